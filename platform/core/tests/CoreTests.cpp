@@ -1,0 +1,49 @@
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Identifiers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vz;
+
+TEST(AtomicFile, WritesCreatesFoldersAndReplaces)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a/b/c.json"));
+    ASSERT_TRUE(writeFileAtomically(path, "one"));
+    ASSERT_TRUE(writeFileAtomically(path, "two"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("two"));
+}
+
+TEST(AtomicFile, FailureKeepsOldContent)
+{
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("file"));
+    ASSERT_TRUE(writeFileAtomically(blocker, "x"));
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(blocker + QStringLiteral("/child"), "y", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(Identifiers, UuidIsUpperCaseAndRoundTrips)
+{
+    QUuid id = newUuid();
+    QString text = uuidString(id);
+    EXPECT_EQ(text, text.toUpper());
+    EXPECT_EQ(text.size(), 36);
+    EXPECT_EQ(parseUuid(text), id);
+    EXPECT_EQ(parseUuid(text.toLower()), id);
+    EXPECT_TRUE(parseUuid(QStringLiteral("{") + text + QStringLiteral("}")).isNull());
+}
+
+TEST(Identifiers, ReferenceDate)
+{
+    EXPECT_EQ(dateFromReferenceSeconds(0).toUTC().toString(Qt::ISODate), QStringLiteral("2001-01-01T00:00:00Z"));
+    QDateTime t = QDateTime::fromString(QStringLiteral("2024-03-01T12:00:00.250Z"), Qt::ISODateWithMs);
+    EXPECT_DOUBLE_EQ(secondsSinceReferenceDate(dateFromReferenceSeconds(secondsSinceReferenceDate(t))),
+                     secondsSinceReferenceDate(t));
+    EXPECT_FALSE(dateFromReferenceSeconds(std::nan("")).isValid());
+}

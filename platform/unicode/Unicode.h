@@ -1,0 +1,107 @@
+#pragma once
+// Unicode services on ICU: regular expressions with UTF-16 ranges, grapheme clusters,
+// word and sentence breaks, normalisation and case mapping. A QString is handed to ICU
+// as a read-only alias of its UTF-16 buffer, never copied.
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <unicode/uversion.h>
+
+U_NAMESPACE_BEGIN
+class UnicodeString;
+class RegexPattern;
+U_NAMESPACE_END
+
+namespace vz::unicode {
+
+struct Range {
+    qsizetype location = 0;
+    qsizetype length = 0;
+    qsizetype end() const { return location + length; }
+    bool operator==(const Range&) const = default;
+};
+
+// A read-only ICU string over the QString's buffer; the QString must outlive it.
+icu::UnicodeString aliasOf(const QString& text);
+QString fromIcu(const icu::UnicodeString& text);
+
+// One match of a Regex. Group ranges are UTF-16 offsets into the searched text;
+// a group that did not take part has location -1.
+struct RegexMatch {
+    std::vector<Range> groups; // group 0 is the whole match
+    Range range() const { return groups.front(); }
+    bool hasGroup(int i) const { return i < int(groups.size()) && groups[i].location >= 0; }
+    QString captured(const QString& text, int i = 0) const;
+};
+
+// An ICU regular expression compiled once; matching is const and thread-safe.
+class Regex {
+public:
+    enum Flag : unsigned {
+        CaseInsensitive = 1u << 0,
+        Multiline = 1u << 1,
+        DotAll = 1u << 2,
+        Comments = 1u << 3,
+        UnicodeWordBoundaries = 1u << 4,
+    };
+
+    // Returns nothing for an invalid pattern; the reason goes to *error when given.
+    static std::optional<Regex> compile(const QString& pattern, unsigned flags = 0, QString* error = nullptr);
+    // For patterns written in the code: an invalid one is a programming error and aborts.
+    static Regex fromLiteral(const QString& pattern, unsigned flags = 0);
+
+    std::vector<RegexMatch> matches(const QString& text) const;
+    std::optional<RegexMatch> firstMatch(const QString& text, qsizetype from = 0) const;
+    bool contains(const QString& text) const { return firstMatch(text).has_value(); }
+    bool matchesEntirely(const QString& text) const;
+    // Replaces every match, last to first, with the handler's text inserted literally.
+    QString replace(const QString& text, const std::function<QString(const RegexMatch&)>& replacement) const;
+    // Replaces every match with a template ("$1"), as ICU's replaceAll does.
+    QString replaceTemplate(const QString& text, const QString& replacementTemplate) const;
+
+    const QString& pattern() const { return m_pattern; }
+
+private:
+    Regex() = default;
+    std::shared_ptr<const icu::RegexPattern> m_compiled;
+    QString m_pattern;
+};
+
+// Extended grapheme clusters.
+std::vector<Range> graphemeClusters(const QString& text);
+qsizetype graphemeCount(const QString& text);
+// Word segments (UAX #29) that contain a letter or digit; whitespace and punctuation are skipped.
+std::vector<Range> wordRanges(const QString& text, const char* locale = "en_US");
+// Sentence segments (UAX #29), each including its trailing whitespace as ICU reports it.
+std::vector<Range> sentenceRanges(const QString& text, const char* locale = "en_US");
+
+enum class NormalizationForm { NFC, NFD, NFKC, NFKD };
+QString normalized(const QString& text, NormalizationForm form);
+bool canonicallyEqual(const QString& a, const QString& b);
+
+QString toLower(const QString& text, const char* locale = "");
+QString toUpper(const QString& text, const char* locale = "");
+QString toTitle(const QString& text, const char* locale = "");
+
+// Unicode properties of one code point.
+bool isWhitespace(char32_t c);
+bool isLetter(char32_t c);
+bool isDigit(char32_t c);
+bool isPunctuation(char32_t c);
+bool isSymbol(char32_t c);
+bool isUppercase(char32_t c);
+bool isLowercase(char32_t c);
+
+// Unicode scalars of a UTF-16 string, with their UTF-16 offsets. Lone surrogates become U+FFFD.
+struct Scalar {
+    char32_t value;
+    qsizetype offset;
+    int width; // 1 or 2 code units
+};
+std::vector<Scalar> scalars(const QString& text);
+
+} // namespace vz::unicode

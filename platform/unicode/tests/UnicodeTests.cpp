@@ -1,0 +1,61 @@
+#include "platform/unicode/Unicode.h"
+
+#include <gtest/gtest.h>
+
+using namespace vz::unicode;
+
+TEST(Regex, MatchesReportUtf16RangesAndMissingGroups)
+{
+    auto re = Regex::fromLiteral(QStringLiteral("(\\d+)(x)?"));
+    const QString text = QStringLiteral("😀 12 and 7x");
+    auto found = re.matches(text);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].range(), (Range{3, 2}));
+    EXPECT_FALSE(found[0].hasGroup(2));
+    EXPECT_EQ(found[1].captured(text, 1), QStringLiteral("7"));
+    EXPECT_TRUE(found[1].hasGroup(2));
+}
+
+TEST(Regex, ReplaceInsertsLiterallyFromLastToFirst)
+{
+    auto re = Regex::fromLiteral(QStringLiteral("\\d"));
+    QString out = re.replace(QStringLiteral("a1b22"), [](const RegexMatch&) { return QStringLiteral("$0\\"); });
+    EXPECT_EQ(out, QStringLiteral("a$0\\b$0\\$0\\"));
+}
+
+TEST(Regex, IcuWordClassAndLookBehind)
+{
+    // ICU's \w covers non-Latin letters, and look-behind works.
+    auto re = Regex::fromLiteral(QStringLiteral("(?<=€)\\w+"));
+    auto m = re.firstMatch(QStringLiteral("prix €élan"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->range(), (Range{6, 4}));
+    QString error;
+    EXPECT_FALSE(Regex::compile(QStringLiteral("(unclosed"), 0, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(Unicode, GraphemesWordsSentences)
+{
+    EXPECT_EQ(graphemeCount(QStringLiteral("e\u0301👍🏽a")), 3);
+    auto words = wordRanges(QStringLiteral("Hello, world! It's 3."));
+    ASSERT_EQ(words.size(), 4u);
+    EXPECT_EQ(words[2], (Range{14, 4}));
+    auto sentences = sentenceRanges(QStringLiteral("One. Two? Three"));
+    ASSERT_EQ(sentences.size(), 3u);
+    EXPECT_EQ(sentences[1], (Range{5, 5}));
+}
+
+TEST(Unicode, NormalisationCaseAndScalars)
+{
+    EXPECT_EQ(normalized(QStringLiteral("e\u0301"), NormalizationForm::NFC), QStringLiteral("é"));
+    EXPECT_TRUE(canonicallyEqual(QStringLiteral("é"), QStringLiteral("e\u0301")));
+    EXPECT_EQ(toUpper(QStringLiteral("straße")), QStringLiteral("STRASSE"));
+    EXPECT_EQ(toTitle(QStringLiteral("well-known words")), QStringLiteral("Well-Known Words"));
+    QString broken = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("😀");
+    auto s = scalars(broken);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[1].value, U'\uFFFD');
+    EXPECT_EQ(s[2].offset, 2);
+    EXPECT_EQ(s[2].width, 2);
+}
