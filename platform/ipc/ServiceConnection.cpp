@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <map>
 #include <mutex>
@@ -42,6 +43,12 @@ struct ServiceConnection::State {
     qint64 pid = 0;
 
     std::mutex writeLock;
+
+    // Set once the reader has reported the end; the destructor waits for it so that no handler
+    // runs after the connection's owner has let go of it.
+    std::condition_variable reported;
+    bool hasReported = false;
+    std::thread::id readerThread;
 
     ~State()
     {
@@ -84,6 +91,10 @@ ServiceConnection::ServiceConnection(QString serviceName, QString executablePath
 ServiceConnection::~ServiceConnection()
 {
     invalidate();
+    std::unique_lock guard(m_state->lock);
+    if (!m_state->resumed || m_state->readerThread == std::this_thread::get_id())
+        return;
+    m_state->reported.wait(guard, [this] { return m_state->hasReported; });
 }
 
 void ServiceConnection::resume()
@@ -107,6 +118,10 @@ void ServiceConnection::resume()
 
 void ServiceConnection::State::run()
 {
+    {
+        std::lock_guard guard(lock);
+        readerThread = std::this_thread::get_id();
+    }
     if (fd < 0) {
         finish(true, QStringLiteral("could not create a socket for %1").arg(serviceName));
         return;
@@ -183,6 +198,11 @@ void ServiceConnection::State::finish(bool startFailed, const QString& failure)
     const auto& handler = invalidation ? handlers.invalidated : handlers.interrupted;
     if (handler)
         handler();
+    {
+        std::lock_guard guard(lock);
+        hasReported = true;
+    }
+    reported.notify_all();
 }
 
 void ServiceConnection::State::reap(qint64 childPid)
