@@ -130,9 +130,9 @@ struct ServiceFixture {
             write(p + QLatin1Char('/') + QLatin1String(name), "x");
         qputenv(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData(),
                 root.path().toUtf8());
-        qputenv("VEVOZOZU_KESTRINE_ENGINE_SCRIPT", script);
+        qputenv(KestrineIdentity::engineScriptVariable().toLatin1().constData(), script);
     }
-    ~ServiceFixture() { qunsetenv("VEVOZOZU_KESTRINE_ENGINE_SCRIPT"); }
+    ~ServiceFixture() { qunsetenv(KestrineIdentity::engineScriptVariable().toLatin1().constData()); }
 
     std::shared_ptr<TindrelXPCClient> client() const
     {

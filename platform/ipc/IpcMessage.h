@@ -38,6 +38,10 @@ struct IpcMessage {
 
 // The full frame, length prefix included. Fails when the body would exceed the bound.
 Result<QByteArray, QString> encodeIpcFrame(const IpcMessage& message);
+// The same frame as consecutive parts: byte values of at least this size are parts of their own,
+// shared with the message rather than copied.
+inline constexpr qsizetype ipcSeparatePartBytes = 64 * 1024;
+Result<std::vector<QByteArray>, QString> encodeIpcFrameParts(const IpcMessage& message);
 // Decodes one body (the bytes after the length prefix). Every length is checked against what is
 // left, strings must be valid UTF-8 and trailing bytes are refused.
 Result<IpcMessage, QString> decodeIpcBody(const QByteArray& body);

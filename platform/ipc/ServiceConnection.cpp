@@ -238,7 +238,7 @@ void ServiceConnection::send(quint16 opcode, IpcValues arguments, ReplyHandler o
             onError(closedReason);
         return;
     }
-    auto encoded = encodeIpcFrame({IpcMessageKind::call, opcode, callID, std::move(arguments)});
+    auto encoded = encodeIpcFrameParts({IpcMessageKind::call, opcode, callID, std::move(arguments)});
     if (!encoded) {
         qCWarning(lcServiceConnection, "call to %s not sent: %s", qUtf8Printable(m_state->serviceName),
                   qUtf8Printable(encoded.error()));

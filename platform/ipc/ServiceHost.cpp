@@ -44,7 +44,7 @@ void ServiceReply::send(IpcValues values) const
     if (!host)
         return;
     auto frame =
-        encodeIpcFrame({IpcMessageKind::reply, m_target->opcode, m_target->callID, std::move(values)});
+        encodeIpcFrameParts({IpcMessageKind::reply, m_target->opcode, m_target->callID, std::move(values)});
     if (!frame) {
         qCCritical(lcServiceHost, "reply to call %llu not sent: %s",
                    static_cast<unsigned long long>(m_target->callID), qUtf8Printable(frame.error()));
