@@ -1,8 +1,11 @@
 // The service end to end: a real kestrine process per client, serving the scripted engine over a
 // payload built in a temporary folder.
+#include "Kestrine/KestrineEndpoint.h"
+#include "platform/async/ManualExecutor.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/core/Identifiers.h"
 #include "tindrel-native-support/KestrineIdentity.h"
+#include "tindrel-native-support/KestrineProtocol.h"
 #include "tindrel-native-support/TindrelNativePCMCodec.h"
 #include "tindrel-native-support/TindrelXPCClient.h"
 
@@ -393,4 +396,57 @@ TEST(KestrineService, DiagnosticsCrossAndMissingTimingIsNoFailure)
     EXPECT_EQ(spoken.value->wordTimingDiagnostic->voiceID, QStringLiteral("af_sarah"));
     EXPECT_EQ(spoken.value->wordTimingDiagnostic->speed, 1.5f);
     client->invalidate();
+}
+
+TEST(KestrineService, RetireWithARequestInFlightEndsTheProcess)
+{
+    ServiceFixture fixture(R"({"inferenceSeconds":5})");
+    auto client = fixture.client();
+    ASSERT_TRUE(await(client->prepare()).value);
+    const qint64 pid = client->serviceProcessID();
+    Awaited<TindrelXPCSynthesisResult> spoken;
+    auto running =
+        spawn(executor(), capture(client->synthesize(QUuid::createUuid(), QStringLiteral("Cut short"),
+                                                     QStringLiteral("af_sarah"), 1, QStringLiteral("en-US")),
+                                  &spoken));
+    waitForActive(*client, 1);
+    ASSERT_TRUE(await(client->retire(QStringLiteral("interactive-runtime-retirement"))).value);
+    runUntil([&] { return running.isDone(); });
+    // Cancelled in time, or cut off by the kill: either way a failure, never a hang.
+    EXPECT_TRUE(errorText(spoken).startsWith(QStringLiteral("Vell XPC service error: ")))
+        << errorText(spoken).toStdString();
+    ASSERT_TRUE(await(client->waitForInvalidation()).value);
+    EXPECT_TRUE(processGone(pid));
+}
+
+TEST(KestrineEndpoint, DispatchRefusesUnknownOperationsAndIllTypedArguments)
+{
+    ManualExecutor manual;
+    KestrineEndpointEnvironment environment;
+    environment.executor = &manual;
+    auto endpoint = KestrineEndpoint::create(environment);
+    const QString id = QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    const QString t = QStringLiteral("t");
+    struct Case {
+        const char* name;
+        KestrineOperation operation;
+        IpcValues arguments;
+    };
+    const Case refused[] = {
+        {"unknown opcode", KestrineOperation(99), {}},
+        {"speed as a double", KestrineOperation::synthesize, {id, t, t, 1.0, t}},
+        {"missing language", KestrineOperation::synthesize, {id, t, t, 1.0f}},
+        {"nil text", KestrineOperation::synthesize, {id, IpcNil{}, t, 1.0f, t}},
+        {"cancel without identifier", KestrineOperation::cancel, {}},
+        {"retire with a number", KestrineOperation::retire, {qint64(1)}},
+    };
+    for (const Case& c : refused) {
+        const IpcMessage call{IpcMessageKind::call, quint16(c.operation), 1, c.arguments};
+        EXPECT_FALSE(endpoint->dispatch(call, ServiceReply())) << c.name;
+    }
+    // A well-formed synthesize before prepare is answered, not refused.
+    EXPECT_TRUE(endpoint->dispatch(
+        {IpcMessageKind::call, quint16(KestrineOperation::synthesize), 2, {id, t, t, 1.0f, t}},
+        ServiceReply()));
+    EXPECT_EQ(endpoint->activeRequestCount(), 0u);
 }
