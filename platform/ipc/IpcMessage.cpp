@@ -189,7 +189,7 @@ Result<IpcMessage, QString> decodeIpcBody(const QByteArray& body)
     if (!reader.readLE(&kind) || !reader.readLE(&message.opcode) || !reader.readLE(&message.callID) ||
         !reader.readLE(&count))
         return truncated();
-    if (kind != quint8(IpcMessageKind::call) && kind != quint8(IpcMessageKind::reply))
+    if (kind < quint8(IpcMessageKind::call) || kind > quint8(IpcMessageKind::failure))
         return fail(QStringLiteral("unknown message kind %1").arg(kind));
     message.kind = IpcMessageKind(kind);
     message.values.reserve(count);

@@ -25,7 +25,9 @@ using IpcNil = std::monostate;
 using IpcValue = std::variant<IpcNil, QString, QByteArray, qint64, quint64, double, bool, float>;
 using IpcValues = std::vector<IpcValue>;
 
-enum class IpcMessageKind : quint8 { call = 1, reply = 2 };
+// failure: the service could not send its reply; one string value says why, and the call fails
+// through its error handler instead of waiting for ever.
+enum class IpcMessageKind : quint8 { call = 1, reply = 2, failure = 3 };
 
 struct IpcMessage {
     IpcMessageKind kind = IpcMessageKind::call;

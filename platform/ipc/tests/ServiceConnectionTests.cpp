@@ -272,3 +272,19 @@ TEST(ServiceConnection, TheServiceDoesNotOutliveItsClient)
     client.waitForFinished(5000);
     EXPECT_TRUE(processGone(servicePID));
 }
+
+TEST(ServiceConnection, AReplyTooLargeToSendFailsTheCallAndKeepsTheConnection)
+{
+    Probe probe;
+    ServiceConnection connection(serviceName, QStringLiteral(VZ_IPC_TEST_SERVICE), probe.handlers());
+    connection.resume();
+    Call huge;
+    huge.send(connection, 7, {});
+    Outcome outcome = huge.wait();
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_TRUE(outcome.error->startsWith(QStringLiteral("The reply could not be sent: ")))
+        << outcome.error->toStdString();
+    Call after;
+    after.send(connection, 1, {QStringLiteral("still open")});
+    EXPECT_TRUE(after.wait().reply.has_value());
+}
