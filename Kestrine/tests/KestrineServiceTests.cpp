@@ -377,9 +377,11 @@ TEST(KestrineService, AServiceThatCannotStartFailsTheCall)
     auto client =
         TindrelXPCClient::create(KestrineIdentity::serviceName(), QStringLiteral("/nonexistent/kestrine"));
     auto status = await(client->status());
-    EXPECT_TRUE(
-        errorText(status).startsWith(QStringLiteral("Vell XPC service error: Couldn't start service")))
-        << errorText(status).toStdString();
+    // The failed start may close the client before the call is made; then the call is refused at once.
+    const QString text = errorText(status);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Vell XPC service error: Couldn't start service")) ||
+                text == interrupted)
+        << text.toStdString();
     ASSERT_TRUE(await(client->waitForInvalidation()).value);
 }
 
