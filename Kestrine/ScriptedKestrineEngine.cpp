@@ -35,7 +35,8 @@ ScriptedEngineScript ScriptedEngineScript::fromJSON(const QByteArray& json)
 }
 
 ScriptedKestrineEngine::ScriptedKestrineEngine(ScriptedEngineScript script)
-    : m_script(std::move(script)), m_lane(QString(ProductIdentity::bundleIdentifierRoot) + QStringLiteral(".tindrel-native"))
+    : m_script(std::move(script)),
+      m_lane(QString(ProductIdentity::bundleIdentifierRoot) + QStringLiteral(".tindrel-native"))
 {
 }
 
