@@ -97,11 +97,14 @@ std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamW
             logSoftmax(lp);
             std::array<int, drovineScoredIds> ids;
             std::iota(ids.begin(), ids.end(), 0);
-            // NaN would break the ordering; it sorts last and is skipped as not finite.
+            // Highest first, equal values in ascending id order; NaN sorts last and is skipped
+            // as not finite. A total order, so only the first W need sorting.
             auto key = [&](int id) {
                 return std::isnan(lp[id]) ? -std::numeric_limits<float>::infinity() : lp[id];
             };
-            std::stable_sort(ids.begin(), ids.end(), [&](int x, int y) { return key(x) > key(y); });
+            auto before = [&](int x, int y) { return key(x) > key(y) || (key(x) == key(y) && x < y); };
+            if (perHypothesis > 0)
+                std::partial_sort(ids.begin(), ids.begin() + perHypothesis, ids.end(), before);
             for (int k = 0; k < perHypothesis; ++k) {
                 const int id = ids[k];
                 if (!std::isfinite(lp[id]))
