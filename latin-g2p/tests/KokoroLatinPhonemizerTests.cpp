@@ -232,3 +232,14 @@ TEST(KokoroLatinProjection, SpellsNumbersWithTheSharedSpeller)
     EXPECT_TRUE(french.tokens[0].phonemes.contains(u' ')); // "moins cinq": two words
     EXPECT_FALSE(french.tokens[0].phonemes.contains(u'5'));
 }
+
+TEST(KokoroLatinProjection, LoneSurrogateIsPunctuation)
+{
+    QString text = QStringLiteral("ab");
+    text.insert(1, QChar(0xD800));
+    const auto p = KokoroLatinPhonemizer(KokoroLatinLanguage::spanish).projection(text);
+    ASSERT_EQ(p.tokens.size(), 3u);
+    EXPECT_EQ(p.tokens[1].sourceUTF16Location, 1);
+    EXPECT_EQ(p.tokens[1].sourceUTF16Length, 1);
+    expectConsistent(p);
+}
