@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
+#include <latch>
 #include <mutex>
 
 using namespace vz;
@@ -52,20 +52,20 @@ TEST(SerialLane, AQueuedJobOfACancelledTaskIsSkippedWhileTheRunningOneFinishes)
 {
     ManualExecutor ex;
     SerialLane lane(QStringLiteral("com.vevozozu.test-lane"));
-    std::promise<void> gate, started;
-    auto opened = gate.get_future().share();
+    std::latch gate(1);
+    std::atomic<bool> started{false};
     std::atomic<bool> secondRan{false};
     Outcome first, second;
     int firstResult = 0;
     auto a = spawn(ex, recordOutcome(
-                           [](SerialLane& lane, std::shared_future<void> opened, std::promise<void>& started,
+                           [](SerialLane& lane, std::latch& gate, std::atomic<bool>& started,
                               int& result) -> Task<void> {
-                               result = co_await lane.run([opened, &started] {
-                                   started.set_value();
-                                   opened.wait();
+                               result = co_await lane.run([&gate, &started] {
+                                   started = true;
+                                   gate.wait();
                                    return 1;
                                });
-                           }(lane, opened, started, firstResult),
+                           }(lane, gate, started, firstResult),
                            first));
     auto b = spawn(ex, recordOutcome(
                            [](SerialLane& lane, std::atomic<bool>& ran) -> Task<void> {
@@ -73,13 +73,14 @@ TEST(SerialLane, AQueuedJobOfACancelledTaskIsSkippedWhileTheRunningOneFinishes)
                            }(lane, secondRan),
                            second));
     ex.runUntilIdle();
-    started.get_future().wait();
+    while (!started)
+        std::this_thread::yield();
     a.cancel(); // already running: runs to its end and still delivers
     b.cancel(); // still queued: skipped, and the task hears of it at once
     ex.runUntilIdle();
     EXPECT_TRUE(second.cancelled);
     EXPECT_FALSE(a.isDone());
-    gate.set_value();
+    gate.count_down();
     ASSERT_TRUE(ex.runUntil([&] { return a.isDone(); }));
     EXPECT_TRUE(first.finished);
     EXPECT_EQ(firstResult, 1);
