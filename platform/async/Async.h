@@ -1,21 +1,19 @@
 #pragma once
 // The async runtime: coroutine tasks on the loop thread, cancelled through std::stop_token.
 //
-//   Task<int> fetchCount(Client& client);                 // lazy: runs when awaited or spawned
-//   TaskHandle<> session_ = spawn(executor, run(weak));    // starts on the loop's next turn; keep it in a
-//   field session_.cancel();                                      // its pending await throws
-//   CancellationError
+//   session_ = spawn(executor, run(weak));      // TaskHandle<> field; starts on the loop's next turn
+//   session_.cancel();                          // its pending await throws CancellationError
 //
-//   Task<void> run(std::weak_ptr<Owner> weak)             // coroutines take parameters, never lambda
-//   captures
+//   Task<void> run(std::weak_ptr<Owner> weak)   // lazy; coroutines take parameters, never lambda captures
 //   {
-//       co_await sleepFor(2.0);                           // every await resumes by a post, never inline
-//       auto self = weak.lock();                          // the owner may be gone: check after every await
+//       co_await sleepFor(2.0);                 // every await resumes by a post, never inline
+//       auto self = weak.lock();                // the owner may be gone: check after every await
 //       if (!self)
 //           co_return;
 //       WorkGroup<Event> group(co_await currentContext());
 //       group.add(self->synthesize(chunk));
-//       while (auto event = co_await group.next()) { ... } // completion order; rethrows a child's error
+//       while (auto event = co_await group.next()) // completion order; rethrows a child's error
+//           handle(*event);
 //       co_await group.join();
 //   }
 //
