@@ -69,6 +69,10 @@ std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamW
                                            float diversityPenalty)
 {
     std::vector<DrovineBeam> hypotheses(1);
+    hypotheses[0].saKCache = std::make_shared<DrovineCache>();
+    hypotheses[0].saVCache = std::make_shared<DrovineCache>();
+    hypotheses[0].saKCache->reserve(size_t(drovineStepLimit) * drovineModelWidth);
+    hypotheses[0].saVCache->reserve(size_t(drovineStepLimit) * drovineModelWidth);
     const int perHypothesis = std::min(drovineScoredIds, beamWidth);
     std::vector<float> scores;
     std::vector<DrovineStepRequest> requests;
