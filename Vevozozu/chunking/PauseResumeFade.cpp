@@ -15,13 +15,13 @@ double boundedPauseResumeFadeOutMilliseconds(double v)
     return v;
 }
 
-double pauseResumeFadeOutDurationMilliseconds(const PreferenceValues& preferences)
+double pauseResumeFadeOutDurationMilliseconds(const PreferenceStore& preferences)
 {
     if (!preferences.contains(pauseResumeFadeOutDurationMillisecondsKey))
         return 350;
     // A value of another type reads as no number at all, which the bounds turn into the default.
     return boundedPauseResumeFadeOutMilliseconds(
-        preferences.number(pauseResumeFadeOutDurationMillisecondsKey).value_or(NAN));
+        preferences.doubleValue(pauseResumeFadeOutDurationMillisecondsKey).value_or(NAN));
 }
 
 uint64_t pauseResumeFadeOutDurationNanoseconds(double milliseconds)

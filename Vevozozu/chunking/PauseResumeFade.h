@@ -2,7 +2,7 @@
 // The pause fade length: a preference in milliseconds, bounded to 150 ... 1000 (350 when
 // absent or not a number).
 
-#include "Vevozozu/chunking/PreferenceValues.h"
+#include "platform/preferences/PreferenceStore.h"
 
 #include <QString>
 #include <cstdint>
@@ -13,7 +13,7 @@ inline const QString pauseResumeFadeOutDurationMillisecondsKey =
     QStringLiteral("pauseResumeFadeOutDurationMilliseconds");
 
 double boundedPauseResumeFadeOutMilliseconds(double milliseconds);
-double pauseResumeFadeOutDurationMilliseconds(const PreferenceValues& preferences);
+double pauseResumeFadeOutDurationMilliseconds(const PreferenceStore& preferences);
 uint64_t pauseResumeFadeOutDurationNanoseconds(double milliseconds);
 QString pauseResumeFadeOutDurationLabel(double milliseconds);
 

@@ -26,11 +26,11 @@ AdaptivePlaybackController::Configuration configurationFor(const ReadNowPredicti
 
 } // namespace
 
-double kokoroSpeedMultiplier(const PreferenceValues* preferences)
+double kokoroSpeedMultiplier(const PreferenceStore* preferences)
 {
     if (!preferences)
         return 1.0;
-    const auto stored = preferences->number(QStringLiteral("kokoro.speech.speedMultiplier"));
+    const auto stored = preferences->doubleValue(QStringLiteral("kokoro.speech.speedMultiplier"));
     if (!stored || !std::isfinite(*stored))
         return 1.0;
     return std::clamp(*stored, 0.5, 2.0);

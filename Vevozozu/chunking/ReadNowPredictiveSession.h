@@ -33,13 +33,13 @@ struct ReadNowPredictivePlan {
 
 struct ReadNowPredictiveEnvironment {
     std::function<double()> uptime;
-    QString machineKey;                                  // processMachineKey() in the application
-    QString tindrelRevision;                             // the engine runtime's source revision
-    std::shared_ptr<const PreferenceValues> preferences; // for the Kokoro speed setting
+    QString machineKey;                                 // processMachineKey() in the application
+    QString tindrelRevision;                            // the engine runtime's source revision
+    std::shared_ptr<const PreferenceStore> preferences; // for the Kokoro speed setting
 };
 
 // "kokoro.speech.speedMultiplier", 1.0 when absent or not a number, clamped to 0.5 ... 2.0.
-double kokoroSpeedMultiplier(const PreferenceValues* preferences);
+double kokoroSpeedMultiplier(const PreferenceStore* preferences);
 
 class ReadNowPredictiveSession {
 public:

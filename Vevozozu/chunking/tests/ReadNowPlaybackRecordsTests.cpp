@@ -6,6 +6,8 @@
 #include "Vevozozu/chunking/ReadNowSentenceStops.h"
 #include "platform/unicode/Unicode.h"
 
+#include "platform/preferences/InMemoryPreferenceStore.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,14 +41,14 @@ TEST(PauseResumeFade, BoundsConversionAndLabel)
         {NAN, 350, 350000000, "350 ms"},
     };
     for (const auto& c : cases) {
-        InMemoryPreferenceValues prefs;
-        prefs.setNumber(pauseResumeFadeOutDurationMillisecondsKey, c.stored);
+        InMemoryPreferenceStore prefs;
+        prefs.setDouble(pauseResumeFadeOutDurationMillisecondsKey, c.stored);
         const double ms = pauseResumeFadeOutDurationMilliseconds(prefs);
         EXPECT_DOUBLE_EQ(ms, c.ms) << c.stored;
         EXPECT_EQ(pauseResumeFadeOutDurationNanoseconds(ms), c.ns) << c.stored;
         EXPECT_EQ(pauseResumeFadeOutDurationLabel(ms), QString::fromLatin1(c.label)) << c.stored;
     }
-    InMemoryPreferenceValues none;
+    InMemoryPreferenceStore none;
     EXPECT_EQ(pauseResumeFadeOutDurationMilliseconds(none), 350);
     EXPECT_EQ(pauseResumeFadeOutDurationNanoseconds(NAN), 350000000u);
 }

@@ -1,8 +1,10 @@
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/chunking/ReadNowPredictiveSession.h"
 
+#include "platform/preferences/InMemoryPreferenceStore.h"
 #include <QDir>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace vz;
@@ -15,7 +17,7 @@ const QString revision = QStringLiteral("0123456789abcdef0123456789abcdef0123456
 
 struct Fixture {
     double now = 0;
-    std::shared_ptr<InMemoryPreferenceValues> prefs = std::make_shared<InMemoryPreferenceValues>();
+    std::shared_ptr<InMemoryPreferenceStore> prefs = std::make_shared<InMemoryPreferenceStore>();
     std::shared_ptr<AdaptivePlaybackProfileStore> store = std::make_shared<AdaptivePlaybackProfileStore>();
 
     ReadNowPredictiveEnvironment environment()
@@ -48,14 +50,14 @@ TEST(ReadNowPredictiveSession, ProfileKeys)
     auto p = Fixture::plan();
     EXPECT_EQ(ReadNowPredictiveSession::profileKey(p, f.environment()),
               "tindrel|af_heart|1.00|" + revision + "models-2026-03-23|" + machine);
-    f.prefs->setNumber(QStringLiteral("kokoro.speech.speedMultiplier"), 3.0);
+    f.prefs->setDouble(QStringLiteral("kokoro.speech.speedMultiplier"), 3.0);
     p.synthesisSettingsOverride =
         ReadNowPredictivePlan::SettingsOverride{QStringLiteral("bf_emma"), std::nullopt};
     EXPECT_EQ(ReadNowPredictiveSession::profileKey(p, f.environment()),
               "tindrel|bf_emma|2.00|" + revision + "models-2026-03-23|" + machine);
     p.synthesisSettingsOverride->kokoroSpeedMultiplier = 1.254;
     EXPECT_TRUE(ReadNowPredictiveSession::profileKey(p, f.environment()).startsWith("tindrel|bf_emma|1.25|"));
-    f.prefs->setNumber(QStringLiteral("kokoro.speech.speedMultiplier"), NAN);
+    f.prefs->setDouble(QStringLiteral("kokoro.speech.speedMultiplier"), NAN);
     EXPECT_EQ(kokoroSpeedMultiplier(f.prefs.get()), 1.0);
     EXPECT_EQ(ReadNowPredictiveSession::profileKey(Fixture::plan(QStringLiteral("chatterbox_turbo_4bit_mlx")),
                                                    f.environment()),
