@@ -91,6 +91,12 @@ TEST(ReadNowChunker, WorkedCases)
          "This is the first sentence of the test. Yes.",
          tindrel,
          {"This is the first sentence of the test. Yes."}},
+        {"a one-word chunk joins the chunk after it",
+         "This is the first sentence of the test. Yes. And then a much longer closing sentence follows right "
+         "here.",
+         tindrel,
+         {"This is the first sentence of the test.",
+          "Yes. And then a much longer closing sentence follows right here."}},
         {"a number keeps its comma",
          "We counted 1,000,000 stars that night in the desert and we were happy.",
          other,
