@@ -199,7 +199,9 @@ public:
     bool isValid() const { return bool(h_); }
 
     // The awaiting task's executor and stop token pass to the child; the awaiting task resumes by a post.
-    auto operator co_await() && noexcept { return Awaiter{h_}; }
+    auto operator co_await() && noexcept { return Awaiter{h_, true}; }
+    // Runs the child with no stop of its own: clean-up that must finish even in a cancelled task.
+    friend auto withoutCancellation(Task&& task) noexcept { return Awaiter{task.h_, false}; }
 
     // Starts the frame detached on `executor`; `done` receives the outcome on the loop thread.
     void startDetached(Executor& executor, std::stop_token stop,
@@ -216,13 +218,15 @@ public:
 private:
     struct Awaiter {
         Handle child;
+        bool inheritStop;
         bool await_ready() const noexcept { return false; }
         template <detail::TaskPromiseType P>
         std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept
         {
             auto& c = child.promise();
             c.executor = parent.promise().executor;
-            c.stopToken = parent.promise().stopToken;
+            if (inheritStop)
+                c.stopToken = parent.promise().stopToken;
             c.continuation = parent;
             return child;
         }
