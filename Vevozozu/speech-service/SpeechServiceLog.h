@@ -1,6 +1,6 @@
 #pragma once
 // The speech service's log category, "tts.service". Lines are built with QString::asprintf so the
-// numbers keep the exact precision of each line.
+// numbers keep the exact precision each line has.
 
 #include <QLoggingCategory>
 #include <QString>

@@ -3,17 +3,16 @@
 #include "Vevozozu/speech-service/SpeechServiceLog.h"
 #include "Vevozozu/speech-service/TTSServiceFadeTask.h"
 #include "platform/audio/AudioDefaultOutput.h"
+#include "platform/log/Log.h"
 
 #include <charconv>
 #include <cmath>
 
 namespace vz {
 
-Q_LOGGING_CATEGORY(ttsServiceLogCategory, "tts.service")
-
 const QLoggingCategory& ttsServiceLog()
 {
-    return ttsServiceLogCategory();
+    return logCategory("tts.service");
 }
 
 QString shortestDecimalText(double value)
