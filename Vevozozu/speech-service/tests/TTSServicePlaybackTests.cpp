@@ -1,6 +1,8 @@
 #include "Vevozozu/speech-service/tests/TTSServiceFixture.h"
 
+#include "platform/core/Identifiers.h"
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 
 namespace vz::testing {
@@ -574,6 +576,69 @@ TEST_F(Playback, APreviewThatCannotStartFailsWith53AndRemovesItsClip)
     EXPECT_FALSE(QFile::exists(clip));
     EXPECT_EQ(finished, 0);
     EXPECT_FALSE(service->previewPlayer);
+}
+
+} // namespace
+} // namespace vz::testing
+
+namespace vz::testing {
+namespace {
+
+QStringList* capturedLines = nullptr;
+
+void captureServiceLine(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (capturedLines && context.category && QByteArray(context.category) == "tts.service")
+        capturedLines->append(message);
+}
+
+struct Logged : Playback {
+    Logged()
+    {
+        capturedLines = &lines;
+        previous = qInstallMessageHandler(captureServiceLine);
+    }
+    ~Logged() override
+    {
+        qInstallMessageHandler(previous);
+        capturedLines = nullptr;
+    }
+    int count(const QString& prefix) const
+    {
+        return int(std::count_if(lines.begin(), lines.end(),
+                                 [&](const QString& l) { return l.startsWith(prefix); }));
+    }
+    QStringList lines;
+    QtMessageHandler previous = nullptr;
+};
+
+TEST_F(Logged, LinesKeepTheirExactFormAndTheTapBufferIsLoggedOncePerSession)
+{
+    service->stopAndResetStreamingPlayback();
+    EXPECT_TRUE(
+        lines.contains("playback scheduling generation invalidated reason=playback_stopped previous=0 "
+                       "generation=1 outstanding=0"));
+    EXPECT_EQ(count("playback memory session summary"), 0);
+    startSession();
+    EXPECT_TRUE(lines.contains("playback session configured sampleRate=24000"));
+    schedule(chunk(0, constant(5000, 0.0f)));
+    render(5000);
+    EXPECT_EQ(count("playback trace event=first_audible_tap_buffer frames=1024 sampleRate=24000 channels=1 "
+                    "peak=0.00000 threshold=0.00050"),
+              1);
+    EXPECT_EQ(count("playback trace event=chunk_scheduled attempt=" + uuidString(requestID) +
+                    " chunk=1 duration=0.21 rawStartFrame=0"),
+              1);
+}
+
+TEST_F(Playback, AnEngineThatCannotStartFailsTheSessionStartWithNothingArmed)
+{
+    output->failNextStart("device busy");
+    EXPECT_THROW(startSession(), DomainError);
+    EXPECT_EQ(service->activePlaybackRequestID, requestID);
+    EXPECT_FALSE(service->awaitingFirstAudibleOutput);
+    EXPECT_FALSE(service->audioEngine->isRunning());
+    EXPECT_EQ(service->playbackSchedulingLedger.activeGeneration, 2u);
 }
 
 } // namespace
