@@ -285,6 +285,9 @@ private:
     std::vector<std::shared_ptr<ResumeSlot>> slots_;
 };
 
+// A spawned task failed and nobody waits for it: say so rather than lose the error.
+void warnUnobserved(const std::exception_ptr& error);
+
 template <class T> struct SpawnState {
     std::stop_source stop;
     std::atomic<bool> done{false};
@@ -348,6 +351,8 @@ template <class T> TaskHandle<T> spawn(Executor& executor, Task<T> task, std::st
     std::move(task).startDetached(executor, state->stop.get_token(), [state](detail::Outcome<T>& outcome) {
         state->outcome = std::move(outcome);
         state->done.store(true, std::memory_order_release);
+        if (state->outcome.error && state->waiters.live() == 0)
+            detail::warnUnobserved(state->outcome.error);
         state->waiters.resumeAll();
     });
     return TaskHandle<T>(state);
