@@ -643,3 +643,33 @@ TEST_F(Playback, AnEngineThatCannotStartFailsTheSessionStartWithNothingArmed)
 
 } // namespace
 } // namespace vz::testing
+
+namespace vz::testing {
+namespace {
+
+TEST(RealTimePlayback, ASessionPlaysAndDrainsThroughTheCallbackThread)
+{
+    ManualExecutor loop;
+    TTSService::Dependencies deps;
+    deps.executor = &loop;
+    deps.audioOutput = std::make_unique<AudioOutputHeadless>(AudioOutputHeadless::Pacing::realTime);
+    TTSService service(std::move(deps));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("c.wav");
+    ASSERT_TRUE(writeWavFile(path, std::vector<float>(1200, 0.2f), 24000, 1, WavSampleFormat::float32));
+    const QUuid id = QUuid::createUuid();
+    std::vector<QUuid> heard;
+    runTask(loop, service.startStreamingPlaybackSession(
+                      id, 24000, [&](const QUuid& r, const QDateTime&) { heard.push_back(r); }));
+    PreparedAudioChunk chunk{id, 0, path, 24000, 0.05, std::nullopt, std::nullopt};
+    runTask(loop, service.schedulePreparedChunk(chunk, std::nullopt));
+    auto finish = spawnProbed(loop, service.finishStreamingPlayback());
+    ASSERT_TRUE(loop.runUntil([&] { return finish->done; }, 5.0));
+    EXPECT_FALSE(finish->error);
+    EXPECT_EQ(heard, std::vector<QUuid>{id});
+    EXPECT_FALSE(service.activePlaybackRequestID);
+    EXPECT_FALSE(service.audioEngine->isRunning());
+}
+
+} // namespace
+} // namespace vz::testing
