@@ -147,13 +147,13 @@ std::vector<MTokenPtr> EnglishG2P::tokenize(const QString& text,
     for (const nlp::TaggedRange& r : m_tagger->tag(text)) {
         if (!r.tag)
             continue;
-        const QString piece = text.mid(r.range.location, r.range.length);
+        const QString rangeText = text.mid(r.range.location, r.range.length);
         if (*r.tag == NLTag::Whitespace && !tokens.empty()) {
-            tokens.back()->whitespace = piece;
+            tokens.back()->whitespace = rangeText;
             continue;
         }
         auto token = std::make_shared<MToken>();
-        token->text = piece;
+        token->text = rangeText;
         token->tokenRange = r.range;
         token->tag = r.tag;
         token->fineTag = r.pennTag;

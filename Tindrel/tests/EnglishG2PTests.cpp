@@ -1,5 +1,6 @@
 #include "Tindrel/EnglishG2P.h"
 #include "Tindrel/tests/Fixture.h"
+#include "platform/nlp/PosLexTagger.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,8 @@ TEST(EnglishG2P, LinksSetTokenAttributes)
 
 TEST(EnglishG2P, WholeSentences)
 {
+    if (!vz::nlp::PosLexTagger(vz::nlp::PosLexTagger::defaultModelFolder()).hasModel())
+        GTEST_SKIP() << "the tagger model is missing; tools/setup fetches it";
     struct Case {
         const char* text;
         const char* phonemes;
@@ -125,6 +128,13 @@ TEST(EnglishG2P, WholeSentences)
             EXPECT_FALSE(t->start_ts || t->end_ts);
         }
     }
+}
+
+TEST(EnglishG2P, BritishSentences)
+{
+    EnglishG2P g2p = makeG2P(true);
+    EXPECT_EQ(g2p.phonemize(QStringLiteral("The cat waited, waiting for buses.")),
+              QStringLiteral("ðə kˈæt wˈAtɪd, wˈAtɪŋ ˌɛfˌOˈɑɹ bˈʌsɪz."));
 }
 
 TEST(EnglishG2P, TokensRebuildThePreprocessedText)
