@@ -349,6 +349,8 @@ TEST(EnglishG2P, HardInputsGiveDefinedResults)
         QStringLiteral("Hello \u043C\u0438\u0440 \u0645\u0631\u062D\u0628\u0627"),
         QString(100000, QChar(u'a')),
         QStringLiteral("aB1'").repeated(25000),
+        QStringLiteral("Ab").repeated(50000), // one compound of 50,000 parts
+        QStringLiteral("[a](1)").repeated(16000),
     };
     for (const QString& input : inputs) {
         const auto [out, tokens] = g2p.phonemize(input, true);
