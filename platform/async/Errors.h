@@ -1,0 +1,36 @@
+#pragma once
+// The two errors that cross awaits.
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+namespace vz {
+
+// Thrown by an await of a task whose stop was requested.
+class CancellationError : public std::exception {
+public:
+    const char* what() const noexcept override { return "cancelled"; }
+};
+
+// An area's failure: domain ("Vevozozu.TTSService"), code and the user-facing message.
+class DomainError : public std::exception {
+public:
+    DomainError(QString domain, int code, QString message)
+        : domain_(std::move(domain)), code_(code), message_(std::move(message)), what_(message_.toStdString())
+    {
+    }
+    const QString& domain() const { return domain_; }
+    int code() const { return code_; }
+    const QString& message() const { return message_; }
+    const char* what() const noexcept override { return what_.c_str(); }
+
+private:
+    QString domain_;
+    int code_;
+    QString message_;
+    std::string what_;
+};
+
+} // namespace vz

@@ -1,0 +1,417 @@
+#include "platform/preferences/JsonFilePreferenceStore.h"
+
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Identifiers.h"
+#include "platform/log/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QLockFile>
+#include <QSet>
+#include <cmath>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+namespace vz {
+
+namespace {
+
+using Json = nlohmann::json;
+
+const QLoggingCategory& category()
+{
+    return logCategory("preferences");
+}
+
+std::string utf8(const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), size_t(b.size()));
+}
+
+QString fromUtf8(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// Identity of the file on disk. An atomic replace always makes a new inode, so a change by another
+// process is seen even within the same millisecond.
+struct FileSignature {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 size = 0;
+    qint64 mtimeSeconds = 0;
+    qint64 mtimeNanoseconds = 0;
+    bool operator==(const FileSignature&) const = default;
+};
+
+FileSignature signatureOf(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true,
+            st.st_dev,
+            st.st_ino,
+            qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec),
+            qint64(st.st_mtim.tv_nsec)};
+}
+
+std::optional<PreferenceValue> decode(const Json& j)
+{
+    switch (j.type()) {
+    case Json::value_t::boolean:
+        return PreferenceValue(j.get<bool>());
+    case Json::value_t::number_integer:
+        return PreferenceValue(qint64(j.get<std::int64_t>()));
+    case Json::value_t::number_unsigned: {
+        const auto u = j.get<std::uint64_t>();
+        if (u > std::uint64_t(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return PreferenceValue(qint64(u));
+    }
+    case Json::value_t::number_float:
+        return PreferenceValue(j.get<double>());
+    case Json::value_t::string:
+        return PreferenceValue(fromUtf8(j.get_ref<const std::string&>()));
+    case Json::value_t::array: {
+        QStringList list;
+        for (const Json& item : j) {
+            if (!item.is_string())
+                return std::nullopt;
+            list.append(fromUtf8(item.get_ref<const std::string&>()));
+        }
+        return PreferenceValue(list);
+    }
+    case Json::value_t::object: {
+        if (j.size() != 1)
+            return std::nullopt;
+        const auto first = j.begin();
+        const std::string& tag = first.key();
+        const Json& inner = first.value();
+        if (tag == "$data" && inner.is_string()) {
+            const auto& text = inner.get_ref<const std::string&>();
+            auto decoded = QByteArray::fromBase64Encoding(QByteArray(text.data(), qsizetype(text.size())),
+                                                          QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded)
+                return std::nullopt;
+            return PreferenceValue(*decoded);
+        }
+        if (tag == "$date" && inner.is_number()) {
+            const QDateTime date = dateFromReferenceSeconds(inner.get<double>());
+            if (!date.isValid())
+                return std::nullopt;
+            return PreferenceValue(date);
+        }
+        if (tag == "$double" && inner.is_string()) {
+            const auto& text = inner.get_ref<const std::string&>();
+            if (text == "nan")
+                return PreferenceValue(std::nan(""));
+            if (text == "inf")
+                return PreferenceValue(std::numeric_limits<double>::infinity());
+            if (text == "-inf")
+                return PreferenceValue(-std::numeric_limits<double>::infinity());
+        }
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+Json encode(const PreferenceValue& value)
+{
+    return std::visit(
+        [](const auto& v) -> Json {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                return v;
+            } else if constexpr (std::is_same_v<T, qint64>) {
+                return std::int64_t(v);
+            } else if constexpr (std::is_same_v<T, double>) {
+                if (std::isnan(v))
+                    return Json{{"$double", "nan"}};
+                if (std::isinf(v))
+                    return Json{{"$double", v > 0 ? "inf" : "-inf"}};
+                return v;
+            } else if constexpr (std::is_same_v<T, QString>) {
+                return utf8(v);
+            } else if constexpr (std::is_same_v<T, QStringList>) {
+                Json list = Json::array();
+                for (const QString& s : v)
+                    list.push_back(utf8(s));
+                return list;
+            } else if constexpr (std::is_same_v<T, QByteArray>) {
+                return Json{{"$data", v.toBase64().toStdString()}};
+            } else {
+                return Json{{"$date", secondsSinceReferenceDate(v)}};
+            }
+        },
+        value);
+}
+
+// JSON equality treats 1 and 1.0 as equal; a preference that changes type has changed.
+bool identical(const Json& a, const Json& b)
+{
+    return a.type() == b.type() && a == b;
+}
+
+QStringList changedKeys(const Json& before, const Json& after)
+{
+    QSet<QString> keys;
+    for (const auto& [key, value] : before.items()) {
+        auto it = after.find(key);
+        if (it == after.end() || !identical(*it, value))
+            keys.insert(fromUtf8(key));
+    }
+    for (const auto& [key, value] : after.items()) {
+        if (!before.contains(key))
+            keys.insert(fromUtf8(key));
+    }
+    QStringList sorted(keys.begin(), keys.end());
+    sorted.sort();
+    return sorted;
+}
+
+} // namespace
+
+struct JsonFilePreferenceStore::State {
+    QString domain;
+    QString directory;
+    QString path;
+    mutable std::mutex mutex;
+    Json document = Json::object();
+    FileSignature signature;
+    // The file held something we could not read; it is copied aside before the first write replaces it.
+    bool unreadable = false;
+    QString lastError;
+    QFileSystemWatcher* watcher = nullptr;
+
+    // With the mutex held. Returns the keys whose stored JSON changed.
+    QStringList refreshLocked()
+    {
+        if (path.isEmpty())
+            return {};
+        const FileSignature now = signatureOf(path);
+        if (now == signature)
+            return {};
+        signature = now;
+        Json next = Json::object();
+        unreadable = false;
+        if (now.exists) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = file.readAll();
+                Json parsed =
+                    Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+                if (parsed.is_object()) {
+                    next = std::move(parsed);
+                } else {
+                    unreadable = true;
+                    logWarning(category(), u"preferences unreadable",
+                               {{"domain", domain}, {"path", redacted(path)}, {"bytes", bytes.size()}});
+                }
+            } else {
+                unreadable = true;
+                logWarning(category(), u"preferences unreadable",
+                           {{"domain", domain}, {"path", redacted(path)}, {"reason", file.errorString()}});
+            }
+        }
+        QStringList changed = changedKeys(document, next);
+        document = std::move(next);
+        return changed;
+    }
+};
+
+QString JsonFilePreferenceStore::defaultDirectory()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/vevozozu");
+}
+
+bool JsonFilePreferenceStore::isValidDomain(const QString& domain)
+{
+    if (domain.isEmpty() || domain.startsWith(u'.'))
+        return false;
+    for (QChar c : domain) {
+        const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                        c == u'.' || c == u'-' || c == u'_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+JsonFilePreferenceStore::JsonFilePreferenceStore(const QString& domain, const QString& directory,
+                                                 QObject* parent)
+    : PreferenceStore(parent), d(std::make_unique<State>())
+{
+    d->domain = domain;
+    d->directory = directory;
+    if (!isValidDomain(domain) || directory.isEmpty()) {
+        logError(category(), u"preferences domain refused", {{"domain", redacted(domain)}});
+        d->lastError = QStringLiteral("invalid preferences domain");
+        return;
+    }
+    d->path = QDir(directory).filePath(domain + QStringLiteral(".json"));
+    {
+        std::lock_guard lock(d->mutex);
+        d->refreshLocked();
+    }
+    // Watch the folder: an atomic replace by another process swaps the file, which a watch on the
+    // file alone would not survive.
+    QDir().mkpath(directory);
+    d->watcher = new QFileSystemWatcher(this);
+    d->watcher->addPath(directory);
+    if (QFile::exists(d->path))
+        d->watcher->addPath(d->path);
+    auto onChange = [this] {
+        if (!d->watcher->files().contains(d->path) && QFile::exists(d->path))
+            d->watcher->addPath(d->path);
+        reload();
+    };
+    connect(d->watcher, &QFileSystemWatcher::directoryChanged, this, onChange);
+    connect(d->watcher, &QFileSystemWatcher::fileChanged, this, onChange);
+}
+
+JsonFilePreferenceStore::~JsonFilePreferenceStore() = default;
+
+const QString& JsonFilePreferenceStore::domain() const
+{
+    return d->domain;
+}
+
+const QString& JsonFilePreferenceStore::filePath() const
+{
+    return d->path;
+}
+
+QString JsonFilePreferenceStore::lastError() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->lastError;
+}
+
+void JsonFilePreferenceStore::reload()
+{
+    QStringList changed;
+    {
+        std::lock_guard lock(d->mutex);
+        changed = d->refreshLocked();
+    }
+    announce(changed);
+}
+
+std::optional<PreferenceValue> JsonFilePreferenceStore::value(const QString& key) const
+{
+    QStringList changed;
+    std::optional<PreferenceValue> result;
+    {
+        std::lock_guard lock(d->mutex);
+        changed = d->refreshLocked();
+        auto it = d->document.find(utf8(key));
+        if (it != d->document.end())
+            result = decode(*it);
+    }
+    const_cast<JsonFilePreferenceStore*>(this)->announce(changed);
+    return result;
+}
+
+QStringList JsonFilePreferenceStore::keys() const
+{
+    QStringList changed;
+    QStringList result;
+    {
+        std::lock_guard lock(d->mutex);
+        changed = d->refreshLocked();
+        for (const auto& [key, value] : d->document.items()) {
+            if (decode(value))
+                result.append(fromUtf8(key));
+        }
+    }
+    const_cast<JsonFilePreferenceStore*>(this)->announce(changed);
+    result.sort();
+    return result;
+}
+
+void JsonFilePreferenceStore::setValue(const QString& key, const PreferenceValue& value)
+{
+    change(key, value);
+}
+
+void JsonFilePreferenceStore::remove(const QString& key)
+{
+    change(key, std::nullopt);
+}
+
+void JsonFilePreferenceStore::change(const QString& key, const std::optional<PreferenceValue>& value)
+{
+    QStringList changed;
+    {
+        std::lock_guard lock(d->mutex);
+        // Other processes write the same file: lock it, take their latest keys, then write ours.
+        std::unique_ptr<QLockFile> fileLock;
+        if (!d->path.isEmpty()) {
+            QDir().mkpath(d->directory);
+            fileLock = std::make_unique<QLockFile>(d->path + QStringLiteral(".lock"));
+            fileLock->setStaleLockTime(10000);
+            if (!fileLock->tryLock(2000))
+                logWarning(category(), u"preferences lock busy", {{"domain", d->domain}});
+        }
+        changed = d->refreshLocked();
+
+        const std::string name = utf8(key);
+        const auto current = d->document.find(name);
+        const bool present = current != d->document.end();
+        bool differs = false;
+        if (value) {
+            Json encoded = encode(*value);
+            differs = !present || !identical(*current, encoded);
+            if (differs)
+                d->document[name] = std::move(encoded);
+        } else if (present) {
+            differs = true;
+            d->document.erase(current);
+        }
+        if (differs) {
+            changed.append(key);
+            if (!d->path.isEmpty()) {
+                if (d->unreadable) {
+                    const QString aside = d->path + QStringLiteral(".unreadable");
+                    QFile::remove(aside);
+                    QFile::copy(d->path, aside);
+                    d->unreadable = false;
+                }
+                QString error;
+                if (writeFileAtomically(d->path, QByteArray::fromStdString(d->document.dump(2) + "\n"),
+                                        &error)) {
+                    d->lastError.clear();
+                } else {
+                    // The value stays for this session; the next successful write persists it.
+                    d->lastError = error;
+                    logError(
+                        category(), u"preferences write failed",
+                        {{"domain", d->domain}, {"path", redacted(d->path)}, {"reason", redacted(error)}});
+                }
+                d->signature = signatureOf(d->path);
+            }
+        }
+    }
+    changed.removeDuplicates();
+    announce(changed);
+}
+
+void JsonFilePreferenceStore::announce(const QStringList& keys)
+{
+    for (const QString& key : keys)
+        emit valueChanged(key);
+}
+
+} // namespace vz

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/preferences/PreferenceStore.h"
+
+#include <QString>
+#include <memory>
+
+namespace vz {
+
+// One domain's preferences as a JSON file, "<directory>/<domain>.json". Every change is a locked
+// read-modify-write of the whole file, written atomically, so processes sharing a domain (the app and the
+// shortcut helper) do not lose each other's keys. Changes made by another process are picked up on the
+// next read and, while an event loop runs, announced through valueChanged.
+//
+// The file keeps plain JSON for bool, integer, double, string and string list; data is {"$data": base64},
+// a date {"$date": seconds since 2001-01-01}, a non-finite double {"$double": "nan" | "inf" | "-inf"}.
+// Values of any other shape are kept in the file untouched and read as absent.
+class JsonFilePreferenceStore final : public PreferenceStore {
+    Q_OBJECT
+public:
+    // $XDG_CONFIG_HOME/vevozozu, or ~/.config/vevozozu when it is unset or not absolute.
+    static QString defaultDirectory();
+    // A domain becomes a file name: letters, digits, '.', '-' and '_' only, not starting with '.'.
+    static bool isValidDomain(const QString& domain);
+
+    // With an invalid domain the store keeps its values in memory only and logs why.
+    explicit JsonFilePreferenceStore(const QString& domain, const QString& directory = defaultDirectory(),
+                                     QObject* parent = nullptr);
+    ~JsonFilePreferenceStore() override;
+
+    const QString& domain() const;
+    // Empty for an invalid domain.
+    const QString& filePath() const;
+    // The reason the last write failed; empty after a successful one.
+    QString lastError() const;
+
+    // Re-reads the file if another process replaced it. Reads do this on their own.
+    void reload();
+
+    std::optional<PreferenceValue> value(const QString& key) const override;
+    void setValue(const QString& key, const PreferenceValue& value) override;
+    void remove(const QString& key) override;
+    QStringList keys() const override;
+
+private:
+    struct State;
+    void change(const QString& key, const std::optional<PreferenceValue>& value);
+    void announce(const QStringList& keys);
+    std::unique_ptr<State> d;
+};
+
+} // namespace vz

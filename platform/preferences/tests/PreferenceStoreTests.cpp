@@ -1,0 +1,300 @@
+#include "platform/core/AtomicFile.h"
+#include "platform/preferences/InMemoryPreferenceStore.h"
+#include "platform/preferences/JsonFilePreferenceStore.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+
+using namespace vz;
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+const QString domain = QStringLiteral("com.vevozozu.app");
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QCoreApplication* application()
+{
+    static int argc = 1;
+    static char name[] = "vz_preferences_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app =
+        QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+    return app;
+}
+
+// Which getters see a value: only its own type's (and the double getter for integers).
+struct Visible {
+    bool asBool, asInteger, asDouble, asString, asStringList, asData, asDate;
+};
+Visible visibility(const PreferenceStore& s, const QString& key)
+{
+    return {s.boolValue(key).has_value(),       s.integerValue(key).has_value(),
+            s.doubleValue(key).has_value(),     s.stringValue(key).has_value(),
+            s.stringListValue(key).has_value(), s.dataValue(key).has_value(),
+            s.dateValue(key).has_value()};
+}
+
+struct TypeCase {
+    const char* name;
+    std::function<void(PreferenceStore&)> set;
+    Visible visible;
+};
+
+const std::vector<TypeCase>& typeCases()
+{
+    static const std::vector<TypeCase> cases = {
+        {"bool",
+         [](PreferenceStore& s) { s.setBool(QStringLiteral("k"), false); },
+         {true, false, false, false, false, false, false}},
+        {"integer",
+         [](PreferenceStore& s) { s.setInteger(QStringLiteral("k"), 7); },
+         {false, true, true, false, false, false, false}},
+        {"double",
+         [](PreferenceStore& s) { s.setDouble(QStringLiteral("k"), 2.0); },
+         {false, false, true, false, false, false, false}},
+        {"string",
+         [](PreferenceStore& s) { s.setString(QStringLiteral("k"), QStringLiteral("true")); },
+         {false, false, false, true, false, false, false}},
+        {"string list",
+         [](PreferenceStore& s) { s.setStringList(QStringLiteral("k"), {}); },
+         {false, false, false, false, true, false, false}},
+        {"data",
+         [](PreferenceStore& s) { s.setData(QStringLiteral("k"), QByteArray("\0\1", 2)); },
+         {false, false, false, false, false, true, false}},
+        {"date",
+         [](PreferenceStore& s) { s.setDate(QStringLiteral("k"), QDateTime::currentDateTimeUtc()); },
+         {false, false, false, false, false, false, true}},
+    };
+    return cases;
+}
+
+void expectVisibility(const PreferenceStore& s, const TypeCase& c)
+{
+    const Visible v = visibility(s, QStringLiteral("k"));
+    EXPECT_EQ(v.asBool, c.visible.asBool) << c.name;
+    EXPECT_EQ(v.asInteger, c.visible.asInteger) << c.name;
+    EXPECT_EQ(v.asDouble, c.visible.asDouble) << c.name;
+    EXPECT_EQ(v.asString, c.visible.asString) << c.name;
+    EXPECT_EQ(v.asStringList, c.visible.asStringList) << c.name;
+    EXPECT_EQ(v.asData, c.visible.asData) << c.name;
+    EXPECT_EQ(v.asDate, c.visible.asDate) << c.name;
+}
+
+} // namespace
+
+TEST(PreferenceStore, WrongTypeReadsAsAbsentInMemoryAndOnDisk)
+{
+    QTemporaryDir dir;
+    for (const TypeCase& c : typeCases()) {
+        InMemoryPreferenceStore memory;
+        c.set(memory);
+        expectVisibility(memory, c);
+
+        JsonFilePreferenceStore writer(domain, dir.path());
+        c.set(writer);
+        expectVisibility(writer, c);
+        // A fresh store reads the type back from the file.
+        JsonFilePreferenceStore reader(domain, dir.path());
+        expectVisibility(reader, c);
+    }
+}
+
+TEST(PreferenceStore, ValuesRoundTripThroughTheFileWithTheirTypes)
+{
+    QTemporaryDir dir;
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(1765843200123, Qt::UTC);
+    const QByteArray blob("\0\xff\x10 binary", 10);
+    {
+        JsonFilePreferenceStore s(domain, dir.path());
+        s.setBool(QStringLiteral("flag"), true);
+        s.setInteger(QStringLiteral("big"), std::numeric_limits<qint64>::min());
+        s.setDouble(QStringLiteral("speed"), 2.0);
+        s.setDouble(QStringLiteral("fade"), std::nan(""));
+        s.setDouble(QStringLiteral("far"), -std::numeric_limits<double>::infinity());
+        s.setString(QStringLiteral("voice"), QStringLiteral(u"çé 😀 \"quoted\""));
+        s.setStringList(QStringLiteral("languages"), {QStringLiteral("en"), QString(), QStringLiteral("es")});
+        s.setData(QStringLiteral("blob"), blob);
+        s.setDate(QStringLiteral("when"), when);
+        EXPECT_TRUE(s.lastError().isEmpty());
+    }
+    JsonFilePreferenceStore s(domain, dir.path());
+    EXPECT_EQ(s.boolValue(QStringLiteral("flag")), true);
+    EXPECT_EQ(s.integerValue(QStringLiteral("big")), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(s.doubleValue(QStringLiteral("speed")), 2.0);
+    EXPECT_FALSE(s.integerValue(QStringLiteral("speed")).has_value());
+    EXPECT_TRUE(std::isnan(s.doubleValue(QStringLiteral("fade")).value_or(0)));
+    EXPECT_EQ(s.doubleValue(QStringLiteral("far")), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(s.stringValue(QStringLiteral("voice")), QStringLiteral(u"çé 😀 \"quoted\""));
+    EXPECT_EQ(s.stringListValue(QStringLiteral("languages")),
+              (QStringList{QStringLiteral("en"), QString(), QStringLiteral("es")}));
+    EXPECT_EQ(s.dataValue(QStringLiteral("blob")), blob);
+    EXPECT_EQ(s.dateValue(QStringLiteral("when")), when);
+    EXPECT_EQ(s.keys().size(), 9);
+
+    s.remove(QStringLiteral("flag"));
+    s.setDate(QStringLiteral("when"), QDateTime());
+    JsonFilePreferenceStore again(domain, dir.path());
+    EXPECT_FALSE(again.contains(QStringLiteral("flag")));
+    EXPECT_FALSE(again.contains(QStringLiteral("when")));
+}
+
+TEST(PreferenceStore, ForeignShapesReadAsAbsentAndSurviveWrites)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(domain + QStringLiteral(".json"));
+    ASSERT_TRUE(writeFileAtomically(path, R"({"n": null, "mixed": [1, "a"], "obj": {"x": 1},
+        "badData": {"$data": "!!"}, "huge": 18446744073709551615, "ok": 3})"));
+    JsonFilePreferenceStore s(domain, dir.path());
+    for (const char* key : {"n", "mixed", "obj", "badData", "huge"})
+        EXPECT_FALSE(s.contains(QString::fromLatin1(key))) << key;
+    EXPECT_EQ(s.keys(), QStringList{QStringLiteral("ok")});
+
+    s.setBool(QStringLiteral("added"), true);
+    const QByteArray written = readAll(path);
+    for (const char* key : {"\"n\"", "\"mixed\"", "\"obj\"", "\"badData\"", "\"huge\""})
+        EXPECT_TRUE(written.contains(key)) << key;
+}
+
+TEST(PreferenceStore, UnreadableFileIsKeptAsideBeforeItIsReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(domain + QStringLiteral(".json"));
+    ASSERT_TRUE(writeFileAtomically(path, "{ not json"));
+    JsonFilePreferenceStore s(domain, dir.path());
+    EXPECT_TRUE(s.keys().isEmpty());
+    s.setInteger(QStringLiteral("count"), 1);
+    EXPECT_EQ(readAll(path + QStringLiteral(".unreadable")), QByteArray("{ not json"));
+    EXPECT_EQ(JsonFilePreferenceStore(domain, dir.path()).integerValue(QStringLiteral("count")), 1);
+}
+
+TEST(PreferenceStore, FailedWriteKeepsTheValueAndReportsIt)
+{
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("not-a-folder"));
+    ASSERT_TRUE(writeFileAtomically(blocker, "x"));
+    JsonFilePreferenceStore s(domain, blocker);
+    s.setString(QStringLiteral("voice"), QStringLiteral("af_heart"));
+    EXPECT_FALSE(s.lastError().isEmpty());
+    EXPECT_EQ(s.stringValue(QStringLiteral("voice")), QStringLiteral("af_heart"));
+    EXPECT_EQ(readAll(blocker), QByteArray("x"));
+}
+
+TEST(PreferenceStore, ChangesByAnotherWriterAreReadAndNotOverwritten)
+{
+    QTemporaryDir dir;
+    JsonFilePreferenceStore app(domain, dir.path());
+    JsonFilePreferenceStore helper(domain, dir.path());
+    app.setInteger(QStringLiteral("a"), 1);
+    helper.setInteger(QStringLiteral("b"), 2);
+    app.setInteger(QStringLiteral("c"), 3);
+    // Each write merged the other writer's keys.
+    EXPECT_EQ(helper.integerValue(QStringLiteral("a")), 1);
+    EXPECT_EQ(helper.integerValue(QStringLiteral("c")), 3);
+    EXPECT_EQ(app.integerValue(QStringLiteral("b")), 2);
+
+    // A replace of the file by someone else, of the same size and within the same millisecond.
+    ASSERT_TRUE(writeFileAtomically(app.filePath(), R"({"a": 9, "b": 2, "c": 3})"));
+    EXPECT_EQ(app.integerValue(QStringLiteral("a")), 9);
+    ASSERT_TRUE(writeFileAtomically(app.filePath(), R"({"a": 8, "b": 2, "c": 3})"));
+    EXPECT_EQ(app.integerValue(QStringLiteral("a")), 8);
+}
+
+// Runs only as the child of CrossProcessWriteIsSeen.
+TEST(PreferenceStoreChild, WritesIntoGivenFolder)
+{
+    const QString folder = qEnvironmentVariable("VZ_PREFERENCES_CHILD_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "child half of a cross-process test";
+    JsonFilePreferenceStore s(domain, folder);
+    s.setStringList(QStringLiteral("fromChild"), {QStringLiteral("hello")});
+}
+
+TEST(PreferenceStore, CrossProcessWriteIsSeenAndAnnounced)
+{
+    application();
+    QTemporaryDir dir;
+    JsonFilePreferenceStore s(domain, dir.path());
+    s.setBool(QStringLiteral("mine"), true);
+    QStringList announced;
+    QObject::connect(&s, &PreferenceStore::valueChanged, [&](const QString& key) { announced.append(key); });
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VZ_PREFERENCES_CHILD_DIR"), dir.path());
+    child.setProcessEnvironment(env);
+    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                {QStringLiteral("--gtest_filter=PreferenceStoreChild.WritesIntoGivenFolder")});
+    ASSERT_TRUE(child.waitForFinished(20000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+
+    // The watcher announces the change while the event loop runs.
+    QDeadlineTimer deadline(5000);
+    while (!announced.contains(QStringLiteral("fromChild")) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(announced.contains(QStringLiteral("fromChild")));
+    EXPECT_FALSE(announced.contains(QStringLiteral("mine")));
+    EXPECT_EQ(s.stringListValue(QStringLiteral("fromChild")), QStringList{QStringLiteral("hello")});
+    EXPECT_EQ(s.boolValue(QStringLiteral("mine")), true);
+}
+
+TEST(PreferenceStore, AnnouncesOnlyRealChanges)
+{
+    QTemporaryDir dir;
+    InMemoryPreferenceStore memory;
+    JsonFilePreferenceStore file(domain, dir.path());
+    for (PreferenceStore* s :
+         {static_cast<PreferenceStore*>(&memory), static_cast<PreferenceStore*>(&file)}) {
+        QStringList announced;
+        auto connection = QObject::connect(s, &PreferenceStore::valueChanged,
+                                           [&](const QString& key) { announced.append(key); });
+        s->setInteger(QStringLiteral("n"), 1);
+        s->setInteger(QStringLiteral("n"), 1);
+        s->setDouble(QStringLiteral("n"), 1.0); // same number, other type: a change
+        s->remove(QStringLiteral("n"));
+        s->remove(QStringLiteral("n"));
+        EXPECT_EQ(announced, (QStringList{QStringLiteral("n"), QStringLiteral("n"), QStringLiteral("n")}));
+        QObject::disconnect(connection);
+    }
+}
+
+TEST(PreferenceStore, UnsafeDomainsNeverBecomePaths)
+{
+    QTemporaryDir dir;
+    for (const char* bad : {"", "../escape", "a/b", ".hidden", "com.vevozozu.app\n"}) {
+        EXPECT_FALSE(JsonFilePreferenceStore::isValidDomain(QString::fromLatin1(bad))) << bad;
+        JsonFilePreferenceStore s(QString::fromLatin1(bad), dir.filePath(QStringLiteral("inner")));
+        EXPECT_TRUE(s.filePath().isEmpty());
+        s.setBool(QStringLiteral("k"), true);
+        EXPECT_EQ(s.boolValue(QStringLiteral("k")), true);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("escape.json"))));
+    EXPECT_TRUE(JsonFilePreferenceStore::isValidDomain(QStringLiteral("group.com.vevozozu.shortcuts")));
+}
+
+TEST(PreferenceStore, DefaultDirectoryFollowsXdgConfigHome)
+{
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/tmp/vz-config");
+    EXPECT_EQ(JsonFilePreferenceStore::defaultDirectory(), QStringLiteral("/tmp/vz-config/vevozozu"));
+    qputenv("XDG_CONFIG_HOME", "relative/path");
+    EXPECT_TRUE(JsonFilePreferenceStore::defaultDirectory().endsWith(QStringLiteral("/.config/vevozozu")));
+    qputenv("XDG_CONFIG_HOME", saved);
+}
