@@ -2,6 +2,7 @@
 
 #include "neural-g2p/SafetensorsLoader.h"
 #include "neural-g2p/detail/Characters.h"
+#include "neural-g2p/detail/LinearKernel.h"
 
 #include <Eigen/Core>
 #include <QDir>
@@ -122,16 +123,11 @@ ConstRowMap matrix(const std::vector<float>& w, int rows, int cols)
 {
     return ConstRowMap(w.data(), rows, cols);
 }
-Eigen::Map<const Eigen::RowVectorXf> rowVector(const std::vector<float>& v)
-{
-    return {v.data(), Eigen::Index(v.size())};
-}
-
 RowMatrix linear(const RowMatrix& x, const std::vector<float>& w, const std::vector<float>& b)
 {
     const int out = int(b.size());
-    RowMatrix y = x * matrix(w, out, int(x.cols())).transpose();
-    y.rowwise() += rowVector(b);
+    RowMatrix y(x.rows(), out);
+    detail::linear(x.data(), int(x.rows()), int(x.cols()), w.data(), out, b.data(), y.data());
     return y;
 }
 
@@ -345,10 +341,11 @@ void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest>
     RowMatrix h3 = linear(f, w.dF2W, w.dF2B) + h2;
     layerNorm(h3, w.dFLnW, w.dFLnB);
 
-    RowMatrix scores = h3 * matrix(w.sharedW, drovineScoredIds, D).transpose();
+    // The output projection is tied to the first 63 embedding rows.
+    RowMatrix scores(r, drovineScoredIds);
+    detail::linear(h3.data(), r, D, w.sharedW.data(), drovineScoredIds, w.logitBias.data(), scores.data());
     for (int i = 0; i < r; ++i)
-        for (int id = 0; id < drovineScoredIds; ++id)
-            requests[i].scores[id] = scores(i, id) + w.logitBias[size_t(id)];
+        std::copy_n(scores.row(i).data(), drovineScoredIds, requests[i].scores);
 }
 
 } // namespace vz

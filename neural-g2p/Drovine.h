@@ -73,7 +73,6 @@ public:
     const QHash<QString, int>& graphemeToId() const { return m_graphemeToId; }
     const QHash<int, QString>& idToPhoneme() const { return m_idToPhoneme; }
     const QString& resourceDirectory() const { return m_resourceDirectory; }
-    const DrovineWeights& weights() const { return m_w; }
     bool hasTrigramLM() const { return m_trigramLM.has_value(); }
     bool hasReranker() const { return m_reranker.has_value(); }
 

@@ -69,6 +69,10 @@ std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamW
                                            float diversityPenalty)
 {
     std::vector<DrovineBeam> hypotheses(1);
+    hypotheses[0].saKCache = std::make_shared<DrovineCache>();
+    hypotheses[0].saVCache = std::make_shared<DrovineCache>();
+    hypotheses[0].saKCache->reserve(size_t(drovineStepLimit) * drovineModelWidth);
+    hypotheses[0].saVCache->reserve(size_t(drovineStepLimit) * drovineModelWidth);
     const int perHypothesis = std::min(drovineScoredIds, beamWidth);
     std::vector<float> scores;
     std::vector<DrovineStepRequest> requests;
@@ -97,11 +101,14 @@ std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamW
             logSoftmax(lp);
             std::array<int, drovineScoredIds> ids;
             std::iota(ids.begin(), ids.end(), 0);
-            // NaN would break the ordering; it sorts last and is skipped as not finite.
+            // Highest first, equal values in ascending id order; NaN sorts last and is skipped
+            // as not finite. A total order, so only the first W need sorting.
             auto key = [&](int id) {
                 return std::isnan(lp[id]) ? -std::numeric_limits<float>::infinity() : lp[id];
             };
-            std::stable_sort(ids.begin(), ids.end(), [&](int x, int y) { return key(x) > key(y); });
+            auto before = [&](int x, int y) { return key(x) > key(y) || (key(x) == key(y) && x < y); };
+            if (perHypothesis > 0)
+                std::partial_sort(ids.begin(), ids.begin() + perHypothesis, ids.end(), before);
             for (int k = 0; k < perHypothesis; ++k) {
                 const int id = ids[k];
                 if (!std::isfinite(lp[id]))

@@ -38,8 +38,8 @@ struct DrovineBeam {
     float logProb = 0.0f;
     // Candidates of one hypothesis share its grown caches; a cache is copied only when a
     // shared one has to grow.
-    std::shared_ptr<DrovineCache> saKCache = std::make_shared<DrovineCache>();
-    std::shared_ptr<DrovineCache> saVCache = std::make_shared<DrovineCache>();
+    std::shared_ptr<DrovineCache> saKCache;
+    std::shared_ptr<DrovineCache> saVCache;
     bool finished = false;
 };
 

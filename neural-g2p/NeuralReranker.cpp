@@ -2,6 +2,7 @@
 
 #include "neural-g2p/SafetensorsLoader.h"
 #include "neural-g2p/detail/Characters.h"
+#include "neural-g2p/detail/LinearKernel.h"
 #include "platform/unicode/Unicode.h"
 
 #include <Eigen/Core>
@@ -74,11 +75,12 @@ RowMatrix convolve(const RowMatrix& input, const std::vector<float>& weights, co
             if (source >= 0 && source < n)
                 windows.block(t, k * in, 1, in) = input.row(source);
         }
-    ConstRowMap w(weights.data(), channels, kernel * in);
-    RowMatrix out = windows * w.transpose();
+    RowMatrix out(n, channels);
+    detail::linear(windows.data(), int(n), int(kernel * in), weights.data(), channels, bias.data(),
+                   out.data());
     for (Eigen::Index t = 0; t < n; ++t)
         for (int o = 0; o < channels; ++o)
-            out(t, o) = std::max(0.0f, (out(t, o) + bias[o]) * scale[o] + shift[o]);
+            out(t, o) = std::max(0.0f, out(t, o) * scale[o] + shift[o]);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "neural-g2p/DrovineText.h"
 #include "neural-g2p/detail/Characters.h"
+#include "platform/unicode/Unicode.h"
 
 #include <cmath>
 #include <limits>
@@ -72,7 +73,8 @@ PhonemeTrigramLM PhonemeTrigramLM::parse(const QString& text)
         const std::optional<int64_t> count = parseInt64(fields[2]);
         if (!count)
             continue;
-        const QString context = fields[0].toString();
+        // Contexts are compared as NFC strings, like the characters they are built from.
+        const QString context = unicode::normalized(fields[0].toString(), unicode::NormalizationForm::NFC);
         lm.counts[context].insert(firstCharacter(fields[1]), *count);
         lm.ctxTotals[context] = saturatingAdd(lm.ctxTotals.value(context, 0), *count);
     }

@@ -213,3 +213,33 @@ TEST(KokoroLatinProjection, MessyTextKeepsTheInvariants)
             EXPECT_EQ(p.phonemes, nfd(p.phonemes));
         }
 }
+
+TEST(KokoroLatinProjection, SpellsNumbersWithTheSharedSpeller)
+{
+    // The words come from the platform's spell-out rules; what matters here is that numbers
+    // become words, each converted and stressed on its own, and plain words are left alone.
+    const KokoroLatinPhonemizer spanish(KokoroLatinLanguage::spanish);
+    const auto p = spanish.projection("Tengo 12 gatos y 1.000,50 euros.");
+    expectConsistent(p);
+    ASSERT_EQ(p.tokens.size(), 7u);
+    EXPECT_EQ(p.tokens[1].text, "12");
+    EXPECT_EQ(p.tokens[1].phonemes, spanish.phonemizeWord("doce"));
+    EXPECT_EQ(p.tokens[0].phonemes, spanish.phonemizeWord("Tengo"));
+    EXPECT_EQ(p.tokens[4].text, "1.000,50"); // not a number the speller reads: the letter rules
+    EXPECT_EQ(p.tokens[4].phonemes, spanish.phonemizeWord("1.000,50"));
+    const auto french = KokoroLatinPhonemizer(KokoroLatinLanguage::french).projection("-5");
+    ASSERT_EQ(french.tokens.size(), 1u);
+    EXPECT_TRUE(french.tokens[0].phonemes.contains(u' ')); // "moins cinq": two words
+    EXPECT_FALSE(french.tokens[0].phonemes.contains(u'5'));
+}
+
+TEST(KokoroLatinProjection, LoneSurrogateIsPunctuation)
+{
+    QString text = QStringLiteral("ab");
+    text.insert(1, QChar(0xD800));
+    const auto p = KokoroLatinPhonemizer(KokoroLatinLanguage::spanish).projection(text);
+    ASSERT_EQ(p.tokens.size(), 3u);
+    EXPECT_EQ(p.tokens[1].sourceUTF16Location, 1);
+    EXPECT_EQ(p.tokens[1].sourceUTF16Length, 1);
+    expectConsistent(p);
+}

@@ -123,3 +123,10 @@ TEST(EditDistance, CountsCharactersUnderCanonicalEquivalence)
         EXPECT_EQ(editDistance(QString::fromUtf16(c.a), QString::fromUtf16(c.b)), c.distance)
             << QString::fromUtf16(c.a).toStdString() << " / " << QString::fromUtf16(c.b).toStdString();
 }
+
+TEST(PhonemeTrigramLM, DecomposedContextsMatchComposedPhonemes)
+{
+    const PhonemeTrigramLM lm = PhonemeTrigramLM::parse(QString::fromUtf16(u"^^\te\u0301\t9\n"));
+    EXPECT_FLOAT_EQ(lm.logProbability(QString::fromUtf16(u"\u00e9")) - lm.logProbability("x"),
+                    std::log(10.0f / 51) - std::log(1.0f / 51));
+}
