@@ -189,7 +189,7 @@ bool ReadNowPlaybackCoordinator::acceptChunkResult(ReadNowPlaybackSession& sessi
 // ---- Adaptive worker budget
 
 AdaptivePlaybackController::Decision
-ReadNowPlaybackCoordinator::computePredictiveDecision(ReadNowPlaybackSession& session)
+ReadNowPlaybackCoordinator::evaluatePredictiveDecision(ReadNowPlaybackSession& session)
 {
     auto& predictive = session.predictive;
     if (!predictive) {
@@ -229,7 +229,6 @@ ReadNowPlaybackCoordinator::computePredictiveDecision(ReadNowPlaybackSession& se
     input.now = executor.uptime();
     const auto decision = predictive->controller().decide(input);
     predictive->lastDecision = decision;
-    session.lastDecision = decision;
     return decision;
 }
 
@@ -247,7 +246,7 @@ Task<void> ReadNowPlaybackCoordinator::reevaluateWorkerBudget(std::shared_ptr<Re
         if (snapshot.playbackRequestID != s.request().id || !snapshot.isClockAuthoritative)
             co_return;
     }
-    const auto decision = computePredictiveDecision(s);
+    const auto decision = evaluatePredictiveDecision(s);
     const qint64 desired = decision.desiredWorkers;
     if (desired == s.workerBudget)
         co_return;

@@ -110,8 +110,8 @@ public:
     bool acceptChunkResult(ReadNowPlaybackSession& session, const PreparedChunkSynthesisResult& result);
 
     // ---- Adaptive worker budget and lag report.
-    // The decision step: fresh inputs, the predictive session updated, lastDecision replaced.
-    AdaptivePlaybackController::Decision computePredictiveDecision(ReadNowPlaybackSession& session);
+    // The decision step: fresh inputs, the predictive session updated and its lastDecision replaced.
+    AdaptivePlaybackController::Decision evaluatePredictiveDecision(ReadNowPlaybackSession& session);
     // Re-decides the budget and applies a change through the speech service. Fails with the
     // service's error, or with CancellationError when the session ended while the engine was told.
     Task<void> reevaluateWorkerBudget(std::shared_ptr<ReadNowPlaybackSession> session, qint64 readyChunkCount,

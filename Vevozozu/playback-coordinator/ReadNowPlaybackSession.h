@@ -66,7 +66,8 @@ struct ReadNowPlaybackSession {
     std::shared_ptr<ReadNowReevaluationTimer> timer;
     std::shared_ptr<DetailedPlaybackTraceRecorder> traceRecorder; // only with detailed diagnostics
     QString stage;
-    std::optional<AdaptivePlaybackController::Decision> lastDecision;
+    std::optional<AdaptivePlaybackController::Decision> lastDecision; // recorded by the work loop
+
     ReadNowSessionStartupFigures startup;
 
     const ReadNowPlaybackRequest& request() const { return plan.request; }

@@ -171,8 +171,9 @@ TEST(ReevaluationTick, DelayRules)
         c.setUp(f);
         const auto delay = f.coordinator->reevaluationTickDelay(*f.session);
         ASSERT_EQ(delay.has_value(), c.expected.has_value()) << c.name;
-        if (delay)
+        if (delay) {
             EXPECT_NEAR(*delay, *c.expected, 1e-9) << c.name;
+        }
     }
 }
 
@@ -320,4 +321,46 @@ TEST(WorkerEvents, ChunkResults)
     EXPECT_EQ(f.coordinator->beginTickHandling(s), ReadNowPlaybackCoordinator::TickHandling::paused);
     f.coordinator->activeSessionIsPaused = false;
     EXPECT_EQ(f.coordinator->beginTickHandling(s), ReadNowPlaybackCoordinator::TickHandling::reevaluate);
+}
+
+TEST(CoordinatorHelpers, ModelWorkSettlesTheSuspension)
+{
+    CoordinatorFixture f;
+    auto& c = *f.coordinator;
+    const QUuid generation = f.session->generation;
+    using Phase = ReadNowSynthesisSuspension::Phase;
+    c.synthesisSuspension.phase = Phase::suspending(generation);
+    c.activeSessionModelWorkCount = 2;
+    c.endModelWork(QUuid::createUuid()); // a superseded generation changes nothing
+    EXPECT_EQ(c.activeSessionModelWorkCount, 2);
+    c.endModelWork(generation);
+    EXPECT_EQ(c.synthesisSuspension.phase, Phase::suspending(generation));
+    c.endModelWork(generation);
+    EXPECT_EQ(c.activeSessionModelWorkCount, 0);
+    EXPECT_EQ(c.synthesisSuspension.phase, Phase::suspended(generation));
+    c.endModelWork(generation);
+    EXPECT_EQ(c.activeSessionModelWorkCount, 0);
+    EXPECT_TRUE(c.isActiveGeneration(generation));
+    EXPECT_FALSE(c.isActiveGeneration(QUuid::createUuid()));
+}
+
+TEST(PlaybackRecords, Conversions)
+{
+    using R = SessionTerminationReason;
+    EXPECT_EQ(stopResult(R::stopped), ReadNowStopResult::stopped);
+    EXPECT_EQ(stopResult(R::interrupted), ReadNowStopResult::interrupted);
+    EXPECT_EQ(terminalOutcome(R::stopped), ReadNowPlaybackDiagnosticTrace::TerminalOutcome::stopped);
+    EXPECT_EQ(terminalOutcome(R::interrupted), ReadNowPlaybackDiagnosticTrace::TerminalOutcome::interrupted);
+    EXPECT_TRUE(
+        std::holds_alternative<Events::SessionInterrupted>(stopEvent(ReadNowStopResult::interrupted)));
+    EXPECT_TRUE(std::holds_alternative<Events::SessionStopped>(stopEvent(ReadNowStopResult::stopped)));
+    EXPECT_EQ(stopFadeOutNanoseconds(R::interrupted, 350'000'000), 12'000'000u);
+    EXPECT_EQ(stopFadeOutNanoseconds(R::stopped, 350'000'000), 350'000'000u);
+    // Events carry display numbers: chunk 0 of a plan for chunks 5 to 9 of a 12-chunk read is number 5.
+    ReadNowPlaybackPlan plan;
+    plan.displayChunkOffset = 4;
+    plan.displayTotalChunks = 12;
+    EXPECT_EQ(plan.displayNumber(0), 5);
+    EXPECT_EQ(ReadNowPlaybackEvent(Events::Queued{1}).index(), 0u);
+    EXPECT_EQ(ReadNowPlaybackEvent(Events::SessionStopped{}).index(), 17u);
 }

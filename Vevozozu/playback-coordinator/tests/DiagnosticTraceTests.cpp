@@ -306,3 +306,17 @@ TEST(MachineContext, CpuLists)
     for (const auto& [list, count] : cases)
         EXPECT_EQ(cpuListCount(list), count) << list.toStdString();
 }
+
+TEST(MachineContext, ThisMachine)
+{
+    const auto c = Trace::MachineContext::capture("start", 0, CoordinatorMemoryPressureLevel::normal);
+    EXPECT_GT(c.physicalMemoryBytes, 0u);
+    EXPECT_GE(c.processorCount, c.activeProcessorCount);
+    EXPECT_GE(c.activeProcessorCount, 1);
+    EXPECT_FALSE(c.macOSVersion.isEmpty());
+    EXPECT_TRUE(QStringList({"nominal", "fair", "serious", "critical", "unknown"}).contains(c.thermalState));
+    Trace t;
+    t.id = QUuid::createUuid();
+    t.machineContexts = {c};
+    EXPECT_TRUE(t.encoded().ok());
+}
