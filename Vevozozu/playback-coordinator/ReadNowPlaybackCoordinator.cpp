@@ -80,6 +80,20 @@ qint64 ReadNowPlaybackCoordinator::contiguousReadyIndex(qint64 start, qint64 end
     return i;
 }
 
+std::shared_ptr<DetailedPlaybackTraceRecorder>
+ReadNowPlaybackCoordinator::makeTraceRecorder(const ReadNowPlaybackPlan& plan,
+                                              ReadNowPlaybackEventHandler onEvent) const
+{
+    Executor* loop = &executor;
+    return DetailedPlaybackTraceRecorder::make(
+        plan.request, plan.chunks.size(), detailedDiagnosticsMemoryPressureProvider,
+        [onEvent = std::move(onEvent)](const ReadNowPlaybackDiagnosticTrace& trace) {
+            if (onEvent)
+                onEvent(ReadNowPlaybackEvents::DetailedTraceUpdated{trace});
+        },
+        [loop] { return loop->wallClock(); });
+}
+
 qint64 ReadNowPlaybackCoordinator::workerLane(qint64 position, qint64 workerBudget)
 {
     return workerBudget < 2 ? 0 : position % workerBudget;

@@ -88,6 +88,11 @@ public:
                                      const ReadNowPlaybackEventHandler& onEvent);
     // The first index in [start, end) without audio; end when all have it, start when start >= end.
     static qint64 contiguousReadyIndex(qint64 start, qint64 end, const ReadNowPreparedChunks& readyChunks);
+    // The session's trace recorder, absent unless the request captures detailed diagnostics: on the
+    // loop's wall clock, with the coordinator's memory pressure, every update sent to the handler as
+    // detailedTraceUpdated (the first one before this returns).
+    std::shared_ptr<DetailedPlaybackTraceRecorder>
+    makeTraceRecorder(const ReadNowPlaybackPlan& plan, ReadNowPlaybackEventHandler onEvent) const;
     // The worker lane of a chunk: its position modulo the budget, 0 when the budget is below 2.
     static qint64 workerLane(qint64 position, qint64 workerBudget);
 

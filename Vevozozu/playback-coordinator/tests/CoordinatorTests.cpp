@@ -364,3 +364,27 @@ TEST(PlaybackRecords, Conversions)
     EXPECT_EQ(ReadNowPlaybackEvent(Events::Queued{1}).index(), 0u);
     EXPECT_EQ(ReadNowPlaybackEvent(Events::SessionStopped{}).index(), 17u);
 }
+
+TEST(CoordinatorHelpers, TraceRecorderReportsThroughTheSessionHandler)
+{
+    CoordinatorFixture f(4);
+    f.loop.advance(2);
+    std::vector<ReadNowPlaybackEvent> events;
+    auto recorder = f.coordinator->makeTraceRecorder(
+        f.session->plan, [&](const ReadNowPlaybackEvent& e) { events.push_back(e); });
+    ASSERT_TRUE(recorder);
+    ASSERT_EQ(events.size(), 1u);
+    const auto& first = std::get<Events::DetailedTraceUpdated>(events[0]).trace;
+    EXPECT_EQ(first.id, f.session->request().id);
+    EXPECT_EQ(first.totalChunkCount, 4);
+    EXPECT_EQ(first.startedAt, f.loop.wallClock());
+    EXPECT_EQ(first.machineContexts.at(0).memoryPressure, "normal");
+    f.loop.advance(0.5);
+    recorder->recordChunkScheduled(0);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(std::get<Events::DetailedTraceUpdated>(events[1]).trace.chunks.at(0).scheduledSeconds, 0.5);
+
+    auto plain = f.session->plan;
+    plain.request.capturesDetailedDiagnostics = false;
+    EXPECT_FALSE(f.coordinator->makeTraceRecorder(plain, {}));
+}
