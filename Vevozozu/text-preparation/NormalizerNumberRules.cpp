@@ -48,7 +48,7 @@ std::shared_ptr<const CurrencyPatterns> currencyPatterns(const SpeechTextNormali
 }
 
 template <typename Handler>
-QString pass(const std::optional<unicode::Regex>& regex, const QString& input, Handler&& handler)
+QString pass(const std::optional<detail::PassRegex>& regex, const QString& input, Handler&& handler)
 {
     return regex ? replacingMatches(*regex, input, handler) : input;
 }

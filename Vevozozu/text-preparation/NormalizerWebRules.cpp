@@ -42,7 +42,8 @@ QString SpeechTextNormalizer::spokenURLText(const QString& address) const
 {
     const auto url = detail::StrictURL::parse(address);
     if (!url) {
-        QString spoken = NormalizerPatterns::shared().urlScheme.replace(address, [](const TextMatch&) { return QString(); });
+        QString spoken = replacingMatches(NormalizerPatterns::shared().urlScheme, address,
+                                          [](const TextMatch&, const QString&) { return QString(); });
         spoken.replace(u'/', u" slash "_s);
         spoken.replace(u'?', u" question mark "_s);
         spoken.replace(u'#', u" hash "_s);

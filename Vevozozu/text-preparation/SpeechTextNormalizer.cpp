@@ -232,18 +232,19 @@ QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::
         if (!bodyMatches.empty()) {
             const qsizetype n = text.size();
             const auto inRun = [](QChar c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == u'.' || c == u'-'; };
-            // For each position: the nearest digit and letter at or after it inside the same run.
-            std::vector<qsizetype> nextDigit(size_t(n) + 1, -1), nextLetter(size_t(n) + 1, -1);
-            for (qsizetype i = n - 1; i >= 0; --i) {
-                const QChar c = text[i];
-                if (!inRun(c))
-                    continue;
-                nextDigit[size_t(i)] = isAsciiDigit(c) ? i : nextDigit[size_t(i) + 1];
-                nextLetter[size_t(i)] = isAsciiLetter(c) ? i : nextLetter[size_t(i) + 1];
-            }
+            // The nearest digit (letter) at or after a start, or the end of its run: found by pointers that
+            // only move forward, since the matches come in text order.
+            const auto nearest = [&](qsizetype from, qsizetype& at, bool (*wanted)(QChar)) {
+                if (at < from)
+                    at = from;
+                while (at < n && inRun(text[at]) && !wanted(text[at]))
+                    ++at;
+                return at < n && inRun(text[at]) && wanted(text[at]);
+            };
+            qsizetype digitAt = 0, letterAt = 0;
             for (const auto& m : bodyMatches) {
-                const size_t s = size_t(m.range().location);
-                if (nextDigit[s] >= 0 && nextLetter[s] >= 0)
+                const qsizetype s = m.range().location;
+                if (nearest(s, digitAt, isAsciiDigit) && nearest(s, letterAt, isAsciiLetter))
                     candidates.push_back({m.range().location, m.range().length});
             }
         }
@@ -253,9 +254,8 @@ QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::
     });
     std::vector<Candidate> accepted;
     for (const auto& c : candidates) {
-        const bool overlaps = std::any_of(accepted.begin(), accepted.end(), [&](const Candidate& a) {
-            return c.location < a.location + a.length && a.location < c.location + c.length;
-        });
+        // Accepted spans are disjoint and sorted, so only the last one can reach this candidate.
+        const bool overlaps = !accepted.empty() && c.location < accepted.back().location + accepted.back().length;
         if (!overlaps)
             accepted.push_back(c);
     }
@@ -263,23 +263,64 @@ QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::
         tokens->clear();
     if (accepted.empty())
         return text;
-    QString out = text;
-    for (size_t i = accepted.size(); i-- > 0;) {
-        const auto& c = accepted[i];
-        ProtectedToken token{QString::fromUtf16(kPlaceholderStem) + u"PROTECTEDTOKEN"_s + QString::number(i) + u'X',
-                             text.mid(c.location, c.length)};
-        out.replace(c.location, c.length, token.placeholder);
-        if (tokens)
-            tokens->push_back(std::move(token));
+    // Numbered in text order, listed from the last to the first, as they are replaced.
+    const QString stem = QString::fromUtf16(kPlaceholderStem) + u"PROTECTEDTOKEN"_s;
+    std::vector<QString> placeholders(accepted.size());
+    for (size_t i = 0; i < accepted.size(); ++i)
+        placeholders[i] = stem + QString::number(i) + u'X';
+    if (tokens) {
+        for (size_t i = accepted.size(); i-- > 0;)
+            tokens->push_back({placeholders[i], text.mid(accepted[i].location, accepted[i].length)});
     }
+    QString out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
+    for (size_t i = 0; i < accepted.size(); ++i) {
+        out.append(QStringView(text).mid(copied, accepted[i].location - copied));
+        out.append(placeholders[i]);
+        copied = accepted[i].location + accepted[i].length;
+    }
+    out.append(QStringView(text).mid(copied));
     return out;
 }
 
 QString SpeechTextNormalizer::restoringProtectedTokens(QString text, const std::vector<ProtectedToken>& tokens)
 {
+    if (tokens.empty())
+        return text;
+    const QString stem = QString::fromUtf16(kPlaceholderStem) + u"PROTECTEDTOKEN"_s;
+    const bool nested = std::any_of(tokens.begin(), tokens.end(),
+                                    [&](const ProtectedToken& t) { return t.protectedText.contains(stem); });
+    if (nested) {
+        // A restored text that holds a placeholder itself: replace one token after the other, in list
+        // order, exactly as the tokens were listed.
+        for (const auto& token : tokens)
+            text.replace(token.placeholder, token.protectedText);
+        return text;
+    }
+    // Otherwise one scan gives the same text: every placeholder occurrence of a listed token is replaced.
+    QHash<QString, const QString*> byPlaceholder;
     for (const auto& token : tokens)
-        text.replace(token.placeholder, token.protectedText);
-    return text;
+        byPlaceholder.insert(token.placeholder, &token.protectedText);
+    QString out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
+    for (qsizetype at = text.indexOf(stem); at >= 0; at = text.indexOf(stem, at + 1)) {
+        qsizetype end = at + stem.size();
+        while (end < text.size() && isAsciiDigit(text[end]))
+            ++end;
+        if (end == at + stem.size() || end >= text.size() || text[end] != u'X')
+            continue;
+        const auto found = byPlaceholder.constFind(text.mid(at, end + 1 - at));
+        if (found == byPlaceholder.constEnd())
+            continue;
+        out.append(QStringView(text).mid(copied, at - copied));
+        out.append(**found);
+        copied = end + 1;
+        at = end;
+    }
+    out.append(QStringView(text).mid(copied));
+    return out;
 }
 
 QString SpeechTextNormalizer::replacingTypographicQuotes(QString text)
@@ -343,9 +384,9 @@ QString SpeechTextNormalizer::terminatingListItems(const QString& text)
 QString SpeechTextNormalizer::collapsingSpacingAroundPunctuation(const QString& text)
 {
     const auto& p = NormalizerPatterns::shared();
-    QString out = p.spaceRuns.replace(text, [](const TextMatch&) { return u" "_s; });
-    out = p.spaceBeforePeriod.replace(out, [](const TextMatch&) { return u"."_s; });
-    return p.spaceBeforeComma.replace(out, [](const TextMatch&) { return u","_s; });
+    QString out = replacingMatches(p.spaceRuns, text, [](const TextMatch&, const QString&) { return u" "_s; });
+    out = replacingMatches(p.spaceBeforePeriod, out, [](const TextMatch&, const QString&) { return u"."_s; });
+    return replacingMatches(p.spaceBeforeComma, out, [](const TextMatch&, const QString&) { return u","_s; });
 }
 
 // Match helpers.
@@ -400,7 +441,9 @@ std::pair<QString, QString> SpeechTextNormalizer::splitTrailingPunctuation(const
 
 QString SpeechTextNormalizer::collapsingSpaceRunsAndTrimming(const QString& text)
 {
-    return NormalizerPatterns::shared().spaceRuns.replace(text, [](const TextMatch&) { return u" "_s; }).trimmed();
+    return replacingMatches(NormalizerPatterns::shared().spaceRuns, text,
+                            [](const TextMatch&, const QString&) { return u" "_s; })
+        .trimmed();
 }
 
 namespace {
