@@ -338,6 +338,75 @@ const NormalizerPatterns& NormalizerPatterns::shared()
     return patterns;
 }
 
+std::vector<std::pair<const char*, const PassRegex*>> NormalizerPatterns::all() const
+{
+    return {
+        {"codeSpan", &codeSpan},
+        {"hyphenatedIdentifierBody", &hyphenatedIdentifierBody},
+        {"localeNumber", &localeNumber},
+        {"spaceRuns", &spaceRuns},
+        {"spaceBeforePeriod", &spaceBeforePeriod},
+        {"spaceBeforeComma", &spaceBeforeComma},
+        {"url", &url},
+        {"urlScheme", &urlScheme},
+        {"technicalNumber", &technicalNumber},
+        {"email", &email},
+        {"commandLineFlag", &commandLineFlag},
+        {"mention", &mention},
+        {"phoneParenthesized", &phoneParenthesized},
+        {"phoneSeparated", &phoneSeparated},
+        {"slashDate", &slashDate},
+        {"cuedShortDate", &cuedShortDate},
+        {"monthNameDate", &monthNameDate},
+        {"contextualYear", &contextualYear},
+        {"meridiemClockRange", &meridiemClockRange},
+        {"meridiemHourRange", &meridiemHourRange},
+        {"clockRange", &clockRange},
+        {"meridiemHour", &meridiemHour},
+        {"meridiemClock", &meridiemClock},
+        {"feetAndInches", &feetAndInches},
+        {"dimensionsWithUnit", &dimensionsWithUnit},
+        {"dimensions", &dimensions},
+        {"fullwidthYen", &fullwidthYen},
+        {"percentRange", &percentRange},
+        {"degreeRange", &degreeRange},
+        {"unitRange", &unitRange},
+        {"durationRange", &durationRange},
+        {"mixedFraction", &mixedFraction},
+        {"slashFraction", &slashFraction},
+        {"mixedGlyphFraction", &mixedGlyphFraction},
+        {"glyphFraction", &glyphFraction},
+        {"percent", &percent},
+        {"degrees", &degrees},
+        {"unitQuantity", &unitQuantity},
+        {"ordinal", &ordinal},
+        {"chapter", &chapter},
+        {"leadingDotDecimal", &leadingDotDecimal},
+        {"decimal", &decimal},
+        {"groupedInteger", &groupedInteger},
+    };
+}
+
+std::vector<std::pair<const char*, const PassRegex*>> CurrencyPatterns::all() const
+{
+    std::vector<std::pair<const char*, const PassRegex*>> out;
+    if (codeBeforeNumber)
+        out.push_back({"codeBeforeNumber", &*codeBeforeNumber});
+    if (codeAfterNumber)
+        out.push_back({"codeAfterNumber", &*codeAfterNumber});
+    if (currencyRange)
+        out.push_back({"currencyRange", &*currencyRange});
+    if (trailingSymbolCurrencyRange)
+        out.push_back({"trailingSymbolCurrencyRange", &*trailingSymbolCurrencyRange});
+    if (groupedAmount)
+        out.push_back({"groupedAmount", &*groupedAmount});
+    if (flexibleAmount)
+        out.push_back({"flexibleAmount", &*flexibleAmount});
+    if (trailingSymbolAmount)
+        out.push_back({"trailingSymbolAmount", &*trailingSymbolAmount});
+    return out;
+}
+
 std::shared_ptr<const CurrencyPatterns> CurrencyPatterns::forLocalization(const SpeechTextLocalization& localization,
                                                                           const QString& symbolClass,
                                                                           const QString& dotDecimalClass,

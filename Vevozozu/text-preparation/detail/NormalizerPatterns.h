@@ -33,6 +33,8 @@ struct NormalizerPatterns {
         unitQuantity, ordinal, chapter, leadingDotDecimal, decimal, groupedInteger;
 
     static const NormalizerPatterns& shared();
+    // Every pass pattern with its name, for checks that each finds what a plain search finds.
+    std::vector<std::pair<const char*, const Regex*>> all() const;
 };
 
 // Patterns built around the currency symbols and codes of one word set.
@@ -42,6 +44,8 @@ struct CurrencyPatterns {
     std::optional<Regex> codeBeforeNumber, codeAfterNumber; // absent when no code has words
     std::optional<Regex> currencyRange, trailingSymbolCurrencyRange, groupedAmount, flexibleAmount,
         trailingSymbolAmount;
+
+    std::vector<std::pair<const char*, const Regex*>> all() const;
 
     // Keyed by the word set's locale identifier.
     static std::shared_ptr<const CurrencyPatterns> forLocalization(const SpeechTextLocalization& localization,

@@ -55,6 +55,8 @@ PassRegex PassRegex::anywhere(const QString& pattern, unsigned flags)
 {
     PassRegex r;
     r.m_pattern = compileOrAbort(pattern, flags);
+    r.m_source = pattern;
+    r.m_flags = flags;
     return r;
 }
 

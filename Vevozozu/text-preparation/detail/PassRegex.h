@@ -47,12 +47,17 @@ public:
     std::vector<unicode::RegexMatch> matches(const QString& text) const;
     bool contains(const QString& text) const;
 
+    const QString& pattern() const { return m_source; }
+    unsigned flags() const { return m_flags; }
+
 private:
     enum class Mode { anywhere, startTest, runs };
     PassRegex() = default;
     std::vector<unicode::RegexMatch> scan(const QString& text, bool firstOnly) const;
 
     std::shared_ptr<const icu::RegexPattern> m_pattern;
+    QString m_source;
+    unsigned m_flags = 0;
     Mode m_mode = Mode::anywhere;
     StartTest m_test = nullptr;
     RunEnd m_runEnd = nullptr;
