@@ -11,10 +11,19 @@ namespace vz {
 
 namespace {
 
-const QLoggingCategory& category() { return logCategory("tts.pronunciation"); }
+const QLoggingCategory& category()
+{
+    return logCategory("tts.pronunciation");
+}
 
-std::string utf8(const QString& s) { return s.toStdString(); }
-QString fromUtf8(const std::string& s) { return QString::fromStdString(s); }
+std::string utf8(const QString& s)
+{
+    return s.toStdString();
+}
+QString fromUtf8(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 } // namespace
 
@@ -79,7 +88,8 @@ std::vector<PronunciationOverride> PronunciationOverride::loadAll(const Preferen
     return {};
 }
 
-void PronunciationOverride::saveAll(const std::vector<PronunciationOverride>& overrides, PreferenceStore& store)
+void PronunciationOverride::saveAll(const std::vector<PronunciationOverride>& overrides,
+                                    PreferenceStore& store)
 {
     // A stored list that loaded as empty because it did not decode is still the user's data: keep it
     // under its own key before the first save replaces it.

@@ -23,7 +23,8 @@ struct PronunciationOverride {
 
     static inline const QString preferenceKey = QStringLiteral("pronunciationOverrides");
     // Where a stored value that does not decode is kept before a save replaces it.
-    static inline const QString undecodableBackupKey = QStringLiteral("pronunciationOverrides.undecodableBackup");
+    static inline const QString undecodableBackupKey =
+        QStringLiteral("pronunciationOverrides.undecodableBackup");
 
     // Compact JSON array; keys are the field names, "id" the upper-case UUID.
     static QByteArray encodeAll(const std::vector<PronunciationOverride>& overrides);

@@ -41,7 +41,8 @@ void PronunciationOverrideApplier::setOverrides(std::vector<PronunciationOverrid
     auto compiled = std::make_shared<Compiled>();
     compiled->entries.reserve(overrides.size());
     for (const auto& o : overrides) {
-        const bool usable = o.isEnabled && !o.writtenText.trimmed().isEmpty() && !o.spokenSubstitution.trimmed().isEmpty();
+        const bool usable =
+            o.isEnabled && !o.writtenText.trimmed().isEmpty() && !o.spokenSubstitution.trimmed().isEmpty();
         Compiled::Entry entry{o, unicode::graphemeCount(o.writtenText), std::nullopt};
         if (usable)
             entry.pattern = unicode::Regex::compile(wholeWordPattern(o.writtenText));
@@ -52,7 +53,8 @@ void PronunciationOverrideApplier::setOverrides(std::vector<PronunciationOverrid
     m_compiled = std::move(compiled);
 }
 
-SynthesisTextProjection PronunciationOverrideApplier::apply(const QString& text, const QString& backendID) const
+SynthesisTextProjection PronunciationOverrideApplier::apply(const QString& text,
+                                                            const QString& backendID) const
 {
     std::shared_ptr<const Compiled> compiled;
     {
@@ -80,7 +82,8 @@ SynthesisTextProjection PronunciationOverrideApplier::apply(const QString& text,
             continue;
         const QString substitution = entry->override.spokenSubstitution;
         projection = projection.replacing(
-            ranges, [&](const QString&) { return substitution; }, WordTimingProvenance::pronunciationOverride);
+            ranges, [&](const QString&) { return substitution; },
+            WordTimingProvenance::pronunciationOverride);
     }
     return projection;
 }

@@ -11,9 +11,12 @@ using namespace Qt::StringLiterals;
 QString displayText(PronunciationPreviewOperationState state)
 {
     switch (state) {
-    case PronunciationPreviewOperationState::inProgress: return u"Playing pronunciation preview..."_s;
-    case PronunciationPreviewOperationState::completed: return u"Pronunciation preview completed"_s;
-    case PronunciationPreviewOperationState::failed: return u"Pronunciation preview failed"_s;
+    case PronunciationPreviewOperationState::inProgress:
+        return u"Playing pronunciation preview..."_s;
+    case PronunciationPreviewOperationState::completed:
+        return u"Pronunciation preview completed"_s;
+    case PronunciationPreviewOperationState::failed:
+        return u"Pronunciation preview failed"_s;
     }
     return {};
 }
@@ -39,9 +42,10 @@ void PronunciationOverrideEditor::savePronunciationOverride()
     }
     const std::optional<QUuid> editingID = m_state.pronunciationEditingRuleID();
     auto overrides = m_state.pronunciationOverrides();
-    const auto existing = editingID ? std::find_if(overrides.begin(), overrides.end(),
-                                                   [&](const PronunciationOverride& o) { return o.id == *editingID; })
-                                    : overrides.end();
+    const auto existing =
+        editingID ? std::find_if(overrides.begin(), overrides.end(),
+                                 [&](const PronunciationOverride& o) { return o.id == *editingID; })
+                  : overrides.end();
     const QString backendID = m_state.pronunciationEditorBackendID();
     PronunciationOverride updated{editingID.value_or(newUuid()), backendID, written, spoken,
                                   existing != overrides.end() ? existing->isEnabled : true};
@@ -49,7 +53,8 @@ void PronunciationOverrideEditor::savePronunciationOverride()
     overrides.push_back(std::move(updated));
     m_state.setPronunciationOverrides(std::move(overrides));
     m_state.applyAndSavePronunciationOverrides();
-    m_state.setPronunciationStatus(editingID ? updatedStatus : savedStatus(m_state.backendDisplayName(backendID)));
+    m_state.setPronunciationStatus(editingID ? updatedStatus
+                                             : savedStatus(m_state.backendDisplayName(backendID)));
     resetPronunciationEditor(false);
 }
 

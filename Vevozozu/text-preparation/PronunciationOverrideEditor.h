@@ -36,7 +36,8 @@ public:
     virtual QString pronunciationStatus() const = 0;
     virtual void setPronunciationStatus(const QString& status) = 0;
     virtual std::optional<PronunciationPreviewOperationState> pronunciationPreviewOperationState() const = 0;
-    virtual void setPronunciationPreviewOperationState(std::optional<PronunciationPreviewOperationState> state) = 0;
+    virtual void
+    setPronunciationPreviewOperationState(std::optional<PronunciationPreviewOperationState> state) = 0;
 
     // Hands the current list to the shared applier, then saves it (applyAndSavePronunciationOverrides()).
     virtual void applyAndSavePronunciationOverrides() = 0;

@@ -19,8 +19,14 @@ namespace {
 // all-letter word to every number rule.
 constexpr char16_t kPlaceholderStem[] = u"VEVOZOZU";
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 char32_t firstScalar(QStringView text)
 {
@@ -46,12 +52,12 @@ SpeechTextNormalizer::SpeechTextNormalizer()
       m_supportedContextualYearCues(QString::fromUtf16(detail::kContextualYearCues)),
       m_supportedFractionDenominatorPattern(QString::fromUtf16(detail::kFractionDenominators)),
       m_supportedUnicodeFractionGlyphs(QString::fromUtf16(detail::kFractionGlyphs)),
-      m_unicodeFractionValues{
-          {QChar(0x00BC), {1, 4}}, {QChar(0x00BD), {1, 2}}, {QChar(0x00BE), {3, 4}}, {QChar(0x2150), {1, 7}},
-          {QChar(0x2151), {1, 9}}, {QChar(0x2152), {1, 10}}, {QChar(0x2153), {1, 3}}, {QChar(0x2154), {2, 3}},
-          {QChar(0x2155), {1, 5}}, {QChar(0x2156), {2, 5}}, {QChar(0x2157), {3, 5}}, {QChar(0x2158), {4, 5}},
-          {QChar(0x2159), {1, 6}}, {QChar(0x215A), {5, 6}}, {QChar(0x215B), {1, 8}}, {QChar(0x215C), {3, 8}},
-          {QChar(0x215D), {5, 8}}, {QChar(0x215E), {7, 8}}}
+      m_unicodeFractionValues{{QChar(0x00BC), {1, 4}}, {QChar(0x00BD), {1, 2}}, {QChar(0x00BE), {3, 4}},
+                              {QChar(0x2150), {1, 7}}, {QChar(0x2151), {1, 9}}, {QChar(0x2152), {1, 10}},
+                              {QChar(0x2153), {1, 3}}, {QChar(0x2154), {2, 3}}, {QChar(0x2155), {1, 5}},
+                              {QChar(0x2156), {2, 5}}, {QChar(0x2157), {3, 5}}, {QChar(0x2158), {4, 5}},
+                              {QChar(0x2159), {1, 6}}, {QChar(0x215A), {5, 6}}, {QChar(0x215B), {1, 8}},
+                              {QChar(0x215C), {3, 8}}, {QChar(0x215D), {5, 8}}, {QChar(0x215E), {7, 8}}}
 {
 }
 
@@ -108,7 +114,8 @@ QString SpeechTextNormalizer::normalize(const QString& input, QStringView langua
     text = normalizeChapterNumbers(text);
     text = normalizeLeadingDotDecimals(text);
     text = normalizeDecimals(text);
-    text = mode == LanguageMode::english ? normalizeGroupedIntegers(text) : spellLocaleNumbers(text, languageCode);
+    text = mode == LanguageMode::english ? normalizeGroupedIntegers(text)
+                                         : spellLocaleNumbers(text, languageCode);
     text = terminatingListItems(text);
     text = collapsingSpacingAroundPunctuation(text);
     return restoringProtectedTokens(std::move(text), tokens);
@@ -163,10 +170,17 @@ QString SpeechTextNormalizer::normalizeScalars(const QString& text)
             scalar = 0xFFFD;
         }
         switch (scalarDisposition(scalar)) {
-        case ScalarDisposition::keep: out.append(QStringView(text).mid(i, width)); break;
-        case ScalarDisposition::drop: break;
-        case ScalarDisposition::space: out.append(u' '); break;
-        case ScalarDisposition::newline: out.append(u'\n'); break;
+        case ScalarDisposition::keep:
+            out.append(QStringView(text).mid(i, width));
+            break;
+        case ScalarDisposition::drop:
+            break;
+        case ScalarDisposition::space:
+            out.append(u' ');
+            break;
+        case ScalarDisposition::newline:
+            out.append(u'\n');
+            break;
         }
         i += width;
     }
@@ -188,8 +202,8 @@ QString SpeechTextNormalizer::removingSquareBrackets(const QString& text)
         if (isBracket(clusters[i]))
             nextIsLetterOrNumber[i] = nextIsLetterOrNumber[i + 1];
         else
-            nextIsLetterOrNumber[i] =
-                isLetterOrNumber(firstScalar(QStringView(text).mid(clusters[i].location, clusters[i].length)));
+            nextIsLetterOrNumber[i] = isLetterOrNumber(
+                firstScalar(QStringView(text).mid(clusters[i].location, clusters[i].length)));
     }
     QString out;
     out.reserve(text.size());
@@ -211,7 +225,8 @@ QString SpeechTextNormalizer::removingSquareBrackets(const QString& text)
     return out;
 }
 
-QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::vector<ProtectedToken>* tokens)
+QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text,
+                                                      std::vector<ProtectedToken>* tokens)
 {
     const auto& p = NormalizerPatterns::shared();
     struct Candidate {
@@ -231,7 +246,9 @@ QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::
         const auto bodyMatches = p.hyphenatedIdentifierBody.matches(text);
         if (!bodyMatches.empty()) {
             const qsizetype n = text.size();
-            const auto inRun = [](QChar c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == u'.' || c == u'-'; };
+            const auto inRun = [](QChar c) {
+                return isAsciiLetter(c) || isAsciiDigit(c) || c == u'.' || c == u'-';
+            };
             // The nearest digit (letter) at or after a start, or the end of its run: found by pointers that
             // only move forward, since the matches come in text order.
             const auto nearest = [&](qsizetype from, qsizetype& at, bool (*wanted)(QChar)) {
@@ -255,7 +272,8 @@ QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::
     std::vector<Candidate> accepted;
     for (const auto& c : candidates) {
         // Accepted spans are disjoint and sorted, so only the last one can reach this candidate.
-        const bool overlaps = !accepted.empty() && c.location < accepted.back().location + accepted.back().length;
+        const bool overlaps =
+            !accepted.empty() && c.location < accepted.back().location + accepted.back().length;
         if (!overlaps)
             accepted.push_back(c);
     }
@@ -284,7 +302,8 @@ QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::
     return out;
 }
 
-QString SpeechTextNormalizer::restoringProtectedTokens(QString text, const std::vector<ProtectedToken>& tokens)
+QString SpeechTextNormalizer::restoringProtectedTokens(QString text,
+                                                       const std::vector<ProtectedToken>& tokens)
 {
     if (tokens.empty())
         return text;
@@ -384,7 +403,8 @@ QString SpeechTextNormalizer::terminatingListItems(const QString& text)
 QString SpeechTextNormalizer::collapsingSpacingAroundPunctuation(const QString& text)
 {
     const auto& p = NormalizerPatterns::shared();
-    QString out = replacingMatches(p.spaceRuns, text, [](const TextMatch&, const QString&) { return u" "_s; });
+    QString out =
+        replacingMatches(p.spaceRuns, text, [](const TextMatch&, const QString&) { return u" "_s; });
     out = replacingMatches(p.spaceBeforePeriod, out, [](const TextMatch&, const QString&) { return u"."_s; });
     return replacingMatches(p.spaceBeforeComma, out, [](const TextMatch&, const QString&) { return u","_s; });
 }
@@ -509,7 +529,8 @@ bool SpeechTextNormalizer::isFollowedBySentenceBoundary(const TextMatch& match, 
     return true;
 }
 
-std::optional<QString> SpeechTextNormalizer::countryCodeWord(const TextMatch& match, const QString& text, int k)
+std::optional<QString> SpeechTextNormalizer::countryCodeWord(const TextMatch& match, const QString& text,
+                                                             int k)
 {
     if (!match.hasGroup(k) || group(match, text, k).trimmed().isEmpty())
         return std::nullopt;

@@ -60,10 +60,9 @@ BENCHMARK(BM_NormalizeMixedLocalized)->Arg(100'000)->Unit(benchmark::kMillisecon
 
 // Hostile inputs at two sizes: the time per byte must stay flat.
 const char* const kHostileUnits[] = {
-    "1",          "%",        ",",        "1,",      "a.",      "a-",      "-",       "@",
-    "a@",         "%@",       "$1,",      " ",       "- ",      "[",       "`",       ".",
-    "1.",         "x",        "1x",       "a1-b-",   "\u05d0",  "e\u0301", "/",       ":",
-    "9:",         "(",        "1 ",       "@a.",     "https://", "--a",     "1/",      "°",
+    "1", "%",  ",",  "1,", "a.", "a-",  "-",        "@",   "a@",    "%@",     "$1,",
+    " ", "- ", "[",  "`",  ".",  "1.",  "x",        "1x",  "a1-b-", "\u05d0", "e\u0301",
+    "/", ":",  "9:", "(",  "1 ", "@a.", "https://", "--a", "1/",    "°",
 };
 
 void BM_NormalizeHostile(benchmark::State& state)
@@ -78,7 +77,8 @@ BENCHMARK(BM_NormalizeHostile)
 
 void BM_NormalizeLongURL(benchmark::State& state)
 {
-    const QString text = u"See https://example.test/"_qs + repeatedTo(u"a1,b-c.d_"_qs, state.range(0)) + u" now."_qs;
+    const QString text =
+        u"See https://example.test/"_qs + repeatedTo(u"a1,b-c.d_"_qs, state.range(0)) + u" now."_qs;
     normalizeThroughput(state, text);
 }
 BENCHMARK(BM_NormalizeLongURL)->Arg(10'000)->Arg(40'000)->Unit(benchmark::kMillisecond);
@@ -87,7 +87,8 @@ void BM_ApplyOverrides(benchmark::State& state)
 {
     std::vector<PronunciationOverride> overrides;
     for (int i = 0; i < 50; ++i)
-        overrides.push_back({QUuid::createUuid(), u"tindrel"_qs, u"word%1"_qs.arg(i), u"spoken%1"_qs.arg(i), true});
+        overrides.push_back(
+            {QUuid::createUuid(), u"tindrel"_qs, u"word%1"_qs.arg(i), u"spoken%1"_qs.arg(i), true});
     PronunciationOverrideApplier applier(overrides);
     const QString chunk = repeatedTo(u"Some word3 and word17 in a chunk of text. "_qs, 400);
     for (auto _ : state)

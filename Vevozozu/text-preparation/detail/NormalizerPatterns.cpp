@@ -16,18 +16,28 @@ constexpr unsigned kCI = unicode::Regex::CaseInsensitive;
 const QString kAmount = uR"([0-9][0-9,]*(?:\.[0-9]+)?)"_s;
 const QString kLooseAmount = uR"([0-9](?:[0-9.,]*[0-9])?)"_s;
 
-
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isAsciiAlnum(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || isDigit(c); }
-bool inSet(QChar c, QStringView set) { return set.contains(c); }
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool isAsciiAlnum(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || isDigit(c);
+}
+bool inSet(QChar c, QStringView set)
+{
+    return set.contains(c);
+}
 // Whether the character before s is an ASCII member of a look-behind's excluded set; such a start can
 // never match. Characters outside ASCII are left to the pattern itself.
 bool prevIsAsciiAlnumOr(const QString& t, qsizetype s, QStringView others)
 {
     return s > 0 && (isAsciiAlnum(t[s - 1]) || inSet(t[s - 1], others));
 }
-bool guardedG1(const QString& t, qsizetype s) { return prevIsAsciiAlnumOr(t, s, u"_.-"); }
-
+bool guardedG1(const QString& t, qsizetype s)
+{
+    return prevIsAsciiAlnumOr(t, s, u"_.-");
+}
 
 // ICU's \s: tab, line feed, form feed, carriage return and the separators.
 bool isRegexSpace(QChar c)
@@ -55,7 +65,10 @@ qsizetype skipFraction(const QString& t, qsizetype i)
         return skipDigits(t, i + 1);
     return i;
 }
-bool charIn(const QString& t, qsizetype i, QStringView set) { return i < t.size() && set.contains(t[i]); }
+bool charIn(const QString& t, qsizetype i, QStringView set)
+{
+    return i < t.size() && set.contains(t[i]);
+}
 // Case-insensitive letters: the listed ASCII ones, or anything beyond ASCII (left to the pattern).
 bool letterIn(const QString& t, qsizetype i, QStringView set)
 {
@@ -80,14 +93,35 @@ bool startsWordOf(const QString& t, qsizetype i, std::initializer_list<QStringVi
     return false;
 }
 
-bool contPercent(const QString& t, qsizetype e) { return charIn(t, skipFraction(t, e), u"%"); }
-bool contDegree(const QString& t, qsizetype e) { return charIn(t, skipSpaces(t, skipFraction(t, e)), u"°"); }
-bool contDash(const QString& t, qsizetype e) { return charIn(t, skipSpaces(t, skipFraction(t, e)), u"-–—"); }
-bool contTimes(const QString& t, qsizetype e) { return letterIn(t, skipSpaces(t, skipFraction(t, e)), u"xX×"); }
-bool contUnit(const QString& t, qsizetype e) { return letterIn(t, skipSpaces(t, skipFraction(t, e)), u"GgMmKkHhLlOo"); }
-bool contFeet(const QString& t, qsizetype e) { return letterIn(t, skipSpaces(t, skipFraction(t, e)), u"Ff"); }
+bool contPercent(const QString& t, qsizetype e)
+{
+    return charIn(t, skipFraction(t, e), u"%");
+}
+bool contDegree(const QString& t, qsizetype e)
+{
+    return charIn(t, skipSpaces(t, skipFraction(t, e)), u"°");
+}
+bool contDash(const QString& t, qsizetype e)
+{
+    return charIn(t, skipSpaces(t, skipFraction(t, e)), u"-–—");
+}
+bool contTimes(const QString& t, qsizetype e)
+{
+    return letterIn(t, skipSpaces(t, skipFraction(t, e)), u"xX×");
+}
+bool contUnit(const QString& t, qsizetype e)
+{
+    return letterIn(t, skipSpaces(t, skipFraction(t, e)), u"GgMmKkHhLlOo");
+}
+bool contFeet(const QString& t, qsizetype e)
+{
+    return letterIn(t, skipSpaces(t, skipFraction(t, e)), u"Ff");
+}
 
-bool isBacktick(const QString& t, qsizetype s) { return t[s] == u'`'; }
+bool isBacktick(const QString& t, qsizetype s)
+{
+    return t[s] == u'`';
+}
 // "\b[A-Za-z0-9]+-[A-Za-z0-9.]": the run of letters and digits is walked once, from its first character.
 bool startsIdentifier(const QString& t, qsizetype s)
 {
@@ -106,7 +140,10 @@ bool startsURL(const QString& t, qsizetype s)
 {
     return startsWordOf(t, s, {u"http"}) && !prevIsAsciiAlnumOr(t, s, u"_");
 }
-bool inEmailLocalPart(QChar c) { return isAsciiAlnum(c) || inSet(c, u"._%+-"); }
+bool inEmailLocalPart(QChar c)
+{
+    return isAsciiAlnum(c) || inSet(c, u"._%+-");
+}
 bool startsEmail(const QString& t, qsizetype s)
 {
     return inEmailLocalPart(t[s]) && !prevIsAsciiAlnumOr(t, s, u"_.+-");
@@ -122,7 +159,10 @@ bool startsFlag(const QString& t, qsizetype s)
 {
     return t[s] == u'-' && s + 1 < t.size() && t[s + 1] == u'-' && !prevIsAsciiAlnumOr(t, s, u"_");
 }
-bool startsMention(const QString& t, qsizetype s) { return t[s] == u'@' && !prevIsAsciiAlnumOr(t, s, u"_@."); }
+bool startsMention(const QString& t, qsizetype s)
+{
+    return t[s] == u'@' && !prevIsAsciiAlnumOr(t, s, u"_@.");
+}
 bool startsParenthesizedPhone(const QString& t, qsizetype s)
 {
     if (!inSet(t[s], u"+1(") || guardedG1(t, s))
@@ -142,7 +182,10 @@ bool startsSeparatedPhone(const QString& t, qsizetype s)
     // Three digits and a separator, after an optional "+1-" or "1-".
     return charIn(t, s + 3, u"-.") || charIn(t, s + 5, u"-.") || charIn(t, s + 6, u"-.");
 }
-bool digitG1(const QString& t, qsizetype s) { return isDigit(t[s]) && !guardedG1(t, s); }
+bool digitG1(const QString& t, qsizetype s)
+{
+    return isDigit(t[s]) && !guardedG1(t, s);
+}
 // One or two digits, then the rest each time pattern needs.
 bool startsSlashDate(const QString& t, qsizetype s)
 {
@@ -157,7 +200,10 @@ bool meridiemAfterHour(const QString& t, qsizetype s)
     const qsizetype e = isDigit(s + 1 < t.size() ? t[s + 1] : QChar()) ? s + 2 : s + 1;
     return letterIn(t, skipSpaces(t, e), u"AaPp");
 }
-bool startsMeridiemHourRange(const QString& t, qsizetype s) { return digitG1(t, s) && meridiemAfterHour(t, s); }
+bool startsMeridiemHourRange(const QString& t, qsizetype s)
+{
+    return digitG1(t, s) && meridiemAfterHour(t, s);
+}
 bool startsMeridiemHour(const QString& t, qsizetype s)
 {
     return isDigit(t[s]) && !prevIsAsciiAlnumOr(t, s, u"_.:-") && meridiemAfterHour(t, s);
@@ -170,7 +216,10 @@ bool startsMixedFraction(const QString& t, qsizetype s)
     const qsizetype numerator = skipSpaces(t, gap);
     return numerator > gap && charIn(t, skipDigits(t, numerator), u"/");
 }
-bool startsSlashFraction(const QString& t, qsizetype s) { return digitG1(t, s) && charIn(t, skipDigits(t, s), u"/"); }
+bool startsSlashFraction(const QString& t, qsizetype s)
+{
+    return digitG1(t, s) && charIn(t, skipDigits(t, s), u"/");
+}
 bool startsMixedGlyph(const QString& t, qsizetype s)
 {
     return digitG1(t, s) && charIn(t, skipSpaces(t, skipDigits(t, s)), QStringView(kFractionGlyphs));
@@ -188,12 +237,14 @@ bool startsDecimal(const QString& t, qsizetype s)
 }
 bool startsCue(const QString& t, qsizetype s)
 {
-    return startsWordOf(t, s, {u"on", u"by", u"dated", u"due", u"before", u"after", u"until"}) && !guardedG1(t, s);
+    return startsWordOf(t, s, {u"on", u"by", u"dated", u"due", u"before", u"after", u"until"}) &&
+           !guardedG1(t, s);
 }
 bool startsMonth(const QString& t, qsizetype s)
 {
-    return startsWordOf(t, s, {u"jan", u"feb", u"mar", u"apr", u"may", u"jun", u"jul", u"aug", u"sep", u"oct",
-                               u"nov", u"dec"}) &&
+    return startsWordOf(t, s,
+                        {u"jan", u"feb", u"mar", u"apr", u"may", u"jun", u"jul", u"aug", u"sep", u"oct",
+                         u"nov", u"dec"}) &&
            !(s > 0 && (isAsciiAlnum(t[s - 1]) || t[s - 1] == u'_'));
 }
 bool startsYearCue(const QString& t, qsizetype s)
@@ -201,12 +252,18 @@ bool startsYearCue(const QString& t, qsizetype s)
     return startsWordOf(t, s, {u"in", u"since", u"until", u"before", u"after", u"during", u"from"}) &&
            !guardedG1(t, s);
 }
-bool isFullwidthYen(const QString& t, qsizetype s) { return t[s] == QChar(0xFFE5); }
+bool isFullwidthYen(const QString& t, qsizetype s)
+{
+    return t[s] == QChar(0xFFE5);
+}
 bool glyphG1(const QString& t, qsizetype s)
 {
     return QStringView(kFractionGlyphs).contains(t[s]) && !guardedG1(t, s);
 }
-bool startsChapter(const QString& t, qsizetype s) { return startsWordOf(t, s, {u"chapter"}); }
+bool startsChapter(const QString& t, qsizetype s)
+{
+    return startsWordOf(t, s, {u"chapter"});
+}
 bool startsLeadingDot(const QString& t, qsizetype s)
 {
     if (!(t[s] == u'-' || t[s] == u'.') || prevIsAsciiAlnumOr(t, s, u"_/.-"))
@@ -218,12 +275,18 @@ bool startsGroupedInteger(const QString& t, qsizetype s)
 {
     return (t[s] == u'-' || isDigit(t[s])) && !prevIsAsciiAlnumOr(t, s, u"_.,/:-");
 }
-bool startsCodeBeforeNumber(const QString& t, qsizetype s) { return inSet(t[s], u"EGJU"); }
+bool startsCodeBeforeNumber(const QString& t, qsizetype s)
+{
+    return inSet(t[s], u"EGJU");
+}
 bool startsCodeAfterNumber(const QString& t, qsizetype s)
 {
     return s > 0 && isDigit(t[s - 1]) && (t[s] == u' ' || inSet(t[s], u"EGJU"));
 }
-bool isCurrencySign(const QString& t, qsizetype i) { return i < t.size() && t[i].category() == QChar::Symbol_Currency; }
+bool isCurrencySign(const QString& t, qsizetype i)
+{
+    return i < t.size() && t[i].category() == QChar::Symbol_Currency;
+}
 bool startsSymbolAmount(const QString& t, qsizetype s)
 {
     return (isCurrencySign(t, s) || (t[s] == u'-' && isCurrencySign(t, s + 1))) && !guardedG1(t, s);
@@ -253,46 +316,63 @@ const NormalizerPatterns& NormalizerPatterns::shared()
             .codeSpan = Regex::startingWhere(u"`[^`]+`"_s, 0, isBacktick),
             // The hyphenated identifier without its two look-aheads; they are checked per match, see
             // protectingLiteralTokens().
-            .hyphenatedIdentifierBody = Regex::startingWhere(uR"(\b[A-Za-z0-9]+(?:-[A-Za-z0-9.]+){2,}\b)"_s, 0, startsIdentifier),
-            .localeNumber = Regex::startingWhere(uR"((?<![\p{L}\p{N}])-?[0-9]+(?:[.,][0-9]+)*)"_s, 0, startsLocaleNumber),
-            .listItem = unicode::Regex::fromLiteral(uR"(^\s*(?:\d+[.)]\s+|•\s+|-\s+(?:\[(?: |x|X)\]\s+)?).+\S\s*$)"_s),
+            .hyphenatedIdentifierBody =
+                Regex::startingWhere(uR"(\b[A-Za-z0-9]+(?:-[A-Za-z0-9.]+){2,}\b)"_s, 0, startsIdentifier),
+            .localeNumber =
+                Regex::startingWhere(uR"((?<![\p{L}\p{N}])-?[0-9]+(?:[.,][0-9]+)*)"_s, 0, startsLocaleNumber),
+            .listItem = unicode::Regex::fromLiteral(
+                uR"(^\s*(?:\d+[.)]\s+|•\s+|-\s+(?:\[(?: |x|X)\]\s+)?).+\S\s*$)"_s),
             .spaceRuns = Regex::anywhere(uR"([ \t]{2,})"_s),
             .spaceBeforePeriod = Regex::anywhere(uR"( \.(?![0-9]))"_s),
             .spaceBeforeComma = Regex::anywhere(u" ,"_s),
 
             .url = Regex::startingWhere(uR"((?<![A-Za-z0-9_])https?://\S+)"_s, kCI, startsURL),
             .urlScheme = Regex::anywhere(uR"(^https?://)"_s),
-            .technicalNumber = Regex::numberRuns(uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)(?![A-Za-z0-9_.-]))"_s, 0, false),
+            .technicalNumber = Regex::numberRuns(
+                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)(?![A-Za-z0-9_.-]))"_s, 0, false),
             .email = Regex::startingInRuns(
-                uR"((?<![A-Za-z0-9_.+-])([A-Za-z0-9._%+-]+)@([A-Za-z0-9.-]+\.[A-Za-z]{2,})(?![A-Za-z0-9_-]))"_s, 0, startsEmail, emailRunEnd,
+                uR"((?<![A-Za-z0-9_.+-])([A-Za-z0-9._%+-]+)@([A-Za-z0-9.-]+\.[A-Za-z]{2,})(?![A-Za-z0-9_-]))"_s,
+                0, startsEmail, emailRunEnd,
                 [](const QString& t, qsizetype e) { return e < t.size() && t[e] == u'@'; }),
-            .commandLineFlag = Regex::startingWhere(uR"((?<![A-Za-z0-9_])--([A-Za-z0-9][A-Za-z0-9-]*)(?:=([^\s]+))?)"_s, 0, startsFlag),
-            .mention = Regex::startingWhere(uR"((?<![A-Za-z0-9_@.])@([A-Za-z0-9_][A-Za-z0-9._-]*))"_s, 0, startsMention),
+            .commandLineFlag = Regex::startingWhere(
+                uR"((?<![A-Za-z0-9_])--([A-Za-z0-9][A-Za-z0-9-]*)(?:=([^\s]+))?)"_s, 0, startsFlag),
+            .mention = Regex::startingWhere(uR"((?<![A-Za-z0-9_@.])@([A-Za-z0-9_][A-Za-z0-9._-]*))"_s, 0,
+                                            startsMention),
             .phoneParenthesized = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.-])(\+1\s+|1[-.])?\(([2-9][0-9]{2})\)\s*([0-9]{3})-([0-9]{4})(?![A-Za-z0-9_-]))"_s, 0, startsParenthesizedPhone),
+                uR"((?<![A-Za-z0-9_.-])(\+1\s+|1[-.])?\(([2-9][0-9]{2})\)\s*([0-9]{3})-([0-9]{4})(?![A-Za-z0-9_-]))"_s,
+                0, startsParenthesizedPhone),
             .phoneSeparated = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.-])(\+1[-.]|1[-.])?([2-9][0-9]{2})([-.])([0-9]{3})\3([0-9]{4})(?![A-Za-z0-9_-]))"_s, 0, startsSeparatedPhone),
+                uR"((?<![A-Za-z0-9_.-])(\+1[-.]|1[-.])?([2-9][0-9]{2})([-.])([0-9]{3})\3([0-9]{4})(?![A-Za-z0-9_-]))"_s,
+                0, startsSeparatedPhone),
             .slashDate = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})/([0-9]{1,2})/([0-9]{2,4})(?![A-Za-z0-9_/-]))"_s, 0, startsSlashDate),
-            .cuedShortDate = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])((?:)"_s + cues +
-                                                    uR"())\s+([0-9]{1,2})/([0-9]{1,2})(?![0-9/A-Za-z_-]))"_s,
-                                                kCI, startsCue),
+                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})/([0-9]{1,2})/([0-9]{2,4})(?![A-Za-z0-9_/-]))"_s, 0,
+                startsSlashDate),
+            .cuedShortDate =
+                Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])((?:)"_s + cues +
+                                         uR"())\s+([0-9]{1,2})/([0-9]{1,2})(?![0-9/A-Za-z_-]))"_s,
+                                     kCI, startsCue),
             .monthNameDate = Regex::startingWhere(
                 uR"(\b(January|Jan\.?|February|Feb\.?|March|Mar\.?|April|Apr\.?|May|June|Jun\.?|July|Jul\.?|August|Aug\.?|September|Sept?\.?|October|Oct\.?|November|Nov\.?|December|Dec\.?)\s+([0-9]{1,2}),\s+([0-9]{4})\b)"_s,
                 kCI, startsMonth),
-            .contextualYear = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])((?:)"_s + yearCues +
-                                                     uR"())\s+(1[0-9]{3}|20[0-9]{2})(?![A-Za-z0-9_-]|\.[0-9]))"_s,
-                                                 kCI, startsYearCue),
+            .contextualYear =
+                Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])((?:)"_s + yearCues +
+                                         uR"())\s+(1[0-9]{3}|20[0-9]{2})(?![A-Za-z0-9_-]|\.[0-9]))"_s,
+                                     kCI, startsYearCue),
             .meridiemClockRange = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s, 0, startsClock),
+                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
+                0, startsClock),
             .meridiemHourRange = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s, 0, startsMeridiemHourRange),
+                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
+                0, startsMeridiemHourRange),
             .clockRange = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})-([0-9]{1,2}):([0-9]{2})(?![A-Za-z0-9_.-]))"_s, 0, startsClock),
+                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})-([0-9]{1,2}):([0-9]{2})(?![A-Za-z0-9_.-]))"_s,
+                0, startsClock),
             .meridiemHour = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.:-])([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s, 0, startsMeridiemHour),
+                uR"((?<![A-Za-z0-9_.:-])([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
+                0, startsMeridiemHour),
             .meridiemClock = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s, 0, startsClock),
+                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
+                0, startsClock),
 
             .feetAndInches = Regex::numberRuns(
                 uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*(?:ft|foot|feet)\.?\s+([0-9][0-9,]*(?:\.[0-9]+)?)\s*(?:in|inch|inches)\.?(?![A-Za-z0-9_.-]))"_s,
@@ -301,10 +381,12 @@ const NormalizerPatterns& NormalizerPatterns::shared()
                 uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[x×]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(in|inch|inches|ft|foot|feet|cm|mm)\.?(?![A-Za-z0-9_.-]))"_s,
                 kCI, false, contTimes),
             .dimensions = Regex::numberRuns(
-                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[x×]\s*([0-9][0-9,]*(?:\.[0-9]+)?)(?![A-Za-z0-9_.-]))"_s, 0, false, contTimes),
+                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[x×]\s*([0-9][0-9,]*(?:\.[0-9]+)?)(?![A-Za-z0-9_.-]))"_s,
+                0, false, contTimes),
             .fullwidthYen = Regex::startingWhere(uR"(\x{FFE5}(?=-?[0-9]))"_s, 0, isFullwidthYen),
             .percentRange = Regex::numberRuns(
-                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)%\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)%(?![A-Za-z0-9_-]))"_s, 0, false, contPercent),
+                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)%\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)%(?![A-Za-z0-9_-]))"_s,
+                0, false, contPercent),
             .degreeRange = Regex::numberRuns(
                 uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*[-–—]\s*(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*([FC])?(?![A-Za-z0-9_-]))"_s,
                 kCI, true, contDegree),
@@ -314,25 +396,36 @@ const NormalizerPatterns& NormalizerPatterns::shared()
             .durationRange = Regex::numberRuns(
                 uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(seconds?|minutes?|hours?|days?|weeks?|months?|years?)(?![A-Za-z0-9_.-]))"_s,
                 kCI, false, contDash),
-            .mixedFraction = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])([0-9]+)\s+([0-9]+)/()"_s + denominators +
-                                                uR"()(?![0-9/A-Za-z_-]))"_s, 0, startsMixedFraction),
+            .mixedFraction = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])([0-9]+)\s+([0-9]+)/()"_s +
+                                                      denominators + uR"()(?![0-9/A-Za-z_-]))"_s,
+                                                  0, startsMixedFraction),
             .slashFraction = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])([0-9]+)/()"_s + denominators +
-                                                uR"()(?![0-9/A-Za-z_-]))"_s, 0, startsSlashFraction),
+                                                      uR"()(?![0-9/A-Za-z_-]))"_s,
+                                                  0, startsSlashFraction),
             .mixedGlyphFraction = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])([0-9]+)\s*([)"_s + glyphs +
-                                                     uR"(])(?![A-Za-z0-9_.-]))"_s, 0, startsMixedGlyph),
-            .glyphFraction = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])([)"_s + glyphs + uR"(])(?![A-Za-z0-9_.-]))"_s, 0, glyphG1),
-            .percent = Regex::numberRuns(uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)%(?![A-Za-z0-9_-]))"_s, 0, true, contPercent),
+                                                           uR"(])(?![A-Za-z0-9_.-]))"_s,
+                                                       0, startsMixedGlyph),
+            .glyphFraction = Regex::startingWhere(
+                uR"((?<![A-Za-z0-9_.-])([)"_s + glyphs + uR"(])(?![A-Za-z0-9_.-]))"_s, 0, glyphG1),
+            .percent = Regex::numberRuns(
+                uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)%(?![A-Za-z0-9_-]))"_s, 0, true,
+                contPercent),
             .degrees = Regex::numberRuns(
-                uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*([FC])?(?![A-Za-z0-9_-]))"_s, kCI, true, contDegree),
+                uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*([FC])?(?![A-Za-z0-9_-]))"_s,
+                kCI, true, contDegree),
             .unitQuantity = Regex::numberRuns(
                 uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*(GB|MB|kHz|Hz|lbs?|oz)(\.)?(?![A-Za-z0-9_.-]))"_s,
                 kCI, false, contUnit),
-            .ordinal = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])([0-9]+)(st|nd|rd|th)(?![A-Za-z0-9_.-]))"_s, kCI, startsOrdinal),
+            .ordinal = Regex::startingWhere(
+                uR"((?<![A-Za-z0-9_.-])([0-9]+)(st|nd|rd|th)(?![A-Za-z0-9_.-]))"_s, kCI, startsOrdinal),
             .chapter = Regex::startingWhere(uR"(\b(Chapter)\s+([0-9]+)\b)"_s, kCI, startsChapter),
-            .leadingDotDecimal = Regex::startingWhere(uR"((?<![A-Za-z0-9_/.-])(-?)\.([0-9]+)(?![A-Za-z0-9_-]))"_s, 0, startsLeadingDot),
-            .decimal = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])([0-9]+\.[0-9]+)(?![A-Za-z0-9_-]))"_s, 0, startsDecimal),
+            .leadingDotDecimal = Regex::startingWhere(
+                uR"((?<![A-Za-z0-9_/.-])(-?)\.([0-9]+)(?![A-Za-z0-9_-]))"_s, 0, startsLeadingDot),
+            .decimal = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])([0-9]+\.[0-9]+)(?![A-Za-z0-9_-]))"_s, 0,
+                                            startsDecimal),
             .groupedInteger = Regex::startingWhere(
-                uR"((?<![\p{L}\p{N}_.,/:-])-?(?:0|[1-9][0-9]{0,2}(?:,[0-9]{3})*)(?![\p{L}\p{N}_/:-]|\.[0-9]|,[0-9]))"_s, 0, startsGroupedInteger),
+                uR"((?<![\p{L}\p{N}_.,/:-])-?(?:0|[1-9][0-9]{0,2}(?:,[0-9]{3})*)(?![\p{L}\p{N}_/:-]|\.[0-9]|,[0-9]))"_s,
+                0, startsGroupedInteger),
         };
     }();
     return patterns;
@@ -407,11 +500,10 @@ std::vector<std::pair<const char*, const PassRegex*>> CurrencyPatterns::all() co
     return out;
 }
 
-std::shared_ptr<const CurrencyPatterns> CurrencyPatterns::forLocalization(const SpeechTextLocalization& localization,
-                                                                          const QString& symbolClass,
-                                                                          const QString& dotDecimalClass,
-                                                                          const QString& flexibleClass,
-                                                                          const QString& codeList)
+std::shared_ptr<const CurrencyPatterns>
+CurrencyPatterns::forLocalization(const SpeechTextLocalization& localization, const QString& symbolClass,
+                                  const QString& dotDecimalClass, const QString& flexibleClass,
+                                  const QString& codeList)
 {
     static std::mutex lock;
     static QHash<QString, std::shared_ptr<const CurrencyPatterns>> byLocale;
@@ -422,27 +514,29 @@ std::shared_ptr<const CurrencyPatterns> CurrencyPatterns::forLocalization(const 
 
     auto p = std::make_shared<CurrencyPatterns>();
     if (!codeList.isEmpty()) {
-        p->codeBeforeNumber = currencyPass(uR"((?<![\p{L}\p{N}_])()"_s + codeList + uR"() ?(?=[0-9]))"_s, 0, startsCodeBeforeNumber);
-        p->codeAfterNumber = currencyPass(uR"((?<=[0-9])( ?)()"_s + codeList + uR"()(?![\p{L}\p{N}_]))"_s, 0, startsCodeAfterNumber);
+        p->codeBeforeNumber = currencyPass(uR"((?<![\p{L}\p{N}_])()"_s + codeList + uR"() ?(?=[0-9]))"_s, 0,
+                                           startsCodeBeforeNumber);
+        p->codeAfterNumber = currencyPass(uR"((?<=[0-9])( ?)()"_s + codeList + uR"()(?![\p{L}\p{N}_]))"_s, 0,
+                                          startsCodeAfterNumber);
     }
     const QString& C = symbolClass;
-    p->currencyRange = currencyPass(uR"((?<![A-Za-z0-9_.-])(-?)()"_s + C + u")("_s + kAmount +
-                                             uR"()\s*[-–—]\s*(-?)()"_s + C + u")("_s + kAmount +
-                                             uR"()(?![A-Za-z0-9_-]))"_s,
-                                         kCI, startsSymbolAmount);
+    p->currencyRange =
+        currencyPass(uR"((?<![A-Za-z0-9_.-])(-?)()"_s + C + u")("_s + kAmount + uR"()\s*[-–—]\s*(-?)()"_s +
+                         C + u")("_s + kAmount + uR"()(?![A-Za-z0-9_-]))"_s,
+                     kCI, startsSymbolAmount);
     p->trailingSymbolCurrencyRange =
         currencyPass(uR"((?<![\p{L}\p{N}_.,-])(-?)()"_s + kLooseAmount + uR"()\s*[-–—]\s*(-?)()"_s +
-                              kLooseAmount + u") ?("_s + C + uR"()(?![\p{L}\p{N}]))"_s,
-                          0, startsTrailingSymbolAmount);
+                         kLooseAmount + u") ?("_s + C + uR"()(?![\p{L}\p{N}]))"_s,
+                     0, startsTrailingSymbolAmount);
     p->groupedAmount = currencyPass(uR"((?<![A-Za-z0-9_.-])(-?)()"_s + dotDecimalClass + u")("_s + kAmount +
-                                             uR"()(?:\s*(billion|million|thousand|b|m|k))?\b)"_s,
-                                         kCI, startsSymbolAmount);
+                                        uR"()(?:\s*(billion|million|thousand|b|m|k))?\b)"_s,
+                                    kCI, startsSymbolAmount);
     p->flexibleAmount = currencyPass(uR"((?<![A-Za-z0-9_.-])(-?)()"_s + flexibleClass + u")("_s +
-                                              kLooseAmount + uR"()(?:\s*(billion|million|thousand|b|m|k))?\b)"_s,
-                                          kCI, startsSymbolAmount);
+                                         kLooseAmount + uR"()(?:\s*(billion|million|thousand|b|m|k))?\b)"_s,
+                                     kCI, startsSymbolAmount);
     p->trailingSymbolAmount = currencyPass(uR"((?<![\p{L}\p{N}_.,-])(-?)()"_s + kLooseAmount + u") ?("_s +
-                                                    symbolClass + uR"()(?![\p{L}\p{N}]))"_s,
-                                                0, startsTrailingSymbolAmount);
+                                               symbolClass + uR"()(?![\p{L}\p{N}]))"_s,
+                                           0, startsTrailingSymbolAmount);
     byLocale.insert(key, p);
     return p;
 }

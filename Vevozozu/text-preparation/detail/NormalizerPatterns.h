@@ -25,9 +25,9 @@ struct NormalizerPatterns {
     Regex codeSpan, hyphenatedIdentifierBody, localeNumber;
     unicode::Regex listItem;
     Regex spaceRuns, spaceBeforePeriod, spaceBeforeComma;
-    Regex url, urlScheme, technicalNumber, email, commandLineFlag, mention, phoneParenthesized, phoneSeparated,
-        slashDate, cuedShortDate, monthNameDate, contextualYear, meridiemClockRange, meridiemHourRange, clockRange,
-        meridiemHour, meridiemClock;
+    Regex url, urlScheme, technicalNumber, email, commandLineFlag, mention, phoneParenthesized,
+        phoneSeparated, slashDate, cuedShortDate, monthNameDate, contextualYear, meridiemClockRange,
+        meridiemHourRange, clockRange, meridiemHour, meridiemClock;
     Regex feetAndInches, dimensionsWithUnit, dimensions, fullwidthYen, percentRange, degreeRange, unitRange,
         durationRange, mixedFraction, slashFraction, mixedGlyphFraction, glyphFraction, percent, degrees,
         unitQuantity, ordinal, chapter, leadingDotDecimal, decimal, groupedInteger;
@@ -48,11 +48,9 @@ struct CurrencyPatterns {
     std::vector<std::pair<const char*, const Regex*>> all() const;
 
     // Keyed by the word set's locale identifier.
-    static std::shared_ptr<const CurrencyPatterns> forLocalization(const SpeechTextLocalization& localization,
-                                                                   const QString& symbolClass,
-                                                                   const QString& dotDecimalClass,
-                                                                   const QString& flexibleClass,
-                                                                   const QString& codeList);
+    static std::shared_ptr<const CurrencyPatterns>
+    forLocalization(const SpeechTextLocalization& localization, const QString& symbolClass,
+                    const QString& dotDecimalClass, const QString& flexibleClass, const QString& codeList);
 };
 
 // One pass: every match of the pass's input replaced by the handler's text, inserted literally. The

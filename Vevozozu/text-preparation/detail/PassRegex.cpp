@@ -9,10 +9,14 @@ namespace vz::detail {
 
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 bool isGuardChar(QChar c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || isDigit(c) || c == u'_' || c == u'.' || c == u'-';
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || isDigit(c) || c == u'_' || c == u'.' ||
+           c == u'-';
 }
 
 std::shared_ptr<const icu::RegexPattern> compileOrAbort(const QString& pattern, unsigned flags)
@@ -25,8 +29,8 @@ std::shared_ptr<const icu::RegexPattern> compileOrAbort(const QString& pattern, 
     std::shared_ptr<const icu::RegexPattern> compiled(
         icu::RegexPattern::compile(unicode::aliasOf(pattern), icuFlags, parseError, status));
     if (U_FAILURE(status) || !compiled) {
-        std::fprintf(stderr, "invalid built-in pattern %s: %s at %d\n", qPrintable(pattern), u_errorName(status),
-                     parseError.offset);
+        std::fprintf(stderr, "invalid built-in pattern %s: %s at %d\n", qPrintable(pattern),
+                     u_errorName(status), parseError.offset);
         std::abort();
     }
     return compiled;
@@ -80,8 +84,14 @@ PassRegex PassRegex::startingInRuns(const QString& pattern, unsigned flags, Star
 }
 
 namespace {
-bool guardAllows(const QString& text, qsizetype s) { return s == 0 || !isGuardChar(text[s - 1]); }
-bool startsUnsignedNumber(const QString& text, qsizetype s) { return isDigit(text[s]) && guardAllows(text, s); }
+bool guardAllows(const QString& text, qsizetype s)
+{
+    return s == 0 || !isGuardChar(text[s - 1]);
+}
+bool startsUnsignedNumber(const QString& text, qsizetype s)
+{
+    return isDigit(text[s]) && guardAllows(text, s);
+}
 bool startsSignedNumber(const QString& text, qsizetype s)
 {
     const bool number = isDigit(text[s]) || (text[s] == u'-' && s + 1 < text.size() && isDigit(text[s + 1]));

@@ -16,14 +16,18 @@ struct Case {
     const char* expected;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.input; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.input;
+}
 
 class EnglishPipeline : public testing::TestWithParam<Case> {};
 
 TEST_P(EnglishPipeline, ReadsAsWords)
 {
     SpeechTextNormalizer normalizer;
-    EXPECT_EQ(normalizer.normalize(QString::fromUtf8(GetParam().input), u"en-US").toStdString(), GetParam().expected);
+    EXPECT_EQ(normalizer.normalize(QString::fromUtf8(GetParam().input), u"en-US").toStdString(),
+              GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -31,9 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // money
         Case{"$3.50", "three dollars and fifty cents"}, Case{"$0.99", "ninety-nine cents"},
-        Case{"$1.01", "one dollar and one cent"}, Case{"$5.00", "five dollars"}, Case{"$0.00", "zero dollars"},
-        Case{"£2.50", "two pounds and fifty pence"}, Case{"£0.01", "one penny"}, Case{"¥500", "five hundred yen"},
-        Case{"$1", "one dollar"}, Case{"$1.0", "one point zero dollars"}, Case{"$2.999", "two point nine nine nine dollars"},
+        Case{"$1.01", "one dollar and one cent"}, Case{"$5.00", "five dollars"},
+        Case{"$0.00", "zero dollars"}, Case{"£2.50", "two pounds and fifty pence"},
+        Case{"£0.01", "one penny"}, Case{"¥500", "five hundred yen"}, Case{"$1", "one dollar"},
+        Case{"$1.0", "one point zero dollars"}, Case{"$2.999", "two point nine nine nine dollars"},
         Case{"$1,234.56", "one thousand two hundred thirty-four dollars and fifty-six cents"},
         Case{"-$20", "negative twenty dollars"}, Case{"-$0.50", "negative fifty cents"},
         Case{"$1 million", "one million dollars"}, Case{"$2B", "two billion dollars"},
@@ -50,25 +55,28 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"2,5%", "twenty-five percent"}, Case{"10%-20%", "ten percent to twenty percent"},
         Case{"10-20%", "10-20%"}, Case{"72°F", "seventy-two degrees F"}, Case{"1°", "one degree"},
         Case{"-40°F", "negative forty degrees F"}, Case{"1.0°", "one point zero degrees"},
-        Case{"32°-1°F", "thirty-two degrees to one degree F"}, Case{"1/2", "one half"}, Case{"2/2", "two halves"},
-        Case{"0/4", "zero quarters"}, Case{"5/16", "five sixteenths"}, Case{"2 3/4", "two and three quarters"},
-        Case{"⅓", "one third"}, Case{"2⅔", "two and two thirds"}, Case{"1½", "one and one half"},
-        Case{"1/100", "1/100"}, Case{"3/14", "3/14"}, Case{"21st", "twenty-first"}, Case{"21th", "twenty-first"},
-        Case{"101st", "one hundred first"}, Case{"100th", "one hundredth"}, Case{"chapter 3", "chapter three"},
-        Case{"CHAPTER 12", "CHAPTER twelve"}, Case{".75", "point seven five"}, Case{"-.5", "negative point five"},
-        Case{"costs .5", "costs point five"}, Case{"0.05", "zero point zero five"}, Case{"10.0", "ten point zero"},
-        Case{"1,234", "one thousand two hundred thirty-four"}, Case{"-7", "negative seven"}, Case{"2024", "2024"},
-        Case{"007", "007"}, Case{"call 555 1234", "call 555 1234"}, Case{"March 5", "March 5"},
-        Case{"Sept. 5", "Sept. 5"}, Case{"5 apples", "five apples"}, Case{"42", "forty-two"},
-        Case{"10:30", "10:30"},
+        Case{"32°-1°F", "thirty-two degrees to one degree F"}, Case{"1/2", "one half"},
+        Case{"2/2", "two halves"}, Case{"0/4", "zero quarters"}, Case{"5/16", "five sixteenths"},
+        Case{"2 3/4", "two and three quarters"}, Case{"⅓", "one third"}, Case{"2⅔", "two and two thirds"},
+        Case{"1½", "one and one half"}, Case{"1/100", "1/100"}, Case{"3/14", "3/14"},
+        Case{"21st", "twenty-first"}, Case{"21th", "twenty-first"}, Case{"101st", "one hundred first"},
+        Case{"100th", "one hundredth"}, Case{"chapter 3", "chapter three"},
+        Case{"CHAPTER 12", "CHAPTER twelve"}, Case{".75", "point seven five"},
+        Case{"-.5", "negative point five"}, Case{"costs .5", "costs point five"},
+        Case{"0.05", "zero point zero five"}, Case{"10.0", "ten point zero"},
+        Case{"1,234", "one thousand two hundred thirty-four"}, Case{"-7", "negative seven"},
+        Case{"2024", "2024"}, Case{"007", "007"}, Case{"call 555 1234", "call 555 1234"},
+        Case{"March 5", "March 5"}, Case{"Sept. 5", "Sept. 5"}, Case{"5 apples", "five apples"},
+        Case{"42", "forty-two"}, Case{"10:30", "10:30"},
         // measurements
         Case{"1920x1080", "one thousand nine hundred twenty by one thousand eighty"},
         Case{"3 x 4 ft", "three by four feet"}, Case{"3 X 4", "three X four"},
-        Case{"3 X 4 cm", "three by four centimeters"}, Case{"8.5 x 11 in", "eight point five by eleven inches"},
-        Case{"2 x 1 cm", "two by one centimeter"}, Case{"5 ft 10 in", "five feet ten inches"},
-        Case{"6 ft 1 in", "six feet one inch"}, Case{"1 ft 2 in", "one foot two inches"},
-        Case{"She is 5 ft 4 in.", "She is five feet four inches"}, Case{"5 GB", "five gigabytes"},
-        Case{"1 GB", "one gigabyte"}, Case{"1.5 kHz", "one point five kilohertz"}, Case{"1,0 GB", "ten gigabytes"},
+        Case{"3 X 4 cm", "three by four centimeters"},
+        Case{"8.5 x 11 in", "eight point five by eleven inches"}, Case{"2 x 1 cm", "two by one centimeter"},
+        Case{"5 ft 10 in", "five feet ten inches"}, Case{"6 ft 1 in", "six feet one inch"},
+        Case{"1 ft 2 in", "one foot two inches"}, Case{"She is 5 ft 4 in.", "She is five feet four inches"},
+        Case{"5 GB", "five gigabytes"}, Case{"1 GB", "one gigabyte"},
+        Case{"1.5 kHz", "one point five kilohertz"}, Case{"1,0 GB", "ten gigabytes"},
         Case{"It weighs 2 lbs.", "It weighs two pounds."}, Case{"2 lbs. of flour", "two pounds of flour"},
         Case{"10-12 oz", "ten to twelve ounces"}, Case{"0-1 week", "zero to one week"},
         Case{"1-2 hours", "one to two hours"},
@@ -76,16 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"12/25/2024", "December twenty-fifth two thousand twenty-four"},
         Case{"7/4/76", "July fourth one thousand nine hundred seventy-six"},
         Case{"1/2/69", "January second two thousand sixty-nine"},
-        Case{"13/45/2020", "thirteen forty-fifth two thousand twenty"}, Case{"due 3/15", "due March fifteenth"},
-        Case{"on 2/30", "on February thirtieth"}, Case{"on 13/2", "on thirteen halves"}, Case{"by 0/5", "by zero fifths"},
+        Case{"13/45/2020", "thirteen forty-fifth two thousand twenty"},
+        Case{"due 3/15", "due March fifteenth"}, Case{"on 2/30", "on February thirtieth"},
+        Case{"on 13/2", "on thirteen halves"}, Case{"by 0/5", "by zero fifths"},
         Case{"Dec. 25, 2024", "December twenty-fifth, two thousand twenty-four"},
         Case{"sept. 1, 1999", "September first, one thousand nine hundred ninety-nine"},
         Case{"March 14 2024", "March 14 2024"}, Case{"in 2000", "in two thousand"},
         Case{"from 2009", "from two thousand nine"}, Case{"in 2100", "in 2100"},
         Case{"in 1999.5", "in one thousand nine hundred ninety-nine point five"},
-        Case{"9:30am-5:00pm", "nine thirty AM to five PM"}, Case{"9:15-10:45", "nine fifteen to ten forty-five"},
-        Case{"9:00-17:30", "nine to seventeen thirty"}, Case{"9am-5pm", "nine AM to five PM"},
-        Case{"9 AM - 5 PM", "nine AM to five PM"}, Case{"9a.m.-5p.m.", "nine AM to five PM."}, Case{"9a.m.-5p.m. today", "nine AM to five PM today"},
+        Case{"9:30am-5:00pm", "nine thirty AM to five PM"},
+        Case{"9:15-10:45", "nine fifteen to ten forty-five"}, Case{"9:00-17:30", "nine to seventeen thirty"},
+        Case{"9am-5pm", "nine AM to five PM"}, Case{"9 AM - 5 PM", "nine AM to five PM"},
+        Case{"9a.m.-5p.m.", "nine AM to five PM."}, Case{"9a.m.-5p.m. today", "nine AM to five PM today"},
         Case{"at 7 p.m. today", "at seven PM today"}, Case{"5 p.m. Then", "five PM. Then"},
         Case{"10:30 pm", "ten thirty PM"}, Case{"9:05 pm", "nine oh five PM"}, Case{"12:00 am", "twelve AM"},
         Case{"11:59 pm", "eleven fifty-nine PM"}, Case{"25:70 pm", "twenty-five seventy PM"},
@@ -96,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"555.123.4567", "five five five, one two three, four five six seven"},
         Case{"1-555-123-4567", "one, five five five, one two three, four five six seven"},
         Case{"555.123-4567", "555.123-4567"}, Case{"123-456-7890", "123-456-7890"},
-        Case{"See https://docs.test/a-b?x=1#top.", "See docs dot test slash a dash b question mark x equals one hash top."},
+        Case{"See https://docs.test/a-b?x=1#top.",
+             "See docs dot test slash a dash b question mark x equals one hash top."},
         Case{"HTTPS://Docs.Test/", "Docs dot Test"},
         Case{"https://a.test/x%2Fy", "a dot test slash x slash y"},
         Case{"https://a.test/<b>", "a.test slash <b>"},
@@ -106,9 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"--out=\"a.txt\",", "dash dash out equals a dot txt,"}, Case{"x--y", "x--y"},
         Case{"@newsdesk.", "at newsdesk."},
         // character passes, protected tokens, list items, spacing
-        Case{"a\tb\xC2\xA0" "c\xE2\x80\x8B" "d", "a b c d"}, Case{"soft\xC2\xADhyphen", "softhyphen"},
-        Case{"word[1]", "word one"}, Case{"\xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x80\x98single\xE2\x80\x99", "\"Quoted\" 'single'"},
-        Case{"run `make -j4` now", "run `make -j4` now"}, Case{"`5 apples` and 5 apples", "`5 apples` and five apples"},
+        Case{"a\tb\xC2\xA0"
+             "c\xE2\x80\x8B"
+             "d",
+             "a b c d"},
+        Case{"soft\xC2\xADhyphen", "softhyphen"}, Case{"word[1]", "word one"},
+        Case{"\xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x80\x98single\xE2\x80\x99", "\"Quoted\" 'single'"},
+        Case{"run `make -j4` now", "run `make -j4` now"},
+        Case{"`5 apples` and 5 apples", "`5 apples` and five apples"},
         Case{"gpt-4o-mini has 2 modes", "gpt-4o-mini has two modes"},
         Case{"- buy milk\n1) call Bob!\n-not a list\n- a", "- buy milk.\n1) call Bob!\n-not a list\n- a"},
         Case{"1. Buy milk", "1. Buy milk."}, Case{"- [x] done (today)", "- x done (today)."},
@@ -156,11 +172,15 @@ TEST(CharacterPasses, ScalarsLineBreaksAndDrops)
 
 TEST(CharacterPasses, SquareBrackets)
 {
-    const Case cases[] = {{"Call me at [555]", "Call me at 555"}, {"word[1]", "word 1"},
-                          {"see [2] here", "see 2 here"},        {"[[note]]", "note"},
-                          {"a[.]", "a."},                        {"plain", "plain"}};
+    const Case cases[] = {{"Call me at [555]", "Call me at 555"},
+                          {"word[1]", "word 1"},
+                          {"see [2] here", "see 2 here"},
+                          {"[[note]]", "note"},
+                          {"a[.]", "a."},
+                          {"plain", "plain"}};
     for (const auto& c : cases)
-        EXPECT_EQ(SpeechTextNormalizer::removingSquareBrackets(QString::fromUtf8(c.input)).toStdString(), c.expected)
+        EXPECT_EQ(SpeechTextNormalizer::removingSquareBrackets(QString::fromUtf8(c.input)).toStdString(),
+                  c.expected)
             << c.input;
 }
 
@@ -209,18 +229,21 @@ TEST(HostileInputs, DefinedResultsWithoutCrashing)
         return s.left(size);
     };
     // Each would take minutes with a quadratic pass; together they run in well under a second.
-    for (const QString& unit : {u"1"_s, u"1,"_s, u"%"_s, u"%@"_s, u"a.a-"_s, u"$1,"_s, u"- "_s, u"1 "_s, u"9:"_s,
-                                u"1/"_s, u"@a."_s, u"`"_s, u"[a"_s, u"\u05D0\u05D1 "_s, u"e\u0301"_s}) {
+    for (const QString& unit :
+         {u"1"_s, u"1,"_s, u"%"_s, u"%@"_s, u"a.a-"_s, u"$1,"_s, u"- "_s, u"1 "_s, u"9:"_s, u"1/"_s, u"@a."_s,
+          u"`"_s, u"[a"_s, u"\u05D0\u05D1 "_s, u"e\u0301"_s}) {
         const QString text = repeated(unit, 20'000);
         const QString out = normalizer.normalize(text, u"en");
-        EXPECT_FALSE(out.isEmpty() && !text.trimmed().isEmpty()) << unit.toStdString() << " -> " << out.left(40).toStdString();
+        EXPECT_FALSE(out.isEmpty() && !text.trimmed().isEmpty())
+            << unit.toStdString() << " -> " << out.left(40).toStdString();
     }
     // Digit runs too long for 64 bits read their integer part as zero.
     EXPECT_EQ(normalizer.normalize(u"99999999999999999999%"_s), u"zero percent"_s);
     // A long address is read in one piece.
     const QString url = u"https://example.test/"_s + repeated(u"a1,b-c.d_"_s, 10'000);
     const QString spoken = normalizer.normalize(url + u" end"_s);
-    EXPECT_TRUE(spoken.startsWith(u"example dot test slash a1,b dash c dot d underscore a1,b"_s)) << spoken.left(80).toStdString();
+    EXPECT_TRUE(spoken.startsWith(u"example dot test slash a1,b dash c dot d underscore a1,b"_s))
+        << spoken.left(80).toStdString();
     EXPECT_TRUE(spoken.endsWith(u" end"_s));
 
     // Random mixtures of the characters the rules care about.

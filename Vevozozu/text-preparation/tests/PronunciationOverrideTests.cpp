@@ -26,7 +26,8 @@ QString applied(const std::vector<PronunciationOverride>& overrides, const QStri
 
 TEST(PronunciationOverrideApplier, WholeWordsCaseInsensitiveLongestFirst)
 {
-    EXPECT_EQ(applied({rule(u"GIF"_s, u"jif"_s)}, u"gif GIF Gif GIFs gifted"_s), u"jif jif jif GIFs gifted"_s);
+    EXPECT_EQ(applied({rule(u"GIF"_s, u"jif"_s)}, u"gif GIF Gif GIFs gifted"_s),
+              u"jif jif jif GIFs gifted"_s);
     EXPECT_EQ(applied({rule(u"cat"_s, u"kat"_s)}, u"Cat, cats"_s), u"kat, cats"_s);
     EXPECT_EQ(applied({rule(u"R&D"_s, u"R and D"_s)}, u"R&D team R&Dx"_s), u"R and D team R&Dx"_s);
     // Metacharacters are literal.
@@ -37,8 +38,8 @@ TEST(PronunciationOverrideApplier, WholeWordsCaseInsensitiveLongestFirst)
     // Equal lengths keep list order.
     EXPECT_EQ(applied({rule(u"abc"_s, u"one"_s), rule(u"ABC"_s, u"two"_s)}, u"abc"_s), u"one"_s);
     // Switched off, another engine, blank fields: never applied.
-    EXPECT_EQ(applied({rule(u"a"_s, u"b"_s, false), rule(u"a"_s, u"c"_s, true, u"other"_s), rule(u"  "_s, u"d"_s),
-                       rule(u"a"_s, u" \n"_s)},
+    EXPECT_EQ(applied({rule(u"a"_s, u"b"_s, false), rule(u"a"_s, u"c"_s, true, u"other"_s),
+                       rule(u"  "_s, u"d"_s), rule(u"a"_s, u" \n"_s)},
                       u"a"_s),
               u"a"_s);
 }
@@ -53,7 +54,8 @@ TEST(PronunciationOverrideApplier, ProjectionTagsReplacementsAndIsIdentityWithou
     EXPECT_EQ(p.sourceText(), u"a GIF b"_s);
     EXPECT_EQ(p.outputText(), u"a jif b"_s);
     const bool tagged = std::any_of(p.segments().begin(), p.segments().end(), [](const auto& s) {
-        return s.provenance == WordTimingProvenance::pronunciationOverride && s.sourceRange == UTF16TextRange{2, 3};
+        return s.provenance == WordTimingProvenance::pronunciationOverride &&
+               s.sourceRange == UTF16TextRange{2, 3};
     });
     EXPECT_TRUE(tagged);
 }
@@ -85,10 +87,12 @@ TEST(PronunciationOverrideStorage, RoundTripAndUndecodableData)
 
     const QByteArray json = *store.dataValue(PronunciationOverride::preferenceKey);
     EXPECT_TRUE(json.startsWith(R"([{"id":")"));
-    EXPECT_TRUE(json.contains(R"("backendID":"tindrel","writtenText":"GIF","spokenSubstitution":"jif","isEnabled":true})"));
+    EXPECT_TRUE(json.contains(
+        R"("backendID":"tindrel","writtenText":"GIF","spokenSubstitution":"jif","isEnabled":true})"));
 
     // One entry without "isEnabled": the whole list loads as empty ...
-    const QByteArray broken = R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","backendID":"tindrel","writtenText":"a","spokenSubstitution":"b","isEnabled":true},
+    const QByteArray broken =
+        R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","backendID":"tindrel","writtenText":"a","spokenSubstitution":"b","isEnabled":true},
                                   {"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5E","backendID":"tindrel","writtenText":"c","spokenSubstitution":"d"}])";
     store.setData(PronunciationOverride::preferenceKey, broken);
     EXPECT_TRUE(PronunciationOverride::loadAll(store).empty());
@@ -97,14 +101,19 @@ TEST(PronunciationOverrideStorage, RoundTripAndUndecodableData)
     EXPECT_EQ(store.dataValue(PronunciationOverride::undecodableBackupKey), broken);
     EXPECT_EQ(PronunciationOverride::loadAll(store), list);
 
-    for (const char* bad : {R"({})", R"([{"id":"not-a-uuid","backendID":"t","writtenText":"a","spokenSubstitution":"b","isEnabled":true}])",
-                            R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","backendID":1,"writtenText":"a","spokenSubstitution":"b","isEnabled":true}])",
-                            "[", ""})
+    for (
+        const char* bad :
+        {R"({})",
+         R"([{"id":"not-a-uuid","backendID":"t","writtenText":"a","spokenSubstitution":"b","isEnabled":true}])",
+         R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","backendID":1,"writtenText":"a","spokenSubstitution":"b","isEnabled":true}])",
+         "[", ""})
         EXPECT_FALSE(PronunciationOverride::decodeAll(QByteArray(bad))) << bad;
-    EXPECT_EQ(PronunciationOverride::decodeAll(R"([{"id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f","backendID":"t","writtenText":"a","spokenSubstitution":"b","isEnabled":false,"extra":1}])")
-                  ->front()
-                  .id,
-              QUuid(u"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"_s));
+    EXPECT_EQ(
+        PronunciationOverride::decodeAll(
+            R"([{"id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f","backendID":"t","writtenText":"a","spokenSubstitution":"b","isEnabled":false,"extra":1}])")
+            ->front()
+            .id,
+        QUuid(u"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"_s));
 }
 
 // The application state as the editor sees it, with the real applier and an in-memory store.
@@ -119,7 +128,10 @@ public:
     int saves = 0;
 
     std::vector<PronunciationOverride> pronunciationOverrides() const override { return overrides; }
-    void setPronunciationOverrides(std::vector<PronunciationOverride> o) override { overrides = std::move(o); }
+    void setPronunciationOverrides(std::vector<PronunciationOverride> o) override
+    {
+        overrides = std::move(o);
+    }
     QString pronunciationEditorBackendID() const override { return backendID; }
     void setPronunciationEditorBackendID(const QString& v) override { backendID = v; }
     QString pronunciationEditorWrittenText() const override { return written; }
@@ -143,7 +155,10 @@ public:
         ++saves;
         vz::applyAndSavePronunciationOverrides(overrides, applier, store);
     }
-    QString backendDisplayName(const QString& id) const override { return id == u"tindrel" ? u"Kokoro"_s : id; }
+    QString backendDisplayName(const QString& id) const override
+    {
+        return id == u"tindrel" ? u"Kokoro"_s : id;
+    }
 };
 
 TEST(PronunciationOverrideEditor, SavingValidatesTrimsAndReports)
@@ -230,7 +245,8 @@ TEST(PronunciationOverrideEditor, RemovingAndSwitching)
     EXPECT_EQ(state.status, u"kept"_s);
     editor.resetPronunciationEditor(true);
     EXPECT_TRUE(state.status.isEmpty());
-    EXPECT_EQ(displayText(PronunciationPreviewOperationState::inProgress), u"Playing pronunciation preview..."_s);
+    EXPECT_EQ(displayText(PronunciationPreviewOperationState::inProgress),
+              u"Playing pronunciation preview..."_s);
 }
 
 } // namespace

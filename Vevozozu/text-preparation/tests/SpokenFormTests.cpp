@@ -27,16 +27,16 @@ std::vector<std::pair<qsizetype, qsizetype>> spans(const std::vector<unicode::Re
 TEST(PassPatterns, FindWhatAPlainSearchFinds)
 {
     const QStringList pieces{
-        u"1"_s,        u"12"_s,      u"123"_s,    u"1,234"_s,  u"0"_s,     u"5"_s,        u"."_s,     u","_s,
-        u"-"_s,        u"–"_s,       u"/"_s,      u":"_s,      u"%"_s,     u"°"_s,        u"$"_s,     u"£"_s,
-        u"€"_s,        u"¥"_s,       u"\uFFE5"_s, u"x"_s,      u"X"_s,     u"×"_s,        u" "_s,     u"  "_s,
-        u"\t"_s,       u"\n"_s,      u"a"_s,      u"A"_s,      u"m"_s,     u"pm"_s,       u"a.m."_s,  u"GB"_s,
-        u"kHz"_s,      u"lbs"_s,     u"oz"_s,     u"ft"_s,     u"in"_s,    u"inches"_s,   u"cm"_s,    u"hours"_s,
-        u"week"_s,     u"st"_s,      u"th"_s,     u"Chapter"_s, u"on"_s,   u"due"_s,      u"since"_s, u"March"_s,
-        u"Sept."_s,    u"jan"_s,     u"https://"_s, u"HTTP://"_s, u"@"_s,  u"b.cc"_s,     u"first"_s, u"_"_s,
-        u"+"_s,        u"+1"_s,      u"("_s,      u")"_s,      u"`"_s,     u"½"_s,        u"⅔"_s,     u"\u017F"_s,
-        u"\u212A"_s,   u"é"_s,       u"\u05D0"_s, u"USD"_s,    u"EUR"_s,   u"--"_s,       u"="_s,     u"'"_s,
-        u"\u2028"_s,   u"-rc"_s,     u"a1"_s,     u"%"_s,      u"a-"_s,    u"\uFB06"_s};
+        u"1"_s,      u"12"_s,  u"123"_s,      u"1,234"_s,   u"0"_s,   u"5"_s,      u"."_s,     u","_s,
+        u"-"_s,      u"–"_s,   u"/"_s,        u":"_s,       u"%"_s,   u"°"_s,      u"$"_s,     u"£"_s,
+        u"€"_s,      u"¥"_s,   u"\uFFE5"_s,   u"x"_s,       u"X"_s,   u"×"_s,      u" "_s,     u"  "_s,
+        u"\t"_s,     u"\n"_s,  u"a"_s,        u"A"_s,       u"m"_s,   u"pm"_s,     u"a.m."_s,  u"GB"_s,
+        u"kHz"_s,    u"lbs"_s, u"oz"_s,       u"ft"_s,      u"in"_s,  u"inches"_s, u"cm"_s,    u"hours"_s,
+        u"week"_s,   u"st"_s,  u"th"_s,       u"Chapter"_s, u"on"_s,  u"due"_s,    u"since"_s, u"March"_s,
+        u"Sept."_s,  u"jan"_s, u"https://"_s, u"HTTP://"_s, u"@"_s,   u"b.cc"_s,   u"first"_s, u"_"_s,
+        u"+"_s,      u"+1"_s,  u"("_s,        u")"_s,       u"`"_s,   u"½"_s,      u"⅔"_s,     u"\u017F"_s,
+        u"\u212A"_s, u"é"_s,   u"\u05D0"_s,   u"USD"_s,     u"EUR"_s, u"--"_s,     u"="_s,     u"'"_s,
+        u"\u2028"_s, u"-rc"_s, u"a1"_s,       u"%"_s,       u"a-"_s,  u"\uFB06"_s};
     QRandomGenerator generator(20261216);
     auto* random = &generator;
     std::vector<QString> texts;
@@ -47,20 +47,61 @@ TEST(PassPatterns, FindWhatAPlainSearchFinds)
         texts.push_back(s);
     }
     // Written forms each pass is after, with random pieces around and inside them.
-    const QStringList forms{
-        u"`a b`"_s, u"gpt-4o-mini"_s, u"a1-b-c--1"_s, u"1,5"_s, u"https://a.test/b?c#d."_s, u"x@mail.test"_s,
-        u"--level=3"_s, u"@news."_s, u"+1 (555) 123-4567"_s, u"1-555-123-4567"_s, u"12/25/2024"_s, u"due 3/14"_s,
-        u"Sept. 3, 1999"_s, u"since 1999"_s, u"9:30 am - 5:00 pm"_s, u"9am-5pm"_s, u"9:30-17:00"_s, u"5 p.m. x"_s,
-        u"10:30 pm"_s, u"5 ft 10 in"_s, u"3 x 4 cm"_s, u"1920x1080"_s, u"\uFFE5-5"_s, u"10%-20%"_s, u"-5°-10°C"_s,
-        u"1-2 GB"_s, u"1-2 hours"_s, u"2 1/2"_s, u"3/4"_s, u"1½"_s, u"¾"_s, u"-3.5%"_s, u"72 °F"_s, u"2 lbs."_s,
-        u"21st"_s, u"Chapter 12"_s, u"-.25"_s, u"3.14"_s, u"1,234"_s, u"USD 5"_s, u"5EUR"_s, u"$5-$10"_s,
-        u"10-20 €"_s, u"$1.5 million"_s, u"€1.234,50"_s, u"12,50 €"_s, u"a  ."_s, u" ,"_s};
+    const QStringList forms{u"`a b`"_s,
+                            u"gpt-4o-mini"_s,
+                            u"a1-b-c--1"_s,
+                            u"1,5"_s,
+                            u"https://a.test/b?c#d."_s,
+                            u"x@mail.test"_s,
+                            u"--level=3"_s,
+                            u"@news."_s,
+                            u"+1 (555) 123-4567"_s,
+                            u"1-555-123-4567"_s,
+                            u"12/25/2024"_s,
+                            u"due 3/14"_s,
+                            u"Sept. 3, 1999"_s,
+                            u"since 1999"_s,
+                            u"9:30 am - 5:00 pm"_s,
+                            u"9am-5pm"_s,
+                            u"9:30-17:00"_s,
+                            u"5 p.m. x"_s,
+                            u"10:30 pm"_s,
+                            u"5 ft 10 in"_s,
+                            u"3 x 4 cm"_s,
+                            u"1920x1080"_s,
+                            u"\uFFE5-5"_s,
+                            u"10%-20%"_s,
+                            u"-5°-10°C"_s,
+                            u"1-2 GB"_s,
+                            u"1-2 hours"_s,
+                            u"2 1/2"_s,
+                            u"3/4"_s,
+                            u"1½"_s,
+                            u"¾"_s,
+                            u"-3.5%"_s,
+                            u"72 °F"_s,
+                            u"2 lbs."_s,
+                            u"21st"_s,
+                            u"Chapter 12"_s,
+                            u"-.25"_s,
+                            u"3.14"_s,
+                            u"1,234"_s,
+                            u"USD 5"_s,
+                            u"5EUR"_s,
+                            u"$5-$10"_s,
+                            u"10-20 €"_s,
+                            u"$1.5 million"_s,
+                            u"€1.234,50"_s,
+                            u"12,50 €"_s,
+                            u"a  ."_s,
+                            u" ,"_s};
     for (const QString& form : forms) {
         texts.push_back(form);
         for (int i = 0; i < 25; ++i) {
             QString s = form;
             if (i % 5 != 0)
-                s.insert(int(random->bounded(int(s.size()) + 1)), pieces[int(random->bounded(int(pieces.size())))]);
+                s.insert(int(random->bounded(int(s.size()) + 1)),
+                         pieces[int(random->bounded(int(pieces.size())))]);
             s.prepend(pieces[int(random->bounded(int(pieces.size())))]);
             s.append(pieces[int(random->bounded(int(pieces.size())))]);
             texts.push_back(s);
@@ -75,8 +116,9 @@ TEST(PassPatterns, FindWhatAPlainSearchFinds)
             if (normalizer.hasCurrencyWords(symbol))
                 codes.append(c);
         const auto currency = detail::CurrencyPatterns::forLocalization(
-            normalizer.localization(), normalizer.currencySymbolPattern(), normalizer.dotDecimalCurrencySymbolPattern(),
-            normalizer.flexibleCurrencySymbolPattern(), codes.join(u'|'));
+            normalizer.localization(), normalizer.currencySymbolPattern(),
+            normalizer.dotDecimalCurrencySymbolPattern(), normalizer.flexibleCurrencySymbolPattern(),
+            codes.join(u'|'));
         for (const auto& entry : currency->all())
             all.push_back(entry);
     }
@@ -88,14 +130,14 @@ TEST(PassPatterns, FindWhatAPlainSearchFinds)
         for (const QString& text : texts) {
             const auto expected = plain.matches(text);
             foundByPass += expected.size();
-            ASSERT_EQ(spans(pass->matches(text)), spans(expected)) << name << " on \"" << text.toStdString() << "\"";
+            ASSERT_EQ(spans(pass->matches(text)), spans(expected))
+                << name << " on \"" << text.toStdString() << "\"";
         }
         found += foundByPass;
         EXPECT_TRUE(foundByPass > 0 || ruleFree) << name << " never matched";
     }
     // The texts exercise the patterns rather than miss them all.
     EXPECT_GT(found, all.size() * 20);
-
 }
 
 TEST(SpokenNumbers, Builders)
@@ -132,7 +174,8 @@ TEST(SpokenMoney, AmountsAndClasses)
     EXPECT_EQ(n.dotDecimalCurrencySymbolPattern(), u"[\\$£]"_s);
     EXPECT_EQ(n.flexibleCurrencySymbolPattern(), u"[¥€]"_s);
     EXPECT_EQ(n.spokenCurrencyAmount(u"$"_s, QString(), u"5"_s, std::nullopt), u"five dollars"_s);
-    EXPECT_EQ(n.spokenCurrencyAmount(u"$"_s, u"-"_s, u"1.5"_s, u"million"_s), u"negative one point five million dollars"_s);
+    EXPECT_EQ(n.spokenCurrencyAmount(u"$"_s, u"-"_s, u"1.5"_s, u"million"_s),
+              u"negative one point five million dollars"_s);
     EXPECT_EQ(n.spokenCurrencyAmount(u"$"_s, QString(), u"1"_s, u"million"_s), u"one million dollars"_s);
     // A symbol without words of its own reads with the English dollar words.
     EXPECT_EQ(n.spokenCurrencyAmount(u"₩"_s, QString(), u"2"_s, std::nullopt), u"two dollars"_s);
@@ -151,9 +194,10 @@ TEST(SpokenMoney, AmountsAndClasses)
 TEST(MatchHelpers, AmountsYearsMagnitudesIntegers)
 {
     const std::pair<const char*, std::optional<QString>> amounts[] = {
-        {"1.234", u"1234"_s},    {"1,234", u"1234"_s},       {"1.234,56", u"1234.56"_s}, {"1,234.56", u"1234.56"_s},
-        {"12,5", u"12.5"_s},     {"007", u"007"_s},          {"1,2345", std::nullopt},   {"1,23,456", std::nullopt},
-        {"12345.678", std::nullopt}, {"1.2.3", std::nullopt}, {"", std::nullopt},        {"1a", std::nullopt}};
+        {"1.234", u"1234"_s},       {"1,234", u"1234"_s},       {"1.234,56", u"1234.56"_s},
+        {"1,234.56", u"1234.56"_s}, {"12,5", u"12.5"_s},        {"007", u"007"_s},
+        {"1,2345", std::nullopt},   {"1,23,456", std::nullopt}, {"12345.678", std::nullopt},
+        {"1.2.3", std::nullopt},    {"", std::nullopt},         {"1a", std::nullopt}};
     for (const auto& [in, out] : amounts)
         EXPECT_EQ(SpeechTextNormalizer::canonicalAmountDigits(QString::fromUtf8(in)), out) << in;
 
@@ -167,7 +211,8 @@ TEST(MatchHelpers, AmountsYearsMagnitudesIntegers)
     EXPECT_EQ(SpeechTextNormalizer::canonicalMagnitudeWord(u"B"_s), std::nullopt);
 
     EXPECT_EQ(SpeechTextNormalizer::parseInteger(u"+42"), 42);
-    EXPECT_EQ(SpeechTextNormalizer::parseInteger(u"-9223372036854775808"), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(SpeechTextNormalizer::parseInteger(u"-9223372036854775808"),
+              std::numeric_limits<qint64>::min());
     EXPECT_EQ(SpeechTextNormalizer::parseInteger(u"9223372036854775808"), std::nullopt);
     EXPECT_EQ(SpeechTextNormalizer::parseInteger(u"-"), std::nullopt);
     EXPECT_EQ(SpeechTextNormalizer::parseInteger(u"1 "), std::nullopt);
@@ -182,21 +227,28 @@ TEST(MatchHelpers, AmountsYearsMagnitudesIntegers)
 TEST(SlashDates, CuedDatesHoldMonthAndDayToRange)
 {
     SpeechTextNormalizer n;
-    EXPECT_EQ(n.normalizeSlashDates(u"on 13/2, by 0/5, Due 2/30"_s), u"on 13/2, by 0/5, Due February thirtieth"_s);
+    EXPECT_EQ(n.normalizeSlashDates(u"on 13/2, by 0/5, Due 2/30"_s),
+              u"on 13/2, by 0/5, Due February thirtieth"_s);
 }
 
 TEST(StrictURL, WhatParsesAndWhatDoesNot)
 {
-    const char* parseable[] = {"https://a.test", "https://a.test/", "https://u:p@a.test:8080/p?q#f",
-                               "https://[::1]:80/x", "http://a.test/%41%2F", "https://a.test/?", "https://a.test/#",
-                               "https://a.test/a;b=c,d!$&'()*+", "https://a.test:/p"};
+    const char* parseable[] = {"https://a.test",
+                               "https://a.test/",
+                               "https://u:p@a.test:8080/p?q#f",
+                               "https://[::1]:80/x",
+                               "http://a.test/%41%2F",
+                               "https://a.test/?",
+                               "https://a.test/#",
+                               "https://a.test/a;b=c,d!$&'()*+",
+                               "https://a.test:/p"};
     for (const char* s : parseable)
         EXPECT_TRUE(detail::StrictURL::parse(QString::fromUtf8(s))) << s;
-    const char* unparseable[] = {"https://a.test/<b>", "https://a.test/a b", "https://exämple.test",
-                                 "https://a.test/%zz", "https://a.test/%4",  "https://a.test:8x/",
-                                 "https://[::1/x",     "https://a.test/{x}", "https://a.test/a|b",
+    const char* unparseable[] = {"https://a.test/<b>",  "https://a.test/a b", "https://exämple.test",
+                                 "https://a.test/%zz",  "https://a.test/%4",  "https://a.test:8x/",
+                                 "https://[::1/x",      "https://a.test/{x}", "https://a.test/a|b",
                                  "https://a.test/#a#b", "https://a@b@c.test", "https://a.test/\\",
-                                 "https://a.test/^",   "https://a.test/`"};
+                                 "https://a.test/^",    "https://a.test/`"};
     for (const char* s : unparseable)
         EXPECT_FALSE(detail::StrictURL::parse(QString::fromUtf8(s))) << s;
 
@@ -213,7 +265,8 @@ TEST(StrictURL, WhatParsesAndWhatDoesNot)
 
     SpeechTextNormalizer n;
     EXPECT_EQ(n.spokenURLText(u"https://a.test/%FF"_s), u"a dot test slash %FF"_s);
-    EXPECT_EQ(n.spokenURLText(u"HTTPS://a.test/<b>?q#f"_s), u"HTTPS: slash slash a.test slash <b> question mark q hash f"_s);
+    EXPECT_EQ(n.spokenURLText(u"HTTPS://a.test/<b>?q#f"_s),
+              u"HTTPS: slash slash a.test slash <b> question mark q hash f"_s);
 }
 
 } // namespace
