@@ -521,10 +521,16 @@ bool SpeechTextNormalizer::isFollowedBySentenceBoundary(const TextMatch& match, 
     const qsizetype end = match.range().end();
     if (match.range().location < 0 || end > text.size())
         return false;
-    for (const auto& s : unicode::scalars(text.mid(end))) {
-        if (unicode::isWhitespace(s.value))
-            continue;
-        return unicode::isUppercase(s.value) || QStringView(u".!?)]}\"'").contains(QChar(char16_t(s.value)));
+    for (qsizetype i = end; i < text.size();) {
+        char32_t c = text[i].unicode();
+        int width = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            width = 2;
+        }
+        if (!unicode::isWhitespace(c))
+            return unicode::isUppercase(c) || (width == 1 && QStringView(u".!?)]}\"'").contains(text[i]));
+        i += width;
     }
     return true;
 }

@@ -24,9 +24,13 @@ bool isAsciiAlnum(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || isDigit(c);
 }
+// Small literal sets, asked at nearly every position: a plain loop beats a string search.
 bool inSet(QChar c, QStringView set)
 {
-    return set.contains(c);
+    for (QChar m : set)
+        if (m == c)
+            return true;
+    return false;
 }
 // Whether the character before s is an ASCII member of a look-behind's excluded set; such a start can
 // never match. Characters outside ASCII are left to the pattern itself.
@@ -67,18 +71,21 @@ qsizetype skipFraction(const QString& t, qsizetype i)
 }
 bool charIn(const QString& t, qsizetype i, QStringView set)
 {
-    return i < t.size() && set.contains(t[i]);
+    return i < t.size() && inSet(t[i], set);
 }
 // Case-insensitive letters: the listed ASCII ones, or anything beyond ASCII (left to the pattern).
 bool letterIn(const QString& t, qsizetype i, QStringView set)
 {
-    return i < t.size() && (set.contains(t[i]) || t[i].unicode() >= 0x80);
+    return i < t.size() && (inSet(t[i], set) || t[i].unicode() >= 0x80);
 }
 // Whether t at i starts one of the words, compared without case; characters beyond ASCII match anything.
 bool startsWordOf(const QString& t, qsizetype i, std::initializer_list<QStringView> words)
 {
     const auto lower = [](char16_t c) -> char16_t { return c >= u'A' && c <= u'Z' ? c + 32 : c; };
     const char16_t first = t[i].unicode();
+    // Most positions hold a character no word starts with.
+    if (first < 0x80 && !((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z')))
+        return false;
     for (QStringView w : words) {
         if (i + w.size() > t.size() || (first < 0x80 && lower(first) != w[0].unicode()))
             continue;
@@ -258,7 +265,8 @@ bool isFullwidthYen(const QString& t, qsizetype s)
 }
 bool glyphG1(const QString& t, qsizetype s)
 {
-    return QStringView(kFractionGlyphs).contains(t[s]) && !guardedG1(t, s);
+    const char16_t c = t[s].unicode();
+    return ((c >= 0x00BC && c <= 0x00BE) || (c >= 0x2150 && c <= 0x215E)) && !guardedG1(t, s);
 }
 bool startsChapter(const QString& t, qsizetype s)
 {
@@ -285,7 +293,8 @@ bool startsCodeAfterNumber(const QString& t, qsizetype s)
 }
 bool isCurrencySign(const QString& t, qsizetype i)
 {
-    return i < t.size() && t[i].category() == QChar::Symbol_Currency;
+    return i < t.size() &&
+           (t[i] == u'$' || (t[i].unicode() >= 0x80 && t[i].category() == QChar::Symbol_Currency));
 }
 bool startsSymbolAmount(const QString& t, qsizetype s)
 {

@@ -8,6 +8,7 @@
 #include "voice-language/SpeechTextLocalization.h"
 
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -64,18 +65,22 @@ QString replacingMatches(const Pattern& regex, const QString& input, Handler&& h
     if (found.empty())
         return input;
     std::vector<QString> replacements(found.size());
-    for (size_t i = found.size(); i-- > 0;)
+    qsizetype size = input.size();
+    for (size_t i = found.size(); i-- > 0;) {
         replacements[i] = handler(found[i], input);
-    QString out;
-    out.reserve(input.size() + input.size() / 4);
+        size += replacements[i].size() - found[i].range().length;
+    }
+    QString out(size, Qt::Uninitialized);
+    QChar* to = out.data();
+    const QChar* from = input.constData();
     qsizetype copied = 0;
     for (size_t i = 0; i < found.size(); ++i) {
         const auto r = found[i].range();
-        out.append(QStringView(input).mid(copied, r.location - copied));
-        out.append(replacements[i]);
+        to = std::copy(from + copied, from + r.location, to);
+        to = std::copy(replacements[i].constBegin(), replacements[i].constEnd(), to);
         copied = r.end();
     }
-    out.append(QStringView(input).mid(copied));
+    std::copy(from + copied, from + input.size(), to);
     return out;
 }
 
