@@ -1,3 +1,3 @@
 vz_bench(vz_text_preparation_bench
-  SOURCES NormalizerBench.cpp
+  SOURCES TextPreparationBench.cpp
   LIBS vz_text_preparation)
