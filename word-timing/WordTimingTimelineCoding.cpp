@@ -1,6 +1,7 @@
 // The keyed form of a timeline, as JSON and as a binary property list. Decoding maps the property
 // list onto the same JSON value, so both paths share one reader and run the same checks.
 
+#include "word-timing/WordTimingJson.h"
 #include "word-timing/WordTimingTimeline.h"
 
 #include <limits>
@@ -55,6 +56,18 @@ std::optional<WordTimingDecodeError> readIntegerKey(const json& object, const ch
     return std::nullopt;
 }
 
+Result<UTF16TextRange, WordTimingDecodeError> rangeFromJson(const json& object)
+{
+    UTF16TextRange range;
+    if (!object.is_object())
+        return fail(wrongType("sourceRange"));
+    if (auto error = readIntegerKey(object, "location", &range.location))
+        return fail(*error);
+    if (auto error = readIntegerKey(object, "length", &range.length))
+        return fail(*error);
+    return range;
+}
+
 Result<WordTimingCue, WordTimingDecodeError> cueFromJson(const json& object)
 {
     if (!object.is_object())
@@ -63,12 +76,10 @@ Result<WordTimingCue, WordTimingDecodeError> cueFromJson(const json& object)
     auto range = object.find("sourceRange");
     if (range == object.end())
         return fail(missingKey("sourceRange"));
-    if (!range->is_object())
-        return fail(wrongType("sourceRange"));
-    if (auto error = readIntegerKey(*range, "location", &cue.sourceRange.location))
-        return fail(*error);
-    if (auto error = readIntegerKey(*range, "length", &cue.sourceRange.length))
-        return fail(*error);
+    auto parsedRange = rangeFromJson(*range);
+    if (!parsedRange)
+        return fail(parsedRange.error());
+    cue.sourceRange = *parsedRange;
     if (auto error = readIntegerKey(object, "startFrame", &cue.startFrame))
         return fail(*error);
     if (auto error = readIntegerKey(object, "endFrame", &cue.endFrame))
@@ -165,17 +176,42 @@ using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
 } // namespace
 
+json toJson(const UTF16TextRange& range)
+{
+    return {{"location", range.location}, {"length", range.length}};
+}
+
+Result<UTF16TextRange, QString> utf16TextRangeFromJson(const json& object)
+{
+    auto range = rangeFromJson(object);
+    if (!range)
+        return fail(range.error().message);
+    return *range;
+}
+
+json toJson(const WordTimingCue& cue)
+{
+    return {
+        {"sourceRange", toJson(cue.sourceRange)},
+        {"startFrame", cue.startFrame},
+        {"endFrame", cue.endFrame},
+        {"provenance", rawValue(cue.provenance).toStdString()},
+    };
+}
+
+Result<WordTimingCue, QString> wordTimingCueFromJson(const json& object)
+{
+    auto cue = cueFromJson(object);
+    if (!cue)
+        return fail(cue.error().message);
+    return *cue;
+}
+
 json WordTimingTimeline::toJson() const
 {
     json cues = json::array();
-    for (const WordTimingCue& cue : m_cues) {
-        cues.push_back({
-            {"sourceRange", {{"location", cue.sourceRange.location}, {"length", cue.sourceRange.length}}},
-            {"startFrame", cue.startFrame},
-            {"endFrame", cue.endFrame},
-            {"provenance", rawValue(cue.provenance).toStdString()},
-        });
-    }
+    for (const WordTimingCue& cue : m_cues)
+        cues.push_back(vz::toJson(cue));
     return {
         {"schemaVersion", m_schemaVersion}, {"sourceUTF16Length", m_sourceUTF16Length},
         {"sampleRate", m_sampleRate},       {"audioFrameCount", m_audioFrameCount},

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "word-timing/WordTimingJson.h"
 
 #include <cstring>
 #include <limits>
@@ -237,4 +238,15 @@ TEST(TimelineCoding, GarbageIsMalformed)
     auto array = WordTimingTimeline::decodeValidated(HandBuiltPlist().build(json::array({1, 2})));
     ASSERT_FALSE(array.ok());
     EXPECT_FALSE(array.error().validation.has_value());
+}
+
+TEST(TimelineCoding, EmbeddedRangeAndCueForms)
+{
+    const WordTimingCue c = cue(4, 2, 10, 20, WordTimingProvenance::pronunciationOverride);
+    EXPECT_EQ(toJson(c.sourceRange), json({{"location", 4}, {"length", 2}}));
+    auto back = wordTimingCueFromJson(json::parse(toJson(c).dump()));
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(*back, c);
+    EXPECT_FALSE(utf16TextRangeFromJson(json({{"location", 4}})).ok());
+    EXPECT_FALSE(utf16TextRangeFromJson(json({{"location", 4}, {"length", "2"}})).ok());
 }

@@ -152,15 +152,19 @@ TEST(SynthesisTextProjection, RangeMappingUsesFirstAndLastOverlappingSegment)
 
 TEST(SynthesisTextProjection, EqualityUsesCanonicalEquivalence)
 {
-    auto a =
-        SynthesisTextProjection::aligningWhitespace(QStringLiteral("caf\u00e9"), QStringLiteral("caf\u00e9"));
-    auto b =
-        SynthesisTextProjection::aligningWhitespace(QStringLiteral("caf\u00e9"), QStringLiteral("caf\u00e9"));
-    ASSERT_TRUE(a && b);
-    EXPECT_EQ(*a, *b);
-    EXPECT_EQ(qHash(*a), qHash(*b));
-    EXPECT_NE(SynthesisTextProjection::identity(QStringLiteral("ab")),
-              SynthesisTextProjection::identity(QStringLiteral("ac")));
+    // An unmapped insertion at the end, once precomposed and once decomposed.
+    const auto base = SynthesisTextProjection::identity(QStringLiteral("ab"));
+    auto insert = [&](const QString& text) {
+        return base.replacing(
+            {{2, 0}}, [&](const QString&) { return text; }, P::pronunciationOverride);
+    };
+    const auto composed = insert(QStringLiteral("\u00e9"));
+    const auto decomposed = insert(QStringLiteral("e\u0301"));
+    ASSERT_NE(composed.outputText(), decomposed.outputText());
+    EXPECT_EQ(composed.segments(), base.segments());
+    EXPECT_EQ(composed, decomposed);
+    EXPECT_EQ(qHash(composed), qHash(decomposed));
+    EXPECT_NE(composed, insert(QStringLiteral("e")));
 }
 
 TEST(SynthesisTextProjectionProjecting, ExpansionBecomesOneCueOverTheWrittenWord)
