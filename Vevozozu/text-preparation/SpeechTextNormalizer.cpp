@@ -1,6 +1,7 @@
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
 
 #include "Vevozozu/text-preparation/detail/NormalizerPatterns.h"
+#include "shared-identity/ProductIdentity.h"
 #include "voice-language/PrimaryLanguageSubtag.h"
 #include "voice-language/VoiceNumberSpeller.h"
 
@@ -15,9 +16,12 @@ using detail::replacingMatches;
 
 namespace {
 
-// The product's upper-case name stem; placeholders are built from it so that they read as one
-// all-letter word to every number rule.
-constexpr char16_t kPlaceholderStem[] = u"VEVOZOZU";
+// Placeholders start with the product's upper-case name so that they read as one all-letter word to
+// every number rule.
+QString placeholderStem()
+{
+    return QString(ProductIdentity::environmentVariablePrefix) + u"PROTECTEDTOKEN"_s;
+}
 
 bool isAsciiDigit(QChar c)
 {
@@ -282,7 +286,7 @@ QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text,
     if (accepted.empty())
         return text;
     // Numbered in text order, listed from the last to the first, as they are replaced.
-    const QString stem = QString::fromUtf16(kPlaceholderStem) + u"PROTECTEDTOKEN"_s;
+    const QString stem = placeholderStem();
     std::vector<QString> placeholders(accepted.size());
     for (size_t i = 0; i < accepted.size(); ++i)
         placeholders[i] = stem + QString::number(i) + u'X';
@@ -307,7 +311,7 @@ QString SpeechTextNormalizer::restoringProtectedTokens(QString text,
 {
     if (tokens.empty())
         return text;
-    const QString stem = QString::fromUtf16(kPlaceholderStem) + u"PROTECTEDTOKEN"_s;
+    const QString stem = placeholderStem();
     const bool nested = std::any_of(tokens.begin(), tokens.end(),
                                     [&](const ProtectedToken& t) { return t.protectedText.contains(stem); });
     if (nested) {
