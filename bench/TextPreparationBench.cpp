@@ -46,7 +46,7 @@ void BM_NormalizeMixedEnglish(benchmark::State& state)
 {
     normalizeThroughput(state, mixedEnglish(state.range(0)));
 }
-BENCHMARK(BM_NormalizeMixedEnglish)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormalizeMixedEnglish)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_NormalizeMixedLocalized(benchmark::State& state)
 {

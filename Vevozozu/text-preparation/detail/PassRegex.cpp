@@ -158,12 +158,21 @@ std::vector<unicode::RegexMatch> PassRegex::scan(const QString& text, bool first
 
     matcher->useTransparentBounds(true);
     matcher->useAnchoringBounds(false);
+    // An attempt either matches, fails, or runs out of ICU's backtracking stack (a group repeated over
+    // hundreds of thousands of characters). The last ends the pass with what it has found: retrying at
+    // the next start would redo nearly the same work there, and again at every start after it.
+    enum class Outcome { matched, failed, exhausted };
     const auto attempt = [&](qsizetype s) {
         UErrorCode st = U_ZERO_ERROR;
         matcher->region(int64_t(s), int64_t(n), st);
         matcher->useTransparentBounds(true);
         matcher->useAnchoringBounds(false);
-        return U_SUCCESS(st) && matcher->lookingAt(st) && U_SUCCESS(st);
+        if (U_FAILURE(st))
+            return Outcome::exhausted;
+        const bool matched = matcher->lookingAt(st);
+        if (U_FAILURE(st))
+            return Outcome::exhausted;
+        return matched ? Outcome::matched : Outcome::failed;
     };
 
     qsizetype pos = 0;
@@ -177,7 +186,10 @@ std::vector<unicode::RegexMatch> PassRegex::scan(const QString& text, bool first
             pos = m_runEnd(text, s);
             continue;
         }
-        if (attempt(s)) {
+        const Outcome outcome = attempt(s);
+        if (outcome == Outcome::exhausted)
+            break;
+        if (outcome == Outcome::matched) {
             out.push_back(currentMatch(*matcher));
             if (firstOnly)
                 break;

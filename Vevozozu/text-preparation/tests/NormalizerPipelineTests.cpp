@@ -237,6 +237,10 @@ TEST(HostileInputs, DefinedResultsWithoutCrashing)
         EXPECT_FALSE(out.isEmpty() && !text.trimmed().isEmpty())
             << unit.toStdString() << " -> " << out.left(40).toStdString();
     }
+    // A repeated group over a megabyte runs out of ICU's backtracking stack: that pass ends there instead
+    // of retrying at every later start.
+    const QString hyphens = repeated(u"a-"_s, 1'000'000);
+    EXPECT_EQ(normalizer.normalize(hyphens, u"en"), hyphens);
     // Digit runs too long for 64 bits read their integer part as zero.
     EXPECT_EQ(normalizer.normalize(u"99999999999999999999%"_s), u"zero percent"_s);
     // A long address is read in one piece.
