@@ -219,6 +219,31 @@ TEST(ProtectedTokens, IdentifierLookAheadsSeeTheWholeRun)
     EXPECT_EQ(SpeechTextNormalizer::protectingLiteralTokens(u"abc-def-ghi 1"_s, &tokens), u"abc-def-ghi 1"_s);
 }
 
+TEST(ProtectedTokens, SameIdentifiersAsTheFullPattern)
+{
+    // The identifier pattern as written, look-aheads included, searched the plain way.
+    const auto full = unicode::Regex::fromLiteral(
+        uR"(\b(?=[A-Za-z0-9.-]*[0-9])(?=[A-Za-z0-9.-]*[A-Za-z])[A-Za-z0-9]+(?:-[A-Za-z0-9.]+){2,}\b)"_s);
+    const QString alphabet = u"ab1-.-x9 -é_"_s;
+    QRandomGenerator random(7);
+    size_t protectedCount = 0;
+    for (int i = 0; i < 3000; ++i) {
+        QString text;
+        for (int k = 0, n = 1 + int(random.bounded(30)); k < n; ++k)
+            text += alphabet[int(random.bounded(int(alphabet.size())))];
+        QString expected = text;
+        const auto matches = full.matches(text);
+        protectedCount += matches.size();
+        for (size_t m = matches.size(); m-- > 0;)
+            expected.replace(matches[m].range().location, matches[m].range().length,
+                             u"VEVOZOZUPROTECTEDTOKEN%1X"_s.arg(m));
+        std::vector<SpeechTextNormalizer::ProtectedToken> tokens;
+        ASSERT_EQ(SpeechTextNormalizer::protectingLiteralTokens(text, &tokens), expected)
+            << text.toStdString();
+    }
+    EXPECT_GT(protectedCount, 100u);
+}
+
 TEST(HostileInputs, DefinedResultsWithoutCrashing)
 {
     SpeechTextNormalizer normalizer;
