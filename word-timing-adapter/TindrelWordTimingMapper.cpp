@@ -6,6 +6,8 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+
 namespace vz::TindrelWordTimingMapper {
 
 namespace {
@@ -48,30 +50,36 @@ bool overlaps(const UTF16TextRange& segment, qint64 a, qint64 end)
     return segment.location < end && a < segment.upperBound();
 }
 
+// Segments lie in output order without overlaps: the overlapping ones form one run.
+std::pair<std::vector<Segment>::const_iterator, std::vector<Segment>::const_iterator>
+overlappingSegments(const Projection& p, qint64 a, qint64 end)
+{
+    auto first = std::partition_point(p.segments.begin(), p.segments.end(),
+                                      [a](const Segment& s) { return s.outputRange.upperBound() <= a; });
+    auto last = std::partition_point(first, p.segments.end(),
+                                     [end](const Segment& s) { return s.outputRange.location < end; });
+    // An empty range overlaps nothing.
+    while (first != last && !overlaps(first->outputRange, a, end))
+        ++first;
+    return {first, last};
+}
+
 std::optional<UTF16TextRange> sourceSpan(const Projection& p, qint64 a, qint64 length)
 {
-    const Segment* first = nullptr;
-    const Segment* last = nullptr;
-    for (const Segment& s : p.segments) {
-        if (overlaps(s.outputRange, a, a + length)) {
-            if (!first)
-                first = &s;
-            last = &s;
-        }
-    }
-    if (!first)
+    auto [first, last] = overlappingSegments(p, a, a + length);
+    if (first == last)
         return std::nullopt;
-    const qint64 start = std::min(first->sourceRange.location, last->sourceRange.location);
-    const qint64 end = std::max(first->sourceRange.upperBound(), last->sourceRange.upperBound());
+    const Segment& f = *first;
+    const Segment& l = *(last - 1);
+    const qint64 start = std::min(f.sourceRange.location, l.sourceRange.location);
+    const qint64 end = std::max(f.sourceRange.upperBound(), l.sourceRange.upperBound());
     return UTF16TextRange{start, end - start};
 }
 
 WordTimingProvenance provenanceOf(const Projection& p, qint64 a, qint64 length)
 {
-    for (const Segment& s : p.segments)
-        if (overlaps(s.outputRange, a, a + length))
-            return s.provenance;
-    return WordTimingProvenance::engineNative;
+    auto [first, last] = overlappingSegments(p, a, a + length);
+    return first == last ? WordTimingProvenance::engineNative : first->provenance;
 }
 
 Projection rebuild(const Projection& old, const std::vector<Replacement>& matches)
@@ -82,7 +90,9 @@ Projection rebuild(const Projection& old, const std::vector<Replacement>& matche
     auto gap = [&](qint64 g0, qint64 g1) {
         const qint64 base = p.outputText.size();
         p.outputText += old.outputText.mid(g0, g1 - g0);
-        for (const Segment& s : old.segments) {
+        auto [first, last] = overlappingSegments(old, g0, g1);
+        for (auto it = first; it != last; ++it) {
+            const Segment& s = *it;
             if (!overlaps(s.outputRange, g0, g1))
                 continue;
             const qint64 from = std::max(g0, s.outputRange.location);
@@ -264,7 +274,12 @@ Result<WordTimingTimeline, WordTimingMapperError> makeTimeline(const QString& so
             continue;
         const TimedPhoneme* first = nullptr;
         const TimedPhoneme* last = nullptr;
-        for (const TimedPhoneme& t : timed) {
+        // Timed phonemes lie in phoneme-string order, so only those from the first one ending after o
+        // can overlap.
+        auto from = std::partition_point(timed.begin(), timed.end(),
+                                         [o](const TimedPhoneme& t) { return t.range.upperBound() <= o; });
+        for (auto it = from; it != timed.end() && it->range.location < o + p; ++it) {
+            const TimedPhoneme& t = *it;
             if (isWhitespace(t.scalar) || isPunctuation(t.scalar) || !overlaps(t.range, o, o + p))
                 continue;
             if (!first)

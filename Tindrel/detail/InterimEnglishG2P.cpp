@@ -41,7 +41,7 @@ std::pair<QString, std::vector<MTokenPtr>> EnglishG2P::phonemize(const QString& 
         qsizetype k = j;
         while (k < n && text[k].isSpace())
             ++k;
-        token->whitespace = k > j ? QStringLiteral(" ") : QString();
+        token->whitespace = text.mid(j, k - j);
         QString phonemes;
         for (QChar c : unicode::toLower(token->text)) {
             if (c >= u'a' && c <= u'z')
