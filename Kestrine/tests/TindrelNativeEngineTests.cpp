@@ -393,3 +393,46 @@ TEST_F(TindrelNativeEngineTest, CancellationDuringInferenceLetsItFinish)
     EXPECT_TRUE(out.cancelled);
     EXPECT_EQ(takeTimingLines().size(), 0u);
 }
+
+// Every symbol the phonemizers emit for ordinary text has a token id in the shipped vocabulary, so
+// nothing they say is silently dropped by the encoder.
+TEST(DefaultPayloadTest, VocabularyCoversThePhonemizers)
+{
+    QFile file(QStringLiteral(VZ_DEFAULT_PAYLOAD_DIR "/vocab_index.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto tokenizer = tindrel::Tokenizer::fromJson(file.readAll());
+    ASSERT_TRUE(tokenizer.ok());
+    const QHash<QString, int>& vocab = tokenizer->vocab;
+    EXPECT_TRUE(vocab.contains("T"));
+
+    auto expectKnown = [&](const QString& phonemes, const QString& source) {
+        for (const unicode::Scalar& s : unicode::scalars(phonemes)) {
+            const QString symbol = phonemes.mid(s.offset, s.width);
+            if (symbol == tindrel::KokoroEngine::unknownWordMarker)
+                continue;
+            EXPECT_TRUE(vocab.contains(symbol))
+                << "U+" << QString::number(uint(s.value), 16).toStdString() << " in " << source.toStdString();
+        }
+    };
+    const QString resources = QStringLiteral(VZ_DEFAULT_PAYLOAD_DIR);
+    for (bool british : {false, true}) {
+        tindrel::EnglishG2P g2p(british, tindrel::KokoroEngine::unknownWordMarker, resources);
+        for (const char* text :
+             {"Hello there, this is a test of the engine.", "The quick brown fox jumps over the lazy dog!",
+              "I bought 3 apples for $2.50 on the 21st of June, 1999.", "Would you like tea?",
+              "She said “thoughtfully” — then paused… and laughed.", "Measure the thin, rough fabric."})
+            expectKnown(g2p.phonemize(QString::fromUtf8(text)), QString::fromUtf8(text));
+    }
+    const std::pair<KokoroLatinLanguage, const char*> latin[] = {
+        {KokoroLatinLanguage::spanish, "¿Dónde está la estación? Mañana llueve, y el niño juega."},
+        {KokoroLatinLanguage::french, "Où est la gare ? Les enfants jouent dans le jardin, c'est très beau."},
+        {KokoroLatinLanguage::italian, "Dov'è la stazione? Gli gnocchi sono buonissimi, grazie."},
+        {KokoroLatinLanguage::portuguese, "Onde fica a estação? Não sei, mas amanhã vou lá com a minha mãe."},
+    };
+    for (const auto& [language, text] : latin) {
+        const QString t = QString::fromUtf8(text);
+        expectKnown(
+            KokoroLatinPhonemizer(language).projection(TindrelWordTimingMapper::preprocessedText(t)).phonemes,
+            t);
+    }
+}
