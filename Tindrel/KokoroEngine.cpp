@@ -338,8 +338,10 @@ KokoroEngine::infer(const TokenChunk& tokenIDs, const std::vector<float>& styleV
     std::uniform_real_distribution<float> phase(0.0f, 6.2831850f);
     auto drawPhases = [&] {
         float* p = inputs[QStringLiteral("random_phases")].float32Data();
-        for (int i = 0; i < 9; ++i)
-            p[i] = phase(m_random);
+        for (int i = 0; i < 9; ++i) {
+            float v = phase(m_random);
+            p[i] = v < 6.2831850f ? v : 0.0f; // float rounding can reach the open upper bound
+        }
     };
     drawPhases();
 

@@ -171,6 +171,27 @@ TEST(KokoroEngineTest, VoicesAndStyleVectors)
     EXPECT_FALSE(associated->has_value());
 }
 
+TEST(KokoroEngineTest, LongTextIsCutIntoChunksWithinTheLimit)
+{
+    ModelFixture fixture;
+    auto engine = readyEngine(fixture);
+    QString text;
+    while (text.size() < 50000)
+        text += QStringLiteral("one two three, four five. ");
+    const auto [phonemes, chunks] = engine->phonemizeForSynthesis(text.left(50000), false);
+    qint64 ids = 0;
+    for (const TokenChunk& c : chunks) {
+        ASSERT_LE(c.size(), 512u);
+        ASSERT_EQ(c.front(), 0);
+        ASSERT_EQ(c.back(), 0);
+        ids += qint64(c.size()) - 2;
+    }
+    // Every non-space symbol survives; only spaces at the cuts are dropped.
+    EXPECT_GE(ids, qint64(phonemes.size()) - qint64(phonemes.count(u' ')));
+    EXPECT_LE(ids, qint64(phonemes.size()));
+    EXPECT_GT(chunks.size(), 90u);
+}
+
 TEST(KokoroEngineTest, BritishPhonemizerGivenAtConstructionIsUsed)
 {
     ModelFixture fixture;
