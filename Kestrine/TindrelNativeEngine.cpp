@@ -111,7 +111,19 @@ Task<void> TindrelNativeEngine::prepare()
     auto creating = runOnThreadPool([models = m_modelDirectory, resources = m_runtimeResourceDirectory] {
         return tindrel::KokoroEngine::create(models, nullptr, nullptr, false, resources);
     });
-    auto created = co_await creating;
+    std::optional<Result<std::shared_ptr<tindrel::KokoroEngine>, tindrel::KokoroEngineError>> built;
+    bool cancelledWhileBuilding = false;
+    try {
+        built.emplace(co_await creating);
+    } catch (const CancellationError&) {
+        cancelledWhileBuilding = true;
+    }
+    if (cancelledWhileBuilding) {
+        m_engine = nullptr;
+        m_state = TindrelNativeAdapterReadiness::failed;
+        throw CancellationError();
+    }
+    auto& created = *built;
     if (!created) {
         m_engine = nullptr;
         m_state = TindrelNativeAdapterReadiness::failed;
@@ -192,7 +204,7 @@ Task<TindrelNativePCMResult> TindrelNativeEngine::synthesize(QString text, QStri
     operation.languageCode = languageCode;
     std::optional<KokoroLatinLanguage> latin;
     if (route.kind == TindrelSpeechRoute::Kind::latin)
-        latin = kokoroLatinLanguageFromRawValue(route.language.toLower());
+        latin = kokoroLatinLanguage(route.language.toLower());
     if (latin)
         operation.latinProjection =
             latinProjection(text, *latin); // once per request, reused by every attempt

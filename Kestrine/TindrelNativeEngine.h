@@ -6,9 +6,9 @@
 // Operations run on the caller's executor (the endpoint's loop) and suspend while models load or a
 // lane job runs; meanwhile status reads and other requests are served. One engine per prepare.
 
-#include "Kestrine/KokoroLatinG2P.h"
-#include "Kestrine/TindrelNativeEngineResult.h"
+#include "Kestrine/KestrineEngine.h"
 #include "Tindrel/KokoroEngine.h"
+#include "latin-g2p/KokoroLatinPhonemizer.h"
 #include "platform/async/Async.h"
 #include "tindrel-native-support/TindrelNativeAdapter.h"
 #include "word-timing-adapter/TindrelWordTimingMapper.h"
@@ -19,21 +19,23 @@
 
 namespace vz {
 
-class TindrelNativeEngine : public std::enable_shared_from_this<TindrelNativeEngine> {
+class TindrelNativeEngine final : public KestrineEngine,
+                                  public std::enable_shared_from_this<TindrelNativeEngine> {
 public:
     static constexpr double readinessPollSeconds = 0.025;
     static constexpr double sampleRate = 24000;
     static inline const QString errorDomain = QStringLiteral("Vevozozu.TindrelNative");
 
     TindrelNativeEngine(const QString& modelDirectory, const QString& runtimeResourceDirectory);
-    ~TindrelNativeEngine();
+    ~TindrelNativeEngine() override;
 
     // Failures are DomainError (domain errorDomain, the message is what the client sees) or
     // CancellationError.
-    Task<void> prepare();
-    Task<TindrelNativePCMResult> synthesize(QString text, QString voice, float speed, QString languageCode);
-    Task<void> unload();
-    Task<TindrelNativeAdapterReadiness> state();
+    Task<void> prepare() override;
+    Task<TindrelNativePCMResult> synthesize(QString text, QString voice, float speed,
+                                            QString languageCode) override;
+    Task<void> unload() override;
+    Task<TindrelNativeAdapterReadiness> state() override;
 
     TindrelNativeAdapterReadiness readiness() const { return m_state; }
     const QString& modelDirectory() const { return m_modelDirectory; }

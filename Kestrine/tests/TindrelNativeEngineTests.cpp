@@ -32,11 +32,15 @@ std::vector<QString> takeTimingLines()
     return std::exchange(timingLines, {});
 }
 
-void copyTree(const QString& from, const QString& to)
+void copyTree(const QString& from, const QString& to, bool lexicons = true)
 {
     QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
+        static const QStringList lexiconFiles{"us_gold.json", "us_silver.json", "gb_gold.json",
+                                              "gb_silver.json"};
+        if (!lexicons && lexiconFiles.contains(QFileInfo(file).fileName()))
+            continue;
         const QString target = to + file.mid(from.size());
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::copy(file, target);
@@ -89,7 +93,10 @@ protected:
     void SetUp() override
     {
         payload = dir.filePath(QString("p%1/model.tindrel-vell").arg(++copies));
-        copyTree(QStringLiteral(VZ_DEFAULT_PAYLOAD_DIR), payload);
+        copyTree(QStringLiteral(VZ_DEFAULT_PAYLOAD_DIR), payload, /*lexicons=*/false);
+        // Small lexicons keep engine construction quick; the English test copies the real ones.
+        for (const char* name : {"us_gold.json", "us_silver.json", "gb_gold.json", "gb_silver.json"})
+            write(payload + "/" + name, R"({"hello": "həlˈO", "world": "wˈɜɹld"})");
         takeTimingLines();
     }
 
@@ -161,6 +168,10 @@ std::vector<QString> linesStartingWith(const std::vector<QString>& lines, const 
 
 TEST_F(TindrelNativeEngineTest, SynthesisesEnglishAndSpanishWithTimelinesOverEveryWord)
 {
+    for (const char* name : {"us_gold.json", "us_silver.json", "gb_gold.json", "gb_silver.json"}) {
+        QFile::remove(payload + "/" + name);
+        QFile::copy(QStringLiteral(VZ_DEFAULT_PAYLOAD_DIR "/") + name, payload + "/" + name);
+    }
     auto engine = makeEngine();
     struct Case {
         QString text, language;
@@ -424,8 +435,9 @@ TEST(DefaultPayloadTest, VocabularyCoversThePhonemizers)
             expectKnown(g2p.phonemize(QString::fromUtf8(text)), QString::fromUtf8(text));
     }
     const std::pair<KokoroLatinLanguage, const char*> latin[] = {
-        {KokoroLatinLanguage::spanish, "¿Dónde está la estación? Mañana llueve, y el niño juega."},
-        {KokoroLatinLanguage::french, "Où est la gare ? Les enfants jouent dans le jardin, c'est très beau."},
+        {KokoroLatinLanguage::spanish, "¿Dónde está la estación? ¡Mañana llueve! «Sí», dijo el niño."},
+        {KokoroLatinLanguage::french,
+         "Où est la gare ? « Les enfants » jouent dans le jardin, c’est très beau."},
         {KokoroLatinLanguage::italian, "Dov'è la stazione? Gli gnocchi sono buonissimi, grazie."},
         {KokoroLatinLanguage::portuguese, "Onde fica a estação? Não sei, mas amanhã vou lá com a minha mãe."},
     };

@@ -1,19 +1,27 @@
 #pragma once
 // The async runtime: coroutine tasks on the loop thread, cancelled through std::stop_token.
 //
-//   Task<int> fetch(WeakLifetime owner);                  // lazy: nothing runs until awaited or spawned
-//   TaskHandle<> h = spawn(executor, run(weak), {});      // starts on the loop's next turn; keep h in a
-//   field h.cancel();                                           // the pending await throws CancellationError
+//   session_ = spawn(executor, run(weak));      // TaskHandle<> field; starts on the loop's next turn
+//   session_.cancel();                          // its pending await throws CancellationError
 //
-//   Task<void> run(std::weak_ptr<Owner> weak) {           // capture weakly, check after every await
-//       co_await sleepFor(2.0);
-//       auto self = weak.lock(); if (!self) co_return;
-//       int n = co_await fetch(...);                       // awaits resume by a post, never inline
+//   Task<void> run(std::weak_ptr<Owner> weak)   // lazy; coroutines take parameters, never lambda captures
+//   {
+//       co_await sleepFor(2.0);                 // every await resumes by a post, never inline
+//       auto self = weak.lock();                // the owner may be gone: check after every await
+//       if (!self)
+//           co_return;
+//       WorkGroup<Event> group(co_await currentContext());
+//       group.add(self->synthesize(chunk));
+//       while (auto event = co_await group.next()) // completion order; rethrows a child's error
+//           handle(*event);
+//       co_await group.join();
 //   }
 //
-// Every await resumes by posting to the task's executor, and throws CancellationError once the task's
-// stop is requested. Failures cross awaits as exceptions: CancellationError or DomainError.
-// Tests use ManualExecutor (runUntilIdle(), advance(seconds)); the application uses QtExecutor.
+// Failures cross awaits as exceptions: CancellationError, or DomainError (domain, code, message). Once a
+// task is cancelled every await throws; clean-up that must still wait uses withoutCancellation(task).
+// Dropping a TaskHandle does not cancel the task. Callback APIs become awaits with withCompletion(), waits
+// on state with WaiterList, re-armable timers with WakeableDelay, off-loop work with SerialLane and
+// runOnThreadPool(). Tests run on ManualExecutor (runUntilIdle(), advance(seconds)); the app on QtExecutor.
 
 #include "platform/async/Awaitables.h"
 #include "platform/async/Errors.h"

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <thread>
 
 namespace vz {
 
@@ -50,7 +51,11 @@ public:
     WaiterList() = default;
     WaiterList(const WaiterList&) = delete;
     WaiterList& operator=(const WaiterList&) = delete;
-    ~WaiterList() { slots_.cancelAll(); }
+    ~WaiterList()
+    {
+        assertOwnerThread();
+        slots_.cancelAll();
+    }
 
     struct Awaiter {
         WaiterList* list;
@@ -58,6 +63,7 @@ public:
         bool await_ready() const noexcept { return false; }
         template <detail::TaskPromiseType P> void await_suspend(std::coroutine_handle<P> h)
         {
+            list->assertOwnerThread();
             if (wait.begin(h, h.promise(), {}, std::make_shared<Slot>()))
                 list->slots_.add(wait.slot());
         }
@@ -74,6 +80,7 @@ public:
     template <class... V> void resumeAll(const V&... value)
     {
         static_assert(sizeof...(V) == (std::is_void_v<T> ? 0 : 1));
+        assertOwnerThread();
         slots_.resumeAll([&](detail::ResumeSlot& slot) {
             if constexpr (sizeof...(V) == 1)
                 static_cast<Slot&>(slot).value.emplace(value...);
@@ -84,7 +91,13 @@ public:
     bool isEmpty() const { return size() == 0; }
 
 private:
+    void assertOwnerThread() const
+    {
+        Q_ASSERT_X(std::this_thread::get_id() == owner_, Q_FUNC_INFO, "waiter lists are used on one thread");
+    }
+
     detail::WaiterSlots slots_;
+    std::thread::id owner_ = std::this_thread::get_id();
 };
 
 // A delay that can be cut short: arm(interval) starts a wait (no interval: until fired), fire() ends it

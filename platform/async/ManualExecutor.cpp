@@ -13,10 +13,9 @@ ManualExecutor::~ManualExecutor() = default;
 
 void ManualExecutor::post(std::function<void()> fn)
 {
-    {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(fn));
-    }
+    // Notified under the lock: once the loop can see the work it may finish and destroy us.
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(fn));
     posted_.notify_one();
 }
 

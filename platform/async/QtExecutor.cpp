@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <deque>
+#include <mutex>
 #include <unordered_map>
 
 namespace vz {
@@ -23,28 +25,60 @@ ExecutorClocks ExecutorClocks::system()
 
 namespace detail {
 
-// One event type for every post: cheaper than a queued slot call, and FIFO per receiver.
-class PostedCall final : public QEvent {
+// Posts go to our own queue; one posted event drains it. A hop then costs a queue push instead of a Qt
+// event allocation and a dispatcher wake-up each.
+class DrainEvent final : public QEvent {
 public:
     static QEvent::Type type()
     {
         static const int t = QEvent::registerEventType();
         return QEvent::Type(t);
     }
-    explicit PostedCall(std::function<void()> fn) : QEvent(type()), fn(std::move(fn)) {}
-    std::function<void()> fn;
+    DrainEvent() : QEvent(type()) {}
 };
 
 class QtExecutorReceiver final : public QObject {
 public:
+    void post(std::function<void()> fn)
+    {
+        bool wake;
+        {
+            std::lock_guard lock(mutex);
+            queue.push_back(std::move(fn));
+            wake = !wakePending;
+            wakePending = true;
+        }
+        if (wake)
+            QCoreApplication::postEvent(this, new DrainEvent);
+    }
+
     bool event(QEvent* e) override
     {
-        if (e->type() == PostedCall::type()) {
-            auto fn = std::move(static_cast<PostedCall*>(e)->fn);
-            fn();
+        if (e->type() == DrainEvent::type()) {
+            drain();
             return true;
         }
         return QObject::event(e);
+    }
+
+    // A bounded batch, so that input, paint and socket events still get their turn between batches.
+    void drain()
+    {
+        constexpr int batch = 1024;
+        for (int ran = 0; ran < batch; ++ran) {
+            std::function<void()> fn;
+            {
+                std::lock_guard lock(mutex);
+                if (queue.empty()) {
+                    wakePending = false;
+                    return;
+                }
+                fn = std::move(queue.front());
+                queue.pop_front();
+            }
+            fn();
+        }
+        QCoreApplication::postEvent(this, new DrainEvent);
     }
 
     void startTimer(TimerId id, double seconds, std::function<void()> fn)
@@ -81,6 +115,10 @@ protected:
     }
 
 private:
+    std::mutex mutex;
+    std::deque<std::function<void()>> queue;
+    bool wakePending = false;
+
     struct Pending {
         TimerId id;
         std::function<void()> fn;
@@ -103,7 +141,7 @@ QtExecutor::~QtExecutor()
 
 void QtExecutor::post(std::function<void()> fn)
 {
-    QCoreApplication::postEvent(receiver_.get(), new detail::PostedCall(std::move(fn)));
+    receiver_->post(std::move(fn));
 }
 
 TimerId QtExecutor::postAfter(double seconds, std::function<void()> fn)

@@ -199,7 +199,9 @@ public:
     bool isValid() const { return bool(h_); }
 
     // The awaiting task's executor and stop token pass to the child; the awaiting task resumes by a post.
-    auto operator co_await() && noexcept { return Awaiter{h_}; }
+    auto operator co_await() && noexcept { return Awaiter{h_, true}; }
+    // Runs the child with no stop of its own: clean-up that must finish even in a cancelled task.
+    friend auto withoutCancellation(Task&& task) noexcept { return Awaiter{task.h_, false}; }
 
     // Starts the frame detached on `executor`; `done` receives the outcome on the loop thread.
     void startDetached(Executor& executor, std::stop_token stop,
@@ -216,13 +218,15 @@ public:
 private:
     struct Awaiter {
         Handle child;
+        bool inheritStop;
         bool await_ready() const noexcept { return false; }
         template <detail::TaskPromiseType P>
         std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept
         {
             auto& c = child.promise();
             c.executor = parent.promise().executor;
-            c.stopToken = parent.promise().stopToken;
+            if (inheritStop)
+                c.stopToken = parent.promise().stopToken;
             c.continuation = parent;
             return child;
         }
@@ -280,6 +284,9 @@ public:
 private:
     std::vector<std::shared_ptr<ResumeSlot>> slots_;
 };
+
+// A spawned task failed and nobody waits for it: say so rather than lose the error.
+void warnUnobserved(const std::exception_ptr& error);
 
 template <class T> struct SpawnState {
     std::stop_source stop;
@@ -344,6 +351,8 @@ template <class T> TaskHandle<T> spawn(Executor& executor, Task<T> task, std::st
     std::move(task).startDetached(executor, state->stop.get_token(), [state](detail::Outcome<T>& outcome) {
         state->outcome = std::move(outcome);
         state->done.store(true, std::memory_order_release);
+        if (state->outcome.error && state->waiters.live() == 0)
+            detail::warnUnobserved(state->outcome.error);
         state->waiters.resumeAll();
     });
     return TaskHandle<T>(state);

@@ -44,8 +44,8 @@ void SerialLane::enqueue(std::function<void(bool)> job)
 
 void SerialLane::loop()
 {
-    // Named for thread listings in a debugger or `top -H`.
-    pthread_setname_np(pthread_self(), name_.left(15).toUtf8().constData());
+    // Named for thread listings in a debugger or `top -H`, which keep 15 bytes: the label's last part.
+    pthread_setname_np(pthread_self(), name_.section(QLatin1Char('.'), -1).left(15).toUtf8().constData());
     for (;;) {
         std::function<void(bool)> job;
         {

@@ -62,6 +62,7 @@ template <class R> struct OffThreadCancel {
 template <class R, class Fn, class Submit> struct OffThreadAwaiter {
     Fn fn;
     Submit submit; // void(std::function<void(bool run)>)
+    OffThreadAwaiter(Fn f, Submit s) : fn(std::move(f)), submit(std::move(s)) {}
     std::shared_ptr<OffThreadSlot<R>> slot = std::make_shared<OffThreadSlot<R>>();
     std::optional<std::stop_callback<OffThreadCancel<R>>> stop;
 

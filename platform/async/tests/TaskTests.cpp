@@ -175,3 +175,26 @@ TEST(Task, OwnerDestroyedWhileSleepingEndsTheTaskSilently)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TaskHandle, CancellingTheWaiterStopsTheWaitNotTheAwaitedTask)
+{
+    ManualExecutor ex;
+    auto slow = spawn(ex, []() -> Task<int> {
+        co_await sleepFor(5);
+        co_return 9;
+    }());
+    Outcome waiter;
+    auto w = spawn(ex, recordOutcome([](TaskHandle<int> h) -> Task<void> { co_await h; }(slow), waiter));
+    ex.advance(1);
+    w.cancel();
+    ex.runUntilIdle();
+    EXPECT_TRUE(waiter.cancelled);
+    EXPECT_FALSE(slow.isDone());
+    ex.advance(5);
+    EXPECT_TRUE(slow.isDone());
+    EXPECT_FALSE(slow.isCancelled());
+}
+
+} // namespace

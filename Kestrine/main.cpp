@@ -1,0 +1,57 @@
+// The speech synthesis service. The application starts one per connection with the connection's
+// socket as descriptor 3; the process serves that connection and ends with it.
+#include "Kestrine/KestrineEndpoint.h"
+#include "platform/async/QtExecutor.h"
+#include "platform/ipc/ServiceHost.h"
+#include "platform/log/Log.h"
+#include "tindrel-native-support/KestrineIdentity.h"
+#include "tindrel-native-support/TindrelBundledAssets.h"
+#include "tindrel-native-support/TindrelProcessMetrics.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace vz;
+
+int main(int argc, char** argv)
+{
+    QString error;
+    if (!adoptServiceConnection(&error)) {
+        std::fprintf(stderr, "kestrine: %s\n", qUtf8Printable(error));
+        return 64;
+    }
+    QCoreApplication app(argc, argv);
+    QtExecutor executor;
+
+    const QString executableDirectory =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+    KestrineEndpointEnvironment environment;
+    environment.executor = &executor;
+    environment.engineFactory = defaultKestrineEngineFactory();
+    environment.serviceResourceRoot = TindrelBundledAssetResolver::serviceResourceRoot(
+        qEnvironmentVariable(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData()),
+        executableDirectory);
+    environment.terminateProcess = [] { ::kill(::getpid(), SIGKILL); };
+    environment.residentMemoryBytes = [] {
+        return TindrelProcessMetrics::currentProcessResidentMemoryBytes();
+    };
+    auto endpoint = KestrineEndpoint::create(environment);
+
+    ServiceHost host(
+        serviceConnectionDescriptor,
+        [endpoint](const IpcMessage& call, ServiceReply reply) {
+            return endpoint->dispatch(call, std::move(reply));
+        },
+        [](const QString&) {
+            // The application has gone or closed the connection: nothing is left to serve, and the
+            // model memory must not outlive it.
+            ::_exit(0);
+        });
+    host.start();
+    return app.exec();
+}

@@ -1,0 +1,396 @@
+// The service end to end: a real kestrine process per client, serving the scripted engine over a
+// payload built in a temporary folder.
+#include "platform/async/QtExecutor.h"
+#include "platform/core/Identifiers.h"
+#include "tindrel-native-support/KestrineIdentity.h"
+#include "tindrel-native-support/TindrelNativePCMCodec.h"
+#include "tindrel-native-support/TindrelXPCClient.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+using namespace vz;
+
+namespace {
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "vz_kestrine_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    return *app;
+}
+
+QtExecutor& executor()
+{
+    application();
+    static QtExecutor* executor = new QtExecutor;
+    return *executor;
+}
+
+// Runs the loop until the task ends (bounded, so a fault fails instead of hanging).
+template <class T> struct Awaited {
+    std::optional<T> value;
+    std::exception_ptr error;
+};
+template <class T> Task<void> capture(Task<T> task, Awaited<T>* out)
+{
+    try {
+        out->value.emplace(co_await std::move(task));
+    } catch (...) {
+        out->error = std::current_exception();
+    }
+}
+inline Task<void> captureVoid(Task<void> task, Awaited<bool>* out)
+{
+    try {
+        co_await std::move(task);
+        out->value = true;
+    } catch (...) {
+        out->error = std::current_exception();
+    }
+}
+
+void runUntil(const std::function<bool()>& done, int limitMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    ASSERT_TRUE(done()) << "timed out";
+}
+
+template <class T> Awaited<T> await(Task<T> task)
+{
+    Awaited<T> out;
+    auto handle = spawn(executor(), capture(std::move(task), &out));
+    runUntil([&] { return handle.isDone(); });
+    return out;
+}
+inline Awaited<bool> await(Task<void> task)
+{
+    Awaited<bool> out;
+    auto handle = spawn(executor(), captureVoid(std::move(task), &out));
+    runUntil([&] { return handle.isDone(); });
+    return out;
+}
+
+template <class T> QString errorText(const Awaited<T>& a)
+{
+    if (!a.error)
+        return QStringLiteral("<no error>");
+    try {
+        std::rethrow_exception(a.error);
+    } catch (const DomainError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+void write(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+// A resource root with a complete payload, and the environment the service process inherits.
+struct ServiceFixture {
+    QTemporaryDir root;
+    QString payload() const
+    {
+        return root.path() + QStringLiteral("/TindrelNativeAssets/model.tindrel-vell");
+    }
+
+    explicit ServiceFixture(const QByteArray& script = {})
+    {
+        const QString p = payload();
+        write(p + QStringLiteral("/kokoro_frontend.mlmodelc/model.mil"), "m");
+        write(p + QStringLiteral("/kokoro_backend.mlmodelc/model.mil"), "m");
+        write(p + QStringLiteral("/voices/af_sarah.bin"), "v");
+        write(
+            p + QStringLiteral("/voice-catalog.json"),
+            R"({"schemaVersion":1,"runtimeVersion":"0.11.2","voices":[{"voiceID":"af_sarah","assetRelativePath":"voices/af_sarah.bin"}]})");
+        write(p + QStringLiteral("/vocab_index.json"), R"({"a":1})");
+        for (const char* name : {"us_gold.json", "us_silver.json", "gb_gold.json", "gb_silver.json"})
+            write(p + QLatin1Char('/') + QLatin1String(name), R"({"a":"b"})");
+        for (const char* name : {"drovine.safetensors", "drovine_config.json", "phoneme_trigram.tsv",
+                                 "reranker.safetensors", "tech_overrides.tsv"})
+            write(p + QLatin1Char('/') + QLatin1String(name), "x");
+        qputenv(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData(),
+                root.path().toUtf8());
+        qputenv("VEVOZOZU_KESTRINE_ENGINE_SCRIPT", script);
+    }
+    ~ServiceFixture() { qunsetenv("VEVOZOZU_KESTRINE_ENGINE_SCRIPT"); }
+
+    std::shared_ptr<TindrelXPCClient> client() const
+    {
+        return TindrelXPCClient::create(KestrineIdentity::serviceName(), QStringLiteral(KESTRINE_EXECUTABLE));
+    }
+};
+
+bool processGone(qint64 pid)
+{
+    for (int i = 0; i < 400; ++i) {
+        if (::kill(pid_t(pid), 0) != 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+const QString notPrepared = QStringLiteral(
+    "Vell XPC service error: Vell XPC service is not prepared for the requested bundled voice.");
+const QString interrupted = QStringLiteral("Vell XPC service connection was interrupted.");
+
+// Waits until the service reports the given number of requests in flight.
+void waitForActive(TindrelXPCClient& client, qint64 count)
+{
+    runUntil([&] {
+        auto s = await(client.status());
+        return s.value && s.value->activeRequestCount == count;
+    });
+}
+
+} // namespace
+
+TEST(KestrineService, PrepareSynthesizeReleaseRetire)
+{
+    ServiceFixture fixture;
+    auto client = fixture.client();
+
+    auto before = await(client->status());
+    ASSERT_TRUE(before.value) << errorText(before).toStdString();
+    EXPECT_EQ(before.value->readiness, QStringLiteral("unloaded"));
+    EXPECT_EQ(before.value->activeRequestCount, 0);
+    EXPECT_EQ(before.value->processID, qint32(client->serviceProcessID()));
+    EXPECT_TRUE(before.value->residentMemoryBytes.has_value());
+
+    auto early = await(client->synthesize(QUuid::createUuid(), QStringLiteral("Hi"),
+                                          QStringLiteral("af_sarah"), 1, QStringLiteral("en-US")));
+    EXPECT_EQ(errorText(early), notPrepared);
+
+    ASSERT_TRUE(await(client->prepare()).value);
+    EXPECT_EQ(await(client->status()).value->readiness, QStringLiteral("ready"));
+
+    const QString text = QStringLiteral("Hello there world");
+    auto spoken = await(client->synthesize(QUuid::createUuid(), text, QStringLiteral("af_sarah"), 1,
+                                           QStringLiteral("en-US")));
+    ASSERT_TRUE(spoken.value) << errorText(spoken).toStdString();
+    auto samples = TindrelNativePCMCodec::decodeFloat32LittleEndian(spoken.value->pcmData);
+    ASSERT_TRUE(samples.ok());
+    EXPECT_EQ(samples->size(), std::size_t(3 * 7200));
+    EXPECT_EQ(spoken.value->sampleRate, 24000);
+    EXPECT_DOUBLE_EQ(spoken.value->durationSeconds, 0.9);
+    EXPECT_GT(spoken.value->serviceSynthesisSeconds, 0);
+    ASSERT_TRUE(spoken.value->wordTiming);
+    ASSERT_EQ(spoken.value->wordTiming->cues().size(), 3u);
+    EXPECT_EQ(spoken.value->wordTiming->cues()[2].sourceRange.location, 12);
+    EXPECT_FALSE(spoken.value->wordTimingDiagnostic);
+
+    auto unknownVoice = await(client->synthesize(QUuid::createUuid(), text, QStringLiteral("bf_nobody"), 1,
+                                                 QStringLiteral("en-GB")));
+    EXPECT_EQ(errorText(unknownVoice), notPrepared);
+    auto cancelUnknown = await(client->cancel(QUuid::createUuid()));
+    EXPECT_EQ(cancelUnknown.value, false);
+
+    ASSERT_TRUE(await(client->release()).value);
+    EXPECT_EQ(await(client->status()).value->readiness, QStringLiteral("unloaded"));
+    auto afterRelease = await(client->synthesize(QUuid::createUuid(), text, QStringLiteral("af_sarah"), 1,
+                                                 QStringLiteral("en-US")));
+    EXPECT_EQ(errorText(afterRelease), notPrepared);
+
+    const qint64 pid = client->serviceProcessID();
+    ASSERT_TRUE(await(client->retire(QStringLiteral("interactive-runtime-retirement"))).value);
+    ASSERT_TRUE(await(client->waitForInvalidation()).value);
+    EXPECT_TRUE(processGone(pid));
+    EXPECT_EQ(errorText(await(client->status())), interrupted);
+}
+
+TEST(KestrineService, PrepareFailuresCarryTheirTexts)
+{
+    const QString advice = QStringLiteral(
+        ". Replace or reinstall the app. If the same build still fails, report this diagnostic.");
+    struct Case {
+        const char* name;
+        QByteArray script;
+        std::function<void(ServiceFixture&)> damage;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"missing payload",
+         {},
+         [](ServiceFixture& f) { QDir(f.payload()).removeRecursively(); },
+         QStringLiteral("Kokoro bundled resources could not be loaded: the signed app is missing "
+                        "TindrelNativeAssets/model.tindrel-vell") +
+             advice},
+        {"symlinked model folder",
+         {},
+         [](ServiceFixture& f) {
+             const QString model = f.payload() + QStringLiteral("/kokoro_backend.mlmodelc");
+             QDir().rename(model, f.root.path() + QStringLiteral("/elsewhere"));
+             QFile::link(f.root.path() + QStringLiteral("/elsewhere"), model);
+         },
+         QStringLiteral(
+             "Kokoro bundled resources could not be loaded: required directory kokoro_backend.mlmodelc is "
+             "missing or unsafe") +
+             advice},
+        {"empty catalogue",
+         {},
+         [](ServiceFixture& f) {
+             write(f.payload() + QStringLiteral("/voice-catalog.json"),
+                   R"({"schemaVersion":1,"runtimeVersion":"0.11.2","voices":[]})");
+         },
+         QStringLiteral(
+             "Kokoro bundled resources could not be loaded: voice-catalog.json contains no voices") +
+             advice},
+        {"engine load failure", R"({"prepareFailure":"weights unreadable"})", [](ServiceFixture&) {},
+         QStringLiteral(
+             "Kokoro bundled resources could not be loaded: Vell v0.11.2 model initialization failed: "
+             "weights unreadable") +
+             advice},
+    };
+    for (const Case& c : cases) {
+        ServiceFixture fixture(c.script);
+        c.damage(fixture);
+        auto client = fixture.client();
+        auto prepared = await(client->prepare());
+        EXPECT_EQ(errorText(prepared), QStringLiteral("Vell XPC service error: ") + c.expected) << c.name;
+        EXPECT_FALSE(client->isInvalidated()) << c.name; // a service failure does not close the client
+        client->invalidate();
+    }
+}
+
+TEST(KestrineService, AFailedPrepareKeepsTheEarlierEngine)
+{
+    ServiceFixture fixture;
+    auto client = fixture.client();
+    ASSERT_TRUE(await(client->prepare()).value);
+    QFile::remove(fixture.payload() + QStringLiteral("/voice-catalog.json"));
+    EXPECT_TRUE(await(client->prepare()).error);
+    auto spoken = await(client->synthesize(QUuid::createUuid(), QStringLiteral("Still here"),
+                                           QStringLiteral("af_sarah"), 1, QStringLiteral("en-US")));
+    EXPECT_TRUE(spoken.value) << errorText(spoken).toStdString();
+    client->invalidate();
+}
+
+TEST(KestrineService, CancelReachesTheRunningRequest)
+{
+    ServiceFixture fixture(R"({"inferenceSeconds":2})");
+    auto client = fixture.client();
+    ASSERT_TRUE(await(client->prepare()).value);
+    const QUuid id = QUuid::createUuid();
+    Awaited<TindrelXPCSynthesisResult> spoken;
+    auto running =
+        spawn(executor(), capture(client->synthesize(id, QStringLiteral("Long words here"),
+                                                     QStringLiteral("af_sarah"), 1, QStringLiteral("en-US")),
+                                  &spoken));
+    waitForActive(*client, 1);
+    EXPECT_EQ(await(client->cancel(id)).value, true);
+    runUntil([&] { return running.isDone(); });
+    EXPECT_EQ(errorText(spoken), QStringLiteral("Vell XPC service error: Vell XPC synthesis cancelled."));
+    EXPECT_EQ(await(client->status()).value->activeRequestCount, 0);
+    client->invalidate();
+}
+
+TEST(KestrineService, ADuplicateIdentifierKeepsTheNewerRequestCancellable)
+{
+    ServiceFixture fixture(R"({"inferenceSeconds":0.2})");
+    auto client = fixture.client();
+    ASSERT_TRUE(await(client->prepare()).value);
+    const QUuid id = QUuid::createUuid();
+    Awaited<TindrelXPCSynthesisResult> longer, shorter;
+    // The newer request (20 words) replaces the entry of the older (one word), which finishes first.
+    auto first =
+        spawn(executor(), capture(client->synthesize(id, QStringLiteral("One"), QStringLiteral("af_sarah"), 1,
+                                                     QStringLiteral("en-US")),
+                                  &shorter));
+    waitForActive(*client, 1);
+    auto second =
+        spawn(executor(), capture(client->synthesize(id, QString(QStringLiteral("word ")).repeated(20),
+                                                     QStringLiteral("af_sarah"), 1, QStringLiteral("en-US")),
+                                  &longer));
+    runUntil([&] { return first.isDone(); });
+    EXPECT_TRUE(shorter.value) << errorText(shorter).toStdString();
+    EXPECT_EQ(await(client->status()).value->activeRequestCount, 1);
+    EXPECT_EQ(await(client->cancel(id)).value, true);
+    runUntil([&] { return second.isDone(); });
+    EXPECT_EQ(errorText(longer), QStringLiteral("Vell XPC service error: Vell XPC synthesis cancelled."));
+    client->invalidate();
+}
+
+TEST(KestrineService, AKilledServiceFailsTheCallAndClosesTheClient)
+{
+    ServiceFixture fixture(R"({"inferenceSeconds":5})");
+    auto client = fixture.client();
+    ASSERT_TRUE(await(client->prepare()).value);
+    Awaited<TindrelXPCSynthesisResult> spoken;
+    auto running =
+        spawn(executor(), capture(client->synthesize(QUuid::createUuid(), QStringLiteral("Never finished"),
+                                                     QStringLiteral("af_sarah"), 1, QStringLiteral("en-US")),
+                                  &spoken));
+    waitForActive(*client, 1);
+    ::kill(pid_t(client->serviceProcessID()), SIGKILL);
+    runUntil([&] { return running.isDone(); });
+    EXPECT_TRUE(errorText(spoken).startsWith(
+        QStringLiteral("Vell XPC service error: The connection to service named")))
+        << errorText(spoken).toStdString();
+    ASSERT_TRUE(await(client->waitForInvalidation()).value);
+    EXPECT_EQ(errorText(await(client->prepare())), interrupted);
+}
+
+TEST(KestrineService, AClientThatLeavesMidSynthesisEndsTheService)
+{
+    ServiceFixture fixture(R"({"inferenceSeconds":5})");
+    auto client = fixture.client();
+    ASSERT_TRUE(await(client->prepare()).value);
+    const qint64 pid = client->serviceProcessID();
+    Awaited<TindrelXPCSynthesisResult> spoken;
+    auto running =
+        spawn(executor(), capture(client->synthesize(QUuid::createUuid(), QStringLiteral("Left behind"),
+                                                     QStringLiteral("af_sarah"), 1, QStringLiteral("en-US")),
+                                  &spoken));
+    waitForActive(*client, 1);
+    client->invalidate();
+    runUntil([&] { return running.isDone(); });
+    EXPECT_TRUE(spoken.error);
+    EXPECT_TRUE(processGone(pid));
+    EXPECT_EQ(errorText(await(client->status())), interrupted);
+}
+
+TEST(KestrineService, AServiceThatCannotStartFailsTheCall)
+{
+    auto client =
+        TindrelXPCClient::create(KestrineIdentity::serviceName(), QStringLiteral("/nonexistent/kestrine"));
+    auto status = await(client->status());
+    EXPECT_TRUE(
+        errorText(status).startsWith(QStringLiteral("Vell XPC service error: Couldn't start service")))
+        << errorText(status).toStdString();
+    ASSERT_TRUE(await(client->waitForInvalidation()).value);
+}
+
+TEST(KestrineService, DiagnosticsCrossAndMissingTimingIsNoFailure)
+{
+    ServiceFixture fixture(R"({"diagnostic":true,"timeline":false})");
+    auto client = fixture.client();
+    ASSERT_TRUE(await(client->prepare()).value);
+    auto spoken = await(client->synthesize(QUuid::createUuid(), QStringLiteral("Two words"),
+                                           QStringLiteral("af_sarah"), 1.5f, QStringLiteral("es")));
+    ASSERT_TRUE(spoken.value) << errorText(spoken).toStdString();
+    EXPECT_FALSE(spoken.value->wordTiming);
+    ASSERT_TRUE(spoken.value->wordTimingDiagnostic);
+    EXPECT_EQ(spoken.value->wordTimingDiagnostic->voiceID, QStringLiteral("af_sarah"));
+    EXPECT_EQ(spoken.value->wordTimingDiagnostic->speed, 1.5f);
+    client->invalidate();
+}

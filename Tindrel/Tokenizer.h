@@ -1,0 +1,32 @@
+#pragma once
+// The model's phoneme vocabulary and the encoding of a phoneme string into token ids.
+
+#include "shared-identity/Result.h"
+
+#include <QHash>
+#include <QString>
+#include <vector>
+
+namespace vz::tindrel {
+
+struct TokenizerError {
+    enum class Kind { ReadFailed, ParseFailed, InvalidFormat };
+    Kind kind;
+    QString message;
+};
+
+class Tokenizer {
+public:
+    explicit Tokenizer(QHash<QString, int> vocab = {}) : vocab(std::move(vocab)) {}
+
+    // Reads "vocab_index.json": the symbol-to-id object itself, or one under the key "vocab".
+    static Result<Tokenizer, TokenizerError> load(const QString& path);
+    static Result<Tokenizer, TokenizerError> fromJson(const QByteArray& json);
+
+    // One id per known scalar between two boundary ids, cut after a pause when too long.
+    std::vector<int> encode(const QString& phonemes, int maxLength) const;
+
+    QHash<QString, int> vocab;
+};
+
+} // namespace vz::tindrel

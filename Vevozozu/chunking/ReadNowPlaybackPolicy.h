@@ -1,0 +1,44 @@
+#pragma once
+// The character-count targets of the chunker. Counts are extended grapheme clusters.
+
+#include "Vevozozu/chunking/ReadNowChunk.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace vz {
+
+struct ReadNowPlaybackPolicy {
+    qint64 kickoffTargetCharacterCount = 42;
+    qint64 kickoffHardLimitCharacterCount = 52;
+    qint64 kokoroKickoffTargetCharacterCount = 34;
+    qint64 kokoroKickoffHardLimitCharacterCount = 44;
+    // Carried for stored settings; no engine selects this pair yet.
+    qint64 kokoroLongReadKickoffTargetCharacterCount = 26;
+    qint64 kokoroLongReadKickoffHardLimitCharacterCount = 34;
+    qint64 tindrelLongReadKickoffTargetCharacterCount = 16;
+    qint64 tindrelLongReadKickoffHardLimitCharacterCount = 24;
+    qint64 tindrelRecoveryTargetCharacterCount = 220;
+    qint64 tindrelSustainedTargetCharacterCount = 520;
+    qint64 kokoroLongReadCharacterThreshold = 260;
+    qint64 recoveryTargetCharacterCount = 115;
+    qint64 recoveryMinimumCharacterCount = 72;
+    qint64 sustainedTargetCharacterCount = 240;
+    qint64 minimumTailMergeCharacterCount = 28;
+
+    bool operator==(const ReadNowPlaybackPolicy&) const = default;
+
+    // The chunk list of a text; empty when nothing is left to speak. Deterministic.
+    QList<ReadNowChunk> chunks(const QString& text, const std::optional<QString>& backendID) const;
+
+    qint64 kickoffTarget(const std::optional<QString>& backendID, qint64 textLength) const;
+    qint64 kickoffHardLimit(const std::optional<QString>& backendID, qint64 textLength) const;
+};
+
+inline bool isTindrelBackend(const std::optional<QString>& backendID)
+{
+    return backendID && *backendID == QLatin1String("tindrel");
+}
+
+} // namespace vz

@@ -1,0 +1,321 @@
+#include "Vevozozu/chunking/ReadNowChunker.h"
+
+#include "platform/unicode/Unicode.h"
+
+#include <gtest/gtest.h>
+
+using namespace vz;
+using Phase = ReadNowChunk::Phase;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+const std::optional<QString> tindrel = QStringLiteral("tindrel");
+const std::optional<QString> other = std::nullopt;
+
+QList<ReadNowChunk> cut(const QString& text, const std::optional<QString>& backend)
+{
+    return ReadNowPlaybackPolicy{}.chunks(text, backend);
+}
+
+QStringList texts(const QList<ReadNowChunk>& chunks)
+{
+    QStringList out;
+    for (const auto& c : chunks)
+        out << c.text;
+    return out;
+}
+
+qsizetype chars(const QString& s)
+{
+    return unicode::graphemeCount(s);
+}
+
+} // namespace
+
+struct WorkedCase {
+    const char* name;
+    QString text;
+    std::optional<QString> backend;
+    QStringList leading; // the first chunks expected
+};
+
+TEST(ReadNowChunker, WorkedCases)
+{
+    const QString unfortunately = QStringLiteral(
+        "Unfortunately, the train was late again, so we walked home through the rain and the dark. "
+        "The streets were empty and the shops had closed long before we reached the square. "
+        "Nobody said a word until the lights of the house came into view at the end of the lane.");
+    ASSERT_GE(chars(unfortunately), 260);
+    const WorkedCase cases[] = {
+        {"tie keeps the earlier candidate",
+         "After the long meeting ended on Tuesday, we, the members, voted to close the old library for good.",
+         other,
+         {"After the long meeting ended on Tuesday,",
+          "we, the members, voted to close the old library for good."}},
+        {"dangling word moves forward",
+         "We left early in the morning and drove up the long valley road toward the mountains where the snow "
+         "had "
+         "already fallen.",
+         other,
+         {"We left early in the morning and drove up",
+          "the long valley road toward the mountains where the snow had already fallen."}},
+        {"tindrel long read pulls two tokens back",
+         unfortunately,
+         tindrel,
+         {"Unfortunately, the train was", "late again, so we walked home through the rain and the dark."}},
+        {"other engines cut the same read at the comma",
+         unfortunately,
+         other,
+         {"Unfortunately, the train was late again,", "so we walked home through the rain and the dark."}},
+        {"bridge tail merge",
+         "Short intro here. The museum opened its doors in the spring, and visitors came from every town in "
+         "the "
+         "valley to see the new hall; many stayed till closing.",
+         other,
+         {"Short intro here.",
+          "The museum opened its doors in the spring, and visitors came from every town in "
+          "the valley to see the new hall; many stayed till closing."}},
+        {"42 characters are one kickoff",
+         "This text has exactly forty-two characters",
+         other,
+         {"This text has exactly forty-two characters"}},
+        {"whitespace runs collapse", "  One\t\ttwo\n\nthree  ", other, {"One two three"}},
+        {"one-word last chunk joins the one before",
+         "This is the first sentence of the test. Yes.",
+         tindrel,
+         {"This is the first sentence of the test. Yes."}},
+        {"a number keeps its comma",
+         "We counted 1,000,000 stars that night in the desert and we were happy.",
+         other,
+         {"We counted 1,000,000 stars that night in", "the desert and we were happy."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList got = texts(cut(c.text, c.backend));
+        ASSERT_GE(got.size(), c.leading.size()) << got.join(" | ").toStdString();
+        EXPECT_EQ(got.mid(0, c.leading.size()), c.leading) << got.join(" | ").toStdString();
+    }
+    EXPECT_EQ(chars(QStringLiteral("This text has exactly forty-two characters")), 42);
+}
+
+TEST(ReadNowChunker, TindrelPacksShortSentencesIntoTheFirstLimit)
+{
+    const QString s1 = QStringLiteral("The rain stopped early.");                  // 23
+    const QString s2 = QStringLiteral("Birds came back at sunrise.");              // 27
+    const QString s3 = QStringLiteral("The children ran outside to see the sky."); // 40
+    const QString s4 =
+        QStringLiteral("A bright rainbow stretched over the hills and stayed there for a long while, "
+                       "until the evening lights faded.");
+    ASSERT_EQ(s1.size(), 23);
+    ASSERT_EQ(s2.size(), 27);
+    ASSERT_EQ(s3.size(), 40);
+    ASSERT_EQ(s4.size(), 108);
+    const QString sentences = s1 + " " + s2 + " " + s3 + " " + s4;
+    const QString text =
+        QStringLiteral("Good morning, dear friends and neighbours of this lovely little village. ") +
+        sentences;
+    const auto t = cut(text, tindrel);
+    ASSERT_FALSE(t.isEmpty());
+    EXPECT_EQ(t.back().phase, Phase::sentence);
+    EXPECT_EQ(t.back().text, sentences);
+    EXPECT_EQ(chars(t.back().text), 201);
+    const auto o = cut(text, other);
+    int sentenceChunks = 0;
+    for (const auto& c : o)
+        sentenceChunks += c.phase == Phase::sentence;
+    EXPECT_EQ(sentenceChunks, 4);
+}
+
+TEST(ReadNowChunker, BridgeSplitAndBreakSearch)
+{
+    ReadNowChunker chunker;
+    const QString museum =
+        QStringLiteral("The museum opened its doors in the spring, and visitors came from every town "
+                       "in the valley to see the new hall; many stayed till closing.");
+    ASSERT_EQ(chars(museum), 137);
+    EXPECT_EQ(chunker.breakIndex(museum, 115), 111);
+    EXPECT_EQ(chunker.splitBridgeText(museum, other), QStringList{museum});
+
+    // No break between 72 and 114: the last space in that range is the cut.
+    QString words;
+    while (chars(words) < 200)
+        words += QStringLiteral("word ");
+    words = words.trimmed();
+    const auto split = chunker.splitBridgeText(words, other);
+    ASSERT_GE(split.size(), 2);
+    EXPECT_EQ(chars(split.front()), 114);
+}
+
+TEST(ReadNowChunker, SentenceCut)
+{
+    ReadNowChunker chunker;
+    // Without clause breaks: the cut keeps the first fragment within 240.
+    QString longSentence;
+    while (chars(longSentence) < 300)
+        longSentence += QStringLiteral("alpha ");
+    longSentence = longSentence.trimmed();
+    auto fragments = chunker.sentenceChunks(longSentence, 240, true);
+    ASSERT_EQ(fragments.size(), 2);
+    EXPECT_LE(chars(fragments[0]), 240);
+    EXPECT_GT(chars(fragments[0]) + 1 + 5, 240);
+
+    // A short rest is merged back.
+    QString nearly;
+    while (chars(nearly) < 250)
+        nearly += QStringLiteral("beta ");
+    nearly = nearly.trimmed();
+    EXPECT_EQ(chunker.sentenceChunks(nearly, 240, true), QStringList{nearly});
+
+    // A comma closes a fragment only after the half target.
+    QString early = QString(QStringLiteral("x")).repeated(71) + ",";
+    QString body;
+    while (chars(body) < 60)
+        body += QStringLiteral("gamma ");
+    QString text = early + " " + body + "delta," + " " + body + body + body + "end.";
+    fragments = chunker.sentenceChunks(text, 240, true);
+    ASSERT_GE(fragments.size(), 2);
+    EXPECT_TRUE(fragments[0].endsWith("delta,"));
+    EXPECT_GE(chars(fragments[0]), 120);
+
+    // One token above the target stays whole.
+    const QString token = QString(QStringLiteral("y")).repeated(300);
+    EXPECT_EQ(chunker.sentenceChunks(QStringLiteral("a ") + token + QStringLiteral(" b"), 240, true).size(),
+              3);
+}
+
+TEST(ReadNowChunker, ClauseBreaksAndFunctionWords)
+{
+    EXPECT_TRUE(ReadNowChunker::endsWithClauseBreak(QStringLiteral("said,\u201D")));
+    EXPECT_TRUE(ReadNowChunker::endsWithClauseBreak(QStringLiteral("list:)")));
+    EXPECT_FALSE(ReadNowChunker::endsWithClauseBreak(QStringLiteral("end.")));
+    EXPECT_FALSE(ReadNowChunker::endsWithClauseBreak(QStringLiteral("\"")));
+    auto split = ReadNowChunker::trailingFunctionWordSplit(QStringLiteral("went to (The"));
+    ASSERT_TRUE(split);
+    EXPECT_EQ(split->first, QStringLiteral("went to"));
+    EXPECT_EQ(split->second, QStringLiteral("(The"));
+    EXPECT_FALSE(ReadNowChunker::trailingFunctionWordSplit(QStringLiteral("the end")));
+    EXPECT_FALSE(ReadNowChunker::trailingFunctionWordSplit(QStringLiteral("over the.")));
+}
+
+TEST(ReadNowChunker, PolicySizesAndVersions)
+{
+    ReadNowPlaybackPolicy policy;
+    EXPECT_EQ(policy.kickoffTarget(other, 1000), 42);
+    EXPECT_EQ(policy.kickoffHardLimit(QStringLiteral("chatterbox_turbo_4bit_mlx"), 10), 52);
+    EXPECT_EQ(policy.kickoffTarget(tindrel, 259), 34);
+    EXPECT_EQ(policy.kickoffHardLimit(tindrel, 259), 44);
+    EXPECT_EQ(policy.kickoffTarget(tindrel, 260), 16);
+    EXPECT_EQ(policy.kickoffHardLimit(tindrel, 260), 24);
+    ReadNowChunker chunker;
+    EXPECT_EQ(chunker.maximumCharacterCount(Phase::kickoff, tindrel), 44);
+    EXPECT_EQ(chunker.maximumCharacterCount(Phase::kickoff, other), 64);
+    EXPECT_EQ(chunker.maximumCharacterCount(Phase::bridge, tindrel), 244);
+    EXPECT_EQ(chunker.maximumCharacterCount(Phase::bridge, other), 139);
+    EXPECT_EQ(chunker.maximumCharacterCount(Phase::sentence, tindrel), 544);
+    EXPECT_EQ(chunker.maximumCharacterCount(Phase::sentence, other), 264);
+    EXPECT_EQ(ReadNowChunker::chunkerVersion(tindrel),
+              QStringLiteral("read-now-chunker-v4-kokoro-terminal-cues"));
+    EXPECT_EQ(ReadNowChunker::chunkerVersion(QStringLiteral("chatterbox_turbo_4bit_mlx")),
+              QStringLiteral("read-now-chunker-v2-chatterbox-terminal-cues"));
+    EXPECT_EQ(ReadNowChunker::chunkerVersion(QStringLiteral("Tindrel")),
+              QStringLiteral("read-now-chunker-v1"));
+}
+
+TEST(ReadNowChunker, NormalisationMatchesTheWhitespaceExpression)
+{
+    const auto expression = unicode::Regex::fromLiteral(QStringLiteral("\\s+"));
+    const QString samples[] = {
+        QStringLiteral("  a\u00A0\u00A0b\u2028c\u000Bd\u0085e\u3000 "),
+        QStringLiteral("\r\nline\r\n\r\nnext\t"),
+        QStringLiteral("no-space"),
+        QString(),
+    };
+    for (const auto& s : samples) {
+        const QString viaExpression = expression.replaceTemplate(s, QStringLiteral(" ")).trimmed();
+        EXPECT_EQ(ReadNowChunker::normalizedText(s), viaExpression) << s.toStdString();
+    }
+}
+
+TEST(ReadNowChunker, UnspeakableTextByEngine)
+{
+    const QString dashes = QStringLiteral("— … — ... ---");
+    EXPECT_TRUE(cut(dashes, tindrel).isEmpty());
+    EXPECT_EQ(texts(cut(dashes, other)), QStringList{dashes});
+    EXPECT_TRUE(cut(QStringLiteral("   \n\t "), other).isEmpty());
+    EXPECT_TRUE(cut(QString(), tindrel).isEmpty());
+    EXPECT_TRUE(cut(QStringLiteral("😀 🎉 👍🏽"), tindrel).isEmpty());
+
+    // Unspeakable chunks ahead of the first speakable one join it, which may be a bridge.
+    QString lead;
+    for (int i = 0; i < 18; ++i)
+        lead += QStringLiteral("– ");
+    const QString text =
+        lead + QStringLiteral("Then the story begins here, with a long and winding sentence about nothing.");
+    const auto chunks = cut(text, tindrel);
+    ASSERT_EQ(chunks.size(), 1);
+    EXPECT_EQ(chunks[0].phase, Phase::bridge);
+    EXPECT_EQ(chunks[0].text, ReadNowChunker::normalizedText(text));
+}
+
+namespace {
+
+QStringList corpus()
+{
+    QStringList c;
+    c << QStringLiteral("Hello.");
+    c << QStringLiteral("Hi!There was no space after that mark. And then? Nothing at all, really.");
+    c << QString(QStringLiteral("x")).repeated(10000);
+    c << QString(QStringLiteral("no sentence ends here just words that keep going ")).repeated(40);
+    c << QStringLiteral("!!! ??? ... ;;; ::: ,,, ))) ]]]");
+    c << QString(QStringLiteral("😀 👍🏽 🇫🇷🇩🇪 ")).repeated(30);
+    c << QString(QStringLiteral("e\u0301te\u0301 a\u0300 la plage, n\u0303o ")).repeated(40);
+    c << QString(QStringLiteral("a \u0301b c\u0308 ")).repeated(20);
+    c << QString(QStringLiteral("The quick brown fox jumps over the lazy dog, and then it runs to the "
+                                "river; there it rests. "))
+             .repeated(30);
+    c << QString(
+             QStringLiteral("Mr. Smith went to Washington. He said: \"It's a fine day, isn't it?\" (Yes.) "
+                            "We spent $1,000.50 on 3.5 kg of apples in the U.S. of A. "))
+             .repeated(12);
+    c << QString(QStringLiteral("東京は大きな都市です。人々はとても親切です。")).repeated(40);
+    c << QString(QStringLiteral("Это тест. Он проверяет кириллицу, знаки и слова. ")).repeated(25);
+    c << QString(QStringLiteral("to the of a an the to of a ")).repeated(30);
+    c << QString(QStringLiteral("Short. ")).repeated(80);
+    c << QString(QStringLiteral("one\n\ntwo\t\tthree   four ")).repeated(50);
+    return c;
+}
+
+} // namespace
+
+TEST(ReadNowChunker, InvariantsOverACorpus)
+{
+    for (const auto& backend :
+         {other, tindrel, std::optional<QString>(QStringLiteral("chatterbox_turbo_4bit_mlx"))}) {
+        for (const QString& text : corpus()) {
+            SCOPED_TRACE(text.left(40).toStdString() + " / " + backend.value_or("none").toStdString());
+            const auto chunks = cut(text, backend);
+            const QString normalized = ReadNowChunker::normalizedText(text);
+            const bool speakable = std::any_of(text.begin(), text.end(),
+                                               [](QChar c) { return c.isLetterOrNumber() || c.isMark(); });
+            if (backend == tindrel && !speakable) {
+                EXPECT_TRUE(chunks.isEmpty());
+                continue;
+            }
+            ASSERT_FALSE(chunks.isEmpty());
+            for (qsizetype i = 0; i < chunks.size(); ++i) {
+                EXPECT_EQ(chunks[i].index, i);
+                EXPECT_FALSE(chunks[i].text.isEmpty());
+                EXPECT_EQ(chunks[i].text, chunks[i].text.trimmed());
+            }
+            EXPECT_EQ(texts(chunks).join(' '), normalized);
+            EXPECT_EQ(cut(text, backend), chunks);
+        }
+    }
+}

@@ -1,0 +1,265 @@
+// Rules on web addresses, e-mail addresses, command-line options, handles, phone numbers, dates, years
+// and clock times.
+
+#include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+
+#include "Vevozozu/text-preparation/detail/NormalizerPatterns.h"
+#include "Vevozozu/text-preparation/detail/StrictURL.h"
+
+namespace vz {
+
+using namespace Qt::StringLiterals;
+using detail::NormalizerPatterns;
+using detail::replacingMatches;
+
+namespace {
+
+bool hasAsciiDigit(const QString& text)
+{
+    for (QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString SpeechTextNormalizer::normalizeURLs(const QString& text) const
+{
+    if (!text.contains(u"://"))
+        return text;
+    return replacingMatches(NormalizerPatterns::shared().url, text,
+                            [this](const TextMatch& m, const QString& t) { return spokenURL(m, t); });
+}
+
+QString SpeechTextNormalizer::spokenURL(const TextMatch& match, const QString& text) const
+{
+    const auto [address, trailing] = splitTrailingPunctuation(match.captured(text));
+    return spokenURLText(address) + trailing;
+}
+
+QString SpeechTextNormalizer::spokenURLText(const QString& address) const
+{
+    const auto url = detail::StrictURL::parse(address);
+    if (!url) {
+        QString spoken = NormalizerPatterns::shared().urlScheme.replace(address, [](const TextMatch&) { return QString(); });
+        spoken.replace(u'/', u" slash "_s);
+        spoken.replace(u'?', u" question mark "_s);
+        spoken.replace(u'#', u" hash "_s);
+        return collapsingSpaceRunsAndTrimming(spoken);
+    }
+    QStringList parts;
+    if (url->host && !url->host->isEmpty())
+        parts.append(spokenDomain(*url->host));
+    const QString path = detail::percentDecoded(url->percentEncodedPath).value_or(url->percentEncodedPath);
+    for (const QString& segment : path.split(u'/', Qt::SkipEmptyParts)) {
+        parts.append(u"slash"_s);
+        parts.append(spokenTechnicalToken(segment));
+    }
+    if (url->percentEncodedQuery && !url->percentEncodedQuery->isEmpty()) {
+        parts.append(u"question mark"_s);
+        parts.append(spokenTechnicalToken(detail::percentDecoded(*url->percentEncodedQuery).value_or(*url->percentEncodedQuery)));
+    }
+    if (url->percentEncodedFragment && !url->percentEncodedFragment->isEmpty()) {
+        parts.append(u"hash"_s);
+        parts.append(
+            spokenTechnicalToken(detail::percentDecoded(*url->percentEncodedFragment).value_or(*url->percentEncodedFragment)));
+    }
+    return collapsingSpaceRunsAndTrimming(parts.join(u' '));
+}
+
+QString SpeechTextNormalizer::spokenDomain(const QString& domain) const
+{
+    QStringList labels;
+    for (const QString& label : domain.split(u'.', Qt::SkipEmptyParts))
+        labels.append(spokenTechnicalToken(label));
+    return labels.join(u" dot "_s);
+}
+
+QString SpeechTextNormalizer::spokenTechnicalToken(const QString& token) const
+{
+    QString spoken = token;
+    spoken.replace(u'.', u" dot "_s);
+    spoken.replace(u'-', u" dash "_s);
+    spoken.replace(u'_', u" underscore "_s);
+    spoken.replace(u'=', u" equals "_s);
+    spoken.replace(u'&', u" and "_s);
+    spoken.replace(u'+', u" plus "_s);
+    spoken.replace(u':', u" colon "_s);
+    if (hasAsciiDigit(spoken))
+        spoken = replacingMatches(NormalizerPatterns::shared().technicalNumber, spoken,
+                                  [this](const TextMatch& m, const QString& t) { return spokenDecimal(m, t); });
+    return collapsingSpaceRunsAndTrimming(spoken);
+}
+
+QString SpeechTextNormalizer::normalizeEmailAddresses(const QString& text) const
+{
+    if (!text.contains(u'@'))
+        return text;
+    return replacingMatches(NormalizerPatterns::shared().email, text,
+                            [this](const TextMatch& m, const QString& t) { return spokenEmailAddress(m, t); });
+}
+
+QString SpeechTextNormalizer::spokenEmailAddress(const TextMatch& match, const QString& text) const
+{
+    return spokenTechnicalToken(group(match, text, 1)) + u" at "_s + spokenDomain(group(match, text, 2));
+}
+
+QString SpeechTextNormalizer::normalizeCommandLineFlags(const QString& text) const
+{
+    if (!text.contains(u"--"))
+        return text;
+    return replacingMatches(NormalizerPatterns::shared().commandLineFlag, text,
+                            [this](const TextMatch& m, const QString& t) { return spokenCommandLineFlag(m, t); });
+}
+
+QString SpeechTextNormalizer::spokenCommandLineFlag(const TextMatch& match, const QString& text) const
+{
+    const QString name = group(match, text, 1).split(u'-', Qt::SkipEmptyParts).join(u' ');
+    const QString value = group(match, text, 2);
+    if (match.hasGroup(2) && !value.isEmpty()) {
+        const auto [core, trailing] = splitTrailingPunctuation(value);
+        return u"dash dash "_s + name + u" equals "_s + spokenFlagValue(core) + trailing;
+    }
+    return u"dash dash "_s + name;
+}
+
+QString SpeechTextNormalizer::spokenFlagValue(const QString& value) const
+{
+    qsizetype a = 0, b = value.size();
+    const auto isQuote = [](QChar c) { return c == u'"' || c == u'\''; };
+    while (a < b && isQuote(value[a]))
+        ++a;
+    while (b > a && isQuote(value[b - 1]))
+        --b;
+    const QString trimmed = value.mid(a, b - a);
+    if (trimmed.isEmpty())
+        return {};
+    using Rule = QString (SpeechTextNormalizer::*)(const QString&) const;
+    static constexpr Rule rules[] = {
+        &SpeechTextNormalizer::normalizeDimensions,     &SpeechTextNormalizer::normalizeRanges,
+        &SpeechTextNormalizer::normalizeFractions,      &SpeechTextNormalizer::normalizeCurrencyAmounts,
+        &SpeechTextNormalizer::normalizePercents,       &SpeechTextNormalizer::normalizeDegrees,
+        &SpeechTextNormalizer::normalizeUnitQuantities, &SpeechTextNormalizer::normalizeDecimals,
+    };
+    for (Rule rule : rules) {
+        QString rewritten = (this->*rule)(trimmed);
+        if (rewritten != trimmed)
+            return rewritten;
+    }
+    const bool plainNumber = trimmed[0] >= u'0' && trimmed[0] <= u'9' &&
+                             std::all_of(trimmed.begin(), trimmed.end(),
+                                         [](QChar c) { return (c >= u'0' && c <= u'9') || c == u','; });
+    if (plainNumber)
+        return spokenNumber(trimmed);
+    return spokenTechnicalToken(trimmed);
+}
+
+QString SpeechTextNormalizer::normalizeMentions(const QString& text) const
+{
+    if (!text.contains(u'@'))
+        return text;
+    return replacingMatches(NormalizerPatterns::shared().mention, text,
+                            [this](const TextMatch& m, const QString& t) { return spokenMention(m, t); });
+}
+
+QString SpeechTextNormalizer::normalizePhoneNumbers(const QString& text) const
+{
+    if (!hasAsciiDigit(text))
+        return text;
+    const auto& p = NormalizerPatterns::shared();
+    QString out = replacingMatches(p.phoneParenthesized, text, [this](const TextMatch& m, const QString& t) {
+        return spokenParenthesizedPhoneNumber(m, t);
+    });
+    return replacingMatches(p.phoneSeparated, out,
+                            [this](const TextMatch& m, const QString& t) { return spokenSeparatedPhoneNumber(m, t); });
+}
+
+QString SpeechTextNormalizer::spokenParenthesizedPhoneNumber(const TextMatch& match, const QString& text) const
+{
+    QStringList parts;
+    if (const auto code = countryCodeWord(match, text, 1))
+        parts.append(m_localization.digitWords(*code));
+    for (int k : {2, 3, 4})
+        parts.append(m_localization.digitWords(group(match, text, k)));
+    return parts.join(u", "_s);
+}
+
+QString SpeechTextNormalizer::spokenSeparatedPhoneNumber(const TextMatch& match, const QString& text) const
+{
+    QStringList parts;
+    if (const auto code = countryCodeWord(match, text, 1))
+        parts.append(m_localization.digitWords(*code));
+    for (int k : {2, 4, 5})
+        parts.append(m_localization.digitWords(group(match, text, k)));
+    return parts.join(u", "_s);
+}
+
+QString SpeechTextNormalizer::normalizeSlashDates(const QString& text) const
+{
+    if (!text.contains(u'/') || !hasAsciiDigit(text))
+        return text;
+    const auto& p = NormalizerPatterns::shared();
+    QString out = replacingMatches(p.slashDate, text,
+                                   [this](const TextMatch& m, const QString& t) { return spokenSlashDate(m, t); });
+    return replacingMatches(p.cuedShortDate, out,
+                            [this](const TextMatch& m, const QString& t) { return spokenCuedShortDate(m, t); });
+}
+
+QString SpeechTextNormalizer::normalizeMonthNameDates(const QString& text) const
+{
+    if (!text.contains(u',') || !hasAsciiDigit(text))
+        return text;
+    return replacingMatches(NormalizerPatterns::shared().monthNameDate, text,
+                            [this](const TextMatch& m, const QString& t) { return spokenMonthNameDate(m, t); });
+}
+
+QString SpeechTextNormalizer::normalizeContextualYears(const QString& text) const
+{
+    if (!hasAsciiDigit(text))
+        return text;
+    return replacingMatches(NormalizerPatterns::shared().contextualYear, text,
+                            [this](const TextMatch& m, const QString& t) { return spokenContextualYear(m, t); });
+}
+
+QString SpeechTextNormalizer::normalizeMeridiemClockRanges(const QString& text) const
+{
+    if (!text.contains(u':') || !hasAsciiDigit(text))
+        return text;
+    return replacingMatches(NormalizerPatterns::shared().meridiemClockRange, text,
+                            [this](const TextMatch& m, const QString& t) { return spokenMeridiemClockRange(m, t); });
+}
+
+QString SpeechTextNormalizer::normalizeMeridiemHourRanges(const QString& text) const
+{
+    if (!hasAsciiDigit(text))
+        return text;
+    return replacingMatches(NormalizerPatterns::shared().meridiemHourRange, text,
+                            [this](const TextMatch& m, const QString& t) { return spokenMeridiemHourRange(m, t); });
+}
+
+QString SpeechTextNormalizer::normalizeClockRanges(const QString& text) const
+{
+    if (!text.contains(u':') || !hasAsciiDigit(text))
+        return text;
+    return replacingMatches(NormalizerPatterns::shared().clockRange, text,
+                            [this](const TextMatch& m, const QString& t) { return spokenClockRange(m, t); });
+}
+
+QString SpeechTextNormalizer::normalizeMeridiemHours(const QString& text) const
+{
+    if (!hasAsciiDigit(text))
+        return text;
+    return replacingMatches(NormalizerPatterns::shared().meridiemHour, text,
+                            [this](const TextMatch& m, const QString& t) { return spokenMeridiemHour(m, t); });
+}
+
+QString SpeechTextNormalizer::normalizeMeridiemClockTimes(const QString& text) const
+{
+    if (!text.contains(u':') || !hasAsciiDigit(text))
+        return text;
+    return replacingMatches(NormalizerPatterns::shared().meridiemClock, text,
+                            [this](const TextMatch& m, const QString& t) { return spokenMeridiemClock(m, t); });
+}
+
+} // namespace vz

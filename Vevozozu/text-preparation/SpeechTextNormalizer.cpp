@@ -1,0 +1,503 @@
+#include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+
+#include "Vevozozu/text-preparation/detail/NormalizerPatterns.h"
+#include "voice-language/PrimaryLanguageSubtag.h"
+#include "voice-language/VoiceNumberSpeller.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace vz {
+
+using namespace Qt::StringLiterals;
+using detail::NormalizerPatterns;
+using detail::replacingMatches;
+
+namespace {
+
+// The product's upper-case name stem; placeholders are built from it so that they read as one
+// all-letter word to every number rule.
+constexpr char16_t kPlaceholderStem[] = u"VEVOZOZU";
+
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+char32_t firstScalar(QStringView text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[0], text[1]);
+    return text[0].unicode();
+}
+
+bool isLetterOrNumber(char32_t c)
+{
+    const auto cat = QChar::category(c);
+    return (cat >= QChar::Letter_Uppercase && cat <= QChar::Letter_Other) ||
+           (cat >= QChar::Number_DecimalDigit && cat <= QChar::Number_Other);
+}
+
+} // namespace
+
+SpeechTextNormalizer::SpeechTextNormalizer()
+    : m_localization(SpeechTextLocalization::english()),
+      m_supportedShortSlashDateCues(QString::fromUtf16(detail::kShortSlashDateCues)),
+      m_supportedContextualYearCues(QString::fromUtf16(detail::kContextualYearCues)),
+      m_supportedFractionDenominatorPattern(QString::fromUtf16(detail::kFractionDenominators)),
+      m_supportedUnicodeFractionGlyphs(QString::fromUtf16(detail::kFractionGlyphs)),
+      m_unicodeFractionValues{
+          {QChar(0x00BC), {1, 4}}, {QChar(0x00BD), {1, 2}}, {QChar(0x00BE), {3, 4}}, {QChar(0x2150), {1, 7}},
+          {QChar(0x2151), {1, 9}}, {QChar(0x2152), {1, 10}}, {QChar(0x2153), {1, 3}}, {QChar(0x2154), {2, 3}},
+          {QChar(0x2155), {1, 5}}, {QChar(0x2156), {2, 5}}, {QChar(0x2157), {3, 5}}, {QChar(0x2158), {4, 5}},
+          {QChar(0x2159), {1, 6}}, {QChar(0x215A), {5, 6}}, {QChar(0x215B), {1, 8}}, {QChar(0x215C), {3, 8}},
+          {QChar(0x215D), {5, 8}}, {QChar(0x215E), {7, 8}}}
+{
+}
+
+SpeechTextNormalizer::LanguageMode SpeechTextNormalizer::languageMode(QStringView languageCode)
+{
+    if (languageCode.isEmpty())
+        return LanguageMode::english;
+    const qsizetype dash = languageCode.indexOf(u'-');
+    const QStringView first = dash < 0 ? languageCode : languageCode.left(dash);
+    if (first.toString().toLower() == u"en")
+        return LanguageMode::english;
+    if (SpeechTextLocalization::hasLocalizedVerbalization(languageCode))
+        return LanguageMode::localized;
+    return LanguageMode::other;
+}
+
+QString SpeechTextNormalizer::normalize(const QString& input, QStringView languageCode)
+{
+    const LanguageMode mode = languageMode(languageCode);
+    QString text = normalizeScalars(input);
+    text = removingSquareBrackets(text);
+    std::vector<ProtectedToken> tokens;
+    text = protectingLiteralTokens(text, &tokens);
+    text = replacingTypographicQuotes(std::move(text));
+
+    if (mode == LanguageMode::other) {
+        text = collapsingSpacingAroundPunctuation(text);
+        return restoringProtectedTokens(std::move(text), tokens);
+    }
+
+    m_localization = SpeechTextLocalization::localization(languageCode);
+    text = normalizeURLs(text);
+    text = normalizeEmailAddresses(text);
+    text = normalizeCommandLineFlags(text);
+    text = normalizeMentions(text);
+    text = normalizePhoneNumbers(text);
+    text = normalizeSlashDates(text);
+    text = normalizeMonthNameDates(text);
+    text = normalizeContextualYears(text);
+    text = normalizeMeridiemClockRanges(text);
+    text = normalizeMeridiemHourRanges(text);
+    text = normalizeClockRanges(text);
+    text = normalizeMeridiemHours(text);
+    text = normalizeMeridiemClockTimes(text);
+    text = normalizeDimensions(text);
+    text = normalizeCurrencyCodes(text);
+    text = normalizeRanges(text);
+    text = normalizeFractions(text);
+    text = normalizeCurrencyAmounts(text);
+    text = normalizePercents(text);
+    text = normalizeDegrees(text);
+    text = normalizeUnitQuantities(text);
+    text = normalizeOrdinals(text);
+    text = normalizeChapterNumbers(text);
+    text = normalizeLeadingDotDecimals(text);
+    text = normalizeDecimals(text);
+    text = mode == LanguageMode::english ? normalizeGroupedIntegers(text) : spellLocaleNumbers(text, languageCode);
+    text = terminatingListItems(text);
+    text = collapsingSpacingAroundPunctuation(text);
+    return restoringProtectedTokens(std::move(text), tokens);
+}
+
+SpeechTextNormalizer::ScalarDisposition SpeechTextNormalizer::scalarDisposition(char32_t c)
+{
+    const auto cat = QChar::category(c);
+    if (cat == QChar::Separator_Space)
+        return ScalarDisposition::space;
+    if (cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph)
+        return ScalarDisposition::newline;
+    if ((c >= 0x0A && c <= 0x0D) || c == 0x85)
+        return ScalarDisposition::newline;
+    if (c == 0x09)
+        return ScalarDisposition::space;
+    if (c <= 0x08 || (c >= 0x0E && c <= 0x1F) || (c >= 0x7F && c <= 0x84) || (c >= 0x86 && c <= 0x9F))
+        return ScalarDisposition::drop;
+    if (c == 0x200B || c == 0x2060 || c == 0xFEFF || c == 0xFFFC || c == 0xFFFD)
+        return ScalarDisposition::space;
+    if (c == 0x00AD || c == 0x034F || c == 0x061C)
+        return ScalarDisposition::drop;
+    if ((c >= 0x200C && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
+        return ScalarDisposition::drop;
+    if ((c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFDD0 && c <= 0xFDEF) || (c >= 0xE0000 && c <= 0xE007F) ||
+        (c >= 0xE0100 && c <= 0xE01EF))
+        return ScalarDisposition::drop;
+    if ((c & 0xFFFF) == 0xFFFE || (c & 0xFFFF) == 0xFFFF)
+        return ScalarDisposition::drop;
+    return ScalarDisposition::keep;
+}
+
+QString SpeechTextNormalizer::normalizeScalars(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar u = text[i];
+        if (u == u'\r' && i + 1 < n && text[i + 1] == u'\n') {
+            out.append(u'\n');
+            i += 2;
+            continue;
+        }
+        char32_t scalar = u.unicode();
+        int width = 1;
+        if (u.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            scalar = QChar::surrogateToUcs4(u, text[i + 1]);
+            width = 2;
+        } else if (u.isSurrogate()) {
+            // A lone surrogate is no scalar; it reads as the replacement character does.
+            scalar = 0xFFFD;
+        }
+        switch (scalarDisposition(scalar)) {
+        case ScalarDisposition::keep: out.append(QStringView(text).mid(i, width)); break;
+        case ScalarDisposition::drop: break;
+        case ScalarDisposition::space: out.append(u' '); break;
+        case ScalarDisposition::newline: out.append(u'\n'); break;
+        }
+        i += width;
+    }
+    return out;
+}
+
+QString SpeechTextNormalizer::removingSquareBrackets(const QString& text)
+{
+    if (!text.contains(u'[') && !text.contains(u']'))
+        return text;
+    const auto clusters = unicode::graphemeClusters(text);
+    const auto isBracket = [&](const unicode::Range& r) {
+        return r.length == 1 && (text[r.location] == u'[' || text[r.location] == u']');
+    };
+    // Whether the first non-bracket character after each cluster is a letter or a number, found from the
+    // end once so that long bracket runs stay linear.
+    std::vector<bool> nextIsLetterOrNumber(clusters.size() + 1, false);
+    for (size_t i = clusters.size(); i-- > 0;) {
+        if (isBracket(clusters[i]))
+            nextIsLetterOrNumber[i] = nextIsLetterOrNumber[i + 1];
+        else
+            nextIsLetterOrNumber[i] =
+                isLetterOrNumber(firstScalar(QStringView(text).mid(clusters[i].location, clusters[i].length)));
+    }
+    QString out;
+    out.reserve(text.size());
+    qsizetype lastClusterStart = -1;
+    for (size_t i = 0; i < clusters.size(); ++i) {
+        const auto& r = clusters[i];
+        if (!isBracket(r)) {
+            lastClusterStart = out.size();
+            out.append(QStringView(text).mid(r.location, r.length));
+            continue;
+        }
+        if (out.isEmpty() || !nextIsLetterOrNumber[i + 1])
+            continue;
+        if (unicode::isWhitespace(firstScalar(QStringView(out).mid(lastClusterStart))))
+            continue;
+        lastClusterStart = out.size();
+        out.append(u' ');
+    }
+    return out;
+}
+
+QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::vector<ProtectedToken>* tokens)
+{
+    const auto& p = NormalizerPatterns::shared();
+    struct Candidate {
+        qsizetype location, length;
+    };
+    std::vector<Candidate> candidates;
+    if (text.contains(u'`')) {
+        for (const auto& m : p.codeSpan.matches(text))
+            candidates.push_back({m.range().location, m.range().length});
+    }
+    // \b(?=[A-Za-z0-9.-]*[0-9])(?=[A-Za-z0-9.-]*[A-Za-z])[A-Za-z0-9]+(?:-[A-Za-z0-9.]+){2,}\b
+    // The two look-aheads scan to the end of the run of identifier characters from every word start,
+    // which is quadratic on long runs. Both only weaken towards the end of a run, so a match of the body
+    // whose start fails them is followed in that run only by matches that fail them too; testing them per
+    // body match with the runs measured once gives the same matches in linear time.
+    if (text.count(u'-') >= 2) {
+        const auto bodyMatches = p.hyphenatedIdentifierBody.matches(text);
+        if (!bodyMatches.empty()) {
+            const qsizetype n = text.size();
+            const auto inRun = [](QChar c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == u'.' || c == u'-'; };
+            // For each position: the nearest digit and letter at or after it inside the same run.
+            std::vector<qsizetype> nextDigit(size_t(n) + 1, -1), nextLetter(size_t(n) + 1, -1);
+            for (qsizetype i = n - 1; i >= 0; --i) {
+                const QChar c = text[i];
+                if (!inRun(c))
+                    continue;
+                nextDigit[size_t(i)] = isAsciiDigit(c) ? i : nextDigit[size_t(i) + 1];
+                nextLetter[size_t(i)] = isAsciiLetter(c) ? i : nextLetter[size_t(i) + 1];
+            }
+            for (const auto& m : bodyMatches) {
+                const size_t s = size_t(m.range().location);
+                if (nextDigit[s] >= 0 && nextLetter[s] >= 0)
+                    candidates.push_back({m.range().location, m.range().length});
+            }
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.location != b.location ? a.location < b.location : a.length > b.length;
+    });
+    std::vector<Candidate> accepted;
+    for (const auto& c : candidates) {
+        const bool overlaps = std::any_of(accepted.begin(), accepted.end(), [&](const Candidate& a) {
+            return c.location < a.location + a.length && a.location < c.location + c.length;
+        });
+        if (!overlaps)
+            accepted.push_back(c);
+    }
+    if (tokens)
+        tokens->clear();
+    if (accepted.empty())
+        return text;
+    QString out = text;
+    for (size_t i = accepted.size(); i-- > 0;) {
+        const auto& c = accepted[i];
+        ProtectedToken token{QString::fromUtf16(kPlaceholderStem) + u"PROTECTEDTOKEN"_s + QString::number(i) + u'X',
+                             text.mid(c.location, c.length)};
+        out.replace(c.location, c.length, token.placeholder);
+        if (tokens)
+            tokens->push_back(std::move(token));
+    }
+    return out;
+}
+
+QString SpeechTextNormalizer::restoringProtectedTokens(QString text, const std::vector<ProtectedToken>& tokens)
+{
+    for (const auto& token : tokens)
+        text.replace(token.placeholder, token.protectedText);
+    return text;
+}
+
+QString SpeechTextNormalizer::replacingTypographicQuotes(QString text)
+{
+    text.replace(QChar(0x201C), u'"');
+    text.replace(QChar(0x201D), u'"');
+    text.replace(QChar(0x2018), u'\'');
+    text.replace(QChar(0x2019), u'\'');
+    return text;
+}
+
+QString SpeechTextNormalizer::spellLocaleNumbers(const QString& text, QStringView languageCode) const
+{
+    const auto locale = VoiceNumberSpeller::localeIdentifier(languageCode);
+    if (!locale)
+        return text;
+    return replacingMatches(NormalizerPatterns::shared().localeNumber, text,
+                            [&](const TextMatch& m, const QString& input) {
+                                const QString number = m.captured(input);
+                                return VoiceNumberSpeller::words(number, *locale).value_or(number);
+                            });
+}
+
+bool SpeechTextNormalizer::endsWithTerminalPunctuation(QStringView line)
+{
+    const QString trimmed = line.trimmed().toString();
+    qsizetype i = trimmed.size() - 1;
+    while (i >= 0 && QStringView(u"\")]}'").contains(trimmed[i]))
+        --i;
+    return i >= 0 && QStringView(u".!?:;").contains(trimmed[i]);
+}
+
+QString SpeechTextNormalizer::terminatingListItems(const QString& text)
+{
+    QString normalized = text;
+    normalized.replace(u"\r\n"_s, u"\n"_s);
+    normalized.replace(u'\r', u'\n');
+    const auto& itemPattern = NormalizerPatterns::shared().listItem;
+    // ICU's \s: tab, line and form feed, carriage return and the separators.
+    const auto isRegexSpace = [](QChar c) {
+        const auto cat = c.category();
+        return c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r' || cat == QChar::Separator_Space ||
+               cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph;
+    };
+    QStringList lines = normalized.split(u'\n');
+    for (QString& line : lines) {
+        if (line.isEmpty())
+            continue;
+        // Trailing white space never decides the item pattern (".+\S\s*$"), but backtracking over it
+        // is quadratic; the pattern runs on the line without it.
+        qsizetype end = line.size();
+        while (end > 0 && isRegexSpace(line[end - 1]))
+            --end;
+        const QString core = line.left(end);
+        if (itemPattern.contains(core) && !endsWithTerminalPunctuation(line))
+            line.append(u'.');
+    }
+    return lines.join(u'\n');
+}
+
+QString SpeechTextNormalizer::collapsingSpacingAroundPunctuation(const QString& text)
+{
+    const auto& p = NormalizerPatterns::shared();
+    QString out = p.spaceRuns.replace(text, [](const TextMatch&) { return u" "_s; });
+    out = p.spaceBeforePeriod.replace(out, [](const TextMatch&) { return u"."_s; });
+    return p.spaceBeforeComma.replace(out, [](const TextMatch&) { return u","_s; });
+}
+
+// Match helpers.
+
+std::optional<qint64> SpeechTextNormalizer::parseInteger(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    bool negative = false;
+    if (text[0] == u'+' || text[0] == u'-') {
+        negative = text[0] == u'-';
+        text = text.mid(1);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    // Accumulated as a negative number so that the most negative value fits.
+    qint64 value = 0;
+    constexpr qint64 minimum = std::numeric_limits<qint64>::min();
+    for (QChar c : text) {
+        if (!isAsciiDigit(c))
+            return std::nullopt;
+        const int digit = c.unicode() - u'0';
+        if (value < (minimum + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == minimum)
+            return std::nullopt;
+        return -value;
+    }
+    return value;
+}
+
+QString SpeechTextNormalizer::group(const TextMatch& match, const QString& text, int k)
+{
+    if (!match.hasGroup(k))
+        return {};
+    const auto& r = match.groups[size_t(k)];
+    if (r.location < 0 || r.location + r.length > text.size())
+        return {};
+    return text.mid(r.location, r.length);
+}
+
+std::pair<QString, QString> SpeechTextNormalizer::splitTrailingPunctuation(const QString& token)
+{
+    qsizetype end = token.size();
+    while (end > 0 && QStringView(u".,!?;:)]}").contains(token[end - 1]))
+        --end;
+    return {token.left(end), token.mid(end)};
+}
+
+QString SpeechTextNormalizer::collapsingSpaceRunsAndTrimming(const QString& text)
+{
+    return NormalizerPatterns::shared().spaceRuns.replace(text, [](const TextMatch&) { return u" "_s; }).trimmed();
+}
+
+namespace {
+bool allAsciiDigits(QStringView s)
+{
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), isAsciiDigit);
+}
+// ^[0-9]{1,3}(?:[.,][0-9]{3})+$
+bool isSeparatorGrouped(QStringView s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && isAsciiDigit(s[i]))
+        ++i;
+    if (i < 1 || i > 3 || i == s.size())
+        return false;
+    while (i < s.size()) {
+        if (s[i] != u'.' && s[i] != u',')
+            return false;
+        if (i + 4 > s.size() || !allAsciiDigits(s.mid(i + 1, 3)))
+            return false;
+        i += 4;
+    }
+    return true;
+}
+} // namespace
+
+std::optional<QString> SpeechTextNormalizer::canonicalAmountDigits(const QString& amount)
+{
+    const qsizetype last = std::max(amount.lastIndexOf(u'.'), amount.lastIndexOf(u','));
+    if (last < 0)
+        return allAsciiDigits(amount) ? std::optional<QString>(amount) : std::nullopt;
+    const QStringView after = QStringView(amount).mid(last + 1);
+    const QStringView before = QStringView(amount).left(last);
+    if (after.size() == 3 && isSeparatorGrouped(amount))
+        return removingGroupSeparators(amount);
+    if ((after.size() == 1 || after.size() == 2) && allAsciiDigits(after) &&
+        (allAsciiDigits(before) || isSeparatorGrouped(before)))
+        return removingGroupSeparators(before.toString()) + u'.' + after.toString();
+    return std::nullopt;
+}
+
+std::optional<QString> SpeechTextNormalizer::canonicalMagnitudeWord(const QString& word)
+{
+    if (word == u"billion" || word == u"b")
+        return u"billion"_s;
+    if (word == u"million" || word == u"m")
+        return u"million"_s;
+    if (word == u"thousand" || word == u"k")
+        return u"thousand"_s;
+    return std::nullopt;
+}
+
+bool SpeechTextNormalizer::isFollowedBySentenceBoundary(const TextMatch& match, const QString& text)
+{
+    const qsizetype end = match.range().end();
+    if (match.range().location < 0 || end > text.size())
+        return false;
+    for (const auto& s : unicode::scalars(text.mid(end))) {
+        if (unicode::isWhitespace(s.value))
+            continue;
+        return unicode::isUppercase(s.value) || QStringView(u".!?)]}\"'").contains(QChar(char16_t(s.value)));
+    }
+    return true;
+}
+
+std::optional<QString> SpeechTextNormalizer::countryCodeWord(const TextMatch& match, const QString& text, int k)
+{
+    if (!match.hasGroup(k) || group(match, text, k).trimmed().isEmpty())
+        return std::nullopt;
+    return u"1"_s;
+}
+
+QString SpeechTextNormalizer::expandedTwoDigitYear(const QString& year)
+{
+    if (year.size() != 2)
+        return year;
+    const auto n = parseInteger(year);
+    if (!n)
+        return year;
+    return QString::number(*n < 70 ? 2000 + *n : 1900 + *n);
+}
+
+QString SpeechTextNormalizer::meridiemLetters(const QString& first, const QString& second)
+{
+    return first.toUpper() + second.toUpper();
+}
+
+QString SpeechTextNormalizer::escapedRegexPattern(const QString& literal)
+{
+    QString out;
+    out.reserve(literal.size() * 2);
+    for (QChar c : literal) {
+        if (c.unicode() < 0x80 && !isAsciiLetter(c) && !isAsciiDigit(c) && c != u' ' && c.unicode() >= 0x20)
+            out.append(u'\\');
+        out.append(c);
+    }
+    return out;
+}
+
+} // namespace vz

@@ -1,0 +1,197 @@
+// Money: the currency symbol classes and the words of an amount.
+
+#include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+
+#include <algorithm>
+
+namespace vz {
+
+using namespace Qt::StringLiterals;
+
+const QStringList& SpeechTextNormalizer::dotDecimalCurrencySymbols()
+{
+    static const QStringList symbols{u"$"_s, u"£"_s};
+    return symbols;
+}
+
+const std::vector<std::pair<QString, QString>>& SpeechTextNormalizer::currencySymbolsByCode()
+{
+    static const std::vector<std::pair<QString, QString>> table{
+        {u"EUR"_s, u"€"_s}, {u"GBP"_s, u"£"_s}, {u"JPY"_s, u"¥"_s}, {u"USD"_s, u"$"_s}};
+    return table;
+}
+
+bool SpeechTextNormalizer::hasCurrencyWords(const QString& symbol) const
+{
+    return m_localization.currencyWords().contains(symbol);
+}
+
+namespace {
+
+template <typename Keep>
+QString symbolClass(const SpeechTextLocalization& localization, Keep keep)
+{
+    QStringList symbols;
+    for (auto it = localization.currencyWords().cbegin(); it != localization.currencyWords().cend(); ++it)
+        if (keep(it.key()))
+            symbols.append(it.key());
+    std::sort(symbols.begin(), symbols.end());
+    QString joined;
+    for (const QString& s : symbols)
+        joined += SpeechTextNormalizer::escapedRegexPattern(s);
+    return joined.isEmpty() ? u"(?!)"_s : u'[' + joined + u']';
+}
+
+} // namespace
+
+QString SpeechTextNormalizer::currencySymbolPattern() const
+{
+    return symbolClass(m_localization, [](const QString&) { return true; });
+}
+
+QString SpeechTextNormalizer::dotDecimalCurrencySymbolPattern() const
+{
+    return symbolClass(m_localization, [](const QString& s) { return dotDecimalCurrencySymbols().contains(s); });
+}
+
+QString SpeechTextNormalizer::flexibleCurrencySymbolPattern() const
+{
+    return symbolClass(m_localization, [](const QString& s) { return !dotDecimalCurrencySymbols().contains(s); });
+}
+
+QString SpeechTextNormalizer::spokenCurrencyAmount(const QString& symbol, const QString& sign, const QString& amount,
+                                                   const std::optional<QString>& magnitude) const
+{
+    const auto& own = m_localization.currencyWords();
+    const auto& english = SpeechTextLocalization::english().currencyWords();
+    const SpeechTextLocalization::CurrencyWords words =
+        own.contains(symbol) ? own.value(symbol) : english.value(symbol, english.value(u"$"_s));
+    const bool negative = sign == u"-";
+    if (!magnitude) {
+        if (const auto majorMinor = spokenMajorMinorAmount(amount, words))
+            return negative ? m_localization.negativeWord() + u' ' + *majorMinor : *majorMinor;
+    }
+    QStringList parts;
+    if (negative)
+        parts.append(m_localization.negativeWord());
+    parts.append(spokenNumber(amount));
+    if (magnitude)
+        parts.append(m_localization.magnitudeWords().value(*magnitude, *magnitude));
+    parts.append(!magnitude && amount == u"1" ? words.whole.singular : words.whole.plural);
+    return parts.join(u' ');
+}
+
+std::optional<QString>
+SpeechTextNormalizer::spokenMajorMinorAmount(const QString& amount,
+                                             const SpeechTextLocalization::CurrencyWords& words) const
+{
+    QString plain = amount;
+    plain.remove(u',');
+    const QStringList parts = plain.split(u'.');
+    if (parts.size() != 2 || parts[0].isEmpty() || parts[1].size() != 2)
+        return std::nullopt;
+    const auto main = parseInteger(parts[0]);
+    const auto hundredths = parseInteger(parts[1]);
+    if (!main || !hundredths)
+        return std::nullopt;
+    QStringList spoken;
+    if (*main >= 1)
+        spoken.append(m_localization.integerWords(*main) + u' ' +
+                      (*main == 1 ? words.whole.singular : words.whole.plural));
+    if (*hundredths > 0)
+        spoken.append(m_localization.integerWords(*hundredths) + u' ' +
+                      (*hundredths == 1 ? words.cent.singular : words.cent.plural));
+    if (*hundredths == 0 && spoken.isEmpty())
+        return m_localization.integerWords(0) + u' ' + words.whole.plural;
+    return spoken.join(u' ' + m_localization.andWord() + u' ');
+}
+
+QString SpeechTextNormalizer::spokenTrailingSymbolAmount(const TextMatch& match, const QString& text) const
+{
+    const auto amount = canonicalAmountDigits(group(match, text, 2));
+    if (!amount)
+        return match.captured(text);
+    return spokenCurrencyAmount(group(match, text, 3), group(match, text, 1), *amount, std::nullopt);
+}
+
+QString SpeechTextNormalizer::spokenCurrencyRange(const TextMatch& match, const QString& text) const
+{
+    return spokenCurrencyAmount(group(match, text, 2), group(match, text, 1), group(match, text, 3), std::nullopt) +
+           u' ' + m_localization.rangeConnector() + u' ' +
+           spokenCurrencyAmount(group(match, text, 5), group(match, text, 4), group(match, text, 6), std::nullopt);
+}
+
+QString SpeechTextNormalizer::spokenTrailingSymbolCurrencyRange(const TextMatch& match, const QString& text) const
+{
+    const auto first = canonicalAmountDigits(group(match, text, 2));
+    const auto second = canonicalAmountDigits(group(match, text, 4));
+    if (!first || !second)
+        return match.captured(text);
+    const QString symbol = group(match, text, 5);
+    return spokenCurrencyAmount(symbol, group(match, text, 1), *first, std::nullopt) + u' ' +
+           m_localization.rangeConnector() + u' ' +
+           spokenCurrencyAmount(symbol, group(match, text, 3), *second, std::nullopt);
+}
+
+QString SpeechTextNormalizer::groupedCurrencyAmountReplacement(const TextMatch& match, const QString& text) const
+{
+    const QString symbol = match.hasGroup(2) ? group(match, text, 2) : u"$"_s;
+    return spokenCurrencyAmount(symbol, group(match, text, 1), group(match, text, 3),
+                                canonicalMagnitudeWord(group(match, text, 4).toLower()));
+}
+
+QString SpeechTextNormalizer::flexibleCurrencyAmountReplacement(const TextMatch& match, const QString& text) const
+{
+    const QString whole = match.captured(text);
+    const QString symbol = match.hasGroup(2) ? group(match, text, 2) : u"€"_s;
+    QString amount = group(match, text, 3);
+    const auto magnitude = canonicalMagnitudeWord(group(match, text, 4).toLower());
+    if (magnitude) {
+        // ^[0-9][0-9,]*(?:\.[0-9]+)?$
+        const qsizetype point = amount.indexOf(u'.');
+        const QStringView integer = point < 0 ? QStringView(amount) : QStringView(amount).left(point);
+        const QStringView fraction = point < 0 ? QStringView() : QStringView(amount).mid(point + 1);
+        const bool strict =
+            !integer.isEmpty() && integer[0] >= u'0' && integer[0] <= u'9' &&
+            std::all_of(integer.begin(), integer.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u','; }) &&
+            (point < 0 || (!fraction.isEmpty() &&
+                           std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })));
+        if (!strict)
+            return whole;
+    } else {
+        const auto canonical = canonicalAmountDigits(amount);
+        if (!canonical)
+            return whole;
+        amount = *canonical;
+    }
+    return spokenCurrencyAmount(symbol, group(match, text, 1), amount, magnitude);
+}
+
+QString SpeechTextNormalizer::removingGroupSeparators(const QString& text)
+{
+    QString out = text;
+    out.remove(u'.');
+    out.remove(u',');
+    return out;
+}
+
+QString SpeechTextNormalizer::currencySymbolForCode(const TextMatch& match, const QString& text) const
+{
+    const QString code = group(match, text, 1);
+    for (const auto& [c, symbol] : currencySymbolsByCode())
+        if (c == code)
+            return symbol;
+    return {};
+}
+
+QString SpeechTextNormalizer::trailingCurrencySymbolForCode(const TextMatch& match, const QString& text) const
+{
+    const QString code = group(match, text, 2);
+    QString symbol;
+    for (const auto& [c, s] : currencySymbolsByCode())
+        if (c == code)
+            symbol = s;
+    return group(match, text, 1) + symbol;
+}
+
+} // namespace vz

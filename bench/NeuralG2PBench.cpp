@@ -1,0 +1,78 @@
+// Neural prediction per out-of-vocabulary word on a deterministic test model of the real
+// dimensions: greedy decoding, and the rescored beam-8 path with trigram model and reranker.
+#include "neural-g2p/Drovine.h"
+#include "neural-g2p/tests/SafetensorsTestFile.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace vz;
+using namespace vz::testing;
+
+namespace {
+
+const char* const words[] = {"kubernetes", "drovine",     "zyxt",     "photosynthesis",
+                             "quux",       "blorptastic", "vevozozu", "tindrel"};
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<Drovine> model;
+    explicit Fixture(bool withRescoring)
+    {
+        // Random weights never choose the end id; steer the decoder to it from step 10 on so a
+        // word decodes to a realistic length instead of the 50-step limit.
+        auto tensors = drovineTensors(7);
+        const std::vector<float>& shared = tensors[0].values;
+        for (auto& t : tensors)
+            if (t.name == "model.decoder.embed_positions.weight")
+                for (int row = 12; row < 52; ++row)
+                    for (int c = 0; c < 128; ++c)
+                        t.values[size_t(row) * 128 + c] = 8.0f * shared[2 * 128 + c];
+        writeDrovineModel(dir.path(), 7, &tensors);
+        if (withRescoring) {
+            writeBytes(dir.filePath("reranker.safetensors"), safetensorsBytes(rerankerTensors(3)));
+            writeBytes(dir.filePath("phoneme_trigram.tsv"), "V=42\n^^\tk\t5\n^k\tæ\t3\n");
+        }
+        model = Drovine::fromDirectory(dir.path());
+    }
+};
+
+void BM_GreedyPrediction(benchmark::State& state)
+{
+    Fixture f(false);
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.model->predict(words[i++ % std::size(words)], 1, 0.0f, false));
+    state.SetLabel("per word");
+}
+BENCHMARK(BM_GreedyPrediction)->Unit(benchmark::kMillisecond);
+
+void BM_RescoredBeam8WithReranker(benchmark::State& state)
+{
+    Fixture f(true);
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.model->predict(words[i++ % std::size(words)]));
+    state.SetLabel(f.model->hasReranker() ? "beam 8, reranker" : "no reranker");
+}
+BENCHMARK(BM_RescoredBeam8WithReranker)->Unit(benchmark::kMillisecond);
+
+void BM_Beam8Steps(benchmark::State& state)
+{
+    // The decoding alone, to show how many steps the test model takes per word.
+    Fixture f(false);
+    size_t i = 0;
+    int64_t steps = 0;
+    for (auto _ : state) {
+        auto list = f.model->predictNBestScored(words[i++ % std::size(words)], 8, 0.0f, 1.5f);
+        for (const auto& e : list)
+            steps = std::max<int64_t>(steps, e.text.size());
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["longest_output"] = double(steps);
+}
+BENCHMARK(BM_Beam8Steps)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,10 @@
+if(TARGET vz_neural_g2p)
+  vz_bench(vz_neural_g2p_bench
+    SOURCES NeuralG2PBench.cpp
+    LIBS vz_neural_g2p nlohmann_json::nlohmann_json)
+endif()
+if(TARGET vz_latin_g2p)
+  vz_bench(vz_latin_g2p_bench
+    SOURCES LatinG2PBench.cpp
+    LIBS vz_latin_g2p)
+endif()

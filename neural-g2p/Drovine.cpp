@@ -1,0 +1,351 @@
+#include "neural-g2p/Drovine.h"
+
+#include "neural-g2p/SafetensorsLoader.h"
+#include "neural-g2p/detail/Characters.h"
+#include "neural-g2p/detail/LinearKernel.h"
+
+#include <Eigen/Core>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace vz {
+
+namespace {
+
+constexpr int D = drovineModelWidth;
+constexpr int F = Drovine::feedForwardWidth;
+
+using RowMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+using ConstRowMap = Eigen::Map<const RowMatrix>;
+using RowMap = Eigen::Map<RowMatrix>;
+
+enum class Size {
+    exactVector,
+    exactSquare,
+    fc1Weight,
+    fc1Bias,
+    fc2Weight,
+    embedding,
+    bias63,
+    encoderPositions,
+    decoderPositions
+};
+
+struct TensorSlot {
+    const char* name;
+    std::vector<float> DrovineWeights::*member;
+    Size size;
+};
+
+// In file order, weight before bias.
+const TensorSlot tensorSlots[] = {
+    {"model.shared.weight", &DrovineWeights::sharedW, Size::embedding},
+    {"final_logits_bias", &DrovineWeights::logitBias, Size::bias63},
+    {"model.encoder.embed_positions.weight", &DrovineWeights::ePosW, Size::encoderPositions},
+    {"model.encoder.layernorm_embedding.weight", &DrovineWeights::eLnEW, Size::exactVector},
+    {"model.encoder.layernorm_embedding.bias", &DrovineWeights::eLnEB, Size::exactVector},
+    {"model.encoder.layers.0.self_attn.q_proj.weight", &DrovineWeights::eQW, Size::exactSquare},
+    {"model.encoder.layers.0.self_attn.q_proj.bias", &DrovineWeights::eQB, Size::exactVector},
+    {"model.encoder.layers.0.self_attn.k_proj.weight", &DrovineWeights::eKW, Size::exactSquare},
+    {"model.encoder.layers.0.self_attn.k_proj.bias", &DrovineWeights::eKB, Size::exactVector},
+    {"model.encoder.layers.0.self_attn.v_proj.weight", &DrovineWeights::eVW, Size::exactSquare},
+    {"model.encoder.layers.0.self_attn.v_proj.bias", &DrovineWeights::eVB, Size::exactVector},
+    {"model.encoder.layers.0.self_attn.out_proj.weight", &DrovineWeights::eOW, Size::exactSquare},
+    {"model.encoder.layers.0.self_attn.out_proj.bias", &DrovineWeights::eOB, Size::exactVector},
+    {"model.encoder.layers.0.self_attn_layer_norm.weight", &DrovineWeights::eSaLnW, Size::exactVector},
+    {"model.encoder.layers.0.self_attn_layer_norm.bias", &DrovineWeights::eSaLnB, Size::exactVector},
+    {"model.encoder.layers.0.fc1.weight", &DrovineWeights::eF1W, Size::fc1Weight},
+    {"model.encoder.layers.0.fc1.bias", &DrovineWeights::eF1B, Size::fc1Bias},
+    {"model.encoder.layers.0.fc2.weight", &DrovineWeights::eF2W, Size::fc2Weight},
+    {"model.encoder.layers.0.fc2.bias", &DrovineWeights::eF2B, Size::exactVector},
+    {"model.encoder.layers.0.final_layer_norm.weight", &DrovineWeights::eFLnW, Size::exactVector},
+    {"model.encoder.layers.0.final_layer_norm.bias", &DrovineWeights::eFLnB, Size::exactVector},
+    {"model.decoder.embed_positions.weight", &DrovineWeights::dPosW, Size::decoderPositions},
+    {"model.decoder.layernorm_embedding.weight", &DrovineWeights::dLnEW, Size::exactVector},
+    {"model.decoder.layernorm_embedding.bias", &DrovineWeights::dLnEB, Size::exactVector},
+    {"model.decoder.layers.0.self_attn.q_proj.weight", &DrovineWeights::dSQW, Size::exactSquare},
+    {"model.decoder.layers.0.self_attn.q_proj.bias", &DrovineWeights::dSQB, Size::exactVector},
+    {"model.decoder.layers.0.self_attn.k_proj.weight", &DrovineWeights::dSKW, Size::exactSquare},
+    {"model.decoder.layers.0.self_attn.k_proj.bias", &DrovineWeights::dSKB, Size::exactVector},
+    {"model.decoder.layers.0.self_attn.v_proj.weight", &DrovineWeights::dSVW, Size::exactSquare},
+    {"model.decoder.layers.0.self_attn.v_proj.bias", &DrovineWeights::dSVB, Size::exactVector},
+    {"model.decoder.layers.0.self_attn.out_proj.weight", &DrovineWeights::dSOW, Size::exactSquare},
+    {"model.decoder.layers.0.self_attn.out_proj.bias", &DrovineWeights::dSOB, Size::exactVector},
+    {"model.decoder.layers.0.self_attn_layer_norm.weight", &DrovineWeights::dSaLnW, Size::exactVector},
+    {"model.decoder.layers.0.self_attn_layer_norm.bias", &DrovineWeights::dSaLnB, Size::exactVector},
+    {"model.decoder.layers.0.encoder_attn.q_proj.weight", &DrovineWeights::dCQW, Size::exactSquare},
+    {"model.decoder.layers.0.encoder_attn.q_proj.bias", &DrovineWeights::dCQB, Size::exactVector},
+    {"model.decoder.layers.0.encoder_attn.k_proj.weight", &DrovineWeights::dCKW, Size::exactSquare},
+    {"model.decoder.layers.0.encoder_attn.k_proj.bias", &DrovineWeights::dCKB, Size::exactVector},
+    {"model.decoder.layers.0.encoder_attn.v_proj.weight", &DrovineWeights::dCVW, Size::exactSquare},
+    {"model.decoder.layers.0.encoder_attn.v_proj.bias", &DrovineWeights::dCVB, Size::exactVector},
+    {"model.decoder.layers.0.encoder_attn.out_proj.weight", &DrovineWeights::dCOW, Size::exactSquare},
+    {"model.decoder.layers.0.encoder_attn.out_proj.bias", &DrovineWeights::dCOB, Size::exactVector},
+    {"model.decoder.layers.0.encoder_attn_layer_norm.weight", &DrovineWeights::dCaLnW, Size::exactVector},
+    {"model.decoder.layers.0.encoder_attn_layer_norm.bias", &DrovineWeights::dCaLnB, Size::exactVector},
+    {"model.decoder.layers.0.fc1.weight", &DrovineWeights::dF1W, Size::fc1Weight},
+    {"model.decoder.layers.0.fc1.bias", &DrovineWeights::dF1B, Size::fc1Bias},
+    {"model.decoder.layers.0.fc2.weight", &DrovineWeights::dF2W, Size::fc2Weight},
+    {"model.decoder.layers.0.fc2.bias", &DrovineWeights::dF2B, Size::exactVector},
+    {"model.decoder.layers.0.final_layer_norm.weight", &DrovineWeights::dFLnW, Size::exactVector},
+    {"model.decoder.layers.0.final_layer_norm.bias", &DrovineWeights::dFLnB, Size::exactVector},
+};
+static_assert(std::size(tensorSlots) == 50);
+
+bool sizeFits(Size kind, size_t n)
+{
+    switch (kind) {
+    case Size::exactVector:
+        return n == size_t(D);
+    case Size::exactSquare:
+        return n == size_t(D) * D;
+    case Size::fc1Weight:
+    case Size::fc2Weight:
+        return n == size_t(F) * D;
+    case Size::fc1Bias:
+        return n == size_t(F);
+    case Size::embedding:
+        return n >= size_t(drovineScoredIds) * D;
+    case Size::bias63:
+        return n >= size_t(drovineScoredIds);
+    case Size::encoderPositions:
+        return n >= size_t(Drovine::maxSourceLength + Drovine::positionOffset) * D;
+    case Size::decoderPositions:
+        return n >= size_t(drovineStepLimit + Drovine::positionOffset) * D;
+    }
+    return false;
+}
+
+ConstRowMap matrix(const std::vector<float>& w, int rows, int cols)
+{
+    return ConstRowMap(w.data(), rows, cols);
+}
+RowMatrix linear(const RowMatrix& x, const std::vector<float>& w, const std::vector<float>& b)
+{
+    const int out = int(b.size());
+    RowMatrix y(x.rows(), out);
+    detail::linear(x.data(), int(x.rows()), int(x.cols()), w.data(), out, b.data(), y.data());
+    return y;
+}
+
+void layerNorm(RowMatrix& x, const std::vector<float>& g, const std::vector<float>& b)
+{
+    for (Eigen::Index r = 0; r < x.rows(); ++r) {
+        float* v = x.row(r).data();
+        float sum = 0.0f;
+        for (int i = 0; i < D; ++i)
+            sum += v[i];
+        const float mean = sum / float(D);
+        float squares = 0.0f;
+        for (int i = 0; i < D; ++i) {
+            v[i] -= mean;
+            squares += v[i] * v[i];
+        }
+        const float s = 1.0f / std::sqrt(squares * 0.0078125f + 1e-5f);
+        for (int i = 0; i < D; ++i)
+            v[i] = v[i] * s * g[i] + b[i];
+    }
+}
+
+void softmax(float* row, Eigen::Index length)
+{
+    float m = row[0];
+    for (Eigen::Index i = 1; i < length; ++i)
+        m = std::max(m, row[i]);
+    float sum = 0.0f;
+    for (Eigen::Index i = 0; i < length; ++i) {
+        row[i] = std::exp(row[i] - m);
+        sum += row[i];
+    }
+    if (sum > 0.0f)
+        for (Eigen::Index i = 0; i < length; ++i)
+            row[i] /= sum;
+}
+
+RowMatrix attention(const RowMatrix& q, ConstRowMap k, ConstRowMap v)
+{
+    RowMatrix scores = (q * k.transpose()) * Drovine::attentionScale;
+    for (Eigen::Index r = 0; r < scores.rows(); ++r)
+        softmax(scores.row(r).data(), scores.cols());
+    return scores * v;
+}
+
+void gelu(RowMatrix& x)
+{
+    float* v = x.data();
+    for (Eigen::Index i = 0; i < x.size(); ++i)
+        v[i] = 0.5f * v[i] * (1.0f + std::erf(v[i] * 0.70710677f));
+}
+
+} // namespace
+
+const float Drovine::attentionScale = 1.0f / std::sqrt(128.0f);
+
+std::unique_ptr<Drovine> Drovine::load(const QString& weightsPath, const QString& configPath)
+{
+    std::unique_ptr<Drovine> model(new Drovine);
+    model->m_resourceDirectory = QFileInfo(weightsPath).path();
+
+    QFile configFile(configPath);
+    if (!configFile.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray configBytes = configFile.readAll();
+    nlohmann::json config = nlohmann::json::parse(configBytes.begin(), configBytes.end(), nullptr, false);
+    if (config.is_discarded() || !config.is_object())
+        return nullptr;
+    auto graphemes = config.find("grapheme_chars");
+    auto phonemes = config.find("phoneme_chars");
+    if (graphemes == config.end() || !graphemes->is_string() || phonemes == config.end() ||
+        !phonemes->is_string())
+        return nullptr;
+    int maxGraphemeId = -1;
+    int p = 0;
+    for (const QString& c : detail::nfcCharacters(QString::fromStdString(graphemes->get<std::string>()))) {
+        if (p >= 4) {
+            model->m_graphemeToId.insert(c, p);
+            maxGraphemeId = p;
+        }
+        ++p;
+    }
+    p = 0;
+    for (const QString& c : detail::nfcCharacters(QString::fromStdString(phonemes->get<std::string>()))) {
+        if (p >= 4)
+            model->m_idToPhoneme.insert(p, c);
+        ++p;
+    }
+
+    auto loader = SafetensorsLoader::open(weightsPath);
+    if (!loader)
+        return nullptr;
+    for (const TensorSlot& slot : tensorSlots) {
+        auto values = loader->floats(QString::fromLatin1(slot.name));
+        // A short or oversized tensor would make the forward pass read outside it.
+        if (!values || !sizeFits(slot.size, values->size()))
+            return nullptr;
+        model->m_w.*slot.member = std::move(*values);
+    }
+    model->m_sharedRows = int(std::min<size_t>(model->m_w.sharedW.size() / D, 1u << 30));
+    model->m_encoderPositionRows = int(std::min<size_t>(model->m_w.ePosW.size() / D, 1u << 30));
+    model->m_decoderPositionRows = int(std::min<size_t>(model->m_w.dPosW.size() / D, 1u << 30));
+    if (maxGraphemeId >= model->m_sharedRows)
+        return nullptr;
+    return model;
+}
+
+std::unique_ptr<Drovine> Drovine::fromDirectory(const QString& directory)
+{
+    const QDir dir(directory);
+    return load(dir.filePath(QStringLiteral("drovine.safetensors")),
+                dir.filePath(QStringLiteral("drovine_config.json")));
+}
+
+std::unique_ptr<Drovine> Drovine::fromBundle(const std::optional<QString>& resourceFolder)
+{
+    if (!resourceFolder)
+        return nullptr;
+    return fromDirectory(*resourceFolder);
+}
+
+std::vector<float> Drovine::encodeSource(const std::vector<int>& ids) const
+{
+    const int n = int(ids.size());
+    if (n < 1 || n > maxSourceLength || n + positionOffset > m_encoderPositionRows)
+        return {};
+    for (int id : ids)
+        if (id < 0 || id >= m_sharedRows)
+            return {};
+    const auto& w = m_w;
+    RowMatrix x(n, D);
+    for (int i = 0; i < n; ++i)
+        x.row(i) = matrix(w.sharedW, m_sharedRows, D).row(ids[i]) +
+                   matrix(w.ePosW, m_encoderPositionRows, D).row(i + positionOffset);
+    layerNorm(x, w.eLnEW, w.eLnEB);
+    const RowMatrix q = linear(x, w.eQW, w.eQB);
+    const RowMatrix k = linear(x, w.eKW, w.eKB);
+    const RowMatrix v = linear(x, w.eVW, w.eVB);
+    const RowMatrix a = attention(q, ConstRowMap(k.data(), n, D), ConstRowMap(v.data(), n, D));
+    RowMatrix h = linear(a, w.eOW, w.eOB) + x;
+    layerNorm(h, w.eSaLnW, w.eSaLnB);
+    RowMatrix f = linear(h, w.eF1W, w.eF1B);
+    gelu(f);
+    RowMatrix out = linear(f, w.eF2W, w.eF2B) + h;
+    layerNorm(out, w.eFLnW, w.eFLnB);
+    return std::vector<float>(out.data(), out.data() + out.size());
+}
+
+std::pair<std::vector<float>, std::vector<float>> Drovine::crossKeysValues(const std::vector<float>& encoded,
+                                                                           int sourceLength) const
+{
+    if (sourceLength < 1 || encoded.size() < size_t(sourceLength) * D)
+        return {};
+    const RowMatrix x = ConstRowMap(encoded.data(), sourceLength, D);
+    const RowMatrix k = linear(x, m_w.dCKW, m_w.dCKB);
+    const RowMatrix v = linear(x, m_w.dCVW, m_w.dCVB);
+    return {std::vector<float>(k.data(), k.data() + k.size()),
+            std::vector<float>(v.data(), v.data() + v.size())};
+}
+
+std::vector<float> Drovine::decoderStep(int token, int position, std::vector<float>& selfKeys,
+                                        std::vector<float>& selfValues, const std::vector<float>& crossKeys,
+                                        const std::vector<float>& crossValues, int sourceLength) const
+{
+    if (token < 0 || token >= m_sharedRows || position < 0 ||
+        position + positionOffset >= m_decoderPositionRows || sourceLength < 1 ||
+        crossKeys.size() < size_t(sourceLength) * D || crossValues.size() < size_t(sourceLength) * D ||
+        selfKeys.size() != selfValues.size() || selfKeys.size() % D != 0)
+        return {};
+    std::vector<float> scores(drovineScoredIds);
+    const std::vector<int> tokens{token};
+    const DrovineStepRequest request{&tokens, &selfKeys, &selfValues, scores.data()};
+    decoderStepBatch(position, std::span(&request, 1), crossKeys.data(), crossValues.data(), sourceLength);
+    return scores;
+}
+
+void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest> requests,
+                               const float* crossKeys, const float* crossValues, int sourceLength) const
+{
+    const auto& w = m_w;
+    const int r = int(requests.size());
+    RowMatrix x(r, D);
+    for (int i = 0; i < r; ++i)
+        x.row(i) = matrix(w.sharedW, m_sharedRows, D).row(requests[i].tokens->back()) +
+                   matrix(w.dPosW, m_decoderPositionRows, D).row(position + positionOffset);
+    layerNorm(x, w.dLnEW, w.dLnEB);
+
+    const RowMatrix k = linear(x, w.dSKW, w.dSKB);
+    const RowMatrix v = linear(x, w.dSVW, w.dSVB);
+    const RowMatrix q = linear(x, w.dSQW, w.dSQB);
+    RowMatrix a(r, D);
+    for (int i = 0; i < r; ++i) {
+        DrovineCache& keys = *requests[i].selfKeys;
+        DrovineCache& values = *requests[i].selfValues;
+        keys.insert(keys.end(), k.row(i).data(), k.row(i).data() + D);
+        values.insert(values.end(), v.row(i).data(), v.row(i).data() + D);
+        const int rows = int(keys.size() / D);
+        a.row(i) =
+            attention(q.row(i), ConstRowMap(keys.data(), rows, D), ConstRowMap(values.data(), rows, D));
+    }
+    RowMatrix h1 = linear(a, w.dSOW, w.dSOB) + x;
+    layerNorm(h1, w.dSaLnW, w.dSaLnB);
+
+    const RowMatrix c = attention(linear(h1, w.dCQW, w.dCQB), ConstRowMap(crossKeys, sourceLength, D),
+                                  ConstRowMap(crossValues, sourceLength, D));
+    RowMatrix h2 = linear(c, w.dCOW, w.dCOB) + h1;
+    layerNorm(h2, w.dCaLnW, w.dCaLnB);
+
+    RowMatrix f = linear(h2, w.dF1W, w.dF1B);
+    gelu(f);
+    RowMatrix h3 = linear(f, w.dF2W, w.dF2B) + h2;
+    layerNorm(h3, w.dFLnW, w.dFLnB);
+
+    // The output projection is tied to the first 63 embedding rows.
+    RowMatrix scores(r, drovineScoredIds);
+    detail::linear(h3.data(), r, D, w.sharedW.data(), drovineScoredIds, w.logitBias.data(), scores.data());
+    for (int i = 0; i < r; ++i)
+        std::copy_n(scores.row(i).data(), drovineScoredIds, requests[i].scores);
+}
+
+} // namespace vz

@@ -1,0 +1,53 @@
+#pragma once
+// The decoding rules (greedy, length-normalised and diverse beam search) written against a
+// step scorer, so they run the same over the network and over scripted score tables.
+
+#include <array>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace vz {
+
+inline constexpr int drovineStartId = 1;
+inline constexpr int drovineEndId = 2;
+inline constexpr int drovineScoredIds = 63;
+inline constexpr int drovineStepLimit = 50;
+inline constexpr int drovineModelWidth = 128;
+
+using DrovineCache = std::vector<float>;
+
+// One hypothesis to advance by a step. The scorer appends one row to each cache and writes
+// the 63 raw scores of the next id.
+struct DrovineStepRequest {
+    const std::vector<int>* tokens; // the hypothesis so far; its last id is fed
+    DrovineCache* selfKeys;
+    DrovineCache* selfValues;
+    float* scores;
+};
+
+class DrovineStepScoring {
+public:
+    virtual ~DrovineStepScoring() = default;
+    // Every request of one call is at the same step index.
+    virtual void scoreStep(int position, std::span<const DrovineStepRequest> requests) = 0;
+};
+
+struct DrovineBeam {
+    std::vector<int> tokens{drovineStartId};
+    float logProb = 0.0f;
+    // Candidates of one hypothesis share its grown caches; a cache is copied only when a
+    // shared one has to grow.
+    std::shared_ptr<DrovineCache> saKCache;
+    std::shared_ptr<DrovineCache> saVCache;
+    bool finished = false;
+};
+
+// Ids of greedy decoding, beginning with the start id; the end id is not appended.
+std::vector<int> drovineGreedyDecode(DrovineStepScoring& scorer);
+
+// Final hypotheses, best normalised score first.
+std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamWidth, float lengthPenalty,
+                                           float diversityPenalty);
+
+} // namespace vz

@@ -1,0 +1,190 @@
+#include "neural-g2p/NeuralReranker.h"
+
+#include "neural-g2p/SafetensorsLoader.h"
+#include "neural-g2p/detail/Characters.h"
+#include "neural-g2p/detail/LinearKernel.h"
+#include "platform/unicode/Unicode.h"
+
+#include <Eigen/Core>
+#include <cmath>
+
+namespace vz {
+
+namespace {
+
+constexpr int embedWidth = 32;
+constexpr int channels = 64;
+constexpr int kernel = 5;
+constexpr int vocabularyRows = 83;
+
+using RowMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+using ConstRowMap = Eigen::Map<const RowMatrix>;
+
+QHash<QString, int> vocabulary()
+{
+    QHash<QString, int> ids;
+    int next = 4;
+    auto add = [&](char32_t c) { ids.insert(QString::fromUcs4(&c, 1), next++); };
+    for (char32_t c : {U'\'', U'-', U'.'})
+        add(c);
+    for (char32_t c = U'A'; c <= U'Z'; ++c)
+        add(c);
+    for (char32_t c = U'a'; c <= U'z'; ++c)
+        add(c);
+    for (char32_t c : {U'æ', U'ð', U'ŋ', U'θ', U'ɑ', U'ɔ', U'ə', U'ɛ', U'ɜ', U'ɡ', U'ɪ', U'ɹ',
+                       U'ɾ', U'ʃ', U'ʊ', U'ʌ', U'ʒ', U'ʔ', U'ʤ', U'ʧ', U'ˈ', U'ˌ', U'ᵊ', U'ᵻ'})
+        add(c);
+    return ids;
+}
+
+// [out][in][k] as stored to [out][k][in], so one window row times one weight row is a channel.
+std::vector<float> relaid(const std::vector<float>& stored, int in)
+{
+    std::vector<float> out(size_t(channels) * kernel * in);
+    for (int o = 0; o < channels; ++o)
+        for (int k = 0; k < kernel; ++k)
+            for (int c = 0; c < in; ++c)
+                out[size_t(o) * (kernel * in) + size_t(k) * in + c] =
+                    stored[size_t(o) * (in * kernel) + size_t(c) * kernel + k];
+    return out;
+}
+
+void foldBatchNorm(const std::vector<float>& weight, const std::vector<float>& bias,
+                   const std::vector<float>& mean, const std::vector<float>& variance,
+                   std::vector<float>& scale, std::vector<float>& shift)
+{
+    scale.resize(channels);
+    shift.resize(channels);
+    for (int j = 0; j < channels; ++j) {
+        scale[j] = weight[j] / std::sqrt(variance[j] + 1e-5f);
+        shift[j] = bias[j] - scale[j] * mean[j];
+    }
+}
+
+// One convolution layer with folded batch norm and ReLU, as a product over the unrolled
+// window matrix (zero rows beyond both ends).
+RowMatrix convolve(const RowMatrix& input, const std::vector<float>& weights, const std::vector<float>& bias,
+                   const std::vector<float>& scale, const std::vector<float>& shift)
+{
+    const Eigen::Index n = input.rows();
+    const Eigen::Index in = input.cols();
+    RowMatrix windows = RowMatrix::Zero(n, kernel * in);
+    for (Eigen::Index t = 0; t < n; ++t)
+        for (int k = 0; k < kernel; ++k) {
+            const Eigen::Index source = t + k - 2;
+            if (source >= 0 && source < n)
+                windows.block(t, k * in, 1, in) = input.row(source);
+        }
+    RowMatrix out(n, channels);
+    detail::linear(windows.data(), int(n), int(kernel * in), weights.data(), channels, bias.data(),
+                   out.data());
+    for (Eigen::Index t = 0; t < n; ++t)
+        for (int o = 0; o < channels; ++o)
+            out(t, o) = std::max(0.0f, out(t, o) * scale[o] + shift[o]);
+    return out;
+}
+
+float normalisedFeature(float value, float mean, float deviation)
+{
+    // A zero or broken deviation carries no scale: the feature then contributes nothing.
+    if (deviation == 0.0f || !std::isfinite(deviation))
+        return 0.0f;
+    return (value - mean) / deviation;
+}
+
+} // namespace
+
+std::optional<NeuralReranker> NeuralReranker::load(const QString& path)
+{
+    auto loader = SafetensorsLoader::open(path);
+    if (!loader)
+        return std::nullopt;
+    return fromLoader(*loader);
+}
+
+std::optional<NeuralReranker> NeuralReranker::fromLoader(const SafetensorsLoader& loader)
+{
+    bool ok = true;
+    // A tensor shorter than its use is refused like a missing one, so no read leaves its data.
+    auto fetch = [&](const char* name, size_t atLeast) {
+        auto values = loader.floats(QString::fromLatin1(name));
+        if (!values || values->size() < atLeast) {
+            ok = false;
+            return std::vector<float>{};
+        }
+        return std::move(*values);
+    };
+    NeuralReranker r;
+    r.charToId = vocabulary();
+    r.charEmbedW = fetch("char_embed.weight", size_t(vocabularyRows) * embedWidth);
+    r.typeEmbedW = fetch("type_embed.weight", 3 * embedWidth);
+    const auto conv1 = fetch("conv1.weight", size_t(channels) * embedWidth * kernel);
+    r.conv1B = fetch("conv1.bias", channels);
+    const auto conv2 = fetch("conv2.weight", size_t(channels) * channels * kernel);
+    r.conv2B = fetch("conv2.bias", channels);
+    const auto bn1W = fetch("bn1.weight", channels);
+    const auto bn1B = fetch("bn1.bias", channels);
+    const auto bn1M = fetch("bn1.running_mean", channels);
+    const auto bn1V = fetch("bn1.running_var", channels);
+    const auto bn2W = fetch("bn2.weight", channels);
+    const auto bn2B = fetch("bn2.bias", channels);
+    const auto bn2M = fetch("bn2.running_mean", channels);
+    const auto bn2V = fetch("bn2.running_var", channels);
+    r.fc1W = fetch("fc1.weight", 32 * 66);
+    r.fc1B = fetch("fc1.bias", 32);
+    r.fc2W = fetch("fc2.weight", 32);
+    r.fc2B = fetch("fc2.bias", 1);
+    if (!ok)
+        return std::nullopt;
+    for (auto [name, target] : {std::pair{"feat_mean", &r.featMean}, std::pair{"feat_std", &r.featStd}}) {
+        if (!loader.tensors().contains(QString::fromLatin1(name)))
+            continue;
+        auto values = loader.floats(QString::fromLatin1(name));
+        if (!values || values->size() < 2)
+            return std::nullopt;
+        *target = std::move(*values);
+    }
+    r.conv1W = relaid(conv1, embedWidth);
+    r.conv2W = relaid(conv2, channels);
+    foldBatchNorm(bn1W, bn1B, bn1M, bn1V, r.bn1Scale, r.bn1Bias);
+    foldBatchNorm(bn2W, bn2B, bn2M, bn2V, r.bn2Scale, r.bn2Bias);
+    return r;
+}
+
+float NeuralReranker::score(const QString& word, const QString& candidate, float logProb,
+                            float trigramScore) const
+{
+    std::vector<std::pair<int, int>> sequence{{1, 2}};
+    for (const QString& c : detail::nfcCharacters(unicode::toLower(word)))
+        sequence.emplace_back(charToId.value(c, 0), 0);
+    sequence.emplace_back(2, 2);
+    for (const QString& c : detail::nfcCharacters(candidate))
+        sequence.emplace_back(charToId.value(c, 0), 1);
+    sequence.emplace_back(3, 2);
+
+    const Eigen::Index n = Eigen::Index(sequence.size());
+    RowMatrix embedded(n, embedWidth);
+    for (Eigen::Index t = 0; t < n; ++t)
+        for (int c = 0; c < embedWidth; ++c)
+            embedded(t, c) = charEmbedW[size_t(sequence[t].first) * embedWidth + c] +
+                             typeEmbedW[size_t(sequence[t].second) * embedWidth + c];
+
+    const RowMatrix h1 = convolve(embedded, conv1W, conv1B, bn1Scale, bn1Bias);
+    const RowMatrix h2 = convolve(h1, conv2W, conv2B, bn2Scale, bn2Bias);
+
+    Eigen::VectorXf features(66);
+    features.head(channels) = h2.colwise().sum().transpose() / float(n);
+    features(64) = normalisedFeature(logProb, featMean[0], featStd[0]);
+    features(65) = normalisedFeature(trigramScore, featMean[1], featStd[1]);
+
+    ConstRowMap w1(fc1W.data(), 32, 66);
+    Eigen::VectorXf hidden = w1 * features;
+    for (int i = 0; i < 32; ++i)
+        hidden(i) = std::max(0.0f, hidden(i) + fc1B[i]);
+    float out = fc2B[0];
+    for (int i = 0; i < 32; ++i)
+        out += fc2W[i] * hidden(i);
+    return out;
+}
+
+} // namespace vz

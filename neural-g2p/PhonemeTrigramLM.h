@@ -1,0 +1,25 @@
+#pragma once
+// Add-one smoothed phoneme trigram model ("phoneme_trigram.tsv") that rescoring uses to
+// prefer pronunciations with plausible phoneme sequences.
+
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace vz {
+
+struct PhonemeTrigramLM {
+    static constexpr int64_t defaultVocabSize = 42;
+
+    QHash<QString, QHash<QString, int64_t>> counts; // context (two symbols) -> next -> count
+    QHash<QString, int64_t> ctxTotals;
+    int64_t vocabSize = defaultVocabSize;
+
+    static std::optional<PhonemeTrigramLM> load(const QString& path);
+    static PhonemeTrigramLM parse(const QString& text);
+
+    float logProbability(const QString& phonemes) const;
+};
+
+} // namespace vz

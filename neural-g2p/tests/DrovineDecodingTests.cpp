@@ -1,0 +1,184 @@
+#include "neural-g2p/DrovineDecoding.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace vz;
+
+namespace {
+
+// Scores from a table keyed by the hypothesis so far; unlisted prefixes score every id
+// `fallback`, except the end id, which gets `endScore`. It also checks that each
+// hypothesis arrives with exactly one cached row per earlier step.
+class ScriptedScorer final : public DrovineStepScoring {
+public:
+    std::map<std::vector<int>, std::map<int, float>> table;
+    float fallback = -10.0f;
+    float endScore = -10.0f;
+    int calls = 0;
+    bool cachesConsistent = true;
+
+    void scoreStep(int position, std::span<const DrovineStepRequest> requests) override
+    {
+        for (const DrovineStepRequest& r : requests) {
+            ++calls;
+            if (r.selfKeys->size() != size_t(position) * drovineModelWidth ||
+                int(r.tokens->size()) != position + 1 ||
+                (!r.selfKeys->empty() && r.selfKeys->back() != float(position - 1)))
+                cachesConsistent = false;
+            r.selfKeys->insert(r.selfKeys->end(), drovineModelWidth, float(position));
+            r.selfValues->insert(r.selfValues->end(), drovineModelWidth, float(position));
+            for (int i = 0; i < drovineScoredIds; ++i)
+                r.scores[i] = i == drovineEndId ? endScore : fallback;
+            auto it = table.find(*r.tokens);
+            if (it != table.end())
+                for (auto [id, s] : it->second)
+                    r.scores[id] = s;
+        }
+    }
+};
+
+std::vector<std::vector<int>> tokensOf(const std::vector<DrovineBeam>& beams)
+{
+    std::vector<std::vector<int>> out;
+    for (const auto& b : beams)
+        out.push_back(b.tokens);
+    return out;
+}
+
+} // namespace
+
+TEST(DrovineGreedy, TiesGoToTheLowestIdAndTheLimitIsFiftySteps)
+{
+    ScriptedScorer s;
+    s.fallback = 0.0f;
+    s.endScore = 0.0f; // ties with everything, but id 0 is lower
+    const std::vector<int> ids = drovineGreedyDecode(s);
+    EXPECT_EQ(ids.size(), 51u);
+    EXPECT_EQ(ids.front(), drovineStartId);
+    EXPECT_TRUE(std::all_of(ids.begin() + 1, ids.end(), [](int id) { return id == 0; }));
+    EXPECT_EQ(s.calls, 50);
+    EXPECT_TRUE(s.cachesConsistent);
+}
+
+TEST(DrovineGreedy, EndIdStopsWithoutBeingAppended)
+{
+    ScriptedScorer s;
+    s.table[{1}] = {{7, 1.0f}, {9, 1.0f}};
+    s.table[{1, 7}] = {{3, 2.0f}}; // reserved ids are appended like any other
+    s.table[{1, 7, 3}] = {{2, 5.0f}};
+    EXPECT_EQ(drovineGreedyDecode(s), (std::vector<int>{1, 7, 3}));
+}
+
+TEST(DrovineBeamSearch, OrdersByScoreAndBreaksTiesByAscendingId)
+{
+    ScriptedScorer s;
+    s.table[{1}] = {{5, -0.5f}, {4, -0.5f}, {6, -0.1f}};
+    for (int id : {4, 5, 6})
+        s.table[{1, id}] = {{2, 10.0f}};
+    const auto beams = drovineBeamSearch(s, 3, 0.0f, 0.0f);
+    EXPECT_EQ(tokensOf(beams), (std::vector<std::vector<int>>{{1, 6, 2}, {1, 4, 2}, {1, 5, 2}}));
+    EXPECT_TRUE(std::all_of(beams.begin(), beams.end(), [](const DrovineBeam& b) { return b.finished; }));
+    EXPECT_TRUE(s.cachesConsistent);
+}
+
+TEST(DrovineBeamSearch, LengthPenaltyNormalisesByTokenCount)
+{
+    // A short hypothesis with a lower total beats a long one only without the penalty.
+    ScriptedScorer s;
+    s.table[{1}] = {{2, 0.0f}, {4, -0.5f}};
+    s.table[{1, 4}] = {{5, 10.0f}};
+    s.table[{1, 4, 5}] = {{6, 10.0f}};
+    s.table[{1, 4, 5, 6}] = {{2, 10.0f}};
+    const auto raw = drovineBeamSearch(s, 2, 0.0f, 0.0f);
+    ASSERT_EQ(raw.size(), 2u);
+    EXPECT_EQ(raw[0].tokens, (std::vector<int>{1, 2}));
+    const auto normalised = drovineBeamSearch(s, 2, 1.0f, 0.0f);
+    EXPECT_EQ(normalised[0].tokens, (std::vector<int>{1, 4, 5, 6, 2}));
+    EXPECT_FLOAT_EQ(normalised[0].logProb, raw[1].logProb);
+}
+
+TEST(DrovineBeamSearch, DiversityPenaltyCountsLastIdsPerStep)
+{
+    // Both parents prefer id 7 next; with the penalty the second choice ending in 7 competes
+    // 1.5 lower, so a candidate ending in 8 is chosen before it.
+    ScriptedScorer s;
+    s.table[{1}] = {{4, -0.1f}, {5, -0.2f}};
+    s.table[{1, 4}] = {{7, 5.0f}, {8, 4.0f}};
+    s.table[{1, 5}] = {{7, 5.0f}, {8, 4.0f}};
+    s.endScore = -50.0f;
+    ScriptedScorer plain = s;
+    auto firstTwoAfterStep = [](ScriptedScorer& scorer, float penalty) {
+        scorer.table[{1, 4, 7}] = {{2, 40.0f}};
+        scorer.table[{1, 4, 8}] = {{2, 40.0f}};
+        scorer.table[{1, 5, 7}] = {{2, 40.0f}};
+        scorer.table[{1, 5, 8}] = {{2, 40.0f}};
+        auto beams = drovineBeamSearch(scorer, 2, 0.0f, penalty);
+        std::vector<std::vector<int>> t = tokensOf(beams);
+        for (auto& v : t)
+            v.resize(3);
+        std::sort(t.begin(), t.end());
+        return t;
+    };
+    EXPECT_EQ(firstTwoAfterStep(plain, 0.0f), (std::vector<std::vector<int>>{{1, 4, 7}, {1, 5, 7}}));
+    EXPECT_EQ(firstTwoAfterStep(s, 1.5f), (std::vector<std::vector<int>>{{1, 4, 7}, {1, 4, 8}}));
+}
+
+TEST(DrovineBeamSearch, FinishedHypothesesAreCarriedAndPenaliseEachOther)
+{
+    ScriptedScorer s;
+    s.table[{1}] = {{2, 0.0f}, {4, 0.0f}, {5, -0.01f}};
+    s.table[{1, 4}] = {{2, 0.0f}};
+    s.table[{1, 5}] = {{6, 3.0f}};
+    s.table[{1, 5, 6}] = {{2, 3.0f}};
+    const auto beams = drovineBeamSearch(s, 3, 0.0f, 1.5f);
+    ASSERT_FALSE(beams.empty());
+    for (const auto& b : beams)
+        EXPECT_TRUE(b.finished);
+    // The first-step finished hypothesis {1,2} survives unchanged (its score is not re-added).
+    bool foundShort = false;
+    for (const auto& b : beams)
+        if (b.tokens == std::vector<int>{1, 2})
+            foundShort = true;
+    EXPECT_TRUE(foundShort);
+    EXPECT_TRUE(s.cachesConsistent);
+}
+
+TEST(DrovineBeamSearch, StopsAtTheStepLimitAndReturnsUnfinished)
+{
+    ScriptedScorer s;
+    s.fallback = 0.0f;
+    s.endScore = -100.0f;
+    const auto beams = drovineBeamSearch(s, 2, 0.0f, 0.0f);
+    ASSERT_EQ(beams.size(), 2u);
+    for (const auto& b : beams) {
+        EXPECT_FALSE(b.finished);
+        EXPECT_EQ(b.tokens.size(), 51u);
+        EXPECT_EQ(b.saKCache->size(), 50u * drovineModelWidth);
+    }
+    EXPECT_TRUE(s.cachesConsistent);
+}
+
+TEST(DrovineBeamSearch, WidthBelowOneKeepsOnlyTheStart)
+{
+    for (int width : {0, -3}) {
+        ScriptedScorer s;
+        const auto beams = drovineBeamSearch(s, width, 0.0f, 1.5f);
+        ASSERT_LE(beams.size(), 1u);
+        if (!beams.empty()) {
+            EXPECT_EQ(beams[0].tokens, std::vector<int>{1});
+        }
+    }
+}
+
+TEST(DrovineBeamSearch, NonFiniteScoresAreSkipped)
+{
+    ScriptedScorer s;
+    s.fallback = -std::numeric_limits<float>::infinity();
+    s.endScore = s.fallback;
+    s.table[{1}] = {{4, 0.0f}};
+    s.table[{1, 4}] = {{2, 0.0f}};
+    const auto beams = drovineBeamSearch(s, 4, 0.0f, 0.0f);
+    ASSERT_EQ(beams.size(), 1u);
+    EXPECT_EQ(beams[0].tokens, (std::vector<int>{1, 4, 2}));
+}

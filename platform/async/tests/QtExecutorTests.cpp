@@ -1,0 +1,94 @@
+#include "Support.h"
+#include "platform/async/QtExecutor.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace vz;
+using namespace vz::testing;
+
+namespace {
+
+QCoreApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "vz_async_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication instance(argc, argv);
+    return instance;
+}
+
+// The same session shape the ManualExecutor tests use: a group of sleeping children, one cancelled
+// sleeper, CPU work on the pool and a completion answered from another thread.
+Task<void> session(Log& log, TaskHandle<> sleeper, std::thread& answerer)
+{
+    WorkGroup<int> group(co_await currentContext());
+    group.add([]() -> Task<int> {
+        co_await sleepFor(0.03);
+        co_return 3;
+    }());
+    group.add([]() -> Task<int> {
+        co_await sleepFor(0.01);
+        co_return 1;
+    }());
+    sleeper.cancel();
+    const int pooled = co_await runOnThreadPool([] { return 20; });
+    const int answered = co_await withCompletion<int>(
+        [&](Completion<int> done) { answerer = std::thread([done] { done.resume(300); }); });
+    while (auto v = co_await group.next())
+        log.push_back(std::to_string(*v));
+    co_await group.join();
+    Executor& ex = *(co_await currentExecutor());
+    log.push_back(std::to_string(pooled + answered) + (ex.isLoopThread() ? " on loop" : " off loop"));
+}
+
+TEST(QtExecutor, RunsASessionOnTheEventLoop)
+{
+    app();
+    QtExecutor ex;
+    Log log;
+    Outcome sleeperOutcome;
+    std::thread answerer;
+    auto sleeper = spawn(ex, recordOutcome([]() -> Task<void> { co_await sleepFor(60); }(), sleeperOutcome));
+    auto h = spawn(ex, session(log, sleeper, answerer));
+    QElapsedTimer clock;
+    clock.start();
+    while (!(h.isDone() && sleeper.isDone()) && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (answerer.joinable())
+        answerer.join();
+    EXPECT_TRUE(sleeperOutcome.cancelled);
+    EXPECT_EQ(log, (Log{"1", "3", "320 on loop"}));
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST(QtExecutor, PostsFromOtherThreadsKeepTheirOrderAndTimersCanBeCancelled)
+{
+    app();
+    QtExecutor ex;
+    std::vector<int> seen;
+    bool cancelledFired = false;
+    const TimerId doomed = ex.postAfter(0.01, [&] { cancelledFired = true; });
+    std::thread poster([&] {
+        for (int i = 0; i < 100; ++i)
+            ex.post([&seen, i] { seen.push_back(i); });
+        ex.cancel(doomed);
+    });
+    poster.join();
+    bool late = false;
+    ex.postAfter(0.03, [&] { late = true; });
+    QElapsedTimer clock;
+    clock.start();
+    while (!late && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(seen.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_FALSE(cancelledFired);
+    EXPECT_TRUE(ex.isLoopThread());
+}
+
+} // namespace

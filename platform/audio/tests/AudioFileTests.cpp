@@ -1,0 +1,120 @@
+#include "platform/audio/AudioFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vz {
+namespace {
+
+struct WavFixture : ::testing::Test {
+    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    void writeBytes(const QString& p, const QByteArray& bytes) const
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(WavFixture, ReadsSixteenBitAndFloatFilesAsFloatPlanes)
+{
+    const std::vector<float> samples{0.0f, 0.5f, -0.5f, 1.0f, -1.0f};
+    for (auto format : {WavSampleFormat::int16, WavSampleFormat::float32}) {
+        const QString p = path(format == WavSampleFormat::int16 ? "a.wav" : "b.wav");
+        ASSERT_TRUE(writeWavFile(p, samples, 24000, 1, format));
+        auto file = AudioFile::openForReading(p);
+        ASSERT_TRUE(file) << file.error().message.toStdString();
+        EXPECT_EQ(file->processingFormat(), (AudioFormat{24000, 1}));
+        EXPECT_EQ(file->length(), 5);
+        auto buffer = PCMBuffer::create(file->processingFormat(), file->length());
+        ASSERT_TRUE(file->read(*buffer));
+        ASSERT_EQ(buffer->frameLength(), 5u);
+        const float tolerance = format == WavSampleFormat::int16 ? 1.0f / 16384 : 0.0f;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(buffer->channelData(0)[i], samples[i], tolerance);
+    }
+}
+
+TEST_F(WavFixture, StereoFilesKeepTheirChannelsApart)
+{
+    ASSERT_TRUE(
+        writeWavFile(path("s.wav"), {0.25f, -0.25f, 0.5f, -0.5f}, 48000, 2, WavSampleFormat::float32));
+    auto file = AudioFile::openForReading(path("s.wav"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->processingFormat().channelCount, 2u);
+    auto buffer = PCMBuffer::create(file->processingFormat(), file->length());
+    ASSERT_TRUE(file->read(*buffer));
+    EXPECT_EQ(buffer->channelData(0)[1], 0.5f);
+    EXPECT_EQ(buffer->channelData(1)[1], -0.5f);
+}
+
+QByteArray header(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                  std::uint32_t dataBytes)
+{
+    QByteArray h;
+    auto p16 = [&](std::uint16_t v) { h.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto p32 = [&](std::uint32_t v) { p16(v & 0xFFFF), p16(v >> 16); };
+    h.append("RIFF");
+    p32(36 + dataBytes);
+    h.append("WAVE");
+    h.append("fmt ");
+    p32(16);
+    p16(tag);
+    p16(channels);
+    p32(rate);
+    p32(rate * channels * bits / 8);
+    p16(channels * bits / 8);
+    p16(bits);
+    h.append("data");
+    p32(dataBytes);
+    return h;
+}
+
+TEST_F(WavFixture, MalformedFilesAreRefusedWithAReason)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), "The file is empty."},
+        {"text", QByteArray("hello, this is not audio at all"), "The file is not a WAVE file."},
+        {"riff only", QByteArray("RIFF"), "The file is not a WAVE file."},
+        {"eight bit", header(1, 1, 24000, 8, 4) + QByteArray(4, '\x80'),
+         "The WAVE file uses 8-bit samples; only 16-bit PCM and 32-bit float are supported."},
+        {"truncated data", header(1, 1, 24000, 16, 1000) + QByteArray(10, '\0'),
+         "The WAVE file is truncated."},
+        {"no data chunk", header(1, 1, 24000, 16, 0).left(36), "The WAVE file has no audio data."},
+        {"compressed", header(2, 1, 24000, 16, 4) + QByteArray(4, '\0'),
+         "The WAVE file uses an unsupported encoding (format 2)."},
+        {"zero channels", header(1, 0, 24000, 16, 4) + QByteArray(4, '\0'),
+         "The WAVE file has a malformed format chunk."},
+    };
+    for (const Case& c : cases) {
+        const QString p = path(c.name);
+        writeBytes(p, c.bytes);
+        auto file = AudioFile::openForReading(p);
+        ASSERT_FALSE(file) << c.name;
+        EXPECT_EQ(file.error().message, QString::fromUtf8(c.reason)) << c.name;
+    }
+    EXPECT_EQ(AudioFile::openForReading(path("missing")).error().message, "The file does not exist.");
+}
+
+TEST_F(WavFixture, UnknownChunksBeforeTheDataAreSkipped)
+{
+    QByteArray bytes = header(1, 1, 24000, 16, 2);
+    bytes.insert(36, QByteArray("LIST\x03\0\0\0abc\0", 12)); // odd size, padded
+    bytes.append("\x00\x40", 2);
+    writeBytes(path("list.wav"), bytes);
+    auto file = AudioFile::openForReading(path("list.wav"));
+    ASSERT_TRUE(file) << file.error().message.toStdString();
+    auto buffer = PCMBuffer::create(file->processingFormat(), 1);
+    ASSERT_TRUE(file->read(*buffer));
+    EXPECT_FLOAT_EQ(buffer->channelData(0)[0], 0.5f);
+}
+
+} // namespace
+} // namespace vz

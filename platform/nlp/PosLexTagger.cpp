@@ -1,0 +1,697 @@
+#include "platform/nlp/PosLexTagger.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vz::nlp {
+
+namespace {
+
+// Tag indices of the model's tag set, in the order its trigram file lists them.
+constexpr int kTagCount = 38;
+const std::array<const char*, kTagCount> kTagNames = {
+    "nn",  "punc", "nnp", "dt",  "in",  "jj",  "nns", "cd",  "rb",  "vbd", "vb", "prp",  "cc",
+    "of",  "to",   "vbz", "vbn", "vbg", "vbp", "md",  "pos", "wdt", "jjr", "wp", "nnps", "wrb",
+    "jjs", "rbr",  "rp",  "ex",  "rbs", "pdt", "fw",  "1",   "uh",  "sym", "ls", "2",
+};
+
+int tagIndex(QStringView name)
+{
+    for (int i = 0; i < kTagCount; ++i)
+        if (name == QLatin1String(kTagNames[i]))
+            return i;
+    return -1;
+}
+
+enum Tag : int {
+    NN = 0,
+    PUNC = 1,
+    NNP = 2,
+    DT = 3,
+    IN = 4,
+    JJ = 5,
+    NNS = 6,
+    CD = 7,
+    RB = 8,
+    VBD = 9,
+    VB = 10,
+    PRP = 11,
+    CC = 12,
+    OF = 13,
+    TO = 14,
+    VBZ = 15,
+    VBN = 16,
+    VBG = 17,
+    VBP = 18,
+    MD = 19,
+    POS = 20,
+    WDT = 21,
+    JJR = 22,
+    WP = 23,
+    NNPS = 24,
+    WRB = 25,
+    JJS = 26,
+    RBR = 27,
+    RP = 28,
+    EX = 29,
+    RBS = 30,
+    PDT = 31,
+    FW = 32,
+    UH = 34,
+    SYM = 35,
+    LS = 36,
+};
+
+struct Candidate {
+    int tag;
+    float score; // log likelihood of the word given the tag
+};
+
+} // namespace
+
+struct PosLexTagger::Model {
+    QHash<QString, std::vector<Candidate>> lexicon;
+    std::vector<float> trigram; // log P(c | a, b) at (a * N + b) * N + c
+    float transition(int a, int b, int c) const
+    {
+        return trigram[(size_t(a) * kTagCount + b) * kTagCount + c];
+    }
+};
+
+namespace {
+
+using Model = PosLexTagger::Model;
+
+bool parseLexicon(const QString& path, Model& model)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    const char* p = data.constData();
+    const char* end = p + data.size();
+    while (p < end) {
+        const char* lineEnd = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
+        if (!lineEnd)
+            lineEnd = end;
+        // ("word" ((tag logp) (tag logp) ) () )
+        const char* q = p;
+        if (lineEnd - q > 2 && q[0] == '(' && q[1] == '"') {
+            q += 2;
+            QByteArray word;
+            while (q < lineEnd && *q != '"') {
+                if (*q == '\\' && q + 1 < lineEnd)
+                    ++q;
+                word.append(*q++);
+            }
+            std::vector<Candidate> candidates;
+            while (q < lineEnd) {
+                const char* open = static_cast<const char*>(memchr(q, '(', size_t(lineEnd - q)));
+                if (!open)
+                    break;
+                q = open + 1;
+                if (q < lineEnd && *q == '(')
+                    continue;
+                const char* space = static_cast<const char*>(memchr(q, ' ', size_t(lineEnd - q)));
+                const char* close = static_cast<const char*>(memchr(q, ')', size_t(lineEnd - q)));
+                if (!space || !close || space > close)
+                    break;
+                const int tag = tagIndex(QString::fromLatin1(q, space - q));
+                const double score = QByteArray(space + 1, close - space - 1).trimmed().toDouble();
+                if (tag >= 0 && tag != 33 && tag != 37)
+                    candidates.push_back({tag, float(score)});
+                q = close + 1;
+            }
+            if (!candidates.empty())
+                model.lexicon.insert(QString::fromUtf8(word), std::move(candidates));
+        }
+        p = lineEnd + 1;
+    }
+    return !model.lexicon.isEmpty();
+}
+
+// The trigram file: a header line, the tag list twice, then big-endian doubles of smoothed
+// counts, where a negative value -k says the previous count occurs k times in all.
+bool parseTrigram(const QString& path, Model& model)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    qsizetype pos = 0;
+    for (int line = 0; line < 3; ++line) {
+        pos = data.indexOf('\n', pos);
+        if (pos < 0)
+            return false;
+        if (line == 1) {
+            const QList<QByteArray> names =
+                data.mid(data.indexOf('\n') + 1, pos - data.indexOf('\n') - 1).simplified().split(' ');
+            if (names.size() != kTagCount)
+                return false;
+            for (int i = 0; i < kTagCount; ++i)
+                if (names[i] != kTagNames[i])
+                    return false;
+        }
+        ++pos;
+    }
+    const size_t total = size_t(kTagCount) * kTagCount * kTagCount;
+    std::vector<double> counts;
+    counts.reserve(total);
+    double previous = 0;
+    for (qsizetype at = pos; at + 8 <= data.size() && counts.size() < total; at += 8) {
+        const quint64 bits = qFromBigEndian<quint64>(data.constData() + at);
+        double value;
+        memcpy(&value, &bits, sizeof value);
+        if (value < 0) {
+            for (qint64 k = 1; k < qint64(-value) && counts.size() < total; ++k)
+                counts.push_back(previous);
+        } else {
+            counts.push_back(value);
+            previous = value;
+        }
+    }
+    if (counts.size() != total)
+        return false;
+    model.trigram.resize(total);
+    for (size_t context = 0; context < size_t(kTagCount) * kTagCount; ++context) {
+        double sum = 0;
+        for (int c = 0; c < kTagCount; ++c)
+            sum += counts[context * kTagCount + c];
+        for (int c = 0; c < kTagCount; ++c) {
+            // Add-half smoothing keeps unseen trigrams possible but unlikely.
+            const double p = (counts[context * kTagCount + c] + 0.5) / (sum + 0.5 * kTagCount);
+            model.trigram[context * kTagCount + c] = float(std::log(p));
+        }
+    }
+    return true;
+}
+
+// --- segmentation ---
+
+enum class Kind { Whitespace, Word, Punctuation, Symbol };
+
+struct Segment {
+    qsizetype start;
+    qsizetype end;
+    Kind kind;
+};
+
+char32_t at(const QString& text, qsizetype i, int* width = nullptr)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        if (width)
+            *width = 2;
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    }
+    if (width)
+        *width = 1;
+    return c.unicode();
+}
+
+bool isWordChar(char32_t c)
+{
+    return QChar::isLetterOrNumber(c) || QChar::isMark(c);
+}
+bool isApostrophe(char32_t c)
+{
+    return c == '\'' || c == 0x2019;
+}
+bool isEmojiJoiner(char32_t c)
+{
+    return c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x1F3FB && c <= 0x1F3FF) || c == 0x20E3 ||
+           (c >= 0xE0020 && c <= 0xE007F);
+}
+
+qsizetype wordEnd(const QString& text, qsizetype i)
+{
+    const qsizetype n = text.size();
+    while (i < n) {
+        int w;
+        const char32_t c = at(text, i, &w);
+        if (isWordChar(c)) {
+            i += w;
+            continue;
+        }
+        // An apostrophe between letters, and "," or "." between digits, stay inside the word.
+        if (i > 0 && i + 1 < n) {
+            int pw;
+            const char32_t prev =
+                text.at(i - 1).isLowSurrogate() && i >= 2 ? at(text, i - 2, &pw) : text.at(i - 1).unicode();
+            const char32_t next = at(text, i + 1);
+            if (isApostrophe(c) && QChar::isLetter(prev) && QChar::isLetter(next)) {
+                i += w;
+                continue;
+            }
+            if ((c == ',' || c == '.') && QChar::isDigit(prev) && QChar::isDigit(next)) {
+                i += w;
+                continue;
+            }
+        }
+        break;
+    }
+    return i;
+}
+
+// "U.S.", "e.g.": single letters each followed by a full stop.
+qsizetype dottedAbbreviationEnd(const QString& text, qsizetype i)
+{
+    qsizetype j = i;
+    int letters = 0;
+    while (j + 1 < text.size() && text.at(j).isLetter() && text.at(j + 1) == u'.' &&
+           (j + 2 >= text.size() || !text.at(j + 2).isLetterOrNumber() ||
+            (j + 3 < text.size() && text.at(j + 3) == u'.'))) {
+        j += 2;
+        ++letters;
+        if (j < text.size() && !text.at(j).isLetter())
+            break;
+    }
+    return letters >= 2 ? j : i;
+}
+
+std::vector<Segment> segment(const QString& text)
+{
+    std::vector<Segment> out;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        int w;
+        const char32_t c = at(text, i, &w);
+        const qsizetype start = i;
+        if (QChar::isSpace(c) || c == 0x2028 || c == 0x2029) {
+            while (i < n && (QChar::isSpace(at(text, i)) || text.at(i) == QChar(0x2028) ||
+                             text.at(i) == QChar(0x2029)))
+                i += 1;
+            out.push_back({start, i, Kind::Whitespace});
+            continue;
+        }
+        if (isWordChar(c)) {
+            const qsizetype dotted = dottedAbbreviationEnd(text, i);
+            if (dotted > i) {
+                out.push_back({start, dotted, Kind::Word});
+                i = dotted;
+                continue;
+            }
+            i = wordEnd(text, i);
+            // Clitics become their own tokens, as the treebank writes them: do|n't, John|'s.
+            const QString lower = text.mid(start, i - start).toLower().replace(QChar(0x2019), u'\'');
+            qsizetype split = -1;
+            if (lower.size() > 3 && lower.endsWith(QLatin1String("n't")))
+                split = i - 3;
+            else
+                for (const char* clitic : {"'s", "'re", "'ve", "'ll", "'d", "'m"}) {
+                    const qsizetype len = qsizetype(strlen(clitic));
+                    if (lower.size() > len && lower.endsWith(QLatin1String(clitic))) {
+                        split = i - len;
+                        break;
+                    }
+                }
+            if (split > start) {
+                out.push_back({start, split, Kind::Word});
+                out.push_back({split, i, Kind::Word});
+            } else {
+                out.push_back({start, i, Kind::Word});
+            }
+            continue;
+        }
+        i += w;
+        if (c == '.' || c == '!' || c == '?') {
+            while (i < n && (text.at(i) == u'.' || text.at(i) == u'!' || text.at(i) == u'?'))
+                ++i;
+        } else if (c == '-') {
+            while (i < n && text.at(i) == u'-')
+                ++i;
+        } else if ((c == '`' || c == '\'') && i < n && text.at(i) == QChar(c)) {
+            ++i;
+        } else {
+            // Keep an emoji sequence (joiners, variation selectors, skin tones) in one token.
+            while (i < n) {
+                int w2;
+                const char32_t next = at(text, i, &w2);
+                const bool joined = text.at(i - 1) == QChar(0x200D);
+                if (!isEmojiJoiner(next) && !(joined && !QChar::isSpace(next)) && !QChar::isMark(next))
+                    break;
+                i += w2;
+            }
+        }
+        const bool punct = QChar::isPunct(c) || c == '`';
+        out.push_back({start, i, punct ? Kind::Punctuation : Kind::Symbol});
+    }
+    return out;
+}
+
+// --- candidates for words the model lacks ---
+
+bool endsWith(const QString& s, const char* suffix)
+{
+    return s.endsWith(QLatin1String(suffix));
+}
+
+void guess(const QString& word, const QString& lower, bool sentenceStart, std::vector<Candidate>& out)
+{
+    constexpr float base = -11.5f;
+    bool hasLetter = false, hasDigit = false, allUpper = true;
+    for (const QChar ch : word) {
+        if (ch.isLetter()) {
+            hasLetter = true;
+            if (ch.isLower())
+                allUpper = false;
+        } else if (ch.isDigit()) {
+            hasDigit = true;
+        }
+    }
+    if (!hasLetter) {
+        out.push_back({CD, -6});
+        return;
+    }
+    if (hasDigit) {
+        out.push_back({NN, base});
+        out.push_back({NNP, base - 0.5f});
+        out.push_back({CD, base - 1});
+        out.push_back({JJ, base - 1.5f});
+        return;
+    }
+    const bool capital = word.at(0).isUpper();
+    if (capital && (allUpper || !sentenceStart)) {
+        out.push_back({NNP, base + 1});
+        if (endsWith(lower, "s"))
+            out.push_back({NNPS, base - 1});
+    }
+    auto add = [&](int tag, float score) { out.push_back({tag, base + score}); };
+    if (endsWith(lower, "ing")) {
+        add(VBG, 0), add(NN, -1.5f), add(JJ, -2);
+    } else if (endsWith(lower, "ed")) {
+        add(VBD, -0.3f), add(VBN, -0.3f), add(JJ, -1.5f);
+    } else if (endsWith(lower, "ly")) {
+        add(RB, 0), add(JJ, -2);
+    } else if (endsWith(lower, "est")) {
+        add(JJS, -0.5f), add(NN, -1);
+    } else if (endsWith(lower, "ous") || endsWith(lower, "ive") || endsWith(lower, "ful") ||
+               endsWith(lower, "less") || endsWith(lower, "able") || endsWith(lower, "ible") ||
+               endsWith(lower, "ic") || endsWith(lower, "al")) {
+        add(JJ, 0), add(NN, -1.5f);
+    } else if (endsWith(lower, "s") && !endsWith(lower, "ss") && !endsWith(lower, "us")) {
+        add(NNS, 0), add(VBZ, -1);
+    } else {
+        add(NN, 0), add(JJ, -1), add(VB, -1.5f), add(VBP, -2), add(RB, -3);
+    }
+    if (capital && !(allUpper || !sentenceStart))
+        add(NNP, -1);
+}
+
+NLTag punctuationTag(QStringView text, bool opensQuote)
+{
+    const char16_t c = text.at(0).unicode();
+    switch (c) {
+    case u'.':
+    case u'!':
+    case u'?':
+    case u'…':
+        return text.size() > 1 && c == u'.' && text.size() == 3 ? NLTag::Punctuation
+                                                                : NLTag::SentenceTerminator;
+    case u'(':
+    case u'[':
+    case u'{':
+        return NLTag::OpenParenthesis;
+    case u')':
+    case u']':
+    case u'}':
+        return NLTag::CloseParenthesis;
+    case u'“':
+    case u'‘':
+    case u'„':
+    case u'«':
+    case u'`':
+        return NLTag::OpenQuote;
+    case u'”':
+    case u'»':
+        return NLTag::CloseQuote;
+    case u'’':
+        return NLTag::CloseQuote;
+    case u'"':
+    case u'\'':
+        return opensQuote ? NLTag::OpenQuote : NLTag::CloseQuote;
+    case u'-':
+    case u'–':
+    case u'—':
+    case u'‒':
+    case u'―':
+        return NLTag::Dash;
+    case u',':
+    case u';':
+    case u':':
+        return NLTag::Punctuation;
+    default:
+        return NLTag::OtherPunctuation;
+    }
+}
+
+const QStringList& subordinators()
+{
+    static const QStringList words = {"because", "although", "though",  "if",
+                                      "whether", "unless",   "whereas", "that"};
+    return words;
+}
+
+NLTag lexicalClass(int tag, const QString& lower, int nextTag)
+{
+    switch (tag) {
+    case NN:
+    case NNS:
+    case NNP:
+    case NNPS:
+        return NLTag::Noun;
+    case VB:
+    case VBD:
+    case VBG:
+    case VBN:
+    case VBP:
+    case VBZ:
+    case MD:
+        return NLTag::Verb;
+    case JJ:
+    case JJR:
+    case JJS:
+        return NLTag::Adjective;
+    case RB:
+    case RBR:
+    case RBS:
+    case WRB:
+        return NLTag::Adverb;
+    case PRP:
+    case WP:
+    case EX:
+        return NLTag::Pronoun;
+    case DT:
+    case WDT:
+    case PDT:
+        return NLTag::Determiner;
+    case IN:
+        return subordinators().contains(lower) ? NLTag::Conjunction : NLTag::Preposition;
+    case OF:
+        return NLTag::Preposition;
+    case TO:
+        // "to" before a verb is the infinitive particle; before anything else a preposition.
+        return nextTag == VB ? NLTag::Particle : NLTag::Preposition;
+    case CC:
+        return NLTag::Conjunction;
+    case CD:
+        return NLTag::Number;
+    case UH:
+        return NLTag::Interjection;
+    case RP:
+    case POS:
+        return NLTag::Particle;
+    default:
+        return NLTag::OtherWord;
+    }
+}
+
+QString pennName(int tag, QStringView text)
+{
+    switch (tag) {
+    case OF:
+        return QStringLiteral("IN");
+    case PUNC: {
+        const char16_t c = text.at(0).unicode();
+        if (c == u',')
+            return QStringLiteral(",");
+        if (c == u'.' || c == u'!' || c == u'?')
+            return QStringLiteral(".");
+        if (c == u'(' || c == u'[' || c == u'{')
+            return QStringLiteral("(");
+        if (c == u')' || c == u']' || c == u'}')
+            return QStringLiteral(")");
+        return QStringLiteral(":");
+    }
+    default:
+        return QString::fromLatin1(kTagNames[tag]).toUpper();
+    }
+}
+
+} // namespace
+
+PosLexTagger::PosLexTagger(const QString& modelFolder)
+{
+    if (modelFolder.isEmpty())
+        return;
+    auto model = std::make_shared<Model>();
+    if (parseLexicon(modelFolder + QStringLiteral("/wsj.wp39.poslexR"), *model) &&
+        parseTrigram(modelFolder + QStringLiteral("/wsj.wp39.tri.ngrambin"), *model))
+        m_model = std::move(model);
+}
+
+QString PosLexTagger::defaultModelFolder()
+{
+#ifdef VZ_POSLEX_DIR
+    return QStringLiteral(VZ_POSLEX_DIR);
+#else
+    return {};
+#endif
+}
+
+std::vector<TaggedRange> PosLexTagger::tag(const QString& text) const
+{
+    const std::vector<Segment> segments = segment(text);
+    std::vector<TaggedRange> out;
+    out.reserve(segments.size());
+
+    // Candidates of every non-whitespace segment, then one Viterbi pass over them.
+    std::vector<size_t> index;
+    std::vector<std::vector<Candidate>> lattice;
+    std::vector<QString> lowers;
+    bool sentenceStart = true;
+    for (size_t s = 0; s < segments.size(); ++s) {
+        const Segment& seg = segments[s];
+        if (seg.kind == Kind::Whitespace)
+            continue;
+        const QString word = text.mid(seg.start, seg.end - seg.start);
+        QString lower = word.toLower();
+        lower.replace(QChar(0x2019), u'\'');
+        std::vector<Candidate> candidates;
+        if (m_model) {
+            const auto it = m_model->lexicon.constFind(lower);
+            if (it != m_model->lexicon.constEnd())
+                candidates = *it;
+        }
+        if (seg.kind == Kind::Punctuation) {
+            if (candidates.empty() ||
+                std::none_of(candidates.begin(), candidates.end(), [](auto& c) { return c.tag == PUNC; }))
+                candidates = {{PUNC, -8}};
+        } else if (seg.kind == Kind::Symbol) {
+            if (candidates.empty())
+                candidates = {{SYM, -6}};
+        } else {
+            if (!candidates.empty() && word.at(0).isUpper() && !sentenceStart &&
+                std::none_of(candidates.begin(), candidates.end(), [](auto& c) { return c.tag == NNP; }))
+                candidates.push_back({NNP, -10});
+            if (candidates.empty())
+                guess(word, lower, sentenceStart, candidates);
+        }
+        // The trigrams cannot see agreement: after he, she or it a verb is never the plain present.
+        if (!lowers.empty() &&
+            (lowers.back() == u"he" || lowers.back() == u"she" || lowers.back() == u"it") &&
+            candidates.size() > 1)
+            std::erase_if(candidates, [](const Candidate& c) { return c.tag == VBP; });
+        std::sort(candidates.begin(), candidates.end(), [](auto& a, auto& b) { return a.score > b.score; });
+        if (candidates.size() > 6)
+            candidates.resize(6);
+        sentenceStart =
+            seg.kind == Kind::Punctuation && (word == u"." || word == u"!" || word == u"?" || word == u":");
+        index.push_back(s);
+        lattice.push_back(std::move(candidates));
+        lowers.push_back(std::move(lower));
+    }
+
+    // Viterbi over (previous tag, tag) pairs of candidate indices.
+    const size_t n = lattice.size();
+    std::vector<int> best(n, NN);
+    if (n > 0) {
+        struct Cell {
+            float score;
+            int back; // index of the candidate two positions back
+        };
+        // cells[i][a * |C_i| + b]: best path ending with candidate a at i-1 and b at i.
+        std::vector<std::vector<Cell>> cells(n);
+        const std::vector<Candidate> start = {{PUNC, 0}};
+        auto cand = [&](ptrdiff_t i) -> const std::vector<Candidate>& {
+            return i < 0 ? start : lattice[size_t(i)];
+        };
+        auto trans = [&](int a, int b, int c) { return m_model ? m_model->transition(a, b, c) : 0.0f; };
+        for (size_t i = 0; i < n; ++i) {
+            const auto& prev2 = cand(ptrdiff_t(i) - 2);
+            const auto& prev = cand(ptrdiff_t(i) - 1);
+            const auto& cur = lattice[i];
+            cells[i].assign(prev.size() * cur.size(), {-std::numeric_limits<float>::infinity(), 0});
+            for (size_t a = 0; a < prev.size(); ++a)
+                for (size_t b = 0; b < cur.size(); ++b) {
+                    Cell& cell = cells[i][a * cur.size() + b];
+                    for (size_t z = 0; z < prev2.size(); ++z) {
+                        const float before = i == 0   ? 0
+                                             : i == 1 ? (z == 0 ? cells[0][a].score : -INFINITY)
+                                                      : cells[i - 1][z * prev.size() + a].score;
+                        const float score =
+                            before + trans(prev2[z].tag, prev[a].tag, cur[b].tag) + cur[b].score;
+                        if (score > cell.score)
+                            cell = {score, int(z)};
+                    }
+                }
+        }
+        // Trace back from the best final pair.
+        const auto& last = lattice[n - 1];
+        const auto& beforeLast = cand(ptrdiff_t(n) - 2);
+        size_t bestA = 0, bestB = 0;
+        float top = -INFINITY;
+        for (size_t a = 0; a < beforeLast.size(); ++a)
+            for (size_t b = 0; b < last.size(); ++b)
+                if (cells[n - 1][a * last.size() + b].score > top) {
+                    top = cells[n - 1][a * last.size() + b].score;
+                    bestA = a, bestB = b;
+                }
+        for (ptrdiff_t i = ptrdiff_t(n) - 1; i >= 0; --i) {
+            best[size_t(i)] = lattice[size_t(i)][bestB].tag;
+            const size_t width = lattice[size_t(i)].size();
+            const size_t z = size_t(cells[size_t(i)][bestA * width + bestB].back);
+            bestB = bestA;
+            bestA = z;
+        }
+    }
+
+    size_t k = 0;
+    bool opensQuote = true;
+    for (const Segment& seg : segments) {
+        TaggedRange r;
+        r.range = {seg.start, seg.end - seg.start};
+        if (seg.kind == Kind::Whitespace) {
+            r.tag = NLTag::Whitespace;
+            opensQuote = true;
+            out.push_back(std::move(r));
+            continue;
+        }
+        const QStringView word = QStringView(text).mid(seg.start, seg.end - seg.start);
+        const int t = best[k];
+        const int next = k + 1 < n ? best[k + 1] : PUNC;
+        if (seg.kind == Kind::Punctuation) {
+            r.tag = punctuationTag(word, opensQuote);
+            r.pennTag = pennName(PUNC, word);
+        } else if (seg.kind == Kind::Symbol) {
+            r.tag = NLTag::OtherWord;
+            r.pennTag = QStringLiteral("SYM");
+        } else {
+            const bool numeric = std::all_of(word.begin(), word.end(),
+                                             [](QChar c) { return c.isDigit() || c == u',' || c == u'.'; });
+            r.tag = numeric ? NLTag::Number : lexicalClass(t, lowers[k], next);
+            r.pennTag = numeric ? QStringLiteral("CD") : pennName(t, word);
+        }
+        opensQuote =
+            seg.kind == Kind::Punctuation && (r.tag == NLTag::OpenParenthesis || r.tag == NLTag::OpenQuote);
+        ++k;
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+} // namespace vz::nlp

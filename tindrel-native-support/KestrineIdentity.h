@@ -1,0 +1,17 @@
+#pragma once
+// How the application names and finds its speech synthesis service.
+
+#include <QString>
+
+namespace vz::KestrineIdentity {
+
+// The main bundle identifier followed by ".Kestrine".
+QString serviceName();
+// Environment variables that point tests (and developers) elsewhere: the service executable, and
+// the resource root holding TindrelNativeAssets.
+QString executableOverrideVariable();
+QString resourceRootOverrideVariable();
+// The subsystem of the service's log lines.
+QString loggerSubsystem();
+
+} // namespace vz::KestrineIdentity

@@ -1,0 +1,167 @@
+#!/usr/bin/env node
+// Builds the English pronunciation dictionaries (us_gold, us_silver, gb_gold, gb_silver) from the
+// CMU pronouncing dictionary. Usage: build-lexicon.mjs <node_modules folder> <output folder>
+// Words with one pronunciation and the disambiguated heteronyms go to gold; words with several
+// readings keep their first one in silver. The British pair uses a British vowel and rhoticity
+// mapping; the British ending rules (-s, -ed, -ing) are the lexicon code's.
+import fs from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const [modules, outDir] = process.argv.slice(2);
+if (!modules || !outDir) {
+  console.error('usage: build-lexicon.mjs <node_modules> <output folder>');
+  process.exit(2);
+}
+const entry = path.join(modules, 'cmu-pronouncing-dictionary', 'index.js');
+const { dictionary } = await import(pathToFileURL(entry).href);
+
+const vowels = {
+  AA: 'ɑ', AE: 'æ', AH: 'ʌ', AO: 'ɔ', AW: 'W', AY: 'I', EH: 'ɛ', ER: 'ɜɹ', EY: 'A',
+  IH: 'ɪ', IY: 'i', OW: 'O', OY: 'Y', UH: 'ʊ', UW: 'u',
+};
+const consonants = {
+  B: 'b', CH: 'ʧ', D: 'd', DH: 'ð', F: 'f', G: 'ɡ', HH: 'h', JH: 'ʤ', K: 'k', L: 'l', M: 'm',
+  N: 'n', NG: 'ŋ', P: 'p', R: 'ɹ', S: 's', SH: 'ʃ', T: 't', TH: 'θ', V: 'v', W: 'w', Y: 'j',
+  Z: 'z', ZH: 'ʒ',
+};
+
+function convert(arpabet, british) {
+  const phones = arpabet.trim().split(/\s+/);
+  let out = '';
+  for (let i = 0; i < phones.length; i++) {
+    const m = /^([A-Z]+)([012])?$/.exec(phones[i]);
+    if (!m) return null;
+    const [, base, stress] = m;
+    const mark = stress === '1' ? 'ˈ' : stress === '2' ? 'ˌ' : '';
+    if (base in vowels) {
+      let v = vowels[base];
+      if (base === 'AH' && stress === '0') v = 'ə';
+      if (base === 'ER') v = stress === '0' ? 'əɹ' : 'ɜɹ';
+      if (british) {
+        if (base === 'OW') v = 'Q';
+        if (base === 'ER') v = stress === '0' ? 'ə' : 'ɜː';
+        if (base === 'AA') v = 'ɑː';
+        if (base === 'AO') v = 'ɔː';
+      }
+      out += mark + v;
+    } else if (base in consonants) {
+      if (british && base === 'R') {
+        // Non-rhotic: an r is only spoken before a vowel.
+        const next = phones[i + 1];
+        if (!next || !/^[A-Z]+[012]$/.test(next)) continue;
+      }
+      out += consonants[base];
+    } else {
+      return null;
+    }
+  }
+  return out;
+}
+
+// Letter names for the spelled-out reading.
+const letters = {
+  A: 'EY1', B: 'B IY1', C: 'S IY1', D: 'D IY1', E: 'IY1', F: 'EH1 F', G: 'JH IY1', H: 'EY1 CH',
+  I: 'AY1', J: 'JH EY1', K: 'K EY1', L: 'EH1 L', M: 'EH1 M', N: 'EH1 N', O: 'OW1', P: 'P IY1',
+  Q: 'K Y UW1', R: 'AA1 R', S: 'EH1 S', T: 'T IY1', U: 'Y UW1', V: 'V IY1',
+  W: 'D AH1 B AH0 L Y UW0', X: 'EH1 K S', Y: 'W AY1', Z: 'Z IY1',
+};
+const britishLetters = { Z: 'Z EH1 D' };
+
+// Heteronyms: which CMU reading each part of speech takes. A rule is a predicate over the
+// ARPAbet variants; keys are the lexicon's tag keys.
+const firstStressed = (v) => /^[^012]*[A-Z]+1/.test(v);
+const laterStressed = (v) => !firstStressed(v);
+const endsAte = (v) => /EY[012] T$/.test(v);
+const endsSchwaT = (v) => /(AH0|IH0) T$/.test(v);
+const stressShift = ['present', 'object', 'project', 'produce', 'permit', 'conduct', 'contract',
+  'desert', 'refuse', 'increase', 'decrease', 'export', 'import', 'progress', 'subject', 'suspect',
+  'rebel', 'insult', 'contest', 'convict', 'convert', 'record', 'perfect', 'conflict', 'protest',
+  'survey', 'transport', 'torment', 'upset', 'extract', 'escort', 'compound', 'combat', 'content',
+  'console', 'digest', 'discount', 'entrance', 'invalid', 'minute', 'address', 'reject', 'attribute'];
+const ateWords = ['moderate', 'separate', 'estimate', 'graduate', 'alternate', 'associate',
+  'delegate', 'approximate', 'duplicate', 'advocate', 'elaborate', 'appropriate', 'deliberate',
+  'designate', 'intimate', 'articulate', 'aggregate', 'coordinate', 'degenerate', 'subordinate'];
+const explicit = {
+  read: { DEFAULT: 'R IY1 D', VBD: 'R EH1 D', VBN: 'R EH1 D' },
+  use: { DEFAULT: 'Y UW1 S', NOUN: 'Y UW1 S', VERB: 'Y UW1 Z' },
+  used: { DEFAULT: 'Y UW1 Z D', VBD: 'Y UW1 S T' },
+  uses: { DEFAULT: 'Y UW1 S IH0 Z', NOUN: 'Y UW1 S IH0 Z', VERB: 'Y UW1 Z IH0 Z' },
+  lead: { DEFAULT: 'L IY1 D', VERB: 'L IY1 D', VBD: 'L EH1 D', VBN: 'L EH1 D' },
+  live: { DEFAULT: 'L IH1 V', VERB: 'L IH1 V', ADJ: 'L AY1 V', ADV: 'L AY1 V' },
+  wind: { DEFAULT: 'W IH1 N D', NOUN: 'W IH1 N D', VERB: 'W AY1 N D' },
+  close: { DEFAULT: 'K L OW1 S', ADJ: 'K L OW1 S', ADV: 'K L OW1 S', VERB: 'K L OW1 Z' },
+  house: { DEFAULT: 'HH AW1 S', NOUN: 'HH AW1 S', VERB: 'HH AW1 Z' },
+  excuse: { DEFAULT: 'IH0 K S K Y UW1 S', NOUN: 'IH0 K S K Y UW1 S', VERB: 'IH0 K S K Y UW1 Z' },
+  abuse: { DEFAULT: 'AH0 B Y UW1 S', NOUN: 'AH0 B Y UW1 S', VERB: 'AH0 B Y UW1 Z' },
+  tear: { DEFAULT: 'T EH1 R', NOUN: 'T IH1 R', VERB: 'T EH1 R' },
+  wound: { DEFAULT: 'W UW1 N D', NOUN: 'W UW1 N D', VBD: 'W AW1 N D', VBN: 'W AW1 N D' },
+  bow: { DEFAULT: 'B AW1', NOUN: 'B OW1', VERB: 'B AW1' },
+  does: { DEFAULT: 'D AH1 Z', VERB: 'D AH1 Z', NOUN: 'D OW1 Z' },
+};
+
+const variants = new Map();
+for (const [key, value] of Object.entries(dictionary)) {
+  const word = key.replace(/\(\d+\)$/, '');
+  if (!variants.has(word)) variants.set(word, []);
+  variants.get(word).push(value);
+}
+
+function tagged(word, british, spec) {
+  const result = {};
+  for (const [tag, arpabet] of Object.entries(spec)) result[tag] = convert(arpabet, british);
+  return result;
+}
+
+function heteronym(word, list) {
+  if (explicit[word]) return explicit[word];
+  if (stressShift.includes(word)) {
+    const noun = list.find(firstStressed);
+    const verb = list.find(laterStressed);
+    if (noun && verb) return { DEFAULT: noun, NOUN: noun, ADJ: noun, VERB: verb };
+  }
+  if (ateWords.includes(word)) {
+    const verb = list.find(endsAte);
+    const other = list.find(endsSchwaT);
+    if (verb && other) return { DEFAULT: other, NOUN: other, ADJ: other, VERB: verb };
+  }
+  return null;
+}
+
+function build(british) {
+  const gold = {};
+  const silver = {};
+  for (const [word, list] of variants) {
+    const spec = heteronym(word, list);
+    if (spec) {
+      gold[word] = tagged(word, british, spec);
+      continue;
+    }
+    const phonemes = convert(list[0], british);
+    if (phonemes === null) continue;
+    (list.length === 1 ? gold : silver)[word] = phonemes;
+  }
+  for (const [letter, arpabet] of Object.entries(letters)) {
+    gold[letter] = convert((british && britishLetters[letter]) || arpabet, british);
+  }
+  return { gold, silver };
+}
+
+function sorted(object) {
+  const out = {};
+  for (const key of Object.keys(object).sort()) out[key] = object[key];
+  return out;
+}
+
+function writeAtomically(file, text) {
+  const tmp = `${file}.tmp-${process.pid}`;
+  fs.writeFileSync(tmp, text);
+  fs.renameSync(tmp, file);
+}
+
+fs.mkdirSync(outDir, { recursive: true });
+for (const [prefix, british] of [['us', false], ['gb', true]]) {
+  const { gold, silver } = build(british);
+  writeAtomically(path.join(outDir, `${prefix}_gold.json`), JSON.stringify(sorted(gold)));
+  writeAtomically(path.join(outDir, `${prefix}_silver.json`), JSON.stringify(sorted(silver)));
+}
