@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <future>
+#include <thread>
 
 namespace vz::tindrel {
 
@@ -281,10 +282,17 @@ std::optional<KokoroEngineError> KokoroEngine::loadError() const
 
 bool KokoroEngine::waitUntilLoaded(double timeoutSeconds) const
 {
-    std::unique_lock lock(m_loadMutex);
-    m_loadCondition.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                             [this] { return m_frontend.has_value() || m_loadError.has_value(); });
-    return m_frontend.has_value();
+    {
+        std::unique_lock lock(m_loadMutex);
+        m_loadCondition.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                 [this] { return m_frontend.has_value() || m_loadError.has_value(); });
+        if (!m_frontend)
+            return false;
+    }
+    // The flag follows the published models by a moment.
+    while (!m_isReady.load())
+        std::this_thread::yield();
+    return true;
 }
 
 const KokoroAudioFormat& KokoroEngine::audioFormat()

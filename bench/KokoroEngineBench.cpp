@@ -192,7 +192,7 @@ void BM_FirstChunkThroughService(benchmark::State& state)
     static QCoreApplication* app = new QCoreApplication(argc, argv);
     (void)app;
     static QtExecutor* executor = new QtExecutor;
-    qunsetenv("VEVOZOZU_KESTRINE_ENGINE_SCRIPT");
+    qunsetenv(KestrineIdentity::engineScriptVariable().toLatin1().constData());
     qputenv(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData(),
             VZ_SERVICE_RESOURCE_ROOT);
     auto client =
