@@ -148,11 +148,11 @@ ScheduledChunkStart TTSService::schedulePreparedChunkNow(const PreparedAudioChun
 {
     if (!(chunk.durationSeconds > 0))
         return {0, false};
-    const auto diagnostics = audioChunkFileDiagnostics(chunk.audioPath);
+    const auto diagnostics = audioChunkFileDiagnostics(chunk.audioURL.toLocalFile());
     VZ_TTS_DEBUG("loading chunk audio chunk=%ld sampleRate=%.0f diagnostics=%s", long(chunk.chunkIndex) + 1,
                  chunk.sampleRate, qPrintable(diagnostics.logDescription()));
     const auto decodeStart = std::chrono::steady_clock::now();
-    auto loaded = loadChunkSamples(chunk.audioPath, chunk.sampleRate);
+    auto loaded = loadChunkSamples(chunk.audioURL.toLocalFile(), chunk.sampleRate);
     const double decodeSeconds = secondsSince(decodeStart);
 
     auto trimmed = trimToPreciseStart(std::move(loaded), startingAtFrame, chunk.wordTiming, chunk.sampleRate);
