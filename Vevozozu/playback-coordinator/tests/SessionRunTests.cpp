@@ -307,3 +307,185 @@ TEST(SessionRun, PreparationErrorFails)
               QStringLiteral("The selected backend is not wired for local playback."));
     EXPECT_TRUE(f.idleCoordinator());
 }
+
+// A stop or an interrupt at each point a session waits.
+TEST(SessionStop, StopOrInterruptAtEachWait)
+{
+    enum class Point { preparation, synthesis, gateWait };
+    enum class How { stop, interrupt, replace };
+    for (Point point : {Point::preparation, Point::synthesis, Point::gateWait})
+        for (How how : {How::stop, How::interrupt, How::replace}) {
+            SCOPED_TRACE(int(point) * 10 + int(how));
+            SessionFixture f;
+            f.speech->prepareSeconds = point == Point::preparation ? 1.0 : 0.0;
+            auto plan = f.plan(3);
+            auto next = f.plan(1);
+            const QUuid a = f.enqueue(plan);
+            if (point == Point::gateWait) {
+                f.speech->finish(0, 1.0);
+                f.settle();
+            }
+            std::vector<ReadNowStopResult> results;
+            if (how == How::stop) {
+                f.enqueue(next);
+                EXPECT_TRUE(f.coordinator->requestNormalTermination(
+                    SessionTerminationReason::stopped, [&](ReadNowStopResult r) { results.push_back(r); }));
+                EXPECT_FALSE(f.coordinator->requestNormalTermination(SessionTerminationReason::stopped,
+                                                                     [&](ReadNowStopResult) { FAIL(); }));
+            } else if (how == How::interrupt) {
+                f.enqueue(next);
+                f.coordinator->interruptActiveSession();
+            } else {
+                f.coordinator->enqueue(next, false, f.handler(next));
+            }
+            f.idle(1.5);
+            f.speech->completeFades();
+            f.idle(5);
+            EXPECT_TRUE(f.eventsOf<Events::SessionFailed>(a).empty());
+            EXPECT_TRUE(f.eventsOf<Events::SessionCompleted>(a).empty());
+            const auto b = next.request.id;
+            if (how == How::stop) {
+                EXPECT_EQ(results, std::vector<ReadNowStopResult>{ReadNowStopResult::stopped});
+                EXPECT_TRUE(f.eventsOf<Events::SessionStarting>(b).empty()); // a user's stop starts nothing
+                EXPECT_TRUE(f.idleCoordinator());
+            } else {
+                if (how == How::replace)
+                    EXPECT_EQ(f.names(b).front(), "sessionInterrupted");
+                EXPECT_EQ(f.eventsOf<Events::SessionStarting>(b).size(), 1u);
+                EXPECT_EQ(f.coordinator->activeSessionRequestID, b);
+                f.speech->finish(0, 1.0);
+                f.settle();
+                EXPECT_EQ(f.names(b).back(), "sessionCompleted");
+            }
+            // Without a pending stop the session itself reports how it ended.
+            if (how == How::interrupt)
+                EXPECT_EQ(f.stages(a).back(), "Stopped or interrupted");
+        }
+}
+
+TEST(SessionStop, BackstopCompletesAStopWhoseFadeNeverEnds)
+{
+    SessionFixture f;
+    f.enqueue(f.plan(2));
+    int completions = 0;
+    f.coordinator->requestNormalTermination(SessionTerminationReason::interrupted,
+                                            [&](ReadNowStopResult) { ++completions; });
+    EXPECT_EQ(f.speech->fadeDurations, std::vector<std::uint64_t>{12'000'000ull});
+    f.idle(3.9);
+    EXPECT_EQ(completions, 0);
+    f.idle(0.2);
+    EXPECT_EQ(completions, 1);
+    f.speech->completeFades(); // the late fade does nothing
+    f.settle();
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(f.idleCoordinator());
+}
+
+TEST(SessionPause, PauseOvertakenByResumeAndResumeDuringAStop)
+{
+    SessionFixture f;
+    f.enqueue(f.plan(2));
+    bool paused = false;
+    f.coordinator->pause(std::nullopt, [&] { paused = true; });
+    f.coordinator->resume();
+    f.speech->completePauses();
+    EXPECT_FALSE(paused);
+    EXPECT_FALSE(f.coordinator->activeSessionIsPaused);
+
+    f.coordinator->pause(std::nullopt, [&] { paused = true; });
+    f.speech->completePauses();
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(f.coordinator->activeSessionIsPaused);
+
+    f.coordinator->requestNormalTermination(SessionTerminationReason::stopped, {});
+    const int resumes = f.speech->resumeCalls;
+    f.coordinator->resume(); // stopped audio stays silent
+    EXPECT_EQ(f.speech->resumeCalls, resumes);
+    f.speech->completeFades();
+    f.idle(5);
+    EXPECT_TRUE(f.idleCoordinator());
+}
+
+TEST(SessionSuspension, SuspendWhilePausedThenLiftReprepares)
+{
+    SessionFixture f;
+    const QUuid id = f.enqueue(f.plan(2));
+    f.speech->finish(0, 1.0);
+    f.settle();
+    // Running sessions are not suspended.
+    bool answer = true;
+    auto probe = [&]() -> Task<void> { answer = co_await f.coordinator->suspendSynthesisForRuntimeUnload(); };
+    spawn(f.loop, probe());
+    f.settle();
+    EXPECT_FALSE(answer);
+
+    f.coordinator->pause();
+    f.speech->completePauses();
+    // Chunk 1 is still synthesising: the suspension waits for it.
+    spawn(f.loop, probe());
+    f.settle();
+    EXPECT_FALSE(f.coordinator->isSynthesisSuspended());
+    if (f.speech->isSynthesizing(1))
+        f.speech->finish(1, 1.0);
+    f.idle(1);
+    EXPECT_TRUE(answer);
+    EXPECT_TRUE(f.coordinator->isSynthesisSuspended());
+    EXPECT_EQ(f.coordinator->activeSessionModelWorkCount, 0);
+
+    f.coordinator->resume();
+    f.idle(5);
+    EXPECT_FALSE(f.coordinator->isSynthesisSuspended());
+    EXPECT_EQ(f.names(id).back(), "sessionCompleted");
+}
+
+TEST(SessionSuspension, InterruptOfASuspendedPausedReadStartsTheQueuedRead)
+{
+    SessionFixture f;
+    f.enqueue(f.plan(3));
+    f.speech->finish(0, 1.0);
+    f.settle();
+    f.coordinator->pause();
+    f.speech->completePauses();
+    bool answer = false;
+    auto probe = [&]() -> Task<void> { answer = co_await f.coordinator->suspendSynthesisForRuntimeUnload(); };
+    spawn(f.loop, probe());
+    f.settle();
+    if (f.speech->isSynthesizing(1))
+        f.speech->finish(1, 1.0);
+    f.idle(1);
+    ASSERT_TRUE(answer);
+    auto next = f.plan(1);
+    f.enqueue(next);
+    f.coordinator->interruptActiveSession();
+    f.idle(2);
+    EXPECT_EQ(f.coordinator->activeSessionRequestID, next.request.id);
+    f.speech->finish(0, 1.0);
+    f.idle(2);
+    EXPECT_EQ(f.names(next.request.id).back(), "sessionCompleted");
+}
+
+TEST(SessionStarvation, StarvedPlayerIsReportedOnce)
+{
+    SessionFixture f;
+    auto plan = f.plan(3, true);
+    const QUuid id = f.enqueue(plan);
+    f.speech->finish(0, 1.0);
+    f.settle();
+    if (f.speech->isSynthesizing(1))
+        f.speech->finish(1, 1.0);
+    f.idle(0.5);
+    f.speech->timelineState = CoordinatorPlaybackTimelineState::starved;
+    ASSERT_TRUE(f.speech->bufferStateHandler);
+    f.speech->bufferStateHandler(id, CoordinatorPlaybackTimelineState::starved);
+    f.speech->bufferStateHandler(id, CoordinatorPlaybackTimelineState::starved);
+    f.speech->bufferStateHandler(QUuid::createUuid(), CoordinatorPlaybackTimelineState::starved);
+    f.settle();
+    EXPECT_EQ(f.eventsOf<Events::PlaybackStarved>(id).size(), 1u);
+    f.speech->timelineState = CoordinatorPlaybackTimelineState::playing;
+    for (int i = 0; i < 3; ++i)
+        if (f.speech->isSynthesizing(i))
+            f.speech->finish(i, 1.0);
+    f.idle(5);
+    EXPECT_EQ(f.names(id).back(), "sessionCompleted");
+    EXPECT_EQ(f.eventsOf<Events::ChunkPlaying>(id).size(), 3u);
+}
