@@ -8,8 +8,10 @@
 #include "word-timing/SynthesisTextProjection.h"
 #include "word-timing/WordTimingTimeline.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 #include <functional>
 #include <map>
@@ -66,13 +68,66 @@ struct CoordinatorSynthesisSettingsPayload {
     bool operator==(const CoordinatorSynthesisSettingsPayload&) const = default;
 };
 
+// The streaming player's state as the speech service reports it.
+enum class CoordinatorPlaybackTimelineState { playing, paused, starved, draining };
+
+// The speech service's start-up audio figures of the current playback session.
+struct CoordinatorStartupAudioMetrics {
+    std::optional<double> audioEngineStartSeconds;
+    std::optional<double> firstChunkDecodeSeconds;
+    std::optional<double> firstChunkScheduleSeconds;
+    std::optional<double> firstChunkScheduledSeconds;
+    std::optional<double> firstAudibleOutputSeconds;
+    bool operator==(const CoordinatorStartupAudioMetrics&) const = default;
+};
+
+// Where a scheduled chunk starts: the frame applied and whether word timing placed it.
+struct CoordinatorScheduledChunkStart {
+    qint64 appliedFrame = 0;
+    bool usedPreciseTiming = false;
+};
+
 // The part of the speech service (SpeechSynthesizing) the coordinator drives. Main thread.
 class CoordinatorSpeechSynthesizing {
 public:
+    using FirstAudibleOutputHandler = std::function<void(QUuid requestID, QDateTime detectedAt)>;
+    using PlaybackBufferStateHandler = std::function<void(QUuid requestID, CoordinatorPlaybackTimelineState)>;
+    using DoneHandler = std::function<void()>;
+
     virtual ~CoordinatorSpeechSynthesizing() = default;
     virtual CoordinatorBufferSnapshot interactivePlaybackBufferSnapshot() = 0;
     // Tells the engine how many live workers it serves; fails for engines playback does not drive.
     virtual Task<void> applyLiveWorkerBudget(qint64 workerCount, QString backendID) = 0;
+
+    // Synthesis and engine preparation.
+    virtual Task<CoordinatorPreparedAudioChunk>
+    synthesizeChunk(QString text, QString voiceID, QUuid requestID, qint64 chunkIndex,
+                    std::optional<QUrl> outputURL,
+                    std::optional<CoordinatorSynthesisSettingsPayload> settingsOverride,
+                    std::optional<SynthesisTextProjection> sourceProjection) = 0;
+    virtual Task<void> prepareInteractivePlayback(QString backendID, QString voiceID, qint64 workerCount) = 0;
+    virtual Task<std::optional<qint64>> warmInteractiveWorkerCount(QString backendID) = 0;
+    virtual void cancelInteractiveSynthesis() = 0;
+
+    // Playback.
+    virtual Task<void> startStreamingPlaybackSession(QUuid requestID, double sampleRate,
+                                                     FirstAudibleOutputHandler firstAudibleHandler) = 0;
+    virtual Task<CoordinatorScheduledChunkStart> schedulePreparedChunk(CoordinatorPreparedAudioChunk chunk,
+                                                                       std::optional<qint64> startFrame) = 0;
+    virtual Task<void> flushPendingCrossfadeTail() = 0;
+    // Absent fade: the service's own pause fade.
+    virtual void pausePlayback(std::optional<std::uint64_t> fadeDurationNanoseconds,
+                               DoneHandler completion) = 0;
+    virtual void resumePlayback() = 0;
+    virtual void fadeOutAndStopPlayback(std::uint64_t durationNanoseconds, DoneHandler completion) = 0;
+    virtual void stopInteractivePlayback(bool preservingWorkers) = 0;
+    virtual std::uint64_t pauseResumeFadeOutDurationNanoseconds() const = 0;
+    // An empty handler clears it.
+    virtual void setPlaybackBufferStateHandler(PlaybackBufferStateHandler handler) = 0;
+    virtual void setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler) = 0;
+    virtual CoordinatorStartupAudioMetrics startupAudioMetrics() = 0;
+    // The state of the streaming timeline; absent while it holds no chunk.
+    virtual std::optional<CoordinatorPlaybackTimelineState> streamingPlaybackTimelineState() = 0;
 };
 
 // The live pronunciation overrides (text preparation's PronunciationOverrideApplier).

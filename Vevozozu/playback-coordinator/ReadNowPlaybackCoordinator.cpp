@@ -27,8 +27,12 @@ ReadNowPlaybackCoordinator::ReadNowPlaybackCoordinator(Dependencies d)
       predictiveStore(std::move(d.predictiveStore)), performanceStore(std::move(d.performanceStore)),
       detailedDiagnosticsMemoryPressureProvider(std::move(d.detailedDiagnosticsMemoryPressureProvider)),
       pronunciationOverrideApplier(std::move(d.pronunciationOverrideApplier)),
-      onFinalChunk(std::move(d.onFinalChunk))
+      onFinalChunk(std::move(d.onFinalChunk)), predictiveEnvironment(std::move(d.predictiveEnvironment))
 {
+    if (!predictiveEnvironment.uptime) {
+        Executor* loop = &executor;
+        predictiveEnvironment.uptime = [loop] { return loop->uptime(); };
+    }
 }
 
 ReadNowPlaybackCoordinator::~ReadNowPlaybackCoordinator()

@@ -40,6 +40,8 @@ public:
         CoordinatorMemoryPressureProvider detailedDiagnosticsMemoryPressureProvider;
         std::shared_ptr<CoordinatorPronunciationOverrideApplying> pronunciationOverrideApplier;
         FinalChunkHandler onFinalChunk;
+        // The predictive sessions' machine key, engine revision and preferences; its clock is the loop's.
+        ReadNowPredictiveEnvironment predictiveEnvironment;
     };
 
     static std::shared_ptr<ReadNowPlaybackCoordinator> create(Dependencies dependencies);
@@ -58,10 +60,12 @@ public:
     CoordinatorMemoryPressureProvider detailedDiagnosticsMemoryPressureProvider;
     std::shared_ptr<CoordinatorPronunciationOverrideApplying> pronunciationOverrideApplier;
     FinalChunkHandler onFinalChunk;
+    ReadNowPredictiveEnvironment predictiveEnvironment;
     std::optional<TaskHandle<>> activeSessionTask; // present while a session runs
     QList<PendingRequest> queuedRequests;          // oldest first
     std::optional<SessionTerminationReason> activeSessionTerminationReason;
     bool activeSessionStopRequested = false;
+    bool activeSessionDidPause = false;
     bool activeSessionIsPaused = false;
     std::optional<QUuid> activeSessionPauseRequestID;
     qint64 activeSessionModelWorkCount = 0;
@@ -74,7 +78,54 @@ public:
     std::optional<QUuid> activeSessionGeneration;
     ReadNowPlaybackEventHandler activeSessionOnEvent;
     std::optional<PendingNormalTermination> pendingNormalTermination;
+    std::optional<QDateTime> latestCancellationProgressAt;
     std::shared_ptr<DetailedPlaybackTraceRecorder> activeSessionTraceRecorder;
+
+    // ---- Session control.
+    // Plays the plan now, queues it behind the session (appending), or replaces the queue and
+    // interrupts the session so it plays next.
+    void enqueue(ReadNowPlaybackPlan plan, bool appendsToQueue, ReadNowPlaybackEventHandler onEvent);
+    // Fades out and ends the session; false when a stop is already pending (its completion never runs).
+    bool requestNormalTermination(SessionTerminationReason reason, ReadNowStopCompletion onCompletion);
+    // Ends the session at once, keeping the engine's workers; the next queued read follows.
+    void interruptActiveSession();
+    void pause(std::optional<std::uint64_t> fadeDurationNanoseconds = std::nullopt,
+               std::function<void()> completion = {});
+    void resume();
+    void resumeSynthesisAfterSuspension();
+    bool isSynthesisSuspended() const;
+    // Only a paused session is suspended; true once its engine work has settled.
+    Task<bool> suspendSynthesisForRuntimeUnload();
+
+    void startSession(ReadNowPlaybackPlan plan, ReadNowPlaybackEventHandler onEvent);
+    void startNextQueuedRequestIfIdle();
+    void finishPendingNormalTermination();
+    void armNormalTerminationBackstop();
+    void tearDownActiveSession(const std::shared_ptr<DetailedPlaybackTraceRecorder>& recorder,
+                               ReadNowPlaybackDiagnosticTrace::TerminalOutcome outcome,
+                               const QUuid& generation, const QUuid& requestID, bool startNextQueued);
+
+    // ---- Session run (the body of the session task) and its worker loop.
+    static Task<void> runSession(std::weak_ptr<ReadNowPlaybackCoordinator> weak,
+                                 std::shared_ptr<ReadNowPlaybackSession> session);
+    Task<void> runWorkerGroup(std::shared_ptr<ReadNowPlaybackSession> session);
+    void submitNextChunk(ReadNowPlaybackSession& session);
+    void fillWorkerLanes(ReadNowPlaybackSession& session);
+    // Fills free lanes without stepping over ready chunks between submissions.
+    void fillLanesInPlace(ReadNowPlaybackSession& session);
+    Task<void> completePreparationIfNeeded(std::shared_ptr<ReadNowPlaybackSession> session);
+    Task<bool> openGateAndStartAudio(std::shared_ptr<ReadNowPlaybackSession> session);
+    Task<bool> appendReadyChunks(std::shared_ptr<ReadNowPlaybackSession> session);
+    Task<void> prepareEngineAfterSuspensionIfNeeded(std::shared_ptr<ReadNowPlaybackSession> session);
+    void emitAdaptiveDiagnostics(ReadNowPlaybackSession& session, const QString& stage,
+                                 const std::optional<AdaptivePlaybackController::Decision>& decision);
+    void handlePlaybackBufferState(const std::shared_ptr<ReadNowPlaybackSession>& session,
+                                   const QUuid& requestID, CoordinatorPlaybackTimelineState state);
+    static Task<PlaybackWorkEvent>
+    chunkWorker(std::shared_ptr<CoordinatorSpeechSynthesizing> tts,
+                std::shared_ptr<CoordinatorPronunciationOverrideApplying> applier,
+                FinalChunkHandler onFinalChunk, ReadNowPlaybackPlan plan, ReadNowChunk chunk,
+                bool isLastChunk, qint64 workerIndex);
 
     // ---- Session currency and model work.
     bool isActiveGeneration(const QUuid& generation) const;
@@ -129,6 +180,19 @@ public:
 
 private:
     explicit ReadNowPlaybackCoordinator(Dependencies dependencies);
+    enum class LoopStep { next, finish, leave };
+    Task<void> workerLoop(std::shared_ptr<ReadNowPlaybackSession> session,
+                          WorkGroup<PlaybackWorkEvent>& group);
+    Task<LoopStep> handleChunkResult(std::shared_ptr<ReadNowPlaybackSession> session,
+                                     PreparedChunkSynthesisResult result);
+    Task<void> startupGateStep(std::shared_ptr<ReadNowPlaybackSession> session);
+    Task<void> steadyPass(std::shared_ptr<ReadNowPlaybackSession> session);
+    Task<LoopStep> handleTick(std::shared_ptr<ReadNowPlaybackSession> session);
+    // The shared steps of a stopping session that is still current.
+    void endStoppedSession(ReadNowPlaybackSession& session, QStringView logLine);
+    void drainStoppedSession(ReadNowPlaybackSession& session, WorkGroup<PlaybackWorkEvent>& group);
+    void failSession(ReadNowPlaybackSession& session, std::exception_ptr error);
+    void learn(ReadNowPlaybackSession& session);
 };
 
 } // namespace vz

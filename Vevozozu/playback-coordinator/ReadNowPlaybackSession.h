@@ -5,6 +5,7 @@
 #include "Vevozozu/chunking/ReadNowPredictiveSession.h"
 #include "Vevozozu/playback-coordinator/DetailedPlaybackTraceRecorder.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
+#include "platform/async/WorkGroup.h"
 
 #include <map>
 #include <memory>
@@ -69,6 +70,19 @@ struct ReadNowPlaybackSession {
     std::optional<AdaptivePlaybackController::Decision> lastDecision; // recorded by the work loop
 
     ReadNowSessionStartupFigures startup;
+
+    // Session run and worker loop.
+    std::set<qint64> retainedChunkIndices;
+    bool bufferRiskActive = false;
+    QDateTime sessionStartedAt;
+    std::optional<QDateTime> firstReadyChunkAt;
+    std::optional<QString> lastLoggedGateReason;
+    std::optional<CoordinatorStartupAudioMetrics> audioStartMetrics;
+    WorkGroup<PlaybackWorkEvent>* group = nullptr; // while the worker group is open
+    bool startNextQueuedAfterTeardown = false;
+    bool drainedAfterStop = false;
+    ReadNowPlaybackDiagnosticTrace::TerminalOutcome traceOutcome =
+        ReadNowPlaybackDiagnosticTrace::TerminalOutcome::failed;
 
     const ReadNowPlaybackRequest& request() const { return plan.request; }
     void send(const ReadNowPlaybackEvent& event) const

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vz::testing {
 
 // Answers like the speech service: a buffer snapshot the test sets, and budget calls that take
@@ -23,7 +25,166 @@ public:
     std::optional<DomainError> budgetError;
     int budgetCallsFinished = 0;
 
+    // Chunk syntheses wait until the test finishes or fails them.
+    struct PendingSynthesis {
+        qint64 chunkIndex;
+        QString text;
+        Completion<CoordinatorPreparedAudioChunk> done;
+    };
+    std::vector<PendingSynthesis> pendingSyntheses;
+    std::vector<qint64> cancelledSyntheses;
+    int prepareCalls = 0;
+    std::vector<qint64> prepareWorkerCounts;
+    double prepareSeconds = 0;
+    std::optional<DomainError> prepareError;
+    std::optional<qint64> warmCount = 1;
+    int cancelInteractiveCalls = 0;
+    std::vector<bool> stopCalls; // preservingWorkers of each stop
+    std::vector<std::uint64_t> fadeDurations;
+    std::vector<DoneHandler> fadeCompletions;
+    std::vector<std::optional<std::uint64_t>> pauseDurations;
+    std::vector<DoneHandler> pauseCompletions;
+    int resumeCalls = 0;
+    int flushCalls = 0;
+    std::optional<DomainError> flushError;
+    std::vector<QUuid> streamStarts;
+    std::optional<DomainError> streamStartError;
+    FirstAudibleOutputHandler firstAudibleHandler;
+    PlaybackBufferStateHandler bufferStateHandler;
+    struct Scheduled {
+        qint64 chunkIndex;
+        std::optional<qint64> startFrame;
+    };
+    std::vector<Scheduled> scheduled;
+    std::optional<DomainError> scheduleError;
+    std::optional<CoordinatorPlaybackTimelineState> timelineState;
+    CoordinatorStartupAudioMetrics metrics;
+    // A scheduled chunk adds its seconds to the authoritative buffer of the request.
+    bool trackScheduledAudio = true;
+
     CoordinatorBufferSnapshot interactivePlaybackBufferSnapshot() override { return snapshot; }
+    Task<CoordinatorPreparedAudioChunk> synthesizeChunk(QString text, QString, QUuid, qint64 chunkIndex,
+                                                        std::optional<QUrl>,
+                                                        std::optional<CoordinatorSynthesisSettingsPayload>,
+                                                        std::optional<SynthesisTextProjection>) override
+    {
+        auto start = [this, chunkIndex, text](Completion<CoordinatorPreparedAudioChunk> done) {
+            pendingSyntheses.push_back({chunkIndex, text, done});
+        };
+        auto cancel = [this, chunkIndex] {
+            cancelledSyntheses.push_back(chunkIndex);
+            std::erase_if(pendingSyntheses,
+                          [&](const PendingSynthesis& p) { return p.chunkIndex == chunkIndex; });
+        };
+        co_return co_await withCompletion<CoordinatorPreparedAudioChunk>(start, cancel);
+    }
+    bool isSynthesizing(qint64 chunkIndex) const
+    {
+        return std::any_of(pendingSyntheses.begin(), pendingSyntheses.end(),
+                           [&](const PendingSynthesis& p) { return p.chunkIndex == chunkIndex; });
+    }
+    // Finishes the synthesis of a chunk with that many seconds of audio.
+    void finish(qint64 chunkIndex, double seconds, std::optional<WordTimingTimeline> timing = std::nullopt)
+    {
+        const auto it = std::find_if(pendingSyntheses.begin(), pendingSyntheses.end(),
+                                     [&](const PendingSynthesis& p) { return p.chunkIndex == chunkIndex; });
+        ASSERT_NE(it, pendingSyntheses.end()) << "chunk " << chunkIndex << " is not synthesising";
+        auto done = it->done;
+        pendingSyntheses.erase(it);
+        CoordinatorPreparedAudioChunk c;
+        c.chunkIndex = chunkIndex;
+        c.sampleRate = 24000;
+        c.durationSeconds = seconds;
+        c.wordTiming = std::move(timing);
+        done.resume(c);
+    }
+    void fail(qint64 chunkIndex, DomainError error)
+    {
+        const auto it = std::find_if(pendingSyntheses.begin(), pendingSyntheses.end(),
+                                     [&](const PendingSynthesis& p) { return p.chunkIndex == chunkIndex; });
+        ASSERT_NE(it, pendingSyntheses.end());
+        auto done = it->done;
+        pendingSyntheses.erase(it);
+        done.fail(error);
+    }
+    Task<void> prepareInteractivePlayback(QString, QString, qint64 workerCount) override
+    {
+        ++prepareCalls;
+        prepareWorkerCounts.push_back(workerCount);
+        if (prepareSeconds > 0)
+            co_await sleepFor(prepareSeconds);
+        if (prepareError)
+            throw *prepareError;
+    }
+    Task<std::optional<qint64>> warmInteractiveWorkerCount(QString) override { co_return warmCount; }
+    void cancelInteractiveSynthesis() override { ++cancelInteractiveCalls; }
+    Task<void> startStreamingPlaybackSession(QUuid requestID, double,
+                                             FirstAudibleOutputHandler handler) override
+    {
+        streamStarts.push_back(requestID);
+        if (streamStartError)
+            throw *streamStartError;
+        firstAudibleHandler = std::move(handler);
+        snapshot = {requestID, 0, true};
+        co_return;
+    }
+    Task<CoordinatorScheduledChunkStart> schedulePreparedChunk(CoordinatorPreparedAudioChunk chunk,
+                                                               std::optional<qint64> startFrame) override
+    {
+        if (scheduleError)
+            throw *scheduleError;
+        scheduled.push_back({chunk.chunkIndex, startFrame});
+        if (trackScheduledAudio)
+            snapshot.scheduledSeconds += chunk.durationSeconds;
+        co_return CoordinatorScheduledChunkStart{startFrame.value_or(0), startFrame.has_value()};
+    }
+    Task<void> flushPendingCrossfadeTail() override
+    {
+        ++flushCalls;
+        if (flushError)
+            throw *flushError;
+        co_return;
+    }
+    void pausePlayback(std::optional<std::uint64_t> fade, DoneHandler completion) override
+    {
+        pauseDurations.push_back(fade);
+        pauseCompletions.push_back(std::move(completion));
+    }
+    void resumePlayback() override { ++resumeCalls; }
+    void fadeOutAndStopPlayback(std::uint64_t duration, DoneHandler completion) override
+    {
+        fadeDurations.push_back(duration);
+        fadeCompletions.push_back(std::move(completion));
+    }
+    void stopInteractivePlayback(bool preservingWorkers) override { stopCalls.push_back(preservingWorkers); }
+    std::uint64_t pauseResumeFadeOutDurationNanoseconds() const override { return 350'000'000ull; }
+    void setPlaybackBufferStateHandler(PlaybackBufferStateHandler handler) override
+    {
+        bufferStateHandler = std::move(handler);
+    }
+    void setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler) override
+    {
+        firstAudibleHandler = std::move(handler);
+    }
+    CoordinatorStartupAudioMetrics startupAudioMetrics() override { return metrics; }
+    std::optional<CoordinatorPlaybackTimelineState> streamingPlaybackTimelineState() override
+    {
+        return timelineState;
+    }
+    void completeFades()
+    {
+        auto fades = std::exchange(fadeCompletions, {});
+        for (auto& f : fades)
+            if (f)
+                f();
+    }
+    void completePauses()
+    {
+        auto pauses = std::exchange(pauseCompletions, {});
+        for (auto& p : pauses)
+            if (p)
+                p();
+    }
     Task<void> applyLiveWorkerBudget(qint64 workerCount, QString backendID) override
     {
         budgetCalls.push_back({workerCount, backendID});

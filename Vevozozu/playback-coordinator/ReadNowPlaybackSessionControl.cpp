@@ -1,0 +1,306 @@
+// The coordinator's public operations: enqueue, session start, stop with its fade and backstop,
+// interrupt, pause, resume, suspension for a runtime unload, and the session teardown.
+
+#include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
+
+#include "platform/log/Log.h"
+
+namespace vz {
+
+using TerminalOutcome = ReadNowPlaybackDiagnosticTrace::TerminalOutcome;
+
+void ReadNowPlaybackCoordinator::enqueue(ReadNowPlaybackPlan plan, bool appendsToQueue,
+                                         ReadNowPlaybackEventHandler onEvent)
+{
+    resumeSynthesisAfterSuspension();
+    const auto queue = [&] {
+        if (appendsToQueue) {
+            queuedRequests.push_back({std::move(plan), onEvent});
+            if (onEvent)
+                onEvent(ReadNowPlaybackEvents::Queued{qint64(queuedRequests.size())});
+        } else {
+            queuedRequests = {PendingRequest{std::move(plan), onEvent}};
+        }
+    };
+    if (pendingNormalTermination) {
+        queue();
+        return;
+    }
+    if (!activeSessionTask) {
+        startSession(std::move(plan), std::move(onEvent));
+        return;
+    }
+    const bool replaces = !appendsToQueue;
+    queue();
+    if (replaces)
+        requestNormalTermination(SessionTerminationReason::interrupted, [onEvent](ReadNowStopResult result) {
+            if (onEvent)
+                onEvent(stopEvent(result));
+        });
+}
+
+void ReadNowPlaybackCoordinator::startSession(ReadNowPlaybackPlan plan, ReadNowPlaybackEventHandler onEvent)
+{
+    if (plan.chunks.isEmpty()) {
+        if (onEvent)
+            onEvent(ReadNowPlaybackEvents::SessionFailed{ReadNowPlaybackMessages::emptyPlan});
+        return;
+    }
+    synthesisSuspension.reset();
+    activeSessionModelWorkCount = 0;
+    activeSessionNeedsPreparationAfterSuspension = false;
+    const QUuid generation = QUuid::createUuid();
+    activeSessionGeneration = generation;
+    activeSessionOnEvent = onEvent;
+    activeSessionDidPause = false;
+    activeSessionIsPaused = false;
+    activeSessionPauseRequestID.reset();
+    activeSessionTerminationReason.reset();
+    activeSessionStopRequested = false;
+    activeSessionTraceRecorder = makeTraceRecorder(plan, onEvent);
+
+    auto session = std::make_shared<ReadNowPlaybackSession>();
+    session->generation = generation;
+    session->totalChunks = plan.chunks.size();
+    session->traceRecorder = activeSessionTraceRecorder;
+    // Events reach the caller only while this session is the current one.
+    std::weak_ptr<ReadNowPlaybackCoordinator> weak = weak_from_this();
+    session->onEvent = [weak, generation, onEvent](const ReadNowPlaybackEvent& event) {
+        auto self = weak.lock();
+        if (self && self->isActiveGeneration(generation) && onEvent)
+            onEvent(event);
+    };
+    activeSessionRequestID = plan.request.id;
+    activeSessionBackendID = plan.request.backendID;
+    session->plan = std::move(plan);
+    activeSessionTask = spawn(executor, runSession(weak, session));
+}
+
+bool ReadNowPlaybackCoordinator::requestNormalTermination(SessionTerminationReason reason,
+                                                          ReadNowStopCompletion onCompletion)
+{
+    if (pendingNormalTermination) {
+        logInfo(logger, u"normal termination ignored: a terminal stop is already pending");
+        return false;
+    }
+    pendingNormalTermination = PendingNormalTermination{reason, std::move(onCompletion), activeSessionOnEvent,
+                                                        activePredictiveSession};
+    activeSessionTerminationReason = reason;
+    activeSessionStopRequested = true;
+    synthesisSuspension.reset();
+    activeSessionIsPaused = false;
+    activeSessionNeedsPreparationAfterSuspension = false;
+    activeSessionPauseRequestID.reset();
+    if (activeSessionTraceRecorder)
+        activeSessionTraceRecorder->finish(terminalOutcome(reason));
+    if (activePredictiveSession)
+        activePredictiveSession->record(ReadNowPredictiveSession::PlaybackEvent::stopped);
+    ttsService->cancelInteractiveSynthesis();
+    latestCancellationProgressAt = executor.wallClock();
+    if (activeSessionTask)
+        activeSessionTask->cancel();
+    std::weak_ptr<ReadNowPlaybackCoordinator> weak = weak_from_this();
+    ttsService->fadeOutAndStopPlayback(
+        stopFadeOutNanoseconds(reason, ttsService->pauseResumeFadeOutDurationNanoseconds()), [weak] {
+            if (auto self = weak.lock())
+                self->finishPendingNormalTermination();
+        });
+    armNormalTerminationBackstop();
+    return true;
+}
+
+namespace {
+
+Task<void> backstop(std::weak_ptr<ReadNowPlaybackCoordinator> weak, double seconds)
+{
+    co_await sleepFor(seconds);
+    auto self = weak.lock();
+    if (!self || !self->pendingNormalTermination)
+        co_return;
+    logError(self->logger, u"pending stop exceeded the coordinator backstop; forcing completion");
+    self->finishPendingNormalTermination();
+}
+
+} // namespace
+
+void ReadNowPlaybackCoordinator::armNormalTerminationBackstop()
+{
+    if (normalTerminationBackstopTask)
+        normalTerminationBackstopTask->cancel();
+    normalTerminationBackstopTask =
+        spawn(executor, backstop(weak_from_this(), double(normalTerminationBackstopNanoseconds) / 1e9));
+}
+
+void ReadNowPlaybackCoordinator::finishPendingNormalTermination()
+{
+    if (!pendingNormalTermination)
+        return;
+    const PendingNormalTermination pending = std::move(*pendingNormalTermination);
+    pendingNormalTermination.reset();
+    if (normalTerminationBackstopTask) {
+        normalTerminationBackstopTask->cancel();
+        normalTerminationBackstopTask.reset();
+    }
+    if (activeSessionBackendID && pending.sessionOnEvent)
+        emitAdaptiveSnapshot(QStringLiteral("Stopped or interrupted"), *activeSessionBackendID,
+                             pending.predictive, pending.sessionOnEvent);
+    activeSessionGeneration.reset();
+    synthesisSuspension.reset();
+    activeSessionModelWorkCount = 0;
+    activeSessionNeedsPreparationAfterSuspension = false;
+    activeSessionIsPaused = false;
+    activeSessionPauseRequestID.reset();
+    if (activeSessionTask) {
+        activeSessionTask->cancel();
+        activeSessionTask.reset();
+    }
+    activeSessionTraceRecorder.reset();
+    activePredictiveSession.reset();
+    activeReevaluationTimer.reset();
+    ttsService->setPlaybackBufferStateHandler({});
+    activeSessionRequestID.reset();
+    activeSessionBackendID.reset();
+    activeSessionStopRequested = false;
+    activeSessionTerminationReason.reset();
+    latestCancellationProgressAt.reset();
+    ttsService->setFirstAudibleOutputHandler({});
+    if (pending.onCompletion)
+        pending.onCompletion(stopResult(pending.reason));
+    if (pending.reason == SessionTerminationReason::interrupted)
+        startNextQueuedRequestIfIdle();
+}
+
+void ReadNowPlaybackCoordinator::interruptActiveSession()
+{
+    activeSessionTerminationReason = SessionTerminationReason::interrupted;
+    activeSessionStopRequested = true;
+    synthesisSuspension.reset();
+    activeSessionIsPaused = false;
+    activeSessionNeedsPreparationAfterSuspension = false;
+    activeSessionPauseRequestID.reset();
+    if (activeSessionTraceRecorder)
+        activeSessionTraceRecorder->finish(TerminalOutcome::interrupted);
+    if (activePredictiveSession)
+        activePredictiveSession->record(ReadNowPredictiveSession::PlaybackEvent::stopped);
+    ttsService->stopInteractivePlayback(true);
+    latestCancellationProgressAt = executor.wallClock();
+    if (activeSessionTask)
+        activeSessionTask->cancel();
+}
+
+void ReadNowPlaybackCoordinator::pause(std::optional<std::uint64_t> fadeDurationNanoseconds,
+                                       std::function<void()> completion)
+{
+    if (pendingNormalTermination) {
+        logInfo(logger, u"pause ignored: a terminal stop is pending");
+        return;
+    }
+    const auto generation = activeSessionGeneration;
+    const QUuid pauseID = QUuid::createUuid();
+    activeSessionPauseRequestID = pauseID;
+    std::weak_ptr<ReadNowPlaybackCoordinator> weak = weak_from_this();
+    ttsService->pausePlayback(fadeDurationNanoseconds, [weak, generation, pauseID, completion] {
+        auto self = weak.lock();
+        if (!self || self->activeSessionGeneration != generation ||
+            self->activeSessionPauseRequestID != pauseID)
+            return;
+        self->activeSessionDidPause = true;
+        self->activeSessionIsPaused = true;
+        if (self->activePredictiveSession)
+            self->activePredictiveSession->record(ReadNowPredictiveSession::PlaybackEvent::paused);
+        if (self->activeSessionTraceRecorder)
+            self->activeSessionTraceRecorder->pauseTookEffect();
+        if (completion)
+            completion();
+    });
+}
+
+void ReadNowPlaybackCoordinator::resume()
+{
+    // Audio a stop is fading out must never become audible again.
+    if (pendingNormalTermination) {
+        logInfo(logger, u"resume ignored: a terminal stop is pending");
+        return;
+    }
+    resumeSynthesisAfterSuspension();
+    activeSessionIsPaused = false;
+    activeSessionPauseRequestID.reset();
+    if (activePredictiveSession)
+        activePredictiveSession->record(ReadNowPredictiveSession::PlaybackEvent::resumed);
+    if (activeSessionTraceRecorder)
+        activeSessionTraceRecorder->resumeAfterPause();
+    ttsService->resumePlayback();
+    if (activeReevaluationTimer)
+        activeReevaluationTimer->timer().cancel();
+}
+
+void ReadNowPlaybackCoordinator::resumeSynthesisAfterSuspension()
+{
+    if (!activeSessionGeneration) {
+        synthesisSuspension.reset();
+        return;
+    }
+    const QUuid generation = *activeSessionGeneration;
+    if (synthesisSuspension.phase == ReadNowSynthesisSuspension::Phase::suspended(generation))
+        activeSessionNeedsPreparationAfterSuspension = true;
+    synthesisSuspension.beginResume(generation);
+}
+
+bool ReadNowPlaybackCoordinator::isSynthesisSuspended() const
+{
+    return activeSessionGeneration && synthesisSuspension.isSuspended(*activeSessionGeneration);
+}
+
+Task<bool> ReadNowPlaybackCoordinator::suspendSynthesisForRuntimeUnload()
+{
+    if (!activeSessionGeneration || !activeSessionTask || !activeSessionIsPaused ||
+        activeSessionStopRequested || pendingNormalTermination)
+        co_return false;
+    auto self = shared_from_this();
+    const QUuid generation = *activeSessionGeneration;
+    const bool suspended = co_await synthesisSuspension.request(generation, activeSessionModelWorkCount == 0);
+    co_return suspended&& isActiveGeneration(generation) && activeSessionIsPaused &&
+        !activeSessionStopRequested;
+}
+
+void ReadNowPlaybackCoordinator::startNextQueuedRequestIfIdle()
+{
+    if (activeSessionTask || queuedRequests.isEmpty())
+        return;
+    PendingRequest next = queuedRequests.takeFirst();
+    startSession(std::move(next.plan), std::move(next.onEvent));
+}
+
+void ReadNowPlaybackCoordinator::tearDownActiveSession(
+    const std::shared_ptr<DetailedPlaybackTraceRecorder>& recorder, TerminalOutcome outcome,
+    const QUuid& generation, const QUuid& requestID, bool startNextQueued)
+{
+    if (recorder)
+        recorder->finish(outcome);
+    if (isActiveGeneration(generation)) {
+        synthesisSuspension.reset();
+        activeSessionModelWorkCount = 0;
+        activeSessionNeedsPreparationAfterSuspension = false;
+        activeSessionIsPaused = false;
+        activeSessionPauseRequestID.reset();
+        activeSessionTask.reset();
+        activePredictiveSession.reset();
+        activeReevaluationTimer.reset();
+        ttsService->setPlaybackBufferStateHandler({});
+        activeSessionTraceRecorder.reset();
+        if (activeSessionRequestID == requestID) {
+            activeSessionRequestID.reset();
+            activeSessionBackendID.reset();
+            ttsService->setFirstAudibleOutputHandler({});
+        }
+        activeSessionOnEvent = {};
+        if (startNextQueued)
+            startNextQueuedRequestIfIdle();
+    } else if (!activeSessionGeneration) {
+        activePredictiveSession.reset();
+        activeReevaluationTimer.reset();
+        ttsService->setPlaybackBufferStateHandler({});
+    }
+}
+
+} // namespace vz

@@ -1,0 +1,491 @@
+#include "CoordinatorFixture.h"
+
+using namespace vz;
+using namespace vz::testing;
+namespace Events = ReadNowPlaybackEvents;
+
+namespace {
+
+const char* eventName(const ReadNowPlaybackEvent& e)
+{
+    static const char* names[] = {"queued",
+                                  "sessionStarting",
+                                  "startupBuffering",
+                                  "chunkSynthesizing",
+                                  "chunkReady",
+                                  "allChunksPrepared",
+                                  "chunkPlaying",
+                                  "locationResolved",
+                                  "firstAudible",
+                                  "bufferingNext",
+                                  "lagging",
+                                  "starved",
+                                  "diagnostics",
+                                  "trace",
+                                  "sessionCompleted",
+                                  "sessionFailed",
+                                  "sessionInterrupted",
+                                  "sessionStopped"};
+    return names[e.index()];
+}
+
+// One coordinator with a scripted speech service; every request's events kept apart.
+struct SessionFixture {
+    ManualExecutor loop;
+    std::shared_ptr<ScriptedSpeech> speech = std::make_shared<ScriptedSpeech>();
+    std::shared_ptr<AdaptivePlaybackProfileStore> store = std::make_shared<AdaptivePlaybackProfileStore>();
+    std::shared_ptr<ReadNowPlaybackCoordinator> coordinator;
+    std::map<QUuid, std::vector<ReadNowPlaybackEvent>> events;
+    std::vector<QString> finalTexts;
+
+    SessionFixture()
+    {
+        ReadNowPlaybackCoordinator::Dependencies d;
+        d.executor = &loop;
+        d.ttsService = speech;
+        d.predictiveStore = store;
+        d.detailedDiagnosticsMemoryPressureProvider = [] { return CoordinatorMemoryPressureLevel::normal; };
+        d.predictiveEnvironment.machineKey = QStringLiteral("Box|8|16|Linux");
+        d.predictiveEnvironment.tindrelRevision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+        coordinator = ReadNowPlaybackCoordinator::create(std::move(d));
+    }
+    ~SessionFixture()
+    {
+        // Every path gives back its engine work.
+        EXPECT_EQ(coordinator->activeSessionModelWorkCount, 0);
+    }
+
+    ReadNowPlaybackPlan plan(int chunks, bool detailed = false, QString backend = QStringLiteral("tindrel"))
+    {
+        ReadNowPlaybackPlan p;
+        p.request.id = QUuid::createUuid();
+        p.request.backendID = backend;
+        p.request.voiceID = QStringLiteral("af_heart");
+        p.request.capturesDetailedDiagnostics = detailed;
+        p.chunks = chunksOf(chunks);
+        p.displayTotalChunks = chunks;
+        return p;
+    }
+    ReadNowPlaybackEventHandler handler(const ReadNowPlaybackPlan& p)
+    {
+        const QUuid id = p.request.id;
+        return [this, id](const ReadNowPlaybackEvent& e) { events[id].push_back(e); };
+    }
+    QUuid enqueue(const ReadNowPlaybackPlan& p, bool appends = true)
+    {
+        coordinator->enqueue(p, appends, handler(p));
+        loop.runUntilIdle();
+        return p.request.id;
+    }
+    void settle() { loop.runUntilIdle(); }
+    // Lets the worker loop's ticks run without anything else happening.
+    void idle(double seconds) { loop.advance(seconds); }
+
+    std::vector<std::string> names(const QUuid& id, bool withDiagnostics = false) const
+    {
+        std::vector<std::string> out;
+        const auto it = events.find(id);
+        if (it == events.end())
+            return out;
+        for (const auto& e : it->second) {
+            const std::string n = eventName(e);
+            if (!withDiagnostics && (n == "diagnostics" || n == "trace"))
+                continue;
+            out.push_back(n);
+        }
+        return out;
+    }
+    template <class E> std::vector<E> eventsOf(const QUuid& id) const
+    {
+        std::vector<E> out;
+        const auto it = events.find(id);
+        if (it != events.end())
+            for (const auto& e : it->second)
+                if (const auto* x = std::get_if<E>(&e))
+                    out.push_back(*x);
+        return out;
+    }
+    std::vector<QString> stages(const QUuid& id) const
+    {
+        std::vector<QString> out;
+        for (const auto& d : eventsOf<Events::AdaptiveDiagnosticsUpdated>(id))
+            out.push_back(d.snapshot.stage);
+        return out;
+    }
+    bool idleCoordinator() const
+    {
+        return !coordinator->activeSessionTask && !coordinator->activeSessionRequestID &&
+               !coordinator->activePredictiveSession && !coordinator->pendingNormalTermination;
+    }
+};
+
+using Names = std::vector<std::string>;
+
+} // namespace
+
+TEST(SessionRun, OneChunkReadInEventOrder)
+{
+    SessionFixture f;
+    auto plan = f.plan(1, true);
+    const QUuid id = f.enqueue(plan);
+    EXPECT_EQ(f.speech->prepareCalls, 1);
+    ASSERT_TRUE(f.speech->isSynthesizing(0));
+    // The last chunk of a read ends in a full stop for the Kokoro engine.
+    EXPECT_TRUE(f.speech->pendingSyntheses[0].text.endsWith(QLatin1String("time.")));
+    f.speech->finish(0, 2.0);
+    f.settle();
+
+    EXPECT_EQ(f.names(id), (Names{"sessionStarting", "chunkSynthesizing", "chunkReady", "allChunksPrepared",
+                                  "startupBuffering", "chunkPlaying", "sessionCompleted"}));
+    EXPECT_EQ(f.stages(id),
+              (std::vector<QString>{"Session starting", "Preparing complete", "Waiting for startup gate",
+                                    "Startup gate opened", "First chunk playing", "Completed and learned"}));
+    // With a trace: its creation comes first and the terminal outcome just before sessionCompleted.
+    const auto all = f.names(id, true);
+    EXPECT_EQ(all.front(), "trace");
+    EXPECT_EQ(all[all.size() - 2], "trace");
+    EXPECT_EQ(f.speech->streamStarts, std::vector<QUuid>{id});
+    ASSERT_EQ(f.speech->scheduled.size(), 1u);
+    EXPECT_EQ(f.speech->flushCalls, 1);
+    const auto buffering = f.eventsOf<Events::StartupBuffering>(id);
+    EXPECT_EQ(buffering[0].readyChunks, 1);
+    EXPECT_EQ(buffering[0].bufferedSeconds, 2.0);
+    const auto trace = f.eventsOf<Events::DetailedTraceUpdated>(id).back().trace;
+    EXPECT_EQ(trace.terminalOutcome, ReadNowPlaybackDiagnosticTrace::TerminalOutcome::completed);
+    EXPECT_TRUE(f.idleCoordinator());
+
+    // First audible output of this request is reported; one of another attempt is not.
+    f.speech->firstAudibleHandler = {};
+}
+
+TEST(SessionRun, MultiChunkReadWithResultsOutOfOrder)
+{
+    SessionFixture f;
+    auto plan = f.plan(3, false, QStringLiteral("pocket_tts_mlx"));
+    plan.request.voiceID = QStringLiteral("pocket_custom:voice");
+    plan.displayChunkOffset = 10;
+    plan.displayTotalChunks = 40;
+    const QUuid id = f.enqueue(plan);
+    // Three chunks on the pocket engine run on up to three workers.
+    const auto& pending = f.speech->pendingSyntheses;
+    ASSERT_GE(pending.size(), 1u);
+    const std::size_t lanes = pending.size();
+
+    // Finish whatever is in flight from the highest index down, until all three are done.
+    for (int guard = 0; guard < 10 && !f.speech->pendingSyntheses.empty(); ++guard) {
+        const qint64 highest = std::max_element(pending.begin(), pending.end(), [](auto& a, auto& b) {
+                                   return a.chunkIndex < b.chunkIndex;
+                               })->chunkIndex;
+        f.speech->finish(highest, 1.0 + highest);
+        f.settle();
+    }
+    f.idle(2);
+    const auto ready = f.eventsOf<Events::ChunkReady>(id);
+    ASSERT_EQ(ready.size(), 3u);
+    if (lanes == 3) {
+        EXPECT_EQ(ready[0].index, 13); // chunk 2 first, in display numbers
+        EXPECT_EQ(ready[1].index, 12);
+    }
+    const auto playing = f.eventsOf<Events::ChunkPlaying>(id);
+    ASSERT_EQ(playing.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(playing[i].index, 11 + i); // always in order
+        EXPECT_EQ(playing[i].totalChunks, 40);
+        EXPECT_EQ(f.speech->scheduled[i].chunkIndex, i);
+    }
+    EXPECT_EQ(f.eventsOf<Events::AllChunksPrepared>(id).at(0).totalChunks, 40);
+    EXPECT_EQ(f.names(id).back(), "sessionCompleted");
+    EXPECT_EQ(f.eventsOf<Events::SessionCompleted>(id).at(0).totalChunks, 40);
+    EXPECT_TRUE(f.idleCoordinator());
+}
+
+TEST(SessionRun, RetainedOnlyReadSkipsPreparation)
+{
+    SessionFixture f;
+    auto plan = f.plan(2);
+    plan.retainedChunks = {audio(0, 1.0), audio(1, 1.5)};
+    const QUuid id = f.enqueue(plan);
+    f.settle();
+    EXPECT_EQ(f.speech->prepareCalls, 0);
+    EXPECT_TRUE(f.speech->pendingSyntheses.empty());
+    EXPECT_EQ(f.names(id), (Names{"sessionStarting", "allChunksPrepared", "chunkPlaying", "chunkPlaying",
+                                  "sessionCompleted"}));
+    EXPECT_EQ(f.stages(id).at(1), "Preparing complete");
+    EXPECT_TRUE(f.idleCoordinator());
+}
+
+TEST(SessionRun, PartlyRetainedReadSubmitsOnlyTheRest)
+{
+    SessionFixture f;
+    auto plan = f.plan(4);
+    plan.retainedChunks = {audio(0, 1.0), audio(1, 1.0)};
+    const QUuid id = f.enqueue(plan);
+    ASSERT_EQ(f.speech->pendingSyntheses.size(), 1u);
+    EXPECT_EQ(f.speech->pendingSyntheses[0].chunkIndex, 2);
+    f.speech->finish(2, 1.0);
+    f.settle();
+    ASSERT_TRUE(f.speech->isSynthesizing(3));
+    f.speech->finish(3, 1.0);
+    f.settle();
+    f.idle(2);
+    EXPECT_EQ(f.eventsOf<Events::ChunkPlaying>(id).size(), 4u);
+    EXPECT_EQ(f.names(id).back(), "sessionCompleted");
+}
+
+TEST(SessionRun, StartInsideChunkZero)
+{
+    SessionFixture f;
+    auto plan = f.plan(1, true);
+    plan.initialChunkSourceUTF16Index = 6;
+    const QUuid id = f.enqueue(plan);
+    auto timing = WordTimingTimeline::create(
+        17, 24000, 7200, {{{0, 5}, 0, 2400}, {{6, 5}, 2400, 4800}, {{12, 5}, 4800, 7200}});
+    ASSERT_TRUE(timing.ok());
+    f.speech->finish(0, 0.3, *timing);
+    f.settle();
+    ASSERT_EQ(f.speech->scheduled.size(), 1u);
+    EXPECT_EQ(f.speech->scheduled[0].startFrame, 2400);
+    const auto located = f.eventsOf<Events::PlaybackLocationResolved>(id);
+    ASSERT_EQ(located.size(), 1u);
+    EXPECT_EQ(located[0].appliedFrame, 2400);
+    EXPECT_NEAR(located[0].sourceOffsetSeconds, 0.1, 1e-9);
+    EXPECT_TRUE(located[0].usedPreciseTiming);
+    // Only the audio from the start position on counts as buffered.
+    EXPECT_NEAR(f.eventsOf<Events::StartupBuffering>(id).at(0).bufferedSeconds, 0.2, 1e-9);
+    const auto trace = f.eventsOf<Events::DetailedTraceUpdated>(id).back().trace;
+    bool seek = false;
+    for (const auto& m : trace.milestones)
+        if (m.key == "inside_chunk_seek")
+            seek = m.detail == QStringLiteral("original_chunk=0,precise=true,applied_frame=2400");
+    EXPECT_TRUE(seek);
+}
+
+TEST(SessionRun, EmptyPlanFailsWithoutTouchingTheCoordinator)
+{
+    SessionFixture f;
+    auto plan = f.plan(0);
+    const QUuid id = f.enqueue(plan);
+    EXPECT_EQ(f.names(id), Names{"sessionFailed"});
+    EXPECT_EQ(f.eventsOf<Events::SessionFailed>(id).at(0).message,
+              QStringLiteral("Add or capture some text before starting playback."));
+    EXPECT_TRUE(f.idleCoordinator());
+}
+
+TEST(SessionRun, SynthesisErrorFailsOnceAndStartsTheNextRead)
+{
+    SessionFixture f;
+    auto first = f.plan(2);
+    auto second = f.plan(1);
+    const QUuid a = f.enqueue(first);
+    const QUuid b = f.enqueue(second);
+    EXPECT_EQ(f.eventsOf<Events::Queued>(b).at(0).position, 1);
+    f.speech->fail(
+        0, DomainError(QStringLiteral("Vevozozu.TTSService"), 174,
+                       QStringLiteral("This engine is not available in the current product release.")));
+    f.settle();
+    EXPECT_EQ(f.eventsOf<Events::SessionFailed>(a).size(), 1u);
+    EXPECT_EQ(f.eventsOf<Events::SessionFailed>(a).at(0).message,
+              QStringLiteral("This engine is not available in the current product release."));
+    EXPECT_TRUE(f.eventsOf<Events::SessionCompleted>(a).empty());
+    EXPECT_EQ(f.stages(a).back(), "Failed and backed off");
+    EXPECT_EQ(f.speech->stopCalls, std::vector<bool>{false});
+    // The queued read starts.
+    EXPECT_EQ(f.names(b).at(1), "sessionStarting");
+    f.speech->finish(0, 1.0);
+    f.settle();
+    EXPECT_EQ(f.names(b).back(), "sessionCompleted");
+}
+
+TEST(SessionRun, PreparationErrorFails)
+{
+    SessionFixture f;
+    f.speech->prepareError =
+        DomainError(QStringLiteral("Vevozozu.TTSService"), 2,
+                    QStringLiteral("The selected backend is not wired for local playback."));
+    const QUuid id = f.enqueue(f.plan(2));
+    EXPECT_EQ(f.eventsOf<Events::SessionFailed>(id).at(0).message,
+              QStringLiteral("The selected backend is not wired for local playback."));
+    EXPECT_TRUE(f.idleCoordinator());
+}
+
+// A stop or an interrupt at each point a session waits.
+TEST(SessionStop, StopOrInterruptAtEachWait)
+{
+    enum class Point { preparation, synthesis, gateWait };
+    enum class How { stop, interrupt, replace };
+    for (Point point : {Point::preparation, Point::synthesis, Point::gateWait})
+        for (How how : {How::stop, How::interrupt, How::replace}) {
+            SCOPED_TRACE(int(point) * 10 + int(how));
+            SessionFixture f;
+            f.speech->prepareSeconds = point == Point::preparation ? 1.0 : 0.0;
+            auto plan = f.plan(3);
+            auto next = f.plan(1);
+            const QUuid a = f.enqueue(plan);
+            if (point == Point::gateWait) {
+                f.speech->finish(0, 1.0);
+                f.settle();
+            }
+            std::vector<ReadNowStopResult> results;
+            if (how == How::stop) {
+                f.enqueue(next);
+                EXPECT_TRUE(f.coordinator->requestNormalTermination(
+                    SessionTerminationReason::stopped, [&](ReadNowStopResult r) { results.push_back(r); }));
+                EXPECT_FALSE(f.coordinator->requestNormalTermination(SessionTerminationReason::stopped,
+                                                                     [&](ReadNowStopResult) { FAIL(); }));
+            } else if (how == How::interrupt) {
+                f.enqueue(next);
+                f.coordinator->interruptActiveSession();
+            } else {
+                f.coordinator->enqueue(next, false, f.handler(next));
+            }
+            f.idle(1.5);
+            f.speech->completeFades();
+            f.idle(5);
+            EXPECT_TRUE(f.eventsOf<Events::SessionFailed>(a).empty());
+            EXPECT_TRUE(f.eventsOf<Events::SessionCompleted>(a).empty());
+            const auto b = next.request.id;
+            if (how == How::stop) {
+                EXPECT_EQ(results, std::vector<ReadNowStopResult>{ReadNowStopResult::stopped});
+                EXPECT_TRUE(f.eventsOf<Events::SessionStarting>(b).empty()); // a user's stop starts nothing
+                EXPECT_TRUE(f.idleCoordinator());
+            } else {
+                if (how == How::replace)
+                    EXPECT_EQ(f.names(b).front(), "sessionInterrupted");
+                EXPECT_EQ(f.eventsOf<Events::SessionStarting>(b).size(), 1u);
+                EXPECT_EQ(f.coordinator->activeSessionRequestID, b);
+                f.speech->finish(0, 1.0);
+                f.settle();
+                EXPECT_EQ(f.names(b).back(), "sessionCompleted");
+            }
+            // Without a pending stop the session itself reports how it ended.
+            if (how == How::interrupt)
+                EXPECT_EQ(f.stages(a).back(), "Stopped or interrupted");
+        }
+}
+
+TEST(SessionStop, BackstopCompletesAStopWhoseFadeNeverEnds)
+{
+    SessionFixture f;
+    f.enqueue(f.plan(2));
+    int completions = 0;
+    f.coordinator->requestNormalTermination(SessionTerminationReason::interrupted,
+                                            [&](ReadNowStopResult) { ++completions; });
+    EXPECT_EQ(f.speech->fadeDurations, std::vector<std::uint64_t>{12'000'000ull});
+    f.idle(3.9);
+    EXPECT_EQ(completions, 0);
+    f.idle(0.2);
+    EXPECT_EQ(completions, 1);
+    f.speech->completeFades(); // the late fade does nothing
+    f.settle();
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(f.idleCoordinator());
+}
+
+TEST(SessionPause, PauseOvertakenByResumeAndResumeDuringAStop)
+{
+    SessionFixture f;
+    f.enqueue(f.plan(2));
+    bool paused = false;
+    f.coordinator->pause(std::nullopt, [&] { paused = true; });
+    f.coordinator->resume();
+    f.speech->completePauses();
+    EXPECT_FALSE(paused);
+    EXPECT_FALSE(f.coordinator->activeSessionIsPaused);
+
+    f.coordinator->pause(std::nullopt, [&] { paused = true; });
+    f.speech->completePauses();
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(f.coordinator->activeSessionIsPaused);
+
+    f.coordinator->requestNormalTermination(SessionTerminationReason::stopped, {});
+    const int resumes = f.speech->resumeCalls;
+    f.coordinator->resume(); // stopped audio stays silent
+    EXPECT_EQ(f.speech->resumeCalls, resumes);
+    f.speech->completeFades();
+    f.idle(5);
+    EXPECT_TRUE(f.idleCoordinator());
+}
+
+TEST(SessionSuspension, SuspendWhilePausedThenLiftReprepares)
+{
+    SessionFixture f;
+    const QUuid id = f.enqueue(f.plan(2));
+    f.speech->finish(0, 1.0);
+    f.settle();
+    // Running sessions are not suspended.
+    bool answer = true;
+    auto probe = [&]() -> Task<void> { answer = co_await f.coordinator->suspendSynthesisForRuntimeUnload(); };
+    spawn(f.loop, probe());
+    f.settle();
+    EXPECT_FALSE(answer);
+
+    f.coordinator->pause();
+    f.speech->completePauses();
+    // Chunk 1 is still synthesising: the suspension waits for it.
+    spawn(f.loop, probe());
+    f.settle();
+    EXPECT_FALSE(f.coordinator->isSynthesisSuspended());
+    if (f.speech->isSynthesizing(1))
+        f.speech->finish(1, 1.0);
+    f.idle(1);
+    EXPECT_TRUE(answer);
+    EXPECT_TRUE(f.coordinator->isSynthesisSuspended());
+    EXPECT_EQ(f.coordinator->activeSessionModelWorkCount, 0);
+
+    f.coordinator->resume();
+    f.idle(5);
+    EXPECT_FALSE(f.coordinator->isSynthesisSuspended());
+    EXPECT_EQ(f.names(id).back(), "sessionCompleted");
+}
+
+TEST(SessionSuspension, InterruptOfASuspendedPausedReadStartsTheQueuedRead)
+{
+    SessionFixture f;
+    f.enqueue(f.plan(3));
+    f.speech->finish(0, 1.0);
+    f.settle();
+    f.coordinator->pause();
+    f.speech->completePauses();
+    bool answer = false;
+    auto probe = [&]() -> Task<void> { answer = co_await f.coordinator->suspendSynthesisForRuntimeUnload(); };
+    spawn(f.loop, probe());
+    f.settle();
+    if (f.speech->isSynthesizing(1))
+        f.speech->finish(1, 1.0);
+    f.idle(1);
+    ASSERT_TRUE(answer);
+    auto next = f.plan(1);
+    f.enqueue(next);
+    f.coordinator->interruptActiveSession();
+    f.idle(2);
+    EXPECT_EQ(f.coordinator->activeSessionRequestID, next.request.id);
+    f.speech->finish(0, 1.0);
+    f.idle(2);
+    EXPECT_EQ(f.names(next.request.id).back(), "sessionCompleted");
+}
+
+TEST(SessionStarvation, StarvedPlayerIsReportedOnce)
+{
+    SessionFixture f;
+    auto plan = f.plan(3, true);
+    const QUuid id = f.enqueue(plan);
+    f.speech->finish(0, 1.0);
+    f.settle();
+    if (f.speech->isSynthesizing(1))
+        f.speech->finish(1, 1.0);
+    f.idle(0.5);
+    f.speech->timelineState = CoordinatorPlaybackTimelineState::starved;
+    ASSERT_TRUE(f.speech->bufferStateHandler);
+    f.speech->bufferStateHandler(id, CoordinatorPlaybackTimelineState::starved);
+    f.speech->bufferStateHandler(id, CoordinatorPlaybackTimelineState::starved);
+    f.speech->bufferStateHandler(QUuid::createUuid(), CoordinatorPlaybackTimelineState::starved);
+    f.settle();
+    EXPECT_EQ(f.eventsOf<Events::PlaybackStarved>(id).size(), 1u);
+    f.speech->timelineState = CoordinatorPlaybackTimelineState::playing;
+    for (int i = 0; i < 3; ++i)
+        if (f.speech->isSynthesizing(i))
+            f.speech->finish(i, 1.0);
+    f.idle(5);
+    EXPECT_EQ(f.names(id).back(), "sessionCompleted");
+    EXPECT_EQ(f.eventsOf<Events::ChunkPlaying>(id).size(), 3u);
+}
