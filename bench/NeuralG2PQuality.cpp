@@ -77,8 +77,15 @@ int main(int argc, char** argv)
     std::vector<g2ptrain::Entry> words;
     const auto wanted = candidates.empty() ? g2p_split::Part::test : g2p_split::Part::reranker;
     for (auto& e : g2ptrain::loadLexicon(lexicon))
-        if (e.part == wanted && words.size() < limit)
+        if (e.part == wanted)
             words.push_back(std::move(e));
+    // An evenly spread sample, not the alphabet's first letters.
+    if (words.size() > limit && limit > 0) {
+        std::vector<g2ptrain::Entry> sample;
+        for (size_t i = 0; i < limit; ++i)
+            sample.push_back(words[i * words.size() / limit]);
+        words = std::move(sample);
+    }
     if (words.empty() || !Drovine::fromDirectory(data)) {
         std::cerr << "no words or no model in " << data.toStdString() << "\n";
         return 1;

@@ -9,7 +9,8 @@ struct Options {
     std::filesystem::path out;        // payload data folder
     std::filesystem::path candidates; // reranker training data (n-best candidates)
     int seed = 20260323;
-    int epochs = 3;
+    int epochs = 2;
+    int stopAfter = 0; // epochs to run of the schedule; 0 runs them all
     int batchSize = 256;
     int threads = 4;
     double learningRate = 2e-3;

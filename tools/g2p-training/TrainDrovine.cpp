@@ -387,6 +387,10 @@ int trainDrovine(const Options& o)
                   << lossSum / double(batches.size()) << " held-out greedy word accuracy "
                   << greedyAccuracy(net, test, 500) << " (" << minutes << " min)\n";
         save(epoch + 1);
+        // The learning rate follows the schedule of all epochs; stopping early keeps a model
+        // that is not fully annealed, for a shorter run.
+        if (o.stopAfter > 0 && epoch + 1 >= o.stopAfter)
+            break;
     }
 
     return 0;

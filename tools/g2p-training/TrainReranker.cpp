@@ -282,6 +282,22 @@ int trainReranker(const Options& o)
         }
     }
 
+    {
+        // Start from the rescoring the model does without a reranker (log-probability plus 0.35
+        // times the trigram score): two hidden units carry the normalised features through the
+        // rectifier, so training refines that ranking instead of learning it from nothing.
+        torch::NoGradGuard guard;
+        net.fc1W.mul_(0.1);
+        net.fc2W.mul_(0.1);
+        for (int f = 0; f < 2; ++f) {
+            net.fc1W[f].zero_();
+            net.fc1W[f][C + f].fill_(1.0);
+            net.fc1B[f].fill_(10.0);
+        }
+        net.fc2W[0][0].fill_(net.featStd[0].item<float>());
+        net.fc2W[0][1].fill_(0.35 * net.featStd[1].item<float>());
+    }
+
     std::vector<size_t> offset(groups.size());
     size_t total = 0;
     for (size_t g = 0; g < groups.size(); ++g) {
@@ -317,6 +333,7 @@ int trainReranker(const Options& o)
         return exactRate(groups, idx, s, offset);
     };
 
+    std::cerr << "reranker: check words exact before training " << evaluate(dev) << "\n";
     torch::optim::Adam opt(net.parameters(), torch::optim::AdamOptions(o.learningRate).weight_decay(1e-5));
     const size_t batchWords = size_t(o.batchSize);
     const size_t totalSteps = (train.size() + batchWords - 1) / batchWords * size_t(o.epochs);

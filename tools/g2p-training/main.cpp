@@ -12,17 +12,17 @@
 int main(int argc, char** argv)
 {
     if (argc < 2 || (std::strcmp(argv[1], "drovine") != 0 && std::strcmp(argv[1], "reranker") != 0)) {
-        std::cerr
-            << "usage: g2p-train drovine --lexicon DIR --out DIR [--epochs N] [--seed N] [--threads N]\n"
-               "       g2p-train reranker --candidates FILE --out DIR [--epochs N] [--seed N]\n";
+        std::cerr << "usage: g2p-train drovine --lexicon DIR --out DIR [--epochs N] [--stop-after N] [--seed "
+                     "N]\n                         [--threads N]\n"
+                     "       g2p-train reranker --candidates FILE --out DIR [--epochs N] [--seed N]\n";
         return 2;
     }
     g2ptrain::Options o;
     const bool reranker = std::strcmp(argv[1], "reranker") == 0;
     if (reranker) {
-        o.epochs = 8;
+        o.epochs = 2;
         o.batchSize = 64; // words per batch, each with its candidates
-        o.learningRate = 2e-3;
+        o.learningRate = 5e-4;
     }
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
@@ -35,6 +35,8 @@ int main(int argc, char** argv)
             o.candidates = value;
         else if (key == "--epochs")
             o.epochs = std::atoi(value);
+        else if (key == "--stop-after")
+            o.stopAfter = std::atoi(value);
         else if (key == "--seed")
             o.seed = std::atoi(value);
         else if (key == "--threads")
