@@ -1,0 +1,152 @@
+// Quality of the trained neural fallback, through the inference code, on the held-out part of
+// the dictionary: word accuracy and phoneme error rate for greedy decoding, beam 8, and beam 8
+// rescored with the trigram model and the reranker.
+//   vz_neural_g2p_quality --data DIR --lexicon DIR [--limit N] [--threads N]
+// With --candidates FILE it writes the reranker's training data instead: the rescoring n-best
+// list of every word of the reranker part, with log-probability, trigram score and distance.
+#include "neural-g2p/Drovine.h"
+#include "neural-g2p/DrovineText.h"
+#include "tools/g2p-training/Lexicon.h"
+
+#include <QString>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+
+using namespace vz;
+
+namespace {
+
+struct Tally {
+    size_t words = 0, correct = 0, correctNoStress = 0;
+    int64_t errors = 0, length = 0, errorsNoStress = 0, lengthNoStress = 0;
+    void add(const QString& got, const QString& want)
+    {
+        auto strip = [](QString s) { return s.remove(QChar(0x02C8)).remove(QChar(0x02CC)); };
+        ++words;
+        correct += got == want;
+        errors += editDistance(got, want);
+        length += want.size();
+        const QString g = strip(got), w = strip(want);
+        correctNoStress += g == w;
+        errorsNoStress += editDistance(g, w);
+        lengthNoStress += w.size();
+    }
+    void merge(const Tally& o)
+    {
+        words += o.words;
+        correct += o.correct;
+        correctNoStress += o.correctNoStress;
+        errors += o.errors;
+        length += o.length;
+        errorsNoStress += o.errorsNoStress;
+        lengthNoStress += o.lengthNoStress;
+    }
+    void print(const char* name, double seconds) const
+    {
+        std::printf("%-34s word accuracy %5.1f %%  PER %5.2f %%  | without stress: %5.1f %%  PER %5.2f %%  | "
+                    "%.2f ms/word\n",
+                    name, 100.0 * double(correct) / double(words), 100.0 * double(errors) / double(length),
+                    100.0 * double(correctNoStress) / double(words),
+                    100.0 * double(errorsNoStress) / double(lengthNoStress),
+                    1000.0 * seconds / double(words));
+    }
+};
+
+const char* argument(int argc, char** argv, const char* key, const char* fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == key)
+            return argv[i + 1];
+    return fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QString data = QString::fromLocal8Bit(argument(argc, argv, "--data", VZ_NEURAL_G2P_DATA_DIR));
+    const std::string lexicon = argument(argc, argv, "--lexicon", VZ_LEXICON_PAYLOAD_DIR);
+    const std::string candidates = argument(argc, argv, "--candidates", "");
+    const size_t limit = std::stoul(argument(argc, argv, "--limit", "1000000"));
+    const int threads = std::max(1, std::stoi(argument(argc, argv, "--threads", "4")));
+
+    std::vector<g2ptrain::Entry> words;
+    const auto wanted = candidates.empty() ? g2p_split::Part::test : g2p_split::Part::reranker;
+    for (auto& e : g2ptrain::loadLexicon(lexicon))
+        if (e.part == wanted)
+            words.push_back(std::move(e));
+    // An evenly spread sample, not the alphabet's first letters.
+    if (words.size() > limit && limit > 0) {
+        std::vector<g2ptrain::Entry> sample;
+        for (size_t i = 0; i < limit; ++i)
+            sample.push_back(words[i * words.size() / limit]);
+        words = std::move(sample);
+    }
+    if (words.empty() || !Drovine::fromDirectory(data)) {
+        std::cerr << "no words or no model in " << data.toStdString() << "\n";
+        return 1;
+    }
+
+    if (!candidates.empty()) {
+        std::vector<std::string> lines(words.size());
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t)
+            pool.emplace_back([&, t] {
+                auto model = Drovine::fromDirectory(data);
+                for (size_t i = size_t(t); i < words.size(); i += size_t(threads)) {
+                    const QString word = QString::fromStdString(words[i].word);
+                    const QString truth = QString::fromStdString(words[i].phonemes);
+                    for (const auto& entry : model->predictNBestScored(word, 8, 0.0f, 1.5f)) {
+                        char numbers[64];
+                        std::snprintf(numbers, sizeof numbers, "%.6g\t%.6g\t%lld", double(entry.logProb),
+                                      double(model->trigramScore(entry.text)),
+                                      (long long)editDistance(entry.text, truth));
+                        lines[i] += words[i].word + "\t" + entry.text.toStdString() + "\t" + numbers + "\n";
+                    }
+                }
+            });
+        for (auto& t : pool)
+            t.join();
+        std::ofstream out(candidates, std::ios::binary | std::ios::trunc);
+        for (const auto& l : lines)
+            out << l;
+        std::cerr << "wrote candidates for " << words.size() << " words to " << candidates << "\n";
+        return out ? 0 : 1;
+    }
+
+    std::printf("%zu held-out dictionary words, model %s\n", words.size(), data.toStdString().c_str());
+    struct Mode {
+        const char* name;
+        int beam;
+        bool rescore;
+    };
+    for (const Mode mode :
+         {Mode{"greedy", 1, false}, Mode{"beam 8", 8, false}, Mode{"beam 8 + trigram + reranker", 1, true}}) {
+        std::vector<Tally> tallies(static_cast<size_t>(threads));
+        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t)
+            pool.emplace_back([&, t] {
+                auto model = Drovine::fromDirectory(data);
+                for (size_t i = size_t(t); i < words.size(); i += size_t(threads)) {
+                    const auto got =
+                        model->predict(QString::fromStdString(words[i].word), mode.beam, 0.0f, mode.rescore);
+                    tallies[size_t(t)].add(got.value_or(QString()),
+                                           QString::fromStdString(words[i].phonemes));
+                }
+            });
+        for (auto& t : pool)
+            t.join();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * double(threads);
+        Tally all;
+        for (const auto& t : tallies)
+            all.merge(t);
+        all.print(mode.name, seconds);
+    }
+    return 0;
+}
