@@ -20,6 +20,23 @@ InteractiveRuntimeEpoch InteractiveRuntimeEpochClock::currentEpoch() const
     return m_epoch;
 }
 
+QString logName(InteractiveRuntimeRetirementReason reason)
+{
+    switch (reason) {
+    case InteractiveRuntimeRetirementReason::appShutdown:
+        return QStringLiteral("app_shutdown");
+    case InteractiveRuntimeRetirementReason::backendOrVoiceReset:
+        return QStringLiteral("backend_or_voice_reset");
+    case InteractiveRuntimeRetirementReason::idleUnload:
+        return QStringLiteral("idle_unload");
+    case InteractiveRuntimeRetirementReason::memoryPressureUnload:
+        return QStringLiteral("memory_pressure_unload");
+    case InteractiveRuntimeRetirementReason::playbackFailure:
+        return QStringLiteral("playback_failure");
+    }
+    return {};
+}
+
 namespace InteractiveRuntimeResources {
 
 const InteractiveRuntimeResourceSet& pocketSlotResources()

@@ -78,6 +78,16 @@ struct InteractiveRuntimeRetirementPlan {
     bool operator==(const InteractiveRuntimeRetirementPlan&) const = default;
 };
 
+// Why the speech service retires the runtimes; the log name is what its logs show.
+enum class InteractiveRuntimeRetirementReason {
+    appShutdown,
+    backendOrVoiceReset,
+    idleUnload,
+    memoryPressureUnload,
+    playbackFailure
+};
+QString logName(InteractiveRuntimeRetirementReason reason);
+
 class InteractiveRuntimeOperationSignal;
 namespace detail {
 struct InteractiveRuntimeTrackerCore;
