@@ -13,7 +13,7 @@ TEST(ClockJumpWakeDetectorTest, OnlyAGrowingSuspendGapCountsAsWake)
     ClockJumpWakeDetector detector(5.0);
     EXPECT_FALSE(detector.observe(100.0, 40.0)); // first reading: nothing to compare
     EXPECT_FALSE(detector.observe(102.0, 42.0)); // both clocks moved together
-    EXPECT_FALSE(detector.observe(108.9, 43.0)); // 4.9 s asleep: below the threshold
+    EXPECT_FALSE(detector.observe(107.9, 43.0)); // 4.9 s asleep: below the threshold
     EXPECT_TRUE(detector.observe(200.0, 44.0));  // the machine slept
     EXPECT_FALSE(detector.observe(202.0, 46.0));
 }
