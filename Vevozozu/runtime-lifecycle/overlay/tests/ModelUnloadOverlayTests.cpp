@@ -62,7 +62,9 @@ struct OverlayTest : ::testing::Test {
         static int argc = 1;
         static char name[] = "overlay-tests";
         static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
+        // Never destroyed: tearing Qt Quick down in exit handlers crashes in its theme clean-up.
+        static QGuiApplication* app = new QGuiApplication(argc, argv);
+        Q_UNUSED(app);
     }
 
     ManualExecutor executor{QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC)};
