@@ -1,7 +1,8 @@
-// The engine the program serves. The native Kokoro engine is not linked in yet, so every
-// connection gets the scripted engine; once it is, the scripted one stays reachable for tests
-// through KestrineIdentity::engineScriptVariable().
+// The engine the program serves: the native Kokoro engine. When the engine-script variable
+// (KestrineIdentity::engineScriptVariable()) is set, to JSON or to nothing for the defaults, the
+// scripted engine serves instead; the service tests use it.
 #include "Kestrine/ScriptedKestrineEngine.h"
+#include "Kestrine/TindrelNativeEngine.h"
 #include "tindrel-native-support/KestrineIdentity.h"
 
 namespace vz {
@@ -9,9 +10,15 @@ namespace vz {
 KestrineEngineFactory defaultKestrineEngineFactory()
 {
     const QByteArray variable = KestrineIdentity::engineScriptVariable().toLatin1();
-    const ScriptedEngineScript script = ScriptedEngineScript::fromJSON(qgetenv(variable.constData()));
-    return
-        [script](const QString&, const QString&) { return std::make_shared<ScriptedKestrineEngine>(script); };
+    if (qEnvironmentVariableIsSet(variable.constData())) {
+        const ScriptedEngineScript script = ScriptedEngineScript::fromJSON(qgetenv(variable.constData()));
+        return [script](const QString&, const QString&) {
+            return std::make_shared<ScriptedKestrineEngine>(script);
+        };
+    }
+    return [](const QString& modelDirectory, const QString& runtimeResourceDirectory) {
+        return std::make_shared<TindrelNativeEngine>(modelDirectory, runtimeResourceDirectory);
+    };
 }
 
 } // namespace vz

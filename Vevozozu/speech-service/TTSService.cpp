@@ -58,8 +58,19 @@ TTSService::TTSService(Dependencies dependencies)
       m_previewOutputFactory(std::move(dependencies.previewOutputFactory))
 {
     Q_ASSERT(m_executor);
+    engineAdapterResolver = std::move(dependencies.engineAdapterResolver);
+    interactiveRuntimeEpochClock = dependencies.epochClock
+                                       ? std::move(dependencies.epochClock)
+                                       : std::make_shared<runtime::InteractiveRuntimeEpochClock>();
+    interactiveRuntimeLifecycle = std::move(dependencies.runtimeLifecycle);
+    interactiveRuntimeMemoryPressureProvider = std::move(dependencies.memoryPressureProvider);
+    kokoroSpeechSettingsDefaults = std::move(dependencies.kokoroSpeechSettingsDefaults);
+    engineCatalogBackendIDs = std::move(dependencies.engineCatalogBackendIDs);
+    pocketNativeSlotCount = dependencies.pocketNativeSlotCount;
+    storage = std::move(dependencies.storage);
+    nativeAssets = std::move(dependencies.nativeAssets);
     if (!interactiveRuntime)
-        interactiveRuntime = std::make_shared<LocalInteractiveRuntimeControl>();
+        interactiveRuntime = makeServiceRuntimeControl(this);
     auto output = std::move(dependencies.audioOutput);
     if (!output)
         output = defaultOutputLoggingFallback();
@@ -119,12 +130,7 @@ void TTSService::stopAndResetStreamingPlayback()
     audioEngine->reset();
     audioEngine->mainMixerNode().setOutputVolume(1.0f);
 
-    pendingCrossfadeTail.reset();
-    pendingCrossfadeTailChunkIndex.reset();
-    pendingCrossfadeTailRawDurationSeconds.reset();
-    pendingCrossfadeTailRawStartFrame.reset();
-    pendingCrossfadeTailSampleRate.reset();
-    pendingCrossfadeTailWordTiming.reset();
+    clearPendingCrossfadeTail();
     activePlaybackSessionSampleRate.reset();
     resetStreamingTimeline();
     isPlaybackPaused = false;

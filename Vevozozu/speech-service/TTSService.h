@@ -11,9 +11,14 @@
 // operations). Engine preparation, synthesis and runtime retirement live in files of their own.
 
 #include "Vevozozu/speech-service/InteractiveRuntimeControlling.h"
-#include "Vevozozu/speech-service/PlaybackChunkRecords.h"
+#include "Vevozozu/speech-service/InteractiveRuntimeTracking.h"
+#include "Vevozozu/speech-service/NativeChatterboxOperationRegistry.h"
+#include "Vevozozu/speech-service/SpeechServiceRecords.h"
 #include "Vevozozu/speech-service/StreamingPlaybackRecords.h"
+#include "Vevozozu/speech-service/TTSEngineAdapterResolver.h"
 #include "Vevozozu/speech-service/TTSServiceErrors.h"
+#include "engine-contracts/PocketRuntimeContract.h"
+#include "engine-contracts/PreparedAudioChunk.h"
 #include "platform/async/Awaitables.h"
 #include "platform/async/Executor.h"
 #include "platform/async/Lifetime.h"
@@ -24,9 +29,11 @@
 #include <QDateTime>
 #include <QUuid>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -58,8 +65,29 @@ struct ScheduledChunkStart {
     bool operator==(const ScheduledChunkStart&) const = default;
 };
 
+class PreferenceStore;
+class TTSService;
+
+// The service's own runtime control over its epoch clock, registries and tracker.
+std::shared_ptr<InteractiveRuntimeControlling> makeServiceRuntimeControl(TTSService* service);
+
 class TTSService {
 public:
+    using InteractiveRuntimeEpoch = runtime::InteractiveRuntimeEpoch;
+    using InteractiveRuntimeResource = runtime::InteractiveRuntimeResource;
+    using InteractiveRuntimeResourceSet = runtime::InteractiveRuntimeResourceSet;
+    using InteractiveRuntimeResidency = runtime::InteractiveRuntimeResidency;
+    using InteractiveRuntimeAcquisition = runtime::InteractiveRuntimeAcquisition;
+
+    enum class InteractiveRuntimeRetirementReason {
+        appShutdown,
+        backendOrVoiceReset,
+        idleUnload,
+        memoryPressureUnload,
+        playbackFailure
+    };
+    static QString retirementReasonName(InteractiveRuntimeRetirementReason reason);
+
     struct AudioChunkFileDiagnostics {
         QString path;
         bool exists = false;
@@ -108,8 +136,21 @@ public:
         std::unique_ptr<AudioOutput> audioOutput;
         // Outputs for preview clips; absent: the same choice as above.
         std::function<std::unique_ptr<AudioOutput>()> previewOutputFactory;
-        PCMBufferAllocator* bufferAllocator = nullptr;          // absent: the standard allocator
-        std::shared_ptr<InteractiveRuntimeControlling> runtime; // absent: an epoch of its own
+        PCMBufferAllocator* bufferAllocator = nullptr; // absent: the standard allocator
+        // Absent: the service's own control over its epoch clock, registries and tracker.
+        std::shared_ptr<InteractiveRuntimeControlling> runtime;
+
+        // Engines and their runtime.
+        TTSEngineAdapterResolver engineAdapterResolver;
+        std::shared_ptr<runtime::InteractiveRuntimeEpochClock> epochClock; // absent: a new one at epoch 0
+        std::shared_ptr<runtime::InteractiveRuntimeLifecycleTracking> runtimeLifecycle;
+        runtime::InteractiveRuntimeMemoryPressureProvider memoryPressureProvider; // absent: unknown
+        std::shared_ptr<PreferenceStore> kokoroSpeechSettingsDefaults; // absent: the stored speed is 1.0
+        // The engine catalogue's identifiers; this release lists only the Kokoro engine.
+        std::set<QString> engineCatalogBackendIDs{QStringLiteral("tindrel")};
+        int pocketNativeSlotCount = PocketRuntimeContract::nativeSlotCount;
+        SpeechServiceStorage storage;
+        std::shared_ptr<NativeEngineAssets> nativeAssets; // absent: no native engine assets
     };
 
     explicit TTSService(Dependencies dependencies);
@@ -219,6 +260,7 @@ public:
     std::optional<std::int64_t> pendingCrossfadeTailRawStartFrame;
     std::optional<double> pendingCrossfadeTailSampleRate;
     std::optional<WordTimingTimeline> pendingCrossfadeTailWordTiming;
+    void clearPendingCrossfadeTail();
     std::vector<StreamingPlaybackTimelineChunkRange> streamingTimelineChunkRanges;
     double streamingTimelineScheduledDurationSeconds = 0;
     std::optional<double> streamingTimelineReferenceSampleTime;
@@ -258,14 +300,94 @@ public:
     PreviewPlaybackCompletionHandler previewPlaybackCompletionHandler;
     std::optional<QString> previewCleanupURL;
 
+    // Runtime retirement and worker reset.
+    Task<bool> retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
+                                        InteractiveRuntimeEpoch epoch);
+    Task<void> shutdownInteractiveRuntime();
+    Task<bool> resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch);
+    Task<void> performInteractiveRuntimeRetirement(QString backendID, InteractiveRuntimeResourceSet resources,
+                                                   InteractiveRuntimeRetirementReason reason);
+    InteractiveRuntimeResourceSet interactiveRuntimeResources(const QString& backendID) const;
+    InteractiveRuntimeResourceSet allInteractiveRuntimeResources() const;
+    InteractiveRuntimeResourceSet pocketSlotResources() const;
+
+    // Engine preparation and chunk synthesis; failures are DomainError or CancellationError.
+    Task<PreparedAudioChunk> synthesizeChunk(QString text, qint64 chunkIndex, QString backendID,
+                                             std::optional<QString> voiceID, QUuid requestID,
+                                             std::optional<QString> outputPath,
+                                             std::optional<SynthesisSettingsSnapshot> synthesisSettings,
+                                             std::optional<SynthesisTextProjection> sourceProjection);
+    Task<PreparedAudioChunk>
+    synthesizeTindrelChunk(QString text, std::optional<QString> voiceID, QUuid requestID, qint64 chunkIndex,
+                           std::optional<QString> outputPath,
+                           std::optional<SynthesisSettingsSnapshot> synthesisSettings,
+                           std::optional<SynthesisTextProjection> sourceProjection);
+    Task<void> prepareBackend(QString backendID, QString voiceID, int workerCount);
+    Task<void> prepareTindrelRuntime();
+    Task<void> preparePocketRuntime(int workerCount);
+    Task<std::optional<int>> residentWorkerCount(QString backendID);
+    Task<void> applyNativeWorkerBudget(QString backendID, int workerCount);
+    QString generatedChunkPath(const QUuid& requestID, qint64 chunkIndex) const;
+    double storedKokoroSpeed() const;
+
+    // Readiness and residency.
+    QString backendReadiness(const QString& backendID); // throws DomainError
+    Task<bool> isInteractiveRuntimeResident();
+    Task<void> retireRuntimeOfOtherBackend(QString keepingBackendID);
+    Task<std::optional<InteractiveRuntimeResidency>>
+    probeResidentInteractiveRuntime(std::optional<QString> backendID,
+                                    std::optional<InteractiveRuntimeResourceSet> candidates);
+
+    // Previews.
+    Task<void> synthesizePronunciationPreview(QString text, QString voiceID, QString backendID,
+                                              std::optional<SynthesisSettingsSnapshot> synthesisSettings);
+    QString voicePreviewClipPath(const QString& backendID, const QString& voiceID) const;
+    QString voicePreviewMetadataPath(const QString& backendID, const QString& voiceID) const;
+    VoicePreviewCacheState voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
+                                                  const VoicePreviewMetadata& expectedMetadata) const;
+    Task<VoicePreviewCacheEntry>
+    prepareVoicePreviewClip(QString backendID, QString voiceID, VoicePreviewMetadata metadata,
+                            std::optional<SynthesisSettingsSnapshot> synthesisSettings, bool forceRegenerate);
+
+    // Native engine assets.
+    bool nativePocketAssetsAreReady() const;
+    NativeChatterboxAssetStatus nativeChatterboxAssetsAreReady() const;
+    void requireNativeStorageResolved() const; // throws DomainError (183)
+    void requirePocketAssetsReady() const;     // throws DomainError (183, 178)
+    void requireChatterboxAssetsReady() const; // throws DomainError (183, 177) or the tokenizer-cache error
+    void repairVerifiedPocketAssets() const;   // throws DomainError (183, 24 of "Vevozozu.PocketNative")
+
+    // Saved voice registries.
+    SavedVoiceRegistryValidation validateSavedVoiceRegistries() const;
+    std::vector<ChatterboxClonedVoice> loadChatterboxClonedVoiceRegistry() const;
+
     // Engines and runtime.
     std::shared_ptr<InteractiveRuntimeControlling> interactiveRuntime;
+    TTSEngineAdapterResolver engineAdapterResolver;
+    NativeChatterboxOperationRegistry nativeTindrelOperationRegistry;
+    NativeChatterboxOperationRegistry nativePocketOperationRegistry;
+    NativeChatterboxOperationRegistry nativeChatterboxOperationRegistry;
+    std::shared_ptr<runtime::InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock;
+    std::shared_ptr<runtime::InteractiveRuntimeLifecycleTracking> interactiveRuntimeLifecycle;
+    runtime::InteractiveRuntimeMemoryPressureProvider interactiveRuntimeMemoryPressureProvider;
+    std::shared_ptr<PreferenceStore> kokoroSpeechSettingsDefaults;
+    std::set<QString> engineCatalogBackendIDs;
+    int pocketNativeSlotCount = PocketRuntimeContract::nativeSlotCount;
+    SpeechServiceStorage storage;
+    std::shared_ptr<NativeEngineAssets> nativeAssets;
 
     Executor& executor() const { return *m_executor; }
     WeakLifetime weakLifetime() const { return m_lifetime.weak(); }
     PCMBufferAllocator& bufferAllocator() const { return *m_bufferAllocator; }
 
 private:
+    struct EngineRuntimeOperation;
+    struct ChunkWork;
+    Task<std::optional<PreparedAudioChunk>> runEngineRuntimeOperation(QString backendID, int workerCount,
+                                                                      std::optional<ChunkWork> work);
+    Task<void> runBackgroundRetirement(runtime::InteractiveRuntimeRetirementPlan plan,
+                                       runtime::InteractiveRuntimeOperationToken token);
+    NativeChatterboxOperationRegistry& operationRegistry(const QString& backendID);
     void startSteppedMixerFade(float from, float to, std::uint64_t stepNanoseconds,
                                std::function<void()> completion, std::function<void()> onCancelled);
     void runSteppedFadeStep(const std::shared_ptr<FadeTask>& task, int step, float from, float to,

@@ -76,12 +76,7 @@ void TTSService::startStreamingPlaybackSessionNow(const QUuid& requestID, double
     beginPlaybackSchedulingGeneration(QStringLiteral("streaming_playback_started"));
     configurePlaybackSession(sampleRate);
     playbackMemoryDiagnosticsState = {};
-    pendingCrossfadeTail.reset();
-    pendingCrossfadeTailChunkIndex.reset();
-    pendingCrossfadeTailRawDurationSeconds.reset();
-    pendingCrossfadeTailRawStartFrame.reset();
-    pendingCrossfadeTailSampleRate.reset();
-    pendingCrossfadeTailWordTiming.reset();
+    clearPendingCrossfadeTail();
     resetStreamingTimeline();
     isPlaybackPaused = startsPaused;
     waitingForDrain = false;
@@ -110,6 +105,16 @@ void TTSService::startStreamingPlaybackSessionNow(const QUuid& requestID, double
     playerNode->play();
     if (startsPaused)
         playerNode->pause();
+}
+
+void TTSService::clearPendingCrossfadeTail()
+{
+    pendingCrossfadeTail.reset();
+    pendingCrossfadeTailChunkIndex.reset();
+    pendingCrossfadeTailRawDurationSeconds.reset();
+    pendingCrossfadeTailRawStartFrame.reset();
+    pendingCrossfadeTailSampleRate.reset();
+    pendingCrossfadeTailWordTiming.reset();
 }
 
 void TTSService::setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler)
@@ -143,11 +148,11 @@ ScheduledChunkStart TTSService::schedulePreparedChunkNow(const PreparedAudioChun
 {
     if (!(chunk.durationSeconds > 0))
         return {0, false};
-    const auto diagnostics = audioChunkFileDiagnostics(chunk.audioPath);
+    const auto diagnostics = audioChunkFileDiagnostics(chunk.audioURL.toLocalFile());
     VZ_TTS_DEBUG("loading chunk audio chunk=%ld sampleRate=%.0f diagnostics=%s", long(chunk.chunkIndex) + 1,
                  chunk.sampleRate, qPrintable(diagnostics.logDescription()));
     const auto decodeStart = std::chrono::steady_clock::now();
-    auto loaded = loadChunkSamples(chunk.audioPath, chunk.sampleRate);
+    auto loaded = loadChunkSamples(chunk.audioURL.toLocalFile(), chunk.sampleRate);
     const double decodeSeconds = secondsSince(decodeStart);
 
     auto trimmed = trimToPreciseStart(std::move(loaded), startingAtFrame, chunk.wordTiming, chunk.sampleRate);
@@ -158,12 +163,7 @@ ScheduledChunkStart TTSService::schedulePreparedChunkNow(const PreparedAudioChun
         validateSessionSampleRate(pendingCrossfadeTailSampleRate.value_or(chunk.sampleRate));
         validateSessionSampleRate(chunk.sampleRate);
         crossfade(*pendingCrossfadeTail, samples);
-        pendingCrossfadeTail.reset();
-        pendingCrossfadeTailChunkIndex.reset();
-        pendingCrossfadeTailRawDurationSeconds.reset();
-        pendingCrossfadeTailRawStartFrame.reset();
-        pendingCrossfadeTailSampleRate.reset();
-        pendingCrossfadeTailWordTiming.reset();
+        clearPendingCrossfadeTail();
     }
     if (samples.empty())
         return result;
@@ -235,12 +235,7 @@ Task<void> TTSService::finishStreamingPlayback()
                                          pendingCrossfadeTailWordTiming);
         }
     }
-    pendingCrossfadeTail.reset();
-    pendingCrossfadeTailChunkIndex.reset();
-    pendingCrossfadeTailRawDurationSeconds.reset();
-    pendingCrossfadeTailRawStartFrame.reset();
-    pendingCrossfadeTailSampleRate.reset();
-    pendingCrossfadeTailWordTiming.reset();
+    clearPendingCrossfadeTail();
     finalizeLastTimelineChunkRange();
 
     if (playbackSchedulingLedger.activeBufferTokens.isEmpty()) {

@@ -133,11 +133,14 @@ TEST_F(ChunkAudio, ChunkDiagnosticsReachTheStartupMetricsAndAbsentCountsStayAbse
     runTask(loop, service->startStreamingPlaybackSession(requestID, 24000, {}));
     PreparedAudioChunk c;
     c.requestID = requestID;
-    c.audioPath = writeChunk(constant(1000, 0.1f));
+    c.audioURL = QUrl::fromLocalFile(writeChunk(constant(1000, 0.1f)));
     c.sampleRate = 24000;
     c.durationSeconds = 1000 / 24000.0;
-    c.backendDiagnostics =
-        BackendChunkDiagnostics{"tindrel", std::nullopt, std::nullopt, std::nullopt, 42.0, false};
+    BackendChunkDiagnostics diagnostics;
+    diagnostics.backendID = "tindrel";
+    diagnostics.mlxPeakMBAfterGenerate = 42.0;
+    diagnostics.referenceCacheHit = false;
+    c.backendDiagnostics = diagnostics;
     runTask(loop, service->schedulePreparedChunk(c, std::nullopt));
     const auto& m = service->startupAudioMetrics;
     EXPECT_EQ(m.sessionMaxBackendMLXPeakMB, 42.0);

@@ -140,7 +140,7 @@ struct ServiceFixture : ::testing::Test {
         PreparedAudioChunk c;
         c.requestID = requestID;
         c.chunkIndex = index;
-        c.audioPath = writeChunk(samples, rate);
+        c.audioURL = QUrl::fromLocalFile(writeChunk(samples, rate));
         c.sampleRate = rate;
         c.durationSeconds = double(samples.size()) / rate;
         return c;

@@ -661,7 +661,8 @@ TEST(RealTimePlayback, ASessionPlaysAndDrainsThroughTheCallbackThread)
     std::vector<QUuid> heard;
     runTask(loop, service.startStreamingPlaybackSession(
                       id, 24000, [&](const QUuid& r, const QDateTime&) { heard.push_back(r); }));
-    PreparedAudioChunk chunk{id, 0, path, 24000, 0.05, std::nullopt, std::nullopt};
+    PreparedAudioChunk chunk{id,           0,           QUrl::fromLocalFile(path), 24000, 0.05, std::nullopt,
+                             std::nullopt, std::nullopt};
     runTask(loop, service.schedulePreparedChunk(chunk, std::nullopt));
     auto finish = spawnProbed(loop, service.finishStreamingPlayback());
     ASSERT_TRUE(loop.runUntil([&] { return finish->done; }, 5.0));

@@ -1,0 +1,33 @@
+#pragma once
+// The voices of a model directory's "voices" folder, plus any registered at run time. Shared by all
+// threads of an engine; every access takes the registration lock.
+
+#include "Tindrel/VoicePack.h"
+
+#include <QStringList>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace vz::tindrel {
+
+class VoiceStore {
+public:
+    static Result<std::shared_ptr<VoiceStore>, KokoroEngineError> load(const QString& directory);
+    VoiceStore() = default;
+
+    Result<VoicePack, KokoroEngineError> voicePack(const QString& name) const;
+    void registerVoice(const QString& name, std::vector<float> embedding);
+    std::vector<std::pair<QString, std::vector<float>>> embeddings() const;
+    QStringList sortedVoiceNames() const;
+
+private:
+    void rebuildNames();
+
+    mutable std::mutex m_registrationLock;
+    std::map<QString, VoicePack> m_voicePacks;
+    QStringList m_sortedVoiceNames;
+};
+
+} // namespace vz::tindrel

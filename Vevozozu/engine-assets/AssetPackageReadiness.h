@@ -1,0 +1,23 @@
+#pragma once
+// Where a verified asset package stands in the package store.
+
+#include <QString>
+
+namespace vz {
+
+struct AssetPackageReadiness {
+    enum class State { ready, needsRepair, notInstalled, staging };
+    State state = State::notInstalled;
+    QString message; // needsRepair only
+
+    bool isReady() const { return state == State::ready; }
+    bool operator==(const AssetPackageReadiness&) const = default;
+};
+
+namespace AssetPackageIDs {
+inline const QString pocketModel = QStringLiteral("model.pocket-tts-mlx");
+inline const QString chatterboxModel = QStringLiteral("model.chatterbox-turbo-4bit");
+inline const QString chatterboxTokenizer = QStringLiteral("resource.chatterbox-s3-tokenizer-v2");
+} // namespace AssetPackageIDs
+
+} // namespace vz

@@ -1,0 +1,161 @@
+// Pronunciation previews and the cached voice preview clips. A clip is regenerated carefully: the
+// previous clip and metadata are parked under ".stale" names until the new pair is complete, and
+// put back when the new metadata cannot be written.
+
+#include "Vevozozu/speech-service/TTSService.h"
+#include "platform/core/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vz {
+
+namespace {
+
+const QString pocketID = QStringLiteral("pocket_tts_mlx");
+const QString chatterboxID = QStringLiteral("chatterbox_turbo_4bit_mlx");
+
+QString pathComponent(QString identifier)
+{
+    return identifier.replace(u':', u'-').replace(u'/', u'-');
+}
+
+QString parked(const QString& path)
+{
+    return path + QStringLiteral(".stale");
+}
+
+void removeQuietly(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+}
+
+void createFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        throw DomainError(
+            QStringLiteral("NSCocoaErrorDomain"), 513,
+            QStringLiteral("The folder \"%1\" couldn't be created.").arg(QFileInfo(folder).fileName()));
+}
+
+} // namespace
+
+Task<void>
+TTSService::synthesizePronunciationPreview(QString text, QString voiceID, QString backendID,
+                                           std::optional<SynthesisSettingsSnapshot> synthesisSettings)
+{
+    if (!engineCatalogBackendIDs.count(backendID))
+        throw ttsServiceError(4,
+                              QStringLiteral("The selected backend is not available for preview playback."));
+    QString name = QStringLiteral("Kokoro");
+    if (backendID == pocketID) {
+        requirePocketAssetsReady();
+        name = QStringLiteral("Pocket TTS MLX");
+    } else if (backendID == chatterboxID) {
+        requireChatterboxAssetsReady();
+        name = QStringLiteral("Chatterbox-Turbo 4-bit MLX");
+    }
+    stopVoicePreview(false);
+    auto chunk = co_await synthesizeChunk(std::move(text), 0, backendID, voiceID, QUuid::createUuid(),
+                                          std::nullopt, std::move(synthesisSettings), std::nullopt);
+    auto alive = weakLifetime();
+    if (!alive)
+        co_return;
+    playVoicePreview(chunk.audioURL.toLocalFile(), name + QStringLiteral(" preview"), backendID, true);
+}
+
+QString TTSService::voicePreviewClipPath(const QString& backendID, const QString& voiceID) const
+{
+    const QString root = QDir(storage.voicePreviewRoot).absolutePath();
+    return QDir::cleanPath(root + u'/' + pathComponent(backendID) + u'/' + pathComponent(voiceID) +
+                           QStringLiteral(".wav"));
+}
+
+QString TTSService::voicePreviewMetadataPath(const QString& backendID, const QString& voiceID) const
+{
+    QString clip = voicePreviewClipPath(backendID, voiceID);
+    clip.chop(4);
+    return clip + QStringLiteral(".json");
+}
+
+VoicePreviewCacheState TTSService::voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
+                                                          const VoicePreviewMetadata& expectedMetadata) const
+{
+    const QString clip = voicePreviewClipPath(backendID, voiceID);
+    const QString metadataPath = voicePreviewMetadataPath(backendID, voiceID);
+    if (!QFileInfo(clip).isFile())
+        return {VoicePreviewCacheState::Kind::missing, std::nullopt};
+    std::optional<VoicePreviewMetadata> stored;
+    QFile file(metadataPath);
+    if (file.open(QIODevice::ReadOnly)) {
+        auto decoded = VoicePreviewMetadata::decodeJSON(file.readAll());
+        if (decoded.ok())
+            stored = *decoded;
+    }
+    VoicePreviewCacheEntry entry{clip, metadataPath, stored, false};
+    // A clip without a readable record is reused as it is.
+    const bool current = !stored || stored->matches(expectedMetadata);
+    return {current ? VoicePreviewCacheState::Kind::ready : VoicePreviewCacheState::Kind::old, entry};
+}
+
+Task<VoicePreviewCacheEntry>
+TTSService::prepareVoicePreviewClip(QString backendID, QString voiceID, VoicePreviewMetadata metadata,
+                                    std::optional<SynthesisSettingsSnapshot> synthesisSettings,
+                                    bool forceRegenerate)
+{
+    if (!engineCatalogBackendIDs.count(backendID))
+        throw ttsServiceError(97,
+                              QStringLiteral("This engine is not available in the current product release."));
+    if (!forceRegenerate) {
+        auto state = voicePreviewCacheEntry(backendID, voiceID, metadata);
+        if (state.kind == VoicePreviewCacheState::Kind::ready)
+            co_return *state.entry;
+    }
+    if (backendID == pocketID)
+        requirePocketAssetsReady();
+    else if (backendID == chatterboxID)
+        requireChatterboxAssetsReady();
+    requireNativeStorageResolved();
+
+    const QString clip = voicePreviewClipPath(backendID, voiceID);
+    const QString metadataPath = voicePreviewMetadataPath(backendID, voiceID);
+    const QString folder = QFileInfo(clip).absolutePath();
+    createFolder(folder);
+
+    const bool hadClip = QFileInfo::exists(clip);
+    const bool hadMetadata = QFileInfo::exists(metadataPath);
+    removeQuietly(parked(clip));
+    removeQuietly(parked(metadataPath));
+    if (hadClip)
+        QFile::rename(clip, parked(clip));
+    if (hadMetadata)
+        QFile::rename(metadataPath, parked(metadataPath));
+
+    co_await prepareBackend(backendID, voiceID, 1);
+    auto chunk = co_await synthesizeChunk(metadata.previewText, 0, backendID, voiceID, QUuid::createUuid(),
+                                          clip, std::move(synthesisSettings), std::nullopt);
+
+    QString writeError;
+    bool written = QDir().mkpath(folder);
+    if (!written)
+        writeError =
+            QStringLiteral("The folder \"%1\" couldn't be created.").arg(QFileInfo(folder).fileName());
+    else
+        written = writeFileAtomically(metadataPath, metadata.encodedJSON(), &writeError);
+    if (!written) {
+        removeQuietly(clip);
+        removeQuietly(metadataPath);
+        if (hadClip)
+            QFile::rename(parked(clip), clip);
+        if (hadMetadata)
+            QFile::rename(parked(metadataPath), metadataPath);
+        throw DomainError(QStringLiteral("NSCocoaErrorDomain"), 513, writeError);
+    }
+    removeQuietly(parked(clip));
+    removeQuietly(parked(metadataPath));
+    co_return VoicePreviewCacheEntry{chunk.audioURL.toLocalFile(), metadataPath, metadata, true};
+}
+
+} // namespace vz

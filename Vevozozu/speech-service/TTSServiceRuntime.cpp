@@ -1,0 +1,481 @@
+// Runtime retirement and worker reset, engine preparation and chunk synthesis, runtime residency
+// and the resident-runtime probe. Every preparation and synthesis is one runtime operation: it
+// advances the epoch, acquires the runtime from the tracker, registers a cancellable identifier,
+// checks at fixed points that it is still current, and tells the tracker what is resident at its end.
+
+#include "Vevozozu/speech-service/SpeechServiceLog.h"
+#include "Vevozozu/speech-service/TTSService.h"
+#include "platform/core/Identifiers.h"
+#include "platform/preferences/PreferenceStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+
+namespace vz {
+
+namespace {
+
+const QString tindrelID = QStringLiteral("tindrel");
+const QString pocketID = QStringLiteral("pocket_tts_mlx");
+const QString chatterboxID = QStringLiteral("chatterbox_turbo_4bit_mlx");
+
+using runtime::InteractiveRuntimeMemoryPressureLevel;
+using runtime::InteractiveRuntimeOperationToken;
+
+// The engine's numbers cross into playback here; anything the coordinator could not use fails.
+constexpr double maximumChunkSampleRate = 384000;
+constexpr double maximumChunkDurationSeconds = 3600;
+constexpr int invalidEngineAudioCode = 189;
+
+void validateEngineChunk(const PreparedAudioChunk& chunk)
+{
+    if (!std::isfinite(chunk.sampleRate) || chunk.sampleRate <= 0 ||
+        chunk.sampleRate > maximumChunkSampleRate)
+        throw ttsServiceError(invalidEngineAudioCode,
+                              QStringLiteral("The engine returned audio with an invalid sample rate."));
+    if (!std::isfinite(chunk.durationSeconds) || chunk.durationSeconds < 0 ||
+        chunk.durationSeconds > maximumChunkDurationSeconds)
+        throw ttsServiceError(invalidEngineAudioCode,
+                              QStringLiteral("The engine returned audio with an invalid duration."));
+    if (chunk.wordTiming) {
+        const auto& timing = *chunk.wordTiming;
+        if (!std::isfinite(timing.sampleRate()) || timing.sampleRate() <= 0 || timing.audioFrameCount() < 0)
+            throw ttsServiceError(
+                invalidEngineAudioCode,
+                QStringLiteral("The engine returned word timings with an invalid frame count."));
+    }
+}
+
+// Checks the registry and the epoch of one runtime operation; stale operations end as cancelled.
+void ensureOperationIsCurrent(const NativeChatterboxOperationRegistry& registry, const QUuid& operationID,
+                              runtime::InteractiveRuntimeEpoch epoch,
+                              const runtime::InteractiveRuntimeEpochClock& clock, const std::stop_token& stop)
+{
+    if (stop.stop_requested())
+        throw CancellationError();
+    if (clock.currentEpoch() != epoch)
+        throw CancellationError();
+    if (registry.isCancellationRequested(operationID))
+        throw CancellationError();
+}
+
+Task<void> awaitIgnoringErrors(TaskHandle<void> handle)
+{
+    try {
+        co_await handle;
+    } catch (...) {
+    }
+}
+
+void removeFileIfPresent(const QString& path)
+{
+    if (!path.isEmpty() && QFile::exists(path))
+        QFile::remove(path);
+}
+
+} // namespace
+
+QString TTSService::retirementReasonName(InteractiveRuntimeRetirementReason reason)
+{
+    switch (reason) {
+    case InteractiveRuntimeRetirementReason::appShutdown:
+        return QStringLiteral("app_shutdown");
+    case InteractiveRuntimeRetirementReason::backendOrVoiceReset:
+        return QStringLiteral("backend_or_voice_reset");
+    case InteractiveRuntimeRetirementReason::idleUnload:
+        return QStringLiteral("idle_unload");
+    case InteractiveRuntimeRetirementReason::memoryPressureUnload:
+        return QStringLiteral("memory_pressure_unload");
+    case InteractiveRuntimeRetirementReason::playbackFailure:
+        return QStringLiteral("playback_failure");
+    }
+    return {};
+}
+
+// MARK: resources
+
+TTSService::InteractiveRuntimeResourceSet TTSService::pocketSlotResources() const
+{
+    return runtime::InteractiveRuntimeResources::pocketSlotResources(pocketNativeSlotCount);
+}
+
+TTSService::InteractiveRuntimeResourceSet
+TTSService::interactiveRuntimeResources(const QString& backendID) const
+{
+    if (backendID == tindrelID)
+        return {InteractiveRuntimeResource::tindrelXPCService()};
+    if (backendID == chatterboxID)
+        return {InteractiveRuntimeResource::chatterboxTurboNative()};
+    if (backendID == pocketID)
+        return pocketSlotResources();
+    return {};
+}
+
+TTSService::InteractiveRuntimeResourceSet TTSService::allInteractiveRuntimeResources() const
+{
+    auto all = pocketSlotResources();
+    all.insert(InteractiveRuntimeResource::tindrelXPCService());
+    all.insert(InteractiveRuntimeResource::chatterboxTurboNative());
+    return all;
+}
+
+NativeChatterboxOperationRegistry& TTSService::operationRegistry(const QString& backendID)
+{
+    if (backendID == pocketID)
+        return nativePocketOperationRegistry;
+    if (backendID == chatterboxID)
+        return nativeChatterboxOperationRegistry;
+    return nativeTindrelOperationRegistry;
+}
+
+// MARK: retirement
+
+Task<void> TTSService::performInteractiveRuntimeRetirement(QString backendID,
+                                                           InteractiveRuntimeResourceSet resources,
+                                                           InteractiveRuntimeRetirementReason reason)
+{
+    if (resources.empty())
+        co_return;
+    QStringList names;
+    for (const auto& r : resources)
+        names << r.description();
+    names.sort();
+    VZ_TTS_INFO("interactive runtime retirement requested backend=%s resources=%s reason=%s epoch=%s",
+                qPrintable(backendID), qPrintable(names.join(QLatin1Char(','))),
+                qPrintable(retirementReasonName(reason)),
+                qPrintable(interactiveRuntimeEpochClock->currentEpoch().description()));
+    const auto has = [&](const InteractiveRuntimeResource& r) { return resources.count(r) > 0; };
+    if (has(InteractiveRuntimeResource::tindrelXPCService()))
+        if (auto adapter = engineAdapterResolver.adapter(tindrelID))
+            co_await adapter->unloadForInteractiveRuntimeRetirement();
+    if (has(InteractiveRuntimeResource::chatterboxTurboNative()))
+        if (auto adapter = engineAdapterResolver.adapter(chatterboxID))
+            co_await adapter->unloadForInteractiveRuntimeRetirement();
+    if (runtime::InteractiveRuntimeResources::containsPocketSlot(resources))
+        if (auto adapter = engineAdapterResolver.adapter(pocketID))
+            co_await adapter->unloadForInteractiveRuntimeRetirement();
+}
+
+Task<bool> TTSService::retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
+                                                InteractiveRuntimeEpoch epoch)
+{
+    if (!interactiveRuntimeLifecycle)
+        co_return false;
+    const auto resources = allInteractiveRuntimeResources();
+    auto token = co_await interactiveRuntimeLifecycle->beginExclusiveOperation(resources, epoch, false);
+    if (!token)
+        co_return false;
+    co_await performInteractiveRuntimeRetirement(QStringLiteral("all"), resources, reason);
+    auto residency = co_await probeResidentInteractiveRuntime(std::nullopt, std::nullopt);
+    interactiveRuntimeLifecycle->endOperation(*token, residency, true);
+    co_return true;
+}
+
+Task<void> TTSService::shutdownInteractiveRuntime()
+{
+    cancelMixerOutputFade();
+    stopAndResetStreamingPlayback();
+    VZ_TTS_INFO("interactive runtime shutdown requested");
+    if (!interactiveRuntimeLifecycle)
+        co_return;
+    const auto resources = allInteractiveRuntimeResources();
+    auto token = co_await interactiveRuntimeLifecycle->beginExclusiveOperation(resources, std::nullopt, true);
+    if (!token)
+        co_return;
+    co_await performInteractiveRuntimeRetirement(QStringLiteral("all"), resources,
+                                                 InteractiveRuntimeRetirementReason::appShutdown);
+    auto residency = co_await probeResidentInteractiveRuntime(std::nullopt, std::nullopt);
+    interactiveRuntimeLifecycle->endOperation(*token, residency, true);
+}
+
+Task<bool> TTSService::resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch)
+{
+    if (!interactiveRuntimeLifecycle)
+        co_return false;
+    const auto resources = interactiveRuntimeResources(backendID);
+    auto token = co_await interactiveRuntimeLifecycle->beginExclusiveOperation(resources, epoch, false);
+    if (!token)
+        co_return false;
+    cancelMixerOutputFade();
+    stopAndResetStreamingPlayback();
+    VZ_TTS_INFO("interactive worker reset requested backend=%s", qPrintable(backendID));
+    co_await performInteractiveRuntimeRetirement(backendID, resources,
+                                                 InteractiveRuntimeRetirementReason::backendOrVoiceReset);
+    auto residency = co_await probeResidentInteractiveRuntime(std::nullopt, std::nullopt);
+    interactiveRuntimeLifecycle->endOperation(*token, residency, true);
+    co_return true;
+}
+
+// MARK: probe and residency
+
+Task<std::optional<TTSService::InteractiveRuntimeResidency>>
+TTSService::probeResidentInteractiveRuntime(std::optional<QString> backendID,
+                                            std::optional<InteractiveRuntimeResourceSet> candidates)
+{
+    InteractiveRuntimeResourceSet resident;
+    std::optional<QString> reported = std::move(backendID);
+    const auto considers = [&](const InteractiveRuntimeResource& r) {
+        return !candidates || candidates->count(r);
+    };
+    if (considers(InteractiveRuntimeResource::tindrelXPCService()))
+        if (auto adapter = engineAdapterResolver.adapter(tindrelID); adapter && co_await adapter->isReady()) {
+            resident.insert(InteractiveRuntimeResource::tindrelXPCService());
+            reported = tindrelID;
+        }
+    if (considers(InteractiveRuntimeResource::chatterboxTurboNative()))
+        if (auto adapter = engineAdapterResolver.adapter(chatterboxID);
+            adapter && co_await adapter->isReady()) {
+            resident.insert(InteractiveRuntimeResource::chatterboxTurboNative());
+            reported = chatterboxID;
+        }
+    if (!candidates || runtime::InteractiveRuntimeResources::containsPocketSlot(*candidates))
+        if (auto adapter = engineAdapterResolver.adapter(pocketID); adapter && co_await adapter->isReady()) {
+            const auto slotSet = pocketSlotResources();
+            resident.insert(slotSet.begin(), slotSet.end());
+            reported = pocketID;
+        }
+    if (resident.empty() || !reported)
+        co_return std::nullopt;
+    co_return InteractiveRuntimeResidency{*reported, resident};
+}
+
+Task<bool> TTSService::isInteractiveRuntimeResident()
+{
+    auto residency = co_await probeResidentInteractiveRuntime(std::nullopt, std::nullopt);
+    if (interactiveRuntimeLifecycle && !interactiveRuntimeLifecycle->hasRegisteredOperations()) {
+        auto recorded = residency;
+        if (recorded && runtime::InteractiveRuntimeResources::containsPocketSlot(recorded->resources)) {
+            const auto slotSet = pocketSlotResources();
+            recorded->resources.insert(slotSet.begin(), slotSet.end());
+        }
+        interactiveRuntimeLifecycle->recordIdleResidency(recorded);
+    }
+    co_return residency.has_value();
+}
+
+Task<void> TTSService::retireRuntimeOfOtherBackend(QString keepingBackendID)
+{
+    const auto epoch = interactiveRuntimeEpochClock->advance();
+    if (!interactiveRuntimeLifecycle)
+        co_return;
+    const auto resident = interactiveRuntimeLifecycle->activeResidency();
+    if (!resident || resident->backendID == keepingBackendID || resident->resources.empty())
+        co_return;
+    auto token =
+        co_await interactiveRuntimeLifecycle->beginExclusiveOperation(resident->resources, epoch, false);
+    if (!token)
+        co_return;
+    co_await performInteractiveRuntimeRetirement(resident->backendID, resident->resources,
+                                                 InteractiveRuntimeRetirementReason::backendOrVoiceReset);
+    auto now = co_await probeResidentInteractiveRuntime(std::nullopt, std::nullopt);
+    interactiveRuntimeLifecycle->endOperation(*token, now, true);
+}
+
+// MARK: preparation and chunk synthesis
+
+struct TTSService::ChunkWork {
+    QString text;
+    std::optional<QString> voiceID;
+    QUuid requestID;
+    qint64 chunkIndex = 0;
+    QString outputPath;
+    float speed = 1;
+    std::optional<SynthesisTextProjection> sourceProjection;
+};
+
+QString TTSService::generatedChunkPath(const QUuid& requestID, qint64 chunkIndex) const
+{
+    return QDir(storage.nativeGeneratedAudioRoot)
+        .filePath(QStringLiteral("tindrel-vell/native-%1-%2.wav").arg(uuidString(requestID)).arg(chunkIndex));
+}
+
+double TTSService::storedKokoroSpeed() const
+{
+    static const QString key = QStringLiteral("kokoro.speech.speedMultiplier");
+    if (!kokoroSpeechSettingsDefaults || !kokoroSpeechSettingsDefaults->contains(key))
+        return 1.0;
+    const double stored = kokoroSpeechSettingsDefaults->doubleValue(key).value_or(0);
+    return std::isnan(stored) ? 0.5 : std::clamp(stored, 0.5, 2.0);
+}
+
+Task<void> TTSService::runBackgroundRetirement(runtime::InteractiveRuntimeRetirementPlan plan,
+                                               InteractiveRuntimeOperationToken token)
+{
+    try {
+        co_await performInteractiveRuntimeRetirement(plan.backendID, plan.resources,
+                                                     InteractiveRuntimeRetirementReason::backendOrVoiceReset);
+    } catch (...) {
+    }
+    interactiveRuntimeLifecycle->endOperation(token, std::nullopt, false);
+}
+
+Task<std::optional<PreparedAudioChunk>>
+TTSService::runEngineRuntimeOperation(QString backendID, int workerCount, std::optional<ChunkWork> work)
+{
+    const bool pocket = backendID == pocketID;
+    auto adapter = engineAdapterResolver.adapter(backendID);
+    if (!adapter || !interactiveRuntimeLifecycle) {
+        if (pocket)
+            throw ttsServiceError(180,
+                                  QStringLiteral("The Pocket native adapter is unavailable for playback."));
+        throw ttsServiceError(187, QStringLiteral("The Kokoro XPC adapter is unavailable for playback."));
+    }
+    auto& registry = operationRegistry(backendID);
+    const auto resources = interactiveRuntimeResources(backendID);
+    const auto epoch = interactiveRuntimeEpochClock->advance();
+    const auto level = interactiveRuntimeMemoryPressureProvider
+                           ? interactiveRuntimeMemoryPressureProvider()
+                           : InteractiveRuntimeMemoryPressureLevel::unknown;
+    const bool allowsBackgroundRetirement = level != InteractiveRuntimeMemoryPressureLevel::warning &&
+                                            level != InteractiveRuntimeMemoryPressureLevel::critical;
+    auto acquisition = co_await interactiveRuntimeLifecycle->acquire(backendID, resources, epoch,
+                                                                     allowsBackgroundRetirement);
+    if (!acquisition)
+        throw CancellationError();
+
+    const QUuid operationID = QUuid::createUuid();
+    registry.registerOperation(operationID);
+    const std::stop_token stop = co_await currentStopToken();
+    const auto check = [&] {
+        ensureOperationIsCurrent(registry, operationID, epoch, *interactiveRuntimeEpochClock, stop);
+    };
+    TaskHandle<void> retirementTask;
+    std::optional<PreparedAudioChunk> chunk;
+    std::exception_ptr failure;
+    try {
+        if (acquisition->retirementPlan && acquisition->backgroundRetirementToken)
+            retirementTask =
+                spawn(executor(), runBackgroundRetirement(*acquisition->retirementPlan,
+                                                          *acquisition->backgroundRetirementToken));
+        check();
+        if (acquisition->retirementPlan && !acquisition->backgroundRetirementToken) {
+            co_await performInteractiveRuntimeRetirement(
+                acquisition->retirementPlan->backendID, acquisition->retirementPlan->resources,
+                InteractiveRuntimeRetirementReason::backendOrVoiceReset);
+            check();
+        }
+        if (pocket && !work)
+            if (auto* budget = dynamic_cast<PocketTTSNativeSlotBudgetControlling*>(adapter.get()))
+                co_await budget->applyNativeSlotBudget(workerCount);
+        co_await adapter->prepare();
+        check();
+        if (work) {
+            const QUrl output = QUrl::fromLocalFile(work->outputPath);
+            auto produced = co_await adapter->synthesize(EngineAdapterSynthesisRequest(
+                work->requestID, operationID, work->chunkIndex, work->text, output, work->voiceID, 0,
+                work->speed, output, false, work->sourceProjection));
+            check();
+            validateEngineChunk(produced);
+            chunk = std::move(produced);
+            registry.unregisterOperation(operationID);
+        }
+        auto residency = co_await probeResidentInteractiveRuntime(backendID, resources);
+        if (pocket && !work)
+            check();
+        registry.unregisterOperation(operationID);
+        interactiveRuntimeLifecycle->endOperation(acquisition->token, residency, true);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        registry.unregisterOperation(operationID);
+        if (retirementTask.isValid())
+            co_await withoutCancellation(awaitIgnoringErrors(retirementTask));
+        auto residency = co_await withoutCancellation(probeResidentInteractiveRuntime(backendID, resources));
+        interactiveRuntimeLifecycle->endOperation(acquisition->token, residency, true);
+        // The chunk file this operation asked for is of no use to anyone now.
+        if (work)
+            removeFileIfPresent(work->outputPath);
+        std::rethrow_exception(failure);
+    }
+    co_return chunk;
+}
+
+Task<PreparedAudioChunk> TTSService::synthesizeChunk(
+    QString text, qint64 chunkIndex, QString backendID, std::optional<QString> voiceID, QUuid requestID,
+    std::optional<QString> outputPath, std::optional<SynthesisSettingsSnapshot> synthesisSettings,
+    std::optional<SynthesisTextProjection> sourceProjection)
+{
+    if (!engineCatalogBackendIDs.count(backendID))
+        throw ttsServiceError(174,
+                              QStringLiteral("This engine is not available in the current product release."));
+    VZ_TTS_INFO("Synthesizing chunk %ld for backend %s", long(chunkIndex), qPrintable(backendID));
+    if (backendID != tindrelID)
+        throw ttsServiceError(3, QStringLiteral("The selected backend is not wired for native playback."));
+    co_return co_await synthesizeTindrelChunk(std::move(text), std::move(voiceID), requestID, chunkIndex,
+                                              std::move(outputPath), std::move(synthesisSettings),
+                                              std::move(sourceProjection));
+}
+
+Task<PreparedAudioChunk>
+TTSService::synthesizeTindrelChunk(QString text, std::optional<QString> voiceID, QUuid requestID,
+                                   qint64 chunkIndex, std::optional<QString> outputPath,
+                                   std::optional<SynthesisSettingsSnapshot> synthesisSettings,
+                                   std::optional<SynthesisTextProjection> sourceProjection)
+{
+    ChunkWork work;
+    work.text = std::move(text);
+    work.voiceID = std::move(voiceID);
+    work.requestID = requestID;
+    work.chunkIndex = chunkIndex;
+    work.outputPath = outputPath ? *outputPath : generatedChunkPath(requestID, chunkIndex);
+    const bool savedSpeed = synthesisSettings && synthesisSettings->kokoroSpeedMultiplier;
+    work.speed = float(savedSpeed ? *synthesisSettings->kokoroSpeedMultiplier : storedKokoroSpeed());
+    work.sourceProjection = std::move(sourceProjection);
+    auto chunk = co_await runEngineRuntimeOperation(tindrelID, 1, std::move(work));
+    co_return std::move(*chunk);
+}
+
+Task<void> TTSService::prepareTindrelRuntime()
+{
+    co_await runEngineRuntimeOperation(tindrelID, 1, std::nullopt);
+}
+
+Task<void> TTSService::preparePocketRuntime(int workerCount)
+{
+    co_await runEngineRuntimeOperation(pocketID, workerCount, std::nullopt);
+}
+
+Task<void> TTSService::prepareBackend(QString backendID, QString voiceID, int workerCount)
+{
+    if (backendID == tindrelID) {
+        co_await prepareTindrelRuntime();
+    } else if (backendID == chatterboxID) {
+        requireChatterboxAssetsReady();
+    } else if (backendID == pocketID) {
+        requirePocketAssetsReady();
+        if (!voiceID.startsWith(QStringLiteral("pocket_custom:")))
+            throw ttsServiceError(
+                183, QStringLiteral("Pocket Zero Zov requires an imported prepared voice artifact."));
+        co_await preparePocketRuntime(workerCount);
+    } else {
+        throw ttsServiceError(2, QStringLiteral("The selected backend is not wired for local playback."));
+    }
+}
+
+Task<std::optional<int>> TTSService::residentWorkerCount(QString backendID)
+{
+    auto adapter = engineAdapterResolver.adapter(backendID);
+    if (!adapter)
+        co_return std::nullopt;
+    if (auto* budget = dynamic_cast<PocketTTSNativeSlotBudgetControlling*>(adapter.get()))
+        co_return co_await budget->residentNativeSlotCount();
+    co_return (co_await adapter->isReady()) ? 1 : 0;
+}
+
+Task<void> TTSService::applyNativeWorkerBudget(QString backendID, int workerCount)
+{
+    if (backendID == pocketID) {
+        if (auto adapter = engineAdapterResolver.adapter(pocketID))
+            if (auto* budget = dynamic_cast<PocketTTSNativeSlotBudgetControlling*>(adapter.get()))
+                co_await budget->applyNativeSlotBudget(workerCount);
+        co_return;
+    }
+    if (backendID == tindrelID)
+        co_return;
+    throw ttsServiceError(28, QStringLiteral("The selected backend is not wired for local playback."));
+}
+
+} // namespace vz

@@ -1,0 +1,64 @@
+// The playback side's view of the engine runtime (the epoch, cancelling every registered
+// synthesis, retiring after a playback failure), carried out on the service's own clock,
+// registries and tracker.
+
+#include "Vevozozu/speech-service/TTSService.h"
+
+namespace vz {
+
+namespace {
+
+Task<void> cancelRegisteredOperations(WeakLifetime alive, NativeChatterboxOperationRegistry* registry,
+                                      std::shared_ptr<TTSEngineAdapter> adapter)
+{
+    if (alive)
+        co_await registry->cancelAll(std::move(adapter));
+}
+
+Task<void> retireAfterPlaybackFailure(WeakLifetime alive, TTSService* service,
+                                      runtime::InteractiveRuntimeEpoch epoch)
+{
+    if (alive)
+        co_await service->retireInteractiveRuntime(
+            TTSService::InteractiveRuntimeRetirementReason::playbackFailure, epoch);
+}
+
+class ServiceRuntimeControl final : public InteractiveRuntimeControlling {
+public:
+    explicit ServiceRuntimeControl(TTSService* service) : m_service(service) {}
+
+    void advanceEpoch() override { m_service->interactiveRuntimeEpochClock->advance(); }
+    std::uint64_t currentEpoch() override
+    {
+        return m_service->interactiveRuntimeEpochClock->currentEpoch().value;
+    }
+    void cancelAllRegisteredSyntheses() override
+    {
+        const std::pair<const char*, NativeChatterboxOperationRegistry*> engines[] = {
+            {"tindrel", &m_service->nativeTindrelOperationRegistry},
+            {"pocket_tts_mlx", &m_service->nativePocketOperationRegistry},
+            {"chatterbox_turbo_4bit_mlx", &m_service->nativeChatterboxOperationRegistry},
+        };
+        for (const auto& [backendID, registry] : engines)
+            if (auto adapter = m_service->engineAdapterResolver.adapter(QLatin1String(backendID)))
+                spawn(m_service->executor(),
+                      cancelRegisteredOperations(m_service->weakLifetime(), registry, std::move(adapter)));
+    }
+    void retireRuntimeAfterPlaybackFailure(std::uint64_t epoch) override
+    {
+        spawn(m_service->executor(), retireAfterPlaybackFailure(m_service->weakLifetime(), m_service,
+                                                                runtime::InteractiveRuntimeEpoch{epoch}));
+    }
+
+private:
+    TTSService* m_service;
+};
+
+} // namespace
+
+std::shared_ptr<InteractiveRuntimeControlling> makeServiceRuntimeControl(TTSService* service)
+{
+    return std::make_shared<ServiceRuntimeControl>(service);
+}
+
+} // namespace vz

@@ -1,0 +1,206 @@
+#pragma once
+// A speech service with scripted engine adapters and a tracker fake that keeps the lifecycle rules
+// the service relies on: waiting for busy resources, the epoch test, and the recorded residency.
+
+#include "TTSServiceFixture.h"
+#include "platform/preferences/InMemoryPreferenceStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <map>
+
+namespace vz::testing {
+
+using namespace vz::runtime;
+
+struct FakeTracker final : InteractiveRuntimeLifecycleTracking {
+    std::shared_ptr<InteractiveRuntimeEpochClock> clock;
+    QStringList* events = nullptr;
+    std::map<QUuid, InteractiveRuntimeResourceSet> held;
+    WaiterList<> freed;
+    std::optional<InteractiveRuntimeResidency> resident;
+    std::optional<InteractiveRuntimeRetirementPlan> plan; // handed to the next acquisition
+    bool planInBackground = false;
+    std::vector<bool> allowsBackgroundSeen;
+    bool refuseNextAcquire = false;
+
+    bool busy(const InteractiveRuntimeResourceSet& wanted) const
+    {
+        for (const auto& [id, resources] : held)
+            for (const auto& r : resources)
+                if (wanted.count(r))
+                    return true;
+        return false;
+    }
+    InteractiveRuntimeOperationToken hold(const InteractiveRuntimeResourceSet& resources)
+    {
+        InteractiveRuntimeOperationToken token{QUuid::createUuid(), resources};
+        held[token.id] = resources;
+        return token;
+    }
+    Task<std::optional<InteractiveRuntimeOperationToken>>
+    beginExclusiveOperation(InteractiveRuntimeResourceSet resources,
+                            std::optional<InteractiveRuntimeEpoch> epoch, bool ignoresEpoch) override
+    {
+        while (busy(resources))
+            co_await freed.wait();
+        if (!ignoresEpoch && epoch && *epoch != clock->currentEpoch())
+            co_return std::nullopt;
+        events->append(QStringLiteral("exclusive"));
+        co_return hold(resources);
+    }
+    Task<std::optional<InteractiveRuntimeAcquisition>> acquire(QString backendID,
+                                                               InteractiveRuntimeResourceSet resources,
+                                                               InteractiveRuntimeEpoch epoch,
+                                                               bool allowsBackgroundRetirement) override
+    {
+        allowsBackgroundSeen.push_back(allowsBackgroundRetirement);
+        while (busy(resources))
+            co_await freed.wait();
+        if (std::exchange(refuseNextAcquire, false) || epoch != clock->currentEpoch())
+            co_return std::nullopt;
+        events->append(QStringLiteral("acquire %1").arg(backendID));
+        InteractiveRuntimeAcquisition acquisition{hold(resources), std::exchange(plan, std::nullopt),
+                                                  std::nullopt};
+        if (acquisition.retirementPlan && planInBackground && allowsBackgroundRetirement)
+            acquisition.backgroundRetirementToken = hold(acquisition.retirementPlan->resources);
+        co_return acquisition;
+    }
+    void endOperation(const InteractiveRuntimeOperationToken& token,
+                      std::optional<InteractiveRuntimeResidency> residency, bool updatesResidency) override
+    {
+        held.erase(token.id);
+        if (updatesResidency)
+            resident = residency;
+        events->append(QStringLiteral("end %1").arg(
+            updatesResidency ? (residency ? residency->backendID : "none") : QStringLiteral("background")));
+        freed.resumeAll();
+    }
+    std::optional<InteractiveRuntimeResidency> activeResidency() const override { return resident; }
+    bool hasRegisteredOperations() const override { return !held.empty(); }
+    void recordIdleResidency(std::optional<InteractiveRuntimeResidency> residency) override
+    {
+        resident = residency;
+    }
+};
+
+struct ScriptedAdapter final : TTSEngineAdapter {
+    ScriptedAdapter(QString id, QStringList* events) : id(std::move(id)), events(events) {}
+    QString id;
+    QStringList* events;
+    bool ready = false;
+    int prepares = 0;
+    int unloads = 0;
+    std::vector<EngineAdapterSynthesisRequest> requests;
+    std::vector<QUuid> cancels;
+    std::optional<DomainError> synthesisError;
+    std::function<void(PreparedAudioChunk&)> shape;
+    bool holdSynthesis = false;
+    WaiterList<> gate;
+
+    QString backendID() const override { return id; }
+    Task<void> prepare() override
+    {
+        ++prepares;
+        ready = true;
+        events->append(QStringLiteral("prepare %1").arg(id));
+        co_return;
+    }
+    Task<PreparedAudioChunk> synthesize(EngineAdapterSynthesisRequest request) override
+    {
+        requests.push_back(request);
+        events->append(QStringLiteral("synthesize %1").arg(request.text));
+        const QString path = request.outputURL.toLocalFile();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        EXPECT_TRUE(writeWavFile(path, std::vector<float>(2400, 0.1f), 24000, 1, WavSampleFormat::int16));
+        if (holdSynthesis)
+            co_await gate.wait();
+        if (synthesisError)
+            throw *synthesisError;
+        PreparedAudioChunk chunk{request.operationID, request.chunkIndex, request.outputURL, 24000, 0.1,
+                                 std::nullopt,        std::nullopt,       std::nullopt};
+        if (shape)
+            shape(chunk);
+        co_return chunk;
+    }
+    Task<void> cancel(QUuid cancellationID) override
+    {
+        cancels.push_back(cancellationID);
+        co_return;
+    }
+    Task<void> unloadForInteractiveRuntimeRetirement() override
+    {
+        ++unloads;
+        ready = false;
+        events->append(QStringLiteral("unload %1").arg(id));
+        co_return;
+    }
+    Task<bool> isReady() override
+    {
+        events->append(QStringLiteral("probe %1").arg(id));
+        co_return ready;
+    }
+};
+
+struct EngineRuntimeFixture : ::testing::Test {
+    EngineRuntimeFixture()
+    {
+        tracker->clock = clock;
+        tracker->events = &events;
+        rebuild();
+    }
+    void rebuild()
+    {
+        service.reset();
+        TTSService::Dependencies deps;
+        deps.executor = &loop;
+        deps.audioOutput = std::make_unique<AudioOutputHeadless>();
+        deps.previewOutputFactory = [] { return std::make_unique<AudioOutputHeadless>(); };
+        deps.engineAdapterResolver.tindrel = kokoro;
+        deps.engineAdapterResolver.pocketTTS = pocket;
+        deps.engineAdapterResolver.chatterboxTurbo4Bit = chatterbox;
+        deps.epochClock = clock;
+        deps.runtimeLifecycle = tracker;
+        deps.memoryPressureProvider = [this] { return pressure; };
+        deps.kokoroSpeechSettingsDefaults = preferences;
+        deps.engineCatalogBackendIDs = catalog;
+        deps.storage.nativeGeneratedAudioRoot = dir.filePath("generated");
+        deps.storage.voicePreviewRoot = dir.filePath("previews");
+        deps.storage.nativeChatterboxVoiceRoot = dir.filePath("chatterbox-voices");
+        deps.storage.nativeChatterboxCacheRoot = dir.filePath("chatterbox-cache");
+        deps.storage.nativeStorageResolutionError = storageError;
+        deps.nativeAssets = assets;
+        service = std::make_unique<TTSService>(std::move(deps));
+    }
+    std::shared_ptr<TaskProbe> start(Task<void> task) { return spawnProbed(loop, std::move(task)); }
+    Task<void> synthesize(QString text, std::optional<PreparedAudioChunk>* out = nullptr,
+                          std::optional<SynthesisSettingsSnapshot> settings = std::nullopt,
+                          std::optional<QString> outputPath = std::nullopt, QString backend = "tindrel")
+    {
+        auto chunk = co_await service->synthesizeChunk(text, 3, backend, QString("af_sarah"), requestID,
+                                                       outputPath, settings, std::nullopt);
+        if (out)
+            *out = chunk;
+    }
+    std::uint64_t epoch() const { return clock->currentEpoch().value; }
+
+    ManualExecutor loop;
+    QTemporaryDir dir;
+    QStringList events;
+    std::shared_ptr<InteractiveRuntimeEpochClock> clock = std::make_shared<InteractiveRuntimeEpochClock>();
+    std::shared_ptr<FakeTracker> tracker = std::make_shared<FakeTracker>();
+    std::shared_ptr<ScriptedAdapter> kokoro = std::make_shared<ScriptedAdapter>("tindrel", &events);
+    std::shared_ptr<ScriptedAdapter> pocket;
+    std::shared_ptr<ScriptedAdapter> chatterbox;
+    std::shared_ptr<InMemoryPreferenceStore> preferences = std::make_shared<InMemoryPreferenceStore>();
+    std::set<QString> catalog{QStringLiteral("tindrel")};
+    std::optional<QString> storageError;
+    std::shared_ptr<NativeEngineAssets> assets;
+    InteractiveRuntimeMemoryPressureLevel pressure = InteractiveRuntimeMemoryPressureLevel::normal;
+    std::unique_ptr<TTSService> service;
+    QUuid requestID = QUuid::fromString(QStringLiteral("{0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}"));
+};
+
+inline const InteractiveRuntimeResource tindrelResource = InteractiveRuntimeResource::tindrelXPCService();
+
+} // namespace vz::testing

@@ -1,0 +1,428 @@
+#include "EngineRuntimeFixture.h"
+#include "Vevozozu/speech-service/SupertonicSpeechSettings.h"
+
+#include <QRegularExpression>
+#include <nlohmann/json.hpp>
+
+using namespace vz;
+using namespace vz::testing;
+
+namespace {
+
+int domainCode(const std::shared_ptr<TaskProbe>& probe, QString* message = nullptr)
+{
+    if (!probe->error)
+        return -1;
+    try {
+        std::rethrow_exception(probe->error);
+    } catch (const DomainError& e) {
+        if (message)
+            *message = e.message();
+        return e.code();
+    } catch (...) {
+        return -2;
+    }
+}
+
+QStringList* runtimeLines = nullptr;
+void captureRuntimeLine(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (runtimeLines && context.category && QByteArray(context.category) == "tts.service")
+        runtimeLines->append(message);
+}
+
+struct Runtime : EngineRuntimeFixture {
+    Runtime()
+    {
+        runtimeLines = &lines;
+        previous = qInstallMessageHandler(captureRuntimeLine);
+    }
+    ~Runtime() override
+    {
+        qInstallMessageHandler(previous);
+        runtimeLines = nullptr;
+    }
+    // The runtime's own lines, without the playback stop's.
+    QStringList ownLines() const { return lines.filter(QRegularExpression("^interactive ")); }
+    QStringList lines;
+    QtMessageHandler previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(Runtime, ChunkSynthesisRunsTheWholeOperationAndFillsTheRequest)
+{
+    std::optional<PreparedAudioChunk> chunk;
+    auto probe = start(synthesize("Hello there.", &chunk));
+    ASSERT_TRUE(probe->done);
+    ASSERT_FALSE(probe->error);
+    EXPECT_EQ(events, (QStringList{"acquire tindrel", "prepare tindrel", "synthesize Hello there.",
+                                   "probe tindrel", "end tindrel"}));
+    ASSERT_EQ(kokoro->requests.size(), 1u);
+    const auto& request = kokoro->requests.front();
+    const QString expected =
+        dir.filePath("generated/tindrel-vell/native-0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D-3.wav");
+    EXPECT_EQ(request.outputURL.toLocalFile(), expected);
+    EXPECT_EQ(request.referenceWAVURL, request.outputURL);
+    EXPECT_EQ(request.operationID, requestID);
+    EXPECT_NE(request.cancellationID, requestID);
+    EXPECT_EQ(request.workerIndex, 0);
+    EXPECT_FALSE(request.capturesDetailedDiagnostics);
+    EXPECT_EQ(request.voiceID, QString("af_sarah"));
+    EXPECT_EQ(chunk->audioURL.toLocalFile(), expected);
+    EXPECT_EQ(epoch(), 1u);
+    EXPECT_TRUE(service->nativeTindrelOperationRegistry.operationIDs.isEmpty());
+    EXPECT_TRUE(tracker->held.empty());
+    EXPECT_EQ(tracker->resident, (InteractiveRuntimeResidency{"tindrel", {tindrelResource}}));
+    EXPECT_TRUE(lines.contains("Synthesizing chunk 3 for backend tindrel"));
+}
+
+TEST_F(Runtime, SpeedComesFromTheSavedSettingsOrTheStoredPreference)
+{
+    struct Case {
+        std::optional<SynthesisSettingsSnapshot> settings;
+        std::optional<double> stored;
+        float expected;
+    };
+    const Case cases[] = {
+        {SynthesisSettingsSnapshot{1.7}, 0.8, 1.7f},
+        {SynthesisSettingsSnapshot{}, 0.8, 0.8f},
+        {std::nullopt, std::nullopt, 1.0f},
+        {std::nullopt, 3.0, 2.0f},
+    };
+    for (const auto& c : cases) {
+        if (c.stored)
+            preferences->setDouble("kokoro.speech.speedMultiplier", *c.stored);
+        else
+            preferences->remove("kokoro.speech.speedMultiplier");
+        auto probe = start(synthesize("x", nullptr, c.settings));
+        ASSERT_FALSE(probe->error);
+        EXPECT_FLOAT_EQ(kokoro->requests.back().speed, c.expected);
+    }
+}
+
+TEST_F(Runtime, ErrorsBeforeTheOperationLeaveTheEpochAlone)
+{
+    QString message;
+    EXPECT_EQ(
+        domainCode(start(synthesize("x", nullptr, std::nullopt, std::nullopt, "pocket_tts_mlx")), &message),
+        174);
+    EXPECT_EQ(message, "This engine is not available in the current product release.");
+    EXPECT_TRUE(lines.isEmpty());
+
+    catalog.insert("pocket_tts_mlx");
+    rebuild();
+    EXPECT_EQ(
+        domainCode(start(synthesize("x", nullptr, std::nullopt, std::nullopt, "pocket_tts_mlx")), &message),
+        3);
+    EXPECT_EQ(message, "The selected backend is not wired for native playback.");
+    EXPECT_TRUE(lines.contains("Synthesizing chunk 3 for backend pocket_tts_mlx"));
+
+    kokoro.reset();
+    rebuild();
+    EXPECT_EQ(domainCode(start(synthesize("x")), &message), 187);
+    EXPECT_EQ(message, "The Kokoro XPC adapter is unavailable for playback.");
+    EXPECT_EQ(epoch(), 0u);
+}
+
+TEST_F(Runtime, RefusedAcquisitionIsACancellationWithTheEpochAdvanced)
+{
+    tracker->refuseNextAcquire = true;
+    auto probe = start(synthesize("x"));
+    EXPECT_TRUE(probe->cancelled());
+    EXPECT_EQ(epoch(), 1u);
+    EXPECT_TRUE(kokoro->requests.empty());
+}
+
+TEST_F(Runtime, NewestEpochWinsAndTheOlderChunkFileIsRemoved)
+{
+    kokoro->holdSynthesis = true;
+    std::optional<PreparedAudioChunk> first, second;
+    auto older = start(synthesize("first", &first, std::nullopt, dir.filePath("a.wav")));
+    ASSERT_EQ(kokoro->requests.size(), 1u);
+    auto newer = start(synthesize("second", &second, std::nullopt, dir.filePath("b.wav")));
+    EXPECT_EQ(epoch(), 2u);
+    EXPECT_EQ(kokoro->requests.size(), 1u); // waits in the tracker for the first to release
+    kokoro->holdSynthesis = false;
+    kokoro->gate.resumeAll();
+    loop.runUntilIdle();
+    EXPECT_TRUE(older->cancelled());
+    EXPECT_FALSE(QFile::exists(dir.filePath("a.wav")));
+    ASSERT_TRUE(newer->done);
+    ASSERT_FALSE(newer->error);
+    EXPECT_EQ(second->audioURL.toLocalFile(), dir.filePath("b.wav"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("b.wav")));
+}
+
+TEST_F(Runtime, FailurePathUnregistersWaitsForTheBackgroundRetirementProbesAndEnds)
+{
+    tracker->resident = InteractiveRuntimeResidency{"chatterbox_turbo_4bit_mlx",
+                                                    {InteractiveRuntimeResource::chatterboxTurboNative()}};
+    chatterbox = std::make_shared<ScriptedAdapter>("chatterbox_turbo_4bit_mlx", &events);
+    chatterbox->ready = true;
+    rebuild();
+    tracker->plan = InteractiveRuntimeRetirementPlan{"chatterbox_turbo_4bit_mlx",
+                                                     {InteractiveRuntimeResource::chatterboxTurboNative()}};
+    tracker->planInBackground = true;
+    kokoro->synthesisError = DomainError("Vell", 7, "Vell XPC service error: boom");
+    bool registeredAtProbe = true;
+    kokoro->shape = nullptr;
+    auto probe = start(synthesize("x", nullptr, std::nullopt, dir.filePath("c.wav")));
+    ASSERT_TRUE(probe->done);
+    QString message;
+    EXPECT_EQ(domainCode(probe, &message), 7);
+    EXPECT_EQ(message, "Vell XPC service error: boom");
+    const int unload = int(events.indexOf("unload chatterbox_turbo_4bit_mlx"));
+    const int background = int(events.indexOf("end background"));
+    const int probeIndex = int(events.lastIndexOf("probe tindrel"));
+    const int end = int(events.lastIndexOf("end tindrel"));
+    ASSERT_GE(unload, 0);
+    EXPECT_LT(unload, background);
+    EXPECT_LT(background, probeIndex);
+    EXPECT_LT(probeIndex, end);
+    registeredAtProbe = !service->nativeTindrelOperationRegistry.operationIDs.isEmpty();
+    EXPECT_FALSE(registeredAtProbe);
+    EXPECT_TRUE(tracker->held.empty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("c.wav")));
+}
+
+TEST_F(Runtime, PlanWithoutBackgroundTokenRetiresBeforePrepare)
+{
+    chatterbox = std::make_shared<ScriptedAdapter>("chatterbox_turbo_4bit_mlx", &events);
+    rebuild();
+    tracker->plan = InteractiveRuntimeRetirementPlan{"chatterbox_turbo_4bit_mlx",
+                                                     {InteractiveRuntimeResource::chatterboxTurboNative()}};
+    pressure = InteractiveRuntimeMemoryPressureLevel::warning;
+    tracker->planInBackground = true; // refused: the pressure level forbids it
+    auto probe = start(service->prepareTindrelRuntime());
+    ASSERT_FALSE(probe->error);
+    EXPECT_EQ(tracker->allowsBackgroundSeen, std::vector<bool>{false});
+    EXPECT_LT(events.indexOf("unload chatterbox_turbo_4bit_mlx"), events.indexOf("prepare tindrel"));
+    EXPECT_TRUE(lines.contains("interactive runtime retirement requested backend=chatterbox_turbo_4bit_mlx "
+                               "resources=chatterboxTurboNative reason=backend_or_voice_reset "
+                               "epoch=InteractiveRuntimeEpoch(value: 1)"));
+}
+
+TEST_F(Runtime, InvalidEngineNumbersFailTheChunk)
+{
+    const std::function<void(PreparedAudioChunk&)> shapes[] = {
+        [](PreparedAudioChunk& c) { c.sampleRate = std::nan(""); },
+        [](PreparedAudioChunk& c) { c.sampleRate = 0; },
+        [](PreparedAudioChunk& c) { c.durationSeconds = -1; },
+        [](PreparedAudioChunk& c) { c.durationSeconds = INFINITY; },
+    };
+    for (const auto& shape : shapes) {
+        kokoro->shape = shape;
+        auto probe = start(synthesize("x", nullptr, std::nullopt, dir.filePath("d.wav")));
+        EXPECT_EQ(domainCode(probe), 189);
+        EXPECT_FALSE(QFile::exists(dir.filePath("d.wav")));
+        EXPECT_TRUE(tracker->held.empty());
+    }
+}
+
+TEST_F(Runtime, CancelInteractiveSynthesisReachesTheRegisteredOperation)
+{
+    kokoro->holdSynthesis = true;
+    auto probe = start(synthesize("x"));
+    ASSERT_EQ(service->nativeTindrelOperationRegistry.operationIDs.size(), 1);
+    const QUuid operation = *service->nativeTindrelOperationRegistry.operationIDs.begin();
+    service->cancelInteractiveSynthesis();
+    loop.runUntilIdle();
+    EXPECT_EQ(kokoro->cancels, std::vector<QUuid>{operation});
+    kokoro->gate.resumeAll();
+    loop.runUntilIdle();
+    EXPECT_TRUE(probe->cancelled());
+    EXPECT_TRUE(service->nativeTindrelOperationRegistry.cancellationRequestedIDs.isEmpty());
+}
+
+TEST_F(Runtime, PrepareBackendRoutes)
+{
+    QString message;
+    EXPECT_EQ(domainCode(start(service->prepareBackend("unknown", "v", 1)), &message), 2);
+    EXPECT_EQ(message, "The selected backend is not wired for local playback.");
+    // Pocket checks its assets before the voice prefix.
+    EXPECT_EQ(domainCode(start(service->prepareBackend("pocket_tts_mlx", "plain", 1))), 178);
+    EXPECT_EQ(domainCode(start(service->prepareBackend("chatterbox_turbo_4bit_mlx", "v", 1))), 177);
+    EXPECT_EQ(epoch(), 0u);
+    auto probe = start(service->prepareBackend("tindrel", "ignored", 4));
+    EXPECT_FALSE(probe->error);
+    EXPECT_EQ(kokoro->prepares, 1);
+    EXPECT_EQ(epoch(), 1u);
+}
+
+TEST_F(Runtime, WarmSlotsAndWorkerBudget)
+{
+    std::optional<int> count;
+    auto ask = [&](QString id) {
+        start([](TTSService* s, QString id, std::optional<int>* out) -> Task<void> {
+            *out = co_await s->residentWorkerCount(id);
+        }(service.get(), id, &count));
+        return count;
+    };
+    EXPECT_EQ(ask("pocket_tts_mlx"), std::nullopt);
+    EXPECT_EQ(ask("tindrel"), 0);
+    kokoro->ready = true;
+    EXPECT_EQ(ask("tindrel"), 1);
+    EXPECT_FALSE(start(service->applyNativeWorkerBudget("tindrel", 2))->error);
+    EXPECT_FALSE(start(service->applyNativeWorkerBudget("pocket_tts_mlx", 2))->error);
+    EXPECT_EQ(domainCode(start(service->applyNativeWorkerBudget("chatterbox_turbo_4bit_mlx", 2))), 28);
+}
+
+TEST_F(Runtime, RetirementWithAStaleEpochChangesNothing)
+{
+    clock->advance();
+    kokoro->ready = true;
+    bool ran = true;
+    start([](TTSService* s, bool* out) -> Task<void> {
+        *out = co_await s->retireInteractiveRuntime(
+            TTSService::InteractiveRuntimeRetirementReason::idleUnload, InteractiveRuntimeEpoch{0});
+    }(service.get(), &ran));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(kokoro->unloads, 0);
+    EXPECT_TRUE(lines.isEmpty());
+
+    start([](TTSService* s, bool* out) -> Task<void> {
+        *out = co_await s->retireInteractiveRuntime(
+            TTSService::InteractiveRuntimeRetirementReason::idleUnload, InteractiveRuntimeEpoch{1});
+    }(service.get(), &ran));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(kokoro->unloads, 1);
+    EXPECT_EQ(tracker->resident, std::nullopt);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0],
+              "interactive runtime retirement requested backend=all resources=chatterboxTurboNative,"
+              "pocketTTSNativeSlot(0),pocketTTSNativeSlot(1),pocketTTSNativeSlot(2),tindrelXPCService "
+              "reason=idle_unload epoch=InteractiveRuntimeEpoch(value: 1)");
+}
+
+TEST_F(Runtime, ShutdownIgnoresTheEpochAndResetStopsPlaybackForAnyIdentifier)
+{
+    clock->advance();
+    kokoro->ready = true;
+    start(service->shutdownInteractiveRuntime());
+    EXPECT_EQ(kokoro->unloads, 1);
+    EXPECT_EQ(ownLines().first(), "interactive runtime shutdown requested");
+
+    lines.clear();
+    bool ran = false;
+    auto reset = [&](QString id) {
+        start([](TTSService* s, QString id, InteractiveRuntimeEpoch e, bool* out) -> Task<void> {
+            *out = co_await s->resetInteractiveWorkers(id, e);
+        }(service.get(), id, clock->currentEpoch(), &ran));
+    };
+    reset("tindrel");
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(kokoro->unloads, 2);
+    EXPECT_EQ(
+        ownLines(),
+        (QStringList{"interactive worker reset requested backend=tindrel",
+                     "interactive runtime retirement requested backend=tindrel resources=tindrelXPCService "
+                     "reason=backend_or_voice_reset epoch=InteractiveRuntimeEpoch(value: 1)"}));
+    lines.clear();
+    reset("nothing");
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(kokoro->unloads, 2);
+    EXPECT_EQ(ownLines(), QStringList{"interactive worker reset requested backend=nothing"});
+}
+
+TEST_F(Runtime, ProbeOrderAndResidencyRecording)
+{
+    pocket = std::make_shared<ScriptedAdapter>("pocket_tts_mlx", &events);
+    chatterbox = std::make_shared<ScriptedAdapter>("chatterbox_turbo_4bit_mlx", &events);
+    rebuild();
+    std::optional<InteractiveRuntimeResidency> found;
+    auto probeWith = [&](std::optional<QString> id, std::optional<InteractiveRuntimeResourceSet> candidates) {
+        events.clear();
+        start([](TTSService* s, std::optional<QString> id, std::optional<InteractiveRuntimeResourceSet> c,
+                 std::optional<InteractiveRuntimeResidency>* out) -> Task<void> {
+            *out = co_await s->probeResidentInteractiveRuntime(id, c);
+        }(service.get(), id, candidates, &found));
+        return found;
+    };
+    EXPECT_EQ(probeWith(QString("tindrel"), std::nullopt), std::nullopt);
+    probeWith(std::nullopt,
+              InteractiveRuntimeResourceSet{InteractiveRuntimeResource::chatterboxTurboNative()});
+    EXPECT_EQ(events, QStringList{"probe chatterbox_turbo_4bit_mlx"});
+    kokoro->ready = true;
+    pocket->ready = true;
+    auto both = probeWith(std::nullopt, std::nullopt);
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->backendID, "pocket_tts_mlx");
+    EXPECT_EQ(both->resources.size(), 4u);
+
+    bool resident = false;
+    start([](TTSService* s, bool* out) -> Task<void> {
+        *out = co_await s->isInteractiveRuntimeResident();
+    }(service.get(), &resident));
+    EXPECT_TRUE(resident);
+    EXPECT_EQ(tracker->resident, both);
+
+    kokoro->ready = pocket->ready = false;
+    tracker->hold({tindrelResource}); // a synthesis is registered: the record stays
+    start([](TTSService* s, bool* out) -> Task<void> {
+        *out = co_await s->isInteractiveRuntimeResident();
+    }(service.get(), &resident));
+    EXPECT_FALSE(resident);
+    EXPECT_EQ(tracker->resident, both);
+}
+
+TEST_F(Runtime, RetireRuntimeOfOtherBackend)
+{
+    tracker->resident = InteractiveRuntimeResidency{"tindrel", {tindrelResource}};
+    kokoro->ready = true;
+    start(service->retireRuntimeOfOtherBackend("tindrel"));
+    EXPECT_EQ(epoch(), 1u);
+    EXPECT_EQ(kokoro->unloads, 0);
+    start(service->retireRuntimeOfOtherBackend("pocket_tts_mlx"));
+    EXPECT_EQ(epoch(), 2u);
+    EXPECT_EQ(kokoro->unloads, 1);
+    EXPECT_EQ(tracker->resident, std::nullopt);
+}
+
+TEST(NativeOperationRegistry, RegisterClearsAnOldRequestAndCancelAllMarksAndCancels)
+{
+    ManualExecutor loop;
+    QStringList events;
+    auto adapter = std::make_shared<ScriptedAdapter>("tindrel", &events);
+    NativeChatterboxOperationRegistry registry;
+    runTask(loop, registry.cancelAll(adapter));
+    EXPECT_TRUE(adapter->cancels.empty());
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
+    registry.registerOperation(a);
+    registry.registerOperation(b);
+    runTask(loop, registry.cancelAll(adapter));
+    EXPECT_EQ(adapter->cancels.size(), 2u);
+    EXPECT_TRUE(registry.operationIDs.isEmpty());
+    EXPECT_TRUE(registry.isCancellationRequested(a));
+    registry.registerOperation(a);
+    EXPECT_FALSE(registry.isCancellationRequested(a));
+    registry.unregisterOperation(b);
+    EXPECT_FALSE(registry.isCancellationRequested(b));
+}
+
+TEST(EngineAdapterResolver, FindsAnAdapterByItsOwnIdentifier)
+{
+    QStringList events;
+    TTSEngineAdapterResolver resolver;
+    resolver.pocketTTS = std::make_shared<ScriptedAdapter>("tindrel", &events);
+    EXPECT_EQ(resolver.adapter("tindrel"), resolver.pocketTTS);
+    EXPECT_EQ(resolver.adapter("pocket_tts_mlx"), nullptr);
+    EXPECT_EQ(resolver.adapter("chatterbox_turbo_4bit_mlx"), nullptr);
+}
+
+TEST(SupertonicSpeechSettings, LoadClampsAndCodingKeepsTheValue)
+{
+    InMemoryPreferenceStore store;
+    EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier, 1.0);
+    const std::pair<double, double> cases[] = {{0.5, 0.7}, {0.7, 0.7}, {1.0, 1.0}, {1.3, 1.3}, {2.0, 1.3}};
+    for (const auto& [stored, expected] : cases) {
+        store.setDouble(SupertonicSpeechSettings::preferenceKey, stored);
+        EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier, expected) << stored;
+    }
+    store.setString(SupertonicSpeechSettings::preferenceKey, "fast");
+    EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier, 0.7);
+    auto decoded = SupertonicSpeechSettings::fromJson(nlohmann::json{{"speed", 2.0}});
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded->speedMultiplier, 2.0);
+    EXPECT_EQ(decoded->toJson(), (nlohmann::json{{"speed", 2.0}}));
+}

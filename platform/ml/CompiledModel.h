@@ -1,0 +1,66 @@
+#pragma once
+// A compiled model folder loaded for prediction: named arrays in, named arrays out.
+//
+//   auto model = CompiledModel::load(dir + "/kokoro_frontend.mlmodelc", {ComputeUnits::cpuOnly});
+//   if (!model) return model.error();
+//   auto outputs = model->predict({{"input_ids", ids}, ...});
+//
+// The runtime is picked by the folder's "model.mil". This build knows the deterministic test model
+// (see detail/TestModel.h); any other model is a load error that names the missing runtime. Loaded
+// models share nothing, so one may load while another predicts; a model's predict is thread-safe.
+
+#include "platform/ml/MLMultiArray.h"
+#include "shared-identity/Result.h"
+
+#include <QString>
+#include <memory>
+
+namespace vz::ml {
+
+// Which processors a model may use. Kept for the caller's intent; a CPU-only machine runs everything
+// on the CPU.
+enum class ComputeUnits { cpuOnly, cpuAndGPU, all };
+
+struct ModelConfiguration {
+    ComputeUnits computeUnits = ComputeUnits::all;
+};
+
+struct ModelError {
+    QString message;
+    bool operator==(const ModelError&) const = default;
+};
+
+namespace detail {
+class ModelBackend {
+public:
+    virtual ~ModelBackend() = default;
+    virtual Result<FeatureMap, ModelError> predict(const FeatureMap& inputs) const = 0;
+};
+} // namespace detail
+
+class CompiledModel {
+public:
+    static Result<CompiledModel, ModelError> load(const QString& modelFolder,
+                                                  const ModelConfiguration& configuration = {});
+
+    Result<FeatureMap, ModelError> predict(const FeatureMap& inputs) const
+    {
+        return m_backend->predict(inputs);
+    }
+
+    const QString& folder() const { return m_folder; }
+    ComputeUnits computeUnits() const { return m_configuration.computeUnits; }
+
+private:
+    CompiledModel(QString folder, ModelConfiguration configuration,
+                  std::shared_ptr<const detail::ModelBackend> backend)
+        : m_folder(std::move(folder)), m_configuration(configuration), m_backend(std::move(backend))
+    {
+    }
+
+    QString m_folder;
+    ModelConfiguration m_configuration;
+    std::shared_ptr<const detail::ModelBackend> m_backend;
+};
+
+} // namespace vz::ml
