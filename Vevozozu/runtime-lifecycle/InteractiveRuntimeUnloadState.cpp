@@ -1,0 +1,234 @@
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+
+#include "Vevozozu/runtime-lifecycle/RuntimeUnloadLog.h"
+#include "platform/power/SystemWakeSource.h"
+#include "platform/preferences/PreferenceStore.h"
+
+namespace vz {
+
+QString label(MemoryPressureRuntimeUnloadBlocker blocker)
+{
+    switch (blocker) {
+    case MemoryPressureRuntimeUnloadBlocker::playing:
+        return QStringLiteral("playing");
+    case MemoryPressureRuntimeUnloadBlocker::pauseFade:
+        return QStringLiteral("pause fade");
+    case MemoryPressureRuntimeUnloadBlocker::playbackTransition:
+        return QStringLiteral("playback transition");
+    case MemoryPressureRuntimeUnloadBlocker::voiceSwitch:
+        return QStringLiteral("voice switch");
+    case MemoryPressureRuntimeUnloadBlocker::preview:
+        return QStringLiteral("preview");
+    case MemoryPressureRuntimeUnloadBlocker::foregroundGeneration:
+        return QStringLiteral("foreground generation");
+    }
+    return {};
+}
+
+InteractiveRuntimeUnloadState::InteractiveRuntimeUnloadState(Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_deps(std::move(dependencies))
+{
+    Q_ASSERT(m_deps.executor && m_deps.host && m_deps.defaults && m_deps.epochClock);
+    if (!m_deps.memoryPressure.currentLevel)
+        m_deps.memoryPressure = InteractiveRuntimeMemoryPressureProvider::system();
+    m_pressurePreference = MemoryPressureRuntimeUnloadPreferences::load(*m_deps.defaults);
+    m_idlePreference = IdleRuntimeUnloadPreference::load(*m_deps.defaults);
+    m_overlayEnabled =
+        m_deps.defaults->boolValue(RuntimeUnloadPreferenceKeys::debugOverlayEnabled).value_or(false);
+    m_diagnosticUptime = uptime();
+    m_overlayNow = currentDate();
+}
+
+InteractiveRuntimeUnloadState::~InteractiveRuntimeUnloadState()
+{
+    removeMemoryPressureWakeObserver();
+    m_monitorTask.cancel();
+    m_idleSchedulingTask.cancel();
+    m_idleTask.cancel();
+}
+
+void InteractiveRuntimeUnloadState::setOverlayPresenter(
+    IdleRuntimeUnloadCountdownOverlayPresenting* presenter)
+{
+    m_deps.presenter = presenter;
+}
+
+double InteractiveRuntimeUnloadState::uptime() const
+{
+    return m_deps.executor->uptime();
+}
+
+QDateTime InteractiveRuntimeUnloadState::currentDate() const
+{
+    return m_deps.executor->wallClock();
+}
+
+void InteractiveRuntimeUnloadState::setIdleRuntimeUnloadDebugOverlayNow(const QDateTime& now)
+{
+    setObserved(m_overlayNow, now);
+}
+
+// Activity holds ----------------------------------------------------------------------------------------
+
+void InteractiveRuntimeUnloadState::cancelActivityUnloads()
+{
+    cancelMemoryPressureRuntimeRetirement(true);
+    m_lookaheadSuspended = false;
+    m_deps.host->resumeSynthesisAfterSuspension();
+}
+
+QUuid InteractiveRuntimeUnloadState::beginInteractiveRuntimeActivity(InteractiveRuntimeActivityKind kind)
+{
+    cancelActivityUnloads();
+    m_deps.epochClock->advance();
+    const QUuid token = QUuid::createUuid();
+    m_activities.insert(token, kind);
+    cancelIdleRuntimeUnloadTasks();
+    stopMemoryPressureRuntimeUnloadMonitor();
+    return token;
+}
+
+void InteractiveRuntimeUnloadState::endInteractiveRuntimeActivity(std::optional<QUuid> token)
+{
+    if (!token)
+        return;
+    m_activities.remove(*token);
+    if (!hasInteractiveRuntimeActivity()) {
+        scheduleIdleRuntimeUnload();
+        reevaluateMemoryPressureRuntimeUnload();
+    }
+}
+
+void InteractiveRuntimeUnloadState::beginReadNowRuntimeActivity()
+{
+    if (!m_readNowRuntimeActivityToken) {
+        m_readNowRuntimeActivityToken =
+            beginInteractiveRuntimeActivity(InteractiveRuntimeActivityKind::readNow);
+        return;
+    }
+    // The hold stays; only the cancellations are repeated (no new epoch).
+    cancelActivityUnloads();
+    cancelIdleRuntimeUnloadTasks();
+    stopMemoryPressureRuntimeUnloadMonitor();
+}
+
+void InteractiveRuntimeUnloadState::endReadNowRuntimeActivity()
+{
+    endInteractiveRuntimeActivity(std::exchange(m_readNowRuntimeActivityToken, std::nullopt));
+}
+
+bool InteractiveRuntimeUnloadState::hasInteractiveRuntimeActivity() const
+{
+    return !m_activities.isEmpty() || m_deps.host->isPreviewGenerationRunning() ||
+           m_deps.host->hasActivePreviewVoice() || m_deps.host->isPlayingPronunciationPreview();
+}
+
+// Diagnostics -----------------------------------------------------------------------------------------
+
+QString InteractiveRuntimeUnloadState::modelUnloadDiagnosticLastUnloadSuffix() const
+{
+    if (!m_lastEvent)
+        return {};
+    return QStringLiteral(" · last unloaded by ") +
+           (m_lastEvent->cause == ModelUnloadDiagnosticEvent::Cause::memoryPressure
+                ? QStringLiteral("pressure")
+                : QStringLiteral("idle")) +
+           QStringLiteral(" at ") + modelUnloadClockText(m_lastEvent->completedAt);
+}
+
+QString InteractiveRuntimeUnloadState::modelUnloadDiagnosticAutomaticLine() const
+{
+    const QString prefix = QStringLiteral("Automatic: ");
+    if (m_isUnloading)
+        return prefix + QStringLiteral("Unloading");
+    if (m_retirementID)
+        return prefix + QStringLiteral("Waiting for in-flight work");
+    if (m_pressurePreference == MemoryPressureRuntimeUnloadPreference::off)
+        return prefix + QStringLiteral("Off");
+    if (!m_resourcesAreLoaded)
+        return prefix + QStringLiteral("No model loaded");
+    if (auto blocker = memoryPressureRuntimeUnloadBlocker())
+        return prefix + QStringLiteral("Protected: ") + label(*blocker);
+    const QString units = QString::number(m_policy.accumulatedUnits);
+    if (auto reset = m_policy.resetRemainingSeconds(m_diagnosticUptime))
+        return prefix + units + QStringLiteral("/90 held · reset in ") + QString::number(*reset) +
+               QLatin1Char('s');
+    using Level = InteractiveRuntimeMemoryPressureLevel;
+    if (m_lastLevel == Level::warning || m_lastLevel == Level::critical) {
+        auto grace =
+            MemoryPressureRuntimeUnloadPolicy::graceRemainingSeconds(m_eligibleSince, m_diagnosticUptime);
+        if (grace && *grace >= 1)
+            return prefix + units + QStringLiteral("/90 · grace ") + QString::number(*grace) +
+                   QLatin1Char('s');
+        return prefix + units + QStringLiteral("/90");
+    }
+    if (m_lastLevel == Level::normal)
+        return prefix + QStringLiteral("Pressure normal · ") + units + QStringLiteral("/90");
+    return prefix + QStringLiteral("Awaiting policy sample");
+}
+
+QString InteractiveRuntimeUnloadState::modelUnloadDiagnosticIdleLine() const
+{
+    if (m_idlePreference.isNever())
+        return QStringLiteral("Idle: Off");
+    if (!m_resourcesAreLoaded)
+        return QStringLiteral("Idle: No model loaded");
+    if (m_deps.host->isPlaybackPaused())
+        return QStringLiteral("Idle: Protected: paused");
+    if (isInteractiveRuntimeInUse())
+        return QStringLiteral("Idle: Protected: active");
+    if (auto countdown = idleRuntimeUnloadCountdownText())
+        return QStringLiteral("Idle: Unload in ") + *countdown;
+    return QStringLiteral("Idle: Waiting for idle deadline");
+}
+
+ModelUnloadDiagnosticSnapshot InteractiveRuntimeUnloadState::modelUnloadDiagnosticSnapshot() const
+{
+    ModelUnloadDiagnosticSnapshot snapshot;
+    snapshot.model =
+        (m_resourcesAreLoaded ? QStringLiteral("Model: Loaded") : QStringLiteral("Model: Not loaded")) +
+        modelUnloadDiagnosticLastUnloadSuffix();
+    switch (m_diagnosticLevel) {
+    case InteractiveRuntimeMemoryPressureLevel::normal:
+        snapshot.pressure = QStringLiteral("Pressure: Normal");
+        break;
+    case InteractiveRuntimeMemoryPressureLevel::warning:
+        snapshot.pressure = QStringLiteral("Pressure: Warning");
+        break;
+    case InteractiveRuntimeMemoryPressureLevel::critical:
+        snapshot.pressure = QStringLiteral("Pressure: Critical");
+        break;
+    case InteractiveRuntimeMemoryPressureLevel::unknown:
+        snapshot.pressure = QStringLiteral("Pressure: Unknown — awaiting OS signal");
+        break;
+    }
+    snapshot.automatic = modelUnloadDiagnosticAutomaticLine();
+    snapshot.idle = modelUnloadDiagnosticIdleLine();
+    return snapshot;
+}
+
+Task<void> InteractiveRuntimeUnloadState::refreshModelUnloadDiagnosticSample()
+{
+    if (!m_overlayEnabled)
+        co_return;
+    const WeakLifetime alive = m_lifetime.weak();
+    InteractiveRuntimeUnloadState* self = this;
+    const std::stop_token stop = co_await currentStopToken();
+    const bool resident = co_await m_deps.host->isInteractiveRuntimeResident();
+    if (!alive || stop.stop_requested() || !self->m_overlayEnabled)
+        co_return;
+    self->setObserved(self->m_resourcesAreLoaded, resident);
+    self->setObserved(self->m_diagnosticLevel, self->m_deps.memoryPressure.currentLevel());
+    self->setObserved(self->m_diagnosticUptime, self->uptime());
+}
+
+void InteractiveRuntimeUnloadState::shutdown()
+{
+    removeMemoryPressureWakeObserver();
+    cancelIdleRuntimeUnloadTasks();
+    stopMemoryPressureRuntimeUnloadMonitor();
+    if (m_deps.presenter)
+        m_deps.presenter->hide();
+}
+
+} // namespace vz

@@ -1,0 +1,217 @@
+#pragma once
+// The application state's runtime-unload group: activity holds, the memory-pressure unload with its
+// monitor and retirement, the idle unload with its countdown, and the diagnostics lines of the status panel.
+//
+// Everything runs on the loop (main) thread. Long work is a task kept in a field and identified by a UUID
+// or a deadline; replacing that value cancels it, and every step after an await checks it again. Work
+// already inside the speech service is invalidated through the shared runtime epoch.
+
+#include "Vevozozu/runtime-lifecycle/IdleRuntimeUnloadCountdownOverlayPresenting.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeLifecycle.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeMemoryPressure.h"
+#include "Vevozozu/runtime-lifecycle/RuntimeUnloadHost.h"
+#include "Vevozozu/runtime-lifecycle/RuntimeUnloadPreferences.h"
+#include "platform/async/Async.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMetaObject>
+#include <QObject>
+#include <QUuid>
+
+#include <optional>
+
+namespace vz {
+
+class PreferenceStore;
+class SystemWakeSource;
+
+enum class InteractiveRuntimeActivityKind { readNow, preview };
+
+enum class MemoryPressureRuntimeUnloadBlocker {
+    playing,
+    pauseFade,
+    playbackTransition,
+    voiceSwitch,
+    preview,
+    foregroundGeneration
+};
+QString label(MemoryPressureRuntimeUnloadBlocker blocker);
+
+struct ModelUnloadDiagnosticEvent {
+    enum class Cause { memoryPressure, idle };
+    Cause cause = Cause::idle;
+    QDateTime completedAt;
+    bool operator==(const ModelUnloadDiagnosticEvent&) const = default;
+};
+
+struct ModelUnloadDiagnosticSnapshot {
+    QString model;
+    QString pressure;
+    QString automatic;
+    QString idle;
+    bool operator==(const ModelUnloadDiagnosticSnapshot&) const = default;
+};
+
+class InteractiveRuntimeUnloadState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString modelLine READ modelLine NOTIFY diagnosticsChanged)
+    Q_PROPERTY(QString pressureLine READ pressureLine NOTIFY diagnosticsChanged)
+    Q_PROPERTY(QString automaticLine READ automaticLine NOTIFY diagnosticsChanged)
+    Q_PROPERTY(QString idleLine READ idleLine NOTIFY diagnosticsChanged)
+public:
+    struct Dependencies {
+        Executor* executor = nullptr;
+        RuntimeUnloadHost* host = nullptr;
+        PreferenceStore* defaults = nullptr; // idleRuntimeUnloadDefaults
+        std::shared_ptr<InteractiveRuntimeEpochClock> epochClock;
+        InteractiveRuntimeMemoryPressureProvider memoryPressure;
+        SystemWakeSource* wakeSource = nullptr;                           // optional
+        IdleRuntimeUnloadCountdownOverlayPresenting* presenter = nullptr; // optional
+    };
+    explicit InteractiveRuntimeUnloadState(Dependencies dependencies, QObject* parent = nullptr);
+    ~InteractiveRuntimeUnloadState() override;
+
+    void setOverlayPresenter(IdleRuntimeUnloadCountdownOverlayPresenting* presenter);
+
+    // Activity holds.
+    QUuid beginInteractiveRuntimeActivity(InteractiveRuntimeActivityKind kind);
+    void endInteractiveRuntimeActivity(std::optional<QUuid> token);
+    void beginReadNowRuntimeActivity();
+    void endReadNowRuntimeActivity();
+    bool hasInteractiveRuntimeActivity() const;
+    std::optional<QUuid> readNowRuntimeActivityToken() const { return m_readNowRuntimeActivityToken; }
+    std::optional<QUuid> previewRuntimeActivityToken;
+
+    // Memory-pressure unload.
+    void reevaluateMemoryPressureRuntimeUnload();
+    void stopMemoryPressureRuntimeUnloadMonitor();
+    void cancelMemoryPressureRuntimeRetirement(bool force);
+    void resetMemoryPressureRuntimeUnloadPolicy();
+    std::optional<MemoryPressureRuntimeUnloadBlocker> memoryPressureRuntimeUnloadBlocker() const;
+    bool isInteractiveRuntimeInUse() const;
+    Task<bool> refreshInteractiveRuntimeLoadedState();
+    void recordInteractiveRuntimeUnloaded(bool byMemoryPressure, QDateTime completedAt);
+    void setMemoryPressureRuntimeUnloadPreference(MemoryPressureRuntimeUnloadPreference preference);
+    void installMemoryPressureWakeObserver();
+    void removeMemoryPressureWakeObserver();
+    // One sample of the monitor, awaited by the monitor loop (exposed for tests).
+    Task<void> sampleMemoryPressureRuntimeUnload(QDateTime now, double uptime);
+
+    // Idle unload.
+    void updateIdleRuntimeUnloadPreference(qint64 minutes, bool never);
+    void setIdleRuntimeUnloadDebugOverlayEnabled(bool enabled);
+    void scheduleIdleRuntimeUnload();
+    void cancelIdleRuntimeUnloadTasks();
+    void updateIdleRuntimeUnloadDebugOverlay();
+    std::optional<QString> idleRuntimeUnloadCountdownText() const;
+    static QString modelUnloadClockText(const QDateTime& date);
+
+    // Diagnostics.
+    ModelUnloadDiagnosticSnapshot modelUnloadDiagnosticSnapshot() const;
+    QString modelUnloadDiagnosticLastUnloadSuffix() const;
+    QString modelUnloadDiagnosticAutomaticLine() const;
+    QString modelUnloadDiagnosticIdleLine() const;
+    QString modelLine() const { return modelUnloadDiagnosticSnapshot().model; }
+    QString pressureLine() const { return modelUnloadDiagnosticSnapshot().pressure; }
+    QString automaticLine() const { return modelUnloadDiagnosticSnapshot().automatic; }
+    QString idleLine() const { return modelUnloadDiagnosticSnapshot().idle; }
+    Task<void> refreshModelUnloadDiagnosticSample();
+
+    // Shutdown: the wake observer, the idle tasks, monitoring and the panel.
+    void shutdown();
+
+    // State, read by the application state, the panel and tests.
+    MemoryPressureRuntimeUnloadPreference memoryPressureRuntimeUnloadPreference() const
+    {
+        return m_pressurePreference;
+    }
+    const MemoryPressureRuntimeUnloadPolicy& memoryPressureRuntimeUnloadPolicy() const { return m_policy; }
+    std::optional<InteractiveRuntimeMemoryPressureLevel> memoryPressureRuntimeUnloadLastLevel() const
+    {
+        return m_lastLevel;
+    }
+    std::optional<double> memoryPressureRuntimeEligibleSince() const { return m_eligibleSince; }
+    bool hasMemoryPressureMonitor() const { return m_monitorTask.isValid(); }
+    std::optional<QUuid> memoryPressureRuntimeRetirementID() const { return m_retirementID; }
+    bool hasMemoryPressureRetirementTask() const { return m_retirementTask.isValid(); }
+    bool memoryPressureRuntimeUnloadIsUnloading() const { return m_isUnloading; }
+    bool memoryPressureLookaheadSuspended() const { return m_lookaheadSuspended; }
+    bool interactiveRuntimeResourcesAreLoaded() const { return m_resourcesAreLoaded; }
+    std::optional<ModelUnloadDiagnosticEvent> modelUnloadDiagnosticLastEvent() const { return m_lastEvent; }
+    InteractiveRuntimeMemoryPressureLevel modelUnloadDiagnosticPressureLevel() const
+    {
+        return m_diagnosticLevel;
+    }
+    double modelUnloadDiagnosticUptime() const { return m_diagnosticUptime; }
+    IdleRuntimeUnloadPreference idleRuntimeUnloadPreference() const { return m_idlePreference; }
+    std::optional<QDateTime> idleRuntimeUnloadDeadline() const { return m_idleDeadline; }
+    bool idleRuntimeUnloadDebugOverlayEnabled() const { return m_overlayEnabled; }
+    QDateTime idleRuntimeUnloadDebugOverlayNow() const { return m_overlayNow; }
+    void setIdleRuntimeUnloadDebugOverlayNow(const QDateTime& now);
+    bool hasIdleRuntimeUnloadSchedulingTask() const { return m_idleSchedulingTask.isValid(); }
+    bool hasIdleRuntimeUnloadTask() const { return m_idleTask.isValid(); }
+    PreferenceStore& idleRuntimeUnloadDefaults() const { return *m_deps.defaults; }
+    Executor& executor() const { return *m_deps.executor; }
+
+signals:
+    // Any value the diagnostics lines read changed.
+    void diagnosticsChanged();
+
+private:
+    static Task<void> runMemoryPressureRuntimeUnloadMonitor(InteractiveRuntimeUnloadState* self,
+                                                            WeakLifetime alive, QUuid monitorID);
+    static Task<void> runMemoryPressureRuntimeRetirement(InteractiveRuntimeUnloadState* self,
+                                                         WeakLifetime alive, QUuid id);
+    static Task<void> runIdleRuntimeUnloadScheduling(InteractiveRuntimeUnloadState* self, WeakLifetime alive,
+                                                     qint64 delaySeconds);
+    static Task<void> runIdleRuntimeUnload(InteractiveRuntimeUnloadState* self, WeakLifetime alive,
+                                           qint64 delaySeconds, QDateTime deadline);
+    bool isMemoryPressureRuntimeRetirementCurrent(const QUuid& id) const;
+    bool retirementConditionsHold(const QUuid& id, bool wasPaused) const;
+    void abandonMemoryPressureRuntimeRetirement(const QUuid& id);
+    void finishMemoryPressureRuntimeRetirement(const QUuid& id);
+    void cancelActivityUnloads();
+    double uptime() const;
+    QDateTime currentDate() const;
+    bool idleDelayStillCurrent(qint64 delaySeconds) const;
+    template <class T> void setObserved(T& field, T value)
+    {
+        if (field == value)
+            return;
+        field = std::move(value);
+        emit diagnosticsChanged();
+    }
+
+    Dependencies m_deps;
+    Lifetime m_lifetime;
+
+    QHash<QUuid, InteractiveRuntimeActivityKind> m_activities;
+    std::optional<QUuid> m_readNowRuntimeActivityToken;
+
+    MemoryPressureRuntimeUnloadPreference m_pressurePreference;
+    TaskHandle<> m_monitorTask;
+    std::optional<QUuid> m_monitorID;
+    MemoryPressureRuntimeUnloadPolicy m_policy;
+    std::optional<InteractiveRuntimeMemoryPressureLevel> m_lastLevel;
+    std::optional<double> m_eligibleSince;
+    TaskHandle<> m_retirementTask;
+    std::optional<QUuid> m_retirementID;
+    bool m_retirementStarted = false;
+    bool m_isUnloading = false;
+    bool m_lookaheadSuspended = false;
+    bool m_resourcesAreLoaded = false;
+    QMetaObject::Connection m_wakeObserver;
+    std::optional<ModelUnloadDiagnosticEvent> m_lastEvent;
+    InteractiveRuntimeMemoryPressureLevel m_diagnosticLevel = InteractiveRuntimeMemoryPressureLevel::unknown;
+    double m_diagnosticUptime = 0;
+
+    IdleRuntimeUnloadPreference m_idlePreference;
+    std::optional<QDateTime> m_idleDeadline;
+    bool m_overlayEnabled = false;
+    QDateTime m_overlayNow;
+    TaskHandle<> m_idleSchedulingTask;
+    TaskHandle<> m_idleTask;
+};
+
+} // namespace vz

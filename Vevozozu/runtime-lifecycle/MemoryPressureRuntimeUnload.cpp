@@ -1,0 +1,336 @@
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+
+#include "Vevozozu/runtime-lifecycle/RuntimeUnloadLog.h"
+#include "Vevozozu/runtime-lifecycle/RuntimeUnloadTasks.h"
+#include "platform/power/SystemWakeSource.h"
+#include "platform/preferences/PreferenceStore.h"
+
+namespace vz {
+
+namespace {
+
+using Level = InteractiveRuntimeMemoryPressureLevel;
+
+bool isPressure(Level level)
+{
+    return level == Level::warning || level == Level::critical;
+}
+
+} // namespace
+
+std::optional<MemoryPressureRuntimeUnloadBlocker>
+InteractiveRuntimeUnloadState::memoryPressureRuntimeUnloadBlocker() const
+{
+    const RuntimeUnloadHost& host = *m_deps.host;
+    if (host.isPlayingAudio())
+        return MemoryPressureRuntimeUnloadBlocker::playing;
+    if (host.isPauseFadeInProgress())
+        return MemoryPressureRuntimeUnloadBlocker::pauseFade;
+    if (host.isExplicitPlaybackStopPending())
+        return MemoryPressureRuntimeUnloadBlocker::playbackTransition;
+    if (host.isPausedVoiceSwitchInProgress())
+        return MemoryPressureRuntimeUnloadBlocker::voiceSwitch;
+    bool previewHold = false;
+    for (auto kind : m_activities)
+        previewHold = previewHold || kind == InteractiveRuntimeActivityKind::preview;
+    if (host.isPreviewGenerationRunning() || host.hasActivePreviewVoice() ||
+        host.isPlayingPronunciationPreview() || previewHold)
+        return MemoryPressureRuntimeUnloadBlocker::preview;
+    // A paused read is parked by the retirement itself, so its hold does not protect the runtime.
+    if (host.isPlaybackPaused())
+        return std::nullopt;
+    if (hasInteractiveRuntimeActivity() || host.isSynthesizing())
+        return MemoryPressureRuntimeUnloadBlocker::foregroundGeneration;
+    return std::nullopt;
+}
+
+bool InteractiveRuntimeUnloadState::isInteractiveRuntimeInUse() const
+{
+    return hasInteractiveRuntimeActivity() || m_deps.host->isPlaybackPaused() ||
+           m_deps.host->isPlayingAudio() || m_deps.host->isSynthesizing();
+}
+
+Task<bool> InteractiveRuntimeUnloadState::refreshInteractiveRuntimeLoadedState()
+{
+    const WeakLifetime alive = m_lifetime.weak();
+    InteractiveRuntimeUnloadState* self = this;
+    const bool resident = co_await m_deps.host->isInteractiveRuntimeResident();
+    if (alive) {
+        self->setObserved(self->m_resourcesAreLoaded, resident);
+        self->updateIdleRuntimeUnloadDebugOverlay();
+    }
+    co_return resident;
+}
+
+void InteractiveRuntimeUnloadState::reevaluateMemoryPressureRuntimeUnload()
+{
+    if (m_pressurePreference != MemoryPressureRuntimeUnloadPreference::automatic ||
+        memoryPressureRuntimeUnloadBlocker()) {
+        stopMemoryPressureRuntimeUnloadMonitor();
+        return;
+    }
+    if (!m_eligibleSince)
+        m_eligibleSince = uptime();
+    if (!m_deps.host->hasStartedServices() || m_monitorTask.isValid())
+        return;
+    const QUuid id = QUuid::createUuid();
+    m_monitorID = id;
+    m_monitorTask =
+        spawn(*m_deps.executor, runMemoryPressureRuntimeUnloadMonitor(this, m_lifetime.weak(), id));
+}
+
+void InteractiveRuntimeUnloadState::stopMemoryPressureRuntimeUnloadMonitor()
+{
+    std::exchange(m_monitorTask, {}).cancel();
+    m_monitorID.reset();
+    cancelMemoryPressureRuntimeRetirement(false);
+    resetMemoryPressureRuntimeUnloadPolicy();
+    updateIdleRuntimeUnloadDebugOverlay();
+}
+
+void InteractiveRuntimeUnloadState::resetMemoryPressureRuntimeUnloadPolicy()
+{
+    setObserved(m_policy, MemoryPressureRuntimeUnloadPolicy{});
+    m_eligibleSince.reset();
+    setObserved(m_lastLevel, std::optional<Level>());
+}
+
+Task<void>
+InteractiveRuntimeUnloadState::runMemoryPressureRuntimeUnloadMonitor(InteractiveRuntimeUnloadState* self,
+                                                                     WeakLifetime alive, QUuid monitorID)
+{
+    // Read once: GCC 12 miscompiles co_await inside conditions.
+    const std::stop_token stop = co_await currentStopToken();
+    try {
+        for (;;) {
+            if (stop.stop_requested() || !alive || self->m_monitorID != monitorID)
+                co_return;
+            co_await self->sampleMemoryPressureRuntimeUnload(self->currentDate(), self->uptime());
+            if (stop.stop_requested() || !alive || self->m_monitorID != monitorID)
+                co_return;
+            co_await sleepFor(1.0);
+        }
+    } catch (const CancellationError&) {
+    }
+}
+
+Task<void> InteractiveRuntimeUnloadState::sampleMemoryPressureRuntimeUnload(QDateTime now,
+                                                                            double sampleUptime)
+{
+    if (m_pressurePreference != MemoryPressureRuntimeUnloadPreference::automatic ||
+        memoryPressureRuntimeUnloadBlocker()) {
+        stopMemoryPressureRuntimeUnloadMonitor();
+        co_return;
+    }
+    const WeakLifetime alive = m_lifetime.weak();
+    InteractiveRuntimeUnloadState* self = this;
+    const auto monitorID = m_monitorID;
+    const bool resident = co_await refreshInteractiveRuntimeLoadedState();
+    if (!alive)
+        co_return;
+    if (!resident) {
+        if (!self->m_retirementStarted)
+            self->cancelMemoryPressureRuntimeRetirement(false);
+        std::exchange(self->m_monitorTask, {}).cancel();
+        self->m_monitorID.reset();
+        self->setObserved(self->m_policy, MemoryPressureRuntimeUnloadPolicy{});
+        co_return;
+    }
+    if (self->m_monitorID != monitorID ||
+        self->m_pressurePreference != MemoryPressureRuntimeUnloadPreference::automatic ||
+        self->memoryPressureRuntimeUnloadBlocker())
+        co_return;
+    if (!self->m_eligibleSince)
+        self->m_eligibleSince = sampleUptime;
+    const Level level = self->m_deps.memoryPressure.currentLevel();
+    self->setObserved(self->m_lastLevel, std::optional<Level>(level));
+    self->setObserved(self->m_overlayNow, now);
+    MemoryPressureRuntimeUnloadPolicy policy = self->m_policy;
+    const bool unload = policy.observe(level, self->m_eligibleSince, sampleUptime);
+    self->m_policy = policy;
+    emit self->diagnosticsChanged();
+    if (unload && !self->m_retirementTask.isValid()) {
+        const QUuid id = QUuid::createUuid();
+        self->m_retirementID = id;
+        self->m_retirementTask = spawn(*self->m_deps.executor,
+                                       runMemoryPressureRuntimeRetirement(self, self->m_lifetime.weak(), id));
+    } else if (!unload && self->m_retirementID) {
+        self->cancelMemoryPressureRuntimeRetirement(false);
+    }
+    self->updateIdleRuntimeUnloadDebugOverlay();
+}
+
+bool InteractiveRuntimeUnloadState::isMemoryPressureRuntimeRetirementCurrent(const QUuid& id) const
+{
+    return m_retirementID == id && m_pressurePreference == MemoryPressureRuntimeUnloadPreference::automatic &&
+           !memoryPressureRuntimeUnloadBlocker();
+}
+
+bool InteractiveRuntimeUnloadState::retirementConditionsHold(const QUuid& id, bool wasPaused) const
+{
+    return isMemoryPressureRuntimeRetirementCurrent(id) && m_deps.host->isPlaybackPaused() == wasPaused &&
+           (!wasPaused || m_deps.host->isSynthesisSuspended()) &&
+           isPressure(m_deps.memoryPressure.currentLevel());
+}
+
+void InteractiveRuntimeUnloadState::abandonMemoryPressureRuntimeRetirement(const QUuid& id)
+{
+    if (m_retirementID == id) {
+        m_lookaheadSuspended = false;
+        m_deps.host->resumeSynthesisAfterSuspension();
+    }
+    finishMemoryPressureRuntimeRetirement(id);
+}
+
+Task<void>
+InteractiveRuntimeUnloadState::runMemoryPressureRuntimeRetirement(InteractiveRuntimeUnloadState* self,
+                                                                  WeakLifetime alive, QUuid id)
+{
+    if (!alive)
+        co_return;
+    if (!self->isMemoryPressureRuntimeRetirementCurrent(id)) {
+        self->finishMemoryPressureRuntimeRetirement(id);
+        co_return;
+    }
+    RuntimeUnloadHost& host = *self->m_deps.host;
+    const bool wasPaused = host.isPlaybackPaused();
+    if (wasPaused) {
+        self->m_lookaheadSuspended = true;
+        TaskHandle<> lookahead = host.queueLookaheadTask();
+        const bool suspended = co_await host.suspendSynthesisForRuntimeUnload();
+        if (!alive)
+            co_return;
+        co_await RuntimeUnloadTasks::awaitEnd(lookahead);
+        if (!alive)
+            co_return;
+        if (!suspended || !self->isMemoryPressureRuntimeRetirementCurrent(id) || !host.isPlaybackPaused() ||
+            !host.isSynthesisSuspended()) {
+            self->abandonMemoryPressureRuntimeRetirement(id);
+            co_return;
+        }
+    }
+    TaskHandle<> warmUp = host.warmIdleWorkerTask();
+    host.cancelWarmIdleWorker();
+    co_await RuntimeUnloadTasks::awaitEnd(warmUp);
+    if (!alive)
+        co_return;
+    if (!self->retirementConditionsHold(id, wasPaused)) {
+        self->abandonMemoryPressureRuntimeRetirement(id);
+        co_return;
+    }
+    const InteractiveRuntimeEpoch epoch = self->m_deps.epochClock->currentEpoch();
+    const bool resident = co_await self->refreshInteractiveRuntimeLoadedState();
+    if (!alive)
+        co_return;
+    if (!resident || !self->retirementConditionsHold(id, wasPaused)) {
+        self->abandonMemoryPressureRuntimeRetirement(id);
+        co_return;
+    }
+    self->m_retirementStarted = true;
+    self->setObserved(self->m_isUnloading, true);
+    logWarning(runtimeUnloadLog(), u"runtime unload requested",
+               {{"kind", "memory_pressure"}, {"paused", wasPaused}});
+    const bool retired = co_await host.retireInteractiveRuntime(
+        InteractiveRuntimeRetirementReason::memoryPressureUnload, epoch);
+    if (!alive)
+        co_return;
+    if (retired && self->m_retirementID == id && !self->memoryPressureRuntimeUnloadBlocker() &&
+        host.isPlaybackPaused() == wasPaused && (!wasPaused || host.isSynthesisSuspended())) {
+        self->recordInteractiveRuntimeUnloaded(true, self->currentDate());
+        if (wasPaused) {
+            host.setIsSynthesizing(false);
+            host.setPlaybackStatus(QStringLiteral("Playback paused."));
+            host.refreshReadNowOverlayAfterPausedUnload();
+        }
+        // The lookahead suspension and the parked synthesis stay until interactive work begins again.
+        self->finishMemoryPressureRuntimeRetirement(id);
+        co_return;
+    }
+    if (self->m_retirementID == id) {
+        self->m_lookaheadSuspended = false;
+        host.resumeSynthesisAfterSuspension();
+    }
+    co_await self->refreshInteractiveRuntimeLoadedState();
+    if (alive)
+        self->finishMemoryPressureRuntimeRetirement(id);
+}
+
+void InteractiveRuntimeUnloadState::cancelMemoryPressureRuntimeRetirement(bool force)
+{
+    if (!m_retirementID)
+        return;
+    if (m_retirementStarted && !force)
+        return; // a retirement that is already unloading finishes
+    m_retirementID.reset();
+    if (m_retirementStarted)
+        m_deps.epochClock->advance(); // its exclusive operation is refused or its result discarded
+    m_lookaheadSuspended = false;
+    m_deps.host->resumeSynthesisAfterSuspension();
+    emit diagnosticsChanged();
+}
+
+void InteractiveRuntimeUnloadState::finishMemoryPressureRuntimeRetirement(const QUuid& id)
+{
+    m_retirementTask = {};
+    m_retirementStarted = false;
+    setObserved(m_isUnloading, false);
+    if (m_retirementID == id)
+        m_retirementID.reset();
+    emit diagnosticsChanged();
+    updateIdleRuntimeUnloadDebugOverlay();
+}
+
+void InteractiveRuntimeUnloadState::recordInteractiveRuntimeUnloaded(bool byMemoryPressure,
+                                                                     QDateTime completedAt)
+{
+    setObserved(m_resourcesAreLoaded, false);
+    cancelIdleRuntimeUnloadTasks();
+    std::exchange(m_monitorTask, {}).cancel();
+    m_monitorID.reset();
+    resetMemoryPressureRuntimeUnloadPolicy();
+    setObserved(m_lastEvent, std::optional<ModelUnloadDiagnosticEvent>(ModelUnloadDiagnosticEvent{
+                                 byMemoryPressure ? ModelUnloadDiagnosticEvent::Cause::memoryPressure
+                                                  : ModelUnloadDiagnosticEvent::Cause::idle,
+                                 completedAt}));
+    setObserved(m_isUnloading, false);
+    updateIdleRuntimeUnloadDebugOverlay();
+}
+
+void InteractiveRuntimeUnloadState::setMemoryPressureRuntimeUnloadPreference(
+    MemoryPressureRuntimeUnloadPreference preference)
+{
+    setObserved(m_pressurePreference, preference);
+    MemoryPressureRuntimeUnloadPreferences::save(preference, *m_deps.defaults);
+    if (preference == MemoryPressureRuntimeUnloadPreference::automatic) {
+        m_deps.host->setInteractionStatus(QStringLiteral("Models will unload automatically under sustained "
+                                                         "memory pressure while reading is idle or paused."));
+        reevaluateMemoryPressureRuntimeUnload();
+    } else {
+        m_deps.host->setInteractionStatus(QStringLiteral("Memory pressure model unload turned off."));
+        stopMemoryPressureRuntimeUnloadMonitor();
+    }
+    updateIdleRuntimeUnloadDebugOverlay();
+}
+
+void InteractiveRuntimeUnloadState::installMemoryPressureWakeObserver()
+{
+    if (m_wakeObserver || !m_deps.wakeSource)
+        return;
+    m_wakeObserver = connect(m_deps.wakeSource, &SystemWakeSource::didWake, this, [this] {
+        // After sleep the held units, the last level and the eligibility start are stale.
+        std::exchange(m_monitorTask, {}).cancel();
+        m_monitorID.reset();
+        cancelMemoryPressureRuntimeRetirement(false);
+        resetMemoryPressureRuntimeUnloadPolicy();
+        updateIdleRuntimeUnloadDebugOverlay();
+        reevaluateMemoryPressureRuntimeUnload();
+    });
+}
+
+void InteractiveRuntimeUnloadState::removeMemoryPressureWakeObserver()
+{
+    if (m_wakeObserver)
+        disconnect(std::exchange(m_wakeObserver, {}));
+}
+
+} // namespace vz

@@ -1,0 +1,31 @@
+#pragma once
+// One synthesised chunk as a mono, 16-bit little-endian linear-PCM WAVE file.
+
+#include "shared-identity/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace vz::TindrelChunkWave {
+
+inline const QString tooManySamplesMessage =
+    QStringLiteral("The chunk has too many samples for a WAVE file.");
+inline const QString invalidSampleRateMessage =
+    QStringLiteral("The chunk's sample rate is not a whole positive number of hertz.");
+
+// The largest sample count whose data still fits the 32-bit RIFF size field.
+inline constexpr std::uint64_t maximumSampleCount = (0xFFFFFFFFull - 36) / 2;
+
+// Full scale is 32767; values beyond ±1 saturate, NaN is silence.
+std::int16_t int16Sample(float sample);
+// The whole file: RIFF header, "fmt " chunk (format 1, one channel, 16 bits) and "data" chunk.
+// Refuses sample counts beyond maximumSampleCount and rates that are not finite positive integers
+// small enough for the 32-bit byte-rate field.
+Result<QByteArray, QString> encode(const std::vector<float>& samples, double sampleRate);
+// encode() written atomically at path, with missing folders created; the error carries the reason.
+Status<QString> write(const QString& path, const std::vector<float>& samples, double sampleRate);
+
+} // namespace vz::TindrelChunkWave

@@ -1,0 +1,315 @@
+#include "Vevozozu/runtime-lifecycle/TindrelXPCAdapter.h"
+
+#include "Vevozozu/runtime-lifecycle/TindrelChunkWave.h"
+#include "platform/core/Identifiers.h"
+#include "platform/log/Log.h"
+#include "shared-identity/ProductIdentity.h"
+#include "tindrel-native-support/KestrineProtocol.h"
+#include "tindrel-native-support/TindrelNativePCMCodec.h"
+
+namespace vz {
+
+namespace {
+
+const QLoggingCategory& adapterLog()
+{
+    return logCategory("tts.kokoro-vell-xpc");
+}
+
+QString describe(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const DomainError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
+DomainError nativeError(const TindrelNativeAdapterError& error)
+{
+    return DomainError(ProductIdentity::errorDomain(u"TindrelNativeAdapter"), int(error.kind) + 1,
+                       error.localizedDescription());
+}
+
+} // namespace
+
+std::shared_ptr<TindrelXPCAdapter>
+TindrelXPCAdapter::create(std::optional<QString> serviceName, ClientFactory clientFactory,
+                          std::shared_ptr<const KokoroVoiceCatalog> catalog)
+{
+    QString name =
+        serviceName.value_or(QString(ProductIdentity::mainBundleIdentifier) + QStringLiteral(".Kestrine"));
+    return std::shared_ptr<TindrelXPCAdapter>(
+        new TindrelXPCAdapter(std::move(name), std::move(clientFactory), std::move(catalog)));
+}
+
+TindrelXPCAdapter::TindrelXPCAdapter(QString serviceName, ClientFactory factory,
+                                     std::shared_ptr<const KokoroVoiceCatalog> catalog)
+    : m_serviceName(std::move(serviceName)), m_clientFactory(std::move(factory)),
+      m_catalog(std::move(catalog))
+{
+}
+
+const KokoroVoiceCatalog& TindrelXPCAdapter::catalog() const
+{
+    return m_catalog ? *m_catalog : KokoroVoiceCatalog::bundled();
+}
+
+void TindrelXPCAdapter::dropClient()
+{
+    if (auto client = std::exchange(m_client, nullptr))
+        client->invalidate();
+    m_prepared = false;
+}
+
+void TindrelXPCAdapter::settle(const QUuid& cancellationID)
+{
+    m_activeSynthesisRequestIDs.remove(cancellationID);
+    m_requestedCancellations.remove(cancellationID);
+}
+
+Task<void> TindrelXPCAdapter::prepare()
+{
+    return prepareIn(shared_from_this());
+}
+
+Task<void> TindrelXPCAdapter::prepareIn(std::shared_ptr<TindrelXPCAdapter> self)
+{
+    if (self->m_prepared && self->m_client) {
+        auto cached = self->m_client;
+        std::optional<TindrelXPCStatus> status;
+        bool unhealthy = false;
+        try {
+            status = co_await cached->status();
+        } catch (const CancellationError&) {
+            throw;
+        } catch (...) {
+            unhealthy = true;
+        }
+        if (status && status->readiness == QLatin1String("ready"))
+            co_return;
+        if (unhealthy)
+            logError(adapterLog(), u"vell_xpc cached_connection_unhealthy", {{"action", "replace"}});
+        cached->invalidate();
+        if (self->m_client == cached) {
+            self->m_client = nullptr;
+            self->m_prepared = false;
+        }
+    }
+    auto fresh = self->m_clientFactory(self->m_serviceName);
+    logInfo(adapterLog(), u"vell_xpc prepare_begin");
+    std::exception_ptr failure;
+    try {
+        co_await fresh->prepare();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        logError(adapterLog(), u"vell_xpc prepare_failed", {{"error", describe(failure)}});
+        fresh->invalidate();
+        std::rethrow_exception(failure);
+    }
+    // A client another call stored meanwhile is closed rather than left running.
+    if (self->m_client && self->m_client != fresh)
+        self->m_client->invalidate();
+    self->m_client = fresh;
+    self->m_prepared = true;
+    logInfo(adapterLog(), u"vell_xpc prepare_succeeded");
+}
+
+Task<PreparedAudioChunk> TindrelXPCAdapter::synthesize(EngineAdapterSynthesisRequest request)
+{
+    return synthesizeIn(shared_from_this(), std::move(request));
+}
+
+Task<PreparedAudioChunk> TindrelXPCAdapter::synthesizeIn(std::shared_ptr<TindrelXPCAdapter> self,
+                                                         EngineAdapterSynthesisRequest request)
+{
+    co_await prepareIn(self);
+    auto client = self->m_client;
+    if (!client)
+        throw TindrelXPCAdapterError::bundledAssetsUnavailable();
+    const QString voice = request.voiceID.value_or(KokoroVoiceCatalog::defaultVoiceID);
+    const auto descriptor = self->catalog().descriptor(voice);
+    if (!descriptor)
+        throw DomainError(voiceErrorDomain, voiceUnavailableCode, voiceUnavailableMessage);
+
+    const QUuid cancellationID = request.cancellationID;
+    const QString operation = uuidString(request.operationID);
+    const QString cancellation = uuidString(cancellationID);
+    self->m_activeSynthesisRequestIDs.insert(cancellationID);
+    logInfo(adapterLog(), u"vell_xpc synth_begin",
+            {{"operation", operation}, {"cancellation", cancellation}, {"chunk", request.chunkIndex}});
+
+    const std::stop_token stop = co_await currentStopToken();
+    std::optional<TindrelXPCSynthesisResult> reply;
+    std::exception_ptr failure;
+    try {
+        // The reply is awaited even when our task is cancelled: a prompt stop goes through cancel().
+        reply = co_await withoutCancellation(
+            client->synthesize(cancellationID, request.text, voice, request.speed, descriptor->languageCode));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        const bool cancelled = self->m_requestedCancellations.contains(cancellationID);
+        self->settle(cancellationID);
+        if (cancelled) {
+            logInfo(
+                adapterLog(), u"vell_xpc synth_cancelled",
+                {{"operation", operation}, {"cancellation", cancellation}, {"chunk", request.chunkIndex}});
+            throw CancellationError();
+        }
+        logError(adapterLog(), u"vell_xpc synth_failed",
+                 {{"operation", operation},
+                  {"cancellation", cancellation},
+                  {"chunk", request.chunkIndex},
+                  {"error", describe(failure)}});
+        client->invalidate();
+        // Whatever client is stored now is suspect too: the next call reconnects.
+        if (self->m_client && self->m_client != client)
+            self->m_client->invalidate();
+        self->m_client = nullptr;
+        self->m_prepared = false;
+        std::rethrow_exception(failure);
+    }
+    logInfo(adapterLog(), u"vell_xpc synth_succeeded",
+            {{"operation", operation}, {"chunk", request.chunkIndex}});
+    if (self->m_requestedCancellations.contains(cancellationID)) {
+        logInfo(adapterLog(), u"vell_xpc synth_cancelled_after_reply",
+                {{"operation", operation}, {"cancellation", cancellation}, {"chunk", request.chunkIndex}});
+        self->settle(cancellationID);
+        throw CancellationError();
+    }
+    if (stop.stop_requested()) {
+        self->settle(cancellationID);
+        throw CancellationError();
+    }
+
+    auto samples = TindrelNativePCMCodec::decodeFloat32LittleEndian(reply->pcmData);
+    if (!samples) {
+        self->settle(cancellationID);
+        throw nativeError(samples.error());
+    }
+    if (samples->empty()) {
+        self->settle(cancellationID);
+        throw nativeError(TindrelNativeAdapterError::emptyAudio());
+    }
+    const QString path = request.outputURL.toLocalFile();
+    auto written = TindrelChunkWave::write(path, *samples, reply->sampleRate);
+    if (!written) {
+        self->settle(cancellationID);
+        throw DomainError(TindrelXPCAdapterError::domain, 3, written.error());
+    }
+
+    std::optional<WordTimingTimeline> timing;
+    if (reply->wordTiming) {
+        if (!request.sourceProjection) {
+            timing = reply->wordTiming;
+        } else if (request.sourceProjection->outputText() == request.text) {
+            auto projected = request.sourceProjection->projecting(*reply->wordTiming);
+            if (projected)
+                timing = std::move(projected).value();
+        }
+    }
+    if (!timing)
+        logError(adapterLog(), u"vell_xpc word_timing_unavailable",
+                 {{"operation", operation}, {"chunk", request.chunkIndex}, {"fallback", "chunk"}});
+
+    PreparedAudioChunk chunk;
+    chunk.requestID = request.operationID;
+    chunk.chunkIndex = request.chunkIndex;
+    chunk.audioURL = request.outputURL;
+    chunk.sampleRate = reply->sampleRate;
+    chunk.durationSeconds = reply->durationSeconds;
+    chunk.wordTiming = std::move(timing);
+    chunk.wordTimingDiagnostic = reply->wordTimingDiagnostic;
+    self->settle(cancellationID);
+    co_return chunk;
+}
+
+Task<void> TindrelXPCAdapter::cancel(QUuid cancellationID)
+{
+    return cancelIn(shared_from_this(), cancellationID);
+}
+
+Task<void> TindrelXPCAdapter::cancelIn(std::shared_ptr<TindrelXPCAdapter> self, QUuid cancellationID)
+{
+    if (!self->m_activeSynthesisRequestIDs.contains(cancellationID) || !self->m_client)
+        co_return;
+    auto client = self->m_client;
+    const QString cancellation = uuidString(cancellationID);
+    self->m_requestedCancellations.insert(cancellationID);
+    logWarning(adapterLog(), u"vell_xpc cancel_requested", {{"cancellation", cancellation}});
+    std::optional<bool> found;
+    std::exception_ptr failure;
+    try {
+        found = co_await client->cancel(cancellationID);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (found && *found) {
+        logWarning(adapterLog(), u"vell_xpc cancel_acknowledged", {{"cancellation", cancellation}});
+        co_return;
+    }
+    self->m_requestedCancellations.remove(cancellationID);
+    if (failure)
+        logError(adapterLog(), u"vell_xpc cancel_failed",
+                 {{"cancellation", cancellation}, {"error", describe(failure)}});
+    else
+        logWarning(adapterLog(), u"vell_xpc cancel_not_active", {{"cancellation", cancellation}});
+}
+
+Task<void> TindrelXPCAdapter::unloadForInteractiveRuntimeRetirement()
+{
+    return unloadIn(shared_from_this());
+}
+
+Task<void> TindrelXPCAdapter::unloadIn(std::shared_ptr<TindrelXPCAdapter> self)
+{
+    if (!self->m_client)
+        co_return;
+    auto client = self->m_client;
+    self->m_activeSynthesisRequestIDs.clear();
+    self->m_requestedCancellations.clear();
+    logWarning(adapterLog(), u"vell_xpc unload_begin", {{"retirement", "interactive_runtime_retirement"}});
+    try {
+        co_await withoutCancellation(
+            client->retire(QString::fromLatin1(KestrineProtocol::interactiveRuntimeRetirementReason)));
+    } catch (...) {
+    }
+    logWarning(adapterLog(), u"vell_xpc unload_retirement_requested");
+    client->invalidate();
+    if (self->m_client == client) {
+        self->m_client = nullptr;
+        self->m_prepared = false;
+    }
+}
+
+Task<bool> TindrelXPCAdapter::isReady()
+{
+    return isReadyIn(shared_from_this());
+}
+
+Task<bool> TindrelXPCAdapter::isReadyIn(std::shared_ptr<TindrelXPCAdapter> self)
+{
+    if (!self->m_prepared || !self->m_client)
+        co_return false;
+    auto client = self->m_client;
+    try {
+        const TindrelXPCStatus status = co_await client->status();
+        co_return status.readiness == QLatin1String("ready");
+    } catch (const CancellationError&) {
+        throw;
+    } catch (...) {
+    }
+    if (self->m_client == client)
+        self->dropClient();
+    co_return false;
+}
+
+} // namespace vz

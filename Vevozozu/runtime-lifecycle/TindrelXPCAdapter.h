@@ -1,0 +1,84 @@
+#pragma once
+// The Kokoro engine's adapter: drives the Kestrine speech service through one client, checks voices
+// against the bundled catalogue, writes each reply as a mono 16-bit WAVE file, moves word timing onto
+// the user's text, and lets the service process end when the runtime is retired.
+//
+// It lives on the loop thread; every call to the service is an await at which other calls on the adapter
+// may run, each keyed by its cancellation identifier in the two bookkeeping sets.
+
+#include "Vevozozu/runtime-lifecycle/KokoroVoiceCatalog.h"
+#include "Vevozozu/runtime-lifecycle/TindrelXPCClientProtocol.h"
+#include "engine-contracts/TTSEngineAdapter.h"
+
+#include <QSet>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+struct TindrelXPCAdapterError {
+    static inline const QString domain = QStringLiteral("Vevozozu.TindrelXPCAdapter");
+    static inline const QString bundledAssetsUnavailableMessage = QStringLiteral(
+        "The signed Kokoro resources could not be loaded. Replace or reinstall the app. If the same "
+        "build still fails, report this diagnostic.");
+    static DomainError bundledAssetsUnavailable()
+    {
+        return DomainError(domain, 1, bundledAssetsUnavailableMessage);
+    }
+};
+
+class TindrelXPCAdapter final : public TTSEngineAdapter,
+                                public std::enable_shared_from_this<TindrelXPCAdapter> {
+public:
+    using ClientFactory =
+        std::function<std::shared_ptr<TindrelXPCClientProtocol>(const QString& serviceName)>;
+    static inline const QString voiceErrorDomain = QStringLiteral("TindrelXPCAdapter");
+    static constexpr int voiceUnavailableCode = 2;
+    static inline const QString voiceUnavailableMessage =
+        QStringLiteral("The selected Kokoro voice is unavailable in the bundled v0.11.2 catalog.");
+
+    // No connection is opened here. Without a catalogue the bundled one is used (loaded on first synthesis).
+    static std::shared_ptr<TindrelXPCAdapter>
+    create(std::optional<QString> serviceName = std::nullopt,
+           ClientFactory clientFactory = &makeTindrelXPCClient,
+           std::shared_ptr<const KokoroVoiceCatalog> catalog = nullptr);
+
+    QString backendID() const override { return QStringLiteral("tindrel"); }
+    Task<void> prepare() override;
+    Task<PreparedAudioChunk> synthesize(EngineAdapterSynthesisRequest request) override;
+    Task<void> cancel(QUuid cancellationID) override;
+    Task<void> unloadForInteractiveRuntimeRetirement() override;
+    Task<bool> isReady() override;
+
+    const QString& serviceName() const { return m_serviceName; }
+    bool isPrepared() const { return m_prepared; }
+    const QSet<QUuid>& activeSynthesisRequestIDs() const { return m_activeSynthesisRequestIDs; }
+    const QSet<QUuid>& requestedCancellations() const { return m_requestedCancellations; }
+
+private:
+    TindrelXPCAdapter(QString serviceName, ClientFactory factory,
+                      std::shared_ptr<const KokoroVoiceCatalog> catalog);
+    static Task<void> prepareIn(std::shared_ptr<TindrelXPCAdapter> self);
+    static Task<PreparedAudioChunk> synthesizeIn(std::shared_ptr<TindrelXPCAdapter> self,
+                                                 EngineAdapterSynthesisRequest request);
+    static Task<void> cancelIn(std::shared_ptr<TindrelXPCAdapter> self, QUuid cancellationID);
+    static Task<void> unloadIn(std::shared_ptr<TindrelXPCAdapter> self);
+    static Task<bool> isReadyIn(std::shared_ptr<TindrelXPCAdapter> self);
+    // Drops the stored client and closes it, so its service process really goes away.
+    void dropClient();
+    void settle(const QUuid& cancellationID);
+    const KokoroVoiceCatalog& catalog() const;
+
+    QString m_serviceName;
+    ClientFactory m_clientFactory;
+    std::shared_ptr<TindrelXPCClientProtocol> m_client;
+    bool m_prepared = false;
+    QSet<QUuid> m_activeSynthesisRequestIDs;
+    QSet<QUuid> m_requestedCancellations;
+    std::shared_ptr<const KokoroVoiceCatalog> m_catalog;
+};
+
+} // namespace vz

@@ -1,0 +1,32 @@
+#pragma once
+// The client the Kokoro adapter drives: the service contract's operations, so tests can script them.
+
+#include "platform/async/Async.h"
+#include "tindrel-native-support/TindrelNativePCMResult.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+
+namespace vz {
+
+class TindrelXPCClient;
+
+class TindrelXPCClientProtocol {
+public:
+    virtual ~TindrelXPCClientProtocol() = default;
+    virtual Task<TindrelXPCStatus> status() = 0;
+    virtual Task<void> prepare() = 0;
+    virtual Task<TindrelXPCSynthesisResult> synthesize(QUuid requestID, QString text, QString voice,
+                                                       float speed, QString languageCode) = 0;
+    virtual Task<bool> cancel(QUuid requestID) = 0;
+    virtual Task<void> retire(QString reason) = 0;
+    // Closes the connection; the service process ends once it has no connection left.
+    virtual void invalidate() = 0;
+};
+
+// The production client over the service connection.
+std::shared_ptr<TindrelXPCClientProtocol> makeTindrelXPCClient(const QString& serviceName);
+
+} // namespace vz

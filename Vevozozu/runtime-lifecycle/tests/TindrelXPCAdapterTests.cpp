@@ -1,0 +1,422 @@
+#include "Vevozozu/runtime-lifecycle/TindrelChunkWave.h"
+#include "Vevozozu/runtime-lifecycle/TindrelXPCAdapter.h"
+
+#include "platform/async/ManualExecutor.h"
+#include "tindrel-native-support/KestrineProtocol.h"
+#include "tindrel-native-support/TindrelNativePCMCodec.h"
+#include "tindrel-native-support/TindrelXPCClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace vz;
+
+namespace {
+
+// Collects the adapter's log lines.
+struct LogCapture {
+    static inline QStringList lines;
+    QtMessageHandler previous;
+    LogCapture()
+    {
+        lines.clear();
+        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            if (message.contains(QLatin1String("vell_xpc")))
+                lines << message;
+        });
+    }
+    ~LogCapture() { qInstallMessageHandler(previous); }
+    static int count(const QString& event)
+    {
+        int n = 0;
+        for (const QString& line : lines)
+            n += line.startsWith(event) ? 1 : 0;
+        return n;
+    }
+};
+
+// What the scripted service does; shared by every client the factory makes.
+struct Script {
+    QString readiness = QStringLiteral("ready");
+    bool statusThrows = false;
+    bool prepareFails = false;
+    bool holdReply = false;
+    WaiterList<> replyGate;
+    bool cancelFinds = true;
+    bool cancelledInService = false; // an acknowledged cancel makes the service answer with an error
+    std::optional<QString> synthError;
+    TindrelXPCSynthesisResult reply;
+    int clientsMade = 0, statusCalls = 0, prepareCalls = 0, synthCalls = 0, cancelCalls = 0, retireCalls = 0,
+        invalidations = 0;
+    QString lastVoice, lastLanguage;
+};
+
+struct ScriptedClient final : TindrelXPCClientProtocol {
+    Script& script;
+    explicit ScriptedClient(Script& s) : script(s) {}
+    Task<TindrelXPCStatus> status() override
+    {
+        ++script.statusCalls;
+        if (script.statusThrows)
+            throw TindrelXPCFailure(TindrelXPCError::interrupted());
+        co_return TindrelXPCStatus{42, std::nullopt, script.readiness, 0};
+    }
+    Task<void> prepare() override
+    {
+        ++script.prepareCalls;
+        if (script.prepareFails)
+            throw TindrelXPCFailure(TindrelXPCError::unavailable("no payload"));
+        co_return;
+    }
+    Task<TindrelXPCSynthesisResult> synthesize(QUuid, QString, QString voice, float,
+                                               QString language) override
+    {
+        ++script.synthCalls;
+        script.lastVoice = voice;
+        script.lastLanguage = language;
+        if (script.holdReply)
+            co_await script.replyGate.wait();
+        if (script.cancelledInService)
+            throw TindrelXPCFailure(TindrelXPCError::unavailable(KestrineProtocol::cancelledError));
+        if (script.synthError)
+            throw TindrelXPCFailure(TindrelXPCError::unavailable(*script.synthError));
+        co_return script.reply;
+    }
+    Task<bool> cancel(QUuid) override
+    {
+        ++script.cancelCalls;
+        if (script.cancelFinds)
+            script.cancelledInService = true;
+        co_return script.cancelFinds;
+    }
+    Task<void> retire(QString) override
+    {
+        ++script.retireCalls;
+        co_return;
+    }
+    void invalidate() override { ++script.invalidations; }
+};
+
+std::shared_ptr<const KokoroVoiceCatalog> testCatalog()
+{
+    auto loaded =
+        KokoroVoiceCatalog::load(QStringLiteral(RUNTIME_LIFECYCLE_RESOURCES "/TindrelVoiceCatalog.json"));
+    return std::make_shared<const KokoroVoiceCatalog>(std::move(loaded).value());
+}
+
+template <class T> Task<void> capture(Task<T> task, std::optional<T>* value, std::exception_ptr* error)
+{
+    try {
+        value->emplace(co_await std::move(task));
+    } catch (...) {
+        *error = std::current_exception();
+    }
+}
+
+struct AdapterTest : ::testing::Test {
+    ManualExecutor executor;
+    Script script;
+    QTemporaryDir dir;
+    LogCapture log;
+    std::shared_ptr<TindrelXPCAdapter> adapter = TindrelXPCAdapter::create(
+        std::nullopt,
+        [this](const QString&) {
+            ++script.clientsMade;
+            return std::make_shared<ScriptedClient>(script);
+        },
+        testCatalog());
+
+    AdapterTest()
+    {
+        script.reply.pcmData = TindrelNativePCMCodec::encodeFloat32LittleEndian({0.0f, 0.5f, -1.5f, 1.0f});
+        script.reply.sampleRate = 24000;
+        script.reply.durationSeconds = 0.5; // not 4 / 24000: the chunk keeps the reply's value
+    }
+
+    EngineAdapterSynthesisRequest request(std::optional<QString> voice = std::nullopt,
+                                          QString text = "Hello there",
+                                          std::optional<SynthesisTextProjection> projection = std::nullopt,
+                                          QString file = "chunk.wav")
+    {
+        return EngineAdapterSynthesisRequest(QUuid::createUuid(), std::nullopt, 3, text, QUrl(), voice, 0,
+                                             1.0f, QUrl::fromLocalFile(dir.filePath(file)), false,
+                                             projection);
+    }
+
+    struct Outcome {
+        std::optional<PreparedAudioChunk> chunk;
+        std::exception_ptr error;
+        bool isCancellation() const
+        {
+            try {
+                if (error)
+                    std::rethrow_exception(error);
+            } catch (const CancellationError&) {
+                return true;
+            } catch (...) {
+            }
+            return false;
+        }
+        std::optional<DomainError> domainError() const
+        {
+            try {
+                if (error)
+                    std::rethrow_exception(error);
+            } catch (const DomainError& e) {
+                return e;
+            } catch (...) {
+            }
+            return std::nullopt;
+        }
+    };
+    std::shared_ptr<Outcome> start(EngineAdapterSynthesisRequest r)
+    {
+        auto outcome = std::make_shared<Outcome>();
+        spawn(executor, capture(adapter->synthesize(std::move(r)), &outcome->chunk, &outcome->error));
+        return outcome;
+    }
+    Outcome synthesizeNow(EngineAdapterSynthesisRequest r)
+    {
+        auto outcome = start(std::move(r));
+        executor.runUntilIdle();
+        return *outcome;
+    }
+};
+
+WordTimingTimeline timelineFor(const QString& text)
+{
+    return WordTimingTimeline::create(text.size(), 24000, 4, {{{0, 5}, 0, 2}, {{6, text.size() - 6}, 2, 4}})
+        .value();
+}
+
+TEST_F(AdapterTest, DefaultVoiceAndItsLanguageAndTheChunkFields)
+{
+    auto req = request(std::nullopt, "Hello there", std::nullopt, "nested/folders/chunk.wav");
+    auto outcome = synthesizeNow(req);
+    ASSERT_TRUE(outcome.chunk);
+    EXPECT_EQ(script.lastVoice, "af_sarah");
+    EXPECT_EQ(script.lastLanguage, "en-US");
+    EXPECT_EQ(outcome.chunk->requestID, req.operationID);
+    EXPECT_EQ(outcome.chunk->chunkIndex, 3);
+    EXPECT_EQ(outcome.chunk->audioURL, req.outputURL);
+    EXPECT_EQ(outcome.chunk->durationSeconds, 0.5);
+    EXPECT_FALSE(outcome.chunk->backendDiagnostics);
+    EXPECT_TRUE(QFile::exists(dir.filePath("nested/folders/chunk.wav")));
+    EXPECT_TRUE(adapter->activeSynthesisRequestIDs().isEmpty());
+}
+
+TEST_F(AdapterTest, VoiceOutsideTheCatalogueFailsAfterPreparationWithoutCallingTheService)
+{
+    auto outcome = synthesizeNow(request(QStringLiteral("zz_nobody")));
+    auto error = outcome.domainError();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), "TindrelXPCAdapter");
+    EXPECT_EQ(error->code(), 2);
+    EXPECT_EQ(error->message(), TindrelXPCAdapter::voiceUnavailableMessage);
+    EXPECT_EQ(script.prepareCalls, 1);
+    EXPECT_EQ(script.synthCalls, 0);
+    EXPECT_TRUE(adapter->activeSynthesisRequestIDs().isEmpty());
+}
+
+TEST_F(AdapterTest, BadPCMRepliesFailAndLeaveNoFile)
+{
+    struct Case {
+        QByteArray pcm;
+        TindrelNativeAdapterError expected;
+    } cases[] = {{QByteArray(), TindrelNativeAdapterError::emptyAudio()},
+                 {QByteArray(5, '\0'), TindrelNativeAdapterError::invalidPCMData()}};
+    for (const auto& c : cases) {
+        script.reply.pcmData = c.pcm;
+        auto outcome = synthesizeNow(request());
+        ASSERT_TRUE(outcome.domainError());
+        EXPECT_EQ(outcome.domainError()->message(), c.expected.localizedDescription());
+        EXPECT_FALSE(QFile::exists(dir.filePath("chunk.wav")));
+    }
+}
+
+TEST_F(AdapterTest, AcknowledgedCancelEndsAsCancellationAndKeepsTheClient)
+{
+    script.holdReply = true;
+    auto req = request();
+    auto outcome = start(req);
+    executor.runUntilIdle();
+    spawn(executor, adapter->cancel(req.cancellationID));
+    executor.runUntilIdle();
+    script.replyGate.resumeAll();
+    executor.runUntilIdle();
+    EXPECT_TRUE(outcome->isCancellation());
+    EXPECT_EQ(LogCapture::count("vell_xpc synth_cancelled"), 1);
+    EXPECT_EQ(LogCapture::count("vell_xpc synth_failed"), 0);
+    EXPECT_TRUE(adapter->isPrepared());
+
+    script.holdReply = false;
+    script.cancelledInService = false;
+    LogCapture::lines.clear();
+    EXPECT_TRUE(synthesizeNow(request()).chunk);
+    EXPECT_EQ(LogCapture::count("vell_xpc prepare_begin"), 0) << "the cached client served";
+}
+
+TEST_F(AdapterTest, CancelArrivingAfterTheReplyStillEndsAsCancellationAndWritesNothing)
+{
+    // The service has finished and answers with audio; the cancel was asked while the reply travelled.
+    script.holdReply = true;
+    script.cancelFinds = true;
+    auto req = request();
+    auto outcome = start(req);
+    executor.runUntilIdle();
+    spawn(executor, adapter->cancel(req.cancellationID));
+    executor.runUntilIdle();
+    script.cancelledInService = false; // the reply was already on its way
+    script.replyGate.resumeAll();
+    executor.runUntilIdle();
+    EXPECT_TRUE(outcome->isCancellation());
+    EXPECT_EQ(LogCapture::count("vell_xpc synth_cancelled_after_reply"), 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath("chunk.wav")));
+    EXPECT_TRUE(adapter->requestedCancellations().isEmpty());
+}
+
+TEST_F(AdapterTest, CancelledCallingTaskEndsAsCancellationAfterTheReply)
+{
+    script.holdReply = true;
+    auto outcome = std::make_shared<Outcome>();
+    auto handle = spawn(executor, capture(adapter->synthesize(request()), &outcome->chunk, &outcome->error));
+    executor.runUntilIdle();
+    handle.cancel();
+    executor.runUntilIdle();
+    EXPECT_FALSE(outcome->error) << "the reply is still awaited";
+    script.replyGate.resumeAll();
+    executor.runUntilIdle();
+    EXPECT_TRUE(outcome->isCancellation());
+    EXPECT_FALSE(QFile::exists(dir.filePath("chunk.wav")));
+}
+
+TEST_F(AdapterTest, CancelOfAnUnknownRequestNeitherLogsNorCallsTheService)
+{
+    ASSERT_TRUE(synthesizeNow(request()).chunk);
+    LogCapture::lines.clear();
+    spawn(executor, adapter->cancel(QUuid::createUuid()));
+    executor.runUntilIdle();
+    EXPECT_EQ(script.cancelCalls, 0);
+    EXPECT_TRUE(LogCapture::lines.isEmpty());
+}
+
+TEST_F(AdapterTest, AFailedSynthesisDropsAndClosesTheClient)
+{
+    script.synthError = QStringLiteral("engine exploded");
+    auto outcome = synthesizeNow(request());
+    ASSERT_TRUE(outcome.domainError());
+    EXPECT_EQ(outcome.domainError()->message(), "Vell XPC service error: engine exploded");
+    EXPECT_FALSE(adapter->isPrepared());
+    EXPECT_EQ(script.invalidations, 1);
+    script.synthError.reset();
+    LogCapture::lines.clear();
+    EXPECT_TRUE(synthesizeNow(request()).chunk);
+    EXPECT_EQ(LogCapture::count("vell_xpc prepare_begin"), 1);
+}
+
+TEST_F(AdapterTest, WordTimingOnlyWhenTheProjectionMatchesTheText)
+{
+    const QString text = QStringLiteral("Hello there");
+    script.reply.wordTiming = timelineFor(text);
+    struct Case {
+        const char* name;
+        std::optional<SynthesisTextProjection> projection;
+        bool hasTiming;
+    } cases[] = {
+        {"no projection", std::nullopt, true},
+        {"matching projection", SynthesisTextProjection::identity(text), true},
+        {"projection of another text", SynthesisTextProjection::identity("Hello world"), false},
+    };
+    for (const auto& c : cases) {
+        LogCapture::lines.clear();
+        auto outcome = synthesizeNow(request(std::nullopt, text, c.projection));
+        ASSERT_TRUE(outcome.chunk) << c.name;
+        EXPECT_EQ(outcome.chunk->wordTiming.has_value(), c.hasTiming) << c.name;
+        EXPECT_EQ(LogCapture::count("vell_xpc word_timing_unavailable"), c.hasTiming ? 0 : 1) << c.name;
+    }
+}
+
+TEST_F(AdapterTest, ReadinessUnloadAndReplacement)
+{
+    std::optional<bool> ready;
+    std::exception_ptr error;
+    spawn(executor, capture(adapter->isReady(), &ready, &error));
+    executor.runUntilIdle();
+    EXPECT_EQ(ready, false);
+    EXPECT_EQ(script.clientsMade, 0) << "readiness never prepares";
+    spawn(executor, adapter->unloadForInteractiveRuntimeRetirement());
+    executor.runUntilIdle();
+    EXPECT_EQ(script.retireCalls, 0);
+
+    ASSERT_TRUE(synthesizeNow(request()).chunk);
+    // A service that lost its engine is replaced quietly.
+    script.readiness = QStringLiteral("unloaded");
+    LogCapture::lines.clear();
+    ASSERT_TRUE(synthesizeNow(request()).chunk);
+    EXPECT_EQ(script.clientsMade, 2);
+    EXPECT_EQ(LogCapture::count("vell_xpc cached_connection_unhealthy"), 0);
+    EXPECT_EQ(LogCapture::count("vell_xpc prepare_begin"), 1);
+    script.readiness = QStringLiteral("ready");
+
+    spawn(executor, adapter->unloadForInteractiveRuntimeRetirement());
+    executor.runUntilIdle();
+    EXPECT_EQ(script.retireCalls, 1);
+    EXPECT_FALSE(adapter->isPrepared());
+    EXPECT_EQ(LogCapture::count("vell_xpc unload_retirement_requested"), 1);
+}
+
+TEST_F(AdapterTest, DefaultVoiceRequestFailsWithTheContractError)
+{
+    std::optional<PreparedAudioChunk> chunk;
+    std::exception_ptr error;
+    spawn(executor,
+          capture(adapter->synthesizeWithDefaultVoice(EngineAdapterDefaultSynthesisRequest(
+                      QUuid::createUuid(), std::nullopt, 0, "x", QUrl::fromLocalFile(dir.filePath("d.wav")))),
+                  &chunk, &error));
+    executor.runUntilIdle();
+    ASSERT_TRUE(error);
+    try {
+        std::rethrow_exception(error);
+    } catch (const DomainError& e) {
+        EXPECT_EQ(e.domain(), "TTSEngineAdapter");
+        EXPECT_EQ(e.code(), 1);
+    }
+}
+
+TEST(TindrelChunkWaveTest, HeaderBytes)
+{
+    auto bytes = TindrelChunkWave::encode({0.0f, 1.0f}, 24000);
+    ASSERT_TRUE(bytes);
+    const unsigned char expected[] = {'R',  'I',  'F', 'F', 40,   0,    0, 0, 'W', 'A', 'V',  'E',
+                                      'f',  'm',  't', ' ', 16,   0,    0, 0, 1,   0,   1,    0,
+                                      0xC0, 0x5D, 0,   0,   0x80, 0xBB, 0, 0, 2,   0,   16,   0,
+                                      'd',  'a',  't', 'a', 4,    0,    0, 0, 0,   0,   0xFF, 0x7F};
+    ASSERT_EQ(bytes->size(), qsizetype(sizeof expected));
+    EXPECT_EQ(*bytes, QByteArray(reinterpret_cast<const char*>(expected), sizeof expected));
+}
+
+TEST(TindrelChunkWaveTest, SamplesSaturateAndRatesAreChecked)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float in;
+        std::int16_t out;
+    } samples[] = {{0.0f, 0}, {1.0f, 32767}, {-1.0f, -32767}, {2.0f, 32767}, {-2.0f, -32768},
+                   {nan, 0},  {inf, 32767},  {-inf, -32768},  {0.5f, 16384}};
+    for (const auto& c : samples)
+        EXPECT_EQ(TindrelChunkWave::int16Sample(c.in), c.out) << c.in;
+    for (double rate : {0.0, -24000.0, 24000.5, double(NAN), double(INFINITY), 5e9})
+        EXPECT_FALSE(TindrelChunkWave::encode({0.0f}, rate)) << rate;
+    EXPECT_TRUE(TindrelChunkWave::encode({}, 24000));
+    EXPECT_EQ(TindrelChunkWave::maximumSampleCount, 2147483629u);
+}
+
+} // namespace
