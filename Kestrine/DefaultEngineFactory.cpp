@@ -1,16 +1,17 @@
-// The engine the program serves: the native Kokoro engine. When VEVOZOZU_KESTRINE_ENGINE_SCRIPT is
-// set (the service tests set it, to JSON or to nothing for the defaults), the scripted engine
-// serves instead.
+// The engine the program serves: the native Kokoro engine. When the engine-script variable
+// (KestrineIdentity::engineScriptVariable()) is set, to JSON or to nothing for the defaults, the
+// scripted engine serves instead; the service tests use it.
 #include "Kestrine/ScriptedKestrineEngine.h"
 #include "Kestrine/TindrelNativeEngine.h"
+#include "tindrel-native-support/KestrineIdentity.h"
 
 namespace vz {
 
 KestrineEngineFactory defaultKestrineEngineFactory()
 {
-    if (qEnvironmentVariableIsSet("VEVOZOZU_KESTRINE_ENGINE_SCRIPT")) {
-        const ScriptedEngineScript script =
-            ScriptedEngineScript::fromJSON(qgetenv("VEVOZOZU_KESTRINE_ENGINE_SCRIPT"));
+    const QByteArray variable = KestrineIdentity::engineScriptVariable().toLatin1();
+    if (qEnvironmentVariableIsSet(variable.constData())) {
+        const ScriptedEngineScript script = ScriptedEngineScript::fromJSON(qgetenv(variable.constData()));
         return [script](const QString&, const QString&) {
             return std::make_shared<ScriptedKestrineEngine>(script);
         };

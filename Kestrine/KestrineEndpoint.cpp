@@ -37,7 +37,8 @@ std::shared_ptr<KestrineEndpoint> KestrineEndpoint::create(KestrineEndpointEnvir
 }
 
 KestrineEndpoint::KestrineEndpoint(KestrineEndpointEnvironment environment)
-    : m_environment(std::move(environment)), m_pid(qint64(::getpid()))
+    : m_environment(std::make_shared<const KestrineEndpointEnvironment>(std::move(environment))),
+      m_pid(qint64(::getpid()))
 {
 }
 
@@ -54,54 +55,59 @@ void KestrineEndpoint::status(ServiceReply reply)
         std::lock_guard guard(m_lock);
         engine = m_engine;
     }
-    auto run = [](std::weak_ptr<KestrineEndpoint> weak, std::shared_ptr<KestrineEngine> engine,
-                  KestrineEndpointEnvironment environment, ServiceReply reply, qint64 pid) -> Task<void> {
-        const quint64 resident =
-            environment.residentMemoryBytes ? environment.residentMemoryBytes().value_or(0) : 0;
-        QString readiness = caseName(TindrelNativeAdapterReadiness::unloaded);
-        if (engine)
-            readiness = caseName(co_await engine->state());
-        qint64 active = 0;
-        if (auto self = weak.lock())
-            active = qint64(self->activeRequestCount());
-        reply.send({pid, resident, readiness, active});
-    };
-    spawn(*m_environment.executor, run(weak_from_this(), std::move(engine), m_environment, reply, m_pid));
+    spawn(*m_environment->executor,
+          runStatus(weak_from_this(), std::move(engine), m_environment, reply, m_pid));
+}
+
+Task<void> KestrineEndpoint::runStatus(std::weak_ptr<KestrineEndpoint> weak,
+                                       std::shared_ptr<KestrineEngine> engine, Environment environment,
+                                       ServiceReply reply, qint64 pid)
+{
+    const quint64 resident =
+        environment->residentMemoryBytes ? environment->residentMemoryBytes().value_or(0) : 0;
+    QString readiness = caseName(TindrelNativeAdapterReadiness::unloaded);
+    if (engine)
+        readiness = caseName(co_await engine->state());
+    qint64 active = 0;
+    if (auto self = weak.lock())
+        active = qint64(self->activeRequestCount());
+    reply.send({pid, resident, readiness, active});
 }
 
 void KestrineEndpoint::prepare(ServiceReply reply)
 {
     logInfo(serviceLog(), u"vell_xpc_service prepare_begin", {{"pid", m_pid}});
-    spawn(*m_environment.executor, runPrepare(weak_from_this(), m_environment, std::move(reply), m_pid));
+    spawn(*m_environment->executor, runPrepare(weak_from_this(), m_environment, std::move(reply), m_pid));
 }
 
-Task<void> KestrineEndpoint::runPrepare(std::weak_ptr<KestrineEndpoint> weak,
-                                        KestrineEndpointEnvironment environment, ServiceReply reply,
-                                        qint64 pid)
+Task<void> KestrineEndpoint::runPrepare(std::weak_ptr<KestrineEndpoint> weak, Environment environment,
+                                        ServiceReply reply, qint64 pid)
 {
     std::optional<QString> failure;
     std::shared_ptr<KestrineEngine> engine;
     QMap<QString, QString> tokens;
     // The checks read the file system; they stay off the loop so status and replies keep flowing.
-    auto checked =
-        co_await runOnThreadPool([root = environment.serviceResourceRoot]()
-                                     -> Result<std::pair<QString, QMap<QString, QString>>, QString> {
-            auto payload = TindrelBundledAssetResolver::payloadURL(root);
-            if (!payload)
-                return fail(payload.error().localizedDescription());
-            auto voices = TindrelBundledAssetResolver::validatedVoiceTokens(*payload);
-            if (!voices)
-                return fail(voices.error().localizedDescription());
-            auto runtime = TindrelRuntimeResources::validatedDirectoryURL(*payload);
-            if (!runtime)
-                return fail(runtime.error().localizedDescription());
-            return std::pair{*payload, *voices};
-        });
+    // The job is a named local: this compiler destroys capturing temporaries of a co_await twice.
+    auto checks = [root = environment->serviceResourceRoot]()
+        -> Result<std::pair<QString, QMap<QString, QString>>, QString> {
+        auto payload = TindrelBundledAssetResolver::payloadURL(root);
+        if (!payload)
+            return fail(payload.error().localizedDescription());
+        auto voices = TindrelBundledAssetResolver::validatedVoiceTokens(*payload);
+        if (!voices)
+            return fail(voices.error().localizedDescription());
+        auto runtime = TindrelRuntimeResources::validatedDirectoryURL(*payload);
+        if (!runtime)
+            return fail(runtime.error().localizedDescription());
+        return std::pair{*payload, *voices};
+    };
+    auto offLoop = runOnThreadPool(std::move(checks));
+    auto checked = co_await offLoop;
     if (!checked) {
         failure = checked.error();
     } else {
         tokens = checked->second;
-        engine = environment.engineFactory(checked->first, checked->first);
+        engine = environment->engineFactory(checked->first, checked->first);
         try {
             co_await engine->prepare();
         } catch (const std::exception& error) {
@@ -135,7 +141,7 @@ void KestrineEndpoint::synthesize(QString requestID, QString text, QString voice
         if (m_engine && token != m_permittedVoiceTokens.constEnd()) {
             // Created and registered under the lock, so the task's own removal cannot come first.
             const quint64 serial = m_nextSerial++;
-            TaskHandle<> task = spawn(*m_environment.executor,
+            TaskHandle<> task = spawn(*m_environment->executor,
                                       runRequest(weak_from_this(), m_engine, reply, std::move(text), *token,
                                                  speed, std::move(languageCode), requestID, serial, m_pid));
             m_activeTasks[requestID] = ActiveRequest{serial, std::move(task)};
@@ -245,7 +251,7 @@ void KestrineEndpoint::release(ServiceReply reply)
             co_await engine->unload();
         reply.send({});
     };
-    spawn(*m_environment.executor, run(std::move(engine), std::move(reply)));
+    spawn(*m_environment->executor, run(std::move(engine), std::move(reply)));
 }
 
 void KestrineEndpoint::retire(QString reason, ServiceReply reply)
@@ -269,7 +275,7 @@ void KestrineEndpoint::retire(QString reason, ServiceReply reply)
     reply.send({});
     logInfo(serviceLog(), u"vell_xpc_service retire_acknowledged", {{"pid", m_pid}, {"reason", reason}});
     // Independent of the endpoint and the connection: the process ends even if both are gone.
-    std::thread([terminate = m_environment.terminateProcess, reason, pid = m_pid] {
+    std::thread([terminate = m_environment->terminateProcess, reason, pid = m_pid] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         logInfo(serviceLog(), u"vell_xpc_service retire_kill", {{"pid", pid}, {"reason", reason}});
         if (terminate)

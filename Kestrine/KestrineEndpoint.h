@@ -49,14 +49,18 @@ private:
         TaskHandle<> task;
     };
 
-    static Task<void> runPrepare(std::weak_ptr<KestrineEndpoint> weak,
-                                 KestrineEndpointEnvironment environment, ServiceReply reply, qint64 pid);
+    using Environment = std::shared_ptr<const KestrineEndpointEnvironment>;
+    static Task<void> runStatus(std::weak_ptr<KestrineEndpoint> weak, std::shared_ptr<KestrineEngine> engine,
+                                Environment environment, ServiceReply reply, qint64 pid);
+    static Task<void> runPrepare(std::weak_ptr<KestrineEndpoint> weak, Environment environment,
+                                 ServiceReply reply, qint64 pid);
     static Task<void> runRequest(std::weak_ptr<KestrineEndpoint> weak, std::shared_ptr<KestrineEngine> engine,
                                  ServiceReply reply, QString text, QString voiceToken, float speed,
                                  QString languageCode, QString requestID, quint64 serial, qint64 pid);
     void removeRequest(const QString& requestID, quint64 serial);
 
-    KestrineEndpointEnvironment m_environment;
+    // Shared with the tasks, which may outlive the endpoint.
+    Environment m_environment;
     qint64 m_pid;
 
     mutable std::mutex m_lock; // guards the fields below; never held while calling out

@@ -1,6 +1,7 @@
 #include "Kestrine/ScriptedKestrineEngine.h"
 
 #include "platform/core/Identifiers.h"
+#include "shared-identity/ProductIdentity.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -34,7 +35,8 @@ ScriptedEngineScript ScriptedEngineScript::fromJSON(const QByteArray& json)
 }
 
 ScriptedKestrineEngine::ScriptedKestrineEngine(ScriptedEngineScript script)
-    : m_script(std::move(script)), m_lane(QStringLiteral("com.vevozozu.tindrel-native"))
+    : m_script(std::move(script)),
+      m_lane(QString(ProductIdentity::bundleIdentifierRoot) + QStringLiteral(".tindrel-native"))
 {
 }
 

@@ -7,6 +7,102 @@
 namespace vz::tindrel {
 
 namespace {
+
+QString fileName(bool british, bool gold)
+{
+    return QStringLiteral("%1_%2.json").arg(british ? "gb" : "us", gold ? "gold" : "silver");
+}
+
+std::optional<QString> folderFor(const std::optional<QString>& resourceDirectory)
+{
+    return resourceDirectory ? resourceDirectory : DataResourcesUtil::mainBundleResourceDirectory();
+}
+
+// Builds the dictionary while parsing: top-level keys are words, a string is a reading, an object
+// of strings and nulls a tagged entry, anything else an entry without phonemes.
+class DictionaryReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    LexiconDictionary dictionary;
+
+    bool null() override { return scalar(nullptr); }
+    bool boolean(bool) override { return scalar(nullptr); }
+    bool number_integer(number_integer_t) override { return scalar(nullptr); }
+    bool number_unsigned(number_unsigned_t) override { return scalar(nullptr); }
+    bool number_float(number_float_t, const string_t&) override { return scalar(nullptr); }
+    bool binary(binary_t&) override { return scalar(nullptr); }
+    bool string(string_t& value) override { return scalar(&value); }
+    bool start_object(std::size_t) override { return open('o'); }
+    bool start_array(std::size_t) override { return open('a'); }
+    bool key(string_t& value) override
+    {
+        if (m_stack.size() == 1)
+            m_word = QString::fromStdString(value);
+        else if (m_stack.size() == 2)
+            m_tag = QString::fromStdString(value);
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
+    {
+        return false;
+    }
+
+private:
+    // Containers: the top-level object, a tagged entry, or a value without phonemes.
+    bool open(char kind)
+    {
+        if (m_stack.empty() && kind != 'o')
+            return false;
+        if (m_stack.size() == 1 && kind == 'o')
+            m_entry = LexiconEntry{LexiconEntry::Kind::Tagged, {}, {}};
+        else if (m_stack.size() == 1)
+            dictionary.insert(m_word, LexiconEntry{});
+        else if (m_stack.size() == 2 && m_stack[1] == 'o')
+            setTagged(std::nullopt);
+        m_stack.push_back(kind);
+        return true;
+    }
+    bool close()
+    {
+        if (m_stack.size() == 2 && m_stack[1] == 'o')
+            dictionary.insert(m_word, std::move(m_entry));
+        m_stack.pop_back();
+        return true;
+    }
+    void setTagged(std::optional<QString> reading)
+    {
+        // A repeated tag key keeps its last value, as a parsed object would.
+        for (auto& [k, v] : m_entry.tagged)
+            if (k == m_tag) {
+                v = std::move(reading);
+                return;
+            }
+        m_entry.tagged.emplace_back(m_tag, std::move(reading));
+    }
+    bool scalar(const string_t* text)
+    {
+        if (m_stack.empty())
+            return false;
+        if (m_stack.size() == 1) {
+            LexiconEntry e;
+            if (text) {
+                e.kind = LexiconEntry::Kind::Phonemes;
+                e.phonemes = QString::fromStdString(*text);
+            }
+            dictionary.insert(m_word, std::move(e));
+        } else if (m_stack.size() == 2 && m_stack[1] == 'o') {
+            setTagged(text ? std::optional<QString>(QString::fromStdString(*text)) : std::nullopt);
+        }
+        return true;
+    }
+
+    std::vector<char> m_stack;
+    QString m_word;
+    QString m_tag;
+    LexiconEntry m_entry;
+};
+
 nlohmann::json load(const QString& name, const std::optional<QString>& resourceDirectory)
 {
     const std::optional<QString> folder =
@@ -37,6 +133,33 @@ nlohmann::json DataResourcesUtil::readObject(const QString& path)
     if (!parsed.is_object())
         return nlohmann::json::object();
     return parsed;
+}
+
+LexiconDictionary DataResourcesUtil::readDictionary(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    DictionaryReader reader;
+    reader.dictionary.reserve(data.size() / 24);
+    if (!nlohmann::json::sax_parse(data.constBegin(), data.constEnd(), &reader))
+        return {};
+    return std::move(reader.dictionary);
+}
+
+LexiconDictionary DataResourcesUtil::goldDictionary(bool british,
+                                                    const std::optional<QString>& resourceDirectory)
+{
+    const auto folder = folderFor(resourceDirectory);
+    return folder ? readDictionary(QDir(*folder).filePath(fileName(british, true))) : LexiconDictionary();
+}
+
+LexiconDictionary DataResourcesUtil::silverDictionary(bool british,
+                                                      const std::optional<QString>& resourceDirectory)
+{
+    const auto folder = folderFor(resourceDirectory);
+    return folder ? readDictionary(QDir(*folder).filePath(fileName(british, false))) : LexiconDictionary();
 }
 
 nlohmann::json DataResourcesUtil::goldLexicon(bool british, const std::optional<QString>& resourceDirectory)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -147,13 +148,13 @@ std::vector<MTokenPtr> EnglishG2P::tokenize(const QString& text,
     for (const nlp::TaggedRange& r : m_tagger->tag(text)) {
         if (!r.tag)
             continue;
-        const QString piece = text.mid(r.range.location, r.range.length);
+        const QString rangeText = text.mid(r.range.location, r.range.length);
         if (*r.tag == NLTag::Whitespace && !tokens.empty()) {
-            tokens.back()->whitespace = piece;
+            tokens.back()->whitespace = rangeText;
             continue;
         }
         auto token = std::make_shared<MToken>();
-        token->text = piece;
+        token->text = rangeText;
         token->tokenRange = r.range;
         token->tag = r.tag;
         token->fineTag = r.pennTag;
@@ -161,7 +162,12 @@ std::vector<MTokenPtr> EnglishG2P::tokenize(const QString& text,
     }
     for (const PreprocessFeature& f : features) {
         const TextRange fr = f.tokenRange;
-        for (const MTokenPtr& t : tokens) {
+        // Tokens are in text order: start at the first one that can overlap the feature.
+        auto first =
+            std::lower_bound(tokens.begin(), tokens.end(), fr.location,
+                             [](const MTokenPtr& t, qsizetype at) { return t->tokenRange.end() < at; });
+        for (auto it = first; it != tokens.end() && (*it)->tokenRange.location <= fr.end(); ++it) {
+            const MTokenPtr& t = *it;
             const TextRange tr = t->tokenRange;
             const bool contains = tr.location <= fr.location && fr.end() <= tr.end();
             const bool inside = fr.location <= tr.location && tr.end() <= fr.end();

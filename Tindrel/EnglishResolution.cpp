@@ -54,6 +54,10 @@ QString joinedText(const std::vector<MTokenPtr>& tokens)
     return text;
 }
 
+// Bounds of a run looked up as one word: longer than any word the lexicon can read.
+constexpr qsizetype kMaxCandidateLength = 64;
+constexpr size_t kMaxCandidateTokens = 8;
+
 bool isUpperAsciiWord(const QString& w)
 {
     return !w.isEmpty() && w == w.toUpper();
@@ -265,8 +269,19 @@ void EnglishG2P::resolveTokens(const std::vector<MTokenPtr>& tokens)
 
 void EnglishG2P::resolveCompound(const std::vector<MTokenPtr>& w, TokenContext& context) const
 {
-    size_t left = 0;
+    // Runs beyond the bounds are not looked up: without them a long text without spaces
+    // ("AbAbAb…") would cost time cubic in its length.
+    std::vector<qsizetype> prefix(w.size() + 1, 0);
+    for (size_t i = 0; i < w.size(); ++i)
+        prefix[i + 1] = prefix[i] + w[i]->text.size() + w[i]->whitespace.size();
+    auto windowStart = [&](size_t right) {
+        const auto it = std::lower_bound(prefix.begin(), prefix.begin() + ptrdiff_t(right),
+                                         prefix[right] - kMaxCandidateLength);
+        return std::max(size_t(it - prefix.begin()),
+                        right > kMaxCandidateTokens ? right - kMaxCandidateTokens : 0);
+    };
     size_t right = w.size();
+    size_t left = windowStart(right);
     while (left < right) {
         const bool blocked = std::any_of(w.begin() + ptrdiff_t(left), w.begin() + ptrdiff_t(right),
                                          [](const MTokenPtr& t) { return t->meta.alias || t->phonemes; });
@@ -287,7 +302,7 @@ void EnglishG2P::resolveCompound(const std::vector<MTokenPtr>& w, TokenContext& 
             }
             context = tokenContext(context, found.phonemes, *candidate);
             right = left;
-            left = 0;
+            left = windowStart(right);
         } else if (left + 1 < right) {
             ++left;
         } else {
@@ -308,7 +323,7 @@ void EnglishG2P::resolveCompound(const std::vector<MTokenPtr>& w, TokenContext& 
                     return;
                 }
             }
-            left = 0;
+            left = windowStart(right);
         }
     }
     resolveTokens(w);

@@ -1,7 +1,9 @@
 #include "Tindrel/KokoroEngine.h"
 
 #include "Tindrel/KokoroAudioCleanup.h"
+#include "Tindrel/detail/KokoroNeuralFallback.h"
 #include "Tindrel/detail/KokoroThread.h"
+#include "neural-g2p/ModelArrayFloats.h"
 #include "tindrel-native-support/KokoroError.h"
 
 #include <QDir>
@@ -12,6 +14,7 @@
 
 #include <cmath>
 #include <future>
+#include <thread>
 
 namespace vz::tindrel {
 
@@ -49,31 +52,30 @@ bool isFloatArray(const ml::MLMultiArray* a)
            (a->elementType() == ml::ElementType::float32 || a->elementType() == ml::ElementType::float16);
 }
 
+ModelArrayElementType arrayType(ml::ElementType type)
+{
+    switch (type) {
+    case ml::ElementType::int32:
+        return ModelArrayElementType::int32;
+    case ml::ElementType::float16:
+        return ModelArrayElementType::float16;
+    case ml::ElementType::float32:
+        break;
+    }
+    return ModelArrayElementType::float32;
+}
+
 // Fills a float input from the front of a vector, zeros after its end.
 void copyFloats(const std::vector<float>& values, ml::MLMultiArray& into)
 {
-    float* data = into.float32Data();
-    const qint64 n = into.count();
-    const qint64 m = std::min<qint64>(n, qint64(values.size()));
-    std::copy_n(values.begin(), m, data);
-    std::fill(data + m, data + n, 0.0f);
+    vz::copyFloats(values, ModelArrayView{into.data(), size_t(into.count()), arrayType(into.elementType())},
+                   into.count());
 }
 
 // The first `count` elements as floats; half precision widened; other types refused.
 std::optional<std::vector<float>> floats(const ml::MLMultiArray& a, qint64 count)
 {
-    const qint64 n = std::min(count, a.count());
-    if (n < 1)
-        return std::vector<float>{};
-    if (a.elementType() == ml::ElementType::float32)
-        return std::vector<float>(a.float32Data(), a.float32Data() + n);
-    if (a.elementType() == ml::ElementType::float16) {
-        std::vector<float> out(static_cast<size_t>(n));
-        for (qint64 i = 0; i < n; ++i)
-            out[size_t(i)] = ml::halfToFloat(a.float16Data()[i]);
-        return out;
-    }
-    return std::nullopt;
+    return vz::floats(ConstModelArrayView{a.data(), size_t(a.count()), arrayType(a.elementType())}, count);
 }
 
 std::vector<qint64> durations(const ml::FeatureMap& prediction, qint64 tokenCount)
@@ -122,6 +124,7 @@ KokoroEngine::create(const QString& modelDirectory, std::shared_ptr<Phonemizer> 
                      std::shared_ptr<Phonemizer> britishPhonemizer, bool forceCPU,
                      const std::optional<QString>& resourceDirectory)
 {
+    const bool britishPhonemizerGiven = britishPhonemizer != nullptr;
     auto engine = std::make_shared<KokoroEngine>(Private{}, nullptr, std::move(britishPhonemizer),
                                                  resourceDirectory, forceCPU);
     if (!kokoroModelDirectoryIsComplete(modelDirectory))
@@ -131,18 +134,24 @@ KokoroEngine::create(const QString& modelDirectory, std::shared_ptr<Phonemizer> 
     if (resourceDirectory) {
         if (auto valid = validateRuntimeResources(*resourceDirectory); !valid)
             return fail(valid.error());
-        engine->m_phonemizer =
-            phonemizer ? std::move(phonemizer)
-                       : std::make_shared<EnglishG2P>(false, unknownWordMarker, resourceDirectory);
+        if (!phonemizer || !britishPhonemizerGiven)
+            engine->m_neuralFallback = detail::loadNeuralFallback(resourceDirectory);
+        engine->m_phonemizer = phonemizer
+                                   ? std::move(phonemizer)
+                                   : std::make_shared<EnglishG2P>(false, unknownWordMarker, resourceDirectory,
+                                                                  nullptr, engine->m_neuralFallback);
         auto tokenizer =
             Tokenizer::load(QDir(*resourceDirectory).filePath(QStringLiteral("vocab_index.json")));
         if (!tokenizer)
             return fail(fromTokenizer(tokenizer.error()));
         engine->m_tokenizer = std::move(tokenizer).value();
     } else {
+        if (!phonemizer || !britishPhonemizerGiven)
+            engine->m_neuralFallback = detail::loadNeuralFallback(std::nullopt);
         engine->m_phonemizer = phonemizer
                                    ? std::move(phonemizer)
-                                   : std::make_shared<EnglishG2P>(false, unknownWordMarker, std::nullopt);
+                                   : std::make_shared<EnglishG2P>(false, unknownWordMarker, std::nullopt,
+                                                                  nullptr, engine->m_neuralFallback);
         const QString local = models.filePath(QStringLiteral("vocab_index.json"));
         std::optional<QString> vocabulary;
         if (QFileInfo::exists(local))
@@ -206,8 +215,8 @@ std::shared_ptr<Phonemizer> KokoroEngine::phonemizer(bool british)
         return m_injectedBritishPhonemizer;
     std::lock_guard lock(m_accentPhonemizerLock);
     if (!m_cachedBritishPhonemizer)
-        m_cachedBritishPhonemizer =
-            std::make_shared<EnglishG2P>(true, unknownWordMarker, m_resourceDirectory);
+        m_cachedBritishPhonemizer = std::make_shared<EnglishG2P>(true, unknownWordMarker, m_resourceDirectory,
+                                                                 nullptr, m_neuralFallback);
     return m_cachedBritishPhonemizer;
 }
 
@@ -273,10 +282,17 @@ std::optional<KokoroEngineError> KokoroEngine::loadError() const
 
 bool KokoroEngine::waitUntilLoaded(double timeoutSeconds) const
 {
-    std::unique_lock lock(m_loadMutex);
-    m_loadCondition.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                             [this] { return m_frontend.has_value() || m_loadError.has_value(); });
-    return m_frontend.has_value();
+    {
+        std::unique_lock lock(m_loadMutex);
+        m_loadCondition.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                 [this] { return m_frontend.has_value() || m_loadError.has_value(); });
+        if (!m_frontend)
+            return false;
+    }
+    // The flag follows the published models by a moment.
+    while (!m_isReady.load())
+        std::this_thread::yield();
+    return true;
 }
 
 const KokoroAudioFormat& KokoroEngine::audioFormat()

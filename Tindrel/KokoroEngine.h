@@ -142,6 +142,7 @@ private:
     std::shared_ptr<Phonemizer> m_injectedBritishPhonemizer;
     std::optional<QString> m_resourceDirectory;
     std::shared_ptr<Phonemizer> m_cachedBritishPhonemizer;
+    std::shared_ptr<NeuralFallback> m_neuralFallback; // shared by both accents, under m_g2pLock
     std::mutex m_accentPhonemizerLock;
     std::mutex m_g2pLock;
     std::mutex m_synthesizeLock;

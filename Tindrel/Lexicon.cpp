@@ -116,6 +116,17 @@ LexiconEntry LexiconEntry::fromJson(const nlohmann::json& value)
     return entry;
 }
 
+LexiconDictionary lexiconDictionary(const nlohmann::json& object)
+{
+    LexiconDictionary d;
+    if (!object.is_object())
+        return d;
+    d.reserve(qsizetype(object.size()));
+    for (auto it = object.begin(); it != object.end(); ++it)
+        d.insert(QString::fromStdString(it.key()), LexiconEntry::fromJson(it.value()));
+    return d;
+}
+
 QString Lexicon::capitalized(const QString& word)
 {
     QString out = word.toLower();
@@ -136,40 +147,83 @@ QString Lexicon::capitalized(const QString& word)
     return out;
 }
 
+namespace {
+
+// The case variant of one key, or nothing. ASCII keys, nearly all of them, are decided without
+// building their lower-case and capitalised forms.
+std::optional<QString> caseVariant(const QString& key)
+{
+    if (isAscii(key)) {
+        // capitalShape: the key equals its capitalised form (upper case exactly where a word
+        // starts with a letter).
+        bool anyUpper = false, capitalShape = true, wordStart = true;
+        for (const QChar c : key) {
+            if (c.isSpace()) {
+                wordStart = true;
+                continue;
+            }
+            const bool upper = c >= u'A' && c <= u'Z';
+            const bool lower = c >= u'a' && c <= u'z';
+            anyUpper = anyUpper || upper;
+            if ((wordStart && lower) || (!wordStart && upper))
+                capitalShape = false;
+            wordStart = false;
+        }
+        if (!anyUpper)
+            return capitalShape ? std::nullopt : std::optional<QString>(Lexicon::capitalized(key));
+        return capitalShape ? std::optional<QString>(key.toLower()) : std::nullopt;
+    }
+    const QString lower = key.toLower();
+    const QString capital = Lexicon::capitalized(key);
+    if (key == lower && key != capital)
+        return capital;
+    if (key == Lexicon::capitalized(lower))
+        return lower;
+    return std::nullopt;
+}
+
+} // namespace
+
+LexiconDictionary Lexicon::addingCaseVariants(LexiconDictionary dictionary)
+{
+    std::vector<std::pair<QString, const LexiconEntry*>> variants;
+    for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
+        if (it.key().size() < 2 || (!isAscii(it.key()) && unicode::graphemeCount(it.key()) < 2))
+            continue;
+        if (auto variant = caseVariant(it.key()))
+            variants.emplace_back(std::move(*variant), &it.value());
+    }
+    // The dictionary's own keys win over variants.
+    std::vector<std::pair<QString, LexiconEntry>> copies;
+    copies.reserve(variants.size());
+    for (auto& [key, entry] : variants)
+        if (!dictionary.contains(key))
+            copies.emplace_back(std::move(key), *entry);
+    dictionary.reserve(dictionary.size() + qsizetype(copies.size()));
+    for (auto& [key, entry] : copies)
+        dictionary.insert(std::move(key), std::move(entry));
+    return dictionary;
+}
+
 LexiconDictionary Lexicon::addingCaseVariants(const nlohmann::json& dictionary)
 {
-    LexiconDictionary result;
-    if (!dictionary.is_object())
-        return result;
-    result.reserve(qsizetype(dictionary.size() * 2));
-    std::vector<std::pair<QString, const nlohmann::json*>> entries;
-    entries.reserve(dictionary.size());
-    for (auto it = dictionary.begin(); it != dictionary.end(); ++it)
-        entries.emplace_back(QString::fromStdString(it.key()), &it.value());
-    // Variants first, so that the dictionary's own keys win.
-    for (const auto& [key, value] : entries) {
-        if (charCount(key) < 2)
-            continue;
-        const QString lower = key.toLower();
-        const QString capital = capitalized(key);
-        if (key == lower && key != capital)
-            result.insert(capital, LexiconEntry::fromJson(*value));
-        else if (key == capitalized(lower))
-            result.insert(lower, LexiconEntry::fromJson(*value));
-    }
-    for (const auto& [key, value] : entries)
-        result.insert(key, LexiconEntry::fromJson(*value));
-    return result;
+    return addingCaseVariants(lexiconDictionary(dictionary));
 }
 
 Lexicon::Lexicon(bool british, const std::optional<QString>& resourceDirectory)
-    : Lexicon(british, DataResourcesUtil::goldLexicon(british, resourceDirectory),
-              DataResourcesUtil::silverLexicon(british, resourceDirectory))
+    : Lexicon(british, DataResourcesUtil::goldDictionary(british, resourceDirectory),
+              DataResourcesUtil::silverDictionary(british, resourceDirectory))
 {
 }
 
 Lexicon::Lexicon(bool british, const nlohmann::json& gold, const nlohmann::json& silver)
-    : british(british), golds(addingCaseVariants(gold)), silvers(addingCaseVariants(silver)),
+    : Lexicon(british, lexiconDictionary(gold), lexiconDictionary(silver))
+{
+}
+
+Lexicon::Lexicon(bool british, LexiconDictionary gold, LexiconDictionary silver)
+    : british(british), golds(addingCaseVariants(std::move(gold))),
+      silvers(addingCaseVariants(std::move(silver))),
       vocab(british ? gbPhonemeInventory() : usPhonemeInventory())
 {
 }
@@ -291,7 +345,9 @@ Reading Lexicon::wordPhonemes(const QString& word, const WordTag& tag, std::opti
 Reading Lexicon::specialCasePhonemes(const QString& word, const WordTag& tag, std::optional<double> stress,
                                      const TokenContext* context) const
 {
-    const std::optional<bool> fv = context ? context->futureVowel : std::nullopt;
+    std::optional<bool> fv;
+    if (context && context->futureVowel)
+        fv = *context->futureVowel;
     const std::optional<NLTag> t = tag.tag;
 
     // Row 1, 2: punctuation and symbols spoken as words.

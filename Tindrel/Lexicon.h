@@ -4,6 +4,7 @@
 // the reading of numbers.
 
 #include "Tindrel/EnglishNum2Word.h"
+#include "Tindrel/LexiconEntry.h"
 #include "Tindrel/MToken.h"
 
 #include <QHash>
@@ -21,19 +22,6 @@ struct Reading {
     std::optional<int> rating;
     bool operator==(const Reading&) const = default;
 };
-
-struct LexiconEntry {
-    enum class Kind { Phonemes, Tagged, Other };
-    Kind kind = Kind::Other;
-    QString phonemes;
-    // Tag key → reading; an absent reading stands for a null value.
-    std::vector<std::pair<QString, std::optional<QString>>> tagged;
-
-    const std::optional<QString>* value(const QString& key) const;
-    static LexiconEntry fromJson(const nlohmann::json& value);
-};
-
-using LexiconDictionary = QHash<QString, LexiconEntry>;
 
 // The tag a lookup is made with: the lexical class, plus the tagger's fine verb tag when it has one.
 struct WordTag {
@@ -53,6 +41,7 @@ class Lexicon {
 public:
     Lexicon(bool british, const std::optional<QString>& resourceDirectory);
     Lexicon(bool british, const nlohmann::json& gold, const nlohmann::json& silver);
+    Lexicon(bool british, LexiconDictionary gold, LexiconDictionary silver);
 
     Reading phonemes(const MToken& token, const TokenContext& context) const;
     std::optional<QString> dictionaryPhonemes(const QString& word) const;
@@ -77,6 +66,7 @@ public:
     std::optional<QString> addIng(const std::optional<QString>& phonemes) const;
     std::optional<QString> appendCurrency(const std::optional<QString>& phonemes,
                                           const std::optional<QString>& currency) const;
+    static LexiconDictionary addingCaseVariants(LexiconDictionary dictionary);
     static LexiconDictionary addingCaseVariants(const nlohmann::json& dictionary);
 
     // Number reading.

@@ -1,5 +1,8 @@
 #include "Tindrel/Tokenizer.h"
 
+#include "Tindrel/DataResourcesUtil.h"
+
+#include <QDir>
 #include <QFile>
 #include <nlohmann/json.hpp>
 
@@ -55,6 +58,15 @@ Result<Tokenizer, TokenizerError> Tokenizer::load(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return fail(TokenizerError{TokenizerError::Kind::ReadFailed, file.errorString()});
     return fromJson(file.readAll());
+}
+
+Result<Tokenizer, TokenizerError> Tokenizer::loadFromBundle()
+{
+    const std::optional<QString> folder = DataResourcesUtil::mainBundleResourceDirectory();
+    if (!folder)
+        return fail(TokenizerError{TokenizerError::Kind::NotFound,
+                                   QStringLiteral("vocab_index.json not found in bundle")});
+    return load(QDir(*folder).filePath(QStringLiteral("vocab_index.json")));
 }
 
 std::vector<int> Tokenizer::encode(const QString& phonemes, int maxLength) const

@@ -10,7 +10,7 @@
 namespace vz::tindrel {
 
 struct TokenizerError {
-    enum class Kind { ReadFailed, ParseFailed, InvalidFormat };
+    enum class Kind { ReadFailed, ParseFailed, InvalidFormat, NotFound };
     Kind kind;
     QString message;
 };
@@ -22,6 +22,8 @@ public:
     // Reads "vocab_index.json": the symbol-to-id object itself, or one under the key "vocab".
     static Result<Tokenizer, TokenizerError> load(const QString& path);
     static Result<Tokenizer, TokenizerError> fromJson(const QByteArray& json);
+    // The same from the service's own resource folder.
+    static Result<Tokenizer, TokenizerError> loadFromBundle();
 
     // One id per known scalar between two boundary ids, cut after a pause when too long.
     std::vector<int> encode(const QString& phonemes, int maxLength) const;

@@ -8,9 +8,14 @@
 #include "Tindrel/KokoroAudioCleanup.h"
 #include "Tindrel/KokoroEngine.h"
 #include "platform/async/ManualExecutor.h"
+#include "platform/async/QtExecutor.h"
+#include "tindrel-native-support/KestrineIdentity.h"
+#include "tindrel-native-support/TindrelXPCClient.h"
 #include "word-timing-adapter/KokoroWordTimingDurationCoverage.h"
 #include "word-timing-adapter/TindrelWordTimingMapper.h"
 
+#include <QCoreApplication>
+#include <QUuid>
 #include <benchmark/benchmark.h>
 
 using namespace vz;
@@ -52,6 +57,7 @@ void perAudioSecond(benchmark::State& state)
 
 void BM_Phonemize(benchmark::State& state)
 {
+    reference(); // loading and the first synthesis stay out of the measurement
     for (auto _ : state) {
         auto projection = engine()->phonemizeWithSourceAssociation(paragraph, false);
         auto chunks = engine()->tokenChunks(projection->phonemes);
@@ -133,6 +139,7 @@ void BM_WordTiming(benchmark::State& state)
 
 void BM_WholeSynthesis(benchmark::State& state)
 {
+    reference();
     for (auto _ : state)
         benchmark::DoNotOptimize(
             engine()->synthesizeWithSourceAssociation(paragraph, "af_sarah", 1.0f, false));
@@ -164,8 +171,50 @@ void BM_FirstChunkRequest(benchmark::State& state)
     }
 }
 
+Task<void> serviceCall(std::shared_ptr<TindrelXPCClient> client, QString text, bool& done)
+{
+    if (!text.isEmpty()) {
+        auto call = client->synthesize(QUuid::createUuid(), text, "af_sarah", 1.0f, "en-US");
+        benchmark::DoNotOptimize(co_await std::move(call));
+    } else {
+        auto call = client->prepare();
+        co_await std::move(call);
+    }
+    done = true;
+}
+
+// From the client's synthesize call to its reply, through a real kestrine process.
+void BM_FirstChunkThroughService(benchmark::State& state)
+{
+    static int argc = 1;
+    static char name[] = "vz_kokoro_engine_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    (void)app;
+    static QtExecutor* executor = new QtExecutor;
+    qunsetenv(KestrineIdentity::engineScriptVariable().toLatin1().constData());
+    qputenv(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData(),
+            VZ_SERVICE_RESOURCE_ROOT);
+    auto client =
+        TindrelXPCClient::create(KestrineIdentity::serviceName(), QStringLiteral(KESTRINE_EXECUTABLE));
+    auto run = [&](const QString& text) {
+        bool done = false;
+        auto handle = spawn(*executor, serviceCall(client, text, done));
+        while (!handle.isDone())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        return done;
+    };
+    if (!run({}) || !run("Warm up.")) {
+        state.SkipWithError("the service did not prepare");
+        return;
+    }
+    for (auto _ : state)
+        run("Here is the first chunk today.");
+}
+
 } // namespace
 
+BENCHMARK(BM_FirstChunkThroughService)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Phonemize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelPredictions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AudioCleanup)->Unit(benchmark::kMillisecond);

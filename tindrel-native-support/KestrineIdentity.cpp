@@ -1,26 +1,32 @@
 #include "tindrel-native-support/KestrineIdentity.h"
 
+#include "shared-identity/ProductIdentity.h"
+
 namespace vz::KestrineIdentity {
 
-// Kept in step with ProductIdentity: "com.vevozozu.app" and the "VEVOZOZU" prefix.
 QString serviceName()
 {
-    return loggerSubsystem() + QStringLiteral(".Kestrine");
+    return QString(ProductIdentity::mainBundleIdentifier) + QStringLiteral(".Kestrine");
 }
 
 QString executableOverrideVariable()
 {
-    return QStringLiteral("VEVOZOZU_KESTRINE_EXECUTABLE");
+    return ProductIdentity::environmentVariable(u"KESTRINE_EXECUTABLE");
 }
 
 QString resourceRootOverrideVariable()
 {
-    return QStringLiteral("VEVOZOZU_KESTRINE_RESOURCE_ROOT");
+    return ProductIdentity::environmentVariable(u"KESTRINE_RESOURCE_ROOT");
+}
+
+QString engineScriptVariable()
+{
+    return ProductIdentity::environmentVariable(u"KESTRINE_ENGINE_SCRIPT");
 }
 
 QString loggerSubsystem()
 {
-    return QStringLiteral("com.vevozozu.app");
+    return QString(ProductIdentity::loggerSubsystem);
 }
 
 } // namespace vz::KestrineIdentity

@@ -11,6 +11,8 @@ QString serviceName();
 // the resource root holding TindrelNativeAssets.
 QString executableOverrideVariable();
 QString resourceRootOverrideVariable();
+// When set, the service serves the scripted engine with this JSON script, whatever engine is linked.
+QString engineScriptVariable();
 // The subsystem of the service's log lines.
 QString loggerSubsystem();
 

@@ -9,6 +9,11 @@ namespace vz::TindrelNativePCMCodec {
 QByteArray encodeFloat32LittleEndian(const std::vector<float>& samples)
 {
     QByteArray out(qsizetype(samples.size() * 4), Qt::Uninitialized);
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        if (!samples.empty())
+            std::memcpy(out.data(), samples.data(), samples.size() * 4);
+        return out;
+    }
     char* p = out.data();
     for (float sample : samples) {
         quint32 bits;
@@ -24,6 +29,11 @@ Result<std::vector<float>, TindrelNativeAdapterError> decodeFloat32LittleEndian(
     if (data.size() % 4 != 0)
         return fail(TindrelNativeAdapterError::invalidPCMData());
     std::vector<float> samples(std::size_t(data.size() / 4));
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        if (!samples.empty())
+            std::memcpy(samples.data(), data.constData(), samples.size() * 4);
+        return samples;
+    }
     const char* p = data.constData();
     for (float& sample : samples) {
         const quint32 bits = qFromLittleEndian<quint32>(p);

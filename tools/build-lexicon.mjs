@@ -107,9 +107,9 @@ for (const [key, value] of Object.entries(dictionary)) {
   variants.get(word).push(value);
 }
 
-function tagged(word, british, spec) {
+function tagged(word, british, readings) {
   const result = {};
-  for (const [tag, arpabet] of Object.entries(spec)) result[tag] = convert(arpabet, british);
+  for (const [tag, arpabet] of Object.entries(readings)) result[tag] = convert(arpabet, british);
   return result;
 }
 
@@ -132,9 +132,9 @@ function build(british) {
   const gold = {};
   const silver = {};
   for (const [word, list] of variants) {
-    const spec = heteronym(word, list);
-    if (spec) {
-      gold[word] = tagged(word, british, spec);
+    const readings = heteronym(word, list);
+    if (readings) {
+      gold[word] = tagged(word, british, readings);
       continue;
     }
     const phonemes = convert(list[0], british);

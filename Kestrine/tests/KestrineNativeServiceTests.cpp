@@ -62,7 +62,7 @@ template <class T> std::pair<std::optional<T>, QString> await(Task<T> task)
 
 TEST(KestrineNativeService, PreparesAndSynthesisesEnglishAndSpanish)
 {
-    qunsetenv("VEVOZOZU_KESTRINE_ENGINE_SCRIPT");
+    qunsetenv(KestrineIdentity::engineScriptVariable().toLatin1().constData());
     qputenv(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData(),
             VZ_SERVICE_RESOURCE_ROOT);
     executor();

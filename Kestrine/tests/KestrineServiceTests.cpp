@@ -1,8 +1,13 @@
 // The service end to end: a real kestrine process per client, serving the scripted engine over a
 // payload built in a temporary folder.
+#include "Kestrine/KestrineEndpoint.h"
+#include "Kestrine/ScriptedKestrineEngine.h"
+#include "platform/async/ManualExecutor.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/core/Identifiers.h"
+#include "platform/ipc/detail/SocketFrames.h"
 #include "tindrel-native-support/KestrineIdentity.h"
+#include "tindrel-native-support/KestrineProtocol.h"
 #include "tindrel-native-support/TindrelNativePCMCodec.h"
 #include "tindrel-native-support/TindrelXPCClient.h"
 
@@ -15,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <future>
+#include <sys/socket.h>
 #include <thread>
 
 using namespace vz;
@@ -130,9 +137,9 @@ struct ServiceFixture {
             write(p + QLatin1Char('/') + QLatin1String(name), "x");
         qputenv(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData(),
                 root.path().toUtf8());
-        qputenv("VEVOZOZU_KESTRINE_ENGINE_SCRIPT", script);
+        qputenv(KestrineIdentity::engineScriptVariable().toLatin1().constData(), script);
     }
-    ~ServiceFixture() { qunsetenv("VEVOZOZU_KESTRINE_ENGINE_SCRIPT"); }
+    ~ServiceFixture() { qunsetenv(KestrineIdentity::engineScriptVariable().toLatin1().constData()); }
 
     std::shared_ptr<TindrelXPCClient> client() const
     {
@@ -374,9 +381,11 @@ TEST(KestrineService, AServiceThatCannotStartFailsTheCall)
     auto client =
         TindrelXPCClient::create(KestrineIdentity::serviceName(), QStringLiteral("/nonexistent/kestrine"));
     auto status = await(client->status());
-    EXPECT_TRUE(
-        errorText(status).startsWith(QStringLiteral("Vell XPC service error: Couldn't start service")))
-        << errorText(status).toStdString();
+    // The failed start may close the client before the call is made; then the call is refused at once.
+    const QString text = errorText(status);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Vell XPC service error: Couldn't start service")) ||
+                text == interrupted)
+        << text.toStdString();
     ASSERT_TRUE(await(client->waitForInvalidation()).value);
 }
 
@@ -393,4 +402,146 @@ TEST(KestrineService, DiagnosticsCrossAndMissingTimingIsNoFailure)
     EXPECT_EQ(spoken.value->wordTimingDiagnostic->voiceID, QStringLiteral("af_sarah"));
     EXPECT_EQ(spoken.value->wordTimingDiagnostic->speed, 1.5f);
     client->invalidate();
+}
+
+TEST(KestrineService, RetireWithARequestInFlightEndsTheProcess)
+{
+    ServiceFixture fixture(R"({"inferenceSeconds":5})");
+    auto client = fixture.client();
+    ASSERT_TRUE(await(client->prepare()).value);
+    const qint64 pid = client->serviceProcessID();
+    Awaited<TindrelXPCSynthesisResult> spoken;
+    auto running =
+        spawn(executor(), capture(client->synthesize(QUuid::createUuid(), QStringLiteral("Cut short"),
+                                                     QStringLiteral("af_sarah"), 1, QStringLiteral("en-US")),
+                                  &spoken));
+    waitForActive(*client, 1);
+    ASSERT_TRUE(await(client->retire(QStringLiteral("interactive-runtime-retirement"))).value);
+    runUntil([&] { return running.isDone(); });
+    // Cancelled in time, or cut off by the kill: either way a failure, never a hang.
+    EXPECT_TRUE(errorText(spoken).startsWith(QStringLiteral("Vell XPC service error: ")))
+        << errorText(spoken).toStdString();
+    ASSERT_TRUE(await(client->waitForInvalidation()).value);
+    EXPECT_TRUE(processGone(pid));
+}
+
+TEST(KestrineEndpoint, DispatchRefusesUnknownOperationsAndIllTypedArguments)
+{
+    ManualExecutor manual;
+    KestrineEndpointEnvironment environment;
+    environment.executor = &manual;
+    auto endpoint = KestrineEndpoint::create(environment);
+    const QString id = QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    const QString t = QStringLiteral("t");
+    struct Case {
+        const char* name;
+        KestrineOperation operation;
+        IpcValues arguments;
+    };
+    const Case refused[] = {
+        {"unknown opcode", KestrineOperation(99), {}},
+        {"speed as a double", KestrineOperation::synthesize, {id, t, t, 1.0, t}},
+        {"missing language", KestrineOperation::synthesize, {id, t, t, 1.0f}},
+        {"nil text", KestrineOperation::synthesize, {id, IpcNil{}, t, 1.0f, t}},
+        {"cancel without identifier", KestrineOperation::cancel, {}},
+        {"retire with a number", KestrineOperation::retire, {qint64(1)}},
+    };
+    for (const Case& c : refused) {
+        const IpcMessage call{IpcMessageKind::call, quint16(c.operation), 1, c.arguments};
+        EXPECT_FALSE(endpoint->dispatch(call, ServiceReply())) << c.name;
+    }
+    // A well-formed synthesize before prepare is answered, not refused.
+    EXPECT_TRUE(endpoint->dispatch(
+        {IpcMessageKind::call, quint16(KestrineOperation::synthesize), 2, {id, t, t, 1.0f, t}},
+        ServiceReply()));
+    EXPECT_EQ(endpoint->activeRequestCount(), 0u);
+}
+
+namespace {
+
+// The endpoint in this process, behind a real host on a socketpair: the test plays the client.
+struct InProcessEndpoint {
+    ServiceFixture fixture;
+    std::atomic<int> terminations{0};
+    std::shared_ptr<KestrineEndpoint> endpoint;
+    std::unique_ptr<ServiceHost> host;
+    int clientFd = -1;
+    std::mutex writeLock;
+    quint64 nextCall = 1;
+
+    explicit InProcessEndpoint(std::function<std::optional<quint64>()> memory)
+    {
+        int pair[2];
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+        clientFd = pair[1];
+        KestrineEndpointEnvironment environment;
+        environment.executor = &executor();
+        environment.engineFactory = [](const QString&, const QString&) {
+            return std::make_shared<ScriptedKestrineEngine>(ScriptedEngineScript{});
+        };
+        environment.serviceResourceRoot = fixture.root.path();
+        environment.terminateProcess = [this] { ++terminations; };
+        environment.residentMemoryBytes = std::move(memory);
+        endpoint = KestrineEndpoint::create(environment);
+        host = std::make_unique<ServiceHost>(
+            pair[0],
+            [e = endpoint](const IpcMessage& m, ServiceReply r) { return e->dispatch(m, std::move(r)); },
+            [](const QString&) {});
+        host->start();
+    }
+    ~InProcessEndpoint()
+    {
+        host->close();
+        ::close(clientFd);
+    }
+
+    // Sends one call and runs the loop until its reply has been read.
+    IpcValues call(KestrineOperation operation, IpcValues arguments = {})
+    {
+        const quint64 id = nextCall++;
+        auto frame =
+            encodeIpcFrameParts({IpcMessageKind::call, quint16(operation), id, std::move(arguments)});
+        EXPECT_TRUE(ipcdetail::writeFrame(clientFd, writeLock, frame.value()));
+        std::promise<ipcdetail::ReadResult> read;
+        auto future = read.get_future();
+        // The thread owns the promise: it may still be inside set_value when this call returns.
+        std::thread([read = std::move(read), fd = clientFd]() mutable {
+            read.set_value(ipcdetail::readFrame(fd));
+        }).detach();
+        runUntil([&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        auto result = future.get();
+        EXPECT_EQ(result.message.callID, id);
+        return result.message.values;
+    }
+};
+
+} // namespace
+
+TEST(KestrineEndpoint, StatusReportsReadinessRequestsAndZeroForUnknownMemory)
+{
+    InProcessEndpoint service([] { return std::nullopt; });
+    IpcValues status = service.call(KestrineOperation::status);
+    EXPECT_EQ(status, (IpcValues{qint64(::getpid()), quint64(0), QStringLiteral("unloaded"), qint64(0)}));
+    EXPECT_EQ(service.call(KestrineOperation::prepare), IpcValues{IpcNil{}});
+    EXPECT_EQ(ipc::string(service.call(KestrineOperation::status), 2), QStringLiteral("ready"));
+    EXPECT_EQ(
+        service.call(KestrineOperation::cancel, {QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F")}),
+        IpcValues{false});
+}
+
+TEST(KestrineEndpoint, RetireRepliesThenEndsTheProcessShortlyAfter)
+{
+    InProcessEndpoint service([] { return std::optional<quint64>(4096); });
+    EXPECT_EQ(ipc::unsignedInteger(service.call(KestrineOperation::status), 1), 4096u);
+    ASSERT_TRUE(ipc::isNil(service.call(KestrineOperation::prepare), 0));
+    EXPECT_EQ(service.call(KestrineOperation::retire, {QStringLiteral("test")}), IpcValues{});
+    EXPECT_EQ(service.terminations.load(), 0); // the reply comes first
+    runUntil([&] { return service.terminations.load() == 1; });
+    // Retire also dropped the engine and the voices.
+    IpcValues rejected = service.call(KestrineOperation::synthesize,
+                                      {QStringLiteral("R"), QStringLiteral("Hi"), QStringLiteral("af_sarah"),
+                                       1.0f, QStringLiteral("en-US")});
+    EXPECT_EQ(ipc::string(rejected, 6), QString::fromUtf8(KestrineProtocol::notPreparedError));
+    EXPECT_EQ(ipc::number(rejected, 3), 0.0);
+    EXPECT_TRUE(ipc::isNil(rejected, 0));
 }

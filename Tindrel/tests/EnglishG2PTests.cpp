@@ -1,5 +1,6 @@
 #include "Tindrel/EnglishG2P.h"
 #include "Tindrel/tests/Fixture.h"
+#include "platform/nlp/PosLexTagger.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,8 @@ TEST(EnglishG2P, LinksSetTokenAttributes)
 
 TEST(EnglishG2P, WholeSentences)
 {
+    if (!vz::nlp::PosLexTagger(vz::nlp::PosLexTagger::defaultModelFolder()).hasModel())
+        GTEST_SKIP() << "the tagger model is missing; tools/setup fetches it";
     struct Case {
         const char* text;
         const char* phonemes;
@@ -125,6 +128,13 @@ TEST(EnglishG2P, WholeSentences)
             EXPECT_FALSE(t->start_ts || t->end_ts);
         }
     }
+}
+
+TEST(EnglishG2P, BritishSentences)
+{
+    EnglishG2P g2p = makeG2P(true);
+    EXPECT_EQ(g2p.phonemize(QStringLiteral("The cat waited, waiting for buses.")),
+              QStringLiteral("ðə kˈæt wˈAtɪd, wˈAtɪŋ ˌɛfˌOˈɑɹ bˈʌsɪz."));
 }
 
 TEST(EnglishG2P, TokensRebuildThePreprocessedText)
@@ -339,6 +349,8 @@ TEST(EnglishG2P, HardInputsGiveDefinedResults)
         QStringLiteral("Hello \u043C\u0438\u0440 \u0645\u0631\u062D\u0628\u0627"),
         QString(100000, QChar(u'a')),
         QStringLiteral("aB1'").repeated(25000),
+        QStringLiteral("Ab").repeated(50000), // one compound of 50,000 parts
+        QStringLiteral("[a](1)").repeated(16000),
     };
     for (const QString& input : inputs) {
         const auto [out, tokens] = g2p.phonemize(input, true);

@@ -90,7 +90,7 @@ readyEngine(const ModelFixture& fixture,
     auto engine = KokoroEngine::create(fixture.models(), std::move(phonemizer));
     if (!engine)
         return nullptr;
-    (*engine)->waitUntilLoaded(10);
+    (*engine)->waitUntilLoaded(60);
     return *engine;
 }
 

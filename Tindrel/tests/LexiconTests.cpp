@@ -289,6 +289,16 @@ TEST(DataResourcesUtil, MalformedFilesGiveEmptyDictionaries)
     EXPECT_TRUE(DataResourcesUtil::silverLexicon(true, dir.path()).empty());
     EXPECT_TRUE(DataResourcesUtil::goldLexicon(false, QStringLiteral("/nonexistent")).is_object());
 
+    // The streaming reader gives what the parsed document gives, for every kind of value.
+    write("mixed.json", R"({"a": "x", "n": 1, "f": 1.5, "b": true, "z": null, "arr": [1, {"k": "v"}],
+                            "t": {"DEFAULT": "d", "VBD": null, "X": 3, "Y": {"deep": "v"}, "DEFAULT": "e"}, "a": "y"})");
+    const QString mixed = dir.filePath(QStringLiteral("mixed.json"));
+    EXPECT_EQ(DataResourcesUtil::readDictionary(mixed),
+              lexiconDictionary(DataResourcesUtil::readObject(mixed)));
+    EXPECT_EQ(DataResourcesUtil::readDictionary(mixed).value("a").phonemes, QStringLiteral("y"));
+    EXPECT_TRUE(DataResourcesUtil::readDictionary(dir.filePath(QStringLiteral("us_silver.json"))).isEmpty());
+    EXPECT_TRUE(DataResourcesUtil::readDictionary(dir.filePath(QStringLiteral("gb_gold.json"))).isEmpty());
+
     const Lexicon us(false, dir.path());
     expectAll(us, {{{"cat"}, "kˈæt", 4},
                    {{"bad"}, std::nullopt, {}},

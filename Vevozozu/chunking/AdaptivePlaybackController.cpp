@@ -584,6 +584,7 @@ AdaptivePlaybackController::predictDeliveries(const DecisionInput& input, qint64
     const qint64 W = std::clamp<qint64>(workers, 1, m_configuration.maxWorkers);
     const int first = firstPositionAtOrAfter(input.nextIndex);
     const int count = int(m_chunks.size());
+    const double now = std::isfinite(input.now) ? input.now : 0;
 
     Deliveries out;
     out.readyTimes.assign(m_chunks.size(), std::nullopt);
@@ -601,7 +602,7 @@ AdaptivePlaybackController::predictDeliveries(const DecisionInput& input, qint64
                                                          s.submission->cold, s.submission->concurrency) *
                                  drift;
         const double sig = s.submission->cold ? std::max(sigma, 0.35) : sigma;
-        const double elapsed = std::max(input.now - s.submission->startedAt, 0.0);
+        const double elapsed = std::max(now - s.submission->startedAt, 0.0);
         const double remaining =
             predicted > elapsed
                 ? predicted - elapsed

@@ -9,7 +9,7 @@ namespace vz {
 
 using nlohmann::json;
 
-AdaptivePlaybackProfileStore::AdaptivePlaybackProfileStore(std::shared_ptr<PreferenceValues> defaults)
+AdaptivePlaybackProfileStore::AdaptivePlaybackProfileStore(std::shared_ptr<PreferenceStore> defaults)
     : m_defaults(std::move(defaults))
 {
 }
@@ -37,7 +37,7 @@ QList<AdaptivePlaybackProfileStore::Entry> AdaptivePlaybackProfileStore::loadEnt
 {
     if (!m_defaults)
         return m_memoryEntries;
-    const auto data = m_defaults->data(defaultsKey);
+    const auto data = m_defaults->dataValue(defaultsKey);
     if (!data)
         return {};
     const json list = json::parse(data->begin(), data->end(), nullptr, false);
@@ -86,7 +86,7 @@ QSet<QString> AdaptivePlaybackProfileStore::loadMigratedBackends() const
 {
     if (!m_defaults)
         return m_memoryMigratedBackends;
-    const auto list = m_defaults->stringList(migrationKey);
+    const auto list = m_defaults->stringListValue(migrationKey);
     return list ? QSet<QString>(list->begin(), list->end()) : QSet<QString>{};
 }
 

@@ -4,7 +4,7 @@
 // older starvation history, and reset generations that let a running read notice a reset.
 
 #include "Vevozozu/chunking/AdaptivePlaybackProfile.h"
-#include "Vevozozu/chunking/PreferenceValues.h"
+#include "platform/preferences/PreferenceStore.h"
 
 #include <QHash>
 #include <QSet>
@@ -41,7 +41,7 @@ public:
     };
 
     // Without preferences the store lives in memory only.
-    explicit AdaptivePlaybackProfileStore(std::shared_ptr<PreferenceValues> defaults = nullptr);
+    explicit AdaptivePlaybackProfileStore(std::shared_ptr<PreferenceStore> defaults = nullptr);
 
     AdaptivePlaybackProfile profile(const QString& key, bool migratingLegacyStarvation) override;
     void record(const QList<AdaptivePlaybackProfileEvent>& events, const QString& key) override;
@@ -63,7 +63,7 @@ private:
     void saveMigratedBackends(const QSet<QString>& backends);
     static quint64 nextAccessStamp(const QList<Entry>& entries);
 
-    std::shared_ptr<PreferenceValues> m_defaults;
+    std::shared_ptr<PreferenceStore> m_defaults;
     QList<Entry> m_memoryEntries;
     QSet<QString> m_memoryMigratedBackends;
     QHash<QString, qint64> m_backendResetGenerations;

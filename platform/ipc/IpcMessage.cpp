@@ -88,19 +88,19 @@ private:
 
 } // namespace
 
-Result<QByteArray, QString> encodeIpcFrame(const IpcMessage& message)
+Result<std::vector<QByteArray>, QString> encodeIpcFrameParts(const IpcMessage& message)
 {
     if (message.values.size() > std::numeric_limits<quint16>::max())
         return fail(QStringLiteral("too many values in one message"));
-    // Strings are measured once more below; the size check has to come before any large append.
+    // The size check has to come before any large append.
     qsizetype bodySize = headerBytes;
     for (const IpcValue& value : message.values)
         bodySize += valueSize(value);
     if (bodySize > qsizetype(ipcMaximumFrameBytes))
         return fail(QStringLiteral("message of %1 bytes exceeds the frame bound").arg(bodySize));
 
+    std::vector<QByteArray> parts;
     QByteArray out;
-    out.reserve(4 + bodySize);
     appendLE<quint32>(out, quint32(bodySize));
     appendLE<quint8>(out, quint8(message.kind));
     appendLE<quint16>(out, message.opcode);
@@ -108,7 +108,7 @@ Result<QByteArray, QString> encodeIpcFrame(const IpcMessage& message)
     appendLE<quint16>(out, quint16(message.values.size()));
     for (const IpcValue& value : message.values) {
         std::visit(
-            [&out](const auto& v) {
+            [&out, &parts](const auto& v) {
                 using V = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<V, IpcNil>) {
                     appendLE<quint8>(out, tagNil);
@@ -118,7 +118,14 @@ Result<QByteArray, QString> encodeIpcFrame(const IpcMessage& message)
                     appendBlob(out, utf8.constData(), utf8.size());
                 } else if constexpr (std::is_same_v<V, QByteArray>) {
                     appendLE<quint8>(out, tagBytes);
-                    appendBlob(out, v.constData(), v.size());
+                    if (v.size() >= ipcSeparatePartBytes) {
+                        // Audio goes out as it is, without a copy into the frame.
+                        appendLE<quint32>(out, quint32(v.size()));
+                        parts.push_back(std::exchange(out, QByteArray()));
+                        parts.push_back(v);
+                    } else {
+                        appendBlob(out, v.constData(), v.size());
+                    }
                 } else if constexpr (std::is_same_v<V, qint64>) {
                     appendLE<quint8>(out, tagInt64);
                     appendLE<quint64>(out, quint64(v));
@@ -142,7 +149,24 @@ Result<QByteArray, QString> encodeIpcFrame(const IpcMessage& message)
             },
             value);
     }
-    return out;
+    if (!out.isEmpty())
+        parts.push_back(std::move(out));
+    return parts;
+}
+
+Result<QByteArray, QString> encodeIpcFrame(const IpcMessage& message)
+{
+    auto parts = encodeIpcFrameParts(message);
+    if (!parts)
+        return fail(parts.error());
+    QByteArray frame;
+    qsizetype size = 0;
+    for (const QByteArray& part : *parts)
+        size += part.size();
+    frame.reserve(size);
+    for (const QByteArray& part : *parts)
+        frame.append(part);
+    return frame;
 }
 
 quint32 ipcFrameBodyLength(const char* header)
@@ -165,7 +189,7 @@ Result<IpcMessage, QString> decodeIpcBody(const QByteArray& body)
     if (!reader.readLE(&kind) || !reader.readLE(&message.opcode) || !reader.readLE(&message.callID) ||
         !reader.readLE(&count))
         return truncated();
-    if (kind != quint8(IpcMessageKind::call) && kind != quint8(IpcMessageKind::reply))
+    if (kind < quint8(IpcMessageKind::call) || kind > quint8(IpcMessageKind::failure))
         return fail(QStringLiteral("unknown message kind %1").arg(kind));
     message.kind = IpcMessageKind(kind);
     message.values.reserve(count);

@@ -25,7 +25,9 @@ using IpcNil = std::monostate;
 using IpcValue = std::variant<IpcNil, QString, QByteArray, qint64, quint64, double, bool, float>;
 using IpcValues = std::vector<IpcValue>;
 
-enum class IpcMessageKind : quint8 { call = 1, reply = 2 };
+// failure: the service could not send its reply; one string value says why, and the call fails
+// through its error handler instead of waiting for ever.
+enum class IpcMessageKind : quint8 { call = 1, reply = 2, failure = 3 };
 
 struct IpcMessage {
     IpcMessageKind kind = IpcMessageKind::call;
@@ -38,6 +40,10 @@ struct IpcMessage {
 
 // The full frame, length prefix included. Fails when the body would exceed the bound.
 Result<QByteArray, QString> encodeIpcFrame(const IpcMessage& message);
+// The same frame as consecutive parts: byte values of at least this size are parts of their own,
+// shared with the message rather than copied.
+inline constexpr qsizetype ipcSeparatePartBytes = 64 * 1024;
+Result<std::vector<QByteArray>, QString> encodeIpcFrameParts(const IpcMessage& message);
 // Decodes one body (the bytes after the length prefix). Every length is checked against what is
 // left, strings must be valid UTF-8 and trailing bytes are refused.
 Result<IpcMessage, QString> decodeIpcBody(const QByteArray& body);

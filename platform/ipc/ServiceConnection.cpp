@@ -12,6 +12,7 @@
 #include <csignal>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -150,23 +151,28 @@ void ServiceConnection::State::run()
                       qUtf8Printable(read.error));
             break;
         }
-        if (read.message.kind != IpcMessageKind::reply) {
+        if (read.message.kind == IpcMessageKind::call) {
             failure = QStringLiteral("unexpected call from the service");
             qCWarning(lcServiceConnection, "service %s sent a call, closing", qUtf8Printable(serviceName));
             break;
         }
-        ReplyHandler onReply;
+        std::optional<Pending> call;
         {
             std::lock_guard guard(lock);
             auto it = pending.find(read.message.callID);
             if (it != pending.end()) {
-                onReply = std::move(it->second.onReply);
+                call = std::move(it->second);
                 pending.erase(it);
             }
         }
-        if (onReply)
-            onReply(std::move(read.message.values));
-        else
+        if (call && read.message.kind == IpcMessageKind::failure) {
+            if (call->onError)
+                call->onError(ipc::string(read.message.values, 0)
+                                  .value_or(QStringLiteral("the service failed the call")));
+        } else if (call) {
+            if (call->onReply)
+                call->onReply(std::move(read.message.values));
+        } else
             qCWarning(lcServiceConnection, "service %s replied to unknown call %llu",
                       qUtf8Printable(serviceName), static_cast<unsigned long long>(read.message.callID));
     }
@@ -238,7 +244,7 @@ void ServiceConnection::send(quint16 opcode, IpcValues arguments, ReplyHandler o
             onError(closedReason);
         return;
     }
-    auto encoded = encodeIpcFrame({IpcMessageKind::call, opcode, callID, std::move(arguments)});
+    auto encoded = encodeIpcFrameParts({IpcMessageKind::call, opcode, callID, std::move(arguments)});
     if (!encoded) {
         qCWarning(lcServiceConnection, "call to %s not sent: %s", qUtf8Printable(m_state->serviceName),
                   qUtf8Printable(encoded.error()));

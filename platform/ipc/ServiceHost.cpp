@@ -44,11 +44,15 @@ void ServiceReply::send(IpcValues values) const
     if (!host)
         return;
     auto frame =
-        encodeIpcFrame({IpcMessageKind::reply, m_target->opcode, m_target->callID, std::move(values)});
+        encodeIpcFrameParts({IpcMessageKind::reply, m_target->opcode, m_target->callID, std::move(values)});
     if (!frame) {
         qCCritical(lcServiceHost, "reply to call %llu not sent: %s",
                    static_cast<unsigned long long>(m_target->callID), qUtf8Printable(frame.error()));
-        return;
+        // The caller must still hear of it.
+        frame = encodeIpcFrameParts({IpcMessageKind::failure,
+                                     m_target->opcode,
+                                     m_target->callID,
+                                     {QStringLiteral("The reply could not be sent: ") + frame.error()}});
     }
     if (!ipcdetail::writeFrame(host->fd, host->writeLock, frame.value()))
         ::shutdown(host->fd, SHUT_RDWR); // the reader then ends the connection

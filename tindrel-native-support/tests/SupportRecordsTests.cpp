@@ -1,3 +1,4 @@
+#include "tindrel-native-support/KestrineIdentity.h"
 #include "tindrel-native-support/KokoroError.h"
 #include "tindrel-native-support/TindrelNativePCMCodec.h"
 #include "tindrel-native-support/TindrelProcessMetrics.h"
@@ -133,4 +134,12 @@ TEST(KokoroModelDirectory, CompleteWhenBothModelsAndVoicesExist)
     EXPECT_FALSE(kokoroModelDirectoryIsComplete(dir.path()));
     root.mkpath(QStringLiteral("voices")); // empty is enough
     EXPECT_TRUE(kokoroModelDirectoryIsComplete(dir.path()));
+}
+
+TEST(KestrineIdentity, ServiceNameAndOverridesFollowTheProductIdentity)
+{
+    EXPECT_EQ(KestrineIdentity::serviceName(), QStringLiteral("com.vevozozu.app.Kestrine"));
+    EXPECT_EQ(KestrineIdentity::executableOverrideVariable(), QStringLiteral("VEVOZOZU_KESTRINE_EXECUTABLE"));
+    EXPECT_EQ(KestrineIdentity::resourceRootOverrideVariable(),
+              QStringLiteral("VEVOZOZU_KESTRINE_RESOURCE_ROOT"));
 }

@@ -1,5 +1,6 @@
 #include "Vevozozu/chunking/AdaptivePlaybackProfile.h"
 #include "Vevozozu/chunking/AdaptivePlaybackProfileStore.h"
+#include "platform/preferences/InMemoryPreferenceStore.h"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +192,7 @@ TEST(AdaptivePlaybackProfile, StrictJson)
 // The store behaves the same with preferences and in memory.
 class AdaptivePlaybackProfileStoreTest : public testing::TestWithParam<bool> {
 protected:
-    std::shared_ptr<InMemoryPreferenceValues> prefs = std::make_shared<InMemoryPreferenceValues>();
+    std::shared_ptr<InMemoryPreferenceStore> prefs = std::make_shared<InMemoryPreferenceStore>();
     AdaptivePlaybackProfileStore store{GetParam() ? prefs : nullptr};
     bool persistent() const { return GetParam(); }
 };
@@ -221,7 +222,7 @@ TEST_P(AdaptivePlaybackProfileStoreTest, KeysAreHashedAndReadsTouch)
     EXPECT_EQ(AdaptivePlaybackProfileStore::keyHash(QStringLiteral("abc")),
               QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
     if (persistent())
-        EXPECT_FALSE(prefs->data(AdaptivePlaybackProfileStore::defaultsKey)->contains("tindrel|a"));
+        EXPECT_FALSE(prefs->dataValue(AdaptivePlaybackProfileStore::defaultsKey)->contains("tindrel|a"));
 
     EXPECT_NEAR(store.profile(a, false).cautionSeconds, 0.95, 1e-12);
     entries = store.loadEntries();
@@ -282,7 +283,7 @@ TEST_P(AdaptivePlaybackProfileStoreTest, LegacyStarvationMigratesOncePerEngine)
     EXPECT_EQ(store.profile(QStringLiteral("engine2|x"), false), AdaptivePlaybackProfile::fresh());
     EXPECT_EQ(store.profile(QStringLiteral("engine2|x"), true), AdaptivePlaybackProfile::fresh());
     if (persistent())
-        EXPECT_EQ(prefs->stringList(AdaptivePlaybackProfileStore::migrationKey),
+        EXPECT_EQ(prefs->stringListValue(AdaptivePlaybackProfileStore::migrationKey),
                   (QStringList{"engine2", "tindrel"}));
 }
 
@@ -291,7 +292,7 @@ TEST_P(AdaptivePlaybackProfileStoreTest, ResetAllKeepsMigrationMarks)
     store.record({AdaptivePlaybackProfileEvent::starvation()}, QStringLiteral("b|1"));
     (void)store.profile(QStringLiteral("a|1"), false);
     if (persistent())
-        prefs->setRaw(AdaptivePlaybackProfileStore::obsoleteMigrationKey, true);
+        prefs->setBool(AdaptivePlaybackProfileStore::obsoleteMigrationKey, true);
     store.resetAll();
     EXPECT_TRUE(store.loadEntries().isEmpty());
     EXPECT_EQ(store.resetGeneration(QStringLiteral("a")), 1);
@@ -300,26 +301,27 @@ TEST_P(AdaptivePlaybackProfileStoreTest, ResetAllKeepsMigrationMarks)
     if (persistent()) {
         EXPECT_FALSE(prefs->contains(AdaptivePlaybackProfileStore::defaultsKey));
         EXPECT_FALSE(prefs->contains(AdaptivePlaybackProfileStore::obsoleteMigrationKey));
-        EXPECT_EQ(prefs->stringList(AdaptivePlaybackProfileStore::migrationKey), (QStringList{"a", "b"}));
+        EXPECT_EQ(prefs->stringListValue(AdaptivePlaybackProfileStore::migrationKey),
+                  (QStringList{"a", "b"}));
     }
 }
 
 TEST(AdaptivePlaybackProfileStore, DamagedValuesCountAsEmptyAndAreReplaced)
 {
-    auto prefs = std::make_shared<InMemoryPreferenceValues>();
+    auto prefs = std::make_shared<InMemoryPreferenceStore>();
     AdaptivePlaybackProfileStore store(prefs);
     for (const QByteArray bad :
          {QByteArray("{not json"), QByteArray("[{\"keyHash\":\"x\"}]"), QByteArray("{}")}) {
         prefs->setData(AdaptivePlaybackProfileStore::defaultsKey, bad);
         EXPECT_EQ(store.profile(QStringLiteral("k|1"), false), AdaptivePlaybackProfile::fresh());
     }
-    prefs->setRaw(AdaptivePlaybackProfileStore::defaultsKey, QStringLiteral("text, not data"));
+    prefs->setString(AdaptivePlaybackProfileStore::defaultsKey, QStringLiteral("text, not data"));
     store.record({AdaptivePlaybackProfileEvent::starvation()}, QStringLiteral("k|1"));
     EXPECT_EQ(store.loadEntries().size(), 1);
 
     // A stored profile of another version is deleted on its first read; out-of-range values are repaired.
     auto entries =
-        nlohmann::json::parse(prefs->data(AdaptivePlaybackProfileStore::defaultsKey)->toStdString());
+        nlohmann::json::parse(prefs->dataValue(AdaptivePlaybackProfileStore::defaultsKey)->toStdString());
     entries[0]["profile"]["cautionSeconds"] = 40.0;
     auto old = entries[0];
     old["keyHash"] = AdaptivePlaybackProfileStore::keyHash(QStringLiteral("k|old")).toStdString();

@@ -91,6 +91,12 @@ TEST(ReadNowChunker, WorkedCases)
          "This is the first sentence of the test. Yes.",
          tindrel,
          {"This is the first sentence of the test. Yes."}},
+        {"a one-word chunk joins the chunk after it",
+         "This is the first sentence of the test. Yes. And then a much longer closing sentence follows right "
+         "here.",
+         tindrel,
+         {"This is the first sentence of the test.",
+          "Yes. And then a much longer closing sentence follows right here."}},
         {"a number keeps its comma",
          "We counted 1,000,000 stars that night in the desert and we were happy.",
          other,
@@ -289,6 +295,21 @@ QStringList corpus()
     c << QString(QStringLiteral("to the of a an the to of a ")).repeated(30);
     c << QString(QStringLiteral("Short. ")).repeated(80);
     c << QString(QStringLiteral("one\n\ntwo\t\tthree   four ")).repeated(50);
+    // Generated mixtures: function words at every position, numbers with commas, odd punctuation.
+    const QStringList pieces = {
+        "the",         "a",     "of",        "to",        "an",         "river",
+        "mountain",    "1,000", "3.5",       "e.g.",      "(aside)",    "said,",
+        "then;",       "note:", "end.",      "why?",      "now!",       "\u201Cquoted,\u201D",
+        "\u2014",      "...",   "caf\u00E9", "na\u0303o", "\U0001F600", "x-ray",
+        "well-known,", "\n\n"};
+    quint32 seed = 12345;
+    for (int t = 0; t < 120; ++t) {
+        QStringList words;
+        const int count = 1 + int((seed = seed * 1664525u + 1013904223u) >> 20) % 400;
+        for (int w = 0; w < count; ++w)
+            words << pieces[int((seed = seed * 1664525u + 1013904223u) >> 16) % pieces.size()];
+        c << words.join(' ');
+    }
     return c;
 }
 

@@ -1,9 +1,13 @@
 #include "platform/ipc/detail/SocketFrames.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vz::ipcdetail {
 namespace {
@@ -72,17 +76,37 @@ ReadResult readFrame(int fd)
     return result;
 }
 
-bool writeFrame(int fd, std::mutex& lock, const QByteArray& frame)
+bool writeFrame(int fd, std::mutex& lock, const std::vector<QByteArray>& parts)
 {
+    std::vector<iovec> iov;
+    iov.reserve(parts.size());
+    for (const QByteArray& part : parts) {
+        if (!part.isEmpty())
+            iov.push_back({const_cast<char*>(part.constData()), size_t(part.size())});
+    }
     std::lock_guard guard(lock);
-    qsizetype done = 0;
-    while (done < frame.size()) {
+    std::size_t first = 0;
+    while (first < iov.size()) {
+        msghdr message{};
+        message.msg_iov = iov.data() + first;
+        message.msg_iovlen = std::min<std::size_t>(iov.size() - first, IOV_MAX);
         // MSG_NOSIGNAL: a dead peer must give an error here, not SIGPIPE for the whole process.
-        const ssize_t n = ::send(fd, frame.constData() + done, size_t(frame.size() - done), MSG_NOSIGNAL);
-        if (n > 0)
-            done += n;
-        else if (n < 0 && errno != EINTR)
+        ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
             return false;
+        }
+        while (n > 0 && first < iov.size()) {
+            if (size_t(n) >= iov[first].iov_len) {
+                n -= ssize_t(iov[first].iov_len);
+                ++first;
+            } else {
+                iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + n;
+                iov[first].iov_len -= size_t(n);
+                n = 0;
+            }
+        }
     }
     return true;
 }

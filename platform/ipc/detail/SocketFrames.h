@@ -18,7 +18,7 @@ struct ReadResult {
 // Reads one frame. End of stream before a header is a close; inside a frame it is a truncation.
 ReadResult readFrame(int fd);
 // Writes the whole frame under the lock. Returns false when the peer is gone.
-bool writeFrame(int fd, std::mutex& lock, const QByteArray& frame);
+bool writeFrame(int fd, std::mutex& lock, const std::vector<QByteArray>& parts);
 // Makes the socket's buffers large enough for an audio reply in a few writes.
 void tuneSocketBuffers(int fd);
 

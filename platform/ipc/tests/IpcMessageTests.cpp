@@ -114,3 +114,17 @@ TEST(IpcFrames, OversizedAndTruncatedStreamsAreReadAsFailuresWithoutAllocating)
         }
     }
 }
+
+TEST(IpcMessage, LargeBytesTravelAsTheirOwnPartWithoutChangingTheFrame)
+{
+    const QByteArray audio(ipcSeparatePartBytes + 3, 'a');
+    const IpcMessage message{IpcMessageKind::reply, 3, 9, {audio, QStringLiteral("after"), audio}};
+    auto parts = encodeIpcFrameParts(message);
+    ASSERT_TRUE(parts.ok());
+    EXPECT_EQ(parts->size(), 4u);                          // header, audio, text, audio
+    EXPECT_EQ((*parts)[1].constData(), audio.constData()); // shared, not copied
+    QByteArray joined;
+    for (const QByteArray& part : *parts)
+        joined += part;
+    EXPECT_EQ(decodeIpcBody(joined.mid(4)).valueOr({}), message);
+}

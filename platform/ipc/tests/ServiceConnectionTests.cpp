@@ -1,6 +1,9 @@
 #include "platform/ipc/ServiceConnection.h"
 #include "platform/ipc/ServiceHost.h"
 
+#include <QFile>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -79,10 +82,14 @@ struct Call {
     }
 };
 
+// Gone, or a zombie waiting for a reaper that is not us.
 bool processGone(qint64 pid)
 {
     for (int i = 0; i < 400; ++i) {
         if (::kill(pid_t(pid), 0) != 0)
+            return true;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z "))
             return true;
         std::this_thread::sleep_for(5ms);
     }
@@ -251,4 +258,33 @@ TEST(ServiceExecutable, FoundBesideTheProgramOrThroughTheOverride)
                                     QStringLiteral("VZ_IPC_TEST_OVERRIDE")),
               QStringLiteral("/opt/elsewhere/kestrine"));
     qunsetenv("VZ_IPC_TEST_OVERRIDE");
+}
+
+TEST(ServiceConnection, TheServiceDoesNotOutliveItsClient)
+{
+    QProcess client;
+    client.start(QStringLiteral(VZ_IPC_TEST_CLIENT), {QStringLiteral(VZ_IPC_TEST_SERVICE)});
+    ASSERT_TRUE(client.waitForReadyRead(5000));
+    const qint64 servicePID = client.readLine().trimmed().toLongLong();
+    ASSERT_GT(servicePID, 0);
+    EXPECT_EQ(::kill(pid_t(servicePID), 0), 0);
+    ::kill(pid_t(client.processId()), SIGKILL);
+    client.waitForFinished(5000);
+    EXPECT_TRUE(processGone(servicePID));
+}
+
+TEST(ServiceConnection, AReplyTooLargeToSendFailsTheCallAndKeepsTheConnection)
+{
+    Probe probe;
+    ServiceConnection connection(serviceName, QStringLiteral(VZ_IPC_TEST_SERVICE), probe.handlers());
+    connection.resume();
+    Call huge;
+    huge.send(connection, 7, {});
+    Outcome outcome = huge.wait();
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_TRUE(outcome.error->startsWith(QStringLiteral("The reply could not be sent: ")))
+        << outcome.error->toStdString();
+    Call after;
+    after.send(connection, 1, {QStringLiteral("still open")});
+    EXPECT_TRUE(after.wait().reply.has_value());
 }

@@ -1,6 +1,7 @@
 // A service program for the connection tests. Opcodes:
 // 1 echo the arguments; 2 reply after argument 0 milliseconds (from another thread);
-// 3 die at once; 4 send a frame header above the bound; 5 reply twice; 6 report the parent pid.
+// 3 die at once; 4 send a frame header above the bound; 5 reply twice; 6 report the parent pid;
+// 7 reply with more than a frame can hold.
 #include "platform/ipc/ServiceHost.h"
 
 #include <chrono>
@@ -46,6 +47,9 @@ int main()
                 return true;
             case 6:
                 reply.send({qint64(::getppid())});
+                return true;
+            case 7:
+                reply.send(IpcValues(70000, IpcNil{})); // more values than a frame can count
                 return true;
             default:
                 return false;

@@ -1,0 +1,75 @@
+#include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
+
+#include "platform/unicode/Unicode.h"
+
+#include <QRegularExpression>
+
+namespace vz {
+
+namespace {
+
+QStringList tokens(const QString& text)
+{
+    QStringList out;
+    QString current;
+    for (const auto& s : unicode::scalars(text)) {
+        if (unicode::isWhitespace(s.value)) {
+            if (!current.isEmpty())
+                out.push_back(std::exchange(current, {}));
+        } else {
+            current.append(text.constData() + s.offset, s.width);
+        }
+    }
+    if (!current.isEmpty())
+        out.push_back(current);
+    return out;
+}
+
+QString reduced(const QString& text)
+{
+    return tokens(text).join(u' ');
+}
+
+} // namespace
+
+QString preferredTitle(const QString& title, const QString& fallback)
+{
+    const QString t = reduced(title), f = reduced(fallback);
+    if (!t.isEmpty() && !t.endsWith(QStringLiteral("...")) && t.size() < f.size() && f.startsWith(t))
+        return f;
+    return t;
+}
+
+QString HistoryEntryGroup::sourceGroupingKey() const
+{
+    if (entries.isEmpty())
+        return QStringLiteral("History Read");
+    const HistoryEntry& first = entries.front();
+    const QString title = first.sourceContext ? first.sourceContext->displayName : first.title;
+    return preferredTitle(title, first.fullText);
+}
+
+QString PendingPlaybackConflictRequest::previewText() const
+{
+    QString source;
+    if (const auto* read = std::get_if<PendingReadNowPlaybackRequest>(&request)) {
+        source = read->text;
+    } else {
+        const auto& intent = std::get<PendingHistoryPlaybackIntent>(request);
+        if (const auto* group = std::get_if<PendingHistoryPlaybackIntent::EntryGroup>(&intent.target))
+            source = group->group.sourceGroupingKey();
+        else if (const auto* session = std::get_if<PendingHistoryPlaybackIntent::Session>(&intent.target))
+            source = preferredTitle(
+                session->group.session.title,
+                session->group.entries.isEmpty() ? QString() : session->group.entries.front().fullText);
+        else
+            source = std::get<PendingHistoryPlaybackIntent::SessionChild>(intent.target).entry.title;
+    }
+    const QString words = tokens(source).mid(0, 16).join(u' ');
+    const auto clusters = unicode::graphemeClusters(words);
+    if (clusters.size() <= 140)
+        return words;
+    return words.left(clusters[139].end());
+}
+
+} // namespace vz

@@ -1,0 +1,145 @@
+#include "Vevozozu/speech-service/TTSService.h"
+
+#include "Vevozozu/speech-service/SpeechServiceLog.h"
+#include "Vevozozu/speech-service/TTSServiceFadeTask.h"
+#include "platform/audio/AudioDefaultOutput.h"
+#include "platform/log/Log.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace vz {
+
+const QLoggingCategory& ttsServiceLog()
+{
+    return logCategory("tts.service");
+}
+
+QString shortestDecimalText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    QString result = QString::fromLatin1(text, int(end - text));
+    if (!result.contains(u'.') && !result.contains(u'e'))
+        result += QStringLiteral(".0");
+    return result;
+}
+
+QString wholeNumberText(double value)
+{
+    if (!std::isfinite(value))
+        return shortestDecimalText(value);
+    return QString::number(std::round(value), 'f', 0);
+}
+
+namespace {
+
+std::unique_ptr<AudioOutput> defaultOutputLoggingFallback()
+{
+    auto chosen = makeDefaultAudioOutput();
+    if (chosen.fellBackToHeadless) {
+        // Once per process: the service and every preview ask for outputs.
+        static std::once_flag logged;
+        std::call_once(logged, [] { VZ_TTS_INFO("audio output unavailable fallback=headless_realtime"); });
+    }
+    return std::move(chosen.output);
+}
+
+} // namespace
+
+TTSService::TTSService(Dependencies dependencies)
+    : interactiveRuntime(std::move(dependencies.runtime)), m_executor(dependencies.executor),
+      m_bufferAllocator(dependencies.bufferAllocator ? dependencies.bufferAllocator
+                                                     : &PCMBufferAllocator::standard()),
+      m_previewOutputFactory(std::move(dependencies.previewOutputFactory))
+{
+    Q_ASSERT(m_executor);
+    if (!interactiveRuntime)
+        interactiveRuntime = std::make_shared<LocalInteractiveRuntimeControl>();
+    auto output = std::move(dependencies.audioOutput);
+    if (!output)
+        output = defaultOutputLoggingFallback();
+    audioEngine = std::make_unique<AudioEngine>(std::move(output));
+    playerNode = &audioEngine->playerNode();
+    // The one connection of the graph, player to main mixer, at the playback format.
+    audioEngine->connectPlayer(playbackFormat);
+}
+
+TTSService::~TTSService()
+{
+    if (playbackFadeTask)
+        playbackFadeTask->cancelled = true;
+    // The engines' threads stop here, while every field their callbacks touch still exists.
+    previewPlayer.reset();
+    audioEngine.reset();
+}
+
+std::unique_ptr<AudioOutput> TTSService::makePreviewOutput()
+{
+    if (m_previewOutputFactory)
+        return m_previewOutputFactory();
+    return defaultOutputLoggingFallback();
+}
+
+void TTSService::configurePlaybackSession(double sampleRate)
+{
+    if (!(sampleRate > 0))
+        throw ttsServiceError(
+            54, QStringLiteral("The selected backend returned audio at an unexpected sample rate of ") +
+                    shortestDecimalText(sampleRate) + QStringLiteral("."));
+    const auto format = AudioFormat::standardFloat(sampleRate, 1);
+    if (!format)
+        throw ttsServiceError(55, QStringLiteral("The system could not create a playback format for ") +
+                                      shortestDecimalText(sampleRate) + QStringLiteral(" Hz audio."));
+    if (std::abs(playbackFormat.sampleRate - sampleRate) >= 0.5) {
+        audioEngine->disconnectPlayerOutput();
+        audioEngine->connectPlayer(*format);
+    }
+    playbackFormat = *format;
+    activePlaybackSessionSampleRate = sampleRate;
+    VZ_TTS_INFO("playback session configured sampleRate=%.0f", sampleRate);
+}
+
+void TTSService::stopAndResetStreamingPlayback()
+{
+    if (activeMixerOutputFade && !activeMixerOutputFade->pendingSegmentTimes.empty())
+        overridePendingMixerRampSegments(activeMixerOutputFade->pendingSegmentTimes,
+                                         activeMixerOutputFade->segmentFrames, 1.0f);
+    activeMixerOutputFade.reset();
+    invalidatePlaybackSchedulingGeneration(QStringLiteral("playback_stopped"));
+    logPlaybackMemorySessionSummary();
+
+    playerNode->stop();
+    if (audioEngine->isRunning())
+        audioEngine->stop();
+    audioEngine->reset();
+    audioEngine->mainMixerNode().setOutputVolume(1.0f);
+
+    pendingCrossfadeTail.reset();
+    pendingCrossfadeTailChunkIndex.reset();
+    pendingCrossfadeTailRawDurationSeconds.reset();
+    pendingCrossfadeTailRawStartFrame.reset();
+    pendingCrossfadeTailSampleRate.reset();
+    pendingCrossfadeTailWordTiming.reset();
+    activePlaybackSessionSampleRate.reset();
+    resetStreamingTimeline();
+    isPlaybackPaused = false;
+    waitingForDrain = false;
+    playbackStarved = false;
+    {
+        std::lock_guard lock(startupAudioMetricsLock);
+        resetStartupAudioStateLocked();
+    }
+    playbackMemoryDiagnosticsState = {};
+    if (drainContinuation) {
+        auto waiter = std::move(*drainContinuation);
+        drainContinuation.reset();
+        waiter.fail(CancellationError());
+    }
+}
+
+} // namespace vz

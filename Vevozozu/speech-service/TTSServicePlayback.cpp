@@ -1,0 +1,418 @@
+// The streaming playback session operations.
+
+#include "Vevozozu/speech-service/SpeechServiceLog.h"
+#include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/speech-service/TTSServiceFadeTask.h"
+#include "platform/core/Identifiers.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace vz {
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::int64_t roundedFrames(double rate, double seconds)
+{
+    return std::int64_t(std::llround(rate * seconds)); // halves away from zero
+}
+
+struct TrimmedChunk {
+    std::vector<float> samples;
+    std::int64_t appliedFrame = 0;
+    bool usedPreciseTiming = false;
+};
+
+TrimmedChunk trimToPreciseStart(std::vector<float> samples, std::optional<std::int64_t> startFrame,
+                                const std::optional<WordTimingTimeline>& timing, double rate)
+{
+    const auto count = std::int64_t(samples.size());
+    bool precise = startFrame && *startFrame >= 0 && *startFrame < count && timing &&
+                   std::abs(timing->sampleRate() - rate) <= 0.5 && timing->audioFrameCount() == count;
+    if (precise) {
+        precise = false;
+        for (const auto& cue : timing->cues())
+            if (cue.startFrame == *startFrame)
+                precise = true;
+    }
+    if (!precise)
+        return {std::move(samples), 0, false};
+    if (*startFrame == 0)
+        return {std::move(samples), 0, true};
+    samples.erase(samples.begin(), samples.begin() + std::ptrdiff_t(*startFrame));
+    std::int64_t n = roundedFrames(rate, 0.005);
+    if (n <= 0)
+        n = samples.empty() ? 0 : 1;
+    n = std::min<std::int64_t>(n, std::int64_t(samples.size()));
+    for (std::int64_t i = 0; i < n; ++i)
+        samples[std::size_t(i)] *= float(i + 1) / float(n);
+    return {std::move(samples), *startFrame, true};
+}
+
+} // namespace
+
+Task<void> TTSService::startStreamingPlaybackSession(QUuid requestID, double sampleRate,
+                                                     FirstAudibleOutputHandler onFirstAudibleOutput)
+{
+    startStreamingPlaybackSessionNow(requestID, sampleRate, std::move(onFirstAudibleOutput));
+    co_return;
+}
+
+void TTSService::startStreamingPlaybackSessionNow(const QUuid& requestID, double sampleRate,
+                                                  FirstAudibleOutputHandler onFirstAudibleOutput)
+{
+    const auto startedAt = std::chrono::steady_clock::now();
+    const QDateTime startDate = executor().wallClock();
+    const bool startsPaused = isPlaybackPaused;
+    activePlaybackRequestID = requestID;
+    VZ_TTS_INFO("playback trace event=audio_engine_start attempt=%s sampleRate=%.0f",
+                qPrintable(uuidString(requestID)), sampleRate);
+    cancelMixerOutputFade();
+    stopAndResetStreamingPlayback();
+    beginPlaybackSchedulingGeneration(QStringLiteral("streaming_playback_started"));
+    configurePlaybackSession(sampleRate);
+    playbackMemoryDiagnosticsState = {};
+    pendingCrossfadeTail.reset();
+    pendingCrossfadeTailChunkIndex.reset();
+    pendingCrossfadeTailRawDurationSeconds.reset();
+    pendingCrossfadeTailRawStartFrame.reset();
+    pendingCrossfadeTailSampleRate.reset();
+    pendingCrossfadeTailWordTiming.reset();
+    resetStreamingTimeline();
+    isPlaybackPaused = startsPaused;
+    waitingForDrain = false;
+    playbackStarved = false;
+    drainContinuation.reset();
+
+    if (audioEngine->isRunning())
+        audioEngine->stop();
+    audioEngine->reset();
+    if (auto started = audioEngine->start(); !started)
+        throw DomainError(QStringLiteral("Vevozozu.AudioEngine"), 1, started.error().message);
+
+    {
+        std::lock_guard lock(startupAudioMetricsLock);
+        startupAudioMetrics.audioEngineStartSeconds = secondsSince(startedAt);
+        firstAudibleOutputHandler = std::move(onFirstAudibleOutput);
+        audibleOutputRequestID = requestID;
+        firstAudibleOutputMeasurement.reset();
+        hasDeliveredFirstAudibleOutputMeasurement = false;
+        hasLoggedFirstAudibleTapBuffer = false;
+        awaitingFirstAudibleOutput = true;
+        playbackStartupReferenceDate = startDate;
+    }
+    installFirstAudibleTap(requestID);
+    audioEngine->mainMixerNode().setOutputVolume(startsPaused ? 0.0f : 1.0f);
+    playerNode->play();
+    if (startsPaused)
+        playerNode->pause();
+}
+
+void TTSService::setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler)
+{
+    std::optional<FirstAudibleOutputMeasurement> deliver;
+    {
+        std::lock_guard lock(startupAudioMetricsLock);
+        firstAudibleOutputHandler = handler;
+        if (handler && firstAudibleOutputMeasurement && !hasDeliveredFirstAudibleOutputMeasurement &&
+            audibleOutputRequestID == firstAudibleOutputMeasurement->requestID) {
+            hasDeliveredFirstAudibleOutputMeasurement = true;
+            deliver = firstAudibleOutputMeasurement;
+        }
+    }
+    if (!deliver)
+        return;
+    VZ_TTS_INFO("playback trace event=first_audible_delayed_delivery attempt=%s latency=%.3f peak=%.5f",
+                qPrintable(uuidString(deliver->requestID)), deliver->engineRelativeSeconds,
+                double(deliver->peakAmplitude));
+    handler(deliver->requestID, deliver->detectedAt);
+}
+
+Task<ScheduledChunkStart> TTSService::schedulePreparedChunk(PreparedAudioChunk chunk,
+                                                            std::optional<std::int64_t> startingAtFrame)
+{
+    co_return schedulePreparedChunkNow(chunk, startingAtFrame);
+}
+
+ScheduledChunkStart TTSService::schedulePreparedChunkNow(const PreparedAudioChunk& chunk,
+                                                         std::optional<std::int64_t> startingAtFrame)
+{
+    if (!(chunk.durationSeconds > 0))
+        return {0, false};
+    const auto diagnostics = audioChunkFileDiagnostics(chunk.audioPath);
+    VZ_TTS_DEBUG("loading chunk audio chunk=%ld sampleRate=%.0f diagnostics=%s", long(chunk.chunkIndex) + 1,
+                 chunk.sampleRate, qPrintable(diagnostics.logDescription()));
+    const auto decodeStart = std::chrono::steady_clock::now();
+    auto loaded = loadChunkSamples(chunk.audioPath, chunk.sampleRate);
+    const double decodeSeconds = secondsSince(decodeStart);
+
+    auto trimmed = trimToPreciseStart(std::move(loaded), startingAtFrame, chunk.wordTiming, chunk.sampleRate);
+    std::vector<float> samples = std::move(trimmed.samples);
+    const ScheduledChunkStart result{trimmed.appliedFrame, trimmed.usedPreciseTiming};
+
+    if (pendingCrossfadeTail) {
+        validateSessionSampleRate(pendingCrossfadeTailSampleRate.value_or(chunk.sampleRate));
+        validateSessionSampleRate(chunk.sampleRate);
+        crossfade(*pendingCrossfadeTail, samples);
+        pendingCrossfadeTail.reset();
+        pendingCrossfadeTailChunkIndex.reset();
+        pendingCrossfadeTailRawDurationSeconds.reset();
+        pendingCrossfadeTailRawStartFrame.reset();
+        pendingCrossfadeTailSampleRate.reset();
+        pendingCrossfadeTailWordTiming.reset();
+    }
+    if (samples.empty())
+        return result;
+
+    std::int64_t tailLength = roundedFrames(chunk.sampleRate, 0.01);
+    if (tailLength < 1)
+        tailLength = 1;
+    const bool holdWhole = samples.size() == 1 || std::int64_t(samples.size()) <= tailLength;
+    auto holdTail = [&](std::vector<float> tail) {
+        pendingCrossfadeTail = std::move(tail);
+        pendingCrossfadeTailChunkIndex = chunk.chunkIndex;
+        pendingCrossfadeTailRawDurationSeconds = chunk.durationSeconds;
+        pendingCrossfadeTailRawStartFrame = result.appliedFrame;
+        pendingCrossfadeTailSampleRate = chunk.sampleRate;
+        pendingCrossfadeTailWordTiming = chunk.wordTiming;
+    };
+
+    if (holdWhole) {
+        holdTail(std::move(samples));
+        if (chunk.chunkIndex == 0) {
+            std::lock_guard lock(startupAudioMetricsLock);
+            startupAudioMetrics.firstChunkDecodeSeconds = decodeSeconds;
+            startupAudioMetrics.firstChunkScheduleSeconds = 0.0;
+            startupAudioMetrics.firstChunkScheduledSeconds = decodeSeconds;
+        }
+    } else {
+        const auto split = samples.end() - std::ptrdiff_t(tailLength);
+        holdTail(std::vector<float>(split, samples.end()));
+        samples.erase(split, samples.end());
+        const auto scheduleStart = std::chrono::steady_clock::now();
+        scheduleSamples(samples, chunk.sampleRate);
+        const double scheduleSeconds = secondsSince(scheduleStart);
+        if (!samples.empty() && chunk.sampleRate > 0)
+            recordScheduledTimelineAudio(chunk.chunkIndex, double(samples.size()) / chunk.sampleRate,
+                                         chunk.durationSeconds, result.appliedFrame, chunk.wordTiming);
+        if (chunk.chunkIndex == 0) {
+            std::lock_guard lock(startupAudioMetricsLock);
+            startupAudioMetrics.firstChunkDecodeSeconds = decodeSeconds;
+            startupAudioMetrics.firstChunkScheduleSeconds = scheduleSeconds;
+            if (playbackStartupReferenceDate)
+                startupAudioMetrics.firstChunkScheduledSeconds =
+                    double(playbackStartupReferenceDate->msecsTo(executor().wallClock())) / 1000.0;
+            else
+                startupAudioMetrics.firstChunkScheduledSeconds.reset();
+        }
+    }
+
+    if (chunk.backendDiagnostics) {
+        playbackMemoryDiagnosticsState.observe(*chunk.backendDiagnostics, chunk.requestID, chunk.chunkIndex);
+        std::lock_guard lock(startupAudioMetricsLock);
+        copySessionMemoryPeaksToStartupMetricsLocked();
+    }
+    VZ_TTS_INFO("playback trace event=chunk_scheduled attempt=%s chunk=%ld duration=%.2f rawStartFrame=%lld",
+                qPrintable(uuidString(chunk.requestID)), long(chunk.chunkIndex) + 1, chunk.durationSeconds,
+                (long long)result.appliedFrame);
+    return result;
+}
+
+Task<void> TTSService::finishStreamingPlayback()
+{
+    if (pendingCrossfadeTail && !pendingCrossfadeTail->empty()) {
+        const double rate = pendingCrossfadeTailSampleRate.value_or(playbackFormat.sampleRate);
+        scheduleSamples(*pendingCrossfadeTail, rate);
+        if (rate > 0) {
+            const double duration = double(pendingCrossfadeTail->size()) / rate;
+            recordScheduledTimelineAudio(pendingCrossfadeTailChunkIndex.value_or(0), duration,
+                                         pendingCrossfadeTailRawDurationSeconds.value_or(duration),
+                                         pendingCrossfadeTailRawStartFrame.value_or(0),
+                                         pendingCrossfadeTailWordTiming);
+        }
+    }
+    pendingCrossfadeTail.reset();
+    pendingCrossfadeTailChunkIndex.reset();
+    pendingCrossfadeTailRawDurationSeconds.reset();
+    pendingCrossfadeTailRawStartFrame.reset();
+    pendingCrossfadeTailSampleRate.reset();
+    pendingCrossfadeTailWordTiming.reset();
+    finalizeLastTimelineChunkRange();
+
+    if (playbackSchedulingLedger.activeBufferTokens.isEmpty()) {
+        cancelMixerOutputFade();
+        stopAndResetStreamingPlayback();
+        co_return;
+    }
+    VZ_TTS_INFO("playback trace event=drain_waiting attempt=%s scheduledBuffers=%ld",
+                activePlaybackRequestID ? qPrintable(uuidString(*activePlaybackRequestID)) : "unknown",
+                long(playbackSchedulingLedger.activeBufferTokens.size()));
+    waitingForDrain = true;
+    // One waiter at a time: an earlier one is failed rather than left suspended for ever.
+    if (drainContinuation) {
+        auto earlier = std::move(*drainContinuation);
+        drainContinuation.reset();
+        earlier.fail(CancellationError());
+    }
+    co_await withCompletion<void>([this](Completion<void> done) { drainContinuation = std::move(done); });
+}
+
+std::optional<StreamingPlaybackTimelineSnapshot> TTSService::streamingPlaybackTimelineSnapshot()
+{
+    if (streamingTimelineChunkRanges.empty())
+        return std::nullopt;
+    double elapsed = 0;
+    if (streamingTimelineTerminalElapsedSeconds) {
+        elapsed = *streamingTimelineTerminalElapsedSeconds;
+    } else if (isPlaybackPaused) {
+        if (streamingTimelinePausedElapsedSeconds)
+            elapsed = *streamingTimelinePausedElapsedSeconds;
+        else
+            elapsed = authoritativeTimelineElapsedSeconds().value_or(0.0);
+    } else if (auto live = authoritativeTimelineElapsedSeconds()) {
+        elapsed = *live;
+        streamingTimelinePausedElapsedSeconds.reset();
+    } else {
+        elapsed = streamingTimelinePausedElapsedSeconds.value_or(0.0);
+    }
+    StreamingPlaybackTimelineSnapshot snapshot;
+    snapshot.playbackRequestID = activePlaybackRequestID;
+    snapshot.state = isPlaybackPaused  ? StreamingPlaybackTimelineState::paused
+                     : playbackStarved ? StreamingPlaybackTimelineState::starved
+                     : waitingForDrain ? StreamingPlaybackTimelineState::draining
+                                       : StreamingPlaybackTimelineState::playing;
+    snapshot.durationSeconds = streamingTimelineScheduledDurationSeconds;
+    snapshot.elapsedSeconds = std::min(std::max(elapsed, 0.0), snapshot.durationSeconds);
+    snapshot.chunkRanges = streamingTimelineChunkRanges;
+    snapshot.isClockAuthoritative = streamingTimelineHasAuthoritativeClock;
+    return snapshot;
+}
+
+InteractivePlaybackBufferSnapshot TTSService::interactivePlaybackBufferSnapshot()
+{
+    if (!activePlaybackRequestID)
+        return InteractivePlaybackBufferSnapshot::idle();
+    std::optional<double> played;
+    StreamingPlaybackTimelineState state;
+    if (isPlaybackPaused) {
+        played = streamingBufferClockPausedPlayedSeconds ? streamingBufferClockPausedPlayedSeconds
+                                                         : bufferClockPlayedSeconds();
+        state = StreamingPlaybackTimelineState::paused;
+    } else if (playbackStarved) {
+        return {activePlaybackRequestID, 0, true, StreamingPlaybackTimelineState::starved};
+    } else {
+        played = bufferClockPlayedSeconds();
+        state = waitingForDrain ? StreamingPlaybackTimelineState::draining
+                                : StreamingPlaybackTimelineState::playing;
+    }
+    if (playbackSchedulingLedger.activeBufferTokens.isEmpty() || !played)
+        return {activePlaybackRequestID, 0, false, state};
+    return {activePlaybackRequestID, std::max(0.0, streamingTimelineScheduledDurationSeconds - *played), true,
+            state};
+}
+
+void TTSService::pausePlayback(std::uint64_t fadeDurationNanoseconds, bool usingSettingDuration,
+                               PlaybackFadeCompletion completion)
+{
+    isPlaybackPaused = true;
+    if (playbackSchedulingLedger.activeBufferTokens.isEmpty()) {
+        capturePausedPlaybackClocks();
+        cancelMixerOutputFade();
+        playerNode->pause();
+        if (completion)
+            completion(PlaybackFadeOutcome::finished);
+        return;
+    }
+    const std::uint64_t duration =
+        usingSettingDuration ? pauseResumeFadeOutDurationNanoseconds : fadeDurationNanoseconds;
+    cancelPlaybackFadeTask();
+    auto weak = weakLifetime();
+    fadeMainMixerOutput(
+        0.0f, duration, false, !usingSettingDuration,
+        [this, weak, completion] {
+            if (!weak)
+                return;
+            capturePausedPlaybackClocks();
+            isPlaybackPaused = true;
+            playerNode->pause();
+            if (completion)
+                completion(PlaybackFadeOutcome::finished);
+        },
+        [completion] {
+            if (completion)
+                completion(PlaybackFadeOutcome::cancelled);
+        });
+}
+
+void TTSService::fadeOutAndStopPlayback(std::uint64_t durationNanoseconds, PlaybackFadeCompletion completion)
+{
+    cancelPlaybackFadeTask();
+    if (audioEngine->isRunning() && playerNode->isPlaying()) {
+        auto weak = weakLifetime();
+        fadeMainMixerOutput(
+            0.0f, durationNanoseconds, false, true,
+            [this, weak, completion] {
+                if (weak)
+                    stopAndResetStreamingPlayback();
+                if (completion)
+                    completion(PlaybackFadeOutcome::finished);
+            },
+            [completion] {
+                if (completion)
+                    completion(PlaybackFadeOutcome::cancelled);
+            });
+        return;
+    }
+    stopAndResetStreamingPlayback();
+    if (completion)
+        completion(PlaybackFadeOutcome::finished);
+}
+
+void TTSService::resumePlayback()
+{
+    cancelPlaybackFadeTask();
+    if (!audioEngine->isRunning())
+        (void)audioEngine->start(); // a failure to start is ignored: the player is told to play anyway
+    isPlaybackPaused = false;
+    streamingBufferClockPausedPlayedSeconds.reset();
+    playerNode->play();
+    (void)bufferClockPlayedSeconds(); // anchors the buffer clock when it has no reference
+    fadeMainMixerOutput(1.0f, 0, true, false, {});
+    if (playbackSchedulingLedger.activeBufferTokens.isEmpty() && !waitingForDrain &&
+        !streamingTimelineChunkRanges.empty() && activePlaybackRequestID) {
+        playbackStarved = true;
+        if (playbackBufferStateHandler)
+            playbackBufferStateHandler(*activePlaybackRequestID, StreamingPlaybackTimelineState::starved);
+    }
+}
+
+void TTSService::cancelInteractiveSynthesis()
+{
+    interactiveRuntime->advanceEpoch();
+    interactiveRuntime->cancelAllRegisteredSyntheses();
+    VZ_TTS_INFO("interactive synthesis cancelled while scheduled audio remains playable");
+}
+
+void TTSService::stopInteractivePlayback(bool preservingWorkers)
+{
+    cancelInteractiveSynthesis();
+    cancelPlaybackFadeTask();
+    if (audioEngine->isRunning() && playerNode->isPlaying()) {
+        auto weak = weakLifetime();
+        fadeMainMixerOutput(0.0f, 0, true, true, [this, weak] {
+            if (weak)
+                stopAndResetStreamingPlayback();
+        });
+    } else {
+        stopAndResetStreamingPlayback();
+    }
+    VZ_TTS_INFO("interactive playback stopped workersPreserved=%s", preservingWorkers ? "true" : "false");
+    if (!preservingWorkers)
+        interactiveRuntime->retireRuntimeAfterPlaybackFailure(interactiveRuntime->currentEpoch());
+}
+
+} // namespace vz

@@ -1,0 +1,320 @@
+// Buffer scheduling, completion, starvation, crossfade and the playback clocks.
+
+#include "Vevozozu/speech-service/SpeechServiceLog.h"
+#include "Vevozozu/speech-service/TTSService.h"
+#include "platform/core/Identifiers.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vz {
+
+void TTSService::beginPlaybackSchedulingGeneration(const QString& reason)
+{
+    auto& ledger = playbackSchedulingLedger;
+    const auto previous = ledger.activeGeneration;
+    ledger.activeGeneration = previous + 1;
+    ledger.activeBufferTokens.clear();
+    VZ_TTS_INFO("playback scheduling generation started reason=%s previous=%llu generation=%llu",
+                qPrintable(reason), (unsigned long long)previous,
+                (unsigned long long)ledger.activeGeneration);
+}
+
+void TTSService::invalidatePlaybackSchedulingGeneration(const QString& reason)
+{
+    auto& ledger = playbackSchedulingLedger;
+    const long outstanding = long(ledger.activeBufferTokens.size());
+    const auto previous = ledger.activeGeneration;
+    ledger.activeGeneration = previous + 1;
+    ledger.activeBufferTokens.clear();
+    VZ_TTS_INFO(
+        "playback scheduling generation invalidated reason=%s previous=%llu generation=%llu outstanding=%ld",
+        qPrintable(reason), (unsigned long long)previous, (unsigned long long)ledger.activeGeneration,
+        outstanding);
+}
+
+StreamingPlaybackSchedulingLedger::BufferToken TTSService::registerScheduledBuffer()
+{
+    auto& ledger = playbackSchedulingLedger;
+    if (ledger.activeGeneration == 0) {
+        ledger.activeGeneration = 1;
+        ledger.activeBufferTokens.clear();
+    }
+    ledger.nextBufferID += 1;
+    const StreamingPlaybackSchedulingLedger::BufferToken token{ledger.activeGeneration, ledger.nextBufferID};
+    ledger.activeBufferTokens.insert(token);
+    VZ_TTS_DEBUG("playback buffer scheduled generation=%llu buffer=%llu outstanding=%ld",
+                 (unsigned long long)token.generation, (unsigned long long)token.bufferID,
+                 long(ledger.activeBufferTokens.size()));
+    return token;
+}
+
+void TTSService::validateSessionSampleRate(double sampleRate) const
+{
+    if (!activePlaybackSessionSampleRate)
+        throw ttsServiceError(
+            56, QStringLiteral("Streaming playback was not configured before audio was scheduled."));
+    if (std::abs(*activePlaybackSessionSampleRate - sampleRate) < 0.5)
+        return;
+    throw ttsServiceError(
+        57, QStringLiteral(
+                "The selected backend returned mixed-rate audio in one playback session. Expected %1 Hz but "
+                "received %2 Hz.")
+                .arg(wholeNumberText(*activePlaybackSessionSampleRate), wholeNumberText(sampleRate)));
+}
+
+std::optional<StreamingPlaybackSchedulingLedger::BufferToken>
+TTSService::scheduleSamples(const std::vector<float>& samples, double sampleRate)
+{
+    if (!(sampleRate > 0))
+        throw ttsServiceError(
+            4, QStringLiteral("The selected backend returned audio at an unexpected sample rate of ") +
+                   shortestDecimalText(sampleRate) + QStringLiteral("."));
+    if (samples.empty())
+        return std::nullopt;
+    if (!activePlaybackSessionSampleRate)
+        configurePlaybackSession(sampleRate);
+    validateSessionSampleRate(sampleRate);
+
+    const bool recovering = playbackStarved;
+    if (recovering) {
+        VZ_TTS_ERROR("playback starved recoveredByNewChunk=true");
+        if (!isPlaybackPaused)
+            playerNode->play();
+        if (auto now = currentPlayerSampleTime())
+            streamingBufferClockReferenceSampleTime = now->first;
+        else if (isPlaybackPaused)
+            streamingBufferClockReferenceSampleTime = streamingBufferClockPausedPlayerSampleTime;
+        else
+            streamingBufferClockReferenceSampleTime.reset();
+        streamingBufferClockBaseScheduledSeconds = streamingTimelineScheduledDurationSeconds;
+        if (isPlaybackPaused)
+            streamingBufferClockPausedPlayedSeconds = streamingBufferClockBaseScheduledSeconds;
+        else
+            streamingBufferClockPausedPlayedSeconds.reset();
+    }
+
+    // A buffer holds at most 2^32 - 1 frames; longer audio is refused rather than cut.
+    std::shared_ptr<PCMBuffer> buffer;
+    if (samples.size() <= std::numeric_limits<std::uint32_t>::max())
+        buffer = bufferAllocator().allocate(playbackFormat, samples.size());
+    if (!buffer)
+        throw ttsServiceError(
+            5, QStringLiteral("The system could not allocate an audio buffer for streaming playback."));
+    buffer->setFrameLength(std::uint32_t(samples.size()));
+    std::copy(samples.begin(), samples.end(), buffer->channelData(0));
+
+    const auto token = registerScheduledBuffer();
+    auto weak = weakLifetime();
+    Executor* loop = &executor();
+    const bool scheduled = playerNode->scheduleBuffer(buffer, [weak, loop, token, this] {
+        if (!weak)
+            return;
+        loop->post([weak, token, this] {
+            if (weak)
+                handleScheduledBufferCompletion(token.generation, token.bufferID);
+        });
+    });
+    if (!scheduled) {
+        playbackSchedulingLedger.activeBufferTokens.remove(token);
+        throw ttsServiceError(
+            5, QStringLiteral("The system could not allocate an audio buffer for streaming playback."));
+    }
+
+    if (recovering) {
+        playbackStarved = false;
+        if (activePlaybackRequestID && playbackBufferStateHandler)
+            playbackBufferStateHandler(*activePlaybackRequestID,
+                                       isPlaybackPaused ? StreamingPlaybackTimelineState::paused
+                                                        : StreamingPlaybackTimelineState::playing);
+    }
+    return token;
+}
+
+void TTSService::handleScheduledBufferCompletion(std::uint64_t generation, std::uint64_t bufferID)
+{
+    auto& ledger = playbackSchedulingLedger;
+    if (generation != ledger.activeGeneration) {
+        VZ_TTS_DEBUG("playback buffer completion ignored reason=stale_generation callbackGeneration=%llu "
+                     "activeGeneration=%llu buffer=%llu",
+                     (unsigned long long)generation, (unsigned long long)ledger.activeGeneration,
+                     (unsigned long long)bufferID);
+        return;
+    }
+    if (!ledger.activeBufferTokens.remove({generation, bufferID})) {
+        VZ_TTS_DEBUG(
+            "playback buffer completion ignored reason=duplicate_or_unknown generation=%llu buffer=%llu",
+            (unsigned long long)generation, (unsigned long long)bufferID);
+        return;
+    }
+    const long outstanding = long(ledger.activeBufferTokens.size());
+    VZ_TTS_DEBUG("playback buffer completed generation=%llu buffer=%llu outstanding=%ld",
+                 (unsigned long long)generation, (unsigned long long)bufferID, outstanding);
+
+    if (waitingForDrain) {
+        if (outstanding > 0)
+            return;
+        if (streamingTimelineHasAuthoritativeClock)
+            streamingTimelineTerminalElapsedSeconds = streamingTimelineScheduledDurationSeconds;
+        waitingForDrain = false;
+        playbackStarved = false;
+        cancelMixerOutputFade();
+        playerNode->stop();
+        if (audioEngine->isRunning())
+            audioEngine->stop();
+        audioEngine->reset();
+        activePlaybackSessionSampleRate.reset();
+        VZ_TTS_INFO("playback trace event=drained attempt=%s",
+                    activePlaybackRequestID ? qPrintable(uuidString(*activePlaybackRequestID)) : "unknown");
+        activePlaybackRequestID.reset();
+        invalidatePlaybackSchedulingGeneration(QStringLiteral("playback_drained"));
+        if (drainContinuation) {
+            auto waiter = std::move(*drainContinuation);
+            drainContinuation.reset();
+            waiter.resume();
+        }
+        return;
+    }
+    if (outstanding == 0 && !isPlaybackPaused && activePlaybackRequestID) {
+        playbackStarved = true;
+        VZ_TTS_ERROR("playback starved waitingForNextChunk=true generation=%llu",
+                     (unsigned long long)generation);
+        if (playbackBufferStateHandler)
+            playbackBufferStateHandler(*activePlaybackRequestID, StreamingPlaybackTimelineState::starved);
+    }
+}
+
+void TTSService::crossfade(const std::vector<float>& tail, std::vector<float>& head)
+{
+    const std::size_t t = tail.size();
+    const std::size_t n = head.size();
+    const std::size_t m = std::min(t, n);
+    for (std::size_t i = 0; i < m; ++i) {
+        const float w = float(i + 1) / float(m + 1);
+        head[i] = (1 - w) * tail[t - m + i] + w * head[i];
+    }
+    if (n < t)
+        head.insert(head.begin(), tail.begin(), tail.begin() + std::ptrdiff_t(t - n));
+}
+
+void TTSService::resetStreamingTimeline()
+{
+    streamingTimelineChunkRanges.clear();
+    streamingTimelineScheduledDurationSeconds = 0;
+    streamingTimelineReferenceSampleTime.reset();
+    streamingTimelineReferenceSampleRate.reset();
+    streamingTimelinePausedElapsedSeconds.reset();
+    streamingTimelineTerminalElapsedSeconds.reset();
+    streamingTimelineHasAuthoritativeClock = false;
+    streamingBufferClockReferenceSampleTime = 0.0;
+    streamingBufferClockBaseScheduledSeconds = 0;
+    streamingBufferClockPausedPlayedSeconds.reset();
+    streamingBufferClockPausedPlayerSampleTime.reset();
+}
+
+void TTSService::finalizeLastTimelineChunkRange()
+{
+    if (!streamingTimelineChunkRanges.empty())
+        streamingTimelineChunkRanges.back().isFinalized = true;
+}
+
+void TTSService::recordScheduledTimelineAudio(int chunkIndex, double durationSeconds,
+                                              double rawDurationSeconds, std::int64_t rawStartFrame,
+                                              const std::optional<WordTimingTimeline>& wordTiming)
+{
+    const double s = streamingTimelineScheduledDurationSeconds;
+    auto& ranges = streamingTimelineChunkRanges;
+    if (!ranges.empty() && ranges.back().chunkIndex == chunkIndex &&
+        std::abs(ranges.back().endSeconds - s) < 0.000001) {
+        auto& last = ranges.back();
+        last.endSeconds = s + durationSeconds;
+        last.rawDurationSeconds = rawDurationSeconds;
+        last.scheduledDurationSeconds += durationSeconds;
+        last.isFinalized = false;
+        if (!last.wordTiming)
+            last.wordTiming = wordTiming;
+    } else {
+        if (!ranges.empty() && !ranges.back().isFinalized)
+            finalizeLastTimelineChunkRange();
+        StreamingPlaybackTimelineChunkRange range;
+        range.chunkIndex = chunkIndex;
+        range.startSeconds = s;
+        range.endSeconds = s + durationSeconds;
+        range.rawDurationSeconds = rawDurationSeconds;
+        range.scheduledDurationSeconds = durationSeconds;
+        range.rawStartFrame = rawStartFrame;
+        range.isFinalized = false;
+        range.wordTiming = wordTiming;
+        ranges.push_back(std::move(range));
+    }
+    streamingTimelineScheduledDurationSeconds = s + durationSeconds;
+}
+
+std::optional<std::pair<double, double>> TTSService::currentPlayerSampleTime() const
+{
+    if (!playerNode->isPlaying())
+        return std::nullopt;
+    if (!playerNode->lastRenderTime())
+        return std::nullopt;
+    const auto time = playerNode->playerTime();
+    if (!time)
+        return std::nullopt;
+    return std::pair{double(time->sampleTime), time->sampleRate};
+}
+
+std::optional<double> TTSService::authoritativeTimelineElapsedSeconds()
+{
+    const auto now = currentPlayerSampleTime();
+    if (!now)
+        return std::nullopt;
+    const auto [s, rate] = *now;
+    if (!streamingTimelineReferenceSampleTime) {
+        bool awaiting;
+        {
+            std::lock_guard lock(startupAudioMetricsLock);
+            awaiting = awaitingFirstAudibleOutput;
+        }
+        if (awaiting)
+            return std::nullopt;
+        streamingTimelineReferenceSampleTime = s;
+        streamingTimelineReferenceSampleRate = rate;
+    }
+    const double referenceRate = streamingTimelineReferenceSampleRate.value_or(rate);
+    if (!(referenceRate > 0))
+        return std::nullopt;
+    streamingTimelineHasAuthoritativeClock = true;
+    return (s - *streamingTimelineReferenceSampleTime) / referenceRate;
+}
+
+std::optional<double> TTSService::bufferClockPlayedSeconds()
+{
+    const auto now = currentPlayerSampleTime();
+    if (!now || !(now->second > 0))
+        return std::nullopt;
+    const auto [s, rate] = *now;
+    if (!streamingBufferClockReferenceSampleTime)
+        streamingBufferClockReferenceSampleTime = s;
+    return streamingBufferClockBaseScheduledSeconds +
+           std::max(0.0, s - *streamingBufferClockReferenceSampleTime) / rate;
+}
+
+void TTSService::capturePausedPlaybackClocks()
+{
+    if (auto elapsed = authoritativeTimelineElapsedSeconds())
+        streamingTimelinePausedElapsedSeconds = *elapsed;
+    else if (!streamingTimelinePausedElapsedSeconds)
+        streamingTimelinePausedElapsedSeconds = 0.0;
+    if (const auto now = currentPlayerSampleTime()) {
+        const auto [s, rate] = *now;
+        if (rate > 0) {
+            if (!streamingBufferClockReferenceSampleTime)
+                streamingBufferClockReferenceSampleTime = s;
+            streamingBufferClockPausedPlayedSeconds =
+                streamingBufferClockBaseScheduledSeconds +
+                std::max(0.0, s - *streamingBufferClockReferenceSampleTime) / rate;
+        }
+        streamingBufferClockPausedPlayerSampleTime = s;
+    }
+}
+
+} // namespace vz

@@ -1,0 +1,79 @@
+// Voice and pronunciation previews: finished clips played one at a time on a player of their own.
+
+#include "Vevozozu/speech-service/TTSService.h"
+
+#include <QFile>
+
+namespace vz {
+
+void TTSService::playVoicePreview(const QString& path, const QString& displayName, const QString& backendID,
+                                  bool deletingFileAfterPlayback)
+{
+    auto created = AudioClipPlayer::create(path, makePreviewOutput());
+    if (!created)
+        throw DomainError(QStringLiteral("Vevozozu.AudioFile"), 1, created.error().message);
+    std::unique_ptr<AudioClipPlayer> player = std::move(created.value());
+
+    auto weak = weakLifetime();
+    Executor* loop = &executor();
+    // Callbacks recognise their player by serial, not address: a new player may reuse an old one's.
+    auto serial = std::make_shared<std::uint64_t>(0);
+    AudioClipPlayer::Delegate delegate;
+    delegate.finishedPlaying = [this, weak, loop, serial](const AudioClipPlayer*, bool successfully) {
+        loop->post([this, weak, serial, successfully] {
+            if (weak && *serial == m_previewSerial)
+                audioPlayerDidFinishPlaying(previewPlayer.get(), successfully);
+        });
+    };
+    delegate.decodeErrorOccurred = [this, weak, loop, serial](const AudioClipPlayer*) {
+        loop->post([this, weak, serial] {
+            if (weak && *serial == m_previewSerial)
+                audioPlayerDecodeErrorDidOccur(previewPlayer.get());
+        });
+    };
+    player->setDelegate(std::move(delegate));
+
+    if (!player->prepareToPlay())
+        throw ttsServiceError(52, displayName + QStringLiteral(" could not prepare audio playback."));
+    // A clean-up file of an earlier preview is forgotten here, not deleted.
+    previewCleanupURL = deletingFileAfterPlayback ? std::optional(path) : std::nullopt;
+    if (previewPlayer)
+        previewPlayer->stop();
+    previewPlayer = std::move(player);
+    *serial = ++m_previewSerial;
+    previewPlaybackBackendID = backendID;
+    if (!previewPlayer->play()) {
+        stopVoicePreview(false);
+        throw ttsServiceError(53, displayName + QStringLiteral(" could not start audio playback."));
+    }
+}
+
+void TTSService::stopVoicePreview(bool notifyingCompletion)
+{
+    const auto backendID = previewPlaybackBackendID;
+    if (previewPlayer) {
+        previewPlayer->stop();
+        previewPlayer.reset();
+    }
+    previewPlaybackBackendID.reset();
+    if (previewCleanupURL) {
+        QFile::remove(*previewCleanupURL);
+        previewCleanupURL.reset();
+    }
+    if (notifyingCompletion && previewPlaybackCompletionHandler)
+        previewPlaybackCompletionHandler(backendID);
+}
+
+void TTSService::audioPlayerDidFinishPlaying(const AudioClipPlayer* player, bool)
+{
+    if (player && previewPlayer.get() == player)
+        stopVoicePreview(true);
+}
+
+void TTSService::audioPlayerDecodeErrorDidOccur(const AudioClipPlayer* player)
+{
+    if (player && previewPlayer.get() == player)
+        stopVoicePreview(true);
+}
+
+} // namespace vz

@@ -1,0 +1,103 @@
+// English phonemizer throughput and lexicon load time with the full converted lexicon.
+// Run: build/bench/vz_english_g2p_bench (needs the lexicon built into the payload folder).
+#include "Tindrel/EnglishG2P.h"
+#include "platform/nlp/PosLexTagger.h"
+
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <random>
+
+using namespace vz::tindrel;
+
+namespace {
+
+const QString kPayload = QStringLiteral(VZ_LEXICON_PAYLOAD_DIR);
+
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLong();
+    return 0;
+}
+
+// A deterministic 10,000-word text of common dictionary words in sentences.
+QString makeText(int words)
+{
+    static const char* vocabulary[] = {
+        "the",       "people",   "read",    "a",        "record",   "of",      "their",     "time",
+        "and",       "it",       "was",     "good",     "to",       "see",     "how",       "many",
+        "houses",    "were",     "built",   "in",       "this",     "city",    "after",     "water",
+        "came",      "back",     "we",      "use",      "simple",   "tools",   "for",       "every",
+        "job",       "that",     "matters", "children", "played",   "outside", "while",     "parents",
+        "talked",    "about",    "money",   "work",     "school",   "weather", "news",      "music",
+        "books",     "friends",  "family",  "morning",  "evening",  "walked",  "quickly",   "through",
+        "quiet",     "streets",  "under",   "bright",   "lights",   "nobody",  "knew",      "what",
+        "would",     "happen",   "next",    "but",      "everyone", "hoped",   "for",       "better",
+        "days",      "she",      "wanted",  "answers",  "he",       "asked",   "questions", "they",
+        "found",     "nothing",  "strange", "inside",   "old",      "boxes",   "our",       "teacher",
+        "explained", "history",  "science", "language", "art",      "with",    "patience",  "some",
+        "students",  "listened", "others",  "slept",    "trains",   "arrived", "late",      "because",
+        "snow",      "covered",  "tracks",  "near",     "river",    "bridge",  "market",
+    };
+    std::mt19937 rng(42);
+    std::uniform_int_distribution<size_t> pick(0, std::size(vocabulary) - 1);
+    QString text;
+    for (int i = 0; i < words; ++i) {
+        QString w = QString::fromLatin1(vocabulary[pick(rng)]);
+        const bool start = i % 12 == 0;
+        if (start)
+            w[0] = w[0].toUpper();
+        text += w;
+        text +=
+            (i % 12 == 11) ? QStringLiteral(". ") : (i % 5 == 4 ? QStringLiteral(", ") : QStringLiteral(" "));
+    }
+    return text;
+}
+
+void BM_LexiconLoad(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto lexicon = std::make_unique<Lexicon>(false, kPayload);
+        benchmark::DoNotOptimize(lexicon->golds.size());
+        state.PauseTiming();
+        lexicon.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_rss_MiB"] = double(peakResidentKiB()) / 1024.0;
+}
+BENCHMARK(BM_LexiconLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_TaggerLoad(benchmark::State& state)
+{
+    for (auto _ : state) {
+        vz::nlp::PosLexTagger tagger(vz::nlp::PosLexTagger::defaultModelFolder());
+        benchmark::DoNotOptimize(tagger.hasModel());
+    }
+}
+BENCHMARK(BM_TaggerLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Phonemize10kWords(benchmark::State& state)
+{
+    EnglishG2P g2p(false, QStringLiteral("❓"), kPayload);
+    const int words = 10000;
+    const QString text = makeText(words);
+    int unknown = 0;
+    for (auto _ : state) {
+        const QString out = g2p.phonemize(text);
+        unknown = int(out.count(QStringLiteral("❓")));
+        benchmark::DoNotOptimize(out.size());
+    }
+    state.counters["words_per_s"] =
+        benchmark::Counter(double(words) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["unknown_words"] = unknown;
+    state.counters["peak_rss_MiB"] = double(peakResidentKiB()) / 1024.0;
+}
+BENCHMARK(BM_Phonemize10kWords)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,9 @@
+if(TARGET vz_kestrine)
+  vz_bench(vz_kestrine_bench
+    SOURCES KestrineBench.cpp
+    LIBS vz_kestrine)
+  if(TARGET vz_kestrine_bench)
+    target_compile_definitions(vz_kestrine_bench PRIVATE KESTRINE_EXECUTABLE="$<TARGET_FILE:kestrine>")
+    add_dependencies(vz_kestrine_bench kestrine)
+  endif()
+endif()
