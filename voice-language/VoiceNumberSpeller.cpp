@@ -74,9 +74,11 @@ std::optional<qint64> parseDigits(QStringView digits)
     for (QChar c : digits) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
-        value = value * 10 + quint64(c.unicode() - u'0');
-        if (value > quint64(std::numeric_limits<qint64>::max()))
+        const quint64 digit = quint64(c.unicode() - u'0');
+        // Checked before the step: ten times a 19-digit value can wrap back below the limit.
+        if (value > (quint64(std::numeric_limits<qint64>::max()) - digit) / 10)
             return std::nullopt;
+        value = value * 10 + digit;
     }
     return qint64(value);
 }

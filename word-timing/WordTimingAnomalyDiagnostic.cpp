@@ -1,6 +1,7 @@
 #include "word-timing/WordTimingAnomalyDiagnostic.h"
 
 #include "platform/core/Identifiers.h"
+#include "word-timing/WordTimingJson.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,22 +173,6 @@ QString wrongType(const char* key)
     return QStringLiteral("wrong type for \"%1\"").arg(QString::fromUtf8(key));
 }
 
-bool integerValue(const json& value, qint64* out)
-{
-    if (value.is_number_unsigned()) {
-        const auto u = value.get<std::uint64_t>();
-        if (u > std::uint64_t(std::numeric_limits<qint64>::max()))
-            return false;
-        *out = qint64(u);
-        return true;
-    }
-    if (value.is_number_integer()) {
-        *out = value.get<std::int64_t>();
-        return true;
-    }
-    return false;
-}
-
 // Finds a required key; *error is set when it is missing.
 const json* required(const json& object, const char* key, QString* error)
 {
@@ -213,7 +198,7 @@ bool readInteger(const json& object, const char* key, qint64* out, QString* erro
     const json* value = required(object, key, error);
     if (!value)
         return false;
-    if (!integerValue(*value, out)) {
+    if (!int64FromJson(*value, out)) {
         *error = wrongType(key);
         return false;
     }
@@ -226,7 +211,7 @@ bool readOptionalInteger(const json& object, const char* key, std::optional<qint
     if (!value)
         return true;
     qint64 v = 0;
-    if (!integerValue(*value, &v)) {
+    if (!int64FromJson(*value, &v)) {
         *error = wrongType(key);
         return false;
     }
@@ -245,7 +230,7 @@ bool readIntegerList(const json& object, const char* key, std::vector<qint64>* o
     }
     for (const json& item : *value) {
         qint64 v = 0;
-        if (!integerValue(item, &v)) {
+        if (!int64FromJson(item, &v)) {
             *error = wrongType(key);
             return false;
         }

@@ -16,5 +16,7 @@ Result<UTF16TextRange, QString> utf16TextRangeFromJson(const nlohmann::json& jso
 nlohmann::json toJson(const WordTimingCue& cue);
 // Reads the fields only; a cue's ranges are checked by the timeline that holds it.
 Result<WordTimingCue, QString> wordTimingCueFromJson(const nlohmann::json& json);
+// A JSON integer that fits a signed 64-bit value; floats and larger values are refused.
+bool int64FromJson(const nlohmann::json& value, qint64* out);
 
 } // namespace vz

@@ -30,28 +30,12 @@ WordTimingDecodeError wrongType(const char* key)
     return WordTimingDecodeError::malformed(QStringLiteral("wrong type for \"%1\"").arg(keyText(key)));
 }
 
-bool readInteger(const json& value, qint64* out)
-{
-    if (value.is_number_unsigned()) {
-        const auto u = value.get<std::uint64_t>();
-        if (u > std::uint64_t(std::numeric_limits<qint64>::max()))
-            return false;
-        *out = qint64(u);
-        return true;
-    }
-    if (value.is_number_integer()) {
-        *out = value.get<std::int64_t>();
-        return true;
-    }
-    return false;
-}
-
 std::optional<WordTimingDecodeError> readIntegerKey(const json& object, const char* key, qint64* out)
 {
     auto it = object.find(key);
     if (it == object.end())
         return missingKey(key);
-    if (!readInteger(*it, out))
+    if (!int64FromJson(*it, out))
         return wrongType(key);
     return std::nullopt;
 }
@@ -175,6 +159,22 @@ struct PlistDeleter {
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
 } // namespace
+
+bool int64FromJson(const nlohmann::json& value, qint64* out)
+{
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        if (u > std::uint64_t(std::numeric_limits<qint64>::max()))
+            return false;
+        *out = qint64(u);
+        return true;
+    }
+    if (value.is_number_integer()) {
+        *out = value.get<std::int64_t>();
+        return true;
+    }
+    return false;
+}
 
 json toJson(const UTF16TextRange& range)
 {

@@ -119,12 +119,7 @@ void TTSService::stopAndResetStreamingPlayback()
     audioEngine->reset();
     audioEngine->mainMixerNode().setOutputVolume(1.0f);
 
-    pendingCrossfadeTail.reset();
-    pendingCrossfadeTailChunkIndex.reset();
-    pendingCrossfadeTailRawDurationSeconds.reset();
-    pendingCrossfadeTailRawStartFrame.reset();
-    pendingCrossfadeTailSampleRate.reset();
-    pendingCrossfadeTailWordTiming.reset();
+    clearPendingCrossfadeTail();
     activePlaybackSessionSampleRate.reset();
     resetStreamingTimeline();
     isPlaybackPaused = false;

@@ -219,6 +219,7 @@ public:
     std::optional<std::int64_t> pendingCrossfadeTailRawStartFrame;
     std::optional<double> pendingCrossfadeTailSampleRate;
     std::optional<WordTimingTimeline> pendingCrossfadeTailWordTiming;
+    void clearPendingCrossfadeTail();
     std::vector<StreamingPlaybackTimelineChunkRange> streamingTimelineChunkRanges;
     double streamingTimelineScheduledDurationSeconds = 0;
     std::optional<double> streamingTimelineReferenceSampleTime;

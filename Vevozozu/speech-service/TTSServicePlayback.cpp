@@ -76,12 +76,7 @@ void TTSService::startStreamingPlaybackSessionNow(const QUuid& requestID, double
     beginPlaybackSchedulingGeneration(QStringLiteral("streaming_playback_started"));
     configurePlaybackSession(sampleRate);
     playbackMemoryDiagnosticsState = {};
-    pendingCrossfadeTail.reset();
-    pendingCrossfadeTailChunkIndex.reset();
-    pendingCrossfadeTailRawDurationSeconds.reset();
-    pendingCrossfadeTailRawStartFrame.reset();
-    pendingCrossfadeTailSampleRate.reset();
-    pendingCrossfadeTailWordTiming.reset();
+    clearPendingCrossfadeTail();
     resetStreamingTimeline();
     isPlaybackPaused = startsPaused;
     waitingForDrain = false;
@@ -110,6 +105,16 @@ void TTSService::startStreamingPlaybackSessionNow(const QUuid& requestID, double
     playerNode->play();
     if (startsPaused)
         playerNode->pause();
+}
+
+void TTSService::clearPendingCrossfadeTail()
+{
+    pendingCrossfadeTail.reset();
+    pendingCrossfadeTailChunkIndex.reset();
+    pendingCrossfadeTailRawDurationSeconds.reset();
+    pendingCrossfadeTailRawStartFrame.reset();
+    pendingCrossfadeTailSampleRate.reset();
+    pendingCrossfadeTailWordTiming.reset();
 }
 
 void TTSService::setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler)
@@ -158,12 +163,7 @@ ScheduledChunkStart TTSService::schedulePreparedChunkNow(const PreparedAudioChun
         validateSessionSampleRate(pendingCrossfadeTailSampleRate.value_or(chunk.sampleRate));
         validateSessionSampleRate(chunk.sampleRate);
         crossfade(*pendingCrossfadeTail, samples);
-        pendingCrossfadeTail.reset();
-        pendingCrossfadeTailChunkIndex.reset();
-        pendingCrossfadeTailRawDurationSeconds.reset();
-        pendingCrossfadeTailRawStartFrame.reset();
-        pendingCrossfadeTailSampleRate.reset();
-        pendingCrossfadeTailWordTiming.reset();
+        clearPendingCrossfadeTail();
     }
     if (samples.empty())
         return result;
@@ -235,12 +235,7 @@ Task<void> TTSService::finishStreamingPlayback()
                                          pendingCrossfadeTailWordTiming);
         }
     }
-    pendingCrossfadeTail.reset();
-    pendingCrossfadeTailChunkIndex.reset();
-    pendingCrossfadeTailRawDurationSeconds.reset();
-    pendingCrossfadeTailRawStartFrame.reset();
-    pendingCrossfadeTailSampleRate.reset();
-    pendingCrossfadeTailWordTiming.reset();
+    clearPendingCrossfadeTail();
     finalizeLastTimelineChunkRange();
 
     if (playbackSchedulingLedger.activeBufferTokens.isEmpty()) {

@@ -43,12 +43,12 @@ QString codeList(const SpeechTextNormalizer& n)
 std::shared_ptr<const CurrencyPatterns> currencyPatterns(const SpeechTextNormalizer& n)
 {
     return CurrencyPatterns::forLocalization(n.localization(), n.currencySymbolPattern(),
-                                             n.dotDecimalCurrencySymbolPattern(), n.flexibleCurrencySymbolPattern(),
-                                             codeList(n));
+                                             n.dotDecimalCurrencySymbolPattern(),
+                                             n.flexibleCurrencySymbolPattern(), codeList(n));
 }
 
 template <typename Handler>
-QString pass(const std::optional<unicode::Regex>& regex, const QString& input, Handler&& handler)
+QString pass(const std::optional<detail::PassRegex>& regex, const QString& input, Handler&& handler)
 {
     return regex ? replacingMatches(*regex, input, handler) : input;
 }
@@ -60,10 +60,12 @@ QString SpeechTextNormalizer::normalizeDimensions(const QString& text) const
     if (!hasAsciiDigit(text))
         return text;
     const auto& p = NormalizerPatterns::shared();
-    QString out = replacingMatches(p.feetAndInches, text,
-                                   [this](const TextMatch& m, const QString& t) { return spokenFeetAndInches(m, t); });
-    out = replacingMatches(p.dimensionsWithUnit, out,
-                           [this](const TextMatch& m, const QString& t) { return spokenDimensionsWithUnit(m, t); });
+    QString out = replacingMatches(p.feetAndInches, text, [this](const TextMatch& m, const QString& t) {
+        return spokenFeetAndInches(m, t);
+    });
+    out = replacingMatches(p.dimensionsWithUnit, out, [this](const TextMatch& m, const QString& t) {
+        return spokenDimensionsWithUnit(m, t);
+    });
     return replacingMatches(p.dimensions, out,
                             [this](const TextMatch& m, const QString& t) { return spokenDimensions(m, t); });
 }
@@ -87,10 +89,11 @@ QString SpeechTextNormalizer::normalizeRanges(const QString& text) const
         return text;
     const auto& p = NormalizerPatterns::shared();
     const auto c = currencyPatterns(*this);
-    QString out =
-        pass(c->currencyRange, text, [this](const TextMatch& m, const QString& t) { return spokenCurrencyRange(m, t); });
-    out = pass(c->trailingSymbolCurrencyRange, out,
-               [this](const TextMatch& m, const QString& t) { return spokenTrailingSymbolCurrencyRange(m, t); });
+    QString out = pass(c->currencyRange, text,
+                       [this](const TextMatch& m, const QString& t) { return spokenCurrencyRange(m, t); });
+    out = pass(c->trailingSymbolCurrencyRange, out, [this](const TextMatch& m, const QString& t) {
+        return spokenTrailingSymbolCurrencyRange(m, t);
+    });
     out = replacingMatches(p.percentRange, out,
                            [this](const TextMatch& m, const QString& t) { return spokenPercentRange(m, t); });
     out = replacingMatches(p.degreeRange, out,
@@ -106,19 +109,23 @@ QString SpeechTextNormalizer::normalizeFractions(const QString& text) const
     const auto& p = NormalizerPatterns::shared();
     QString out = text;
     if (hasAsciiDigit(out)) {
-        out = replacingMatches(p.mixedFraction, out,
-                               [this](const TextMatch& m, const QString& t) { return spokenMixedFraction(m, t); });
-        out = replacingMatches(p.slashFraction, out,
-                               [this](const TextMatch& m, const QString& t) { return spokenSlashFraction(m, t); });
+        out = replacingMatches(p.mixedFraction, out, [this](const TextMatch& m, const QString& t) {
+            return spokenMixedFraction(m, t);
+        });
+        out = replacingMatches(p.slashFraction, out, [this](const TextMatch& m, const QString& t) {
+            return spokenSlashFraction(m, t);
+        });
     }
     const bool hasGlyph = std::any_of(out.begin(), out.end(),
                                       [this](QChar ch) { return m_unicodeFractionValues.contains(ch); });
     if (!hasGlyph)
         return out;
-    out = replacingMatches(p.mixedGlyphFraction, out,
-                           [this](const TextMatch& m, const QString& t) { return spokenMixedGlyphFraction(m, t); });
-    return replacingMatches(p.glyphFraction, out,
-                            [this](const TextMatch& m, const QString& t) { return spokenGlyphFraction(m, t); });
+    out = replacingMatches(p.mixedGlyphFraction, out, [this](const TextMatch& m, const QString& t) {
+        return spokenMixedGlyphFraction(m, t);
+    });
+    return replacingMatches(p.glyphFraction, out, [this](const TextMatch& m, const QString& t) {
+        return spokenGlyphFraction(m, t);
+    });
 }
 
 QString SpeechTextNormalizer::normalizeCurrencyAmounts(const QString& text) const
@@ -129,8 +136,9 @@ QString SpeechTextNormalizer::normalizeCurrencyAmounts(const QString& text) cons
     QString out = pass(c->groupedAmount, text, [this](const TextMatch& m, const QString& t) {
         return groupedCurrencyAmountReplacement(m, t);
     });
-    out = pass(c->flexibleAmount, out,
-               [this](const TextMatch& m, const QString& t) { return flexibleCurrencyAmountReplacement(m, t); });
+    out = pass(c->flexibleAmount, out, [this](const TextMatch& m, const QString& t) {
+        return flexibleCurrencyAmountReplacement(m, t);
+    });
     return pass(c->trailingSymbolAmount, out,
                 [this](const TextMatch& m, const QString& t) { return spokenTrailingSymbolAmount(m, t); });
 }
@@ -155,8 +163,9 @@ QString SpeechTextNormalizer::normalizeUnitQuantities(const QString& text) const
 {
     if (!hasAsciiDigit(text))
         return text;
-    return replacingMatches(NormalizerPatterns::shared().unitQuantity, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenUnitQuantity(m, t); });
+    return replacingMatches(
+        NormalizerPatterns::shared().unitQuantity, text,
+        [this](const TextMatch& m, const QString& t) { return spokenUnitQuantity(m, t); });
 }
 
 QString SpeechTextNormalizer::normalizeOrdinals(const QString& text) const
@@ -179,8 +188,9 @@ QString SpeechTextNormalizer::normalizeLeadingDotDecimals(const QString& text) c
 {
     if (!text.contains(u'.') || !hasAsciiDigit(text))
         return text;
-    return replacingMatches(NormalizerPatterns::shared().leadingDotDecimal, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenLeadingDotDecimal(m, t); });
+    return replacingMatches(
+        NormalizerPatterns::shared().leadingDotDecimal, text,
+        [this](const TextMatch& m, const QString& t) { return spokenLeadingDotDecimal(m, t); });
 }
 
 QString SpeechTextNormalizer::normalizeDecimals(const QString& text) const
@@ -195,8 +205,9 @@ QString SpeechTextNormalizer::normalizeGroupedIntegers(const QString& text) cons
 {
     if (!hasAsciiDigit(text))
         return text;
-    return replacingMatches(NormalizerPatterns::shared().groupedInteger, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenGroupedInteger(m, t); });
+    return replacingMatches(
+        NormalizerPatterns::shared().groupedInteger, text,
+        [this](const TextMatch& m, const QString& t) { return spokenGroupedInteger(m, t); });
 }
 
 QString SpeechTextNormalizer::spokenGroupedInteger(const TextMatch& match, const QString& text) const
@@ -260,7 +271,8 @@ QString SpeechTextNormalizer::spokenGroupedInteger(const TextMatch& match, const
         return number;
 
     const bool negative = number.startsWith(u'-');
-    const auto words = VoiceNumberSpeller::words(negative ? number.mid(1) : number, m_localization.localeIdentifier());
+    const auto words =
+        VoiceNumberSpeller::words(negative ? number.mid(1) : number, m_localization.localeIdentifier());
     if (!words)
         return number;
     return negative ? m_localization.negativeWord() + u' ' + *words : *words;

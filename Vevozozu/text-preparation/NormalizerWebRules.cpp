@@ -42,7 +42,8 @@ QString SpeechTextNormalizer::spokenURLText(const QString& address) const
 {
     const auto url = detail::StrictURL::parse(address);
     if (!url) {
-        QString spoken = NormalizerPatterns::shared().urlScheme.replace(address, [](const TextMatch&) { return QString(); });
+        QString spoken = replacingMatches(NormalizerPatterns::shared().urlScheme, address,
+                                          [](const TextMatch&, const QString&) { return QString(); });
         spoken.replace(u'/', u" slash "_s);
         spoken.replace(u'?', u" question mark "_s);
         spoken.replace(u'#', u" hash "_s);
@@ -58,12 +59,13 @@ QString SpeechTextNormalizer::spokenURLText(const QString& address) const
     }
     if (url->percentEncodedQuery && !url->percentEncodedQuery->isEmpty()) {
         parts.append(u"question mark"_s);
-        parts.append(spokenTechnicalToken(detail::percentDecoded(*url->percentEncodedQuery).value_or(*url->percentEncodedQuery)));
+        parts.append(spokenTechnicalToken(
+            detail::percentDecoded(*url->percentEncodedQuery).value_or(*url->percentEncodedQuery)));
     }
     if (url->percentEncodedFragment && !url->percentEncodedFragment->isEmpty()) {
         parts.append(u"hash"_s);
-        parts.append(
-            spokenTechnicalToken(detail::percentDecoded(*url->percentEncodedFragment).value_or(*url->percentEncodedFragment)));
+        parts.append(spokenTechnicalToken(
+            detail::percentDecoded(*url->percentEncodedFragment).value_or(*url->percentEncodedFragment)));
     }
     return collapsingSpaceRunsAndTrimming(parts.join(u' '));
 }
@@ -87,8 +89,9 @@ QString SpeechTextNormalizer::spokenTechnicalToken(const QString& token) const
     spoken.replace(u'+', u" plus "_s);
     spoken.replace(u':', u" colon "_s);
     if (hasAsciiDigit(spoken))
-        spoken = replacingMatches(NormalizerPatterns::shared().technicalNumber, spoken,
-                                  [this](const TextMatch& m, const QString& t) { return spokenDecimal(m, t); });
+        spoken =
+            replacingMatches(NormalizerPatterns::shared().technicalNumber, spoken,
+                             [this](const TextMatch& m, const QString& t) { return spokenDecimal(m, t); });
     return collapsingSpaceRunsAndTrimming(spoken);
 }
 
@@ -96,8 +99,9 @@ QString SpeechTextNormalizer::normalizeEmailAddresses(const QString& text) const
 {
     if (!text.contains(u'@'))
         return text;
-    return replacingMatches(NormalizerPatterns::shared().email, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenEmailAddress(m, t); });
+    return replacingMatches(
+        NormalizerPatterns::shared().email, text,
+        [this](const TextMatch& m, const QString& t) { return spokenEmailAddress(m, t); });
 }
 
 QString SpeechTextNormalizer::spokenEmailAddress(const TextMatch& match, const QString& text) const
@@ -109,8 +113,9 @@ QString SpeechTextNormalizer::normalizeCommandLineFlags(const QString& text) con
 {
     if (!text.contains(u"--"))
         return text;
-    return replacingMatches(NormalizerPatterns::shared().commandLineFlag, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenCommandLineFlag(m, t); });
+    return replacingMatches(
+        NormalizerPatterns::shared().commandLineFlag, text,
+        [this](const TextMatch& m, const QString& t) { return spokenCommandLineFlag(m, t); });
 }
 
 QString SpeechTextNormalizer::spokenCommandLineFlag(const TextMatch& match, const QString& text) const
@@ -171,11 +176,13 @@ QString SpeechTextNormalizer::normalizePhoneNumbers(const QString& text) const
     QString out = replacingMatches(p.phoneParenthesized, text, [this](const TextMatch& m, const QString& t) {
         return spokenParenthesizedPhoneNumber(m, t);
     });
-    return replacingMatches(p.phoneSeparated, out,
-                            [this](const TextMatch& m, const QString& t) { return spokenSeparatedPhoneNumber(m, t); });
+    return replacingMatches(p.phoneSeparated, out, [this](const TextMatch& m, const QString& t) {
+        return spokenSeparatedPhoneNumber(m, t);
+    });
 }
 
-QString SpeechTextNormalizer::spokenParenthesizedPhoneNumber(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizer::spokenParenthesizedPhoneNumber(const TextMatch& match,
+                                                             const QString& text) const
 {
     QStringList parts;
     if (const auto code = countryCodeWord(match, text, 1))
@@ -200,42 +207,47 @@ QString SpeechTextNormalizer::normalizeSlashDates(const QString& text) const
     if (!text.contains(u'/') || !hasAsciiDigit(text))
         return text;
     const auto& p = NormalizerPatterns::shared();
-    QString out = replacingMatches(p.slashDate, text,
-                                   [this](const TextMatch& m, const QString& t) { return spokenSlashDate(m, t); });
-    return replacingMatches(p.cuedShortDate, out,
-                            [this](const TextMatch& m, const QString& t) { return spokenCuedShortDate(m, t); });
+    QString out = replacingMatches(
+        p.slashDate, text, [this](const TextMatch& m, const QString& t) { return spokenSlashDate(m, t); });
+    return replacingMatches(p.cuedShortDate, out, [this](const TextMatch& m, const QString& t) {
+        return spokenCuedShortDate(m, t);
+    });
 }
 
 QString SpeechTextNormalizer::normalizeMonthNameDates(const QString& text) const
 {
     if (!text.contains(u',') || !hasAsciiDigit(text))
         return text;
-    return replacingMatches(NormalizerPatterns::shared().monthNameDate, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenMonthNameDate(m, t); });
+    return replacingMatches(
+        NormalizerPatterns::shared().monthNameDate, text,
+        [this](const TextMatch& m, const QString& t) { return spokenMonthNameDate(m, t); });
 }
 
 QString SpeechTextNormalizer::normalizeContextualYears(const QString& text) const
 {
     if (!hasAsciiDigit(text))
         return text;
-    return replacingMatches(NormalizerPatterns::shared().contextualYear, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenContextualYear(m, t); });
+    return replacingMatches(
+        NormalizerPatterns::shared().contextualYear, text,
+        [this](const TextMatch& m, const QString& t) { return spokenContextualYear(m, t); });
 }
 
 QString SpeechTextNormalizer::normalizeMeridiemClockRanges(const QString& text) const
 {
     if (!text.contains(u':') || !hasAsciiDigit(text))
         return text;
-    return replacingMatches(NormalizerPatterns::shared().meridiemClockRange, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenMeridiemClockRange(m, t); });
+    return replacingMatches(
+        NormalizerPatterns::shared().meridiemClockRange, text,
+        [this](const TextMatch& m, const QString& t) { return spokenMeridiemClockRange(m, t); });
 }
 
 QString SpeechTextNormalizer::normalizeMeridiemHourRanges(const QString& text) const
 {
     if (!hasAsciiDigit(text))
         return text;
-    return replacingMatches(NormalizerPatterns::shared().meridiemHourRange, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenMeridiemHourRange(m, t); });
+    return replacingMatches(
+        NormalizerPatterns::shared().meridiemHourRange, text,
+        [this](const TextMatch& m, const QString& t) { return spokenMeridiemHourRange(m, t); });
 }
 
 QString SpeechTextNormalizer::normalizeClockRanges(const QString& text) const
@@ -250,16 +262,18 @@ QString SpeechTextNormalizer::normalizeMeridiemHours(const QString& text) const
 {
     if (!hasAsciiDigit(text))
         return text;
-    return replacingMatches(NormalizerPatterns::shared().meridiemHour, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenMeridiemHour(m, t); });
+    return replacingMatches(
+        NormalizerPatterns::shared().meridiemHour, text,
+        [this](const TextMatch& m, const QString& t) { return spokenMeridiemHour(m, t); });
 }
 
 QString SpeechTextNormalizer::normalizeMeridiemClockTimes(const QString& text) const
 {
     if (!text.contains(u':') || !hasAsciiDigit(text))
         return text;
-    return replacingMatches(NormalizerPatterns::shared().meridiemClock, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenMeridiemClock(m, t); });
+    return replacingMatches(
+        NormalizerPatterns::shared().meridiemClock, text,
+        [this](const TextMatch& m, const QString& t) { return spokenMeridiemClock(m, t); });
 }
 
 } // namespace vz

@@ -1,6 +1,7 @@
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
 
 #include "Vevozozu/text-preparation/detail/NormalizerPatterns.h"
+#include "shared-identity/ProductIdentity.h"
 #include "voice-language/PrimaryLanguageSubtag.h"
 #include "voice-language/VoiceNumberSpeller.h"
 
@@ -15,12 +16,21 @@ using detail::replacingMatches;
 
 namespace {
 
-// The product's upper-case name stem; placeholders are built from it so that they read as one
-// all-letter word to every number rule.
-constexpr char16_t kPlaceholderStem[] = u"VEVOZOZU";
+// Placeholders start with the product's upper-case name so that they read as one all-letter word to
+// every number rule.
+QString placeholderStem()
+{
+    return QString(ProductIdentity::environmentVariablePrefix) + u"PROTECTEDTOKEN"_s;
+}
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 char32_t firstScalar(QStringView text)
 {
@@ -46,12 +56,12 @@ SpeechTextNormalizer::SpeechTextNormalizer()
       m_supportedContextualYearCues(QString::fromUtf16(detail::kContextualYearCues)),
       m_supportedFractionDenominatorPattern(QString::fromUtf16(detail::kFractionDenominators)),
       m_supportedUnicodeFractionGlyphs(QString::fromUtf16(detail::kFractionGlyphs)),
-      m_unicodeFractionValues{
-          {QChar(0x00BC), {1, 4}}, {QChar(0x00BD), {1, 2}}, {QChar(0x00BE), {3, 4}}, {QChar(0x2150), {1, 7}},
-          {QChar(0x2151), {1, 9}}, {QChar(0x2152), {1, 10}}, {QChar(0x2153), {1, 3}}, {QChar(0x2154), {2, 3}},
-          {QChar(0x2155), {1, 5}}, {QChar(0x2156), {2, 5}}, {QChar(0x2157), {3, 5}}, {QChar(0x2158), {4, 5}},
-          {QChar(0x2159), {1, 6}}, {QChar(0x215A), {5, 6}}, {QChar(0x215B), {1, 8}}, {QChar(0x215C), {3, 8}},
-          {QChar(0x215D), {5, 8}}, {QChar(0x215E), {7, 8}}}
+      m_unicodeFractionValues{{QChar(0x00BC), {1, 4}}, {QChar(0x00BD), {1, 2}}, {QChar(0x00BE), {3, 4}},
+                              {QChar(0x2150), {1, 7}}, {QChar(0x2151), {1, 9}}, {QChar(0x2152), {1, 10}},
+                              {QChar(0x2153), {1, 3}}, {QChar(0x2154), {2, 3}}, {QChar(0x2155), {1, 5}},
+                              {QChar(0x2156), {2, 5}}, {QChar(0x2157), {3, 5}}, {QChar(0x2158), {4, 5}},
+                              {QChar(0x2159), {1, 6}}, {QChar(0x215A), {5, 6}}, {QChar(0x215B), {1, 8}},
+                              {QChar(0x215C), {3, 8}}, {QChar(0x215D), {5, 8}}, {QChar(0x215E), {7, 8}}}
 {
 }
 
@@ -108,7 +118,8 @@ QString SpeechTextNormalizer::normalize(const QString& input, QStringView langua
     text = normalizeChapterNumbers(text);
     text = normalizeLeadingDotDecimals(text);
     text = normalizeDecimals(text);
-    text = mode == LanguageMode::english ? normalizeGroupedIntegers(text) : spellLocaleNumbers(text, languageCode);
+    text = mode == LanguageMode::english ? normalizeGroupedIntegers(text)
+                                         : spellLocaleNumbers(text, languageCode);
     text = terminatingListItems(text);
     text = collapsingSpacingAroundPunctuation(text);
     return restoringProtectedTokens(std::move(text), tokens);
@@ -163,10 +174,17 @@ QString SpeechTextNormalizer::normalizeScalars(const QString& text)
             scalar = 0xFFFD;
         }
         switch (scalarDisposition(scalar)) {
-        case ScalarDisposition::keep: out.append(QStringView(text).mid(i, width)); break;
-        case ScalarDisposition::drop: break;
-        case ScalarDisposition::space: out.append(u' '); break;
-        case ScalarDisposition::newline: out.append(u'\n'); break;
+        case ScalarDisposition::keep:
+            out.append(QStringView(text).mid(i, width));
+            break;
+        case ScalarDisposition::drop:
+            break;
+        case ScalarDisposition::space:
+            out.append(u' ');
+            break;
+        case ScalarDisposition::newline:
+            out.append(u'\n');
+            break;
         }
         i += width;
     }
@@ -188,8 +206,8 @@ QString SpeechTextNormalizer::removingSquareBrackets(const QString& text)
         if (isBracket(clusters[i]))
             nextIsLetterOrNumber[i] = nextIsLetterOrNumber[i + 1];
         else
-            nextIsLetterOrNumber[i] =
-                isLetterOrNumber(firstScalar(QStringView(text).mid(clusters[i].location, clusters[i].length)));
+            nextIsLetterOrNumber[i] = isLetterOrNumber(
+                firstScalar(QStringView(text).mid(clusters[i].location, clusters[i].length)));
     }
     QString out;
     out.reserve(text.size());
@@ -211,7 +229,8 @@ QString SpeechTextNormalizer::removingSquareBrackets(const QString& text)
     return out;
 }
 
-QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::vector<ProtectedToken>* tokens)
+QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text,
+                                                      std::vector<ProtectedToken>* tokens)
 {
     const auto& p = NormalizerPatterns::shared();
     struct Candidate {
@@ -231,19 +250,22 @@ QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::
         const auto bodyMatches = p.hyphenatedIdentifierBody.matches(text);
         if (!bodyMatches.empty()) {
             const qsizetype n = text.size();
-            const auto inRun = [](QChar c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == u'.' || c == u'-'; };
-            // For each position: the nearest digit and letter at or after it inside the same run.
-            std::vector<qsizetype> nextDigit(size_t(n) + 1, -1), nextLetter(size_t(n) + 1, -1);
-            for (qsizetype i = n - 1; i >= 0; --i) {
-                const QChar c = text[i];
-                if (!inRun(c))
-                    continue;
-                nextDigit[size_t(i)] = isAsciiDigit(c) ? i : nextDigit[size_t(i) + 1];
-                nextLetter[size_t(i)] = isAsciiLetter(c) ? i : nextLetter[size_t(i) + 1];
-            }
+            const auto inRun = [](QChar c) {
+                return isAsciiLetter(c) || isAsciiDigit(c) || c == u'.' || c == u'-';
+            };
+            // The nearest digit (letter) at or after a start, or the end of its run: found by pointers that
+            // only move forward, since the matches come in text order.
+            const auto nearest = [&](qsizetype from, qsizetype& at, bool (*wanted)(QChar)) {
+                if (at < from)
+                    at = from;
+                while (at < n && inRun(text[at]) && !wanted(text[at]))
+                    ++at;
+                return at < n && inRun(text[at]) && wanted(text[at]);
+            };
+            qsizetype digitAt = 0, letterAt = 0;
             for (const auto& m : bodyMatches) {
-                const size_t s = size_t(m.range().location);
-                if (nextDigit[s] >= 0 && nextLetter[s] >= 0)
+                const qsizetype s = m.range().location;
+                if (nearest(s, digitAt, isAsciiDigit) && nearest(s, letterAt, isAsciiLetter))
                     candidates.push_back({m.range().location, m.range().length});
             }
         }
@@ -253,9 +275,9 @@ QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::
     });
     std::vector<Candidate> accepted;
     for (const auto& c : candidates) {
-        const bool overlaps = std::any_of(accepted.begin(), accepted.end(), [&](const Candidate& a) {
-            return c.location < a.location + a.length && a.location < c.location + c.length;
-        });
+        // Accepted spans are disjoint and sorted, so only the last one can reach this candidate.
+        const bool overlaps =
+            !accepted.empty() && c.location < accepted.back().location + accepted.back().length;
         if (!overlaps)
             accepted.push_back(c);
     }
@@ -263,23 +285,65 @@ QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::
         tokens->clear();
     if (accepted.empty())
         return text;
-    QString out = text;
-    for (size_t i = accepted.size(); i-- > 0;) {
-        const auto& c = accepted[i];
-        ProtectedToken token{QString::fromUtf16(kPlaceholderStem) + u"PROTECTEDTOKEN"_s + QString::number(i) + u'X',
-                             text.mid(c.location, c.length)};
-        out.replace(c.location, c.length, token.placeholder);
-        if (tokens)
-            tokens->push_back(std::move(token));
+    // Numbered in text order, listed from the last to the first, as they are replaced.
+    const QString stem = placeholderStem();
+    std::vector<QString> placeholders(accepted.size());
+    for (size_t i = 0; i < accepted.size(); ++i)
+        placeholders[i] = stem + QString::number(i) + u'X';
+    if (tokens) {
+        for (size_t i = accepted.size(); i-- > 0;)
+            tokens->push_back({placeholders[i], text.mid(accepted[i].location, accepted[i].length)});
     }
+    QString out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
+    for (size_t i = 0; i < accepted.size(); ++i) {
+        out.append(QStringView(text).mid(copied, accepted[i].location - copied));
+        out.append(placeholders[i]);
+        copied = accepted[i].location + accepted[i].length;
+    }
+    out.append(QStringView(text).mid(copied));
     return out;
 }
 
-QString SpeechTextNormalizer::restoringProtectedTokens(QString text, const std::vector<ProtectedToken>& tokens)
+QString SpeechTextNormalizer::restoringProtectedTokens(QString text,
+                                                       const std::vector<ProtectedToken>& tokens)
 {
+    if (tokens.empty())
+        return text;
+    const QString stem = placeholderStem();
+    const bool nested = std::any_of(tokens.begin(), tokens.end(),
+                                    [&](const ProtectedToken& t) { return t.protectedText.contains(stem); });
+    if (nested) {
+        // A restored text that holds a placeholder itself: replace one token after the other, in list
+        // order, exactly as the tokens were listed.
+        for (const auto& token : tokens)
+            text.replace(token.placeholder, token.protectedText);
+        return text;
+    }
+    // Otherwise one scan gives the same text: every placeholder occurrence of a listed token is replaced.
+    QHash<QString, const QString*> byPlaceholder;
     for (const auto& token : tokens)
-        text.replace(token.placeholder, token.protectedText);
-    return text;
+        byPlaceholder.insert(token.placeholder, &token.protectedText);
+    QString out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
+    for (qsizetype at = text.indexOf(stem); at >= 0; at = text.indexOf(stem, at + 1)) {
+        qsizetype end = at + stem.size();
+        while (end < text.size() && isAsciiDigit(text[end]))
+            ++end;
+        if (end == at + stem.size() || end >= text.size() || text[end] != u'X')
+            continue;
+        const auto found = byPlaceholder.constFind(text.mid(at, end + 1 - at));
+        if (found == byPlaceholder.constEnd())
+            continue;
+        out.append(QStringView(text).mid(copied, at - copied));
+        out.append(**found);
+        copied = end + 1;
+        at = end;
+    }
+    out.append(QStringView(text).mid(copied));
+    return out;
 }
 
 QString SpeechTextNormalizer::replacingTypographicQuotes(QString text)
@@ -343,9 +407,10 @@ QString SpeechTextNormalizer::terminatingListItems(const QString& text)
 QString SpeechTextNormalizer::collapsingSpacingAroundPunctuation(const QString& text)
 {
     const auto& p = NormalizerPatterns::shared();
-    QString out = p.spaceRuns.replace(text, [](const TextMatch&) { return u" "_s; });
-    out = p.spaceBeforePeriod.replace(out, [](const TextMatch&) { return u"."_s; });
-    return p.spaceBeforeComma.replace(out, [](const TextMatch&) { return u","_s; });
+    QString out =
+        replacingMatches(p.spaceRuns, text, [](const TextMatch&, const QString&) { return u" "_s; });
+    out = replacingMatches(p.spaceBeforePeriod, out, [](const TextMatch&, const QString&) { return u"."_s; });
+    return replacingMatches(p.spaceBeforeComma, out, [](const TextMatch&, const QString&) { return u","_s; });
 }
 
 // Match helpers.
@@ -400,7 +465,9 @@ std::pair<QString, QString> SpeechTextNormalizer::splitTrailingPunctuation(const
 
 QString SpeechTextNormalizer::collapsingSpaceRunsAndTrimming(const QString& text)
 {
-    return NormalizerPatterns::shared().spaceRuns.replace(text, [](const TextMatch&) { return u" "_s; }).trimmed();
+    return replacingMatches(NormalizerPatterns::shared().spaceRuns, text,
+                            [](const TextMatch&, const QString&) { return u" "_s; })
+        .trimmed();
 }
 
 namespace {
@@ -458,15 +525,22 @@ bool SpeechTextNormalizer::isFollowedBySentenceBoundary(const TextMatch& match, 
     const qsizetype end = match.range().end();
     if (match.range().location < 0 || end > text.size())
         return false;
-    for (const auto& s : unicode::scalars(text.mid(end))) {
-        if (unicode::isWhitespace(s.value))
-            continue;
-        return unicode::isUppercase(s.value) || QStringView(u".!?)]}\"'").contains(QChar(char16_t(s.value)));
+    for (qsizetype i = end; i < text.size();) {
+        char32_t c = text[i].unicode();
+        int width = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            width = 2;
+        }
+        if (!unicode::isWhitespace(c))
+            return unicode::isUppercase(c) || (width == 1 && QStringView(u".!?)]}\"'").contains(text[i]));
+        i += width;
     }
     return true;
 }
 
-std::optional<QString> SpeechTextNormalizer::countryCodeWord(const TextMatch& match, const QString& text, int k)
+std::optional<QString> SpeechTextNormalizer::countryCodeWord(const TextMatch& match, const QString& text,
+                                                             int k)
 {
     if (!match.hasGroup(k) || group(match, text, k).trimmed().isEmpty())
         return std::nullopt;

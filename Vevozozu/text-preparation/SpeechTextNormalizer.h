@@ -53,7 +53,10 @@ public:
     void setLocalization(SpeechTextLocalization localization) { m_localization = std::move(localization); }
     const QString& supportedShortSlashDateCues() const { return m_supportedShortSlashDateCues; }
     const QString& supportedContextualYearCues() const { return m_supportedContextualYearCues; }
-    const QString& supportedFractionDenominatorPattern() const { return m_supportedFractionDenominatorPattern; }
+    const QString& supportedFractionDenominatorPattern() const
+    {
+        return m_supportedFractionDenominatorPattern;
+    }
     const QString& supportedUnicodeFractionGlyphs() const { return m_supportedUnicodeFractionGlyphs; }
     const QHash<QChar, FractionValue>& unicodeFractionValues() const { return m_unicodeFractionValues; }
 

@@ -8,7 +8,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool meansMinus(const QString& sign) { return sign == u"-"; }
+bool meansMinus(const QString& sign)
+{
+    return sign == u"-";
+}
 
 bool countsAsOne(QString number)
 {
@@ -68,8 +71,8 @@ QString SpeechTextNormalizer::spokenPercent(const TextMatch& match, const QStrin
 QString SpeechTextNormalizer::spokenPercentRange(const TextMatch& match, const QString& text) const
 {
     const QString& percent = m_localization.percentWord();
-    return spokenNumber(group(match, text, 1)) + u' ' + percent + u' ' + m_localization.rangeConnector() + u' ' +
-           spokenNumber(group(match, text, 2)) + u' ' + percent;
+    return spokenNumber(group(match, text, 1)) + u' ' + percent + u' ' + m_localization.rangeConnector() +
+           u' ' + spokenNumber(group(match, text, 2)) + u' ' + percent;
 }
 
 QString SpeechTextNormalizer::spokenDegrees(const TextMatch& match, const QString& text) const
@@ -79,7 +82,8 @@ QString SpeechTextNormalizer::spokenDegrees(const TextMatch& match, const QStrin
         parts.append(m_localization.negativeWord());
     const QString number = group(match, text, 2);
     parts.append(spokenNumber(number));
-    parts.append(countsAsOne(number) ? m_localization.degreeWords().singular : m_localization.degreeWords().plural);
+    parts.append(countsAsOne(number) ? m_localization.degreeWords().singular
+                                     : m_localization.degreeWords().plural);
     const QString scale = group(match, text, 3);
     if (!scale.isEmpty())
         parts.append(scale.toUpper());
@@ -90,14 +94,15 @@ QString SpeechTextNormalizer::spokenDegreeRange(const TextMatch& match, const QS
 {
     const auto end = [&](int signGroup, int numberGroup) {
         const QString spoken = spokenNumber(group(match, text, numberGroup));
-        return meansMinus(group(match, text, signGroup)) ? m_localization.negativeWord() + u' ' + spoken : spoken;
+        return meansMinus(group(match, text, signGroup)) ? m_localization.negativeWord() + u' ' + spoken
+                                                         : spoken;
     };
     const auto degreeWord = [&](int numberGroup) {
         return countsAsOne(group(match, text, numberGroup)) ? m_localization.degreeWords().singular
                                                             : m_localization.degreeWords().plural;
     };
-    QString spoken = end(1, 2) + u' ' + degreeWord(2) + u' ' + m_localization.rangeConnector() + u' ' + end(3, 4) +
-                     u' ' + degreeWord(4);
+    QString spoken = end(1, 2) + u' ' + degreeWord(2) + u' ' + m_localization.rangeConnector() + u' ' +
+                     end(3, 4) + u' ' + degreeWord(4);
     const QString scale = group(match, text, 5);
     if (!scale.isEmpty())
         spoken += u' ' + scale.toUpper();
@@ -108,8 +113,9 @@ QString SpeechTextNormalizer::spokenFraction(qint64 numerator, qint64 denominato
 {
     const auto& denominators = m_localization.fractionDenominators();
     const auto found = denominators.constFind(denominator);
-    const QString word = found != denominators.constEnd() ? (numerator == 1 ? found->singular : found->plural)
-                                                          : m_localization.integerWords(denominator) + u"ths"_s;
+    const QString word = found != denominators.constEnd()
+                             ? (numerator == 1 ? found->singular : found->plural)
+                             : m_localization.integerWords(denominator) + u"ths"_s;
     return m_localization.integerWords(numerator) + u' ' + word;
 }
 
@@ -130,7 +136,8 @@ QString SpeechTextNormalizer::spokenMixedFraction(const TextMatch& match, const 
 QString SpeechTextNormalizer::spokenGlyphFraction(const TextMatch& match, const QString& text) const
 {
     const QString glyph = group(match, text, 1);
-    const auto found = glyph.isEmpty() ? m_unicodeFractionValues.constEnd() : m_unicodeFractionValues.constFind(glyph[0]);
+    const auto found =
+        glyph.isEmpty() ? m_unicodeFractionValues.constEnd() : m_unicodeFractionValues.constFind(glyph[0]);
     if (found == m_unicodeFractionValues.constEnd())
         return match.captured(text);
     return spokenFraction(found->numerator, found->denominator);
@@ -139,10 +146,12 @@ QString SpeechTextNormalizer::spokenGlyphFraction(const TextMatch& match, const 
 QString SpeechTextNormalizer::spokenMixedGlyphFraction(const TextMatch& match, const QString& text) const
 {
     const QString glyph = group(match, text, 2);
-    const auto found = glyph.isEmpty() ? m_unicodeFractionValues.constEnd() : m_unicodeFractionValues.constFind(glyph[0]);
+    const auto found =
+        glyph.isEmpty() ? m_unicodeFractionValues.constEnd() : m_unicodeFractionValues.constFind(glyph[0]);
     if (found == m_unicodeFractionValues.constEnd())
         return match.captured(text);
-    return integerWordsOf(group(match, text, 1)) + u" and "_s + spokenFraction(found->numerator, found->denominator);
+    return integerWordsOf(group(match, text, 1)) + u" and "_s +
+           spokenFraction(found->numerator, found->denominator);
 }
 
 QString SpeechTextNormalizer::spokenOrdinal(const TextMatch& match, const QString& text) const
@@ -201,21 +210,23 @@ QString SpeechTextNormalizer::spokenMeridiemClockRange(const TextMatch& match, c
 {
     const auto value = [&](int k) { return parseInteger(group(match, text, k)).value_or(0); };
     return m_localization.clockWords(value(1), value(2)) + u' ' +
-           meridiemLetters(group(match, text, 3), group(match, text, 4)) + u' ' + m_localization.rangeConnector() +
-           u' ' + m_localization.clockWords(value(5), value(6)) + u' ' +
+           meridiemLetters(group(match, text, 3), group(match, text, 4)) + u' ' +
+           m_localization.rangeConnector() + u' ' + m_localization.clockWords(value(5), value(6)) + u' ' +
            meridiemLetters(group(match, text, 7), group(match, text, 8));
 }
 
 QString SpeechTextNormalizer::spokenMeridiemHourRange(const TextMatch& match, const QString& text) const
 {
-    return integerWordsOf(group(match, text, 1)) + u' ' + meridiemLetters(group(match, text, 2), group(match, text, 3)) +
-           u' ' + m_localization.rangeConnector() + u' ' + integerWordsOf(group(match, text, 4)) + u' ' +
+    return integerWordsOf(group(match, text, 1)) + u' ' +
+           meridiemLetters(group(match, text, 2), group(match, text, 3)) + u' ' +
+           m_localization.rangeConnector() + u' ' + integerWordsOf(group(match, text, 4)) + u' ' +
            meridiemLetters(group(match, text, 5), group(match, text, 6));
 }
 
 QString SpeechTextNormalizer::spokenMeridiemHour(const TextMatch& match, const QString& text) const
 {
-    return integerWordsOf(group(match, text, 1)) + u' ' + meridiemLetters(group(match, text, 2), group(match, text, 3));
+    return integerWordsOf(group(match, text, 1)) + u' ' +
+           meridiemLetters(group(match, text, 2), group(match, text, 3));
 }
 
 QString SpeechTextNormalizer::spokenMeridiemClock(const TextMatch& match, const QString& text) const
@@ -239,8 +250,8 @@ QString SpeechTextNormalizer::spokenUnitQuantity(const TextMatch& match, const Q
 QString SpeechTextNormalizer::spokenUnitRange(const TextMatch& match, const QString& text) const
 {
     const QString second = group(match, text, 2);
-    return spokenNumber(group(match, text, 1)) + u' ' + m_localization.rangeConnector() + u' ' + spokenNumber(second) +
-           u' ' + unitWord(group(match, text, 3), second);
+    return spokenNumber(group(match, text, 1)) + u' ' + m_localization.rangeConnector() + u' ' +
+           spokenNumber(second) + u' ' + unitWord(group(match, text, 3), second);
 }
 
 QString SpeechTextNormalizer::spokenFeetAndInches(const TextMatch& match, const QString& text) const

@@ -28,8 +28,7 @@ bool SpeechTextNormalizer::hasCurrencyWords(const QString& symbol) const
 
 namespace {
 
-template <typename Keep>
-QString symbolClass(const SpeechTextLocalization& localization, Keep keep)
+template <typename Keep> QString symbolClass(const SpeechTextLocalization& localization, Keep keep)
 {
     QStringList symbols;
     for (auto it = localization.currencyWords().cbegin(); it != localization.currencyWords().cend(); ++it)
@@ -51,15 +50,18 @@ QString SpeechTextNormalizer::currencySymbolPattern() const
 
 QString SpeechTextNormalizer::dotDecimalCurrencySymbolPattern() const
 {
-    return symbolClass(m_localization, [](const QString& s) { return dotDecimalCurrencySymbols().contains(s); });
+    return symbolClass(m_localization,
+                       [](const QString& s) { return dotDecimalCurrencySymbols().contains(s); });
 }
 
 QString SpeechTextNormalizer::flexibleCurrencySymbolPattern() const
 {
-    return symbolClass(m_localization, [](const QString& s) { return !dotDecimalCurrencySymbols().contains(s); });
+    return symbolClass(m_localization,
+                       [](const QString& s) { return !dotDecimalCurrencySymbols().contains(s); });
 }
 
-QString SpeechTextNormalizer::spokenCurrencyAmount(const QString& symbol, const QString& sign, const QString& amount,
+QString SpeechTextNormalizer::spokenCurrencyAmount(const QString& symbol, const QString& sign,
+                                                   const QString& amount,
                                                    const std::optional<QString>& magnitude) const
 {
     const auto& own = m_localization.currencyWords();
@@ -116,12 +118,15 @@ QString SpeechTextNormalizer::spokenTrailingSymbolAmount(const TextMatch& match,
 
 QString SpeechTextNormalizer::spokenCurrencyRange(const TextMatch& match, const QString& text) const
 {
-    return spokenCurrencyAmount(group(match, text, 2), group(match, text, 1), group(match, text, 3), std::nullopt) +
+    return spokenCurrencyAmount(group(match, text, 2), group(match, text, 1), group(match, text, 3),
+                                std::nullopt) +
            u' ' + m_localization.rangeConnector() + u' ' +
-           spokenCurrencyAmount(group(match, text, 5), group(match, text, 4), group(match, text, 6), std::nullopt);
+           spokenCurrencyAmount(group(match, text, 5), group(match, text, 4), group(match, text, 6),
+                                std::nullopt);
 }
 
-QString SpeechTextNormalizer::spokenTrailingSymbolCurrencyRange(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizer::spokenTrailingSymbolCurrencyRange(const TextMatch& match,
+                                                                const QString& text) const
 {
     const auto first = canonicalAmountDigits(group(match, text, 2));
     const auto second = canonicalAmountDigits(group(match, text, 4));
@@ -133,14 +138,16 @@ QString SpeechTextNormalizer::spokenTrailingSymbolCurrencyRange(const TextMatch&
            spokenCurrencyAmount(symbol, group(match, text, 3), *second, std::nullopt);
 }
 
-QString SpeechTextNormalizer::groupedCurrencyAmountReplacement(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizer::groupedCurrencyAmountReplacement(const TextMatch& match,
+                                                               const QString& text) const
 {
     const QString symbol = match.hasGroup(2) ? group(match, text, 2) : u"$"_s;
     return spokenCurrencyAmount(symbol, group(match, text, 1), group(match, text, 3),
                                 canonicalMagnitudeWord(group(match, text, 4).toLower()));
 }
 
-QString SpeechTextNormalizer::flexibleCurrencyAmountReplacement(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizer::flexibleCurrencyAmountReplacement(const TextMatch& match,
+                                                                const QString& text) const
 {
     const QString whole = match.captured(text);
     const QString symbol = match.hasGroup(2) ? group(match, text, 2) : u"€"_s;
@@ -153,9 +160,11 @@ QString SpeechTextNormalizer::flexibleCurrencyAmountReplacement(const TextMatch&
         const QStringView fraction = point < 0 ? QStringView() : QStringView(amount).mid(point + 1);
         const bool strict =
             !integer.isEmpty() && integer[0] >= u'0' && integer[0] <= u'9' &&
-            std::all_of(integer.begin(), integer.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u','; }) &&
-            (point < 0 || (!fraction.isEmpty() &&
-                           std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })));
+            std::all_of(integer.begin(), integer.end(),
+                        [](QChar c) { return (c >= u'0' && c <= u'9') || c == u','; }) &&
+            (point < 0 || (!fraction.isEmpty() && std::all_of(fraction.begin(), fraction.end(), [](QChar c) {
+                 return c >= u'0' && c <= u'9';
+             })));
         if (!strict)
             return whole;
     } else {

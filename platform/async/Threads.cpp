@@ -37,7 +37,15 @@ void SerialLane::enqueue(std::function<void(bool)> job)
 {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        if (!stopping_) {
+            jobs_.push_back(std::move(job));
+            job = nullptr;
+        }
+    }
+    // A lane that is shutting down still answers, so its caller never waits forever.
+    if (job) {
+        job(false);
+        return;
     }
     wake_.notify_one();
 }

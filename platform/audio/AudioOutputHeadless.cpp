@@ -86,7 +86,8 @@ std::uint64_t AudioOutputHeadless::renderFrames(std::uint64_t frames)
 
 void AudioOutputHeadless::renderSeconds(double seconds)
 {
-    if (m_source)
+    // A negative or non-finite duration renders nothing rather than an endless frame count.
+    if (m_source && std::isfinite(seconds) && seconds > 0)
         renderFrames(std::uint64_t(std::llround(seconds * m_format.sampleRate)));
 }
 

@@ -30,8 +30,13 @@ QDateTime dateFromReferenceSeconds(double seconds)
 {
     if (!std::isfinite(seconds))
         return {};
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)) + referenceDateUnixSeconds * 1000,
-                                          Qt::UTC);
+    // Outside the range of a 64-bit millisecond count the conversion and the offset would overflow.
+    constexpr qint64 offset = referenceDateUnixSeconds * 1000;
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    const double milliseconds = std::round(seconds * 1000.0);
+    if (!(milliseconds >= -limit && milliseconds < limit - double(offset)))
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(qint64(milliseconds) + offset, Qt::UTC);
 }
 
 } // namespace vz

@@ -328,8 +328,16 @@ std::optional<qint64> integer(const IpcValues& values, std::size_t index)
         return qint64(*p);
     if (auto p = std::get_if<bool>(v))
         return *p ? 1 : 0;
-    if (auto d = number(values, index); d && std::isfinite(*d))
+    if (auto d = number(values, index); d && std::isfinite(*d)) {
+        // A double beyond the 64-bit range saturates, as a boxed number's integer value does;
+        // converting it directly is undefined.
+        constexpr double limit = 9223372036854775808.0; // 2^63
+        if (*d >= limit)
+            return std::numeric_limits<qint64>::max();
+        if (*d < -limit)
+            return std::numeric_limits<qint64>::min();
         return qint64(*d);
+    }
     return std::nullopt;
 }
 

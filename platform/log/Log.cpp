@@ -70,7 +70,11 @@ QString escaped(QStringView value)
             out += QStringLiteral("\\n");
             break;
         default:
-            out += c;
+            // Other control characters would let a value forge or garble log lines.
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
         }
     }
     if (quote)

@@ -107,6 +107,8 @@ TEST(VoiceNumberSpeller, WordsAcceptsGroupedDecimalAndPlainNumbers)
         {"12\n", "en_US", std::nullopt},
         {" 12", "en_US", std::nullopt},
         {"12345678901234567890", "en_US", std::nullopt},
+        {"20000000000000000000", "en_US", std::nullopt}, // would wrap to a 19-digit number
+        {"20,000,000,000,000,000,000", "en_US", std::nullopt},
         {"9223372036854775807", "en_US", u"9,223,372,036,854,775,807"}, // beyond ICU's English rules
         {"9223372036854775808", "en_US", std::nullopt},
         {"-9,223,372,036,854,775,808", "en_US", std::nullopt},

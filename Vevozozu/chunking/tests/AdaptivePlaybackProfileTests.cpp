@@ -205,8 +205,9 @@ TEST_P(AdaptivePlaybackProfileStoreTest, FreshReadWritesNothing)
     const auto p = store.profile(QStringLiteral("tindrel|af_heart|1.00|rev|machine"), false);
     EXPECT_EQ(p, AdaptivePlaybackProfile::fresh());
     EXPECT_TRUE(store.loadEntries().isEmpty());
-    if (persistent())
+    if (persistent()) {
         EXPECT_FALSE(prefs->contains(AdaptivePlaybackProfileStore::defaultsKey));
+    }
 }
 
 TEST_P(AdaptivePlaybackProfileStoreTest, KeysAreHashedAndReadsTouch)
@@ -221,8 +222,9 @@ TEST_P(AdaptivePlaybackProfileStoreTest, KeysAreHashedAndReadsTouch)
     EXPECT_EQ(entries[0].backendID, QStringLiteral("tindrel"));
     EXPECT_EQ(AdaptivePlaybackProfileStore::keyHash(QStringLiteral("abc")),
               QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
-    if (persistent())
+    if (persistent()) {
         EXPECT_FALSE(prefs->dataValue(AdaptivePlaybackProfileStore::defaultsKey)->contains("tindrel|a"));
+    }
 
     EXPECT_NEAR(store.profile(a, false).cautionSeconds, 0.95, 1e-12);
     entries = store.loadEntries();
@@ -282,9 +284,10 @@ TEST_P(AdaptivePlaybackProfileStoreTest, LegacyStarvationMigratesOncePerEngine)
     EXPECT_EQ(store.profile(QStringLiteral("tindrel|other"), true), AdaptivePlaybackProfile::fresh());
     EXPECT_EQ(store.profile(QStringLiteral("engine2|x"), false), AdaptivePlaybackProfile::fresh());
     EXPECT_EQ(store.profile(QStringLiteral("engine2|x"), true), AdaptivePlaybackProfile::fresh());
-    if (persistent())
+    if (persistent()) {
         EXPECT_EQ(prefs->stringListValue(AdaptivePlaybackProfileStore::migrationKey),
                   (QStringList{"engine2", "tindrel"}));
+    }
 }
 
 TEST_P(AdaptivePlaybackProfileStoreTest, ResetAllKeepsMigrationMarks)
@@ -310,7 +313,7 @@ TEST(AdaptivePlaybackProfileStore, DamagedValuesCountAsEmptyAndAreReplaced)
 {
     auto prefs = std::make_shared<InMemoryPreferenceStore>();
     AdaptivePlaybackProfileStore store(prefs);
-    for (const QByteArray bad :
+    for (const QByteArray& bad :
          {QByteArray("{not json"), QByteArray("[{\"keyHash\":\"x\"}]"), QByteArray("{}")}) {
         prefs->setData(AdaptivePlaybackProfileStore::defaultsKey, bad);
         EXPECT_EQ(store.profile(QStringLiteral("k|1"), false), AdaptivePlaybackProfile::fresh());

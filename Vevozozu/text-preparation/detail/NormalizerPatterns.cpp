@@ -6,19 +6,309 @@
 namespace vz::detail {
 
 using namespace Qt::StringLiterals;
-using unicode::Regex;
+using Regex = PassRegex;
 
 namespace {
 
-constexpr unsigned kCI = Regex::CaseInsensitive;
+constexpr unsigned kCI = unicode::Regex::CaseInsensitive;
 
 // Left and right guards and the amount forms that recur in the number rules.
 const QString kAmount = uR"([0-9][0-9,]*(?:\.[0-9]+)?)"_s;
 const QString kLooseAmount = uR"([0-9](?:[0-9.,]*[0-9])?)"_s;
 
-std::optional<Regex> compiledOrNothing(const QString& pattern, unsigned flags)
+bool isDigit(QChar c)
 {
-    return Regex::compile(pattern, flags);
+    return c >= u'0' && c <= u'9';
+}
+bool isAsciiAlnum(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || isDigit(c);
+}
+// Small literal sets, asked at nearly every position: a plain loop beats a string search.
+bool inSet(QChar c, QStringView set)
+{
+    for (QChar m : set)
+        if (m == c)
+            return true;
+    return false;
+}
+// Whether the character before s is an ASCII member of a look-behind's excluded set; such a start can
+// never match. Characters outside ASCII are left to the pattern itself.
+bool prevIsAsciiAlnumOr(const QString& t, qsizetype s, QStringView others)
+{
+    return s > 0 && (isAsciiAlnum(t[s - 1]) || inSet(t[s - 1], others));
+}
+bool guardedG1(const QString& t, qsizetype s)
+{
+    return prevIsAsciiAlnumOr(t, s, u"_.-");
+}
+
+// ICU's \s: tab, line feed, form feed, carriage return and the separators.
+bool isRegexSpace(QChar c)
+{
+    const auto cat = c.category();
+    return c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r' || cat == QChar::Separator_Space ||
+           cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph;
+}
+qsizetype skipSpaces(const QString& t, qsizetype i)
+{
+    while (i < t.size() && isRegexSpace(t[i]))
+        ++i;
+    return i;
+}
+qsizetype skipDigits(const QString& t, qsizetype i)
+{
+    while (i < t.size() && isDigit(t[i]))
+        ++i;
+    return i;
+}
+// "(?:\.[0-9]+)?" after an amount.
+qsizetype skipFraction(const QString& t, qsizetype i)
+{
+    if (i + 1 < t.size() && t[i] == u'.' && isDigit(t[i + 1]))
+        return skipDigits(t, i + 1);
+    return i;
+}
+bool charIn(const QString& t, qsizetype i, QStringView set)
+{
+    return i < t.size() && inSet(t[i], set);
+}
+// Case-insensitive letters: the listed ASCII ones, or anything beyond ASCII (left to the pattern).
+bool letterIn(const QString& t, qsizetype i, QStringView set)
+{
+    return i < t.size() && (inSet(t[i], set) || t[i].unicode() >= 0x80);
+}
+// Whether t at i starts one of the words, compared without case; characters beyond ASCII match anything.
+bool startsWordOf(const QString& t, qsizetype i, std::initializer_list<QStringView> words)
+{
+    const auto lower = [](char16_t c) -> char16_t { return c >= u'A' && c <= u'Z' ? c + 32 : c; };
+    const char16_t first = t[i].unicode();
+    // Most positions hold a character no word starts with.
+    if (first < 0x80 && !((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z')))
+        return false;
+    for (QStringView w : words) {
+        if (i + w.size() > t.size() || (first < 0x80 && lower(first) != w[0].unicode()))
+            continue;
+        bool same = true;
+        for (qsizetype k = 1; k < w.size() && same; ++k) {
+            const char16_t c = t[i + k].unicode();
+            same = c >= 0x80 || lower(c) == w[k].unicode();
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+bool contPercent(const QString& t, qsizetype e)
+{
+    return charIn(t, skipFraction(t, e), u"%");
+}
+bool contDegree(const QString& t, qsizetype e)
+{
+    return charIn(t, skipSpaces(t, skipFraction(t, e)), u"°");
+}
+bool contDash(const QString& t, qsizetype e)
+{
+    return charIn(t, skipSpaces(t, skipFraction(t, e)), u"-–—");
+}
+bool contTimes(const QString& t, qsizetype e)
+{
+    return letterIn(t, skipSpaces(t, skipFraction(t, e)), u"xX×");
+}
+bool contUnit(const QString& t, qsizetype e)
+{
+    return letterIn(t, skipSpaces(t, skipFraction(t, e)), u"GgMmKkHhLlOo");
+}
+bool contFeet(const QString& t, qsizetype e)
+{
+    return letterIn(t, skipSpaces(t, skipFraction(t, e)), u"Ff");
+}
+
+bool isBacktick(const QString& t, qsizetype s)
+{
+    return t[s] == u'`';
+}
+// "\b[A-Za-z0-9]+-[A-Za-z0-9.]": the run of letters and digits is walked once, from its first character.
+bool startsIdentifier(const QString& t, qsizetype s)
+{
+    if (!isAsciiAlnum(t[s]) || (s > 0 && isAsciiAlnum(t[s - 1])))
+        return false;
+    qsizetype e = s;
+    while (e < t.size() && isAsciiAlnum(t[e]))
+        ++e;
+    return e + 1 < t.size() && t[e] == u'-' && (isAsciiAlnum(t[e + 1]) || t[e + 1] == u'.');
+}
+bool startsLocaleNumber(const QString& t, qsizetype s)
+{
+    return (isDigit(t[s]) || t[s] == u'-') && !(s > 0 && isAsciiAlnum(t[s - 1]));
+}
+bool startsURL(const QString& t, qsizetype s)
+{
+    return startsWordOf(t, s, {u"http"}) && !prevIsAsciiAlnumOr(t, s, u"_");
+}
+bool inEmailLocalPart(QChar c)
+{
+    return isAsciiAlnum(c) || inSet(c, u"._%+-");
+}
+bool startsEmail(const QString& t, qsizetype s)
+{
+    return inEmailLocalPart(t[s]) && !prevIsAsciiAlnumOr(t, s, u"_.+-");
+}
+// Every start inside one local-part run reaches the same "@" and the same domain after it.
+qsizetype emailRunEnd(const QString& t, qsizetype s)
+{
+    while (s < t.size() && inEmailLocalPart(t[s]))
+        ++s;
+    return s;
+}
+bool startsFlag(const QString& t, qsizetype s)
+{
+    return t[s] == u'-' && s + 1 < t.size() && t[s + 1] == u'-' && !prevIsAsciiAlnumOr(t, s, u"_");
+}
+bool startsMention(const QString& t, qsizetype s)
+{
+    return t[s] == u'@' && !prevIsAsciiAlnumOr(t, s, u"_@.");
+}
+bool startsParenthesizedPhone(const QString& t, qsizetype s)
+{
+    if (!inSet(t[s], u"+1(") || guardedG1(t, s))
+        return false;
+    if (t[s] == u'(')
+        return true;
+    // "\+1\s+" or "1[-.]" before the parenthesis.
+    qsizetype i = t[s] == u'+' ? s + 2 : s + 2;
+    if (t[s] == u'+')
+        i = skipSpaces(t, s + 2);
+    return charIn(t, i, u"(");
+}
+bool startsSeparatedPhone(const QString& t, qsizetype s)
+{
+    if (!(t[s] == u'+' || isDigit(t[s])) || guardedG1(t, s))
+        return false;
+    // Three digits and a separator, after an optional "+1-" or "1-".
+    return charIn(t, s + 3, u"-.") || charIn(t, s + 5, u"-.") || charIn(t, s + 6, u"-.");
+}
+bool digitG1(const QString& t, qsizetype s)
+{
+    return isDigit(t[s]) && !guardedG1(t, s);
+}
+// One or two digits, then the rest each time pattern needs.
+bool startsSlashDate(const QString& t, qsizetype s)
+{
+    return digitG1(t, s) && (charIn(t, s + 1, u"/") || charIn(t, s + 2, u"/"));
+}
+bool startsClock(const QString& t, qsizetype s)
+{
+    return digitG1(t, s) && (charIn(t, s + 1, u":") || charIn(t, s + 2, u":"));
+}
+bool meridiemAfterHour(const QString& t, qsizetype s)
+{
+    const qsizetype e = isDigit(s + 1 < t.size() ? t[s + 1] : QChar()) ? s + 2 : s + 1;
+    return letterIn(t, skipSpaces(t, e), u"AaPp");
+}
+bool startsMeridiemHourRange(const QString& t, qsizetype s)
+{
+    return digitG1(t, s) && meridiemAfterHour(t, s);
+}
+bool startsMeridiemHour(const QString& t, qsizetype s)
+{
+    return isDigit(t[s]) && !prevIsAsciiAlnumOr(t, s, u"_.:-") && meridiemAfterHour(t, s);
+}
+bool startsMixedFraction(const QString& t, qsizetype s)
+{
+    if (!digitG1(t, s))
+        return false;
+    const qsizetype gap = skipDigits(t, s);
+    const qsizetype numerator = skipSpaces(t, gap);
+    return numerator > gap && charIn(t, skipDigits(t, numerator), u"/");
+}
+bool startsSlashFraction(const QString& t, qsizetype s)
+{
+    return digitG1(t, s) && charIn(t, skipDigits(t, s), u"/");
+}
+bool startsMixedGlyph(const QString& t, qsizetype s)
+{
+    return digitG1(t, s) && charIn(t, skipSpaces(t, skipDigits(t, s)), QStringView(kFractionGlyphs));
+}
+bool startsOrdinal(const QString& t, qsizetype s)
+{
+    return digitG1(t, s) && letterIn(t, skipDigits(t, s), u"sSnNrRtT");
+}
+bool startsDecimal(const QString& t, qsizetype s)
+{
+    if (!digitG1(t, s))
+        return false;
+    const qsizetype e = skipDigits(t, s);
+    return charIn(t, e, u".") && e + 1 < t.size() && isDigit(t[e + 1]);
+}
+bool startsCue(const QString& t, qsizetype s)
+{
+    return startsWordOf(t, s, {u"on", u"by", u"dated", u"due", u"before", u"after", u"until"}) &&
+           !guardedG1(t, s);
+}
+bool startsMonth(const QString& t, qsizetype s)
+{
+    return startsWordOf(t, s,
+                        {u"jan", u"feb", u"mar", u"apr", u"may", u"jun", u"jul", u"aug", u"sep", u"oct",
+                         u"nov", u"dec"}) &&
+           !(s > 0 && (isAsciiAlnum(t[s - 1]) || t[s - 1] == u'_'));
+}
+bool startsYearCue(const QString& t, qsizetype s)
+{
+    return startsWordOf(t, s, {u"in", u"since", u"until", u"before", u"after", u"during", u"from"}) &&
+           !guardedG1(t, s);
+}
+bool isFullwidthYen(const QString& t, qsizetype s)
+{
+    return t[s] == QChar(0xFFE5);
+}
+bool glyphG1(const QString& t, qsizetype s)
+{
+    const char16_t c = t[s].unicode();
+    return ((c >= 0x00BC && c <= 0x00BE) || (c >= 0x2150 && c <= 0x215E)) && !guardedG1(t, s);
+}
+bool startsChapter(const QString& t, qsizetype s)
+{
+    return startsWordOf(t, s, {u"chapter"});
+}
+bool startsLeadingDot(const QString& t, qsizetype s)
+{
+    if (!(t[s] == u'-' || t[s] == u'.') || prevIsAsciiAlnumOr(t, s, u"_/.-"))
+        return false;
+    const qsizetype dot = t[s] == u'-' ? s + 1 : s;
+    return charIn(t, dot, u".") && dot + 1 < t.size() && isDigit(t[dot + 1]);
+}
+bool startsGroupedInteger(const QString& t, qsizetype s)
+{
+    return (t[s] == u'-' || isDigit(t[s])) && !prevIsAsciiAlnumOr(t, s, u"_.,/:-");
+}
+bool startsCodeBeforeNumber(const QString& t, qsizetype s)
+{
+    return inSet(t[s], u"EGJU");
+}
+bool startsCodeAfterNumber(const QString& t, qsizetype s)
+{
+    return s > 0 && isDigit(t[s - 1]) && (t[s] == u' ' || inSet(t[s], u"EGJU"));
+}
+bool isCurrencySign(const QString& t, qsizetype i)
+{
+    return i < t.size() &&
+           (t[i] == u'$' || (t[i].unicode() >= 0x80 && t[i].category() == QChar::Symbol_Currency));
+}
+bool startsSymbolAmount(const QString& t, qsizetype s)
+{
+    return (isCurrencySign(t, s) || (t[s] == u'-' && isCurrencySign(t, s + 1))) && !guardedG1(t, s);
+}
+bool startsTrailingSymbolAmount(const QString& t, qsizetype s)
+{
+    return (t[s] == u'-' || isDigit(t[s])) && !prevIsAsciiAlnumOr(t, s, u"_.,-");
+}
+
+// Word sets are built in, so their patterns always compile; a typo aborts at the first use.
+Regex currencyPass(const QString& pattern, unsigned flags, PassRegex::StartTest test)
+{
+    return Regex::startingWhere(pattern, flags, test);
 }
 
 } // namespace
@@ -32,101 +322,197 @@ const NormalizerPatterns& NormalizerPatterns::shared()
         const QString glyphs = QString::fromUtf16(kFractionGlyphs);
         // Each fromLiteral aborts on a typo, at the first normalisation of any test run.
         return NormalizerPatterns{
-            .codeSpan = Regex::fromLiteral(u"`[^`]+`"_s),
+            .codeSpan = Regex::startingWhere(u"`[^`]+`"_s, 0, isBacktick),
             // The hyphenated identifier without its two look-aheads; they are checked per match, see
             // protectingLiteralTokens().
-            .hyphenatedIdentifierBody = Regex::fromLiteral(uR"(\b[A-Za-z0-9]+(?:-[A-Za-z0-9.]+){2,}\b)"_s),
-            .localeNumber = Regex::fromLiteral(uR"((?<![\p{L}\p{N}])-?[0-9]+(?:[.,][0-9]+)*)"_s),
-            .listItem = Regex::fromLiteral(uR"(^\s*(?:\d+[.)]\s+|•\s+|-\s+(?:\[(?: |x|X)\]\s+)?).+\S\s*$)"_s),
-            .spaceRuns = Regex::fromLiteral(uR"([ \t]{2,})"_s),
-            .spaceBeforePeriod = Regex::fromLiteral(uR"( \.(?![0-9]))"_s),
-            .spaceBeforeComma = Regex::fromLiteral(u" ,"_s),
+            .hyphenatedIdentifierBody =
+                Regex::startingWhere(uR"(\b[A-Za-z0-9]+(?:-[A-Za-z0-9.]+){2,}\b)"_s, 0, startsIdentifier),
+            .localeNumber =
+                Regex::startingWhere(uR"((?<![\p{L}\p{N}])-?[0-9]+(?:[.,][0-9]+)*)"_s, 0, startsLocaleNumber),
+            .listItem = unicode::Regex::fromLiteral(
+                uR"(^\s*(?:\d+[.)]\s+|•\s+|-\s+(?:\[(?: |x|X)\]\s+)?).+\S\s*$)"_s),
+            .spaceRuns = Regex::anywhere(uR"([ \t]{2,})"_s),
+            .spaceBeforePeriod = Regex::anywhere(uR"( \.(?![0-9]))"_s),
+            .spaceBeforeComma = Regex::anywhere(u" ,"_s),
 
-            .url = Regex::fromLiteral(uR"((?<![A-Za-z0-9_])https?://\S+)"_s, kCI),
-            .urlScheme = Regex::fromLiteral(uR"(^https?://)"_s),
-            .technicalNumber =
-                Regex::fromLiteral(uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)(?![A-Za-z0-9_.-]))"_s),
-            .email = Regex::fromLiteral(
-                uR"((?<![A-Za-z0-9_.+-])([A-Za-z0-9._%+-]+)@([A-Za-z0-9.-]+\.[A-Za-z]{2,})(?![A-Za-z0-9_-]))"_s),
-            .commandLineFlag = Regex::fromLiteral(uR"((?<![A-Za-z0-9_])--([A-Za-z0-9][A-Za-z0-9-]*)(?:=([^\s]+))?)"_s),
-            .mention = Regex::fromLiteral(uR"((?<![A-Za-z0-9_@.])@([A-Za-z0-9_][A-Za-z0-9._-]*))"_s),
-            .phoneParenthesized = Regex::fromLiteral(
-                uR"((?<![A-Za-z0-9_.-])(\+1\s+|1[-.])?\(([2-9][0-9]{2})\)\s*([0-9]{3})-([0-9]{4})(?![A-Za-z0-9_-]))"_s),
-            .phoneSeparated = Regex::fromLiteral(
-                uR"((?<![A-Za-z0-9_.-])(\+1[-.]|1[-.])?([2-9][0-9]{2})([-.])([0-9]{3})\3([0-9]{4})(?![A-Za-z0-9_-]))"_s),
-            .slashDate = Regex::fromLiteral(
-                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})/([0-9]{1,2})/([0-9]{2,4})(?![A-Za-z0-9_/-]))"_s),
-            .cuedShortDate = Regex::fromLiteral(uR"((?<![A-Za-z0-9_.-])((?:)"_s + cues +
-                                                    uR"())\s+([0-9]{1,2})/([0-9]{1,2})(?![0-9/A-Za-z_-]))"_s,
-                                                kCI),
-            .monthNameDate = Regex::fromLiteral(
+            .url = Regex::startingWhere(uR"((?<![A-Za-z0-9_])https?://\S+)"_s, kCI, startsURL),
+            .urlScheme = Regex::anywhere(uR"(^https?://)"_s),
+            .technicalNumber = Regex::numberRuns(
+                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)(?![A-Za-z0-9_.-]))"_s, 0, false),
+            .email = Regex::startingInRuns(
+                uR"((?<![A-Za-z0-9_.+-])([A-Za-z0-9._%+-]+)@([A-Za-z0-9.-]+\.[A-Za-z]{2,})(?![A-Za-z0-9_-]))"_s,
+                0, startsEmail, emailRunEnd,
+                [](const QString& t, qsizetype e) { return e < t.size() && t[e] == u'@'; }),
+            .commandLineFlag = Regex::startingWhere(
+                uR"((?<![A-Za-z0-9_])--([A-Za-z0-9][A-Za-z0-9-]*)(?:=([^\s]+))?)"_s, 0, startsFlag),
+            .mention = Regex::startingWhere(uR"((?<![A-Za-z0-9_@.])@([A-Za-z0-9_][A-Za-z0-9._-]*))"_s, 0,
+                                            startsMention),
+            .phoneParenthesized = Regex::startingWhere(
+                uR"((?<![A-Za-z0-9_.-])(\+1\s+|1[-.])?\(([2-9][0-9]{2})\)\s*([0-9]{3})-([0-9]{4})(?![A-Za-z0-9_-]))"_s,
+                0, startsParenthesizedPhone),
+            .phoneSeparated = Regex::startingWhere(
+                uR"((?<![A-Za-z0-9_.-])(\+1[-.]|1[-.])?([2-9][0-9]{2})([-.])([0-9]{3})\3([0-9]{4})(?![A-Za-z0-9_-]))"_s,
+                0, startsSeparatedPhone),
+            .slashDate = Regex::startingWhere(
+                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})/([0-9]{1,2})/([0-9]{2,4})(?![A-Za-z0-9_/-]))"_s, 0,
+                startsSlashDate),
+            .cuedShortDate =
+                Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])((?:)"_s + cues +
+                                         uR"())\s+([0-9]{1,2})/([0-9]{1,2})(?![0-9/A-Za-z_-]))"_s,
+                                     kCI, startsCue),
+            .monthNameDate = Regex::startingWhere(
                 uR"(\b(January|Jan\.?|February|Feb\.?|March|Mar\.?|April|Apr\.?|May|June|Jun\.?|July|Jul\.?|August|Aug\.?|September|Sept?\.?|October|Oct\.?|November|Nov\.?|December|Dec\.?)\s+([0-9]{1,2}),\s+([0-9]{4})\b)"_s,
-                kCI),
-            .contextualYear = Regex::fromLiteral(uR"((?<![A-Za-z0-9_.-])((?:)"_s + yearCues +
-                                                     uR"())\s+(1[0-9]{3}|20[0-9]{2})(?![A-Za-z0-9_-]|\.[0-9]))"_s,
-                                                 kCI),
-            .meridiemClockRange = Regex::fromLiteral(
-                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s),
-            .meridiemHourRange = Regex::fromLiteral(
-                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s),
-            .clockRange = Regex::fromLiteral(
-                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})-([0-9]{1,2}):([0-9]{2})(?![A-Za-z0-9_.-]))"_s),
-            .meridiemHour = Regex::fromLiteral(
-                uR"((?<![A-Za-z0-9_.:-])([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s),
-            .meridiemClock = Regex::fromLiteral(
-                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s),
+                kCI, startsMonth),
+            .contextualYear =
+                Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])((?:)"_s + yearCues +
+                                         uR"())\s+(1[0-9]{3}|20[0-9]{2})(?![A-Za-z0-9_-]|\.[0-9]))"_s,
+                                     kCI, startsYearCue),
+            .meridiemClockRange = Regex::startingWhere(
+                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
+                0, startsClock),
+            .meridiemHourRange = Regex::startingWhere(
+                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
+                0, startsMeridiemHourRange),
+            .clockRange = Regex::startingWhere(
+                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})-([0-9]{1,2}):([0-9]{2})(?![A-Za-z0-9_.-]))"_s,
+                0, startsClock),
+            .meridiemHour = Regex::startingWhere(
+                uR"((?<![A-Za-z0-9_.:-])([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
+                0, startsMeridiemHour),
+            .meridiemClock = Regex::startingWhere(
+                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
+                0, startsClock),
 
-            .feetAndInches = Regex::fromLiteral(
+            .feetAndInches = Regex::numberRuns(
                 uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*(?:ft|foot|feet)\.?\s+([0-9][0-9,]*(?:\.[0-9]+)?)\s*(?:in|inch|inches)\.?(?![A-Za-z0-9_.-]))"_s,
-                kCI),
-            .dimensionsWithUnit = Regex::fromLiteral(
+                kCI, false, contFeet),
+            .dimensionsWithUnit = Regex::numberRuns(
                 uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[x×]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(in|inch|inches|ft|foot|feet|cm|mm)\.?(?![A-Za-z0-9_.-]))"_s,
-                kCI),
-            .dimensions = Regex::fromLiteral(
-                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[x×]\s*([0-9][0-9,]*(?:\.[0-9]+)?)(?![A-Za-z0-9_.-]))"_s),
-            .fullwidthYen = Regex::fromLiteral(uR"(\x{FFE5}(?=-?[0-9]))"_s),
-            .percentRange = Regex::fromLiteral(
-                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)%\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)%(?![A-Za-z0-9_-]))"_s),
-            .degreeRange = Regex::fromLiteral(
+                kCI, false, contTimes),
+            .dimensions = Regex::numberRuns(
+                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[x×]\s*([0-9][0-9,]*(?:\.[0-9]+)?)(?![A-Za-z0-9_.-]))"_s,
+                0, false, contTimes),
+            .fullwidthYen = Regex::startingWhere(uR"(\x{FFE5}(?=-?[0-9]))"_s, 0, isFullwidthYen),
+            .percentRange = Regex::numberRuns(
+                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)%\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)%(?![A-Za-z0-9_-]))"_s,
+                0, false, contPercent),
+            .degreeRange = Regex::numberRuns(
                 uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*[-–—]\s*(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*([FC])?(?![A-Za-z0-9_-]))"_s,
-                kCI),
-            .unitRange = Regex::fromLiteral(
+                kCI, true, contDegree),
+            .unitRange = Regex::numberRuns(
                 uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(GB|MB|kHz|Hz|lbs?|oz)(?![A-Za-z0-9_.-]))"_s,
-                kCI),
-            .durationRange = Regex::fromLiteral(
+                kCI, false, contDash),
+            .durationRange = Regex::numberRuns(
                 uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(seconds?|minutes?|hours?|days?|weeks?|months?|years?)(?![A-Za-z0-9_.-]))"_s,
-                kCI),
-            .mixedFraction = Regex::fromLiteral(uR"((?<![A-Za-z0-9_.-])([0-9]+)\s+([0-9]+)/()"_s + denominators +
-                                                uR"()(?![0-9/A-Za-z_-]))"_s),
-            .slashFraction = Regex::fromLiteral(uR"((?<![A-Za-z0-9_.-])([0-9]+)/()"_s + denominators +
-                                                uR"()(?![0-9/A-Za-z_-]))"_s),
-            .mixedGlyphFraction = Regex::fromLiteral(uR"((?<![A-Za-z0-9_.-])([0-9]+)\s*([)"_s + glyphs +
-                                                     uR"(])(?![A-Za-z0-9_.-]))"_s),
-            .glyphFraction =
-                Regex::fromLiteral(uR"((?<![A-Za-z0-9_.-])([)"_s + glyphs + uR"(])(?![A-Za-z0-9_.-]))"_s),
-            .percent =
-                Regex::fromLiteral(uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)%(?![A-Za-z0-9_-]))"_s),
-            .degrees = Regex::fromLiteral(
-                uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*([FC])?(?![A-Za-z0-9_-]))"_s, kCI),
-            .unitQuantity = Regex::fromLiteral(
+                kCI, false, contDash),
+            .mixedFraction = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])([0-9]+)\s+([0-9]+)/()"_s +
+                                                      denominators + uR"()(?![0-9/A-Za-z_-]))"_s,
+                                                  0, startsMixedFraction),
+            .slashFraction = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])([0-9]+)/()"_s + denominators +
+                                                      uR"()(?![0-9/A-Za-z_-]))"_s,
+                                                  0, startsSlashFraction),
+            .mixedGlyphFraction = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])([0-9]+)\s*([)"_s + glyphs +
+                                                           uR"(])(?![A-Za-z0-9_.-]))"_s,
+                                                       0, startsMixedGlyph),
+            .glyphFraction = Regex::startingWhere(
+                uR"((?<![A-Za-z0-9_.-])([)"_s + glyphs + uR"(])(?![A-Za-z0-9_.-]))"_s, 0, glyphG1),
+            .percent = Regex::numberRuns(
+                uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)%(?![A-Za-z0-9_-]))"_s, 0, true,
+                contPercent),
+            .degrees = Regex::numberRuns(
+                uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*([FC])?(?![A-Za-z0-9_-]))"_s,
+                kCI, true, contDegree),
+            .unitQuantity = Regex::numberRuns(
                 uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*(GB|MB|kHz|Hz|lbs?|oz)(\.)?(?![A-Za-z0-9_.-]))"_s,
-                kCI),
-            .ordinal = Regex::fromLiteral(uR"((?<![A-Za-z0-9_.-])([0-9]+)(st|nd|rd|th)(?![A-Za-z0-9_.-]))"_s, kCI),
-            .chapter = Regex::fromLiteral(uR"(\b(Chapter)\s+([0-9]+)\b)"_s, kCI),
-            .leadingDotDecimal = Regex::fromLiteral(uR"((?<![A-Za-z0-9_/.-])(-?)\.([0-9]+)(?![A-Za-z0-9_-]))"_s),
-            .decimal = Regex::fromLiteral(uR"((?<![A-Za-z0-9_.-])([0-9]+\.[0-9]+)(?![A-Za-z0-9_-]))"_s),
-            .groupedInteger = Regex::fromLiteral(
-                uR"((?<![\p{L}\p{N}_.,/:-])-?(?:0|[1-9][0-9]{0,2}(?:,[0-9]{3})*)(?![\p{L}\p{N}_/:-]|\.[0-9]|,[0-9]))"_s),
+                kCI, false, contUnit),
+            .ordinal = Regex::startingWhere(
+                uR"((?<![A-Za-z0-9_.-])([0-9]+)(st|nd|rd|th)(?![A-Za-z0-9_.-]))"_s, kCI, startsOrdinal),
+            .chapter = Regex::startingWhere(uR"(\b(Chapter)\s+([0-9]+)\b)"_s, kCI, startsChapter),
+            .leadingDotDecimal = Regex::startingWhere(
+                uR"((?<![A-Za-z0-9_/.-])(-?)\.([0-9]+)(?![A-Za-z0-9_-]))"_s, 0, startsLeadingDot),
+            .decimal = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])([0-9]+\.[0-9]+)(?![A-Za-z0-9_-]))"_s, 0,
+                                            startsDecimal),
+            .groupedInteger = Regex::startingWhere(
+                uR"((?<![\p{L}\p{N}_.,/:-])-?(?:0|[1-9][0-9]{0,2}(?:,[0-9]{3})*)(?![\p{L}\p{N}_/:-]|\.[0-9]|,[0-9]))"_s,
+                0, startsGroupedInteger),
         };
     }();
     return patterns;
 }
 
-std::shared_ptr<const CurrencyPatterns> CurrencyPatterns::forLocalization(const SpeechTextLocalization& localization,
-                                                                          const QString& symbolClass,
-                                                                          const QString& dotDecimalClass,
-                                                                          const QString& flexibleClass,
-                                                                          const QString& codeList)
+std::vector<std::pair<const char*, const PassRegex*>> NormalizerPatterns::all() const
+{
+    return {
+        {"codeSpan", &codeSpan},
+        {"hyphenatedIdentifierBody", &hyphenatedIdentifierBody},
+        {"localeNumber", &localeNumber},
+        {"spaceRuns", &spaceRuns},
+        {"spaceBeforePeriod", &spaceBeforePeriod},
+        {"spaceBeforeComma", &spaceBeforeComma},
+        {"url", &url},
+        {"urlScheme", &urlScheme},
+        {"technicalNumber", &technicalNumber},
+        {"email", &email},
+        {"commandLineFlag", &commandLineFlag},
+        {"mention", &mention},
+        {"phoneParenthesized", &phoneParenthesized},
+        {"phoneSeparated", &phoneSeparated},
+        {"slashDate", &slashDate},
+        {"cuedShortDate", &cuedShortDate},
+        {"monthNameDate", &monthNameDate},
+        {"contextualYear", &contextualYear},
+        {"meridiemClockRange", &meridiemClockRange},
+        {"meridiemHourRange", &meridiemHourRange},
+        {"clockRange", &clockRange},
+        {"meridiemHour", &meridiemHour},
+        {"meridiemClock", &meridiemClock},
+        {"feetAndInches", &feetAndInches},
+        {"dimensionsWithUnit", &dimensionsWithUnit},
+        {"dimensions", &dimensions},
+        {"fullwidthYen", &fullwidthYen},
+        {"percentRange", &percentRange},
+        {"degreeRange", &degreeRange},
+        {"unitRange", &unitRange},
+        {"durationRange", &durationRange},
+        {"mixedFraction", &mixedFraction},
+        {"slashFraction", &slashFraction},
+        {"mixedGlyphFraction", &mixedGlyphFraction},
+        {"glyphFraction", &glyphFraction},
+        {"percent", &percent},
+        {"degrees", &degrees},
+        {"unitQuantity", &unitQuantity},
+        {"ordinal", &ordinal},
+        {"chapter", &chapter},
+        {"leadingDotDecimal", &leadingDotDecimal},
+        {"decimal", &decimal},
+        {"groupedInteger", &groupedInteger},
+    };
+}
+
+std::vector<std::pair<const char*, const PassRegex*>> CurrencyPatterns::all() const
+{
+    std::vector<std::pair<const char*, const PassRegex*>> out;
+    if (codeBeforeNumber)
+        out.push_back({"codeBeforeNumber", &*codeBeforeNumber});
+    if (codeAfterNumber)
+        out.push_back({"codeAfterNumber", &*codeAfterNumber});
+    if (currencyRange)
+        out.push_back({"currencyRange", &*currencyRange});
+    if (trailingSymbolCurrencyRange)
+        out.push_back({"trailingSymbolCurrencyRange", &*trailingSymbolCurrencyRange});
+    if (groupedAmount)
+        out.push_back({"groupedAmount", &*groupedAmount});
+    if (flexibleAmount)
+        out.push_back({"flexibleAmount", &*flexibleAmount});
+    if (trailingSymbolAmount)
+        out.push_back({"trailingSymbolAmount", &*trailingSymbolAmount});
+    return out;
+}
+
+std::shared_ptr<const CurrencyPatterns>
+CurrencyPatterns::forLocalization(const SpeechTextLocalization& localization, const QString& symbolClass,
+                                  const QString& dotDecimalClass, const QString& flexibleClass,
+                                  const QString& codeList)
 {
     static std::mutex lock;
     static QHash<QString, std::shared_ptr<const CurrencyPatterns>> byLocale;
@@ -137,27 +523,29 @@ std::shared_ptr<const CurrencyPatterns> CurrencyPatterns::forLocalization(const 
 
     auto p = std::make_shared<CurrencyPatterns>();
     if (!codeList.isEmpty()) {
-        p->codeBeforeNumber = compiledOrNothing(uR"((?<![\p{L}\p{N}_])()"_s + codeList + uR"() ?(?=[0-9]))"_s, 0);
-        p->codeAfterNumber = compiledOrNothing(uR"((?<=[0-9])( ?)()"_s + codeList + uR"()(?![\p{L}\p{N}_]))"_s, 0);
+        p->codeBeforeNumber = currencyPass(uR"((?<![\p{L}\p{N}_])()"_s + codeList + uR"() ?(?=[0-9]))"_s, 0,
+                                           startsCodeBeforeNumber);
+        p->codeAfterNumber = currencyPass(uR"((?<=[0-9])( ?)()"_s + codeList + uR"()(?![\p{L}\p{N}_]))"_s, 0,
+                                          startsCodeAfterNumber);
     }
     const QString& C = symbolClass;
-    p->currencyRange = compiledOrNothing(uR"((?<![A-Za-z0-9_.-])(-?)()"_s + C + u")("_s + kAmount +
-                                             uR"()\s*[-–—]\s*(-?)()"_s + C + u")("_s + kAmount +
-                                             uR"()(?![A-Za-z0-9_-]))"_s,
-                                         kCI);
+    p->currencyRange =
+        currencyPass(uR"((?<![A-Za-z0-9_.-])(-?)()"_s + C + u")("_s + kAmount + uR"()\s*[-–—]\s*(-?)()"_s +
+                         C + u")("_s + kAmount + uR"()(?![A-Za-z0-9_-]))"_s,
+                     kCI, startsSymbolAmount);
     p->trailingSymbolCurrencyRange =
-        compiledOrNothing(uR"((?<![\p{L}\p{N}_.,-])(-?)()"_s + kLooseAmount + uR"()\s*[-–—]\s*(-?)()"_s +
-                              kLooseAmount + u") ?("_s + C + uR"()(?![\p{L}\p{N}]))"_s,
-                          0);
-    p->groupedAmount = compiledOrNothing(uR"((?<![A-Za-z0-9_.-])(-?)()"_s + dotDecimalClass + u")("_s + kAmount +
-                                             uR"()(?:\s*(billion|million|thousand|b|m|k))?\b)"_s,
-                                         kCI);
-    p->flexibleAmount = compiledOrNothing(uR"((?<![A-Za-z0-9_.-])(-?)()"_s + flexibleClass + u")("_s +
-                                              kLooseAmount + uR"()(?:\s*(billion|million|thousand|b|m|k))?\b)"_s,
-                                          kCI);
-    p->trailingSymbolAmount = compiledOrNothing(uR"((?<![\p{L}\p{N}_.,-])(-?)()"_s + kLooseAmount + u") ?("_s +
-                                                    symbolClass + uR"()(?![\p{L}\p{N}]))"_s,
-                                                0);
+        currencyPass(uR"((?<![\p{L}\p{N}_.,-])(-?)()"_s + kLooseAmount + uR"()\s*[-–—]\s*(-?)()"_s +
+                         kLooseAmount + u") ?("_s + C + uR"()(?![\p{L}\p{N}]))"_s,
+                     0, startsTrailingSymbolAmount);
+    p->groupedAmount = currencyPass(uR"((?<![A-Za-z0-9_.-])(-?)()"_s + dotDecimalClass + u")("_s + kAmount +
+                                        uR"()(?:\s*(billion|million|thousand|b|m|k))?\b)"_s,
+                                    kCI, startsSymbolAmount);
+    p->flexibleAmount = currencyPass(uR"((?<![A-Za-z0-9_.-])(-?)()"_s + flexibleClass + u")("_s +
+                                         kLooseAmount + uR"()(?:\s*(billion|million|thousand|b|m|k))?\b)"_s,
+                                     kCI, startsSymbolAmount);
+    p->trailingSymbolAmount = currencyPass(uR"((?<![\p{L}\p{N}_.,-])(-?)()"_s + kLooseAmount + u") ?("_s +
+                                               symbolClass + uR"()(?![\p{L}\p{N}]))"_s,
+                                           0, startsTrailingSymbolAmount);
     byLocale.insert(key, p);
     return p;
 }

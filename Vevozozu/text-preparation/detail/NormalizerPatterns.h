@@ -3,12 +3,15 @@
 // ones that embed a language's currency symbols once per word set. Both are immutable afterwards, so
 // matching from several normaliser instances at once is safe.
 
+#include "Vevozozu/text-preparation/detail/PassRegex.h"
 #include "platform/unicode/Unicode.h"
 #include "voice-language/SpeechTextLocalization.h"
 
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vz::detail {
 
@@ -18,42 +21,67 @@ inline constexpr char16_t kFractionDenominators[] = u"2|3|4|5|6|7|8|9|10|16";
 inline constexpr char16_t kFractionGlyphs[] = u"¼½¾⅐⅑⅒⅓⅔⅕⅖⅗⅘⅙⅚⅛⅜⅝⅞";
 
 struct NormalizerPatterns {
-    using Regex = unicode::Regex;
+    using Regex = PassRegex;
 
-    Regex codeSpan, hyphenatedIdentifierBody, localeNumber, listItem, spaceRuns, spaceBeforePeriod,
-        spaceBeforeComma;
-    Regex url, urlScheme, technicalNumber, email, commandLineFlag, mention, phoneParenthesized, phoneSeparated,
-        slashDate, cuedShortDate, monthNameDate, contextualYear, meridiemClockRange, meridiemHourRange, clockRange,
-        meridiemHour, meridiemClock;
+    Regex codeSpan, hyphenatedIdentifierBody, localeNumber;
+    unicode::Regex listItem;
+    Regex spaceRuns, spaceBeforePeriod, spaceBeforeComma;
+    Regex url, urlScheme, technicalNumber, email, commandLineFlag, mention, phoneParenthesized,
+        phoneSeparated, slashDate, cuedShortDate, monthNameDate, contextualYear, meridiemClockRange,
+        meridiemHourRange, clockRange, meridiemHour, meridiemClock;
     Regex feetAndInches, dimensionsWithUnit, dimensions, fullwidthYen, percentRange, degreeRange, unitRange,
         durationRange, mixedFraction, slashFraction, mixedGlyphFraction, glyphFraction, percent, degrees,
         unitQuantity, ordinal, chapter, leadingDotDecimal, decimal, groupedInteger;
 
     static const NormalizerPatterns& shared();
+    // Every pass pattern with its name, for checks that each finds what a plain search finds.
+    std::vector<std::pair<const char*, const Regex*>> all() const;
 };
 
 // Patterns built around the currency symbols and codes of one word set.
 struct CurrencyPatterns {
-    using Regex = unicode::Regex;
+    using Regex = PassRegex;
 
     std::optional<Regex> codeBeforeNumber, codeAfterNumber; // absent when no code has words
     std::optional<Regex> currencyRange, trailingSymbolCurrencyRange, groupedAmount, flexibleAmount,
         trailingSymbolAmount;
 
+    std::vector<std::pair<const char*, const Regex*>> all() const;
+
     // Keyed by the word set's locale identifier.
-    static std::shared_ptr<const CurrencyPatterns> forLocalization(const SpeechTextLocalization& localization,
-                                                                   const QString& symbolClass,
-                                                                   const QString& dotDecimalClass,
-                                                                   const QString& flexibleClass,
-                                                                   const QString& codeList);
+    static std::shared_ptr<const CurrencyPatterns>
+    forLocalization(const SpeechTextLocalization& localization, const QString& symbolClass,
+                    const QString& dotDecimalClass, const QString& flexibleClass, const QString& codeList);
 };
 
-// One pass: every match of the pass's input replaced, last to first, by the handler's text. The handler
-// receives the match and the pass's input.
-template <typename Handler>
-QString replacingMatches(const unicode::Regex& regex, const QString& input, Handler&& handler)
+// One pass: every match of the pass's input replaced by the handler's text, inserted literally. The
+// handler receives the match and the pass's input, never a partly rewritten text, so the result is the
+// same as replacing from the last match to the first; it is assembled front to back in one buffer so
+// that a text with many matches stays linear.
+template <typename Pattern, typename Handler>
+QString replacingMatches(const Pattern& regex, const QString& input, Handler&& handler)
 {
-    return regex.replace(input, [&](const unicode::RegexMatch& m) { return handler(m, input); });
+    const auto found = regex.matches(input);
+    if (found.empty())
+        return input;
+    std::vector<QString> replacements(found.size());
+    qsizetype size = input.size();
+    for (size_t i = found.size(); i-- > 0;) {
+        replacements[i] = handler(found[i], input);
+        size += replacements[i].size() - found[i].range().length;
+    }
+    QString out(size, Qt::Uninitialized);
+    QChar* to = out.data();
+    const QChar* from = input.constData();
+    qsizetype copied = 0;
+    for (size_t i = 0; i < found.size(); ++i) {
+        const auto r = found[i].range();
+        to = std::copy(from + copied, from + r.location, to);
+        to = std::copy(replacements[i].constBegin(), replacements[i].constEnd(), to);
+        copied = r.end();
+    }
+    std::copy(from + copied, from + input.size(), to);
+    return out;
 }
 
 } // namespace vz::detail

@@ -6,16 +6,33 @@ namespace vz::detail {
 
 namespace {
 
-bool isAlpha(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isHex(QChar c) { return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
-bool isUnreserved(QChar c) { return isAlpha(c) || isDigit(c) || c == u'-' || c == u'.' || c == u'_' || c == u'~'; }
-bool isSubDelim(QChar c) { return QStringView(u"!$&'()*+,;=").contains(c); }
-bool isPchar(QChar c) { return isUnreserved(c) || isSubDelim(c) || c == u':' || c == u'@'; }
+bool isAlpha(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool isHex(QChar c)
+{
+    return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+bool isUnreserved(QChar c)
+{
+    return isAlpha(c) || isDigit(c) || c == u'-' || c == u'.' || c == u'_' || c == u'~';
+}
+bool isSubDelim(QChar c)
+{
+    return QStringView(u"!$&'()*+,;=").contains(c);
+}
+bool isPchar(QChar c)
+{
+    return isUnreserved(c) || isSubDelim(c) || c == u':' || c == u'@';
+}
 
 // Every character passes `allowed` or starts a well-formed percent escape.
-template <typename Allowed>
-bool isValidComponent(QStringView s, Allowed allowed)
+template <typename Allowed> bool isValidComponent(QStringView s, Allowed allowed)
 {
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == u'%') {
@@ -77,8 +94,9 @@ std::optional<StrictURL> StrictURL::parse(const QString& text)
             if (close < 0)
                 return std::nullopt;
             host = authority.left(close + 1);
-            if (!isValidComponent(host.mid(1, host.size() - 2),
-                                  [](QChar c) { return isHex(c) || c == u':' || c == u'.' || isUnreserved(c); }))
+            if (!isValidComponent(host.mid(1, host.size() - 2), [](QChar c) {
+                    return isHex(c) || c == u':' || c == u'.' || isUnreserved(c);
+                }))
                 return std::nullopt;
             authority = authority.mid(close + 1);
             if (!authority.isEmpty() && !authority.startsWith(u':'))

@@ -41,9 +41,14 @@ TEST(Identifiers, UuidIsUpperCaseAndRoundTrips)
 
 TEST(Identifiers, ReferenceDate)
 {
-    EXPECT_EQ(dateFromReferenceSeconds(0).toUTC().toString(Qt::ISODate), QStringLiteral("2001-01-01T00:00:00Z"));
+    EXPECT_EQ(dateFromReferenceSeconds(0).toUTC().toString(Qt::ISODate),
+              QStringLiteral("2001-01-01T00:00:00Z"));
     QDateTime t = QDateTime::fromString(QStringLiteral("2024-03-01T12:00:00.250Z"), Qt::ISODateWithMs);
     EXPECT_DOUBLE_EQ(secondsSinceReferenceDate(dateFromReferenceSeconds(secondsSinceReferenceDate(t))),
                      secondsSinceReferenceDate(t));
     EXPECT_FALSE(dateFromReferenceSeconds(std::nan("")).isValid());
+    // Stored numbers beyond what a millisecond count holds are no date, not a wrapped one.
+    EXPECT_FALSE(dateFromReferenceSeconds(1e300).isValid());
+    EXPECT_FALSE(dateFromReferenceSeconds(-1e300).isValid());
+    EXPECT_FALSE(dateFromReferenceSeconds(9223372036854775.0).isValid());
 }

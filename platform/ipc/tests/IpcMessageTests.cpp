@@ -84,6 +84,12 @@ TEST(IpcMessage, TypedReadersConvertNumbersAndTreatOtherTypesAsAbsent)
     EXPECT_EQ(ipc::unsignedInteger(values, 4), 9u);
     EXPECT_EQ(ipc::integer(values, 10), std::nullopt);
     EXPECT_TRUE(ipc::isNil(values, 10));
+
+    // A peer's out-of-range double must not reach an undefined conversion.
+    const IpcValues huge{1e300, -1e300, 9.3e18};
+    EXPECT_EQ(ipc::integer(huge, 0), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(ipc::integer(huge, 1), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(ipc::integer(huge, 2), std::numeric_limits<qint64>::max());
 }
 
 TEST(IpcFrames, OversizedAndTruncatedStreamsAreReadAsFailuresWithoutAllocating)

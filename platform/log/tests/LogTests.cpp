@@ -77,6 +77,7 @@ TEST_F(LogTest, ValuesStayOnOneLineAndAreQuotedWhenNeeded)
         {QStringLiteral("line\nbreak"), QStringLiteral("\"line\\nbreak\"")},
         {QStringLiteral("say \"hi\""), QStringLiteral("\"say \\\"hi\\\"\"")},
         {QString(), QStringLiteral("\"\"")},
+        {QStringLiteral("bell\x07!\x1b"), QStringLiteral("bell\\u0007!\\u001b")},
     };
     for (const Case& c : cases) {
         const QString line = formatLogLine(u"e", {{"k", c.value}});

@@ -1,0 +1,389 @@
+#include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
+
+#include "platform/log/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vz {
+
+namespace {
+
+QString twoDecimals(double v)
+{
+    return QString::asprintf("%.2f", v);
+}
+
+} // namespace
+
+std::shared_ptr<ReadNowPlaybackCoordinator> ReadNowPlaybackCoordinator::create(Dependencies dependencies)
+{
+    return std::shared_ptr<ReadNowPlaybackCoordinator>(
+        new ReadNowPlaybackCoordinator(std::move(dependencies)));
+}
+
+ReadNowPlaybackCoordinator::ReadNowPlaybackCoordinator(Dependencies d)
+    : logger(logCategory("tts.coordinator")), executor(*d.executor), ttsService(std::move(d.ttsService)),
+      predictiveStore(std::move(d.predictiveStore)), performanceStore(std::move(d.performanceStore)),
+      detailedDiagnosticsMemoryPressureProvider(std::move(d.detailedDiagnosticsMemoryPressureProvider)),
+      pronunciationOverrideApplier(std::move(d.pronunciationOverrideApplier)),
+      onFinalChunk(std::move(d.onFinalChunk))
+{
+}
+
+ReadNowPlaybackCoordinator::~ReadNowPlaybackCoordinator()
+{
+    if (activeSessionTask)
+        activeSessionTask->cancel();
+    if (normalTerminationBackstopTask)
+        normalTerminationBackstopTask->cancel();
+}
+
+bool ReadNowPlaybackCoordinator::isActiveGeneration(const QUuid& generation) const
+{
+    return activeSessionGeneration && *activeSessionGeneration == generation;
+}
+
+void ReadNowPlaybackCoordinator::endModelWork(const QUuid& generation)
+{
+    if (!isActiveGeneration(generation))
+        return;
+    activeSessionModelWorkCount = std::max<qint64>(activeSessionModelWorkCount - 1, 0);
+    synthesisSuspension.markSettled(generation, activeSessionModelWorkCount == 0);
+}
+
+void ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(
+    const QString& stage, const QString& backendID,
+    const std::shared_ptr<ReadNowPredictiveSession>& predictive, const ReadNowPlaybackEventHandler& onEvent)
+{
+    ReadNowAdaptivePlaybackSnapshot s;
+    s.stage = stage;
+    s.backendID = backendID;
+    if (predictive) {
+        if (predictive->lastDecision)
+            s.targetStartupBufferedSeconds = predictive->lastDecision->requiredReserve;
+        s.activeWorkerCount = predictive->lastActiveWorkers.value_or(1);
+        s.preferredWorkerCount = predictive->maxWorkers();
+        s.totalChunks = predictive->totalChunks();
+        s = predictive->annotate(std::move(s));
+    }
+    if (onEvent)
+        onEvent(ReadNowPlaybackEvents::AdaptiveDiagnosticsUpdated{std::move(s)});
+}
+
+qint64 ReadNowPlaybackCoordinator::contiguousReadyIndex(qint64 start, qint64 end,
+                                                        const ReadNowPreparedChunks& readyChunks)
+{
+    qint64 i = start;
+    while (i < end && readyChunks.count(i))
+        ++i;
+    return i;
+}
+
+std::shared_ptr<DetailedPlaybackTraceRecorder>
+ReadNowPlaybackCoordinator::makeTraceRecorder(const ReadNowPlaybackPlan& plan,
+                                              ReadNowPlaybackEventHandler onEvent) const
+{
+    Executor* loop = &executor;
+    return DetailedPlaybackTraceRecorder::make(
+        plan.request, plan.chunks.size(), detailedDiagnosticsMemoryPressureProvider,
+        [onEvent = std::move(onEvent)](const ReadNowPlaybackDiagnosticTrace& trace) {
+            if (onEvent)
+                onEvent(ReadNowPlaybackEvents::DetailedTraceUpdated{trace});
+        },
+        [loop] { return loop->wallClock(); });
+}
+
+qint64 ReadNowPlaybackCoordinator::workerLane(qint64 position, qint64 workerBudget)
+{
+    return workerBudget < 2 ? 0 : position % workerBudget;
+}
+
+// ---- Worker loop
+
+std::optional<double> ReadNowPlaybackCoordinator::reevaluationTickDelay(const ReadNowPlaybackSession& session)
+{
+    if (activeSessionIsPaused)
+        return std::nullopt;
+    const auto& predictive = session.predictive;
+    const auto& decision = predictive ? predictive->lastDecision : std::nullopt;
+    if (decision && decision->reevaluateAfterSeconds)
+        return std::clamp(*decision->reevaluateAfterSeconds, 0.01, 0.1);
+    if (!session.startupGateOpened || (predictive && predictive->recoveryRequired()) || !decision)
+        return 0.1;
+    const auto snapshot = ttsService->interactivePlaybackBufferSnapshot();
+    if (snapshot.playbackRequestID == session.request().id && snapshot.isClockAuthoritative) {
+        const double margin = snapshot.scheduledSeconds +
+                              contiguousPreparedSeconds(session.nextScheduleIndex, session.preparedChunks) -
+                              decision->requiredReserve;
+        const bool synthesisPending =
+            session.nextSubmitIndex < session.totalChunks || session.inFlightCount > 0;
+        if (margin < 0 || synthesisPending)
+            return std::clamp(margin * 0.5, 0.1, 1.0);
+        return 1.0;
+    }
+    return 0.1;
+}
+
+void ReadNowPlaybackCoordinator::armReevaluationTick(ReadNowPlaybackSession& session,
+                                                     WorkGroup<PlaybackWorkEvent>& group)
+{
+    if (!session.timer)
+        session.timer = std::make_shared<ReadNowReevaluationTimer>(executor);
+    group.add(reevaluationTick(session.timer->schedule(reevaluationTickDelay(session))));
+}
+
+Task<PlaybackWorkEvent> ReadNowPlaybackCoordinator::reevaluationTick(TaskHandle<> timer)
+{
+    try {
+        co_await timer;
+    } catch (const CancellationError&) {
+        timer.cancel(); // the tick's own stop ends its wait too
+        throw;
+    }
+    if ((co_await currentStopToken()).stop_requested())
+        throw CancellationError();
+    co_return PlaybackWorkEvents::Reevaluate{};
+}
+
+Task<PlaybackWorkEvent>
+ReadNowPlaybackCoordinator::synthesisWorker(Task<CoordinatorPreparedAudioChunk> synthesis, qint64 lane)
+{
+    Executor* loop = co_await currentExecutor();
+    const double startedAt = loop->uptime();
+    CoordinatorPreparedAudioChunk chunk = co_await std::move(synthesis);
+    const double completedAt = loop->uptime();
+    co_return PreparedChunkSynthesisResult{std::move(chunk), lane, completedAt, completedAt - startedAt};
+}
+
+ReadNowPlaybackCoordinator::TickHandling
+ReadNowPlaybackCoordinator::beginTickHandling(const ReadNowPlaybackSession& session) const
+{
+    if (!isActiveGeneration(session.generation) || activeSessionStopRequested)
+        return TickHandling::endLoop;
+    if (activeSessionIsPaused)
+        return TickHandling::paused;
+    return TickHandling::reevaluate;
+}
+
+bool ReadNowPlaybackCoordinator::acceptChunkResult(ReadNowPlaybackSession& session,
+                                                   const PreparedChunkSynthesisResult& result)
+{
+    const qint64 index = result.chunk.chunkIndex;
+    if (!isActiveGeneration(session.generation)) {
+        logInfo(logger, u"chunk result dropped", {{"reason", "superseded_generation"}, {"chunk", index + 1}});
+        return false;
+    }
+    endModelWork(session.generation);
+    session.inFlightCount = std::max<qint64>(session.inFlightCount - 1, 0);
+    session.inFlightChunkIndices.erase(index);
+    if (!isActiveGeneration(session.generation) || activeSessionStopRequested)
+        return false;
+    if (index < 0 || index >= session.totalChunks) {
+        logWarning(logger, u"chunk result dropped", {{"reason", "index_outside_plan"}, {"chunk", index + 1}});
+        return false;
+    }
+    session.preparedChunks[index] = result.chunk;
+    if (session.predictive && !session.predictive->isStopped())
+        session.predictive->controller().recordChunkReady(index, result.chunk.durationSeconds,
+                                                          std::min(executor.uptime(), result.completedAt));
+    if (session.traceRecorder)
+        session.traceRecorder->recordChunkReady(index, result.workerIndex, result.chunk.backendDiagnostics,
+                                                result.synthesisDurationSeconds,
+                                                result.chunk.durationSeconds);
+    const auto text = index < session.plan.chunks.size() ? session.plan.chunks[index].text : QString();
+    session.send(ReadNowPlaybackEvents::ChunkReady{session.plan.displayNumber(index),
+                                                   session.plan.displayTotalChunks, text, result.chunk,
+                                                   result.synthesisDurationSeconds});
+    session.nextSubmitIndex =
+        contiguousReadyIndex(session.nextSubmitIndex, session.totalChunks, session.preparedChunks);
+    return true;
+}
+
+// ---- Adaptive worker budget
+
+AdaptivePlaybackController::Decision
+ReadNowPlaybackCoordinator::evaluatePredictiveDecision(ReadNowPlaybackSession& session)
+{
+    auto& predictive = session.predictive;
+    if (!predictive) {
+        AdaptivePlaybackController::Decision keep;
+        keep.desiredWorkers = session.workerBudget;
+        return keep;
+    }
+    const qint64 readyCount = contiguousPreparedCount(session.nextScheduleIndex, session.preparedChunks);
+    const double preparedSeconds = contiguousPreparedSeconds(
+        session.nextScheduleIndex, session.preparedChunks, session.plan.initialChunkSourceUTF16Index);
+    const bool allRemainingReady = session.nextScheduleIndex + readyCount == session.totalChunks;
+    // With a chunk still missing, the last hundredth is held back so the controller never sees a
+    // buffer that looks exactly complete.
+    const double bufferedSeconds =
+        std::max(allRemainingReady ? preparedSeconds : preparedSeconds - 0.01, 0.0);
+    const auto snapshot = ttsService->interactivePlaybackBufferSnapshot();
+    bool clockAuthoritative = false;
+    double scheduledSeconds = 0;
+    if (snapshot.playbackRequestID == session.request().id) {
+        clockAuthoritative = snapshot.isClockAuthoritative;
+        scheduledSeconds = clockAuthoritative ? std::max(snapshot.scheduledSeconds, 0.0) : 0.0;
+    }
+    predictive->scheduledSeconds = scheduledSeconds;
+    predictive->nextAppendIndex = session.nextScheduleIndex;
+    predictive->lastActiveWorkers = session.workerBudget;
+
+    AdaptivePlaybackController::DecisionInput input;
+    input.nextIndex = session.nextScheduleIndex;
+    input.readyCount = std::max<qint64>(readyCount, 0);
+    input.bufferedSeconds = bufferedSeconds;
+    input.scheduledSeconds = scheduledSeconds;
+    input.clockAuthoritative = clockAuthoritative;
+    input.activeWorkers = std::max<qint64>(session.workerBudget, 1);
+    input.playing = session.startupGateOpened && !predictive->recoveryRequired();
+    input.paused = activeSessionIsPaused;
+    input.allReady = allRemainingReady;
+    input.now = executor.uptime();
+    const auto decision = predictive->controller().decide(input);
+    predictive->lastDecision = decision;
+    return decision;
+}
+
+Task<void> ReadNowPlaybackCoordinator::reevaluateWorkerBudget(std::shared_ptr<ReadNowPlaybackSession> session,
+                                                              qint64 readyChunkCount, double bufferedSeconds)
+{
+    auto self = shared_from_this(); // alive across the engine call
+    ReadNowPlaybackSession& s = *session;
+    if (activeSessionStopRequested || activeSessionIsPaused ||
+        (s.nextSubmitIndex >= s.totalChunks && s.inFlightCount < 1))
+        co_return;
+    if (s.startupGateOpened && !(s.predictive && s.predictive->recoveryRequired())) {
+        // Playing: a decision needs this request's own, authoritative clock.
+        const auto snapshot = ttsService->interactivePlaybackBufferSnapshot();
+        if (snapshot.playbackRequestID != s.request().id || !snapshot.isClockAuthoritative)
+            co_return;
+    }
+    const auto decision = evaluatePredictiveDecision(s);
+    const qint64 desired = decision.desiredWorkers;
+    if (desired == s.workerBudget)
+        co_return;
+    const qint64 decided = s.workerBudget;
+    const double scheduledSeconds = s.predictive ? s.predictive->scheduledSeconds : 0.0;
+
+    co_await yieldNow();
+    if (s.workerBudget == desired)
+        co_return;
+    if (synthesisSuspension.phase.holds(s.generation))
+        co_return; // an unload is suspending this session: the next tick decides again
+    const double start = executor.uptime();
+    const qint64 previous = s.workerBudget;
+    ++activeSessionModelWorkCount;
+    try {
+        // The engine is always allowed to finish hearing the new count; a stop shows afterwards.
+        co_await withoutCancellation(ttsService->applyLiveWorkerBudget(desired, s.request().backendID));
+    } catch (...) {
+        endModelWork(s.generation);
+        throw;
+    }
+    endModelWork(s.generation);
+    if (!isActiveGeneration(s.generation) || activeSessionStopRequested)
+        throw CancellationError();
+
+    if (desired > previous && s.predictive) {
+        s.predictive->coldSubmissionsRemaining += desired - previous;
+        const double took = executor.uptime() - start;
+        if (took >= 0.05)
+            s.predictive->controller().recordSlotAcquisition(took);
+    }
+    s.workerBudget = desired;
+    const QString reason = desired > decided ? QStringLiteral("low_buffer") : QStringLiteral("ahead");
+    if (s.traceRecorder)
+        s.traceRecorder->recordMilestone(
+            QStringLiteral("worker_budget_change"),
+            QStringLiteral("previous=%1,current=%2,reason=%3,ready_chunks=%4,buffered_s=%5")
+                .arg(previous)
+                .arg(desired)
+                .arg(reason)
+                .arg(readyChunkCount)
+                .arg(traceDecimal(scheduledSeconds + bufferedSeconds)),
+            false);
+    logInfo(logger, u"adaptive worker budget changed",
+            {{"backend", s.request().backendID},
+             {"previous", previous},
+             {"current", desired},
+             {"preparedReadyChunks", readyChunkCount},
+             {"preparedBufferedSeconds", twoDecimals(bufferedSeconds)},
+             {"scheduledAheadChunks", 0},
+             {"scheduledAheadSeconds", twoDecimals(scheduledSeconds)},
+             {"effectiveReadyChunks", readyChunkCount},
+             {"effectiveBufferedSeconds", twoDecimals(scheduledSeconds + bufferedSeconds)},
+             {"reason", reason}});
+    s.send(ReadNowPlaybackEvents::AdaptiveDiagnosticsUpdated{sessionDiagnosticsSnapshot(s)});
+}
+
+ReadNowAdaptivePlaybackSnapshot
+ReadNowPlaybackCoordinator::sessionDiagnosticsSnapshot(const ReadNowPlaybackSession& s) const
+{
+    ReadNowAdaptivePlaybackSnapshot snapshot;
+    snapshot.stage = s.stage;
+    snapshot.backendID = s.request().backendID;
+    snapshot.totalChunks = s.totalChunks;
+    const auto& decision = activePredictiveSession ? activePredictiveSession->lastDecision : s.lastDecision;
+    if (decision)
+        snapshot.targetStartupBufferedSeconds = decision->requiredReserve;
+    snapshot.contiguousReadyCount = contiguousPreparedCount(s.nextScheduleIndex, s.preparedChunks);
+    snapshot.contiguousBufferedSeconds = contiguousPreparedSeconds(s.nextScheduleIndex, s.preparedChunks);
+    snapshot.activeWorkerCount = s.workerBudget;
+    snapshot.preferredWorkerCount = s.preferredWorkerCount;
+    const auto& f = s.startup;
+    snapshot.workerPreparationSeconds = f.workerPreparationSeconds;
+    snapshot.firstChunkBuildSeconds = f.firstChunkBuildSeconds;
+    snapshot.firstChunkDurationSeconds = f.firstChunkDurationSeconds;
+    snapshot.firstChunkSynthesisSeconds = f.firstChunkSynthesisSeconds;
+    snapshot.startupGateWaitSeconds = f.startupGateWaitSeconds;
+    snapshot.startupGateReadyCount = f.startupGateReadyCount;
+    snapshot.startupGateBufferedSeconds = f.startupGateBufferedSeconds;
+    snapshot.audioEngineStartSeconds = f.audioEngineStartSeconds;
+    snapshot.firstChunkDecodeSeconds = f.firstChunkDecodeSeconds;
+    snapshot.firstChunkScheduleSeconds = f.firstChunkScheduleSeconds;
+    snapshot.firstChunkScheduledSeconds = f.firstChunkScheduledSeconds;
+    snapshot.firstAudibleOutputSeconds = f.firstAudibleOutputSeconds;
+    snapshot.firstChunkBackendDiagnostics = f.firstChunkBackendDiagnostics;
+    if (activePredictiveSession)
+        snapshot = activePredictiveSession->annotate(std::move(snapshot));
+    return snapshot;
+}
+
+// ---- Lag report
+
+void ReadNowPlaybackCoordinator::reportNextChunkWait(ReadNowPlaybackSession& s,
+                                                     const AdaptivePlaybackController::Decision& decision)
+{
+    if (!s.startupGateOpened || s.nextScheduleIndex >= s.totalChunks ||
+        (s.predictive && s.predictive->recoveryRequired()) || s.allChunksPreparedSent ||
+        activeSessionIsPaused)
+        return;
+    const qint64 nextIndex = s.plan.displayNumber(s.nextScheduleIndex);
+    const qint64 totalChunks = s.plan.displayTotalChunks;
+    const auto snapshot = ttsService->interactivePlaybackBufferSnapshot();
+    double playable = s.predictive ? s.predictive->scheduledSeconds : 0.0;
+    for (qint64 i = s.nextScheduleIndex;; ++i) {
+        const auto it = s.preparedChunks.find(i);
+        if (it == s.preparedChunks.end())
+            break;
+        if (std::isfinite(it->second.durationSeconds))
+            playable += std::max(it->second.durationSeconds, 0.0);
+    }
+    if (decision.nextDeliverySeconds) {
+        const double gap = *decision.nextDeliverySeconds - playable;
+        if (gap > 0.25 && snapshot.playbackRequestID == s.request().id && snapshot.isClockAuthoritative) {
+            logInfo(logger, u"playback lagging",
+                    {{"backend", s.request().backendID},
+                     {"nextChunk", QStringLiteral("%1/%2").arg(s.nextScheduleIndex + 1).arg(s.totalChunks)},
+                     {"playableSeconds", twoDecimals(playable)},
+                     {"predictedGapSeconds", twoDecimals(gap)}});
+            s.send(ReadNowPlaybackEvents::PlaybackLagging{nextIndex, totalChunks});
+            return;
+        }
+    }
+    s.send(ReadNowPlaybackEvents::BufferingNextChunk{nextIndex, totalChunks});
+}
+
+} // namespace vz

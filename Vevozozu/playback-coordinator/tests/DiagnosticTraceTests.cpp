@@ -1,0 +1,322 @@
+#include "Vevozozu/playback-coordinator/LinuxMachineInformation.h"
+#include "Vevozozu/playback-coordinator/ReadNowPlaybackDiagnosticTrace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace vz;
+using Trace = ReadNowPlaybackDiagnosticTrace;
+using json = nlohmann::json;
+
+namespace {
+
+const QUuid traceID = QUuid::fromString(QStringLiteral("{e621e1f8-c36c-495a-93fc-0c247a3e6e5f}"));
+
+Trace::MachineContext machine(const QString& reason)
+{
+    Trace::MachineInformation info{
+        "1.2.0", "42",     "Debian GNU/Linux 12 (bookworm) (kernel 6.1.0)", "ThinkPad X1", 16ull << 30, 8, 8,
+        false,   "nominal"};
+    return Trace::MachineContext::capture(reason, 0.5, CoordinatorMemoryPressureLevel::warning, info);
+}
+
+Trace runningTrace()
+{
+    Trace t;
+    t.id = traceID;
+    t.backendID = QStringLiteral("tindrel");
+    t.startedAt = QDateTime(QDate(2026, 5, 1), QTime(10, 0), Qt::UTC);
+    t.totalChunkCount = 3;
+    t.milestones = {
+        {QUuid::createUuid(), QStringLiteral("startup_gate_opened"), 0.25, QStringLiteral("reason=ready")},
+        {QUuid::createUuid(), QStringLiteral("drain_start"), 1.0, std::nullopt}};
+    Trace::Chunk scheduledOnly;
+    scheduledOnly.index = 2;
+    scheduledOnly.scheduledSeconds = 1.5;
+    Trace::Chunk full{0, 1, 0.0, 0.75, 1.0, 0.7, 2.25, {{QStringLiteral("generation"), 0.5}}};
+    t.chunks = {full, scheduledOnly};
+    t.machineContexts = {machine(QStringLiteral("start"))};
+    return t;
+}
+
+json written(const Trace& t)
+{
+    auto j = t.toJson();
+    EXPECT_TRUE(j.ok());
+    return j.ok() ? *j : json();
+}
+
+} // namespace
+
+TEST(DiagnosticTraceJson, WritesPresentValuesOnlyWithUpperCaseIdentifiers)
+{
+    const json j = written(runningTrace());
+    EXPECT_EQ(j["id"], "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    EXPECT_FALSE(j.contains("startedAt"));
+    EXPECT_FALSE(j.contains("summary"));
+    EXPECT_FALSE(j.contains("terminalOutcome"));
+    EXPECT_EQ(j["evidence"], json::array());
+    EXPECT_FALSE(j["milestones"][1].contains("detail"));
+    EXPECT_EQ(j["chunks"][1],
+              (json{{"index", 2}, {"scheduledSeconds", 1.5}, {"backendStages", json::array()}}));
+    EXPECT_EQ(j["chunks"][0]["backendStages"], (json::array({{{"key", "generation"}, {"seconds", 0.5}}})));
+    const auto& m = j["machineContexts"][0];
+    EXPECT_EQ(m.size(), 14u);
+    EXPECT_EQ(m["macOSVersion"], "Debian GNU/Linux 12 (bookworm) (kernel 6.1.0)");
+    EXPECT_EQ(m["memoryPressure"], "warning");
+    EXPECT_EQ(m["physicalMemoryBytes"], 16ull << 30);
+    EXPECT_EQ(QString::fromStdString(m["id"].get<std::string>()),
+              QString::fromStdString(m["id"].get<std::string>()).toUpper());
+
+    // The document lists every object's keys in ascending order, one member per line.
+    const auto bytes = runningTrace().encoded();
+    ASSERT_TRUE(bytes.ok());
+    const QString text = QString::fromUtf8(*bytes);
+    EXPECT_LT(text.indexOf("\"backendID\""), text.indexOf("\"chunks\""));
+    EXPECT_LT(text.indexOf("\"chunks\""), text.indexOf("\"evidence\""));
+    EXPECT_LT(text.indexOf("\"evidence\""), text.indexOf("\"id\""));
+    EXPECT_GT(text.count(u'\n'), 40);
+}
+
+TEST(DiagnosticTraceJson, RoundTripLosesOnlyStartedAt)
+{
+    Trace t = runningTrace();
+    t.summary = Trace::Summary{3, 1, 2, 0.4, 1.0, 0.7, 2.25, 0.311, std::nullopt, 0, 0};
+    t.evidence = {QStringLiteral("gate_wait_s=0.250")};
+    t.terminalOutcome = Trace::TerminalOutcome::stopped;
+    const auto bytes = t.encoded();
+    ASSERT_TRUE(bytes.ok());
+    const auto back = Trace::decode(*bytes);
+    ASSERT_TRUE(back.ok()) << back.error().toStdString();
+    EXPECT_NE(*back, t);
+    EXPECT_EQ(back->startedAt, QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
+    Trace expected = t;
+    expected.startedAt = back->startedAt;
+    EXPECT_EQ(*back, expected);
+    EXPECT_EQ(written(*back), written(t));
+}
+
+TEST(DiagnosticTraceJson, ReadingTable)
+{
+    const json base = written(runningTrace());
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+        bool readable;
+        std::function<void(const Trace&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"startedAt present is read", [](json& j) { j["startedAt"] = "2026-05-01T10:00:00Z"; }, true,
+         [](const Trace& t) { EXPECT_EQ(t.startedAt, QDateTime(QDate(2026, 5, 1), QTime(10, 0), Qt::UTC)); }},
+        {"startedAt null reads as 1970", [](json& j) { j["startedAt"] = nullptr; }, true,
+         [](const Trace& t) { EXPECT_EQ(t.startedAt.toSecsSinceEpoch(), 0); }},
+        {"null detail is absent", [](json& j) { j["milestones"][0]["detail"] = nullptr; }, true,
+         [](const Trace& t) { EXPECT_FALSE(t.milestones[0].detail); }},
+        {"null summary and outcome are absent",
+         [](json& j) {
+             j["summary"] = nullptr;
+             j["terminalOutcome"] = nullptr;
+         },
+         true, [](const Trace& t) { EXPECT_FALSE(t.summary || t.terminalOutcome); }},
+        {"known outcome", [](json& j) { j["terminalOutcome"] = "interrupted"; }, true,
+         [](const Trace& t) { EXPECT_EQ(t.terminalOutcome, Trace::TerminalOutcome::interrupted); }},
+        {"unknown keys are ignored",
+         [](json& j) {
+             j["futureField"] = 1;
+             j["chunks"][0]["engineNote"] = "x";
+         },
+         true, [](const Trace& t) { EXPECT_EQ(t.chunks.size(), 2); }},
+        {"unknown outcome", [](json& j) { j["terminalOutcome"] = "paused"; }, false, {}},
+        {"missing evidence", [](json& j) { j.erase("evidence"); }, false, {}},
+        {"missing milestone key", [](json& j) { j["milestones"][0].erase("key"); }, false, {}},
+        {"chunk index as text", [](json& j) { j["chunks"][0]["index"] = "0"; }, false, {}},
+        {"real where an integer belongs", [](json& j) { j["totalChunkCount"] = 3.5; }, false, {}},
+        {"negative memory", [](json& j) { j["machineContexts"][0]["physicalMemoryBytes"] = -1; }, false, {}},
+        {"malformed identifier", [](json& j) { j["id"] = "not-a-uuid"; }, false, {}},
+        {"missing stage list", [](json& j) { j["chunks"][1].erase("backendStages"); }, false, {}},
+    };
+    for (const auto& c : cases) {
+        json j = base;
+        c.edit(j);
+        const auto t = Trace::fromJson(j);
+        EXPECT_EQ(t.ok(), c.readable) << c.name;
+        if (t.ok() && c.check)
+            c.check(*t);
+    }
+    EXPECT_FALSE(Trace::decode("{not json").ok());
+}
+
+TEST(DiagnosticTraceJson, NonFiniteRealFailsTheWrite)
+{
+    Trace t = runningTrace();
+    t.chunks[0].synthesisSeconds = std::nan("");
+    EXPECT_FALSE(t.toJson().ok());
+    EXPECT_FALSE(t.encoded().ok());
+}
+
+TEST(DiagnosticTraceStages, RowsFollowTheFixedOrder)
+{
+    using D = CoordinatorBackendChunkDiagnostics;
+    using Rows = QList<Trace::BackendStage>;
+    struct Case {
+        const char* name;
+        std::optional<D> diagnostics;
+        Rows rows;
+    };
+    const std::vector<Case> cases = {
+        {"absent", std::nullopt, {}},
+        {"empty", D{}, {}},
+        {"model load joins the map",
+         D{std::nullopt, std::map<QString, double>{{"generation", 1.2}, {"tokenize", 0.1}}, 0.3,
+           std::nullopt},
+         {{"model_load", 0.3}, {"generation", 1.2}}},
+        {"figures replace the map",
+         D{std::nullopt, std::map<QString, double>{{"model_load", 2.0}}, 0.5, 0.25},
+         {{"model_load", 0.5}, {"reference_preparation", 0.25}}},
+        {"all stages in order",
+         D{std::nullopt,
+           std::map<QString, double>{{"output_validation", 7},
+                                     {"wav_write", 6},
+                                     {"audio_materialization", 5},
+                                     {"generation", 4},
+                                     {"reference_preparation", 3},
+                                     {"model_load", 2},
+                                     {"runtime_preparation", 1}},
+           std::nullopt, std::nullopt},
+         {{"runtime_preparation", 1},
+          {"model_load", 2},
+          {"reference_preparation", 3},
+          {"generation", 4},
+          {"audio_materialization", 5},
+          {"wav_write", 6},
+          {"output_validation", 7}}},
+        {"non-finite seconds are dropped",
+         D{std::nullopt, std::map<QString, double>{{"generation", std::nan("")}, {"wav_write", -0.5}},
+           INFINITY, std::nullopt},
+         {{"wav_write", -0.5}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(traceStageDurations(c.diagnostics), c.rows) << c.name;
+}
+
+TEST(MachineContext, UnknownSourcesAndLevels)
+{
+    Trace::MachineInformation info;
+    info.thermalState = QStringLiteral("beyond_critical");
+    const auto c =
+        Trace::MachineContext::capture("terminal", 2.0, CoordinatorMemoryPressureLevel::unknown, info);
+    EXPECT_EQ(c.reason, "terminal");
+    EXPECT_EQ(c.elapsedSeconds, 2.0);
+    EXPECT_EQ(c.appName, "Vevozozu");
+    EXPECT_EQ(c.appVersion, "unknown");
+    EXPECT_EQ(c.appBuild, "unknown");
+    EXPECT_EQ(c.macOSVersion, "unknown");
+    EXPECT_EQ(c.hardwareModel, "unknown");
+    EXPECT_EQ(c.thermalState, "unknown");
+    EXPECT_EQ(c.memoryPressure, "unknown");
+    EXPECT_FALSE(c.id.isNull());
+    const QStringList levels{"normal", "warning", "critical", "unknown"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(memoryPressureString(CoordinatorMemoryPressureLevel(i)), levels[i]);
+}
+
+namespace {
+
+void put(const QString& root, const QString& path, const QByteArray& content)
+{
+    QDir(root).mkpath(QFileInfo(root + path).path());
+    QFile f(root + path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+} // namespace
+
+TEST(MachineContext, LinuxSourcesFromAFixtureTree)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    put(root, "/sys/class/dmi/id/product_name", "ThinkPad X1 Carbon\n");
+    put(root, "/proc/meminfo", "MemTotal:       16303412 kB\nMemFree: 1 kB\n");
+    put(root, "/sys/devices/system/cpu/online", "0-3,6\n");
+    put(root, "/sys/devices/system/cpu/present", "0-7\n");
+    put(root, "/etc/os-release", "NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
+    put(root, "/proc/sys/kernel/osrelease", "6.1.0-18-amd64\n");
+    put(root, "/var/lib/power-profiles-daemon/state.ini", "[State]\nProfile=power-saver\n");
+    put(root, "/sys/class/thermal/thermal_zone0/temp", "91000\n");
+    put(root, "/sys/class/thermal/thermal_zone0/trip_point_0_type", "passive\n");
+    put(root, "/sys/class/thermal/thermal_zone0/trip_point_0_temp", "85000\n");
+    put(root, "/sys/class/thermal/thermal_zone0/trip_point_1_type", "critical\n");
+    put(root, "/sys/class/thermal/thermal_zone0/trip_point_1_temp", "105000\n");
+
+    const auto m = linuxMachineInformation(root);
+    EXPECT_EQ(m.hardwareModel, "ThinkPad X1 Carbon");
+    EXPECT_EQ(m.physicalMemoryBytes, 16303412ull * 1024);
+    EXPECT_EQ(m.activeProcessorCount, 5);
+    EXPECT_EQ(m.processorCount, 8);
+    EXPECT_EQ(m.operatingSystemVersion, "Debian GNU/Linux 12 (bookworm) (kernel 6.1.0-18-amd64)");
+    EXPECT_TRUE(m.lowPowerModeEnabled);
+    EXPECT_EQ(m.thermalState, "fair");
+    EXPECT_FALSE(m.appVersion.isEmpty());
+
+    put(root, "/var/lib/power-profiles-daemon/state.ini", "[State]\nProfile=balanced\n");
+    put(root, "/sys/firmware/acpi/platform_profile", "low-power\n");
+    EXPECT_FALSE(linuxPowerSaverEnabled(root)); // the daemon's saved choice wins
+    QFile::remove(root + "/var/lib/power-profiles-daemon/state.ini");
+    EXPECT_TRUE(linuxPowerSaverEnabled(root));
+
+    QTemporaryDir empty;
+    const auto none = linuxMachineInformation(empty.path());
+    EXPECT_TRUE(none.hardwareModel.isNull());
+    EXPECT_EQ(none.thermalState, "unknown");
+    EXPECT_FALSE(none.lowPowerModeEnabled);
+    const auto c = Trace::MachineContext::capture("start", 0, CoordinatorMemoryPressureLevel::normal, none);
+    EXPECT_EQ(c.hardwareModel, "unknown");
+    EXPECT_EQ(c.macOSVersion, "unknown");
+}
+
+TEST(MachineContext, SysctlStringReadsUpToTheFirstZero)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    EXPECT_FALSE(sysctlString("hw.model", root));
+    put(root, "/sys/class/dmi/id/product_name", QByteArray("Model\0junk", 10));
+    EXPECT_EQ(sysctlString("hw.model", root), "Model");
+    put(root, "/sys/class/dmi/id/product_name", QByteArray("\0x", 2));
+    EXPECT_EQ(sysctlString("hw.model", root), QString("")); // empty is a value, not a failure
+    put(root, "/sys/class/dmi/id/product_name", "Caf\xc3\xa9 \xff\n");
+    EXPECT_EQ(sysctlString("hw.model", root), QString::fromUtf8("Café \xef\xbf\xbd"));
+    EXPECT_FALSE(sysctlString("../etc/passwd", root));
+    EXPECT_FALSE(sysctlString("kernel/../../x", root));
+}
+
+TEST(MachineContext, CpuLists)
+{
+    const std::vector<std::pair<QString, std::optional<qint64>>> cases = {{"0", 1},
+                                                                          {"0-7", 8},
+                                                                          {"0-3,6,8-9", 7},
+                                                                          {" 0-1\n", 2},
+                                                                          {"", std::nullopt},
+                                                                          {"3-1", std::nullopt},
+                                                                          {"a-b", std::nullopt},
+                                                                          {"0-1-2", std::nullopt}};
+    for (const auto& [list, count] : cases)
+        EXPECT_EQ(cpuListCount(list), count) << list.toStdString();
+}
+
+TEST(MachineContext, ThisMachine)
+{
+    const auto c = Trace::MachineContext::capture("start", 0, CoordinatorMemoryPressureLevel::normal);
+    EXPECT_GT(c.physicalMemoryBytes, 0u);
+    EXPECT_GE(c.processorCount, c.activeProcessorCount);
+    EXPECT_GE(c.activeProcessorCount, 1);
+    EXPECT_FALSE(c.macOSVersion.isEmpty());
+    EXPECT_TRUE(QStringList({"nominal", "fair", "serious", "critical", "unknown"}).contains(c.thermalState));
+    Trace t;
+    t.id = QUuid::createUuid();
+    t.machineContexts = {c};
+    EXPECT_TRUE(t.encoded().ok());
+}

@@ -1,0 +1,272 @@
+// The normaliser's parts: its pass patterns against ICU's plain search, the spoken-form builders, the
+// amount and year helpers and the strict address parser.
+
+#include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+#include "Vevozozu/text-preparation/detail/NormalizerPatterns.h"
+#include "Vevozozu/text-preparation/detail/StrictURL.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+using namespace vz;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::vector<std::pair<qsizetype, qsizetype>> spans(const std::vector<unicode::RegexMatch>& matches)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> out;
+    for (const auto& m : matches)
+        for (const auto& g : m.groups)
+            out.emplace_back(g.location, g.length);
+    return out;
+}
+
+// Trying a pattern only where a match can start must find exactly what trying everywhere finds.
+TEST(PassPatterns, FindWhatAPlainSearchFinds)
+{
+    const QStringList pieces{
+        u"1"_s,      u"12"_s,  u"123"_s,      u"1,234"_s,   u"0"_s,   u"5"_s,      u"."_s,     u","_s,
+        u"-"_s,      u"–"_s,   u"/"_s,        u":"_s,       u"%"_s,   u"°"_s,      u"$"_s,     u"£"_s,
+        u"€"_s,      u"¥"_s,   u"\uFFE5"_s,   u"x"_s,       u"X"_s,   u"×"_s,      u" "_s,     u"  "_s,
+        u"\t"_s,     u"\n"_s,  u"a"_s,        u"A"_s,       u"m"_s,   u"pm"_s,     u"a.m."_s,  u"GB"_s,
+        u"kHz"_s,    u"lbs"_s, u"oz"_s,       u"ft"_s,      u"in"_s,  u"inches"_s, u"cm"_s,    u"hours"_s,
+        u"week"_s,   u"st"_s,  u"th"_s,       u"Chapter"_s, u"on"_s,  u"due"_s,    u"since"_s, u"March"_s,
+        u"Sept."_s,  u"jan"_s, u"https://"_s, u"HTTP://"_s, u"@"_s,   u"b.cc"_s,   u"first"_s, u"_"_s,
+        u"+"_s,      u"+1"_s,  u"("_s,        u")"_s,       u"`"_s,   u"½"_s,      u"⅔"_s,     u"\u017F"_s,
+        u"\u212A"_s, u"é"_s,   u"\u05D0"_s,   u"USD"_s,     u"EUR"_s, u"--"_s,     u"="_s,     u"'"_s,
+        u"\u2028"_s, u"-rc"_s, u"a1"_s,       u"%"_s,       u"a-"_s,  u"\uFB06"_s};
+    QRandomGenerator generator(20261216);
+    auto* random = &generator;
+    std::vector<QString> texts;
+    for (int i = 0; i < 1200; ++i) {
+        QString s;
+        for (int k = 0, n = 1 + int(random->bounded(18)); k < n; ++k)
+            s += pieces[int(random->bounded(int(pieces.size())))];
+        texts.push_back(s);
+    }
+    // Written forms each pass is after, with random pieces around and inside them.
+    const QStringList forms{u"`a b`"_s,
+                            u"gpt-4o-mini"_s,
+                            u"a1-b-c--1"_s,
+                            u"1,5"_s,
+                            u"https://a.test/b?c#d."_s,
+                            u"x@mail.test"_s,
+                            u"--level=3"_s,
+                            u"@news."_s,
+                            u"+1 (555) 123-4567"_s,
+                            u"1-555-123-4567"_s,
+                            u"12/25/2024"_s,
+                            u"due 3/14"_s,
+                            u"Sept. 3, 1999"_s,
+                            u"since 1999"_s,
+                            u"9:30 am - 5:00 pm"_s,
+                            u"9am-5pm"_s,
+                            u"9:30-17:00"_s,
+                            u"5 p.m. x"_s,
+                            u"10:30 pm"_s,
+                            u"5 ft 10 in"_s,
+                            u"3 x 4 cm"_s,
+                            u"1920x1080"_s,
+                            u"\uFFE5-5"_s,
+                            u"10%-20%"_s,
+                            u"-5°-10°C"_s,
+                            u"1-2 GB"_s,
+                            u"1-2 hours"_s,
+                            u"2 1/2"_s,
+                            u"3/4"_s,
+                            u"1½"_s,
+                            u"¾"_s,
+                            u"-3.5%"_s,
+                            u"72 °F"_s,
+                            u"2 lbs."_s,
+                            u"21st"_s,
+                            u"Chapter 12"_s,
+                            u"-.25"_s,
+                            u"3.14"_s,
+                            u"1,234"_s,
+                            u"USD 5"_s,
+                            u"5EUR"_s,
+                            u"$5-$10"_s,
+                            u"10-20 €"_s,
+                            u"$1.5 million"_s,
+                            u"€1.234,50"_s,
+                            u"12,50 €"_s,
+                            u"a  ."_s,
+                            u" ,"_s};
+    for (const QString& form : forms) {
+        texts.push_back(form);
+        for (int i = 0; i < 25; ++i) {
+            QString s = form;
+            if (i % 5 != 0)
+                s.insert(int(random->bounded(int(s.size()) + 1)),
+                         pieces[int(random->bounded(int(pieces.size())))]);
+            s.prepend(pieces[int(random->bounded(int(pieces.size())))]);
+            s.append(pieces[int(random->bounded(int(pieces.size())))]);
+            texts.push_back(s);
+        }
+    }
+    auto all = detail::NormalizerPatterns::shared().all();
+    SpeechTextNormalizer normalizer;
+    for (const char* code : {"en", "es", "fr"}) {
+        normalizer.setLocalization(SpeechTextLocalization::localization(QString::fromUtf8(code)));
+        QStringList codes;
+        for (const auto& [c, symbol] : SpeechTextNormalizer::currencySymbolsByCode())
+            if (normalizer.hasCurrencyWords(symbol))
+                codes.append(c);
+        const auto currency = detail::CurrencyPatterns::forLocalization(
+            normalizer.localization(), normalizer.currencySymbolPattern(),
+            normalizer.dotDecimalCurrencySymbolPattern(), normalizer.flexibleCurrencySymbolPattern(),
+            codes.join(u'|'));
+        for (const auto& entry : currency->all())
+            all.push_back(entry);
+    }
+    size_t found = 0;
+    for (const auto& [name, pass] : all) {
+        const auto plain = detail::PassRegex::anywhere(pass->pattern(), pass->flags());
+        size_t foundByPass = 0;
+        const bool ruleFree = std::string_view(name) == "urlScheme";
+        for (const QString& text : texts) {
+            const auto expected = plain.matches(text);
+            foundByPass += expected.size();
+            ASSERT_EQ(spans(pass->matches(text)), spans(expected))
+                << name << " on \"" << text.toStdString() << "\"";
+        }
+        found += foundByPass;
+        EXPECT_TRUE(foundByPass > 0 || ruleFree) << name << " never matched";
+    }
+    // The texts exercise the patterns rather than miss them all.
+    EXPECT_GT(found, all.size() * 20);
+}
+
+TEST(SpokenNumbers, Builders)
+{
+    SpeechTextNormalizer n;
+    const std::pair<const char*, const char*> numbers[] = {
+        {"1,250", "one thousand two hundred fifty"},
+        {"1,234,567", "one million two hundred thirty-four thousand five hundred sixty-seven"},
+        {"3.14159", "three point one four one five nine"},
+        {"2.50", "two point five zero"},
+        {"12.5.3", "twelve point five"},
+        {".5", "zero point five"},
+        {"99999999999999999999.5", "zero point five"}};
+    for (const auto& [in, out] : numbers)
+        EXPECT_EQ(n.spokenNumber(QString::fromUtf8(in)).toStdString(), out) << in;
+
+    EXPECT_EQ(n.spokenFraction(3, 4), u"three quarters"_s);
+    EXPECT_EQ(n.spokenFraction(1, 2), u"one half"_s);
+    EXPECT_EQ(n.spokenFraction(0, 2), u"zero halves"_s);
+    EXPECT_EQ(n.spokenFraction(1, 32), u"one thirty-twoths"_s);
+    EXPECT_EQ(n.spokenPointDigits(u"-"_s, u"25"_s), u"negative point two five"_s);
+    EXPECT_EQ(n.spokenPointDigits(u"+"_s, u"25"_s), u"point two five"_s);
+    EXPECT_EQ(n.normalizeOrdinals(u"30th 0th 21th"_s), u"thirtieth zeroth twenty-first"_s);
+
+    // The mixed-number connector stays English in every language.
+    n.setLocalization(SpeechTextLocalization::localization(u"es"));
+    EXPECT_EQ(n.normalizeFractions(u"3 3/4"_s), u"tres and tres cuartos"_s);
+}
+
+TEST(SpokenMoney, AmountsAndClasses)
+{
+    SpeechTextNormalizer n;
+    EXPECT_EQ(n.currencySymbolPattern(), u"[\\$£¥€]"_s);
+    EXPECT_EQ(n.dotDecimalCurrencySymbolPattern(), u"[\\$£]"_s);
+    EXPECT_EQ(n.flexibleCurrencySymbolPattern(), u"[¥€]"_s);
+    EXPECT_EQ(n.spokenCurrencyAmount(u"$"_s, QString(), u"5"_s, std::nullopt), u"five dollars"_s);
+    EXPECT_EQ(n.spokenCurrencyAmount(u"$"_s, u"-"_s, u"1.5"_s, u"million"_s),
+              u"negative one point five million dollars"_s);
+    EXPECT_EQ(n.spokenCurrencyAmount(u"$"_s, QString(), u"1"_s, u"million"_s), u"one million dollars"_s);
+    // A symbol without words of its own reads with the English dollar words.
+    EXPECT_EQ(n.spokenCurrencyAmount(u"₩"_s, QString(), u"2"_s, std::nullopt), u"two dollars"_s);
+    const auto dollars = SpeechTextLocalization::english().currencyWords().value(u"$"_s);
+    EXPECT_EQ(n.spokenMajorMinorAmount(u"3.50"_s, dollars), u"three dollars and fifty cents"_s);
+    EXPECT_EQ(n.spokenMajorMinorAmount(u"3.5"_s, dollars), std::nullopt);
+    EXPECT_EQ(n.spokenMajorMinorAmount(u".50"_s, dollars), std::nullopt);
+    EXPECT_EQ(n.spokenMajorMinorAmount(u"1,000.00"_s, dollars), u"one thousand dollars"_s);
+    EXPECT_EQ(SpeechTextNormalizer::removingGroupSeparators(u"1.234,5x"_s), u"12345x"_s);
+
+    // Spanish words, English fallback for nothing: every symbol has Spanish words.
+    n.setLocalization(SpeechTextLocalization::localization(u"es"));
+    EXPECT_EQ(n.normalizeCurrencyAmounts(u"5 €"_s), u"cinco euros"_s);
+}
+
+TEST(MatchHelpers, AmountsYearsMagnitudesIntegers)
+{
+    const std::pair<const char*, std::optional<QString>> amounts[] = {
+        {"1.234", u"1234"_s},       {"1,234", u"1234"_s},       {"1.234,56", u"1234.56"_s},
+        {"1,234.56", u"1234.56"_s}, {"12,5", u"12.5"_s},        {"007", u"007"_s},
+        {"1,2345", std::nullopt},   {"1,23,456", std::nullopt}, {"12345.678", std::nullopt},
+        {"1.2.3", std::nullopt},    {"", std::nullopt},         {"1a", std::nullopt}};
+    for (const auto& [in, out] : amounts)
+        EXPECT_EQ(SpeechTextNormalizer::canonicalAmountDigits(QString::fromUtf8(in)), out) << in;
+
+    EXPECT_EQ(SpeechTextNormalizer::expandedTwoDigitYear(u"25"_s), u"2025"_s);
+    EXPECT_EQ(SpeechTextNormalizer::expandedTwoDigitYear(u"69"_s), u"2069"_s);
+    EXPECT_EQ(SpeechTextNormalizer::expandedTwoDigitYear(u"70"_s), u"1970"_s);
+    EXPECT_EQ(SpeechTextNormalizer::expandedTwoDigitYear(u"2024"_s), u"2024"_s);
+    EXPECT_EQ(SpeechTextNormalizer::expandedTwoDigitYear(u"x1"_s), u"x1"_s);
+
+    EXPECT_EQ(SpeechTextNormalizer::canonicalMagnitudeWord(u"k"_s), u"thousand"_s);
+    EXPECT_EQ(SpeechTextNormalizer::canonicalMagnitudeWord(u"B"_s), std::nullopt);
+
+    EXPECT_EQ(SpeechTextNormalizer::parseInteger(u"+42"), 42);
+    EXPECT_EQ(SpeechTextNormalizer::parseInteger(u"-9223372036854775808"),
+              std::numeric_limits<qint64>::min());
+    EXPECT_EQ(SpeechTextNormalizer::parseInteger(u"9223372036854775808"), std::nullopt);
+    EXPECT_EQ(SpeechTextNormalizer::parseInteger(u"-"), std::nullopt);
+    EXPECT_EQ(SpeechTextNormalizer::parseInteger(u"1 "), std::nullopt);
+
+    EXPECT_EQ(SpeechTextNormalizer::splitTrailingPunctuation(u"a.b)."_s), std::make_pair(u"a.b"_s, u")."_s));
+    EXPECT_TRUE(SpeechTextNormalizer::endsWithTerminalPunctuation(u"done!\")  "));
+    EXPECT_FALSE(SpeechTextNormalizer::endsWithTerminalPunctuation(u"\")"));
+    EXPECT_EQ(SpeechTextNormalizer::terminatingListItems(u"- [x] done (today)\r\n• \r- [ ] a b"_s),
+              u"- [x] done (today).\n• \n- [ ] a b."_s);
+}
+
+TEST(SlashDates, CuedDatesHoldMonthAndDayToRange)
+{
+    SpeechTextNormalizer n;
+    EXPECT_EQ(n.normalizeSlashDates(u"on 13/2, by 0/5, Due 2/30"_s),
+              u"on 13/2, by 0/5, Due February thirtieth"_s);
+}
+
+TEST(StrictURL, WhatParsesAndWhatDoesNot)
+{
+    const char* parseable[] = {"https://a.test",
+                               "https://a.test/",
+                               "https://u:p@a.test:8080/p?q#f",
+                               "https://[::1]:80/x",
+                               "http://a.test/%41%2F",
+                               "https://a.test/?",
+                               "https://a.test/#",
+                               "https://a.test/a;b=c,d!$&'()*+",
+                               "https://a.test:/p"};
+    for (const char* s : parseable)
+        EXPECT_TRUE(detail::StrictURL::parse(QString::fromUtf8(s))) << s;
+    const char* unparseable[] = {"https://a.test/<b>",  "https://a.test/a b", "https://exämple.test",
+                                 "https://a.test/%zz",  "https://a.test/%4",  "https://a.test:8x/",
+                                 "https://[::1/x",      "https://a.test/{x}", "https://a.test/a|b",
+                                 "https://a.test/#a#b", "https://a@b@c.test", "https://a.test/\\",
+                                 "https://a.test/^",    "https://a.test/`"};
+    for (const char* s : unparseable)
+        EXPECT_FALSE(detail::StrictURL::parse(QString::fromUtf8(s))) << s;
+
+    const auto url = detail::StrictURL::parse(u"https://u@Docs.Test:8080/a%20b?x=1#top"_s);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->host, u"Docs.Test"_s);
+    EXPECT_EQ(url->port, u"8080"_s);
+    EXPECT_EQ(url->percentEncodedPath, u"/a%20b"_s);
+    EXPECT_EQ(url->percentEncodedQuery, u"x=1"_s);
+    EXPECT_EQ(url->percentEncodedFragment, u"top"_s);
+    // Escapes that do not make UTF-8 are read in their encoded form.
+    EXPECT_EQ(detail::percentDecoded(u"%C3%A9"_s), u"é"_s);
+    EXPECT_EQ(detail::percentDecoded(u"%FF"_s), std::nullopt);
+
+    SpeechTextNormalizer n;
+    EXPECT_EQ(n.spokenURLText(u"https://a.test/%FF"_s), u"a dot test slash %FF"_s);
+    EXPECT_EQ(n.spokenURLText(u"HTTPS://a.test/<b>?q#f"_s),
+              u"HTTPS: slash slash a.test slash <b> question mark q hash f"_s);
+}
+
+} // namespace
