@@ -8,6 +8,10 @@
 #include "tindrel-native-support/TindrelBundledAssets.h"
 #include "tindrel-native-support/TindrelProcessMetrics.h"
 
+#ifdef VZ_HAVE_KOKORO_TORCH
+#include "platform/ml/torch/KokoroTorch.h"
+#endif
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +30,9 @@ int main(int argc, char** argv)
         return 64;
     }
     QCoreApplication app(argc, argv);
+#ifdef VZ_HAVE_KOKORO_TORCH
+    ml::kokoro::installKokoroTorchRuntime();
+#endif
     QtExecutor executor;
 
     const QString executableDirectory =

@@ -5,15 +5,20 @@
 //   if (!model) return model.error();
 //   auto outputs = model->predict({{"input_ids", ids}, ...});
 //
-// The runtime is picked by the folder's "model.mil". This build knows the deterministic test model
-// (see detail/TestModel.h); any other model is a load error that names the missing runtime. Loaded
-// models share nothing, so one may load while another predicts; a model's predict is thread-safe.
+// The runtime is picked by the folder's "model.mil". Every build knows the deterministic test model
+// (see detail/TestModel.h); a program that links a further runtime (the LibTorch Kokoro networks in
+// platform/ml/torch/) installs it once with detail::registerRuntime. A model no runtime claims is a
+// load error that names the missing runtime. Loaded models share nothing, so one may load while
+// another predicts; a model's predict is thread-safe.
 
 #include "platform/ml/MLMultiArray.h"
 #include "shared-identity/Result.h"
 
+#include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace vz::ml {
 
@@ -23,6 +28,8 @@ enum class ComputeUnits { cpuOnly, cpuAndGPU, all };
 
 struct ModelConfiguration {
     ComputeUnits computeUnits = ComputeUnits::all;
+    // Worker threads for runtimes that compute on the CPU; 0 leaves the choice to the runtime.
+    int threadCount = 0;
 };
 
 struct ModelError {
@@ -36,6 +43,12 @@ public:
     virtual ~ModelBackend() = default;
     virtual Result<FeatureMap, ModelError> predict(const FeatureMap& inputs) const = 0;
 };
+
+// A runtime answers nullopt for a "model.mil" that is not its own.
+using RuntimeLoader = std::function<std::optional<Result<std::shared_ptr<const ModelBackend>, ModelError>>(
+    const QString& modelFolder, const QByteArray& modelMil, const ModelConfiguration& configuration)>;
+// Adds a runtime; a second registration under the same name is ignored. Thread-safe.
+void registerRuntime(const QString& name, RuntimeLoader loader);
 } // namespace detail
 
 class CompiledModel {

@@ -1,0 +1,505 @@
+#include "platform/ml/torch/KokoroTorch.h"
+
+#include "platform/core/AtomicFile.h"
+#include "platform/ml/torch/KokoroNetworks.h"
+
+#include <ATen/CPUGeneratorImpl.h>
+#include <ATen/Parallel.h>
+#include <c10/core/InferenceMode.h>
+#include <torch/csrc/jit/serialization/pickle.h>
+
+#include <nlohmann/json.hpp>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <thread>
+
+namespace vz::ml::kokoro {
+
+using at::Tensor;
+using nlohmann::json;
+
+// --- configuration --------------------------------------------------------------------------------------
+
+namespace {
+
+template <typename T> void read(const json& object, const char* key, T& into)
+{
+    if (object.is_object() && object.contains(key))
+        into = object.at(key).get<T>();
+}
+
+} // namespace
+
+Result<KokoroConfig, ModelError> validateKokoroConfig(KokoroConfig c)
+{
+    const auto bad = [](const char* what) {
+        return fail(ModelError{QStringLiteral("Kokoro config.json: ") + QString::fromUtf8(what)});
+    };
+    for (int v :
+         {c.nToken, c.hiddenDim, c.styleDim, c.nLayer, c.maxDur, c.textKernelSize, c.albertHidden,
+          c.albertHeads, c.albertIntermediate, c.albertPositions, c.albertLayers, c.albertEmbedding,
+          c.decoderWidth, c.asrResWidth, c.upsampleInitialChannel, c.istftNFFT, c.istftHop, c.maxFrames})
+        if (v <= 0)
+            return bad("every width and count must be positive");
+    if (c.hiddenDim % 2 || c.albertHidden % c.albertHeads || c.istftNFFT % 2 || c.textKernelSize % 2 == 0)
+        return bad(
+            "hidden_dim and gen_istft_n_fft must be even, text_encoder_kernel_size odd, and the ALBERT width "
+            "a multiple of its heads");
+    if (c.upsampleRates.empty() || c.upsampleRates.size() != c.upsampleKernelSizes.size() ||
+        (c.upsampleInitialChannel >> c.upsampleRates.size()) < 1 || c.upsampleInitialChannel % 2 != 0)
+        return bad("upsample_rates and upsample_kernel_sizes must match the upsampling channels");
+    for (std::size_t i = 0; i < c.upsampleRates.size(); ++i)
+        if (c.upsampleRates[i] <= 0 || c.upsampleKernelSizes[i] < c.upsampleRates[i] ||
+            (c.upsampleKernelSizes[i] - c.upsampleRates[i]) % 2)
+            return bad("each upsample kernel must exceed its rate by an even amount");
+    if (c.resblockKernelSizes.empty() || c.resblockKernelSizes.size() != c.resblockDilations.size())
+        return bad("resblock_kernel_sizes and resblock_dilation_sizes must match");
+    for (std::size_t i = 0; i < c.resblockKernelSizes.size(); ++i)
+        if (c.resblockKernelSizes[i] % 2 == 0 || c.resblockDilations[i].empty())
+            return bad("resblock kernels must be odd, each with dilations");
+    return c;
+}
+
+Result<KokoroConfig, ModelError> parseKokoroConfig(const QByteArray& text)
+{
+    KokoroConfig c;
+    try {
+        const json j = json::parse(text.constData(), text.constData() + text.size());
+        if (!j.is_object())
+            return fail(ModelError{QStringLiteral("Kokoro config.json is not a JSON object")});
+        read(j, "n_token", c.nToken);
+        read(j, "hidden_dim", c.hiddenDim);
+        read(j, "style_dim", c.styleDim);
+        read(j, "n_layer", c.nLayer);
+        read(j, "max_dur", c.maxDur);
+        read(j, "text_encoder_kernel_size", c.textKernelSize);
+        read(j, "decoder_width", c.decoderWidth);
+        read(j, "asr_res_width", c.asrResWidth);
+        read(j, "max_frames", c.maxFrames);
+        if (j.contains("plbert")) {
+            const json& p = j.at("plbert");
+            read(p, "hidden_size", c.albertHidden);
+            read(p, "num_attention_heads", c.albertHeads);
+            read(p, "intermediate_size", c.albertIntermediate);
+            read(p, "max_position_embeddings", c.albertPositions);
+            read(p, "num_hidden_layers", c.albertLayers);
+            read(p, "embedding_size", c.albertEmbedding);
+        }
+        if (j.contains("istftnet")) {
+            const json& s = j.at("istftnet");
+            read(s, "upsample_rates", c.upsampleRates);
+            read(s, "upsample_kernel_sizes", c.upsampleKernelSizes);
+            read(s, "upsample_initial_channel", c.upsampleInitialChannel);
+            read(s, "resblock_kernel_sizes", c.resblockKernelSizes);
+            read(s, "resblock_dilation_sizes", c.resblockDilations);
+            read(s, "gen_istft_n_fft", c.istftNFFT);
+            read(s, "gen_istft_hop_size", c.istftHop);
+        }
+    } catch (const std::exception& e) {
+        return fail(
+            ModelError{QStringLiteral("Kokoro config.json is malformed: ") + QString::fromUtf8(e.what())});
+    }
+    return validateKokoroConfig(c);
+}
+
+int physicalCoreCount()
+{
+    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+    std::set<std::pair<QString, QString>> cores;
+    if (cpuinfo.open(QIODevice::ReadOnly)) {
+        QString physical;
+        for (const QByteArray& line : cpuinfo.readAll().split('\n')) {
+            const QString text = QString::fromLatin1(line);
+            const QString value = text.section(QLatin1Char(':'), 1).trimmed();
+            if (text.startsWith(QLatin1String("physical id")))
+                physical = value;
+            else if (text.startsWith(QLatin1String("core id")))
+                cores.emplace(physical, value);
+        }
+    }
+    if (!cores.empty())
+        return int(cores.size());
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// --- the runtime ----------------------------------------------------------------------------------------
+
+namespace {
+
+bool readWhole(const QString& path, std::vector<char>& bytes)
+{
+    std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    const std::streamsize size = in.tellg();
+    if (size < 0)
+        return false;
+    bytes.resize(std::size_t(size));
+    in.seekg(0);
+    return bool(in.read(bytes.data(), size));
+}
+
+const MLMultiArray* findInput(const FeatureMap& inputs, const char* name)
+{
+    const auto it = inputs.find(QString::fromLatin1(name));
+    return it == inputs.end() || !it->second.isValid() ? nullptr : &it->second;
+}
+
+ModelError inputError(const char* part, const char* name, const QString& what)
+{
+    return ModelError{
+        QStringLiteral("Kokoro %1: input \"%2\" %3").arg(QLatin1String(part), QLatin1String(name), what)};
+}
+
+// Float tensor of an array's elements with the given shape (half and integer arrays converted).
+Tensor floatTensor(const MLMultiArray& array, std::vector<std::int64_t> shape)
+{
+    if (const float* f = array.float32Data())
+        return at::from_blob(const_cast<float*>(f), shape, at::kFloat).clone();
+    Tensor t = at::empty(shape, at::kFloat);
+    float* out = t.data_ptr<float>();
+    for (qint64 i = 0; i < array.count(); ++i)
+        out[i] = float(array.value(i));
+    return t;
+}
+
+MLMultiArray toArray(const Tensor& tensor)
+{
+    const Tensor t = tensor.to(at::kFloat).contiguous();
+    MLMultiArray array(std::vector<qint64>(t.sizes().begin(), t.sizes().end()), ElementType::float32);
+    std::memcpy(array.data(), t.data_ptr<float>(), std::size_t(t.numel()) * sizeof(float));
+    return array;
+}
+
+class FrontendModel final : public detail::ModelBackend {
+public:
+    FrontendModel(KokoroConfig config, KokoroFrontendNet net)
+        : m_config(std::move(config)), m_net(std::move(net))
+    {
+    }
+
+    Result<FeatureMap, ModelError> predict(const FeatureMap& inputs) const override
+    {
+        const KokoroConfig& c = m_config;
+        const MLMultiArray* ids = findInput(inputs, "input_ids");
+        if (!ids || !ids->int32Data())
+            return fail(inputError("frontend", "input_ids", QStringLiteral("must be 32-bit integers")));
+        const qint64 n = ids->count();
+        if (n < 1 || n > c.albertPositions)
+            return fail(inputError(
+                "frontend", "input_ids",
+                QStringLiteral("holds %1 tokens; 1 to %2 are accepted").arg(n).arg(c.albertPositions)));
+        std::vector<std::int64_t> idValues(static_cast<std::size_t>(n));
+        for (qint64 i = 0; i < n; ++i) {
+            const std::int32_t id = ids->int32Data()[i];
+            if (id < 0 || id >= c.nToken)
+                return fail(inputError("frontend", "input_ids",
+                                       QStringLiteral("holds the unknown token id %1").arg(id)));
+            idValues[std::size_t(i)] = id;
+        }
+        const MLMultiArray* style = findInput(inputs, "ref_s");
+        if (!style || style->count() < c.styleLength())
+            return fail(
+                inputError("frontend", "ref_s", QStringLiteral("needs %1 values").arg(c.styleLength())));
+        const MLMultiArray* speedArray = findInput(inputs, "speed");
+        const double speed = speedArray && speedArray->count() >= 1 ? speedArray->value(0) : 0.0;
+        if (!(speed > 0.0) || !std::isfinite(speed))
+            return fail(inputError("frontend", "speed", QStringLiteral("must be a positive number")));
+        const MLMultiArray* phases = findInput(inputs, "random_phases");
+        if (!phases || phases->count() != 9)
+            return fail(inputError("frontend", "random_phases", QStringLiteral("needs 9 values")));
+        // The excitation noise is seeded from the phases: the same inputs give the same audio, and
+        // the engine's fresh phases give fresh noise.
+        std::uint64_t seed = 1469598103934665603ull;
+        for (qint64 i = 0; i < 9; ++i) {
+            const float v = float(phases->value(i));
+            std::uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            seed = (seed ^ bits) * 1099511628211ull;
+        }
+
+        c10::InferenceMode guard;
+        const Tensor styleTensor = floatTensor(*style, {1, style->count()}).slice(1, 0, c.styleLength());
+        const Tensor idTensor = at::from_blob(idValues.data(), {n}, at::kLong).clone();
+        auto result = m_net.run(idTensor, styleTensor, speed, at::make_generator<at::CPUGeneratorImpl>(seed));
+        if (!result)
+            return fail(result.error());
+        FeatureMap out;
+        out[QStringLiteral("pred_dur_clamped")] = toArray(result->durations.view({1, n}));
+        out[QStringLiteral("audio_length_samples")] = MLMultiArray::fromInt32(
+            {1}, {std::int32_t(std::min<long long>(result->frames * c.samplesPerFrame(), INT32_MAX))});
+        out[QStringLiteral("asr")] = toArray(result->asr);
+        out[QStringLiteral("F0_pred")] = toArray(result->f0);
+        out[QStringLiteral("N_pred")] = toArray(result->n);
+        out[QStringLiteral("har")] = toArray(result->har);
+        return out;
+    }
+
+private:
+    KokoroConfig m_config;
+    KokoroFrontendNet m_net;
+};
+
+class BackendModel final : public detail::ModelBackend {
+public:
+    BackendModel(KokoroConfig config, KokoroBackendNet net)
+        : m_config(std::move(config)), m_net(std::move(net))
+    {
+    }
+
+    Result<FeatureMap, ModelError> predict(const FeatureMap& inputs) const override
+    {
+        const KokoroConfig& c = m_config;
+        const MLMultiArray* asr = findInput(inputs, "asr");
+        if (!asr || asr->count() < c.hiddenDim || asr->count() % c.hiddenDim)
+            return fail(inputError("backend", "asr",
+                                   QStringLiteral("must hold %1 values per frame").arg(c.hiddenDim)));
+        const qint64 frames = asr->count() / c.hiddenDim;
+        if (frames > c.maxFrames)
+            return fail(inputError(
+                "backend", "asr",
+                QStringLiteral("spans %1 frames, more than the limit of %2").arg(frames).arg(c.maxFrames)));
+        const qint64 sourceFrames = frames * c.samplesPerFrame() / c.istftHop + 1;
+        struct Want {
+            const char* name;
+            qint64 count;
+        };
+        for (const Want& w : {Want{"F0_pred", 2 * frames}, Want{"N_pred", 2 * frames},
+                              Want{"har", (c.istftNFFT + 2) * sourceFrames}, Want{"s_content", -1}}) {
+            const MLMultiArray* a = findInput(inputs, w.name);
+            if (!a || (w.count >= 0 && a->count() != w.count) || (w.count < 0 && a->count() < c.styleDim))
+                return fail(inputError(
+                    "backend", w.name,
+                    QStringLiteral("is missing or does not match %1 frames of \"asr\"").arg(frames)));
+        }
+        c10::InferenceMode guard;
+        const Tensor style =
+            floatTensor(*findInput(inputs, "s_content"), {1, findInput(inputs, "s_content")->count()})
+                .slice(1, 0, c.styleDim);
+        auto audio =
+            m_net.run(floatTensor(*asr, {1, c.hiddenDim, frames}),
+                      floatTensor(*findInput(inputs, "F0_pred"), {1, 2 * frames}),
+                      floatTensor(*findInput(inputs, "N_pred"), {1, 2 * frames}),
+                      floatTensor(*findInput(inputs, "har"), {1, c.istftNFFT + 2, sourceFrames}), style);
+        if (!audio)
+            return fail(audio.error());
+        FeatureMap out;
+        out[QStringLiteral("audio")] = toArray(audio.value());
+        return out;
+    }
+
+private:
+    KokoroConfig m_config;
+    KokoroBackendNet m_net;
+};
+
+std::optional<Result<std::shared_ptr<const detail::ModelBackend>, ModelError>>
+loadTorchModel(const QString& folder, const QByteArray& modelMil, const ModelConfiguration& configuration)
+{
+    const QList<QByteArray> words = modelMil.split('\n').value(0).simplified().split(' ');
+    if (words.value(0) != torchModelMarker)
+        return std::nullopt;
+    const QByteArray partName = words.value(1);
+    if (partName != "frontend" && partName != "backend")
+        return fail(ModelError{QStringLiteral("model.mil in ") + folder +
+                               QStringLiteral(" names neither the Kokoro frontend nor the backend")});
+    const Part part = partName == "frontend" ? Part::frontend : Part::backend;
+    const QDir dir(folder);
+
+    KokoroConfig config;
+    QFile configFile(dir.filePath(QString::fromLatin1(configFileName)));
+    if (configFile.exists()) {
+        if (!configFile.open(QIODevice::ReadOnly))
+            return fail(ModelError{QStringLiteral("Kokoro config.json is unreadable in ") + folder});
+        auto parsed = parseKokoroConfig(configFile.readAll());
+        if (!parsed)
+            return fail(parsed.error());
+        config = parsed.value();
+    }
+
+    int threads = configuration.threadCount;
+    if (threads <= 0)
+        threads = qEnvironmentVariableIntValue("VEVOZOZU_KOKORO_THREADS");
+    if (threads <= 0)
+        threads = physicalCoreCount();
+    at::set_num_threads(threads);
+
+    const QString weightsPath = dir.filePath(QString::fromLatin1(weightsFileName));
+    std::vector<char> bytes;
+    if (!readWhole(weightsPath, bytes))
+        return fail(ModelError{QStringLiteral("Kokoro weights are missing or unreadable: ") + weightsPath});
+    c10::InferenceMode guard;
+    auto weights = readCheckpoint(bytes, config, part, weightsPath);
+    if (!weights)
+        return fail(weights.error());
+    std::vector<char>().swap(bytes);
+    try {
+        if (part == Part::frontend)
+            return std::shared_ptr<const detail::ModelBackend>(
+                std::make_shared<FrontendModel>(config, KokoroFrontendNet(config, weights.value())));
+        return std::shared_ptr<const detail::ModelBackend>(
+            std::make_shared<BackendModel>(config, KokoroBackendNet(config, weights.value())));
+    } catch (const std::exception& e) {
+        return fail(ModelError{QStringLiteral("Kokoro weights could not be prepared: ") +
+                               QString::fromUtf8(e.what()).section(QLatin1Char('\n'), 0, 0)});
+    }
+}
+
+} // namespace
+
+void installKokoroTorchRuntime()
+{
+    detail::registerRuntime(QStringLiteral("kokoro-torch"), &loadTorchModel);
+}
+
+// --- the payload step -----------------------------------------------------------------------------------
+
+namespace {
+
+ModelError payloadError(const QString& what)
+{
+    return ModelError{QStringLiteral("Kokoro payload: ") + what};
+}
+
+bool writeJson(const QString& path, const json& value, QString* error)
+{
+    return writeFileAtomically(path, QByteArray::fromStdString(value.dump(2) + "\n"), error);
+}
+
+} // namespace
+
+Result<QStringList, ModelError> buildKokoroPayload(const QString& weightsFolder, const QString& payloadFolder)
+{
+    const QDir source(weightsFolder);
+    const QString checkpointPath = source.filePath(QStringLiteral("kokoro-v1_0.pth"));
+    QFile configFile(source.filePath(QString::fromLatin1(configFileName)));
+    if (!configFile.open(QIODevice::ReadOnly))
+        return fail(payloadError(QStringLiteral("config.json is missing from ") + weightsFolder));
+    const QByteArray configText = configFile.readAll();
+    auto config = parseKokoroConfig(configText);
+    if (!config)
+        return fail(config.error());
+    json vocab;
+    try {
+        const json j = json::parse(configText.constData(), configText.constData() + configText.size());
+        if (!j.contains("vocab") || !j.at("vocab").is_object() || j.at("vocab").empty())
+            return fail(payloadError(QStringLiteral("config.json has no \"vocab\" mapping")));
+        for (const auto& [symbol, id] : j.at("vocab").items()) {
+            if (!id.is_number_integer() || id.get<long long>() <= 0 || id.get<long long>() >= config->nToken)
+                return fail(payloadError(QStringLiteral("config.json maps a symbol to an id outside 1…%1")
+                                             .arg(config->nToken - 1)));
+            vocab[symbol] = id;
+        }
+    } catch (const std::exception& e) {
+        return fail(payloadError(QStringLiteral("config.json is malformed: ") + QString::fromUtf8(e.what())));
+    }
+
+    std::vector<char> bytes;
+    if (!readWhole(checkpointPath, bytes))
+        return fail(
+            payloadError(QStringLiteral("kokoro-v1_0.pth is missing or unreadable in ") + weightsFolder));
+    c10::InferenceMode guard;
+    auto weights = readCheckpoint(bytes, config.value(), Part::all, checkpointPath);
+    if (!weights)
+        return fail(weights.error());
+    std::vector<char>().swap(bytes);
+
+    // Voices: [510, 1, 256] float32 each, row r for r ≥ 1 under key r, row 0 as the generic vector.
+    const QStringList voiceFiles = QDir(source.filePath(QStringLiteral("voices")))
+                                       .entryList({QStringLiteral("*.pt")}, QDir::Files, QDir::Name);
+    if (voiceFiles.isEmpty())
+        return fail(payloadError(QStringLiteral("no voices/*.pt in ") + weightsFolder));
+    std::vector<std::pair<QString, QByteArray>> packs;
+    for (const QString& file : voiceFiles) {
+        const QString path = source.filePath(QStringLiteral("voices/") + file);
+        std::vector<char> voiceBytes;
+        if (!readWhole(path, voiceBytes))
+            return fail(payloadError(QStringLiteral("cannot read ") + path));
+        Tensor t;
+        try {
+            const c10::IValue value = torch::jit::pickle_load(voiceBytes);
+            if (value.isTensor())
+                t = value.toTensor();
+        } catch (const std::exception& e) {
+            return fail(payloadError(path + QStringLiteral(" could not be read: ") +
+                                     QString::fromUtf8(e.what()).section(QLatin1Char('\n'), 0, 0)));
+        }
+        const std::int64_t d = config->styleLength();
+        if (!t.defined() || t.scalar_type() != at::kFloat || t.dim() != 3 || t.size(0) != 510 ||
+            t.size(1) != 1 || t.size(2) != d)
+            return fail(
+                payloadError(path + QStringLiteral(" is not a float32 tensor of shape [510, 1, %1]").arg(d)));
+        t = t.contiguous();
+        const float* rows = t.data_ptr<float>();
+        QByteArray pack;
+        const auto put16 = [&](quint16 v) {
+            char b[2];
+            qToLittleEndian(v, b);
+            pack.append(b, 2);
+        };
+        put16(quint16(t.size(0)));
+        put16(quint16(d));
+        for (std::int64_t r = 0; r < t.size(0); ++r) {
+            put16(quint16(r));
+            for (std::int64_t k = 0; k < d; ++k) {
+                char b[4];
+                qToLittleEndian(rows[r * d + k], b);
+                pack.append(b, 4);
+            }
+        }
+        packs.emplace_back(QFileInfo(file).completeBaseName(), pack);
+    }
+
+    // Everything checked: now the payload is rewritten.
+    const QDir payload(payloadFolder);
+    QString error;
+    for (const auto& [folderName, part] : {std::pair{"kokoro_frontend.mlmodelc", Part::frontend},
+                                           std::pair{"kokoro_backend.mlmodelc", Part::backend}}) {
+        const QString folder = payload.filePath(QString::fromLatin1(folderName));
+        QDir(folder).removeRecursively();
+        if (!QDir().mkpath(folder))
+            return fail(payloadError(QStringLiteral("cannot create ") + folder));
+        Weights partWeights;
+        for (const auto& [key, tensor] : weights.value())
+            if (partOwns(part, key))
+                partWeights[key] = tensor;
+        const std::vector<char> checkpoint = writeCheckpoint(partWeights);
+        const QByteArray mil =
+            QByteArray(torchModelMarker) + (part == Part::frontend ? " frontend\n" : " backend\n");
+        if (!writeFileAtomically(QDir(folder).filePath(QString::fromLatin1(weightsFileName)),
+                                 QByteArray::fromRawData(checkpoint.data(), qsizetype(checkpoint.size())),
+                                 &error) ||
+            !writeFileAtomically(QDir(folder).filePath(QString::fromLatin1(configFileName)), configText,
+                                 &error) ||
+            !writeFileAtomically(QDir(folder).filePath(QStringLiteral("model.mil")), mil, &error))
+            return fail(payloadError(error));
+    }
+    const QDir voices(payload.filePath(QStringLiteral("voices")));
+    QDir().mkpath(voices.path());
+    for (const QString& old :
+         voices.entryList({QStringLiteral("*.bin"), QStringLiteral("*.json")}, QDir::Files))
+        QFile::remove(voices.filePath(old));
+    json catalogue{{"schemaVersion", 1}, {"runtimeVersion", "0.11.2"}, {"voices", json::array()}};
+    QStringList names;
+    for (const auto& [name, pack] : packs) {
+        if (!writeFileAtomically(voices.filePath(name + QStringLiteral(".bin")), pack, &error))
+            return fail(payloadError(error));
+        catalogue["voices"].push_back({{"voiceID", name.toStdString()},
+                                       {"assetRelativePath", "voices/" + name.toStdString() + ".bin"}});
+        names << name;
+    }
+    if (!writeJson(payload.filePath(QStringLiteral("voice-catalog.json")), catalogue, &error) ||
+        !writeJson(payload.filePath(QStringLiteral("vocab_index.json")), json{{"vocab", vocab}}, &error))
+        return fail(payloadError(error));
+    return names;
+}
+
+} // namespace vz::ml::kokoro

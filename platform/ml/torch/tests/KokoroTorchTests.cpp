@@ -1,0 +1,449 @@
+// The Kokoro networks on a tiny configuration: synthetic checkpoints written under the public key
+// names, loaded through the real loader and run through CompiledModel.
+#include "platform/ml/CompiledModel.h"
+#include "platform/ml/torch/KokoroNetworks.h"
+#include "platform/ml/torch/KokoroTorch.h"
+
+#include <ATen/CPUGeneratorImpl.h>
+#include <c10/core/InferenceMode.h>
+#include <torch/csrc/jit/serialization/pickle.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+
+using namespace vz;
+using namespace vz::ml;
+using namespace vz::ml::kokoro;
+
+namespace {
+
+const char* tinyConfigJson = R"({
+  "hidden_dim": 16, "style_dim": 8, "decoder_width": 32, "asr_res_width": 8, "max_frames": 400,
+  "plbert": {"hidden_size": 16, "num_attention_heads": 2, "intermediate_size": 32,
+             "max_position_embeddings": 64, "num_hidden_layers": 2, "embedding_size": 8},
+  "istftnet": {"upsample_initial_channel": 16},
+  "vocab": {"a": 43, "b": 44, " ": 16, ".": 4}
+})";
+
+KokoroConfig tinyConfig(const char* text = tinyConfigJson)
+{
+    auto c = parseKokoroConfig(QByteArray(text));
+    EXPECT_TRUE(c.ok());
+    return c.value();
+}
+
+// Random weights at a scale that keeps activations tame; durations near four frames a token.
+Weights syntheticWeights(const KokoroConfig& config, std::uint64_t seed = 7)
+{
+    c10::InferenceMode guard;
+    auto gen = at::make_generator<at::CPUGeneratorImpl>(seed);
+    Weights w;
+    for (const auto& [key, shape] : checkpointShapes(config)) {
+        at::Tensor t = at::randn(shape, gen, at::kFloat) * 0.2;
+        const bool norm = key.find("LayerNorm.weight") != std::string::npos ||
+                          key.find("layer_norm.weight") != std::string::npos || key.ends_with(".gamma");
+        if (norm || key.find(".alpha") != std::string::npos)
+            t = at::ones(shape, at::kFloat);
+        else if (key.ends_with(".weight_g"))
+            t = t.abs() + 0.5;
+        else if (key == "predictor.duration_proj.linear_layer.bias")
+            t = at::full(shape, -2.5, at::kFloat);
+        w[key] = t;
+    }
+    return w;
+}
+
+void writeBytes(const QString& path, const std::vector<char>& bytes)
+{
+    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+// Writes <dir>/front and <dir>/back, each with the full checkpoint.
+void writeModels(const QString& dir, const std::vector<char>& checkpoint, const char* config = tinyConfigJson)
+{
+    for (const char* part : {"frontend", "backend"}) {
+        const QString folder = dir + (QByteArray(part) == "frontend" ? "/front" : "/back");
+        QDir().mkpath(folder);
+        writeText(folder + "/model.mil", QByteArray(torchModelMarker) + " " + part + "\n");
+        writeText(folder + "/config.json", config);
+        writeBytes(folder + "/weights.pth", checkpoint);
+    }
+}
+
+FeatureMap frontendInputs(const std::vector<std::int32_t>& ids, float speed, float phase = 1.0f)
+{
+    const qint64 n = qint64(ids.size());
+    std::vector<float> style(256);
+    for (std::size_t i = 0; i < style.size(); ++i)
+        style[i] = float(std::sin(0.37 * double(i)));
+    std::vector<float> phases(9);
+    for (int i = 0; i < 9; ++i)
+        phases[std::size_t(i)] = std::fmod(phase * float(i + 1), 6.28f);
+    return {{"input_ids", MLMultiArray::fromInt32({1, n}, ids)},
+            {"attention_mask", MLMultiArray::fromInt32({1, n}, std::vector<std::int32_t>(ids.size(), 1))},
+            {"ref_s", MLMultiArray::fromFloat32({1, 256}, style)},
+            {"speed", MLMultiArray::fromFloat32({1}, {speed})},
+            {"random_phases", MLMultiArray::fromFloat32({1, 9}, phases)}};
+}
+
+FeatureMap backendInputs(const FeatureMap& front)
+{
+    std::vector<float> content(128);
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = float(std::cos(0.21 * double(i)));
+    return {{"asr", front.at("asr")},
+            {"F0_pred", front.at("F0_pred")},
+            {"N_pred", front.at("N_pred")},
+            {"har", front.at("har")},
+            {"s_content", MLMultiArray::fromFloat32({1, 128}, content)}};
+}
+
+std::vector<std::int64_t> durationsOf(const FeatureMap& front)
+{
+    std::vector<std::int64_t> d;
+    const MLMultiArray& a = front.at("pred_dur_clamped");
+    for (qint64 i = 0; i < a.count(); ++i)
+        d.push_back(std::int64_t(a.value(i)));
+    return d;
+}
+
+bool sameValues(const MLMultiArray& a, const MLMultiArray& b)
+{
+    return a.shape() == b.shape() && a.count() == b.count() &&
+           std::memcmp(a.data(), b.data(), std::size_t(a.count()) * 4) == 0;
+}
+
+double maxDifference(const MLMultiArray& a, const MLMultiArray& b)
+{
+    double m = a.count() == b.count() ? 0.0 : INFINITY;
+    for (qint64 i = 0; i < a.count() && i < b.count(); ++i)
+        m = std::max(m, std::abs(a.value(i) - b.value(i)));
+    return m;
+}
+
+const std::vector<std::int32_t> sentence{0, 43, 44, 16, 43, 4, 0};
+
+class KokoroTorch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        installKokoroTorchRuntime();
+        ASSERT_TRUE(dir.isValid());
+    }
+    std::pair<CompiledModel, CompiledModel> loadModels(const std::vector<char>& checkpoint,
+                                                       const char* config = tinyConfigJson)
+    {
+        writeModels(dir.path(), checkpoint, config);
+        auto front = CompiledModel::load(dir.path() + "/front", {ComputeUnits::cpuOnly, 1});
+        auto back = CompiledModel::load(dir.path() + "/back", {ComputeUnits::cpuOnly, 1});
+        EXPECT_TRUE(front.ok()) << (front.ok() ? "" : qPrintable(front.error().message));
+        EXPECT_TRUE(back.ok()) << (back.ok() ? "" : qPrintable(back.error().message));
+        return {std::move(front.value()), std::move(back.value())};
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST(KokoroInventory, PublicWidthsGiveThePublicCheckpoint)
+{
+    const TensorShapes shapes = checkpointShapes(KokoroConfig{});
+    EXPECT_EQ(shapes.size(), 548u);
+    std::map<std::string, int> perSection;
+    long long parameters = 0;
+    for (const auto& [key, shape] : shapes) {
+        ++perSection[key.substr(0, key.find('.'))];
+        long long n = 1;
+        for (auto d : shape)
+            n *= d;
+        parameters += n;
+    }
+    EXPECT_EQ(parameters, 81763410);
+    EXPECT_EQ(
+        perSection,
+        (std::map<std::string, int>{
+            {"bert", 25}, {"bert_encoder", 2}, {"predictor", 122}, {"text_encoder", 24}, {"decoder", 375}}));
+    EXPECT_EQ(KokoroConfig{}.samplesPerFrame(), 600);
+}
+
+TEST_F(KokoroTorch, FrontendAndBackendShapesAndSixHundredSamplesPerFrame)
+{
+    const KokoroConfig config = tinyConfig();
+    auto [front, back] = loadModels(writeCheckpoint(syntheticWeights(config)));
+    auto f = front.predict(frontendInputs(sentence, 1.0f));
+    ASSERT_TRUE(f.ok()) << qPrintable(f.error().message);
+    const auto durations = durationsOf(f.value());
+    ASSERT_EQ(durations.size(), sentence.size());
+    std::int64_t frames = 0;
+    for (auto d : durations) {
+        EXPECT_GE(d, 1);
+        EXPECT_LE(d, 50);
+        frames += d;
+    }
+    EXPECT_GT(frames, std::int64_t(sentence.size())); // the durations are really predicted
+    EXPECT_EQ(f->at("audio_length_samples").value(0), 600.0 * double(frames));
+    EXPECT_EQ(f->at("asr").shape(), (std::vector<qint64>{1, 16, frames}));
+    EXPECT_EQ(f->at("F0_pred").shape(), (std::vector<qint64>{1, 2 * frames}));
+    EXPECT_EQ(f->at("N_pred").shape(), (std::vector<qint64>{1, 2 * frames}));
+    EXPECT_EQ(f->at("har").shape(), (std::vector<qint64>{1, 22, 120 * frames + 1}));
+
+    auto b = back.predict(backendInputs(f.value()));
+    ASSERT_TRUE(b.ok()) << qPrintable(b.error().message);
+    const MLMultiArray& audio = b->at("audio");
+    EXPECT_EQ(audio.shape(), (std::vector<qint64>{1, 1, 600 * frames}));
+    double energy = 0;
+    for (qint64 i = 0; i < audio.count(); ++i) {
+        ASSERT_TRUE(std::isfinite(audio.value(i))) << i;
+        energy += audio.value(i) * audio.value(i);
+    }
+    EXPECT_GT(energy, 0.0);
+}
+
+TEST_F(KokoroTorch, SameInputsSameOutputsAndFreshPhasesFreshNoise)
+{
+    auto [front, back] = loadModels(writeCheckpoint(syntheticWeights(tinyConfig())));
+    auto a = front.predict(frontendInputs(sentence, 1.0f, 1.0f));
+    auto again = front.predict(frontendInputs(sentence, 1.0f, 1.0f));
+    auto other = front.predict(frontendInputs(sentence, 1.0f, 2.5f));
+    ASSERT_TRUE(a.ok() && again.ok() && other.ok());
+    for (const char* name : {"pred_dur_clamped", "asr", "F0_pred", "N_pred", "har"})
+        EXPECT_TRUE(sameValues(a->at(name), again->at(name))) << name;
+    EXPECT_TRUE(sameValues(a->at("pred_dur_clamped"), other->at("pred_dur_clamped")));
+    EXPECT_TRUE(sameValues(a->at("F0_pred"), other->at("F0_pred")));
+    EXPECT_FALSE(sameValues(a->at("har"), other->at("har"))); // the excitation noise
+    auto audio1 = back.predict(backendInputs(a.value()));
+    auto audio2 = back.predict(backendInputs(again.value()));
+    ASSERT_TRUE(audio1.ok() && audio2.ok());
+    EXPECT_TRUE(sameValues(audio1->at("audio"), audio2->at("audio")));
+}
+
+TEST_F(KokoroTorch, SpeedDividesTheDurations)
+{
+    auto [front, back] = loadModels(writeCheckpoint(syntheticWeights(tinyConfig())));
+    auto normal = front.predict(frontendInputs(sentence, 1.0f));
+    auto slow = front.predict(frontendInputs(sentence, 0.5f));
+    auto fast = front.predict(frontendInputs(sentence, 4.0f));
+    ASSERT_TRUE(normal.ok() && slow.ok() && fast.ok());
+    const auto d1 = durationsOf(normal.value()), dSlow = durationsOf(slow.value()),
+               dFast = durationsOf(fast.value());
+    std::int64_t total1 = 0, totalSlow = 0;
+    for (std::size_t i = 0; i < d1.size(); ++i) {
+        // round(2x) and 2·round(x) differ by at most one; the clamp at 1 keeps that.
+        EXPECT_LE(std::abs(dSlow[i] - 2 * d1[i]), 1) << i;
+        EXPECT_LE(dFast[i], std::max<std::int64_t>(1, (d1[i] + 3) / 4 + 1)) << i;
+        EXPECT_GE(dFast[i], 1);
+        total1 += d1[i];
+        totalSlow += dSlow[i];
+    }
+    EXPECT_GT(totalSlow, total1);
+    EXPECT_EQ(slow->at("audio_length_samples").value(0), 600.0 * double(totalSlow));
+    auto audio = back.predict(backendInputs(slow.value()));
+    ASSERT_TRUE(audio.ok());
+    EXPECT_EQ(audio->at("audio").count(), 600 * totalSlow);
+}
+
+TEST_F(KokoroTorch, WeightNormIsFoldedScaleFree)
+{
+    // W = g·v/‖v‖: scaling every v leaves both networks' outputs unchanged.
+    const KokoroConfig config = tinyConfig();
+    Weights weights = syntheticWeights(config);
+    auto [front, back] = loadModels(writeCheckpoint(weights));
+    for (auto& [key, tensor] : weights)
+        if (key.ends_with(".weight_v"))
+            tensor = tensor * 3.0;
+    QTemporaryDir scaledDir;
+    writeModels(scaledDir.path(), writeCheckpoint(weights));
+    auto scaledFront = CompiledModel::load(scaledDir.path() + "/front");
+    auto scaledBack = CompiledModel::load(scaledDir.path() + "/back");
+    ASSERT_TRUE(scaledFront.ok() && scaledBack.ok());
+    auto f = front.predict(frontendInputs(sentence, 1.0f));
+    auto g = scaledFront->predict(frontendInputs(sentence, 1.0f));
+    ASSERT_TRUE(f.ok() && g.ok());
+    ASSERT_TRUE(sameValues(f->at("pred_dur_clamped"), g->at("pred_dur_clamped")));
+    EXPECT_LT(maxDifference(f->at("F0_pred"), g->at("F0_pred")), 1e-3);
+    auto a = back.predict(backendInputs(f.value()));
+    auto b = scaledBack->predict(backendInputs(f.value()));
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_LT(maxDifference(a->at("audio"), b->at("audio")), 1e-3);
+}
+
+TEST_F(KokoroTorch, BadCheckpointsAreClearLoadErrors)
+{
+    const KokoroConfig config = tinyConfig();
+    const Weights good = syntheticWeights(config);
+    const std::vector<char> goodBytes = writeCheckpoint(good);
+    struct Case {
+        const char* name;
+        std::vector<char> bytes;
+        const char* frontMessage; // the frontend's error must contain this
+    };
+    Weights wrongShape = good;
+    wrongShape["predictor.lstm.weight_hh_l0"] = at::zeros({64, 9});
+    Weights missing = good;
+    missing.erase("bert.encoder.albert_layer_groups.0.albert_layers.0.ffn.bias");
+    Weights unexpected = good;
+    unexpected["text_encoder.extra.weight"] = at::zeros({1});
+    Weights integer = good;
+    integer["bert_encoder.bias"] = at::zeros({16}, at::kLong);
+    const std::string text = "this is not a checkpoint";
+    const std::vector<Case> cases{
+        {"truncated", std::vector<char>(goodBytes.begin(), goodBytes.begin() + long(goodBytes.size() / 2)),
+         "could not be read"},
+        {"not a zip", std::vector<char>(text.begin(), text.end()), "could not be read"},
+        {"empty", {}, "could not be read"},
+        {"wrong shape", writeCheckpoint(wrongShape),
+         "predictor.lstm.weight_hh_l0 has shape [64, 9], expected [32, 8]"},
+        {"missing", writeCheckpoint(missing),
+         "missing the tensor bert.encoder.albert_layer_groups.0.albert_layers.0.ffn.bias [32]"},
+        {"unexpected", writeCheckpoint(unexpected), "unexpected tensor text_encoder.extra.weight"},
+        {"integer", writeCheckpoint(integer), "bert_encoder.bias is not stored as float32"},
+        {"a bare tensor", torch::jit::pickle_save(at::zeros({3})), "is not a dict of state dicts"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir d;
+        writeModels(d.path(), c.bytes);
+        auto front = CompiledModel::load(d.path() + "/front");
+        ASSERT_FALSE(front.ok()) << c.name;
+        EXPECT_TRUE(front.error().message.contains(QString::fromUtf8(c.frontMessage)))
+            << c.name << ": " << qPrintable(front.error().message);
+        EXPECT_TRUE(front.error().message.contains(d.path() + "/front/weights.pth")) << c.name;
+    }
+    // Each part checks only its own tensors, so a backend checkpoint may lack the frontend's.
+    Weights backendOnly;
+    for (const auto& [key, t] : good)
+        if (partOwns(Part::backend, key))
+            backendOnly[key] = t;
+    writeModels(dir.path(), writeCheckpoint(backendOnly));
+    EXPECT_TRUE(CompiledModel::load(dir.path() + "/back").ok());
+    auto front = CompiledModel::load(dir.path() + "/front");
+    ASSERT_FALSE(front.ok());
+    EXPECT_TRUE(front.error().message.contains("missing the tensor bert.embeddings.word_embeddings.weight"));
+
+    writeText(dir.path() + "/back/model.mil", QByteArray(torchModelMarker) + " sideways\n");
+    EXPECT_FALSE(CompiledModel::load(dir.path() + "/back").ok());
+    writeText(dir.path() + "/back/config.json", "{\"hidden_dim\": -4}");
+    writeText(dir.path() + "/back/model.mil", QByteArray(torchModelMarker) + " backend\n");
+    auto badConfig = CompiledModel::load(dir.path() + "/back");
+    ASSERT_FALSE(badConfig.ok());
+    EXPECT_TRUE(badConfig.error().message.contains("config.json"));
+}
+
+TEST_F(KokoroTorch, FrameLimitAndBadInputsAreInferenceErrors)
+{
+    // max_frames 12: the sentence's ~25 frames are refused, with the bound named.
+    std::string config = tinyConfigJson;
+    config.replace(config.find("\"max_frames\": 400"), 17, "\"max_frames\": 12 ");
+    auto [front, back] =
+        loadModels(writeCheckpoint(syntheticWeights(tinyConfig(config.c_str()))), config.c_str());
+    auto tooLong = front.predict(frontendInputs(sentence, 0.5f));
+    ASSERT_FALSE(tooLong.ok());
+    EXPECT_TRUE(tooLong.error().message.contains("limit of 12")) << qPrintable(tooLong.error().message);
+
+    auto ok = front.predict(frontendInputs({0, 43, 0}, 1.0f));
+    ASSERT_TRUE(ok.ok()) << qPrintable(ok.error().message);
+
+    FeatureMap unknownId = frontendInputs({0, 178, 0}, 1.0f);
+    FeatureMap tooMany = frontendInputs(std::vector<std::int32_t>(65, 0), 1.0f);
+    FeatureMap noSpeed = frontendInputs(sentence, 0.0f);
+    FeatureMap shortStyle = frontendInputs(sentence, 1.0f);
+    shortStyle["ref_s"] = MLMultiArray::fromFloat32({1, 8}, std::vector<float>(8));
+    for (const FeatureMap* inputs : {&unknownId, &tooMany, &noSpeed, &shortStyle})
+        EXPECT_FALSE(front.predict(*inputs).ok());
+
+    FeatureMap mismatched = backendInputs(ok.value());
+    mismatched["F0_pred"] = MLMultiArray::fromFloat32({1, 3}, {100, 100, 100});
+    EXPECT_FALSE(back.predict(mismatched).ok());
+    FeatureMap tooManyFrames = backendInputs(ok.value());
+    tooManyFrames["asr"] = MLMultiArray({1, 16, 13}, ElementType::float32);
+    auto refused = back.predict(tooManyFrames);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().message.contains("limit of 12"));
+}
+
+TEST_F(KokoroTorch, PayloadStepLaysOutModelsVoicesCatalogueAndVocabulary)
+{
+    const KokoroConfig config = tinyConfig();
+    const QString weights = dir.path() + "/weights", payload = dir.path() + "/payload";
+    QDir().mkpath(weights + "/voices");
+    QDir().mkpath(payload + "/voices");
+    writeText(payload + "/voices/old_test_voice.bin", "old");
+    writeText(weights + "/config.json", tinyConfigJson);
+    writeBytes(weights + "/kokoro-v1_0.pth", writeCheckpoint(syntheticWeights(config)));
+    const at::Tensor pack = at::arange(510 * 16, at::kFloat).view({510, 1, 16});
+    writeBytes(weights + "/voices/af_test.pt", torch::jit::pickle_save(pack));
+    writeBytes(weights + "/voices/bm_other.pt", torch::jit::pickle_save(pack * 2));
+
+    auto built = buildKokoroPayload(weights, payload);
+    ASSERT_TRUE(built.ok()) << qPrintable(built.error().message);
+    EXPECT_EQ(built.value(), (QStringList{"af_test", "bm_other"}));
+    EXPECT_FALSE(QFile::exists(payload + "/voices/old_test_voice.bin"));
+
+    QFile bin(payload + "/voices/af_test.bin");
+    ASSERT_TRUE(bin.open(QIODevice::ReadOnly));
+    const QByteArray bytes = bin.readAll();
+    ASSERT_EQ(bytes.size(), 4 + 510 * (2 + 4 * 16));
+    const auto u16 = [&](int at) { return int(quint8(bytes[at])) | int(quint8(bytes[at + 1])) << 8; };
+    const auto f32 = [&](int at) {
+        float v;
+        std::memcpy(&v, bytes.constData() + at, 4);
+        return v;
+    };
+    EXPECT_EQ(u16(0), 510);
+    EXPECT_EQ(u16(2), 16);
+    const int entry = 2 + 4 * 16;
+    EXPECT_EQ(u16(4), 0);                            // row 0 as the generic vector
+    EXPECT_EQ(u16(4 + 7 * entry), 7);                // key r = row r
+    EXPECT_EQ(f32(4 + 7 * entry + 2), 7.0f * 16.0f); // row 7's first value
+
+    const auto catalogue = nlohmann::json::parse(QFile(payload + "/voice-catalog.json").exists()
+                                                     ? [&] {
+                                                           QFile f(payload + "/voice-catalog.json");
+                                                           f.open(QIODevice::ReadOnly);
+                                                           return f.readAll().toStdString();
+                                                       }()
+                                                     : std::string("null"));
+    EXPECT_EQ(catalogue["schemaVersion"], 1);
+    EXPECT_EQ(catalogue["runtimeVersion"], "0.11.2");
+    ASSERT_EQ(catalogue["voices"].size(), 2u);
+    EXPECT_EQ(catalogue["voices"][1]["voiceID"], "bm_other");
+    EXPECT_EQ(catalogue["voices"][1]["assetRelativePath"], "voices/bm_other.bin");
+    QFile vocabFile(payload + "/vocab_index.json");
+    ASSERT_TRUE(vocabFile.open(QIODevice::ReadOnly));
+    const auto vocab = nlohmann::json::parse(vocabFile.readAll().toStdString());
+    EXPECT_EQ(vocab["vocab"]["a"], 43);
+
+    // The split checkpoints load and run.
+    auto front = CompiledModel::load(payload + "/kokoro_frontend.mlmodelc");
+    auto back = CompiledModel::load(payload + "/kokoro_backend.mlmodelc");
+    ASSERT_TRUE(front.ok()) << qPrintable(front.error().message);
+    ASSERT_TRUE(back.ok()) << qPrintable(back.error().message);
+    auto f = front->predict(frontendInputs(sentence, 1.0f));
+    ASSERT_TRUE(f.ok());
+    EXPECT_TRUE(back->predict(backendInputs(f.value())).ok());
+    EXPECT_LT(QFileInfo(payload + "/kokoro_backend.mlmodelc/weights.pth").size(),
+              QFileInfo(weights + "/kokoro-v1_0.pth").size());
+
+    // A voice of the wrong size is refused before anything is rewritten.
+    writeBytes(weights + "/voices/zz_bad.pt", torch::jit::pickle_save(at::zeros({510, 1, 15})));
+    QFile::remove(payload + "/voice-catalog.json");
+    auto refused = buildKokoroPayload(weights, payload);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().message.contains("zz_bad.pt is not a float32 tensor of shape [510, 1, 16]"))
+        << qPrintable(refused.error().message);
+    EXPECT_FALSE(QFile::exists(payload + "/voice-catalog.json"));
+}
