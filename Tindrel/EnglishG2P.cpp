@@ -2,6 +2,7 @@
 
 #include "platform/nlp/PosLexTagger.h"
 #include "platform/unicode/Unicode.h"
+#include "Tindrel/detail/IntegerText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,24 +39,9 @@ const unicode::Regex& linkPattern()
     return pattern;
 }
 
-std::optional<qint64> parseFeatureInteger(const QString& s)
-{
-    qsizetype i = 0;
-    if (i < s.size() && (s.at(i) == u'+' || s.at(i) == u'-'))
-        ++i;
-    if (i == s.size())
-        return std::nullopt;
-    for (qsizetype j = i; j < s.size(); ++j)
-        if (s.at(j) < u'0' || s.at(j) > u'9')
-            return std::nullopt;
-    bool ok = false;
-    const qint64 v = s.toLongLong(&ok);
-    return ok ? std::optional<qint64>(v) : std::nullopt;
-}
-
 std::optional<EnglishG2P::PreprocessFeature::Value> classifyFeature(const QString& f)
 {
-    if (auto n = parseFeatureInteger(f))
+    if (auto n = detail::parseWholeInteger(f))
         return *n;
     if (f == u"0.5" || f == u"+0.5")
         return 0.5;

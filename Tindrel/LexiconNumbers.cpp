@@ -2,6 +2,7 @@
 #include "Tindrel/Lexicon.h"
 
 #include "platform/unicode/Unicode.h"
+#include "Tindrel/detail/IntegerText.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -27,22 +28,6 @@ bool isDigits(const QString& s)
         if (!isNumberChar(sc.value))
             return false;
     return true;
-}
-
-// Whole-string base-10 conversion: optional sign, ASCII digits, no overflow.
-std::optional<qint64> parseInteger(const QString& s)
-{
-    qsizetype i = 0;
-    if (i < s.size() && (s.at(i) == u'+' || s.at(i) == u'-'))
-        ++i;
-    if (i == s.size())
-        return std::nullopt;
-    for (qsizetype j = i; j < s.size(); ++j)
-        if (s.at(j) < u'0' || s.at(j) > u'9')
-            return std::nullopt;
-    bool ok = false;
-    const qint64 v = s.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(v) : std::nullopt;
 }
 
 // One reading collects (phonemes, rating) pairs.
@@ -176,10 +161,10 @@ Reading Lexicon::numberPhonemes(const QString& wordIn, const std::optional<QStri
     const bool knownCurrency = currency && currencyUnits().contains(*currency);
 
     if (!word.isEmpty() && isDigits(word) && ordinal) {
-        if (const auto n = parseInteger(word))
+        if (const auto n = detail::parseWholeInteger(word))
             reading.appendNumberWords(num2Words.toOrdinal(DecimalValue::fromInteger(*n)), true, true);
     } else if (reading.empty() && word.size() == 4 && !knownCurrency && isDigits(word)) {
-        if (const auto n = parseInteger(word))
+        if (const auto n = detail::parseWholeInteger(word))
             reading.appendNumberWords(num2Words.toYear(DecimalValue::fromInteger(*n)), true, true);
     } else if (!isHead && !word.contains(u'.')) {
         const QString num = QString(word).remove(u',');
@@ -199,8 +184,8 @@ Reading Lexicon::numberPhonemes(const QString& wordIn, const std::optional<QStri
         }
     } else if ((isHead || word.contains(u'.')) && knownCurrency && isCurrency(word)) {
         const QStringList parts = QString(word).remove(u',').split(u'.', Qt::SkipEmptyParts);
-        const qint64 whole = parts.size() > 0 ? parseInteger(parts[0]).value_or(0) : 0;
-        const qint64 fraction = parts.size() > 1 ? parseInteger(parts[1]).value_or(0) : 0;
+        const qint64 whole = parts.size() > 0 ? detail::parseWholeInteger(parts[0]).value_or(0) : 0;
+        const qint64 fraction = parts.size() > 1 ? detail::parseWholeInteger(parts[1]).value_or(0) : 0;
         const CurrencyUnit unit = currencyUnits().value(*currency);
         std::vector<std::pair<qint64, QString>> pairs = {{whole, unit.whole}, {fraction, unit.hundredth}};
         if (fraction == 0)
@@ -236,11 +221,11 @@ Reading Lexicon::numberPhonemes(const QString& wordIn, const std::optional<QStri
             }
         }
     } else if (!word.isEmpty() && isDigits(word)) {
-        if (const auto n = parseInteger(word))
+        if (const auto n = detail::parseWholeInteger(word))
             reading.appendNumberWords(num2Words.toWords(DecimalValue::fromInteger(*n)), true, true);
     } else {
         const QString plain = QString(word).remove(u',');
-        if (const auto n = parseInteger(plain)) {
+        if (const auto n = detail::parseWholeInteger(plain)) {
             const DecimalValue v = DecimalValue::fromInteger(*n);
             reading.appendNumberWords(ordinal ? num2Words.toOrdinal(v) : num2Words.toWords(v), true, true);
         }
