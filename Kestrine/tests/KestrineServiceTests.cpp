@@ -170,6 +170,15 @@ void waitForActive(TindrelXPCClient& client, qint64 count)
     });
 }
 
+// Starts one synthesis in the background; its result lands in *out.
+auto spawnSynthesis(TindrelXPCClient& client, const QUuid& id, const QString& text,
+                    Awaited<TindrelXPCSynthesisResult>* out)
+{
+    return spawn(
+        executor(),
+        capture(client.synthesize(id, text, QStringLiteral("af_sarah"), 1, QStringLiteral("en-US")), out));
+}
+
 } // namespace
 
 TEST(KestrineService, PrepareSynthesizeReleaseRetire)
@@ -299,10 +308,7 @@ TEST(KestrineService, CancelReachesTheRunningRequest)
     ASSERT_TRUE(await(client->prepare()).value);
     const QUuid id = QUuid::createUuid();
     Awaited<TindrelXPCSynthesisResult> spoken;
-    auto running =
-        spawn(executor(), capture(client->synthesize(id, QStringLiteral("Long words here"),
-                                                     QStringLiteral("af_sarah"), 1, QStringLiteral("en-US")),
-                                  &spoken));
+    auto running = spawnSynthesis(*client, id, QStringLiteral("Long words here"), &spoken);
     waitForActive(*client, 1);
     EXPECT_EQ(await(client->cancel(id)).value, true);
     runUntil([&] { return running.isDone(); });
@@ -319,15 +325,9 @@ TEST(KestrineService, ADuplicateIdentifierKeepsTheNewerRequestCancellable)
     const QUuid id = QUuid::createUuid();
     Awaited<TindrelXPCSynthesisResult> longer, shorter;
     // The newer request (20 words) replaces the entry of the older (one word), which finishes first.
-    auto first =
-        spawn(executor(), capture(client->synthesize(id, QStringLiteral("One"), QStringLiteral("af_sarah"), 1,
-                                                     QStringLiteral("en-US")),
-                                  &shorter));
+    auto first = spawnSynthesis(*client, id, QStringLiteral("One"), &shorter);
     waitForActive(*client, 1);
-    auto second =
-        spawn(executor(), capture(client->synthesize(id, QString(QStringLiteral("word ")).repeated(20),
-                                                     QStringLiteral("af_sarah"), 1, QStringLiteral("en-US")),
-                                  &longer));
+    auto second = spawnSynthesis(*client, id, QString(QStringLiteral("word ")).repeated(20), &longer);
     runUntil([&] { return first.isDone(); });
     EXPECT_TRUE(shorter.value) << errorText(shorter).toStdString();
     EXPECT_EQ(await(client->status()).value->activeRequestCount, 1);
@@ -343,10 +343,7 @@ TEST(KestrineService, AKilledServiceFailsTheCallAndClosesTheClient)
     auto client = fixture.client();
     ASSERT_TRUE(await(client->prepare()).value);
     Awaited<TindrelXPCSynthesisResult> spoken;
-    auto running =
-        spawn(executor(), capture(client->synthesize(QUuid::createUuid(), QStringLiteral("Never finished"),
-                                                     QStringLiteral("af_sarah"), 1, QStringLiteral("en-US")),
-                                  &spoken));
+    auto running = spawnSynthesis(*client, QUuid::createUuid(), QStringLiteral("Never finished"), &spoken);
     waitForActive(*client, 1);
     ::kill(pid_t(client->serviceProcessID()), SIGKILL);
     runUntil([&] { return running.isDone(); });
@@ -364,10 +361,7 @@ TEST(KestrineService, AClientThatLeavesMidSynthesisEndsTheService)
     ASSERT_TRUE(await(client->prepare()).value);
     const qint64 pid = client->serviceProcessID();
     Awaited<TindrelXPCSynthesisResult> spoken;
-    auto running =
-        spawn(executor(), capture(client->synthesize(QUuid::createUuid(), QStringLiteral("Left behind"),
-                                                     QStringLiteral("af_sarah"), 1, QStringLiteral("en-US")),
-                                  &spoken));
+    auto running = spawnSynthesis(*client, QUuid::createUuid(), QStringLiteral("Left behind"), &spoken);
     waitForActive(*client, 1);
     client->invalidate();
     runUntil([&] { return running.isDone(); });
@@ -411,10 +405,7 @@ TEST(KestrineService, RetireWithARequestInFlightEndsTheProcess)
     ASSERT_TRUE(await(client->prepare()).value);
     const qint64 pid = client->serviceProcessID();
     Awaited<TindrelXPCSynthesisResult> spoken;
-    auto running =
-        spawn(executor(), capture(client->synthesize(QUuid::createUuid(), QStringLiteral("Cut short"),
-                                                     QStringLiteral("af_sarah"), 1, QStringLiteral("en-US")),
-                                  &spoken));
+    auto running = spawnSynthesis(*client, QUuid::createUuid(), QStringLiteral("Cut short"), &spoken);
     waitForActive(*client, 1);
     ASSERT_TRUE(await(client->retire(QStringLiteral("interactive-runtime-retirement"))).value);
     runUntil([&] { return running.isDone(); });
