@@ -185,23 +185,24 @@ struct EndToEndRig {
     {
         QElapsedTimer wall;
         wall.start();
-        qint64 renderedNanoseconds = 0;
         const bool clocked = !output->isRealTime();
+        // The loop sleeps until an event arrives; the heartbeat bounds the sleep, and paces the
+        // rendering of a clocked output.
+        QTimer heartbeat;
+        heartbeat.start(clocked ? 1 : 100);
+        qint64 renderedNanoseconds = 0;
         while (!done()) {
             if (wall.elapsed() > timeoutSeconds * 1000)
                 return false;
-            // Blocks until an event arrives or a millisecond passes.
-            QEventLoop wait;
-            QTimer::singleShot(1, &wait, &QEventLoop::quit);
-            wait.exec();
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (!clocked)
                 continue;
+            const qint64 due = qint64(double(wall.nsecsElapsed()) * speed);
             if (!output->isStarted()) {
-                renderedNanoseconds = qint64(double(wall.nsecsElapsed()) * speed);
+                renderedNanoseconds = due;
                 continue;
             }
             const double rate = output->format().sampleRate;
-            const qint64 due = qint64(double(wall.nsecsElapsed()) * speed);
             const auto frames = std::uint64_t(std::max(0.0, double(due - renderedNanoseconds) * rate / 1e9));
             if (frames >= output->quantumFrames()) {
                 output->renderFrames(frames);
