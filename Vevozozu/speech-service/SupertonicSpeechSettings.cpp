@@ -1,5 +1,6 @@
 #include "Vevozozu/speech-service/SupertonicSpeechSettings.h"
 
+#include "Vevozozu/runtime-lifecycle/PreferenceNumbers.h"
 #include "platform/preferences/PreferenceStore.h"
 
 #include <algorithm>
@@ -19,14 +20,7 @@ SupertonicSpeechSettings SupertonicSpeechSettings::load(const PreferenceStore& s
 {
     if (!store.contains(preferenceKey))
         return {1.0};
-    if (auto number = store.doubleValue(preferenceKey))
-        return {clamped(*number)};
-    if (auto text = store.stringValue(preferenceKey)) {
-        bool ok = false;
-        const double parsed = text->toDouble(&ok);
-        return {clamped(ok ? parsed : 0)};
-    }
-    return {clamped(0)};
+    return {clamped(PreferenceNumbers::doubleValue(store, preferenceKey))};
 }
 
 nlohmann::json SupertonicSpeechSettings::toJson() const

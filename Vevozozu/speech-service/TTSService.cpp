@@ -59,14 +59,19 @@ TTSService::TTSService(Dependencies dependencies)
 {
     Q_ASSERT(m_executor);
     engineAdapterResolver = std::move(dependencies.engineAdapterResolver);
-    interactiveRuntimeEpochClock = dependencies.epochClock
-                                       ? std::move(dependencies.epochClock)
-                                       : std::make_shared<runtime::InteractiveRuntimeEpochClock>();
     interactiveRuntimeLifecycle = std::move(dependencies.runtimeLifecycle);
+    interactiveRuntimeEpochClock = dependencies.epochClock ? std::move(dependencies.epochClock)
+                                   : interactiveRuntimeLifecycle
+                                       ? interactiveRuntimeLifecycle->epochClock()
+                                       : std::make_shared<InteractiveRuntimeEpochClock>();
+    if (!interactiveRuntimeLifecycle)
+        interactiveRuntimeLifecycle =
+            std::make_shared<InteractiveRuntimeLifecycleTracker>(interactiveRuntimeEpochClock);
+    // One clock: the tracker's epoch test and the service's checks must see the same advances.
+    Q_ASSERT(interactiveRuntimeLifecycle->epochClock() == interactiveRuntimeEpochClock);
     interactiveRuntimeMemoryPressureProvider = std::move(dependencies.memoryPressureProvider);
     kokoroSpeechSettingsDefaults = std::move(dependencies.kokoroSpeechSettingsDefaults);
     engineCatalogBackendIDs = std::move(dependencies.engineCatalogBackendIDs);
-    pocketNativeSlotCount = dependencies.pocketNativeSlotCount;
     storage = std::move(dependencies.storage);
     nativeAssets = std::move(dependencies.nativeAssets);
     if (!interactiveRuntime)
