@@ -450,16 +450,18 @@ TEST(EngineAdapterResolver, FindsAnAdapterByItsOwnIdentifier)
 TEST(SupertonicSpeechSettings, LoadClampsAndCodingKeepsTheValue)
 {
     InMemoryPreferenceStore store;
-    EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier, 1.0);
+    EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier(), 1.0);
     const std::pair<double, double> cases[] = {{0.5, 0.7}, {0.7, 0.7}, {1.0, 1.0}, {1.3, 1.3}, {2.0, 1.3}};
     for (const auto& [stored, expected] : cases) {
         store.setDouble(SupertonicSpeechSettings::preferenceKey, stored);
-        EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier, expected) << stored;
+        EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier(), expected) << stored;
     }
     store.setString(SupertonicSpeechSettings::preferenceKey, "fast");
-    EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier, 0.7);
+    EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier(), 0.7);
     auto decoded = SupertonicSpeechSettings::fromJson(nlohmann::json{{"speed", 2.0}});
     ASSERT_TRUE(decoded.ok());
-    EXPECT_EQ(decoded->speedMultiplier, 2.0);
+    EXPECT_EQ(decoded->speedMultiplier(), 2.0);
+    const EngineSpeechSpeedSettings& asInterface = *decoded;
+    EXPECT_EQ(asInterface.speedMultiplierRange().upperBound, 1.3);
     EXPECT_EQ(decoded->toJson(), (nlohmann::json{{"speed", 2.0}}));
 }
