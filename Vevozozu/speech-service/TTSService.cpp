@@ -60,15 +60,11 @@ TTSService::TTSService(Dependencies dependencies)
     Q_ASSERT(m_executor);
     engineAdapterResolver = std::move(dependencies.engineAdapterResolver);
     interactiveRuntimeLifecycle = std::move(dependencies.runtimeLifecycle);
-    interactiveRuntimeEpochClock = dependencies.epochClock ? std::move(dependencies.epochClock)
-                                   : interactiveRuntimeLifecycle
-                                       ? interactiveRuntimeLifecycle->epochClock()
-                                       : std::make_shared<InteractiveRuntimeEpochClock>();
     if (!interactiveRuntimeLifecycle)
-        interactiveRuntimeLifecycle =
-            std::make_shared<InteractiveRuntimeLifecycleTracker>(interactiveRuntimeEpochClock);
-    // One clock: the tracker's epoch test and the service's checks must see the same advances.
-    Q_ASSERT(interactiveRuntimeLifecycle->epochClock() == interactiveRuntimeEpochClock);
+        interactiveRuntimeLifecycle = std::make_shared<InteractiveRuntimeLifecycleTracker>(
+            dependencies.epochClock ? std::move(dependencies.epochClock)
+                                    : std::make_shared<InteractiveRuntimeEpochClock>());
+    interactiveRuntimeEpochClock = interactiveRuntimeLifecycle->epochClock();
     interactiveRuntimeMemoryPressureProvider = std::move(dependencies.memoryPressureProvider);
     kokoroSpeechSettingsDefaults = std::move(dependencies.kokoroSpeechSettingsDefaults);
     engineCatalogBackendIDs = std::move(dependencies.engineCatalogBackendIDs);

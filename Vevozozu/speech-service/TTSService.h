@@ -135,10 +135,10 @@ public:
 
         // Engines and their runtime. The resolver starts as the production one (the Kestrine adapter).
         TTSEngineAdapterResolver engineAdapterResolver = TTSEngineAdapterResolver::production();
-        // Absent: the tracker's clock, or a new one at epoch 0.
-        std::shared_ptr<InteractiveRuntimeEpochClock> epochClock;
-        // Absent: a new tracker over the epoch clock. A given tracker must run on the same clock.
+        // The tracker, and the clock a new one is made over (absent: one at epoch 0). A given tracker
+        // brings its own clock, which the service then uses: the two must never disagree.
         std::shared_ptr<InteractiveRuntimeLifecycleTracker> runtimeLifecycle;
+        std::shared_ptr<InteractiveRuntimeEpochClock> epochClock;
         InteractiveRuntimeMemoryPressureProvider memoryPressureProvider =
             InteractiveRuntimeMemoryPressureProvider::system();
         std::shared_ptr<PreferenceStore> kokoroSpeechSettingsDefaults; // absent: the stored speed is 1.0
