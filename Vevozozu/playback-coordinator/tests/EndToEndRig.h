@@ -1,0 +1,253 @@
+#pragma once
+// A coordinator over the real speech service, the Kokoro adapter and a kestrine process with the
+// default payload, on a Qt event loop with a headless audio output. Shared by the end-to-end tests
+// and the time-to-first-audio bench. Build-tree paths come from KESTRINE_EXECUTABLE,
+// VZ_TEST_PAYLOAD_ROOT and VZ_APP_RESOURCE_ROOT.
+
+#include "Vevozozu/chunking/ReadNowMachineKey.h"
+#include "Vevozozu/chunking/ReadNowPlaybackPolicy.h"
+#include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
+#include "Vevozozu/playback-coordinator/TTSServiceSpeechSynthesizer.h"
+#include "Vevozozu/runtime-lifecycle/KokoroVoiceCatalog.h"
+#include "Vevozozu/runtime-lifecycle/TindrelXPCAdapter.h"
+#include "platform/async/Async.h"
+#include "platform/async/QtExecutor.h"
+#include "platform/audio/AudioOutputHeadless.h"
+#include "tindrel-native-support/KestrineIdentity.h"
+#include "tindrel-native-support/TindrelBundledAssets.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace vz::testing {
+
+inline QCoreApplication& endToEndApplication()
+{
+    static int argc = 1;
+    static char name[] = "vz_playback_end_to_end";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    return *app;
+}
+
+// Grants each runtime resource to one operation at a time and drops operations whose epoch moved
+// on: the rules the speech service relies on, until it runs on the runtime lifecycle's tracker.
+class SerialRuntimeTracker final : public runtime::InteractiveRuntimeLifecycleTracking {
+public:
+    explicit SerialRuntimeTracker(std::shared_ptr<runtime::InteractiveRuntimeEpochClock> clock)
+        : m_clock(std::move(clock))
+    {
+    }
+
+    Task<std::optional<runtime::InteractiveRuntimeOperationToken>>
+    beginExclusiveOperation(runtime::InteractiveRuntimeResourceSet resources,
+                            std::optional<runtime::InteractiveRuntimeEpoch> epoch, bool ignoresEpoch) override
+    {
+        while (busy(resources))
+            co_await m_freed.wait();
+        if (!ignoresEpoch && epoch && *epoch != m_clock->currentEpoch())
+            co_return std::nullopt;
+        co_return hold(resources);
+    }
+    Task<std::optional<runtime::InteractiveRuntimeAcquisition>>
+    acquire(QString, runtime::InteractiveRuntimeResourceSet resources, runtime::InteractiveRuntimeEpoch epoch,
+            bool) override
+    {
+        while (busy(resources))
+            co_await m_freed.wait();
+        if (epoch != m_clock->currentEpoch())
+            co_return std::nullopt;
+        co_return runtime::InteractiveRuntimeAcquisition{hold(resources), std::nullopt, std::nullopt};
+    }
+    void endOperation(const runtime::InteractiveRuntimeOperationToken& token,
+                      std::optional<runtime::InteractiveRuntimeResidency> residency,
+                      bool updatesResidency) override
+    {
+        m_held.erase(token.id);
+        if (updatesResidency)
+            m_resident = std::move(residency);
+        m_freed.resumeAll();
+    }
+    std::optional<runtime::InteractiveRuntimeResidency> activeResidency() const override
+    {
+        return m_resident;
+    }
+    bool hasRegisteredOperations() const override { return !m_held.empty(); }
+    void recordIdleResidency(std::optional<runtime::InteractiveRuntimeResidency> residency) override
+    {
+        m_resident = std::move(residency);
+    }
+
+private:
+    bool busy(const runtime::InteractiveRuntimeResourceSet& wanted) const
+    {
+        for (const auto& [id, resources] : m_held)
+            for (const auto& r : resources)
+                if (wanted.count(r))
+                    return true;
+        return false;
+    }
+    runtime::InteractiveRuntimeOperationToken hold(const runtime::InteractiveRuntimeResourceSet& resources)
+    {
+        runtime::InteractiveRuntimeOperationToken token{QUuid::createUuid(), resources};
+        m_held[token.id] = resources;
+        return token;
+    }
+
+    std::shared_ptr<runtime::InteractiveRuntimeEpochClock> m_clock;
+    std::map<QUuid, runtime::InteractiveRuntimeResourceSet> m_held;
+    WaiterList<> m_freed;
+    std::optional<runtime::InteractiveRuntimeResidency> m_resident;
+};
+
+struct EndToEndRig {
+    // A clocked output renders only in runUntil() and keeps every sample; a real-time one renders
+    // on its own thread at the pace of the wall clock.
+    explicit EndToEndRig(AudioOutputHeadless::Pacing pacing = AudioOutputHeadless::Pacing::clocked)
+    {
+        endToEndApplication();
+        qunsetenv(KestrineIdentity::engineScriptVariable().toLatin1().constData());
+        qputenv(KestrineIdentity::executableOverrideVariable().toLatin1().constData(), KESTRINE_EXECUTABLE);
+        qputenv(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData(),
+                VZ_TEST_PAYLOAD_ROOT);
+        loop = std::make_unique<QtExecutor>();
+
+        auto catalog =
+            KokoroVoiceCatalog::load(QDir(VZ_APP_RESOURCE_ROOT).filePath("TindrelVoiceCatalog.json"));
+        if (!catalog.ok())
+            qFatal("voice catalogue: %s", qPrintable(catalog.error()));
+        adapter = TindrelXPCAdapter::create(std::nullopt, &makeTindrelXPCClient,
+                                            std::make_shared<KokoroVoiceCatalog>(std::move(*catalog)));
+
+        auto out = std::make_unique<AudioOutputHeadless>(pacing);
+        out->setKeepsRenderedSamples(pacing == AudioOutputHeadless::Pacing::clocked);
+        output = out.get();
+        auto epochClock = std::make_shared<runtime::InteractiveRuntimeEpochClock>();
+        TTSService::Dependencies deps;
+        deps.executor = loop.get();
+        deps.audioOutput = std::move(out);
+        deps.engineAdapterResolver.tindrel = adapter;
+        deps.epochClock = epochClock;
+        deps.runtimeLifecycle = std::make_shared<SerialRuntimeTracker>(epochClock);
+        deps.storage.nativeGeneratedAudioRoot = dir.filePath("generated");
+        deps.storage.voicePreviewRoot = dir.filePath("previews");
+        service = std::make_shared<TTSService>(std::move(deps));
+
+        ReadNowPlaybackCoordinator::Dependencies d;
+        d.executor = loop.get();
+        d.ttsService = std::make_shared<TTSServiceSpeechSynthesizer>(service);
+        d.predictiveStore = profiles;
+        d.detailedDiagnosticsMemoryPressureProvider = [] { return SystemMemoryPressure::normal; };
+        d.pronunciationOverrideApplier = std::make_shared<PronunciationOverrideApplier>();
+        d.onFinalChunk = [this](std::optional<QUuid> readID, qint64 index, QString text) {
+            return onFinalChunk ? onFinalChunk(readID, index, std::move(text)) : nothing();
+        };
+        d.predictiveEnvironment.machineKey = processMachineKey();
+        d.predictiveEnvironment.tindrelRevision = TindrelVellRuntime::revision;
+        coordinator = ReadNowPlaybackCoordinator::create(std::move(d));
+    }
+    ~EndToEndRig()
+    {
+        coordinator.reset();
+        // The service process ends with its connection.
+        if (adapter)
+            runTask(adapter->unloadForInteractiveRuntimeRetirement(), 5);
+        service.reset();
+        adapter.reset();
+        loop.reset();
+    }
+
+    static Task<void> nothing() { co_return; }
+
+    ReadNowPlaybackPlan plan(const QString& text, const QString& voice = QStringLiteral("af_sarah")) const
+    {
+        ReadNowPlaybackPlan p;
+        p.request.id = QUuid::createUuid();
+        p.request.text = text;
+        p.request.backendID = QStringLiteral("tindrel");
+        p.request.voiceID = voice;
+        p.chunks = ReadNowPlaybackPolicy().chunks(text, p.request.backendID);
+        p.displayTotalChunks = p.chunks.size();
+        return p;
+    }
+
+    // Turns the loop until done() holds or the timeout passes; a clocked output renders `speed`
+    // seconds of audio per second of wall time meanwhile. True when done() held.
+    bool runUntil(const std::function<bool()>& done, double timeoutSeconds, double speed = 1.0)
+    {
+        QElapsedTimer wall;
+        wall.start();
+        qint64 renderedNanoseconds = 0;
+        const bool clocked = !output->isRealTime();
+        while (!done()) {
+            if (wall.elapsed() > timeoutSeconds * 1000)
+                return false;
+            // Blocks until an event arrives or a millisecond passes.
+            QEventLoop wait;
+            QTimer::singleShot(1, &wait, &QEventLoop::quit);
+            wait.exec();
+            if (!clocked)
+                continue;
+            if (!output->isStarted()) {
+                renderedNanoseconds = qint64(double(wall.nsecsElapsed()) * speed);
+                continue;
+            }
+            const double rate = output->format().sampleRate;
+            const qint64 due = qint64(double(wall.nsecsElapsed()) * speed);
+            const auto frames = std::uint64_t(std::max(0.0, double(due - renderedNanoseconds) * rate / 1e9));
+            if (frames >= output->quantumFrames()) {
+                output->renderFrames(frames);
+                renderedNanoseconds += qint64(double(frames) / rate * 1e9);
+            }
+        }
+        return true;
+    }
+
+    template <class T> std::optional<T> runTask(Task<T> task, double timeoutSeconds)
+    {
+        auto value = std::make_shared<std::optional<T>>();
+        auto handle = spawn(*loop, store(std::move(task), value));
+        runUntil([&] { return handle.isDone(); }, timeoutSeconds);
+        return *value;
+    }
+    bool runTask(Task<void> task, double timeoutSeconds)
+    {
+        auto handle = spawn(*loop, swallow(std::move(task)));
+        return runUntil([&] { return handle.isDone(); }, timeoutSeconds);
+    }
+
+    std::unique_ptr<QtExecutor> loop;
+    QTemporaryDir dir;
+    AudioOutputHeadless* output = nullptr;
+    std::shared_ptr<TindrelXPCAdapter> adapter;
+    std::shared_ptr<TTSService> service;
+    std::shared_ptr<AdaptivePlaybackProfileStore> profiles = std::make_shared<AdaptivePlaybackProfileStore>();
+    std::shared_ptr<ReadNowPlaybackCoordinator> coordinator;
+    ReadNowPlaybackCoordinator::FinalChunkHandler onFinalChunk;
+
+private:
+    template <class T> static Task<void> store(Task<T> task, std::shared_ptr<std::optional<T>> value)
+    {
+        try {
+            *value = co_await std::move(task);
+        } catch (...) {
+        }
+    }
+    static Task<void> swallow(Task<void> task)
+    {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+        }
+    }
+};
+
+} // namespace vz::testing
