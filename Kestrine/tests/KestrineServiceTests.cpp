@@ -33,14 +33,18 @@ QtExecutor& executor()
 
 template <class T> using Awaited = QtLoopResult<T>;
 
-void runUntil(const std::function<bool()>& done, int limitMs = 10000)
+// Only a guard against hangs: a cold kestrine start (it links LibTorch) can take many seconds on a
+// loaded two-core machine.
+constexpr int callLimitMs = 60000;
+
+void runUntil(const std::function<bool()>& done, int limitMs = callLimitMs)
 {
     ASSERT_TRUE(runQtLoopUntil(done, limitMs)) << "timed out";
 }
 
 template <class T> auto await(Task<T> task)
 {
-    auto out = awaitOnQtLoop(executor(), std::move(task), 10000);
+    auto out = awaitOnQtLoop(executor(), std::move(task), callLimitMs);
     EXPECT_FALSE(out.timedOut) << "timed out";
     return out;
 }
