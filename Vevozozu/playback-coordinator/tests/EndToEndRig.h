@@ -38,76 +38,6 @@ inline QCoreApplication& endToEndApplication()
     return *app;
 }
 
-// Grants each runtime resource to one operation at a time and drops operations whose epoch moved
-// on: the rules the speech service relies on, until it runs on the runtime lifecycle's tracker.
-class SerialRuntimeTracker final : public runtime::InteractiveRuntimeLifecycleTracking {
-public:
-    explicit SerialRuntimeTracker(std::shared_ptr<runtime::InteractiveRuntimeEpochClock> clock)
-        : m_clock(std::move(clock))
-    {
-    }
-
-    Task<std::optional<runtime::InteractiveRuntimeOperationToken>>
-    beginExclusiveOperation(runtime::InteractiveRuntimeResourceSet resources,
-                            std::optional<runtime::InteractiveRuntimeEpoch> epoch, bool ignoresEpoch) override
-    {
-        while (busy(resources))
-            co_await m_freed.wait();
-        if (!ignoresEpoch && epoch && *epoch != m_clock->currentEpoch())
-            co_return std::nullopt;
-        co_return hold(resources);
-    }
-    Task<std::optional<runtime::InteractiveRuntimeAcquisition>>
-    acquire(QString, runtime::InteractiveRuntimeResourceSet resources, runtime::InteractiveRuntimeEpoch epoch,
-            bool) override
-    {
-        while (busy(resources))
-            co_await m_freed.wait();
-        if (epoch != m_clock->currentEpoch())
-            co_return std::nullopt;
-        co_return runtime::InteractiveRuntimeAcquisition{hold(resources), std::nullopt, std::nullopt};
-    }
-    void endOperation(const runtime::InteractiveRuntimeOperationToken& token,
-                      std::optional<runtime::InteractiveRuntimeResidency> residency,
-                      bool updatesResidency) override
-    {
-        m_held.erase(token.id);
-        if (updatesResidency)
-            m_resident = std::move(residency);
-        m_freed.resumeAll();
-    }
-    std::optional<runtime::InteractiveRuntimeResidency> activeResidency() const override
-    {
-        return m_resident;
-    }
-    bool hasRegisteredOperations() const override { return !m_held.empty(); }
-    void recordIdleResidency(std::optional<runtime::InteractiveRuntimeResidency> residency) override
-    {
-        m_resident = std::move(residency);
-    }
-
-private:
-    bool busy(const runtime::InteractiveRuntimeResourceSet& wanted) const
-    {
-        for (const auto& [id, resources] : m_held)
-            for (const auto& r : resources)
-                if (wanted.count(r))
-                    return true;
-        return false;
-    }
-    runtime::InteractiveRuntimeOperationToken hold(const runtime::InteractiveRuntimeResourceSet& resources)
-    {
-        runtime::InteractiveRuntimeOperationToken token{QUuid::createUuid(), resources};
-        m_held[token.id] = resources;
-        return token;
-    }
-
-    std::shared_ptr<runtime::InteractiveRuntimeEpochClock> m_clock;
-    std::map<QUuid, runtime::InteractiveRuntimeResourceSet> m_held;
-    WaiterList<> m_freed;
-    std::optional<runtime::InteractiveRuntimeResidency> m_resident;
-};
-
 struct EndToEndRig {
     // A clocked output renders only in runUntil() and keeps every sample; a real-time one renders
     // on its own thread at the pace of the wall clock.
@@ -130,13 +60,10 @@ struct EndToEndRig {
         auto out = std::make_unique<AudioOutputHeadless>(pacing);
         out->setKeepsRenderedSamples(pacing == AudioOutputHeadless::Pacing::clocked);
         output = out.get();
-        auto epochClock = std::make_shared<runtime::InteractiveRuntimeEpochClock>();
         TTSService::Dependencies deps;
         deps.executor = loop.get();
         deps.audioOutput = std::move(out);
         deps.engineAdapterResolver.tindrel = adapter;
-        deps.epochClock = epochClock;
-        deps.runtimeLifecycle = std::make_shared<SerialRuntimeTracker>(epochClock);
         deps.storage.nativeGeneratedAudioRoot = dir.filePath("generated");
         deps.storage.voicePreviewRoot = dir.filePath("previews");
         service = std::make_shared<TTSService>(std::move(deps));
