@@ -53,8 +53,8 @@ public:
     std::vector<PauseCall> pauseCalls;
     std::vector<PlaybackFadeCompletion> pauseCompletions;
     int resumeCalls = 0;
-    int flushCalls = 0;
-    std::optional<DomainError> flushError;
+    int finishCalls = 0;
+    std::optional<DomainError> finishError;
     std::vector<QUuid> streamStarts;
     std::optional<DomainError> streamStartError;
     FirstAudibleOutputHandler firstAudibleHandler;
@@ -156,12 +156,17 @@ public:
             snapshot.scheduledSeconds += chunk.durationSeconds;
         co_return ScheduledChunkStart{startFrame.value_or(0), startFrame.has_value()};
     }
+    // Holds the drain until the test lets it end; a stop's cancellation ends it as the service would.
+    bool holdFinish = false;
+    std::optional<Completion<void>> pendingFinish;
     Task<void> finishStreamingPlayback() override
     {
-        ++flushCalls;
-        if (flushError)
-            throw *flushError;
-        co_return;
+        ++finishCalls;
+        if (finishError)
+            throw *finishError;
+        if (holdFinish)
+            co_await withCompletion<void>([this](Completion<void> done) { pendingFinish = std::move(done); },
+                                          [this] { pendingFinish.reset(); });
     }
     void pausePlayback(std::uint64_t fade, bool usingSettingDuration,
                        PlaybackFadeCompletion completion) override

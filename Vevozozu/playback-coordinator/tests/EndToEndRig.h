@@ -132,8 +132,13 @@ struct EndToEndRig {
             const double rate = output->format().sampleRate;
             const auto frames = std::uint64_t(std::max(0.0, double(due - renderedNanoseconds) * rate / 1e9));
             if (frames >= output->quantumFrames()) {
-                output->renderFrames(frames);
-                renderedNanoseconds += qint64(double(frames) / rate * 1e9);
+                // A test process that was not scheduled for a while renders late rather than in
+                // one burst, as a device would wait for it.
+                const auto rendered = std::min<std::uint64_t>(frames, std::uint64_t(rate / 10));
+                output->renderFrames(rendered);
+                renderedNanoseconds += qint64(double(rendered) / rate * 1e9);
+                if (rendered < frames)
+                    renderedNanoseconds = due;
             }
         }
         return true;

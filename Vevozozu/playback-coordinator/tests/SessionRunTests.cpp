@@ -146,7 +146,7 @@ TEST(SessionRun, OneChunkReadInEventOrder)
     EXPECT_EQ(all[all.size() - 2], "trace");
     EXPECT_EQ(f.speech->streamStarts, std::vector<QUuid>{id});
     ASSERT_EQ(f.speech->scheduled.size(), 1u);
-    EXPECT_EQ(f.speech->flushCalls, 1);
+    EXPECT_EQ(f.speech->finishCalls, 1);
     const auto buffering = f.eventsOf<Events::StartupBuffering>(id);
     EXPECT_EQ(buffering[0].readyChunks, 1);
     EXPECT_EQ(buffering[0].bufferedSeconds, 2.0);
@@ -395,6 +395,54 @@ TEST(SessionStop, StopOrInterruptAtEachWait)
             if (how == How::interrupt)
                 EXPECT_EQ(f.stages(a).back(), "Stopped or interrupted");
         }
+}
+
+TEST(SessionStop, TheDrainAtTheEndOfTheRead)
+{
+    // The read completes only once its last sample has played; a stop while it drains ends it as
+    // stopped, and a drain that fails fails the read.
+    struct Case {
+        const char* name;
+        bool stop;
+        std::optional<DomainError> error;
+    };
+    const std::vector<Case> cases = {
+        {"drained", false, std::nullopt},
+        {"stopped while draining", true, std::nullopt},
+        {"drain fails", false,
+         DomainError(QStringLiteral("Vevozozu.TTSService"), 5, QStringLiteral("No buffer."))},
+    };
+    for (const auto& c : cases) {
+        SessionFixture f;
+        std::optional<ReadNowStopResult> stopped;
+        f.speech->holdFinish = true;
+        f.speech->finishError = c.error;
+        const QUuid id = f.enqueue(f.plan(1, true));
+        f.speech->finish(0, 2.0);
+        f.settle();
+        ASSERT_EQ(f.speech->finishCalls, 1) << c.name;
+        if (!c.error) {
+            EXPECT_EQ(f.eventsOf<Events::SessionCompleted>(id).size(), 0u) << c.name;
+            if (c.stop) {
+                f.coordinator->requestNormalTermination(SessionTerminationReason::stopped,
+                                                        [&](ReadNowStopResult r) { stopped = r; });
+                f.speech->completeFades();
+            } else {
+                f.speech->pendingFinish->resume();
+            }
+            f.settle();
+        }
+        const auto trace = f.eventsOf<Events::DetailedTraceUpdated>(id).back().trace;
+        using Outcome = ReadNowPlaybackDiagnosticTrace::TerminalOutcome;
+        EXPECT_EQ(trace.terminalOutcome, c.error  ? Outcome::failed
+                                         : c.stop ? Outcome::stopped
+                                                  : Outcome::completed)
+            << c.name;
+        EXPECT_EQ(f.eventsOf<Events::SessionCompleted>(id).size(), c.stop || c.error ? 0u : 1u) << c.name;
+        EXPECT_EQ(f.eventsOf<Events::SessionFailed>(id).size(), c.error ? 1u : 0u) << c.name;
+        EXPECT_EQ(stopped, c.stop ? std::optional(ReadNowStopResult::stopped) : std::nullopt) << c.name;
+        EXPECT_TRUE(f.idleCoordinator()) << c.name;
+    }
 }
 
 TEST(SessionStop, BackstopCompletesAStopWhoseFadeNeverEnds)
