@@ -696,8 +696,9 @@ ReadNowPlaybackCoordinator::chunkWorker(std::shared_ptr<CoordinatorSpeechSynthes
         if (const auto it = plan.outputURLsByChunkIndex.find(chunk.index);
             it != plan.outputURLsByChunkIndex.end())
             outputURL = it->second;
+    // Chunk files are local; anything else lets the service choose its own file.
     std::optional<QString> outputPath;
-    if (outputURL)
+    if (outputURL && outputURL->isLocalFile())
         outputPath = outputURL->toLocalFile();
     std::optional<SynthesisSettingsSnapshot> settings;
     if (plan.synthesisSettingsOverride)
