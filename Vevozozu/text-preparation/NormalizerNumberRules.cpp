@@ -12,11 +12,10 @@ namespace vz {
 using namespace Qt::StringLiterals;
 using detail::CurrencyPatterns;
 using detail::NormalizerPatterns;
+using detail::onOwnText;
 using detail::PassText;
 
 namespace {
-
-namespace ch = detail::chars;
 
 bool isNumeric(QChar c)
 {
@@ -33,21 +32,14 @@ QString codeList(const SpeechTextNormalizer& n)
     return codes.join(u'|');
 }
 
-std::shared_ptr<const CurrencyPatterns> currencyPatterns(const SpeechTextNormalizer& n)
-{
-    return CurrencyPatterns::forLocalization(n.localization(), n.currencySymbolPattern(),
-                                             n.dotDecimalCurrencySymbolPattern(),
-                                             n.flexibleCurrencySymbolPattern(), codeList(n));
-}
-
-template <typename Passes> QString onOwnText(const QString& text, Passes&& passes)
-{
-    PassText t(text);
-    passes(t);
-    return t.take();
-}
-
 } // namespace
+
+std::shared_ptr<const CurrencyPatterns> SpeechTextNormalizer::currencyPatternsOfWordSet() const
+{
+    return CurrencyPatterns::forLocalization(m_localization, currencySymbolPattern(),
+                                             dotDecimalCurrencySymbolPattern(),
+                                             flexibleCurrencySymbolPattern(), codeList(*this));
+}
 
 void SpeechTextNormalizer::normalizeDimensions(PassText& t) const
 {
@@ -63,10 +55,7 @@ void SpeechTextNormalizer::normalizeCurrencyCodes(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().fullwidthYen,
               [](const TextMatch&, const QString&) { return u"¥"_s; });
-    // Every currency pass needs a digit; the patterns of the word set are not even looked up without one.
-    if (!t.mayHold(ch::digit))
-        return;
-    const auto c = currencyPatterns(*this);
+    const auto& c = m_currencyPatterns;
     t.replace(c->codeBeforeNumber,
               [this](const TextMatch& m, const QString& s) { return currencySymbolForCode(m, s); });
     t.replace(c->codeAfterNumber,
@@ -76,14 +65,12 @@ void SpeechTextNormalizer::normalizeCurrencyCodes(PassText& t) const
 void SpeechTextNormalizer::normalizeRanges(PassText& t) const
 {
     const auto& p = NormalizerPatterns::shared();
-    if (t.mayHold(ch::digit)) {
-        const auto c = currencyPatterns(*this);
-        t.replace(c->currencyRange,
-                  [this](const TextMatch& m, const QString& s) { return spokenCurrencyRange(m, s); });
-        t.replace(c->trailingSymbolCurrencyRange, [this](const TextMatch& m, const QString& s) {
-            return spokenTrailingSymbolCurrencyRange(m, s);
-        });
-    }
+    const auto& c = m_currencyPatterns;
+    t.replace(c->currencyRange,
+              [this](const TextMatch& m, const QString& s) { return spokenCurrencyRange(m, s); });
+    t.replace(c->trailingSymbolCurrencyRange, [this](const TextMatch& m, const QString& s) {
+        return spokenTrailingSymbolCurrencyRange(m, s);
+    });
     t.replace(p.percentRange,
               [this](const TextMatch& m, const QString& s) { return spokenPercentRange(m, s); });
     t.replace(p.degreeRange,
@@ -108,9 +95,7 @@ void SpeechTextNormalizer::normalizeFractions(PassText& t) const
 
 void SpeechTextNormalizer::normalizeCurrencyAmounts(PassText& t) const
 {
-    if (!t.mayHold(ch::digit))
-        return;
-    const auto c = currencyPatterns(*this);
+    const auto& c = m_currencyPatterns;
     t.replace(c->groupedAmount, [this](const TextMatch& m, const QString& s) {
         return groupedCurrencyAmountReplacement(m, s);
     });

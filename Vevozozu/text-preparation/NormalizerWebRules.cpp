@@ -11,6 +11,7 @@ namespace vz {
 
 using namespace Qt::StringLiterals;
 using detail::NormalizerPatterns;
+using detail::onOwnText;
 using detail::PassText;
 using detail::replacingMatches;
 
@@ -24,13 +25,6 @@ bool hasAsciiDigit(const QString& text)
     return false;
 }
 
-template <typename Passes> QString onOwnText(const QString& text, Passes&& passes)
-{
-    PassText t(text);
-    passes(t);
-    return t.take();
-}
-
 } // namespace
 
 QString SpeechTextNormalizer::normalizeURLs(const QString& text) const
@@ -40,7 +34,7 @@ QString SpeechTextNormalizer::normalizeURLs(const QString& text) const
 
 void SpeechTextNormalizer::normalizeURLs(PassText& t) const
 {
-    // Cheap: the text holds both characters at all.
+    // Most texts hold no "://"; without a colon not even that is searched for.
     if (!t.mayHold(detail::chars::colon) || !t.text().contains(u"://"))
         return;
     t.replace(NormalizerPatterns::shared().url,

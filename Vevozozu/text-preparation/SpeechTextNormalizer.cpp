@@ -65,23 +65,28 @@ SpeechTextNormalizer::SpeechTextNormalizer()
                               {QChar(0x2159), {1, 6}}, {QChar(0x215A), {5, 6}}, {QChar(0x215B), {1, 8}},
                               {QChar(0x215C), {3, 8}}, {QChar(0x215D), {5, 8}}, {QChar(0x215E), {7, 8}}}
 {
-    keepDigitWords();
+    localizationChanged();
 }
 
 void SpeechTextNormalizer::setLocalization(SpeechTextLocalization localization)
 {
     m_localization = std::move(localization);
-    keepDigitWords();
+    localizationChanged();
 }
 
-void SpeechTextNormalizer::keepDigitWords()
+void SpeechTextNormalizer::localizationChanged()
 {
     // A digit's words depend only on the locale.
-    if (m_localization.localeIdentifier() == m_digitWordsLocale && !m_digitWords[0].isEmpty())
-        return;
-    m_digitWordsLocale = m_localization.localeIdentifier();
-    for (int d = 0; d < 10; ++d)
-        m_digitWords[size_t(d)] = m_localization.integerWords(d);
+    if (m_localization.localeIdentifier() != m_digitWordsLocale || m_digitWords[0].isEmpty()) {
+        m_digitWordsLocale = m_localization.localeIdentifier();
+        for (int d = 0; d < 10; ++d)
+            m_digitWords[size_t(d)] = m_localization.integerWords(d);
+    }
+    // Word sets are shared and immutable: the same set has the same currency patterns.
+    if (&m_localization.currencyWords() != m_currencyWordSet) {
+        m_currencyWordSet = &m_localization.currencyWords();
+        m_currencyPatterns = currencyPatternsOfWordSet();
+    }
 }
 
 QString SpeechTextNormalizer::digitWordsOf(const QString& digits) const
@@ -170,7 +175,7 @@ QString SpeechTextNormalizer::normalize(const QString& input, QStringView langua
     }
 
     m_localization = SpeechTextLocalization::localization(languageCode);
-    keepDigitWords();
+    localizationChanged();
     normalizeURLs(text);
     normalizeEmailAddresses(text);
     normalizeCommandLineFlags(text);
@@ -466,9 +471,7 @@ QString SpeechTextNormalizer::replacingTypographicQuotes(QString text)
 
 QString SpeechTextNormalizer::spellLocaleNumbers(const QString& text, QStringView languageCode) const
 {
-    PassText t(text);
-    spellLocaleNumbers(t, languageCode);
-    return t.take();
+    return detail::onOwnText(text, [&](PassText& t) { spellLocaleNumbers(t, languageCode); });
 }
 
 void SpeechTextNormalizer::spellLocaleNumbers(PassText& text, QStringView languageCode) const
@@ -576,9 +579,7 @@ bool SpeechTextNormalizer::terminatingListItems(const QString& text, QString& ou
 
 QString SpeechTextNormalizer::collapsingSpacingAroundPunctuation(const QString& text)
 {
-    PassText t(text);
-    collapsingSpacingAroundPunctuation(t);
-    return t.take();
+    return detail::onOwnText(text, [](PassText& t) { collapsingSpacingAroundPunctuation(t); });
 }
 
 void SpeechTextNormalizer::collapsingSpacingAroundPunctuation(PassText& text)

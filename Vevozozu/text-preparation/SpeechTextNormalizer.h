@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -24,7 +25,8 @@ namespace vz {
 
 namespace detail {
 class PassText;
-}
+struct CurrencyPatterns;
+} // namespace detail
 
 using TextMatch = unicode::RegexMatch;
 
@@ -234,7 +236,9 @@ private:
     QString integerWordsOf(const QString& text) const;
     // The localization's digit words, with ASCII digit runs read from the ten words kept for its locale.
     QString digitWordsOf(const QString& digits) const;
-    void keepDigitWords();
+    // Refreshes what is kept per word set: the digit words and the currency patterns.
+    void localizationChanged();
+    std::shared_ptr<const detail::CurrencyPatterns> currencyPatternsOfWordSet() const;
 
     SpeechTextLocalization m_localization;
     QString m_supportedShortSlashDateCues;
@@ -244,6 +248,8 @@ private:
     QHash<QChar, FractionValue> m_unicodeFractionValues;
     QString m_digitWordsLocale;
     std::array<QString, 10> m_digitWords;
+    const void* m_currencyWordSet = nullptr;
+    std::shared_ptr<const detail::CurrencyPatterns> m_currencyPatterns;
 };
 
 } // namespace vz

@@ -397,6 +397,25 @@ bool startsTrailingSymbolRange(const QString& t, qsizetype s)
     return e >= 0 && charIn(t, skipSpaces(t, e), u"-–—");
 }
 
+// Where the start tests' first characters are found a block at a time.
+constexpr PassRegex::Skip digit = &PassRegex::skipToDigitOr<u'0'>;
+constexpr PassRegex::Skip digitOrSign = &PassRegex::skipToDigitOr<u'-'>;
+constexpr PassRegex::Skip digitOrPlus = &PassRegex::skipToDigitOr<u'+'>;
+constexpr PassRegex::Skip currencyOrSign = &PassRegex::skipToCurrencyOrHyphen;
+// The first position at or after `from` before the punctuation mark, found by the mark, which is rarer
+// than the space before it.
+template <char16_t mark> qsizetype beforeMark(const QString& t, qsizetype from)
+{
+    const qsizetype at = t.indexOf(QChar(mark), from + 1);
+    return at < 0 ? t.size() : at - 1;
+}
+// The first position at or after `from` that follows a digit.
+qsizetype afterDigit(const QString& t, qsizetype from)
+{
+    const qsizetype d = PassRegex::skipToDigitOr<u'0'>(t, from > 0 ? from - 1 : 0);
+    return d < t.size() ? d + 1 : t.size();
+}
+
 } // namespace
 
 const NormalizerPatterns& NormalizerPatterns::shared()
@@ -416,14 +435,16 @@ const NormalizerPatterns& NormalizerPatterns::shared()
             .hyphenatedIdentifierBody =
                 Regex::startingWhere<startsIdentifier>(uR"(\b[A-Za-z0-9]+(?:-[A-Za-z0-9.]+){2,}\b)"_s, 0)
                     .needing({ch::hyphen}),
-            .localeNumber =
-                Regex::startingWhere<startsLocaleNumber>(uR"((?<![\p{L}\p{N}])-?[0-9]+(?:[.,][0-9]+)*)"_s, 0)
-                    .needing({ch::digit}),
+            .localeNumber = Regex::startingWhere<startsLocaleNumber, digitOrSign>(
+                                uR"((?<![\p{L}\p{N}])-?[0-9]+(?:[.,][0-9]+)*)"_s, 0)
+                                .needing({ch::digit}),
             .listItem = Regex::anywhere(uR"(^\s*(?:\d+[.)]\s+|•\s+|-\s+(?:\[(?: |x|X)\]\s+)?).+\S\s*$)"_s),
             .spaceRuns = Regex::startingWhere<startsSpaceRun>(uR"([ \t]{2,})"_s, 0),
             .spaceBeforePeriod =
-                Regex::startingWhere<isSpaceBeforePeriod>(uR"( \.(?![0-9]))"_s, 0).needing({ch::period}),
-            .spaceBeforeComma = Regex::startingWhere<isSpaceBeforeComma>(u" ,"_s, 0).needing({ch::comma}),
+                Regex::startingWhere<isSpaceBeforePeriod, beforeMark<u'.'>>(uR"( \.(?![0-9]))"_s, 0)
+                    .needing({ch::period}),
+            .spaceBeforeComma =
+                Regex::startingWhere<isSpaceBeforeComma, beforeMark<u','>>(u" ,"_s, 0).needing({ch::comma}),
 
             .url = Regex::startingWhere<startsURL>(uR"((?<![A-Za-z0-9_])https?://\S+)"_s, kCI)
                        .needing({ch::colon, ch::slash}),
@@ -449,12 +470,12 @@ const NormalizerPatterns& NormalizerPatterns::shared()
                     0)
                     .needing({ch::digit, ch::openingParenthesis, ch::closingParenthesis, ch::hyphen}),
             .phoneSeparated =
-                Regex::startingWhere<startsSeparatedPhone>(
+                Regex::startingWhere<startsSeparatedPhone, digitOrPlus>(
                     uR"((?<![A-Za-z0-9_.-])(\+1[-.]|1[-.])?([2-9][0-9]{2})([-.])([0-9]{3})\3([0-9]{4})(?![A-Za-z0-9_-]))"_s,
                     0)
                     .needing({ch::digit, ch::hyphen | ch::period}),
             .slashDate =
-                Regex::startingWhere<startsSlashDate>(
+                Regex::startingWhere<startsSlashDate, digit>(
                     uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})/([0-9]{1,2})/([0-9]{2,4})(?![A-Za-z0-9_/-]))"_s, 0)
                     .needing({ch::digit, ch::slash}),
             .cuedShortDate =
@@ -473,27 +494,27 @@ const NormalizerPatterns& NormalizerPatterns::shared()
                                   kCI)
                                   .needing({ch::digit}),
             .meridiemClockRange =
-                Regex::startingWhere<startsClock>(
+                Regex::startingWhere<startsClock, digit>(
                     uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
                     0)
                     .needing({ch::digit, ch::colon, dashes}),
             .meridiemHourRange =
-                Regex::startingWhere<startsMeridiemHourRange>(
+                Regex::startingWhere<startsMeridiemHourRange, digit>(
                     uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
                     0)
                     .needing({ch::digit, dashes}),
             .clockRange =
-                Regex::startingWhere<startsClock>(
+                Regex::startingWhere<startsClock, digit>(
                     uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})-([0-9]{1,2}):([0-9]{2})(?![A-Za-z0-9_.-]))"_s,
                     0)
                     .needing({ch::digit, ch::colon, ch::hyphen}),
             .meridiemHour =
-                Regex::startingWhere<startsMeridiemHour>(
+                Regex::startingWhere<startsMeridiemHour, digit>(
                     uR"((?<![A-Za-z0-9_.:-])([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
                     0)
                     .needing({ch::digit}),
             .meridiemClock =
-                Regex::startingWhere<startsClock>(
+                Regex::startingWhere<startsClock, digit>(
                     uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
                     0)
                     .needing({ch::digit, ch::colon}),
@@ -535,17 +556,17 @@ const NormalizerPatterns& NormalizerPatterns::shared()
                     uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(seconds?|minutes?|hours?|days?|weeks?|months?|years?)(?![A-Za-z0-9_.-]))"_s,
                     kCI, false)
                     .needing({ch::digit, dashes}),
-            .mixedFraction =
-                Regex::startingWhere<startsMixedFraction>(uR"((?<![A-Za-z0-9_.-])([0-9]+)\s+([0-9]+)/()"_s +
-                                                              denominators + uR"()(?![0-9/A-Za-z_-]))"_s,
-                                                          0)
-                    .needing({ch::digit, ch::slash}),
+            .mixedFraction = Regex::startingWhere<startsMixedFraction, digit>(
+                                 uR"((?<![A-Za-z0-9_.-])([0-9]+)\s+([0-9]+)/()"_s + denominators +
+                                     uR"()(?![0-9/A-Za-z_-]))"_s,
+                                 0)
+                                 .needing({ch::digit, ch::slash}),
             .slashFraction =
-                Regex::startingWhere<startsSlashFraction>(
+                Regex::startingWhere<startsSlashFraction, digit>(
                     uR"((?<![A-Za-z0-9_.-])([0-9]+)/()"_s + denominators + uR"()(?![0-9/A-Za-z_-]))"_s, 0)
                     .needing({ch::digit, ch::slash}),
             .mixedGlyphFraction =
-                Regex::startingWhere<startsMixedGlyph>(
+                Regex::startingWhere<startsMixedGlyph, digit>(
                     uR"((?<![A-Za-z0-9_.-])([0-9]+)\s*([)"_s + glyphs + uR"(])(?![A-Za-z0-9_.-]))"_s, 0)
                     .needing({ch::digit, ch::fractionGlyph}),
             .glyphFraction = Regex::startingWhere<glyphG1>(
@@ -565,7 +586,7 @@ const NormalizerPatterns& NormalizerPatterns::shared()
                     uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*(GB|MB|kHz|Hz|lbs?|oz)(\.)?(?![A-Za-z0-9_.-]))"_s,
                     kCI, false)
                     .needing({ch::digit}),
-            .ordinal = Regex::startingWhere<startsOrdinal>(
+            .ordinal = Regex::startingWhere<startsOrdinal, digit>(
                            uR"((?<![A-Za-z0-9_.-])([0-9]+)(st|nd|rd|th)(?![A-Za-z0-9_.-]))"_s, kCI)
                            .needing({ch::digit}),
             .chapter = Regex::startingWhere<startsChapter>(uR"(\b(Chapter)\s+([0-9]+)\b)"_s, kCI)
@@ -573,11 +594,11 @@ const NormalizerPatterns& NormalizerPatterns::shared()
             .leadingDotDecimal = Regex::startingWhere<startsLeadingDot>(
                                      uR"((?<![A-Za-z0-9_/.-])(-?)\.([0-9]+)(?![A-Za-z0-9_-]))"_s, 0)
                                      .needing({ch::digit, ch::period}),
-            .decimal = Regex::startingWhere<startsDecimal>(
+            .decimal = Regex::startingWhere<startsDecimal, digit>(
                            uR"((?<![A-Za-z0-9_.-])([0-9]+\.[0-9]+)(?![A-Za-z0-9_-]))"_s, 0)
                            .needing({ch::digit, ch::period}),
             .groupedInteger =
-                Regex::startingWhere<startsGroupedInteger>(
+                Regex::startingWhere<startsGroupedInteger, digitOrSign>(
                     uR"((?<![\p{L}\p{N}_.,/:-])-?(?:0|[1-9][0-9]{0,2}(?:,[0-9]{3})*)(?![\p{L}\p{N}_/:-]|\.[0-9]|,[0-9]))"_s,
                     0)
                     .needing({ch::digit}),
@@ -674,35 +695,35 @@ CurrencyPatterns::forLocalization(const SpeechTextLocalization& localization, co
         p->codeBeforeNumber = Regex::startingWhere<startsCodeBeforeNumber>(
                                   uR"((?<![\p{L}\p{N}_])()"_s + codeList + uR"() ?(?=[0-9]))"_s, 0)
                                   .needing({ch::digit});
-        p->codeAfterNumber = Regex::startingWhere<startsCodeAfterNumber>(
+        p->codeAfterNumber = Regex::startingWhere<startsCodeAfterNumber, afterDigit>(
                                  uR"((?<=[0-9])( ?)()"_s + codeList + uR"()(?![\p{L}\p{N}_]))"_s, 0)
                                  .needing({ch::digit});
     }
     // The symbol classes hold only currency signs (the needs below rely on it, and a check confirms it for
     // every word set).
     const QString& C = symbolClass;
-    p->currencyRange = Regex::startingWhere<startsSymbolAmount>(
+    p->currencyRange = Regex::startingWhere<startsSymbolAmount, currencyOrSign>(
                            uR"((?<![A-Za-z0-9_.-])(-?)()"_s + C + u")("_s + kAmount +
                                uR"()\s*[-–—]\s*(-?)()"_s + C + u")("_s + kAmount + uR"()(?![A-Za-z0-9_-]))"_s,
                            kCI)
                            .needing({ch::digit, ch::currencySign, dashes});
     p->trailingSymbolCurrencyRange =
-        Regex::startingWhere<startsTrailingSymbolRange>(uR"((?<![\p{L}\p{N}_.,-])(-?)()"_s + kLooseAmount +
-                                                            uR"()\s*[-–—]\s*(-?)()"_s + kLooseAmount +
-                                                            u") ?("_s + C + uR"()(?![\p{L}\p{N}]))"_s,
-                                                        0)
+        Regex::startingWhere<startsTrailingSymbolRange, digitOrSign>(
+            uR"((?<![\p{L}\p{N}_.,-])(-?)()"_s + kLooseAmount + uR"()\s*[-–—]\s*(-?)()"_s + kLooseAmount +
+                u") ?("_s + C + uR"()(?![\p{L}\p{N}]))"_s,
+            0)
             .needing({ch::digit, ch::currencySign, dashes});
-    p->groupedAmount = Regex::startingWhere<startsSymbolAmount>(
+    p->groupedAmount = Regex::startingWhere<startsSymbolAmount, currencyOrSign>(
                            uR"((?<![A-Za-z0-9_.-])(-?)()"_s + dotDecimalClass + u")("_s + kAmount +
                                uR"()(?:\s*(billion|million|thousand|b|m|k))?\b)"_s,
                            kCI)
                            .needing({ch::digit, ch::currencySign});
-    p->flexibleAmount = Regex::startingWhere<startsSymbolAmount>(
+    p->flexibleAmount = Regex::startingWhere<startsSymbolAmount, currencyOrSign>(
                             uR"((?<![A-Za-z0-9_.-])(-?)()"_s + flexibleClass + u")("_s + kLooseAmount +
                                 uR"()(?:\s*(billion|million|thousand|b|m|k))?\b)"_s,
                             kCI)
                             .needing({ch::digit, ch::currencySign});
-    p->trailingSymbolAmount = Regex::startingWhere<startsTrailingSymbolAmount>(
+    p->trailingSymbolAmount = Regex::startingWhere<startsTrailingSymbolAmount, digitOrSign>(
                                   uR"((?<![\p{L}\p{N}_.,-])(-?)()"_s + kLooseAmount + u") ?("_s +
                                       symbolClass + uR"()(?![\p{L}\p{N}]))"_s,
                                   0)

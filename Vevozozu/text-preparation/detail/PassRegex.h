@@ -17,6 +17,9 @@
 
 #include <QString>
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -42,29 +45,35 @@ public:
     // continuation fails it is skipped unmatched.
     using Continuation = bool (*)(const QString& text, qsizetype runEnd);
 
+    // Skips to the first position at or after `from` whose character a test can accept at all.
+    using Skip = qsizetype (*)(const QString& text, qsizetype from);
+    static qsizetype stayAt(const QString&, qsizetype from) { return from; }
+    // To an ASCII digit or `extra` (u'0' for none), eight code units at a time where SSE2 is there.
+    template <char16_t extra> static qsizetype skipToDigitOr(const QString& text, qsizetype from);
+    // To "$", "-" or any code unit beyond ASCII.
+    static qsizetype skipToCurrencyOrHyphen(const QString& text, qsizetype from);
+
     // The test applied position after position, compiled together with the loop so that the positions
-    // where no match can start cost a few instructions each.
-    template <StartTest test> static qsizetype nextWhere(const QString& text, qsizetype from)
+    // where no match can start cost a few instructions each; `skip` passes over the characters the test
+    // never accepts in blocks.
+    template <StartTest test, Skip skip = stayAt>
+    static qsizetype nextWhere(const QString& text, qsizetype from)
     {
         const qsizetype n = text.size();
-        while (from < n && !test(text, from))
-            ++from;
-        return from;
+        for (from = skip(text, from); from < n && !test(text, from); from = skip(text, from + 1)) {
+        }
+        return from < n ? from : n;
     }
 
     // Every position is tried, as ICU's own search does.
     static PassRegex anywhere(const QString& pattern, unsigned flags = 0);
-    template <StartTest test> static PassRegex startingWhere(const QString& pattern, unsigned flags)
+    template <StartTest test, Skip skip = stayAt>
+    static PassRegex startingWhere(const QString& pattern, unsigned flags)
     {
-        return starting(pattern, flags, &nextWhere<test>);
+        return starting(pattern, flags, &nextWhere<test, skip>);
     }
-    template <StartTest test, RunEnd runEnd, Continuation continues = nullptr>
-    static PassRegex startingInRuns(const QString& pattern, unsigned flags)
-    {
-        return inRuns(pattern, flags, &nextWhere<test>, runEnd, continues);
-    }
-    // The same with a search of its own for the next start, which must find what trying `nextWhere` of
-    // the exact test and then the continuation finds, only faster.
+    // Runs with a search of their own for the next start, which must find what trying `nextWhere` of the
+    // exact test and then the continuation finds, only faster.
     template <NextStart next, RunEnd runEnd, Continuation continues>
     static PassRegex searchingInRuns(const QString& pattern, unsigned flags)
     {
@@ -77,9 +86,12 @@ public:
     static PassRegex numberRuns(const QString& pattern, unsigned flags, bool signed_)
     {
         const bool ci = flags & unicode::Regex::CaseInsensitive;
+        constexpr Skip digit = &skipToDigitOr<u'0'>, digitOrSign = &skipToDigitOr<u'-'>;
         const NextStart next =
-            signed_ ? (ci ? &nextWhere<startsSignedNumberCI> : &nextWhere<startsSignedNumber>)
-                    : (ci ? &nextWhere<startsUnsignedNumberCI> : &nextWhere<startsUnsignedNumber>);
+            signed_
+                ? (ci ? &nextWhere<startsSignedNumberCI, digitOrSign>
+                      : &nextWhere<startsSignedNumber, digitOrSign>)
+                : (ci ? &nextWhere<startsUnsignedNumberCI, digit> : &nextWhere<startsUnsignedNumber, digit>);
         return inRuns(pattern, flags, next, numberRunEnd, continues);
     }
 
@@ -148,6 +160,54 @@ inline bool guardAllowsCaseInsensitive(const QString& text, qsizetype s)
     return guardAllows(text, s) && !(s > 0 && (text[s - 1] == QChar(0x017F) || text[s - 1] == QChar(0x212A)));
 }
 } // namespace passRegexDetail
+
+template <char16_t extra> qsizetype PassRegex::skipToDigitOr(const QString& text, qsizetype from)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i digitZero = _mm_set1_epi16(short(u'0'));
+    const __m128i nine = _mm_set1_epi16(9);
+    const __m128i other = _mm_set1_epi16(short(extra));
+    for (; from + 8 <= n; from += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+        // c - '0' wraps below '0', so it is at most 9 exactly for the digits.
+        const __m128i digit = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, digitZero), nine), zero);
+        const int found = _mm_movemask_epi8(_mm_or_si128(digit, _mm_cmpeq_epi16(v, other)));
+        if (found)
+            return from + (__builtin_ctz(unsigned(found)) >> 1);
+    }
+#endif
+    while (from < n && !((p[from] >= u'0' && p[from] <= u'9') || p[from] == extra))
+        ++from;
+    return from;
+}
+
+inline qsizetype PassRegex::skipToCurrencyOrHyphen(const QString& text, qsizetype from)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i dollar = _mm_set1_epi16(short(u'$'));
+    const __m128i hyphen = _mm_set1_epi16(short(u'-'));
+    const __m128i ascii = _mm_set1_epi16(0x7F);
+    for (; from + 8 <= n; from += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+        // c - 0x7F saturates to zero exactly for ASCII.
+        const __m128i asciiUnit = _mm_cmpeq_epi16(_mm_subs_epu16(v, ascii), zero);
+        const __m128i sign = _mm_or_si128(_mm_cmpeq_epi16(v, dollar), _mm_cmpeq_epi16(v, hyphen));
+        const int found =
+            _mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(asciiUnit, _mm_cmpeq_epi16(v, v)), sign));
+        if (found)
+            return from + (__builtin_ctz(unsigned(found)) >> 1);
+    }
+#endif
+    while (from < n && !(p[from] == u'$' || p[from] == u'-' || p[from] >= 0x80))
+        ++from;
+    return from;
+}
 
 inline bool PassRegex::startsUnsignedNumber(const QString& text, qsizetype s)
 {

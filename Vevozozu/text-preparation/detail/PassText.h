@@ -85,4 +85,12 @@ private:
     uint32_t m_classes;
 };
 
+// Passes run on a text of their own, for a rule called by itself.
+template <typename Passes> QString onOwnText(const QString& text, Passes&& passes)
+{
+    PassText t(text);
+    passes(t);
+    return t.take();
+}
+
 } // namespace vz::detail
