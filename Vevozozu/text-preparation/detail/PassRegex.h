@@ -17,13 +17,13 @@
 
 #include <QString>
 #include <array>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 U_NAMESPACE_BEGIN
 class RegexPattern;
