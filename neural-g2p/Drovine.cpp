@@ -2,6 +2,7 @@
 
 #include "neural-g2p/SafetensorsLoader.h"
 #include "neural-g2p/detail/Characters.h"
+#include "neural-g2p/detail/Gelu.h"
 #include "neural-g2p/detail/LinearKernel.h"
 
 #include <Eigen/Core>
@@ -175,9 +176,7 @@ RowMatrix attention(const RowMatrix& q, ConstRowMap k, ConstRowMap v)
 
 void gelu(RowMatrix& x)
 {
-    float* v = x.data();
-    for (Eigen::Index i = 0; i < x.size(); ++i)
-        v[i] = 0.5f * v[i] * (1.0f + std::erf(v[i] * 0.70710677f));
+    detail::gelu(x.data(), size_t(x.size()));
 }
 
 } // namespace

@@ -120,6 +120,13 @@ bool hasAvx2Fma()
     return has;
 }
 
+bool hasAvx512()
+{
+    static const bool has =
+        hasAvx2Fma() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+    return has;
+}
+
 #else
 
 void linearAvx2(const float* x, int rows, int in, const float* w, int out, const float* b, float* y)
@@ -128,6 +135,11 @@ void linearAvx2(const float* x, int rows, int in, const float* w, int out, const
 }
 
 bool hasAvx2Fma()
+{
+    return false;
+}
+
+bool hasAvx512()
 {
     return false;
 }

@@ -10,6 +10,8 @@ void linearPortable(const float* x, int rows, int in, const float* w, int out, c
 // Only on processors with AVX2 and FMA (see hasAvx2Fma()).
 void linearAvx2(const float* x, int rows, int in, const float* w, int out, const float* b, float* y);
 bool hasAvx2Fma();
+// AVX-512 F and DQ (the GELU and the wide kernel use both).
+bool hasAvx512();
 
 void linear(const float* x, int rows, int in, const float* w, int out, const float* b, float* y);
 
