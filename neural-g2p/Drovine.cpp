@@ -124,12 +124,47 @@ ConstRowMap matrix(const std::vector<float>& w, int rows, int cols)
 {
     return ConstRowMap(w.data(), rows, cols);
 }
-RowMatrix linear(const RowMatrix& x, const std::vector<float>& w, const std::vector<float>& b)
+RowMatrix linear(const RowMatrix& x, const detail::LinearLayer& layer)
 {
-    const int out = int(b.size());
-    RowMatrix y(x.rows(), out);
-    detail::linear(x.data(), int(x.rows()), int(x.cols()), w.data(), out, b.data(), y.data());
+    RowMatrix y(x.rows(), layer.outputs());
+    layer.apply(x.data(), int(x.rows()), y.data());
     return y;
+}
+
+// Columns [first, first + D) of a stacked product.
+RowMatrix part(const RowMatrix& stacked, int first)
+{
+    return stacked.middleCols(first, D);
+}
+
+std::vector<float> joined(std::initializer_list<const std::vector<float>*> parts)
+{
+    std::vector<float> all;
+    for (const std::vector<float>* p : parts)
+        all.insert(all.end(), p->begin(), p->end());
+    return all;
+}
+
+DrovineLayers layersOf(const DrovineWeights& w)
+{
+    using detail::LinearLayer;
+    DrovineLayers l;
+    l.eQKV = LinearLayer(joined({&w.eQW, &w.eKW, &w.eVW}), joined({&w.eQB, &w.eKB, &w.eVB}), 3 * D, D);
+    l.eO = LinearLayer(w.eOW, w.eOB, D, D);
+    l.eF1 = LinearLayer(w.eF1W, w.eF1B, F, D);
+    l.eF2 = LinearLayer(w.eF2W, w.eF2B, D, F);
+    l.dSQKV = LinearLayer(joined({&w.dSQW, &w.dSKW, &w.dSVW}), joined({&w.dSQB, &w.dSKB, &w.dSVB}), 3 * D, D);
+    l.dSO = LinearLayer(w.dSOW, w.dSOB, D, D);
+    l.dCQ = LinearLayer(w.dCQW, w.dCQB, D, D);
+    l.dCKV = LinearLayer(joined({&w.dCKW, &w.dCVW}), joined({&w.dCKB, &w.dCVB}), 2 * D, D);
+    l.dCO = LinearLayer(w.dCOW, w.dCOB, D, D);
+    l.dF1 = LinearLayer(w.dF1W, w.dF1B, F, D);
+    l.dF2 = LinearLayer(w.dF2W, w.dF2B, D, F);
+    // The output projection is tied to the first 63 embedding rows.
+    l.logits = LinearLayer(std::vector<float>(w.sharedW.begin(), w.sharedW.begin() + drovineScoredIds * D),
+                           std::vector<float>(w.logitBias.begin(), w.logitBias.begin() + drovineScoredIds),
+                           drovineScoredIds, D);
+    return l;
 }
 
 void layerNorm(RowMatrix& x, const std::vector<float>& g, const std::vector<float>& b)
@@ -231,6 +266,7 @@ std::unique_ptr<Drovine> Drovine::load(const QString& weightsPath, const QString
     model->m_decoderPositionRows = int(std::min<size_t>(model->m_w.dPosW.size() / D, 1u << 30));
     if (maxGraphemeId >= model->m_sharedRows)
         return nullptr;
+    model->m_layers = layersOf(model->m_w);
     return model;
 }
 
@@ -262,15 +298,16 @@ std::vector<float> Drovine::encodeSource(const std::vector<int>& ids) const
         x.row(i) = matrix(w.sharedW, m_sharedRows, D).row(ids[i]) +
                    matrix(w.ePosW, m_encoderPositionRows, D).row(i + positionOffset);
     layerNorm(x, w.eLnEW, w.eLnEB);
-    const RowMatrix q = linear(x, w.eQW, w.eQB);
-    const RowMatrix k = linear(x, w.eKW, w.eKB);
-    const RowMatrix v = linear(x, w.eVW, w.eVB);
+    const RowMatrix qkv = linear(x, m_layers.eQKV);
+    const RowMatrix q = part(qkv, 0);
+    const RowMatrix k = part(qkv, D);
+    const RowMatrix v = part(qkv, 2 * D);
     const RowMatrix a = attention(q, ConstRowMap(k.data(), n, D), ConstRowMap(v.data(), n, D));
-    RowMatrix h = linear(a, w.eOW, w.eOB) + x;
+    RowMatrix h = linear(a, m_layers.eO) + x;
     layerNorm(h, w.eSaLnW, w.eSaLnB);
-    RowMatrix f = linear(h, w.eF1W, w.eF1B);
+    RowMatrix f = linear(h, m_layers.eF1);
     gelu(f);
-    RowMatrix out = linear(f, w.eF2W, w.eF2B) + h;
+    RowMatrix out = linear(f, m_layers.eF2) + h;
     layerNorm(out, w.eFLnW, w.eFLnB);
     return std::vector<float>(out.data(), out.data() + out.size());
 }
@@ -281,8 +318,9 @@ std::pair<std::vector<float>, std::vector<float>> Drovine::crossKeysValues(const
     if (sourceLength < 1 || encoded.size() < size_t(sourceLength) * D)
         return {};
     const RowMatrix x = ConstRowMap(encoded.data(), sourceLength, D);
-    const RowMatrix k = linear(x, m_w.dCKW, m_w.dCKB);
-    const RowMatrix v = linear(x, m_w.dCVW, m_w.dCVB);
+    const RowMatrix kv = linear(x, m_layers.dCKV);
+    const RowMatrix k = part(kv, 0);
+    const RowMatrix v = part(kv, D);
     return {std::vector<float>(k.data(), k.data() + k.size()),
             std::vector<float>(v.data(), v.data() + v.size())};
 }
@@ -314,9 +352,10 @@ void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest>
                    matrix(w.dPosW, m_decoderPositionRows, D).row(position + positionOffset);
     layerNorm(x, w.dLnEW, w.dLnEB);
 
-    const RowMatrix k = linear(x, w.dSKW, w.dSKB);
-    const RowMatrix v = linear(x, w.dSVW, w.dSVB);
-    const RowMatrix q = linear(x, w.dSQW, w.dSQB);
+    const RowMatrix qkv = linear(x, m_layers.dSQKV);
+    const RowMatrix q = part(qkv, 0);
+    const RowMatrix k = part(qkv, D);
+    const RowMatrix v = part(qkv, 2 * D);
     RowMatrix a(r, D);
     for (int i = 0; i < r; ++i) {
         DrovineCache& keys = *requests[i].selfKeys;
@@ -327,22 +366,20 @@ void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest>
         a.row(i) =
             attention(q.row(i), ConstRowMap(keys.data(), rows, D), ConstRowMap(values.data(), rows, D));
     }
-    RowMatrix h1 = linear(a, w.dSOW, w.dSOB) + x;
+    RowMatrix h1 = linear(a, m_layers.dSO) + x;
     layerNorm(h1, w.dSaLnW, w.dSaLnB);
 
-    const RowMatrix c = attention(linear(h1, w.dCQW, w.dCQB), ConstRowMap(crossKeys, sourceLength, D),
+    const RowMatrix c = attention(linear(h1, m_layers.dCQ), ConstRowMap(crossKeys, sourceLength, D),
                                   ConstRowMap(crossValues, sourceLength, D));
-    RowMatrix h2 = linear(c, w.dCOW, w.dCOB) + h1;
+    RowMatrix h2 = linear(c, m_layers.dCO) + h1;
     layerNorm(h2, w.dCaLnW, w.dCaLnB);
 
-    RowMatrix f = linear(h2, w.dF1W, w.dF1B);
+    RowMatrix f = linear(h2, m_layers.dF1);
     gelu(f);
-    RowMatrix h3 = linear(f, w.dF2W, w.dF2B) + h2;
+    RowMatrix h3 = linear(f, m_layers.dF2) + h2;
     layerNorm(h3, w.dFLnW, w.dFLnB);
 
-    // The output projection is tied to the first 63 embedding rows.
-    RowMatrix scores(r, drovineScoredIds);
-    detail::linear(h3.data(), r, D, w.sharedW.data(), drovineScoredIds, w.logitBias.data(), scores.data());
+    const RowMatrix scores = linear(h3, m_layers.logits);
     for (int i = 0; i < r; ++i)
         std::copy_n(scores.row(i).data(), drovineScoredIds, requests[i].scores);
 }

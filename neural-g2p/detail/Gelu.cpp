@@ -9,6 +9,7 @@
 #if defined(__x86_64__) || defined(__i386__)
 // GCC 12 warns about its own AVX-512 headers (their "undefined" vectors).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 #define VZ_HAVE_X86_GELU 1
 #endif
@@ -167,14 +168,14 @@ __attribute__((target("avx2,fma"))) inline __m256 coefficientAvx2(const uint32_t
     return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(four), range);
 }
 
-__attribute__((target("avx512f,avx512dq"))) inline __m512 coefficientAvx512(const uint32_t (&row)[rangeCount],
-                                                                            __m512i range)
+__attribute__((target("avx512f,avx512dq,avx512vl"))) inline __m512
+coefficientAvx512(const uint32_t (&row)[rangeCount], __m512i range)
 {
     const __m128 four = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
     return _mm512_permutexvar_ps(range, _mm512_castps128_ps512(four));
 }
 
-__attribute__((target("avx512f,avx512dq"))) inline __m512 withSignAvx512(__m512i sign, __m512 v)
+__attribute__((target("avx512f,avx512dq,avx512vl"))) inline __m512 withSignAvx512(__m512i sign, __m512 v)
 {
     return _mm512_castsi512_ps(_mm512_or_si512(_mm512_castps_si512(v), sign));
 }
@@ -243,7 +244,7 @@ __attribute__((target("avx2,fma"))) inline bool erfAvx2(const __m256 (&x)[N], __
     return true;
 }
 
-__attribute__((target("avx512f,avx512dq"))) inline __m256 expAvx512(__m256 x)
+__attribute__((target("avx512f,avx512dq,avx512vl"))) inline __m256 expAvx512(__m256 x)
 {
     const __m512d invLn2N = _mm512_set1_pd(expInvLn2N);
     const __m512d shift = _mm512_set1_pd(expShift);
@@ -267,14 +268,15 @@ __attribute__((target("avx512f,avx512dq"))) inline __m256 expAvx512(__m256 x)
     return _mm512_cvtpd_ps(_mm512_mul_pd(y, _mm512_castsi512_pd(t)));
 }
 
-__attribute__((target("avx512f,avx512dq"))) inline __m512 expAvx512(__m512 x)
+__attribute__((target("avx512f,avx512dq,avx512vl"))) inline __m512 expAvx512(__m512 x)
 {
     return _mm512_insertf32x8(_mm512_castps256_ps512(expAvx512(_mm512_castps512_ps256(x))),
                               expAvx512(_mm512_extractf32x8_ps(x, 1)), 1);
 }
 
 template <int N>
-__attribute__((target("avx512f,avx512dq"))) inline bool erfAvx512(const __m512 (&x)[N], __m512 (&result)[N])
+__attribute__((target("avx512f,avx512dq,avx512vl"))) inline bool erfAvx512(const __m512 (&x)[N],
+                                                                           __m512 (&result)[N])
 {
     const __m512i signBit = _mm512_set1_epi32(int(0x80000000));
     const __m512 one = _mm512_set1_ps(1.0f);
@@ -361,7 +363,7 @@ __attribute__((target("avx2,fma"))) void geluAvx2(float* v, size_t n)
     geluScalar(v + i, n - i);
 }
 
-__attribute__((target("avx512f,avx512dq"))) void geluAvx512(float* v, size_t n)
+__attribute__((target("avx512f,avx512dq,avx512vl"))) void geluAvx512(float* v, size_t n)
 {
     constexpr size_t block = 16 * avx512Vectors;
     size_t i = 0;
