@@ -2,6 +2,7 @@
 
 #include "neural-g2p/SafetensorsLoader.h"
 #include "neural-g2p/detail/Characters.h"
+#include "neural-g2p/detail/DecoderMath.h"
 #include "neural-g2p/detail/Gelu.h"
 #include "neural-g2p/detail/LinearKernel.h"
 
@@ -341,47 +342,83 @@ std::vector<float> Drovine::decoderStep(int token, int position, std::vector<flo
     return scores;
 }
 
+namespace {
+
+// Per-thread buffers of the decoder step, so a step allocates nothing once they have grown.
+struct StepBuffers {
+    std::vector<float> x, qkv, a, h1, cq, h2, f, h3, logits, scores;
+    void reserve(int rows)
+    {
+        for (auto [buffer, width] :
+             {std::pair{&x, D}, std::pair{&qkv, 3 * D}, std::pair{&a, D}, std::pair{&h1, D},
+              std::pair{&cq, D}, std::pair{&h2, D}, std::pair{&f, F}, std::pair{&h3, D},
+              std::pair{&logits, drovineScoredIds}})
+            if (buffer->size() < size_t(rows) * size_t(width))
+                buffer->resize(size_t(rows) * size_t(width));
+        if (scores.size() < size_t(drovineStepLimit + 1))
+            scores.resize(size_t(drovineStepLimit + 1));
+    }
+};
+
+void addInto(float* y, const float* x, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        y[i] = y[i] + x[i];
+}
+
+} // namespace
+
 void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest> requests,
                                const float* crossKeys, const float* crossValues, int sourceLength) const
 {
     const auto& w = m_w;
     const int r = int(requests.size());
-    RowMatrix x(r, D);
-    for (int i = 0; i < r; ++i)
-        x.row(i) = matrix(w.sharedW, m_sharedRows, D).row(requests[i].tokens->back()) +
-                   matrix(w.dPosW, m_decoderPositionRows, D).row(position + positionOffset);
-    layerNorm(x, w.dLnEW, w.dLnEB);
-
-    const RowMatrix qkv = linear(x, m_layers.dSQKV);
-    const RowMatrix q = part(qkv, 0);
-    const RowMatrix k = part(qkv, D);
-    const RowMatrix v = part(qkv, 2 * D);
-    RowMatrix a(r, D);
+    thread_local StepBuffers b;
+    b.reserve(r);
+    const size_t rowsD = size_t(r) * D;
+    const float* position0 = w.dPosW.data() + size_t(position + positionOffset) * D;
     for (int i = 0; i < r; ++i) {
+        const float* token = w.sharedW.data() + size_t(requests[i].tokens->back()) * D;
+        float* x = b.x.data() + size_t(i) * D;
+        for (int c = 0; c < D; ++c)
+            x[c] = token[c] + position0[c];
+    }
+    detail::layerNormRows(b.x.data(), r, w.dLnEW.data(), w.dLnEB.data());
+
+    // Each row of the stacked product: query, key, value.
+    m_layers.dSQKV.apply(b.x.data(), r, b.qkv.data());
+    for (int i = 0; i < r; ++i) {
+        const float* qkv = b.qkv.data() + size_t(i) * 3 * D;
         DrovineCache& keys = *requests[i].selfKeys;
         DrovineCache& values = *requests[i].selfValues;
-        keys.insert(keys.end(), k.row(i).data(), k.row(i).data() + D);
-        values.insert(values.end(), v.row(i).data(), v.row(i).data() + D);
+        keys.insert(keys.end(), qkv + D, qkv + 2 * D);
+        values.insert(values.end(), qkv + 2 * D, qkv + 3 * D);
         const int rows = int(keys.size() / D);
-        a.row(i) =
-            attention(q.row(i), ConstRowMap(keys.data(), rows, D), ConstRowMap(values.data(), rows, D));
+        if (b.scores.size() < size_t(rows))
+            b.scores.resize(size_t(rows));
+        detail::queryAttention(qkv, keys.data(), values.data(), rows, attentionScale, b.scores.data(),
+                               b.a.data() + size_t(i) * D);
     }
-    RowMatrix h1 = linear(a, m_layers.dSO) + x;
-    layerNorm(h1, w.dSaLnW, w.dSaLnB);
+    m_layers.dSO.apply(b.a.data(), r, b.h1.data());
+    addInto(b.h1.data(), b.x.data(), rowsD);
+    detail::layerNormRows(b.h1.data(), r, w.dSaLnW.data(), w.dSaLnB.data());
 
-    const RowMatrix c = attention(linear(h1, m_layers.dCQ), ConstRowMap(crossKeys, sourceLength, D),
+    m_layers.dCQ.apply(b.h1.data(), r, b.cq.data());
+    const RowMatrix c = attention(ConstRowMap(b.cq.data(), r, D), ConstRowMap(crossKeys, sourceLength, D),
                                   ConstRowMap(crossValues, sourceLength, D));
-    RowMatrix h2 = linear(c, m_layers.dCO) + h1;
-    layerNorm(h2, w.dCaLnW, w.dCaLnB);
+    m_layers.dCO.apply(c.data(), r, b.h2.data());
+    addInto(b.h2.data(), b.h1.data(), rowsD);
+    detail::layerNormRows(b.h2.data(), r, w.dCaLnW.data(), w.dCaLnB.data());
 
-    RowMatrix f = linear(h2, m_layers.dF1);
-    gelu(f);
-    RowMatrix h3 = linear(f, m_layers.dF2) + h2;
-    layerNorm(h3, w.dFLnW, w.dFLnB);
+    m_layers.dF1.apply(b.h2.data(), r, b.f.data());
+    detail::gelu(b.f.data(), size_t(r) * F);
+    m_layers.dF2.apply(b.f.data(), r, b.h3.data());
+    addInto(b.h3.data(), b.h2.data(), rowsD);
+    detail::layerNormRows(b.h3.data(), r, w.dFLnW.data(), w.dFLnB.data());
 
-    const RowMatrix scores = linear(h3, m_layers.logits);
+    m_layers.logits.apply(b.h3.data(), r, b.logits.data());
     for (int i = 0; i < r; ++i)
-        std::copy_n(scores.row(i).data(), drovineScoredIds, requests[i].scores);
+        std::copy_n(b.logits.data() + size_t(i) * drovineScoredIds, drovineScoredIds, requests[i].scores);
 }
 
 } // namespace vz
