@@ -38,15 +38,33 @@ float normalisedScore(const DrovineBeam& b, float lengthPenalty)
     return b.logProb / std::pow(float(b.tokens.size()), lengthPenalty);
 }
 
-void makeOwn(std::shared_ptr<DrovineCache>& cache)
-{
-    if (cache.use_count() > 1) {
-        auto copy = std::make_shared<DrovineCache>();
-        copy->reserve(size_t(drovineStepLimit) * drovineModelWidth);
-        copy->assign(cache->begin(), cache->end());
-        cache = std::move(copy);
+// The caches of one search. A cache that only the pool still holds belongs to a dropped
+// hypothesis and is reused, so a search allocates a handful of caches, not one per fork.
+class CachePool {
+public:
+    std::shared_ptr<DrovineCache> fresh()
+    {
+        for (auto& c : m_caches)
+            if (c.use_count() == 1)
+                return c;
+        auto c = std::make_shared<DrovineCache>();
+        c->reserve(size_t(drovineStepLimit) * drovineModelWidth);
+        m_caches.push_back(c);
+        return c;
     }
-}
+    // A hypothesis about to grow its cache gets a copy of its own when others share it.
+    void makeOwn(std::shared_ptr<DrovineCache>& cache)
+    {
+        if (cache.use_count() > 2) {
+            std::shared_ptr<DrovineCache> copy = fresh();
+            copy->assign(cache->begin(), cache->end());
+            cache = std::move(copy);
+        }
+    }
+
+private:
+    std::vector<std::shared_ptr<DrovineCache>> m_caches;
+};
 
 void sortByNormalisedScore(std::vector<DrovineBeam>& beams, float lengthPenalty)
 {
@@ -68,11 +86,10 @@ void sortByNormalisedScore(std::vector<DrovineBeam>& beams, float lengthPenalty)
 std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamWidth, float lengthPenalty,
                                            float diversityPenalty)
 {
+    CachePool pool;
     std::vector<DrovineBeam> hypotheses(1);
-    hypotheses[0].saKCache = std::make_shared<DrovineCache>();
-    hypotheses[0].saVCache = std::make_shared<DrovineCache>();
-    hypotheses[0].saKCache->reserve(size_t(drovineStepLimit) * drovineModelWidth);
-    hypotheses[0].saVCache->reserve(size_t(drovineStepLimit) * drovineModelWidth);
+    hypotheses[0].saKCache = pool.fresh();
+    hypotheses[0].saVCache = pool.fresh();
     const int perHypothesis = std::min(drovineScoredIds, beamWidth);
     // Every hypothesis of a step has the same length, so the length normalisation takes one
     // power per length.
@@ -112,8 +129,8 @@ std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamW
         requests.clear();
         for (size_t a = 0; a < active.size(); ++a) {
             DrovineBeam& b = hypotheses[active[a]];
-            makeOwn(b.saKCache);
-            makeOwn(b.saVCache);
+            pool.makeOwn(b.saKCache);
+            pool.makeOwn(b.saVCache);
             requests.push_back(
                 {&b.tokens, b.saKCache.get(), b.saVCache.get(), scores.data() + a * drovineScoredIds});
         }

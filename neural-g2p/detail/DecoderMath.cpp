@@ -17,30 +17,81 @@ namespace vz::detail {
 namespace {
 
 constexpr int D = modelWidth;
-constexpr int sideBySide = 8;
 
-template <int N> void layerNormGroup(float* x, const float* gain, const float* bias)
+#if !defined(__SSE2__)
+// One row: the plain sequential sums.
+void layerNormRow(float* v, const float* gain, const float* bias)
 {
-    float sum[N] = {};
+    float sum = 0.0f;
     for (int i = 0; i < D; ++i)
-        for (int r = 0; r < N; ++r)
-            sum[r] += x[r * D + i];
-    float mean[N], squares[N] = {};
-    for (int r = 0; r < N; ++r)
-        mean[r] = sum[r] / float(D);
+        sum += v[i];
+    const float mean = sum / float(D);
+    float squares = 0.0f;
+    for (int i = 0; i < D; ++i) {
+        v[i] -= mean;
+        squares += v[i] * v[i];
+    }
+    const float s = 1.0f / std::sqrt(squares * 0.0078125f + 1e-5f);
     for (int i = 0; i < D; ++i)
-        for (int r = 0; r < N; ++r) {
-            float& v = x[r * D + i];
-            v -= mean[r];
-            squares[r] += v * v;
-        }
-    for (int r = 0; r < N; ++r) {
-        const float s = 1.0f / std::sqrt(squares[r] * 0.0078125f + 1e-5f);
+        v[i] = v[i] * s * gain[i] + bias[i];
+}
+#endif
+
+#if defined(__SSE2__)
+// Up to four rows at once with one row per lane: four columns are loaded and transposed, so
+// each lane still adds its row's values one after the other, in order.
+void columnsOf(const float* const (&row)[4], int i, __m128& c0, __m128& c1, __m128& c2, __m128& c3)
+{
+    c0 = _mm_loadu_ps(row[0] + i);
+    c1 = _mm_loadu_ps(row[1] + i);
+    c2 = _mm_loadu_ps(row[2] + i);
+    c3 = _mm_loadu_ps(row[3] + i);
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+}
+
+void layerNormFour(float* x, int rows, const float* gain, const float* bias)
+{
+    const float* row[4];
+    for (int r = 0; r < 4; ++r)
+        row[r] = x + std::min(r, rows - 1) * D; // spare lanes repeat the last row
+    __m128 sum = _mm_setzero_ps();
+    for (int i = 0; i < D; i += 4) {
+        __m128 c0, c1, c2, c3;
+        columnsOf(row, i, c0, c1, c2, c3);
+        sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(sum, c0), c1), c2), c3);
+    }
+    const __m128 mean = _mm_div_ps(sum, _mm_set1_ps(float(D)));
+    __m128 squares = _mm_setzero_ps();
+    for (int i = 0; i < D; i += 4) {
+        __m128 c0, c1, c2, c3;
+        columnsOf(row, i, c0, c1, c2, c3);
+        c0 = _mm_sub_ps(c0, mean);
+        c1 = _mm_sub_ps(c1, mean);
+        c2 = _mm_sub_ps(c2, mean);
+        c3 = _mm_sub_ps(c3, mean);
+        squares = _mm_add_ps(squares, _mm_mul_ps(c0, c0));
+        squares = _mm_add_ps(squares, _mm_mul_ps(c1, c1));
+        squares = _mm_add_ps(squares, _mm_mul_ps(c2, c2));
+        squares = _mm_add_ps(squares, _mm_mul_ps(c3, c3));
+    }
+    const __m128 s =
+        _mm_div_ps(_mm_set1_ps(1.0f),
+                   _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(squares, _mm_set1_ps(0.0078125f)), _mm_set1_ps(1e-5f))));
+    alignas(16) float means[4], scales[4];
+    _mm_store_ps(means, mean);
+    _mm_store_ps(scales, s);
+    for (int r = 0; r < rows; ++r) {
         float* v = x + r * D;
-        for (int i = 0; i < D; ++i)
-            v[i] = v[i] * s * gain[i] + bias[i];
+        const __m128 m = _mm_set1_ps(means[r]);
+        const __m128 k = _mm_set1_ps(scales[r]);
+        for (int i = 0; i < D; i += 4) {
+            const __m128 centred = _mm_sub_ps(_mm_loadu_ps(v + i), m);
+            _mm_storeu_ps(v + i, _mm_add_ps(_mm_mul_ps(_mm_mul_ps(centred, k), _mm_loadu_ps(gain + i)),
+                                            _mm_loadu_ps(bias + i)));
+        }
     }
 }
+#endif
 
 // Four lanes over the width, as Eigen's row-major matrix-vector product sums them; N rows side
 // by side, since each sum is a chain of dependent additions.
@@ -121,34 +172,13 @@ bool wideRows()
 
 void layerNormRows(float* x, int rows, const float* gain, const float* bias)
 {
-    int r = 0;
-    for (; r + sideBySide <= rows; r += sideBySide)
-        layerNormGroup<sideBySide>(x + r * D, gain, bias);
-    switch (rows - r) {
-    case 7:
-        layerNormGroup<7>(x + r * D, gain, bias);
-        break;
-    case 6:
-        layerNormGroup<6>(x + r * D, gain, bias);
-        break;
-    case 5:
-        layerNormGroup<5>(x + r * D, gain, bias);
-        break;
-    case 4:
-        layerNormGroup<4>(x + r * D, gain, bias);
-        break;
-    case 3:
-        layerNormGroup<3>(x + r * D, gain, bias);
-        break;
-    case 2:
-        layerNormGroup<2>(x + r * D, gain, bias);
-        break;
-    case 1:
-        layerNormGroup<1>(x + r * D, gain, bias);
-        break;
-    default:
-        break;
-    }
+#if defined(__SSE2__)
+    for (int r = 0; r < rows; r += 4)
+        layerNormFour(x + r * D, std::min(4, rows - r), gain, bias);
+#else
+    for (int r = 0; r < rows; ++r)
+        layerNormRow(x + r * D, gain, bias);
+#endif
 }
 
 void softmaxRow(float* row, int length)

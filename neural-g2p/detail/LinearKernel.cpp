@@ -127,7 +127,7 @@ constexpr int tileFloats = tileOutputs * 8; // per block of eight inputs
 
 template <int R>
 __attribute__((target("avx512f,avx512dq,avx512vl"))) static inline void
-tileAvx512(const float* x, int in, const float* tile, __m512 (&h)[R])
+tileAvx512(const float* x, size_t stride, int in, const float* tile, __m512 (&h)[R])
 {
     // Fully unrolled, so that the accumulators live in registers.
     __m512 acc[R][4];
@@ -145,7 +145,8 @@ tileAvx512(const float* x, int in, const float* tile, __m512 (&h)[R])
         const __m512 w3 = _mm512_load_ps(wk + 48);
 #pragma GCC unroll 4
         for (int r = 0; r < R; ++r) {
-            const __m512 xv = _mm512_broadcast_f32x8(_mm256_loadu_ps(x + size_t(r) * in + size_t(kb) * 8));
+            const __m512 xv =
+                _mm512_broadcast_f32x8(_mm256_loadu_ps(x + size_t(r) * stride + size_t(kb) * 8));
             acc[r][0] = _mm512_fmadd_ps(xv, w0, acc[r][0]);
             acc[r][1] = _mm512_fmadd_ps(xv, w1, acc[r][1]);
             acc[r][2] = _mm512_fmadd_ps(xv, w2, acc[r][2]);
@@ -190,10 +191,11 @@ storeTwoRows(__m512 v, const float* bias, float* ya, float* yb, int valid)
 
 template <int R>
 __attribute__((target("avx512f,avx512dq,avx512vl"))) static void
-rowsAvx512(const float* x, int in, const float* tile, const float* bias, float* y, int out, int valid)
+rowsAvx512(const float* x, size_t stride, int in, const float* tile, const float* bias, float* y, int out,
+           int valid)
 {
     __m512 h[R];
-    tileAvx512<R>(x, in, tile, h);
+    tileAvx512<R>(x, stride, in, tile, h);
 #pragma GCC unroll 2
     for (int r = 0; r < R; r += 2) {
         const bool pair = r + 1 < R;
@@ -203,7 +205,8 @@ rowsAvx512(const float* x, int in, const float* tile, const float* bias, float* 
 }
 
 __attribute__((target("avx512f,avx512dq,avx512vl"))) static void
-linearPackedAvx512(const float* x, int rows, int in, const float* packed, int out, const float* b, float* y)
+linearPackedAvx512(const float* x, size_t stride, int rows, int in, const float* packed, int out,
+                   const float* b, float* y)
 {
     const size_t tileSize = size_t(in / 8) * tileFloats;
     for (int o = 0; o < out; o += tileOutputs) {
@@ -212,16 +215,20 @@ linearPackedAvx512(const float* x, int rows, int in, const float* packed, int ou
         const float* bias = b ? b + o : nullptr;
         int r = 0;
         for (; r + 4 <= rows; r += 4)
-            rowsAvx512<4>(x + size_t(r) * in, in, tile, bias, y + size_t(r) * out + o, out, valid);
+            rowsAvx512<4>(x + size_t(r) * stride, stride, in, tile, bias, y + size_t(r) * out + o, out,
+                          valid);
         switch (rows - r) {
         case 3:
-            rowsAvx512<3>(x + size_t(r) * in, in, tile, bias, y + size_t(r) * out + o, out, valid);
+            rowsAvx512<3>(x + size_t(r) * stride, stride, in, tile, bias, y + size_t(r) * out + o, out,
+                          valid);
             break;
         case 2:
-            rowsAvx512<2>(x + size_t(r) * in, in, tile, bias, y + size_t(r) * out + o, out, valid);
+            rowsAvx512<2>(x + size_t(r) * stride, stride, in, tile, bias, y + size_t(r) * out + o, out,
+                          valid);
             break;
         case 1:
-            rowsAvx512<1>(x + size_t(r) * in, in, tile, bias, y + size_t(r) * out + o, out, valid);
+            rowsAvx512<1>(x + size_t(r) * stride, stride, in, tile, bias, y + size_t(r) * out + o, out,
+                          valid);
             break;
         default:
             break;
@@ -282,7 +289,7 @@ LinearLayer::LinearLayer(std::vector<float> weights, std::vector<float> bias, in
         return;
     const int tiles = (out + tileOutputs - 1) / tileOutputs;
     const size_t blocks = size_t(in / 8);
-    // 64 floats of slack so the packed data can start on a cache line.
+    // 64 bytes of slack so the packed data can start on a cache line.
     m_packed.assign(size_t(tiles) * blocks * tileFloats + 16, 0.0f);
     m_packedOffset = (64 - reinterpret_cast<uintptr_t>(m_packed.data()) % 64) % 64 / sizeof(float);
     float* p = m_packed.data() + m_packedOffset;
@@ -300,15 +307,31 @@ LinearLayer::LinearLayer(std::vector<float> weights, std::vector<float> bias, in
 
 void LinearLayer::apply(const float* x, int rows, float* y) const
 {
-    if (!m_packed.empty())
-        applyAvx512(x, rows, y);
-    else
-        linear(x, rows, m_in, m_weights.data(), m_out, m_bias.empty() ? nullptr : m_bias.data(), y);
+    apply(x, size_t(m_in), rows, y);
+}
+
+void LinearLayer::apply(const float* x, size_t stride, int rows, float* y) const
+{
+    if (!m_packed.empty()) {
+        linearPackedAvx512(x, stride, rows, m_in, packed(), m_out, m_bias.empty() ? nullptr : m_bias.data(),
+                           y);
+        return;
+    }
+    const float* b = m_bias.empty() ? nullptr : m_bias.data();
+    if (stride == size_t(m_in)) {
+        linear(x, rows, m_in, m_weights.data(), m_out, b, y);
+        return;
+    }
+    std::vector<float> packedRows(size_t(rows) * size_t(m_in));
+    for (int r = 0; r < rows; ++r)
+        std::copy_n(x + size_t(r) * stride, m_in, packedRows.data() + size_t(r) * size_t(m_in));
+    linear(packedRows.data(), rows, m_in, m_weights.data(), m_out, b, y);
 }
 
 void LinearLayer::applyAvx512(const float* x, int rows, float* y) const
 {
-    linearPackedAvx512(x, rows, m_in, packed(), m_out, m_bias.empty() ? nullptr : m_bias.data(), y);
+    linearPackedAvx512(x, size_t(m_in), rows, m_in, packed(), m_out, m_bias.empty() ? nullptr : m_bias.data(),
+                       y);
 }
 
 } // namespace vz::detail

@@ -33,6 +33,8 @@ public:
     int inputs() const { return m_in; }
     // x: rows by inputs(); y: rows by outputs().
     void apply(const float* x, int rows, float* y) const;
+    // Rows of x start `stride` floats apart (they may overlap).
+    void apply(const float* x, size_t stride, int rows, float* y) const;
     // The AVX-512 kernel alone; only where hasAvx512() and inputs() is a multiple of 8.
     void applyAvx512(const float* x, int rows, float* y) const;
 
