@@ -1,33 +1,73 @@
 // Full-size Kokoro networks on random weights with the public shapes:
-//   vz_kokoro_torch_bench [tokens=60]
-// prints the checkpoint load time, the real-time factor (frontend + backend compute time per second
-// of audio) at 1, 2 and 4 threads, and the process's peak resident memory.
+//   vz_kokoro_torch_bench [tokens=60] [runs=5] [threads=1,2,4]
+// Prints the load time of each part from the payload's mapped weights and from the public checkpoint,
+// then per thread count the median real-time factor (compute time per second of audio, frontend +
+// backend), the median user and system CPU seconds per second of audio and the warm-up run's
+// real-time factor, and the process's peak resident memory.
+// The machine's load average is printed too: on a shared machine wall-clock figures drift.
+// VZ_KOKORO_TRACE=<file> records the timed runs of the first thread count as a chrome://tracing file.
 #include "platform/ml/CompiledModel.h"
 #include "platform/ml/torch/KokoroNetworks.h"
 #include "platform/ml/torch/KokoroTorch.h"
+#include "platform/ml/torch/KokoroWeightsFile.h"
 
 #include <ATen/CPUGeneratorImpl.h>
 #include <ATen/Parallel.h>
 #include <c10/core/InferenceMode.h>
+#include <torch/csrc/autograd/profiler_legacy.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 using namespace vz::ml;
 using namespace vz::ml::kokoro;
 
-static double seconds(std::chrono::steady_clock::time_point from)
+namespace {
+
+struct Clock {
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    double user = 0, system = 0;
+    Clock()
+    {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        user = double(u.ru_utime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec);
+        system = double(u.ru_stime.tv_sec) + 1e-6 * double(u.ru_stime.tv_usec);
+    }
+};
+
+struct Span {
+    double wall, user, system;
+};
+
+Span since(const Clock& from)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    const Clock now;
+    return {std::chrono::duration<double>(now.wall - from.wall).count(), now.user - from.user,
+            now.system - from.system};
 }
 
-static long peakKiB()
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+long peakKiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -38,56 +78,189 @@ static long peakKiB()
     return -1;
 }
 
-int main(int argc, char** argv)
+QByteArray loadAverage()
 {
-    const int tokens = argc > 1 ? std::atoi(argv[1]) : 60;
-    installKokoroTorchRuntime();
-    QTemporaryDir dir;
-    const KokoroConfig config;
-    {
-        c10::InferenceMode guard;
-        auto gen = at::make_generator<at::CPUGeneratorImpl>(3);
-        Weights w;
-        for (const auto& [key, shape] : checkpointShapes(config)) {
-            at::Tensor t = at::randn(shape, gen, at::kFloat) * 0.05;
-            if (key.find("LayerNorm.weight") != std::string::npos ||
-                key.find("layer_norm.weight") != std::string::npos || key.ends_with(".gamma") ||
-                key.find(".alpha") != std::string::npos)
-                t = at::ones(shape, at::kFloat);
-            else if (key.ends_with(".weight_g"))
-                t = t.abs() + 0.5;
-            else if (key == "predictor.duration_proj.linear_layer.bias")
-                t = at::full(shape, -2.9, at::kFloat); // about 2.6 frames a token, like speech
-            w[key] = t;
-        }
-        const std::vector<char> bytes = writeCheckpoint(w);
-        for (const char* part : {"frontend", "backend"}) {
-            const QString folder = dir.path() + "/" + part;
-            QDir().mkpath(folder);
-            QFile mil(folder + "/model.mil");
-            mil.open(QIODevice::WriteOnly);
-            mil.write(QByteArray(torchModelMarker) + " " + part + "\n");
-            std::ofstream(QFile::encodeName(folder + "/weights.pth").toStdString(), std::ios::binary)
-                .write(bytes.data(), std::streamsize(bytes.size()));
-        }
-        std::printf("checkpoint: %.1f MB, written\n", double(bytes.size()) / 1e6);
-    }
-    std::printf("oneDNN: %s\n", at::hasMKLDNN() ? "yes" : "no");
-    const long baseline = peakKiB();
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
+}
 
-    auto start = std::chrono::steady_clock::now();
-    auto front = CompiledModel::load(dir.path() + "/frontend", {ComputeUnits::cpuOnly, 4});
-    const double frontLoad = seconds(start);
-    start = std::chrono::steady_clock::now();
-    auto back = CompiledModel::load(dir.path() + "/backend", {ComputeUnits::all, 4});
-    const double backLoad = seconds(start);
+Weights randomWeights(const KokoroConfig& config)
+{
+    auto gen = at::make_generator<at::CPUGeneratorImpl>(3);
+    Weights w;
+    for (const auto& [key, shape] : checkpointShapes(config)) {
+        at::Tensor t = at::randn(shape, gen, at::kFloat) * 0.05;
+        if (key.find("LayerNorm.weight") != std::string::npos ||
+            key.find("layer_norm.weight") != std::string::npos || key.ends_with(".gamma") ||
+            key.find(".alpha") != std::string::npos)
+            t = at::ones(shape, at::kFloat);
+        else if (key.ends_with(".weight_g"))
+            t = t.abs() + 0.5;
+        else if (key == "predictor.duration_proj.linear_layer.bias")
+            t = at::full(shape, -2.9, at::kFloat); // about 2.6 frames a token, like speech
+        w[key] = t;
+    }
+    return w;
+}
+
+void writeFile(const QString& path, const char* data, std::size_t size)
+{
+    std::ofstream(QFile::encodeName(path).toStdString(), std::ios::binary).write(data, std::streamsize(size));
+}
+
+// <root>/<format>/<part> model folders with either the mapped weights or the public checkpoint.
+void writeModels(const QString& root, const KokoroConfig& config)
+{
+    c10::InferenceMode guard;
+    const Weights w = randomWeights(config);
+    const std::vector<char> checkpoint = writeCheckpoint(w);
+    for (const char* part : {"frontend", "backend"}) {
+        for (const char* format : {"mapped", "checkpoint"}) {
+            const QString folder = root + "/" + format + "/" + part;
+            QDir().mkpath(folder);
+            const QByteArray mil = QByteArray(torchModelMarker) + " " + part + "\n";
+            writeFile(folder + "/model.mil", mil.constData(), std::size_t(mil.size()));
+            if (QByteArray(format) == "checkpoint") {
+                writeFile(folder + "/" + weightsFileName, checkpoint.data(), checkpoint.size());
+            } else {
+                const QByteArray mapped = writeWeightsFile(
+                    foldWeights(w, config, QByteArray(part) == "frontend" ? Part::frontend : Part::backend));
+                writeFile(folder + "/" + mappedWeightsFileName, mapped.constData(),
+                          std::size_t(mapped.size()));
+            }
+        }
+    }
+    std::printf("checkpoint: %.1f MB (random weights, public shapes)\n", double(checkpoint.size()) / 1e6);
+}
+
+std::pair<double, double> loadSeconds(const QString& folder)
+{
+    for (const char* part : {"frontend", "backend"}) {
+        const Clock start;
+        auto model = CompiledModel::load(folder + "/" + part, {ComputeUnits::cpuOnly, 4});
+        if (!model) {
+            std::fprintf(stderr, "load failed: %s\n", qUtf8Printable(model.error().message));
+            std::exit(1);
+        }
+        (void)since(start);
+    }
+    // Measured again with warm page caches for both parts alike.
+    std::pair<double, double> times;
+    for (double* into : {&times.first, &times.second}) {
+        const Clock start;
+        auto model = CompiledModel::load(folder + (into == &times.first ? "/frontend" : "/backend"),
+                                         {ComputeUnits::cpuOnly, 4});
+        *into = since(start).wall;
+    }
+    return times;
+}
+
+// Runs body in a child process (before this one starts any torch threads), so its memory does not
+// count in this process's peak.
+bool inChild(const std::function<void()>& body)
+{
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        std::fflush(stdout);
+        _exit(0);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Figures {
+    double rtf, frontRtf, backRtf, cpu, frontCpu, backCpu, sys, warmup, audio;
+};
+
+// One thread count: a warm-up run, then the timed runs; medians.
+Figures measure(const QString& root, int threads, int runs, const FeatureMap& inputs,
+                const std::vector<float>& content, bool traced)
+{
+    auto front = CompiledModel::load(root + "/frontend", {ComputeUnits::cpuOnly, threads});
+    auto back = CompiledModel::load(root + "/backend", {ComputeUnits::all, threads});
     if (!front || !back) {
         std::fprintf(stderr, "load failed: %s\n",
                      qUtf8Printable((front ? back.error() : front.error()).message));
+        std::exit(1);
+    }
+    std::vector<double> rtf, frontRtf, backRtf, cpu, frontCpu, backCpu, sys;
+    Figures r{};
+    std::unique_ptr<torch::autograd::profiler::RecordProfile> trace;
+    for (int run = 0; run <= runs; ++run) {
+        if (run == 1 && traced)
+            trace = std::make_unique<torch::autograd::profiler::RecordProfile>(
+                qEnvironmentVariable("VZ_KOKORO_TRACE").toStdString());
+        Clock start;
+        auto f = front->predict(inputs);
+        const Span ft = since(start);
+        if (!f) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(f.error().message));
+            std::exit(1);
+        }
+        const FeatureMap b{{"asr", f->at("asr")},
+                           {"F0_pred", f->at("F0_pred")},
+                           {"N_pred", f->at("N_pred")},
+                           {"har", f->at("har")},
+                           {"s_content", MLMultiArray::fromFloat32({1, 128}, content)}};
+        start = Clock();
+        auto a = back->predict(b);
+        const Span bt = since(start);
+        if (!a) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(a.error().message));
+            std::exit(1);
+        }
+        r.audio = double(a->at("audio").count()) / sampleRate;
+        if (run == 0) {
+            r.warmup = (ft.wall + bt.wall) / r.audio;
+            continue;
+        }
+        rtf.push_back((ft.wall + bt.wall) / r.audio);
+        frontRtf.push_back(ft.wall / r.audio);
+        backRtf.push_back(bt.wall / r.audio);
+        cpu.push_back((ft.user + bt.user) / r.audio);
+        frontCpu.push_back(ft.user / r.audio);
+        backCpu.push_back(bt.user / r.audio);
+        sys.push_back((ft.system + bt.system) / r.audio);
+    }
+    r.rtf = median(rtf);
+    r.frontRtf = median(frontRtf);
+    r.backRtf = median(backRtf);
+    r.cpu = median(cpu);
+    r.frontCpu = median(frontCpu);
+    r.backCpu = median(backCpu);
+    r.sys = median(sys);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int tokens = argc > 1 ? std::atoi(argv[1]) : 60;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    std::vector<int> threadCounts{1, 2, 4};
+    if (argc > 3) {
+        threadCounts.clear();
+        for (const QByteArray& n : QByteArray(argv[3]).split(','))
+            threadCounts.push_back(std::max(1, n.toInt()));
+    }
+    QTemporaryDir dir;
+    const KokoroConfig config;
+    installKokoroTorchRuntime();
+    if (!inChild([&] { writeModels(dir.path(), config); })) {
+        std::fprintf(stderr, "writing the synthetic models failed\n");
         return 1;
     }
-    std::printf("load: frontend %.2f s, backend %.2f s (full checkpoint read by each)\n", frontLoad,
-                backLoad);
+    std::printf("oneDNN: %s; load average: %s\n", at::hasMKLDNN() ? "yes" : "no", loadAverage().constData());
+    inChild([&] {
+        const auto [front, back] = loadSeconds(dir.path() + "/checkpoint");
+        std::printf("load, public checkpoint:    frontend %.3f s, backend %.3f s\n", front, back);
+    });
+    const long baseline = peakKiB();
+    const auto [mappedFront, mappedBack] = loadSeconds(dir.path() + "/mapped");
+    std::printf("load, payload weights.bin:  frontend %.3f s, backend %.3f s\n", mappedFront, mappedBack);
 
     std::vector<std::int32_t> ids(std::size_t(tokens), 0);
     for (int i = 1; i + 1 < tokens; ++i)
@@ -101,39 +274,22 @@ int main(int argc, char** argv)
                             {"ref_s", MLMultiArray::fromFloat32({1, 256}, style)},
                             {"speed", MLMultiArray::fromFloat32({1}, {1.0f})},
                             {"random_phases", MLMultiArray::fromFloat32({1, 9}, phases)}};
-    for (int threads : {1, 2, 4}) {
-        at::set_num_threads(threads);
-        double frontTime = 0, backTime = 0, audioSeconds = 0;
-        for (int run = 0; run < 3; ++run) { // run 0 warms up
-            start = std::chrono::steady_clock::now();
-            auto f = front->predict(inputs);
-            const double ft = seconds(start);
-            if (!f) {
-                std::fprintf(stderr, "%s\n", qUtf8Printable(f.error().message));
-                return 1;
-            }
-            FeatureMap b{{"asr", f->at("asr")},
-                         {"F0_pred", f->at("F0_pred")},
-                         {"N_pred", f->at("N_pred")},
-                         {"har", f->at("har")},
-                         {"s_content", MLMultiArray::fromFloat32({1, 128}, content)}};
-            start = std::chrono::steady_clock::now();
-            auto a = back->predict(b);
-            const double bt = seconds(start);
-            if (!a) {
-                std::fprintf(stderr, "%s\n", qUtf8Printable(a.error().message));
-                return 1;
-            }
-            if (run > 0) {
-                frontTime += ft;
-                backTime += bt;
-                audioSeconds += double(a->at("audio").count()) / sampleRate;
-            }
-        }
-        std::printf("threads %d: %.2f s of audio per run, RTF %.3f (frontend %.3f, backend %.3f)\n", threads,
-                    audioSeconds / 2, (frontTime + backTime) / audioSeconds, frontTime / audioSeconds,
-                    backTime / audioSeconds);
+    std::printf("%d tokens, %d timed runs after one warm-up; medians per second of audio\n", tokens, runs);
+    std::printf(
+        "threads |   RTF  frontend  backend | user CPU s/s  frontend  backend | system s/s | warm-up RTF\n");
+    for (int threads : threadCounts) {
+        // On a thread of its own, as in the service, which runs inference on a worker.
+        Figures f{};
+        std::thread([&] {
+            f = measure(dir.path() + "/mapped", threads, runs, inputs, content,
+                        threads == threadCounts.front() && qEnvironmentVariableIsSet("VZ_KOKORO_TRACE"));
+        }).join();
+        if (threads == threadCounts.front())
+            std::printf("(%.2f s of audio per run)\n", f.audio);
+        std::printf("%7d | %6.3f  %8.3f  %7.3f | %12.3f  %8.3f  %7.3f | %10.3f | %6.3f\n", threads, f.rtf,
+                    f.frontRtf, f.backRtf, f.cpu, f.frontCpu, f.backCpu, f.sys, f.warmup);
     }
+    std::printf("load average: %s\n", loadAverage().constData());
     std::printf("peak resident memory: %.0f MB (%.0f MB before loading)\n", double(peakKiB()) / 1024,
                 double(baseline) / 1024);
     return 0;

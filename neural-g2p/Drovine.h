@@ -7,6 +7,7 @@
 #include "neural-g2p/DrovineDecoding.h"
 #include "neural-g2p/NeuralReranker.h"
 #include "neural-g2p/PhonemeTrigramLM.h"
+#include "neural-g2p/detail/LinearKernel.h"
 
 #include <QHash>
 #include <QString>
@@ -22,6 +23,12 @@ struct DrovineWeights {
         eSaLnW, eSaLnB, eF1W, eF1B, eF2W, eF2B, eFLnW, eFLnB, dPosW, dLnEW, dLnEB, dSQW, dSQB, dSKW, dSKB,
         dSVW, dSVB, dSOW, dSOB, dSaLnW, dSaLnB, dCQW, dCQB, dCKW, dCKB, dCVW, dCVB, dCOW, dCOB, dCaLnW,
         dCaLnB, dF1W, dF1B, dF2W, dF2B, dFLnW, dFLnB;
+};
+
+// The products of the network, ready for the kernels. The self-attention projections of
+// a layer are stacked as one product (queries, keys, values), as are the cross keys and values.
+struct DrovineLayers {
+    detail::LinearLayer eQKV, eO, eF1, eF2, dSQKV, dSO, dCQ, dCKV, dCO, dF1, dF2, logits;
 };
 
 struct DrovineNBestEntry {
@@ -96,6 +103,7 @@ private:
     std::optional<NeuralReranker> m_reranker;
     bool m_rerankerChecked = false;
     DrovineWeights m_w;
+    DrovineLayers m_layers;
     int m_sharedRows = 0;
     int m_encoderPositionRows = 0;
     int m_decoderPositionRows = 0;

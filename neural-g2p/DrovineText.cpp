@@ -68,25 +68,10 @@ void logSoftmax(std::array<float, 63>& scores)
 
 int64_t editDistance(const QString& a, const QString& b)
 {
-    const std::vector<QString> x = detail::nfcCharacters(a);
-    const std::vector<QString> y = detail::nfcCharacters(b);
-    if (x.empty())
-        return int64_t(y.size());
-    if (y.empty())
-        return int64_t(x.size());
-    std::vector<int64_t> previous(y.size() + 1);
-    std::vector<int64_t> current(y.size() + 1);
-    for (size_t j = 0; j <= y.size(); ++j)
-        previous[j] = int64_t(j);
-    for (size_t i = 1; i <= x.size(); ++i) {
-        current[0] = int64_t(i);
-        for (size_t j = 1; j <= y.size(); ++j) {
-            const int64_t substitution = previous[j - 1] + (x[i - 1] == y[j - 1] ? 0 : 1);
-            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
-        }
-        std::swap(previous, current);
-    }
-    return previous[y.size()];
+    QHash<QString, int> numbers;
+    const std::vector<int> x = detail::characterNumbers(a, numbers);
+    const std::vector<int> y = detail::characterNumbers(b, numbers);
+    return detail::levenshtein(x, y);
 }
 
 } // namespace vz

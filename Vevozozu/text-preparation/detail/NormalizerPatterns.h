@@ -23,8 +23,7 @@ inline constexpr char16_t kFractionGlyphs[] = u"¼½¾⅐⅑⅒⅓⅔⅕⅖⅗�
 struct NormalizerPatterns {
     using Regex = PassRegex;
 
-    Regex codeSpan, hyphenatedIdentifierBody, localeNumber;
-    unicode::Regex listItem;
+    Regex codeSpan, hyphenatedIdentifierBody, localeNumber, listItem;
     Regex spaceRuns, spaceBeforePeriod, spaceBeforeComma;
     Regex url, urlScheme, technicalNumber, email, commandLineFlag, mention, phoneParenthesized,
         phoneSeparated, slashDate, cuedShortDate, monthNameDate, contextualYear, meridiemClockRange,

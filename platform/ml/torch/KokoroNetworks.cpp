@@ -1,5 +1,7 @@
 #include "platform/ml/torch/KokoroNetworks.h"
 
+#include "platform/ml/torch/KokoroKernels.h"
+
 #include <ATen/CPUGeneratorImpl.h>
 #include <c10/util/Exception.h>
 #include <torch/csrc/jit/serialization/pickle.h>
@@ -268,16 +270,10 @@ std::vector<char> writeCheckpoint(const Weights& weights)
 
 namespace {
 
+// The part's folded tensors (KokoroWeightsFile.h) by key.
 struct Store {
     const Weights& w;
     Tensor operator()(const std::string& key) const { return w.at(key); }
-    // Weight norm folded: g · v / ‖v‖, the norm over every dimension but the first.
-    Tensor folded(const std::string& p) const
-    {
-        const Tensor v = w.at(p + ".weight_v");
-        const Tensor g = w.at(p + ".weight_g");
-        return (g * v / v.pow(2).sum({1, 2}, true).sqrt()).contiguous();
-    }
     Tensor optional(const std::string& key) const
     {
         const auto it = w.find(key);
@@ -296,13 +292,10 @@ struct Conv {
     Tensor w, b;
     std::int64_t stride = 1, pad = 0, dilation = 1;
     Conv() = default;
-    // Weight-normed when the store has weight_v.
     Conv(const Store& s, const std::string& p, std::int64_t stride_, std::int64_t pad_,
          std::int64_t dilation_ = 1)
-        : stride(stride_), pad(pad_), dilation(dilation_)
+        : w(s(p + ".weight")), b(s.optional(p + ".bias")), stride(stride_), pad(pad_), dilation(dilation_)
     {
-        w = s.w.count(p + ".weight_v") ? s.folded(p) : s(p + ".weight");
-        b = s.optional(p + ".bias");
     }
     Tensor operator()(const Tensor& x) const { return at::conv1d(x, w, b, {stride}, {pad}, {dilation}); }
 };
@@ -313,7 +306,7 @@ struct ConvTranspose {
     ConvTranspose() = default;
     ConvTranspose(const Store& s, const std::string& p, std::int64_t stride_, std::int64_t pad_,
                   std::int64_t outputPad_, std::int64_t groups_)
-        : w(s.folded(p)), b(s.optional(p + ".bias")), stride(stride_), pad(pad_), outputPad(outputPad_),
+        : w(s(p + ".weight")), b(s.optional(p + ".bias")), stride(stride_), pad(pad_), outputPad(outputPad_),
           groups(groups_)
     {
     }
@@ -325,79 +318,59 @@ struct ConvTranspose {
 
 // Bidirectional single-layer LSTM over [1, L, C], zero initial state.
 struct BiLSTM {
-    std::vector<Tensor> params;
-    std::int64_t hidden = 0;
+    LstmDirection forward, backward;
     BiLSTM() = default;
     BiLSTM(const Store& s, const std::string& p)
     {
-        for (const char* suffix : {"", "_reverse"})
-            for (const char* n : {".weight_ih_l0", ".weight_hh_l0", ".bias_ih_l0", ".bias_hh_l0"})
-                params.push_back(s(p + n + suffix));
-        hidden = params[1].size(1);
+        for (const char* suffix : {"", "_reverse"}) {
+            LstmDirection& d = std::string(suffix).empty() ? forward : backward;
+            d.inputWeight = s(p + ".weight_ih_l0" + suffix);
+            d.hiddenWeight = s(p + ".weight_hh_l0" + suffix);
+            d.bias = s(p + ".bias_ih_l0" + suffix) + s(p + ".bias_hh_l0" + suffix);
+        }
     }
-    Tensor operator()(const Tensor& x) const
-    {
-        const Tensor h0 = at::zeros({2, 1, hidden}, x.options());
-        return std::get<0>(at::lstm(x, {h0, h0}, params, true, 1, 0.0, false, true, true));
-    }
+    Tensor operator()(const Tensor& x) const { return bidirectionalLstm(x, forward, backward); }
 };
 
-Tensor instanceNorm(const Tensor& x)
-{
-    const Tensor mean = x.mean({2}, true);
-    const Tensor var = x.var({2}, false, true);
-    return (x - mean) / (var + 1e-5).sqrt();
-}
-
-// y = (1 + γ(s))·IN(x) + β(s), x [1, C, T].
+// The style projection of an adaptive instance norm: γ and β, [1, 2C], from fc(s).
 struct AdaIN {
     Linear fc;
     AdaIN() = default;
     AdaIN(const Store& s, const std::string& p) : fc(s, p + ".fc") {}
-    Tensor operator()(const Tensor& x, const Tensor& style) const
-    {
-        const Tensor h = fc(style);
-        const std::int64_t c = h.size(1) / 2;
-        return (1 + h.slice(1, 0, c).unsqueeze(2)) * instanceNorm(x) + h.slice(1, c).unsqueeze(2);
-    }
+    Tensor operator()(const Tensor& style) const { return fc(style); }
 };
 
 struct AdainResBlk1d {
     AdaIN norm1, norm2;
     Conv conv1, conv2, conv1x1;
-    ConvTranspose pool;
+    Tensor poolWeight, poolBias; // the depthwise ×2 upsampling
     bool upsample = false, learnedShortcut = false;
     AdainResBlk1d() = default;
     AdainResBlk1d(const Store& s, const std::string& p, bool upsample_)
         : norm1(s, p + ".norm1"), norm2(s, p + ".norm2"), conv1(s, p + ".conv1", 1, 1),
           conv2(s, p + ".conv2", 1, 1), upsample(upsample_)
     {
-        learnedShortcut = s.w.count(p + ".conv1x1.weight_v") > 0;
+        learnedShortcut = s.w.count(p + ".conv1x1.weight") > 0;
         if (learnedShortcut)
             conv1x1 = Conv(s, p + ".conv1x1", 1, 0);
         if (upsample) {
-            const Tensor v = s(p + ".pool.weight_v");
-            pool = ConvTranspose(s, p + ".pool", 2, 1, 1, v.size(0));
+            poolWeight = s(p + ".pool.weight");
+            poolBias = s(p + ".pool.bias");
         }
     }
     Tensor operator()(const Tensor& x, const Tensor& style) const
     {
-        Tensor shortcut = upsample ? at::repeat_interleave(x, 2, 2) : x;
-        if (learnedShortcut)
-            shortcut = conv1x1(shortcut);
-        Tensor r = at::leaky_relu(norm1(x, style), 0.2);
+        // A 1×1 convolution commutes with repeating frames, so it runs before the upsampling.
+        Tensor shortcut = learnedShortcut ? conv1x1(x) : x;
         if (upsample)
-            r = pool(r);
-        r = conv1(r);
-        r = conv2(at::leaky_relu(norm2(r, style), 0.2));
-        return (r + shortcut) * (1.0 / std::sqrt(2.0));
+            shortcut = at::repeat_interleave(shortcut, 2, 2);
+        Tensor r = adaptiveNormLeaky(x, norm1(style), 0.2);
+        if (upsample)
+            r = depthwiseUpsample2(r, poolWeight, poolBias);
+        r = conv2(adaptiveNormLeaky(conv1(r), norm2(style), 0.2));
+        return r.add_(shortcut).mul_(1.0 / std::sqrt(2.0));
     }
 };
-
-Tensor snake(const Tensor& x, const Tensor& alpha)
-{
-    return x + alpha.reciprocal() * at::sin(alpha * x).pow(2);
-}
 
 struct SnakeResBlock {
     struct Stage {
@@ -424,9 +397,9 @@ struct SnakeResBlock {
     Tensor operator()(Tensor x, const Tensor& style) const
     {
         for (const Stage& st : stages) {
-            Tensor t = st.convs1(snake(st.adain1(x, style), st.alpha1));
-            t = st.convs2(snake(st.adain2(t, style), st.alpha2));
-            x = t + x;
+            Tensor t = st.convs1(adaptiveNormSnake(x, st.adain1(style), st.alpha1));
+            t = st.convs2(adaptiveNormSnake(t, st.adain2(style), st.alpha2));
+            x = t.add_(x);
         }
         return x;
     }
@@ -697,11 +670,11 @@ Result<Tensor, ModelError> KokoroBackendNet::run(const Tensor& asr, const Tensor
             x = m->ups[i](x);
             if (i + 1 == stages)
                 x = at::reflection_pad1d(x, {1, 0});
-            x = x + source;
+            x.add_(source);
             Tensor sum = m->resblocks[i * kernels](x, styleContent);
             for (std::size_t j = 1; j < kernels; ++j)
-                sum = sum + m->resblocks[i * kernels + j](x, styleContent);
-            x = sum / double(kernels);
+                sum.add_(m->resblocks[i * kernels + j](x, styleContent));
+            x = sum.div_(double(kernels));
         }
         x = m->convPost(at::leaky_relu(x, 0.01));
         const std::int64_t bins = c.istftNFFT / 2 + 1;

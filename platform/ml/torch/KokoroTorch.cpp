@@ -2,6 +2,8 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/ml/torch/KokoroNetworks.h"
+#include "platform/ml/torch/KokoroWeightsFile.h"
+#include "platform/ml/torch/TensorBufferCache.h"
 
 #include <ATen/CPUGeneratorImpl.h>
 #include <ATen/Parallel.h>
@@ -15,9 +17,12 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -179,10 +184,18 @@ MLMultiArray toArray(const Tensor& tensor)
     return array;
 }
 
+// The intra-op thread count is kept per calling thread by OpenMP, and inference runs on the
+// caller's thread, not the one that loaded the model.
+void useThreads(int threads)
+{
+    if (at::get_num_threads() != threads)
+        at::set_num_threads(threads);
+}
+
 class FrontendModel final : public detail::ModelBackend {
 public:
-    FrontendModel(KokoroConfig config, KokoroFrontendNet net)
-        : m_config(std::move(config)), m_net(std::move(net))
+    FrontendModel(KokoroConfig config, KokoroFrontendNet net, int threads)
+        : m_config(std::move(config)), m_net(std::move(net)), m_threads(threads)
     {
     }
 
@@ -226,6 +239,7 @@ public:
             seed = (seed ^ bits) * 1099511628211ull;
         }
 
+        useThreads(m_threads);
         c10::InferenceMode guard;
         const Tensor styleTensor = floatTensor(*style, {1, style->count()}).slice(1, 0, c.styleLength());
         const Tensor idTensor = at::from_blob(idValues.data(), {n}, at::kLong).clone();
@@ -246,12 +260,14 @@ public:
 private:
     KokoroConfig m_config;
     KokoroFrontendNet m_net;
+    int m_threads;
+    std::shared_ptr<void> m_buffers = tensorBufferLease();
 };
 
 class BackendModel final : public detail::ModelBackend {
 public:
-    BackendModel(KokoroConfig config, KokoroBackendNet net)
-        : m_config(std::move(config)), m_net(std::move(net))
+    BackendModel(KokoroConfig config, KokoroBackendNet net, int threads)
+        : m_config(std::move(config)), m_net(std::move(net)), m_threads(threads)
     {
     }
 
@@ -280,6 +296,7 @@ public:
                     "backend", w.name,
                     QStringLiteral("is missing or does not match %1 frames of \"asr\"").arg(frames)));
         }
+        useThreads(m_threads);
         c10::InferenceMode guard;
         const Tensor style =
             floatTensor(*findInput(inputs, "s_content"), {1, findInput(inputs, "s_content")->count()})
@@ -299,6 +316,8 @@ public:
 private:
     KokoroConfig m_config;
     KokoroBackendNet m_net;
+    int m_threads;
+    std::shared_ptr<void> m_buffers = tensorBufferLease();
 };
 
 std::optional<Result<std::shared_ptr<const detail::ModelBackend>, ModelError>>
@@ -330,23 +349,35 @@ loadTorchModel(const QString& folder, const QByteArray& modelMil, const ModelCon
         threads = qEnvironmentVariableIntValue("VEVOZOZU_KOKORO_THREADS");
     if (threads <= 0)
         threads = physicalCoreCount();
-    at::set_num_threads(threads);
+    useThreads(threads);
 
-    const QString weightsPath = dir.filePath(QString::fromLatin1(weightsFileName));
-    std::vector<char> bytes;
-    if (!readWhole(weightsPath, bytes))
-        return fail(ModelError{QStringLiteral("Kokoro weights are missing or unreadable: ") + weightsPath});
     c10::InferenceMode guard;
-    auto weights = readCheckpoint(bytes, config, part, weightsPath);
-    if (!weights)
-        return fail(weights.error());
-    std::vector<char>().swap(bytes);
+    const std::shared_ptr<void> buffers = tensorBufferLease(); // reuse while converting a checkpoint
+    Weights weights;
+    const QString mappedPath = dir.filePath(QString::fromLatin1(mappedWeightsFileName));
+    if (QFileInfo::exists(mappedPath)) {
+        auto mapped = readWeightsFile(mappedPath, config, part);
+        if (!mapped)
+            return fail(mapped.error());
+        weights = std::move(mapped.value());
+    } else {
+        const QString weightsPath = dir.filePath(QString::fromLatin1(weightsFileName));
+        std::vector<char> bytes;
+        if (!readWhole(weightsPath, bytes))
+            return fail(
+                ModelError{QStringLiteral("Kokoro weights are missing or unreadable: ") + weightsPath});
+        auto checkpoint = readCheckpoint(bytes, config, part, weightsPath);
+        if (!checkpoint)
+            return fail(checkpoint.error());
+        std::vector<char>().swap(bytes);
+        weights = foldWeights(checkpoint.value(), config, part);
+    }
     try {
         if (part == Part::frontend)
             return std::shared_ptr<const detail::ModelBackend>(
-                std::make_shared<FrontendModel>(config, KokoroFrontendNet(config, weights.value())));
+                std::make_shared<FrontendModel>(config, KokoroFrontendNet(config, weights), threads));
         return std::shared_ptr<const detail::ModelBackend>(
-            std::make_shared<BackendModel>(config, KokoroBackendNet(config, weights.value())));
+            std::make_shared<BackendModel>(config, KokoroBackendNet(config, weights), threads));
     } catch (const std::exception& e) {
         return fail(ModelError{QStringLiteral("Kokoro weights could not be prepared: ") +
                                QString::fromUtf8(e.what()).section(QLatin1Char('\n'), 0, 0)});
@@ -355,8 +386,25 @@ loadTorchModel(const QString& folder, const QByteArray& modelMil, const ModelCon
 
 } // namespace
 
+namespace {
+
+// Settings for the whole process, made once by the program that runs the networks.
+void tuneProcess()
+{
+    installTensorBufferCache();
+    // OpenBLAS keeps its own spinning thread pool beside OpenMP's, and at::set_num_threads does not
+    // reach it. The matrix products here are small (the convolutions run on oneDNN): one thread.
+    using SetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads")))
+        set(1);
+}
+
+} // namespace
+
 void installKokoroTorchRuntime()
 {
+    static std::once_flag tuned;
+    std::call_once(tuned, tuneProcess);
     detail::registerRuntime(QStringLiteral("kokoro-torch"), &loadTorchModel);
 }
 
@@ -467,15 +515,10 @@ Result<QStringList, ModelError> buildKokoroPayload(const QString& weightsFolder,
         QDir(folder).removeRecursively();
         if (!QDir().mkpath(folder))
             return fail(payloadError(QStringLiteral("cannot create ") + folder));
-        Weights partWeights;
-        for (const auto& [key, tensor] : weights.value())
-            if (partOwns(part, key))
-                partWeights[key] = tensor;
-        const std::vector<char> checkpoint = writeCheckpoint(partWeights);
+        const QByteArray mapped = writeWeightsFile(foldWeights(weights.value(), config.value(), part));
         const QByteArray mil =
             QByteArray(torchModelMarker) + (part == Part::frontend ? " frontend\n" : " backend\n");
-        if (!writeFileAtomically(QDir(folder).filePath(QString::fromLatin1(weightsFileName)),
-                                 QByteArray::fromRawData(checkpoint.data(), qsizetype(checkpoint.size())),
+        if (!writeFileAtomically(QDir(folder).filePath(QString::fromLatin1(mappedWeightsFileName)), mapped,
                                  &error) ||
             !writeFileAtomically(QDir(folder).filePath(QString::fromLatin1(configFileName)), configText,
                                  &error) ||

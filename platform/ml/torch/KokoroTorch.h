@@ -3,6 +3,8 @@
 //
 // A model folder for this runtime holds:
 //   "model.mil"    first line "vevozozu-kokoro-torch frontend" or "vevozozu-kokoro-torch backend";
+//   "weights.bin"  the part's own tensors, weight norm folded, mapped into memory as they are
+//                  (KokoroWeightsFile.h); what the payload step writes. Without it:
 //   "weights.pth"  a torch.save/pickle_save checkpoint: a dict of the state dicts "bert",
 //                  "bert_encoder", "predictor", "text_encoder", "decoder" (keys may carry the
 //                  "module." prefix). The full checkpoint works for both parts; a split one holds
@@ -23,6 +25,7 @@ namespace vz::ml::kokoro {
 
 inline constexpr const char* torchModelMarker = "vevozozu-kokoro-torch";
 inline constexpr const char* weightsFileName = "weights.pth";
+inline constexpr const char* mappedWeightsFileName = "weights.bin";
 inline constexpr const char* configFileName = "config.json";
 inline constexpr int sampleRate = 24000;
 
@@ -72,7 +75,7 @@ int physicalCoreCount();
 void installKokoroTorchRuntime();
 
 // The payload step: from a folder holding "kokoro-v1_0.pth", "config.json" and "voices/*.pt",
-// (re)writes inside payloadFolder the two model folders (split checkpoints, "model.mil",
+// (re)writes inside payloadFolder the two model folders ("weights.bin", "model.mil",
 // "config.json"), "voices/*.bin" (previous packs removed), "voice-catalog.json" listing every
 // converted voice and "vocab_index.json". Anything whose shapes do not match is refused before the
 // payload is touched. Returns the converted voice names.

@@ -1,8 +1,11 @@
 // The Kokoro networks on a tiny configuration: synthetic checkpoints written under the public key
 // names, loaded through the real loader and run through CompiledModel.
 #include "platform/ml/CompiledModel.h"
+#include "platform/ml/torch/KokoroKernels.h"
 #include "platform/ml/torch/KokoroNetworks.h"
 #include "platform/ml/torch/KokoroTorch.h"
+#include "platform/ml/torch/KokoroWeightsFile.h"
+#include "platform/ml/torch/TensorBufferCache.h"
 
 #include <ATen/CPUGeneratorImpl.h>
 #include <c10/core/InferenceMode.h>
@@ -138,6 +141,9 @@ double maxDifference(const MLMultiArray& a, const MLMultiArray& b)
 
 const std::vector<std::int32_t> sentence{0, 43, 44, 16, 43, 4, 0};
 
+// Results may differ in the last bits between thread counts, so every model here uses one.
+const ModelConfiguration oneThread{ComputeUnits::cpuOnly, 1};
+
 class KokoroTorch : public ::testing::Test {
 protected:
     void SetUp() override
@@ -149,8 +155,8 @@ protected:
                                                        const char* config = tinyConfigJson)
     {
         writeModels(dir.path(), checkpoint, config);
-        auto front = CompiledModel::load(dir.path() + "/front", {ComputeUnits::cpuOnly, 1});
-        auto back = CompiledModel::load(dir.path() + "/back", {ComputeUnits::cpuOnly, 1});
+        auto front = CompiledModel::load(dir.path() + "/front", oneThread);
+        auto back = CompiledModel::load(dir.path() + "/back", oneThread);
         EXPECT_TRUE(front.ok()) << (front.ok() ? "" : qPrintable(front.error().message));
         EXPECT_TRUE(back.ok()) << (back.ok() ? "" : qPrintable(back.error().message));
         return {std::move(front.value()), std::move(back.value())};
@@ -179,6 +185,44 @@ TEST(KokoroInventory, PublicWidthsGiveThePublicCheckpoint)
         (std::map<std::string, int>{
             {"bert", 25}, {"bert_encoder", 2}, {"predictor", 122}, {"text_encoder", 24}, {"decoder", 375}}));
     EXPECT_EQ(KokoroConfig{}.samplesPerFrame(), 600);
+}
+
+TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
+{
+    c10::InferenceMode guard;
+    auto gen = at::make_generator<at::CPUGeneratorImpl>(11);
+    const auto near = [](const at::Tensor& a, const at::Tensor& b) {
+        return a.sizes() == b.sizes() && at::allclose(a, b, 1e-4, 1e-5);
+    };
+    // Offset and spread so the moments matter; long rows so the vector loops run.
+    const at::Tensor x = at::randn({1, 6, 1001}, gen) * 3.0 + 2.0;
+    const at::Tensor h = at::randn({1, 12}, gen) * 0.5;
+    const at::Tensor alpha = at::rand({1, 6, 1}, gen) * 2.0 + 0.3;
+    const at::Tensor normed = (x - x.mean({2}, true)) / (x.var({2}, false, true) + 1e-5).sqrt();
+    const at::Tensor v = (1 + h.slice(1, 0, 6).unsqueeze(2)) * normed + h.slice(1, 6).unsqueeze(2);
+    EXPECT_TRUE(near(adaptiveNormSnake(x, h, alpha), v + alpha.reciprocal() * at::sin(alpha * v).pow(2)));
+    EXPECT_TRUE(near(adaptiveNormLeaky(x, h, 0.2), at::leaky_relu(v, 0.2)));
+    // Far from zero (about ±5000 here) the sine's range reduction still holds.
+    const at::Tensor ramp = at::linspace(-1, 1, 4096).view({1, 1, 4096});
+    const at::Tensor wide = at::tensor({2999.0f, 0.0f}).view({1, 2});
+    const at::Tensor rampV = 3000 * (ramp - ramp.mean()) / (ramp.var({2}, false, true) + 1e-5).sqrt();
+    EXPECT_TRUE(at::allclose(adaptiveNormSnake(ramp, wide, at::ones({1, 1, 1})) - rampV,
+                             at::sin(rampV).pow(2), 0.0, 2e-3));
+    const at::Tensor w = at::randn({6, 1, 3}, gen), b = at::randn({6}, gen);
+    EXPECT_TRUE(near(depthwiseUpsample2(x, w, b), at::conv_transpose1d(x, w, b, 2, 1, 1, 6)));
+
+    std::vector<at::Tensor> params;
+    LstmDirection forward, backward;
+    for (LstmDirection* d : {&forward, &backward}) {
+        const at::Tensor ih = at::randn({16, 5}, gen) * 0.5, hh = at::randn({16, 4}, gen) * 0.5;
+        const at::Tensor bih = at::randn({16}, gen) * 0.5, bhh = at::randn({16}, gen) * 0.5;
+        params.insert(params.end(), {ih, hh, bih, bhh});
+        *d = LstmDirection{ih, hh, bih + bhh};
+    }
+    const at::Tensor sequence = at::randn({1, 9, 5}, gen);
+    const at::Tensor h0 = at::zeros({2, 1, 4});
+    EXPECT_TRUE(near(bidirectionalLstm(sequence, forward, backward),
+                     std::get<0>(at::lstm(sequence, {h0, h0}, params, true, 1, 0.0, false, true, true))));
 }
 
 TEST_F(KokoroTorch, FrontendAndBackendShapesAndSixHundredSamplesPerFrame)
@@ -268,8 +312,8 @@ TEST_F(KokoroTorch, WeightNormIsFoldedScaleFree)
             tensor = tensor * 3.0;
     QTemporaryDir scaledDir;
     writeModels(scaledDir.path(), writeCheckpoint(weights));
-    auto scaledFront = CompiledModel::load(scaledDir.path() + "/front");
-    auto scaledBack = CompiledModel::load(scaledDir.path() + "/back");
+    auto scaledFront = CompiledModel::load(scaledDir.path() + "/front", oneThread);
+    auto scaledBack = CompiledModel::load(scaledDir.path() + "/back", oneThread);
     ASSERT_TRUE(scaledFront.ok() && scaledBack.ok());
     auto f = front.predict(frontendInputs(sentence, 1.0f));
     auto g = scaledFront->predict(frontendInputs(sentence, 1.0f));
@@ -317,7 +361,7 @@ TEST_F(KokoroTorch, BadCheckpointsAreClearLoadErrors)
     for (const Case& c : cases) {
         QTemporaryDir d;
         writeModels(d.path(), c.bytes);
-        auto front = CompiledModel::load(d.path() + "/front");
+        auto front = CompiledModel::load(d.path() + "/front", oneThread);
         ASSERT_FALSE(front.ok()) << c.name;
         EXPECT_TRUE(front.error().message.contains(QString::fromUtf8(c.frontMessage)))
             << c.name << ": " << qPrintable(front.error().message);
@@ -329,16 +373,16 @@ TEST_F(KokoroTorch, BadCheckpointsAreClearLoadErrors)
         if (partOwns(Part::backend, key))
             backendOnly[key] = t;
     writeModels(dir.path(), writeCheckpoint(backendOnly));
-    EXPECT_TRUE(CompiledModel::load(dir.path() + "/back").ok());
-    auto front = CompiledModel::load(dir.path() + "/front");
+    EXPECT_TRUE(CompiledModel::load(dir.path() + "/back", oneThread).ok());
+    auto front = CompiledModel::load(dir.path() + "/front", oneThread);
     ASSERT_FALSE(front.ok());
     EXPECT_TRUE(front.error().message.contains("missing the tensor bert.embeddings.word_embeddings.weight"));
 
     writeText(dir.path() + "/back/model.mil", QByteArray(torchModelMarker) + " sideways\n");
-    EXPECT_FALSE(CompiledModel::load(dir.path() + "/back").ok());
+    EXPECT_FALSE(CompiledModel::load(dir.path() + "/back", oneThread).ok());
     writeText(dir.path() + "/back/config.json", "{\"hidden_dim\": -4}");
     writeText(dir.path() + "/back/model.mil", QByteArray(torchModelMarker) + " backend\n");
-    auto badConfig = CompiledModel::load(dir.path() + "/back");
+    auto badConfig = CompiledModel::load(dir.path() + "/back", oneThread);
     ASSERT_FALSE(badConfig.ok());
     EXPECT_TRUE(badConfig.error().message.contains("config.json"));
 }
@@ -428,14 +472,15 @@ TEST_F(KokoroTorch, PayloadStepLaysOutModelsVoicesCatalogueAndVocabulary)
     EXPECT_EQ(vocab["vocab"]["a"], 43);
 
     // The split checkpoints load and run.
-    auto front = CompiledModel::load(payload + "/kokoro_frontend.mlmodelc");
-    auto back = CompiledModel::load(payload + "/kokoro_backend.mlmodelc");
+    auto front = CompiledModel::load(payload + "/kokoro_frontend.mlmodelc", oneThread);
+    auto back = CompiledModel::load(payload + "/kokoro_backend.mlmodelc", oneThread);
     ASSERT_TRUE(front.ok()) << qPrintable(front.error().message);
     ASSERT_TRUE(back.ok()) << qPrintable(back.error().message);
     auto f = front->predict(frontendInputs(sentence, 1.0f));
     ASSERT_TRUE(f.ok());
     EXPECT_TRUE(back->predict(backendInputs(f.value())).ok());
-    EXPECT_LT(QFileInfo(payload + "/kokoro_backend.mlmodelc/weights.pth").size(),
+    EXPECT_FALSE(QFile::exists(payload + "/kokoro_backend.mlmodelc/weights.pth"));
+    EXPECT_LT(QFileInfo(payload + "/kokoro_backend.mlmodelc/weights.bin").size(),
               QFileInfo(weights + "/kokoro-v1_0.pth").size());
 
     // A voice of the wrong size is refused before anything is rewritten.
@@ -446,4 +491,95 @@ TEST_F(KokoroTorch, PayloadStepLaysOutModelsVoicesCatalogueAndVocabulary)
     EXPECT_TRUE(refused.error().message.contains("zz_bad.pt is not a float32 tensor of shape [510, 1, 16]"))
         << qPrintable(refused.error().message);
     EXPECT_FALSE(QFile::exists(payload + "/voice-catalog.json"));
+}
+
+TEST_F(KokoroTorch, MappedWeightsGiveTheCheckpointsResults)
+{
+    const KokoroConfig config = tinyConfig();
+    const Weights checkpoint = syntheticWeights(config);
+    auto [front, back] = loadModels(writeCheckpoint(checkpoint));
+    QTemporaryDir mappedDir;
+    writeModels(mappedDir.path(), {});
+    for (const auto& [folder, part] :
+         {std::pair{"/front", Part::frontend}, std::pair{"/back", Part::backend}}) {
+        QFile::remove(mappedDir.path() + folder + "/weights.pth");
+        writeText(mappedDir.path() + folder + "/weights.bin",
+                  writeWeightsFile(foldWeights(checkpoint, config, part)));
+    }
+    auto mappedFront = CompiledModel::load(mappedDir.path() + "/front", oneThread);
+    auto mappedBack = CompiledModel::load(mappedDir.path() + "/back", oneThread);
+    ASSERT_TRUE(mappedFront.ok()) << qPrintable(mappedFront.error().message);
+    ASSERT_TRUE(mappedBack.ok()) << qPrintable(mappedBack.error().message);
+    auto f = front.predict(frontendInputs(sentence, 1.0f));
+    auto g = mappedFront->predict(frontendInputs(sentence, 1.0f));
+    ASSERT_TRUE(f.ok() && g.ok());
+    for (const char* name : {"pred_dur_clamped", "asr", "F0_pred", "N_pred", "har"})
+        EXPECT_TRUE(sameValues(f->at(name), g->at(name))) << name;
+    auto a = back.predict(backendInputs(f.value()));
+    auto b = mappedBack->predict(backendInputs(f.value()));
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_TRUE(sameValues(a->at("audio"), b->at("audio")));
+}
+
+TEST_F(KokoroTorch, BadMappedWeightsAreClearLoadErrors)
+{
+    const KokoroConfig config = tinyConfig();
+    const Weights folded = foldWeights(syntheticWeights(config), config, Part::backend);
+    const QByteArray good = writeWeightsFile(folded);
+    Weights wrongShape = folded;
+    wrongShape["decoder.generator.ups.1.weight"] = at::zeros({8, 3, 12});
+    Weights missing = folded;
+    missing.erase("decoder.generator.conv_post.weight");
+    Weights unknown = folded;
+    unknown["decoder.generator.extra"] = at::zeros({2});
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"truncated", good.left(good.size() - 100), "are truncated"},
+        {"tiny", good.left(10), "are truncated"},
+        {"trailing bytes", good + QByteArray(8, '\0'), "have the wrong size"},
+        {"not a weights file", QByteArray(4096, 'x'), "are not a Kokoro weights file"},
+        {"wrong shape", writeWeightsFile(wrongShape),
+         "tensor decoder.generator.ups.1.weight has shape [8, 3, 12], expected [8, 4, 12]"},
+        {"missing", writeWeightsFile(missing),
+         "missing the tensor decoder.generator.conv_post.weight [22, 4, 7]"},
+        {"unknown", writeWeightsFile(unknown), "an unexpected tensor decoder.generator.extra"},
+        {"unfolded", writeWeightsFile(syntheticWeights(config)), "missing the tensor decoder.F0_conv.weight"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir d;
+        writeModels(d.path(), {});
+        writeText(d.path() + "/back/weights.bin", c.bytes);
+        auto back = CompiledModel::load(d.path() + "/back", oneThread);
+        ASSERT_FALSE(back.ok()) << c.name;
+        EXPECT_TRUE(back.error().message.contains(QString::fromUtf8(c.message)))
+            << c.name << ": " << qPrintable(back.error().message);
+        EXPECT_TRUE(back.error().message.contains(d.path() + "/back/weights.bin")) << c.name;
+    }
+}
+
+TEST_F(KokoroTorch, LargeBuffersAreReusedWhileModelsAreLoaded)
+{
+    const auto bigTensor = [] { return at::empty({4 << 20}, at::kFloat); };
+    const void* first = nullptr;
+    {
+        auto [front, back] = loadModels(writeCheckpoint(syntheticWeights(tinyConfig())));
+        first = bigTensor().data_ptr();
+        const TensorBufferCounts afterFree = tensorBufferCounts();
+        EXPECT_GE(afterFree.keptBytes, std::size_t(16 << 20));
+        EXPECT_EQ(bigTensor().data_ptr(), first); // the kept buffer, not a new mapping
+        EXPECT_EQ(tensorBufferCounts().mappings, afterFree.mappings);
+        {
+            const at::Tensor small = at::ones({16});
+            EXPECT_EQ(tensorBufferCounts().liveBytes, 0u); // small tensors stay with the default allocator
+        }
+    }
+    // No model loaded: nothing is kept.
+    EXPECT_EQ(tensorBufferCounts().keptBytes, 0u);
+    bigTensor();
+    EXPECT_EQ(tensorBufferCounts().keptBytes, 0u);
+    EXPECT_EQ(tensorBufferCounts().liveBytes, 0u);
 }

@@ -1,0 +1,192 @@
+#include "platform/ml/torch/KokoroKernels.h"
+
+#include <ATen/Parallel.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+// The row loops are built for the baseline and for the AVX2 and AVX-512 levels, picked at load time.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VZ_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define VZ_VECTOR_CLONES
+#endif
+
+namespace vz::ml::kokoro {
+
+using at::Tensor;
+
+namespace {
+
+constexpr double normEpsilon = 1e-5;
+
+// Mean and biased variance of one row, accumulated in double.
+VZ_VECTOR_CLONES void rowMoments(const float* x, std::int64_t n, double* mean, double* variance)
+{
+    double s = 0, ss = 0;
+#pragma omp simd reduction(+ : s, ss)
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double v = x[i];
+        s += v;
+        ss += v * v;
+    }
+    *mean = s / double(n);
+    *variance = std::max(0.0, ss / double(n) - *mean * *mean);
+}
+
+// sin²(u) without the sign: u reduced by the nearest multiple of π (π in three parts, exact for
+// |u| up to about 10⁵), then the odd Taylor series to x¹¹ on [−π/2, π/2], within 6·10⁻⁸. Beyond
+// that range the clamp keeps the result in [0, 1].
+inline float sinSquared(float u)
+{
+    constexpr float invPi = 0.318309886183790671f;
+    constexpr float pi1 = 3.140625f, pi2 = 9.67502593994140625e-4f, pi3 = 1.509957990978376432e-7f;
+    constexpr float roundBias = 12582912.0f; // 1.5·2²³: adding and subtracting it rounds to an integer
+    const float k = (u * invPi + roundBias) - roundBias;
+    const float r = std::min(std::max(((u - k * pi1) - k * pi2) - k * pi3, -1.57079637f), 1.57079637f);
+    const float r2 = r * r;
+    const float s =
+        r + r * r2 *
+                (-1.6666667e-1f +
+                 r2 * (8.3333333e-3f + r2 * (-1.9841270e-4f + r2 * (2.7557319e-6f + r2 * -2.5052108e-8f))));
+    return s * s;
+}
+
+VZ_VECTOR_CLONES void snakeRow(const float* x, float* y, std::int64_t n, float scale, float shift,
+                               float alpha)
+{
+    const float invAlpha = 1.0f / alpha;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const float v = x[i] * scale + shift;
+        y[i] = v + sinSquared(alpha * v) * invAlpha;
+    }
+}
+
+VZ_VECTOR_CLONES void leakyRow(const float* x, float* y, std::int64_t n, float scale, float shift,
+                               float slope)
+{
+    for (std::int64_t i = 0; i < n; ++i) {
+        const float v = x[i] * scale + shift;
+        y[i] = v >= 0.0f ? v : v * slope;
+    }
+}
+
+// Rows per task so each task covers at least about 32k elements.
+std::int64_t rowGrain(std::int64_t length)
+{
+    return std::max<std::int64_t>(1, 32768 / std::max<std::int64_t>(1, length));
+}
+
+template <typename Row> Tensor adaptiveNorm(const Tensor& input, const Tensor& styleProjection, Row row)
+{
+    TORCH_CHECK(input.dim() == 3 && input.size(0) == 1, "adaptive norm expects [1, C, L]");
+    const Tensor x = input.contiguous();
+    const std::int64_t channels = x.size(1), length = x.size(2);
+    const Tensor h = styleProjection.contiguous();
+    TORCH_CHECK(h.numel() == 2 * channels, "adaptive norm: the style projection needs 2·C values");
+    Tensor y = at::empty_like(x);
+    const float* in = x.data_ptr<float>();
+    const float* gammaBeta = h.data_ptr<float>();
+    float* out = y.data_ptr<float>();
+    at::parallel_for(0, channels, rowGrain(length), [&](std::int64_t begin, std::int64_t end) {
+        for (std::int64_t c = begin; c < end; ++c) {
+            double mean = 0, variance = 0;
+            rowMoments(in + c * length, length, &mean, &variance);
+            const double scale = (1.0 + gammaBeta[c]) / std::sqrt(variance + normEpsilon);
+            row(c, in + c * length, out + c * length, length, float(scale),
+                float(gammaBeta[channels + c] - mean * scale));
+        }
+    });
+    return y;
+}
+
+float sigmoid(float v)
+{
+    return 1.0f / (1.0f + std::exp(-v));
+}
+
+} // namespace
+
+Tensor adaptiveNormSnake(const Tensor& x, const Tensor& styleProjection, const Tensor& alpha)
+{
+    const Tensor a = alpha.contiguous();
+    TORCH_CHECK(a.numel() == x.size(1), "snake: one alpha per channel");
+    const float* alphas = a.data_ptr<float>();
+    return adaptiveNorm(x, styleProjection,
+                        [alphas](std::int64_t c, const float* in, float* out, std::int64_t n, float scale,
+                                 float shift) { snakeRow(in, out, n, scale, shift, alphas[c]); });
+}
+
+Tensor adaptiveNormLeaky(const Tensor& x, const Tensor& styleProjection, double slope)
+{
+    return adaptiveNorm(x, styleProjection,
+                        [slope](std::int64_t, const float* in, float* out, std::int64_t n, float scale,
+                                float shift) { leakyRow(in, out, n, scale, shift, float(slope)); });
+}
+
+Tensor depthwiseUpsample2(const Tensor& input, const Tensor& weight, const Tensor& bias)
+{
+    const Tensor x = input.contiguous(), w = weight.contiguous(), b = bias.contiguous();
+    const std::int64_t channels = x.size(1), length = x.size(2);
+    TORCH_CHECK(w.numel() == 3 * channels && b.numel() == channels, "depthwise upsample: weight [C, 1, 3]");
+    Tensor y = at::empty({1, channels, 2 * length}, x.options());
+    const float* in = x.data_ptr<float>();
+    const float* wp = w.data_ptr<float>();
+    const float* bp = b.data_ptr<float>();
+    float* out = y.data_ptr<float>();
+    // Output 2m sees input m through tap 1; output 2m+1 sees input m through tap 2 and m+1 through tap 0.
+    at::parallel_for(0, channels, rowGrain(2 * length), [&](std::int64_t begin, std::int64_t end) {
+        for (std::int64_t c = begin; c < end; ++c) {
+            const float* xr = in + c * length;
+            float* yr = out + c * 2 * length;
+            const float w0 = wp[3 * c], w1 = wp[3 * c + 1], w2 = wp[3 * c + 2], bc = bp[c];
+            for (std::int64_t m = 0; m < length; ++m) {
+                const float next = m + 1 < length ? xr[m + 1] : 0.0f;
+                yr[2 * m] = xr[m] * w1 + bc;
+                yr[2 * m + 1] = (xr[m] * w2 + next * w0) + bc;
+            }
+        }
+    });
+    return y;
+}
+
+Tensor bidirectionalLstm(const Tensor& input, const LstmDirection& forward, const LstmDirection& backward)
+{
+    const Tensor x = input[0];
+    const std::int64_t steps = x.size(0), hidden = forward.hiddenWeight.size(1);
+    Tensor y = at::empty({1, steps, 2 * hidden}, x.options());
+    float* out = y.data_ptr<float>();
+    Tensor h = at::empty({hidden}, x.options());
+    Tensor gates = at::empty({4 * hidden}, x.options());
+    std::vector<float> cell(static_cast<std::size_t>(hidden));
+    for (int direction = 0; direction < 2; ++direction) {
+        const LstmDirection& d = direction == 0 ? forward : backward;
+        // The input contributions of every step in one product.
+        const Tensor projected = at::addmm(d.bias, x, d.inputWeight.t()).contiguous(); // [L, 4H]
+        const float* p = projected.data_ptr<float>();
+        h.zero_();
+        std::fill(cell.begin(), cell.end(), 0.0f);
+        float* hp = h.data_ptr<float>();
+        const float* g = gates.data_ptr<float>();
+        for (std::int64_t s = 0; s < steps; ++s) {
+            const std::int64_t t = direction == 0 ? s : steps - 1 - s;
+            at::mv_out(gates, d.hiddenWeight, h);
+            const float* pt = p + t * 4 * hidden;
+            float* ot = out + t * 2 * hidden + direction * hidden;
+            for (std::int64_t j = 0; j < hidden; ++j) {
+                const float i = sigmoid(g[j] + pt[j]);
+                const float f = sigmoid(g[hidden + j] + pt[hidden + j]);
+                const float candidate = std::tanh(g[2 * hidden + j] + pt[2 * hidden + j]);
+                const float o = sigmoid(g[3 * hidden + j] + pt[3 * hidden + j]);
+                float& c = cell[std::size_t(j)];
+                c = f * c + i * candidate;
+                hp[j] = o * std::tanh(c);
+                ot[j] = hp[j];
+            }
+        }
+    }
+    return y;
+}
+
+} // namespace vz::ml::kokoro

@@ -1,0 +1,29 @@
+#pragma once
+// The networks' hot element-wise paths, each one pass over memory instead of a chain of ATen
+// operations that allocate a full-size tensor per step. Internal to vz_ml_torch.
+
+#include <ATen/ATen.h>
+
+#include <vector>
+
+namespace vz::ml::kokoro {
+
+// Instance norm over time with adaptive scale and shift, then an activation, for x [1, C, L]:
+//   v = (1 + γ_c)·(x − μ_c)/√(σ²_c + 1e-5) + β_c, γ and β the halves of styleProjection [1, 2C].
+// snake: v + sin²(α_c·v)/α_c, α [1, C, 1].  leaky: v ≥ 0 ? v : slope·v.
+at::Tensor adaptiveNormSnake(const at::Tensor& x, const at::Tensor& styleProjection, const at::Tensor& alpha);
+at::Tensor adaptiveNormLeaky(const at::Tensor& x, const at::Tensor& styleProjection, double slope);
+
+// The depthwise transposed convolution (kernel 3, stride 2, padding 1, output padding 1) that
+// doubles the frame rate: x [1, C, L] → [1, C, 2L]; weight [C, 1, 3], bias [C].
+at::Tensor depthwiseUpsample2(const at::Tensor& x, const at::Tensor& weight, const at::Tensor& bias);
+
+// A bidirectional single-layer LSTM with zero initial state over x [1, L, in] → [1, L, 2H]. Gate
+// order i, f, g, o; each direction's weights as {w_ih [4H, in], w_hh [4H, H], b_ih + b_hh [4H]}.
+struct LstmDirection {
+    at::Tensor inputWeight, hiddenWeight, bias;
+};
+at::Tensor bidirectionalLstm(const at::Tensor& x, const LstmDirection& forward,
+                             const LstmDirection& backward);
+
+} // namespace vz::ml::kokoro

@@ -1,0 +1,208 @@
+#include "platform/ml/torch/KokoroWeightsFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QFile>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace vz::ml::kokoro {
+
+using at::Tensor;
+using nlohmann::json;
+
+namespace {
+
+constexpr char magic[8] = {'V', 'Z', 'K', 'O', 'K', 'O', 'W', '1'};
+constexpr std::uint64_t alignment = 64;
+
+bool endsWith(const std::string& s, const std::string& suffix)
+{
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::uint64_t alignUp(std::uint64_t n)
+{
+    return (n + alignment - 1) / alignment * alignment;
+}
+
+std::string shapeText(at::IntArrayRef shape)
+{
+    std::string s = "[";
+    for (std::size_t i = 0; i < shape.size(); ++i)
+        s += (i ? ", " : "") + std::to_string(shape[i]);
+    return s + "]";
+}
+
+std::uint64_t readU64(const uchar* p)
+{
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = v << 8 | p[i];
+    return v;
+}
+
+void appendU64(QByteArray& out, std::uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        out.append(char(v >> (8 * i) & 0xff));
+}
+
+} // namespace
+
+TensorShapes foldedShapes(const KokoroConfig& config, Part part)
+{
+    TensorShapes shapes;
+    for (const auto& [key, shape] : checkpointShapes(config)) {
+        if (!partOwns(part, key) || key.rfind("bert.pooler.", 0) == 0 || endsWith(key, ".weight_g"))
+            continue;
+        if (endsWith(key, ".weight_v"))
+            shapes.emplace_back(key.substr(0, key.size() - 2), shape);
+        else
+            shapes.emplace_back(key, shape);
+    }
+    return shapes;
+}
+
+Weights foldWeights(const Weights& checkpoint, const KokoroConfig& config, Part part)
+{
+    Weights folded;
+    for (const auto& [key, shape] : foldedShapes(config, part)) {
+        const auto v = checkpoint.find(key + "_v");
+        if (v == checkpoint.end()) {
+            folded[key] = checkpoint.at(key);
+            continue;
+        }
+        // W = g · v / ‖v‖, the norm over every dimension but the first (the input channels of a
+        // transposed convolution).
+        const Tensor& g = checkpoint.at(key + "_g");
+        folded[key] = (g * v->second / v->second.pow(2).sum({1, 2}, true).sqrt()).contiguous();
+    }
+    return folded;
+}
+
+QByteArray writeWeightsFile(const Weights& folded)
+{
+    json index{{"tensors", json::array()}};
+    std::uint64_t offset = 0;
+    std::vector<std::pair<std::uint64_t, Tensor>> placed;
+    for (const auto& [key, tensor] : folded) {
+        const Tensor t = tensor.to(at::kFloat).contiguous();
+        index["tensors"].push_back({{"name", key},
+                                    {"shape", std::vector<std::int64_t>(t.sizes().begin(), t.sizes().end())},
+                                    {"offset", offset}});
+        placed.emplace_back(offset, t);
+        offset = alignUp(offset + std::uint64_t(t.numel()) * sizeof(float));
+    }
+    index["data_bytes"] = offset;
+    const std::string text = index.dump();
+    QByteArray out(magic, sizeof magic);
+    appendU64(out, text.size());
+    out.append(text.data(), qsizetype(text.size()));
+    const qsizetype dataStart = qsizetype(alignUp(std::uint64_t(out.size())));
+    out.resize(dataStart + qsizetype(offset), '\0');
+    for (const auto& [at, t] : placed) {
+        char* dst = out.data() + dataStart + qsizetype(at);
+        std::memcpy(dst, t.data_ptr<float>(), std::size_t(t.numel()) * sizeof(float));
+        if constexpr (std::endian::native == std::endian::big)
+            for (std::int64_t i = 0; i < t.numel(); ++i)
+                std::reverse(dst + 4 * i, dst + 4 * i + 4);
+    }
+    return out;
+}
+
+Result<Weights, ModelError> readWeightsFile(const QString& path, const KokoroConfig& config, Part part)
+{
+    const QString prefix = QStringLiteral("Kokoro weights ") + path;
+    const auto error = [&](const QString& what) { return fail(ModelError{prefix + what}); };
+    if constexpr (std::endian::native != std::endian::little)
+        return error(QStringLiteral(" hold little-endian floats, which this machine cannot map"));
+
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return error(QStringLiteral(" are missing or unreadable"));
+    const std::uint64_t size = std::uint64_t(file->size());
+    if (size < 16)
+        return error(QStringLiteral(" are truncated: %1 bytes").arg(size));
+    // Copy-on-write, so a stray write into a weight can never reach the file.
+    const uchar* base = file->map(0, qint64(size), QFileDevice::MapPrivateOption);
+    if (!base)
+        return error(QStringLiteral(" could not be mapped: ") + file->errorString());
+    if (std::memcmp(base, magic, sizeof magic) != 0)
+        return error(QStringLiteral(" are not a Kokoro weights file"));
+    const std::uint64_t indexLength = readU64(base + 8);
+    if (indexLength > size - 16)
+        return error(QStringLiteral(" are truncated: the index needs %1 bytes, %2 are there")
+                         .arg(indexLength)
+                         .arg(size - 16));
+    json index;
+    std::uint64_t dataBytes = 0;
+    try {
+        index = json::parse(base + 16, base + 16 + indexLength);
+        dataBytes = index.at("data_bytes").get<std::uint64_t>();
+        if (!index.at("tensors").is_array())
+            throw std::runtime_error("\"tensors\" is not an array");
+    } catch (const std::exception& e) {
+        return error(QStringLiteral(" have a malformed index: ") + QString::fromUtf8(e.what()));
+    }
+    const std::uint64_t dataStart = alignUp(16 + indexLength);
+    if (dataBytes > std::numeric_limits<std::uint64_t>::max() - dataStart)
+        return error(QStringLiteral(" have a malformed index: data_bytes is out of range"));
+    if (size < dataStart + dataBytes)
+        return error(
+            QStringLiteral(" are truncated: %1 bytes, %2 expected").arg(size).arg(dataStart + dataBytes));
+    if (size > dataStart + dataBytes)
+        return error(QStringLiteral(" have the wrong size: %1 bytes, %2 expected")
+                         .arg(size)
+                         .arg(dataStart + dataBytes));
+
+    struct Entry {
+        std::vector<std::int64_t> shape;
+        std::uint64_t offset = 0;
+    };
+    std::map<std::string, Entry> entries;
+    try {
+        for (const json& t : index.at("tensors"))
+            entries[t.at("name").get<std::string>()] =
+                Entry{t.at("shape").get<std::vector<std::int64_t>>(), t.at("offset").get<std::uint64_t>()};
+    } catch (const std::exception& e) {
+        return error(QStringLiteral(" have a malformed index: ") + QString::fromUtf8(e.what()));
+    }
+
+    Weights weights;
+    std::set<std::string> known;
+    const std::shared_ptr<QFile> mapping = file;
+    for (const auto& [key, shape] : foldedShapes(config, part)) {
+        known.insert(key);
+        const auto it = entries.find(key);
+        if (it == entries.end())
+            return error(QStringLiteral(" are missing the tensor ") + QString::fromStdString(key) +
+                         QStringLiteral(" ") + QString::fromStdString(shapeText(shape)));
+        const Entry& e = it->second;
+        if (e.shape != shape)
+            return error(QStringLiteral(": tensor ") + QString::fromStdString(key) +
+                         QStringLiteral(" has shape ") + QString::fromStdString(shapeText(e.shape)) +
+                         QStringLiteral(", expected ") + QString::fromStdString(shapeText(shape)));
+        std::uint64_t bytes = sizeof(float);
+        for (std::int64_t d : shape)
+            bytes *= std::uint64_t(d);
+        if (e.offset % alignment || e.offset > dataBytes || bytes > dataBytes - e.offset)
+            return error(QStringLiteral(": tensor ") + QString::fromStdString(key) +
+                         QStringLiteral(" lies outside the data"));
+        void* data = const_cast<uchar*>(base + dataStart + e.offset);
+        weights[key] = at::from_blob(
+            data, shape, [mapping](void*) {}, at::TensorOptions().dtype(at::kFloat));
+    }
+    for (const auto& [key, entry] : entries)
+        if (!known.count(key))
+            return error(QStringLiteral(" hold an unexpected tensor ") + QString::fromStdString(key));
+    return weights;
+}
+
+} // namespace vz::ml::kokoro
