@@ -13,6 +13,8 @@ struct Options {
     int stopAfter = 0; // epochs to run of the schedule; 0 runs them all
     int batchSize = 256;
     int threads = 4;
+    int warmupSteps = 1000;
+    int averageLast = 0; // epochs whose end weights are averaged into the written model
     double learningRate = 2e-3;
     double dropout = 0.1;
     double labelSmoothing = 0.1;

@@ -13,7 +13,9 @@ int main(int argc, char** argv)
 {
     if (argc < 2 || (std::strcmp(argv[1], "drovine") != 0 && std::strcmp(argv[1], "reranker") != 0)) {
         std::cerr << "usage: g2p-train drovine --lexicon DIR --out DIR [--epochs N] [--stop-after N] [--seed "
-                     "N]\n                         [--threads N]\n"
+                     "N]\n                         [--threads N] [--lr X] [--batch N] [--warmup STEPS] "
+                     "[--average N]\n"
+                     "                         [--dropout X] [--smoothing X]\n"
                      "       g2p-train reranker --candidates FILE --out DIR [--epochs N] [--seed N]\n";
         return 2;
     }
@@ -43,6 +45,16 @@ int main(int argc, char** argv)
             o.threads = std::atoi(value);
         else if (key == "--lr")
             o.learningRate = std::atof(value);
+        else if (key == "--batch")
+            o.batchSize = std::atoi(value);
+        else if (key == "--warmup")
+            o.warmupSteps = std::atoi(value);
+        else if (key == "--average")
+            o.averageLast = std::atoi(value);
+        else if (key == "--dropout")
+            o.dropout = std::atof(value);
+        else if (key == "--smoothing")
+            o.labelSmoothing = std::atof(value);
         else {
             std::cerr << "g2p-train: unknown option " << key << "\n";
             return 2;
