@@ -308,6 +308,18 @@ int trainDrovine(const Options& o)
               << " checking words, " << phonemes.size() << " phoneme symbols\n";
 
     DrovineNet net(o.dropout);
+    if (!o.init.empty()) {
+        // A second cycle of the schedule continues from the first one's weights.
+        const auto stored = readSafetensors(o.init);
+        torch::NoGradGuard guard;
+        for (auto& [name, tensor] : net.named()) {
+            auto it = stored.find(name);
+            if (it == stored.end() || !it->second.sizes().equals(tensor.sizes()))
+                throw std::runtime_error("no tensor " + name + " of the right shape in " + o.init.string());
+            tensor.copy_(it->second);
+        }
+        std::cerr << "drovine: continuing from " << o.init.string() << "\n";
+    }
     int64_t params = 0;
     for (const auto& p : net.parameters())
         params += p.numel();
@@ -328,6 +340,8 @@ int trainDrovine(const Options& o)
     std::ostringstream settings;
     settings << "batch " << batchSize << ", lr " << o.learningRate << ", warm-up " << warmup
              << ", cosine decay, dropout " << o.dropout << ", label smoothing " << o.labelSmoothing;
+    if (!o.init.empty())
+        settings << ", continued from " << o.init.filename().string() << " of an earlier cycle";
     int averagedEpochs = 1;
     // Written after every epoch, so an interrupted run still leaves a usable model.
     auto save = [&](int epochsDone) {

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: g2p-train drovine --lexicon DIR --out DIR [--epochs N] [--stop-after N] [--seed "
                      "N]\n                         [--threads N] [--lr X] [--batch N] [--warmup STEPS] "
                      "[--average N]\n"
-                     "                         [--dropout X] [--smoothing X]\n"
+                     "                         [--dropout X] [--smoothing X] [--init FILE]\n"
                      "       g2p-train reranker --candidates FILE --out DIR [--epochs N] [--seed N]\n";
         return 2;
     }
@@ -33,6 +33,8 @@ int main(int argc, char** argv)
             o.lexicon = value;
         else if (key == "--out")
             o.out = value;
+        else if (key == "--init")
+            o.init = value;
         else if (key == "--candidates")
             o.candidates = value;
         else if (key == "--epochs")
