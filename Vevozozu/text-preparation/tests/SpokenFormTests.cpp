@@ -256,6 +256,35 @@ TEST(PassPatterns, SkippedOnlyWhenNothingCanMatch)
     }
 }
 
+// ICU's \s is the White_Space property, which holds the vertical tab and U+0085 too: the start tests
+// must skip them as the patterns do.
+TEST(PassPatterns, EveryWhiteSpaceIsSpace)
+{
+    const QStringList texts{u"72\u000B°F"_s,
+                            u"3\u000Bx\u00854 cm"_s,
+                            u"5 ft\u000B10 in"_s,
+                            u"2\u00851/2"_s,
+                            u"1\u000B½"_s,
+                            u"9\u000Bam"_s,
+                            u"9\u0085a.m.\u000B-\u000B5pm"_s,
+                            u"+1\u000B(555) 123-4567"_s,
+                            u"1-2\u000BGB"_s,
+                            u"5\u0085GB"_s,
+                            u"10%\u000B-\u000B20%"_s,
+                            u"10\u000B-\u008520 €"_s,
+                            u"Chapter\u000B12"_s,
+                            u"since\u00851999"_s,
+                            u"due\u000B3/14"_s};
+    for (const auto& [name, pass] : detail::NormalizerPatterns::shared().all()) {
+        const auto plain = detail::PassRegex::anywhere(pass->pattern(), pass->flags());
+        for (const QString& text : texts)
+            EXPECT_EQ(spans(pass->matches(text)), spans(plain.matches(text)))
+                << name << " on \"" << text.toStdString() << "\"";
+    }
+    SpeechTextNormalizer n;
+    EXPECT_EQ(n.normalizeDegrees(u"72\u000B°F"_s), u"seventy-two degrees F"_s);
+}
+
 // List lines are found without running the item pattern on every line: the same lines must end with a
 // period as when every line goes through the pattern.
 TEST(ListItems, SameLinesAsThePatternOnEveryLine)
