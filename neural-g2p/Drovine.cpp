@@ -268,6 +268,8 @@ std::unique_ptr<Drovine> Drovine::load(const QString& weightsPath, const QString
     if (maxGraphemeId >= model->m_sharedRows)
         return nullptr;
     model->m_layers = layersOf(model->m_w);
+    if (detail::hasAvx2Fma())
+        model->m_inputRows = std::make_unique<detail::DecoderInputRows>();
     return model;
 }
 
@@ -346,17 +348,19 @@ namespace {
 
 // Per-thread buffers of the decoder step, so a step allocates nothing once they have grown.
 struct StepBuffers {
-    std::vector<float> x, qkv, a, h1, cq, h2, f, h3, logits, scores;
+    std::vector<float> x, qkv, a, h1, cq, h2, f, h3, logits, scores, newX, newQKV, newRow;
+    std::vector<int> newRows;
     void reserve(int rows)
     {
         for (auto [buffer, width] :
-             {std::pair{&x, D}, std::pair{&qkv, 3 * D}, std::pair{&a, D}, std::pair{&h1, D},
-              std::pair{&cq, D}, std::pair{&h2, D}, std::pair{&f, F}, std::pair{&h3, D},
-              std::pair{&logits, drovineScoredIds}})
+             {std::pair{&x, D}, std::pair{&qkv, 3 * D}, std::pair{&newX, D}, std::pair{&newQKV, 3 * D},
+              std::pair{&a, D}, std::pair{&h1, D}, std::pair{&cq, D}, std::pair{&h2, D}, std::pair{&f, F},
+              std::pair{&h3, D}, std::pair{&logits, drovineScoredIds}})
             if (buffer->size() < size_t(rows) * size_t(width))
                 buffer->resize(size_t(rows) * size_t(width));
         if (scores.size() < size_t(drovineStepLimit + 1))
             scores.resize(size_t(drovineStepLimit + 1));
+        newRow.resize(detail::DecoderInputRows::width);
     }
 };
 
@@ -376,17 +380,38 @@ void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest>
     thread_local StepBuffers b;
     b.reserve(r);
     const size_t rowsD = size_t(r) * D;
+    // The input row and its query, key and value (one stacked product) depend only on the fed
+    // id and the position: known ones are copied, the others computed together.
     const float* position0 = w.dPosW.data() + size_t(position + positionOffset) * D;
+    b.newRows.clear();
     for (int i = 0; i < r; ++i) {
-        const float* token = w.sharedW.data() + size_t(requests[i].tokens->back()) * D;
-        float* x = b.x.data() + size_t(i) * D;
+        const int id = requests[i].tokens->back();
+        if (const float* known = m_inputRows ? m_inputRows->find(id, position) : nullptr) {
+            std::copy_n(known, D, b.x.data() + size_t(i) * D);
+            std::copy_n(known + D, 3 * D, b.qkv.data() + size_t(i) * 3 * D);
+            continue;
+        }
+        const float* token = w.sharedW.data() + size_t(id) * D;
+        float* x = b.newX.data() + b.newRows.size() * D;
         for (int c = 0; c < D; ++c)
             x[c] = token[c] + position0[c];
+        b.newRows.push_back(i);
     }
-    detail::layerNormRows(b.x.data(), r, w.dLnEW.data(), w.dLnEB.data());
-
-    // Each row of the stacked product: query, key, value.
-    m_layers.dSQKV.apply(b.x.data(), r, b.qkv.data());
+    if (!b.newRows.empty()) {
+        const int n = int(b.newRows.size());
+        detail::layerNormRows(b.newX.data(), n, w.dLnEW.data(), w.dLnEB.data());
+        m_layers.dSQKV.apply(b.newX.data(), n, b.newQKV.data());
+        for (int k = 0; k < n; ++k) {
+            const size_t i = size_t(b.newRows[size_t(k)]);
+            std::copy_n(b.newX.data() + size_t(k) * D, D, b.x.data() + i * D);
+            std::copy_n(b.newQKV.data() + size_t(k) * 3 * D, 3 * D, b.qkv.data() + i * 3 * D);
+            if (m_inputRows) {
+                std::copy_n(b.newX.data() + size_t(k) * D, D, b.newRow.data());
+                std::copy_n(b.newQKV.data() + size_t(k) * 3 * D, 3 * D, b.newRow.data() + D);
+                m_inputRows->store(requests[i].tokens->back(), position, b.newRow.data());
+            }
+        }
+    }
     for (int i = 0; i < r; ++i) {
         const float* qkv = b.qkv.data() + size_t(i) * 3 * D;
         DrovineCache& keys = *requests[i].selfKeys;

@@ -7,6 +7,7 @@
 #include "neural-g2p/DrovineDecoding.h"
 #include "neural-g2p/NeuralReranker.h"
 #include "neural-g2p/PhonemeTrigramLM.h"
+#include "neural-g2p/detail/DecoderMath.h"
 #include "neural-g2p/detail/LinearKernel.h"
 
 #include <QHash>
@@ -104,6 +105,8 @@ private:
     bool m_rerankerChecked = false;
     DrovineWeights m_w;
     DrovineLayers m_layers;
+    // Only where the product kernel gives a row the same bits in any batch (AVX2 and up).
+    std::unique_ptr<detail::DecoderInputRows> m_inputRows;
     int m_sharedRows = 0;
     int m_encoderPositionRows = 0;
     int m_decoderPositionRows = 0;

@@ -220,3 +220,41 @@ void queryAttention(const float* q, const float* keys, const float* values, int 
 }
 
 } // namespace vz::detail
+
+namespace vz::detail {
+
+namespace {
+enum : uint8_t { emptyRow = 0, writingRow = 1, readyRow = 2 };
+}
+
+DecoderInputRows::DecoderInputRows()
+    : m_rows(new float[size_t(ids) * positions * width]),
+      m_state(new std::atomic<uint8_t>[size_t(ids) * positions])
+{
+    for (size_t i = 0; i < size_t(ids) * positions; ++i)
+        m_state[i].store(emptyRow, std::memory_order_relaxed);
+}
+
+const float* DecoderInputRows::find(int id, int position) const
+{
+    if (id < 0 || id >= ids || position < 0 || position >= positions)
+        return nullptr;
+    const size_t slot = size_t(id) * positions + size_t(position);
+    if (m_state[slot].load(std::memory_order_acquire) != readyRow)
+        return nullptr;
+    return m_rows.get() + slot * width;
+}
+
+void DecoderInputRows::store(int id, int position, const float* row)
+{
+    if (id < 0 || id >= ids || position < 0 || position >= positions)
+        return;
+    const size_t slot = size_t(id) * positions + size_t(position);
+    uint8_t expected = emptyRow;
+    if (!m_state[slot].compare_exchange_strong(expected, writingRow, std::memory_order_acq_rel))
+        return;
+    std::copy_n(row, width, m_rows.get() + slot * width);
+    m_state[slot].store(readyRow, std::memory_order_release);
+}
+
+} // namespace vz::detail

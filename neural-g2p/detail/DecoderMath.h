@@ -21,3 +21,31 @@ void queryAttention(const float* q, const float* keys, const float* values, int 
                     float* scores, float* out);
 
 } // namespace vz::detail
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace vz::detail {
+
+// The decoder step begins with a part that depends only on the fed id and the position: the
+// normalised input row and its query, key and value. Those rows are kept once computed, for
+// ids below 63 and positions below 50. Several callers may use one table at a time.
+class DecoderInputRows {
+public:
+    static constexpr int ids = 63;
+    static constexpr int positions = 50;
+    static constexpr int width = 4 * modelWidth; // input row, then query, key, value
+
+    DecoderInputRows();
+    // The stored row, or null when it is not known yet (or out of range).
+    const float* find(int id, int position) const;
+    // Keeps a row; the first one stored for an id and position stays.
+    void store(int id, int position, const float* row);
+
+private:
+    std::unique_ptr<float[]> m_rows; // touched only where rows are stored
+    std::unique_ptr<std::atomic<uint8_t>[]> m_state;
+};
+
+} // namespace vz::detail
