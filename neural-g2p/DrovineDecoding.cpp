@@ -87,9 +87,12 @@ std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamW
                                            float diversityPenalty)
 {
     CachePool pool;
+    const bool caches = !scorer.needsNoCaches();
     std::vector<DrovineBeam> hypotheses(1);
-    hypotheses[0].saKCache = pool.fresh();
-    hypotheses[0].saVCache = pool.fresh();
+    if (caches) {
+        hypotheses[0].saKCache = pool.fresh();
+        hypotheses[0].saVCache = pool.fresh();
+    }
     const int perHypothesis = std::min(drovineScoredIds, beamWidth);
     // Every hypothesis of a step has the same length, so the length normalisation takes one
     // power per length.
@@ -129,8 +132,10 @@ std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamW
         requests.clear();
         for (size_t a = 0; a < active.size(); ++a) {
             DrovineBeam& b = hypotheses[active[a]];
-            pool.makeOwn(b.saKCache);
-            pool.makeOwn(b.saVCache);
+            if (caches) {
+                pool.makeOwn(b.saKCache);
+                pool.makeOwn(b.saVCache);
+            }
             requests.push_back(
                 {&b.tokens, b.saKCache.get(), b.saVCache.get(), scores.data() + a * drovineScoredIds});
         }

@@ -19,6 +19,9 @@ void softmaxRow(float* row, int length);
 // (0 + 2) + (1 + 3); each output sums the value rows in order. scores: `rows` floats.
 void queryAttention(const float* q, const float* keys, const float* values, int rows, float scale,
                     float* scores, float* out);
+// The same over rows that lie anywhere.
+void queryAttention(const float* q, const float* const* keys, const float* const* values, int rows,
+                    float scale, float* scores, float* out);
 
 } // namespace vz::detail
 
