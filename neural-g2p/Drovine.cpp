@@ -268,6 +268,8 @@ std::unique_ptr<Drovine> Drovine::load(const QString& weightsPath, const QString
     if (maxGraphemeId >= model->m_sharedRows)
         return nullptr;
     model->m_layers = layersOf(model->m_w);
+    if (detail::hasAvx2Fma())
+        model->m_inputRows = std::make_unique<detail::DecoderInputRows>();
     return model;
 }
 
@@ -346,17 +348,29 @@ namespace {
 
 // Per-thread buffers of the decoder step, so a step allocates nothing once they have grown.
 struct StepBuffers {
-    std::vector<float> x, qkv, a, h1, cq, h2, f, h3, logits, scores;
-    void reserve(int rows)
+    std::vector<float> x, newX, newQKV, a, h1, cq, h2, f, h3, logits, scores, newFull, spare;
+    std::vector<int> newRows;
+    std::vector<const float*> current, keyRows, valueRows;
+    void reserve(int rows, int position)
     {
+        constexpr int W = detail::DecoderInputRows::width;
         for (auto [buffer, width] :
-             {std::pair{&x, D}, std::pair{&qkv, 3 * D}, std::pair{&a, D}, std::pair{&h1, D},
-              std::pair{&cq, D}, std::pair{&h2, D}, std::pair{&f, F}, std::pair{&h3, D},
-              std::pair{&logits, drovineScoredIds}})
+             {std::pair{&x, D}, std::pair{&newX, D}, std::pair{&newQKV, 3 * D}, std::pair{&a, D},
+              std::pair{&h1, D}, std::pair{&cq, D}, std::pair{&h2, D}, std::pair{&f, F}, std::pair{&h3, D},
+              std::pair{&logits, drovineScoredIds}, std::pair{&newFull, W}})
             if (buffer->size() < size_t(rows) * size_t(width))
                 buffer->resize(size_t(rows) * size_t(width));
-        if (scores.size() < size_t(drovineStepLimit + 1))
-            scores.resize(size_t(drovineStepLimit + 1));
+        const size_t history = size_t(position) + 1;
+        // A cache may hold more rows than the position when a caller feeds it so.
+        if (scores.size() < history)
+            scores.resize(history);
+        if (spare.size() < history * W)
+            spare.resize(history * W);
+        for (auto* pointers : {&keyRows, &valueRows})
+            if (pointers->size() < history)
+                pointers->resize(history);
+        if (current.size() < size_t(rows))
+            current.resize(size_t(rows));
     }
 };
 
@@ -368,35 +382,86 @@ void addInto(float* y, const float* x, size_t n)
 
 } // namespace
 
+const float* Drovine::inputRow(int id, int position, float* spare) const
+{
+    if (m_inputRows)
+        if (const float* known = m_inputRows->find(id, position))
+            return known;
+    const float* token = m_w.sharedW.data() + size_t(id) * D;
+    const float* place = m_w.dPosW.data() + size_t(position + positionOffset) * D;
+    for (int c = 0; c < D; ++c)
+        spare[c] = token[c] + place[c];
+    detail::layerNormRows(spare, 1, m_w.dLnEW.data(), m_w.dLnEB.data());
+    m_layers.dSQKV.apply(spare, 1, spare + D);
+    return spare;
+}
+
 void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest> requests,
                                const float* crossKeys, const float* crossValues, int sourceLength) const
 {
+    constexpr int W = detail::DecoderInputRows::width;
     const auto& w = m_w;
     const int r = int(requests.size());
     thread_local StepBuffers b;
-    b.reserve(r);
+    b.reserve(r, position);
     const size_t rowsD = size_t(r) * D;
-    const float* position0 = w.dPosW.data() + size_t(position + positionOffset) * D;
+    // Each request's input row and its query, key and value [x | q | k | v] depend only on the
+    // fed id and the position: known ones are looked up, the others computed together.
+    const float* place = w.dPosW.data() + size_t(position + positionOffset) * D;
+    b.newRows.clear();
     for (int i = 0; i < r; ++i) {
-        const float* token = w.sharedW.data() + size_t(requests[i].tokens->back()) * D;
-        float* x = b.x.data() + size_t(i) * D;
+        const int id = requests[i].tokens->back();
+        b.current[size_t(i)] = m_inputRows ? m_inputRows->find(id, position) : nullptr;
+        if (b.current[size_t(i)])
+            continue;
+        const float* token = w.sharedW.data() + size_t(id) * D;
+        float* x = b.newX.data() + b.newRows.size() * D;
         for (int c = 0; c < D; ++c)
-            x[c] = token[c] + position0[c];
+            x[c] = token[c] + place[c];
+        b.newRows.push_back(i);
     }
-    detail::layerNormRows(b.x.data(), r, w.dLnEW.data(), w.dLnEB.data());
-
-    // Each row of the stacked product: query, key, value.
-    m_layers.dSQKV.apply(b.x.data(), r, b.qkv.data());
+    if (!b.newRows.empty()) {
+        const int n = int(b.newRows.size());
+        detail::layerNormRows(b.newX.data(), n, w.dLnEW.data(), w.dLnEB.data());
+        m_layers.dSQKV.apply(b.newX.data(), n, b.newQKV.data());
+        for (int k = 0; k < n; ++k) {
+            float* row = b.newFull.data() + size_t(k) * W;
+            std::copy_n(b.newX.data() + size_t(k) * D, D, row);
+            std::copy_n(b.newQKV.data() + size_t(k) * 3 * D, 3 * D, row + D);
+            const int i = b.newRows[size_t(k)];
+            b.current[size_t(i)] = row;
+            if (m_inputRows)
+                m_inputRows->store(requests[i].tokens->back(), position, row);
+        }
+    }
     for (int i = 0; i < r; ++i) {
-        const float* qkv = b.qkv.data() + size_t(i) * 3 * D;
-        DrovineCache& keys = *requests[i].selfKeys;
-        DrovineCache& values = *requests[i].selfValues;
-        keys.insert(keys.end(), qkv + D, qkv + 2 * D);
-        values.insert(values.end(), qkv + 2 * D, qkv + 3 * D);
-        const int rows = int(keys.size() / D);
-        if (b.scores.size() < size_t(rows))
-            b.scores.resize(size_t(rows));
-        detail::queryAttention(qkv, keys.data(), values.data(), rows, attentionScale, b.scores.data(),
+        const float* row = b.current[size_t(i)];
+        std::copy_n(row, D, b.x.data() + size_t(i) * D);
+        const float* q = row + D;
+        if (requests[i].selfKeys) {
+            DrovineCache& keys = *requests[i].selfKeys;
+            DrovineCache& values = *requests[i].selfValues;
+            keys.insert(keys.end(), row + 2 * D, row + 3 * D);
+            values.insert(values.end(), row + 3 * D, row + 4 * D);
+            const int rows = int(keys.size() / D);
+            if (b.scores.size() < size_t(rows))
+                b.scores.resize(size_t(rows));
+            detail::queryAttention(q, keys.data(), values.data(), rows, attentionScale, b.scores.data(),
+                                   b.a.data() + size_t(i) * D);
+            continue;
+        }
+        // No caches: the earlier keys and values are those of the ids fed at each position.
+        const std::vector<int>& ids = *requests[i].tokens;
+        const int earlier = std::min(position, int(ids.size()) - 1);
+        const int rows = earlier + 1;
+        for (int p = 0; p < earlier; ++p) {
+            const float* earlier = inputRow(ids[size_t(p)], p, b.spare.data() + size_t(p) * W);
+            b.keyRows[size_t(p)] = earlier + 2 * D;
+            b.valueRows[size_t(p)] = earlier + 3 * D;
+        }
+        b.keyRows[size_t(earlier)] = row + 2 * D;
+        b.valueRows[size_t(earlier)] = row + 3 * D;
+        detail::queryAttention(q, b.keyRows.data(), b.valueRows.data(), rows, attentionScale, b.scores.data(),
                                b.a.data() + size_t(i) * D);
     }
     m_layers.dSO.apply(b.a.data(), r, b.h1.data());

@@ -1,11 +1,19 @@
 #include "neural-g2p/DrovineDecoding.h"
 
 #include "neural-g2p/DrovineText.h"
+#include "neural-g2p/detail/LinearKernel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
+
+#if defined(__x86_64__)
+// GCC 12 warns about its own AVX-512 headers (their "undefined" vectors).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+#endif
 
 namespace vz {
 
@@ -36,6 +44,75 @@ namespace {
 float normalisedScore(const DrovineBeam& b, float lengthPenalty)
 {
     return b.logProb / std::pow(float(b.tokens.size()), lengthPenalty);
+}
+
+// The best `count` ids of one step's log-probabilities into `best`: highest first, equal values
+// in ascending id order; NaN ranks as -inf (and, like it, is later skipped as not finite).
+int bestIdsPortable(const float* lp, int count, std::array<int, drovineScoredIds>& best)
+{
+    // Ids arrive in ascending order, so an equal value never displaces an earlier id.
+    std::array<float, drovineScoredIds> bestKey;
+    int kept = 0;
+    for (int id = 0; id < drovineScoredIds && count > 0; ++id) {
+        const float key = std::isnan(lp[id]) ? -std::numeric_limits<float>::infinity() : lp[id];
+        if (kept == count && !(key > bestKey[size_t(kept - 1)]))
+            continue;
+        int at = std::min(kept, count - 1);
+        while (at > 0 && key > bestKey[size_t(at - 1)]) {
+            best[size_t(at)] = best[size_t(at - 1)];
+            bestKey[size_t(at)] = bestKey[size_t(at - 1)];
+            --at;
+        }
+        best[size_t(at)] = id;
+        bestKey[size_t(at)] = key;
+        kept = std::min(kept + 1, count);
+    }
+    return kept;
+}
+
+#if defined(__x86_64__)
+// The same by repeated maxima over all 63 values at once: the first id holding the largest
+// value still available is the next one.
+__attribute__((target("avx512f,avx512dq"))) int bestIdsAvx512(const float* lp, int count,
+                                                              std::array<int, drovineScoredIds>& best)
+{
+    const __m512 minusInfinity = _mm512_set1_ps(-std::numeric_limits<float>::infinity());
+    __m512 keys[4];
+    for (int v = 0; v < 4; ++v) {
+        const __mmask16 present = v < 3 ? __mmask16(0xffff) : __mmask16(0x7fff); // 63 ids
+        const __m512 x = _mm512_mask_loadu_ps(minusInfinity, present, lp + 16 * v);
+        keys[v] = _mm512_mask_blend_ps(_mm512_cmp_ps_mask(x, x, _CMP_UNORD_Q), x, minusInfinity);
+    }
+    uint64_t available = (uint64_t(1) << drovineScoredIds) - 1;
+    int kept = 0;
+    for (; kept < count && available; ++kept) {
+        __m512 m = minusInfinity;
+        for (int v = 0; v < 4; ++v)
+            m = _mm512_max_ps(m,
+                              _mm512_mask_blend_ps(__mmask16(available >> (16 * v)), minusInfinity, keys[v]));
+        const __m512 top = _mm512_set1_ps(_mm512_reduce_max_ps(m));
+        uint64_t equal = 0;
+        for (int v = 0; v < 4; ++v)
+            equal |= uint64_t(_mm512_cmp_ps_mask(keys[v], top, _CMP_EQ_OQ)) << (16 * v);
+        equal &= available;
+        const int id = __builtin_ctzll(equal);
+        best[size_t(kept)] = id;
+        available &= ~(uint64_t(1) << id);
+    }
+    return kept;
+}
+#endif
+
+int bestIds(const float* lp, int count, std::array<int, drovineScoredIds>& best)
+{
+    count = std::min(count, drovineScoredIds);
+    if (count <= 0)
+        return 0;
+#if defined(__x86_64__)
+    if (detail::hasAvx512())
+        return bestIdsAvx512(lp, count, best);
+#endif
+    return bestIdsPortable(lp, count, best);
 }
 
 // The caches of one search. A cache that only the pool still holds belongs to a dropped
@@ -87,9 +164,12 @@ std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamW
                                            float diversityPenalty)
 {
     CachePool pool;
+    const bool caches = !scorer.needsNoCaches();
     std::vector<DrovineBeam> hypotheses(1);
-    hypotheses[0].saKCache = pool.fresh();
-    hypotheses[0].saVCache = pool.fresh();
+    if (caches) {
+        hypotheses[0].saKCache = pool.fresh();
+        hypotheses[0].saVCache = pool.fresh();
+    }
     const int perHypothesis = std::min(drovineScoredIds, beamWidth);
     // Every hypothesis of a step has the same length, so the length normalisation takes one
     // power per length.
@@ -129,8 +209,10 @@ std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamW
         requests.clear();
         for (size_t a = 0; a < active.size(); ++a) {
             DrovineBeam& b = hypotheses[active[a]];
-            pool.makeOwn(b.saKCache);
-            pool.makeOwn(b.saVCache);
+            if (caches) {
+                pool.makeOwn(b.saKCache);
+                pool.makeOwn(b.saVCache);
+            }
             requests.push_back(
                 {&b.tokens, b.saKCache.get(), b.saVCache.get(), scores.data() + a * drovineScoredIds});
         }
@@ -142,26 +224,8 @@ std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamW
             const DrovineBeam& b = hypotheses[active[a]];
             float* lp = scores.data() + a * drovineScoredIds;
             logSoftmax(lp);
-            // The best perHypothesis ids: highest first, equal values in ascending id order;
-            // NaN ranks as -inf and, like it, is then skipped as not finite. Ids arrive in
-            // ascending order, so an equal value never displaces an earlier id.
             std::array<int, drovineScoredIds> best;
-            std::array<float, drovineScoredIds> bestKey;
-            int kept = 0;
-            for (int id = 0; id < drovineScoredIds && perHypothesis > 0; ++id) {
-                const float key = std::isnan(lp[id]) ? -std::numeric_limits<float>::infinity() : lp[id];
-                if (kept == perHypothesis && !(key > bestKey[size_t(kept - 1)]))
-                    continue;
-                int at = std::min(kept, perHypothesis - 1);
-                while (at > 0 && key > bestKey[size_t(at - 1)]) {
-                    best[size_t(at)] = best[size_t(at - 1)];
-                    bestKey[size_t(at)] = bestKey[size_t(at - 1)];
-                    --at;
-                }
-                best[size_t(at)] = id;
-                bestKey[size_t(at)] = key;
-                kept = std::min(kept + 1, perHypothesis);
-            }
+            const int kept = bestIds(lp, perHypothesis, best);
             for (int k = 0; k < kept; ++k) {
                 const int id = best[size_t(k)];
                 if (std::isfinite(lp[id]))

@@ -30,6 +30,7 @@ public:
         m_model.decoderStepBatch(position, requests, m_cross.first.data(), m_cross.second.data(),
                                  m_sourceLength);
     }
+    bool needsNoCaches() const override { return m_model.keepsInputRows(); }
 
 private:
     const Drovine& m_model;

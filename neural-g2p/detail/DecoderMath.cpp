@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #if defined(__x86_64__)
 // GCC 12 warns about its own AVX-512 headers (their "undefined" vectors).
@@ -95,7 +96,7 @@ void layerNormFour(float* x, int rows, const float* gain, const float* bias)
 
 // Four lanes over the width, as Eigen's row-major matrix-vector product sums them; N rows side
 // by side, since each sum is a chain of dependent additions.
-template <int N> void laneDots(const float* rows, const float* q, float* out)
+template <int N> void laneDots(const float* const* rows, const float* q, float* out)
 {
 #if defined(__SSE2__)
     __m128 c[N];
@@ -104,7 +105,7 @@ template <int N> void laneDots(const float* rows, const float* q, float* out)
     for (int i = 0; i < D; i += 4) {
         const __m128 b = _mm_loadu_ps(q + i);
         for (int r = 0; r < N; ++r)
-            c[r] = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(rows + r * D + i), b), c[r]);
+            c[r] = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(rows[r] + i), b), c[r]);
     }
     for (int r = 0; r < N; ++r) {
         const __m128 t = _mm_add_ps(c[r], _mm_movehl_ps(c[r], c[r]));
@@ -115,7 +116,7 @@ template <int N> void laneDots(const float* rows, const float* q, float* out)
         float c[4] = {};
         for (int i = 0; i < D; i += 4)
             for (int l = 0; l < 4; ++l)
-                c[l] = rows[r * D + i + l] * q[i + l] + c[l];
+                c[l] = rows[r][i + l] * q[i + l] + c[l];
         out[r] = (c[0] + c[2]) + (c[1] + c[3]);
     }
 #endif
@@ -123,18 +124,18 @@ template <int N> void laneDots(const float* rows, const float* q, float* out)
 
 // acc[i] = v[i] * s + acc[i] over the value rows in order; lane by lane, so any vector width
 // gives the same bits.
-void weightedRowsPortable(const float* values, const float* weights, int rows, float* acc)
+void weightedRowsPortable(const float* const* values, const float* weights, int rows, float* acc)
 {
     for (int j = 0; j < rows; ++j) {
         const float s = weights[j];
-        const float* v = values + j * D;
+        const float* v = values[j];
         for (int i = 0; i < D; ++i)
             acc[i] = v[i] * s + acc[i];
     }
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx512f"))) void weightedRowsAvx512(const float* values, const float* weights,
+__attribute__((target("avx512f"))) void weightedRowsAvx512(const float* const* values, const float* weights,
                                                            int rows, float* acc)
 {
     __m512 a[D / 16];
@@ -142,7 +143,7 @@ __attribute__((target("avx512f"))) void weightedRowsAvx512(const float* values, 
         a[k] = _mm512_loadu_ps(acc + 16 * k);
     for (int j = 0; j < rows; ++j) {
         const __m512 s = _mm512_set1_ps(weights[j]);
-        const float* v = values + j * D;
+        const float* v = values[j];
 #pragma GCC unroll 8
         for (int k = 0; k < D / 16; ++k)
             a[k] = _mm512_add_ps(_mm512_mul_ps(_mm512_loadu_ps(v + 16 * k), s), a[k]);
@@ -157,7 +158,7 @@ bool wideRows()
     return has;
 }
 #else
-void weightedRowsAvx512(const float* values, const float* weights, int rows, float* acc)
+void weightedRowsAvx512(const float* const* values, const float* weights, int rows, float* acc)
 {
     weightedRowsPortable(values, weights, rows, acc);
 }
@@ -196,16 +197,16 @@ void softmaxRow(float* row, int length)
             row[i] /= sum;
 }
 
-void queryAttention(const float* q, const float* keys, const float* values, int rows, float scale,
-                    float* scores, float* out)
+void queryAttention(const float* q, const float* const* keys, const float* const* values, int rows,
+                    float scale, float* scores, float* out)
 {
     int j = 0;
     for (; j + 8 <= rows; j += 8)
-        laneDots<8>(keys + j * D, q, scores + j);
+        laneDots<8>(keys + j, q, scores + j);
     for (; j + 4 <= rows; j += 4)
-        laneDots<4>(keys + j * D, q, scores + j);
+        laneDots<4>(keys + j, q, scores + j);
     for (; j < rows; ++j)
-        laneDots<1>(keys + j * D, q, scores + j);
+        laneDots<1>(keys + j, q, scores + j);
     // The product lands on a zeroed result before it is scaled (0 + -0 is +0).
     for (j = 0; j < rows; ++j)
         scores[j] = (0.0f + scores[j]) * scale;
@@ -217,6 +218,56 @@ void queryAttention(const float* q, const float* keys, const float* values, int 
         weightedRowsPortable(values, scores, rows, acc);
     for (int i = 0; i < D; ++i)
         out[i] = acc[i] + 0.0f;
+}
+
+void queryAttention(const float* q, const float* keys, const float* values, int rows, float scale,
+                    float* scores, float* out)
+{
+    thread_local std::vector<const float*> rowsOf;
+    rowsOf.resize(2 * size_t(rows));
+    for (int j = 0; j < rows; ++j) {
+        rowsOf[size_t(j)] = keys + j * D;
+        rowsOf[size_t(rows + j)] = values + j * D;
+    }
+    queryAttention(q, rowsOf.data(), rowsOf.data() + rows, rows, scale, scores, out);
+}
+
+} // namespace vz::detail
+
+namespace vz::detail {
+
+namespace {
+enum : uint8_t { emptyRow = 0, writingRow = 1, readyRow = 2 };
+}
+
+DecoderInputRows::DecoderInputRows()
+    : m_rows(new float[size_t(ids) * positions * width]),
+      m_state(new std::atomic<uint8_t>[size_t(ids) * positions])
+{
+    for (size_t i = 0; i < size_t(ids) * positions; ++i)
+        m_state[i].store(emptyRow, std::memory_order_relaxed);
+}
+
+const float* DecoderInputRows::find(int id, int position) const
+{
+    if (id < 0 || id >= ids || position < 0 || position >= positions)
+        return nullptr;
+    const size_t slot = size_t(id) * positions + size_t(position);
+    if (m_state[slot].load(std::memory_order_acquire) != readyRow)
+        return nullptr;
+    return m_rows.get() + slot * width;
+}
+
+void DecoderInputRows::store(int id, int position, const float* row)
+{
+    if (id < 0 || id >= ids || position < 0 || position >= positions)
+        return;
+    const size_t slot = size_t(id) * positions + size_t(position);
+    uint8_t expected = emptyRow;
+    if (!m_state[slot].compare_exchange_strong(expected, writingRow, std::memory_order_acq_rel))
+        return;
+    std::copy_n(row, width, m_rows.get() + slot * width);
+    m_state[slot].store(readyRow, std::memory_order_release);
 }
 
 } // namespace vz::detail

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 // GCC 12 warns about its own AVX-512 headers (their "undefined" vectors).
@@ -274,71 +275,7 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) inline __m512 expAvx512(__m
                               expAvx512(_mm512_extractf32x8_ps(x, 1)), 1);
 }
 
-template <int N>
-__attribute__((target("avx512f,avx512dq,avx512vl"))) inline bool erfAvx512(const __m512 (&x)[N],
-                                                                           __m512 (&result)[N])
-{
-    const __m512i signBit = _mm512_set1_epi32(int(0x80000000));
-    const __m512 one = _mm512_set1_ps(1.0f);
-    __m512 ax[N], t[N], n[N], d[N];
-    __m512i absBits[N], sign[N], range[N];
-    __mmask16 nearZeroLanes[N], tailLanes[N];
-    __mmask16 outside = 0;
-#pragma GCC unroll 8
-    for (int j = 0; j < N; ++j) {
-        absBits[j] = _mm512_andnot_si512(signBit, _mm512_castps_si512(x[j]));
-        ax[j] = _mm512_castsi512_ps(absBits[j]);
-        sign[j] = _mm512_and_si512(_mm512_castps_si512(x[j]), signBit);
-        outside |= _mm512_cmplt_epi32_mask(absBits[j], _mm512_set1_epi32(int(tinyBits))) |
-                   _mm512_cmpge_epi32_mask(absBits[j], _mm512_set1_epi32(int(infinityBits)));
-    }
-    if (outside)
-        return false;
-#pragma GCC unroll 8
-    for (int j = 0; j < N; ++j) {
-        range[j] = _mm512_setzero_si512();
-        for (uint32_t start : rangeStartBits)
-            range[j] = _mm512_mask_add_epi32(
-                range[j], _mm512_cmpge_epi32_mask(absBits[j], _mm512_set1_epi32(int(start))), range[j],
-                _mm512_set1_epi32(1));
-        nearZeroLanes[j] = _mm512_cmpeq_epi32_mask(range[j], _mm512_setzero_si512());
-        tailLanes[j] = _mm512_cmpgt_epi32_mask(range[j], _mm512_set1_epi32(1));
-        t[j] = _mm512_mask_blend_ps(nearZeroLanes[j], _mm512_sub_ps(ax[j], one), _mm512_mul_ps(x[j], x[j]));
-        t[j] = _mm512_mask_blend_ps(tailLanes[j], t[j], _mm512_div_ps(one, _mm512_mul_ps(ax[j], ax[j])));
-        n[j] = coefficientAvx512(numeratorBits[7], range[j]);
-        d[j] = coefficientAvx512(denominatorBits[7], range[j]);
-    }
-    for (int k = 6; k >= 0; --k) {
-#pragma GCC unroll 8
-        for (int j = 0; j < N; ++j) {
-            n[j] = _mm512_add_ps(coefficientAvx512(numeratorBits[k], range[j]), _mm512_mul_ps(t[j], n[j]));
-            d[j] = _mm512_add_ps(coefficientAvx512(denominatorBits[k], range[j]), _mm512_mul_ps(t[j], d[j]));
-        }
-    }
-#pragma GCC unroll 8
-    for (int j = 0; j < N; ++j) {
-        const __m512 q = _mm512_div_ps(n[j], _mm512_add_ps(one, _mm512_mul_ps(t[j], d[j])));
-        const __m512 nearZero = _mm512_add_ps(x[j], _mm512_mul_ps(x[j], q));
-        const __m512 nearOne = withSignAvx512(sign[j], _mm512_add_ps(_mm512_set1_ps(erx), q));
-        const __m512 z =
-            _mm512_castsi512_ps(_mm512_and_si512(absBits[j], _mm512_set1_epi32(int(0xfffff000))));
-        const __m512 negativeZ = _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(z), signBit));
-        const __m512 first = _mm512_sub_ps(_mm512_mul_ps(negativeZ, z), _mm512_set1_ps(truncationBias));
-        const __m512 second =
-            _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(z, ax[j]), _mm512_add_ps(z, ax[j])), q);
-        const __m512 e = _mm512_mul_ps(expAvx512(first), expAvx512(second));
-        __m512 tail = withSignAvx512(sign[j], _mm512_sub_ps(one, _mm512_div_ps(e, ax[j])));
-        tail =
-            _mm512_mask_blend_ps(_mm512_cmpge_epi32_mask(absBits[j], _mm512_set1_epi32(int(saturatedBits))),
-                                 tail, withSignAvx512(sign[j], one));
-        result[j] = _mm512_mask_blend_ps(tailLanes[j],
-                                         _mm512_mask_blend_ps(nearZeroLanes[j], nearOne, nearZero), tail);
-    }
-    return true;
-}
-
 constexpr int avx2Vectors = 4;
-constexpr int avx512Vectors = 2;
 
 } // namespace
 
@@ -363,25 +300,223 @@ __attribute__((target("avx2,fma"))) void geluAvx2(float* v, size_t n)
     geluScalar(v + i, n - i);
 }
 
+// The AVX-512 kernel sorts the values by range first (most lie below 0.84375, where erf is
+// one small rational function) and runs each range's own steps over packed vectors; the
+// results are then put back in place.
+namespace {
+
+__attribute__((target("avx512f,avx512dq,avx512vl"))) inline __m512 broadcastBits(uint32_t bits)
+{
+    return _mm512_set1_ps(fromBits(bits));
+}
+
+__attribute__((target("avx512f,avx512dq,avx512vl"))) inline __m512 geluOf(__m512 v, __m512 erf)
+{
+    return _mm512_mul_ps(_mm512_mul_ps(_mm512_set1_ps(0.5f), v), _mm512_add_ps(_mm512_set1_ps(1.0f), erf));
+}
+
+// Each range's steps over N vectors side by side: one GELU is a long chain of dependent
+// steps, and independent chains keep the arithmetic units busy.
+
+// |x| < 0.84375: x + x P(x^2) / Q(x^2); the zero high coefficients are left out.
+template <int N> __attribute__((target("avx512f,avx512dq,avx512vl"))) inline void geluNearZero(__m512 (&v)[N])
+{
+    __m512 x[N], t[N], n[N], d[N];
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j) {
+        x[j] = _mm512_mul_ps(v[j], _mm512_set1_ps(inverseSqrt2));
+        t[j] = _mm512_mul_ps(x[j], x[j]);
+        n[j] = broadcastBits(numeratorBits[4][0]);
+        d[j] = broadcastBits(denominatorBits[4][0]);
+    }
+    for (int k = 3; k >= 0; --k)
+#pragma GCC unroll 8
+        for (int j = 0; j < N; ++j) {
+            n[j] = _mm512_add_ps(broadcastBits(numeratorBits[k][0]), _mm512_mul_ps(t[j], n[j]));
+            d[j] = _mm512_add_ps(broadcastBits(denominatorBits[k][0]), _mm512_mul_ps(t[j], d[j]));
+        }
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j) {
+        const __m512 q = _mm512_div_ps(n[j], _mm512_add_ps(_mm512_set1_ps(1.0f), _mm512_mul_ps(t[j], d[j])));
+        v[j] = geluOf(v[j], _mm512_add_ps(x[j], _mm512_mul_ps(x[j], q)));
+    }
+}
+
+// 0.84375 <= |x| < 1.25: +-(erx + P(|x| - 1) / Q(|x| - 1)).
+template <int N> __attribute__((target("avx512f,avx512dq,avx512vl"))) inline void geluNearOne(__m512 (&v)[N])
+{
+    const __m512i signBit = _mm512_set1_epi32(int(0x80000000));
+    __m512i sign[N];
+    __m512 t[N], n[N], d[N];
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j) {
+        const __m512i x = _mm512_castps_si512(_mm512_mul_ps(v[j], _mm512_set1_ps(inverseSqrt2)));
+        sign[j] = _mm512_and_si512(signBit, x);
+        t[j] = _mm512_sub_ps(_mm512_castsi512_ps(_mm512_andnot_si512(signBit, x)), _mm512_set1_ps(1.0f));
+        n[j] = broadcastBits(numeratorBits[6][1]);
+        d[j] = broadcastBits(denominatorBits[5][1]);
+    }
+    for (int k = 5; k >= 0; --k)
+#pragma GCC unroll 8
+        for (int j = 0; j < N; ++j) {
+            n[j] = _mm512_add_ps(broadcastBits(numeratorBits[k][1]), _mm512_mul_ps(t[j], n[j]));
+            if (k < 5)
+                d[j] = _mm512_add_ps(broadcastBits(denominatorBits[k][1]), _mm512_mul_ps(t[j], d[j]));
+        }
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j) {
+        const __m512 q = _mm512_div_ps(n[j], _mm512_add_ps(_mm512_set1_ps(1.0f), _mm512_mul_ps(t[j], d[j])));
+        v[j] = geluOf(v[j], withSignAvx512(sign[j], _mm512_add_ps(_mm512_set1_ps(erx), q)));
+    }
+}
+
+__attribute__((target("avx512f,avx512dq,avx512vl"))) inline __m512
+tailCoefficient(__mmask16 far, const uint32_t (&row)[rangeCount])
+{
+    return _mm512_mask_blend_ps(far, _mm512_set1_ps(fromBits(row[2])), _mm512_set1_ps(fromBits(row[3])));
+}
+
+// 1.25 <= |x| < 6: +-(1 - erfc(|x|)), with the coefficients of 1.25 to 1/0.35 or of beyond.
+template <int N> __attribute__((target("avx512f,avx512dq,avx512vl"))) inline void geluTail(__m512 (&v)[N])
+{
+    const __m512i signBit = _mm512_set1_epi32(int(0x80000000));
+    const __m512 one = _mm512_set1_ps(1.0f);
+    __m512i absBits[N], sign[N];
+    __m512 ax[N], t[N], n[N], d[N];
+    __mmask16 far[N];
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j) {
+        const __m512i x = _mm512_castps_si512(_mm512_mul_ps(v[j], _mm512_set1_ps(inverseSqrt2)));
+        absBits[j] = _mm512_andnot_si512(signBit, x);
+        sign[j] = _mm512_and_si512(signBit, x);
+        ax[j] = _mm512_castsi512_ps(absBits[j]);
+        far[j] = _mm512_cmpge_epi32_mask(absBits[j], _mm512_set1_epi32(int(rangeStartBits[2])));
+        t[j] = _mm512_div_ps(one, _mm512_mul_ps(ax[j], ax[j]));
+        n[j] = tailCoefficient(far[j], numeratorBits[7]);
+        d[j] = tailCoefficient(far[j], denominatorBits[7]);
+    }
+    for (int k = 6; k >= 0; --k)
+#pragma GCC unroll 8
+        for (int j = 0; j < N; ++j) {
+            n[j] = _mm512_add_ps(tailCoefficient(far[j], numeratorBits[k]), _mm512_mul_ps(t[j], n[j]));
+            d[j] = _mm512_add_ps(tailCoefficient(far[j], denominatorBits[k]), _mm512_mul_ps(t[j], d[j]));
+        }
+    // erfc(|x|) = exp(-z^2 - 0.5625) exp((z - |x|)(z + |x|) + q) / |x|, z = |x| cut to 12 bits.
+    __m512 first[N], second[N];
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j) {
+        const __m512 q = _mm512_div_ps(n[j], _mm512_add_ps(one, _mm512_mul_ps(t[j], d[j])));
+        const __m512 z =
+            _mm512_castsi512_ps(_mm512_and_si512(absBits[j], _mm512_set1_epi32(int(0xfffff000))));
+        const __m512 negativeZ = _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(z), signBit));
+        first[j] = _mm512_sub_ps(_mm512_mul_ps(negativeZ, z), _mm512_set1_ps(truncationBias));
+        second[j] = _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(z, ax[j]), _mm512_add_ps(z, ax[j])), q);
+    }
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j) {
+        const __m512 e = _mm512_mul_ps(expAvx512(first[j]), expAvx512(second[j]));
+        v[j] = geluOf(v[j], withSignAvx512(sign[j], _mm512_sub_ps(one, _mm512_div_ps(e, ax[j]))));
+    }
+}
+
+enum Range { nearZeroRange, nearOneRange, tailRange, rangesSorted };
+
+struct SortedValues {
+    std::vector<float> values[rangesSorted];
+    std::vector<__mmask16> masks[rangesSorted];
+    std::vector<uint8_t> scalarBlock;
+};
+
+// One range's packed values in place, four vectors at a time (the slack after them is
+// computed and ignored).
+template <void (*Step)(__m512 (&)[4])>
+__attribute__((target("avx512f,avx512dq,avx512vl"))) void runPacked(float* values, size_t count)
+{
+    for (size_t i = 0; i < count; i += 64) {
+        __m512 v[4];
+        for (int j = 0; j < 4; ++j)
+            v[j] = _mm512_loadu_ps(values + i + 16 * size_t(j));
+        Step(v);
+        for (int j = 0; j < 4; ++j)
+            _mm512_storeu_ps(values + i + 16 * size_t(j), v[j]);
+    }
+}
+
+} // namespace
+
 __attribute__((target("avx512f,avx512dq,avx512vl"))) void geluAvx512(float* v, size_t n)
 {
-    constexpr size_t block = 16 * avx512Vectors;
-    size_t i = 0;
-    for (; i + block <= n; i += block) {
-        __m512 x[avx512Vectors], scaled[avx512Vectors], e[avx512Vectors];
-        for (int j = 0; j < avx512Vectors; ++j) {
-            x[j] = _mm512_loadu_ps(v + i + 16 * j);
-            scaled[j] = _mm512_mul_ps(x[j], _mm512_set1_ps(inverseSqrt2));
-        }
-        if (!erfAvx512(scaled, e)) {
-            geluScalar(v + i, block);
+    const size_t blocks = n / 16;
+    thread_local SortedValues sorted;
+    for (int r = 0; r < rangesSorted; ++r) {
+        // Room for every value in one range, plus the slack of whole four-vector rounds.
+        if (sorted.values[r].size() < blocks * 16 + 64)
+            sorted.values[r].resize(blocks * 16 + 64);
+        if (sorted.masks[r].size() < blocks)
+            sorted.masks[r].resize(blocks);
+    }
+    if (sorted.scalarBlock.size() < blocks)
+        sorted.scalarBlock.resize(blocks);
+    // Vector stores may alias anything, so the buffers are reached through local pointers.
+    float* const values[rangesSorted] = {sorted.values[0].data(), sorted.values[1].data(),
+                                         sorted.values[2].data()};
+    __mmask16* const masks[rangesSorted] = {sorted.masks[0].data(), sorted.masks[1].data(),
+                                            sorted.masks[2].data()};
+    uint8_t* const scalarBlock = sorted.scalarBlock.data();
+    const __m512i absMask = _mm512_set1_epi32(0x7fffffff);
+    size_t counts[rangesSorted] = {};
+    for (size_t k = 0; k < blocks; ++k) {
+        const __m512 value = _mm512_loadu_ps(v + 16 * k);
+        const __m512i absBits = _mm512_and_si512(
+            _mm512_castps_si512(_mm512_mul_ps(value, _mm512_set1_ps(inverseSqrt2))), absMask);
+        const __mmask16 outside = _mm512_cmplt_epi32_mask(absBits, _mm512_set1_epi32(int(tinyBits))) |
+                                  _mm512_cmpge_epi32_mask(absBits, _mm512_set1_epi32(int(infinityBits)));
+        scalarBlock[k] = outside != 0;
+        if (outside) {
+#pragma GCC unroll 3
+            for (int r = 0; r < rangesSorted; ++r)
+                masks[r][k] = 0;
             continue;
         }
-        for (int j = 0; j < avx512Vectors; ++j)
-            _mm512_storeu_ps(v + i + 16 * j, _mm512_mul_ps(_mm512_mul_ps(_mm512_set1_ps(0.5f), x[j]),
-                                                           _mm512_add_ps(_mm512_set1_ps(1.0f), e[j])));
+        const __mmask16 nearZero =
+            _mm512_cmplt_epi32_mask(absBits, _mm512_set1_epi32(int(rangeStartBits[0])));
+        const __mmask16 belowTail =
+            _mm512_cmplt_epi32_mask(absBits, _mm512_set1_epi32(int(rangeStartBits[1])));
+        const __mmask16 belowSaturation =
+            _mm512_cmplt_epi32_mask(absBits, _mm512_set1_epi32(int(saturatedBits)));
+        const __mmask16 lanes[rangesSorted] = {nearZero, __mmask16(belowTail & ~nearZero),
+                                               __mmask16(belowSaturation & ~belowTail)};
+#pragma GCC unroll 3
+        for (int r = 0; r < rangesSorted; ++r) {
+            masks[r][k] = lanes[r];
+            _mm512_storeu_ps(values[r] + counts[r], _mm512_maskz_compress_ps(lanes[r], value));
+            counts[r] += size_t(__builtin_popcount(lanes[r]));
+        }
     }
-    geluScalar(v + i, n - i);
+    runPacked<geluNearZero<4>>(values[nearZeroRange], counts[nearZeroRange]);
+    runPacked<geluNearOne<4>>(values[nearOneRange], counts[nearOneRange]);
+    runPacked<geluTail<4>>(values[tailRange], counts[tailRange]);
+
+    size_t taken[rangesSorted] = {};
+    for (size_t k = 0; k < blocks; ++k) {
+        float* block = v + 16 * k;
+        if (scalarBlock[k]) {
+            geluScalar(block, 16);
+            continue;
+        }
+        // What is left saturates: erf is +-1.
+        const __m512 value = _mm512_loadu_ps(block);
+        const __m512i sign = _mm512_and_si512(_mm512_castps_si512(value), _mm512_set1_epi32(int(0x80000000)));
+        __m512 out = geluOf(value, withSignAvx512(sign, _mm512_set1_ps(1.0f)));
+#pragma GCC unroll 3
+        for (int r = 0; r < rangesSorted; ++r) {
+            const __mmask16 m = masks[r][k];
+            out = _mm512_mask_expand_ps(out, m, _mm512_loadu_ps(values[r] + taken[r]));
+            taken[r] += size_t(__builtin_popcount(m));
+        }
+        _mm512_storeu_ps(block, out);
+    }
+    geluScalar(v + 16 * blocks, n - 16 * blocks);
 }
 
 #else
