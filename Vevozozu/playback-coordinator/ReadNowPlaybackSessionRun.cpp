@@ -36,18 +36,6 @@ bool isCancellation(const std::exception_ptr& error)
         return false;
     }
 }
-QString errorMessage(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const DomainError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
 
 ReadNowPredictivePlan predictivePlanOf(const ReadNowPlaybackPlan& plan)
 {
@@ -320,7 +308,7 @@ void ReadNowPlaybackCoordinator::failSession(ReadNowPlaybackSession& s, std::exc
             !pending && *activeSessionTerminationReason == SessionTerminationReason::interrupted;
         return;
     }
-    const QString message = errorMessage(error);
+    const QString message = errorDescription(error, QStringLiteral("Unknown error"));
     fail(message);
     logError(logger, u"playback trace",
              {{"event", "session_failed"},

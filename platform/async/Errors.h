@@ -33,8 +33,10 @@ private:
     std::string what_;
 };
 
-// What a log line or a test says of a failure: a DomainError's message, another exception's what().
-inline QString errorDescription(const std::exception_ptr& error)
+// What a log line or a test says of a failure: a DomainError's message, another exception's what(),
+// else `unknown`.
+inline QString errorDescription(const std::exception_ptr& error,
+                                const QString& unknown = QStringLiteral("unknown error"))
 {
     try {
         std::rethrow_exception(error);
@@ -44,7 +46,7 @@ inline QString errorDescription(const std::exception_ptr& error)
         return QString::fromUtf8(e.what());
     } catch (...) {
     }
-    return QStringLiteral("unknown error");
+    return unknown;
 }
 
 } // namespace vz

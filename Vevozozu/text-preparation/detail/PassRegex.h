@@ -16,6 +16,7 @@
 #include "platform/unicode/Unicode.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -233,6 +234,22 @@ inline qsizetype PassRegex::numberRunEnd(const QString& text, qsizetype s)
     while (e < text.size() && (passRegexDetail::isDigit(text[e]) || text[e] == u','))
         ++e;
     return e;
+}
+
+// Writes `from` with every found range swapped for its replacement, front to back, into `to`, which
+// holds room for the result. Ranges are in order and do not overlap.
+template <typename Match>
+void spliceMatches(const QChar* from, qsizetype size, const std::vector<Match>& found,
+                   const std::vector<QString>& replacements, QChar* to)
+{
+    qsizetype copied = 0;
+    for (size_t i = 0; i < found.size(); ++i) {
+        const auto r = found[i].range();
+        to = std::copy(from + copied, from + r.location, to);
+        to = std::copy(replacements[i].constBegin(), replacements[i].constEnd(), to);
+        copied = r.end();
+    }
+    std::copy(from + copied, from + size, to);
 }
 
 } // namespace vz::detail

@@ -61,16 +61,7 @@ public:
             m_spare.reserve(size + size / 2);
         }
         m_spare.resize(size);
-        QChar* to = m_spare.data();
-        const QChar* from = m_text.constData();
-        qsizetype copied = 0;
-        for (size_t i = 0; i < found.size(); ++i) {
-            const auto r = found[i].range();
-            to = std::copy(from + copied, from + r.location, to);
-            to = std::copy(replacements[i].constBegin(), replacements[i].constEnd(), to);
-            copied = r.end();
-        }
-        std::copy(from + copied, from + m_text.size(), to);
+        spliceMatches(m_text.constData(), m_text.size(), found, replacements, m_spare.data());
         std::swap(m_text, m_spare);
     }
 
