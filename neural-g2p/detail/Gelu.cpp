@@ -433,6 +433,25 @@ tailCoefficient(__mmask16 far, const uint32_t (&row)[rangeCount])
     return _mm512_mask_blend_ps(far, _mm512_set1_ps(fromBits(row[2])), _mm512_set1_ps(fromBits(row[3])));
 }
 
+// exp(-z^2 - 0.5625) for every z of the tail range cut to 12 significant bits, computed by the
+// same vector steps as the other factor.
+constexpr int tailZFirst = int(rangeStartBits[1] >> 12);
+constexpr int tailZCount = int(saturatedBits >> 12) - tailZFirst;
+
+const float* tailFirstFactors()
+{
+    static const std::vector<float> factors = [] {
+        std::vector<float> arguments(tailZCount), values(tailZCount);
+        for (int i = 0; i < tailZCount; ++i) {
+            const float z = fromBits(uint32_t(tailZFirst + i) << 12);
+            arguments[size_t(i)] = -z * z - truncationBias;
+        }
+        expRunAvx512(arguments.data(), values.data(), values.size());
+        return values;
+    }();
+    return factors.data();
+}
+
 // 1.25 <= |x| < 6: +-(1 - erfc(|x|)), with the coefficients of 1.25 to 1/0.35 or of beyond.
 template <int N> __attribute__((target("avx512f,avx512dq,avx512vl"))) inline void geluTail(__m512 (&v)[N])
 {
@@ -458,20 +477,25 @@ template <int N> __attribute__((target("avx512f,avx512dq,avx512vl"))) inline voi
             n[j] = _mm512_add_ps(tailCoefficient(far[j], numeratorBits[k]), _mm512_mul_ps(t[j], n[j]));
             d[j] = _mm512_add_ps(tailCoefficient(far[j], denominatorBits[k]), _mm512_mul_ps(t[j], d[j]));
         }
-    // erfc(|x|) = exp(-z^2 - 0.5625) exp((z - |x|)(z + |x|) + q) / |x|, z = |x| cut to 12 bits.
+    // erfc(|x|) = exp(-z^2 - 0.5625) exp((z - |x|)(z + |x|) + q) / |x|, z = |x| cut to 12 bits;
+    // the first factor comes from the table of every such z.
+    const float* firstFactors = tailFirstFactors();
     __m512 first[N], second[N];
 #pragma GCC unroll 8
     for (int j = 0; j < N; ++j) {
         const __m512 q = _mm512_div_ps(n[j], _mm512_add_ps(one, _mm512_mul_ps(t[j], d[j])));
         const __m512 z =
             _mm512_castsi512_ps(_mm512_and_si512(absBits[j], _mm512_set1_epi32(int(0xfffff000))));
-        const __m512 negativeZ = _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(z), signBit));
-        first[j] = _mm512_sub_ps(_mm512_mul_ps(negativeZ, z), _mm512_set1_ps(truncationBias));
+        // Slack lanes may lie outside the table; they are clamped and their results unused.
+        __m512i index = _mm512_sub_epi32(_mm512_srli_epi32(absBits[j], 12), _mm512_set1_epi32(tailZFirst));
+        index = _mm512_min_epi32(_mm512_max_epi32(index, _mm512_setzero_si512()),
+                                 _mm512_set1_epi32(tailZCount - 1));
+        first[j] = _mm512_i32gather_ps(index, firstFactors, 4);
         second[j] = _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(z, ax[j]), _mm512_add_ps(z, ax[j])), q);
     }
 #pragma GCC unroll 8
     for (int j = 0; j < N; ++j) {
-        const __m512 e = _mm512_mul_ps(expAvx512(first[j]), expAvx512(second[j]));
+        const __m512 e = _mm512_mul_ps(first[j], expAvx512(second[j]));
         v[j] = geluOf(v[j], withSignAvx512(sign[j], _mm512_sub_ps(one, _mm512_div_ps(e, ax[j]))));
     }
 }
