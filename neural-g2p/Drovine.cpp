@@ -187,26 +187,11 @@ void layerNorm(RowMatrix& x, const std::vector<float>& g, const std::vector<floa
     }
 }
 
-void softmax(float* row, Eigen::Index length)
-{
-    float m = row[0];
-    for (Eigen::Index i = 1; i < length; ++i)
-        m = std::max(m, row[i]);
-    float sum = 0.0f;
-    for (Eigen::Index i = 0; i < length; ++i) {
-        row[i] = std::exp(row[i] - m);
-        sum += row[i];
-    }
-    if (sum > 0.0f)
-        for (Eigen::Index i = 0; i < length; ++i)
-            row[i] /= sum;
-}
-
 RowMatrix attention(const RowMatrix& q, ConstRowMap k, ConstRowMap v)
 {
     RowMatrix scores = (q * k.transpose()) * Drovine::attentionScale;
     for (Eigen::Index r = 0; r < scores.rows(); ++r)
-        softmax(scores.row(r).data(), scores.cols());
+        detail::softmaxRow(scores.row(r).data(), int(scores.cols()));
     return scores * v;
 }
 

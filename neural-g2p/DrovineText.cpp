@@ -1,6 +1,7 @@
 #include "neural-g2p/DrovineText.h"
 
 #include "neural-g2p/detail/Characters.h"
+#include "neural-g2p/detail/Gelu.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -51,11 +52,13 @@ void logSoftmax(float* x)
     float m = x[0];
     for (int i = 1; i < 63; ++i)
         m = std::max(m, x[i]);
-    float s = 0.0f;
-    for (int i = 0; i < 63; ++i) {
+    float e[63];
+    for (int i = 0; i < 63; ++i)
         x[i] -= m;
-        s += std::exp(x[i]);
-    }
+    detail::expFloats(x, e, 63);
+    float s = 0.0f;
+    for (int i = 0; i < 63; ++i)
+        s += e[i];
     const float ls = std::log(s);
     for (int i = 0; i < 63; ++i)
         x[i] -= ls;

@@ -1,5 +1,7 @@
 #include "neural-g2p/detail/DecoderMath.h"
 
+#include "neural-g2p/detail/Gelu.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -187,11 +189,12 @@ void softmaxRow(float* row, int length)
     float m = row[0];
     for (int i = 1; i < length; ++i)
         m = std::max(m, row[i]);
+    for (int i = 0; i < length; ++i)
+        row[i] = row[i] - m;
+    expFloats(row, row, size_t(length));
     float sum = 0.0f;
-    for (int i = 0; i < length; ++i) {
-        row[i] = std::exp(row[i] - m);
+    for (int i = 0; i < length; ++i)
         sum += row[i];
-    }
     if (sum > 0.0f)
         for (int i = 0; i < length; ++i)
             row[i] /= sum;

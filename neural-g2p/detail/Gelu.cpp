@@ -2,9 +2,11 @@
 
 #include "neural-g2p/detail/LinearKernel.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -275,6 +277,61 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) inline __m512 expAvx512(__m
                               expAvx512(_mm512_extractf32x8_ps(x, 1)), 1);
 }
 
+// e^x with the special cases of the library function: NaN and +inf come back as x + x, values
+// above 0x1.62e42ep6 overflow to +inf, below -0x1.9fe368p6 (and -inf) give 0, and those just
+// above, below -0x1.9d1d9ep6, give the smallest subnormal.
+__attribute__((target("avx512f,avx512dq,avx512vl"))) inline __m512 expFullAvx512(__m512 x)
+{
+    __m512 y = expAvx512(x);
+    const __mmask16 overflow = _mm512_cmp_ps_mask(x, _mm512_set1_ps(0x1.62e42ep6f), _CMP_GT_OQ);
+    const __mmask16 underflow = _mm512_cmp_ps_mask(x, _mm512_set1_ps(-0x1.9fe368p6f), _CMP_LT_OQ);
+    const __mmask16 mayUnderflow =
+        _mm512_cmp_ps_mask(x, _mm512_set1_ps(-0x1.9d1d9ep6f), _CMP_LT_OQ) & ~underflow;
+    const __mmask16 nan = _mm512_cmp_ps_mask(x, x, _CMP_UNORD_Q);
+    y = _mm512_mask_blend_ps(overflow, y, _mm512_set1_ps(std::numeric_limits<float>::infinity()));
+    y = _mm512_mask_blend_ps(underflow, y, _mm512_setzero_ps());
+    y = _mm512_mask_blend_ps(mayUnderflow, y, _mm512_set1_ps(std::numeric_limits<float>::denorm_min()));
+    return _mm512_mask_blend_ps(nan, y, _mm512_add_ps(x, x));
+}
+
+__attribute__((target("avx2,fma"))) inline __m256 expFullAvx2(__m256 x)
+{
+    __m256 y = expAvx2(x);
+    const __m256 overflow = _mm256_cmp_ps(x, _mm256_set1_ps(0x1.62e42ep6f), _CMP_GT_OQ);
+    const __m256 underflow = _mm256_cmp_ps(x, _mm256_set1_ps(-0x1.9fe368p6f), _CMP_LT_OQ);
+    const __m256 mayUnderflow =
+        _mm256_andnot_ps(underflow, _mm256_cmp_ps(x, _mm256_set1_ps(-0x1.9d1d9ep6f), _CMP_LT_OQ));
+    const __m256 nan = _mm256_cmp_ps(x, x, _CMP_UNORD_Q);
+    y = _mm256_blendv_ps(y, _mm256_set1_ps(std::numeric_limits<float>::infinity()), overflow);
+    y = _mm256_blendv_ps(y, _mm256_setzero_ps(), underflow);
+    y = _mm256_blendv_ps(y, _mm256_set1_ps(std::numeric_limits<float>::denorm_min()), mayUnderflow);
+    return _mm256_blendv_ps(y, _mm256_add_ps(x, x), nan);
+}
+
+__attribute__((target("avx512f,avx512dq,avx512vl"))) void expRunAvx512(const float* x, float* out, size_t n)
+{
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+        _mm512_storeu_ps(out + i, expFullAvx512(_mm512_loadu_ps(x + i)));
+    if (i < n) {
+        const __mmask16 rest = __mmask16((1u << (n - i)) - 1);
+        _mm512_mask_storeu_ps(out + i, rest, expFullAvx512(_mm512_maskz_loadu_ps(rest, x + i)));
+    }
+}
+
+__attribute__((target("avx2,fma"))) void expRunAvx2(const float* x, float* out, size_t n)
+{
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps(out + i, expFullAvx2(_mm256_loadu_ps(x + i)));
+    if (i < n) {
+        alignas(32) float in[8] = {}, y[8];
+        std::copy_n(x + i, n - i, in);
+        _mm256_store_ps(y, expFullAvx2(_mm256_load_ps(in)));
+        std::copy_n(y, n - i, out + i);
+    }
+}
+
 constexpr int avx2Vectors = 4;
 
 } // namespace
@@ -376,6 +433,25 @@ tailCoefficient(__mmask16 far, const uint32_t (&row)[rangeCount])
     return _mm512_mask_blend_ps(far, _mm512_set1_ps(fromBits(row[2])), _mm512_set1_ps(fromBits(row[3])));
 }
 
+// exp(-z^2 - 0.5625) for every z of the tail range cut to 12 significant bits, computed by the
+// same vector steps as the other factor.
+constexpr int tailZFirst = int(rangeStartBits[1] >> 12);
+constexpr int tailZCount = int(saturatedBits >> 12) - tailZFirst;
+
+const float* tailFirstFactors()
+{
+    static const std::vector<float> factors = [] {
+        std::vector<float> arguments(tailZCount), values(tailZCount);
+        for (int i = 0; i < tailZCount; ++i) {
+            const float z = fromBits(uint32_t(tailZFirst + i) << 12);
+            arguments[size_t(i)] = -z * z - truncationBias;
+        }
+        expRunAvx512(arguments.data(), values.data(), values.size());
+        return values;
+    }();
+    return factors.data();
+}
+
 // 1.25 <= |x| < 6: +-(1 - erfc(|x|)), with the coefficients of 1.25 to 1/0.35 or of beyond.
 template <int N> __attribute__((target("avx512f,avx512dq,avx512vl"))) inline void geluTail(__m512 (&v)[N])
 {
@@ -401,20 +477,25 @@ template <int N> __attribute__((target("avx512f,avx512dq,avx512vl"))) inline voi
             n[j] = _mm512_add_ps(tailCoefficient(far[j], numeratorBits[k]), _mm512_mul_ps(t[j], n[j]));
             d[j] = _mm512_add_ps(tailCoefficient(far[j], denominatorBits[k]), _mm512_mul_ps(t[j], d[j]));
         }
-    // erfc(|x|) = exp(-z^2 - 0.5625) exp((z - |x|)(z + |x|) + q) / |x|, z = |x| cut to 12 bits.
+    // erfc(|x|) = exp(-z^2 - 0.5625) exp((z - |x|)(z + |x|) + q) / |x|, z = |x| cut to 12 bits;
+    // the first factor comes from the table of every such z.
+    const float* firstFactors = tailFirstFactors();
     __m512 first[N], second[N];
 #pragma GCC unroll 8
     for (int j = 0; j < N; ++j) {
         const __m512 q = _mm512_div_ps(n[j], _mm512_add_ps(one, _mm512_mul_ps(t[j], d[j])));
         const __m512 z =
             _mm512_castsi512_ps(_mm512_and_si512(absBits[j], _mm512_set1_epi32(int(0xfffff000))));
-        const __m512 negativeZ = _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(z), signBit));
-        first[j] = _mm512_sub_ps(_mm512_mul_ps(negativeZ, z), _mm512_set1_ps(truncationBias));
+        // Slack lanes may lie outside the table; they are clamped and their results unused.
+        __m512i index = _mm512_sub_epi32(_mm512_srli_epi32(absBits[j], 12), _mm512_set1_epi32(tailZFirst));
+        index = _mm512_min_epi32(_mm512_max_epi32(index, _mm512_setzero_si512()),
+                                 _mm512_set1_epi32(tailZCount - 1));
+        first[j] = _mm512_i32gather_ps(index, firstFactors, 4);
         second[j] = _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(z, ax[j]), _mm512_add_ps(z, ax[j])), q);
     }
 #pragma GCC unroll 8
     for (int j = 0; j < N; ++j) {
-        const __m512 e = _mm512_mul_ps(expAvx512(first[j]), expAvx512(second[j]));
+        const __m512 e = _mm512_mul_ps(first[j], expAvx512(second[j]));
         v[j] = geluOf(v[j], withSignAvx512(sign[j], _mm512_sub_ps(one, _mm512_div_ps(e, ax[j]))));
     }
 }
@@ -532,6 +613,40 @@ void geluAvx512(float* v, size_t n)
 }
 
 #endif
+
+#ifdef VZ_HAVE_X86_GELU
+void expFloatsAvx2(const float* x, float* out, size_t n)
+{
+    expRunAvx2(x, out, n);
+}
+
+void expFloatsAvx512(const float* x, float* out, size_t n)
+{
+    expRunAvx512(x, out, n);
+}
+#else
+void expFloatsAvx2(const float* x, float* out, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        out[i] = std::exp(x[i]);
+}
+
+void expFloatsAvx512(const float* x, float* out, size_t n)
+{
+    expFloatsAvx2(x, out, n);
+}
+#endif
+
+void expFloats(const float* x, float* out, size_t n)
+{
+    if (hasAvx512())
+        expFloatsAvx512(x, out, n);
+    else if (hasAvx2Fma())
+        expFloatsAvx2(x, out, n);
+    else
+        for (size_t i = 0; i < n; ++i)
+            out[i] = std::exp(x[i]);
+}
 
 void gelu(float* v, size_t n)
 {

@@ -16,4 +16,10 @@ void geluAvx2(float* v, size_t n);
 void geluAvx512(float* v, size_t n);
 void gelu(float* v, size_t n);
 
+// out[i] = e^x[i] for the softmaxes, as the C library's expf gives it on processors with FMA
+// (the same computation, verified for every float); elsewhere it is std::exp.
+void expFloats(const float* x, float* out, size_t n);
+void expFloatsAvx2(const float* x, float* out, size_t n);
+void expFloatsAvx512(const float* x, float* out, size_t n);
+
 } // namespace vz::detail

@@ -86,3 +86,31 @@ TEST(Gelu, ErfIsWithinOneUnitInTheLastPlaceAndHasItsLimits)
     EXPECT_EQ(v[1], -0.0f);
     EXPECT_EQ(v[2], 30.0f);
 }
+
+// The softmaxes' vector exp is the C library's expf computed the same way: the same bits,
+// the special cases (overflow, underflow to 0 and to the smallest subnormal, NaN) included.
+TEST(Gelu, VectorExpGivesTheLibraryBits)
+{
+    std::vector<float> input = sweep();
+    for (float x : {88.0f, 0x1.62e42ep6f, 0x1.62e430p6f, -0x1.9fe368p6f, -0x1.9fe36ap6f, -0x1.9d1d9ep6f,
+                    -0x1.9d1da0p6f, -87.5f, -100.0f, -103.5f, -104.0f})
+        input.push_back(x);
+    struct Kernel {
+        const char* name;
+        bool available;
+        void (*run)(const float*, float*, size_t);
+    };
+    for (const Kernel& k : {Kernel{"avx2", detail::hasAvx2Fma(), detail::expFloatsAvx2},
+                            Kernel{"avx512", detail::hasAvx512(), detail::expFloatsAvx512},
+                            Kernel{"dispatch", true, detail::expFloats}}) {
+        if (!k.available)
+            continue;
+        for (size_t offset : {size_t(0), size_t(5)}) {
+            std::vector<float> got(input.size() - offset);
+            k.run(input.data() + offset, got.data(), got.size());
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_TRUE(sameBits(got[i], std::exp(input[i + offset])))
+                    << k.name << " at " << std::hex << std::bit_cast<uint32_t>(input[i + offset]);
+        }
+    }
+}
