@@ -10,6 +10,7 @@
 #include "platform/ml/torch/KokoroNetworks.h"
 #include "platform/ml/torch/KokoroTorch.h"
 #include "platform/ml/torch/KokoroWeightsFile.h"
+#include "platform/ml/torch/TensorBufferCache.h"
 
 #include <ATen/CPUGeneratorImpl.h>
 #include <ATen/Parallel.h>
@@ -224,6 +225,9 @@ Figures measure(const QString& root, int threads, int runs, const FeatureMap& in
         backCpu.push_back(bt.user / r.audio);
         sys.push_back((ft.system + bt.system) / r.audio);
     }
+    const TensorBufferCounts buffers = tensorBufferCounts();
+    std::printf("(buffers: %.0f MB kept for reuse, %zu mapped in all)\n", double(buffers.keptBytes) / 1e6,
+                buffers.mappings);
     r.rtf = median(rtf);
     r.frontRtf = median(frontRtf);
     r.backRtf = median(backRtf);

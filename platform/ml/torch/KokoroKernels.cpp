@@ -1,6 +1,7 @@
 #include "platform/ml/torch/KokoroKernels.h"
 
 #include <ATen/Parallel.h>
+#include <c10/core/InferenceMode.h>
 
 #include <algorithm>
 #include <cmath>
@@ -151,41 +152,104 @@ Tensor depthwiseUpsample2(const Tensor& input, const Tensor& weight, const Tenso
     return y;
 }
 
+PhaseUpsampler::PhaseUpsampler(const Tensor& weight, const Tensor& bias, std::int64_t stride)
+    : m_stride(stride), m_pad((weight.size(2) - stride) / 2), m_taps((weight.size(2) + stride - 1) / stride)
+{
+    const std::int64_t in = weight.size(0), out = weight.size(1), kernel = weight.size(2);
+    TORCH_CHECK(kernel >= stride && (kernel - stride) % 2 == 0, "phase upsampler: kernel k ≥ s, k − s even");
+    // Tap t = m·s + r carries input frame q − m into phase r of output frame q; as a correlation
+    // over taps u = taps − 1 − m.
+    const Tensor padded = at::constant_pad_nd(weight, {0, m_taps * stride - kernel});
+    m_weight = padded.view({in, out, m_taps, stride})
+                   .flip({2})
+                   .permute({3, 1, 0, 2})
+                   .reshape({stride * out, in, m_taps})
+                   .contiguous();
+    m_bias = bias.repeat({stride});
+}
+
+Tensor PhaseUpsampler::operator()(const Tensor& x) const
+{
+    const Tensor phases = at::conv1d(x, m_weight, m_bias, {1}, {m_taps - 1}).contiguous(); // [1, s·C, Q]
+    const std::int64_t channels = m_weight.size(0) / m_stride, frames = phases.size(2);
+    const std::int64_t length = x.size(2) * m_stride;
+    Tensor y = at::empty({1, channels, length}, x.options());
+    const float* z = phases.data_ptr<float>();
+    float* out = y.data_ptr<float>();
+    const std::int64_t stride = m_stride, pad = m_pad;
+    // Output n of channel c is phase (n + pad) mod s of frame (n + pad) div s.
+    at::parallel_for(0, channels, rowGrain(length), [&](std::int64_t begin, std::int64_t end) {
+        for (std::int64_t c = begin; c < end; ++c) {
+            float* row = out + c * length;
+            for (std::int64_t n = 0; n < length; ++n) {
+                const std::int64_t shifted = n + pad;
+                row[n] = z[((shifted % stride) * channels + c) * frames + shifted / stride];
+            }
+        }
+    });
+    return y;
+}
+
+Tensor parallelLinear(const Tensor& input, const Tensor& weight, const Tensor& bias)
+{
+    const std::int64_t in = weight.size(1), out = weight.size(0);
+    const Tensor x = input.reshape({-1, in});
+    const std::int64_t rows = x.size(0);
+    // LibTorch gives a 1×1 convolution to oneDNN only with several threads and above 20480 input
+    // values; below a few million products the detour does not pay.
+    if (at::get_num_threads() <= 1 || rows * in <= 20480 || rows * in * out < (std::int64_t(1) << 22))
+        return at::linear(input, weight, bias);
+    std::vector<std::int64_t> shape(input.sizes().begin(), input.sizes().end());
+    shape.back() = out;
+    const Tensor y = at::conv1d(x.t().unsqueeze(0), weight.unsqueeze(2), bias); // [1, out, rows]
+    return y[0].t().reshape(shape);
+}
+
+namespace {
+
+void lstmDirection(const Tensor& x, const LstmDirection& d, bool reverse, float* out, std::int64_t outStride)
+{
+    const std::int64_t steps = x.size(0), hidden = d.hiddenWeight.size(1);
+    // The input contributions of every step in one product.
+    const Tensor projected = at::addmm(d.bias, x, d.inputWeight.t()).contiguous(); // [L, 4H]
+    const float* p = projected.data_ptr<float>();
+    Tensor h = at::zeros({hidden}, x.options());
+    Tensor gates = at::empty({4 * hidden}, x.options());
+    std::vector<float> cell(static_cast<std::size_t>(hidden), 0.0f);
+    float* hp = h.data_ptr<float>();
+    const float* g = gates.data_ptr<float>();
+    for (std::int64_t s = 0; s < steps; ++s) {
+        const std::int64_t t = reverse ? steps - 1 - s : s;
+        at::mv_out(gates, d.hiddenWeight, h);
+        const float* pt = p + t * 4 * hidden;
+        float* ot = out + t * outStride;
+        for (std::int64_t j = 0; j < hidden; ++j) {
+            const float i = sigmoid(g[j] + pt[j]);
+            const float f = sigmoid(g[hidden + j] + pt[hidden + j]);
+            const float candidate = std::tanh(g[2 * hidden + j] + pt[2 * hidden + j]);
+            const float o = sigmoid(g[3 * hidden + j] + pt[3 * hidden + j]);
+            float& c = cell[std::size_t(j)];
+            c = f * c + i * candidate;
+            hp[j] = o * std::tanh(c);
+            ot[j] = hp[j];
+        }
+    }
+}
+
+} // namespace
+
 Tensor bidirectionalLstm(const Tensor& input, const LstmDirection& forward, const LstmDirection& backward)
 {
     const Tensor x = input[0];
     const std::int64_t steps = x.size(0), hidden = forward.hiddenWeight.size(1);
     Tensor y = at::empty({1, steps, 2 * hidden}, x.options());
     float* out = y.data_ptr<float>();
-    Tensor h = at::empty({hidden}, x.options());
-    Tensor gates = at::empty({4 * hidden}, x.options());
-    std::vector<float> cell(static_cast<std::size_t>(hidden));
-    for (int direction = 0; direction < 2; ++direction) {
-        const LstmDirection& d = direction == 0 ? forward : backward;
-        // The input contributions of every step in one product.
-        const Tensor projected = at::addmm(d.bias, x, d.inputWeight.t()).contiguous(); // [L, 4H]
-        const float* p = projected.data_ptr<float>();
-        h.zero_();
-        std::fill(cell.begin(), cell.end(), 0.0f);
-        float* hp = h.data_ptr<float>();
-        const float* g = gates.data_ptr<float>();
-        for (std::int64_t s = 0; s < steps; ++s) {
-            const std::int64_t t = direction == 0 ? s : steps - 1 - s;
-            at::mv_out(gates, d.hiddenWeight, h);
-            const float* pt = p + t * 4 * hidden;
-            float* ot = out + t * 2 * hidden + direction * hidden;
-            for (std::int64_t j = 0; j < hidden; ++j) {
-                const float i = sigmoid(g[j] + pt[j]);
-                const float f = sigmoid(g[hidden + j] + pt[hidden + j]);
-                const float candidate = std::tanh(g[2 * hidden + j] + pt[2 * hidden + j]);
-                const float o = sigmoid(g[3 * hidden + j] + pt[3 * hidden + j]);
-                float& c = cell[std::size_t(j)];
-                c = f * c + i * candidate;
-                hp[j] = o * std::tanh(c);
-                ot[j] = hp[j];
-            }
-        }
-    }
+    at::parallel_for(0, 2, 1, [&](std::int64_t begin, std::int64_t end) {
+        c10::InferenceMode guard;
+        for (std::int64_t direction = begin; direction < end; ++direction)
+            lstmDirection(x, direction == 0 ? forward : backward, direction == 1, out + direction * hidden,
+                          2 * hidden);
+    });
     return y;
 }
 

@@ -18,8 +18,28 @@ at::Tensor adaptiveNormLeaky(const at::Tensor& x, const at::Tensor& styleProject
 // doubles the frame rate: x [1, C, L] → [1, C, 2L]; weight [C, 1, 3], bias [C].
 at::Tensor depthwiseUpsample2(const at::Tensor& x, const at::Tensor& weight, const at::Tensor& bias);
 
+// A transposed convolution of stride s (kernel k ≥ s, padding (k − s)/2, so L frames become s·L)
+// run as one ordinary convolution at the input rate whose s·C_out outputs are the s output phases,
+// then interleaved: the same products, on oneDNN's direct kernels rather than LibTorch's im2col path
+// for transposed convolutions. weight [C_in, C_out, k], bias [C_out].
+class PhaseUpsampler {
+public:
+    PhaseUpsampler() = default;
+    PhaseUpsampler(const at::Tensor& weight, const at::Tensor& bias, std::int64_t stride);
+    at::Tensor operator()(const at::Tensor& x) const;
+
+private:
+    at::Tensor m_weight, m_bias; // [s·C_out, C_in, taps], [s·C_out]
+    std::int64_t m_stride = 1, m_pad = 0, m_taps = 1;
+};
+
+// at::linear, but on oneDNN's threads when there are several: LibTorch leaves matrix products to the
+// BLAS, whose own threads are kept to one (they would spin beside OpenMP's).
+at::Tensor parallelLinear(const at::Tensor& x, const at::Tensor& weight, const at::Tensor& bias);
+
 // A bidirectional single-layer LSTM with zero initial state over x [1, L, in] → [1, L, 2H]. Gate
 // order i, f, g, o; each direction's weights as {w_ih [4H, in], w_hh [4H, H], b_ih + b_hh [4H]}.
+// The two directions run side by side when there are threads for them.
 struct LstmDirection {
     at::Tensor inputWeight, hiddenWeight, bias;
 };

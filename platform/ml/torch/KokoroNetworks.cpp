@@ -285,7 +285,7 @@ struct Linear {
     Tensor w, b;
     Linear() = default;
     Linear(const Store& s, const std::string& p) : w(s(p + ".weight")), b(s(p + ".bias")) {}
-    Tensor operator()(const Tensor& x) const { return at::linear(x, w, b); }
+    Tensor operator()(const Tensor& x) const { return parallelLinear(x, w, b); }
 };
 
 struct Conv {
@@ -298,22 +298,6 @@ struct Conv {
     {
     }
     Tensor operator()(const Tensor& x) const { return at::conv1d(x, w, b, {stride}, {pad}, {dilation}); }
-};
-
-struct ConvTranspose {
-    Tensor w, b;
-    std::int64_t stride = 1, pad = 0, outputPad = 0, groups = 1;
-    ConvTranspose() = default;
-    ConvTranspose(const Store& s, const std::string& p, std::int64_t stride_, std::int64_t pad_,
-                  std::int64_t outputPad_, std::int64_t groups_)
-        : w(s(p + ".weight")), b(s.optional(p + ".bias")), stride(stride_), pad(pad_), outputPad(outputPad_),
-          groups(groups_)
-    {
-    }
-    Tensor operator()(const Tensor& x) const
-    {
-        return at::conv_transpose1d(x, w, b, {stride}, {pad}, {outputPad}, groups);
-    }
 };
 
 // Bidirectional single-layer LSTM over [1, L, C], zero initial state.
@@ -607,7 +591,7 @@ struct KokoroBackendNet::Impl {
     std::vector<AdainResBlk1d> decode;
     std::vector<Conv> noiseConvs;
     std::vector<SnakeResBlock> noiseRes, resblocks;
-    std::vector<ConvTranspose> ups;
+    std::vector<PhaseUpsampler> ups;
     Tensor window;
 };
 
@@ -634,8 +618,8 @@ KokoroBackendNet::KokoroBackendNet(const KokoroConfig& config, const Weights& we
             m.noiseConvs.emplace_back(s, g + "noise_convs." + n, 1, 0);
         }
         m.noiseRes.emplace_back(s, g + "noise_res." + n, i + 1 < stages ? 7 : 11, std::vector<int>{1, 3, 5});
-        const int rate = config.upsampleRates[i], kernel = config.upsampleKernelSizes[i];
-        m.ups.emplace_back(s, g + "ups." + n, rate, (kernel - rate) / 2, 0, 1);
+        m.ups.emplace_back(s(g + "ups." + n + ".weight"), s(g + "ups." + n + ".bias"),
+                           config.upsampleRates[i]);
         for (std::size_t j = 0; j < config.resblockKernelSizes.size(); ++j)
             m.resblocks.emplace_back(
                 s, g + "resblocks." + std::to_string(i * config.resblockKernelSizes.size() + j),

@@ -8,6 +8,7 @@
 #include "platform/ml/torch/TensorBufferCache.h"
 
 #include <ATen/CPUGeneratorImpl.h>
+#include <ATen/Parallel.h>
 #include <c10/core/InferenceMode.h>
 #include <torch/csrc/jit/serialization/pickle.h>
 
@@ -190,6 +191,7 @@ TEST(KokoroInventory, PublicWidthsGiveThePublicCheckpoint)
 TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
 {
     c10::InferenceMode guard;
+    at::set_num_threads(2); // the split paths
     auto gen = at::make_generator<at::CPUGeneratorImpl>(11);
     const auto near = [](const at::Tensor& a, const at::Tensor& b) {
         return a.sizes() == b.sizes() && at::allclose(a, b, 1e-4, 1e-5);
@@ -210,6 +212,20 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
                              at::sin(rampV).pow(2), 0.0, 2e-3));
     const at::Tensor w = at::randn({6, 1, 3}, gen), b = at::randn({6}, gen);
     EXPECT_TRUE(near(depthwiseUpsample2(x, w, b), at::conv_transpose1d(x, w, b, 2, 1, 1, 6)));
+
+    struct Upsampling {
+        std::int64_t kernel, stride;
+    };
+    for (const Upsampling u : {Upsampling{20, 10}, Upsampling{12, 6}, Upsampling{5, 5}, Upsampling{9, 3}}) {
+        const at::Tensor uw = at::randn({6, 4, u.kernel}, gen), ub = at::randn({4}, gen);
+        EXPECT_TRUE(near(PhaseUpsampler(uw, ub, u.stride)(x),
+                         at::conv_transpose1d(x, uw, ub, u.stride, (u.kernel - u.stride) / 2)))
+            << u.kernel << "/" << u.stride;
+    }
+
+    const at::Tensor features = at::randn({1, 80, 300}, gen), lw = at::randn({500, 300}, gen) * 0.1,
+                     lb = at::randn({500}, gen);
+    EXPECT_TRUE(near(parallelLinear(features, lw, lb), at::linear(features, lw, lb)));
 
     std::vector<at::Tensor> params;
     LstmDirection forward, backward;
