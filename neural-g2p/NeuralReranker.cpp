@@ -8,6 +8,10 @@
 #include <Eigen/Core>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vz {
 
 namespace {
@@ -61,19 +65,46 @@ void foldBatchNorm(const std::vector<float>& weight, const std::vector<float>& b
     }
 }
 
-// One convolution layer with folded batch norm and ReLU over n positions. `padded` holds the
-// input rows with two zero rows before and after them, so the window of position t (rows t - 2
-// to t + 2) is the run of five rows starting at row t. The output goes to rows 2 to n + 1 of
-// `out`, which is padded the same way for the next layer.
-void convolve(const float* padded, int n, int in, const detail::LinearLayer& layer,
+// One convolution layer with folded batch norm and ReLU over positions first..n-1. `padded`
+// holds the n input rows with two zero rows before and after them, so the window of position t
+// (rows t - 2 to t + 2) is the run of five rows starting at row t. The output goes to rows
+// first + 2 to n + 1 of `out`, which is padded the same way for the next layer.
+void convolve(const float* padded, int first, int n, int in, const detail::LinearLayer& layer,
               const std::vector<float>& scale, const std::vector<float>& shift, float* out)
 {
-    float* rows = out + 2 * channels;
-    layer.apply(padded, size_t(in), n, rows);
-    for (int t = 0; t < n; ++t) {
+    if (first >= n)
+        return;
+    float* rows = out + size_t(first + 2) * channels;
+    layer.apply(padded + size_t(first) * size_t(in), size_t(in), n - first, rows);
+    const float* k = scale.data();
+    const float* b = shift.data();
+    for (int t = 0; t < n - first; ++t) {
         float* row = rows + size_t(t) * channels;
+#if defined(__SSE2__)
+        // max(v, 0) keeps std::max(0, v): NaN and -0 give +0.
+        for (int o = 0; o < channels; o += 4) {
+            const __m128 v =
+                _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(row + o), _mm_loadu_ps(k + o)), _mm_loadu_ps(b + o));
+            _mm_storeu_ps(row + o, _mm_max_ps(v, _mm_setzero_ps()));
+        }
+#else
         for (int o = 0; o < channels; ++o)
-            row[o] = std::max(0.0f, row[o] * scale[size_t(o)] + shift[size_t(o)]);
+            row[o] = std::max(0.0f, row[o] * k[o] + b[o]);
+#endif
+    }
+}
+
+// Input rows of a sequence, with two zero rows before and after.
+void embed(const NeuralReranker& r, const std::vector<std::pair<int, int>>& sequence, std::vector<float>& out)
+{
+    const int n = int(sequence.size());
+    out.assign(size_t(n + 4) * embedWidth, 0.0f);
+    for (int t = 0; t < n; ++t) {
+        float* row = out.data() + size_t(t + 2) * embedWidth;
+        const float* c = r.charEmbedW.data() + size_t(sequence[size_t(t)].first) * embedWidth;
+        const float* type = r.typeEmbedW.data() + size_t(sequence[size_t(t)].second) * embedWidth;
+        for (int i = 0; i < embedWidth; ++i)
+            row[i] = c[i] + type[i];
     }
 }
 
@@ -148,11 +179,27 @@ std::optional<NeuralReranker> NeuralReranker::fromLoader(const SafetensorsLoader
 
 NeuralReranker::Word NeuralReranker::prepareWord(const QString& word) const
 {
-    Word sequence{{1, 2}};
+    Word w;
+    w.sequence.emplace_back(1, 2);
     for (const QString& c : detail::nfcCharacters(unicode::toLower(word)))
-        sequence.emplace_back(charToId.value(c, 0), 0);
-    sequence.emplace_back(2, 2);
-    return sequence;
+        w.sequence.emplace_back(charToId.value(c, 0), 0);
+    w.sequence.emplace_back(2, 2);
+    // Positions whose windows stay inside the word's part are the same for every candidate:
+    // the first n - 2 rows of the first layer and n - 4 of the second. Reusing them needs a
+    // product kernel that gives each row the same bits in any batch.
+    if (!detail::hasAvx2Fma())
+        return w;
+    const int n = int(w.sequence.size());
+    std::vector<float> embedded, h1(size_t(n + 4) * channels, 0.0f), h2(size_t(n + 4) * channels, 0.0f);
+    embed(*this, w.sequence, embedded);
+    convolve(embedded.data(), 0, n, embedWidth, conv1Layer, bn1Scale, bn1Bias, h1.data());
+    const int first = std::max(0, n - 2);
+    std::fill(h1.begin() + (first + 2) * channels, h1.end(), 0.0f);
+    convolve(h1.data(), 0, first, channels, conv2Layer, bn2Scale, bn2Bias, h2.data());
+    w.conv1Rows.assign(h1.begin() + 2 * channels, h1.begin() + (first + 2) * channels);
+    const int second = std::max(0, n - 4);
+    w.conv2Rows.assign(h2.begin() + 2 * channels, h2.begin() + (second + 2) * channels);
+    return w;
 }
 
 float NeuralReranker::score(const QString& word, const QString& candidate, float logProb,
@@ -165,24 +212,22 @@ float NeuralReranker::score(const Word& word, const QString& candidate, float lo
                             float trigramScore) const
 {
     thread_local std::vector<std::pair<int, int>> sequence;
-    sequence = word;
+    sequence = word.sequence;
     for (const QString& c : detail::nfcCharacters(candidate))
         sequence.emplace_back(charToId.value(c, 0), 1);
     sequence.emplace_back(3, 2);
 
     const int n = int(sequence.size());
     thread_local std::vector<float> embedded, h1, h2;
-    embedded.assign(size_t(n + 4) * embedWidth, 0.0f);
+    embed(*this, sequence, embedded);
     h1.assign(size_t(n + 4) * channels, 0.0f);
     h2.assign(size_t(n + 4) * channels, 0.0f);
-    for (int t = 0; t < n; ++t) {
-        float* row = embedded.data() + size_t(t + 2) * embedWidth;
-        for (int c = 0; c < embedWidth; ++c)
-            row[c] = charEmbedW[size_t(sequence[size_t(t)].first) * embedWidth + c] +
-                     typeEmbedW[size_t(sequence[size_t(t)].second) * embedWidth + c];
-    }
-    convolve(embedded.data(), n, embedWidth, conv1Layer, bn1Scale, bn1Bias, h1.data());
-    convolve(h1.data(), n, channels, conv2Layer, bn2Scale, bn2Bias, h2.data());
+    const int known1 = int(word.conv1Rows.size() / channels);
+    const int known2 = int(word.conv2Rows.size() / channels);
+    std::copy(word.conv1Rows.begin(), word.conv1Rows.end(), h1.begin() + 2 * channels);
+    std::copy(word.conv2Rows.begin(), word.conv2Rows.end(), h2.begin() + 2 * channels);
+    convolve(embedded.data(), known1, n, embedWidth, conv1Layer, bn1Scale, bn1Bias, h1.data());
+    convolve(h1.data(), known2, n, channels, conv2Layer, bn2Scale, bn2Bias, h2.data());
 
     Eigen::VectorXf features(66);
     features.head(channels) =

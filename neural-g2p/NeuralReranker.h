@@ -38,8 +38,12 @@ struct NeuralReranker {
     static std::optional<NeuralReranker> load(const QString& path);
     static std::optional<NeuralReranker> fromLoader(const SafetensorsLoader& loader);
 
-    // The word's part of the input, shared by all of its candidates: (character id, type) pairs.
-    using Word = std::vector<std::pair<int, int>>;
+    // The word's part of the input, shared by all of its candidates: (character id, type) pairs,
+    // and the rows of both convolutions that see nothing else.
+    struct Word {
+        std::vector<std::pair<int, int>> sequence;
+        std::vector<float> conv1Rows, conv2Rows;
+    };
     Word prepareWord(const QString& word) const;
 
     float score(const QString& word, const QString& candidate, float logProb, float trigramScore) const;

@@ -125,45 +125,48 @@ __attribute__((target("avx2,fma"))) void linearAvx2(const float* x, int rows, in
 constexpr int tileOutputs = 8;
 constexpr int tileFloats = tileOutputs * 8; // per block of eight inputs
 
-template <int R>
+// R rows against T adjacent tiles (T * 8 outputs), tiles `tileSize` floats apart. Fewer rows
+// take two tiles at once, so that each loaded weight feeds enough products.
+template <int R, int T>
 __attribute__((target("avx512f,avx512dq,avx512vl"))) static inline void
-tileAvx512(const float* x, size_t stride, int in, const float* tile, __m512 (&h)[R])
+tileAvx512(const float* x, size_t stride, int in, const float* tile, size_t tileSize, __m512 (&h)[T][R])
 {
     // Fully unrolled, so that the accumulators live in registers.
-    __m512 acc[R][4];
+    __m512 acc[R][4 * T];
 #pragma GCC unroll 4
     for (int r = 0; r < R; ++r)
-#pragma GCC unroll 4
-        for (int p = 0; p < 4; ++p)
+#pragma GCC unroll 8
+        for (int p = 0; p < 4 * T; ++p)
             acc[r][p] = _mm512_setzero_ps();
     const int blocks = in / 8;
     for (int kb = 0; kb < blocks; ++kb) {
-        const float* wk = tile + size_t(kb) * tileFloats;
-        const __m512 w0 = _mm512_load_ps(wk);
-        const __m512 w1 = _mm512_load_ps(wk + 16);
-        const __m512 w2 = _mm512_load_ps(wk + 32);
-        const __m512 w3 = _mm512_load_ps(wk + 48);
+        __m512 xv[R];
 #pragma GCC unroll 4
-        for (int r = 0; r < R; ++r) {
-            const __m512 xv =
-                _mm512_broadcast_f32x8(_mm256_loadu_ps(x + size_t(r) * stride + size_t(kb) * 8));
-            acc[r][0] = _mm512_fmadd_ps(xv, w0, acc[r][0]);
-            acc[r][1] = _mm512_fmadd_ps(xv, w1, acc[r][1]);
-            acc[r][2] = _mm512_fmadd_ps(xv, w2, acc[r][2]);
-            acc[r][3] = _mm512_fmadd_ps(xv, w3, acc[r][3]);
+        for (int r = 0; r < R; ++r)
+            xv[r] = _mm512_broadcast_f32x8(_mm256_loadu_ps(x + size_t(r) * stride + size_t(kb) * 8));
+#pragma GCC unroll 8
+        for (int p = 0; p < 4 * T; ++p) {
+            const __m512 wp =
+                _mm512_load_ps(tile + size_t(p / 4) * tileSize + size_t(kb) * tileFloats + (p % 4) * 16);
+#pragma GCC unroll 4
+            for (int r = 0; r < R; ++r)
+                acc[r][p] = _mm512_fmadd_ps(xv[r], wp, acc[r][p]);
         }
     }
+#pragma GCC unroll 2
+    for (int t = 0; t < T; ++t)
 #pragma GCC unroll 4
-    for (int r = 0; r < R; ++r) {
-        // 128-bit quarters of acc[r][p]: lanes 0-3 and 4-7 of output 2p, then of 2p + 1.
-        const __m512 s01 = _mm512_add_ps(_mm512_shuffle_f32x4(acc[r][0], acc[r][1], 0x88),
-                                         _mm512_shuffle_f32x4(acc[r][0], acc[r][1], 0xdd));
-        const __m512 s23 = _mm512_add_ps(_mm512_shuffle_f32x4(acc[r][2], acc[r][3], 0x88),
-                                         _mm512_shuffle_f32x4(acc[r][2], acc[r][3], 0xdd));
-        // Quarter c of s01 is output c, of s23 output 4 + c; now t0 = s0 + s2, t1 = s1 + s3.
-        h[r] = _mm512_add_ps(_mm512_shuffle_ps(s01, s23, _MM_SHUFFLE(1, 0, 1, 0)),
-                             _mm512_shuffle_ps(s01, s23, _MM_SHUFFLE(3, 2, 3, 2)));
-    }
+        for (int r = 0; r < R; ++r) {
+            const __m512* a = acc[r] + 4 * t;
+            // 128-bit quarters of a[p]: lanes 0-3 and 4-7 of output 2p, then of 2p + 1.
+            const __m512 s01 =
+                _mm512_add_ps(_mm512_shuffle_f32x4(a[0], a[1], 0x88), _mm512_shuffle_f32x4(a[0], a[1], 0xdd));
+            const __m512 s23 =
+                _mm512_add_ps(_mm512_shuffle_f32x4(a[2], a[3], 0x88), _mm512_shuffle_f32x4(a[2], a[3], 0xdd));
+            // Quarter c of s01 is output c, of s23 output 4 + c; now t0 = s0 + s2, t1 = s1 + s3.
+            h[t][r] = _mm512_add_ps(_mm512_shuffle_ps(s01, s23, _MM_SHUFFLE(1, 0, 1, 0)),
+                                    _mm512_shuffle_ps(s01, s23, _MM_SHUFFLE(3, 2, 3, 2)));
+        }
 }
 
 // Two rows' t0/t1 quarters to their sums, in output order: row a's eight, then row b's.
@@ -189,18 +192,52 @@ storeTwoRows(__m512 v, const float* bias, float* ya, float* yb, int valid)
         _mm256_mask_storeu_ps(yb, mask, _mm512_extractf32x8_ps(v, 1));
 }
 
-template <int R>
+template <int R, int T>
 __attribute__((target("avx512f,avx512dq,avx512vl"))) static void
-rowsAvx512(const float* x, size_t stride, int in, const float* tile, const float* bias, float* y, int out,
-           int valid)
+rowsAvx512(const float* x, size_t stride, int in, const float* tile, size_t tileSize, const float* bias,
+           float* y, int out, int valid)
 {
-    __m512 h[R];
-    tileAvx512<R>(x, stride, in, tile, h);
+    __m512 h[T][R];
+    tileAvx512<R, T>(x, stride, in, tile, tileSize, h);
 #pragma GCC unroll 2
-    for (int r = 0; r < R; r += 2) {
-        const bool pair = r + 1 < R;
-        storeTwoRows(finishTwoRows(h[r], pair ? h[r + 1] : h[r]), bias, y + size_t(r) * out,
-                     pair ? y + size_t(r + 1) * out : nullptr, valid);
+    for (int t = 0; t < T; ++t)
+#pragma GCC unroll 2
+        for (int r = 0; r < R; r += 2) {
+            const bool pair = r + 1 < R;
+            const int o = t * tileOutputs;
+            storeTwoRows(finishTwoRows(h[t][r], pair ? h[t][r + 1] : h[t][r]), bias ? bias + o : nullptr,
+                         y + size_t(r) * out + o, pair ? y + size_t(r + 1) * out + o : nullptr,
+                         t == T - 1 ? valid : tileOutputs);
+        }
+}
+
+// One group of T tiles for all rows: four rows at a time take one tile each, fewer rows take
+// the whole group.
+template <int T>
+__attribute__((target("avx512f,avx512dq,avx512vl"))) static void
+groupAvx512(const float* x, size_t stride, int rows, int in, const float* tile, size_t tileSize,
+            const float* bias, float* y, int out, int valid)
+{
+    int r = 0;
+    for (; r + 4 <= rows; r += 4)
+        for (int t = 0; t < T; ++t)
+            rowsAvx512<4, 1>(x + size_t(r) * stride, stride, in, tile + size_t(t) * tileSize, tileSize,
+                             bias ? bias + t * tileOutputs : nullptr, y + size_t(r) * out + t * tileOutputs,
+                             out, t == T - 1 ? valid : tileOutputs);
+    x += size_t(r) * stride;
+    y += size_t(r) * out;
+    switch (rows - r) {
+    case 3:
+        rowsAvx512<3, T>(x, stride, in, tile, tileSize, bias, y, out, valid);
+        break;
+    case 2:
+        rowsAvx512<2, T>(x, stride, in, tile, tileSize, bias, y, out, valid);
+        break;
+    case 1:
+        rowsAvx512<1, T>(x, stride, in, tile, tileSize, bias, y, out, valid);
+        break;
+    default:
+        break;
     }
 }
 
@@ -209,30 +246,17 @@ linearPackedAvx512(const float* x, size_t stride, int rows, int in, const float*
                    const float* b, float* y)
 {
     const size_t tileSize = size_t(in / 8) * tileFloats;
-    for (int o = 0; o < out; o += tileOutputs) {
-        const float* tile = packed + size_t(o / tileOutputs) * tileSize;
-        const int valid = std::min(tileOutputs, out - o);
-        const float* bias = b ? b + o : nullptr;
-        int r = 0;
-        for (; r + 4 <= rows; r += 4)
-            rowsAvx512<4>(x + size_t(r) * stride, stride, in, tile, bias, y + size_t(r) * out + o, out,
-                          valid);
-        switch (rows - r) {
-        case 3:
-            rowsAvx512<3>(x + size_t(r) * stride, stride, in, tile, bias, y + size_t(r) * out + o, out,
-                          valid);
-            break;
-        case 2:
-            rowsAvx512<2>(x + size_t(r) * stride, stride, in, tile, bias, y + size_t(r) * out + o, out,
-                          valid);
-            break;
-        case 1:
-            rowsAvx512<1>(x + size_t(r) * stride, stride, in, tile, bias, y + size_t(r) * out + o, out,
-                          valid);
-            break;
-        default:
-            break;
-        }
+    const int tiles = (out + tileOutputs - 1) / tileOutputs;
+    int t = 0;
+    for (; t + 2 <= tiles; t += 2) {
+        const int o = t * tileOutputs;
+        groupAvx512<2>(x, stride, rows, in, packed + size_t(t) * tileSize, tileSize, b ? b + o : nullptr,
+                       y + o, out, std::min(tileOutputs, out - o - tileOutputs));
+    }
+    if (t < tiles) {
+        const int o = t * tileOutputs;
+        groupAvx512<1>(x, stride, rows, in, packed + size_t(t) * tileSize, tileSize, b ? b + o : nullptr,
+                       y + o, out, std::min(tileOutputs, out - o));
     }
 }
 
