@@ -1,5 +1,6 @@
-// Neural prediction per out-of-vocabulary word on a deterministic test model of the real
-// dimensions: greedy decoding, and the rescored beam-8 path with trigram model and reranker.
+// Neural prediction per out-of-vocabulary word: on a deterministic test model of the real
+// dimensions, and on the trained model committed in neural-g2p/data (what users run): greedy
+// decoding, beam 8, and the rescored beam-8 path with trigram model and reranker.
 #include "neural-g2p/Drovine.h"
 #include "neural-g2p/tests/SafetensorsTestFile.h"
 
@@ -72,6 +73,54 @@ void BM_Beam8Steps(benchmark::State& state)
     state.counters["longest_output"] = double(steps);
 }
 BENCHMARK(BM_Beam8Steps)->Unit(benchmark::kMillisecond);
+
+// Dictionary words the trained model never saw (the held-out part of its split), none of them
+// among the overrides.
+const char* const heldOutWords[] = {"accepts",     "arnone",    "beteta",         "bullhead",     "clothilda",
+                                    "currens",     "documents", "eschenbach",     "fretting",     "grismore",
+                                    "hollyhock",   "jerky",     "lamby",          "madalena",     "miears",
+                                    "no-brainer",  "parenti",   "prognosticated", "restructured", "schliep",
+                                    "socialistic", "suppress",  "trapp",          "vitek"};
+
+std::unique_ptr<Drovine> trainedModel(benchmark::State& state)
+{
+    auto model = Drovine::fromDirectory(QStringLiteral(VZ_NEURAL_G2P_DATA_DIR));
+    if (!model)
+        state.SkipWithError("no trained model in " VZ_NEURAL_G2P_DATA_DIR);
+    return model;
+}
+
+void BM_TrainedGreedy(benchmark::State& state)
+{
+    auto model = trainedModel(state);
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model->predict(heldOutWords[i++ % std::size(heldOutWords)], 1, 0.0f, false));
+    state.SetLabel("trained, per word");
+}
+BENCHMARK(BM_TrainedGreedy)->Unit(benchmark::kMillisecond);
+
+void BM_TrainedBeam8(benchmark::State& state)
+{
+    auto model = trainedModel(state);
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model->predict(heldOutWords[i++ % std::size(heldOutWords)], 8, 0.0f, false));
+    state.SetLabel("trained, per word");
+}
+BENCHMARK(BM_TrainedBeam8)->Unit(benchmark::kMillisecond);
+
+void BM_TrainedBeam8Rescored(benchmark::State& state)
+{
+    // The diverse search behind the rescoring rarely finishes all eight hypotheses, so it runs
+    // the full 50 steps; the n-best list then goes through the trigram model and the reranker.
+    auto model = trainedModel(state);
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model->predict(heldOutWords[i++ % std::size(heldOutWords)]));
+    state.SetLabel(model && model->hasReranker() ? "trained, beam 8, trigram, reranker" : "no reranker");
+}
+BENCHMARK(BM_TrainedBeam8Rescored)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

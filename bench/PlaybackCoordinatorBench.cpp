@@ -17,13 +17,13 @@ std::unique_ptr<DetailedPlaybackTraceRecorder> sessionOf(int chunks, QByteArray*
     request.backendID = QStringLiteral("tindrel");
     request.capturesDetailedDiagnostics = true;
     auto recorder = DetailedPlaybackTraceRecorder::make(
-        request, chunks, [] { return CoordinatorMemoryPressureLevel::normal; },
+        request, chunks, [] { return SystemMemoryPressure::normal; },
         [encoded](const ReadNowPlaybackDiagnosticTrace& trace) {
             if (encoded)
                 *encoded = trace.encoded().valueOr({});
         },
         {}, [] { return linuxMachineInformation(); });
-    CoordinatorBackendChunkDiagnostics diagnostics;
+    BackendChunkDiagnostics diagnostics;
     diagnostics.stageSeconds = std::map<QString, double>{{"generation", 0.8}, {"wav_write", 0.01}};
     for (int i = 0; i < chunks; ++i) {
         recorder->recordChunkSubmitted(i, i % 2);

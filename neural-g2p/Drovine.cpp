@@ -2,6 +2,8 @@
 
 #include "neural-g2p/SafetensorsLoader.h"
 #include "neural-g2p/detail/Characters.h"
+#include "neural-g2p/detail/DecoderMath.h"
+#include "neural-g2p/detail/Gelu.h"
 #include "neural-g2p/detail/LinearKernel.h"
 
 #include <Eigen/Core>
@@ -123,12 +125,47 @@ ConstRowMap matrix(const std::vector<float>& w, int rows, int cols)
 {
     return ConstRowMap(w.data(), rows, cols);
 }
-RowMatrix linear(const RowMatrix& x, const std::vector<float>& w, const std::vector<float>& b)
+RowMatrix linear(const RowMatrix& x, const detail::LinearLayer& layer)
 {
-    const int out = int(b.size());
-    RowMatrix y(x.rows(), out);
-    detail::linear(x.data(), int(x.rows()), int(x.cols()), w.data(), out, b.data(), y.data());
+    RowMatrix y(x.rows(), layer.outputs());
+    layer.apply(x.data(), int(x.rows()), y.data());
     return y;
+}
+
+// Columns [first, first + D) of a stacked product.
+RowMatrix part(const RowMatrix& stacked, int first)
+{
+    return stacked.middleCols(first, D);
+}
+
+std::vector<float> joined(std::initializer_list<const std::vector<float>*> parts)
+{
+    std::vector<float> all;
+    for (const std::vector<float>* p : parts)
+        all.insert(all.end(), p->begin(), p->end());
+    return all;
+}
+
+DrovineLayers layersOf(const DrovineWeights& w)
+{
+    using detail::LinearLayer;
+    DrovineLayers l;
+    l.eQKV = LinearLayer(joined({&w.eQW, &w.eKW, &w.eVW}), joined({&w.eQB, &w.eKB, &w.eVB}), 3 * D, D);
+    l.eO = LinearLayer(w.eOW, w.eOB, D, D);
+    l.eF1 = LinearLayer(w.eF1W, w.eF1B, F, D);
+    l.eF2 = LinearLayer(w.eF2W, w.eF2B, D, F);
+    l.dSQKV = LinearLayer(joined({&w.dSQW, &w.dSKW, &w.dSVW}), joined({&w.dSQB, &w.dSKB, &w.dSVB}), 3 * D, D);
+    l.dSO = LinearLayer(w.dSOW, w.dSOB, D, D);
+    l.dCQ = LinearLayer(w.dCQW, w.dCQB, D, D);
+    l.dCKV = LinearLayer(joined({&w.dCKW, &w.dCVW}), joined({&w.dCKB, &w.dCVB}), 2 * D, D);
+    l.dCO = LinearLayer(w.dCOW, w.dCOB, D, D);
+    l.dF1 = LinearLayer(w.dF1W, w.dF1B, F, D);
+    l.dF2 = LinearLayer(w.dF2W, w.dF2B, D, F);
+    // The output projection is tied to the first 63 embedding rows.
+    l.logits = LinearLayer(std::vector<float>(w.sharedW.begin(), w.sharedW.begin() + drovineScoredIds * D),
+                           std::vector<float>(w.logitBias.begin(), w.logitBias.begin() + drovineScoredIds),
+                           drovineScoredIds, D);
+    return l;
 }
 
 void layerNorm(RowMatrix& x, const std::vector<float>& g, const std::vector<float>& b)
@@ -150,34 +187,17 @@ void layerNorm(RowMatrix& x, const std::vector<float>& g, const std::vector<floa
     }
 }
 
-void softmax(float* row, Eigen::Index length)
-{
-    float m = row[0];
-    for (Eigen::Index i = 1; i < length; ++i)
-        m = std::max(m, row[i]);
-    float sum = 0.0f;
-    for (Eigen::Index i = 0; i < length; ++i) {
-        row[i] = std::exp(row[i] - m);
-        sum += row[i];
-    }
-    if (sum > 0.0f)
-        for (Eigen::Index i = 0; i < length; ++i)
-            row[i] /= sum;
-}
-
 RowMatrix attention(const RowMatrix& q, ConstRowMap k, ConstRowMap v)
 {
     RowMatrix scores = (q * k.transpose()) * Drovine::attentionScale;
     for (Eigen::Index r = 0; r < scores.rows(); ++r)
-        softmax(scores.row(r).data(), scores.cols());
+        detail::softmaxRow(scores.row(r).data(), int(scores.cols()));
     return scores * v;
 }
 
 void gelu(RowMatrix& x)
 {
-    float* v = x.data();
-    for (Eigen::Index i = 0; i < x.size(); ++i)
-        v[i] = 0.5f * v[i] * (1.0f + std::erf(v[i] * 0.70710677f));
+    detail::gelu(x.data(), size_t(x.size()));
 }
 
 } // namespace
@@ -232,6 +252,9 @@ std::unique_ptr<Drovine> Drovine::load(const QString& weightsPath, const QString
     model->m_decoderPositionRows = int(std::min<size_t>(model->m_w.dPosW.size() / D, 1u << 30));
     if (maxGraphemeId >= model->m_sharedRows)
         return nullptr;
+    model->m_layers = layersOf(model->m_w);
+    if (detail::hasAvx2Fma())
+        model->m_inputRows = std::make_unique<detail::DecoderInputRows>();
     return model;
 }
 
@@ -263,15 +286,16 @@ std::vector<float> Drovine::encodeSource(const std::vector<int>& ids) const
         x.row(i) = matrix(w.sharedW, m_sharedRows, D).row(ids[i]) +
                    matrix(w.ePosW, m_encoderPositionRows, D).row(i + positionOffset);
     layerNorm(x, w.eLnEW, w.eLnEB);
-    const RowMatrix q = linear(x, w.eQW, w.eQB);
-    const RowMatrix k = linear(x, w.eKW, w.eKB);
-    const RowMatrix v = linear(x, w.eVW, w.eVB);
+    const RowMatrix qkv = linear(x, m_layers.eQKV);
+    const RowMatrix q = part(qkv, 0);
+    const RowMatrix k = part(qkv, D);
+    const RowMatrix v = part(qkv, 2 * D);
     const RowMatrix a = attention(q, ConstRowMap(k.data(), n, D), ConstRowMap(v.data(), n, D));
-    RowMatrix h = linear(a, w.eOW, w.eOB) + x;
+    RowMatrix h = linear(a, m_layers.eO) + x;
     layerNorm(h, w.eSaLnW, w.eSaLnB);
-    RowMatrix f = linear(h, w.eF1W, w.eF1B);
+    RowMatrix f = linear(h, m_layers.eF1);
     gelu(f);
-    RowMatrix out = linear(f, w.eF2W, w.eF2B) + h;
+    RowMatrix out = linear(f, m_layers.eF2) + h;
     layerNorm(out, w.eFLnW, w.eFLnB);
     return std::vector<float>(out.data(), out.data() + out.size());
 }
@@ -282,8 +306,9 @@ std::pair<std::vector<float>, std::vector<float>> Drovine::crossKeysValues(const
     if (sourceLength < 1 || encoded.size() < size_t(sourceLength) * D)
         return {};
     const RowMatrix x = ConstRowMap(encoded.data(), sourceLength, D);
-    const RowMatrix k = linear(x, m_w.dCKW, m_w.dCKB);
-    const RowMatrix v = linear(x, m_w.dCVW, m_w.dCVB);
+    const RowMatrix kv = linear(x, m_layers.dCKV);
+    const RowMatrix k = part(kv, 0);
+    const RowMatrix v = part(kv, D);
     return {std::vector<float>(k.data(), k.data() + k.size()),
             std::vector<float>(v.data(), v.data() + v.size())};
 }
@@ -304,48 +329,146 @@ std::vector<float> Drovine::decoderStep(int token, int position, std::vector<flo
     return scores;
 }
 
+namespace {
+
+// Per-thread buffers of the decoder step, so a step allocates nothing once they have grown.
+struct StepBuffers {
+    std::vector<float> x, newX, newQKV, a, h1, cq, h2, f, h3, logits, scores, newFull, spare;
+    std::vector<int> newRows;
+    std::vector<const float*> current, keyRows, valueRows;
+    void reserve(int rows, int position)
+    {
+        constexpr int W = detail::DecoderInputRows::width;
+        for (auto [buffer, width] :
+             {std::pair{&x, D}, std::pair{&newX, D}, std::pair{&newQKV, 3 * D}, std::pair{&a, D},
+              std::pair{&h1, D}, std::pair{&cq, D}, std::pair{&h2, D}, std::pair{&f, F}, std::pair{&h3, D},
+              std::pair{&logits, drovineScoredIds}, std::pair{&newFull, W}})
+            if (buffer->size() < size_t(rows) * size_t(width))
+                buffer->resize(size_t(rows) * size_t(width));
+        const size_t history = size_t(position) + 1;
+        // A cache may hold more rows than the position when a caller feeds it so.
+        if (scores.size() < history)
+            scores.resize(history);
+        if (spare.size() < history * W)
+            spare.resize(history * W);
+        for (auto* pointers : {&keyRows, &valueRows})
+            if (pointers->size() < history)
+                pointers->resize(history);
+        if (current.size() < size_t(rows))
+            current.resize(size_t(rows));
+    }
+};
+
+void addInto(float* y, const float* x, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        y[i] = y[i] + x[i];
+}
+
+} // namespace
+
+const float* Drovine::inputRow(int id, int position, float* spare) const
+{
+    if (m_inputRows)
+        if (const float* known = m_inputRows->find(id, position))
+            return known;
+    const float* token = m_w.sharedW.data() + size_t(id) * D;
+    const float* place = m_w.dPosW.data() + size_t(position + positionOffset) * D;
+    for (int c = 0; c < D; ++c)
+        spare[c] = token[c] + place[c];
+    detail::layerNormRows(spare, 1, m_w.dLnEW.data(), m_w.dLnEB.data());
+    m_layers.dSQKV.apply(spare, 1, spare + D);
+    return spare;
+}
+
 void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest> requests,
                                const float* crossKeys, const float* crossValues, int sourceLength) const
 {
+    constexpr int W = detail::DecoderInputRows::width;
     const auto& w = m_w;
     const int r = int(requests.size());
-    RowMatrix x(r, D);
-    for (int i = 0; i < r; ++i)
-        x.row(i) = matrix(w.sharedW, m_sharedRows, D).row(requests[i].tokens->back()) +
-                   matrix(w.dPosW, m_decoderPositionRows, D).row(position + positionOffset);
-    layerNorm(x, w.dLnEW, w.dLnEB);
-
-    const RowMatrix k = linear(x, w.dSKW, w.dSKB);
-    const RowMatrix v = linear(x, w.dSVW, w.dSVB);
-    const RowMatrix q = linear(x, w.dSQW, w.dSQB);
-    RowMatrix a(r, D);
+    thread_local StepBuffers b;
+    b.reserve(r, position);
+    const size_t rowsD = size_t(r) * D;
+    // Each request's input row and its query, key and value [x | q | k | v] depend only on the
+    // fed id and the position: known ones are looked up, the others computed together.
+    const float* place = w.dPosW.data() + size_t(position + positionOffset) * D;
+    b.newRows.clear();
     for (int i = 0; i < r; ++i) {
-        DrovineCache& keys = *requests[i].selfKeys;
-        DrovineCache& values = *requests[i].selfValues;
-        keys.insert(keys.end(), k.row(i).data(), k.row(i).data() + D);
-        values.insert(values.end(), v.row(i).data(), v.row(i).data() + D);
-        const int rows = int(keys.size() / D);
-        a.row(i) =
-            attention(q.row(i), ConstRowMap(keys.data(), rows, D), ConstRowMap(values.data(), rows, D));
+        const int id = requests[i].tokens->back();
+        b.current[size_t(i)] = m_inputRows ? m_inputRows->find(id, position) : nullptr;
+        if (b.current[size_t(i)])
+            continue;
+        const float* token = w.sharedW.data() + size_t(id) * D;
+        float* x = b.newX.data() + b.newRows.size() * D;
+        for (int c = 0; c < D; ++c)
+            x[c] = token[c] + place[c];
+        b.newRows.push_back(i);
     }
-    RowMatrix h1 = linear(a, w.dSOW, w.dSOB) + x;
-    layerNorm(h1, w.dSaLnW, w.dSaLnB);
+    if (!b.newRows.empty()) {
+        const int n = int(b.newRows.size());
+        detail::layerNormRows(b.newX.data(), n, w.dLnEW.data(), w.dLnEB.data());
+        m_layers.dSQKV.apply(b.newX.data(), n, b.newQKV.data());
+        for (int k = 0; k < n; ++k) {
+            float* row = b.newFull.data() + size_t(k) * W;
+            std::copy_n(b.newX.data() + size_t(k) * D, D, row);
+            std::copy_n(b.newQKV.data() + size_t(k) * 3 * D, 3 * D, row + D);
+            const int i = b.newRows[size_t(k)];
+            b.current[size_t(i)] = row;
+            if (m_inputRows)
+                m_inputRows->store(requests[i].tokens->back(), position, row);
+        }
+    }
+    for (int i = 0; i < r; ++i) {
+        const float* row = b.current[size_t(i)];
+        std::copy_n(row, D, b.x.data() + size_t(i) * D);
+        const float* q = row + D;
+        if (requests[i].selfKeys) {
+            DrovineCache& keys = *requests[i].selfKeys;
+            DrovineCache& values = *requests[i].selfValues;
+            keys.insert(keys.end(), row + 2 * D, row + 3 * D);
+            values.insert(values.end(), row + 3 * D, row + 4 * D);
+            const int rows = int(keys.size() / D);
+            if (b.scores.size() < size_t(rows))
+                b.scores.resize(size_t(rows));
+            detail::queryAttention(q, keys.data(), values.data(), rows, attentionScale, b.scores.data(),
+                                   b.a.data() + size_t(i) * D);
+            continue;
+        }
+        // No caches: the earlier keys and values are those of the ids fed at each position.
+        const std::vector<int>& ids = *requests[i].tokens;
+        const int earlier = std::min(position, int(ids.size()) - 1);
+        const int rows = earlier + 1;
+        for (int p = 0; p < earlier; ++p) {
+            const float* earlier = inputRow(ids[size_t(p)], p, b.spare.data() + size_t(p) * W);
+            b.keyRows[size_t(p)] = earlier + 2 * D;
+            b.valueRows[size_t(p)] = earlier + 3 * D;
+        }
+        b.keyRows[size_t(earlier)] = row + 2 * D;
+        b.valueRows[size_t(earlier)] = row + 3 * D;
+        detail::queryAttention(q, b.keyRows.data(), b.valueRows.data(), rows, attentionScale, b.scores.data(),
+                               b.a.data() + size_t(i) * D);
+    }
+    m_layers.dSO.apply(b.a.data(), r, b.h1.data());
+    addInto(b.h1.data(), b.x.data(), rowsD);
+    detail::layerNormRows(b.h1.data(), r, w.dSaLnW.data(), w.dSaLnB.data());
 
-    const RowMatrix c = attention(linear(h1, w.dCQW, w.dCQB), ConstRowMap(crossKeys, sourceLength, D),
+    m_layers.dCQ.apply(b.h1.data(), r, b.cq.data());
+    const RowMatrix c = attention(ConstRowMap(b.cq.data(), r, D), ConstRowMap(crossKeys, sourceLength, D),
                                   ConstRowMap(crossValues, sourceLength, D));
-    RowMatrix h2 = linear(c, w.dCOW, w.dCOB) + h1;
-    layerNorm(h2, w.dCaLnW, w.dCaLnB);
+    m_layers.dCO.apply(c.data(), r, b.h2.data());
+    addInto(b.h2.data(), b.h1.data(), rowsD);
+    detail::layerNormRows(b.h2.data(), r, w.dCaLnW.data(), w.dCaLnB.data());
 
-    RowMatrix f = linear(h2, w.dF1W, w.dF1B);
-    gelu(f);
-    RowMatrix h3 = linear(f, w.dF2W, w.dF2B) + h2;
-    layerNorm(h3, w.dFLnW, w.dFLnB);
+    m_layers.dF1.apply(b.h2.data(), r, b.f.data());
+    detail::gelu(b.f.data(), size_t(r) * F);
+    m_layers.dF2.apply(b.f.data(), r, b.h3.data());
+    addInto(b.h3.data(), b.h2.data(), rowsD);
+    detail::layerNormRows(b.h3.data(), r, w.dFLnW.data(), w.dFLnB.data());
 
-    // The output projection is tied to the first 63 embedding rows.
-    RowMatrix scores(r, drovineScoredIds);
-    detail::linear(h3.data(), r, D, w.sharedW.data(), drovineScoredIds, w.logitBias.data(), scores.data());
+    m_layers.logits.apply(b.h3.data(), r, b.logits.data());
     for (int i = 0; i < r; ++i)
-        std::copy_n(scores.row(i).data(), drovineScoredIds, requests[i].scores);
+        std::copy_n(b.logits.data() + size_t(i) * drovineScoredIds, drovineScoredIds, requests[i].scores);
 }
 
 } // namespace vz

@@ -7,6 +7,8 @@
 #include "neural-g2p/DrovineDecoding.h"
 #include "neural-g2p/NeuralReranker.h"
 #include "neural-g2p/PhonemeTrigramLM.h"
+#include "neural-g2p/detail/DecoderMath.h"
+#include "neural-g2p/detail/LinearKernel.h"
 
 #include <QHash>
 #include <QString>
@@ -22,6 +24,12 @@ struct DrovineWeights {
         eSaLnW, eSaLnB, eF1W, eF1B, eF2W, eF2B, eFLnW, eFLnB, dPosW, dLnEW, dLnEB, dSQW, dSQB, dSKW, dSKB,
         dSVW, dSVB, dSOW, dSOB, dSaLnW, dSaLnB, dCQW, dCQB, dCKW, dCKB, dCVW, dCVB, dCOW, dCOB, dCaLnW,
         dCaLnB, dF1W, dF1B, dF2W, dF2B, dFLnW, dFLnB;
+};
+
+// The products of the network, ready for the kernels. The self-attention projections of
+// a layer are stacked as one product (queries, keys, values), as are the cross keys and values.
+struct DrovineLayers {
+    detail::LinearLayer eQKV, eO, eF1, eF2, dSQKV, dSO, dCQ, dCKV, dCO, dF1, dF2, logits;
 };
 
 struct DrovineNBestEntry {
@@ -66,9 +74,13 @@ public:
     std::vector<float> decoderStep(int token, int position, std::vector<float>& selfKeys,
                                    std::vector<float>& selfValues, const std::vector<float>& crossKeys,
                                    const std::vector<float>& crossValues, int sourceLength) const;
-    // Several hypotheses at one step index, sharing the cross keys and values.
+    // Several hypotheses at one step index, sharing the cross keys and values. A request
+    // without caches has its earlier keys and values found from its ids.
     void decoderStepBatch(int position, std::span<const DrovineStepRequest> requests, const float* crossKeys,
                           const float* crossValues, int sourceLength) const;
+    // True when the rows of earlier steps are kept per id and position, so that requests need
+    // no caches (on processors where a product row has the same bits in any batch).
+    bool keepsInputRows() const { return m_inputRows != nullptr; }
 
     const QHash<QString, int>& graphemeToId() const { return m_graphemeToId; }
     const QHash<int, QString>& idToPhoneme() const { return m_idToPhoneme; }
@@ -85,6 +97,8 @@ public:
 private:
     Drovine() = default;
     std::optional<QString> predictRescored(const QString& word);
+    // [x | q | k | v] of an id at a position: the kept one, or computed into spare.
+    const float* inputRow(int id, int position, float* spare) const;
     void loadTrigramIfAbsent();
 
     QHash<QString, int> m_graphemeToId;
@@ -96,6 +110,9 @@ private:
     std::optional<NeuralReranker> m_reranker;
     bool m_rerankerChecked = false;
     DrovineWeights m_w;
+    DrovineLayers m_layers;
+    // Only where the product kernel gives a row the same bits in any batch (AVX2 and up).
+    std::unique_ptr<detail::DecoderInputRows> m_inputRows;
     int m_sharedRows = 0;
     int m_encoderPositionRows = 0;
     int m_decoderPositionRows = 0;

@@ -18,7 +18,8 @@ inline constexpr int drovineModelWidth = 128;
 using DrovineCache = std::vector<float>;
 
 // One hypothesis to advance by a step. The scorer appends one row to each cache and writes
-// the 63 raw scores of the next id.
+// the 63 raw scores of the next id. Without caches (null) the scorer finds the hypothesis's
+// past from its ids alone.
 struct DrovineStepRequest {
     const std::vector<int>* tokens; // the hypothesis so far; its last id is fed
     DrovineCache* selfKeys;
@@ -31,13 +32,16 @@ public:
     virtual ~DrovineStepScoring() = default;
     // Every request of one call is at the same step index.
     virtual void scoreStep(int position, std::span<const DrovineStepRequest> requests) = 0;
+    // True when the scorer needs no caches: the beam search then passes none and copies none
+    // when hypotheses fork.
+    virtual bool needsNoCaches() const { return false; }
 };
 
 struct DrovineBeam {
     std::vector<int> tokens{drovineStartId};
     float logProb = 0.0f;
     // Candidates of one hypothesis share its grown caches; a cache is copied only when a
-    // shared one has to grow.
+    // shared one has to grow. Null for a scorer that needs no caches.
     std::shared_ptr<DrovineCache> saKCache;
     std::shared_ptr<DrovineCache> saVCache;
     bool finished = false;

@@ -30,6 +30,7 @@ public:
         m_model.decoderStepBatch(position, requests, m_cross.first.data(), m_cross.second.data(),
                                  m_sourceLength);
     }
+    bool needsNoCaches() const override { return m_model.keepsInputRows(); }
 
 private:
     const Drovine& m_model;
@@ -195,19 +196,27 @@ std::optional<QString> Drovine::predictRescored(const QString& word)
     for (float& v : p)
         v /= total;
 
+    // Each candidate's characters once, as numbers, for the pairwise distances.
+    QHash<QString, int> numbers;
+    std::vector<std::vector<int>> characters;
+    characters.reserve(n);
+    for (const auto& e : list)
+        characters.push_back(detail::characterNumbers(e.text, numbers));
     std::vector<float> risk(n, 0.0f);
     for (size_t i = 0; i < n; ++i)
         for (size_t k = i + 1; k < n; ++k) {
-            const float d = float(editDistance(list[i].text, list[k].text));
+            const float d = float(detail::levenshtein(characters[i], characters[k]));
             risk[i] += p[k] * d;
             risk[k] += p[i] * d;
         }
 
+    const NeuralReranker::Word rerankerWord =
+        m_reranker ? m_reranker->prepareWord(word) : NeuralReranker::Word{};
     float bestScore = -std::numeric_limits<float>::infinity();
     const DrovineNBestEntry* best = nullptr;
     for (size_t i = 0; i < n; ++i) {
         const float lm = m_trigramLM->logProbability(list[i].text);
-        const float base = m_reranker ? m_reranker->score(word, list[i].text, list[i].logProb, lm)
+        const float base = m_reranker ? m_reranker->score(rerankerWord, list[i].text, list[i].logProb, lm)
                                       : list[i].logProb + trigramWeight * lm;
         const float score = base - consensusWeight * risk[i];
         if (score > bestScore) {

@@ -1,6 +1,7 @@
 #include "neural-g2p/DrovineText.h"
 
 #include "neural-g2p/detail/Characters.h"
+#include "neural-g2p/detail/Gelu.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -51,11 +52,13 @@ void logSoftmax(float* x)
     float m = x[0];
     for (int i = 1; i < 63; ++i)
         m = std::max(m, x[i]);
-    float s = 0.0f;
-    for (int i = 0; i < 63; ++i) {
+    float e[63];
+    for (int i = 0; i < 63; ++i)
         x[i] -= m;
-        s += std::exp(x[i]);
-    }
+    detail::expFloats(x, e, 63);
+    float s = 0.0f;
+    for (int i = 0; i < 63; ++i)
+        s += e[i];
     const float ls = std::log(s);
     for (int i = 0; i < 63; ++i)
         x[i] -= ls;
@@ -68,25 +71,10 @@ void logSoftmax(std::array<float, 63>& scores)
 
 int64_t editDistance(const QString& a, const QString& b)
 {
-    const std::vector<QString> x = detail::nfcCharacters(a);
-    const std::vector<QString> y = detail::nfcCharacters(b);
-    if (x.empty())
-        return int64_t(y.size());
-    if (y.empty())
-        return int64_t(x.size());
-    std::vector<int64_t> previous(y.size() + 1);
-    std::vector<int64_t> current(y.size() + 1);
-    for (size_t j = 0; j <= y.size(); ++j)
-        previous[j] = int64_t(j);
-    for (size_t i = 1; i <= x.size(); ++i) {
-        current[0] = int64_t(i);
-        for (size_t j = 1; j <= y.size(); ++j) {
-            const int64_t substitution = previous[j - 1] + (x[i - 1] == y[j - 1] ? 0 : 1);
-            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
-        }
-        std::swap(previous, current);
-    }
-    return previous[y.size()];
+    QHash<QString, int> numbers;
+    const std::vector<int> x = detail::characterNumbers(a, numbers);
+    const std::vector<int> y = detail::characterNumbers(b, numbers);
+    return detail::levenshtein(x, y);
 }
 
 } // namespace vz

@@ -61,27 +61,20 @@ void foldBatchNorm(const std::vector<float>& weight, const std::vector<float>& b
     }
 }
 
-// One convolution layer with folded batch norm and ReLU, as a product over the unrolled
-// window matrix (zero rows beyond both ends).
-RowMatrix convolve(const RowMatrix& input, const std::vector<float>& weights, const std::vector<float>& bias,
-                   const std::vector<float>& scale, const std::vector<float>& shift)
+// One convolution layer with folded batch norm and ReLU over n positions. `padded` holds the
+// input rows with two zero rows before and after them, so the window of position t (rows t - 2
+// to t + 2) is the run of five rows starting at row t. The output goes to rows 2 to n + 1 of
+// `out`, which is padded the same way for the next layer.
+void convolve(const float* padded, int n, int in, const detail::LinearLayer& layer,
+              const std::vector<float>& scale, const std::vector<float>& shift, float* out)
 {
-    const Eigen::Index n = input.rows();
-    const Eigen::Index in = input.cols();
-    RowMatrix windows = RowMatrix::Zero(n, kernel * in);
-    for (Eigen::Index t = 0; t < n; ++t)
-        for (int k = 0; k < kernel; ++k) {
-            const Eigen::Index source = t + k - 2;
-            if (source >= 0 && source < n)
-                windows.block(t, k * in, 1, in) = input.row(source);
-        }
-    RowMatrix out(n, channels);
-    detail::linear(windows.data(), int(n), int(kernel * in), weights.data(), channels, bias.data(),
-                   out.data());
-    for (Eigen::Index t = 0; t < n; ++t)
+    float* rows = out + 2 * channels;
+    layer.apply(padded, size_t(in), n, rows);
+    for (int t = 0; t < n; ++t) {
+        float* row = rows + size_t(t) * channels;
         for (int o = 0; o < channels; ++o)
-            out(t, o) = std::max(0.0f, out(t, o) * scale[o] + shift[o]);
-    return out;
+            row[o] = std::max(0.0f, row[o] * scale[size_t(o)] + shift[size_t(o)]);
+    }
 }
 
 float normalisedFeature(float value, float mean, float deviation)
@@ -148,32 +141,52 @@ std::optional<NeuralReranker> NeuralReranker::fromLoader(const SafetensorsLoader
     r.conv2W = relaid(conv2, channels);
     foldBatchNorm(bn1W, bn1B, bn1M, bn1V, r.bn1Scale, r.bn1Bias);
     foldBatchNorm(bn2W, bn2B, bn2M, bn2V, r.bn2Scale, r.bn2Bias);
+    r.conv1Layer = detail::LinearLayer(r.conv1W, r.conv1B, channels, kernel * embedWidth);
+    r.conv2Layer = detail::LinearLayer(r.conv2W, r.conv2B, channels, kernel * channels);
     return r;
+}
+
+NeuralReranker::Word NeuralReranker::prepareWord(const QString& word) const
+{
+    Word sequence{{1, 2}};
+    for (const QString& c : detail::nfcCharacters(unicode::toLower(word)))
+        sequence.emplace_back(charToId.value(c, 0), 0);
+    sequence.emplace_back(2, 2);
+    return sequence;
 }
 
 float NeuralReranker::score(const QString& word, const QString& candidate, float logProb,
                             float trigramScore) const
 {
-    std::vector<std::pair<int, int>> sequence{{1, 2}};
-    for (const QString& c : detail::nfcCharacters(unicode::toLower(word)))
-        sequence.emplace_back(charToId.value(c, 0), 0);
-    sequence.emplace_back(2, 2);
+    return score(prepareWord(word), candidate, logProb, trigramScore);
+}
+
+float NeuralReranker::score(const Word& word, const QString& candidate, float logProb,
+                            float trigramScore) const
+{
+    thread_local std::vector<std::pair<int, int>> sequence;
+    sequence = word;
     for (const QString& c : detail::nfcCharacters(candidate))
         sequence.emplace_back(charToId.value(c, 0), 1);
     sequence.emplace_back(3, 2);
 
-    const Eigen::Index n = Eigen::Index(sequence.size());
-    RowMatrix embedded(n, embedWidth);
-    for (Eigen::Index t = 0; t < n; ++t)
+    const int n = int(sequence.size());
+    thread_local std::vector<float> embedded, h1, h2;
+    embedded.assign(size_t(n + 4) * embedWidth, 0.0f);
+    h1.assign(size_t(n + 4) * channels, 0.0f);
+    h2.assign(size_t(n + 4) * channels, 0.0f);
+    for (int t = 0; t < n; ++t) {
+        float* row = embedded.data() + size_t(t + 2) * embedWidth;
         for (int c = 0; c < embedWidth; ++c)
-            embedded(t, c) = charEmbedW[size_t(sequence[t].first) * embedWidth + c] +
-                             typeEmbedW[size_t(sequence[t].second) * embedWidth + c];
-
-    const RowMatrix h1 = convolve(embedded, conv1W, conv1B, bn1Scale, bn1Bias);
-    const RowMatrix h2 = convolve(h1, conv2W, conv2B, bn2Scale, bn2Bias);
+            row[c] = charEmbedW[size_t(sequence[size_t(t)].first) * embedWidth + c] +
+                     typeEmbedW[size_t(sequence[size_t(t)].second) * embedWidth + c];
+    }
+    convolve(embedded.data(), n, embedWidth, conv1Layer, bn1Scale, bn1Bias, h1.data());
+    convolve(h1.data(), n, channels, conv2Layer, bn2Scale, bn2Bias, h2.data());
 
     Eigen::VectorXf features(66);
-    features.head(channels) = h2.colwise().sum().transpose() / float(n);
+    features.head(channels) =
+        ConstRowMap(h2.data() + 2 * channels, n, channels).colwise().sum().transpose() / float(n);
     features(64) = normalisedFeature(logProb, featMean[0], featStd[0]);
     features(65) = normalisedFeature(trigramScore, featMean[1], featStd[1]);
 

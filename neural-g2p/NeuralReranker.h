@@ -2,9 +2,12 @@
 // Character-level CNN ("reranker.safetensors") that scores how well a candidate phoneme
 // string fits a word, given the decoder's log-probability and the trigram score.
 
+#include "neural-g2p/detail/LinearKernel.h"
+
 #include <QHash>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vz {
@@ -29,11 +32,18 @@ struct NeuralReranker {
     std::vector<float> fc2B;
     std::vector<float> featMean{0.0f, 0.0f};
     std::vector<float> featStd{1.0f, 1.0f};
+    // The two convolutions as products over the window of five positions.
+    detail::LinearLayer conv1Layer, conv2Layer;
 
     static std::optional<NeuralReranker> load(const QString& path);
     static std::optional<NeuralReranker> fromLoader(const SafetensorsLoader& loader);
 
+    // The word's part of the input, shared by all of its candidates: (character id, type) pairs.
+    using Word = std::vector<std::pair<int, int>>;
+    Word prepareWord(const QString& word) const;
+
     float score(const QString& word, const QString& candidate, float logProb, float trigramScore) const;
+    float score(const Word& word, const QString& candidate, float logProb, float trigramScore) const;
 };
 
 } // namespace vz

@@ -3,7 +3,7 @@
 #include "Kestrine/KestrineEndpoint.h"
 #include "Kestrine/ScriptedKestrineEngine.h"
 #include "platform/async/ManualExecutor.h"
-#include "platform/async/QtExecutor.h"
+#include "platform/async/QtLoopAwait.h"
 #include "platform/core/Identifiers.h"
 #include "platform/ipc/detail/SocketFrames.h"
 #include "tindrel-native-support/KestrineIdentity.h"
@@ -11,9 +11,7 @@
 #include "tindrel-native-support/TindrelNativePCMCodec.h"
 #include "tindrel-native-support/TindrelXPCClient.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -28,80 +26,32 @@ using namespace vz;
 
 namespace {
 
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "vz_kestrine_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    return *app;
-}
-
 QtExecutor& executor()
 {
-    application();
-    static QtExecutor* executor = new QtExecutor;
-    return *executor;
+    return processQtExecutor("vz_kestrine_tests");
 }
 
-// Runs the loop until the task ends (bounded, so a fault fails instead of hanging).
-template <class T> struct Awaited {
-    std::optional<T> value;
-    std::exception_ptr error;
-};
-template <class T> Task<void> capture(Task<T> task, Awaited<T>* out)
+template <class T> using Awaited = QtLoopResult<T>;
+
+// Only a guard against hangs: a cold kestrine start (it links LibTorch) can take many seconds on a
+// loaded two-core machine.
+constexpr int callLimitMs = 60000;
+
+void runUntil(const std::function<bool()>& done, int limitMs = callLimitMs)
 {
-    try {
-        out->value.emplace(co_await std::move(task));
-    } catch (...) {
-        out->error = std::current_exception();
-    }
-}
-inline Task<void> captureVoid(Task<void> task, Awaited<bool>* out)
-{
-    try {
-        co_await std::move(task);
-        out->value = true;
-    } catch (...) {
-        out->error = std::current_exception();
-    }
+    ASSERT_TRUE(runQtLoopUntil(done, limitMs)) << "timed out";
 }
 
-void runUntil(const std::function<bool()>& done, int limitMs = 10000)
+template <class T> auto await(Task<T> task)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    ASSERT_TRUE(done()) << "timed out";
-}
-
-template <class T> Awaited<T> await(Task<T> task)
-{
-    Awaited<T> out;
-    auto handle = spawn(executor(), capture(std::move(task), &out));
-    runUntil([&] { return handle.isDone(); });
-    return out;
-}
-inline Awaited<bool> await(Task<void> task)
-{
-    Awaited<bool> out;
-    auto handle = spawn(executor(), captureVoid(std::move(task), &out));
-    runUntil([&] { return handle.isDone(); });
+    auto out = awaitOnQtLoop(executor(), std::move(task), callLimitMs);
+    EXPECT_FALSE(out.timedOut) << "timed out";
     return out;
 }
 
 template <class T> QString errorText(const Awaited<T>& a)
 {
-    if (!a.error)
-        return QStringLiteral("<no error>");
-    try {
-        std::rethrow_exception(a.error);
-    } catch (const DomainError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
+    return a.errorText();
 }
 
 void write(const QString& path, const QByteArray& content)
@@ -174,9 +124,9 @@ void waitForActive(TindrelXPCClient& client, qint64 count)
 auto spawnSynthesis(TindrelXPCClient& client, const QUuid& id, const QString& text,
                     Awaited<TindrelXPCSynthesisResult>* out)
 {
-    return spawn(
-        executor(),
-        capture(client.synthesize(id, text, QStringLiteral("af_sarah"), 1, QStringLiteral("en-US")), out));
+    return spawn(executor(), captureResult(client.synthesize(id, text, QStringLiteral("af_sarah"), 1,
+                                                             QStringLiteral("en-US")),
+                                           out));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/async/ManualExecutor.h"
 #include "platform/unicode/Unicode.h"
+#include "word-timing/tests/CueCoverage.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -143,18 +144,6 @@ protected:
     int copies = 0;
 };
 
-// Every word of the text lies inside some cue.
-void expectCuesCoverEveryWord(const QString& text, const WordTimingTimeline& timeline)
-{
-    for (const unicode::Range& word : unicode::wordRanges(text)) {
-        bool covered = false;
-        for (const WordTimingCue& cue : timeline.cues())
-            covered |=
-                cue.sourceRange.location <= word.location && word.end() <= cue.sourceRange.upperBound();
-        EXPECT_TRUE(covered) << text.mid(word.location, word.length).toStdString();
-    }
-}
-
 std::vector<QString> linesStartingWith(const std::vector<QString>& lines, const char* prefix)
 {
     std::vector<QString> out;
@@ -190,7 +179,7 @@ TEST_F(TindrelNativeEngineTest, SynthesisesEnglishAndSpanishWithTimelinesOverEve
         EXPECT_EQ(r.wordTiming->audioFrameCount(), qint64(r.samples.size()));
         EXPECT_EQ(r.wordTiming->sourceUTF16Length(), c.text.size());
         EXPECT_FALSE(r.wordTimingDiagnostic);
-        expectCuesCoverEveryWord(c.text, *r.wordTiming);
+        test::expectCuesCoverEveryWord(c.text, *r.wordTiming);
     }
     EXPECT_EQ(engine->readiness(), TindrelNativeAdapterReadiness::ready);
     const auto mapped = linesStartingWith(takeTimingLines(), "word_timing mapped");

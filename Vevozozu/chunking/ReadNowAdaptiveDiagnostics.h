@@ -3,6 +3,7 @@
 // Plain values compared field by field (a snapshot holding NaN is not equal to itself).
 
 #include "Vevozozu/chunking/AdaptivePlaybackProfile.h"
+#include "engine-contracts/BackendChunkDiagnostics.h"
 
 #include <QString>
 #include <optional>
@@ -17,22 +18,6 @@ struct ReadNowPredictiveStartupRecord {
     double waitSeconds = 0;
     bool predictionsTrusted = false;
     bool operator==(const ReadNowPredictiveStartupRecord&) const = default;
-};
-
-// The engine's diagnostics of the first chunk, as far as the snapshot shows them; the
-// coordinator copies them from the prepared chunk.
-struct AdaptiveBackendChunkDiagnostics {
-    std::optional<qint64> workerIndex;
-    std::optional<QString> sessionPeakStage;
-    std::optional<double> sessionMaxMLXPeakMB;
-    std::optional<qint64> sessionMaxMLXPeakChunkIndex;
-    std::optional<double> sessionMaxCacheHitMLXPeakMB;
-    std::optional<qint64> sessionMaxCacheHitMLXPeakChunkIndex;
-    std::optional<double> sessionMaxCacheMissMLXPeakMB;
-    std::optional<qint64> sessionMaxCacheMissMLXPeakChunkIndex;
-    std::optional<qint64> sessionFirstPreparedReferenceReuseChunkIndex;
-    std::optional<qint64> sessionPreparedReferenceReuseHitCount;
-    bool operator==(const AdaptiveBackendChunkDiagnostics&) const = default;
 };
 
 struct ReadNowAdaptivePlaybackSnapshot {
@@ -72,7 +57,7 @@ struct ReadNowAdaptivePlaybackSnapshot {
     std::optional<double> firstChunkScheduleSeconds;
     std::optional<double> firstChunkScheduledSeconds;
     std::optional<double> firstAudibleOutputSeconds;
-    std::optional<AdaptiveBackendChunkDiagnostics> firstChunkBackendDiagnostics;
+    std::optional<BackendChunkDiagnostics> firstChunkBackendDiagnostics; // the engine's, of chunk 0
 
     bool operator==(const ReadNowAdaptivePlaybackSnapshot&) const = default;
 };

@@ -1,140 +1,81 @@
 #pragma once
-// The records and services of neighbouring subsystems that the coordinator uses, cut down to the
-// fields it reads. Each is a swap point: when the engine contracts, the speech service, the
-// runtime lifecycle, text preparation, History and diagnostics land their own types, each name
-// here becomes an alias of the real one. Named apart from those types so both can link together.
+// Records and services of subsystems that do not exist yet (History and its replay-audio cache,
+// the older per-engine performance profiles), cut down to what the coordinator reads. Each name
+// here becomes an alias of the real type when its subsystem lands; named apart from those types
+// so both can link together.
 
-#include "platform/async/Task.h"
-#include "word-timing/SynthesisTextProjection.h"
-#include "word-timing/WordTimingTimeline.h"
+#include "Vevozozu/runtime-lifecycle/TindrelSpeechSettings.h"
+#include "Vevozozu/speech-service/SpeechServiceRecords.h"
+#include "Vevozozu/speech-service/SupertonicSpeechSettings.h"
+#include "Vevozozu/text-preparation/PronunciationOverride.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
-#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace vz {
 
-// The engine's per-chunk diagnostics (engine contracts' BackendChunkDiagnostics).
-struct CoordinatorBackendChunkDiagnostics {
-    std::optional<qint64> workerIndex;
-    std::optional<std::map<QString, double>> stageSeconds; // engine stage key to seconds
-    std::optional<double> modelLoadSeconds;
-    std::optional<double> referencePreparationSeconds;
-    bool operator==(const CoordinatorBackendChunkDiagnostics&) const = default;
+// History's PlaylistPronunciationOverride: an override saved with a read, without its identity.
+struct CoordinatorPronunciationOverride {
+    QString backendID;
+    QString writtenText;
+    QString spokenSubstitution;
+    bool isEnabled = true;
+    bool operator==(const CoordinatorPronunciationOverride&) const = default;
 };
 
-// One synthesised chunk (engine contracts' PreparedAudioChunk).
-struct CoordinatorPreparedAudioChunk {
-    QUuid requestID;
-    qint64 chunkIndex = 0; // local index in its plan
-    QString audioPath;     // the chunk's WAV file
-    double sampleRate = 0;
-    double durationSeconds = 0;
-    std::optional<CoordinatorBackendChunkDiagnostics> backendDiagnostics;
-    std::optional<WordTimingTimeline> wordTiming;
-    bool operator==(const CoordinatorPreparedAudioChunk&) const = default;
-};
-
-// What is scheduled on the interactive player (speech service's InteractivePlaybackBufferSnapshot).
-struct CoordinatorBufferSnapshot {
-    std::optional<QUuid> playbackRequestID;
-    double scheduledSeconds = 0;
-    bool isClockAuthoritative = false;
-    bool operator==(const CoordinatorBufferSnapshot&) const = default;
-};
-
-// The runtime lifecycle's memory pressure levels, in their order.
-enum class CoordinatorMemoryPressureLevel { normal, warning, critical, unknown };
-using CoordinatorMemoryPressureProvider = std::function<CoordinatorMemoryPressureLevel()>;
-
-// The synthesis settings saved with a read (History's PlaylistSynthesisSettingsPayload).
+// History's PlaylistSynthesisSettingsPayload: the synthesis settings saved with a read.
 struct CoordinatorSynthesisSettingsPayload {
-    struct PronunciationOverride {
-        QString backendID;
-        QString writtenText;
-        QString spokenSubstitution;
-        bool isEnabled = true;
-        bool operator==(const PronunciationOverride&) const = default;
-    };
     QString backendID;
     QString voiceID;
-    std::optional<double> kokoroSpeedMultiplier;
-    QList<PronunciationOverride> pronunciationOverrides;
+    std::optional<TindrelSpeechSettings> kokoroSpeechSettings;
+    std::optional<SupertonicSpeechSettings> supertonicSpeechSettings;
+    QList<CoordinatorPronunciationOverride> pronunciationOverrides; // in their saved order
     bool operator==(const CoordinatorSynthesisSettingsPayload&) const = default;
+
+    // What the speech service reads of them.
+    SynthesisSettingsSnapshot synthesisSettingsSnapshot() const
+    {
+        SynthesisSettingsSnapshot snapshot;
+        if (kokoroSpeechSettings)
+            snapshot.kokoroSpeedMultiplier = kokoroSpeechSettings->speedMultiplier();
+        return snapshot;
+    }
+    // The saved overrides as live ones, each with an identity of its own.
+    std::vector<PronunciationOverride> livePronunciationOverrides() const
+    {
+        std::vector<PronunciationOverride> live;
+        live.reserve(pronunciationOverrides.size());
+        for (const auto& o : pronunciationOverrides)
+            live.push_back(
+                {QUuid::createUuid(), o.backendID, o.writtenText, o.spokenSubstitution, o.isEnabled});
+        return live;
+    }
 };
 
-// The streaming player's state as the speech service reports it.
-enum class CoordinatorPlaybackTimelineState { playing, paused, starved, draining };
+// History's PlaylistAudioCacheWriteGate: where the replay-audio cache wants a read's chunk files,
+// shared with the cache, which may withdraw it while the read plays. Read only under `lock`.
+struct CoordinatorAudioCacheWriteGate {
+    mutable std::mutex lock;
+    std::map<qint64, QUrl> outputURLsByChunkIndex;
+    bool persistentCachingAllowed = false;
 
-// The speech service's start-up audio figures of the current playback session.
-struct CoordinatorStartupAudioMetrics {
-    std::optional<double> audioEngineStartSeconds;
-    std::optional<double> firstChunkDecodeSeconds;
-    std::optional<double> firstChunkScheduleSeconds;
-    std::optional<double> firstChunkScheduledSeconds;
-    std::optional<double> firstAudibleOutputSeconds;
-    bool operator==(const CoordinatorStartupAudioMetrics&) const = default;
-};
-
-// Where a scheduled chunk starts: the frame applied and whether word timing placed it.
-struct CoordinatorScheduledChunkStart {
-    qint64 appliedFrame = 0;
-    bool usedPreciseTiming = false;
-};
-
-// The part of the speech service (SpeechSynthesizing) the coordinator drives. Main thread.
-class CoordinatorSpeechSynthesizing {
-public:
-    using FirstAudibleOutputHandler = std::function<void(QUuid requestID, QDateTime detectedAt)>;
-    using PlaybackBufferStateHandler = std::function<void(QUuid requestID, CoordinatorPlaybackTimelineState)>;
-    using DoneHandler = std::function<void()>;
-
-    virtual ~CoordinatorSpeechSynthesizing() = default;
-    virtual CoordinatorBufferSnapshot interactivePlaybackBufferSnapshot() = 0;
-    // Tells the engine how many live workers it serves; fails for engines playback does not drive.
-    virtual Task<void> applyLiveWorkerBudget(qint64 workerCount, QString backendID) = 0;
-
-    // Synthesis and engine preparation.
-    virtual Task<CoordinatorPreparedAudioChunk>
-    synthesizeChunk(QString text, QString voiceID, QUuid requestID, qint64 chunkIndex,
-                    std::optional<QUrl> outputURL,
-                    std::optional<CoordinatorSynthesisSettingsPayload> settingsOverride,
-                    std::optional<SynthesisTextProjection> sourceProjection) = 0;
-    virtual Task<void> prepareInteractivePlayback(QString backendID, QString voiceID, qint64 workerCount) = 0;
-    virtual Task<std::optional<qint64>> warmInteractiveWorkerCount(QString backendID) = 0;
-    virtual void cancelInteractiveSynthesis() = 0;
-
-    // Playback.
-    virtual Task<void> startStreamingPlaybackSession(QUuid requestID, double sampleRate,
-                                                     FirstAudibleOutputHandler firstAudibleHandler) = 0;
-    virtual Task<CoordinatorScheduledChunkStart> schedulePreparedChunk(CoordinatorPreparedAudioChunk chunk,
-                                                                       std::optional<qint64> startFrame) = 0;
-    virtual Task<void> flushPendingCrossfadeTail() = 0;
-    // Absent fade: the service's own pause fade.
-    virtual void pausePlayback(std::optional<std::uint64_t> fadeDurationNanoseconds,
-                               DoneHandler completion) = 0;
-    virtual void resumePlayback() = 0;
-    virtual void fadeOutAndStopPlayback(std::uint64_t durationNanoseconds, DoneHandler completion) = 0;
-    virtual void stopInteractivePlayback(bool preservingWorkers) = 0;
-    virtual std::uint64_t pauseResumeFadeOutDurationNanoseconds() const = 0;
-    // An empty handler clears it.
-    virtual void setPlaybackBufferStateHandler(PlaybackBufferStateHandler handler) = 0;
-    virtual void setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler) = 0;
-    virtual CoordinatorStartupAudioMetrics startupAudioMetrics() = 0;
-    // The state of the streaming timeline; absent while it holds no chunk.
-    virtual std::optional<CoordinatorPlaybackTimelineState> streamingPlaybackTimelineState() = 0;
-};
-
-// The live pronunciation overrides (text preparation's PronunciationOverrideApplier).
-class CoordinatorPronunciationOverrideApplying {
-public:
-    virtual ~CoordinatorPronunciationOverrideApplying() = default;
-    virtual SynthesisTextProjection apply(const QString& text, const QString& backendID) const = 0;
+    // The cache's file for a chunk, when caching is allowed and the gate names files at all.
+    std::optional<QUrl> outputURL(qint64 chunkIndex) const
+    {
+        std::lock_guard guard(lock);
+        if (!persistentCachingAllowed || outputURLsByChunkIndex.empty())
+            return std::nullopt;
+        const auto it = outputURLsByChunkIndex.find(chunkIndex);
+        if (it == outputURLsByChunkIndex.end())
+            return std::nullopt;
+        return it->second;
+    }
 };
 
 // The older per-engine start-up profiles (diagnostics' BackendPlaybackPerformanceStoring): only

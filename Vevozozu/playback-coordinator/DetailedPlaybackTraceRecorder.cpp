@@ -22,7 +22,7 @@ std::optional<double> finite(double v)
 
 std::unique_ptr<DetailedPlaybackTraceRecorder>
 DetailedPlaybackTraceRecorder::make(const ReadNowPlaybackRequest& request, qint64 totalChunkCount,
-                                    CoordinatorMemoryPressureProvider memoryPressureProvider,
+                                    DetailedDiagnosticsMemoryPressureProvider memoryPressureProvider,
                                     TraceUpdateHandler onUpdate, std::function<QDateTime()> wallClock,
                                     MachineInformationSource machine)
 {
@@ -74,7 +74,7 @@ void DetailedPlaybackTraceRecorder::recordMachineContext(const QString& reason)
     if (isFinished())
         return;
     const auto pressure =
-        m_memoryPressureProvider ? m_memoryPressureProvider() : CoordinatorMemoryPressureLevel::unknown;
+        m_memoryPressureProvider ? m_memoryPressureProvider() : SystemMemoryPressure::unknown;
     m_trace.machineContexts.push_back(
         Trace::MachineContext::capture(reason, elapsed(), pressure, m_machine()));
 }
@@ -114,7 +114,7 @@ void DetailedPlaybackTraceRecorder::recordChunkScheduled(qint64 index)
 }
 
 void DetailedPlaybackTraceRecorder::recordChunkReady(
-    qint64 index, qint64 workerIndex, const std::optional<CoordinatorBackendChunkDiagnostics>& diagnostics,
+    qint64 index, qint64 workerIndex, const std::optional<BackendChunkDiagnostics>& diagnostics,
     double synthesisSeconds, double audioSeconds)
 {
     if (isFinished())
@@ -130,7 +130,7 @@ void DetailedPlaybackTraceRecorder::recordChunkReady(
     publish();
 }
 
-void DetailedPlaybackTraceRecorder::recordRetainedChunks(const QList<CoordinatorPreparedAudioChunk>& chunks)
+void DetailedPlaybackTraceRecorder::recordRetainedChunks(const QList<PreparedAudioChunk>& chunks)
 {
     for (const auto& chunk : chunks) {
         if (isFinished())

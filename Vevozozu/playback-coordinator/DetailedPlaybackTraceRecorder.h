@@ -4,6 +4,7 @@
 // offset is wall-clock seconds since startedAt, never negative.
 
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
+#include "platform/async/Async.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -22,7 +23,7 @@ public:
     // and delivers the first update before returning. Absent sources: the system clock and this machine.
     static std::unique_ptr<DetailedPlaybackTraceRecorder>
     make(const ReadNowPlaybackRequest& request, qint64 totalChunkCount,
-         CoordinatorMemoryPressureProvider memoryPressureProvider, TraceUpdateHandler onUpdate,
+         DetailedDiagnosticsMemoryPressureProvider memoryPressureProvider, TraceUpdateHandler onUpdate,
          std::function<QDateTime()> wallClock = {}, MachineInformationSource machine = {});
 
     const ReadNowPlaybackDiagnosticTrace& trace() const { return m_trace; }
@@ -38,9 +39,9 @@ public:
     void recordChunkSubmitted(qint64 index, qint64 workerIndex);
     void recordChunkScheduled(qint64 index);
     void recordChunkReady(qint64 index, qint64 workerIndex,
-                          const std::optional<CoordinatorBackendChunkDiagnostics>& diagnostics,
-                          double synthesisSeconds, double audioSeconds);
-    void recordRetainedChunks(const QList<CoordinatorPreparedAudioChunk>& chunks);
+                          const std::optional<BackendChunkDiagnostics>& diagnostics, double synthesisSeconds,
+                          double audioSeconds);
+    void recordRetainedChunks(const QList<PreparedAudioChunk>& chunks);
 
     void starvationBegan(qint64 nextChunkIndex, double bufferedSeconds);
     void starvationRecovered(qint64 chunkIndex, double bufferedSeconds);
@@ -82,7 +83,7 @@ private:
     QDateTime m_startedAt;
     std::function<QDateTime()> m_wallClock;
     MachineInformationSource m_machine;
-    CoordinatorMemoryPressureProvider m_memoryPressureProvider;
+    DetailedDiagnosticsMemoryPressureProvider m_memoryPressureProvider;
     TraceUpdateHandler m_onUpdate;
     ReadNowPlaybackDiagnosticTrace m_trace;
     QSet<QString> m_keys;

@@ -170,7 +170,7 @@ ReadNowPlaybackDiagnosticTrace::MachineInformation linuxMachineInformation(const
 
 ReadNowPlaybackDiagnosticTrace::MachineContext
 ReadNowPlaybackDiagnosticTrace::MachineContext::capture(const QString& reason, double elapsedSeconds,
-                                                        CoordinatorMemoryPressureLevel memoryPressure)
+                                                        SystemMemoryPressure memoryPressure)
 {
     return capture(reason, elapsedSeconds, memoryPressure, linuxMachineInformation());
 }

@@ -14,7 +14,30 @@ QString twoDecimals(double v)
     return QString::asprintf("%.2f", v);
 }
 
+std::optional<qint64> wide(const std::optional<int>& v)
+{
+    return v ? std::optional<qint64>(*v) : std::nullopt;
+}
+
 } // namespace
+
+BackendChunkDiagnostics
+ReadNowPlaybackCoordinator::withSessionPeaks(const BackendChunkDiagnostics& diagnostics,
+                                             const std::optional<StartupAudioMetrics>& metrics)
+{
+    // The engine only knows its own chunk; the session-wide peaks are the speech service's.
+    if (!metrics)
+        return diagnostics.updatingSessionMLXPeak(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                  std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                  std::nullopt);
+    const auto& m = *metrics;
+    return diagnostics.updatingSessionMLXPeak(
+        m.sessionMaxBackendMLXPeakMB, wide(m.sessionMaxBackendMLXPeakChunkIndex),
+        m.sessionMaxBackendMLXPeakStage, m.sessionMaxCacheHitBackendMLXPeakMB,
+        wide(m.sessionMaxCacheHitBackendMLXPeakChunkIndex), m.sessionMaxCacheMissBackendMLXPeakMB,
+        wide(m.sessionMaxCacheMissBackendMLXPeakChunkIndex),
+        wide(m.sessionFirstPreparedReferenceReuseChunkIndex), wide(m.sessionPreparedReferenceReuseHitCount));
+}
 
 std::shared_ptr<ReadNowPlaybackCoordinator> ReadNowPlaybackCoordinator::create(Dependencies dependencies)
 {
@@ -150,16 +173,6 @@ Task<PlaybackWorkEvent> ReadNowPlaybackCoordinator::reevaluationTick(TaskHandle<
     co_return PlaybackWorkEvents::Reevaluate{};
 }
 
-Task<PlaybackWorkEvent>
-ReadNowPlaybackCoordinator::synthesisWorker(Task<CoordinatorPreparedAudioChunk> synthesis, qint64 lane)
-{
-    Executor* loop = co_await currentExecutor();
-    const double startedAt = loop->uptime();
-    CoordinatorPreparedAudioChunk chunk = co_await std::move(synthesis);
-    const double completedAt = loop->uptime();
-    co_return PreparedChunkSynthesisResult{std::move(chunk), lane, completedAt, completedAt - startedAt};
-}
-
 ReadNowPlaybackCoordinator::TickHandling
 ReadNowPlaybackCoordinator::beginTickHandling(const ReadNowPlaybackSession& session) const
 {
@@ -281,7 +294,8 @@ Task<void> ReadNowPlaybackCoordinator::reevaluateWorkerBudget(std::shared_ptr<Re
     ++activeSessionModelWorkCount;
     try {
         // The engine is always allowed to finish hearing the new count; a stop shows afterwards.
-        co_await withoutCancellation(ttsService->applyLiveWorkerBudget(desired, s.request().backendID));
+        co_await withoutCancellation(
+            ttsService->applyNativeWorkerBudget(s.request().backendID, int(desired)));
     } catch (...) {
         endModelWork(s.generation);
         throw;
@@ -344,12 +358,16 @@ ReadNowPlaybackCoordinator::sessionDiagnosticsSnapshot(const ReadNowPlaybackSess
     snapshot.startupGateWaitSeconds = f.startupGateWaitSeconds;
     snapshot.startupGateReadyCount = f.startupGateReadyCount;
     snapshot.startupGateBufferedSeconds = f.startupGateBufferedSeconds;
-    snapshot.audioEngineStartSeconds = f.audioEngineStartSeconds;
-    snapshot.firstChunkDecodeSeconds = f.firstChunkDecodeSeconds;
-    snapshot.firstChunkScheduleSeconds = f.firstChunkScheduleSeconds;
-    snapshot.firstChunkScheduledSeconds = f.firstChunkScheduledSeconds;
-    snapshot.firstAudibleOutputSeconds = f.firstAudibleOutputSeconds;
-    snapshot.firstChunkBackendDiagnostics = f.firstChunkBackendDiagnostics;
+    if (const auto& m = s.audioStartMetrics) {
+        snapshot.audioEngineStartSeconds = m->audioEngineStartSeconds;
+        snapshot.firstChunkDecodeSeconds = m->firstChunkDecodeSeconds;
+        snapshot.firstChunkScheduleSeconds = m->firstChunkScheduleSeconds;
+        snapshot.firstChunkScheduledSeconds = m->firstChunkScheduledSeconds;
+        snapshot.firstAudibleOutputSeconds = m->firstAudibleOutputSeconds;
+    }
+    if (f.firstChunkBackendDiagnostics)
+        snapshot.firstChunkBackendDiagnostics =
+            withSessionPeaks(*f.firstChunkBackendDiagnostics, s.audioStartMetrics);
     if (activePredictiveSession)
         snapshot = activePredictiveSession->annotate(std::move(snapshot));
     return snapshot;

@@ -7,6 +7,7 @@
 #include "Vevozozu/chunking/AdaptivePlaybackProfileStore.h"
 #include "Vevozozu/chunking/ReadNowSynthesisSuspension.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackSession.h"
+#include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 #include "platform/async/Async.h"
 
 #include <QLoggingCategory>
@@ -37,8 +38,8 @@ public:
         std::shared_ptr<CoordinatorSpeechSynthesizing> ttsService;
         std::shared_ptr<AdaptivePlaybackProfileStoring> predictiveStore;
         std::shared_ptr<CoordinatorPerformanceStoring> performanceStore;
-        CoordinatorMemoryPressureProvider detailedDiagnosticsMemoryPressureProvider;
-        std::shared_ptr<CoordinatorPronunciationOverrideApplying> pronunciationOverrideApplier;
+        DetailedDiagnosticsMemoryPressureProvider detailedDiagnosticsMemoryPressureProvider;
+        std::shared_ptr<PronunciationOverrideApplier> pronunciationOverrideApplier;
         FinalChunkHandler onFinalChunk;
         // The predictive sessions' machine key, engine revision and preferences; its clock is the loop's.
         ReadNowPredictiveEnvironment predictiveEnvironment;
@@ -57,8 +58,8 @@ public:
     std::shared_ptr<ReadNowPredictiveSession> activePredictiveSession;
     std::shared_ptr<ReadNowReevaluationTimer> activeReevaluationTimer;
     std::shared_ptr<CoordinatorPerformanceStoring> performanceStore;
-    CoordinatorMemoryPressureProvider detailedDiagnosticsMemoryPressureProvider;
-    std::shared_ptr<CoordinatorPronunciationOverrideApplying> pronunciationOverrideApplier;
+    DetailedDiagnosticsMemoryPressureProvider detailedDiagnosticsMemoryPressureProvider;
+    std::shared_ptr<PronunciationOverrideApplier> pronunciationOverrideApplier;
     FinalChunkHandler onFinalChunk;
     ReadNowPredictiveEnvironment predictiveEnvironment;
     std::optional<TaskHandle<>> activeSessionTask; // present while a session runs
@@ -120,12 +121,11 @@ public:
     void emitAdaptiveDiagnostics(ReadNowPlaybackSession& session, const QString& stage,
                                  const std::optional<AdaptivePlaybackController::Decision>& decision);
     void handlePlaybackBufferState(const std::shared_ptr<ReadNowPlaybackSession>& session,
-                                   const QUuid& requestID, CoordinatorPlaybackTimelineState state);
-    static Task<PlaybackWorkEvent>
-    chunkWorker(std::shared_ptr<CoordinatorSpeechSynthesizing> tts,
-                std::shared_ptr<CoordinatorPronunciationOverrideApplying> applier,
-                FinalChunkHandler onFinalChunk, ReadNowPlaybackPlan plan, ReadNowChunk chunk,
-                bool isLastChunk, qint64 workerIndex);
+                                   const QUuid& requestID, StreamingPlaybackTimelineState state);
+    static Task<PlaybackWorkEvent> chunkWorker(std::shared_ptr<CoordinatorSpeechSynthesizing> tts,
+                                               std::shared_ptr<PronunciationOverrideApplier> applier,
+                                               FinalChunkHandler onFinalChunk, ReadNowPlaybackPlan plan,
+                                               ReadNowChunk chunk, bool isLastChunk, qint64 workerIndex);
 
     // ---- Session currency and model work.
     bool isActiveGeneration(const QUuid& generation) const;
@@ -155,8 +155,6 @@ public:
     // A child that waits for the timer task and then yields a tick.
     static Task<PlaybackWorkEvent> reevaluationTick(TaskHandle<> timer);
     // A child that times one chunk's synthesis in its lane.
-    static Task<PlaybackWorkEvent> synthesisWorker(Task<CoordinatorPreparedAudioChunk> synthesis,
-                                                   qint64 lane);
 
     enum class TickHandling { endLoop, paused, reevaluate };
     // The first steps of a tick: whether the loop ends, only re-arms (paused), or re-evaluates.
@@ -175,6 +173,10 @@ public:
     // bufferingNextChunk or playbackLagging while playback waits for the next chunk.
     void reportNextChunkWait(ReadNowPlaybackSession& session,
                              const AdaptivePlaybackController::Decision& decision);
+    // Chunk 0's engine diagnostics with the nine session-wide fields taken from the audio-start
+    // metrics (all absent before audio starts).
+    static BackendChunkDiagnostics withSessionPeaks(const BackendChunkDiagnostics& diagnostics,
+                                                    const std::optional<StartupAudioMetrics>& metrics);
     // The session's diagnostics snapshot at its current stage.
     ReadNowAdaptivePlaybackSnapshot sessionDiagnosticsSnapshot(const ReadNowPlaybackSession& session) const;
 

@@ -35,16 +35,16 @@ std::optional<Trace::TerminalOutcome> terminalOutcomeFromString(const QString& t
     return std::nullopt;
 }
 
-QString memoryPressureString(CoordinatorMemoryPressureLevel level)
+QString memoryPressureString(SystemMemoryPressure level)
 {
     switch (level) {
-    case CoordinatorMemoryPressureLevel::normal:
+    case SystemMemoryPressure::normal:
         return QStringLiteral("normal");
-    case CoordinatorMemoryPressureLevel::warning:
+    case SystemMemoryPressure::warning:
         return QStringLiteral("warning");
-    case CoordinatorMemoryPressureLevel::critical:
+    case SystemMemoryPressure::critical:
         return QStringLiteral("critical");
-    case CoordinatorMemoryPressureLevel::unknown:
+    case SystemMemoryPressure::unknown:
         break;
     }
     return QStringLiteral("unknown");
@@ -64,8 +64,7 @@ const QList<QString>& traceStageKeys()
     return keys;
 }
 
-QList<Trace::BackendStage>
-traceStageDurations(const std::optional<CoordinatorBackendChunkDiagnostics>& diagnostics)
+QList<Trace::BackendStage> traceStageDurations(const std::optional<BackendChunkDiagnostics>& diagnostics)
 {
     QList<Trace::BackendStage> rows;
     if (!diagnostics)
@@ -85,7 +84,7 @@ traceStageDurations(const std::optional<CoordinatorBackendChunkDiagnostics>& dia
 }
 
 Trace::MachineContext Trace::MachineContext::capture(const QString& reason, double elapsedSeconds,
-                                                     CoordinatorMemoryPressureLevel memoryPressure,
+                                                     SystemMemoryPressure memoryPressure,
                                                      const MachineInformation& machine)
 {
     const auto orUnknown = [](const QString& s) { return s.isNull() ? QStringLiteral("unknown") : s; };

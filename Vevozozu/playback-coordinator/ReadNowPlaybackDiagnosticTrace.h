@@ -3,17 +3,22 @@
 // names, absent values are left out, UUIDs upper case, "startedAt" never written (a trace read
 // back starts at 1970). Plain values; the recorder hands out copies.
 
-#include "Vevozozu/playback-coordinator/CoordinatorStandIns.h"
+#include "engine-contracts/BackendChunkDiagnostics.h"
+#include "platform/memory-pressure/MemoryPressureSource.h"
 #include "shared-identity/Result.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 namespace vz {
+
+// The memory pressure the trace notes with each machine context.
+using DetailedDiagnosticsMemoryPressureProvider = std::function<SystemMemoryPressure()>;
 
 struct ReadNowPlaybackDiagnosticTrace {
     struct Milestone {
@@ -76,10 +81,9 @@ struct ReadNowPlaybackDiagnosticTrace {
 
         // A snapshot of this machine now; sources that give nothing read "unknown".
         static MachineContext capture(const QString& reason, double elapsedSeconds,
-                                      CoordinatorMemoryPressureLevel memoryPressure);
+                                      SystemMemoryPressure memoryPressure);
         static MachineContext capture(const QString& reason, double elapsedSeconds,
-                                      CoordinatorMemoryPressureLevel memoryPressure,
-                                      const MachineInformation& machine);
+                                      SystemMemoryPressure memoryPressure, const MachineInformation& machine);
     };
 
     struct Summary {
@@ -122,14 +126,14 @@ struct ReadNowPlaybackDiagnosticTrace {
 
 QString terminalOutcomeString(ReadNowPlaybackDiagnosticTrace::TerminalOutcome outcome);
 std::optional<ReadNowPlaybackDiagnosticTrace::TerminalOutcome> terminalOutcomeFromString(const QString& text);
-QString memoryPressureString(CoordinatorMemoryPressureLevel level);
+QString memoryPressureString(SystemMemoryPressure level);
 
 // The fixed order of engine stage keys in a chunk row.
 const QList<QString>& traceStageKeys();
 // The stage rows of a chunk's engine diagnostics: model load and reference preparation figures
 // win over the stage map; keys outside the list and non-finite seconds are dropped.
 QList<ReadNowPlaybackDiagnosticTrace::BackendStage>
-traceStageDurations(const std::optional<CoordinatorBackendChunkDiagnostics>& diagnostics);
+traceStageDurations(const std::optional<BackendChunkDiagnostics>& diagnostics);
 
 // "%.3f" with "." whatever the locale.
 QString traceDecimal(double value);

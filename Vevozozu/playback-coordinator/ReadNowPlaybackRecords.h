@@ -9,6 +9,7 @@
 #include "Vevozozu/chunking/ReadNowChunk.h"
 #include "Vevozozu/playback-coordinator/CoordinatorStandIns.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackDiagnosticTrace.h"
+#include "engine-contracts/PreparedAudioChunk.h"
 
 #include <QDateTime>
 #include <QList>
@@ -17,6 +18,7 @@
 #include <QUuid>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -40,9 +42,11 @@ struct ReadNowPlaybackPlan {
     QList<ReadNowChunk> chunks; // chunks[i].index == i
     qint64 displayChunkOffset = 0;
     qint64 displayTotalChunks = 0;
-    QList<CoordinatorPreparedAudioChunk> retainedChunks; // at most one per local index
-    std::optional<qint64> initialChunkSourceUTF16Index;  // into chunks[0].text
+    QList<PreparedAudioChunk> retainedChunks;           // at most one per local index
+    std::optional<qint64> initialChunkSourceUTF16Index; // into chunks[0].text
     std::map<qint64, QUrl> outputURLsByChunkIndex;
+    // The replay cache's files; its entry wins over outputURLsByChunkIndex while caching is allowed.
+    std::shared_ptr<CoordinatorAudioCacheWriteGate> outputURLGate;
     std::optional<CoordinatorSynthesisSettingsPayload> synthesisSettingsOverride;
     std::optional<QUuid> supportCaptureReadID;
     bool operator==(const ReadNowPlaybackPlan&) const = default;
@@ -72,7 +76,7 @@ struct ChunkReady {
     qint64 index = 0;
     qint64 totalChunks = 0;
     QString text;
-    CoordinatorPreparedAudioChunk preparedChunk;
+    PreparedAudioChunk preparedChunk;
     std::optional<double> synthesisDurationSeconds;
 };
 struct AllChunksPrepared {

@@ -12,8 +12,7 @@ double finiteOrZero(double v)
 }
 
 // Seconds of chunk 0 before the cue playback starts from, when it starts inside the chunk.
-double skippedLeadIn(qint64 index, const CoordinatorPreparedAudioChunk& chunk,
-                     std::optional<qint64> sourceIndex)
+double skippedLeadIn(qint64 index, const PreparedAudioChunk& chunk, std::optional<qint64> sourceIndex)
 {
     if (index != 0 || !sourceIndex || !chunk.wordTiming || chunk.sampleRate <= 0)
         return 0;

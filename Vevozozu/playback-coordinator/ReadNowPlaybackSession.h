@@ -3,6 +3,7 @@
 // hand back. Owned by the session task; changed on the main thread only.
 
 #include "Vevozozu/chunking/ReadNowPredictiveSession.h"
+#include "Vevozozu/playback-coordinator/CoordinatorSpeechSynthesizing.h"
 #include "Vevozozu/playback-coordinator/DetailedPlaybackTraceRecorder.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
 #include "platform/async/WorkGroup.h"
@@ -16,7 +17,7 @@ namespace vz {
 
 // What a synthesis worker returns: its chunk, the lane it ran in and its uptime readings.
 struct PreparedChunkSynthesisResult {
-    CoordinatorPreparedAudioChunk chunk;
+    PreparedAudioChunk chunk;
     qint64 workerIndex = 0;
     double completedAt = 0; // uptime when the synthesis call returned
     double synthesisDurationSeconds = 0;
@@ -28,7 +29,7 @@ struct Reevaluate {};
 } // namespace PlaybackWorkEvents
 using PlaybackWorkEvent = std::variant<PreparedChunkSynthesisResult, PlaybackWorkEvents::Reevaluate>;
 
-using ReadNowPreparedChunks = std::map<qint64, CoordinatorPreparedAudioChunk>;
+using ReadNowPreparedChunks = std::map<qint64, PreparedAudioChunk>;
 
 // The start-up figures a session collects for its diagnostics snapshots.
 struct ReadNowSessionStartupFigures {
@@ -39,12 +40,7 @@ struct ReadNowSessionStartupFigures {
     std::optional<double> startupGateWaitSeconds;
     std::optional<qint64> startupGateReadyCount;
     std::optional<double> startupGateBufferedSeconds;
-    std::optional<double> audioEngineStartSeconds;
-    std::optional<double> firstChunkDecodeSeconds;
-    std::optional<double> firstChunkScheduleSeconds;
-    std::optional<double> firstChunkScheduledSeconds;
-    std::optional<double> firstAudibleOutputSeconds;
-    std::optional<AdaptiveBackendChunkDiagnostics> firstChunkBackendDiagnostics;
+    std::optional<BackendChunkDiagnostics> firstChunkBackendDiagnostics; // chunk 0's, as the engine sent them
 };
 
 struct ReadNowPlaybackSession {
@@ -77,8 +73,8 @@ struct ReadNowPlaybackSession {
     QDateTime sessionStartedAt;
     std::optional<QDateTime> firstReadyChunkAt;
     std::optional<QString> lastLoggedGateReason;
-    std::optional<CoordinatorStartupAudioMetrics> audioStartMetrics;
-    WorkGroup<PlaybackWorkEvent>* group = nullptr; // while the worker group is open
+    std::optional<StartupAudioMetrics> audioStartMetrics; // copied from the speech service after audio starts
+    WorkGroup<PlaybackWorkEvent>* group = nullptr;        // while the worker group is open
     bool startNextQueuedAfterTeardown = false;
     bool drainedAfterStop = false;
     ReadNowPlaybackDiagnosticTrace::TerminalOutcome traceOutcome =

@@ -101,7 +101,9 @@ bool ReadNowPlaybackCoordinator::requestNormalTermination(SessionTerminationReas
         activeSessionTask->cancel();
     std::weak_ptr<ReadNowPlaybackCoordinator> weak = weak_from_this();
     ttsService->fadeOutAndStopPlayback(
-        stopFadeOutNanoseconds(reason, ttsService->pauseResumeFadeOutDurationNanoseconds()), [weak] {
+        stopFadeOutNanoseconds(reason, ttsService->pauseResumeFadeOutDurationNanoseconds()),
+        // A fade that another stop superseded ends this stop too: the audio is going either way.
+        [weak](PlaybackFadeOutcome) {
             if (auto self = weak.lock())
                 self->finishPendingNormalTermination();
         });
@@ -199,20 +201,24 @@ void ReadNowPlaybackCoordinator::pause(std::optional<std::uint64_t> fadeDuration
     const QUuid pauseID = QUuid::createUuid();
     activeSessionPauseRequestID = pauseID;
     std::weak_ptr<ReadNowPlaybackCoordinator> weak = weak_from_this();
-    ttsService->pausePlayback(fadeDurationNanoseconds, [weak, generation, pauseID, completion] {
-        auto self = weak.lock();
-        if (!self || self->activeSessionGeneration != generation ||
-            self->activeSessionPauseRequestID != pauseID)
-            return;
-        self->activeSessionDidPause = true;
-        self->activeSessionIsPaused = true;
-        if (self->activePredictiveSession)
-            self->activePredictiveSession->record(ReadNowPredictiveSession::PlaybackEvent::paused);
-        if (self->activeSessionTraceRecorder)
-            self->activeSessionTraceRecorder->pauseTookEffect();
-        if (completion)
-            completion();
-    });
+    // Without a duration the service fades over the user's pause setting.
+    ttsService->pausePlayback(
+        fadeDurationNanoseconds.value_or(0), !fadeDurationNanoseconds.has_value(),
+        [weak, generation, pauseID, completion](PlaybackFadeOutcome outcome) {
+            auto self = weak.lock();
+            // A superseded pause fade never paused the player.
+            if (!self || outcome == PlaybackFadeOutcome::cancelled ||
+                self->activeSessionGeneration != generation || self->activeSessionPauseRequestID != pauseID)
+                return;
+            self->activeSessionDidPause = true;
+            self->activeSessionIsPaused = true;
+            if (self->activePredictiveSession)
+                self->activePredictiveSession->record(ReadNowPredictiveSession::PlaybackEvent::paused);
+            if (self->activeSessionTraceRecorder)
+                self->activeSessionTraceRecorder->pauseTookEffect();
+            if (completion)
+                completion();
+        });
 }
 
 void ReadNowPlaybackCoordinator::resume()

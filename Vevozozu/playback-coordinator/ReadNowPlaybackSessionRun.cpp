@@ -36,18 +36,6 @@ bool isCancellation(const std::exception_ptr& error)
         return false;
     }
 }
-QString errorMessage(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const DomainError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
 
 ReadNowPredictivePlan predictivePlanOf(const ReadNowPlaybackPlan& plan)
 {
@@ -56,7 +44,11 @@ ReadNowPredictivePlan predictivePlanOf(const ReadNowPlaybackPlan& plan)
     p.voiceID = plan.request.voiceID;
     if (plan.synthesisSettingsOverride)
         p.synthesisSettingsOverride = ReadNowPredictivePlan::SettingsOverride{
-            plan.synthesisSettingsOverride->voiceID, plan.synthesisSettingsOverride->kokoroSpeedMultiplier};
+            plan.synthesisSettingsOverride->voiceID,
+            plan.synthesisSettingsOverride->kokoroSpeechSettings
+                ? std::optional<double>(
+                      plan.synthesisSettingsOverride->kokoroSpeechSettings->speedMultiplier())
+                : std::nullopt};
     p.chunks = plan.chunks;
     for (const auto& c : plan.retainedChunks)
         p.retainedChunks.push_back({c.chunkIndex, c.durationSeconds});
@@ -120,7 +112,7 @@ Task<void> ReadNowPlaybackCoordinator::runSession(std::weak_ptr<ReadNowPlaybackC
         std::weak_ptr<ReadNowPlaybackCoordinator> handlerOwner = weak;
         std::weak_ptr<ReadNowPlaybackSession> handlerSession = session;
         c.ttsService->setPlaybackBufferStateHandler(
-            [handlerOwner, handlerSession](QUuid requestID, CoordinatorPlaybackTimelineState state) {
+            [handlerOwner, handlerSession](const QUuid& requestID, StreamingPlaybackTimelineState state) {
                 auto owner = handlerOwner.lock();
                 auto live = handlerSession.lock();
                 if (owner && live)
@@ -158,11 +150,11 @@ Task<void> ReadNowPlaybackCoordinator::runSession(std::weak_ptr<ReadNowPlaybackC
                 c.synthesisSuspension.finishResume(generation);
                 ++c.activeSessionModelWorkCount;
                 const double t0 = c.executor.uptime();
-                std::optional<qint64> warm;
+                std::optional<int> warm;
                 try {
-                    warm = co_await c.ttsService->warmInteractiveWorkerCount(request.backendID);
-                    co_await c.ttsService->prepareInteractivePlayback(request.backendID, request.voiceID,
-                                                                      s.workerBudget);
+                    warm = co_await c.ttsService->residentWorkerCount(request.backendID);
+                    co_await c.ttsService->prepareBackend(request.backendID, request.voiceID,
+                                                          int(s.workerBudget));
                 } catch (...) {
                     c.endModelWork(generation);
                     throw;
@@ -212,7 +204,8 @@ Task<void> ReadNowPlaybackCoordinator::runSession(std::weak_ptr<ReadNowPlaybackC
                         s.traceRecorder->recordMilestone(QStringLiteral("drain_start"),
                                                          QStringLiteral("scheduled_chunks=%1").arg(total),
                                                          true);
-                    co_await c.ttsService->flushPendingCrossfadeTail();
+                    // The held tail is scheduled and the read ends once its last sample has played.
+                    co_await c.ttsService->finishStreamingPlayback();
                     if (!c.isActiveGeneration(generation) || c.activeSessionStopRequested) {
                         s.traceOutcome =
                             c.activeSessionTerminationReason == SessionTerminationReason::interrupted
@@ -315,7 +308,7 @@ void ReadNowPlaybackCoordinator::failSession(ReadNowPlaybackSession& s, std::exc
             !pending && *activeSessionTerminationReason == SessionTerminationReason::interrupted;
         return;
     }
-    const QString message = errorMessage(error);
+    const QString message = errorDescription(error, QStringLiteral("Unknown error"));
     fail(message);
     logError(logger, u"playback trace",
              {{"event", "session_failed"},
@@ -463,13 +456,7 @@ ReadNowPlaybackCoordinator::handleChunkResult(SessionPtr session, PreparedChunkS
     if (index == 0) {
         s.startup.firstChunkDurationSeconds = result.chunk.durationSeconds;
         s.startup.firstChunkSynthesisSeconds = result.synthesisDurationSeconds;
-        if (result.chunk.backendDiagnostics) {
-            AdaptiveBackendChunkDiagnostics d;
-            d.workerIndex = result.chunk.backendDiagnostics->workerIndex;
-            s.startup.firstChunkBackendDiagnostics = d;
-        } else {
-            s.startup.firstChunkBackendDiagnostics.reset();
-        }
+        s.startup.firstChunkBackendDiagnostics = result.chunk.backendDiagnostics;
     }
     logInfo(logger, u"chunk ready",
             {{"backend", s.request().backendID},
@@ -674,27 +661,39 @@ void ReadNowPlaybackCoordinator::fillLanesInPlace(ReadNowPlaybackSession& s)
 
 Task<PlaybackWorkEvent>
 ReadNowPlaybackCoordinator::chunkWorker(std::shared_ptr<CoordinatorSpeechSynthesizing> tts,
-                                        std::shared_ptr<CoordinatorPronunciationOverrideApplying> applier,
+                                        std::shared_ptr<PronunciationOverrideApplier> applier,
                                         FinalChunkHandler onFinalChunk, ReadNowPlaybackPlan plan,
                                         ReadNowChunk chunk, bool isLastChunk, qint64 workerIndex)
 {
     Executor* loop = co_await currentExecutor();
     const double startedAt = loop->uptime();
     const auto& request = plan.request;
-    // Saved settings bring their own override list; an empty one leaves the text as written.
-    SynthesisTextProjection projection = applier && !plan.synthesisSettingsOverride
-                                             ? applier->apply(chunk.text, request.backendID)
-                                             : SynthesisTextProjection::identity(chunk.text);
+    // A read saved with its settings speaks with the overrides saved then, not today's.
+    if (plan.synthesisSettingsOverride)
+        applier = std::make_shared<PronunciationOverrideApplier>(
+            plan.synthesisSettingsOverride->livePronunciationOverrides());
+    SynthesisTextProjection projection = applier ? applier->apply(chunk.text, request.backendID)
+                                                 : SynthesisTextProjection::identity(chunk.text);
     if (onFinalChunk)
         co_await onFinalChunk(plan.supportCaptureReadID, chunk.index, projection.outputText());
     projection = punctuatedSynthesisProjection(projection, request.backendID, isLastChunk);
     std::optional<QUrl> outputURL;
-    if (const auto it = plan.outputURLsByChunkIndex.find(chunk.index);
-        it != plan.outputURLsByChunkIndex.end())
-        outputURL = it->second;
-    auto prepared =
-        co_await tts->synthesizeChunk(projection.outputText(), request.voiceID, request.id, chunk.index,
-                                      outputURL, plan.synthesisSettingsOverride, projection);
+    if (plan.outputURLGate)
+        outputURL = plan.outputURLGate->outputURL(chunk.index);
+    if (!outputURL)
+        if (const auto it = plan.outputURLsByChunkIndex.find(chunk.index);
+            it != plan.outputURLsByChunkIndex.end())
+            outputURL = it->second;
+    // Chunk files are local; anything else lets the service choose its own file.
+    std::optional<QString> outputPath;
+    if (outputURL && outputURL->isLocalFile())
+        outputPath = outputURL->toLocalFile();
+    std::optional<SynthesisSettingsSnapshot> settings;
+    if (plan.synthesisSettingsOverride)
+        settings = plan.synthesisSettingsOverride->synthesisSettingsSnapshot();
+    auto prepared = co_await tts->synthesizeChunk(projection.outputText(), chunk.index, request.backendID,
+                                                  request.voiceID, request.id, std::move(outputPath),
+                                                  std::move(settings), projection);
     const double completedAt = loop->uptime();
     co_return PreparedChunkSynthesisResult{std::move(prepared), workerIndex, completedAt,
                                            completedAt - startedAt};
@@ -714,8 +713,7 @@ Task<void> ReadNowPlaybackCoordinator::prepareEngineAfterSuspensionIfNeeded(Sess
     const double start = executor.uptime();
     ++activeSessionModelWorkCount;
     try {
-        co_await ttsService->prepareInteractivePlayback(s.request().backendID, s.request().voiceID,
-                                                        s.workerBudget);
+        co_await ttsService->prepareBackend(s.request().backendID, s.request().voiceID, int(s.workerBudget));
     } catch (...) {
         endModelWork(s.generation);
         throw;
@@ -744,7 +742,7 @@ Task<void> ReadNowPlaybackCoordinator::completePreparationIfNeeded(SessionPtr se
         const qint64 previous = s.workerBudget;
         ++activeSessionModelWorkCount;
         try {
-            co_await ttsService->applyLiveWorkerBudget(1, s.request().backendID);
+            co_await ttsService->applyNativeWorkerBudget(s.request().backendID, 1);
         } catch (...) {
             endModelWork(s.generation);
             throw;
@@ -817,31 +815,25 @@ Task<bool> ReadNowPlaybackCoordinator::openGateAndStartAudio(SessionPtr session)
     const QUuid expected = request.id;
     const auto recorder = s.traceRecorder;
     const auto sink = s.onEvent;
-    CoordinatorSpeechSynthesizing::FirstAudibleOutputHandler onFirstAudible =
-        [weak, expected, recorder, sink](QUuid received, QDateTime detectedAt) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (received == expected && self->activeSessionRequestID == expected) {
-                if (recorder && !recorder->firstSoundSeconds())
-                    recorder->noteFirstSound();
-                if (sink)
-                    sink(ReadNowPlaybackEvents::FirstAudibleOutput{detectedAt});
-                return;
-            }
-            logError(self->logger, u"playback trace",
-                     {{"event", "first_audible_rejected"},
-                      {"expectedAttempt", expected.toString(QUuid::WithoutBraces).toUpper()},
-                      {"receivedAttempt", received.toString(QUuid::WithoutBraces).toUpper()}});
-        };
+    FirstAudibleOutputHandler onFirstAudible = [weak, expected, recorder, sink](const QUuid& received,
+                                                                                const QDateTime& detectedAt) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (received == expected && self->activeSessionRequestID == expected) {
+            if (recorder && !recorder->firstSoundSeconds())
+                recorder->noteFirstSound();
+            if (sink)
+                sink(ReadNowPlaybackEvents::FirstAudibleOutput{detectedAt});
+            return;
+        }
+        logError(self->logger, u"playback trace",
+                 {{"event", "first_audible_rejected"},
+                  {"expectedAttempt", expected.toString(QUuid::WithoutBraces).toUpper()},
+                  {"receivedAttempt", received.toString(QUuid::WithoutBraces).toUpper()}});
+    };
     co_await ttsService->startStreamingPlaybackSession(request.id, first->second.sampleRate, onFirstAudible);
-    const auto metrics = ttsService->startupAudioMetrics();
-    s.audioStartMetrics = metrics;
-    s.startup.audioEngineStartSeconds = metrics.audioEngineStartSeconds;
-    s.startup.firstChunkDecodeSeconds = metrics.firstChunkDecodeSeconds;
-    s.startup.firstChunkScheduleSeconds = metrics.firstChunkScheduleSeconds;
-    s.startup.firstChunkScheduledSeconds = metrics.firstChunkScheduledSeconds;
-    s.startup.firstAudibleOutputSeconds = metrics.firstAudibleOutputSeconds;
+    s.audioStartMetrics = ttsService->startupAudioMetrics();
     if (s.predictive)
         s.predictive->record(ReadNowPredictiveSession::PlaybackEvent::playing);
     s.startupGateOpened = true;
@@ -856,8 +848,10 @@ Task<bool> ReadNowPlaybackCoordinator::appendReadyChunks(SessionPtr session)
         co_return false;
     const auto& plan = s.plan;
     auto& predictive = s.predictive;
-    if (predictive && !predictive->recoveryRequired() &&
-        ttsService->streamingPlaybackTimelineState() == CoordinatorPlaybackTimelineState::starved) {
+    const auto timeline = predictive && !predictive->recoveryRequired()
+                              ? ttsService->streamingPlaybackTimelineSnapshot()
+                              : std::nullopt;
+    if (timeline && timeline->state == StreamingPlaybackTimelineState::starved) {
         predictive->record(ReadNowPredictiveSession::PlaybackEvent::starved);
         if (s.traceRecorder)
             s.traceRecorder->starvationBegan(predictive->nextAppendIndex, 0);
@@ -877,7 +871,7 @@ Task<bool> ReadNowPlaybackCoordinator::appendReadyChunks(SessionPtr session)
         const auto it = s.preparedChunks.find(s.nextScheduleIndex);
         if (it == s.preparedChunks.end())
             co_return appended;
-        CoordinatorPreparedAudioChunk chunk = std::move(it->second);
+        PreparedAudioChunk chunk = std::move(it->second);
         s.preparedChunks.erase(it);
         if (!isActiveGeneration(s.generation) || activeSessionStopRequested) {
             s.preparedChunks.clear();
@@ -885,7 +879,7 @@ Task<bool> ReadNowPlaybackCoordinator::appendReadyChunks(SessionPtr session)
         }
         const qint64 index = s.nextScheduleIndex;
         const double t0 = executor.uptime();
-        std::optional<qint64> startFrame;
+        std::optional<std::int64_t> startFrame;
         if (index == 0 && plan.initialChunkSourceUTF16Index && chunk.wordTiming) {
             const qint64 source = *plan.initialChunkSourceUTF16Index;
             if (source >= 0 && source < chunk.wordTiming->sourceUTF16Length())
@@ -949,11 +943,11 @@ void ReadNowPlaybackCoordinator::emitAdaptiveDiagnostics(
 }
 
 void ReadNowPlaybackCoordinator::handlePlaybackBufferState(const SessionPtr& session, const QUuid& requestID,
-                                                           CoordinatorPlaybackTimelineState state)
+                                                           StreamingPlaybackTimelineState state)
 {
     auto& s = *session;
     if (requestID != s.request().id || !isActiveGeneration(s.generation) || activeSessionStopRequested ||
-        activeSessionIsPaused || state != CoordinatorPlaybackTimelineState::starved || !s.predictive ||
+        activeSessionIsPaused || state != StreamingPlaybackTimelineState::starved || !s.predictive ||
         s.predictive->recoveryRequired())
         return;
     s.predictive->record(ReadNowPredictiveSession::PlaybackEvent::starved);

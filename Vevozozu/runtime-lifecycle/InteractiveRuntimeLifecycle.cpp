@@ -1,11 +1,10 @@
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeLifecycle.h"
 
+#include "engine-contracts/PocketRuntimeContract.h"
+
 #include <vector>
 
 namespace vz {
-
-// Pocket TTS runs three native worker slots; the tracker treats them as one runtime.
-static constexpr int pocketNativeSlotCount = 3;
 
 InteractiveRuntimeEpoch InteractiveRuntimeEpochClock::advance()
 {
@@ -18,6 +17,24 @@ InteractiveRuntimeEpoch InteractiveRuntimeEpochClock::currentEpoch() const
 {
     std::lock_guard guard(m_lock);
     return m_epoch;
+}
+
+QString InteractiveRuntimeEpoch::description() const
+{
+    return QStringLiteral("InteractiveRuntimeEpoch(value: %1)").arg(value);
+}
+
+QString InteractiveRuntimeResource::description() const
+{
+    switch (kind) {
+    case Kind::pocketTTSNativeSlot:
+        return QStringLiteral("pocketTTSNativeSlot(%1)").arg(slotIndex);
+    case Kind::tindrelXPCService:
+        return QStringLiteral("tindrelXPCService");
+    case Kind::chatterboxTurboNative:
+        return QStringLiteral("chatterboxTurboNative");
+    }
+    return {};
 }
 
 QString logName(InteractiveRuntimeRetirementReason reason)
@@ -43,11 +60,20 @@ const InteractiveRuntimeResourceSet& pocketSlotResources()
 {
     static const InteractiveRuntimeResourceSet slotSet = [] {
         InteractiveRuntimeResourceSet set;
-        for (int index = 0; index < pocketNativeSlotCount; ++index)
+        // The Pocket slots are one runtime to the tracker, however many the engine runs.
+        for (int index = 0; index < PocketRuntimeContract::nativeSlotCount; ++index)
             set.insert(InteractiveRuntimeResource::pocketTTSNativeSlot(index));
         return set;
     }();
     return slotSet;
+}
+
+InteractiveRuntimeResourceSet all()
+{
+    auto set = pocketSlotResources();
+    set.insert(InteractiveRuntimeResource::tindrelXPCService());
+    set.insert(InteractiveRuntimeResource::chatterboxTurboNative());
+    return set;
 }
 
 bool containsPocketSlot(const InteractiveRuntimeResourceSet& resources)

@@ -26,6 +26,8 @@ namespace vz {
 struct InteractiveRuntimeEpoch {
     std::uint64_t value = 0;
     auto operator<=>(const InteractiveRuntimeEpoch&) const = default;
+    // "InteractiveRuntimeEpoch(value: 7)", as the retirement log writes it.
+    QString description() const;
 };
 
 class InteractiveRuntimeEpochClock {
@@ -51,14 +53,18 @@ struct InteractiveRuntimeResource {
     static InteractiveRuntimeResource tindrelXPCService() { return {Kind::tindrelXPCService, 0}; }
     static InteractiveRuntimeResource chatterboxTurboNative() { return {Kind::chatterboxTurboNative, 0}; }
 
+    // The case name, with the slot number in parentheses for a Pocket slot: "pocketTTSNativeSlot(2)".
+    QString description() const;
     auto operator<=>(const InteractiveRuntimeResource&) const = default;
 };
 
 using InteractiveRuntimeResourceSet = std::set<InteractiveRuntimeResource>;
 
 namespace InteractiveRuntimeResources {
-// The Pocket runtime's three native slots.
+// The Pocket runtime's native slots (PocketRuntimeContract::nativeSlotCount of them).
 const InteractiveRuntimeResourceSet& pocketSlotResources();
+// Every resource of every engine: what a full retirement takes.
+InteractiveRuntimeResourceSet all();
 bool containsPocketSlot(const InteractiveRuntimeResourceSet& resources);
 // Any Pocket slot stands for the whole Pocket runtime: the set gains all of them.
 InteractiveRuntimeResourceSet completed(InteractiveRuntimeResourceSet resources);

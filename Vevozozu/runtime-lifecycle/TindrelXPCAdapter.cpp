@@ -16,19 +16,6 @@ const QLoggingCategory& adapterLog()
     return logCategory("tts.kokoro-vell-xpc");
 }
 
-QString describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const DomainError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
-
 DomainError nativeError(const TindrelNativeAdapterError& error)
 {
     return DomainError(ProductIdentity::errorDomain(u"TindrelNativeAdapter"), int(error.kind) + 1,
@@ -109,7 +96,7 @@ Task<void> TindrelXPCAdapter::prepareIn(std::shared_ptr<TindrelXPCAdapter> self)
         failure = std::current_exception();
     }
     if (failure) {
-        logError(adapterLog(), u"vell_xpc prepare_failed", {{"error", describe(failure)}});
+        logError(adapterLog(), u"vell_xpc prepare_failed", {{"error", errorDescription(failure)}});
         fresh->invalidate();
         std::rethrow_exception(failure);
     }
@@ -168,7 +155,7 @@ Task<PreparedAudioChunk> TindrelXPCAdapter::synthesizeIn(std::shared_ptr<Tindrel
                  {{"operation", operation},
                   {"cancellation", cancellation},
                   {"chunk", request.chunkIndex},
-                  {"error", describe(failure)}});
+                  {"error", errorDescription(failure)}});
         client->invalidate();
         // Whatever client is stored now is suspect too: the next call reconnects.
         if (self->m_client && self->m_client != client)
@@ -259,7 +246,7 @@ Task<void> TindrelXPCAdapter::cancelIn(std::shared_ptr<TindrelXPCAdapter> self, 
     self->m_requestedCancellations.remove(cancellationID);
     if (failure)
         logError(adapterLog(), u"vell_xpc cancel_failed",
-                 {{"cancellation", cancellation}, {"error", describe(failure)}});
+                 {{"cancellation", cancellation}, {"error", errorDescription(failure)}});
     else
         logWarning(adapterLog(), u"vell_xpc cancel_not_active", {{"cancellation", cancellation}});
 }

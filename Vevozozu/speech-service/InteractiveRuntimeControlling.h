@@ -1,11 +1,9 @@
 #pragma once
 // What playback asks of the engine runtime side when it cancels synthesis or stops after a failure:
 // the runtime epoch, the cancellation of every registered synthesis and the retirement of the
-// runtime. The runtime and registry code implements it; LocalInteractiveRuntimeControl keeps only
-// the epoch, for a service without engines.
+// runtime. The service's own runtime code implements it; playback tests record the calls.
 
 #include <cstdint>
-#include <mutex>
 
 namespace vz {
 
@@ -19,26 +17,6 @@ public:
     virtual void cancelAllRegisteredSyntheses() = 0;
     // Starts, without waiting, the retirement of the runtime for a playback failure at the epoch.
     virtual void retireRuntimeAfterPlaybackFailure(std::uint64_t epoch) = 0;
-};
-
-class LocalInteractiveRuntimeControl final : public InteractiveRuntimeControlling {
-public:
-    void advanceEpoch() override
-    {
-        std::lock_guard lock(m_lock);
-        ++m_epoch; // unsigned: wraps
-    }
-    std::uint64_t currentEpoch() override
-    {
-        std::lock_guard lock(m_lock);
-        return m_epoch;
-    }
-    void cancelAllRegisteredSyntheses() override {}
-    void retireRuntimeAfterPlaybackFailure(std::uint64_t) override {}
-
-private:
-    std::mutex m_lock;
-    std::uint64_t m_epoch = 0;
 };
 
 } // namespace vz

@@ -1,8 +1,8 @@
 #include "Vevozozu/speech-service/SupertonicSpeechSettings.h"
 
+#include "Vevozozu/runtime-lifecycle/PreferenceNumbers.h"
 #include "platform/preferences/PreferenceStore.h"
 
-#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -10,35 +10,26 @@ namespace vz {
 
 double SupertonicSpeechSettings::clamped(double value)
 {
-    if (std::isnan(value))
-        return minimumSpeedMultiplier;
-    return std::clamp(value, minimumSpeedMultiplier, maximumSpeedMultiplier);
+    return std::isnan(value) ? range.lowerBound : range.clamped(value);
 }
 
 SupertonicSpeechSettings SupertonicSpeechSettings::load(const PreferenceStore& store)
 {
     if (!store.contains(preferenceKey))
-        return {1.0};
-    if (auto number = store.doubleValue(preferenceKey))
-        return {clamped(*number)};
-    if (auto text = store.stringValue(preferenceKey)) {
-        bool ok = false;
-        const double parsed = text->toDouble(&ok);
-        return {clamped(ok ? parsed : 0)};
-    }
-    return {clamped(0)};
+        return SupertonicSpeechSettings(1.0);
+    return SupertonicSpeechSettings(clamped(PreferenceNumbers::doubleValue(store, preferenceKey)));
 }
 
 nlohmann::json SupertonicSpeechSettings::toJson() const
 {
-    return {{"speed", speedMultiplier}};
+    return {{"speed", m_speedMultiplier}};
 }
 
 Result<SupertonicSpeechSettings, QString> SupertonicSpeechSettings::fromJson(const nlohmann::json& json)
 {
     if (!json.is_object() || !json.contains("speed") || !json["speed"].is_number())
         return fail(QStringLiteral("\"speed\" is missing or not a number"));
-    return SupertonicSpeechSettings{json["speed"].get<double>()};
+    return SupertonicSpeechSettings(json["speed"].get<double>());
 }
 
 } // namespace vz

@@ -2,6 +2,7 @@
 // The Supertonic engine's speed preference. No engine of this release speaks with it; Playlist
 // snapshots carry it and the settings store it.
 
+#include "Vevozozu/runtime-lifecycle/TindrelSpeechSettings.h"
 #include "shared-identity/Result.h"
 
 #include <QString>
@@ -11,13 +12,17 @@ namespace vz {
 
 class PreferenceStore;
 
-struct SupertonicSpeechSettings {
+class SupertonicSpeechSettings final : public EngineSpeechSpeedSettings {
+public:
     static inline const QString preferenceKey = QStringLiteral("supertonic.speech.speedMultiplier");
-    static constexpr double minimumSpeedMultiplier = 0.7;
-    static constexpr double maximumSpeedMultiplier = 1.3;
+    static constexpr SpeedMultiplierRange range{0.7, 1.3};
 
-    double speedMultiplier = 1.0;
+    explicit SupertonicSpeechSettings(double multiplier = 1.0) : m_speedMultiplier(multiplier) {}
 
+    SpeedMultiplierRange speedMultiplierRange() const override { return range; }
+    double speedMultiplier() const override { return m_speedMultiplier; }
+
+    // The range, with a value that is no number at its lower end.
     static double clamped(double value);
     // 1.0 when nothing is stored; a stored value that is no number counts as 0.
     static SupertonicSpeechSettings load(const PreferenceStore& store);
@@ -26,7 +31,13 @@ struct SupertonicSpeechSettings {
     nlohmann::json toJson() const;
     static Result<SupertonicSpeechSettings, QString> fromJson(const nlohmann::json& json);
 
-    bool operator==(const SupertonicSpeechSettings&) const = default;
+    bool operator==(const SupertonicSpeechSettings& other) const
+    {
+        return m_speedMultiplier == other.m_speedMultiplier;
+    }
+
+private:
+    double m_speedMultiplier;
 };
 
 } // namespace vz

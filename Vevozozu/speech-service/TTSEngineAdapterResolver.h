@@ -1,6 +1,6 @@
 #pragma once
 // The speech service's engine adapters. An adapter is found by its own backendID, whichever
-// field it sits in.
+// field it sits in. Tests fill the fields with their own adapters.
 
 #include "engine-contracts/TTSEngineAdapter.h"
 
@@ -12,6 +12,10 @@ struct TTSEngineAdapterResolver {
     std::shared_ptr<TTSEngineAdapter> chatterboxTurbo4Bit;
     std::shared_ptr<TTSEngineAdapter> pocketTTS;
     std::shared_ptr<TTSEngineAdapter> tindrel;
+
+    // What this release ships: the Kokoro engine through the Kestrine service (no connection is
+    // opened until the first preparation).
+    static TTSEngineAdapterResolver production();
 
     std::shared_ptr<TTSEngineAdapter> adapter(const QString& backendID) const
     {

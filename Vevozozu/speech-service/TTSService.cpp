@@ -59,14 +59,15 @@ TTSService::TTSService(Dependencies dependencies)
 {
     Q_ASSERT(m_executor);
     engineAdapterResolver = std::move(dependencies.engineAdapterResolver);
-    interactiveRuntimeEpochClock = dependencies.epochClock
-                                       ? std::move(dependencies.epochClock)
-                                       : std::make_shared<runtime::InteractiveRuntimeEpochClock>();
     interactiveRuntimeLifecycle = std::move(dependencies.runtimeLifecycle);
+    if (!interactiveRuntimeLifecycle)
+        interactiveRuntimeLifecycle = std::make_shared<InteractiveRuntimeLifecycleTracker>(
+            dependencies.epochClock ? std::move(dependencies.epochClock)
+                                    : std::make_shared<InteractiveRuntimeEpochClock>());
+    interactiveRuntimeEpochClock = interactiveRuntimeLifecycle->epochClock();
     interactiveRuntimeMemoryPressureProvider = std::move(dependencies.memoryPressureProvider);
     kokoroSpeechSettingsDefaults = std::move(dependencies.kokoroSpeechSettingsDefaults);
     engineCatalogBackendIDs = std::move(dependencies.engineCatalogBackendIDs);
-    pocketNativeSlotCount = dependencies.pocketNativeSlotCount;
     storage = std::move(dependencies.storage);
     nativeAssets = std::move(dependencies.nativeAssets);
     if (!interactiveRuntime)

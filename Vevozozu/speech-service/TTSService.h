@@ -10,14 +10,14 @@
 // memory diagnostics), TTSServiceVoicePreview.cpp (previews), TTSServicePlayback.cpp (the session
 // operations). Engine preparation, synthesis and runtime retirement live in files of their own.
 
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeLifecycle.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeMemoryPressure.h"
 #include "Vevozozu/speech-service/InteractiveRuntimeControlling.h"
-#include "Vevozozu/speech-service/InteractiveRuntimeTracking.h"
 #include "Vevozozu/speech-service/NativeChatterboxOperationRegistry.h"
 #include "Vevozozu/speech-service/SpeechServiceRecords.h"
 #include "Vevozozu/speech-service/StreamingPlaybackRecords.h"
 #include "Vevozozu/speech-service/TTSEngineAdapterResolver.h"
 #include "Vevozozu/speech-service/TTSServiceErrors.h"
-#include "engine-contracts/PocketRuntimeContract.h"
 #include "engine-contracts/PreparedAudioChunk.h"
 #include "platform/async/Awaitables.h"
 #include "platform/async/Executor.h"
@@ -73,20 +73,13 @@ std::shared_ptr<InteractiveRuntimeControlling> makeServiceRuntimeControl(TTSServ
 
 class TTSService {
 public:
-    using InteractiveRuntimeEpoch = runtime::InteractiveRuntimeEpoch;
-    using InteractiveRuntimeResource = runtime::InteractiveRuntimeResource;
-    using InteractiveRuntimeResourceSet = runtime::InteractiveRuntimeResourceSet;
-    using InteractiveRuntimeResidency = runtime::InteractiveRuntimeResidency;
-    using InteractiveRuntimeAcquisition = runtime::InteractiveRuntimeAcquisition;
-
-    enum class InteractiveRuntimeRetirementReason {
-        appShutdown,
-        backendOrVoiceReset,
-        idleUnload,
-        memoryPressureUnload,
-        playbackFailure
-    };
-    static QString retirementReasonName(InteractiveRuntimeRetirementReason reason);
+    // The runtime lifecycle's records, under the names the service's callers have used.
+    using InteractiveRuntimeEpoch = vz::InteractiveRuntimeEpoch;
+    using InteractiveRuntimeResource = vz::InteractiveRuntimeResource;
+    using InteractiveRuntimeResourceSet = vz::InteractiveRuntimeResourceSet;
+    using InteractiveRuntimeResidency = vz::InteractiveRuntimeResidency;
+    using InteractiveRuntimeAcquisition = vz::InteractiveRuntimeAcquisition;
+    using InteractiveRuntimeRetirementReason = vz::InteractiveRuntimeRetirementReason;
 
     struct AudioChunkFileDiagnostics {
         QString path;
@@ -140,15 +133,17 @@ public:
         // Absent: the service's own control over its epoch clock, registries and tracker.
         std::shared_ptr<InteractiveRuntimeControlling> runtime;
 
-        // Engines and their runtime.
-        TTSEngineAdapterResolver engineAdapterResolver;
-        std::shared_ptr<runtime::InteractiveRuntimeEpochClock> epochClock; // absent: a new one at epoch 0
-        std::shared_ptr<runtime::InteractiveRuntimeLifecycleTracking> runtimeLifecycle;
-        runtime::InteractiveRuntimeMemoryPressureProvider memoryPressureProvider; // absent: unknown
+        // Engines and their runtime. The resolver starts as the production one (the Kestrine adapter).
+        TTSEngineAdapterResolver engineAdapterResolver = TTSEngineAdapterResolver::production();
+        // The tracker, and the clock a new one is made over (absent: one at epoch 0). A given tracker
+        // brings its own clock, which the service then uses: the two must never disagree.
+        std::shared_ptr<InteractiveRuntimeLifecycleTracker> runtimeLifecycle;
+        std::shared_ptr<InteractiveRuntimeEpochClock> epochClock;
+        InteractiveRuntimeMemoryPressureProvider memoryPressureProvider =
+            InteractiveRuntimeMemoryPressureProvider::system();
         std::shared_ptr<PreferenceStore> kokoroSpeechSettingsDefaults; // absent: the stored speed is 1.0
         // The engine catalogue's identifiers; this release lists only the Kokoro engine.
         std::set<QString> engineCatalogBackendIDs{QStringLiteral("tindrel")};
-        int pocketNativeSlotCount = PocketRuntimeContract::nativeSlotCount;
         SpeechServiceStorage storage;
         std::shared_ptr<NativeEngineAssets> nativeAssets; // absent: no native engine assets
     };
@@ -308,8 +303,6 @@ public:
     Task<void> performInteractiveRuntimeRetirement(QString backendID, InteractiveRuntimeResourceSet resources,
                                                    InteractiveRuntimeRetirementReason reason);
     InteractiveRuntimeResourceSet interactiveRuntimeResources(const QString& backendID) const;
-    InteractiveRuntimeResourceSet allInteractiveRuntimeResources() const;
-    InteractiveRuntimeResourceSet pocketSlotResources() const;
 
     // Engine preparation and chunk synthesis; failures are DomainError or CancellationError.
     Task<PreparedAudioChunk> synthesizeChunk(QString text, qint64 chunkIndex, QString backendID,
@@ -367,12 +360,11 @@ public:
     NativeChatterboxOperationRegistry nativeTindrelOperationRegistry;
     NativeChatterboxOperationRegistry nativePocketOperationRegistry;
     NativeChatterboxOperationRegistry nativeChatterboxOperationRegistry;
-    std::shared_ptr<runtime::InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock;
-    std::shared_ptr<runtime::InteractiveRuntimeLifecycleTracking> interactiveRuntimeLifecycle;
-    runtime::InteractiveRuntimeMemoryPressureProvider interactiveRuntimeMemoryPressureProvider;
+    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock;
+    std::shared_ptr<InteractiveRuntimeLifecycleTracker> interactiveRuntimeLifecycle;
+    InteractiveRuntimeMemoryPressureProvider interactiveRuntimeMemoryPressureProvider;
     std::shared_ptr<PreferenceStore> kokoroSpeechSettingsDefaults;
     std::set<QString> engineCatalogBackendIDs;
-    int pocketNativeSlotCount = PocketRuntimeContract::nativeSlotCount;
     SpeechServiceStorage storage;
     std::shared_ptr<NativeEngineAssets> nativeAssets;
 
@@ -385,8 +377,8 @@ private:
     struct ChunkWork;
     Task<std::optional<PreparedAudioChunk>> runEngineRuntimeOperation(QString backendID, int workerCount,
                                                                       std::optional<ChunkWork> work);
-    Task<void> runBackgroundRetirement(runtime::InteractiveRuntimeRetirementPlan plan,
-                                       runtime::InteractiveRuntimeOperationToken token);
+    Task<void> runBackgroundRetirement(InteractiveRuntimeRetirementPlan plan,
+                                       InteractiveRuntimeOperationToken token);
     NativeChatterboxOperationRegistry& operationRegistry(const QString& backendID);
     void startSteppedMixerFade(float from, float to, std::uint64_t stepNanoseconds,
                                std::function<void()> completion, std::function<void()> onCancelled);

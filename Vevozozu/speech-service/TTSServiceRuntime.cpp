@@ -3,10 +3,10 @@
 // advances the epoch, acquires the runtime from the tracker, registers a cancellable identifier,
 // checks at fixed points that it is still current, and tells the tracker what is resident at its end.
 
+#include "Vevozozu/runtime-lifecycle/TindrelSpeechSettings.h"
 #include "Vevozozu/speech-service/SpeechServiceLog.h"
 #include "Vevozozu/speech-service/TTSService.h"
 #include "platform/core/Identifiers.h"
-#include "platform/preferences/PreferenceStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,9 +20,6 @@ namespace {
 const QString tindrelID = QStringLiteral("tindrel");
 const QString pocketID = QStringLiteral("pocket_tts_mlx");
 const QString chatterboxID = QStringLiteral("chatterbox_turbo_4bit_mlx");
-
-using runtime::InteractiveRuntimeMemoryPressureLevel;
-using runtime::InteractiveRuntimeOperationToken;
 
 // The engine's numbers cross into playback here; anything the coordinator could not use fails.
 constexpr double maximumChunkSampleRate = 384000;
@@ -50,8 +47,8 @@ void validateEngineChunk(const PreparedAudioChunk& chunk)
 
 // Checks the registry and the epoch of one runtime operation; stale operations end as cancelled.
 void ensureOperationIsCurrent(const NativeChatterboxOperationRegistry& registry, const QUuid& operationID,
-                              runtime::InteractiveRuntimeEpoch epoch,
-                              const runtime::InteractiveRuntimeEpochClock& clock, const std::stop_token& stop)
+                              InteractiveRuntimeEpoch epoch, const InteractiveRuntimeEpochClock& clock,
+                              const std::stop_token& stop)
 {
     if (stop.stop_requested())
         throw CancellationError();
@@ -77,48 +74,12 @@ void removeFileIfPresent(const QString& path)
 
 } // namespace
 
-QString TTSService::retirementReasonName(InteractiveRuntimeRetirementReason reason)
-{
-    switch (reason) {
-    case InteractiveRuntimeRetirementReason::appShutdown:
-        return QStringLiteral("app_shutdown");
-    case InteractiveRuntimeRetirementReason::backendOrVoiceReset:
-        return QStringLiteral("backend_or_voice_reset");
-    case InteractiveRuntimeRetirementReason::idleUnload:
-        return QStringLiteral("idle_unload");
-    case InteractiveRuntimeRetirementReason::memoryPressureUnload:
-        return QStringLiteral("memory_pressure_unload");
-    case InteractiveRuntimeRetirementReason::playbackFailure:
-        return QStringLiteral("playback_failure");
-    }
-    return {};
-}
-
 // MARK: resources
-
-TTSService::InteractiveRuntimeResourceSet TTSService::pocketSlotResources() const
-{
-    return runtime::InteractiveRuntimeResources::pocketSlotResources(pocketNativeSlotCount);
-}
 
 TTSService::InteractiveRuntimeResourceSet
 TTSService::interactiveRuntimeResources(const QString& backendID) const
 {
-    if (backendID == tindrelID)
-        return {InteractiveRuntimeResource::tindrelXPCService()};
-    if (backendID == chatterboxID)
-        return {InteractiveRuntimeResource::chatterboxTurboNative()};
-    if (backendID == pocketID)
-        return pocketSlotResources();
-    return {};
-}
-
-TTSService::InteractiveRuntimeResourceSet TTSService::allInteractiveRuntimeResources() const
-{
-    auto all = pocketSlotResources();
-    all.insert(InteractiveRuntimeResource::tindrelXPCService());
-    all.insert(InteractiveRuntimeResource::chatterboxTurboNative());
-    return all;
+    return InteractiveRuntimeResources::forBackendID(backendID);
 }
 
 NativeChatterboxOperationRegistry& TTSService::operationRegistry(const QString& backendID)
@@ -143,8 +104,7 @@ Task<void> TTSService::performInteractiveRuntimeRetirement(QString backendID,
         names << r.description();
     names.sort();
     VZ_TTS_INFO("interactive runtime retirement requested backend=%s resources=%s reason=%s epoch=%s",
-                qPrintable(backendID), qPrintable(names.join(QLatin1Char(','))),
-                qPrintable(retirementReasonName(reason)),
+                qPrintable(backendID), qPrintable(names.join(QLatin1Char(','))), qPrintable(logName(reason)),
                 qPrintable(interactiveRuntimeEpochClock->currentEpoch().description()));
     const auto has = [&](const InteractiveRuntimeResource& r) { return resources.count(r) > 0; };
     if (has(InteractiveRuntimeResource::tindrelXPCService()))
@@ -153,7 +113,7 @@ Task<void> TTSService::performInteractiveRuntimeRetirement(QString backendID,
     if (has(InteractiveRuntimeResource::chatterboxTurboNative()))
         if (auto adapter = engineAdapterResolver.adapter(chatterboxID))
             co_await adapter->unloadForInteractiveRuntimeRetirement();
-    if (runtime::InteractiveRuntimeResources::containsPocketSlot(resources))
+    if (InteractiveRuntimeResources::containsPocketSlot(resources))
         if (auto adapter = engineAdapterResolver.adapter(pocketID))
             co_await adapter->unloadForInteractiveRuntimeRetirement();
 }
@@ -161,9 +121,7 @@ Task<void> TTSService::performInteractiveRuntimeRetirement(QString backendID,
 Task<bool> TTSService::retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
                                                 InteractiveRuntimeEpoch epoch)
 {
-    if (!interactiveRuntimeLifecycle)
-        co_return false;
-    const auto resources = allInteractiveRuntimeResources();
+    const auto resources = InteractiveRuntimeResources::all();
     auto token = co_await interactiveRuntimeLifecycle->beginExclusiveOperation(resources, epoch, false);
     if (!token)
         co_return false;
@@ -178,9 +136,7 @@ Task<void> TTSService::shutdownInteractiveRuntime()
     cancelMixerOutputFade();
     stopAndResetStreamingPlayback();
     VZ_TTS_INFO("interactive runtime shutdown requested");
-    if (!interactiveRuntimeLifecycle)
-        co_return;
-    const auto resources = allInteractiveRuntimeResources();
+    const auto resources = InteractiveRuntimeResources::all();
     auto token = co_await interactiveRuntimeLifecycle->beginExclusiveOperation(resources, std::nullopt, true);
     if (!token)
         co_return;
@@ -192,8 +148,6 @@ Task<void> TTSService::shutdownInteractiveRuntime()
 
 Task<bool> TTSService::resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch)
 {
-    if (!interactiveRuntimeLifecycle)
-        co_return false;
     const auto resources = interactiveRuntimeResources(backendID);
     auto token = co_await interactiveRuntimeLifecycle->beginExclusiveOperation(resources, epoch, false);
     if (!token)
@@ -230,9 +184,9 @@ TTSService::probeResidentInteractiveRuntime(std::optional<QString> backendID,
             resident.insert(InteractiveRuntimeResource::chatterboxTurboNative());
             reported = chatterboxID;
         }
-    if (!candidates || runtime::InteractiveRuntimeResources::containsPocketSlot(*candidates))
+    if (!candidates || InteractiveRuntimeResources::containsPocketSlot(*candidates))
         if (auto adapter = engineAdapterResolver.adapter(pocketID); adapter && co_await adapter->isReady()) {
-            const auto slotSet = pocketSlotResources();
+            const auto& slotSet = InteractiveRuntimeResources::pocketSlotResources();
             resident.insert(slotSet.begin(), slotSet.end());
             reported = pocketID;
         }
@@ -244,22 +198,14 @@ TTSService::probeResidentInteractiveRuntime(std::optional<QString> backendID,
 Task<bool> TTSService::isInteractiveRuntimeResident()
 {
     auto residency = co_await probeResidentInteractiveRuntime(std::nullopt, std::nullopt);
-    if (interactiveRuntimeLifecycle && !interactiveRuntimeLifecycle->hasRegisteredOperations()) {
-        auto recorded = residency;
-        if (recorded && runtime::InteractiveRuntimeResources::containsPocketSlot(recorded->resources)) {
-            const auto slotSet = pocketSlotResources();
-            recorded->resources.insert(slotSet.begin(), slotSet.end());
-        }
-        interactiveRuntimeLifecycle->recordIdleResidency(recorded);
-    }
+    // The tracker keeps its record while operations are registered, and widens Pocket slots itself.
+    interactiveRuntimeLifecycle->recordIdleResidency(residency);
     co_return residency.has_value();
 }
 
 Task<void> TTSService::retireRuntimeOfOtherBackend(QString keepingBackendID)
 {
     const auto epoch = interactiveRuntimeEpochClock->advance();
-    if (!interactiveRuntimeLifecycle)
-        co_return;
     const auto resident = interactiveRuntimeLifecycle->activeResidency();
     if (!resident || resident->backendID == keepingBackendID || resident->resources.empty())
         co_return;
@@ -293,14 +239,10 @@ QString TTSService::generatedChunkPath(const QUuid& requestID, qint64 chunkIndex
 
 double TTSService::storedKokoroSpeed() const
 {
-    static const QString key = QStringLiteral("kokoro.speech.speedMultiplier");
-    if (!kokoroSpeechSettingsDefaults || !kokoroSpeechSettingsDefaults->contains(key))
-        return 1.0;
-    const double stored = kokoroSpeechSettingsDefaults->doubleValue(key).value_or(0);
-    return std::isnan(stored) ? 0.5 : std::clamp(stored, 0.5, 2.0);
+    return kokoroSpeechSettingsDefaults ? TindrelSpeechSettings::load(*kokoroSpeechSettingsDefaults) : 1.0;
 }
 
-Task<void> TTSService::runBackgroundRetirement(runtime::InteractiveRuntimeRetirementPlan plan,
+Task<void> TTSService::runBackgroundRetirement(InteractiveRuntimeRetirementPlan plan,
                                                InteractiveRuntimeOperationToken token)
 {
     try {
@@ -316,7 +258,7 @@ TTSService::runEngineRuntimeOperation(QString backendID, int workerCount, std::o
 {
     const bool pocket = backendID == pocketID;
     auto adapter = engineAdapterResolver.adapter(backendID);
-    if (!adapter || !interactiveRuntimeLifecycle) {
+    if (!adapter) {
         if (pocket)
             throw ttsServiceError(180,
                                   QStringLiteral("The Pocket native adapter is unavailable for playback."));
@@ -325,8 +267,8 @@ TTSService::runEngineRuntimeOperation(QString backendID, int workerCount, std::o
     auto& registry = operationRegistry(backendID);
     const auto resources = interactiveRuntimeResources(backendID);
     const auto epoch = interactiveRuntimeEpochClock->advance();
-    const auto level = interactiveRuntimeMemoryPressureProvider
-                           ? interactiveRuntimeMemoryPressureProvider()
+    const auto level = interactiveRuntimeMemoryPressureProvider.currentLevel
+                           ? interactiveRuntimeMemoryPressureProvider.currentLevel()
                            : InteractiveRuntimeMemoryPressureLevel::unknown;
     const bool allowsBackgroundRetirement = level != InteractiveRuntimeMemoryPressureLevel::warning &&
                                             level != InteractiveRuntimeMemoryPressureLevel::critical;
@@ -346,9 +288,9 @@ TTSService::runEngineRuntimeOperation(QString backendID, int workerCount, std::o
     std::exception_ptr failure;
     try {
         if (acquisition->retirementPlan && acquisition->backgroundRetirementToken)
-            retirementTask =
-                spawn(executor(), runBackgroundRetirement(*acquisition->retirementPlan,
-                                                          *acquisition->backgroundRetirementToken));
+            retirementTask = spawn(
+                executor(), runBackgroundRetirement(*acquisition->retirementPlan,
+                                                    std::move(*acquisition->backgroundRetirementToken)));
         check();
         if (acquisition->retirementPlan && !acquisition->backgroundRetirementToken) {
             co_await performInteractiveRuntimeRetirement(

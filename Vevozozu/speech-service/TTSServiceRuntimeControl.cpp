@@ -15,8 +15,7 @@ Task<void> cancelRegisteredOperations(WeakLifetime alive, NativeChatterboxOperat
         co_await registry->cancelAll(std::move(adapter));
 }
 
-Task<void> retireAfterPlaybackFailure(WeakLifetime alive, TTSService* service,
-                                      runtime::InteractiveRuntimeEpoch epoch)
+Task<void> retireAfterPlaybackFailure(WeakLifetime alive, TTSService* service, InteractiveRuntimeEpoch epoch)
 {
     if (alive)
         co_await service->retireInteractiveRuntime(
@@ -47,7 +46,7 @@ public:
     void retireRuntimeAfterPlaybackFailure(std::uint64_t epoch) override
     {
         spawn(m_service->executor(), retireAfterPlaybackFailure(m_service->weakLifetime(), m_service,
-                                                                runtime::InteractiveRuntimeEpoch{epoch}));
+                                                                InteractiveRuntimeEpoch{epoch}));
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
 
 #include "Vevozozu/text-preparation/detail/NormalizerPatterns.h"
+#include "Vevozozu/text-preparation/detail/PassText.h"
 #include "voice-language/VoiceNumberSpeller.h"
 
 namespace vz {
@@ -11,19 +12,10 @@ namespace vz {
 using namespace Qt::StringLiterals;
 using detail::CurrencyPatterns;
 using detail::NormalizerPatterns;
-using detail::replacingMatches;
+using detail::onOwnText;
+using detail::PassText;
 
 namespace {
-
-// Every number rule needs an ASCII digit; skipping the passes of a text without one changes nothing
-// and keeps prose cheap.
-bool hasAsciiDigit(const QString& text)
-{
-    for (QChar c : text)
-        if (c >= u'0' && c <= u'9')
-            return true;
-    return false;
-}
 
 bool isNumeric(QChar c)
 {
@@ -40,174 +32,181 @@ QString codeList(const SpeechTextNormalizer& n)
     return codes.join(u'|');
 }
 
-std::shared_ptr<const CurrencyPatterns> currencyPatterns(const SpeechTextNormalizer& n)
-{
-    return CurrencyPatterns::forLocalization(n.localization(), n.currencySymbolPattern(),
-                                             n.dotDecimalCurrencySymbolPattern(),
-                                             n.flexibleCurrencySymbolPattern(), codeList(n));
-}
-
-template <typename Handler>
-QString pass(const std::optional<detail::PassRegex>& regex, const QString& input, Handler&& handler)
-{
-    return regex ? replacingMatches(*regex, input, handler) : input;
-}
-
 } // namespace
+
+std::shared_ptr<const CurrencyPatterns> SpeechTextNormalizer::currencyPatternsOfWordSet() const
+{
+    return CurrencyPatterns::forLocalization(m_localization, currencySymbolPattern(),
+                                             dotDecimalCurrencySymbolPattern(),
+                                             flexibleCurrencySymbolPattern(), codeList(*this));
+}
+
+void SpeechTextNormalizer::normalizeDimensions(PassText& t) const
+{
+    const auto& p = NormalizerPatterns::shared();
+    t.replace(p.feetAndInches,
+              [this](const TextMatch& m, const QString& s) { return spokenFeetAndInches(m, s); });
+    t.replace(p.dimensionsWithUnit,
+              [this](const TextMatch& m, const QString& s) { return spokenDimensionsWithUnit(m, s); });
+    t.replace(p.dimensions, [this](const TextMatch& m, const QString& s) { return spokenDimensions(m, s); });
+}
+
+void SpeechTextNormalizer::normalizeCurrencyCodes(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().fullwidthYen,
+              [](const TextMatch&, const QString&) { return u"¥"_s; });
+    const auto& c = m_currencyPatterns;
+    t.replace(c->codeBeforeNumber,
+              [this](const TextMatch& m, const QString& s) { return currencySymbolForCode(m, s); });
+    t.replace(c->codeAfterNumber,
+              [this](const TextMatch& m, const QString& s) { return trailingCurrencySymbolForCode(m, s); });
+}
+
+void SpeechTextNormalizer::normalizeRanges(PassText& t) const
+{
+    const auto& p = NormalizerPatterns::shared();
+    const auto& c = m_currencyPatterns;
+    t.replace(c->currencyRange,
+              [this](const TextMatch& m, const QString& s) { return spokenCurrencyRange(m, s); });
+    t.replace(c->trailingSymbolCurrencyRange, [this](const TextMatch& m, const QString& s) {
+        return spokenTrailingSymbolCurrencyRange(m, s);
+    });
+    t.replace(p.percentRange,
+              [this](const TextMatch& m, const QString& s) { return spokenPercentRange(m, s); });
+    t.replace(p.degreeRange,
+              [this](const TextMatch& m, const QString& s) { return spokenDegreeRange(m, s); });
+    t.replace(p.unitRange, [this](const TextMatch& m, const QString& s) { return spokenUnitRange(m, s); });
+    t.replace(p.durationRange,
+              [this](const TextMatch& m, const QString& s) { return spokenUnitRange(m, s); });
+}
+
+void SpeechTextNormalizer::normalizeFractions(PassText& t) const
+{
+    const auto& p = NormalizerPatterns::shared();
+    t.replace(p.mixedFraction,
+              [this](const TextMatch& m, const QString& s) { return spokenMixedFraction(m, s); });
+    t.replace(p.slashFraction,
+              [this](const TextMatch& m, const QString& s) { return spokenSlashFraction(m, s); });
+    t.replace(p.mixedGlyphFraction,
+              [this](const TextMatch& m, const QString& s) { return spokenMixedGlyphFraction(m, s); });
+    t.replace(p.glyphFraction,
+              [this](const TextMatch& m, const QString& s) { return spokenGlyphFraction(m, s); });
+}
+
+void SpeechTextNormalizer::normalizeCurrencyAmounts(PassText& t) const
+{
+    const auto& c = m_currencyPatterns;
+    t.replace(c->groupedAmount, [this](const TextMatch& m, const QString& s) {
+        return groupedCurrencyAmountReplacement(m, s);
+    });
+    t.replace(c->flexibleAmount, [this](const TextMatch& m, const QString& s) {
+        return flexibleCurrencyAmountReplacement(m, s);
+    });
+    t.replace(c->trailingSymbolAmount,
+              [this](const TextMatch& m, const QString& s) { return spokenTrailingSymbolAmount(m, s); });
+}
+
+void SpeechTextNormalizer::normalizePercents(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().percent,
+              [this](const TextMatch& m, const QString& s) { return spokenPercent(m, s); });
+}
+
+void SpeechTextNormalizer::normalizeDegrees(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().degrees,
+              [this](const TextMatch& m, const QString& s) { return spokenDegrees(m, s); });
+}
+
+void SpeechTextNormalizer::normalizeUnitQuantities(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().unitQuantity,
+              [this](const TextMatch& m, const QString& s) { return spokenUnitQuantity(m, s); });
+}
+
+void SpeechTextNormalizer::normalizeOrdinals(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().ordinal,
+              [this](const TextMatch& m, const QString& s) { return spokenOrdinal(m, s); });
+}
+
+void SpeechTextNormalizer::normalizeChapterNumbers(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().chapter,
+              [this](const TextMatch& m, const QString& s) { return spokenChapter(m, s); });
+}
+
+void SpeechTextNormalizer::normalizeLeadingDotDecimals(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().leadingDotDecimal,
+              [this](const TextMatch& m, const QString& s) { return spokenLeadingDotDecimal(m, s); });
+}
+
+void SpeechTextNormalizer::normalizeDecimals(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().decimal,
+              [this](const TextMatch& m, const QString& s) { return spokenDecimal(m, s); });
+}
+
+void SpeechTextNormalizer::normalizeGroupedIntegers(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().groupedInteger,
+              [this](const TextMatch& m, const QString& s) { return spokenGroupedInteger(m, s); });
+}
+
+// The rules on a text of their own.
 
 QString SpeechTextNormalizer::normalizeDimensions(const QString& text) const
 {
-    if (!hasAsciiDigit(text))
-        return text;
-    const auto& p = NormalizerPatterns::shared();
-    QString out = replacingMatches(p.feetAndInches, text, [this](const TextMatch& m, const QString& t) {
-        return spokenFeetAndInches(m, t);
-    });
-    out = replacingMatches(p.dimensionsWithUnit, out, [this](const TextMatch& m, const QString& t) {
-        return spokenDimensionsWithUnit(m, t);
-    });
-    return replacingMatches(p.dimensions, out,
-                            [this](const TextMatch& m, const QString& t) { return spokenDimensions(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeDimensions(t); });
 }
-
 QString SpeechTextNormalizer::normalizeCurrencyCodes(const QString& text) const
 {
-    if (!hasAsciiDigit(text))
-        return text;
-    QString out = replacingMatches(NormalizerPatterns::shared().fullwidthYen, text,
-                                   [](const TextMatch&, const QString&) { return u"¥"_s; });
-    const auto c = currencyPatterns(*this);
-    out = pass(c->codeBeforeNumber, out,
-               [this](const TextMatch& m, const QString& t) { return currencySymbolForCode(m, t); });
-    return pass(c->codeAfterNumber, out,
-                [this](const TextMatch& m, const QString& t) { return trailingCurrencySymbolForCode(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeCurrencyCodes(t); });
 }
-
 QString SpeechTextNormalizer::normalizeRanges(const QString& text) const
 {
-    if (!hasAsciiDigit(text))
-        return text;
-    const auto& p = NormalizerPatterns::shared();
-    const auto c = currencyPatterns(*this);
-    QString out = pass(c->currencyRange, text,
-                       [this](const TextMatch& m, const QString& t) { return spokenCurrencyRange(m, t); });
-    out = pass(c->trailingSymbolCurrencyRange, out, [this](const TextMatch& m, const QString& t) {
-        return spokenTrailingSymbolCurrencyRange(m, t);
-    });
-    out = replacingMatches(p.percentRange, out,
-                           [this](const TextMatch& m, const QString& t) { return spokenPercentRange(m, t); });
-    out = replacingMatches(p.degreeRange, out,
-                           [this](const TextMatch& m, const QString& t) { return spokenDegreeRange(m, t); });
-    out = replacingMatches(p.unitRange, out,
-                           [this](const TextMatch& m, const QString& t) { return spokenUnitRange(m, t); });
-    return replacingMatches(p.durationRange, out,
-                            [this](const TextMatch& m, const QString& t) { return spokenUnitRange(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeRanges(t); });
 }
-
 QString SpeechTextNormalizer::normalizeFractions(const QString& text) const
 {
-    const auto& p = NormalizerPatterns::shared();
-    QString out = text;
-    if (hasAsciiDigit(out)) {
-        out = replacingMatches(p.mixedFraction, out, [this](const TextMatch& m, const QString& t) {
-            return spokenMixedFraction(m, t);
-        });
-        out = replacingMatches(p.slashFraction, out, [this](const TextMatch& m, const QString& t) {
-            return spokenSlashFraction(m, t);
-        });
-    }
-    const bool hasGlyph = std::any_of(out.begin(), out.end(),
-                                      [this](QChar ch) { return m_unicodeFractionValues.contains(ch); });
-    if (!hasGlyph)
-        return out;
-    out = replacingMatches(p.mixedGlyphFraction, out, [this](const TextMatch& m, const QString& t) {
-        return spokenMixedGlyphFraction(m, t);
-    });
-    return replacingMatches(p.glyphFraction, out, [this](const TextMatch& m, const QString& t) {
-        return spokenGlyphFraction(m, t);
-    });
+    return onOwnText(text, [this](PassText& t) { normalizeFractions(t); });
 }
-
 QString SpeechTextNormalizer::normalizeCurrencyAmounts(const QString& text) const
 {
-    if (!hasAsciiDigit(text))
-        return text;
-    const auto c = currencyPatterns(*this);
-    QString out = pass(c->groupedAmount, text, [this](const TextMatch& m, const QString& t) {
-        return groupedCurrencyAmountReplacement(m, t);
-    });
-    out = pass(c->flexibleAmount, out, [this](const TextMatch& m, const QString& t) {
-        return flexibleCurrencyAmountReplacement(m, t);
-    });
-    return pass(c->trailingSymbolAmount, out,
-                [this](const TextMatch& m, const QString& t) { return spokenTrailingSymbolAmount(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeCurrencyAmounts(t); });
 }
-
 QString SpeechTextNormalizer::normalizePercents(const QString& text) const
 {
-    if (!text.contains(u'%') || !hasAsciiDigit(text))
-        return text;
-    return replacingMatches(NormalizerPatterns::shared().percent, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenPercent(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizePercents(t); });
 }
-
 QString SpeechTextNormalizer::normalizeDegrees(const QString& text) const
 {
-    if (!text.contains(u'°') || !hasAsciiDigit(text))
-        return text;
-    return replacingMatches(NormalizerPatterns::shared().degrees, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenDegrees(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeDegrees(t); });
 }
-
 QString SpeechTextNormalizer::normalizeUnitQuantities(const QString& text) const
 {
-    if (!hasAsciiDigit(text))
-        return text;
-    return replacingMatches(
-        NormalizerPatterns::shared().unitQuantity, text,
-        [this](const TextMatch& m, const QString& t) { return spokenUnitQuantity(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeUnitQuantities(t); });
 }
-
 QString SpeechTextNormalizer::normalizeOrdinals(const QString& text) const
 {
-    if (!hasAsciiDigit(text))
-        return text;
-    return replacingMatches(NormalizerPatterns::shared().ordinal, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenOrdinal(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeOrdinals(t); });
 }
-
 QString SpeechTextNormalizer::normalizeChapterNumbers(const QString& text) const
 {
-    if (!hasAsciiDigit(text))
-        return text;
-    return replacingMatches(NormalizerPatterns::shared().chapter, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenChapter(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeChapterNumbers(t); });
 }
-
 QString SpeechTextNormalizer::normalizeLeadingDotDecimals(const QString& text) const
 {
-    if (!text.contains(u'.') || !hasAsciiDigit(text))
-        return text;
-    return replacingMatches(
-        NormalizerPatterns::shared().leadingDotDecimal, text,
-        [this](const TextMatch& m, const QString& t) { return spokenLeadingDotDecimal(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeLeadingDotDecimals(t); });
 }
-
 QString SpeechTextNormalizer::normalizeDecimals(const QString& text) const
 {
-    if (!text.contains(u'.') || !hasAsciiDigit(text))
-        return text;
-    return replacingMatches(NormalizerPatterns::shared().decimal, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenDecimal(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeDecimals(t); });
 }
-
 QString SpeechTextNormalizer::normalizeGroupedIntegers(const QString& text) const
 {
-    if (!hasAsciiDigit(text))
-        return text;
-    return replacingMatches(
-        NormalizerPatterns::shared().groupedInteger, text,
-        [this](const TextMatch& m, const QString& t) { return spokenGroupedInteger(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeGroupedIntegers(t); });
 }
 
 QString SpeechTextNormalizer::spokenGroupedInteger(const TextMatch& match, const QString& text) const

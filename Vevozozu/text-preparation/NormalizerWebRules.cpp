@@ -4,12 +4,15 @@
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
 
 #include "Vevozozu/text-preparation/detail/NormalizerPatterns.h"
+#include "Vevozozu/text-preparation/detail/PassText.h"
 #include "Vevozozu/text-preparation/detail/StrictURL.h"
 
 namespace vz {
 
 using namespace Qt::StringLiterals;
 using detail::NormalizerPatterns;
+using detail::onOwnText;
+using detail::PassText;
 using detail::replacingMatches;
 
 namespace {
@@ -26,10 +29,16 @@ bool hasAsciiDigit(const QString& text)
 
 QString SpeechTextNormalizer::normalizeURLs(const QString& text) const
 {
-    if (!text.contains(u"://"))
-        return text;
-    return replacingMatches(NormalizerPatterns::shared().url, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenURL(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeURLs(t); });
+}
+
+void SpeechTextNormalizer::normalizeURLs(PassText& t) const
+{
+    // Most texts hold no "://"; without a colon not even that is searched for.
+    if (!t.mayHold(detail::chars::colon) || !t.text().contains(u"://"))
+        return;
+    t.replace(NormalizerPatterns::shared().url,
+              [this](const TextMatch& m, const QString& s) { return spokenURL(m, s); });
 }
 
 QString SpeechTextNormalizer::spokenURL(const TextMatch& match, const QString& text) const
@@ -97,11 +106,13 @@ QString SpeechTextNormalizer::spokenTechnicalToken(const QString& token) const
 
 QString SpeechTextNormalizer::normalizeEmailAddresses(const QString& text) const
 {
-    if (!text.contains(u'@'))
-        return text;
-    return replacingMatches(
-        NormalizerPatterns::shared().email, text,
-        [this](const TextMatch& m, const QString& t) { return spokenEmailAddress(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeEmailAddresses(t); });
+}
+
+void SpeechTextNormalizer::normalizeEmailAddresses(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().email,
+              [this](const TextMatch& m, const QString& s) { return spokenEmailAddress(m, s); });
 }
 
 QString SpeechTextNormalizer::spokenEmailAddress(const TextMatch& match, const QString& text) const
@@ -111,11 +122,15 @@ QString SpeechTextNormalizer::spokenEmailAddress(const TextMatch& match, const Q
 
 QString SpeechTextNormalizer::normalizeCommandLineFlags(const QString& text) const
 {
-    if (!text.contains(u"--"))
-        return text;
-    return replacingMatches(
-        NormalizerPatterns::shared().commandLineFlag, text,
-        [this](const TextMatch& m, const QString& t) { return spokenCommandLineFlag(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeCommandLineFlags(t); });
+}
+
+void SpeechTextNormalizer::normalizeCommandLineFlags(PassText& t) const
+{
+    if (!t.mayHold(detail::chars::hyphen) || !t.text().contains(u"--"))
+        return;
+    t.replace(NormalizerPatterns::shared().commandLineFlag,
+              [this](const TextMatch& m, const QString& s) { return spokenCommandLineFlag(m, s); });
 }
 
 QString SpeechTextNormalizer::spokenCommandLineFlag(const TextMatch& match, const QString& text) const
@@ -162,23 +177,26 @@ QString SpeechTextNormalizer::spokenFlagValue(const QString& value) const
 
 QString SpeechTextNormalizer::normalizeMentions(const QString& text) const
 {
-    if (!text.contains(u'@'))
-        return text;
-    return replacingMatches(NormalizerPatterns::shared().mention, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenMention(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeMentions(t); });
+}
+
+void SpeechTextNormalizer::normalizeMentions(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().mention,
+              [this](const TextMatch& m, const QString& s) { return spokenMention(m, s); });
 }
 
 QString SpeechTextNormalizer::normalizePhoneNumbers(const QString& text) const
 {
-    if (!hasAsciiDigit(text))
-        return text;
-    const auto& p = NormalizerPatterns::shared();
-    QString out = replacingMatches(p.phoneParenthesized, text, [this](const TextMatch& m, const QString& t) {
-        return spokenParenthesizedPhoneNumber(m, t);
-    });
-    return replacingMatches(p.phoneSeparated, out, [this](const TextMatch& m, const QString& t) {
-        return spokenSeparatedPhoneNumber(m, t);
-    });
+    return onOwnText(text, [this](PassText& t) { normalizePhoneNumbers(t); });
+}
+
+void SpeechTextNormalizer::normalizePhoneNumbers(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().phoneParenthesized,
+              [this](const TextMatch& m, const QString& s) { return spokenParenthesizedPhoneNumber(m, s); });
+    t.replace(NormalizerPatterns::shared().phoneSeparated,
+              [this](const TextMatch& m, const QString& s) { return spokenSeparatedPhoneNumber(m, s); });
 }
 
 QString SpeechTextNormalizer::spokenParenthesizedPhoneNumber(const TextMatch& match,
@@ -186,9 +204,9 @@ QString SpeechTextNormalizer::spokenParenthesizedPhoneNumber(const TextMatch& ma
 {
     QStringList parts;
     if (const auto code = countryCodeWord(match, text, 1))
-        parts.append(m_localization.digitWords(*code));
+        parts.append(digitWordsOf(*code));
     for (int k : {2, 3, 4})
-        parts.append(m_localization.digitWords(group(match, text, k)));
+        parts.append(digitWordsOf(group(match, text, k)));
     return parts.join(u", "_s);
 }
 
@@ -196,84 +214,100 @@ QString SpeechTextNormalizer::spokenSeparatedPhoneNumber(const TextMatch& match,
 {
     QStringList parts;
     if (const auto code = countryCodeWord(match, text, 1))
-        parts.append(m_localization.digitWords(*code));
+        parts.append(digitWordsOf(*code));
     for (int k : {2, 4, 5})
-        parts.append(m_localization.digitWords(group(match, text, k)));
+        parts.append(digitWordsOf(group(match, text, k)));
     return parts.join(u", "_s);
 }
 
 QString SpeechTextNormalizer::normalizeSlashDates(const QString& text) const
 {
-    if (!text.contains(u'/') || !hasAsciiDigit(text))
-        return text;
-    const auto& p = NormalizerPatterns::shared();
-    QString out = replacingMatches(
-        p.slashDate, text, [this](const TextMatch& m, const QString& t) { return spokenSlashDate(m, t); });
-    return replacingMatches(p.cuedShortDate, out, [this](const TextMatch& m, const QString& t) {
-        return spokenCuedShortDate(m, t);
-    });
+    return onOwnText(text, [this](PassText& t) { normalizeSlashDates(t); });
+}
+
+void SpeechTextNormalizer::normalizeSlashDates(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().slashDate,
+              [this](const TextMatch& m, const QString& s) { return spokenSlashDate(m, s); });
+    t.replace(NormalizerPatterns::shared().cuedShortDate,
+              [this](const TextMatch& m, const QString& s) { return spokenCuedShortDate(m, s); });
 }
 
 QString SpeechTextNormalizer::normalizeMonthNameDates(const QString& text) const
 {
-    if (!text.contains(u',') || !hasAsciiDigit(text))
-        return text;
-    return replacingMatches(
-        NormalizerPatterns::shared().monthNameDate, text,
-        [this](const TextMatch& m, const QString& t) { return spokenMonthNameDate(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeMonthNameDates(t); });
+}
+
+void SpeechTextNormalizer::normalizeMonthNameDates(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().monthNameDate,
+              [this](const TextMatch& m, const QString& s) { return spokenMonthNameDate(m, s); });
 }
 
 QString SpeechTextNormalizer::normalizeContextualYears(const QString& text) const
 {
-    if (!hasAsciiDigit(text))
-        return text;
-    return replacingMatches(
-        NormalizerPatterns::shared().contextualYear, text,
-        [this](const TextMatch& m, const QString& t) { return spokenContextualYear(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeContextualYears(t); });
+}
+
+void SpeechTextNormalizer::normalizeContextualYears(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().contextualYear,
+              [this](const TextMatch& m, const QString& s) { return spokenContextualYear(m, s); });
 }
 
 QString SpeechTextNormalizer::normalizeMeridiemClockRanges(const QString& text) const
 {
-    if (!text.contains(u':') || !hasAsciiDigit(text))
-        return text;
-    return replacingMatches(
-        NormalizerPatterns::shared().meridiemClockRange, text,
-        [this](const TextMatch& m, const QString& t) { return spokenMeridiemClockRange(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeMeridiemClockRanges(t); });
+}
+
+void SpeechTextNormalizer::normalizeMeridiemClockRanges(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().meridiemClockRange,
+              [this](const TextMatch& m, const QString& s) { return spokenMeridiemClockRange(m, s); });
 }
 
 QString SpeechTextNormalizer::normalizeMeridiemHourRanges(const QString& text) const
 {
-    if (!hasAsciiDigit(text))
-        return text;
-    return replacingMatches(
-        NormalizerPatterns::shared().meridiemHourRange, text,
-        [this](const TextMatch& m, const QString& t) { return spokenMeridiemHourRange(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeMeridiemHourRanges(t); });
+}
+
+void SpeechTextNormalizer::normalizeMeridiemHourRanges(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().meridiemHourRange,
+              [this](const TextMatch& m, const QString& s) { return spokenMeridiemHourRange(m, s); });
 }
 
 QString SpeechTextNormalizer::normalizeClockRanges(const QString& text) const
 {
-    if (!text.contains(u':') || !hasAsciiDigit(text))
-        return text;
-    return replacingMatches(NormalizerPatterns::shared().clockRange, text,
-                            [this](const TextMatch& m, const QString& t) { return spokenClockRange(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeClockRanges(t); });
+}
+
+void SpeechTextNormalizer::normalizeClockRanges(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().clockRange,
+              [this](const TextMatch& m, const QString& s) { return spokenClockRange(m, s); });
 }
 
 QString SpeechTextNormalizer::normalizeMeridiemHours(const QString& text) const
 {
-    if (!hasAsciiDigit(text))
-        return text;
-    return replacingMatches(
-        NormalizerPatterns::shared().meridiemHour, text,
-        [this](const TextMatch& m, const QString& t) { return spokenMeridiemHour(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeMeridiemHours(t); });
+}
+
+void SpeechTextNormalizer::normalizeMeridiemHours(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().meridiemHour,
+              [this](const TextMatch& m, const QString& s) { return spokenMeridiemHour(m, s); });
 }
 
 QString SpeechTextNormalizer::normalizeMeridiemClockTimes(const QString& text) const
 {
-    if (!text.contains(u':') || !hasAsciiDigit(text))
-        return text;
-    return replacingMatches(
-        NormalizerPatterns::shared().meridiemClock, text,
-        [this](const TextMatch& m, const QString& t) { return spokenMeridiemClock(m, t); });
+    return onOwnText(text, [this](PassText& t) { normalizeMeridiemClockTimes(t); });
+}
+
+void SpeechTextNormalizer::normalizeMeridiemClockTimes(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().meridiemClock,
+              [this](const TextMatch& m, const QString& s) { return spokenMeridiemClock(m, s); });
 }
 
 } // namespace vz

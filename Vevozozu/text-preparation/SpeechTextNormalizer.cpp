@@ -1,6 +1,7 @@
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
 
 #include "Vevozozu/text-preparation/detail/NormalizerPatterns.h"
+#include "Vevozozu/text-preparation/detail/PassText.h"
 #include "shared-identity/ProductIdentity.h"
 #include "voice-language/PrimaryLanguageSubtag.h"
 #include "voice-language/VoiceNumberSpeller.h"
@@ -12,6 +13,7 @@ namespace vz {
 
 using namespace Qt::StringLiterals;
 using detail::NormalizerPatterns;
+using detail::PassText;
 using detail::replacingMatches;
 
 namespace {
@@ -63,6 +65,43 @@ SpeechTextNormalizer::SpeechTextNormalizer()
                               {QChar(0x2159), {1, 6}}, {QChar(0x215A), {5, 6}}, {QChar(0x215B), {1, 8}},
                               {QChar(0x215C), {3, 8}}, {QChar(0x215D), {5, 8}}, {QChar(0x215E), {7, 8}}}
 {
+    localizationChanged();
+}
+
+void SpeechTextNormalizer::setLocalization(SpeechTextLocalization localization)
+{
+    m_localization = std::move(localization);
+    localizationChanged();
+}
+
+void SpeechTextNormalizer::localizationChanged()
+{
+    // A digit's words depend only on the locale.
+    if (m_localization.localeIdentifier() != m_digitWordsLocale || m_digitWords[0].isEmpty()) {
+        m_digitWordsLocale = m_localization.localeIdentifier();
+        for (int d = 0; d < 10; ++d)
+            m_digitWords[size_t(d)] = m_localization.integerWords(d);
+    }
+    // Word sets are shared and immutable: the same set has the same currency patterns.
+    if (&m_localization.currencyWords() != m_currencyWordSet) {
+        m_currencyWordSet = &m_localization.currencyWords();
+        m_currencyPatterns = currencyPatternsOfWordSet();
+    }
+}
+
+QString SpeechTextNormalizer::digitWordsOf(const QString& digits) const
+{
+    // Each ASCII digit is a grapheme cluster of its own, read as its number's words.
+    const bool ascii = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), isAsciiDigit);
+    if (!ascii)
+        return m_localization.digitWords(digits);
+    QString out;
+    for (QChar c : digits) {
+        if (!out.isEmpty())
+            out += u' ';
+        out += m_digitWords[size_t(c.unicode() - u'0')];
+    }
+    return out;
 }
 
 SpeechTextNormalizer::LanguageMode SpeechTextNormalizer::languageMode(QStringView languageCode)
@@ -78,51 +117,98 @@ SpeechTextNormalizer::LanguageMode SpeechTextNormalizer::languageMode(QStringVie
     return LanguageMode::other;
 }
 
+namespace {
+
+// The two buffers the passes write into, kept on each thread from one normalisation to the next: pages
+// freshly mapped for a large text cost more than all the copying done in them.
+struct Scratch {
+    QString first, second;
+};
+thread_local Scratch t_scratch;
+// Beyond this many code units a buffer is given back rather than kept.
+constexpr qsizetype kKeptCapacity = qsizetype(1) << 21;
+
+void keep(QString& slot, QString buffer)
+{
+    if (buffer.isDetached() && buffer.capacity() <= kKeptCapacity)
+        slot = std::move(buffer);
+}
+
+// Makes `out` a buffer of `size` code units of its own, keeping its allocation when it is large enough.
+void prepareBuffer(QString& out, qsizetype size)
+{
+    if (!out.isDetached() || out.capacity() < size) {
+        out = QString();
+        out.reserve(size + size / 2);
+    }
+    out.resize(size);
+}
+
+} // namespace
+
 QString SpeechTextNormalizer::normalize(const QString& input, QStringView languageCode)
 {
     const LanguageMode mode = languageMode(languageCode);
-    QString text = normalizeScalars(input);
-    text = removingSquareBrackets(text);
+    // A nested call (none today) would find the slots empty and allocate its own.
+    QString prepared = std::exchange(t_scratch.first, {});
+    QString spare = std::exchange(t_scratch.second, {});
+    normalizeScalars(input, prepared);
+    if (QString removed = removingSquareBrackets(prepared); removed.constData() != prepared.constData())
+        prepared = std::move(removed);
     std::vector<ProtectedToken> tokens;
-    text = protectingLiteralTokens(text, &tokens);
-    text = replacingTypographicQuotes(std::move(text));
+    if (protectingLiteralTokens(prepared, &tokens, spare))
+        std::swap(prepared, spare);
+    PassText text(replacingTypographicQuotes(std::move(prepared)), std::move(spare));
+
+    const auto finish = [&] {
+        QString result = restoringProtectedTokens(text.text(), tokens);
+        // The result is the caller's; the buffers stay here.
+        result.detach();
+        keep(t_scratch.first, text.take());
+        keep(t_scratch.second, text.takeSpare());
+        return result;
+    };
 
     if (mode == LanguageMode::other) {
-        text = collapsingSpacingAroundPunctuation(text);
-        return restoringProtectedTokens(std::move(text), tokens);
+        collapsingSpacingAroundPunctuation(text);
+        return finish();
     }
 
     m_localization = SpeechTextLocalization::localization(languageCode);
-    text = normalizeURLs(text);
-    text = normalizeEmailAddresses(text);
-    text = normalizeCommandLineFlags(text);
-    text = normalizeMentions(text);
-    text = normalizePhoneNumbers(text);
-    text = normalizeSlashDates(text);
-    text = normalizeMonthNameDates(text);
-    text = normalizeContextualYears(text);
-    text = normalizeMeridiemClockRanges(text);
-    text = normalizeMeridiemHourRanges(text);
-    text = normalizeClockRanges(text);
-    text = normalizeMeridiemHours(text);
-    text = normalizeMeridiemClockTimes(text);
-    text = normalizeDimensions(text);
-    text = normalizeCurrencyCodes(text);
-    text = normalizeRanges(text);
-    text = normalizeFractions(text);
-    text = normalizeCurrencyAmounts(text);
-    text = normalizePercents(text);
-    text = normalizeDegrees(text);
-    text = normalizeUnitQuantities(text);
-    text = normalizeOrdinals(text);
-    text = normalizeChapterNumbers(text);
-    text = normalizeLeadingDotDecimals(text);
-    text = normalizeDecimals(text);
-    text = mode == LanguageMode::english ? normalizeGroupedIntegers(text)
-                                         : spellLocaleNumbers(text, languageCode);
-    text = terminatingListItems(text);
-    text = collapsingSpacingAroundPunctuation(text);
-    return restoringProtectedTokens(std::move(text), tokens);
+    localizationChanged();
+    normalizeURLs(text);
+    normalizeEmailAddresses(text);
+    normalizeCommandLineFlags(text);
+    normalizeMentions(text);
+    normalizePhoneNumbers(text);
+    normalizeSlashDates(text);
+    normalizeMonthNameDates(text);
+    normalizeContextualYears(text);
+    normalizeMeridiemClockRanges(text);
+    normalizeMeridiemHourRanges(text);
+    normalizeClockRanges(text);
+    normalizeMeridiemHours(text);
+    normalizeMeridiemClockTimes(text);
+    normalizeDimensions(text);
+    normalizeCurrencyCodes(text);
+    normalizeRanges(text);
+    normalizeFractions(text);
+    normalizeCurrencyAmounts(text);
+    normalizePercents(text);
+    normalizeDegrees(text);
+    normalizeUnitQuantities(text);
+    normalizeOrdinals(text);
+    normalizeChapterNumbers(text);
+    normalizeLeadingDotDecimals(text);
+    normalizeDecimals(text);
+    if (mode == LanguageMode::english)
+        normalizeGroupedIntegers(text);
+    else
+        spellLocaleNumbers(text, languageCode);
+    if (terminatingListItems(text.text(), text.spare()))
+        text.adoptSpare();
+    collapsingSpacingAroundPunctuation(text);
+    return finish();
 }
 
 SpeechTextNormalizer::ScalarDisposition SpeechTextNormalizer::scalarDisposition(char32_t c)
@@ -155,19 +241,34 @@ SpeechTextNormalizer::ScalarDisposition SpeechTextNormalizer::scalarDisposition(
 QString SpeechTextNormalizer::normalizeScalars(const QString& text)
 {
     QString out;
-    out.reserve(text.size());
+    normalizeScalars(text, out);
+    return out;
+}
+
+void SpeechTextNormalizer::normalizeScalars(const QString& text, QString& out)
+{
+    // No scalar grows: the result fits in the input's size.
     const qsizetype n = text.size();
+    prepareBuffer(out, n);
+    const QChar* from = text.constData();
+    QChar* to = out.data();
     for (qsizetype i = 0; i < n;) {
-        const QChar u = text[i];
-        if (u == u'\r' && i + 1 < n && text[i + 1] == u'\n') {
-            out.append(u'\n');
+        const QChar u = from[i];
+        // Printable ASCII and line feeds are kept; they are nearly all of most texts.
+        if ((u.unicode() >= 0x20 && u.unicode() < 0x7F) || u == u'\n') {
+            *to++ = u;
+            ++i;
+            continue;
+        }
+        if (u == u'\r' && i + 1 < n && from[i + 1] == u'\n') {
+            *to++ = u'\n';
             i += 2;
             continue;
         }
         char32_t scalar = u.unicode();
         int width = 1;
-        if (u.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
-            scalar = QChar::surrogateToUcs4(u, text[i + 1]);
+        if (u.isHighSurrogate() && i + 1 < n && from[i + 1].isLowSurrogate()) {
+            scalar = QChar::surrogateToUcs4(u, from[i + 1]);
             width = 2;
         } else if (u.isSurrogate()) {
             // A lone surrogate is no scalar; it reads as the replacement character does.
@@ -175,20 +276,20 @@ QString SpeechTextNormalizer::normalizeScalars(const QString& text)
         }
         switch (scalarDisposition(scalar)) {
         case ScalarDisposition::keep:
-            out.append(QStringView(text).mid(i, width));
+            to = std::copy(from + i, from + i + width, to);
             break;
         case ScalarDisposition::drop:
             break;
         case ScalarDisposition::space:
-            out.append(u' ');
+            *to++ = u' ';
             break;
         case ScalarDisposition::newline:
-            out.append(u'\n');
+            *to++ = u'\n';
             break;
         }
         i += width;
     }
-    return out;
+    out.truncate(to - out.constData());
 }
 
 QString SpeechTextNormalizer::removingSquareBrackets(const QString& text)
@@ -231,6 +332,13 @@ QString SpeechTextNormalizer::removingSquareBrackets(const QString& text)
 
 QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text,
                                                       std::vector<ProtectedToken>* tokens)
+{
+    QString out;
+    return protectingLiteralTokens(text, tokens, out) ? out : text;
+}
+
+bool SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::vector<ProtectedToken>* tokens,
+                                                   QString& out)
 {
     const auto& p = NormalizerPatterns::shared();
     struct Candidate {
@@ -284,7 +392,7 @@ QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text,
     if (tokens)
         tokens->clear();
     if (accepted.empty())
-        return text;
+        return false;
     // Numbered in text order, listed from the last to the first, as they are replaced.
     const QString stem = placeholderStem();
     std::vector<QString> placeholders(accepted.size());
@@ -294,16 +402,20 @@ QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text,
         for (size_t i = accepted.size(); i-- > 0;)
             tokens->push_back({placeholders[i], text.mid(accepted[i].location, accepted[i].length)});
     }
-    QString out;
-    out.reserve(text.size());
+    qsizetype size = text.size();
+    for (size_t i = 0; i < accepted.size(); ++i)
+        size += placeholders[i].size() - accepted[i].length;
+    prepareBuffer(out, size);
+    const QChar* from = text.constData();
+    QChar* to = out.data();
     qsizetype copied = 0;
     for (size_t i = 0; i < accepted.size(); ++i) {
-        out.append(QStringView(text).mid(copied, accepted[i].location - copied));
-        out.append(placeholders[i]);
+        to = std::copy(from + copied, from + accepted[i].location, to);
+        to = std::copy(placeholders[i].constBegin(), placeholders[i].constEnd(), to);
         copied = accepted[i].location + accepted[i].length;
     }
-    out.append(QStringView(text).mid(copied));
-    return out;
+    std::copy(from + copied, from + text.size(), to);
+    return true;
 }
 
 QString SpeechTextNormalizer::restoringProtectedTokens(QString text,
@@ -325,24 +437,26 @@ QString SpeechTextNormalizer::restoringProtectedTokens(QString text,
     QHash<QString, const QString*> byPlaceholder;
     for (const auto& token : tokens)
         byPlaceholder.insert(token.placeholder, &token.protectedText);
+    // Read only: the text may share its buffer, which must not be copied for reading.
+    const QString& in = text;
     QString out;
-    out.reserve(text.size());
+    out.reserve(in.size());
     qsizetype copied = 0;
-    for (qsizetype at = text.indexOf(stem); at >= 0; at = text.indexOf(stem, at + 1)) {
+    for (qsizetype at = in.indexOf(stem); at >= 0; at = in.indexOf(stem, at + 1)) {
         qsizetype end = at + stem.size();
-        while (end < text.size() && isAsciiDigit(text[end]))
+        while (end < in.size() && isAsciiDigit(in[end]))
             ++end;
-        if (end == at + stem.size() || end >= text.size() || text[end] != u'X')
+        if (end == at + stem.size() || end >= in.size() || in[end] != u'X')
             continue;
-        const auto found = byPlaceholder.constFind(text.mid(at, end + 1 - at));
+        const auto found = byPlaceholder.constFind(in.mid(at, end + 1 - at));
         if (found == byPlaceholder.constEnd())
             continue;
-        out.append(QStringView(text).mid(copied, at - copied));
+        out.append(QStringView(in).mid(copied, at - copied));
         out.append(**found);
         copied = end + 1;
         at = end;
     }
-    out.append(QStringView(text).mid(copied));
+    out.append(QStringView(in).mid(copied));
     return out;
 }
 
@@ -357,14 +471,18 @@ QString SpeechTextNormalizer::replacingTypographicQuotes(QString text)
 
 QString SpeechTextNormalizer::spellLocaleNumbers(const QString& text, QStringView languageCode) const
 {
+    return detail::onOwnText(text, [&](PassText& t) { spellLocaleNumbers(t, languageCode); });
+}
+
+void SpeechTextNormalizer::spellLocaleNumbers(PassText& text, QStringView languageCode) const
+{
     const auto locale = VoiceNumberSpeller::localeIdentifier(languageCode);
     if (!locale)
-        return text;
-    return replacingMatches(NormalizerPatterns::shared().localeNumber, text,
-                            [&](const TextMatch& m, const QString& input) {
-                                const QString number = m.captured(input);
-                                return VoiceNumberSpeller::words(number, *locale).value_or(number);
-                            });
+        return;
+    text.replace(NormalizerPatterns::shared().localeNumber, [&](const TextMatch& m, const QString& input) {
+        const QString number = m.captured(input);
+        return VoiceNumberSpeller::words(number, *locale).value_or(number);
+    });
 }
 
 bool SpeechTextNormalizer::endsWithTerminalPunctuation(QStringView line)
@@ -376,41 +494,100 @@ bool SpeechTextNormalizer::endsWithTerminalPunctuation(QStringView line)
     return i >= 0 && QStringView(u".!?:;").contains(trimmed[i]);
 }
 
+namespace {
+
+// ICU's \s, the White_Space property: tab to carriage return, U+0085 and the separators.
+bool isRegexSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u' ' || (u >= u'\t' && u <= u'\r');
+    const auto cat = c.category();
+    return u == 0x85 || cat == QChar::Separator_Space || cat == QChar::Separator_Line ||
+           cat == QChar::Separator_Paragraph;
+}
+
+// Whether the item pattern can match the line at all: after its leading white space (and, to be sure,
+// any ASCII control character) an item starts with a digit, "•" or "-". Most lines are prose and are passed
+// over without running the pattern.
+bool mayBeListItem(QStringView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && (isRegexSpace(line[i]) || line[i].unicode() < 0x20))
+        ++i;
+    if (i == line.size())
+        return false;
+    const char16_t c = line[i].unicode();
+    return c == u'-' || (c >= u'0' && c <= u'9') || c >= 0x80;
+}
+
+} // namespace
+
 QString SpeechTextNormalizer::terminatingListItems(const QString& text)
 {
+    QString out;
+    if (!terminatingListItems(text, out))
+        return text;
+    return out;
+}
+
+bool SpeechTextNormalizer::terminatingListItems(const QString& text, QString& out)
+{
     QString normalized = text;
-    normalized.replace(u"\r\n"_s, u"\n"_s);
-    normalized.replace(u'\r', u'\n');
-    const auto& itemPattern = NormalizerPatterns::shared().listItem;
-    // ICU's \s: tab, line and form feed, carriage return and the separators.
-    const auto isRegexSpace = [](QChar c) {
-        const auto cat = c.category();
-        return c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r' || cat == QChar::Separator_Space ||
-               cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph;
-    };
-    QStringList lines = normalized.split(u'\n');
-    for (QString& line : lines) {
-        if (line.isEmpty())
-            continue;
-        // Trailing white space never decides the item pattern (".+\S\s*$"), but backtracking over it
-        // is quadratic; the pattern runs on the line without it.
-        qsizetype end = line.size();
-        while (end > 0 && isRegexSpace(line[end - 1]))
-            --end;
-        const QString core = line.left(end);
-        if (itemPattern.contains(core) && !endsWithTerminalPunctuation(line))
-            line.append(u'.');
+    const bool lineBreaksChanged = normalized.contains(u'\r');
+    if (lineBreaksChanged) {
+        normalized.replace(u"\r\n"_s, u"\n"_s);
+        normalized.replace(u'\r', u'\n');
     }
-    return lines.join(u'\n');
+    const auto& itemPattern = NormalizerPatterns::shared().listItem;
+    // The ends of the lines that take a period, in text order.
+    std::vector<qsizetype> periodsAt;
+    const qsizetype n = normalized.size();
+    for (qsizetype start = 0; start <= n;) {
+        qsizetype end = normalized.indexOf(u'\n', start);
+        if (end < 0)
+            end = n;
+        const QStringView line = QStringView(normalized).mid(start, end - start);
+        if (mayBeListItem(line)) {
+            // Trailing white space never decides the item pattern (".+\S\s*$"), but backtracking over
+            // it is quadratic; the pattern runs on the line without it.
+            qsizetype coreEnd = line.size();
+            while (coreEnd > 0 && isRegexSpace(line[coreEnd - 1]))
+                --coreEnd;
+            if (itemPattern.contains(line.left(coreEnd).toString()) && !endsWithTerminalPunctuation(line))
+                periodsAt.push_back(end);
+        }
+        start = end + 1;
+    }
+    if (periodsAt.empty()) {
+        if (lineBreaksChanged)
+            out = normalized;
+        return lineBreaksChanged;
+    }
+    prepareBuffer(out, n + qsizetype(periodsAt.size()));
+    const QChar* from = normalized.constData();
+    QChar* to = out.data();
+    qsizetype copied = 0;
+    for (qsizetype at : periodsAt) {
+        to = std::copy(from + copied, from + at, to);
+        *to++ = u'.';
+        copied = at;
+    }
+    std::copy(from + copied, from + n, to);
+    return true;
 }
 
 QString SpeechTextNormalizer::collapsingSpacingAroundPunctuation(const QString& text)
 {
+    return detail::onOwnText(text, [](PassText& t) { collapsingSpacingAroundPunctuation(t); });
+}
+
+void SpeechTextNormalizer::collapsingSpacingAroundPunctuation(PassText& text)
+{
     const auto& p = NormalizerPatterns::shared();
-    QString out =
-        replacingMatches(p.spaceRuns, text, [](const TextMatch&, const QString&) { return u" "_s; });
-    out = replacingMatches(p.spaceBeforePeriod, out, [](const TextMatch&, const QString&) { return u"."_s; });
-    return replacingMatches(p.spaceBeforeComma, out, [](const TextMatch&, const QString&) { return u","_s; });
+    text.replace(p.spaceRuns, [](const TextMatch&, const QString&) { return u" "_s; });
+    text.replace(p.spaceBeforePeriod, [](const TextMatch&, const QString&) { return u"."_s; });
+    text.replace(p.spaceBeforeComma, [](const TextMatch&, const QString&) { return u","_s; });
 }
 
 // Match helpers.

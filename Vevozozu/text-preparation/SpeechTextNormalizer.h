@@ -15,11 +15,18 @@
 #include <QHash>
 #include <QString>
 #include <QStringView>
+#include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace vz {
+
+namespace detail {
+class PassText;
+struct CurrencyPatterns;
+} // namespace detail
 
 using TextMatch = unicode::RegexMatch;
 
@@ -50,7 +57,7 @@ public:
     static ScalarDisposition scalarDisposition(char32_t scalar);
 
     const SpeechTextLocalization& localization() const { return m_localization; }
-    void setLocalization(SpeechTextLocalization localization) { m_localization = std::move(localization); }
+    void setLocalization(SpeechTextLocalization localization);
     const QString& supportedShortSlashDateCues() const { return m_supportedShortSlashDateCues; }
     const QString& supportedContextualYearCues() const { return m_supportedContextualYearCues; }
     const QString& supportedFractionDenominatorPattern() const
@@ -189,8 +196,49 @@ public:
     static QString escapedRegexPattern(const QString& literal);
 
 private:
+    // Each rule's passes on the text being rewritten; the public rules run them on a text of their own.
+    void normalizeURLs(detail::PassText& text) const;
+    void normalizeEmailAddresses(detail::PassText& text) const;
+    void normalizeCommandLineFlags(detail::PassText& text) const;
+    void normalizeMentions(detail::PassText& text) const;
+    void normalizePhoneNumbers(detail::PassText& text) const;
+    void normalizeSlashDates(detail::PassText& text) const;
+    void normalizeMonthNameDates(detail::PassText& text) const;
+    void normalizeContextualYears(detail::PassText& text) const;
+    void normalizeMeridiemClockRanges(detail::PassText& text) const;
+    void normalizeMeridiemHourRanges(detail::PassText& text) const;
+    void normalizeClockRanges(detail::PassText& text) const;
+    void normalizeMeridiemHours(detail::PassText& text) const;
+    void normalizeMeridiemClockTimes(detail::PassText& text) const;
+    void normalizeDimensions(detail::PassText& text) const;
+    void normalizeCurrencyCodes(detail::PassText& text) const;
+    void normalizeRanges(detail::PassText& text) const;
+    void normalizeFractions(detail::PassText& text) const;
+    void normalizeCurrencyAmounts(detail::PassText& text) const;
+    void normalizePercents(detail::PassText& text) const;
+    void normalizeDegrees(detail::PassText& text) const;
+    void normalizeUnitQuantities(detail::PassText& text) const;
+    void normalizeOrdinals(detail::PassText& text) const;
+    void normalizeChapterNumbers(detail::PassText& text) const;
+    void normalizeLeadingDotDecimals(detail::PassText& text) const;
+    void normalizeDecimals(detail::PassText& text) const;
+    void normalizeGroupedIntegers(detail::PassText& text) const;
+    void spellLocaleNumbers(detail::PassText& text, QStringView languageCode) const;
+    static void collapsingSpacingAroundPunctuation(detail::PassText& text);
+    // The same as the public passes, written into `out` (its buffer reused when it is large enough); the
+    // last two say whether they changed the text at all, and leave `out` alone when not.
+    static void normalizeScalars(const QString& text, QString& out);
+    static bool protectingLiteralTokens(const QString& text, std::vector<ProtectedToken>* tokens,
+                                        QString& out);
+    static bool terminatingListItems(const QString& text, QString& out);
+
     QString unitWord(const QString& unit, const QString& number) const;
     QString integerWordsOf(const QString& text) const;
+    // The localization's digit words, with ASCII digit runs read from the ten words kept for its locale.
+    QString digitWordsOf(const QString& digits) const;
+    // Refreshes what is kept per word set: the digit words and the currency patterns.
+    void localizationChanged();
+    std::shared_ptr<const detail::CurrencyPatterns> currencyPatternsOfWordSet() const;
 
     SpeechTextLocalization m_localization;
     QString m_supportedShortSlashDateCues;
@@ -198,6 +246,10 @@ private:
     QString m_supportedFractionDenominatorPattern;
     QString m_supportedUnicodeFractionGlyphs;
     QHash<QChar, FractionValue> m_unicodeFractionValues;
+    QString m_digitWordsLocale;
+    std::array<QString, 10> m_digitWords;
+    const void* m_currencyWordSet = nullptr;
+    std::shared_ptr<const detail::CurrencyPatterns> m_currencyPatterns;
 };
 
 } // namespace vz

@@ -43,7 +43,7 @@ QString SpeechTextNormalizer::spokenNumber(const QString& number) const
         return integerWordsOf(plain);
     const QStringList parts = plain.split(u'.');
     return integerWordsOf(parts[0]) + u' ' + m_localization.decimalSeparatorWord() + u' ' +
-           m_localization.digitWords(parts[1]);
+           digitWordsOf(parts[1]);
 }
 
 QString SpeechTextNormalizer::spokenDecimal(const TextMatch& match, const QString& text) const
@@ -53,7 +53,7 @@ QString SpeechTextNormalizer::spokenDecimal(const TextMatch& match, const QStrin
 
 QString SpeechTextNormalizer::spokenPointDigits(const QString& sign, const QString& digits) const
 {
-    const QString spoken = m_localization.decimalSeparatorWord() + u' ' + m_localization.digitWords(digits);
+    const QString spoken = m_localization.decimalSeparatorWord() + u' ' + digitWordsOf(digits);
     return meansMinus(sign) ? m_localization.negativeWord() + u' ' + spoken : spoken;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/unicode/Unicode.h"
 
+#include <algorithm>
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
@@ -39,6 +40,39 @@ std::vector<QString> nfcCharacters(const QString& text)
     for (const unicode::Range& r : unicode::graphemeClusters(nfc))
         out.push_back(nfc.mid(r.location, r.length));
     return out;
+}
+
+std::vector<int> characterNumbers(const QString& text, QHash<QString, int>& numbers)
+{
+    std::vector<int> out;
+    for (const QString& c : nfcCharacters(text)) {
+        auto it = numbers.constFind(c);
+        if (it == numbers.constEnd())
+            it = numbers.insert(c, int(numbers.size()));
+        out.push_back(*it);
+    }
+    return out;
+}
+
+int64_t levenshtein(const std::vector<int>& x, const std::vector<int>& y)
+{
+    if (x.empty())
+        return int64_t(y.size());
+    if (y.empty())
+        return int64_t(x.size());
+    std::vector<int64_t> previous(y.size() + 1);
+    std::vector<int64_t> current(y.size() + 1);
+    for (size_t j = 0; j <= y.size(); ++j)
+        previous[j] = int64_t(j);
+    for (size_t i = 1; i <= x.size(); ++i) {
+        current[0] = int64_t(i);
+        for (size_t j = 1; j <= y.size(); ++j) {
+            const int64_t substitution = previous[j - 1] + (x[i - 1] == y[j - 1] ? 0 : 1);
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
+        }
+        std::swap(previous, current);
+    }
+    return previous[y.size()];
 }
 
 } // namespace vz::detail

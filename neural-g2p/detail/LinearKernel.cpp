@@ -1,8 +1,13 @@
 #include "neural-g2p/detail/LinearKernel.h"
 
 #include <Eigen/Core>
+#include <algorithm>
+#include <cstdint>
 
 #if defined(__x86_64__) || defined(__i386__)
+// GCC 12 warns about its own AVX-512 headers (their "undefined" vectors).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 #define VZ_HAVE_X86_KERNEL 1
 #endif
@@ -114,13 +119,143 @@ __attribute__((target("avx2,fma"))) void linearAvx2(const float* x, int rows, in
                 y[size_t(r) * out + i] += b[i];
 }
 
+// Tiles of eight outputs (four interleaved pairs) by up to four rows. A zmm accumulator holds
+// the eight lanes of two outputs; the reduction then pairs lanes exactly like horizontalSum:
+// lanes i and i + 4, then 0 + 2 and 1 + 3, then the two halves.
+constexpr int tileOutputs = 8;
+constexpr int tileFloats = tileOutputs * 8; // per block of eight inputs
+
+template <int R>
+__attribute__((target("avx512f,avx512dq,avx512vl"))) static inline void
+tileAvx512(const float* x, size_t stride, int in, const float* tile, __m512 (&h)[R])
+{
+    // Fully unrolled, so that the accumulators live in registers.
+    __m512 acc[R][4];
+#pragma GCC unroll 4
+    for (int r = 0; r < R; ++r)
+#pragma GCC unroll 4
+        for (int p = 0; p < 4; ++p)
+            acc[r][p] = _mm512_setzero_ps();
+    const int blocks = in / 8;
+    for (int kb = 0; kb < blocks; ++kb) {
+        const float* wk = tile + size_t(kb) * tileFloats;
+        const __m512 w0 = _mm512_load_ps(wk);
+        const __m512 w1 = _mm512_load_ps(wk + 16);
+        const __m512 w2 = _mm512_load_ps(wk + 32);
+        const __m512 w3 = _mm512_load_ps(wk + 48);
+#pragma GCC unroll 4
+        for (int r = 0; r < R; ++r) {
+            const __m512 xv =
+                _mm512_broadcast_f32x8(_mm256_loadu_ps(x + size_t(r) * stride + size_t(kb) * 8));
+            acc[r][0] = _mm512_fmadd_ps(xv, w0, acc[r][0]);
+            acc[r][1] = _mm512_fmadd_ps(xv, w1, acc[r][1]);
+            acc[r][2] = _mm512_fmadd_ps(xv, w2, acc[r][2]);
+            acc[r][3] = _mm512_fmadd_ps(xv, w3, acc[r][3]);
+        }
+    }
+#pragma GCC unroll 4
+    for (int r = 0; r < R; ++r) {
+        // 128-bit quarters of acc[r][p]: lanes 0-3 and 4-7 of output 2p, then of 2p + 1.
+        const __m512 s01 = _mm512_add_ps(_mm512_shuffle_f32x4(acc[r][0], acc[r][1], 0x88),
+                                         _mm512_shuffle_f32x4(acc[r][0], acc[r][1], 0xdd));
+        const __m512 s23 = _mm512_add_ps(_mm512_shuffle_f32x4(acc[r][2], acc[r][3], 0x88),
+                                         _mm512_shuffle_f32x4(acc[r][2], acc[r][3], 0xdd));
+        // Quarter c of s01 is output c, of s23 output 4 + c; now t0 = s0 + s2, t1 = s1 + s3.
+        h[r] = _mm512_add_ps(_mm512_shuffle_ps(s01, s23, _MM_SHUFFLE(1, 0, 1, 0)),
+                             _mm512_shuffle_ps(s01, s23, _MM_SHUFFLE(3, 2, 3, 2)));
+    }
+}
+
+// Two rows' t0/t1 quarters to their sums, in output order: row a's eight, then row b's.
+__attribute__((target("avx512f,avx512dq,avx512vl"))) static inline __m512 finishTwoRows(__m512 a, __m512 b)
+{
+    const __m512 sums = _mm512_add_ps(_mm512_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)),
+                                      _mm512_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    return _mm512_permutexvar_ps(order, sums);
+}
+
+__attribute__((target("avx512f,avx512dq,avx512vl"))) static inline void
+storeTwoRows(__m512 v, const float* bias, float* ya, float* yb, int valid)
+{
+    if (bias) {
+        const __m256 b = valid == tileOutputs ? _mm256_loadu_ps(bias)
+                                              : _mm256_maskz_loadu_ps(__mmask8((1u << valid) - 1), bias);
+        v = _mm512_add_ps(v, _mm512_broadcast_f32x8(b));
+    }
+    const __mmask8 mask = __mmask8((1u << valid) - 1);
+    _mm256_mask_storeu_ps(ya, mask, _mm512_castps512_ps256(v));
+    if (yb)
+        _mm256_mask_storeu_ps(yb, mask, _mm512_extractf32x8_ps(v, 1));
+}
+
+template <int R>
+__attribute__((target("avx512f,avx512dq,avx512vl"))) static void
+rowsAvx512(const float* x, size_t stride, int in, const float* tile, const float* bias, float* y, int out,
+           int valid)
+{
+    __m512 h[R];
+    tileAvx512<R>(x, stride, in, tile, h);
+#pragma GCC unroll 2
+    for (int r = 0; r < R; r += 2) {
+        const bool pair = r + 1 < R;
+        storeTwoRows(finishTwoRows(h[r], pair ? h[r + 1] : h[r]), bias, y + size_t(r) * out,
+                     pair ? y + size_t(r + 1) * out : nullptr, valid);
+    }
+}
+
+__attribute__((target("avx512f,avx512dq,avx512vl"))) static void
+linearPackedAvx512(const float* x, size_t stride, int rows, int in, const float* packed, int out,
+                   const float* b, float* y)
+{
+    const size_t tileSize = size_t(in / 8) * tileFloats;
+    for (int o = 0; o < out; o += tileOutputs) {
+        const float* tile = packed + size_t(o / tileOutputs) * tileSize;
+        const int valid = std::min(tileOutputs, out - o);
+        const float* bias = b ? b + o : nullptr;
+        int r = 0;
+        for (; r + 4 <= rows; r += 4)
+            rowsAvx512<4>(x + size_t(r) * stride, stride, in, tile, bias, y + size_t(r) * out + o, out,
+                          valid);
+        switch (rows - r) {
+        case 3:
+            rowsAvx512<3>(x + size_t(r) * stride, stride, in, tile, bias, y + size_t(r) * out + o, out,
+                          valid);
+            break;
+        case 2:
+            rowsAvx512<2>(x + size_t(r) * stride, stride, in, tile, bias, y + size_t(r) * out + o, out,
+                          valid);
+            break;
+        case 1:
+            rowsAvx512<1>(x + size_t(r) * stride, stride, in, tile, bias, y + size_t(r) * out + o, out,
+                          valid);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 bool hasAvx2Fma()
 {
     static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return has;
 }
 
+bool hasAvx512()
+{
+    static const bool has = hasAvx2Fma() && __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    return has;
+}
+
 #else
+
+static void linearPackedAvx512(const float* x, int rows, int in, const float*, int out, const float* b,
+                               float* y)
+{
+    (void)x, (void)rows, (void)in, (void)out, (void)b, (void)y;
+}
 
 void linearAvx2(const float* x, int rows, int in, const float* w, int out, const float* b, float* y)
 {
@@ -128,6 +263,11 @@ void linearAvx2(const float* x, int rows, int in, const float* w, int out, const
 }
 
 bool hasAvx2Fma()
+{
+    return false;
+}
+
+bool hasAvx512()
 {
     return false;
 }
@@ -140,6 +280,58 @@ void linear(const float* x, int rows, int in, const float* w, int out, const flo
         linearAvx2(x, rows, in, w, out, b, y);
     else
         linearPortable(x, rows, in, w, out, b, y);
+}
+
+LinearLayer::LinearLayer(std::vector<float> weights, std::vector<float> bias, int out, int in)
+    : m_out(out), m_in(in), m_weights(std::move(weights)), m_bias(std::move(bias))
+{
+    if (!hasAvx512() || in % 8 != 0 || out < 1)
+        return;
+    const int tiles = (out + tileOutputs - 1) / tileOutputs;
+    const size_t blocks = size_t(in / 8);
+    // 64 bytes of slack so the packed data can start on a cache line.
+    m_packed.assign(size_t(tiles) * blocks * tileFloats + 16, 0.0f);
+    m_packedOffset = (64 - reinterpret_cast<uintptr_t>(m_packed.data()) % 64) % 64 / sizeof(float);
+    float* p = m_packed.data() + m_packedOffset;
+    for (int t = 0; t < tiles; ++t)
+        for (size_t kb = 0; kb < blocks; ++kb)
+            for (int pair = 0; pair < 4; ++pair)
+                for (int half = 0; half < 2; ++half) {
+                    const int o = t * tileOutputs + 2 * pair + half;
+                    float* to =
+                        p + (size_t(t) * blocks + kb) * tileFloats + size_t(pair) * 16 + size_t(half) * 8;
+                    if (o < out)
+                        std::copy_n(m_weights.data() + size_t(o) * in + kb * 8, 8, to);
+                }
+}
+
+void LinearLayer::apply(const float* x, int rows, float* y) const
+{
+    apply(x, size_t(m_in), rows, y);
+}
+
+void LinearLayer::apply(const float* x, size_t stride, int rows, float* y) const
+{
+    if (!m_packed.empty()) {
+        linearPackedAvx512(x, stride, rows, m_in, packed(), m_out, m_bias.empty() ? nullptr : m_bias.data(),
+                           y);
+        return;
+    }
+    const float* b = m_bias.empty() ? nullptr : m_bias.data();
+    if (stride == size_t(m_in)) {
+        linear(x, rows, m_in, m_weights.data(), m_out, b, y);
+        return;
+    }
+    std::vector<float> packedRows(size_t(rows) * size_t(m_in));
+    for (int r = 0; r < rows; ++r)
+        std::copy_n(x + size_t(r) * stride, m_in, packedRows.data() + size_t(r) * size_t(m_in));
+    linear(packedRows.data(), rows, m_in, m_weights.data(), m_out, b, y);
+}
+
+void LinearLayer::applyAvx512(const float* x, int rows, float* y) const
+{
+    linearPackedAvx512(x, size_t(m_in), rows, m_in, packed(), m_out, m_bias.empty() ? nullptr : m_bias.data(),
+                       y);
 }
 
 } // namespace vz::detail

@@ -1,6 +1,7 @@
 #include "neural-g2p/detail/LinearKernel.h"
 #include "neural-g2p/tests/SafetensorsTestFile.h"
 
+#include <bit>
 #include <gtest/gtest.h>
 
 using namespace vz;
@@ -33,6 +34,36 @@ TEST(LinearKernel, BothKernelsMatchAPlainProduct)
         for (size_t i = 0; i < want.size(); ++i) {
             ASSERT_NEAR(portable[i], want[i], 1e-4) << s.rows << "x" << s.in << "x" << s.out;
             ASSERT_NEAR(fast[i], want[i], 1e-4) << s.rows << "x" << s.in << "x" << s.out;
+        }
+    }
+}
+
+// The packed AVX-512 kernel sums every output in the AVX2 kernel's order: the same bits for
+// every row count (tiles of four and their remainders) and output count (partial tiles).
+TEST(LinearKernel, PackedWideKernelGivesTheAvx2KernelsBits)
+{
+    if (!detail::hasAvx512())
+        GTEST_SKIP() << "no AVX-512 on this processor";
+    vz::testing::TestRandom random(5);
+    struct Shape {
+        int in, out;
+    };
+    for (const Shape s : {Shape{128, 384}, Shape{128, 1024}, Shape{1024, 128}, Shape{128, 63}, Shape{320, 64},
+                          Shape{8, 1}, Shape{16, 13}}) {
+        const auto w = random.values(size_t(s.out) * s.in, -0.3f, 0.3f);
+        const auto b = random.values(size_t(s.out), -0.1f, 0.1f);
+        for (bool withBias : {true, false}) {
+            const detail::LinearLayer layer(w, withBias ? b : std::vector<float>{}, s.out, s.in);
+            for (int rows = 1; rows <= 9; ++rows) {
+                const auto x = random.values(size_t(rows) * s.in, -2, 2);
+                std::vector<float> want(size_t(rows) * s.out), got(want.size(), -1.0f);
+                detail::linearAvx2(x.data(), rows, s.in, w.data(), s.out, withBias ? b.data() : nullptr,
+                                   want.data());
+                layer.applyAvx512(x.data(), rows, got.data());
+                for (size_t i = 0; i < want.size(); ++i)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(got[i]), std::bit_cast<uint32_t>(want[i]))
+                        << rows << "x" << s.in << "x" << s.out << " at " << i;
+            }
         }
     }
 }

@@ -32,7 +32,8 @@ TEST(TrainedPayload, AllFiveFilesLoadAndRescoringUsesTrigramAndReranker)
 }
 
 // Held-out dictionary words (the test part of the split the trainer leaves out) with their
-// dictionary pronunciations. A neural guess may differ in a vowel or a stress mark or two.
+// dictionary pronunciations. A neural guess may differ in a vowel or a stress mark or two, and
+// now and then a word takes another plausible reading (stamina as "stɑmˈinə"); most are exact.
 TEST(TrainedPayload, HeldOutWordsComeOutCloseToTheDictionary)
 {
     struct Case {
@@ -49,15 +50,18 @@ TEST(TrainedPayload, HeldOutWordsComeOutCloseToTheDictionary)
     auto model = trainedModel();
     ASSERT_TRUE(model);
     int exact = 0;
+    int64_t edits = 0;
     for (const Case& c : cases) {
         const auto got = model->predict(QString::fromUtf8(c.word));
         ASSERT_TRUE(got.has_value()) << c.word;
         const QString want = QString::fromUtf8(c.dictionary);
-        EXPECT_LE(editDistance(*got, want), 3)
-            << c.word << ": " << got->toStdString() << " vs " << c.dictionary;
+        const int64_t d = editDistance(*got, want);
+        EXPECT_LE(d, 5) << c.word << ": " << got->toStdString() << " vs " << c.dictionary;
+        edits += d;
         exact += *got == want;
     }
-    EXPECT_GE(exact, int(std::size(cases)) / 3);
+    EXPECT_LE(edits, 12);
+    EXPECT_GE(exact, 2 * int(std::size(cases)) / 3);
 }
 
 // The hand-written overrides win over the network and only use symbols the model speaks.

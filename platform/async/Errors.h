@@ -33,4 +33,20 @@ private:
     std::string what_;
 };
 
+// What a log line or a test says of a failure: a DomainError's message, another exception's what(),
+// else `unknown`.
+inline QString errorDescription(const std::exception_ptr& error,
+                                const QString& unknown = QStringLiteral("unknown error"))
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const DomainError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return unknown;
+}
+
 } // namespace vz

@@ -9,6 +9,7 @@
 #include <QFileSystemWatcher>
 #include <QLockFile>
 #include <QSet>
+#include <QThread>
 #include <cmath>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -306,7 +307,7 @@ void JsonFilePreferenceStore::reload()
         std::lock_guard lock(d->mutex);
         changed = d->refreshLocked();
     }
-    announce(changed);
+    announceOutsideChanges(changed);
 }
 
 std::optional<PreferenceValue> JsonFilePreferenceStore::value(const QString& key) const
@@ -320,7 +321,7 @@ std::optional<PreferenceValue> JsonFilePreferenceStore::value(const QString& key
         if (it != d->document.end())
             result = decode(*it);
     }
-    const_cast<JsonFilePreferenceStore*>(this)->announce(changed);
+    const_cast<JsonFilePreferenceStore*>(this)->announceOutsideChanges(changed);
     return result;
 }
 
@@ -336,7 +337,7 @@ QStringList JsonFilePreferenceStore::keys() const
                 result.append(fromUtf8(key));
         }
     }
-    const_cast<JsonFilePreferenceStore*>(this)->announce(changed);
+    const_cast<JsonFilePreferenceStore*>(this)->announceOutsideChanges(changed);
     result.sort();
     return result;
 }
@@ -353,6 +354,7 @@ void JsonFilePreferenceStore::remove(const QString& key)
 
 void JsonFilePreferenceStore::change(const QString& key, const std::optional<PreferenceValue>& value)
 {
+    QStringList outside;
     QStringList changed;
     {
         std::lock_guard lock(d->mutex);
@@ -365,7 +367,7 @@ void JsonFilePreferenceStore::change(const QString& key, const std::optional<Pre
             if (!fileLock->tryLock(2000))
                 logWarning(category(), u"preferences lock busy", {{"domain", d->domain}});
         }
-        changed = d->refreshLocked();
+        outside = d->refreshLocked();
 
         const std::string name = utf8(key);
         const auto current = d->document.find(name);
@@ -404,8 +406,24 @@ void JsonFilePreferenceStore::change(const QString& key, const std::optional<Pre
             }
         }
     }
-    changed.removeDuplicates();
+    if (changed.contains(key))
+        outside.removeAll(key);
+    announceOutsideChanges(outside);
     announce(changed);
+}
+
+void JsonFilePreferenceStore::announceOutsideChanges(const QStringList& keys)
+{
+    if (keys.isEmpty())
+        return;
+    // A read on a worker thread can be the first to see another process's write; listeners expect
+    // such news on the store's own thread.
+    if (QThread::currentThread() == thread()) {
+        announce(keys);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, keys] { announce(keys); }, Qt::QueuedConnection);
 }
 
 void JsonFilePreferenceStore::announce(const QStringList& keys)

@@ -46,6 +46,7 @@ private:
     struct State;
     void change(const QString& key, const std::optional<PreferenceValue>& value);
     void announce(const QStringList& keys);
+    void announceOutsideChanges(const QStringList& keys);
     std::unique_ptr<State> d;
 };
 

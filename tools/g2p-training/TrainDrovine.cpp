@@ -208,10 +208,12 @@ double greedyAccuracy(DrovineNet& net, const std::vector<Example>& data, size_t 
         Batch b = makeBatch(data, idx);
         auto memory = net.encode(b.src, b.srcPad);
         auto out = torch::full({int64_t(idx.size()), 1}, startId, torch::kLong);
-        for (int step = 0; step < 32; ++step) {
+        auto ended = torch::zeros({int64_t(idx.size()), 1}, torch::kBool);
+        for (int step = 0; step < 32 && !ended.all().item<bool>(); ++step) {
             auto scores = net.decode(out, memory, b.srcPad);
             auto next = scores.select(1, scores.size(1) - 1).argmax(-1, true);
             out = torch::cat({out, next}, 1);
+            ended = ended.logical_or(next == endId);
         }
         auto o = out.accessor<int64_t, 2>();
         for (size_t k = 0; k < idx.size(); ++k) {
@@ -282,7 +284,9 @@ int trainDrovine(const Options& o)
     for (size_t i = 0; i < phonemes.size(); ++i)
         pid[phonemes[i]] = int64_t(4 + i);
 
-    std::vector<Example> train, test;
+    // The reranker's part is never trained on: it checks progress and picks the final weights,
+    // so the held-out part stays untouched until the quality report.
+    std::vector<Example> train, dev;
     for (const Entry& e : lexicon) {
         Example x;
         x.src.push_back(startId);
@@ -295,14 +299,27 @@ int trainDrovine(const Options& o)
             continue;
         if (e.part == vz::g2p_split::Part::train)
             train.push_back(std::move(x));
-        else if (e.part == vz::g2p_split::Part::test)
-            test.push_back(std::move(x));
+        else if (e.part == vz::g2p_split::Part::reranker)
+            dev.push_back(std::move(x));
     }
-    std::shuffle(test.begin(), test.end(), rng);
-    std::cerr << "drovine: " << train.size() << " training words, " << test.size() << " held out, "
-              << phonemes.size() << " phoneme symbols\n";
+    std::shuffle(dev.begin(), dev.end(), rng);
+    constexpr size_t devWords = 2000;
+    std::cerr << "drovine: " << train.size() << " training words, " << std::min(devWords, dev.size())
+              << " checking words, " << phonemes.size() << " phoneme symbols\n";
 
     DrovineNet net(o.dropout);
+    if (!o.init.empty()) {
+        // A second cycle of the schedule continues from the first one's weights.
+        const auto stored = readSafetensors(o.init);
+        torch::NoGradGuard guard;
+        for (auto& [name, tensor] : net.named()) {
+            auto it = stored.find(name);
+            if (it == stored.end() || !it->second.sizes().equals(tensor.sizes()))
+                throw std::runtime_error("no tensor " + name + " of the right shape in " + o.init.string());
+            tensor.copy_(it->second);
+        }
+        std::cerr << "drovine: continuing from " << o.init.string() << "\n";
+    }
     int64_t params = 0;
     for (const auto& p : net.parameters())
         params += p.numel();
@@ -313,12 +330,26 @@ int trainDrovine(const Options& o)
     const size_t batchSize = size_t(o.batchSize);
     const size_t stepsPerEpoch = (train.size() + batchSize - 1) / batchSize;
     const size_t totalSteps = stepsPerEpoch * size_t(o.epochs);
-    const size_t warmup = std::min<size_t>(1000, totalSteps / 10);
+    const size_t warmup = std::min<size_t>(size_t(o.warmupSteps), totalSteps / 10);
+    std::cerr << "drovine: " << o.epochs << " epochs of " << stepsPerEpoch << " steps, batch " << batchSize
+              << ", lr " << o.learningRate << ", warm-up " << warmup << ", dropout " << o.dropout
+              << ", label smoothing " << o.labelSmoothing << ", average of last " << o.averageLast << "\n";
+    const int lastEpoch = o.stopAfter > 0 ? std::min(o.stopAfter, o.epochs) : o.epochs;
+    std::vector<torch::Tensor> averaged;
+    int averagedCount = 0;
+    std::ostringstream settings;
+    settings << "batch " << batchSize << ", lr " << o.learningRate << ", warm-up " << warmup
+             << ", cosine decay, dropout " << o.dropout << ", label smoothing " << o.labelSmoothing;
+    if (!o.init.empty())
+        settings << ", continued from " << o.init.filename().string() << " of an earlier cycle";
+    int averagedEpochs = 1;
     // Written after every epoch, so an interrupted run still leaves a usable model.
     auto save = [&](int epochsDone) {
         std::filesystem::create_directories(o.out);
         nlohmann::json meta = {{"seed", std::to_string(o.seed)},
                                {"epochs", std::to_string(epochsDone)},
+                               {"averaged_epochs", std::to_string(averagedEpochs)},
+                               {"settings", settings.str()},
                                {"source", "CMU pronouncing dictionary via tools/build-lexicon.mjs"}};
         writeSafetensors(o.out / "drovine.safetensors", net.named(), meta);
         nlohmann::json config = {{"grapheme_chars", toUtf8(placeholders + graphemes)},
@@ -384,13 +415,51 @@ int trainDrovine(const Options& o)
         const double minutes =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 60.0;
         std::cerr << "drovine: epoch " << epoch + 1 << "/" << o.epochs << " loss "
-                  << lossSum / double(batches.size()) << " held-out greedy word accuracy "
-                  << greedyAccuracy(net, test, 500) << " (" << minutes << " min)\n";
+                  << lossSum / double(batches.size()) << " checking greedy word accuracy "
+                  << greedyAccuracy(net, dev, devWords) << " (" << minutes << " min)\n";
         save(epoch + 1);
+        if (epoch + 1 > lastEpoch - o.averageLast) {
+            torch::NoGradGuard guard;
+            const auto params = net.parameters();
+            if (averaged.empty())
+                for (const auto& p : params)
+                    averaged.push_back(p.detach().clone());
+            else
+                for (size_t i = 0; i < params.size(); ++i)
+                    averaged[i].add_(params[i].detach());
+            ++averagedCount;
+        }
         // The learning rate follows the schedule of all epochs; stopping early keeps a model
         // that is not fully annealed, for a shorter run.
-        if (o.stopAfter > 0 && epoch + 1 >= o.stopAfter)
+        if (epoch + 1 >= lastEpoch)
             break;
+    }
+
+    // The mean of the last epochs' weights usually decodes a little better than the last ones;
+    // it is kept only when the checking words say so.
+    if (averagedCount > 1) {
+        const double last = greedyAccuracy(net, dev, devWords);
+        std::vector<torch::Tensor> kept;
+        {
+            torch::NoGradGuard guard;
+            const auto params = net.parameters();
+            for (size_t i = 0; i < params.size(); ++i) {
+                kept.push_back(params[i].detach().clone());
+                params[i].copy_(averaged[i] / double(averagedCount));
+            }
+        }
+        const double mean = greedyAccuracy(net, dev, devWords);
+        std::cerr << "drovine: checking greedy word accuracy, last epoch " << last << ", mean of last "
+                  << averagedCount << " epochs " << mean << "\n";
+        if (mean >= last) {
+            averagedEpochs = averagedCount;
+            save(lastEpoch);
+        } else {
+            torch::NoGradGuard guard;
+            const auto params = net.parameters();
+            for (size_t i = 0; i < params.size(); ++i)
+                params[i].copy_(kept[i]);
+        }
     }
 
     return 0;

@@ -282,22 +282,6 @@ int trainReranker(const Options& o)
         }
     }
 
-    {
-        // Start from the rescoring the model does without a reranker (log-probability plus 0.35
-        // times the trigram score): two hidden units carry the normalised features through the
-        // rectifier, so training refines that ranking instead of learning it from nothing.
-        torch::NoGradGuard guard;
-        net.fc1W.mul_(0.1);
-        net.fc2W.mul_(0.1);
-        for (int f = 0; f < 2; ++f) {
-            net.fc1W[f].zero_();
-            net.fc1W[f][C + f].fill_(1.0);
-            net.fc1B[f].fill_(10.0);
-        }
-        net.fc2W[0][0].fill_(net.featStd[0].item<float>());
-        net.fc2W[0][1].fill_(0.35 * net.featStd[1].item<float>());
-    }
-
     std::vector<size_t> offset(groups.size());
     size_t total = 0;
     for (size_t g = 0; g < groups.size(); ++g) {
@@ -312,9 +296,35 @@ int trainReranker(const Options& o)
                     groups[g].candidates[k].logProb + float(trigramWeight) * groups[g].candidates[k].trigram;
         return s;
     };
-    std::vector<size_t> devFirst; // the decoder's own first choice
     std::cerr << "reranker: check words, first candidate " << exactRate(groups, dev, baseline(0), offset)
               << ", with trigram " << exactRate(groups, dev, baseline(0.35), offset) << "\n";
+
+    // The better the network, the less the trigram model adds: the starting weight of its score
+    // is the one that ranks the training words best.
+    double trigramWeight = 0.0, bestRate = -1.0;
+    for (int k = 0; k <= 10; ++k) {
+        const double rate = exactRate(groups, train, baseline(0.05 * k), offset);
+        if (rate > bestRate) {
+            bestRate = rate;
+            trigramWeight = 0.05 * k;
+        }
+    }
+    std::cerr << "reranker: starting trigram weight " << trigramWeight << "\n";
+    {
+        // Start from log-probability plus the weighted trigram score: two hidden units carry the
+        // normalised features through the rectifier, so training refines that ranking instead of
+        // learning it from nothing.
+        torch::NoGradGuard guard;
+        net.fc1W.mul_(0.1);
+        net.fc2W.mul_(0.1);
+        for (int f = 0; f < 2; ++f) {
+            net.fc1W[f].zero_();
+            net.fc1W[f][C + f].fill_(1.0);
+            net.fc1B[f].fill_(10.0);
+        }
+        net.fc2W[0][0].fill_(net.featStd[0].item<float>());
+        net.fc2W[0][1].fill_(trigramWeight * net.featStd[1].item<float>());
+    }
 
     constexpr double sharpness = 3.0;
     auto evaluate = [&](const std::vector<size_t>& idx) {

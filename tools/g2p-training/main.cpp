@@ -13,7 +13,9 @@ int main(int argc, char** argv)
 {
     if (argc < 2 || (std::strcmp(argv[1], "drovine") != 0 && std::strcmp(argv[1], "reranker") != 0)) {
         std::cerr << "usage: g2p-train drovine --lexicon DIR --out DIR [--epochs N] [--stop-after N] [--seed "
-                     "N]\n                         [--threads N]\n"
+                     "N]\n                         [--threads N] [--lr X] [--batch N] [--warmup STEPS] "
+                     "[--average N]\n"
+                     "                         [--dropout X] [--smoothing X] [--init FILE]\n"
                      "       g2p-train reranker --candidates FILE --out DIR [--epochs N] [--seed N]\n";
         return 2;
     }
@@ -31,6 +33,8 @@ int main(int argc, char** argv)
             o.lexicon = value;
         else if (key == "--out")
             o.out = value;
+        else if (key == "--init")
+            o.init = value;
         else if (key == "--candidates")
             o.candidates = value;
         else if (key == "--epochs")
@@ -43,6 +47,16 @@ int main(int argc, char** argv)
             o.threads = std::atoi(value);
         else if (key == "--lr")
             o.learningRate = std::atof(value);
+        else if (key == "--batch")
+            o.batchSize = std::atoi(value);
+        else if (key == "--warmup")
+            o.warmupSteps = std::atoi(value);
+        else if (key == "--average")
+            o.averageLast = std::atoi(value);
+        else if (key == "--dropout")
+            o.dropout = std::atof(value);
+        else if (key == "--smoothing")
+            o.labelSmoothing = std::atof(value);
         else {
             std::cerr << "g2p-train: unknown option " << key << "\n";
             return 2;

@@ -212,7 +212,7 @@ TEST(ReadNowPredictiveSession, AnnotateFillsThePredictiveFields)
     nan.firstChunkDurationSeconds = NAN;
     EXPECT_FALSE(nan == nan);
     auto other = a;
-    other.firstChunkBackendDiagnostics = AdaptiveBackendChunkDiagnostics{};
+    other.firstChunkBackendDiagnostics = BackendChunkDiagnostics{};
     EXPECT_FALSE(other == a);
     PredictiveBufferingDiagnosticsRow row{QStringLiteral("Reserve"), QStringLiteral("1.2 s"), std::nullopt,
                                           false, false};

@@ -2,6 +2,7 @@
 // A coordinator on the ManualExecutor with a scripted speech service and one live session.
 
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
+#include "platform/async/Async.h"
 
 #include "platform/async/ManualExecutor.h"
 
@@ -15,7 +16,7 @@ namespace vz::testing {
 // the scripted time and then succeed or fail.
 class ScriptedSpeech : public CoordinatorSpeechSynthesizing {
 public:
-    CoordinatorBufferSnapshot snapshot;
+    InteractivePlaybackBufferSnapshot snapshot;
     struct BudgetCall {
         qint64 workers;
         QString backendID;
@@ -29,7 +30,10 @@ public:
     struct PendingSynthesis {
         qint64 chunkIndex;
         QString text;
-        Completion<CoordinatorPreparedAudioChunk> done;
+        Completion<PreparedAudioChunk> done;
+        std::optional<QString> outputPath;
+        std::optional<SynthesisSettingsSnapshot> settings;
+        std::optional<SynthesisTextProjection> projection;
     };
     std::vector<PendingSynthesis> pendingSyntheses;
     std::vector<qint64> cancelledSyntheses;
@@ -37,65 +41,79 @@ public:
     std::vector<qint64> prepareWorkerCounts;
     double prepareSeconds = 0;
     std::optional<DomainError> prepareError;
-    std::optional<qint64> warmCount = 1;
+    std::optional<int> warmCount = 1;
     int cancelInteractiveCalls = 0;
     std::vector<bool> stopCalls; // preservingWorkers of each stop
     std::vector<std::uint64_t> fadeDurations;
-    std::vector<DoneHandler> fadeCompletions;
-    std::vector<std::optional<std::uint64_t>> pauseDurations;
-    std::vector<DoneHandler> pauseCompletions;
+    std::vector<PlaybackFadeCompletion> fadeCompletions;
+    struct PauseCall {
+        std::uint64_t fadeNanoseconds;
+        bool usingSettingDuration;
+    };
+    std::vector<PauseCall> pauseCalls;
+    std::vector<PlaybackFadeCompletion> pauseCompletions;
     int resumeCalls = 0;
-    int flushCalls = 0;
-    std::optional<DomainError> flushError;
+    int finishCalls = 0;
+    std::optional<DomainError> finishError;
     std::vector<QUuid> streamStarts;
     std::optional<DomainError> streamStartError;
     FirstAudibleOutputHandler firstAudibleHandler;
     PlaybackBufferStateHandler bufferStateHandler;
     struct Scheduled {
         qint64 chunkIndex;
-        std::optional<qint64> startFrame;
+        std::optional<std::int64_t> startFrame;
     };
     std::vector<Scheduled> scheduled;
     std::optional<DomainError> scheduleError;
-    std::optional<CoordinatorPlaybackTimelineState> timelineState;
-    CoordinatorStartupAudioMetrics metrics;
+    std::optional<StreamingPlaybackTimelineState> timelineState; // absent: no timeline yet
+    StartupAudioMetrics metrics;
     // A scheduled chunk adds its seconds to the authoritative buffer of the request.
     bool trackScheduledAudio = true;
 
-    CoordinatorBufferSnapshot interactivePlaybackBufferSnapshot() override { return snapshot; }
-    Task<CoordinatorPreparedAudioChunk> synthesizeChunk(QString text, QString, QUuid, qint64 chunkIndex,
-                                                        std::optional<QUrl>,
-                                                        std::optional<CoordinatorSynthesisSettingsPayload>,
-                                                        std::optional<SynthesisTextProjection>) override
+    InteractivePlaybackBufferSnapshot interactivePlaybackBufferSnapshot() override { return snapshot; }
+    Task<PreparedAudioChunk> synthesizeChunk(QString text, qint64 chunkIndex, QString, std::optional<QString>,
+                                             QUuid, std::optional<QString> outputPath,
+                                             std::optional<SynthesisSettingsSnapshot> settings,
+                                             std::optional<SynthesisTextProjection> projection) override
     {
-        auto start = [this, chunkIndex, text](Completion<CoordinatorPreparedAudioChunk> done) {
-            pendingSyntheses.push_back({chunkIndex, text, done});
+        auto start = [this, chunkIndex, text, outputPath, settings,
+                      projection](Completion<PreparedAudioChunk> done) {
+            pendingSyntheses.push_back({chunkIndex, text, done, outputPath, settings, projection});
         };
         auto cancel = [this, chunkIndex] {
             cancelledSyntheses.push_back(chunkIndex);
             std::erase_if(pendingSyntheses,
                           [&](const PendingSynthesis& p) { return p.chunkIndex == chunkIndex; });
         };
-        co_return co_await withCompletion<CoordinatorPreparedAudioChunk>(start, cancel);
+        co_return co_await withCompletion<PreparedAudioChunk>(start, cancel);
     }
     bool isSynthesizing(qint64 chunkIndex) const
     {
         return std::any_of(pendingSyntheses.begin(), pendingSyntheses.end(),
                            [&](const PendingSynthesis& p) { return p.chunkIndex == chunkIndex; });
     }
+    const PendingSynthesis* synthesis(qint64 chunkIndex) const
+    {
+        for (const auto& p : pendingSyntheses)
+            if (p.chunkIndex == chunkIndex)
+                return &p;
+        return nullptr;
+    }
     // Finishes the synthesis of a chunk with that many seconds of audio.
-    void finish(qint64 chunkIndex, double seconds, std::optional<WordTimingTimeline> timing = std::nullopt)
+    void finish(qint64 chunkIndex, double seconds, std::optional<WordTimingTimeline> timing = std::nullopt,
+                std::optional<BackendChunkDiagnostics> diagnostics = std::nullopt)
     {
         const auto it = std::find_if(pendingSyntheses.begin(), pendingSyntheses.end(),
                                      [&](const PendingSynthesis& p) { return p.chunkIndex == chunkIndex; });
         ASSERT_NE(it, pendingSyntheses.end()) << "chunk " << chunkIndex << " is not synthesising";
         auto done = it->done;
         pendingSyntheses.erase(it);
-        CoordinatorPreparedAudioChunk c;
+        PreparedAudioChunk c;
         c.chunkIndex = chunkIndex;
         c.sampleRate = 24000;
         c.durationSeconds = seconds;
         c.wordTiming = std::move(timing);
+        c.backendDiagnostics = std::move(diagnostics);
         done.resume(c);
     }
     void fail(qint64 chunkIndex, DomainError error)
@@ -107,7 +125,7 @@ public:
         pendingSyntheses.erase(it);
         done.fail(error);
     }
-    Task<void> prepareInteractivePlayback(QString, QString, qint64 workerCount) override
+    Task<void> prepareBackend(QString, QString, int workerCount) override
     {
         ++prepareCalls;
         prepareWorkerCounts.push_back(workerCount);
@@ -116,7 +134,7 @@ public:
         if (prepareError)
             throw *prepareError;
     }
-    Task<std::optional<qint64>> warmInteractiveWorkerCount(QString) override { co_return warmCount; }
+    Task<std::optional<int>> residentWorkerCount(QString) override { co_return warmCount; }
     void cancelInteractiveSynthesis() override { ++cancelInteractiveCalls; }
     Task<void> startStreamingPlaybackSession(QUuid requestID, double,
                                              FirstAudibleOutputHandler handler) override
@@ -125,33 +143,39 @@ public:
         if (streamStartError)
             throw *streamStartError;
         firstAudibleHandler = std::move(handler);
-        snapshot = {requestID, 0, true};
+        snapshot = {requestID, 0, true, StreamingPlaybackTimelineState::playing};
         co_return;
     }
-    Task<CoordinatorScheduledChunkStart> schedulePreparedChunk(CoordinatorPreparedAudioChunk chunk,
-                                                               std::optional<qint64> startFrame) override
+    Task<ScheduledChunkStart> schedulePreparedChunk(PreparedAudioChunk chunk,
+                                                    std::optional<std::int64_t> startFrame) override
     {
         if (scheduleError)
             throw *scheduleError;
         scheduled.push_back({chunk.chunkIndex, startFrame});
         if (trackScheduledAudio)
             snapshot.scheduledSeconds += chunk.durationSeconds;
-        co_return CoordinatorScheduledChunkStart{startFrame.value_or(0), startFrame.has_value()};
+        co_return ScheduledChunkStart{startFrame.value_or(0), startFrame.has_value()};
     }
-    Task<void> flushPendingCrossfadeTail() override
+    // Holds the drain until the test lets it end; a stop's cancellation ends it as the service would.
+    bool holdFinish = false;
+    std::optional<Completion<void>> pendingFinish;
+    Task<void> finishStreamingPlayback() override
     {
-        ++flushCalls;
-        if (flushError)
-            throw *flushError;
-        co_return;
+        ++finishCalls;
+        if (finishError)
+            throw *finishError;
+        if (holdFinish)
+            co_await withCompletion<void>([this](Completion<void> done) { pendingFinish = std::move(done); },
+                                          [this] { pendingFinish.reset(); });
     }
-    void pausePlayback(std::optional<std::uint64_t> fade, DoneHandler completion) override
+    void pausePlayback(std::uint64_t fade, bool usingSettingDuration,
+                       PlaybackFadeCompletion completion) override
     {
-        pauseDurations.push_back(fade);
+        pauseCalls.push_back({fade, usingSettingDuration});
         pauseCompletions.push_back(std::move(completion));
     }
     void resumePlayback() override { ++resumeCalls; }
-    void fadeOutAndStopPlayback(std::uint64_t duration, DoneHandler completion) override
+    void fadeOutAndStopPlayback(std::uint64_t duration, PlaybackFadeCompletion completion) override
     {
         fadeDurations.push_back(duration);
         fadeCompletions.push_back(std::move(completion));
@@ -166,26 +190,31 @@ public:
     {
         firstAudibleHandler = std::move(handler);
     }
-    CoordinatorStartupAudioMetrics startupAudioMetrics() override { return metrics; }
-    std::optional<CoordinatorPlaybackTimelineState> streamingPlaybackTimelineState() override
+    StartupAudioMetrics startupAudioMetrics() override { return metrics; }
+    std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override
     {
-        return timelineState;
+        if (!timelineState)
+            return std::nullopt;
+        StreamingPlaybackTimelineSnapshot timeline;
+        timeline.playbackRequestID = snapshot.playbackRequestID;
+        timeline.state = *timelineState;
+        return timeline;
     }
-    void completeFades()
+    void completeFades(PlaybackFadeOutcome outcome = PlaybackFadeOutcome::finished)
     {
         auto fades = std::exchange(fadeCompletions, {});
         for (auto& f : fades)
             if (f)
-                f();
+                f(outcome);
     }
-    void completePauses()
+    void completePauses(PlaybackFadeOutcome outcome = PlaybackFadeOutcome::finished)
     {
         auto pauses = std::exchange(pauseCompletions, {});
         for (auto& p : pauses)
             if (p)
-                p();
+                p(outcome);
     }
-    Task<void> applyLiveWorkerBudget(qint64 workerCount, QString backendID) override
+    Task<void> applyNativeWorkerBudget(QString backendID, int workerCount) override
     {
         budgetCalls.push_back({workerCount, backendID});
         if (budgetSeconds > 0)
@@ -205,9 +234,9 @@ inline QList<ReadNowChunk> chunksOf(int count)
     return chunks;
 }
 
-inline CoordinatorPreparedAudioChunk audio(qint64 index, double seconds)
+inline PreparedAudioChunk audio(qint64 index, double seconds)
 {
-    CoordinatorPreparedAudioChunk c;
+    PreparedAudioChunk c;
     c.chunkIndex = index;
     c.sampleRate = 24000;
     c.durationSeconds = seconds;
@@ -228,7 +257,7 @@ struct CoordinatorFixture {
         d.executor = &loop;
         d.ttsService = speech;
         d.predictiveStore = store;
-        d.detailedDiagnosticsMemoryPressureProvider = [] { return CoordinatorMemoryPressureLevel::normal; };
+        d.detailedDiagnosticsMemoryPressureProvider = [] { return SystemMemoryPressure::normal; };
         coordinator = ReadNowPlaybackCoordinator::create(std::move(d));
 
         session = std::make_shared<ReadNowPlaybackSession>();
@@ -270,7 +299,8 @@ struct CoordinatorFixture {
     void playing(double scheduledSeconds, bool authoritative = true)
     {
         session->startupGateOpened = true;
-        speech->snapshot = {session->request().id, scheduledSeconds, authoritative};
+        speech->snapshot = {session->request().id, scheduledSeconds, authoritative,
+                            StreamingPlaybackTimelineState::playing};
     }
 
     template <class E> std::vector<E> eventsOf() const

@@ -243,29 +243,147 @@ TEST(ReevaluationTick, CancelledTickEndsItsTimer)
     EXPECT_EQ(f.loop.pendingTimers(), 0u);
 }
 
-TEST(WorkerEvents, SynthesisWorkerTimesItsCall)
+TEST(ChunkWorker, TimesTheWholeWorkAndSpeaksTheFinalText)
 {
     ManualExecutor loop;
-    struct Out {
-        std::optional<PreparedChunkSynthesisResult> result;
+    auto speech = std::make_shared<ScriptedSpeech>();
+    auto appWide = std::make_shared<PronunciationOverrideApplier>(std::vector<PronunciationOverride>{
+        {QUuid::createUuid(), "tindrel", "Vevozozu", "Vay voh zoh zoo", true}});
+    ReadNowPlaybackPlan plan;
+    plan.request.id = QUuid::createUuid();
+    plan.request.backendID = QStringLiteral("tindrel");
+    plan.request.voiceID = QStringLiteral("af_heart");
+    plan.chunks = {{0, QStringLiteral("Vevozozu reads"), ReadNowChunk::Phase::kickoff}};
+    std::vector<QString> finalTexts;
+    auto onFinal = [&finalTexts](std::optional<QUuid>, qint64, QString text) -> Task<void> {
+        finalTexts.push_back(text);
+        co_await sleepFor(2.0);
     };
-    auto out = std::make_shared<Out>();
-    auto synth = [](double seconds) -> Task<CoordinatorPreparedAudioChunk> {
-        co_await sleepFor(seconds);
-        co_return audio(3, 2.0);
-    };
-    auto run = [](Task<PlaybackWorkEvent> worker, std::shared_ptr<Out> out) -> Task<void> {
-        auto e = co_await std::move(worker);
-        out->result = std::get<PreparedChunkSynthesisResult>(e);
+    std::optional<PreparedChunkSynthesisResult> result;
+    auto run = [](Task<PlaybackWorkEvent> worker,
+                  std::optional<PreparedChunkSynthesisResult>* out) -> Task<void> {
+        *out = std::get<PreparedChunkSynthesisResult>(co_await std::move(worker));
     };
     loop.advance(10);
-    auto task = spawn(loop, run(ReadNowPlaybackCoordinator::synthesisWorker(synth(1.5), 1), out));
+    auto worker =
+        ReadNowPlaybackCoordinator::chunkWorker(speech, appWide, onFinal, plan, plan.chunks[0], false, 1);
+    auto task = spawn(loop, run(std::move(worker), &result));
     loop.advance(2);
-    ASSERT_TRUE(out->result);
-    EXPECT_EQ(out->result->chunk.chunkIndex, 3);
-    EXPECT_EQ(out->result->workerIndex, 1);
-    EXPECT_NEAR(out->result->completedAt, 11.5, 1e-9);
-    EXPECT_NEAR(out->result->synthesisDurationSeconds, 1.5, 1e-9);
+    ASSERT_EQ(finalTexts, std::vector<QString>{"Vay voh zoh zoo reads"});
+    ASSERT_TRUE(speech->isSynthesizing(0));
+    // The engine hears the cue of a chunk that is not the last; the user's text stays the source.
+    EXPECT_EQ(speech->pendingSyntheses[0].text, "Vay voh zoh zoo reads,");
+    ASSERT_TRUE(speech->pendingSyntheses[0].projection);
+    EXPECT_EQ(speech->pendingSyntheses[0].projection->sourceText(), "Vevozozu reads");
+    EXPECT_FALSE(speech->pendingSyntheses[0].outputPath);
+    EXPECT_FALSE(speech->pendingSyntheses[0].settings);
+    loop.advance(1.5);
+    speech->finish(0, 2.0);
+    loop.runUntilIdle();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->workerIndex, 1);
+    EXPECT_NEAR(result->completedAt, 13.5, 1e-9);
+    EXPECT_NEAR(result->synthesisDurationSeconds, 3.5, 1e-9); // the final-text wait counts
+}
+
+TEST(ChunkWorker, SavedSettingsAndOutputFiles)
+{
+    const QUrl planFile = QUrl::fromLocalFile("/tmp/plan-0.wav");
+    const QUrl cacheFile = QUrl::fromLocalFile("/tmp/cache-0.wav");
+    const auto gate = [](bool allowed, std::map<qint64, QUrl> files) {
+        auto g = std::make_shared<CoordinatorAudioCacheWriteGate>();
+        g->persistentCachingAllowed = allowed;
+        g->outputURLsByChunkIndex = std::move(files);
+        return g;
+    };
+    CoordinatorSynthesisSettingsPayload saved;
+    saved.backendID = QStringLiteral("tindrel");
+    saved.voiceID = QStringLiteral("af_heart");
+    saved.kokoroSpeechSettings = TindrelSpeechSettings(1.7);
+    saved.pronunciationOverrides = {{"tindrel", "reads", "speaks", true}};
+    CoordinatorSynthesisSettingsPayload savedWithout = saved;
+    savedWithout.pronunciationOverrides.clear();
+    savedWithout.kokoroSpeechSettings.reset();
+    struct Case {
+        const char* name;
+        std::shared_ptr<CoordinatorAudioCacheWriteGate> gate;
+        std::map<qint64, QUrl> planFiles;
+        std::optional<CoordinatorSynthesisSettingsPayload> settings;
+        std::optional<QString> expectedPath;
+        QString expectedText;
+        std::optional<double> expectedSpeed;
+    };
+    const std::vector<Case> cases = {
+        {"live overrides, no file",
+         nullptr,
+         {},
+         std::nullopt,
+         std::nullopt,
+         "Vay voh zoh zoo reads.",
+         std::nullopt},
+        {"the plan's file",
+         nullptr,
+         {{0, planFile}},
+         std::nullopt,
+         planFile.toLocalFile(),
+         "Vay voh zoh zoo reads.",
+         std::nullopt},
+        {"the cache's file wins",
+         gate(true, {{0, cacheFile}}),
+         {{0, planFile}},
+         std::nullopt,
+         cacheFile.toLocalFile(),
+         "Vay voh zoh zoo reads.",
+         std::nullopt},
+        {"a withdrawn cache is ignored",
+         gate(false, {{0, cacheFile}}),
+         {{0, planFile}},
+         std::nullopt,
+         planFile.toLocalFile(),
+         "Vay voh zoh zoo reads.",
+         std::nullopt},
+        {"an empty cache is ignored",
+         gate(true, {}),
+         {{0, planFile}},
+         std::nullopt,
+         planFile.toLocalFile(),
+         "Vay voh zoh zoo reads.",
+         std::nullopt},
+        {"the cache names another chunk",
+         gate(true, {{1, cacheFile}}),
+         {},
+         std::nullopt,
+         std::nullopt,
+         "Vay voh zoh zoo reads.",
+         std::nullopt},
+        {"saved overrides and speed", nullptr, {}, saved, std::nullopt, "Vevozozu speaks.", 1.7},
+        {"saved without overrides", nullptr, {}, savedWithout, std::nullopt, "Vevozozu reads.", std::nullopt},
+    };
+    auto appWide = std::make_shared<PronunciationOverrideApplier>(std::vector<PronunciationOverride>{
+        {QUuid::createUuid(), "tindrel", "Vevozozu", "Vay voh zoh zoo", true}});
+    for (const auto& c : cases) {
+        ManualExecutor loop;
+        auto speech = std::make_shared<ScriptedSpeech>();
+        ReadNowPlaybackPlan plan;
+        plan.request.id = QUuid::createUuid();
+        plan.request.backendID = QStringLiteral("tindrel");
+        plan.chunks = {{0, QStringLiteral("Vevozozu reads"), ReadNowChunk::Phase::kickoff}};
+        plan.outputURLGate = c.gate;
+        plan.outputURLsByChunkIndex = c.planFiles;
+        plan.synthesisSettingsOverride = c.settings;
+        auto task = spawn(loop, ReadNowPlaybackCoordinator::chunkWorker(speech, appWide, {}, plan,
+                                                                        plan.chunks[0], true, 0));
+        loop.runUntilIdle();
+        const auto* synthesis = speech->synthesis(0);
+        ASSERT_TRUE(synthesis) << c.name;
+        EXPECT_EQ(synthesis->outputPath, c.expectedPath) << c.name;
+        EXPECT_EQ(synthesis->text, c.expectedText) << c.name;
+        EXPECT_EQ(synthesis->settings.has_value(), c.settings.has_value()) << c.name;
+        if (synthesis->settings)
+            EXPECT_EQ(synthesis->settings->kokoroSpeedMultiplier, c.expectedSpeed) << c.name;
+        task.cancel();
+        loop.runUntilIdle();
+    }
 }
 
 TEST(WorkerEvents, ChunkResults)
@@ -290,7 +408,10 @@ TEST(WorkerEvents, ChunkResults)
 
     f.coordinator->activeSessionGeneration = s.generation;
     auto chunk = audio(0, 2.0);
-    chunk.backendDiagnostics = CoordinatorBackendChunkDiagnostics{5, std::nullopt, 0.25, std::nullopt};
+    BackendChunkDiagnostics diagnostics;
+    diagnostics.workerIndex = 5;
+    diagnostics.modelLoadSeconds = 0.25;
+    chunk.backendDiagnostics = diagnostics;
     ASSERT_TRUE(f.coordinator->acceptChunkResult(s, {chunk, 0, 99.0, 1.25}));
     EXPECT_EQ(s.inFlightCount, 1);
     EXPECT_EQ(s.inFlightChunkIndices, (std::set<qint64>{1}));

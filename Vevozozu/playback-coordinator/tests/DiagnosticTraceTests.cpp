@@ -20,7 +20,7 @@ Trace::MachineContext machine(const QString& reason)
     Trace::MachineInformation info{
         "1.2.0", "42",     "Debian GNU/Linux 12 (bookworm) (kernel 6.1.0)", "ThinkPad X1", 16ull << 30, 8, 8,
         false,   "nominal"};
-    return Trace::MachineContext::capture(reason, 0.5, CoordinatorMemoryPressureLevel::warning, info);
+    return Trace::MachineContext::capture(reason, 0.5, SystemMemoryPressure::warning, info);
 }
 
 Trace runningTrace()
@@ -159,33 +159,39 @@ TEST(DiagnosticTraceJson, NonFiniteRealFailsTheWrite)
 
 TEST(DiagnosticTraceStages, RowsFollowTheFixedOrder)
 {
-    using D = CoordinatorBackendChunkDiagnostics;
     using Rows = QList<Trace::BackendStage>;
+    using Stages = BackendChunkDiagnostics::StageSeconds;
+    const auto D = [](std::optional<Stages> stages, std::optional<double> modelLoad,
+                      std::optional<double> referencePreparation) {
+        BackendChunkDiagnostics d;
+        d.stageSeconds = std::move(stages);
+        d.modelLoadSeconds = modelLoad;
+        d.referencePreparationSeconds = referencePreparation;
+        return d;
+    };
     struct Case {
         const char* name;
-        std::optional<D> diagnostics;
+        std::optional<BackendChunkDiagnostics> diagnostics;
         Rows rows;
     };
     const std::vector<Case> cases = {
         {"absent", std::nullopt, {}},
-        {"empty", D{}, {}},
+        {"empty", BackendChunkDiagnostics{}, {}},
         {"model load joins the map",
-         D{std::nullopt, std::map<QString, double>{{"generation", 1.2}, {"tokenize", 0.1}}, 0.3,
-           std::nullopt},
+         D(Stages{{"generation", 1.2}, {"tokenize", 0.1}}, 0.3, std::nullopt),
          {{"model_load", 0.3}, {"generation", 1.2}}},
         {"figures replace the map",
-         D{std::nullopt, std::map<QString, double>{{"model_load", 2.0}}, 0.5, 0.25},
+         D(Stages{{"model_load", 2.0}}, 0.5, 0.25),
          {{"model_load", 0.5}, {"reference_preparation", 0.25}}},
         {"all stages in order",
-         D{std::nullopt,
-           std::map<QString, double>{{"output_validation", 7},
-                                     {"wav_write", 6},
-                                     {"audio_materialization", 5},
-                                     {"generation", 4},
-                                     {"reference_preparation", 3},
-                                     {"model_load", 2},
-                                     {"runtime_preparation", 1}},
-           std::nullopt, std::nullopt},
+         D(Stages{{"output_validation", 7},
+                  {"wav_write", 6},
+                  {"audio_materialization", 5},
+                  {"generation", 4},
+                  {"reference_preparation", 3},
+                  {"model_load", 2},
+                  {"runtime_preparation", 1}},
+           std::nullopt, std::nullopt),
          {{"runtime_preparation", 1},
           {"model_load", 2},
           {"reference_preparation", 3},
@@ -194,8 +200,7 @@ TEST(DiagnosticTraceStages, RowsFollowTheFixedOrder)
           {"wav_write", 6},
           {"output_validation", 7}}},
         {"non-finite seconds are dropped",
-         D{std::nullopt, std::map<QString, double>{{"generation", std::nan("")}, {"wav_write", -0.5}},
-           INFINITY, std::nullopt},
+         D(Stages{{"generation", std::nan("")}, {"wav_write", -0.5}}, INFINITY, std::nullopt),
          {{"wav_write", -0.5}}},
     };
     for (const auto& c : cases)
@@ -206,8 +211,7 @@ TEST(MachineContext, UnknownSourcesAndLevels)
 {
     Trace::MachineInformation info;
     info.thermalState = QStringLiteral("beyond_critical");
-    const auto c =
-        Trace::MachineContext::capture("terminal", 2.0, CoordinatorMemoryPressureLevel::unknown, info);
+    const auto c = Trace::MachineContext::capture("terminal", 2.0, SystemMemoryPressure::unknown, info);
     EXPECT_EQ(c.reason, "terminal");
     EXPECT_EQ(c.elapsedSeconds, 2.0);
     EXPECT_EQ(c.appName, "Vevozozu");
@@ -220,7 +224,7 @@ TEST(MachineContext, UnknownSourcesAndLevels)
     EXPECT_FALSE(c.id.isNull());
     const QStringList levels{"normal", "warning", "critical", "unknown"};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(memoryPressureString(CoordinatorMemoryPressureLevel(i)), levels[i]);
+        EXPECT_EQ(memoryPressureString(SystemMemoryPressure(i)), levels[i]);
 }
 
 namespace {
@@ -273,7 +277,7 @@ TEST(MachineContext, LinuxSourcesFromAFixtureTree)
     EXPECT_TRUE(none.hardwareModel.isNull());
     EXPECT_EQ(none.thermalState, "unknown");
     EXPECT_FALSE(none.lowPowerModeEnabled);
-    const auto c = Trace::MachineContext::capture("start", 0, CoordinatorMemoryPressureLevel::normal, none);
+    const auto c = Trace::MachineContext::capture("start", 0, SystemMemoryPressure::normal, none);
     EXPECT_EQ(c.hardwareModel, "unknown");
     EXPECT_EQ(c.macOSVersion, "unknown");
 }
@@ -309,7 +313,7 @@ TEST(MachineContext, CpuLists)
 
 TEST(MachineContext, ThisMachine)
 {
-    const auto c = Trace::MachineContext::capture("start", 0, CoordinatorMemoryPressureLevel::normal);
+    const auto c = Trace::MachineContext::capture("start", 0, SystemMemoryPressure::normal);
     EXPECT_GT(c.physicalMemoryBytes, 0u);
     EXPECT_GE(c.processorCount, c.activeProcessorCount);
     EXPECT_GE(c.activeProcessorCount, 1);

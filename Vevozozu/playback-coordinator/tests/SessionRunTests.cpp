@@ -44,7 +44,7 @@ struct SessionFixture {
         d.executor = &loop;
         d.ttsService = speech;
         d.predictiveStore = store;
-        d.detailedDiagnosticsMemoryPressureProvider = [] { return CoordinatorMemoryPressureLevel::normal; };
+        d.detailedDiagnosticsMemoryPressureProvider = [] { return SystemMemoryPressure::normal; };
         d.predictiveEnvironment.machineKey = QStringLiteral("Box|8|16|Linux");
         d.predictiveEnvironment.tindrelRevision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
         coordinator = ReadNowPlaybackCoordinator::create(std::move(d));
@@ -146,7 +146,7 @@ TEST(SessionRun, OneChunkReadInEventOrder)
     EXPECT_EQ(all[all.size() - 2], "trace");
     EXPECT_EQ(f.speech->streamStarts, std::vector<QUuid>{id});
     ASSERT_EQ(f.speech->scheduled.size(), 1u);
-    EXPECT_EQ(f.speech->flushCalls, 1);
+    EXPECT_EQ(f.speech->finishCalls, 1);
     const auto buffering = f.eventsOf<Events::StartupBuffering>(id);
     EXPECT_EQ(buffering[0].readyChunks, 1);
     EXPECT_EQ(buffering[0].bufferedSeconds, 2.0);
@@ -156,6 +156,40 @@ TEST(SessionRun, OneChunkReadInEventOrder)
 
     // First audible output of this request is reported; one of another attempt is not.
     f.speech->firstAudibleHandler = {};
+}
+
+TEST(SessionRun, FirstChunkDiagnosticsCarryTheSessionWidePeaks)
+{
+    SessionFixture f;
+    const QUuid id = f.enqueue(f.plan(1));
+    f.speech->metrics.sessionMaxBackendMLXPeakMB = 812.5;
+    f.speech->metrics.sessionMaxBackendMLXPeakChunkIndex = 0;
+    f.speech->metrics.sessionMaxBackendMLXPeakStage = QStringLiteral("backend_generate");
+    f.speech->metrics.sessionPreparedReferenceReuseHitCount = 3;
+    BackendChunkDiagnostics engine;
+    engine.workerIndex = 0;
+    engine.kokoroVoice = QStringLiteral("af_heart");
+    engine.sessionMaxMLXPeakMB = 5; // the engine's own view of one chunk
+    f.speech->finish(0, 2.0, std::nullopt, engine);
+    f.settle();
+
+    std::map<QString, std::optional<BackendChunkDiagnostics>> byStage;
+    for (const auto& d : f.eventsOf<Events::AdaptiveDiagnosticsUpdated>(id))
+        byStage[d.snapshot.stage] = d.snapshot.firstChunkBackendDiagnostics;
+    EXPECT_FALSE(byStage.at("Session starting"));
+    // Before audio starts the session-wide fields are absent; the rest is the engine's.
+    const auto waiting = byStage.at("Waiting for startup gate");
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->kokoroVoice, "af_heart");
+    EXPECT_FALSE(waiting->sessionMaxMLXPeakMB);
+    const auto opened = byStage.at("Startup gate opened");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->kokoroVoice, "af_heart");
+    EXPECT_EQ(opened->sessionMaxMLXPeakMB, 812.5);
+    EXPECT_EQ(opened->sessionMaxMLXPeakChunkIndex, 0);
+    EXPECT_EQ(opened->sessionPeakStage, "backend_generate");
+    EXPECT_EQ(opened->sessionPreparedReferenceReuseHitCount, 3);
+    EXPECT_FALSE(opened->sessionMaxCacheHitMLXPeakMB);
 }
 
 TEST(SessionRun, MultiChunkReadWithResultsOutOfOrder)
@@ -363,6 +397,54 @@ TEST(SessionStop, StopOrInterruptAtEachWait)
         }
 }
 
+TEST(SessionStop, TheDrainAtTheEndOfTheRead)
+{
+    // The read completes only once its last sample has played; a stop while it drains ends it as
+    // stopped, and a drain that fails fails the read.
+    struct Case {
+        const char* name;
+        bool stop;
+        std::optional<DomainError> error;
+    };
+    const std::vector<Case> cases = {
+        {"drained", false, std::nullopt},
+        {"stopped while draining", true, std::nullopt},
+        {"drain fails", false,
+         DomainError(QStringLiteral("Vevozozu.TTSService"), 5, QStringLiteral("No buffer."))},
+    };
+    for (const auto& c : cases) {
+        SessionFixture f;
+        std::optional<ReadNowStopResult> stopped;
+        f.speech->holdFinish = true;
+        f.speech->finishError = c.error;
+        const QUuid id = f.enqueue(f.plan(1, true));
+        f.speech->finish(0, 2.0);
+        f.settle();
+        ASSERT_EQ(f.speech->finishCalls, 1) << c.name;
+        if (!c.error) {
+            EXPECT_EQ(f.eventsOf<Events::SessionCompleted>(id).size(), 0u) << c.name;
+            if (c.stop) {
+                f.coordinator->requestNormalTermination(SessionTerminationReason::stopped,
+                                                        [&](ReadNowStopResult r) { stopped = r; });
+                f.speech->completeFades();
+            } else {
+                f.speech->pendingFinish->resume();
+            }
+            f.settle();
+        }
+        const auto trace = f.eventsOf<Events::DetailedTraceUpdated>(id).back().trace;
+        using Outcome = ReadNowPlaybackDiagnosticTrace::TerminalOutcome;
+        EXPECT_EQ(trace.terminalOutcome, c.error  ? Outcome::failed
+                                         : c.stop ? Outcome::stopped
+                                                  : Outcome::completed)
+            << c.name;
+        EXPECT_EQ(f.eventsOf<Events::SessionCompleted>(id).size(), c.stop || c.error ? 0u : 1u) << c.name;
+        EXPECT_EQ(f.eventsOf<Events::SessionFailed>(id).size(), c.error ? 1u : 0u) << c.name;
+        EXPECT_EQ(stopped, c.stop ? std::optional(ReadNowStopResult::stopped) : std::nullopt) << c.name;
+        EXPECT_TRUE(f.idleCoordinator()) << c.name;
+    }
+}
+
 TEST(SessionStop, BackstopCompletesAStopWhoseFadeNeverEnds)
 {
     SessionFixture f;
@@ -392,10 +474,21 @@ TEST(SessionPause, PauseOvertakenByResumeAndResumeDuringAStop)
     EXPECT_FALSE(paused);
     EXPECT_FALSE(f.coordinator->activeSessionIsPaused);
 
+    // A pause fade that something else superseded never paused the player.
+    f.coordinator->pause(40'000'000ull, [&] { paused = true; });
+    f.speech->completePauses(PlaybackFadeOutcome::cancelled);
+    EXPECT_FALSE(paused);
+    EXPECT_FALSE(f.coordinator->activeSessionIsPaused);
+
     f.coordinator->pause(std::nullopt, [&] { paused = true; });
     f.speech->completePauses();
     EXPECT_TRUE(paused);
     EXPECT_TRUE(f.coordinator->activeSessionIsPaused);
+    // An explicit fade is the caller's; without one the service uses the user's setting.
+    ASSERT_EQ(f.speech->pauseCalls.size(), 3u);
+    EXPECT_TRUE(f.speech->pauseCalls[0].usingSettingDuration);
+    EXPECT_FALSE(f.speech->pauseCalls[1].usingSettingDuration);
+    EXPECT_EQ(f.speech->pauseCalls[1].fadeNanoseconds, 40'000'000ull);
 
     f.coordinator->requestNormalTermination(SessionTerminationReason::stopped, {});
     const int resumes = f.speech->resumeCalls;
@@ -474,14 +567,14 @@ TEST(SessionStarvation, StarvedPlayerIsReportedOnce)
     if (f.speech->isSynthesizing(1))
         f.speech->finish(1, 1.0);
     f.idle(0.5);
-    f.speech->timelineState = CoordinatorPlaybackTimelineState::starved;
+    f.speech->timelineState = StreamingPlaybackTimelineState::starved;
     ASSERT_TRUE(f.speech->bufferStateHandler);
-    f.speech->bufferStateHandler(id, CoordinatorPlaybackTimelineState::starved);
-    f.speech->bufferStateHandler(id, CoordinatorPlaybackTimelineState::starved);
-    f.speech->bufferStateHandler(QUuid::createUuid(), CoordinatorPlaybackTimelineState::starved);
+    f.speech->bufferStateHandler(id, StreamingPlaybackTimelineState::starved);
+    f.speech->bufferStateHandler(id, StreamingPlaybackTimelineState::starved);
+    f.speech->bufferStateHandler(QUuid::createUuid(), StreamingPlaybackTimelineState::starved);
     f.settle();
     EXPECT_EQ(f.eventsOf<Events::PlaybackStarved>(id).size(), 1u);
-    f.speech->timelineState = CoordinatorPlaybackTimelineState::playing;
+    f.speech->timelineState = StreamingPlaybackTimelineState::playing;
     for (int i = 0; i < 3; ++i)
         if (f.speech->isSynthesizing(i))
             f.speech->finish(i, 1.0);

@@ -22,7 +22,7 @@ struct Fixture {
         request.backendID = QStringLiteral("tindrel");
         request.capturesDetailedDiagnostics = true;
         recorder = DetailedPlaybackTraceRecorder::make(
-            request, chunks, [] { return CoordinatorMemoryPressureLevel::normal; },
+            request, chunks, [] { return SystemMemoryPressure::normal; },
             [this](const Trace& t) { updates.push_back(t); }, [this] { return now; },
             [] { return Trace::MachineInformation{"1.0", "7", "Linux", "Box", 1, 2, 2, false, "nominal"}; });
     }
@@ -86,7 +86,7 @@ TEST(TraceRecorder, ChunkRowsFromEachEvent)
     f.recorder->recordChunkScheduled(2);
     f.recorder->recordChunkSubmitted(0, 1);
     f.advance(1.0);
-    CoordinatorBackendChunkDiagnostics d;
+    BackendChunkDiagnostics d;
     d.workerIndex = 3;
     d.modelLoadSeconds = 0.2;
     f.recorder->recordChunkReady(0, 1, d, 0.9, 2.0);
@@ -110,11 +110,11 @@ TEST(TraceRecorder, ChunkRowsFromEachEvent)
     EXPECT_FALSE(f.trace().chunks[2].audioSeconds);
     EXPECT_TRUE(f.trace().encoded().ok());
 
-    CoordinatorPreparedAudioChunk retained;
+    PreparedAudioChunk retained;
     retained.chunkIndex = 2;
     retained.durationSeconds = 1.25;
     const auto before = f.updates.size();
-    f.recorder->recordRetainedChunks({retained, CoordinatorPreparedAudioChunk{{}, 4, {}, 24000, 0.5}});
+    f.recorder->recordRetainedChunks({retained, PreparedAudioChunk{{}, 4, {}, 24000, 0.5}});
     EXPECT_EQ(f.updates.size(), before + 2);
     EXPECT_EQ(f.trace().chunks[0].audioSeconds, 1.25);
     EXPECT_EQ(f.trace().chunks[0].scheduledSeconds, 0.5);
@@ -267,7 +267,7 @@ TEST(TraceRecorder, NothingChangesAfterTheTerminalOutcome)
     f.recorder->recordChunkSubmitted(0, 0);
     f.recorder->recordChunkScheduled(0);
     f.recorder->recordChunkReady(0, 0, std::nullopt, 1, 1);
-    f.recorder->recordRetainedChunks({CoordinatorPreparedAudioChunk{}});
+    f.recorder->recordRetainedChunks({PreparedAudioChunk{}});
     f.recorder->starvationBegan(1, 0);
     f.recorder->recordMachineContext("late");
     f.recorder->noteGateWait(1);

@@ -72,6 +72,16 @@ TEST(InteractiveRuntimeResourcesTest, BackendMapAndCompletion)
     EXPECT_EQ(InteractiveRuntimeResources::completed({Resource::pocketTTSNativeSlot(1)}),
               InteractiveRuntimeResources::pocketSlotResources());
     EXPECT_EQ(InteractiveRuntimeResources::completed(kestrine), kestrine);
+    EXPECT_EQ(InteractiveRuntimeResources::all().size(), 5u);
+}
+
+TEST(InteractiveRuntimeResourcesTest, TextFormsAsTheRetirementLogWritesThem)
+{
+    EXPECT_EQ(Resource::pocketTTSNativeSlot(2).description(), "pocketTTSNativeSlot(2)");
+    EXPECT_EQ(Resource::tindrelXPCService().description(), "tindrelXPCService");
+    EXPECT_EQ(Resource::chatterboxTurboNative().description(), "chatterboxTurboNative");
+    EXPECT_EQ(InteractiveRuntimeEpoch{18446744073709551615u}.description(),
+              "InteractiveRuntimeEpoch(value: 18446744073709551615)");
 }
 
 TEST_F(TrackerTest, RetirementPlansByResidencyAndPressure)

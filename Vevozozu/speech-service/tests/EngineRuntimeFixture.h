@@ -1,6 +1,6 @@
 #pragma once
-// A speech service with scripted engine adapters and a tracker fake that keeps the lifecycle rules
-// the service relies on: waiting for busy resources, the epoch test, and the recorded residency.
+// A speech service with scripted engine adapters over the runtime lifecycle's own tracker (it keeps
+// its state in memory, so tests set residencies and hold resources through its operations).
 
 #include "TTSServiceFixture.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
@@ -10,79 +10,6 @@
 #include <map>
 
 namespace vz::testing {
-
-using namespace vz::runtime;
-
-struct FakeTracker final : InteractiveRuntimeLifecycleTracking {
-    std::shared_ptr<InteractiveRuntimeEpochClock> clock;
-    QStringList* events = nullptr;
-    std::map<QUuid, InteractiveRuntimeResourceSet> held;
-    WaiterList<> freed;
-    std::optional<InteractiveRuntimeResidency> resident;
-    std::optional<InteractiveRuntimeRetirementPlan> plan; // handed to the next acquisition
-    bool planInBackground = false;
-    std::vector<bool> allowsBackgroundSeen;
-    bool refuseNextAcquire = false;
-
-    bool busy(const InteractiveRuntimeResourceSet& wanted) const
-    {
-        for (const auto& [id, resources] : held)
-            for (const auto& r : resources)
-                if (wanted.count(r))
-                    return true;
-        return false;
-    }
-    InteractiveRuntimeOperationToken hold(const InteractiveRuntimeResourceSet& resources)
-    {
-        InteractiveRuntimeOperationToken token{QUuid::createUuid(), resources};
-        held[token.id] = resources;
-        return token;
-    }
-    Task<std::optional<InteractiveRuntimeOperationToken>>
-    beginExclusiveOperation(InteractiveRuntimeResourceSet resources,
-                            std::optional<InteractiveRuntimeEpoch> epoch, bool ignoresEpoch) override
-    {
-        while (busy(resources))
-            co_await freed.wait();
-        if (!ignoresEpoch && epoch && *epoch != clock->currentEpoch())
-            co_return std::nullopt;
-        events->append(QStringLiteral("exclusive"));
-        co_return hold(resources);
-    }
-    Task<std::optional<InteractiveRuntimeAcquisition>> acquire(QString backendID,
-                                                               InteractiveRuntimeResourceSet resources,
-                                                               InteractiveRuntimeEpoch epoch,
-                                                               bool allowsBackgroundRetirement) override
-    {
-        allowsBackgroundSeen.push_back(allowsBackgroundRetirement);
-        while (busy(resources))
-            co_await freed.wait();
-        if (std::exchange(refuseNextAcquire, false) || epoch != clock->currentEpoch())
-            co_return std::nullopt;
-        events->append(QStringLiteral("acquire %1").arg(backendID));
-        InteractiveRuntimeAcquisition acquisition{hold(resources), std::exchange(plan, std::nullopt),
-                                                  std::nullopt};
-        if (acquisition.retirementPlan && planInBackground && allowsBackgroundRetirement)
-            acquisition.backgroundRetirementToken = hold(acquisition.retirementPlan->resources);
-        co_return acquisition;
-    }
-    void endOperation(const InteractiveRuntimeOperationToken& token,
-                      std::optional<InteractiveRuntimeResidency> residency, bool updatesResidency) override
-    {
-        held.erase(token.id);
-        if (updatesResidency)
-            resident = residency;
-        events->append(QStringLiteral("end %1").arg(
-            updatesResidency ? (residency ? residency->backendID : "none") : QStringLiteral("background")));
-        freed.resumeAll();
-    }
-    std::optional<InteractiveRuntimeResidency> activeResidency() const override { return resident; }
-    bool hasRegisteredOperations() const override { return !held.empty(); }
-    void recordIdleResidency(std::optional<InteractiveRuntimeResidency> residency) override
-    {
-        resident = residency;
-    }
-};
 
 struct ScriptedAdapter final : TTSEngineAdapter {
     ScriptedAdapter(QString id, QStringList* events) : id(std::move(id)), events(events) {}
@@ -97,6 +24,8 @@ struct ScriptedAdapter final : TTSEngineAdapter {
     std::function<void(PreparedAudioChunk&)> shape;
     bool holdSynthesis = false;
     WaiterList<> gate;
+    bool holdUnload = false;
+    WaiterList<> unloadGate;
 
     QString backendID() const override { return id; }
     Task<void> prepare() override
@@ -131,9 +60,11 @@ struct ScriptedAdapter final : TTSEngineAdapter {
     Task<void> unloadForInteractiveRuntimeRetirement() override
     {
         ++unloads;
-        ready = false;
         events->append(QStringLiteral("unload %1").arg(id));
-        co_return;
+        if (holdUnload)
+            co_await unloadGate.wait();
+        ready = false;
+        events->append(QStringLiteral("unloaded %1").arg(id));
     }
     Task<bool> isReady() override
     {
@@ -143,12 +74,7 @@ struct ScriptedAdapter final : TTSEngineAdapter {
 };
 
 struct EngineRuntimeFixture : ::testing::Test {
-    EngineRuntimeFixture()
-    {
-        tracker->clock = clock;
-        tracker->events = &events;
-        rebuild();
-    }
+    EngineRuntimeFixture() { rebuild(); }
     void rebuild()
     {
         service.reset();
@@ -161,7 +87,7 @@ struct EngineRuntimeFixture : ::testing::Test {
         deps.engineAdapterResolver.chatterboxTurbo4Bit = chatterbox;
         deps.epochClock = clock;
         deps.runtimeLifecycle = tracker;
-        deps.memoryPressureProvider = [this] { return pressure; };
+        deps.memoryPressureProvider = {[this] { return pressure; }};
         deps.kokoroSpeechSettingsDefaults = preferences;
         deps.engineCatalogBackendIDs = catalog;
         deps.storage.nativeGeneratedAudioRoot = dir.filePath("generated");
@@ -183,12 +109,21 @@ struct EngineRuntimeFixture : ::testing::Test {
             *out = chunk;
     }
     std::uint64_t epoch() const { return clock->currentEpoch().value; }
+    // Takes the resources the way a retirement does, so service operations on them wait.
+    InteractiveRuntimeOperationToken holdExclusively(InteractiveRuntimeResourceSet resources)
+    {
+        auto token =
+            runTask(loop, tracker->beginExclusiveOperation(std::move(resources), std::nullopt, true));
+        EXPECT_TRUE(token);
+        return std::move(*token);
+    }
 
     ManualExecutor loop;
     QTemporaryDir dir;
     QStringList events;
     std::shared_ptr<InteractiveRuntimeEpochClock> clock = std::make_shared<InteractiveRuntimeEpochClock>();
-    std::shared_ptr<FakeTracker> tracker = std::make_shared<FakeTracker>();
+    std::shared_ptr<InteractiveRuntimeLifecycleTracker> tracker =
+        std::make_shared<InteractiveRuntimeLifecycleTracker>(clock);
     std::shared_ptr<ScriptedAdapter> kokoro = std::make_shared<ScriptedAdapter>("tindrel", &events);
     std::shared_ptr<ScriptedAdapter> pocket;
     std::shared_ptr<ScriptedAdapter> chatterbox;
@@ -202,5 +137,7 @@ struct EngineRuntimeFixture : ::testing::Test {
 };
 
 inline const InteractiveRuntimeResource tindrelResource = InteractiveRuntimeResource::tindrelXPCService();
+inline const InteractiveRuntimeResource chatterboxResource =
+    InteractiveRuntimeResource::chatterboxTurboNative();
 
 } // namespace vz::testing

@@ -56,8 +56,7 @@ TEST_F(Runtime, ChunkSynthesisRunsTheWholeOperationAndFillsTheRequest)
     auto probe = start(synthesize("Hello there.", &chunk));
     ASSERT_TRUE(probe->done);
     ASSERT_FALSE(probe->error);
-    EXPECT_EQ(events, (QStringList{"acquire tindrel", "prepare tindrel", "synthesize Hello there.",
-                                   "probe tindrel", "end tindrel"}));
+    EXPECT_EQ(events, (QStringList{"prepare tindrel", "synthesize Hello there.", "probe tindrel"}));
     ASSERT_EQ(kokoro->requests.size(), 1u);
     const auto& request = kokoro->requests.front();
     const QString expected =
@@ -72,9 +71,37 @@ TEST_F(Runtime, ChunkSynthesisRunsTheWholeOperationAndFillsTheRequest)
     EXPECT_EQ(chunk->audioURL.toLocalFile(), expected);
     EXPECT_EQ(epoch(), 1u);
     EXPECT_TRUE(service->nativeTindrelOperationRegistry.operationIDs.isEmpty());
-    EXPECT_TRUE(tracker->held.empty());
-    EXPECT_EQ(tracker->resident, (InteractiveRuntimeResidency{"tindrel", {tindrelResource}}));
+    EXPECT_FALSE(tracker->hasRegisteredOperations());
+    EXPECT_EQ(tracker->activeResidency(), (InteractiveRuntimeResidency{"tindrel", {tindrelResource}}));
     EXPECT_TRUE(lines.contains("Synthesizing chunk 3 for backend tindrel"));
+}
+
+TEST_F(Runtime, SynthesisHoldsTheTrackerAndARetirementWaitsForIt)
+{
+    kokoro->holdSynthesis = true;
+    auto synthesis = start(synthesize("Hello there.", nullptr, std::nullopt, dir.filePath("held.wav")));
+    ASSERT_EQ(kokoro->requests.size(), 1u);
+    EXPECT_TRUE(tracker->hasRegisteredOperations());
+
+    bool retired = false;
+    auto retirement = start([](TTSService* s, InteractiveRuntimeEpoch e, bool* out) -> Task<void> {
+        *out = co_await s->retireInteractiveRuntime(InteractiveRuntimeRetirementReason::idleUnload, e);
+    }(service.get(), clock->currentEpoch(), &retired));
+    EXPECT_FALSE(retirement->done); // the synthesis holds the Kestrine resource
+    EXPECT_EQ(kokoro->unloads, 0);
+
+    kokoro->gate.resumeAll();
+    loop.runUntilIdle();
+    ASSERT_TRUE(synthesis->done);
+    EXPECT_FALSE(synthesis->error);
+    EXPECT_TRUE(QFile::exists(dir.filePath("held.wav")));
+    ASSERT_TRUE(retirement->done);
+    EXPECT_TRUE(retired);
+    EXPECT_EQ(kokoro->unloads, 1);
+    // The unload came after the synthesis had released its operation and recorded the runtime.
+    EXPECT_LT(events.indexOf("probe tindrel"), events.indexOf("unload tindrel"));
+    EXPECT_FALSE(tracker->hasRegisteredOperations());
+    EXPECT_EQ(tracker->activeResidency(), std::nullopt);
 }
 
 TEST_F(Runtime, SpeedComesFromTheSavedSettingsOrTheStoredPreference)
@@ -127,11 +154,17 @@ TEST_F(Runtime, ErrorsBeforeTheOperationLeaveTheEpochAlone)
 
 TEST_F(Runtime, RefusedAcquisitionIsACancellationWithTheEpochAdvanced)
 {
-    tracker->refuseNextAcquire = true;
+    auto blocker = holdExclusively({tindrelResource});
     auto probe = start(synthesize("x"));
-    EXPECT_TRUE(probe->cancelled());
+    EXPECT_FALSE(probe->done); // waiting in the tracker
     EXPECT_EQ(epoch(), 1u);
+    clock->advance(); // the epoch moves on while it waits
+    tracker->endOperation(blocker, std::nullopt, false);
+    loop.runUntilIdle();
+    EXPECT_TRUE(probe->cancelled());
+    EXPECT_EQ(epoch(), 2u);
     EXPECT_TRUE(kokoro->requests.empty());
+    EXPECT_FALSE(tracker->hasRegisteredOperations());
 }
 
 TEST_F(Runtime, NewestEpochWinsAndTheOlderChunkFileIsRemoved)
@@ -156,48 +189,47 @@ TEST_F(Runtime, NewestEpochWinsAndTheOlderChunkFileIsRemoved)
 
 TEST_F(Runtime, FailurePathUnregistersWaitsForTheBackgroundRetirementProbesAndEnds)
 {
-    tracker->resident = InteractiveRuntimeResidency{"chatterbox_turbo_4bit_mlx",
-                                                    {InteractiveRuntimeResource::chatterboxTurboNative()}};
+    // Chatterbox is resident, so the tracker plans its retirement beside the Kokoro synthesis.
     chatterbox = std::make_shared<ScriptedAdapter>("chatterbox_turbo_4bit_mlx", &events);
     chatterbox->ready = true;
+    chatterbox->holdUnload = true;
     rebuild();
-    tracker->plan = InteractiveRuntimeRetirementPlan{"chatterbox_turbo_4bit_mlx",
-                                                     {InteractiveRuntimeResource::chatterboxTurboNative()}};
-    tracker->planInBackground = true;
+    tracker->recordIdleResidency(
+        InteractiveRuntimeResidency{"chatterbox_turbo_4bit_mlx", {chatterboxResource}});
     kokoro->synthesisError = DomainError("Vell", 7, "Vell XPC service error: boom");
-    bool registeredAtProbe = true;
-    kokoro->shape = nullptr;
     auto probe = start(synthesize("x", nullptr, std::nullopt, dir.filePath("c.wav")));
+    // The synthesis ran beside the held unload and failed; the operation waits for the retirement.
+    ASSERT_EQ(kokoro->requests.size(), 1u);
+    EXPECT_TRUE(events.contains("unload chatterbox_turbo_4bit_mlx"));
+    EXPECT_FALSE(probe->done);
+    EXPECT_FALSE(events.contains("probe tindrel"));
+    EXPECT_TRUE(service->nativeTindrelOperationRegistry.operationIDs.isEmpty());
+    EXPECT_TRUE(tracker->hasRegisteredOperations());
+
+    chatterbox->unloadGate.resumeAll();
+    loop.runUntilIdle();
     ASSERT_TRUE(probe->done);
     QString message;
     EXPECT_EQ(domainCode(probe, &message), 7);
     EXPECT_EQ(message, "Vell XPC service error: boom");
-    const int unload = int(events.indexOf("unload chatterbox_turbo_4bit_mlx"));
-    const int background = int(events.indexOf("end background"));
-    const int probeIndex = int(events.lastIndexOf("probe tindrel"));
-    const int end = int(events.lastIndexOf("end tindrel"));
-    ASSERT_GE(unload, 0);
-    EXPECT_LT(unload, background);
-    EXPECT_LT(background, probeIndex);
-    EXPECT_LT(probeIndex, end);
-    registeredAtProbe = !service->nativeTindrelOperationRegistry.operationIDs.isEmpty();
-    EXPECT_FALSE(registeredAtProbe);
-    EXPECT_TRUE(tracker->held.empty());
+    EXPECT_LT(events.indexOf("unloaded chatterbox_turbo_4bit_mlx"), events.indexOf("probe tindrel"));
+    EXPECT_FALSE(tracker->hasRegisteredOperations());
+    EXPECT_EQ(tracker->activeResidency(), (InteractiveRuntimeResidency{"tindrel", {tindrelResource}}));
     EXPECT_FALSE(QFile::exists(dir.filePath("c.wav")));
 }
 
 TEST_F(Runtime, PlanWithoutBackgroundTokenRetiresBeforePrepare)
 {
     chatterbox = std::make_shared<ScriptedAdapter>("chatterbox_turbo_4bit_mlx", &events);
+    chatterbox->ready = true;
     rebuild();
-    tracker->plan = InteractiveRuntimeRetirementPlan{"chatterbox_turbo_4bit_mlx",
-                                                     {InteractiveRuntimeResource::chatterboxTurboNative()}};
-    pressure = InteractiveRuntimeMemoryPressureLevel::warning;
-    tracker->planInBackground = true; // refused: the pressure level forbids it
+    tracker->recordIdleResidency(
+        InteractiveRuntimeResidency{"chatterbox_turbo_4bit_mlx", {chatterboxResource}});
+    pressure = InteractiveRuntimeMemoryPressureLevel::warning; // no retirement beside the new work
     auto probe = start(service->prepareTindrelRuntime());
     ASSERT_FALSE(probe->error);
-    EXPECT_EQ(tracker->allowsBackgroundSeen, std::vector<bool>{false});
-    EXPECT_LT(events.indexOf("unload chatterbox_turbo_4bit_mlx"), events.indexOf("prepare tindrel"));
+    EXPECT_LT(events.indexOf("unloaded chatterbox_turbo_4bit_mlx"), events.indexOf("prepare tindrel"));
+    EXPECT_EQ(tracker->activeResidency(), (InteractiveRuntimeResidency{"tindrel", {tindrelResource}}));
     EXPECT_TRUE(lines.contains("interactive runtime retirement requested backend=chatterbox_turbo_4bit_mlx "
                                "resources=chatterboxTurboNative reason=backend_or_voice_reset "
                                "epoch=InteractiveRuntimeEpoch(value: 1)"));
@@ -216,7 +248,7 @@ TEST_F(Runtime, InvalidEngineNumbersFailTheChunk)
         auto probe = start(synthesize("x", nullptr, std::nullopt, dir.filePath("d.wav")));
         EXPECT_EQ(domainCode(probe), 189);
         EXPECT_FALSE(QFile::exists(dir.filePath("d.wav")));
-        EXPECT_TRUE(tracker->held.empty());
+        EXPECT_FALSE(tracker->hasRegisteredOperations());
     }
 }
 
@@ -274,20 +306,20 @@ TEST_F(Runtime, RetirementWithAStaleEpochChangesNothing)
     kokoro->ready = true;
     bool ran = true;
     start([](TTSService* s, bool* out) -> Task<void> {
-        *out = co_await s->retireInteractiveRuntime(
-            TTSService::InteractiveRuntimeRetirementReason::idleUnload, InteractiveRuntimeEpoch{0});
+        *out = co_await s->retireInteractiveRuntime(InteractiveRuntimeRetirementReason::idleUnload,
+                                                    InteractiveRuntimeEpoch{0});
     }(service.get(), &ran));
     EXPECT_FALSE(ran);
     EXPECT_EQ(kokoro->unloads, 0);
     EXPECT_TRUE(lines.isEmpty());
 
     start([](TTSService* s, bool* out) -> Task<void> {
-        *out = co_await s->retireInteractiveRuntime(
-            TTSService::InteractiveRuntimeRetirementReason::idleUnload, InteractiveRuntimeEpoch{1});
+        *out = co_await s->retireInteractiveRuntime(InteractiveRuntimeRetirementReason::idleUnload,
+                                                    InteractiveRuntimeEpoch{1});
     }(service.get(), &ran));
     EXPECT_TRUE(ran);
     EXPECT_EQ(kokoro->unloads, 1);
-    EXPECT_EQ(tracker->resident, std::nullopt);
+    EXPECT_EQ(tracker->activeResidency(), std::nullopt);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0],
               "interactive runtime retirement requested backend=all resources=chatterboxTurboNative,"
@@ -355,20 +387,25 @@ TEST_F(Runtime, ProbeOrderAndResidencyRecording)
         *out = co_await s->isInteractiveRuntimeResident();
     }(service.get(), &resident));
     EXPECT_TRUE(resident);
-    EXPECT_EQ(tracker->resident, both);
+    EXPECT_EQ(tracker->activeResidency(), both);
 
     kokoro->ready = pocket->ready = false;
-    tracker->hold({tindrelResource}); // a synthesis is registered: the record stays
+    auto held = holdExclusively({tindrelResource}); // an operation is registered: the record stays
     start([](TTSService* s, bool* out) -> Task<void> {
         *out = co_await s->isInteractiveRuntimeResident();
     }(service.get(), &resident));
     EXPECT_FALSE(resident);
-    EXPECT_EQ(tracker->resident, both);
+    EXPECT_EQ(tracker->activeResidency(), both);
+    tracker->endOperation(held, std::nullopt, false);
+    start([](TTSService* s, bool* out) -> Task<void> {
+        *out = co_await s->isInteractiveRuntimeResident();
+    }(service.get(), &resident));
+    EXPECT_EQ(tracker->activeResidency(), std::nullopt);
 }
 
 TEST_F(Runtime, RetireRuntimeOfOtherBackend)
 {
-    tracker->resident = InteractiveRuntimeResidency{"tindrel", {tindrelResource}};
+    tracker->recordIdleResidency(InteractiveRuntimeResidency{"tindrel", {tindrelResource}});
     kokoro->ready = true;
     start(service->retireRuntimeOfOtherBackend("tindrel"));
     EXPECT_EQ(epoch(), 1u);
@@ -376,7 +413,7 @@ TEST_F(Runtime, RetireRuntimeOfOtherBackend)
     start(service->retireRuntimeOfOtherBackend("pocket_tts_mlx"));
     EXPECT_EQ(epoch(), 2u);
     EXPECT_EQ(kokoro->unloads, 1);
-    EXPECT_EQ(tracker->resident, std::nullopt);
+    EXPECT_EQ(tracker->activeResidency(), std::nullopt);
 }
 
 TEST(NativeOperationRegistry, RegisterClearsAnOldRequestAndCancelAllMarksAndCancels)
@@ -413,16 +450,18 @@ TEST(EngineAdapterResolver, FindsAnAdapterByItsOwnIdentifier)
 TEST(SupertonicSpeechSettings, LoadClampsAndCodingKeepsTheValue)
 {
     InMemoryPreferenceStore store;
-    EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier, 1.0);
+    EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier(), 1.0);
     const std::pair<double, double> cases[] = {{0.5, 0.7}, {0.7, 0.7}, {1.0, 1.0}, {1.3, 1.3}, {2.0, 1.3}};
     for (const auto& [stored, expected] : cases) {
         store.setDouble(SupertonicSpeechSettings::preferenceKey, stored);
-        EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier, expected) << stored;
+        EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier(), expected) << stored;
     }
     store.setString(SupertonicSpeechSettings::preferenceKey, "fast");
-    EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier, 0.7);
+    EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier(), 0.7);
     auto decoded = SupertonicSpeechSettings::fromJson(nlohmann::json{{"speed", 2.0}});
     ASSERT_TRUE(decoded.ok());
-    EXPECT_EQ(decoded->speedMultiplier, 2.0);
+    EXPECT_EQ(decoded->speedMultiplier(), 2.0);
+    const EngineSpeechSpeedSettings& asInterface = *decoded;
+    EXPECT_EQ(asInterface.speedMultiplierRange().upperBound, 1.3);
     EXPECT_EQ(decoded->toJson(), (nlohmann::json{{"speed", 2.0}}));
 }

@@ -16,25 +16,26 @@ constexpr unsigned kCI = unicode::Regex::CaseInsensitive;
 const QString kAmount = uR"([0-9][0-9,]*(?:\.[0-9]+)?)"_s;
 const QString kLooseAmount = uR"([0-9](?:[0-9.,]*[0-9])?)"_s;
 
+// The start tests run at nearly every position of the text, each compiled into its pass's search loop;
+// the helpers are small so that they inline there, and the literal sets are unrolled.
 bool isDigit(QChar c)
 {
-    return c >= u'0' && c <= u'9';
+    return unsigned(c.unicode() - u'0') < 10u;
 }
 bool isAsciiAlnum(QChar c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || isDigit(c);
+    return isDigit(c) || unsigned((c.unicode() | 0x20) - u'a') < 26u;
 }
-// Small literal sets, asked at nearly every position: a plain loop beats a string search.
-bool inSet(QChar c, QStringView set)
+template <size_t N> bool inSet(QChar c, const char16_t (&set)[N])
 {
-    for (QChar m : set)
-        if (m == c)
+    for (size_t i = 0; i + 1 < N; ++i)
+        if (c.unicode() == set[i])
             return true;
     return false;
 }
 // Whether the character before s is an ASCII member of a look-behind's excluded set; such a start can
 // never match. Characters outside ASCII are left to the pattern itself.
-bool prevIsAsciiAlnumOr(const QString& t, qsizetype s, QStringView others)
+template <size_t N> bool prevIsAsciiAlnumOr(const QString& t, qsizetype s, const char16_t (&others)[N])
 {
     return s > 0 && (isAsciiAlnum(t[s - 1]) || inSet(t[s - 1], others));
 }
@@ -43,12 +44,15 @@ bool guardedG1(const QString& t, qsizetype s)
     return prevIsAsciiAlnumOr(t, s, u"_.-");
 }
 
-// ICU's \s: tab, line feed, form feed, carriage return and the separators.
+// ICU's \s, the White_Space property: tab to carriage return, U+0085 and the separators.
 bool isRegexSpace(QChar c)
 {
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u' ' || (u >= u'\t' && u <= u'\r');
     const auto cat = c.category();
-    return c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r' || cat == QChar::Separator_Space ||
-           cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph;
+    return u == 0x85 || cat == QChar::Separator_Space || cat == QChar::Separator_Line ||
+           cat == QChar::Separator_Paragraph;
 }
 qsizetype skipSpaces(const QString& t, qsizetype i)
 {
@@ -69,14 +73,32 @@ qsizetype skipFraction(const QString& t, qsizetype i)
         return skipDigits(t, i + 1);
     return i;
 }
-bool charIn(const QString& t, qsizetype i, QStringView set)
+template <size_t N> bool charIn(const QString& t, qsizetype i, const char16_t (&set)[N])
 {
     return i < t.size() && inSet(t[i], set);
 }
 // Case-insensitive letters: the listed ASCII ones, or anything beyond ASCII (left to the pattern).
-bool letterIn(const QString& t, qsizetype i, QStringView set)
+template <size_t N> bool letterIn(const QString& t, qsizetype i, const char16_t (&set)[N])
 {
     return i < t.size() && (inSet(t[i], set) || t[i].unicode() >= 0x80);
+}
+// Lower-case ASCII letters as bits, for the first letters of a word list.
+template <size_t N> constexpr uint32_t letterBits(const char16_t (&letters)[N])
+{
+    uint32_t bits = 0;
+    for (size_t i = 0; i + 1 < N; ++i)
+        bits |= 1u << (letters[i] - u'a');
+    return bits;
+}
+// Whether c can begin a word starting with one of the letters, compared without case; characters beyond
+// ASCII may, as case folding reaches some of them.
+bool firstLetterIn(QChar c, uint32_t letters)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0x80)
+        return true;
+    const unsigned k = unsigned((u | 0x20) - u'a');
+    return k < 26u && ((letters >> k) & 1u);
 }
 // Whether t at i starts one of the words, compared without case; characters beyond ASCII match anything.
 bool startsWordOf(const QString& t, qsizetype i, std::initializer_list<QStringView> words)
@@ -129,6 +151,18 @@ bool isBacktick(const QString& t, qsizetype s)
 {
     return t[s] == u'`';
 }
+bool startsSpaceRun(const QString& t, qsizetype s)
+{
+    return (t[s] == u' ' || t[s] == u'\t') && s + 1 < t.size() && (t[s + 1] == u' ' || t[s + 1] == u'\t');
+}
+bool isSpaceBeforePeriod(const QString& t, qsizetype s)
+{
+    return t[s] == u' ' && s + 1 < t.size() && t[s + 1] == u'.';
+}
+bool isSpaceBeforeComma(const QString& t, qsizetype s)
+{
+    return t[s] == u' ' && s + 1 < t.size() && t[s + 1] == u',';
+}
 // "\b[A-Za-z0-9]+-[A-Za-z0-9.]": the run of letters and digits is walked once, from its first character.
 bool startsIdentifier(const QString& t, qsizetype s)
 {
@@ -145,7 +179,8 @@ bool startsLocaleNumber(const QString& t, qsizetype s)
 }
 bool startsURL(const QString& t, qsizetype s)
 {
-    return startsWordOf(t, s, {u"http"}) && !prevIsAsciiAlnumOr(t, s, u"_");
+    return firstLetterIn(t[s], letterBits(u"h")) && startsWordOf(t, s, {u"http"}) &&
+           !prevIsAsciiAlnumOr(t, s, u"_");
 }
 bool inEmailLocalPart(QChar c)
 {
@@ -161,6 +196,25 @@ qsizetype emailRunEnd(const QString& t, qsizetype s)
     while (s < t.size() && inEmailLocalPart(t[s]))
         ++s;
     return s;
+}
+bool atAfterLocalPart(const QString& t, qsizetype e)
+{
+    return e < t.size() && t[e] == u'@';
+}
+// The first start at or after `from` whose local part runs up to an "@": found from the "@" signs, which
+// are rare, rather than from every word. The starts whose run ends at an "@" are those in the run of
+// local-part characters before it.
+qsizetype nextEmailStart(const QString& t, qsizetype from)
+{
+    for (qsizetype at = t.indexOf(u'@', from); at >= 0; at = t.indexOf(u'@', at + 1)) {
+        qsizetype runStart = at;
+        while (runStart > from && inEmailLocalPart(t[runStart - 1]))
+            --runStart;
+        for (qsizetype s = runStart; s < at; ++s)
+            if (startsEmail(t, s))
+                return s;
+    }
+    return t.size();
 }
 bool startsFlag(const QString& t, qsizetype s)
 {
@@ -229,7 +283,7 @@ bool startsSlashFraction(const QString& t, qsizetype s)
 }
 bool startsMixedGlyph(const QString& t, qsizetype s)
 {
-    return digitG1(t, s) && charIn(t, skipSpaces(t, skipDigits(t, s)), QStringView(kFractionGlyphs));
+    return digitG1(t, s) && charIn(t, skipSpaces(t, skipDigits(t, s)), kFractionGlyphs);
 }
 bool startsOrdinal(const QString& t, qsizetype s)
 {
@@ -242,22 +296,24 @@ bool startsDecimal(const QString& t, qsizetype s)
     const qsizetype e = skipDigits(t, s);
     return charIn(t, e, u".") && e + 1 < t.size() && isDigit(t[e + 1]);
 }
+// The cheap looks come first: the first letter, then the character before (inside a word no cue starts).
 bool startsCue(const QString& t, qsizetype s)
 {
-    return startsWordOf(t, s, {u"on", u"by", u"dated", u"due", u"before", u"after", u"until"}) &&
-           !guardedG1(t, s);
+    return firstLetterIn(t[s], letterBits(u"obdau")) && !guardedG1(t, s) &&
+           startsWordOf(t, s, {u"on", u"by", u"dated", u"due", u"before", u"after", u"until"});
 }
 bool startsMonth(const QString& t, qsizetype s)
 {
-    return startsWordOf(t, s,
+    return firstLetterIn(t[s], letterBits(u"jfmasond")) &&
+           !(s > 0 && (isAsciiAlnum(t[s - 1]) || t[s - 1] == u'_')) &&
+           startsWordOf(t, s,
                         {u"jan", u"feb", u"mar", u"apr", u"may", u"jun", u"jul", u"aug", u"sep", u"oct",
-                         u"nov", u"dec"}) &&
-           !(s > 0 && (isAsciiAlnum(t[s - 1]) || t[s - 1] == u'_'));
+                         u"nov", u"dec"});
 }
 bool startsYearCue(const QString& t, qsizetype s)
 {
-    return startsWordOf(t, s, {u"in", u"since", u"until", u"before", u"after", u"during", u"from"}) &&
-           !guardedG1(t, s);
+    return firstLetterIn(t[s], letterBits(u"isubadf")) && !guardedG1(t, s) &&
+           startsWordOf(t, s, {u"in", u"since", u"until", u"before", u"after", u"during", u"from"});
 }
 bool isFullwidthYen(const QString& t, qsizetype s)
 {
@@ -270,7 +326,7 @@ bool glyphG1(const QString& t, qsizetype s)
 }
 bool startsChapter(const QString& t, qsizetype s)
 {
-    return startsWordOf(t, s, {u"chapter"});
+    return firstLetterIn(t[s], letterBits(u"c")) && startsWordOf(t, s, {u"chapter"});
 }
 bool startsLeadingDot(const QString& t, qsizetype s)
 {
@@ -283,13 +339,23 @@ bool startsGroupedInteger(const QString& t, qsizetype s)
 {
     return (t[s] == u'-' || isDigit(t[s])) && !prevIsAsciiAlnumOr(t, s, u"_.,/:-");
 }
+// The codes are ISO 4217 ones: three capital letters, each starting with one of these.
+bool startsCode(const QString& t, qsizetype c)
+{
+    return c + 3 <= t.size() && inSet(t[c], u"EGJU");
+}
+// "(CODES) ?(?=[0-9])"
 bool startsCodeBeforeNumber(const QString& t, qsizetype s)
 {
-    return inSet(t[s], u"EGJU");
+    if (!startsCode(t, s))
+        return false;
+    const qsizetype digit = charIn(t, s + 3, u" ") ? s + 4 : s + 3;
+    return digit < t.size() && isDigit(t[digit]);
 }
+// "(?<=[0-9])( ?)(CODES)"
 bool startsCodeAfterNumber(const QString& t, qsizetype s)
 {
-    return s > 0 && isDigit(t[s - 1]) && (t[s] == u' ' || inSet(t[s], u"EGJU"));
+    return s > 0 && isDigit(t[s - 1]) && startsCode(t, t[s] == u' ' ? s + 1 : s);
 }
 bool isCurrencySign(const QString& t, qsizetype i)
 {
@@ -300,15 +366,54 @@ bool startsSymbolAmount(const QString& t, qsizetype s)
 {
     return (isCurrencySign(t, s) || (t[s] == u'-' && isCurrencySign(t, s + 1))) && !guardedG1(t, s);
 }
+// "(-?)([0-9](?:[0-9.,]*[0-9])?)" and then what follows the amount, which ends at the run of digits,
+// periods and commas it starts (a period or comma inside the run is never followed by the rest). The run
+// is walked only from its first character: the guard rejects every later one.
+qsizetype trailingAmountEnd(const QString& t, qsizetype s)
+{
+    if (!((t[s] == u'-' || isDigit(t[s])) && !prevIsAsciiAlnumOr(t, s, u"_.,-")))
+        return -1;
+    qsizetype i = t[s] == u'-' ? s + 1 : s;
+    if (!(i < t.size() && isDigit(t[i])))
+        return -1;
+    while (i < t.size() && (isDigit(t[i]) || t[i] == u'.' || t[i] == u','))
+        ++i;
+    return i;
+}
+// " ?(SYMBOLS)"
 bool startsTrailingSymbolAmount(const QString& t, qsizetype s)
 {
-    return (t[s] == u'-' || isDigit(t[s])) && !prevIsAsciiAlnumOr(t, s, u"_.,-");
+    qsizetype e = trailingAmountEnd(t, s);
+    if (e < 0)
+        return false;
+    if (charIn(t, e, u" "))
+        ++e;
+    return isCurrencySign(t, e);
+}
+// "\s*[-–—]"
+bool startsTrailingSymbolRange(const QString& t, qsizetype s)
+{
+    const qsizetype e = trailingAmountEnd(t, s);
+    return e >= 0 && charIn(t, skipSpaces(t, e), u"-–—");
 }
 
-// Word sets are built in, so their patterns always compile; a typo aborts at the first use.
-Regex currencyPass(const QString& pattern, unsigned flags, PassRegex::StartTest test)
+// Where the start tests' first characters are found a block at a time.
+constexpr PassRegex::Skip digit = &PassRegex::skipToDigitOr<u'0'>;
+constexpr PassRegex::Skip digitOrSign = &PassRegex::skipToDigitOr<u'-'>;
+constexpr PassRegex::Skip digitOrPlus = &PassRegex::skipToDigitOr<u'+'>;
+constexpr PassRegex::Skip currencyOrSign = &PassRegex::skipToCurrencyOrHyphen;
+// The first position at or after `from` before the punctuation mark, found by the mark, which is rarer
+// than the space before it.
+template <char16_t mark> qsizetype beforeMark(const QString& t, qsizetype from)
 {
-    return Regex::startingWhere(pattern, flags, test);
+    const qsizetype at = t.indexOf(QChar(mark), from + 1);
+    return at < 0 ? t.size() : at - 1;
+}
+// The first position at or after `from` that follows a digit.
+qsizetype afterDigit(const QString& t, qsizetype from)
+{
+    const qsizetype d = PassRegex::skipToDigitOr<u'0'>(t, from > 0 ? from - 1 : 0);
+    return d < t.size() ? d + 1 : t.size();
 }
 
 } // namespace
@@ -316,125 +421,187 @@ Regex currencyPass(const QString& pattern, unsigned flags, PassRegex::StartTest 
 const NormalizerPatterns& NormalizerPatterns::shared()
 {
     static const NormalizerPatterns patterns = [] {
+        namespace ch = chars;
+        const uint32_t dashes = ch::hyphen | ch::dash;
         const QString cues = QString::fromUtf16(kShortSlashDateCues);
         const QString yearCues = QString::fromUtf16(kContextualYearCues);
         const QString denominators = QString::fromUtf16(kFractionDenominators);
         const QString glyphs = QString::fromUtf16(kFractionGlyphs);
-        // Each fromLiteral aborts on a typo, at the first normalisation of any test run.
+        // Each pattern aborts on a typo, at the first normalisation of any test run.
         return NormalizerPatterns{
-            .codeSpan = Regex::startingWhere(u"`[^`]+`"_s, 0, isBacktick),
+            .codeSpan = Regex::startingWhere<isBacktick>(u"`[^`]+`"_s, 0).needing({ch::backtick}),
             // The hyphenated identifier without its two look-aheads; they are checked per match, see
             // protectingLiteralTokens().
             .hyphenatedIdentifierBody =
-                Regex::startingWhere(uR"(\b[A-Za-z0-9]+(?:-[A-Za-z0-9.]+){2,}\b)"_s, 0, startsIdentifier),
-            .localeNumber =
-                Regex::startingWhere(uR"((?<![\p{L}\p{N}])-?[0-9]+(?:[.,][0-9]+)*)"_s, 0, startsLocaleNumber),
-            .listItem = unicode::Regex::fromLiteral(
-                uR"(^\s*(?:\d+[.)]\s+|•\s+|-\s+(?:\[(?: |x|X)\]\s+)?).+\S\s*$)"_s),
-            .spaceRuns = Regex::anywhere(uR"([ \t]{2,})"_s),
-            .spaceBeforePeriod = Regex::anywhere(uR"( \.(?![0-9]))"_s),
-            .spaceBeforeComma = Regex::anywhere(u" ,"_s),
+                Regex::startingWhere<startsIdentifier>(uR"(\b[A-Za-z0-9]+(?:-[A-Za-z0-9.]+){2,}\b)"_s, 0)
+                    .needing({ch::hyphen}),
+            .localeNumber = Regex::startingWhere<startsLocaleNumber, digitOrSign>(
+                                uR"((?<![\p{L}\p{N}])-?[0-9]+(?:[.,][0-9]+)*)"_s, 0)
+                                .needing({ch::digit}),
+            .listItem = Regex::anywhere(uR"(^\s*(?:\d+[.)]\s+|•\s+|-\s+(?:\[(?: |x|X)\]\s+)?).+\S\s*$)"_s),
+            .spaceRuns = Regex::startingWhere<startsSpaceRun>(uR"([ \t]{2,})"_s, 0),
+            .spaceBeforePeriod =
+                Regex::startingWhere<isSpaceBeforePeriod, beforeMark<u'.'>>(uR"( \.(?![0-9]))"_s, 0)
+                    .needing({ch::period}),
+            .spaceBeforeComma =
+                Regex::startingWhere<isSpaceBeforeComma, beforeMark<u','>>(u" ,"_s, 0).needing({ch::comma}),
 
-            .url = Regex::startingWhere(uR"((?<![A-Za-z0-9_])https?://\S+)"_s, kCI, startsURL),
+            .url = Regex::startingWhere<startsURL>(uR"((?<![A-Za-z0-9_])https?://\S+)"_s, kCI)
+                       .needing({ch::colon, ch::slash}),
             .urlScheme = Regex::anywhere(uR"(^https?://)"_s),
-            .technicalNumber = Regex::numberRuns(
-                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)(?![A-Za-z0-9_.-]))"_s, 0, false),
-            .email = Regex::startingInRuns(
-                uR"((?<![A-Za-z0-9_.+-])([A-Za-z0-9._%+-]+)@([A-Za-z0-9.-]+\.[A-Za-z]{2,})(?![A-Za-z0-9_-]))"_s,
-                0, startsEmail, emailRunEnd,
-                [](const QString& t, qsizetype e) { return e < t.size() && t[e] == u'@'; }),
-            .commandLineFlag = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_])--([A-Za-z0-9][A-Za-z0-9-]*)(?:=([^\s]+))?)"_s, 0, startsFlag),
-            .mention = Regex::startingWhere(uR"((?<![A-Za-z0-9_@.])@([A-Za-z0-9_][A-Za-z0-9._-]*))"_s, 0,
-                                            startsMention),
-            .phoneParenthesized = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.-])(\+1\s+|1[-.])?\(([2-9][0-9]{2})\)\s*([0-9]{3})-([0-9]{4})(?![A-Za-z0-9_-]))"_s,
-                0, startsParenthesizedPhone),
-            .phoneSeparated = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.-])(\+1[-.]|1[-.])?([2-9][0-9]{2})([-.])([0-9]{3})\3([0-9]{4})(?![A-Za-z0-9_-]))"_s,
-                0, startsSeparatedPhone),
-            .slashDate = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})/([0-9]{1,2})/([0-9]{2,4})(?![A-Za-z0-9_/-]))"_s, 0,
-                startsSlashDate),
+            .technicalNumber =
+                Regex::numberRuns(uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)(?![A-Za-z0-9_.-]))"_s, 0,
+                                  false)
+                    .needing({ch::digit}),
+            .email =
+                Regex::searchingInRuns<nextEmailStart, emailRunEnd, atAfterLocalPart>(
+                    uR"((?<![A-Za-z0-9_.+-])([A-Za-z0-9._%+-]+)@([A-Za-z0-9.-]+\.[A-Za-z]{2,})(?![A-Za-z0-9_-]))"_s,
+                    0)
+                    .needing({ch::at, ch::period}),
+            .commandLineFlag = Regex::startingWhere<startsFlag>(
+                                   uR"((?<![A-Za-z0-9_])--([A-Za-z0-9][A-Za-z0-9-]*)(?:=([^\s]+))?)"_s, 0)
+                                   .needing({ch::hyphen}),
+            .mention = Regex::startingWhere<startsMention>(
+                           uR"((?<![A-Za-z0-9_@.])@([A-Za-z0-9_][A-Za-z0-9._-]*))"_s, 0)
+                           .needing({ch::at}),
+            .phoneParenthesized =
+                Regex::startingWhere<startsParenthesizedPhone>(
+                    uR"((?<![A-Za-z0-9_.-])(\+1\s+|1[-.])?\(([2-9][0-9]{2})\)\s*([0-9]{3})-([0-9]{4})(?![A-Za-z0-9_-]))"_s,
+                    0)
+                    .needing({ch::digit, ch::openingParenthesis, ch::closingParenthesis, ch::hyphen}),
+            .phoneSeparated =
+                Regex::startingWhere<startsSeparatedPhone, digitOrPlus>(
+                    uR"((?<![A-Za-z0-9_.-])(\+1[-.]|1[-.])?([2-9][0-9]{2})([-.])([0-9]{3})\3([0-9]{4})(?![A-Za-z0-9_-]))"_s,
+                    0)
+                    .needing({ch::digit, ch::hyphen | ch::period}),
+            .slashDate =
+                Regex::startingWhere<startsSlashDate, digit>(
+                    uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})/([0-9]{1,2})/([0-9]{2,4})(?![A-Za-z0-9_/-]))"_s, 0)
+                    .needing({ch::digit, ch::slash}),
             .cuedShortDate =
-                Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])((?:)"_s + cues +
-                                         uR"())\s+([0-9]{1,2})/([0-9]{1,2})(?![0-9/A-Za-z_-]))"_s,
-                                     kCI, startsCue),
-            .monthNameDate = Regex::startingWhere(
-                uR"(\b(January|Jan\.?|February|Feb\.?|March|Mar\.?|April|Apr\.?|May|June|Jun\.?|July|Jul\.?|August|Aug\.?|September|Sept?\.?|October|Oct\.?|November|Nov\.?|December|Dec\.?)\s+([0-9]{1,2}),\s+([0-9]{4})\b)"_s,
-                kCI, startsMonth),
-            .contextualYear =
-                Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])((?:)"_s + yearCues +
-                                         uR"())\s+(1[0-9]{3}|20[0-9]{2})(?![A-Za-z0-9_-]|\.[0-9]))"_s,
-                                     kCI, startsYearCue),
-            .meridiemClockRange = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
-                0, startsClock),
-            .meridiemHourRange = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
-                0, startsMeridiemHourRange),
-            .clockRange = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})-([0-9]{1,2}):([0-9]{2})(?![A-Za-z0-9_.-]))"_s,
-                0, startsClock),
-            .meridiemHour = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.:-])([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
-                0, startsMeridiemHour),
-            .meridiemClock = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
-                0, startsClock),
+                Regex::startingWhere<startsCue>(uR"((?<![A-Za-z0-9_.-])((?:)"_s + cues +
+                                                    uR"())\s+([0-9]{1,2})/([0-9]{1,2})(?![0-9/A-Za-z_-]))"_s,
+                                                kCI)
+                    .needing({ch::digit, ch::slash}),
+            .monthNameDate =
+                Regex::startingWhere<startsMonth>(
+                    uR"(\b(January|Jan\.?|February|Feb\.?|March|Mar\.?|April|Apr\.?|May|June|Jun\.?|July|Jul\.?|August|Aug\.?|September|Sept?\.?|October|Oct\.?|November|Nov\.?|December|Dec\.?)\s+([0-9]{1,2}),\s+([0-9]{4})\b)"_s,
+                    kCI)
+                    .needing({ch::digit, ch::comma}),
+            .contextualYear = Regex::startingWhere<startsYearCue>(
+                                  uR"((?<![A-Za-z0-9_.-])((?:)"_s + yearCues +
+                                      uR"())\s+(1[0-9]{3}|20[0-9]{2})(?![A-Za-z0-9_-]|\.[0-9]))"_s,
+                                  kCI)
+                                  .needing({ch::digit}),
+            .meridiemClockRange =
+                Regex::startingWhere<startsClock, digit>(
+                    uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
+                    0)
+                    .needing({ch::digit, ch::colon, dashes}),
+            .meridiemHourRange =
+                Regex::startingWhere<startsMeridiemHourRange, digit>(
+                    uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
+                    0)
+                    .needing({ch::digit, dashes}),
+            .clockRange =
+                Regex::startingWhere<startsClock, digit>(
+                    uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})-([0-9]{1,2}):([0-9]{2})(?![A-Za-z0-9_.-]))"_s,
+                    0)
+                    .needing({ch::digit, ch::colon, ch::hyphen}),
+            .meridiemHour =
+                Regex::startingWhere<startsMeridiemHour, digit>(
+                    uR"((?<![A-Za-z0-9_.:-])([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
+                    0)
+                    .needing({ch::digit}),
+            .meridiemClock =
+                Regex::startingWhere<startsClock, digit>(
+                    uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
+                    0)
+                    .needing({ch::digit, ch::colon}),
 
-            .feetAndInches = Regex::numberRuns(
-                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*(?:ft|foot|feet)\.?\s+([0-9][0-9,]*(?:\.[0-9]+)?)\s*(?:in|inch|inches)\.?(?![A-Za-z0-9_.-]))"_s,
-                kCI, false, contFeet),
-            .dimensionsWithUnit = Regex::numberRuns(
-                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[x×]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(in|inch|inches|ft|foot|feet|cm|mm)\.?(?![A-Za-z0-9_.-]))"_s,
-                kCI, false, contTimes),
-            .dimensions = Regex::numberRuns(
-                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[x×]\s*([0-9][0-9,]*(?:\.[0-9]+)?)(?![A-Za-z0-9_.-]))"_s,
-                0, false, contTimes),
-            .fullwidthYen = Regex::startingWhere(uR"(\x{FFE5}(?=-?[0-9]))"_s, 0, isFullwidthYen),
-            .percentRange = Regex::numberRuns(
-                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)%\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)%(?![A-Za-z0-9_-]))"_s,
-                0, false, contPercent),
-            .degreeRange = Regex::numberRuns(
-                uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*[-–—]\s*(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*([FC])?(?![A-Za-z0-9_-]))"_s,
-                kCI, true, contDegree),
-            .unitRange = Regex::numberRuns(
-                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(GB|MB|kHz|Hz|lbs?|oz)(?![A-Za-z0-9_.-]))"_s,
-                kCI, false, contDash),
-            .durationRange = Regex::numberRuns(
-                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(seconds?|minutes?|hours?|days?|weeks?|months?|years?)(?![A-Za-z0-9_.-]))"_s,
-                kCI, false, contDash),
-            .mixedFraction = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])([0-9]+)\s+([0-9]+)/()"_s +
-                                                      denominators + uR"()(?![0-9/A-Za-z_-]))"_s,
-                                                  0, startsMixedFraction),
-            .slashFraction = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])([0-9]+)/()"_s + denominators +
-                                                      uR"()(?![0-9/A-Za-z_-]))"_s,
-                                                  0, startsSlashFraction),
-            .mixedGlyphFraction = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])([0-9]+)\s*([)"_s + glyphs +
-                                                           uR"(])(?![A-Za-z0-9_.-]))"_s,
-                                                       0, startsMixedGlyph),
-            .glyphFraction = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.-])([)"_s + glyphs + uR"(])(?![A-Za-z0-9_.-]))"_s, 0, glyphG1),
-            .percent = Regex::numberRuns(
-                uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)%(?![A-Za-z0-9_-]))"_s, 0, true,
-                contPercent),
-            .degrees = Regex::numberRuns(
-                uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*([FC])?(?![A-Za-z0-9_-]))"_s,
-                kCI, true, contDegree),
-            .unitQuantity = Regex::numberRuns(
-                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*(GB|MB|kHz|Hz|lbs?|oz)(\.)?(?![A-Za-z0-9_.-]))"_s,
-                kCI, false, contUnit),
-            .ordinal = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_.-])([0-9]+)(st|nd|rd|th)(?![A-Za-z0-9_.-]))"_s, kCI, startsOrdinal),
-            .chapter = Regex::startingWhere(uR"(\b(Chapter)\s+([0-9]+)\b)"_s, kCI, startsChapter),
-            .leadingDotDecimal = Regex::startingWhere(
-                uR"((?<![A-Za-z0-9_/.-])(-?)\.([0-9]+)(?![A-Za-z0-9_-]))"_s, 0, startsLeadingDot),
-            .decimal = Regex::startingWhere(uR"((?<![A-Za-z0-9_.-])([0-9]+\.[0-9]+)(?![A-Za-z0-9_-]))"_s, 0,
-                                            startsDecimal),
-            .groupedInteger = Regex::startingWhere(
-                uR"((?<![\p{L}\p{N}_.,/:-])-?(?:0|[1-9][0-9]{0,2}(?:,[0-9]{3})*)(?![\p{L}\p{N}_/:-]|\.[0-9]|,[0-9]))"_s,
-                0, startsGroupedInteger),
+            .feetAndInches =
+                Regex::numberRuns<contFeet>(
+                    uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*(?:ft|foot|feet)\.?\s+([0-9][0-9,]*(?:\.[0-9]+)?)\s*(?:in|inch|inches)\.?(?![A-Za-z0-9_.-]))"_s,
+                    kCI, false)
+                    .needing({ch::digit}),
+            .dimensionsWithUnit =
+                Regex::numberRuns<contTimes>(
+                    uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[x×]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(in|inch|inches|ft|foot|feet|cm|mm)\.?(?![A-Za-z0-9_.-]))"_s,
+                    kCI, false)
+                    .needing({ch::digit, ch::times}),
+            .dimensions =
+                Regex::numberRuns<contTimes>(
+                    uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[x×]\s*([0-9][0-9,]*(?:\.[0-9]+)?)(?![A-Za-z0-9_.-]))"_s,
+                    0, false)
+                    .needing({ch::digit, ch::times}),
+            .fullwidthYen = Regex::startingWhere<isFullwidthYen>(uR"(\x{FFE5}(?=-?[0-9]))"_s, 0)
+                                .needing({ch::fullwidthYen, ch::digit}),
+            .percentRange =
+                Regex::numberRuns<contPercent>(
+                    uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)%\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)%(?![A-Za-z0-9_-]))"_s,
+                    0, false)
+                    .needing({ch::digit, ch::percent, dashes}),
+            .degreeRange =
+                Regex::numberRuns<contDegree>(
+                    uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*[-–—]\s*(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*([FC])?(?![A-Za-z0-9_-]))"_s,
+                    kCI, true)
+                    .needing({ch::digit, ch::degree, dashes}),
+            .unitRange =
+                Regex::numberRuns<contDash>(
+                    uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(GB|MB|kHz|Hz|lbs?|oz)(?![A-Za-z0-9_.-]))"_s,
+                    kCI, false)
+                    .needing({ch::digit, dashes}),
+            .durationRange =
+                Regex::numberRuns<contDash>(
+                    uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(seconds?|minutes?|hours?|days?|weeks?|months?|years?)(?![A-Za-z0-9_.-]))"_s,
+                    kCI, false)
+                    .needing({ch::digit, dashes}),
+            .mixedFraction = Regex::startingWhere<startsMixedFraction, digit>(
+                                 uR"((?<![A-Za-z0-9_.-])([0-9]+)\s+([0-9]+)/()"_s + denominators +
+                                     uR"()(?![0-9/A-Za-z_-]))"_s,
+                                 0)
+                                 .needing({ch::digit, ch::slash}),
+            .slashFraction =
+                Regex::startingWhere<startsSlashFraction, digit>(
+                    uR"((?<![A-Za-z0-9_.-])([0-9]+)/()"_s + denominators + uR"()(?![0-9/A-Za-z_-]))"_s, 0)
+                    .needing({ch::digit, ch::slash}),
+            .mixedGlyphFraction =
+                Regex::startingWhere<startsMixedGlyph, digit>(
+                    uR"((?<![A-Za-z0-9_.-])([0-9]+)\s*([)"_s + glyphs + uR"(])(?![A-Za-z0-9_.-]))"_s, 0)
+                    .needing({ch::digit, ch::fractionGlyph}),
+            .glyphFraction = Regex::startingWhere<glyphG1>(
+                                 uR"((?<![A-Za-z0-9_.-])([)"_s + glyphs + uR"(])(?![A-Za-z0-9_.-]))"_s, 0)
+                                 .needing({ch::fractionGlyph}),
+            .percent =
+                Regex::numberRuns<contPercent>(
+                    uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)%(?![A-Za-z0-9_-]))"_s, 0, true)
+                    .needing({ch::digit, ch::percent}),
+            .degrees =
+                Regex::numberRuns<contDegree>(
+                    uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*([FC])?(?![A-Za-z0-9_-]))"_s,
+                    kCI, true)
+                    .needing({ch::digit, ch::degree}),
+            .unitQuantity =
+                Regex::numberRuns<contUnit>(
+                    uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*(GB|MB|kHz|Hz|lbs?|oz)(\.)?(?![A-Za-z0-9_.-]))"_s,
+                    kCI, false)
+                    .needing({ch::digit}),
+            .ordinal = Regex::startingWhere<startsOrdinal, digit>(
+                           uR"((?<![A-Za-z0-9_.-])([0-9]+)(st|nd|rd|th)(?![A-Za-z0-9_.-]))"_s, kCI)
+                           .needing({ch::digit}),
+            .chapter = Regex::startingWhere<startsChapter>(uR"(\b(Chapter)\s+([0-9]+)\b)"_s, kCI)
+                           .needing({ch::digit}),
+            .leadingDotDecimal = Regex::startingWhere<startsLeadingDot>(
+                                     uR"((?<![A-Za-z0-9_/.-])(-?)\.([0-9]+)(?![A-Za-z0-9_-]))"_s, 0)
+                                     .needing({ch::digit, ch::period}),
+            .decimal = Regex::startingWhere<startsDecimal, digit>(
+                           uR"((?<![A-Za-z0-9_.-])([0-9]+\.[0-9]+)(?![A-Za-z0-9_-]))"_s, 0)
+                           .needing({ch::digit, ch::period}),
+            .groupedInteger =
+                Regex::startingWhere<startsGroupedInteger, digitOrSign>(
+                    uR"((?<![\p{L}\p{N}_.,/:-])-?(?:0|[1-9][0-9]{0,2}(?:,[0-9]{3})*)(?![\p{L}\p{N}_/:-]|\.[0-9]|,[0-9]))"_s,
+                    0)
+                    .needing({ch::digit}),
         };
     }();
     return patterns;
@@ -521,31 +688,46 @@ CurrencyPatterns::forLocalization(const SpeechTextLocalization& localization, co
     if (auto found = byLocale.constFind(key); found != byLocale.constEnd())
         return *found;
 
+    namespace ch = chars;
+    const uint32_t dashes = ch::hyphen | ch::dash;
     auto p = std::make_shared<CurrencyPatterns>();
     if (!codeList.isEmpty()) {
-        p->codeBeforeNumber = currencyPass(uR"((?<![\p{L}\p{N}_])()"_s + codeList + uR"() ?(?=[0-9]))"_s, 0,
-                                           startsCodeBeforeNumber);
-        p->codeAfterNumber = currencyPass(uR"((?<=[0-9])( ?)()"_s + codeList + uR"()(?![\p{L}\p{N}_]))"_s, 0,
-                                          startsCodeAfterNumber);
+        p->codeBeforeNumber = Regex::startingWhere<startsCodeBeforeNumber>(
+                                  uR"((?<![\p{L}\p{N}_])()"_s + codeList + uR"() ?(?=[0-9]))"_s, 0)
+                                  .needing({ch::digit});
+        p->codeAfterNumber = Regex::startingWhere<startsCodeAfterNumber, afterDigit>(
+                                 uR"((?<=[0-9])( ?)()"_s + codeList + uR"()(?![\p{L}\p{N}_]))"_s, 0)
+                                 .needing({ch::digit});
     }
+    // The symbol classes hold only currency signs (the needs below rely on it, and a check confirms it for
+    // every word set).
     const QString& C = symbolClass;
-    p->currencyRange =
-        currencyPass(uR"((?<![A-Za-z0-9_.-])(-?)()"_s + C + u")("_s + kAmount + uR"()\s*[-–—]\s*(-?)()"_s +
-                         C + u")("_s + kAmount + uR"()(?![A-Za-z0-9_-]))"_s,
-                     kCI, startsSymbolAmount);
+    p->currencyRange = Regex::startingWhere<startsSymbolAmount, currencyOrSign>(
+                           uR"((?<![A-Za-z0-9_.-])(-?)()"_s + C + u")("_s + kAmount +
+                               uR"()\s*[-–—]\s*(-?)()"_s + C + u")("_s + kAmount + uR"()(?![A-Za-z0-9_-]))"_s,
+                           kCI)
+                           .needing({ch::digit, ch::currencySign, dashes});
     p->trailingSymbolCurrencyRange =
-        currencyPass(uR"((?<![\p{L}\p{N}_.,-])(-?)()"_s + kLooseAmount + uR"()\s*[-–—]\s*(-?)()"_s +
-                         kLooseAmount + u") ?("_s + C + uR"()(?![\p{L}\p{N}]))"_s,
-                     0, startsTrailingSymbolAmount);
-    p->groupedAmount = currencyPass(uR"((?<![A-Za-z0-9_.-])(-?)()"_s + dotDecimalClass + u")("_s + kAmount +
-                                        uR"()(?:\s*(billion|million|thousand|b|m|k))?\b)"_s,
-                                    kCI, startsSymbolAmount);
-    p->flexibleAmount = currencyPass(uR"((?<![A-Za-z0-9_.-])(-?)()"_s + flexibleClass + u")("_s +
-                                         kLooseAmount + uR"()(?:\s*(billion|million|thousand|b|m|k))?\b)"_s,
-                                     kCI, startsSymbolAmount);
-    p->trailingSymbolAmount = currencyPass(uR"((?<![\p{L}\p{N}_.,-])(-?)()"_s + kLooseAmount + u") ?("_s +
-                                               symbolClass + uR"()(?![\p{L}\p{N}]))"_s,
-                                           0, startsTrailingSymbolAmount);
+        Regex::startingWhere<startsTrailingSymbolRange, digitOrSign>(
+            uR"((?<![\p{L}\p{N}_.,-])(-?)()"_s + kLooseAmount + uR"()\s*[-–—]\s*(-?)()"_s + kLooseAmount +
+                u") ?("_s + C + uR"()(?![\p{L}\p{N}]))"_s,
+            0)
+            .needing({ch::digit, ch::currencySign, dashes});
+    p->groupedAmount = Regex::startingWhere<startsSymbolAmount, currencyOrSign>(
+                           uR"((?<![A-Za-z0-9_.-])(-?)()"_s + dotDecimalClass + u")("_s + kAmount +
+                               uR"()(?:\s*(billion|million|thousand|b|m|k))?\b)"_s,
+                           kCI)
+                           .needing({ch::digit, ch::currencySign});
+    p->flexibleAmount = Regex::startingWhere<startsSymbolAmount, currencyOrSign>(
+                            uR"((?<![A-Za-z0-9_.-])(-?)()"_s + flexibleClass + u")("_s + kLooseAmount +
+                                uR"()(?:\s*(billion|million|thousand|b|m|k))?\b)"_s,
+                            kCI)
+                            .needing({ch::digit, ch::currencySign});
+    p->trailingSymbolAmount = Regex::startingWhere<startsTrailingSymbolAmount, digitOrSign>(
+                                  uR"((?<![\p{L}\p{N}_.,-])(-?)()"_s + kLooseAmount + u") ?("_s +
+                                      symbolClass + uR"()(?![\p{L}\p{N}]))"_s,
+                                  0)
+                                  .needing({ch::digit, ch::currencySign});
     byLocale.insert(key, p);
     return p;
 }

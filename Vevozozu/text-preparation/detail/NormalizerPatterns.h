@@ -23,8 +23,7 @@ inline constexpr char16_t kFractionGlyphs[] = u"¼½¾⅐⅑⅒⅓⅔⅕⅖⅗�
 struct NormalizerPatterns {
     using Regex = PassRegex;
 
-    Regex codeSpan, hyphenatedIdentifierBody, localeNumber;
-    unicode::Regex listItem;
+    Regex codeSpan, hyphenatedIdentifierBody, localeNumber, listItem;
     Regex spaceRuns, spaceBeforePeriod, spaceBeforeComma;
     Regex url, urlScheme, technicalNumber, email, commandLineFlag, mention, phoneParenthesized,
         phoneSeparated, slashDate, cuedShortDate, monthNameDate, contextualYear, meridiemClockRange,
@@ -71,16 +70,7 @@ QString replacingMatches(const Pattern& regex, const QString& input, Handler&& h
         size += replacements[i].size() - found[i].range().length;
     }
     QString out(size, Qt::Uninitialized);
-    QChar* to = out.data();
-    const QChar* from = input.constData();
-    qsizetype copied = 0;
-    for (size_t i = 0; i < found.size(); ++i) {
-        const auto r = found[i].range();
-        to = std::copy(from + copied, from + r.location, to);
-        to = std::copy(replacements[i].constBegin(), replacements[i].constEnd(), to);
-        copied = r.end();
-    }
-    std::copy(from + copied, from + input.size(), to);
+    spliceMatches(input.constData(), input.size(), found, replacements, out.data());
     return out;
 }
 

@@ -1,23 +1,16 @@
 #include "Vevozozu/text-preparation/detail/PassRegex.h"
 
 #include <unicode/regex.h>
+#include <unicode/utext.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace vz::detail {
 
 namespace {
-
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-bool isGuardChar(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || isDigit(c) || c == u'_' || c == u'.' ||
-           c == u'-';
-}
 
 std::shared_ptr<const icu::RegexPattern> compileOrAbort(const QString& pattern, unsigned flags)
 {
@@ -36,9 +29,9 @@ std::shared_ptr<const icu::RegexPattern> compileOrAbort(const QString& pattern, 
     return compiled;
 }
 
-unicode::RegexMatch currentMatch(const icu::RegexMatcher& matcher)
+void appendCurrentMatch(const icu::RegexMatcher& matcher, std::vector<unicode::RegexMatch>& out)
 {
-    unicode::RegexMatch m;
+    unicode::RegexMatch& m = out.emplace_back();
     UErrorCode status = U_ZERO_ERROR;
     const int32_t count = matcher.groupCount();
     m.groups.reserve(size_t(count) + 1);
@@ -50,8 +43,60 @@ unicode::RegexMatch currentMatch(const icu::RegexMatcher& matcher)
         else
             m.groups.push_back({s, e - s});
     }
-    return m;
 }
+
+// A matcher costs a few allocations to set up, and the passes run on many small texts too (every token
+// of an address, every option value). Each thread keeps one matcher per pattern; a scan collects all its
+// matches before any handler runs, so a matcher is never in use twice at once.
+struct CachedMatcher {
+    std::shared_ptr<const icu::RegexPattern> pattern; // keeps the matcher's pattern alive
+    std::unique_ptr<icu::RegexMatcher> matcher;
+};
+
+std::unordered_map<uint64_t, CachedMatcher>& matcherCache()
+{
+    thread_local std::unordered_map<uint64_t, CachedMatcher> cache;
+    return cache;
+}
+
+void forgetMatcher(uint64_t id)
+{
+    matcherCache().erase(id);
+}
+
+icu::RegexMatcher* matcherFor(uint64_t id, const std::shared_ptr<const icu::RegexPattern>& pattern)
+{
+    auto& cache = matcherCache();
+    if (auto found = cache.find(id); found != cache.end())
+        return found->second.matcher.get();
+    // Patterns compiled and dropped again (checks in tests) must not pile up.
+    if (cache.size() >= 512)
+        cache.clear();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(status));
+    if (U_FAILURE(status) || !matcher)
+        return nullptr;
+    return cache.emplace(id, CachedMatcher{pattern, std::move(matcher)}).first->second.matcher.get();
+}
+
+uint64_t nextPatternId()
+{
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+
+// The matcher reads the text through a UText over the QString's own UTF-16 buffer.
+struct TextInput {
+    UText text = UTEXT_INITIALIZER;
+    explicit TextInput(const QString& s)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        utext_openUChars(&text, reinterpret_cast<const UChar*>(s.utf16()), int64_t(s.size()), &status);
+    }
+    ~TextInput() { utext_close(&text); }
+    TextInput(const TextInput&) = delete;
+    TextInput& operator=(const TextInput&) = delete;
+};
 
 } // namespace
 
@@ -59,72 +104,41 @@ PassRegex PassRegex::anywhere(const QString& pattern, unsigned flags)
 {
     PassRegex r;
     r.m_pattern = compileOrAbort(pattern, flags);
+    r.m_id = nextPatternId();
     r.m_source = pattern;
     r.m_flags = flags;
     return r;
 }
 
-PassRegex PassRegex::startingWhere(const QString& pattern, unsigned flags, StartTest test)
+PassRegex PassRegex::starting(const QString& pattern, unsigned flags, NextStart next)
 {
     PassRegex r = anywhere(pattern, flags);
     r.m_mode = Mode::startTest;
-    r.m_test = test;
+    r.m_next = next;
     return r;
 }
 
-PassRegex PassRegex::startingInRuns(const QString& pattern, unsigned flags, StartTest test, RunEnd runEnd,
-                                    Continuation continues)
+PassRegex PassRegex::inRuns(const QString& pattern, unsigned flags, NextStart next, RunEnd runEnd,
+                            Continuation continues)
 {
     PassRegex r = anywhere(pattern, flags);
     r.m_mode = Mode::runs;
-    r.m_test = test;
+    r.m_next = next;
     r.m_runEnd = runEnd;
     r.m_continues = continues;
     return r;
 }
 
-namespace {
-bool guardAllows(const QString& text, qsizetype s)
+PassRegex PassRegex::needing(std::initializer_list<uint32_t> anyOfEach) &&
 {
-    return s == 0 || !isGuardChar(text[s - 1]);
-}
-bool startsUnsignedNumber(const QString& text, qsizetype s)
-{
-    return isDigit(text[s]) && guardAllows(text, s);
-}
-bool startsSignedNumber(const QString& text, qsizetype s)
-{
-    const bool number = isDigit(text[s]) || (text[s] == u'-' && s + 1 < text.size() && isDigit(text[s + 1]));
-    return number && guardAllows(text, s);
-}
-// Case-insensitive matching closes [A-Za-z] over case, which adds the long s and the Kelvin sign.
-bool guardAllowsCaseInsensitive(const QString& text, qsizetype s)
-{
-    return guardAllows(text, s) && !(s > 0 && (text[s - 1] == QChar(0x017F) || text[s - 1] == QChar(0x212A)));
-}
-bool startsUnsignedNumberCI(const QString& text, qsizetype s)
-{
-    return startsUnsignedNumber(text, s) && guardAllowsCaseInsensitive(text, s);
-}
-bool startsSignedNumberCI(const QString& text, qsizetype s)
-{
-    return startsSignedNumber(text, s) && guardAllowsCaseInsensitive(text, s);
-}
-qsizetype numberRunEnd(const QString& text, qsizetype s)
-{
-    qsizetype e = text[s] == u'-' ? s + 1 : s;
-    while (e < text.size() && (isDigit(text[e]) || text[e] == u','))
-        ++e;
-    return e;
-}
-} // namespace
-
-PassRegex PassRegex::numberRuns(const QString& pattern, unsigned flags, bool signed_, Continuation continues)
-{
-    const bool ci = flags & unicode::Regex::CaseInsensitive;
-    const StartTest test = signed_ ? (ci ? startsSignedNumberCI : startsSignedNumber)
-                                   : (ci ? startsUnsignedNumberCI : startsUnsignedNumber);
-    return startingInRuns(pattern, flags, test, numberRunEnd, continues);
+    if (anyOfEach.size() > m_needs.size()) {
+        std::fprintf(stderr, "too many character needs for %s\n", qPrintable(m_source));
+        std::abort();
+    }
+    m_needCount = 0;
+    for (uint32_t set : anyOfEach)
+        m_needs[m_needCount++] = set;
+    return std::move(*this);
 }
 
 std::vector<unicode::RegexMatch> PassRegex::matches(const QString& text) const
@@ -140,24 +154,27 @@ bool PassRegex::contains(const QString& text) const
 std::vector<unicode::RegexMatch> PassRegex::scan(const QString& text, bool firstOnly) const
 {
     std::vector<unicode::RegexMatch> out;
-    const icu::UnicodeString input = unicode::aliasOf(text);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(m_pattern->matcher(input, status));
-    if (U_FAILURE(status) || !matcher)
-        return out;
     const qsizetype n = text.size();
+    // Nothing can start: no need to set up the matcher.
+    if (m_mode != Mode::anywhere && m_next(text, 0) >= n)
+        return out;
+    icu::RegexMatcher* matcher = matcherFor(m_id, m_pattern);
+    if (!matcher)
+        return out;
+    TextInput input(text);
+    UErrorCode status = U_ZERO_ERROR;
+    // The matcher keeps a shallow clone of the UText, which it reads again only after the next reset.
+    matcher->reset(&input.text);
 
     if (m_mode == Mode::anywhere) {
         while (matcher->find(status) && U_SUCCESS(status)) {
-            out.push_back(currentMatch(*matcher));
+            appendCurrentMatch(*matcher, out);
             if (firstOnly)
                 break;
         }
         return out;
     }
 
-    matcher->useTransparentBounds(true);
-    matcher->useAnchoringBounds(false);
     // An attempt either matches, fails, or runs out of ICU's backtracking stack (a group repeated over
     // hundreds of thousands of characters). The last ends the pass with what it has found: retrying at
     // the next start would redo nearly the same work there, and again at every start after it.
@@ -177,9 +194,7 @@ std::vector<unicode::RegexMatch> PassRegex::scan(const QString& text, bool first
 
     qsizetype pos = 0;
     while (pos < n) {
-        qsizetype s = pos;
-        while (s < n && !m_test(text, s))
-            ++s;
+        const qsizetype s = m_next(text, pos);
         if (s >= n)
             break;
         if (m_continues && !m_continues(text, m_runEnd(text, s))) {
@@ -187,10 +202,13 @@ std::vector<unicode::RegexMatch> PassRegex::scan(const QString& text, bool first
             continue;
         }
         const Outcome outcome = attempt(s);
-        if (outcome == Outcome::exhausted)
+        if (outcome == Outcome::exhausted) {
+            // Its grown backtracking stack is not kept for the next text.
+            forgetMatcher(m_id);
             break;
+        }
         if (outcome == Outcome::matched) {
-            out.push_back(currentMatch(*matcher));
+            appendCurrentMatch(*matcher, out);
             if (firstOnly)
                 break;
             const qsizetype end = out.back().range().end();

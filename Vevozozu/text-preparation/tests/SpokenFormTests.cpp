@@ -2,6 +2,7 @@
 // amount and year helpers and the strict address parser.
 
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+#include "Vevozozu/text-preparation/detail/CharClasses.h"
 #include "Vevozozu/text-preparation/detail/NormalizerPatterns.h"
 #include "Vevozozu/text-preparation/detail/StrictURL.h"
 
@@ -138,6 +139,193 @@ TEST(PassPatterns, FindWhatAPlainSearchFinds)
     }
     // The texts exercise the patterns rather than miss them all.
     EXPECT_GT(found, all.size() * 20);
+}
+
+// A pass is skipped when its text lacks every character of one of the sets the pass needs. The skip must
+// never hide a match: with all characters of such a set taken out, a plain search finds nothing.
+TEST(PassPatterns, SkippedOnlyWhenNothingCanMatch)
+{
+    // Each pass's written forms, with the variants of its needed characters.
+    const QStringList forms{u"`a b`"_s,
+                            u"gpt-4o-mini"_s,
+                            u"https://a.test/b?c#d."_s,
+                            u"HTTP://a.b"_s,
+                            u"x.y@mail.test"_s,
+                            u"a%b@c.de"_s,
+                            u"--level=3"_s,
+                            u"@news."_s,
+                            u"+1 (555) 123-4567"_s,
+                            u"1.555.123.4567"_s,
+                            u"1-555-123-4567"_s,
+                            u"12/25/2024"_s,
+                            u"due 3/14"_s,
+                            u"Sept. 3, 1999"_s,
+                            u"since 1999"_s,
+                            u"9:30 am – 5:00 pm"_s,
+                            u"9:30am—5pm"_s,
+                            u"9am-5pm"_s,
+                            u"9 a.m. – 5 p.m."_s,
+                            u"9:30-17:00"_s,
+                            u"5 p.m. x"_s,
+                            u"10:30 pm"_s,
+                            u"5 ft 10 in"_s,
+                            u"3 × 4 cm"_s,
+                            u"3 X 4 in"_s,
+                            u"1920x1080"_s,
+                            u"\uFFE5-5"_s,
+                            u"10%–20%"_s,
+                            u"-5°—10°C"_s,
+                            u"1–2 GB"_s,
+                            u"1—2 hours"_s,
+                            u"2 1/2"_s,
+                            u"3/4"_s,
+                            u"1½"_s,
+                            u"⅞"_s,
+                            u"-3.5%"_s,
+                            u"72 °F"_s,
+                            u"2 lbs."_s,
+                            u"21st"_s,
+                            u"Chapter 12"_s,
+                            u"-.25"_s,
+                            u"3.14"_s,
+                            u"1,234"_s,
+                            u"USD 5"_s,
+                            u"5EUR"_s,
+                            u"5 JPY"_s,
+                            u"$5–$10"_s,
+                            u"£5 - £10"_s,
+                            u"10-20 €"_s,
+                            u"10 — 20¥"_s,
+                            u"$1.5 million"_s,
+                            u"€1.234,50"_s,
+                            u"12,50 €"_s,
+                            u"a  ."_s,
+                            u" ,"_s,
+                            u"-12"_s};
+    const QStringList pieces{u" "_s,      u"1"_s, u"."_s,      u","_s,      u"-"_s,      u"/"_s,
+                             u":"_s,      u"a"_s, u"\u000B"_s, u"\u0085"_s, u"\u3000"_s, u"₹"_s,
+                             u"\uFE69"_s, u"m"_s, u"("_s,      u"%"_s,      u"x"_s,      u"\u2028"_s};
+    QRandomGenerator random(20261217);
+    std::vector<QString> texts;
+    for (const QString& form : forms) {
+        texts.push_back(form);
+        for (int i = 0; i < 12; ++i) {
+            QString s = form;
+            s.insert(int(random.bounded(int(s.size()) + 1)), pieces[int(random.bounded(int(pieces.size())))]);
+            s.prepend(pieces[int(random.bounded(int(pieces.size())))]);
+            texts.push_back(s + pieces[int(random.bounded(int(pieces.size())))]);
+        }
+    }
+
+    auto all = detail::NormalizerPatterns::shared().all();
+    SpeechTextNormalizer normalizer;
+    for (const char* code : {"en", "es", "fr", "it", "pt"}) {
+        normalizer.setLocalization(SpeechTextLocalization::localization(QString::fromUtf8(code)));
+        QStringList codes;
+        for (const auto& [c, symbol] : SpeechTextNormalizer::currencySymbolsByCode())
+            if (normalizer.hasCurrencyWords(symbol))
+                codes.append(c);
+        const auto currency = detail::CurrencyPatterns::forLocalization(
+            normalizer.localization(), normalizer.currencySymbolPattern(),
+            normalizer.dotDecimalCurrencySymbolPattern(), normalizer.flexibleCurrencySymbolPattern(),
+            codes.join(u'|'));
+        for (const auto& entry : currency->all())
+            all.push_back(entry);
+    }
+    for (const auto& [name, pass] : all) {
+        const bool unconditional =
+            std::string_view(name) == "spaceRuns" || std::string_view(name) == "urlScheme";
+        EXPECT_EQ(pass->needCount() == 0, unconditional) << name;
+        const auto plain = detail::PassRegex::anywhere(pass->pattern(), pass->flags());
+        size_t matched = 0;
+        for (const QString& text : texts) {
+            matched += plain.matches(text).empty() ? 0 : 1;
+            for (uint32_t k = 0; k < pass->needCount(); ++k) {
+                const uint32_t need = pass->needs()[k];
+                QString stripped;
+                for (QChar c : text)
+                    if (!(detail::classesOf(c) & need))
+                        stripped += c;
+                ASSERT_FALSE(pass->mayMatch(detail::classesOf(stripped))) << name;
+                ASSERT_TRUE(plain.matches(stripped).empty())
+                    << name << " matches \"" << stripped.toStdString() << "\" without need " << k;
+            }
+        }
+        // The texts hold what the pass matches, so it is the missing characters that stop it.
+        EXPECT_GT(matched, 0u) << name;
+    }
+}
+
+// ICU's \s is the White_Space property, which holds the vertical tab and U+0085 too: the start tests
+// must skip them as the patterns do.
+TEST(PassPatterns, EveryWhiteSpaceIsSpace)
+{
+    const QStringList texts{u"72\u000B°F"_s,
+                            u"3\u000Bx\u00854 cm"_s,
+                            u"5 ft\u000B10 in"_s,
+                            u"2\u00851/2"_s,
+                            u"1\u000B½"_s,
+                            u"9\u000Bam"_s,
+                            u"9\u0085a.m.\u000B-\u000B5pm"_s,
+                            u"+1\u000B(555) 123-4567"_s,
+                            u"1-2\u000BGB"_s,
+                            u"5\u0085GB"_s,
+                            u"10%\u000B-\u000B20%"_s,
+                            u"10\u000B-\u008520 €"_s,
+                            u"Chapter\u000B12"_s,
+                            u"since\u00851999"_s,
+                            u"due\u000B3/14"_s};
+    for (const auto& [name, pass] : detail::NormalizerPatterns::shared().all()) {
+        const auto plain = detail::PassRegex::anywhere(pass->pattern(), pass->flags());
+        for (const QString& text : texts)
+            EXPECT_EQ(spans(pass->matches(text)), spans(plain.matches(text)))
+                << name << " on \"" << text.toStdString() << "\"";
+    }
+    SpeechTextNormalizer n;
+    EXPECT_EQ(n.normalizeDegrees(u"72\u000B°F"_s), u"seventy-two degrees F"_s);
+}
+
+// List lines are found without running the item pattern on every line: the same lines must end with a
+// period as when every line goes through the pattern.
+TEST(ListItems, SameLinesAsThePatternOnEveryLine)
+{
+    const auto& item = detail::NormalizerPatterns::shared().listItem;
+    const auto reference = [&](QString text) {
+        text.replace(u"\r\n"_s, u"\n"_s);
+        text.replace(u'\r', u'\n');
+        QStringList lines = text.split(u'\n');
+        for (QString& line : lines)
+            if (!line.isEmpty() && item.contains(line) &&
+                !SpeechTextNormalizer::endsWithTerminalPunctuation(line))
+                line.append(u'.');
+        return lines.join(u'\n');
+    };
+    // Lines of a white-space lead, an item mark or none, and a random rest.
+    const QStringList leads{u""_s,       u" "_s,      u"\t"_s,     u"\u000B"_s, u"\f"_s,
+                            u"\u0085"_s, u"\u00A0"_s, u"\u3000"_s, u"\u0001"_s};
+    const QStringList marks{u""_s,  u"1. "_s, u"12) "_s,   u"1."_s,    u"\u0663. "_s, u"• "_s,
+                            u"•"_s, u"- "_s,  u"- [x] "_s, u"- [ ]"_s, u"-"_s,        u"a. "_s};
+    const QStringList pieces{u" "_s, u"\t"_s,  u"\u000B"_s, u"\u0085"_s, u"\u3000"_s, u"\u2028"_s,
+                             u"1"_s, u"."_s,   u")"_s,      u"•"_s,      u"-"_s,      u"[X]"_s,
+                             u"a"_s, u"b c"_s, u"!"_s,      u"\""_s,     u"\u0301"_s, u":"_s};
+    const QStringList breaks{u"\n"_s, u"\r\n"_s, u"\r"_s, u"\n\n"_s};
+    QRandomGenerator random(20261218);
+    const auto any = [&](const QStringList& list) { return list[int(random.bounded(int(list.size())))]; };
+    size_t terminated = 0;
+    for (int i = 0; i < 3000; ++i) {
+        QString text;
+        for (int line = 0, lines = 1 + int(random.bounded(4)); line < lines; ++line) {
+            if (line > 0)
+                text += any(breaks);
+            text += any(leads) + any(marks);
+            for (int k = 0, n = int(random.bounded(6)); k < n; ++k)
+                text += any(pieces);
+        }
+        const QString expected = reference(text);
+        ASSERT_EQ(SpeechTextNormalizer::terminatingListItems(text), expected) << text.toStdString();
+        terminated += size_t(expected.count(u'.') - text.count(u'.'));
+    }
+    EXPECT_GT(terminated, 1000u);
 }
 
 TEST(SpokenNumbers, Builders)

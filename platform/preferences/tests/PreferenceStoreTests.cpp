@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <thread>
 
 using namespace vz;
 
@@ -297,4 +299,29 @@ TEST(PreferenceStore, DefaultDirectoryFollowsXdgConfigHome)
     qputenv("XDG_CONFIG_HOME", "relative/path");
     EXPECT_TRUE(JsonFilePreferenceStore::defaultDirectory().endsWith(QStringLiteral("/.config/vevozozu")));
     qputenv("XDG_CONFIG_HOME", saved);
+}
+
+TEST(PreferenceStore, OutsideChangeSeenByAWorkerReadIsAnnouncedOnTheStoreThread)
+{
+    application();
+    QTemporaryDir dir;
+    JsonFilePreferenceStore s(domain, dir.path());
+    s.setInteger(QStringLiteral("a"), 1);
+    QStringList announced;
+    QThread* announcedOn = nullptr;
+    QObject::connect(&s, &PreferenceStore::valueChanged, [&](const QString& key) {
+        announced.append(key);
+        announcedOn = QThread::currentThread();
+    });
+    ASSERT_TRUE(writeFileAtomically(s.filePath(), R"({"a": 2})"));
+
+    std::optional<qint64> seen;
+    std::thread reader([&] { seen = s.integerValue(QStringLiteral("a")); });
+    reader.join();
+    EXPECT_EQ(seen, 2);
+    QDeadlineTimer deadline(5000);
+    while (announced.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(announced, QStringList{QStringLiteral("a")});
+    EXPECT_EQ(announcedOn, QThread::currentThread());
 }

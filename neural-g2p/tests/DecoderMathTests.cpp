@@ -1,0 +1,80 @@
+#include "neural-g2p/detail/DecoderMath.h"
+#include "neural-g2p/tests/SafetensorsTestFile.h"
+
+#include <Eigen/Core>
+#include <bit>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace vz;
+
+namespace {
+
+constexpr int D = detail::modelWidth;
+using RowMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+using ConstRowMap = Eigen::Map<const RowMatrix>;
+
+void expectSameBits(const float* got, const float* want, size_t n, const std::string& what)
+{
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_EQ(std::bit_cast<uint32_t>(got[i]), std::bit_cast<uint32_t>(want[i]))
+            << what << " at " << i << ": " << got[i] << " vs " << want[i];
+}
+
+} // namespace
+
+// The decoder's own attention must keep the bits of the Eigen products it replaced, for every
+// cache length a step can have.
+TEST(DecoderMath, QueryAttentionGivesTheEigenProductsBits)
+{
+    vz::testing::TestRandom random(9);
+    const float scale = 1.0f / std::sqrt(128.0f);
+    for (int rows = 1; rows <= 64; ++rows) {
+        const auto q = random.values(D, -3, 3);
+        const auto k = random.values(size_t(rows) * D, -3, 3);
+        const auto v = random.values(size_t(rows) * D, -2, 2);
+        const RowMatrix qm = Eigen::Map<const RowMatrix>(q.data(), 1, D);
+        RowMatrix s = (qm * ConstRowMap(k.data(), rows, D).transpose()) * scale;
+        detail::softmaxRow(s.data(), rows);
+        const RowMatrix want = s * ConstRowMap(v.data(), rows, D);
+
+        std::vector<float> scores(static_cast<size_t>(rows)), got(D);
+        detail::queryAttention(q.data(), k.data(), v.data(), rows, scale, scores.data(), got.data());
+        expectSameBits(scores.data(), s.data(), size_t(rows), "scores, rows " + std::to_string(rows));
+        expectSameBits(got.data(), want.data(), D, "output, rows " + std::to_string(rows));
+    }
+}
+
+TEST(DecoderMath, LayerNormOfRowsSideBySideEqualsOneRowAtATime)
+{
+    vz::testing::TestRandom random(4);
+    const auto gain = random.values(D, 0.5f, 1.5f);
+    const auto bias = random.values(D, -0.2f, 0.2f);
+    auto plain = [&](float* v) {
+        float sum = 0.0f;
+        for (int i = 0; i < D; ++i)
+            sum += v[i];
+        const float mean = sum / float(D);
+        float squares = 0.0f;
+        for (int i = 0; i < D; ++i) {
+            v[i] -= mean;
+            squares += v[i] * v[i];
+        }
+        const float s = 1.0f / std::sqrt(squares * 0.0078125f + 1e-5f);
+        for (int i = 0; i < D; ++i)
+            v[i] = v[i] * s * gain[size_t(i)] + bias[size_t(i)];
+    };
+    for (int rows : {1, 3, 4, 7, 8, 13}) {
+        auto x = random.values(size_t(rows) * D, -4, 4);
+        std::vector<float> want = x;
+        for (int r = 0; r < rows; ++r)
+            plain(want.data() + size_t(r) * D);
+        detail::layerNormRows(x.data(), rows, gain.data(), bias.data());
+        expectSameBits(x.data(), want.data(), x.size(), "rows " + std::to_string(rows));
+        // Normalised: mean 0, variance 1 before gain and bias.
+        double mean = 0;
+        for (int i = 0; i < D; ++i)
+            mean += (x[size_t(i)] - bias[size_t(i)]) / gain[size_t(i)];
+        EXPECT_NEAR(mean / D, 0.0, 1e-4);
+    }
+}
