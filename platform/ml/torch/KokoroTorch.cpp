@@ -384,10 +384,6 @@ loadTorchModel(const QString& folder, const QByteArray& modelMil, const ModelCon
     }
 }
 
-} // namespace
-
-namespace {
-
 // Settings for the whole process, made once by the program that runs the networks.
 void tuneProcess()
 {

@@ -71,7 +71,9 @@ Result<KokoroConfig, ModelError> validateKokoroConfig(KokoroConfig config);
 int physicalCoreCount();
 
 // Registers the runtime with CompiledModel. Idempotent. Threads: ModelConfiguration::threadCount,
-// else the environment variable VEVOZOZU_KOKORO_THREADS, else physicalCoreCount().
+// else the environment variable VEVOZOZU_KOKORO_THREADS, else physicalCoreCount(). For the whole
+// process it also makes LibTorch keep large tensor buffers for reuse while models are loaded
+// (TensorBufferCache.h) and keeps OpenBLAS to one thread.
 void installKokoroTorchRuntime();
 
 // The payload step: from a folder holding "kokoro-v1_0.pth", "config.json" and "voices/*.pt",

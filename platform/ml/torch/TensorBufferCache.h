@@ -15,7 +15,7 @@ namespace vz::ml::kokoro {
 
 inline constexpr std::size_t cachedBufferBytes = 256 * 1024;
 // Freed buffers beyond this total go back to the system at once.
-inline constexpr std::size_t keptBufferLimit = std::size_t(1) << 30;
+inline constexpr std::size_t keptBufferLimit = std::size_t(512) << 20;
 
 // Installs the cache as the CPU allocator; once per process, thread-safe.
 void installTensorBufferCache();
