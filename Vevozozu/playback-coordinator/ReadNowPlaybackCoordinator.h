@@ -192,6 +192,7 @@ private:
     Task<LoopStep> handleTick(std::shared_ptr<ReadNowPlaybackSession> session);
     // The shared steps of a stopping session that is still current.
     void endStoppedSession(ReadNowPlaybackSession& session, QStringView logLine);
+    void markSessionStopping(SessionTerminationReason reason);
     void drainStoppedSession(ReadNowPlaybackSession& session, WorkGroup<PlaybackWorkEvent>& group);
     void failSession(ReadNowPlaybackSession& session, std::exception_ptr error);
     void learn(ReadNowPlaybackSession& session);

@@ -85,16 +85,7 @@ bool ReadNowPlaybackCoordinator::requestNormalTermination(SessionTerminationReas
     }
     pendingNormalTermination = PendingNormalTermination{reason, std::move(onCompletion), activeSessionOnEvent,
                                                         activePredictiveSession};
-    activeSessionTerminationReason = reason;
-    activeSessionStopRequested = true;
-    synthesisSuspension.reset();
-    activeSessionIsPaused = false;
-    activeSessionNeedsPreparationAfterSuspension = false;
-    activeSessionPauseRequestID.reset();
-    if (activeSessionTraceRecorder)
-        activeSessionTraceRecorder->finish(terminalOutcome(reason));
-    if (activePredictiveSession)
-        activePredictiveSession->record(ReadNowPredictiveSession::PlaybackEvent::stopped);
+    markSessionStopping(reason);
     ttsService->cancelInteractiveSynthesis();
     latestCancellationProgressAt = executor.wallClock();
     if (activeSessionTask)
@@ -172,18 +163,24 @@ void ReadNowPlaybackCoordinator::finishPendingNormalTermination()
         startNextQueuedRequestIfIdle();
 }
 
-void ReadNowPlaybackCoordinator::interruptActiveSession()
+// The state every stop shares: no more work, no pause, no suspension, the trace and the learning told.
+void ReadNowPlaybackCoordinator::markSessionStopping(SessionTerminationReason reason)
 {
-    activeSessionTerminationReason = SessionTerminationReason::interrupted;
+    activeSessionTerminationReason = reason;
     activeSessionStopRequested = true;
     synthesisSuspension.reset();
     activeSessionIsPaused = false;
     activeSessionNeedsPreparationAfterSuspension = false;
     activeSessionPauseRequestID.reset();
     if (activeSessionTraceRecorder)
-        activeSessionTraceRecorder->finish(TerminalOutcome::interrupted);
+        activeSessionTraceRecorder->finish(terminalOutcome(reason));
     if (activePredictiveSession)
         activePredictiveSession->record(ReadNowPredictiveSession::PlaybackEvent::stopped);
+}
+
+void ReadNowPlaybackCoordinator::interruptActiveSession()
+{
+    markSessionStopping(SessionTerminationReason::interrupted);
     ttsService->stopInteractivePlayback(true);
     latestCancellationProgressAt = executor.wallClock();
     if (activeSessionTask)

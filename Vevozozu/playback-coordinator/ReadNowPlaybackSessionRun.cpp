@@ -26,16 +26,6 @@ QString chunkNumber(qint64 index, qint64 total)
 {
     return QStringLiteral("%1/%2").arg(index + 1).arg(total);
 }
-bool isCancellation(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancellationError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 ReadNowPredictivePlan predictivePlanOf(const ReadNowPlaybackPlan& plan)
 {

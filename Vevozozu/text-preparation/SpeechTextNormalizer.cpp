@@ -12,6 +12,7 @@
 namespace vz {
 
 using namespace Qt::StringLiterals;
+using detail::isRegexSpace;
 using detail::NormalizerPatterns;
 using detail::PassText;
 using detail::replacingMatches;
@@ -495,17 +496,6 @@ bool SpeechTextNormalizer::endsWithTerminalPunctuation(QStringView line)
 }
 
 namespace {
-
-// ICU's \s, the White_Space property: tab to carriage return, U+0085 and the separators.
-bool isRegexSpace(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80)
-        return u == u' ' || (u >= u'\t' && u <= u'\r');
-    const auto cat = c.category();
-    return u == 0x85 || cat == QChar::Separator_Space || cat == QChar::Separator_Line ||
-           cat == QChar::Separator_Paragraph;
-}
 
 // Whether the item pattern can match the line at all: after its leading white space (and, to be sure,
 // any ASCII control character) an item starts with a digit, "•" or "-". Most lines are prose and are passed

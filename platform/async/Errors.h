@@ -33,6 +33,20 @@ private:
     std::string what_;
 };
 
+// Whether a task ended because it was cancelled (an empty error is no cancellation).
+inline bool isCancellation(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CancellationError&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
 // What a log line or a test says of a failure: a DomainError's message, another exception's what(),
 // else `unknown`.
 inline QString errorDescription(const std::exception_ptr& error,

@@ -153,17 +153,7 @@ struct AdapterTest : ::testing::Test {
     struct Outcome {
         std::optional<PreparedAudioChunk> chunk;
         std::exception_ptr error;
-        bool isCancellation() const
-        {
-            try {
-                if (error)
-                    std::rethrow_exception(error);
-            } catch (const CancellationError&) {
-                return true;
-            } catch (...) {
-            }
-            return false;
-        }
+        bool isCancellation() const { return vz::isCancellation(error); }
         std::optional<DomainError> domainError() const
         {
             try {

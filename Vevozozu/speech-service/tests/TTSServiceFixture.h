@@ -34,18 +34,7 @@ struct RecordingRuntime : InteractiveRuntimeControlling {
 struct TaskProbe {
     bool done = false;
     std::exception_ptr error;
-    bool cancelled() const
-    {
-        if (!error)
-            return false;
-        try {
-            std::rethrow_exception(error);
-        } catch (const CancellationError&) {
-            return true;
-        } catch (...) {
-            return false;
-        }
-    }
+    bool cancelled() const { return isCancellation(error); }
 };
 
 inline Task<void> probed(Task<void> task, std::shared_ptr<TaskProbe> probe)

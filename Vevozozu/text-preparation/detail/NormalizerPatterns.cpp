@@ -44,16 +44,6 @@ bool guardedG1(const QString& t, qsizetype s)
     return prevIsAsciiAlnumOr(t, s, u"_.-");
 }
 
-// ICU's \s, the White_Space property: tab to carriage return, U+0085 and the separators.
-bool isRegexSpace(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80)
-        return u == u' ' || (u >= u'\t' && u <= u'\r');
-    const auto cat = c.category();
-    return u == 0x85 || cat == QChar::Separator_Space || cat == QChar::Separator_Line ||
-           cat == QChar::Separator_Paragraph;
-}
 qsizetype skipSpaces(const QString& t, qsizetype i)
 {
     while (i < t.size() && isRegexSpace(t[i]))

@@ -15,6 +15,17 @@
 
 namespace vz::detail {
 
+// ICU's \s, the White_Space property: tab to carriage return, U+0085 and the separators.
+inline bool isRegexSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u' ' || (u >= u'\t' && u <= u'\r');
+    const auto cat = c.category();
+    return u == 0x85 || cat == QChar::Separator_Space || cat == QChar::Separator_Line ||
+           cat == QChar::Separator_Paragraph;
+}
+
 inline constexpr char16_t kShortSlashDateCues[] = u"on|by|dated|due|before|after|until";
 inline constexpr char16_t kContextualYearCues[] = u"in|since|until|before|after|during|from";
 inline constexpr char16_t kFractionDenominators[] = u"2|3|4|5|6|7|8|9|10|16";
