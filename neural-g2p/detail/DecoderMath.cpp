@@ -101,14 +101,21 @@ void layerNormFour(float* x, int rows, const float* gain, const float* bias)
 template <int N> void laneDots(const float* const* rows, const float* q, float* out)
 {
 #if defined(__SSE2__)
+    // Unrolled, so that the sums stay in registers.
     __m128 c[N];
-    for (int r = 0; r < N; ++r)
+    const float* row[N];
+#pragma GCC unroll 8
+    for (int r = 0; r < N; ++r) {
         c[r] = _mm_setzero_ps();
+        row[r] = rows[r];
+    }
     for (int i = 0; i < D; i += 4) {
         const __m128 b = _mm_loadu_ps(q + i);
+#pragma GCC unroll 8
         for (int r = 0; r < N; ++r)
-            c[r] = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(rows[r] + i), b), c[r]);
+            c[r] = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(row[r] + i), b), c[r]);
     }
+#pragma GCC unroll 8
     for (int r = 0; r < N; ++r) {
         const __m128 t = _mm_add_ps(c[r], _mm_movehl_ps(c[r], c[r]));
         out[r] = _mm_cvtss_f32(_mm_add_ss(t, _mm_shuffle_ps(t, t, 1)));
@@ -141,6 +148,7 @@ __attribute__((target("avx512f"))) void weightedRowsAvx512(const float* const* v
                                                            int rows, float* acc)
 {
     __m512 a[D / 16];
+#pragma GCC unroll 8
     for (int k = 0; k < D / 16; ++k)
         a[k] = _mm512_loadu_ps(acc + 16 * k);
     for (int j = 0; j < rows; ++j) {
@@ -150,6 +158,7 @@ __attribute__((target("avx512f"))) void weightedRowsAvx512(const float* const* v
         for (int k = 0; k < D / 16; ++k)
             a[k] = _mm512_add_ps(_mm512_mul_ps(_mm512_loadu_ps(v + 16 * k), s), a[k]);
     }
+#pragma GCC unroll 8
     for (int k = 0; k < D / 16; ++k)
         _mm512_storeu_ps(acc + 16 * k, a[k]);
 }
