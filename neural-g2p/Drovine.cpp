@@ -170,29 +170,18 @@ DrovineLayers layersOf(const DrovineWeights& w)
 
 void layerNorm(RowMatrix& x, const std::vector<float>& g, const std::vector<float>& b)
 {
-    for (Eigen::Index r = 0; r < x.rows(); ++r) {
-        float* v = x.row(r).data();
-        float sum = 0.0f;
-        for (int i = 0; i < D; ++i)
-            sum += v[i];
-        const float mean = sum / float(D);
-        float squares = 0.0f;
-        for (int i = 0; i < D; ++i) {
-            v[i] -= mean;
-            squares += v[i] * v[i];
-        }
-        const float s = 1.0f / std::sqrt(squares * 0.0078125f + 1e-5f);
-        for (int i = 0; i < D; ++i)
-            v[i] = v[i] * s * g[i] + b[i];
-    }
+    detail::layerNormRows(x.data(), int(x.rows()), g.data(), b.data());
 }
 
 RowMatrix attention(const RowMatrix& q, ConstRowMap k, ConstRowMap v)
 {
     RowMatrix scores = (q * k.transpose()) * Drovine::attentionScale;
-    for (Eigen::Index r = 0; r < scores.rows(); ++r)
+    RowMatrix out(q.rows(), D);
+    for (Eigen::Index r = 0; r < scores.rows(); ++r) {
         detail::softmaxRow(scores.row(r).data(), int(scores.cols()));
-    return scores * v;
+        detail::weightedSum(scores.row(r).data(), v.data(), int(v.rows()), out.row(r).data());
+    }
+    return out;
 }
 
 void gelu(RowMatrix& x)

@@ -232,6 +232,21 @@ void queryAttention(const float* q, const float* const* keys, const float* const
         out[i] = acc[i] + 0.0f;
 }
 
+void weightedSum(const float* weights, const float* values, int rows, float* out)
+{
+    thread_local std::vector<const float*> rowsOf;
+    rowsOf.resize(size_t(rows));
+    for (int j = 0; j < rows; ++j)
+        rowsOf[size_t(j)] = values + j * D;
+    alignas(64) float acc[D] = {};
+    if (wideRows())
+        weightedRowsAvx512(rowsOf.data(), weights, rows, acc);
+    else
+        weightedRowsPortable(rowsOf.data(), weights, rows, acc);
+    for (int i = 0; i < D; ++i)
+        out[i] = acc[i] + 0.0f;
+}
+
 void queryAttention(const float* q, const float* keys, const float* values, int rows, float scale,
                     float* scores, float* out)
 {

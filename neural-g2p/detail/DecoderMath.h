@@ -23,6 +23,10 @@ void queryAttention(const float* q, const float* keys, const float* values, int 
 void queryAttention(const float* q, const float* const* keys, const float* const* values, int rows,
                     float scale, float* scores, float* out);
 
+// out = weights V over `rows` value rows (row-major, 128 wide), each output summed over the rows
+// in order from zero, as Eigen's products of a row of weights with V sum it.
+void weightedSum(const float* weights, const float* values, int rows, float* out);
+
 } // namespace vz::detail
 
 #include <atomic>

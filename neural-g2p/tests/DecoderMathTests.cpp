@@ -78,3 +78,22 @@ TEST(DecoderMath, LayerNormOfRowsSideBySideEqualsOneRowAtATime)
         EXPECT_NEAR(mean / D, 0.0, 1e-4);
     }
 }
+
+// Rows of weights times V for every row count a batch or a source can have: the bits of the
+// Eigen product, one row (a vector product) or several (a matrix product).
+TEST(DecoderMath, WeightedSumGivesTheEigenProductsBits)
+{
+    vz::testing::TestRandom random(12);
+    for (int batch : {1, 2, 3, 5, 8})
+        for (int rows = 1; rows <= 64; rows += (rows < 8 ? 1 : 7)) {
+            const auto s = random.values(size_t(batch) * rows, 0, 1);
+            const auto v = random.values(size_t(rows) * D, -2, 2);
+            const RowMatrix want = ConstRowMap(s.data(), batch, rows) * ConstRowMap(v.data(), rows, D);
+            std::vector<float> got(D);
+            for (int b = 0; b < batch; ++b) {
+                detail::weightedSum(s.data() + size_t(b) * rows, v.data(), rows, got.data());
+                expectSameBits(got.data(), want.row(b).data(), D,
+                               "batch " + std::to_string(batch) + ", rows " + std::to_string(rows));
+            }
+        }
+}
