@@ -175,11 +175,21 @@ void layerNorm(RowMatrix& x, const std::vector<float>& g, const std::vector<floa
 
 RowMatrix attention(const RowMatrix& q, ConstRowMap k, ConstRowMap v)
 {
-    RowMatrix scores = (q * k.transpose()) * Drovine::attentionScale;
-    RowMatrix out(q.rows(), D);
-    for (Eigen::Index r = 0; r < scores.rows(); ++r) {
-        detail::softmaxRow(scores.row(r).data(), int(scores.cols()));
-        detail::weightedSum(scores.row(r).data(), v.data(), int(v.rows()), out.row(r).data());
+    const int r = int(q.rows());
+    const int n = int(k.rows());
+    RowMatrix scores(r, n);
+    if (detail::hasAvx512() && n >= 2) {
+        thread_local std::vector<float> keysT;
+        keysT.resize(size_t(n) * D);
+        detail::transposeKeys(k.data(), n, keysT.data());
+        detail::scaledScores(q.data(), r, keysT.data(), n, Drovine::attentionScale, scores.data());
+    } else {
+        scores = (q * k.transpose()) * Drovine::attentionScale;
+    }
+    RowMatrix out(r, D);
+    for (int i = 0; i < r; ++i) {
+        detail::softmaxRow(scores.row(i).data(), n);
+        detail::weightedSum(scores.row(i).data(), v.data(), n, out.row(i).data());
     }
     return out;
 }

@@ -1,4 +1,5 @@
 #include "neural-g2p/detail/DecoderMath.h"
+#include "neural-g2p/detail/LinearKernel.h"
 #include "neural-g2p/tests/SafetensorsTestFile.h"
 
 #include <Eigen/Core>
@@ -95,5 +96,27 @@ TEST(DecoderMath, WeightedSumGivesTheEigenProductsBits)
                 expectSameBits(got.data(), want.row(b).data(), D,
                                "batch " + std::to_string(batch) + ", rows " + std::to_string(rows));
             }
+        }
+}
+
+// Scores of several query rows against the keys: the bits of the Eigen expression for every
+// batch (blocks of eight and four rows, the rest) and source length the model can see.
+TEST(DecoderMath, ScaledScoresGiveTheEigenProductsBits)
+{
+    if (!detail::hasAvx512())
+        GTEST_SKIP() << "no AVX-512 on this processor";
+    vz::testing::TestRandom random(14);
+    const float scale = 1.0f / std::sqrt(128.0f);
+    for (int r : {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 20, 33, 64})
+        for (int n : {2, 3, 4, 5, 7, 8, 13, 16, 17, 31, 40, 64}) {
+            const auto q = random.values(size_t(r) * D, -3, 3);
+            const auto k = random.values(size_t(n) * D, -3, 3);
+            const RowMatrix want =
+                (ConstRowMap(q.data(), r, D) * ConstRowMap(k.data(), n, D).transpose()) * scale;
+            std::vector<float> keysT(size_t(n) * D), got(size_t(r) * n);
+            detail::transposeKeys(k.data(), n, keysT.data());
+            detail::scaledScores(q.data(), r, keysT.data(), n, scale, got.data());
+            expectSameBits(got.data(), want.data(), got.size(),
+                           "r " + std::to_string(r) + ", n " + std::to_string(n));
         }
 }
