@@ -173,16 +173,19 @@ void layerNorm(RowMatrix& x, const std::vector<float>& g, const std::vector<floa
     detail::layerNormRows(x.data(), int(x.rows()), g.data(), b.data());
 }
 
-RowMatrix attention(const RowMatrix& q, ConstRowMap k, ConstRowMap v)
+RowMatrix attention(const RowMatrix& q, ConstRowMap k, ConstRowMap v, const float* keysTransposed = nullptr)
 {
     const int r = int(q.rows());
     const int n = int(k.rows());
     RowMatrix scores(r, n);
     if (detail::hasAvx512() && n >= 2) {
         thread_local std::vector<float> keysT;
-        keysT.resize(size_t(n) * D);
-        detail::transposeKeys(k.data(), n, keysT.data());
-        detail::scaledScores(q.data(), r, keysT.data(), n, Drovine::attentionScale, scores.data());
+        if (!keysTransposed) {
+            keysT.resize(size_t(n) * D);
+            detail::transposeKeys(k.data(), n, keysT.data());
+            keysTransposed = keysT.data();
+        }
+        detail::scaledScores(q.data(), r, keysTransposed, n, Drovine::attentionScale, scores.data());
     } else {
         scores = (q * k.transpose()) * Drovine::attentionScale;
     }
@@ -381,7 +384,8 @@ const float* Drovine::inputRow(int id, int position, float* spare) const
 }
 
 void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest> requests,
-                               const float* crossKeys, const float* crossValues, int sourceLength) const
+                               const float* crossKeys, const float* crossValues, int sourceLength,
+                               const float* crossKeysTransposed) const
 {
     constexpr int W = detail::DecoderInputRows::width;
     const auto& w = m_w;
@@ -454,7 +458,7 @@ void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest>
 
     m_layers.dCQ.apply(b.h1.data(), r, b.cq.data());
     const RowMatrix c = attention(ConstRowMap(b.cq.data(), r, D), ConstRowMap(crossKeys, sourceLength, D),
-                                  ConstRowMap(crossValues, sourceLength, D));
+                                  ConstRowMap(crossValues, sourceLength, D), crossKeysTransposed);
     m_layers.dCO.apply(c.data(), r, b.h2.data());
     addInto(b.h2.data(), b.h1.data(), rowsD);
     detail::layerNormRows(b.h2.data(), r, w.dCaLnW.data(), w.dCaLnB.data());

@@ -54,12 +54,10 @@ std::vector<int> characterNumbers(const QString& text, QHash<QString, int>& numb
     return out;
 }
 
-int64_t levenshtein(const std::vector<int>& x, const std::vector<int>& y)
+namespace {
+
+int64_t levenshteinTable(const std::vector<int>& x, const std::vector<int>& y)
 {
-    if (x.empty())
-        return int64_t(y.size());
-    if (y.empty())
-        return int64_t(x.size());
     std::vector<int64_t> previous(y.size() + 1);
     std::vector<int64_t> current(y.size() + 1);
     for (size_t j = 0; j <= y.size(); ++j)
@@ -73,6 +71,60 @@ int64_t levenshtein(const std::vector<int>& x, const std::vector<int>& y)
         std::swap(previous, current);
     }
     return previous[y.size()];
+}
+
+// The same distance with one bit per character of a pattern of at most 64 (Myers, in Hyyrö's
+// form): each character of the text updates the whole column of differences at once.
+int64_t levenshteinBits(const std::vector<int>& pattern, const std::vector<int>& text)
+{
+    const size_t m = pattern.size();
+    std::vector<std::pair<int, uint64_t>> equal; // character number -> its positions in the pattern
+    for (size_t i = 0; i < m; ++i) {
+        auto it =
+            std::find_if(equal.begin(), equal.end(), [&](const auto& e) { return e.first == pattern[i]; });
+        if (it == equal.end())
+            it = equal.insert(equal.end(), {pattern[i], 0});
+        it->second |= uint64_t(1) << i;
+    }
+    const uint64_t last = uint64_t(1) << (m - 1);
+    uint64_t pv = ~uint64_t(0), mv = 0;
+    int64_t score = int64_t(m);
+    for (int c : text) {
+        uint64_t eq = 0;
+        for (const auto& e : equal)
+            if (e.first == c) {
+                eq = e.second;
+                break;
+            }
+        const uint64_t xv = eq | mv;
+        const uint64_t xh = (((eq & pv) + pv) ^ pv) | eq;
+        uint64_t ph = mv | ~(xh | pv);
+        uint64_t mh = pv & xh;
+        if (ph & last)
+            ++score;
+        else if (mh & last)
+            --score;
+        ph = (ph << 1) | 1;
+        mh <<= 1;
+        pv = mh | ~(xv | ph);
+        mv = ph & xv;
+    }
+    return score;
+}
+
+} // namespace
+
+int64_t levenshtein(const std::vector<int>& x, const std::vector<int>& y)
+{
+    if (x.empty())
+        return int64_t(y.size());
+    if (y.empty())
+        return int64_t(x.size());
+    const std::vector<int>& shorter = x.size() <= y.size() ? x : y;
+    const std::vector<int>& longer = x.size() <= y.size() ? y : x;
+    if (shorter.size() <= 64)
+        return levenshteinBits(shorter, longer);
+    return levenshteinTable(x, y);
 }
 
 } // namespace vz::detail
