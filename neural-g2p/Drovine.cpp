@@ -443,9 +443,9 @@ void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest>
         const int earlier = std::min(position, int(ids.size()) - 1);
         const int rows = earlier + 1;
         for (int p = 0; p < earlier; ++p) {
-            const float* earlier = inputRow(ids[size_t(p)], p, b.spare.data() + size_t(p) * W);
-            b.keyRows[size_t(p)] = earlier + 2 * D;
-            b.valueRows[size_t(p)] = earlier + 3 * D;
+            const float* past = inputRow(ids[size_t(p)], p, b.spare.data() + size_t(p) * W);
+            b.keyRows[size_t(p)] = past + 2 * D;
+            b.valueRows[size_t(p)] = past + 3 * D;
         }
         b.keyRows[size_t(earlier)] = row + 2 * D;
         b.valueRows[size_t(earlier)] = row + 3 * D;
