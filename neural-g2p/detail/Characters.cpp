@@ -3,14 +3,16 @@
 #include "platform/unicode/Unicode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
 namespace vz::detail {
 
 // Code units whose grapheme break property is Other always stand alone, so the common case
-// (plain letters and IPA symbols) needs neither a break iterator nor normalisation.
-static bool standsAlone(char16_t u)
+// (plain letters and IPA symbols) needs neither a break iterator nor normalisation. The answer
+// for each code unit is looked up once.
+static bool standsAloneUncached(char16_t u)
 {
     if (u < 0x20 || (u >= 0xD800 && u <= 0xDFFF))
         return false;
@@ -20,17 +22,30 @@ static bool standsAlone(char16_t u)
            u_getIntPropertyValue(u, UCHAR_NFC_QUICK_CHECK) == UNORM_YES && u_getCombiningClass(u) == 0;
 }
 
+static bool standsAlone(char16_t u)
+{
+    enum : uint8_t { unknown = 0, no = 1, yes = 2 };
+    static std::atomic<uint8_t> known[0x10000];
+    uint8_t state = known[u].load(std::memory_order_relaxed);
+    if (state == unknown) {
+        state = standsAloneUncached(u) ? yes : no;
+        known[u].store(state, std::memory_order_relaxed);
+    }
+    return state == yes;
+}
+
+bool isPlainText(const QString& text)
+{
+    for (QChar c : text)
+        if (!standsAlone(c.unicode()))
+            return false;
+    return true;
+}
+
 std::vector<QString> nfcCharacters(const QString& text)
 {
     std::vector<QString> out;
-    bool simple = true;
-    for (QChar c : text) {
-        if (!standsAlone(c.unicode())) {
-            simple = false;
-            break;
-        }
-    }
-    if (simple) {
+    if (isPlainText(text)) {
         out.reserve(text.size());
         for (QChar c : text)
             out.emplace_back(c);
@@ -44,11 +59,22 @@ std::vector<QString> nfcCharacters(const QString& text)
 
 std::vector<int> characterNumbers(const QString& text, QHash<QString, int>& numbers)
 {
+    // A character of one code unit is numbered by it; longer ones from 65536 on.
     std::vector<int> out;
+    if (isPlainText(text)) {
+        out.reserve(size_t(text.size()));
+        for (QChar c : text)
+            out.push_back(int(c.unicode()));
+        return out;
+    }
     for (const QString& c : nfcCharacters(text)) {
+        if (c.size() == 1) {
+            out.push_back(int(c[0].unicode()));
+            continue;
+        }
         auto it = numbers.constFind(c);
         if (it == numbers.constEnd())
-            it = numbers.insert(c, int(numbers.size()));
+            it = numbers.insert(c, 0x10000 + int(numbers.size()));
         out.push_back(*it);
     }
     return out;
