@@ -165,3 +165,16 @@ TEST(EditDistance, BitParallelFormAgreesWithTheTable)
         ASSERT_EQ(detail::levenshtein(y, x), table(x, y)) << y.size() << " x " << x.size();
     }
 }
+
+// Text of plain characters is scored on its code units; the result is that of the string path.
+TEST(PhonemeTrigramLM, CodeUnitPathScoresLikeTheStringPath)
+{
+    const PhonemeTrigramLM lm = PhonemeTrigramLM::parse(QStringLiteral(
+        "V=40\n^^\tk\t5\n^k\tæ\t3\nkæ\tt\t4\næt\t$\t2\n^^\tɹ\t1\ntə\t$\t7\nəɪ\tn\t2\n^^\tt\t-3\n"));
+    ASSERT_TRUE(lm.unitsIndexed);
+    PhonemeTrigramLM strings = lm;
+    strings.unitsIndexed = false;
+    for (const char* text : {"kæt", "kˈæt", "ɾə", "kæᵊt", "ᵻn", "ʔʔ", "", "zzz", "tə"})
+        EXPECT_EQ(lm.logProbability(QString::fromUtf8(text)), strings.logProbability(QString::fromUtf8(text)))
+            << text;
+}
