@@ -48,6 +48,16 @@ void BM_GreedyPrediction(benchmark::State& state)
 }
 BENCHMARK(BM_GreedyPrediction)->Unit(benchmark::kMillisecond);
 
+void BM_Beam8Prediction(benchmark::State& state)
+{
+    Fixture f(false);
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.model->predict(words[i++ % std::size(words)], 8, 0.0f, false));
+    state.SetLabel("per word");
+}
+BENCHMARK(BM_Beam8Prediction)->Unit(benchmark::kMillisecond);
+
 void BM_RescoredBeam8WithReranker(benchmark::State& state)
 {
     Fixture f(true);

@@ -173,12 +173,28 @@ void layerNorm(RowMatrix& x, const std::vector<float>& g, const std::vector<floa
     detail::layerNormRows(x.data(), int(x.rows()), g.data(), b.data());
 }
 
-RowMatrix attention(const RowMatrix& q, ConstRowMap k, ConstRowMap v)
+RowMatrix attention(const RowMatrix& q, ConstRowMap k, ConstRowMap v, const float* keysTransposed = nullptr)
 {
-    RowMatrix scores = (q * k.transpose()) * Drovine::attentionScale;
-    for (Eigen::Index r = 0; r < scores.rows(); ++r)
-        detail::softmaxRow(scores.row(r).data(), int(scores.cols()));
-    return scores * v;
+    const int r = int(q.rows());
+    const int n = int(k.rows());
+    RowMatrix scores(r, n);
+    if (detail::hasAvx512() && n >= 2) {
+        thread_local std::vector<float> keysT;
+        if (!keysTransposed) {
+            keysT.resize(size_t(n) * D);
+            detail::transposeKeys(k.data(), n, keysT.data());
+            keysTransposed = keysT.data();
+        }
+        detail::scaledScores(q.data(), r, keysTransposed, n, Drovine::attentionScale, scores.data());
+    } else {
+        scores = (q * k.transpose()) * Drovine::attentionScale;
+    }
+    RowMatrix out(r, D);
+    for (int i = 0; i < r; ++i) {
+        detail::softmaxRow(scores.row(i).data(), n);
+        detail::weightedSum(scores.row(i).data(), v.data(), n, out.row(i).data());
+    }
+    return out;
 }
 
 void gelu(RowMatrix& x)
@@ -368,7 +384,8 @@ const float* Drovine::inputRow(int id, int position, float* spare) const
 }
 
 void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest> requests,
-                               const float* crossKeys, const float* crossValues, int sourceLength) const
+                               const float* crossKeys, const float* crossValues, int sourceLength,
+                               const float* crossKeysTransposed) const
 {
     constexpr int W = detail::DecoderInputRows::width;
     const auto& w = m_w;
@@ -426,9 +443,9 @@ void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest>
         const int earlier = std::min(position, int(ids.size()) - 1);
         const int rows = earlier + 1;
         for (int p = 0; p < earlier; ++p) {
-            const float* earlier = inputRow(ids[size_t(p)], p, b.spare.data() + size_t(p) * W);
-            b.keyRows[size_t(p)] = earlier + 2 * D;
-            b.valueRows[size_t(p)] = earlier + 3 * D;
+            const float* past = inputRow(ids[size_t(p)], p, b.spare.data() + size_t(p) * W);
+            b.keyRows[size_t(p)] = past + 2 * D;
+            b.valueRows[size_t(p)] = past + 3 * D;
         }
         b.keyRows[size_t(earlier)] = row + 2 * D;
         b.valueRows[size_t(earlier)] = row + 3 * D;
@@ -441,7 +458,7 @@ void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest>
 
     m_layers.dCQ.apply(b.h1.data(), r, b.cq.data());
     const RowMatrix c = attention(ConstRowMap(b.cq.data(), r, D), ConstRowMap(crossKeys, sourceLength, D),
-                                  ConstRowMap(crossValues, sourceLength, D));
+                                  ConstRowMap(crossValues, sourceLength, D), crossKeysTransposed);
     m_layers.dCO.apply(c.data(), r, b.h2.data());
     addInto(b.h2.data(), b.h1.data(), rowsD);
     detail::layerNormRows(b.h2.data(), r, w.dCaLnW.data(), w.dCaLnB.data());

@@ -76,8 +76,11 @@ public:
                                    const std::vector<float>& crossValues, int sourceLength) const;
     // Several hypotheses at one step index, sharing the cross keys and values. A request
     // without caches has its earlier keys and values found from its ids.
+    // crossKeysTransposed, when given, holds the cross keys transposed (see transposeKeys in
+    // detail/DecoderMath.h), so that a caller running many steps of one word transposes once.
     void decoderStepBatch(int position, std::span<const DrovineStepRequest> requests, const float* crossKeys,
-                          const float* crossValues, int sourceLength) const;
+                          const float* crossValues, int sourceLength,
+                          const float* crossKeysTransposed = nullptr) const;
     // True when the rows of earlier steps are kept per id and position, so that requests need
     // no caches (on processors where a product row has the same bits in any batch).
     bool keepsInputRows() const { return m_inputRows != nullptr; }

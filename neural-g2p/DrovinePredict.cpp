@@ -2,6 +2,7 @@
 
 #include "neural-g2p/DrovineText.h"
 #include "neural-g2p/detail/Characters.h"
+#include "neural-g2p/detail/DecoderMath.h"
 #include "platform/unicode/Unicode.h"
 
 #include <QDir>
@@ -24,11 +25,16 @@ public:
                 int sourceLength)
         : m_model(model), m_cross(std::move(cross)), m_sourceLength(sourceLength)
     {
+        if (m_cross.first.size() >= size_t(sourceLength) * drovineModelWidth) {
+            m_keysTransposed.resize(m_cross.first.size());
+            detail::transposeKeys(m_cross.first.data(), sourceLength, m_keysTransposed.data());
+        }
     }
     void scoreStep(int position, std::span<const DrovineStepRequest> requests) override
     {
         m_model.decoderStepBatch(position, requests, m_cross.first.data(), m_cross.second.data(),
-                                 m_sourceLength);
+                                 m_sourceLength,
+                                 m_keysTransposed.empty() ? nullptr : m_keysTransposed.data());
     }
     bool needsNoCaches() const override { return m_model.keepsInputRows(); }
 
@@ -36,6 +42,7 @@ private:
     const Drovine& m_model;
     std::pair<std::vector<float>, std::vector<float>> m_cross;
     int m_sourceLength;
+    std::vector<float> m_keysTransposed;
 };
 
 std::optional<NetworkStep> networkFor(const Drovine& model, const QString& word)

@@ -140,6 +140,10 @@ std::optional<NeuralReranker> NeuralReranker::fromLoader(const SafetensorsLoader
     };
     NeuralReranker r;
     r.charToId = vocabulary();
+    r.unitToId.assign(0x2000, 0);
+    for (auto it = r.charToId.cbegin(); it != r.charToId.cend(); ++it)
+        if (it.key().size() == 1 && it.key()[0].unicode() < r.unitToId.size())
+            r.unitToId[it.key()[0].unicode()] = it.value();
     r.charEmbedW = fetch("char_embed.weight", size_t(vocabularyRows) * embedWidth);
     r.typeEmbedW = fetch("type_embed.weight", 3 * embedWidth);
     const auto conv1 = fetch("conv1.weight", size_t(channels) * embedWidth * kernel);
@@ -213,8 +217,14 @@ float NeuralReranker::score(const Word& word, const QString& candidate, float lo
 {
     thread_local std::vector<std::pair<int, int>> sequence;
     sequence = word.sequence;
-    for (const QString& c : detail::nfcCharacters(candidate))
-        sequence.emplace_back(charToId.value(c, 0), 1);
+    if (detail::isPlainText(candidate) && unitToId.size() == 0x2000) {
+        for (QChar c : candidate)
+            sequence.emplace_back(
+                c.unicode() < 0x2000 ? unitToId[c.unicode()] : charToId.value(QString(c), 0), 1);
+    } else {
+        for (const QString& c : detail::nfcCharacters(candidate))
+            sequence.emplace_back(charToId.value(c, 0), 1);
+    }
     sequence.emplace_back(3, 2);
 
     const int n = int(sequence.size());

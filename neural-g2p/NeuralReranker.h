@@ -16,6 +16,7 @@ class SafetensorsLoader;
 
 struct NeuralReranker {
     QHash<QString, int> charToId;
+    std::vector<int> unitToId;     // charToId for characters of one code unit below 0x2000
     std::vector<float> charEmbedW; // rows of 32
     std::vector<float> typeEmbedW; // rows of 32
     std::vector<float> conv1W;     // [64][5][32]

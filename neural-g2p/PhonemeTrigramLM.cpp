@@ -78,6 +78,18 @@ PhonemeTrigramLM PhonemeTrigramLM::parse(const QString& text)
         lm.counts[context].insert(firstCharacter(fields[1]), *count);
         lm.ctxTotals[context] = saturatingAdd(lm.ctxTotals.value(context, 0), *count);
     }
+    for (auto ctx = lm.counts.cbegin(); ctx != lm.counts.cend(); ++ctx) {
+        if (ctx.key().size() != 2)
+            continue;
+        const uint32_t pair = uint32_t(ctx.key()[0].unicode()) << 16 | ctx.key()[1].unicode();
+        for (auto next = ctx->cbegin(); next != ctx->cend(); ++next)
+            if (next.key().size() == 1)
+                lm.unitCounts.insert(uint64_t(pair) << 16 | next.key()[0].unicode(), next.value());
+    }
+    for (auto t = lm.ctxTotals.cbegin(); t != lm.ctxTotals.cend(); ++t)
+        if (t.key().size() == 2)
+            lm.unitTotals.insert(uint32_t(t.key()[0].unicode()) << 16 | t.key()[1].unicode(), t.value());
+    lm.unitsIndexed = true;
     return lm;
 }
 
@@ -91,6 +103,38 @@ std::optional<PhonemeTrigramLM> PhonemeTrigramLM::load(const QString& path)
 
 float PhonemeTrigramLM::logProbability(const QString& phonemes) const
 {
+    // A file with a vocabulary below 1 or negative counts would otherwise give ln of zero or of
+    // a negative number; the score must stay finite.
+    const float vocab = float(vocabSize < 1 ? defaultVocabSize : vocabSize);
+    if (unitsIndexed && detail::isPlainText(phonemes)) {
+        // Every character is one code unit: the same steps on the units.
+        thread_local std::vector<char16_t> units;
+        units.assign({u'^', u'^'});
+        for (QChar q : phonemes) {
+            char16_t c = q.unicode();
+            if (c == u'ˈ' || c == u'ˌ' || c == u'ʔ')
+                continue;
+            if (c == u'ɾ')
+                c = u't';
+            else if (c == u'ᵊ')
+                c = u'ə';
+            else if (c == u'ᵻ')
+                c = u'ɪ';
+            units.push_back(c);
+        }
+        units.push_back(u'$');
+        float sum = 0.0f;
+        for (size_t i = 0; i + 2 < units.size(); ++i) {
+            const uint32_t pair = uint32_t(units[i]) << 16 | units[i + 1];
+            const int64_t c = unitCounts.value(uint64_t(pair) << 16 | units[i + 2], 0);
+            const int64_t t = unitTotals.value(pair, 0);
+            const float cf = float(std::max<int64_t>(c, 0));
+            const float tf = std::max(float(std::max<int64_t>(t, 0)), cf);
+            sum += std::log((cf + 1.0f) / (tf + vocab));
+        }
+        return sum;
+    }
+
     std::vector<QString> sequence{QStringLiteral("^"), QStringLiteral("^")};
     for (QString& c : detail::nfcCharacters(phonemes)) {
         if (c == u"ˈ" || c == u"ˌ" || c == u"ʔ")
@@ -105,9 +149,6 @@ float PhonemeTrigramLM::logProbability(const QString& phonemes) const
     }
     sequence.push_back(QStringLiteral("$"));
 
-    // A file with a vocabulary below 1 or negative counts would otherwise give ln of zero or of
-    // a negative number; the score must stay finite.
-    const float vocab = float(vocabSize < 1 ? defaultVocabSize : vocabSize);
     float sum = 0.0f;
     for (size_t i = 0; i + 2 < sequence.size(); ++i) {
         const QString context = sequence[i] + sequence[i + 1];

@@ -20,6 +20,12 @@ struct PhonemeTrigramLM {
     static PhonemeTrigramLM parse(const QString& text);
 
     float logProbability(const QString& phonemes) const;
+
+    // The counts of contexts of two code units and next symbols of one, keyed by the units
+    // themselves; parse() fills them so that text of plain characters needs no strings.
+    QHash<uint64_t, int64_t> unitCounts;
+    QHash<uint32_t, int64_t> unitTotals;
+    bool unitsIndexed = false;
 };
 
 } // namespace vz

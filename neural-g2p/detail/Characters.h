@@ -11,8 +11,12 @@ namespace vz::detail {
 
 std::vector<QString> nfcCharacters(const QString& text);
 
-// The characters of text as small numbers, equal numbers for equal characters; new characters
-// are added to `numbers`.
+// True when every code unit of text is a character of its own, already in NFC: then the
+// characters nfcCharacters gives are exactly the code units.
+bool isPlainText(const QString& text);
+
+// The characters of text as numbers, equal for equal characters: a character of one code unit
+// is that unit, longer ones are numbered in `numbers` as they come.
 std::vector<int> characterNumbers(const QString& text, QHash<QString, int>& numbers);
 
 // Levenshtein distance between two sequences of character numbers.

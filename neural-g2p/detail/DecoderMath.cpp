@@ -101,14 +101,21 @@ void layerNormFour(float* x, int rows, const float* gain, const float* bias)
 template <int N> void laneDots(const float* const* rows, const float* q, float* out)
 {
 #if defined(__SSE2__)
+    // Unrolled, so that the sums stay in registers.
     __m128 c[N];
-    for (int r = 0; r < N; ++r)
+    const float* row[N];
+#pragma GCC unroll 8
+    for (int r = 0; r < N; ++r) {
         c[r] = _mm_setzero_ps();
+        row[r] = rows[r];
+    }
     for (int i = 0; i < D; i += 4) {
         const __m128 b = _mm_loadu_ps(q + i);
+#pragma GCC unroll 8
         for (int r = 0; r < N; ++r)
-            c[r] = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(rows[r] + i), b), c[r]);
+            c[r] = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(row[r] + i), b), c[r]);
     }
+#pragma GCC unroll 8
     for (int r = 0; r < N; ++r) {
         const __m128 t = _mm_add_ps(c[r], _mm_movehl_ps(c[r], c[r]));
         out[r] = _mm_cvtss_f32(_mm_add_ss(t, _mm_shuffle_ps(t, t, 1)));
@@ -141,6 +148,7 @@ __attribute__((target("avx512f"))) void weightedRowsAvx512(const float* const* v
                                                            int rows, float* acc)
 {
     __m512 a[D / 16];
+#pragma GCC unroll 8
     for (int k = 0; k < D / 16; ++k)
         a[k] = _mm512_loadu_ps(acc + 16 * k);
     for (int j = 0; j < rows; ++j) {
@@ -150,6 +158,7 @@ __attribute__((target("avx512f"))) void weightedRowsAvx512(const float* const* v
         for (int k = 0; k < D / 16; ++k)
             a[k] = _mm512_add_ps(_mm512_mul_ps(_mm512_loadu_ps(v + 16 * k), s), a[k]);
     }
+#pragma GCC unroll 8
     for (int k = 0; k < D / 16; ++k)
         _mm512_storeu_ps(acc + 16 * k, a[k]);
 }
@@ -219,6 +228,101 @@ void queryAttention(const float* q, const float* const* keys, const float* const
         weightedRowsAvx512(values, scores, rows, acc);
     else
         weightedRowsPortable(values, scores, rows, acc);
+    for (int i = 0; i < D; ++i)
+        out[i] = acc[i] + 0.0f;
+}
+
+void transposeKeys(const float* keys, int n, float* keysT)
+{
+    for (int j = 0; j < n; ++j)
+        for (int t = 0; t < D; ++t)
+            keysT[t * n + j] = keys[j * D + t];
+}
+
+namespace {
+
+enum class ScoreOrder { inOrder, evenOdd, fourLanesPaired, fourLanesCrossed };
+
+#if defined(__x86_64__)
+// One query row against 16 keys at a time, one key per lane; keysT rows are n apart. Every
+// lane sums the products of its key in the row's order; keys from inOrderFrom on in order.
+template <ScoreOrder O>
+__attribute__((target("avx512f"))) void scoreRowAvx512(const float* q, const float* keysT, int n,
+                                                       int inOrderFrom, float scale, float* out)
+{
+    for (int j = 0; j < n; j += 16) {
+        const __mmask16 lanes = n - j >= 16 ? __mmask16(0xffff) : __mmask16((1u << (n - j)) - 1);
+        __m512 c[4] = {_mm512_setzero_ps(), _mm512_setzero_ps(), _mm512_setzero_ps(), _mm512_setzero_ps()};
+        __m512 plain = _mm512_setzero_ps();
+        const bool anyInOrder = O == ScoreOrder::inOrder || inOrderFrom < j + 16;
+        for (int t = 0; t < D; t += 4) {
+#pragma GCC unroll 4
+            for (int l = 0; l < 4; ++l) {
+                const __m512 product = _mm512_mul_ps(_mm512_set1_ps(q[t + l]),
+                                                     _mm512_maskz_loadu_ps(lanes, keysT + (t + l) * n + j));
+                if (anyInOrder)
+                    plain = _mm512_add_ps(product, plain);
+                if (O == ScoreOrder::evenOdd)
+                    c[l % 2] = _mm512_add_ps(product, c[l % 2]);
+                else if (O != ScoreOrder::inOrder)
+                    c[l] = _mm512_add_ps(product, c[l]);
+            }
+        }
+        __m512 sum = plain;
+        if (O == ScoreOrder::evenOdd)
+            sum = _mm512_add_ps(c[0], c[1]);
+        else if (O == ScoreOrder::fourLanesPaired)
+            sum = _mm512_add_ps(_mm512_add_ps(c[0], c[1]), _mm512_add_ps(c[2], c[3]));
+        else if (O == ScoreOrder::fourLanesCrossed)
+            sum = _mm512_add_ps(_mm512_add_ps(c[0], c[2]), _mm512_add_ps(c[1], c[3]));
+        if (O != ScoreOrder::inOrder && inOrderFrom < j + 16) {
+            const __mmask16 tail = __mmask16(0xffffu << std::max(inOrderFrom - j, 0));
+            sum = _mm512_mask_blend_ps(tail, sum, plain);
+        }
+        // The product lands on a zeroed result before it is scaled (0 + -0 is +0).
+        const __m512 scores = _mm512_mul_ps(_mm512_add_ps(_mm512_setzero_ps(), sum), _mm512_set1_ps(scale));
+        _mm512_mask_storeu_ps(out + j, lanes, scores);
+    }
+}
+#endif
+
+} // namespace
+
+void scaledScores(const float* q, int r, const float* keysT, int n, float scale, float* scores)
+{
+#if defined(__x86_64__)
+    const int eights = (r / 8) * 8;
+    const int fours = eights + ((r - eights) / 4) * 4;
+    // A lone query row is a matrix-vector product: four lanes, crossed, for every key.
+    const int inOrderFrom = r == 1 ? n : (n / 4) * 4;
+    for (int i = 0; i < r; ++i) {
+        const float* row = q + i * D;
+        float* out = scores + i * n;
+        if (r == 1)
+            scoreRowAvx512<ScoreOrder::fourLanesCrossed>(row, keysT, n, inOrderFrom, scale, out);
+        else if (i < eights)
+            scoreRowAvx512<ScoreOrder::inOrder>(row, keysT, n, inOrderFrom, scale, out);
+        else if (i < fours)
+            scoreRowAvx512<ScoreOrder::evenOdd>(row, keysT, n, inOrderFrom, scale, out);
+        else
+            scoreRowAvx512<ScoreOrder::fourLanesPaired>(row, keysT, n, inOrderFrom, scale, out);
+    }
+#else
+    (void)q, (void)r, (void)keysT, (void)n, (void)scale, (void)scores;
+#endif
+}
+
+void weightedSum(const float* weights, const float* values, int rows, float* out)
+{
+    thread_local std::vector<const float*> rowsOf;
+    rowsOf.resize(size_t(rows));
+    for (int j = 0; j < rows; ++j)
+        rowsOf[size_t(j)] = values + j * D;
+    alignas(64) float acc[D] = {};
+    if (wideRows())
+        weightedRowsAvx512(rowsOf.data(), weights, rows, acc);
+    else
+        weightedRowsPortable(rowsOf.data(), weights, rows, acc);
     for (int i = 0; i < D; ++i)
         out[i] = acc[i] + 0.0f;
 }

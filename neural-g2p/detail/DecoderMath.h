@@ -23,6 +23,18 @@ void queryAttention(const float* q, const float* keys, const float* values, int 
 void queryAttention(const float* q, const float* const* keys, const float* const* values, int rows,
                     float scale, float* scores, float* out);
 
+// The scores of several query rows against n keys, (q K^T) * scale, in the order Eigen's
+// matrix product takes for r rows (blocks of eight rows sum the width in order, a block of four
+// sums even and odd places apart, the last rows and a lone row in four lanes, the last keys past
+// a multiple of four in order). keysT holds the keys transposed: keysT[t * n + j] is key j at t.
+// Only where hasAvx512() and for n >= 2.
+void transposeKeys(const float* keys, int n, float* keysT);
+void scaledScores(const float* q, int r, const float* keysT, int n, float scale, float* scores);
+
+// out = weights V over `rows` value rows (row-major, 128 wide), each output summed over the rows
+// in order from zero, as Eigen's products of a row of weights with V sum it.
+void weightedSum(const float* weights, const float* values, int rows, float* out);
+
 } // namespace vz::detail
 
 #include <atomic>

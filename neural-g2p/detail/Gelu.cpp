@@ -342,6 +342,7 @@ __attribute__((target("avx2,fma"))) void geluAvx2(float* v, size_t n)
     size_t i = 0;
     for (; i + block <= n; i += block) {
         __m256 x[avx2Vectors], scaled[avx2Vectors], e[avx2Vectors];
+#pragma GCC unroll 8
         for (int j = 0; j < avx2Vectors; ++j) {
             x[j] = _mm256_loadu_ps(v + i + 8 * j);
             scaled[j] = _mm256_mul_ps(x[j], _mm256_set1_ps(inverseSqrt2));
@@ -350,6 +351,7 @@ __attribute__((target("avx2,fma"))) void geluAvx2(float* v, size_t n)
             geluScalar(v + i, block);
             continue;
         }
+#pragma GCC unroll 8
         for (int j = 0; j < avx2Vectors; ++j)
             _mm256_storeu_ps(v + i + 8 * j, _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(0.5f), x[j]),
                                                           _mm256_add_ps(_mm256_set1_ps(1.0f), e[j])));
@@ -515,9 +517,11 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) void runPacked(float* value
 {
     for (size_t i = 0; i < count; i += 64) {
         __m512 v[4];
+#pragma GCC unroll 4
         for (int j = 0; j < 4; ++j)
             v[j] = _mm512_loadu_ps(values + i + 16 * size_t(j));
         Step(v);
+#pragma GCC unroll 4
         for (int j = 0; j < 4; ++j)
             _mm512_storeu_ps(values + i + 16 * size_t(j), v[j]);
     }

@@ -146,8 +146,11 @@ tileAvx512(const float* x, size_t stride, int in, const float* tile, size_t tile
             xv[r] = _mm512_broadcast_f32x8(_mm256_loadu_ps(x + size_t(r) * stride + size_t(kb) * 8));
 #pragma GCC unroll 8
         for (int p = 0; p < 4 * T; ++p) {
-            const __m512 wp =
+            __m512 wp =
                 _mm512_load_ps(tile + size_t(p / 4) * tileSize + size_t(kb) * tileFloats + (p % 4) * 16);
+            // One load per weight vector for all rows: kept out of the products' memory
+            // operands, which would load it once per row.
+            __asm__("" : "+v"(wp));
 #pragma GCC unroll 4
             for (int r = 0; r < R; ++r)
                 acc[r][p] = _mm512_fmadd_ps(xv[r], wp, acc[r][p]);

@@ -1,4 +1,5 @@
 #include "neural-g2p/detail/DecoderMath.h"
+#include "neural-g2p/detail/LinearKernel.h"
 #include "neural-g2p/tests/SafetensorsTestFile.h"
 
 #include <Eigen/Core>
@@ -77,4 +78,45 @@ TEST(DecoderMath, LayerNormOfRowsSideBySideEqualsOneRowAtATime)
             mean += (x[size_t(i)] - bias[size_t(i)]) / gain[size_t(i)];
         EXPECT_NEAR(mean / D, 0.0, 1e-4);
     }
+}
+
+// Rows of weights times V for every row count a batch or a source can have: the bits of the
+// Eigen product, one row (a vector product) or several (a matrix product).
+TEST(DecoderMath, WeightedSumGivesTheEigenProductsBits)
+{
+    vz::testing::TestRandom random(12);
+    for (int batch : {1, 2, 3, 5, 8})
+        for (int rows = 1; rows <= 64; rows += (rows < 8 ? 1 : 7)) {
+            const auto s = random.values(size_t(batch) * rows, 0, 1);
+            const auto v = random.values(size_t(rows) * D, -2, 2);
+            const RowMatrix want = ConstRowMap(s.data(), batch, rows) * ConstRowMap(v.data(), rows, D);
+            std::vector<float> got(D);
+            for (int b = 0; b < batch; ++b) {
+                detail::weightedSum(s.data() + size_t(b) * rows, v.data(), rows, got.data());
+                expectSameBits(got.data(), want.row(b).data(), D,
+                               "batch " + std::to_string(batch) + ", rows " + std::to_string(rows));
+            }
+        }
+}
+
+// Scores of several query rows against the keys: the bits of the Eigen expression for every
+// batch (blocks of eight and four rows, the rest) and source length the model can see.
+TEST(DecoderMath, ScaledScoresGiveTheEigenProductsBits)
+{
+    if (!detail::hasAvx512())
+        GTEST_SKIP() << "no AVX-512 on this processor";
+    vz::testing::TestRandom random(14);
+    const float scale = 1.0f / std::sqrt(128.0f);
+    for (int r : {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 20, 33, 64})
+        for (int n : {2, 3, 4, 5, 7, 8, 13, 16, 17, 31, 40, 64}) {
+            const auto q = random.values(size_t(r) * D, -3, 3);
+            const auto k = random.values(size_t(n) * D, -3, 3);
+            const RowMatrix want =
+                (ConstRowMap(q.data(), r, D) * ConstRowMap(k.data(), n, D).transpose()) * scale;
+            std::vector<float> keysT(size_t(n) * D), got(size_t(r) * n);
+            detail::transposeKeys(k.data(), n, keysT.data());
+            detail::scaledScores(q.data(), r, keysT.data(), n, scale, got.data());
+            expectSameBits(got.data(), want.data(), got.size(),
+                           "r " + std::to_string(r) + ", n " + std::to_string(n));
+        }
 }

@@ -182,3 +182,39 @@ TEST(DrovineBeamSearch, NonFiniteScoresAreSkipped)
     ASSERT_EQ(beams.size(), 1u);
     EXPECT_EQ(beams[0].tokens, (std::vector<int>{1, 4, 2}));
 }
+
+TEST(DrovineBeamSearch, AScorerWithoutCachesGetsNoneAndTheSameBeams)
+{
+    // Scores depend only on the ids, so the search must not care whether caches are carried.
+    class IdsOnly final : public DrovineStepScoring {
+    public:
+        bool withoutCaches = false;
+        bool sawCache = false;
+        void scoreStep(int, std::span<const DrovineStepRequest> requests) override
+        {
+            for (const DrovineStepRequest& r : requests) {
+                sawCache = sawCache || r.selfKeys || r.selfValues;
+                if (r.selfKeys) {
+                    r.selfKeys->insert(r.selfKeys->end(), drovineModelWidth, 0.0f);
+                    r.selfValues->insert(r.selfValues->end(), drovineModelWidth, 0.0f);
+                }
+                for (int i = 0; i < drovineScoredIds; ++i)
+                    r.scores[i] = float((r.tokens->back() * 7 + i * 13 + int(r.tokens->size())) % 17) -
+                                  (i == drovineEndId ? 4.0f : 0.0f);
+            }
+        }
+        bool needsNoCaches() const override { return withoutCaches; }
+    };
+    IdsOnly carried, bare;
+    bare.withoutCaches = true;
+    const auto a = drovineBeamSearch(carried, 5, 0.0f, 1.5f);
+    const auto b = drovineBeamSearch(bare, 5, 0.0f, 1.5f);
+    EXPECT_TRUE(carried.sawCache);
+    EXPECT_FALSE(bare.sawCache);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].tokens, b[i].tokens);
+        EXPECT_EQ(a[i].logProb, b[i].logProb);
+        EXPECT_FALSE(b[i].saKCache);
+    }
+}

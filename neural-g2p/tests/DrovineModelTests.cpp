@@ -375,6 +375,50 @@ TEST_F(DrovineModel, DecodingPathsAgreeWithTheNBestList)
     }
 }
 
+// The search may take a hypothesis's earlier keys and values from the rows the model keeps per
+// id and position instead of from caches; a model that has decoded other words before must give
+// the same bits as a fresh one, and both as a search that carries caches.
+TEST_F(DrovineModel, KeptRowsGiveTheBitsOfCachesAndOfAFreshModel)
+{
+    class CachedStep final : public DrovineStepScoring {
+    public:
+        CachedStep(const Drovine& model, const std::vector<int>& ids)
+            : m_model(model), m_cross(model.crossKeysValues(model.encodeSource(ids), int(ids.size()))),
+              m_n(int(ids.size()))
+        {
+        }
+        void scoreStep(int position, std::span<const DrovineStepRequest> requests) override
+        {
+            for (const auto& r : requests)
+                EXPECT_TRUE(r.selfKeys && r.selfValues);
+            m_model.decoderStepBatch(position, requests, m_cross.first.data(), m_cross.second.data(), m_n);
+        }
+
+    private:
+        const Drovine& m_model;
+        std::pair<std::vector<float>, std::vector<float>> m_cross;
+        int m_n;
+    };
+    auto used = Drovine::fromDirectory(dir.path());
+    ASSERT_TRUE(used);
+    for (const char* word : {"quux", "blorptastic", "tindrel"})
+        (void)used->predictNBestScored(word, 8, 0.0f, 1.5f);
+    for (const char* word : {"cat", "kubernetes", "drovine"}) {
+        auto fresh = Drovine::fromDirectory(dir.path());
+        ASSERT_TRUE(fresh);
+        const auto want = fresh->predictNBestScored(word, 8, 0.0f, 1.5f);
+        ASSERT_FALSE(want.empty()) << word;
+        EXPECT_EQ(used->predictNBestScored(word, 8, 0.0f, 1.5f), want) << word;
+
+        CachedStep cached(*fresh, fresh->sourceIds(word).value());
+        std::vector<DrovineNBestEntry> viaCaches;
+        for (const auto& b : drovineBeamSearch(cached, 8, 0.0f, 1.5f))
+            if (QString text = fresh->outputText(b.tokens); !text.isEmpty())
+                viaCaches.push_back({text, b.logProb});
+        EXPECT_EQ(viaCaches, want) << word;
+    }
+}
+
 TEST_F(DrovineModel, OverridesComeFirstAndAreLoadedOnce)
 {
     ASSERT_TRUE(writeBytes(path("tech_overrides.tsv"), "kubectl\tkjubˈkʌtəl\n123\twʌn\nNginx\tɛnʤɪnɛks\n"));

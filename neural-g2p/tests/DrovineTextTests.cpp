@@ -1,5 +1,6 @@
 #include "neural-g2p/DrovineText.h"
 #include "neural-g2p/PhonemeTrigramLM.h"
+#include "neural-g2p/detail/Characters.h"
 #include "neural-g2p/tests/SafetensorsTestFile.h"
 
 #include <QTemporaryDir>
@@ -129,4 +130,51 @@ TEST(PhonemeTrigramLM, DecomposedContextsMatchComposedPhonemes)
     const PhonemeTrigramLM lm = PhonemeTrigramLM::parse(QString::fromUtf16(u"^^\te\u0301\t9\n"));
     EXPECT_FLOAT_EQ(lm.logProbability(QString::fromUtf16(u"\u00e9")) - lm.logProbability("x"),
                     std::log(10.0f / 51) - std::log(1.0f / 51));
+}
+
+// The bit-parallel distance (patterns up to 64 characters) against the plain table, on random
+// sequences over small and large alphabets, both ways round, and across the 64 boundary.
+TEST(EditDistance, BitParallelFormAgreesWithTheTable)
+{
+    auto table = [](const std::vector<int>& x, const std::vector<int>& y) {
+        std::vector<int64_t> previous(y.size() + 1), current(y.size() + 1);
+        for (size_t j = 0; j <= y.size(); ++j)
+            previous[j] = int64_t(j);
+        for (size_t i = 1; i <= x.size(); ++i) {
+            current[0] = int64_t(i);
+            for (size_t j = 1; j <= y.size(); ++j)
+                current[j] = std::min(
+                    {previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (x[i - 1] == y[j - 1] ? 0 : 1)});
+            std::swap(previous, current);
+        }
+        return previous[y.size()];
+    };
+    uint32_t state = 17;
+    auto next = [&](uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % bound);
+    };
+    for (int round = 0; round < 400; ++round) {
+        const uint32_t alphabet = round % 2 ? 3 : 40;
+        std::vector<int> x(size_t(next(round < 300 ? 66 : 90))), y(size_t(next(80)));
+        for (int& c : x)
+            c = next(alphabet);
+        for (int& c : y)
+            c = next(alphabet);
+        ASSERT_EQ(detail::levenshtein(x, y), table(x, y)) << x.size() << " x " << y.size();
+        ASSERT_EQ(detail::levenshtein(y, x), table(x, y)) << y.size() << " x " << x.size();
+    }
+}
+
+// Text of plain characters is scored on its code units; the result is that of the string path.
+TEST(PhonemeTrigramLM, CodeUnitPathScoresLikeTheStringPath)
+{
+    const PhonemeTrigramLM lm = PhonemeTrigramLM::parse(QStringLiteral(
+        "V=40\n^^\tk\t5\n^k\tæ\t3\nkæ\tt\t4\næt\t$\t2\n^^\tɹ\t1\ntə\t$\t7\nəɪ\tn\t2\n^^\tt\t-3\n"));
+    ASSERT_TRUE(lm.unitsIndexed);
+    PhonemeTrigramLM strings = lm;
+    strings.unitsIndexed = false;
+    for (const char* text : {"kæt", "kˈæt", "ɾə", "kæᵊt", "ᵻn", "ʔʔ", "", "zzz", "tə"})
+        EXPECT_EQ(lm.logProbability(QString::fromUtf8(text)), strings.logProbability(QString::fromUtf8(text)))
+            << text;
 }
