@@ -335,15 +335,15 @@ namespace {
 
 // Per-thread buffers of the decoder step, so a step allocates nothing once they have grown.
 struct StepBuffers {
-    std::vector<float> x, newX, newQKV, a, h1, cq, h2, f, h3, logits, scores, newFull, spare;
+    std::vector<float> newX, newQKV, a, h1, cq, crossScores, c, h2, f, h3, logits, scores, newFull, spare;
     std::vector<int> newRows;
     std::vector<const float*> current, keyRows, valueRows;
     void reserve(int rows, int position)
     {
         constexpr int W = detail::DecoderInputRows::width;
         for (auto [buffer, width] :
-             {std::pair{&x, D}, std::pair{&newX, D}, std::pair{&newQKV, 3 * D}, std::pair{&a, D},
-              std::pair{&h1, D}, std::pair{&cq, D}, std::pair{&h2, D}, std::pair{&f, F}, std::pair{&h3, D},
+             {std::pair{&newX, D}, std::pair{&newQKV, 3 * D}, std::pair{&a, D}, std::pair{&h1, D},
+              std::pair{&cq, D}, std::pair{&c, D}, std::pair{&h2, D}, std::pair{&f, F}, std::pair{&h3, D},
               std::pair{&logits, drovineScoredIds}, std::pair{&newFull, W}})
             if (buffer->size() < size_t(rows) * size_t(width))
                 buffer->resize(size_t(rows) * size_t(width));
@@ -361,10 +361,10 @@ struct StepBuffers {
     }
 };
 
+// y += x, element by element (in vectors: each sum is one rounding, whatever the width).
 void addInto(float* y, const float* x, size_t n)
 {
-    for (size_t i = 0; i < n; ++i)
-        y[i] = y[i] + x[i];
+    Eigen::Map<Eigen::ArrayXf>(y, Eigen::Index(n)) += Eigen::Map<const Eigen::ArrayXf>(x, Eigen::Index(n));
 }
 
 } // namespace
@@ -424,7 +424,6 @@ void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest>
     }
     for (int i = 0; i < r; ++i) {
         const float* row = b.current[size_t(i)];
-        std::copy_n(row, D, b.x.data() + size_t(i) * D);
         const float* q = row + D;
         if (requests[i].selfKeys) {
             DrovineCache& keys = *requests[i].selfKeys;
@@ -453,13 +452,34 @@ void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest>
                                b.a.data() + size_t(i) * D);
     }
     m_layers.dSO.apply(b.a.data(), r, b.h1.data());
-    addInto(b.h1.data(), b.x.data(), rowsD);
+    for (int i = 0; i < r; ++i)
+        addInto(b.h1.data() + size_t(i) * D, b.current[size_t(i)], D);
     detail::layerNormRows(b.h1.data(), r, w.dSaLnW.data(), w.dSaLnB.data());
 
     m_layers.dCQ.apply(b.h1.data(), r, b.cq.data());
-    const RowMatrix c = attention(ConstRowMap(b.cq.data(), r, D), ConstRowMap(crossKeys, sourceLength, D),
-                                  ConstRowMap(crossValues, sourceLength, D), crossKeysTransposed);
-    m_layers.dCO.apply(c.data(), r, b.h2.data());
+    const int n = sourceLength;
+    if (detail::hasAvx512() && n >= 2) {
+        // As attention() computes it, into the step's own buffers.
+        if (!crossKeysTransposed) {
+            thread_local std::vector<float> keysT;
+            keysT.resize(size_t(n) * D);
+            detail::transposeKeys(crossKeys, n, keysT.data());
+            crossKeysTransposed = keysT.data();
+        }
+        if (b.crossScores.size() < size_t(r) * size_t(n))
+            b.crossScores.resize(size_t(r) * size_t(n));
+        float* scores = b.crossScores.data();
+        detail::scaledScores(b.cq.data(), r, crossKeysTransposed, n, attentionScale, scores);
+        for (int i = 0; i < r; ++i) {
+            detail::softmaxRow(scores + size_t(i) * size_t(n), n);
+            detail::weightedSum(scores + size_t(i) * size_t(n), crossValues, n, b.c.data() + size_t(i) * D);
+        }
+    } else {
+        const RowMatrix c = attention(ConstRowMap(b.cq.data(), r, D), ConstRowMap(crossKeys, n, D),
+                                      ConstRowMap(crossValues, n, D), crossKeysTransposed);
+        std::copy_n(c.data(), rowsD, b.c.data());
+    }
+    m_layers.dCO.apply(b.c.data(), r, b.h2.data());
     addInto(b.h2.data(), b.h1.data(), rowsD);
     detail::layerNormRows(b.h2.data(), r, w.dCaLnW.data(), w.dCaLnB.data());
 
@@ -469,6 +489,14 @@ void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest>
     addInto(b.h3.data(), b.h2.data(), rowsD);
     detail::layerNormRows(b.h3.data(), r, w.dFLnW.data(), w.dFLnB.data());
 
+    // Straight into the callers' scores when they lie one after the other.
+    bool adjacent = true;
+    for (int i = 1; i < r && adjacent; ++i)
+        adjacent = requests[i].scores == requests[0].scores + size_t(i) * drovineScoredIds;
+    if (adjacent) {
+        m_layers.logits.apply(b.h3.data(), r, requests[0].scores);
+        return;
+    }
     m_layers.logits.apply(b.h3.data(), r, b.logits.data());
     for (int i = 0; i < r; ++i)
         std::copy_n(b.logits.data() + size_t(i) * drovineScoredIds, drovineScoredIds, requests[i].scores);

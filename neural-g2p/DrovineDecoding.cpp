@@ -200,6 +200,7 @@ std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamW
     std::vector<float> keys;
     std::vector<size_t> order;
     std::vector<bool> taken;
+    std::vector<DrovineBeam> chosen;
     for (int j = 0; j < drovineStepLimit; ++j) {
         active.clear();
         for (size_t h = 0; h < hypotheses.size(); ++h)
@@ -280,23 +281,28 @@ std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamW
                 order.resize(size_t(std::max(beamWidth, 0)));
         }
 
-        std::vector<DrovineBeam> chosen;
-        chosen.reserve(order.size());
-        for (size_t i : order) {
-            const Candidate& c = candidates[i];
+        // The chosen beams go into the storage of the generation before, keeping its id vectors.
+        chosen.resize(order.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            const Candidate& c = candidates[order[k]];
             const DrovineBeam& from = hypotheses[c.hypothesis];
-            DrovineBeam b;
-            b.tokens.reserve(size_t(drovineStepLimit) + 2);
-            b.tokens = from.tokens;
+            DrovineBeam& b = chosen[k];
+            if (b.tokens.capacity() < size_t(drovineStepLimit) + 2)
+                b.tokens.reserve(size_t(drovineStepLimit) + 2);
+            b.tokens.assign(from.tokens.begin(), from.tokens.end());
             if (c.id >= 0)
                 b.tokens.push_back(c.id);
             b.logProb = c.logProb;
             b.saKCache = from.saKCache;
             b.saVCache = from.saVCache;
             b.finished = b.tokens.back() == drovineEndId;
-            chosen.push_back(std::move(b));
         }
-        hypotheses = std::move(chosen);
+        hypotheses.swap(chosen);
+        // The dropped generation lets go of its caches, so the pool can hand them out again.
+        for (DrovineBeam& b : chosen) {
+            b.saKCache.reset();
+            b.saVCache.reset();
+        }
         if (std::all_of(hypotheses.begin(), hypotheses.end(),
                         [](const DrovineBeam& b) { return b.finished; }))
             break;
