@@ -217,14 +217,21 @@ std::optional<QString> Drovine::predictRescored(const QString& word)
             risk[k] += p[i] * d;
         }
 
-    const NeuralReranker::Word rerankerWord =
-        m_reranker ? m_reranker->prepareWord(word) : NeuralReranker::Word{};
+    std::vector<float> lm(n);
+    for (size_t i = 0; i < n; ++i)
+        lm[i] = m_trigramLM->logProbability(list[i].text);
+    std::vector<float> reranked;
+    if (m_reranker) {
+        std::vector<NeuralReranker::Candidate> candidates;
+        candidates.reserve(n);
+        for (size_t i = 0; i < n; ++i)
+            candidates.push_back({&list[i].text, list[i].logProb, lm[i]});
+        reranked = m_reranker->scores(m_reranker->prepareWord(word), candidates);
+    }
     float bestScore = -std::numeric_limits<float>::infinity();
     const DrovineNBestEntry* best = nullptr;
     for (size_t i = 0; i < n; ++i) {
-        const float lm = m_trigramLM->logProbability(list[i].text);
-        const float base = m_reranker ? m_reranker->score(rerankerWord, list[i].text, list[i].logProb, lm)
-                                      : list[i].logProb + trigramWeight * lm;
+        const float base = m_reranker ? reranked[i] : list[i].logProb + trigramWeight * lm[i];
         const float score = base - consensusWeight * risk[i];
         if (score > bestScore) {
             bestScore = score;

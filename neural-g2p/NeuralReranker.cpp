@@ -6,6 +6,7 @@
 #include "platform/unicode/Unicode.h"
 
 #include <Eigen/Core>
+#include <algorithm>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -215,7 +216,43 @@ float NeuralReranker::score(const QString& word, const QString& candidate, float
 float NeuralReranker::score(const Word& word, const QString& candidate, float logProb,
                             float trigramScore) const
 {
-    thread_local std::vector<std::pair<int, int>> sequence;
+    thread_local Rows rows;
+    sequenceOf(word, candidate, rows.sequence);
+    return scoreRows(word, rows, nullptr, logProb, trigramScore);
+}
+
+std::vector<float> NeuralReranker::scores(const Word& word, const std::vector<Candidate>& candidates) const
+{
+    thread_local std::vector<Rows> all;
+    if (all.size() < candidates.size())
+        all.resize(candidates.size());
+    const bool reuse = detail::hasAvx2Fma();
+    std::vector<float> out;
+    out.reserve(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        Rows& rows = all[i];
+        sequenceOf(word, *candidates[i].text, rows.sequence);
+        const Rows* earlier = nullptr;
+        size_t longest = 0;
+        for (size_t j = 0; reuse && j < i; ++j) {
+            const auto& a = rows.sequence;
+            const auto& b = all[j].sequence;
+            const size_t common =
+                size_t(std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first -
+                       a.begin());
+            if (common > longest) {
+                longest = common;
+                earlier = &all[j];
+            }
+        }
+        out.push_back(scoreRows(word, rows, earlier, candidates[i].logProb, candidates[i].trigramScore));
+    }
+    return out;
+}
+
+void NeuralReranker::sequenceOf(const Word& word, const QString& candidate,
+                                std::vector<std::pair<int, int>>& sequence) const
+{
     sequence = word.sequence;
     if (detail::isPlainText(candidate) && unitToId.size() == 0x2000) {
         for (QChar c : candidate)
@@ -226,16 +263,45 @@ float NeuralReranker::score(const Word& word, const QString& candidate, float lo
             sequence.emplace_back(charToId.value(c, 0), 1);
     }
     sequence.emplace_back(3, 2);
+}
 
+float NeuralReranker::scoreRows(const Word& word, Rows& rows, const Rows* earlier, float logProb,
+                                float trigramScore) const
+{
+    const std::vector<std::pair<int, int>>& sequence = rows.sequence;
     const int n = int(sequence.size());
-    thread_local std::vector<float> embedded, h1, h2;
+    thread_local std::vector<float> embedded;
+    std::vector<float>& h1 = rows.h1;
+    std::vector<float>& h2 = rows.h2;
     embed(*this, sequence, embedded);
     h1.assign(size_t(n + 4) * channels, 0.0f);
     h2.assign(size_t(n + 4) * channels, 0.0f);
-    const int known1 = int(word.conv1Rows.size() / channels);
-    const int known2 = int(word.conv2Rows.size() / channels);
+    int known1 = int(word.conv1Rows.size() / channels);
+    int known2 = int(word.conv2Rows.size() / channels);
     std::copy(word.conv1Rows.begin(), word.conv1Rows.end(), h1.begin() + 2 * channels);
     std::copy(word.conv2Rows.begin(), word.conv2Rows.end(), h2.begin() + 2 * channels);
+    if (earlier) {
+        // Position t of the first layer sees positions t - 2 to t + 2, of the second t - 4 to
+        // t + 4: rows whose windows lie inside the common beginning are the earlier one's.
+        const int common =
+            int(std::mismatch(sequence.begin(),
+                              sequence.begin() + std::min(sequence.size(), earlier->sequence.size()),
+                              earlier->sequence.begin())
+                    .first -
+                sequence.begin());
+        const int same1 = std::max(0, common - 2);
+        const int same2 = std::max(0, common - 4);
+        if (same1 > known1) {
+            std::copy_n(earlier->h1.begin() + 2 * channels, size_t(same1) * channels,
+                        h1.begin() + 2 * channels);
+            known1 = same1;
+        }
+        if (same2 > known2) {
+            std::copy_n(earlier->h2.begin() + 2 * channels, size_t(same2) * channels,
+                        h2.begin() + 2 * channels);
+            known2 = same2;
+        }
+    }
     convolve(embedded.data(), known1, n, embedWidth, conv1Layer, bn1Scale, bn1Bias, h1.data());
     convolve(h1.data(), known2, n, channels, conv2Layer, bn2Scale, bn2Bias, h2.data());
 

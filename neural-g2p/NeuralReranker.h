@@ -49,6 +49,26 @@ struct NeuralReranker {
 
     float score(const QString& word, const QString& candidate, float logProb, float trigramScore) const;
     float score(const Word& word, const QString& candidate, float logProb, float trigramScore) const;
+
+    // The scores of one word's candidates, each as score() gives it. A candidate that begins
+    // like an earlier one takes the convolution rows of that beginning from it (where a
+    // product row has the same bits in any batch): the candidates of a beam share long prefixes.
+    struct Candidate {
+        const QString* text;
+        float logProb;
+        float trigramScore;
+    };
+    std::vector<float> scores(const Word& word, const std::vector<Candidate>& candidates) const;
+
+private:
+    // The input sequence of a candidate, and its two layers' rows (padded as convolve() takes them).
+    struct Rows {
+        std::vector<std::pair<int, int>> sequence;
+        std::vector<float> h1, h2;
+    };
+    void sequenceOf(const Word& word, const QString& candidate, std::vector<std::pair<int, int>>& out) const;
+    float scoreRows(const Word& word, Rows& rows, const Rows* earlier, float logProb,
+                    float trigramScore) const;
 };
 
 } // namespace vz

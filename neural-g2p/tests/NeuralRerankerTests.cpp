@@ -94,6 +94,27 @@ TEST(NeuralReranker, MatchesTheReferenceNetwork)
     EXPECT_NEAR(r->score("a", "A", 0, 0), referenceScore(byName(tensors), capital, 0, 0), 1e-4);
 }
 
+TEST(NeuralReranker, CandidatesSharingABeginningScoreAsEachAlone)
+{
+    const auto r = loadFrom(rerankerTensors(13, true));
+    ASSERT_TRUE(r);
+    // Beginnings shared up to every distance from the end, a candidate that is another's
+    // beginning, a repeat, an empty one, and one of several code units per character.
+    const QString texts[] = {"kˈætsəɹ",          "kˈætsəɹz", "kˈætsəz", "kˈætsɪɹ", "kˈæts",
+                             "kˈætsəɹ",          "kˈæ",      "",        "ɡˈætsəɹ", "kˈætsəɹ\U0001F600",
+                             "kˈætsəɹ\U0001F601"};
+    const NeuralReranker::Word word = r->prepareWord("katsir");
+    std::vector<NeuralReranker::Candidate> candidates;
+    for (size_t i = 0; i < std::size(texts); ++i)
+        candidates.push_back({&texts[i], -1.0f - float(i), -10.0f + float(i)});
+    const std::vector<float> together = r->scores(word, candidates);
+    ASSERT_EQ(together.size(), candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i)
+        EXPECT_EQ(together[i],
+                  r->score("katsir", texts[i], candidates[i].logProb, candidates[i].trigramScore))
+            << texts[i].toStdString();
+}
+
 TEST(NeuralReranker, NormalisesFeaturesWithTheStoredStatistics)
 {
     const auto tensors = rerankerTensors(5, true);
