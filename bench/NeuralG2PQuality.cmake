@@ -8,4 +8,21 @@ if(VZ_BUILD_BENCH AND TARGET vz_neural_g2p AND TARGET vz_tindrel)
   if(TARGET vz_english_lexicon)
     add_dependencies(vz_neural_g2p_quality vz_english_lexicon)
   endif()
+  # Every reading of every dictionary word (the lexicon keeps one), for scoring against any.
+  set(_cmu_readings "${CMAKE_BINARY_DIR}/g2p-quality/us_readings.json")
+  set(_cmu_index "${PROJECT_SOURCE_DIR}/.deps/npm/node_modules/cmu-pronouncing-dictionary/index.js")
+  if(VZ_NODE AND EXISTS "${_cmu_index}")
+    add_custom_command(
+      OUTPUT ${_cmu_readings}
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/g2p-quality"
+      COMMAND ${VZ_NODE} ${PROJECT_SOURCE_DIR}/tools/g2p-training/cmu-readings.mjs
+              ${PROJECT_SOURCE_DIR}/.deps/npm/node_modules ${_cmu_readings}
+      DEPENDS ${PROJECT_SOURCE_DIR}/tools/g2p-training/cmu-readings.mjs
+              ${PROJECT_SOURCE_DIR}/tools/build-lexicon.mjs ${_cmu_index}
+      COMMENT "Listing every reading of the CMU pronouncing dictionary"
+      VERBATIM)
+    add_custom_target(vz_cmu_readings ALL DEPENDS ${_cmu_readings})
+    add_dependencies(vz_neural_g2p_quality vz_cmu_readings)
+    target_compile_definitions(vz_neural_g2p_quality PRIVATE VZ_CMU_READINGS_FILE="${_cmu_readings}")
+  endif()
 endif()

@@ -1,7 +1,8 @@
 // Quality of the trained neural fallback, through the inference code, on the held-out part of
 // the dictionary: word accuracy and phoneme error rate for greedy decoding, beam 8, and beam 8
-// rescored with the trigram model and the reranker.
-//   vz_neural_g2p_quality --data DIR --lexicon DIR [--limit N] [--threads N]
+// rescored with the trigram model and the reranker. Each is scored against the lexicon's reading
+// (the first) and against every dictionary reading of the word (the closest counts).
+//   vz_neural_g2p_quality --data DIR --lexicon DIR [--readings FILE] [--limit N] [--threads N]
 // With --candidates FILE it writes the reranker's training data instead: the rescoring n-best
 // list of every word of the reranker part, with log-probability, trigram score and distance.
 #include "neural-g2p/Drovine.h"
@@ -20,39 +21,70 @@ using namespace vz;
 
 namespace {
 
+// A word is right when it equals the reading scored against; its phoneme errors are the edits to
+// that reading. Against several readings, the closest one counts (fewest edits, the first of equals).
+struct Score {
+    size_t correct = 0;
+    int64_t errors = 0, length = 0;
+    void add(const QString& got, const std::vector<QString>& readings)
+    {
+        int64_t best = -1, bestLength = 0;
+        for (const QString& r : readings) {
+            const int64_t d = editDistance(got, r);
+            if (best < 0 || d < best) {
+                best = d;
+                bestLength = r.size();
+            }
+        }
+        correct += best == 0;
+        errors += best;
+        length += bestLength;
+    }
+    void merge(const Score& o)
+    {
+        correct += o.correct;
+        errors += o.errors;
+        length += o.length;
+    }
+};
+
 struct Tally {
-    size_t words = 0, correct = 0, correctNoStress = 0;
-    int64_t errors = 0, length = 0, errorsNoStress = 0, lengthNoStress = 0;
-    void add(const QString& got, const QString& want)
+    size_t words = 0;
+    // First reading only, any reading; each with and without stress marks.
+    Score first, any, firstNoStress, anyNoStress;
+    void add(const QString& got, const std::vector<QString>& readings)
     {
         auto strip = [](QString s) { return s.remove(QChar(0x02C8)).remove(QChar(0x02CC)); };
         ++words;
-        correct += got == want;
-        errors += editDistance(got, want);
-        length += want.size();
-        const QString g = strip(got), w = strip(want);
-        correctNoStress += g == w;
-        errorsNoStress += editDistance(g, w);
-        lengthNoStress += w.size();
+        first.add(got, {readings.front()});
+        any.add(got, readings);
+        std::vector<QString> stripped;
+        for (const QString& r : readings)
+            stripped.push_back(strip(r));
+        firstNoStress.add(strip(got), {stripped.front()});
+        anyNoStress.add(strip(got), stripped);
     }
     void merge(const Tally& o)
     {
         words += o.words;
-        correct += o.correct;
-        correctNoStress += o.correctNoStress;
-        errors += o.errors;
-        length += o.length;
-        errorsNoStress += o.errorsNoStress;
-        lengthNoStress += o.lengthNoStress;
+        first.merge(o.first);
+        any.merge(o.any);
+        firstNoStress.merge(o.firstNoStress);
+        anyNoStress.merge(o.anyNoStress);
     }
     void print(const char* name, double seconds) const
     {
-        std::printf("%-34s word accuracy %5.1f %%  PER %5.2f %%  | without stress: %5.1f %%  PER %5.2f %%  | "
-                    "%.2f ms/word\n",
-                    name, 100.0 * double(correct) / double(words), 100.0 * double(errors) / double(length),
-                    100.0 * double(correctNoStress) / double(words),
-                    100.0 * double(errorsNoStress) / double(lengthNoStress),
-                    1000.0 * seconds / double(words));
+        auto line = [&](const char* label, const char* scoring, const Score& s, const Score& noStress) {
+            std::printf("%-28s %-13s word accuracy %5.1f %%  PER %5.2f %%  | without stress: %5.1f %%  PER "
+                        "%5.2f %%\n",
+                        label, scoring, 100.0 * double(s.correct) / double(words),
+                        100.0 * double(s.errors) / double(s.length),
+                        100.0 * double(noStress.correct) / double(words),
+                        100.0 * double(noStress.errors) / double(noStress.length));
+        };
+        line(name, "first reading", first, firstNoStress);
+        line("", "any reading", any, anyNoStress);
+        std::printf("%-28s %.2f ms/word\n", "", 1000.0 * seconds / double(words));
     }
 };
 
@@ -70,6 +102,11 @@ int main(int argc, char** argv)
 {
     const QString data = QString::fromLocal8Bit(argument(argc, argv, "--data", VZ_NEURAL_G2P_DATA_DIR));
     const std::string lexicon = argument(argc, argv, "--lexicon", VZ_LEXICON_PAYLOAD_DIR);
+#ifdef VZ_CMU_READINGS_FILE
+    const std::string readingsFile = argument(argc, argv, "--readings", VZ_CMU_READINGS_FILE);
+#else
+    const std::string readingsFile = argument(argc, argv, "--readings", "");
+#endif
     const std::string candidates = argument(argc, argv, "--candidates", "");
     const size_t limit = std::stoul(argument(argc, argv, "--limit", "1000000"));
     const int threads = std::max(1, std::stoi(argument(argc, argv, "--threads", "4")));
@@ -118,7 +155,27 @@ int main(int argc, char** argv)
         return out ? 0 : 1;
     }
 
-    std::printf("%zu held-out dictionary words, model %s\n", words.size(), data.toStdString().c_str());
+    if (readingsFile.empty()) {
+        std::cerr << "no dictionary readings file (--readings)\n";
+        return 1;
+    }
+    g2ptrain::Readings dictionary;
+    try {
+        dictionary = g2ptrain::loadReadings(readingsFile);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+    std::vector<std::vector<QString>> readings;
+    size_t several = 0;
+    for (const auto& e : words) {
+        auto& r = readings.emplace_back();
+        for (const auto& p : g2ptrain::readingsOf(e, dictionary))
+            r.push_back(QString::fromStdString(p));
+        several += r.size() > 1;
+    }
+    std::printf("%zu held-out dictionary words (%zu with several readings), model %s\n", words.size(),
+                several, data.toStdString().c_str());
     struct Mode {
         const char* name;
         int beam;
@@ -135,8 +192,7 @@ int main(int argc, char** argv)
                 for (size_t i = size_t(t); i < words.size(); i += size_t(threads)) {
                     const auto got =
                         model->predict(QString::fromStdString(words[i].word), mode.beam, 0.0f, mode.rescore);
-                    tallies[size_t(t)].add(got.value_or(QString()),
-                                           QString::fromStdString(words[i].phonemes));
+                    tallies[size_t(t)].add(got.value_or(QString()), readings[i]);
                 }
             });
         for (auto& t : pool)

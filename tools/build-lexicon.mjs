@@ -4,17 +4,15 @@
 // Words with one pronunciation and the disambiguated heteronyms go to gold; words with several
 // readings keep their first one in silver. The British pair uses a British vowel and rhoticity
 // mapping; the British ending rules (-s, -ed, -ing) are the lexicon code's.
+// As a module it lends its ARPAbet conversion to tools that need the dictionary's other readings.
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-const [modules, outDir] = process.argv.slice(2);
-if (!modules || !outDir) {
-  console.error('usage: build-lexicon.mjs <node_modules> <output folder>');
-  process.exit(2);
+export async function loadDictionary(modules) {
+  const entry = path.join(modules, 'cmu-pronouncing-dictionary', 'index.js');
+  return (await import(pathToFileURL(entry).href)).dictionary;
 }
-const entry = path.join(modules, 'cmu-pronouncing-dictionary', 'index.js');
-const { dictionary } = await import(pathToFileURL(entry).href);
 
 const vowels = {
   AA: 'ɑ', AE: 'æ', AH: 'ʌ', AO: 'ɔ', AW: 'W', AY: 'I', EH: 'ɛ', ER: 'ɜɹ', EY: 'A',
@@ -26,7 +24,7 @@ const consonants = {
   Z: 'z', ZH: 'ʒ',
 };
 
-function convert(arpabet, british) {
+export function convert(arpabet, british) {
   const phones = arpabet.trim().split(/\s+/);
   let out = '';
   for (let i = 0; i < phones.length; i++) {
@@ -100,11 +98,15 @@ const explicit = {
   does: { DEFAULT: 'D AH1 Z', VERB: 'D AH1 Z', NOUN: 'D OW1 Z' },
 };
 
-const variants = new Map();
-for (const [key, value] of Object.entries(dictionary)) {
-  const word = key.replace(/\(\d+\)$/, '');
-  if (!variants.has(word)) variants.set(word, []);
-  variants.get(word).push(value);
+// Every word with its ARPAbet readings in the dictionary's order ("word", "word(2)", ...).
+export function readingsByWord(dictionary) {
+  const variants = new Map();
+  for (const [key, value] of Object.entries(dictionary)) {
+    const word = key.replace(/\(\d+\)$/, '');
+    if (!variants.has(word)) variants.set(word, []);
+    variants.get(word).push(value);
+  }
+  return variants;
 }
 
 function tagged(word, british, readings) {
@@ -128,7 +130,7 @@ function heteronym(word, list) {
   return null;
 }
 
-function build(british) {
+function build(variants, british) {
   const gold = {};
   const silver = {};
   for (const [word, list] of variants) {
@@ -153,15 +155,25 @@ function sorted(object) {
   return out;
 }
 
-function writeAtomically(file, text) {
+export function writeAtomically(file, text) {
   const tmp = `${file}.tmp-${process.pid}`;
   fs.writeFileSync(tmp, text);
   fs.renameSync(tmp, file);
 }
 
-fs.mkdirSync(outDir, { recursive: true });
-for (const [prefix, british] of [['us', false], ['gb', true]]) {
-  const { gold, silver } = build(british);
-  writeAtomically(path.join(outDir, `${prefix}_gold.json`), JSON.stringify(sorted(gold)));
-  writeAtomically(path.join(outDir, `${prefix}_silver.json`), JSON.stringify(sorted(silver)));
+async function main() {
+  const [modules, outDir] = process.argv.slice(2);
+  if (!modules || !outDir) {
+    console.error('usage: build-lexicon.mjs <node_modules> <output folder>');
+    process.exit(2);
+  }
+  const variants = readingsByWord(await loadDictionary(modules));
+  fs.mkdirSync(outDir, { recursive: true });
+  for (const [prefix, british] of [['us', false], ['gb', true]]) {
+    const { gold, silver } = build(variants, british);
+    writeAtomically(path.join(outDir, `${prefix}_gold.json`), JSON.stringify(sorted(gold)));
+    writeAtomically(path.join(outDir, `${prefix}_silver.json`), JSON.stringify(sorted(silver)));
+  }
 }
+
+if (process.argv[1] && import.meta.url === pathToFileURL(path.resolve(process.argv[1])).href) await main();

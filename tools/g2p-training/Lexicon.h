@@ -119,4 +119,30 @@ inline std::vector<Entry> loadLexicon(const std::filesystem::path& folder)
     return out;
 }
 
+// Every dictionary reading of a word, as tools/g2p-training/cmu-readings.mjs lists them.
+using Readings = std::map<std::string, std::vector<std::string>>;
+
+inline Readings loadReadings(const std::filesystem::path& file)
+{
+    Readings out;
+    const nlohmann::json j = readJson(file);
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.value().is_array())
+            for (const auto& r : it.value())
+                if (r.is_string())
+                    out[it.key()].push_back(r.get<std::string>());
+    return out;
+}
+
+// The lexicon's reading first, then the dictionary's others in their order.
+inline std::vector<std::string> readingsOf(const Entry& e, const Readings& all)
+{
+    std::vector<std::string> out{e.phonemes};
+    if (const auto it = all.find(e.word); it != all.end())
+        for (const auto& r : it->second)
+            if (r != e.phonemes)
+                out.push_back(r);
+    return out;
+}
+
 } // namespace g2ptrain
