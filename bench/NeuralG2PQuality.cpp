@@ -4,7 +4,8 @@
 // (the first) and against every dictionary reading of the word (the closest counts).
 //   vz_neural_g2p_quality --data DIR --lexicon DIR [--readings FILE] [--limit N] [--threads N]
 // With --candidates FILE it writes the reranker's training data instead: the rescoring n-best
-// list of every word of the reranker part, with log-probability, trigram score and distance.
+// list of every word of the reranker part, with log-probability, trigram score and distance to
+// the closest dictionary reading.
 #include "neural-g2p/Drovine.h"
 #include "neural-g2p/DrovineText.h"
 #include "tools/g2p-training/Lexicon.h"
@@ -128,6 +129,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    if (readingsFile.empty()) {
+        std::cerr << "no dictionary readings file (--readings)\n";
+        return 1;
+    }
+    g2ptrain::Readings dictionary;
+    try {
+        dictionary = g2ptrain::loadReadings(readingsFile);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
     if (!candidates.empty()) {
         std::vector<std::string> lines(words.size());
         std::vector<std::thread> pool;
@@ -136,12 +148,18 @@ int main(int argc, char** argv)
                 auto model = Drovine::fromDirectory(data);
                 for (size_t i = size_t(t); i < words.size(); i += size_t(threads)) {
                     const QString word = QString::fromStdString(words[i].word);
-                    const QString truth = QString::fromStdString(words[i].phonemes);
+                    std::vector<QString> truths;
+                    for (const auto& p : g2ptrain::readingsOf(words[i], dictionary))
+                        truths.push_back(QString::fromStdString(p));
                     for (const auto& entry : model->predictNBestScored(word, 8, 0.0f, 1.5f)) {
+                        int64_t distance = -1;
+                        for (const QString& truth : truths) {
+                            const int64_t d = editDistance(entry.text, truth);
+                            distance = distance < 0 ? d : std::min(distance, d);
+                        }
                         char numbers[64];
                         std::snprintf(numbers, sizeof numbers, "%.6g\t%.6g\t%lld", double(entry.logProb),
-                                      double(model->trigramScore(entry.text)),
-                                      (long long)editDistance(entry.text, truth));
+                                      double(model->trigramScore(entry.text)), (long long)distance);
                         lines[i] += words[i].word + "\t" + entry.text.toStdString() + "\t" + numbers + "\n";
                     }
                 }
@@ -155,17 +173,6 @@ int main(int argc, char** argv)
         return out ? 0 : 1;
     }
 
-    if (readingsFile.empty()) {
-        std::cerr << "no dictionary readings file (--readings)\n";
-        return 1;
-    }
-    g2ptrain::Readings dictionary;
-    try {
-        dictionary = g2ptrain::loadReadings(readingsFile);
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n";
-        return 1;
-    }
     std::vector<std::vector<QString>> readings;
     size_t several = 0;
     for (const auto& e : words) {

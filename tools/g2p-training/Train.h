@@ -9,6 +9,7 @@ struct Options {
     std::filesystem::path out;        // payload data folder
     std::filesystem::path candidates; // reranker training data (n-best candidates)
     std::filesystem::path init;       // weights to continue from (a drovine.safetensors)
+    std::filesystem::path readings;   // every dictionary reading (cmu-readings.mjs); empty: lexicon's only
     int seed = 20260323;
     int epochs = 2;
     int stopAfter = 0; // epochs to run of the schedule; 0 runs them all

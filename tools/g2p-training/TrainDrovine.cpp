@@ -229,15 +229,13 @@ double greedyAccuracy(DrovineNet& net, const std::vector<Example>& data, size_t 
 }
 
 // Trigram counts over the stress-free phoneme sequence, as the loader scores them.
-std::string trigramFile(const std::vector<Entry>& train)
+std::string trigramFile(const std::vector<std::string>& pronunciations)
 {
     std::map<std::pair<std::u32string, char32_t>, int64_t> counts;
     std::set<char32_t> symbols;
-    for (const Entry& e : train) {
-        if (e.part != vz::g2p_split::Part::train)
-            continue;
+    for (const std::string& p : pronunciations) {
         std::u32string seq = U"^^";
-        for (char32_t c : toU32(e.phonemes)) {
+        for (char32_t c : toU32(p)) {
             if (c == U'ˈ' || c == U'ˌ' || c == U'ʔ')
                 continue;
             if (c == U'ɾ')
@@ -284,28 +282,59 @@ int trainDrovine(const Options& o)
     for (size_t i = 0; i < phonemes.size(); ++i)
         pid[phonemes[i]] = int64_t(4 + i);
 
+    // With the dictionary's readings, a training word teaches each of its readings as a pair of
+    // its own; the split stays by word, and a reading with a symbol the lexicon never uses is
+    // left out so the alphabet stays the lexicon's.
+    Readings dictionary;
+    if (!o.readings.empty())
+        dictionary = loadReadings(o.readings);
+
     // The reranker's part is never trained on: it checks progress and picks the final weights,
     // so the held-out part stays untouched until the quality report.
     std::vector<Example> train, dev;
+    std::vector<std::string> trainPronunciations;
+    size_t trainWords = 0;
     for (const Entry& e : lexicon) {
-        Example x;
-        x.src.push_back(startId);
-        for (char32_t c : toU32(e.word))
-            x.src.push_back(gid.at(c));
-        x.src.push_back(endId);
-        for (char32_t c : toU32(e.phonemes))
-            x.tgt.push_back(pid.at(c));
-        if (x.src.size() > 64 || x.tgt.size() + 1 > 50)
+        if (e.part == vz::g2p_split::Part::test)
             continue;
-        if (e.part == vz::g2p_split::Part::train)
-            train.push_back(std::move(x));
-        else if (e.part == vz::g2p_split::Part::reranker)
-            dev.push_back(std::move(x));
+        const bool training = e.part == vz::g2p_split::Part::train;
+        const std::vector<std::string> targets = training && !o.readings.empty()
+                                                     ? readingsOf(e, dictionary)
+                                                     : std::vector<std::string>{e.phonemes};
+        bool used = false;
+        for (const std::string& target : targets) {
+            Example x;
+            x.src.push_back(startId);
+            for (char32_t c : toU32(e.word))
+                x.src.push_back(gid.at(c));
+            x.src.push_back(endId);
+            bool known = true;
+            for (char32_t c : toU32(target)) {
+                const auto it = pid.find(c);
+                if (it == pid.end()) {
+                    known = false;
+                    break;
+                }
+                x.tgt.push_back(it->second);
+            }
+            if (known && training)
+                trainPronunciations.push_back(target);
+            if (!known || x.src.size() > 64 || x.tgt.size() + 1 > 50)
+                continue;
+            if (training) {
+                train.push_back(std::move(x));
+                used = true;
+            } else {
+                dev.push_back(std::move(x));
+            }
+        }
+        trainWords += used;
     }
     std::shuffle(dev.begin(), dev.end(), rng);
     constexpr size_t devWords = 2000;
-    std::cerr << "drovine: " << train.size() << " training words, " << std::min(devWords, dev.size())
-              << " checking words, " << phonemes.size() << " phoneme symbols\n";
+    std::cerr << "drovine: " << trainWords << " training words, " << train.size() << " pairs, "
+              << std::min(devWords, dev.size()) << " checking words, " << phonemes.size()
+              << " phoneme symbols\n";
 
     DrovineNet net(o.dropout);
     if (!o.init.empty()) {
@@ -361,7 +390,7 @@ int trainDrovine(const Options& o)
                                  {"attention_heads", 1},
                                  {"seed", o.seed}};
         writeTextAtomically(o.out / "drovine_config.json", config.dump(2) + "\n");
-        writeTextAtomically(o.out / "phoneme_trigram.tsv", trigramFile(lexicon));
+        writeTextAtomically(o.out / "phoneme_trigram.tsv", trigramFile(trainPronunciations));
         std::cerr << "drovine: wrote " << (o.out / "drovine.safetensors").string() << "\n";
     };
     size_t step = 0;

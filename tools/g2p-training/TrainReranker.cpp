@@ -1,8 +1,9 @@
 // Trains the character CNN that reranks the model's n-best pronunciations and writes
 // "reranker.safetensors". Training data: the n-best lists the inference code produced for the
 // reranker part of the dictionary (never seen by the network's training), each candidate with
-// its log-probability, trigram score and edit distance to the dictionary pronunciation. The loss
-// is listwise: the candidates of a word compete in a softmax whose target favours the closest.
+// its log-probability, trigram score and edit distance to the closest of the word's dictionary
+// readings. The loss is listwise: the candidates of a word compete in a softmax whose target
+// favours the closest.
 #include "tools/g2p-training/Lexicon.h"
 #include "tools/g2p-training/Safetensors.h"
 #include "tools/g2p-training/Train.h"

@@ -12,11 +12,12 @@
 int main(int argc, char** argv)
 {
     if (argc < 2 || (std::strcmp(argv[1], "drovine") != 0 && std::strcmp(argv[1], "reranker") != 0)) {
-        std::cerr << "usage: g2p-train drovine --lexicon DIR --out DIR [--epochs N] [--stop-after N] [--seed "
-                     "N]\n                         [--threads N] [--lr X] [--batch N] [--warmup STEPS] "
-                     "[--average N]\n"
-                     "                         [--dropout X] [--smoothing X] [--init FILE]\n"
-                     "       g2p-train reranker --candidates FILE --out DIR [--epochs N] [--seed N]\n";
+        std::cerr
+            << "usage: g2p-train drovine --lexicon DIR --out DIR [--epochs N] [--stop-after N] [--seed "
+               "N]\n                         [--threads N] [--lr X] [--batch N] [--warmup STEPS] "
+               "[--average N]\n"
+               "                         [--dropout X] [--smoothing X] [--init FILE] [--readings FILE]\n"
+               "       g2p-train reranker --candidates FILE --out DIR [--epochs N] [--seed N]\n";
         return 2;
     }
     g2ptrain::Options o;
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
             o.out = value;
         else if (key == "--init")
             o.init = value;
+        else if (key == "--readings")
+            o.readings = value;
         else if (key == "--candidates")
             o.candidates = value;
         else if (key == "--epochs")
