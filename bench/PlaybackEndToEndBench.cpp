@@ -20,6 +20,7 @@
 // frame is the coordinator's).
 
 #include "Vevozozu/chunking/ReadNowBenchmarkDraftPreset.h"
+#include "Vevozozu/playback-coordinator/ChunkEndPunctuation.h"
 #ifdef VZ_BENCH_RANDOM_NETWORKS
 #include "bench/KokoroRandomPayload.h"
 #endif
@@ -131,7 +132,12 @@ void stop(EndToEndRig& rig, Timed& read)
             return read.ended && !rig.coordinator->activeSessionTask &&
                    !rig.service->interactiveRuntimeLifecycle->hasRegisteredOperations();
         },
-        120); // a chunk the engine is running finishes before its cancellation is seen
+        120);
+    // The engine finishes a chunk it is running even when it is cancelled: a short synthesis
+    // queues behind it, so the next read finds the engine idle.
+    rig.runTask(rig.service->synthesizeChunk(QStringLiteral("Idle."), 0, "tindrel", QString("af_sarah"),
+                                             QUuid::createUuid(), std::nullopt, std::nullopt, std::nullopt),
+                120);
     rig.runUntil([] { return false; }, 1.0);
 }
 
@@ -187,9 +193,10 @@ int main(int argc, char** argv)
     EndToEndRig rig(AudioOutputHeadless::Pacing::realTime, resourceRoot);
     const QString text = longText(2000);
     const auto probe = rig.plan(text);
-    std::printf("text: %lld words, %lld chunks; the first has %lld characters\n",
+    std::printf("text: %lld words, %lld chunks; the first has %lld characters: \"%s\"\n",
                 qlonglong(text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size()),
-                qlonglong(probe.chunks.size()), qlonglong(probe.chunks[0].text.size()));
+                qlonglong(probe.chunks.size()), qlonglong(probe.chunks[0].text.size()),
+                qUtf8Printable(probe.chunks[0].text));
 
     // The engine's cold start belongs to the runtime, not to playback: done once, untimed below.
     QElapsedTimer cold;
@@ -212,21 +219,25 @@ int main(int argc, char** argv)
     std::printf("service status round trip: %.2f ms after 1 s idle, %.2f ms back to back (medians)\n",
                 median(afterIdle) * 1e3, median(backToBack) * 1e3);
 
-    // The first chunk alone, as the coordinator sends it (with its terminal cue).
+    // The first chunk alone, as the coordinator sends it (with its terminal cue when it needs one).
+    const auto firstSent =
+        punctuatedSynthesisProjection(SynthesisTextProjection::identity(probe.chunks[0].text),
+                                      QStringLiteral("tindrel"), probe.chunks.size() == 1);
     std::vector<double> alone;
     for (int i = -1; i < reads; ++i) { // the first run warms the engine's buffers up, untimed
         rig.runUntil([] { return false; }, 0.2);
         QElapsedTimer t;
         t.start();
-        rig.runTask(rig.service->synthesizeChunk(probe.chunks[0].text + ",", 0, "tindrel",
-                                                 QString("af_sarah"), QUuid::createUuid(), std::nullopt,
-                                                 std::nullopt, std::nullopt),
+        rig.runTask(rig.service->synthesizeChunk(firstSent.outputText(), 0, "tindrel", QString("af_sarah"),
+                                                 QUuid::createUuid(), std::nullopt, std::nullopt, firstSent),
                     30);
         if (i >= 0)
             alone.push_back(seconds(t));
     }
     const double synthesis = median(alone);
-    std::printf("first chunk alone: %.1f ms (median of %d)\n", synthesis * 1e3, reads);
+    std::printf("first chunk alone: %.1f ms (median of %d; %.1f to %.1f ms)\n", synthesis * 1e3, reads,
+                *std::min_element(alone.begin(), alone.end()) * 1e3,
+                *std::max_element(alone.begin(), alone.end()) * 1e3);
 
     // Each read: enqueue, first sound, a moment of listening, stop. The first starts from an empty
     // profile; the others find what the earlier reads taught.
