@@ -6,13 +6,13 @@
 // real-time factor, and the process's peak resident memory.
 // The machine's load average is printed too: on a shared machine wall-clock figures drift.
 // VZ_KOKORO_TRACE=<file> records the timed runs of the first thread count as a chrome://tracing file.
+#include "bench/KokoroRandomWeights.h"
 #include "platform/ml/CompiledModel.h"
 #include "platform/ml/torch/KokoroNetworks.h"
 #include "platform/ml/torch/KokoroTorch.h"
 #include "platform/ml/torch/KokoroWeightsFile.h"
 #include "platform/ml/torch/TensorBufferCache.h"
 
-#include <ATen/CPUGeneratorImpl.h>
 #include <ATen/Parallel.h>
 #include <c10/core/InferenceMode.h>
 #include <torch/csrc/autograd/profiler_legacy.h>
@@ -83,25 +83,6 @@ QByteArray loadAverage()
 {
     QFile f(QStringLiteral("/proc/loadavg"));
     return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
-}
-
-Weights randomWeights(const KokoroConfig& config)
-{
-    auto gen = at::make_generator<at::CPUGeneratorImpl>(3);
-    Weights w;
-    for (const auto& [key, shape] : checkpointShapes(config)) {
-        at::Tensor t = at::randn(shape, gen, at::kFloat) * 0.05;
-        if (key.find("LayerNorm.weight") != std::string::npos ||
-            key.find("layer_norm.weight") != std::string::npos || key.ends_with(".gamma") ||
-            key.find(".alpha") != std::string::npos)
-            t = at::ones(shape, at::kFloat);
-        else if (key.ends_with(".weight_g"))
-            t = t.abs() + 0.5;
-        else if (key == "predictor.duration_proj.linear_layer.bias")
-            t = at::full(shape, -2.9, at::kFloat); // about 2.6 frames a token, like speech
-        w[key] = t;
-    }
-    return w;
 }
 
 void writeFile(const QString& path, const char* data, std::size_t size)

@@ -1,7 +1,14 @@
 // Time to first sound of a long read, end to end: coordinator, speech service, Kokoro adapter and a
 // kestrine process with the default payload, on the headless output in real time.
 //
-//   vz_playback_end_to_end_bench [reads] [steady-seconds]
+//   vz_playback_end_to_end_bench [reads] [steady-seconds] [--random-networks] [--listen=seconds]
+//                                [--long-read=seconds] [--verbose]
+//
+// --random-networks runs kestrine on a copy of the default payload whose two models are the
+// full-size LibTorch networks on random weights, so synthesis costs what it does with the real
+// model (VEVOZOZU_KOKORO_THREADS sets their threads). --listen sets how long each timed read plays
+// before it is stopped (0.3 s), --long-read caps the long read below, --verbose prints each read's
+// start-gate figures.
 //
 // For a 2,000-word text it prints the synthesis time of the first chunk alone (warm engine), then
 // per read the time from enqueue to the first sound: when the first chunk's first audible sample
@@ -13,9 +20,15 @@
 // frame is the coordinator's).
 
 #include "Vevozozu/chunking/ReadNowBenchmarkDraftPreset.h"
+#include "Vevozozu/playback-coordinator/ChunkEndPunctuation.h"
+#ifdef VZ_BENCH_RANDOM_NETWORKS
+#include "bench/KokoroRandomPayload.h"
+#endif
 #include "Vevozozu/playback-coordinator/tests/EndToEndRig.h"
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -59,6 +72,12 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+QByteArray loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
 }
 
 double seconds(const QElapsedTimer& t)
@@ -113,7 +132,12 @@ void stop(EndToEndRig& rig, Timed& read)
             return read.ended && !rig.coordinator->activeSessionTask &&
                    !rig.service->interactiveRuntimeLifecycle->hasRegisteredOperations();
         },
-        10);
+        120);
+    // The engine finishes a chunk it is running even when it is cancelled: a short synthesis
+    // queues behind it, so the next read finds the engine idle.
+    rig.runTask(rig.service->synthesizeChunk(QStringLiteral("Idle."), 0, "tindrel", QString("af_sarah"),
+                                             QUuid::createUuid(), std::nullopt, std::nullopt, std::nullopt),
+                120);
     rig.runUntil([] { return false; }, 1.0);
 }
 
@@ -121,16 +145,58 @@ void stop(EndToEndRig& rig, Timed& read)
 
 int main(int argc, char** argv)
 {
-    const int reads = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
-    const double steadySeconds = argc > 2 ? std::max(0.0, atof(argv[2])) : 30;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // progress shows through a pipe too
+    std::vector<double> numbers;
+    bool randomNetworks = false;
+    double longReadCap = 0;
+    double listenSeconds = 0.3;
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--random-networks")
+            randomNetworks = true;
+        else if (arg.startsWith("--listen="))
+            listenSeconds = std::max(0.0, arg.mid(9).toDouble());
+        else if (arg == "--verbose")
+            verbose = true;
+        else if (arg.startsWith("--long-read="))
+            longReadCap = std::max(0.0, arg.mid(12).toDouble());
+        else
+            numbers.push_back(arg.toDouble());
+    }
+    const int reads = numbers.size() > 0 ? std::max(1, int(numbers[0])) : 7;
+    const double steadySeconds = numbers.size() > 1 ? std::max(0.0, numbers[1]) : 30;
     if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
         qputenv("QT_LOGGING_RULES", "*.info=false");
-    EndToEndRig rig(AudioOutputHeadless::Pacing::realTime);
+    QTemporaryDir networks;
+    QString resourceRoot = QStringLiteral(VZ_TEST_PAYLOAD_ROOT);
+    if (randomNetworks) {
+#ifdef VZ_BENCH_RANDOM_NETWORKS
+        QElapsedTimer written;
+        written.start();
+        QString error;
+        if (!bench::writeRandomKokoroPayload(resourceRoot +
+                                                 QStringLiteral("/TindrelNativeAssets/model.tindrel-vell"),
+                                             networks.path(), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        resourceRoot = networks.path();
+        std::printf("payload with the full-size networks on random weights written in %.1f s\n",
+                    seconds(written));
+#else
+        std::fprintf(stderr, "--random-networks needs a build with LibTorch\n");
+        return 1;
+#endif
+    }
+    std::printf("load average: %s\n", loadAverage().constData());
+    EndToEndRig rig(AudioOutputHeadless::Pacing::realTime, resourceRoot);
     const QString text = longText(2000);
     const auto probe = rig.plan(text);
-    std::printf("text: %lld words, %lld chunks; the first has %lld characters\n",
+    std::printf("text: %lld words, %lld chunks; the first has %lld characters: \"%s\"\n",
                 qlonglong(text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size()),
-                qlonglong(probe.chunks.size()), qlonglong(probe.chunks[0].text.size()));
+                qlonglong(probe.chunks.size()), qlonglong(probe.chunks[0].text.size()),
+                qUtf8Printable(probe.chunks[0].text));
 
     // The engine's cold start belongs to the runtime, not to playback: done once, untimed below.
     QElapsedTimer cold;
@@ -153,20 +219,25 @@ int main(int argc, char** argv)
     std::printf("service status round trip: %.2f ms after 1 s idle, %.2f ms back to back (medians)\n",
                 median(afterIdle) * 1e3, median(backToBack) * 1e3);
 
-    // The first chunk alone, as the coordinator sends it (with its terminal cue).
+    // The first chunk alone, as the coordinator sends it (with its terminal cue when it needs one).
+    const auto firstSent =
+        punctuatedSynthesisProjection(SynthesisTextProjection::identity(probe.chunks[0].text),
+                                      QStringLiteral("tindrel"), probe.chunks.size() == 1);
     std::vector<double> alone;
-    for (int i = 0; i < reads; ++i) {
+    for (int i = -1; i < reads; ++i) { // the first run warms the engine's buffers up, untimed
         rig.runUntil([] { return false; }, 0.2);
         QElapsedTimer t;
         t.start();
-        rig.runTask(rig.service->synthesizeChunk(probe.chunks[0].text + ",", 0, "tindrel",
-                                                 QString("af_sarah"), QUuid::createUuid(), std::nullopt,
-                                                 std::nullopt, std::nullopt),
+        rig.runTask(rig.service->synthesizeChunk(firstSent.outputText(), 0, "tindrel", QString("af_sarah"),
+                                                 QUuid::createUuid(), std::nullopt, std::nullopt, firstSent),
                     30);
-        alone.push_back(seconds(t));
+        if (i >= 0)
+            alone.push_back(seconds(t));
     }
     const double synthesis = median(alone);
-    std::printf("first chunk alone: %.1f ms (median of %d)\n", synthesis * 1e3, reads);
+    std::printf("first chunk alone: %.1f ms (median of %d; %.1f to %.1f ms)\n", synthesis * 1e3, reads,
+                *std::min_element(alone.begin(), alone.end()) * 1e3,
+                *std::max_element(alone.begin(), alone.end()) * 1e3);
 
     // Each read: enqueue, first sound, a moment of listening, stop. The first starts from an empty
     // profile; the others find what the earlier reads taught.
@@ -189,21 +260,29 @@ int main(int argc, char** argv)
         const double playing = read.at<Events::ChunkPlaying>(1);
         qint64 gateChunks = 0;
         bool trusted = false;
+        ReadNowPredictiveStartupRecord gate;
+        qint64 observations = 0;
         for (const auto& [t, e] : read.events)
             if (const auto* d = std::get_if<Events::AdaptiveDiagnosticsUpdated>(&e);
                 d && d->snapshot.stage == QLatin1String("Startup gate opened")) {
                 gateChunks = d->snapshot.startupGateReadyCount.value_or(0);
                 trusted = d->snapshot.predictionsTrusted.value_or(false);
+                gate = d->snapshot.startupRecord.value_or(gate);
+                observations = d->snapshot.predictiveObservationCount.value_or(0);
             }
         std::printf("%4d  %-7s  %11lld %7s | %6.1f ms  %5.1f ms | %5.2f %5.2f | %7.1f  %6.1f  %10.1f\n",
                     i + 1, fresh ? "new" : "learned", qlonglong(gateChunks), trusted ? "yes" : "no",
                     playing * 1e3, detected * 1e3, playing / synthesis, detected / synthesis, submitted * 1e3,
                     (ready - submitted) * 1e3, (playing - ready) * 1e3);
+        if (verbose)
+            std::printf("      gate: %s, reserve %.2f s of %.2f s required, %lld observations\n",
+                        qPrintable(gate.reason), gate.availableReserveSeconds, gate.requiredReserveSeconds,
+                        qlonglong(observations));
         if (!fresh) {
             onPlayer.push_back(playing);
             detectedTimes.push_back(detected);
         }
-        rig.runUntil([] { return false; }, 0.3); // a little playback, as a listener would hear
+        rig.runUntil([] { return false; }, listenSeconds); // some playback, as a listener would hear
         stop(rig, read);
     }
     std::printf("learned profile, medians: first sound on the player %.1f ms (ratio %.2f), reported by the "
@@ -212,37 +291,57 @@ int main(int argc, char** argv)
                 median(detectedTimes) / synthesis);
 
     if (steadySeconds > 0) {
-        // One read until every chunk is on the player, then steadySeconds of plain playback.
+        // One read until every chunk is on the player (or the cap passes), then steadySeconds of
+        // plain playback.
         Timed read;
         auto plan = rig.plan(text);
         const qint64 total = plan.chunks.size();
         const double cpu0 = threadCPUSeconds();
         rig.coordinator->enqueue(plan, true, read.handler());
-        rig.runUntil([&] { return read.ended || read.at<Events::ChunkPlaying>(total) >= 0; }, 600);
+        rig.runUntil([&] { return read.ended || read.at<Events::ChunkPlaying>(total) >= 0; },
+                     longReadCap > 0 ? longReadCap : 3600);
         const double cpu1 = threadCPUSeconds();
-        const double handedOver = read.at<Events::ChunkPlaying>(total);
+        const double handedOver = seconds(read.clock);
+        const bool everyChunk = read.at<Events::ChunkPlaying>(total) >= 0;
         QElapsedTimer steady;
         steady.start();
         rig.runUntil([&] { return read.ended; }, steadySeconds);
         const double cpu2 = threadCPUSeconds();
         const double steadyWall = seconds(steady);
         double audio = 0;
+        qint64 onPlayer = 0;
         for (const auto& [t, e] : read.events)
-            if (const auto* p = std::get_if<Events::ChunkPlaying>(&e))
+            if (const auto* p = std::get_if<Events::ChunkPlaying>(&e)) {
                 audio += p->durationSeconds;
-        std::printf("\nlong read: %lld chunks, %.1f s of audio, every chunk on the player after %.2f s\n",
-                    qlonglong(total), audio, handedOver);
+                ++onPlayer;
+            }
+        // The output plays in real time from the first chunk on, so what played is the time since.
+        const double played = std::min(audio, seconds(read.clock) - read.at<Events::ChunkPlaying>(1));
+        std::printf("\nlong read: %lld of %lld chunks on the player after %.2f s (%.1f s of audio)%s\n",
+                    qlonglong(onPlayer), qlonglong(total), handedOver, audio,
+                    everyChunk ? "" : ", stopped at the cap");
+        if (verbose)
+            for (const auto& [t, e] : read.events)
+                if (const auto* r = std::get_if<Events::ChunkReady>(&e))
+                    std::printf(
+                        "  chunk %lld: %lld characters, submitted %.2f s, ready %.2f s (synthesis %.2f s), "
+                        "%.2f s of audio, on the player %.2f s\n",
+                        qlonglong(r->index), qlonglong(r->text.size()),
+                        read.at<Events::ChunkSynthesizing>(r->index), t,
+                        r->synthesisDurationSeconds.value_or(0), r->preparedChunk.durationSeconds,
+                        read.at<Events::ChunkPlaying>(r->index));
         std::printf("gaps between chunks (starvations): %d; lagging reports: %d\n",
                     read.count<Events::PlaybackStarved>(), read.count<Events::PlaybackLagging>());
-        // Synthesis runs ahead: the chunk work of the whole read happens in its first seconds; then
-        // only ticks and buffer completions remain while the audio plays out.
         const double perSecondPlaying = (cpu2 - cpu1) / steadyWall;
-        std::printf("main thread CPU: %.3f s until every chunk is on the player, then %.2f ms per second of "
-                    "playback\n",
-                    cpu1 - cpu0, perSecondPlaying * 1e3);
-        std::printf("main thread CPU per audio second over the whole read: %.2f ms\n",
-                    ((cpu1 - cpu0) + perSecondPlaying * std::max(0.0, audio - handedOver)) / audio * 1e3);
+        std::printf("main thread CPU: %.3f s while chunks were handed over, then %.2f ms per second of "
+                    "playback; %.2f ms per audio second over the %.1f s that played\n",
+                    cpu1 - cpu0, perSecondPlaying * 1e3, (cpu2 - cpu0) / played * 1e3, played);
+        if (everyChunk)
+            // Synthesis runs ahead: the rest of the read is ticks and buffer completions.
+            std::printf("main thread CPU per audio second over the whole read: %.2f ms\n",
+                        ((cpu1 - cpu0) + perSecondPlaying * std::max(0.0, audio - handedOver)) / audio * 1e3);
         stop(rig, read);
     }
+    std::printf("load average: %s\n", loadAverage().constData());
     return 0;
 }

@@ -2,7 +2,7 @@
 // A coordinator over the real speech service, the Kokoro adapter and a kestrine process with the
 // default payload, on a Qt event loop with a headless audio output. Shared by the end-to-end tests
 // and the time-to-first-audio bench. Build-tree paths come from KESTRINE_EXECUTABLE,
-// VZ_TEST_PAYLOAD_ROOT and VZ_APP_RESOURCE_ROOT.
+// VZ_TEST_PAYLOAD_ROOT (the service's resource root unless one is given) and VZ_APP_RESOURCE_ROOT.
 
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/chunking/ReadNowPlaybackPolicy.h"
@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -41,13 +42,14 @@ inline QCoreApplication& endToEndApplication()
 struct EndToEndRig {
     // A clocked output renders only in runUntil() and keeps every sample; a real-time one renders
     // on its own thread at the pace of the wall clock.
-    explicit EndToEndRig(AudioOutputHeadless::Pacing pacing = AudioOutputHeadless::Pacing::clocked)
+    explicit EndToEndRig(AudioOutputHeadless::Pacing pacing = AudioOutputHeadless::Pacing::clocked,
+                         const QString& serviceResourceRoot = QStringLiteral(VZ_TEST_PAYLOAD_ROOT))
     {
         endToEndApplication();
         qunsetenv(KestrineIdentity::engineScriptVariable().toLatin1().constData());
         qputenv(KestrineIdentity::executableOverrideVariable().toLatin1().constData(), KESTRINE_EXECUTABLE);
         qputenv(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData(),
-                VZ_TEST_PAYLOAD_ROOT);
+                QFile::encodeName(serviceResourceRoot));
         loop = std::make_unique<QtExecutor>();
 
         auto catalog =

@@ -1,0 +1,96 @@
+#include "bench/KokoroRandomPayload.h"
+
+#include "bench/KokoroRandomWeights.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/ml/torch/KokoroWeightsFile.h"
+
+#include <c10/core/InferenceMode.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace vz::bench {
+
+namespace {
+
+bool copyTree(const QString& from, const QString& to, QString* error)
+{
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(source, target)) {
+            *error = QStringLiteral("cannot copy ") + source + QStringLiteral(" to ") + target;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool writeModels(const QString& payload, QString* error)
+{
+    using namespace vz::ml::kokoro;
+    c10::InferenceMode guard;
+    const KokoroConfig config;
+    const Weights weights = randomWeights(config);
+    for (const auto& [folderName, part] : {std::pair{"kokoro_frontend.mlmodelc", Part::frontend},
+                                           std::pair{"kokoro_backend.mlmodelc", Part::backend}}) {
+        const QString folder = QDir(payload).filePath(QString::fromLatin1(folderName));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QByteArray mil =
+            QByteArray(torchModelMarker) + (part == Part::frontend ? " frontend\n" : " backend\n");
+        if (!writeFileAtomically(QDir(folder).filePath(QString::fromLatin1(mappedWeightsFileName)),
+                                 writeWeightsFile(foldWeights(weights, config, part)), error) ||
+            !writeFileAtomically(QDir(folder).filePath(QStringLiteral("model.mil")), mil, error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeRandomKokoroPayload(const QString& payload, const QString& resourceRoot, QString* error)
+{
+    const QString target =
+        QDir(resourceRoot).filePath(QStringLiteral("TindrelNativeAssets/") + QDir(payload).dirName());
+    if (!copyTree(payload, target, error))
+        return false;
+    std::fflush(stdout);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        *error = QStringLiteral("pipe failed");
+        return false;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        QString message;
+        const bool ok = writeModels(target, &message);
+        const QByteArray bytes = message.toUtf8();
+        if (!ok && write(pipeEnds[1], bytes.constData(), std::size_t(bytes.size())) < 0)
+            _exit(2);
+        _exit(ok ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    QByteArray message;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, n);
+    close(pipeEnds[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *error = QStringLiteral("writing the random Kokoro networks failed: ") + QString::fromUtf8(message);
+        return false;
+    }
+    return true;
+}
+
+} // namespace vz::bench

@@ -1,0 +1,16 @@
+#pragma once
+// A copy of a service payload whose two Kokoro model folders hold the full-size LibTorch networks
+// on random weights, so a kestrine process pointed at it synthesises at the real networks' speed.
+// For benches only.
+
+#include <QString>
+
+namespace vz::bench {
+
+// Copies the payload folder `payload` (…/TindrelNativeAssets/model.tindrel-vell) to
+// <resourceRoot>/TindrelNativeAssets/model.tindrel-vell and replaces its model folders, as the
+// payload step lays them out. The voices stay: they already have the networks' style width.
+// Runs in a child process so this process starts no torch threads. False with a message on error.
+bool writeRandomKokoroPayload(const QString& payload, const QString& resourceRoot, QString* error);
+
+} // namespace vz::bench
