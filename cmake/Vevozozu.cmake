@@ -36,3 +36,14 @@ function(vz_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
+
+# vz_use_kestrine_payload(<target>): a test or bench that starts the build tree's kestrine on the
+# default payload; it gets their paths and the app's resource folder as definitions.
+function(vz_use_kestrine_payload target)
+  get_filename_component(assets "${VZ_DEFAULT_PAYLOAD_DIR}" DIRECTORY)
+  get_filename_component(root "${assets}" DIRECTORY)
+  target_compile_definitions(${target} PRIVATE
+    KESTRINE_EXECUTABLE="$<TARGET_FILE:kestrine>" VZ_TEST_PAYLOAD_ROOT="${root}"
+    VZ_APP_RESOURCE_ROOT="${CMAKE_BINARY_DIR}/share/vevozozu")
+  add_dependencies(${target} kestrine vz_default_payload)
+endfunction()
