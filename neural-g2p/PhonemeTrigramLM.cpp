@@ -12,6 +12,35 @@ namespace vz {
 
 namespace {
 
+// The model's alphabet: stress marks and glottal stops are not scored, and the flap and the
+// reduced vowels count as the sounds they stand for. 0: the symbol is dropped.
+char16_t foldedSymbol(char16_t c)
+{
+    switch (c) {
+    case u'ˈ':
+    case u'ˌ':
+    case u'ʔ':
+        return 0;
+    case u'ɾ':
+        return u't';
+    case u'ᵊ':
+        return u'ə';
+    case u'ᵻ':
+        return u'ɪ';
+    default:
+        return c;
+    }
+}
+
+// Add-one smoothing; negative counts read as 0 and a total never below its count, so the
+// logarithm stays finite.
+float smoothedLogProbability(int64_t count, int64_t total, float vocab)
+{
+    const float cf = float(std::max<int64_t>(count, 0));
+    const float tf = std::max(float(std::max<int64_t>(total, 0)), cf);
+    return std::log((cf + 1.0f) / (tf + vocab));
+}
+
 // An optional sign and decimal digits, nothing else, within the signed 64-bit range.
 std::optional<int64_t> parseInt64(QStringView field)
 {
@@ -110,42 +139,27 @@ float PhonemeTrigramLM::logProbability(const QString& phonemes) const
         // Every character is one code unit: the same steps on the units.
         thread_local std::vector<char16_t> units;
         units.assign({u'^', u'^'});
-        for (QChar q : phonemes) {
-            char16_t c = q.unicode();
-            if (c == u'ˈ' || c == u'ˌ' || c == u'ʔ')
-                continue;
-            if (c == u'ɾ')
-                c = u't';
-            else if (c == u'ᵊ')
-                c = u'ə';
-            else if (c == u'ᵻ')
-                c = u'ɪ';
-            units.push_back(c);
-        }
+        for (QChar q : phonemes)
+            if (const char16_t c = foldedSymbol(q.unicode()))
+                units.push_back(c);
         units.push_back(u'$');
         float sum = 0.0f;
         for (size_t i = 0; i + 2 < units.size(); ++i) {
             const uint32_t pair = uint32_t(units[i]) << 16 | units[i + 1];
             const int64_t c = unitCounts.value(uint64_t(pair) << 16 | units[i + 2], 0);
-            const int64_t t = unitTotals.value(pair, 0);
-            const float cf = float(std::max<int64_t>(c, 0));
-            const float tf = std::max(float(std::max<int64_t>(t, 0)), cf);
-            sum += std::log((cf + 1.0f) / (tf + vocab));
+            sum += smoothedLogProbability(c, unitTotals.value(pair, 0), vocab);
         }
         return sum;
     }
 
     std::vector<QString> sequence{QStringLiteral("^"), QStringLiteral("^")};
     for (QString& c : detail::nfcCharacters(phonemes)) {
-        if (c == u"ˈ" || c == u"ˌ" || c == u"ʔ")
+        if (c.size() != 1) {
+            sequence.push_back(std::move(c));
             continue;
-        if (c == u"ɾ")
-            c = QStringLiteral("t");
-        else if (c == u"ᵊ")
-            c = QStringLiteral("ə");
-        else if (c == u"ᵻ")
-            c = QStringLiteral("ɪ");
-        sequence.push_back(std::move(c));
+        }
+        if (const char16_t folded = foldedSymbol(c[0].unicode()))
+            sequence.push_back(QString(QChar(folded)));
     }
     sequence.push_back(QStringLiteral("$"));
 
@@ -156,10 +170,7 @@ float PhonemeTrigramLM::logProbability(const QString& phonemes) const
         auto ctx = counts.constFind(context);
         if (ctx != counts.constEnd())
             c = ctx->value(sequence[i + 2], 0);
-        const int64_t t = ctxTotals.value(context, 0);
-        const float cf = float(std::max<int64_t>(c, 0));
-        const float tf = std::max(float(std::max<int64_t>(t, 0)), cf);
-        sum += std::log((cf + 1.0f) / (tf + vocab));
+        sum += smoothedLogProbability(c, ctxTotals.value(context, 0), vocab);
     }
     return sum;
 }
