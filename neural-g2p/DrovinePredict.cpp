@@ -3,6 +3,7 @@
 #include "neural-g2p/DrovineText.h"
 #include "neural-g2p/detail/Characters.h"
 #include "neural-g2p/detail/DecoderMath.h"
+#include "neural-g2p/detail/LinearKernel.h"
 #include "platform/unicode/Unicode.h"
 
 #include <QDir>
@@ -25,7 +26,9 @@ public:
                 int sourceLength)
         : m_model(model), m_cross(std::move(cross)), m_sourceLength(sourceLength)
     {
-        if (m_cross.first.size() >= size_t(sourceLength) * drovineModelWidth) {
+        // Only the AVX-512 score kernel reads the keys transposed.
+        if (detail::hasAvx512() && sourceLength >= 2 &&
+            m_cross.first.size() >= size_t(sourceLength) * drovineModelWidth) {
             m_keysTransposed.resize(m_cross.first.size());
             detail::transposeKeys(m_cross.first.data(), sourceLength, m_keysTransposed.data());
         }

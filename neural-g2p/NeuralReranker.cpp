@@ -218,7 +218,7 @@ float NeuralReranker::score(const Word& word, const QString& candidate, float lo
 {
     thread_local Rows rows;
     sequenceOf(word, candidate, rows.sequence);
-    return scoreRows(word, rows, nullptr, logProb, trigramScore);
+    return scoreRows(word, rows, nullptr, 0, logProb, trigramScore);
 }
 
 std::vector<float> NeuralReranker::scores(const Word& word, const std::vector<Candidate>& candidates) const
@@ -245,7 +245,8 @@ std::vector<float> NeuralReranker::scores(const Word& word, const std::vector<Ca
                 earlier = &all[j];
             }
         }
-        out.push_back(scoreRows(word, rows, earlier, candidates[i].logProb, candidates[i].trigramScore));
+        out.push_back(
+            scoreRows(word, rows, earlier, int(longest), candidates[i].logProb, candidates[i].trigramScore));
     }
     return out;
 }
@@ -265,7 +266,7 @@ void NeuralReranker::sequenceOf(const Word& word, const QString& candidate,
     sequence.emplace_back(3, 2);
 }
 
-float NeuralReranker::scoreRows(const Word& word, Rows& rows, const Rows* earlier, float logProb,
+float NeuralReranker::scoreRows(const Word& word, Rows& rows, const Rows* earlier, int common, float logProb,
                                 float trigramScore) const
 {
     const std::vector<std::pair<int, int>>& sequence = rows.sequence;
@@ -283,12 +284,6 @@ float NeuralReranker::scoreRows(const Word& word, Rows& rows, const Rows* earlie
     if (earlier) {
         // Position t of the first layer sees positions t - 2 to t + 2, of the second t - 4 to
         // t + 4: rows whose windows lie inside the common beginning are the earlier one's.
-        const int common =
-            int(std::mismatch(sequence.begin(),
-                              sequence.begin() + std::min(sequence.size(), earlier->sequence.size()),
-                              earlier->sequence.begin())
-                    .first -
-                sequence.begin());
         const int same1 = std::max(0, common - 2);
         const int same2 = std::max(0, common - 4);
         if (same1 > known1) {

@@ -67,7 +67,8 @@ private:
         std::vector<float> h1, h2;
     };
     void sequenceOf(const Word& word, const QString& candidate, std::vector<std::pair<int, int>>& out) const;
-    float scoreRows(const Word& word, Rows& rows, const Rows* earlier, float logProb,
+    // earlier: a candidate scored before whose sequence begins with the same `common` entries.
+    float scoreRows(const Word& word, Rows& rows, const Rows* earlier, int common, float logProb,
                     float trigramScore) const;
 };
 
