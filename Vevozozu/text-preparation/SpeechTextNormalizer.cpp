@@ -15,6 +15,7 @@ using namespace Qt::StringLiterals;
 using detail::isRegexSpace;
 using detail::NormalizerPatterns;
 using detail::PassText;
+using detail::prepareBuffer;
 using detail::replacingMatches;
 
 namespace {
@@ -135,16 +136,6 @@ void keep(QString& slot, QString buffer)
         slot = std::move(buffer);
 }
 
-// Makes `out` a buffer of `size` code units of its own, keeping its allocation when it is large enough.
-void prepareBuffer(QString& out, qsizetype size)
-{
-    if (!out.isDetached() || out.capacity() < size) {
-        out = QString();
-        out.reserve(size + size / 2);
-    }
-    out.resize(size);
-}
-
 } // namespace
 
 QString SpeechTextNormalizer::normalize(const QString& input, QStringView languageCode)
@@ -175,8 +166,7 @@ QString SpeechTextNormalizer::normalize(const QString& input, QStringView langua
         return finish();
     }
 
-    m_localization = SpeechTextLocalization::localization(languageCode);
-    localizationChanged();
+    setLocalization(SpeechTextLocalization::localization(languageCode));
     normalizeURLs(text);
     normalizeEmailAddresses(text);
     normalizeCommandLineFlags(text);

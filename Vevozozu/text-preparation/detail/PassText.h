@@ -15,6 +15,17 @@
 
 namespace vz::detail {
 
+// Makes `out` a buffer of `size` code units of its own, keeping its allocation when it is ours alone
+// and large enough.
+inline void prepareBuffer(QString& out, qsizetype size)
+{
+    if (!out.isDetached() || out.capacity() < size) {
+        out = QString();
+        out.reserve(size + size / 2);
+    }
+    out.resize(size);
+}
+
 class PassText {
 public:
     // `spare`, when given, is a buffer to write into (its contents are not used).
@@ -54,13 +65,9 @@ public:
             size += replacements[i].size() - found[i].range().length;
             m_classes |= classesOf(replacements[i]);
         }
-        // The spare buffer is reused when it is ours alone and large enough. Spoken forms are longer than
-        // the written ones, so the text grows pass after pass: room to grow keeps the two buffers.
-        if (!m_spare.isDetached() || m_spare.capacity() < size) {
-            m_spare = QString();
-            m_spare.reserve(size + size / 2);
-        }
-        m_spare.resize(size);
+        // Spoken forms are longer than the written ones, so the text grows pass after pass: room to grow
+        // keeps the two buffers.
+        prepareBuffer(m_spare, size);
         spliceMatches(m_text.constData(), m_text.size(), found, replacements, m_spare.data());
         std::swap(m_text, m_spare);
     }
