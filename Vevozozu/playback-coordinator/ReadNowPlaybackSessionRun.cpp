@@ -35,10 +35,7 @@ ReadNowPredictivePlan predictivePlanOf(const ReadNowPlaybackPlan& plan)
     if (plan.synthesisSettingsOverride)
         p.synthesisSettingsOverride = ReadNowPredictivePlan::SettingsOverride{
             plan.synthesisSettingsOverride->voiceID,
-            plan.synthesisSettingsOverride->kokoroSpeechSettings
-                ? std::optional<double>(
-                      plan.synthesisSettingsOverride->kokoroSpeechSettings->speedMultiplier())
-                : std::nullopt};
+            plan.synthesisSettingsOverride->synthesisSettingsSnapshot().kokoroSpeedMultiplier};
     p.chunks = plan.chunks;
     for (const auto& c : plan.retainedChunks)
         p.retainedChunks.push_back({c.chunkIndex, c.durationSeconds});
