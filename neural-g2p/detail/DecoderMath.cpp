@@ -209,6 +209,18 @@ void softmaxRow(float* row, int length)
             row[i] /= sum;
 }
 
+// out = the value rows weighed and summed in order, on a zeroed result (0 + -0 is +0).
+static void sumWeightedRows(const float* const* values, const float* weights, int rows, float* out)
+{
+    alignas(64) float acc[D] = {};
+    if (wideRows())
+        weightedRowsAvx512(values, weights, rows, acc);
+    else
+        weightedRowsPortable(values, weights, rows, acc);
+    for (int i = 0; i < D; ++i)
+        out[i] = acc[i] + 0.0f;
+}
+
 void queryAttention(const float* q, const float* const* keys, const float* const* values, int rows,
                     float scale, float* scores, float* out)
 {
@@ -223,13 +235,7 @@ void queryAttention(const float* q, const float* const* keys, const float* const
     for (j = 0; j < rows; ++j)
         scores[j] = (0.0f + scores[j]) * scale;
     softmaxRow(scores, rows);
-    alignas(64) float acc[D] = {};
-    if (wideRows())
-        weightedRowsAvx512(values, scores, rows, acc);
-    else
-        weightedRowsPortable(values, scores, rows, acc);
-    for (int i = 0; i < D; ++i)
-        out[i] = acc[i] + 0.0f;
+    sumWeightedRows(values, scores, rows, out);
 }
 
 void transposeKeys(const float* keys, int n, float* keysT)
@@ -318,13 +324,7 @@ void weightedSum(const float* weights, const float* values, int rows, float* out
     rowsOf.resize(size_t(rows));
     for (int j = 0; j < rows; ++j)
         rowsOf[size_t(j)] = values + j * D;
-    alignas(64) float acc[D] = {};
-    if (wideRows())
-        weightedRowsAvx512(rowsOf.data(), weights, rows, acc);
-    else
-        weightedRowsPortable(rowsOf.data(), weights, rows, acc);
-    for (int i = 0; i < D; ++i)
-        out[i] = acc[i] + 0.0f;
+    sumWeightedRows(rowsOf.data(), weights, rows, out);
 }
 
 void queryAttention(const float* q, const float* keys, const float* values, int rows, float scale,
