@@ -7,6 +7,7 @@
 // The machine's load average is printed too: on a shared machine wall-clock figures drift.
 // VZ_KOKORO_TRACE=<file> records the timed runs of the first thread count as a chrome://tracing file.
 #include "bench/KokoroRandomWeights.h"
+#include "bench/LoadAverage.h"
 #include "platform/ml/CompiledModel.h"
 #include "platform/ml/torch/KokoroNetworks.h"
 #include "platform/ml/torch/KokoroTorch.h"
@@ -77,12 +78,6 @@ long peakKiB()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
-}
-
-QByteArray loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
 }
 
 void writeFile(const QString& path, const char* data, std::size_t size)

@@ -21,6 +21,7 @@
 
 #include "Vevozozu/chunking/ReadNowBenchmarkDraftPreset.h"
 #include "Vevozozu/playback-coordinator/ChunkEndPunctuation.h"
+#include "bench/LoadAverage.h"
 #ifdef VZ_BENCH_RANDOM_NETWORKS
 #include "bench/KokoroRandomPayload.h"
 #endif
@@ -72,12 +73,6 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-QByteArray loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
 }
 
 double seconds(const QElapsedTimer& t)
