@@ -1,8 +1,8 @@
 #include "bench/KokoroRandomPayload.h"
 
-#include "bench/KokoroRandomWeights.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/ml/torch/KokoroWeightsFile.h"
+#include "platform/ml/torch/tests/RandomKokoroWeights.h"
 
 #include <c10/core/InferenceMode.h>
 
@@ -39,7 +39,7 @@ bool writeModels(const QString& payload, QString* error)
     using namespace vz::ml::kokoro;
     c10::InferenceMode guard;
     const KokoroConfig config;
-    const Weights weights = randomWeights(config);
+    const Weights weights = fullSizeBenchWeights(config);
     for (const auto& [folderName, part] : {std::pair{"kokoro_frontend.mlmodelc", Part::frontend},
                                            std::pair{"kokoro_backend.mlmodelc", Part::backend}}) {
         const QString folder = QDir(payload).filePath(QString::fromLatin1(folderName));

@@ -6,13 +6,13 @@
 // real-time factor, and the process's peak resident memory.
 // The machine's load average is printed too: on a shared machine wall-clock figures drift.
 // VZ_KOKORO_TRACE=<file> records the timed runs of the first thread count as a chrome://tracing file.
-#include "bench/KokoroRandomWeights.h"
 #include "bench/LoadAverage.h"
 #include "platform/ml/CompiledModel.h"
 #include "platform/ml/torch/KokoroNetworks.h"
 #include "platform/ml/torch/KokoroTorch.h"
 #include "platform/ml/torch/KokoroWeightsFile.h"
 #include "platform/ml/torch/TensorBufferCache.h"
+#include "platform/ml/torch/tests/RandomKokoroWeights.h"
 
 #include <ATen/Parallel.h>
 #include <c10/core/InferenceMode.h>
@@ -89,7 +89,7 @@ void writeFile(const QString& path, const char* data, std::size_t size)
 void writeModels(const QString& root, const KokoroConfig& config)
 {
     c10::InferenceMode guard;
-    const Weights w = randomWeights(config);
+    const Weights w = fullSizeBenchWeights(config);
     const std::vector<char> checkpoint = writeCheckpoint(w);
     for (const char* part : {"frontend", "backend"}) {
         for (const char* format : {"mapped", "checkpoint"}) {

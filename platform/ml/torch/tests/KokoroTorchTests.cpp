@@ -6,6 +6,7 @@
 #include "platform/ml/torch/KokoroTorch.h"
 #include "platform/ml/torch/KokoroWeightsFile.h"
 #include "platform/ml/torch/TensorBufferCache.h"
+#include "platform/ml/torch/tests/RandomKokoroWeights.h"
 
 #include <ATen/CPUGeneratorImpl.h>
 #include <ATen/Parallel.h>
@@ -47,21 +48,7 @@ KokoroConfig tinyConfig(const char* text = tinyConfigJson)
 Weights syntheticWeights(const KokoroConfig& config, std::uint64_t seed = 7)
 {
     c10::InferenceMode guard;
-    auto gen = at::make_generator<at::CPUGeneratorImpl>(seed);
-    Weights w;
-    for (const auto& [key, shape] : checkpointShapes(config)) {
-        at::Tensor t = at::randn(shape, gen, at::kFloat) * 0.2;
-        const bool norm = key.find("LayerNorm.weight") != std::string::npos ||
-                          key.find("layer_norm.weight") != std::string::npos || key.ends_with(".gamma");
-        if (norm || key.find(".alpha") != std::string::npos)
-            t = at::ones(shape, at::kFloat);
-        else if (key.ends_with(".weight_g"))
-            t = t.abs() + 0.5;
-        else if (key == "predictor.duration_proj.linear_layer.bias")
-            t = at::full(shape, -2.5, at::kFloat);
-        w[key] = t;
-    }
-    return w;
+    return randomWeights(config, seed, 0.2, -2.5);
 }
 
 void writeBytes(const QString& path, const std::vector<char>& bytes)
