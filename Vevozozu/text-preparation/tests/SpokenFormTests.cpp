@@ -24,6 +24,27 @@ std::vector<std::pair<qsizetype, qsizetype>> spans(const std::vector<unicode::Re
     return out;
 }
 
+// The shared passes and the currency passes of each of these locales.
+auto everyPass(std::initializer_list<const char*> locales)
+{
+    auto all = detail::NormalizerPatterns::shared().all();
+    SpeechTextNormalizer normalizer;
+    for (const char* code : locales) {
+        normalizer.setLocalization(SpeechTextLocalization::localization(QString::fromUtf8(code)));
+        QStringList codes;
+        for (const auto& [c, symbol] : SpeechTextNormalizer::currencySymbolsByCode())
+            if (normalizer.hasCurrencyWords(symbol))
+                codes.append(c);
+        const auto currency = detail::CurrencyPatterns::forLocalization(
+            normalizer.localization(), normalizer.currencySymbolPattern(),
+            normalizer.dotDecimalCurrencySymbolPattern(), normalizer.flexibleCurrencySymbolPattern(),
+            codes.join(u'|'));
+        for (const auto& entry : currency->all())
+            all.push_back(entry);
+    }
+    return all;
+}
+
 // Trying a pattern only where a match can start must find exactly what trying everywhere finds.
 TEST(PassPatterns, FindWhatAPlainSearchFinds)
 {
@@ -108,21 +129,7 @@ TEST(PassPatterns, FindWhatAPlainSearchFinds)
             texts.push_back(s);
         }
     }
-    auto all = detail::NormalizerPatterns::shared().all();
-    SpeechTextNormalizer normalizer;
-    for (const char* code : {"en", "es", "fr"}) {
-        normalizer.setLocalization(SpeechTextLocalization::localization(QString::fromUtf8(code)));
-        QStringList codes;
-        for (const auto& [c, symbol] : SpeechTextNormalizer::currencySymbolsByCode())
-            if (normalizer.hasCurrencyWords(symbol))
-                codes.append(c);
-        const auto currency = detail::CurrencyPatterns::forLocalization(
-            normalizer.localization(), normalizer.currencySymbolPattern(),
-            normalizer.dotDecimalCurrencySymbolPattern(), normalizer.flexibleCurrencySymbolPattern(),
-            codes.join(u'|'));
-        for (const auto& entry : currency->all())
-            all.push_back(entry);
-    }
+    const auto all = everyPass({"en", "es", "fr"});
     size_t found = 0;
     for (const auto& [name, pass] : all) {
         const auto plain = detail::PassRegex::anywhere(pass->pattern(), pass->flags());
@@ -217,21 +224,7 @@ TEST(PassPatterns, SkippedOnlyWhenNothingCanMatch)
         }
     }
 
-    auto all = detail::NormalizerPatterns::shared().all();
-    SpeechTextNormalizer normalizer;
-    for (const char* code : {"en", "es", "fr", "it", "pt"}) {
-        normalizer.setLocalization(SpeechTextLocalization::localization(QString::fromUtf8(code)));
-        QStringList codes;
-        for (const auto& [c, symbol] : SpeechTextNormalizer::currencySymbolsByCode())
-            if (normalizer.hasCurrencyWords(symbol))
-                codes.append(c);
-        const auto currency = detail::CurrencyPatterns::forLocalization(
-            normalizer.localization(), normalizer.currencySymbolPattern(),
-            normalizer.dotDecimalCurrencySymbolPattern(), normalizer.flexibleCurrencySymbolPattern(),
-            codes.join(u'|'));
-        for (const auto& entry : currency->all())
-            all.push_back(entry);
-    }
+    const auto all = everyPass({"en", "es", "fr", "it", "pt"});
     for (const auto& [name, pass] : all) {
         const bool unconditional =
             std::string_view(name) == "spaceRuns" || std::string_view(name) == "urlScheme";
