@@ -121,13 +121,17 @@ struct Timed {
 // on an idle runtime.
 void stop(EndToEndRig& rig, Timed& read)
 {
-    rig.coordinator->requestNormalTermination(SessionTerminationReason::stopped, {});
-    rig.runUntil(
-        [&] {
-            return read.ended && !rig.coordinator->activeSessionTask &&
-                   !rig.service->interactiveRuntimeLifecycle->hasRegisteredOperations();
-        },
-        120);
+    // A stop's outcome reaches its completion, not the read's own events.
+    bool stopped = read.ended;
+    rig.coordinator->requestNormalTermination(SessionTerminationReason::stopped,
+                                              [&stopped](ReadNowStopResult) { stopped = true; });
+    if (!rig.runUntil(
+            [&] {
+                return stopped && !rig.coordinator->activeSessionTask &&
+                       !rig.service->interactiveRuntimeLifecycle->hasRegisteredOperations();
+            },
+            120))
+        std::fprintf(stderr, "the read did not stop within 120 s\n");
     // The engine finishes a chunk it is running even when it is cancelled: a short synthesis
     // queues behind it, so the next read finds the engine idle.
     rig.runTask(rig.service->synthesizeChunk(QStringLiteral("Idle."), 0, "tindrel", QString("af_sarah"),
