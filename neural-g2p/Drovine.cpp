@@ -173,28 +173,28 @@ void layerNorm(RowMatrix& x, const std::vector<float>& g, const std::vector<floa
     detail::layerNormRows(x.data(), int(x.rows()), g.data(), b.data());
 }
 
-RowMatrix attention(const RowMatrix& q, ConstRowMap k, ConstRowMap v, const float* keysTransposed = nullptr)
+// out = softmax(q K^T * scale) V for r query rows over n key and value rows, all D wide; scores
+// (r x n) is the caller's scratch. keysTransposed, when given, saves transposing the keys again.
+void attentionInto(const float* q, int r, const float* k, const float* v, int n, const float* keysTransposed,
+                   float* scores, float* out)
 {
-    const int r = int(q.rows());
-    const int n = int(k.rows());
-    RowMatrix scores(r, n);
     if (detail::hasAvx512() && n >= 2) {
-        thread_local std::vector<float> keysT;
         if (!keysTransposed) {
+            thread_local std::vector<float> keysT;
             keysT.resize(size_t(n) * D);
-            detail::transposeKeys(k.data(), n, keysT.data());
+            detail::transposeKeys(k, n, keysT.data());
             keysTransposed = keysT.data();
         }
-        detail::scaledScores(q.data(), r, keysTransposed, n, Drovine::attentionScale, scores.data());
+        detail::scaledScores(q, r, keysTransposed, n, Drovine::attentionScale, scores);
     } else {
-        scores = (q * k.transpose()) * Drovine::attentionScale;
+        const RowMatrix queries = ConstRowMap(q, r, D);
+        RowMap(scores, r, n) = (queries * ConstRowMap(k, n, D).transpose()) * Drovine::attentionScale;
     }
-    RowMatrix out(r, D);
     for (int i = 0; i < r; ++i) {
-        detail::softmaxRow(scores.row(i).data(), n);
-        detail::weightedSum(scores.row(i).data(), v.data(), n, out.row(i).data());
+        float* row = scores + size_t(i) * size_t(n);
+        detail::softmaxRow(row, n);
+        detail::weightedSum(row, v, n, out + size_t(i) * D);
     }
-    return out;
 }
 
 void gelu(RowMatrix& x)
@@ -292,7 +292,8 @@ std::vector<float> Drovine::encodeSource(const std::vector<int>& ids) const
     const RowMatrix q = part(qkv, 0);
     const RowMatrix k = part(qkv, D);
     const RowMatrix v = part(qkv, 2 * D);
-    const RowMatrix a = attention(q, ConstRowMap(k.data(), n, D), ConstRowMap(v.data(), n, D));
+    RowMatrix scores(n, n), a(n, D);
+    attentionInto(q.data(), n, k.data(), v.data(), n, nullptr, scores.data(), a.data());
     RowMatrix h = linear(a, m_layers.eO) + x;
     layerNorm(h, w.eSaLnW, w.eSaLnB);
     RowMatrix f = linear(h, m_layers.eF1);
@@ -458,27 +459,10 @@ void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest>
 
     m_layers.dCQ.apply(b.h1.data(), r, b.cq.data());
     const int n = sourceLength;
-    if (detail::hasAvx512() && n >= 2) {
-        // As attention() computes it, into the step's own buffers.
-        if (!crossKeysTransposed) {
-            thread_local std::vector<float> keysT;
-            keysT.resize(size_t(n) * D);
-            detail::transposeKeys(crossKeys, n, keysT.data());
-            crossKeysTransposed = keysT.data();
-        }
-        if (b.crossScores.size() < size_t(r) * size_t(n))
-            b.crossScores.resize(size_t(r) * size_t(n));
-        float* scores = b.crossScores.data();
-        detail::scaledScores(b.cq.data(), r, crossKeysTransposed, n, attentionScale, scores);
-        for (int i = 0; i < r; ++i) {
-            detail::softmaxRow(scores + size_t(i) * size_t(n), n);
-            detail::weightedSum(scores + size_t(i) * size_t(n), crossValues, n, b.c.data() + size_t(i) * D);
-        }
-    } else {
-        const RowMatrix c = attention(ConstRowMap(b.cq.data(), r, D), ConstRowMap(crossKeys, n, D),
-                                      ConstRowMap(crossValues, n, D), crossKeysTransposed);
-        std::copy_n(c.data(), rowsD, b.c.data());
-    }
+    if (b.crossScores.size() < size_t(r) * size_t(n))
+        b.crossScores.resize(size_t(r) * size_t(n));
+    attentionInto(b.cq.data(), r, crossKeys, crossValues, n, crossKeysTransposed, b.crossScores.data(),
+                  b.c.data());
     m_layers.dCO.apply(b.c.data(), r, b.h2.data());
     addInto(b.h2.data(), b.h1.data(), rowsD);
     detail::layerNormRows(b.h2.data(), r, w.dCaLnW.data(), w.dCaLnB.data());

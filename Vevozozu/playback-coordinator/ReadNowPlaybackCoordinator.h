@@ -122,6 +122,11 @@ public:
                                  const std::optional<AdaptivePlaybackController::Decision>& decision);
     void handlePlaybackBufferState(const std::shared_ptr<ReadNowPlaybackSession>& session,
                                    const QUuid& requestID, StreamingPlaybackTimelineState state);
+    // What a session's chunks go through: for a read saved with its settings, the overrides saved then
+    // (not today's), made ready once for the session; otherwise the live applier.
+    static std::shared_ptr<PronunciationOverrideApplier>
+    sessionOverrideApplier(const ReadNowPlaybackPlan& plan,
+                           std::shared_ptr<PronunciationOverrideApplier> live);
     static Task<PlaybackWorkEvent> chunkWorker(std::shared_ptr<CoordinatorSpeechSynthesizing> tts,
                                                std::shared_ptr<PronunciationOverrideApplier> applier,
                                                FinalChunkHandler onFinalChunk, ReadNowPlaybackPlan plan,

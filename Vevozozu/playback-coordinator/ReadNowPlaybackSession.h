@@ -6,6 +6,7 @@
 #include "Vevozozu/playback-coordinator/CoordinatorSpeechSynthesizing.h"
 #include "Vevozozu/playback-coordinator/DetailedPlaybackTraceRecorder.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
+#include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 #include "platform/async/WorkGroup.h"
 
 #include <map>
@@ -75,6 +76,7 @@ struct ReadNowPlaybackSession {
     std::optional<QString> lastLoggedGateReason;
     std::optional<StartupAudioMetrics> audioStartMetrics; // copied from the speech service after audio starts
     WorkGroup<PlaybackWorkEvent>* group = nullptr;        // while the worker group is open
+    std::shared_ptr<PronunciationOverrideApplier> overrideApplier; // from the first submission on
     bool startNextQueuedAfterTeardown = false;
     bool drainedAfterStop = false;
     ReadNowPlaybackDiagnosticTrace::TerminalOutcome traceOutcome =

@@ -621,7 +621,9 @@ void ReadNowPlaybackCoordinator::submitNextChunk(ReadNowPlaybackSession& s)
     if (s.predictive)
         s.predictive->chunkSubmitted(chunk.index, s.workerBudget);
     ++activeSessionModelWorkCount;
-    s.group->add(chunkWorker(ttsService, pronunciationOverrideApplier, onFinalChunk, s.plan, chunk,
+    if (!s.overrideApplier)
+        s.overrideApplier = sessionOverrideApplier(s.plan, pronunciationOverrideApplier);
+    s.group->add(chunkWorker(ttsService, s.overrideApplier, onFinalChunk, s.plan, chunk,
                              p == s.totalChunks - 1, lane));
 }
 
@@ -646,6 +648,16 @@ void ReadNowPlaybackCoordinator::fillLanesInPlace(ReadNowPlaybackSession& s)
     }
 }
 
+std::shared_ptr<PronunciationOverrideApplier>
+ReadNowPlaybackCoordinator::sessionOverrideApplier(const ReadNowPlaybackPlan& plan,
+                                                   std::shared_ptr<PronunciationOverrideApplier> live)
+{
+    if (plan.synthesisSettingsOverride)
+        return std::make_shared<PronunciationOverrideApplier>(
+            plan.synthesisSettingsOverride->livePronunciationOverrides());
+    return live;
+}
+
 Task<PlaybackWorkEvent>
 ReadNowPlaybackCoordinator::chunkWorker(std::shared_ptr<CoordinatorSpeechSynthesizing> tts,
                                         std::shared_ptr<PronunciationOverrideApplier> applier,
@@ -655,10 +667,6 @@ ReadNowPlaybackCoordinator::chunkWorker(std::shared_ptr<CoordinatorSpeechSynthes
     Executor* loop = co_await currentExecutor();
     const double startedAt = loop->uptime();
     const auto& request = plan.request;
-    // A read saved with its settings speaks with the overrides saved then, not today's.
-    if (plan.synthesisSettingsOverride)
-        applier = std::make_shared<PronunciationOverrideApplier>(
-            plan.synthesisSettingsOverride->livePronunciationOverrides());
     SynthesisTextProjection projection = applier ? applier->apply(chunk.text, request.backendID)
                                                  : SynthesisTextProjection::identity(chunk.text);
     if (onFinalChunk)

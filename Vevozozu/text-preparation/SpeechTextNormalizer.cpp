@@ -332,13 +332,15 @@ bool SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::vec
                                                    QString& out)
 {
     const auto& p = NormalizerPatterns::shared();
+    // Shaped like a match, so that spliceMatches swaps it for its placeholder.
     struct Candidate {
-        qsizetype location, length;
+        unicode::Range span;
+        unicode::Range range() const { return span; }
     };
     std::vector<Candidate> candidates;
     if (text.contains(u'`')) {
         for (const auto& m : p.codeSpan.matches(text))
-            candidates.push_back({m.range().location, m.range().length});
+            candidates.push_back({m.range()});
     }
     // \b(?=[A-Za-z0-9.-]*[0-9])(?=[A-Za-z0-9.-]*[A-Za-z])[A-Za-z0-9]+(?:-[A-Za-z0-9.]+){2,}\b
     // The two look-aheads scan to the end of the run of identifier characters from every word start,
@@ -365,18 +367,18 @@ bool SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::vec
             for (const auto& m : bodyMatches) {
                 const qsizetype s = m.range().location;
                 if (nearest(s, digitAt, isAsciiDigit) && nearest(s, letterAt, isAsciiLetter))
-                    candidates.push_back({m.range().location, m.range().length});
+                    candidates.push_back({m.range()});
             }
         }
     }
     std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return a.location != b.location ? a.location < b.location : a.length > b.length;
+        return a.span.location != b.span.location ? a.span.location < b.span.location
+                                                  : a.span.length > b.span.length;
     });
     std::vector<Candidate> accepted;
     for (const auto& c : candidates) {
         // Accepted spans are disjoint and sorted, so only the last one can reach this candidate.
-        const bool overlaps =
-            !accepted.empty() && c.location < accepted.back().location + accepted.back().length;
+        const bool overlaps = !accepted.empty() && c.span.location < accepted.back().span.end();
         if (!overlaps)
             accepted.push_back(c);
     }
@@ -391,21 +393,14 @@ bool SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::vec
         placeholders[i] = stem + QString::number(i) + u'X';
     if (tokens) {
         for (size_t i = accepted.size(); i-- > 0;)
-            tokens->push_back({placeholders[i], text.mid(accepted[i].location, accepted[i].length)});
+            tokens->push_back(
+                {placeholders[i], text.mid(accepted[i].span.location, accepted[i].span.length)});
     }
     qsizetype size = text.size();
     for (size_t i = 0; i < accepted.size(); ++i)
-        size += placeholders[i].size() - accepted[i].length;
+        size += placeholders[i].size() - accepted[i].span.length;
     prepareBuffer(out, size);
-    const QChar* from = text.constData();
-    QChar* to = out.data();
-    qsizetype copied = 0;
-    for (size_t i = 0; i < accepted.size(); ++i) {
-        to = std::copy(from + copied, from + accepted[i].location, to);
-        to = std::copy(placeholders[i].constBegin(), placeholders[i].constEnd(), to);
-        copied = accepted[i].location + accepted[i].length;
-    }
-    std::copy(from + copied, from + text.size(), to);
+    detail::spliceMatches(text.constData(), text.size(), accepted, placeholders, out.data());
     return true;
 }
 

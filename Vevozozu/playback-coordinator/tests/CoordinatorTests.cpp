@@ -371,8 +371,9 @@ TEST(ChunkWorker, SavedSettingsAndOutputFiles)
         plan.outputURLGate = c.gate;
         plan.outputURLsByChunkIndex = c.planFiles;
         plan.synthesisSettingsOverride = c.settings;
-        auto task = spawn(loop, ReadNowPlaybackCoordinator::chunkWorker(speech, appWide, {}, plan,
-                                                                        plan.chunks[0], true, 0));
+        auto task = spawn(loop, ReadNowPlaybackCoordinator::chunkWorker(
+                                    speech, ReadNowPlaybackCoordinator::sessionOverrideApplier(plan, appWide),
+                                    {}, plan, plan.chunks[0], true, 0));
         loop.runUntilIdle();
         const auto* synthesis = speech->synthesis(0);
         ASSERT_TRUE(synthesis) << c.name;

@@ -233,6 +233,52 @@ TEST(SessionRun, MultiChunkReadWithResultsOutOfOrder)
     EXPECT_TRUE(f.idleCoordinator());
 }
 
+TEST(SessionRun, OverridesOfASavedReadStayThoseSavedWhileTheLiveOnesReachTheNextChunk)
+{
+    CoordinatorSynthesisSettingsPayload saved;
+    saved.backendID = QStringLiteral("tindrel");
+    saved.voiceID = QStringLiteral("af_heart");
+    saved.pronunciationOverrides = {{"tindrel", "number", "saved", true}};
+    struct Case {
+        const char* name;
+        std::optional<CoordinatorSynthesisSettingsPayload> settings;
+        std::vector<QString> expectedStarts;
+    };
+    const Case cases[] = {
+        {"saved read", saved, {"Sentence saved 0", "Sentence saved 1", "Sentence saved 2"}},
+        {"live read", std::nullopt, {"Live number 0", "Sentence number 1", "Sentence number 2"}},
+    };
+    for (const auto& c : cases) {
+        SessionFixture f;
+        auto live = std::make_shared<PronunciationOverrideApplier>(
+            std::vector<PronunciationOverride>{{QUuid::createUuid(), "tindrel", "Sentence", "Live", true}});
+        f.coordinator->pronunciationOverrideApplier = live;
+        auto plan = f.plan(3);
+        plan.synthesisSettingsOverride = c.settings;
+        f.enqueue(plan);
+        std::vector<QString> texts;
+        for (int guard = 0; guard < 20 && texts.size() < 3; ++guard) {
+            if (f.speech->pendingSyntheses.empty()) {
+                f.idle(0.5);
+                continue;
+            }
+            const auto next = f.speech->pendingSyntheses.front();
+            texts.push_back(next.text);
+            // The user edits the list while the read plays.
+            live->setOverrides({{QUuid::createUuid(), "tindrel", "read", "edited", true}});
+            f.speech->finish(next.chunkIndex, 1.0);
+            f.settle();
+        }
+        f.idle(4);
+        ASSERT_EQ(texts.size(), 3u) << c.name;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_TRUE(texts[i].startsWith(c.expectedStarts[i])) << c.name << ": " << texts[i].toStdString();
+            EXPECT_EQ(texts[i].contains(u"edited"), !c.settings && i > 0)
+                << c.name << ": " << texts[i].toStdString();
+        }
+    }
+}
+
 TEST(SessionRun, RetainedOnlyReadSkipsPreparation)
 {
     SessionFixture f;

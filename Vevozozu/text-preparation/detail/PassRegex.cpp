@@ -156,7 +156,8 @@ std::vector<unicode::RegexMatch> PassRegex::scan(const QString& text, bool first
     std::vector<unicode::RegexMatch> out;
     const qsizetype n = text.size();
     // Nothing can start: no need to set up the matcher.
-    if (m_mode != Mode::anywhere && m_next(text, 0) >= n)
+    const qsizetype first = m_mode == Mode::anywhere ? 0 : m_next(text, 0);
+    if (m_mode != Mode::anywhere && first >= n)
         return out;
     icu::RegexMatcher* matcher = matcherFor(m_id, m_pattern);
     if (!matcher)
@@ -179,11 +180,12 @@ std::vector<unicode::RegexMatch> PassRegex::scan(const QString& text, bool first
     // hundreds of thousands of characters). The last ends the pass with what it has found: retrying at
     // the next start would redo nearly the same work there, and again at every start after it.
     enum class Outcome { matched, failed, exhausted };
+    // The look-arounds see the whole text, and "^" matches only at its start; each region keeps that.
+    matcher->useTransparentBounds(true);
+    matcher->useAnchoringBounds(false);
     const auto attempt = [&](qsizetype s) {
         UErrorCode st = U_ZERO_ERROR;
         matcher->region(int64_t(s), int64_t(n), st);
-        matcher->useTransparentBounds(true);
-        matcher->useAnchoringBounds(false);
         if (U_FAILURE(st))
             return Outcome::exhausted;
         const bool matched = matcher->lookingAt(st);
@@ -193,10 +195,7 @@ std::vector<unicode::RegexMatch> PassRegex::scan(const QString& text, bool first
     };
 
     qsizetype pos = 0;
-    while (pos < n) {
-        const qsizetype s = m_next(text, pos);
-        if (s >= n)
-            break;
+    for (qsizetype s = first; s < n; s = pos < n ? m_next(text, pos) : n) {
         if (m_continues && !m_continues(text, m_runEnd(text, s))) {
             pos = m_runEnd(text, s);
             continue;
