@@ -1,5 +1,6 @@
 // Full-size Kokoro networks on random weights with the public shapes:
 //   vz_kokoro_torch_bench [tokens=60] [runs=5] [threads=1,2,4]
+// Several token counts (400,520,450) are taken in turn from run to run, as the chunks of a read come.
 // Prints the load time of each part from the payload's mapped weights and from the public checkpoint,
 // then per thread count the median real-time factor (compute time per second of audio, frontend +
 // backend), the median user and system CPU seconds per second of audio and the warm-up run's
@@ -20,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -152,7 +154,7 @@ struct Figures {
 };
 
 // One thread count: a warm-up run, then the timed runs; medians.
-Figures measure(const QString& root, int threads, int runs, const FeatureMap& inputs,
+Figures measure(const QString& root, int threads, int runs, const std::vector<FeatureMap>& inputs,
                 const std::vector<float>& content, bool traced)
 {
     auto front = CompiledModel::load(root + "/frontend", {ComputeUnits::cpuOnly, threads});
@@ -170,7 +172,7 @@ Figures measure(const QString& root, int threads, int runs, const FeatureMap& in
             trace = std::make_unique<torch::autograd::profiler::RecordProfile>(
                 qEnvironmentVariable("VZ_KOKORO_TRACE").toStdString());
         Clock start;
-        auto f = front->predict(inputs);
+        auto f = front->predict(inputs[std::size_t(std::max(run - 1, 0)) % inputs.size()]);
         const Span ft = since(start);
         if (!f) {
             std::fprintf(stderr, "%s\n", qUtf8Printable(f.error().message));
@@ -188,18 +190,19 @@ Figures measure(const QString& root, int threads, int runs, const FeatureMap& in
             std::fprintf(stderr, "%s\n", qUtf8Printable(a.error().message));
             std::exit(1);
         }
-        r.audio = double(a->at("audio").count()) / sampleRate;
+        const double audio = double(a->at("audio").count()) / sampleRate;
+        r.audio += run > 0 ? audio / runs : 0;
         if (run == 0) {
-            r.warmup = (ft.wall + bt.wall) / r.audio;
+            r.warmup = (ft.wall + bt.wall) / audio;
             continue;
         }
-        rtf.push_back((ft.wall + bt.wall) / r.audio);
-        frontRtf.push_back(ft.wall / r.audio);
-        backRtf.push_back(bt.wall / r.audio);
-        cpu.push_back((ft.user + bt.user) / r.audio);
-        frontCpu.push_back(ft.user / r.audio);
-        backCpu.push_back(bt.user / r.audio);
-        sys.push_back((ft.system + bt.system) / r.audio);
+        rtf.push_back((ft.wall + bt.wall) / audio);
+        frontRtf.push_back(ft.wall / audio);
+        backRtf.push_back(bt.wall / audio);
+        cpu.push_back((ft.user + bt.user) / audio);
+        frontCpu.push_back(ft.user / audio);
+        backCpu.push_back(bt.user / audio);
+        sys.push_back((ft.system + bt.system) / audio);
     }
     const TensorBufferCounts buffers = tensorBufferCounts();
     std::printf("(buffers: %.0f MB kept for reuse, %zu mapped in all)\n", double(buffers.keptBytes) / 1e6,
@@ -218,7 +221,12 @@ Figures measure(const QString& root, int threads, int runs, const FeatureMap& in
 
 int main(int argc, char** argv)
 {
-    const int tokens = argc > 1 ? std::atoi(argv[1]) : 60;
+    std::vector<int> tokenCounts{60};
+    if (argc > 1) {
+        tokenCounts.clear();
+        for (const QByteArray& n : QByteArray(argv[1]).split(','))
+            tokenCounts.push_back(std::max(2, n.toInt()));
+    }
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     std::vector<int> threadCounts{1, 2, 4};
     if (argc > 3) {
@@ -242,19 +250,25 @@ int main(int argc, char** argv)
     const auto [mappedFront, mappedBack] = loadSeconds(dir.path() + "/mapped");
     std::printf("load, payload weights.bin:  frontend %.3f s, backend %.3f s\n", mappedFront, mappedBack);
 
-    std::vector<std::int32_t> ids(std::size_t(tokens), 0);
-    for (int i = 1; i + 1 < tokens; ++i)
-        ids[std::size_t(i)] = 16 + (i * 37) % 150;
     std::vector<float> style(256), phases(9, 1.0f), content(128);
     for (int i = 0; i < 256; ++i)
         style[std::size_t(i)] = float(std::sin(0.3 * i)) * 0.5f;
     for (int i = 0; i < 128; ++i)
         content[std::size_t(i)] = style[std::size_t(i)];
-    const FeatureMap inputs{{"input_ids", MLMultiArray::fromInt32({1, tokens}, ids)},
-                            {"ref_s", MLMultiArray::fromFloat32({1, 256}, style)},
-                            {"speed", MLMultiArray::fromFloat32({1}, {1.0f})},
-                            {"random_phases", MLMultiArray::fromFloat32({1, 9}, phases)}};
-    std::printf("%d tokens, %d timed runs after one warm-up; medians per second of audio\n", tokens, runs);
+    std::vector<FeatureMap> inputs;
+    QStringList counts;
+    for (int tokens : tokenCounts) {
+        std::vector<std::int32_t> ids(std::size_t(tokens), 0);
+        for (int i = 1; i + 1 < tokens; ++i)
+            ids[std::size_t(i)] = 16 + (i * 37) % 150;
+        inputs.push_back({{"input_ids", MLMultiArray::fromInt32({1, tokens}, ids)},
+                          {"ref_s", MLMultiArray::fromFloat32({1, 256}, style)},
+                          {"speed", MLMultiArray::fromFloat32({1}, {1.0f})},
+                          {"random_phases", MLMultiArray::fromFloat32({1, 9}, phases)}});
+        counts << QString::number(tokens);
+    }
+    std::printf("%s tokens, %d timed runs after one warm-up; medians per second of audio\n",
+                qPrintable(counts.join(QLatin1Char(','))), runs);
     std::printf(
         "threads |   RTF  frontend  backend | user CPU s/s  frontend  backend | system s/s | warm-up RTF\n");
     for (int threads : threadCounts) {
@@ -265,7 +279,7 @@ int main(int argc, char** argv)
                         threads == threadCounts.front() && qEnvironmentVariableIsSet("VZ_KOKORO_TRACE"));
         }).join();
         if (threads == threadCounts.front())
-            std::printf("(%.2f s of audio per run)\n", f.audio);
+            std::printf("(%.2f s of audio per run, on average)\n", f.audio);
         std::printf("%7d | %6.3f  %8.3f  %7.3f | %12.3f  %8.3f  %7.3f | %10.3f | %6.3f\n", threads, f.rtf,
                     f.frontRtf, f.backRtf, f.cpu, f.frontCpu, f.backCpu, f.sys, f.warmup);
     }

@@ -5,6 +5,7 @@
 
 #include <sys/mman.h>
 
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -73,19 +74,45 @@ public:
 private:
     BufferCache& self() const { return const_cast<BufferCache&>(*this); }
 
-    // The smallest kept buffer that fits without wasting more than an eighth.
+    // The smallest kept buffer that fits without wasting more than an eighth. Failing that, a kept
+    // buffer is resized to the request, so that its pages, already faulted in, serve again: the
+    // chunks of a read differ in length, and so do their activations, which an exact fit would
+    // never meet again. Only a buffer within a factor of two is resized (the largest smaller one
+    // first, which faults in only the difference), so that buffers of other sizes stay for their own
+    // tensors.
     void* take(std::size_t size)
     {
-        std::lock_guard lock(m_mutex);
-        const auto it = m_free.lower_bound(size);
-        if (it == m_free.end() || it->first > size + size / 8)
+        void* p = nullptr;
+        std::size_t kept = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = m_free.lower_bound(size);
+            if (it != m_free.end() && it->first <= size + size / 8) {
+                p = it->second;
+                m_live.emplace(p, it->first);
+                m_keptBytes -= it->first;
+                m_liveBytes += it->first;
+                m_free.erase(it);
+                return p;
+            }
+            if (it != m_free.begin() && std::prev(it)->first >= size / 2)
+                --it;
+            else if (it == m_free.end() || it->first / 2 > size)
+                return nullptr;
+            p = it->second;
+            kept = it->first;
+            m_keptBytes -= kept;
+            m_free.erase(it);
+        }
+        void* resized = mremap(p, kept, size, MREMAP_MAYMOVE);
+        if (resized == MAP_FAILED) {
+            munmap(p, kept);
             return nullptr;
-        void* p = it->second;
-        m_live.emplace(p, it->first);
-        m_keptBytes -= it->first;
-        m_liveBytes += it->first;
-        m_free.erase(it);
-        return p;
+        }
+        std::lock_guard lock(m_mutex);
+        m_live.emplace(resized, size);
+        m_liveBytes += size;
+        return resized;
     }
 
     void adopt(void* p, std::size_t size)

@@ -586,3 +586,33 @@ TEST_F(KokoroTorch, LargeBuffersAreReusedWhileModelsAreLoaded)
     EXPECT_EQ(tensorBufferCounts().keptBytes, 0u);
     EXPECT_EQ(tensorBufferCounts().liveBytes, 0u);
 }
+
+TEST_F(KokoroTorch, KeptBuffersServeTensorsOfOtherSizes)
+{
+    auto [front, back] = loadModels(writeCheckpoint(syntheticWeights(tinyConfig())));
+    const auto filled = [](std::int64_t count) {
+        at::Tensor t = at::empty({count}, at::kFloat);
+        t.fill_(2.0f); // every page of a resized buffer is writable
+        EXPECT_EQ(t.sum().item<double>(), 2.0 * double(count));
+        return t;
+    };
+    filled(4 << 20);
+    const std::size_t mappings = tensorBufferCounts().mappings;
+    struct Case {
+        const char* name;
+        std::int64_t floats;
+        bool newMapping;
+    };
+    const Case cases[] = {
+        {"a tenth larger: the kept buffer grows", (4 << 20) + (4 << 20) / 10, false},
+        {"a quarter smaller: the kept buffer shrinks", 3 << 20, false},
+        {"less than half: a buffer of its own", 1 << 20, true},
+    };
+    std::size_t expected = mappings;
+    for (const Case& c : cases) {
+        filled(c.floats);
+        expected += c.newMapping ? 1 : 0;
+        EXPECT_EQ(tensorBufferCounts().mappings, expected) << c.name;
+        EXPECT_EQ(tensorBufferCounts().liveBytes, 0u) << c.name;
+    }
+}
