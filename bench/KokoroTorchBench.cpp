@@ -151,6 +151,7 @@ bool inChild(const std::function<void()>& body)
 
 struct Figures {
     double rtf, frontRtf, backRtf, cpu, frontCpu, backCpu, sys, warmup, audio;
+    std::vector<double> rtfByInput; // with several token counts: the median of each
 };
 
 // One thread count: a warm-up run, then the timed runs; medians.
@@ -165,6 +166,7 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
         std::exit(1);
     }
     std::vector<double> rtf, frontRtf, backRtf, cpu, frontCpu, backCpu, sys;
+    std::vector<std::vector<double>> byInput(inputs.size());
     Figures r{};
     std::unique_ptr<torch::autograd::profiler::RecordProfile> trace;
     for (int run = 0; run <= runs; ++run) {
@@ -197,6 +199,7 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
             continue;
         }
         rtf.push_back((ft.wall + bt.wall) / audio);
+        byInput[std::size_t(run - 1) % inputs.size()].push_back(rtf.back());
         frontRtf.push_back(ft.wall / audio);
         backRtf.push_back(bt.wall / audio);
         cpu.push_back((ft.user + bt.user) / audio);
@@ -208,6 +211,9 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
     std::printf("(buffers: %.0f MB kept for reuse, %zu mapped in all)\n", double(buffers.keptBytes) / 1e6,
                 buffers.mappings);
     r.rtf = median(rtf);
+    if (inputs.size() > 1)
+        for (const auto& v : byInput)
+            r.rtfByInput.push_back(v.empty() ? 0 : median(v));
     r.frontRtf = median(frontRtf);
     r.backRtf = median(backRtf);
     r.cpu = median(cpu);
@@ -282,6 +288,8 @@ int main(int argc, char** argv)
             std::printf("(%.2f s of audio per run, on average)\n", f.audio);
         std::printf("%7d | %6.3f  %8.3f  %7.3f | %12.3f  %8.3f  %7.3f | %10.3f | %6.3f\n", threads, f.rtf,
                     f.frontRtf, f.backRtf, f.cpu, f.frontCpu, f.backCpu, f.sys, f.warmup);
+        for (std::size_t i = 0; i < f.rtfByInput.size(); ++i)
+            std::printf("        %d tokens: RTF %.3f\n", tokenCounts[i], f.rtfByInput[i]);
     }
     std::printf("load average: %s\n", loadAverage().constData());
     std::printf("peak resident memory: %.0f MB (%.0f MB before loading)\n", double(peakKiB()) / 1024,
