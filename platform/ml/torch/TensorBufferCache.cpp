@@ -74,12 +74,11 @@ public:
 private:
     BufferCache& self() const { return const_cast<BufferCache&>(*this); }
 
-    // The smallest kept buffer that fits without wasting more than an eighth. Failing that, a kept
-    // buffer is resized to the request, so that its pages, already faulted in, serve again: the
-    // chunks of a read differ in length, and so do their activations, which an exact fit would
-    // never meet again. Only a buffer within a factor of two is resized (the largest smaller one
-    // first, which faults in only the difference), so that buffers of other sizes stay for their own
-    // tensors.
+    // A kept buffer serves a request it fits without wasting more than half of it; its pages are
+    // faulted in already. Failing that, the largest smaller one of at least half the request grows to
+    // it, so only the difference is faulted in: the chunks of a read differ in length, and so do their
+    // activations, which a close fit would rarely meet again. Buffers are never shrunk: unmapping the
+    // tail of a large one costs about what faulting it in again does on the next long chunk.
     void* take(std::size_t size)
     {
         void* p = nullptr;
@@ -87,7 +86,7 @@ private:
         {
             std::lock_guard lock(m_mutex);
             auto it = m_free.lower_bound(size);
-            if (it != m_free.end() && it->first <= size + size / 8) {
+            if (it != m_free.end() && it->first / 2 <= size) {
                 p = it->second;
                 m_live.emplace(p, it->first);
                 m_keptBytes -= it->first;
@@ -95,24 +94,23 @@ private:
                 m_free.erase(it);
                 return p;
             }
-            if (it != m_free.begin() && std::prev(it)->first >= size / 2)
-                --it;
-            else if (it == m_free.end() || it->first / 2 > size)
+            if (it == m_free.begin() || std::prev(it)->first < size / 2)
                 return nullptr;
+            --it;
             p = it->second;
             kept = it->first;
             m_keptBytes -= kept;
             m_free.erase(it);
         }
-        void* resized = mremap(p, kept, size, MREMAP_MAYMOVE);
-        if (resized == MAP_FAILED) {
+        void* grown = mremap(p, kept, size, MREMAP_MAYMOVE);
+        if (grown == MAP_FAILED) {
             munmap(p, kept);
             return nullptr;
         }
         std::lock_guard lock(m_mutex);
-        m_live.emplace(resized, size);
+        m_live.emplace(grown, size);
         m_liveBytes += size;
-        return resized;
+        return grown;
     }
 
     void adopt(void* p, std::size_t size)

@@ -6,8 +6,8 @@
 // on the service's inference thread), each one costs its size in page faults again, which took
 // longer than the arithmetic on it. The cache becomes LibTorch's CPU allocator: buffers of at least
 // `cachedBufferBytes` are mapped from the system and, when freed, kept for the next tensor of about
-// the same size, or resized to serve one of another size; smaller ones go to the allocator it
-// replaces.
+// the same size or somewhat smaller, or grown to serve a larger one; smaller ones go to the allocator
+// it replaces.
 
 #include <cstddef>
 #include <memory>

@@ -592,7 +592,7 @@ TEST_F(KokoroTorch, KeptBuffersServeTensorsOfOtherSizes)
     auto [front, back] = loadModels(writeCheckpoint(syntheticWeights(tinyConfig())));
     const auto filled = [](std::int64_t count) {
         at::Tensor t = at::empty({count}, at::kFloat);
-        t.fill_(2.0f); // every page of a resized buffer is writable
+        t.fill_(2.0f); // every page of a grown buffer is writable
         EXPECT_EQ(t.sum().item<double>(), 2.0 * double(count));
         return t;
     };
@@ -605,7 +605,7 @@ TEST_F(KokoroTorch, KeptBuffersServeTensorsOfOtherSizes)
     };
     const Case cases[] = {
         {"a tenth larger: the kept buffer grows", (4 << 20) + (4 << 20) / 10, false},
-        {"a quarter smaller: the kept buffer shrinks", 3 << 20, false},
+        {"a quarter smaller: the kept buffer serves as it is", 3 << 20, false},
         {"less than half: a buffer of its own", 1 << 20, true},
     };
     std::size_t expected = mappings;
