@@ -76,7 +76,7 @@ struct ReadNowPlaybackSession {
     std::optional<QString> lastLoggedGateReason;
     std::optional<StartupAudioMetrics> audioStartMetrics; // copied from the speech service after audio starts
     WorkGroup<PlaybackWorkEvent>* group = nullptr;        // while the worker group is open
-    std::shared_ptr<PronunciationOverrideApplier> overrideApplier; // from the first submission on
+    std::shared_ptr<PronunciationOverrideApplier> overrideApplier; // what every chunk of the session uses
     bool startNextQueuedAfterTeardown = false;
     bool drainedAfterStop = false;
     ReadNowPlaybackDiagnosticTrace::TerminalOutcome traceOutcome =

@@ -84,6 +84,7 @@ Task<void> ReadNowPlaybackCoordinator::runSession(std::weak_ptr<ReadNowPlaybackC
         s.traceRecorder->recordRetainedChunks(plan.retainedChunks);
     s.nextSubmitIndex = contiguousReadyIndex(0, total, s.preparedChunks);
     s.preferredWorkerCount = preferredWorkersOf(plan);
+    s.overrideApplier = sessionOverrideApplier(plan, c.pronunciationOverrideApplier);
     s.predictive = std::make_shared<ReadNowPredictiveSession>(predictivePlanOf(plan), s.preferredWorkerCount,
                                                               c.predictiveStore, recentStarvation,
                                                               c.predictiveEnvironment);
@@ -621,8 +622,6 @@ void ReadNowPlaybackCoordinator::submitNextChunk(ReadNowPlaybackSession& s)
     if (s.predictive)
         s.predictive->chunkSubmitted(chunk.index, s.workerBudget);
     ++activeSessionModelWorkCount;
-    if (!s.overrideApplier)
-        s.overrideApplier = sessionOverrideApplier(s.plan, pronunciationOverrideApplier);
     s.group->add(chunkWorker(ttsService, s.overrideApplier, onFinalChunk, s.plan, chunk,
                              p == s.totalChunks - 1, lane));
 }
