@@ -1,6 +1,6 @@
 // Full-size Kokoro networks on random weights with the public shapes:
 //   vz_kokoro_torch_bench [tokens=60] [runs=5] [threads=1,2,4]
-// Several token counts (400,520,450) are taken in turn from run to run, as the chunks of a read come.
+// Several token counts (400,500,450) are taken in turn from run to run, as the chunks of a read come.
 // Prints the load time of each part from the payload's mapped weights and from the public checkpoint,
 // then per thread count the median real-time factor (compute time per second of audio, frontend +
 // backend), the median user and system CPU seconds per second of audio and the warm-up run's
@@ -173,8 +173,9 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
         if (run == 1 && traced)
             trace = std::make_unique<torch::autograd::profiler::RecordProfile>(
                 qEnvironmentVariable("VZ_KOKORO_TRACE").toStdString());
+        const std::size_t input = std::size_t(std::max(run - 1, 0)) % inputs.size(); // the warm-up: the first
         Clock start;
-        auto f = front->predict(inputs[std::size_t(std::max(run - 1, 0)) % inputs.size()]);
+        auto f = front->predict(inputs[input]);
         const Span ft = since(start);
         if (!f) {
             std::fprintf(stderr, "%s\n", qUtf8Printable(f.error().message));
@@ -199,7 +200,7 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
             continue;
         }
         rtf.push_back((ft.wall + bt.wall) / audio);
-        byInput[std::size_t(run - 1) % inputs.size()].push_back(rtf.back());
+        byInput[input].push_back(rtf.back());
         frontRtf.push_back(ft.wall / audio);
         backRtf.push_back(bt.wall / audio);
         cpu.push_back((ft.user + bt.user) / audio);
