@@ -1,0 +1,57 @@
+#pragma once
+// An inbox: a folder of JSON files, one BrowserArticleInboxEnvelope each. Writers (the native-messaging
+// host) add files atomically under unique names; the main application lists them oldest first, imports
+// them and deletes each one it has taken. Writers and readers are separate processes sharing only the
+// folder, so a store holds no state besides the folder's location and can be used from any thread.
+//
+// A file that cannot be read or decoded is moved into the "rejected" folder inside the inbox, with a log
+// line, so one bad file cannot hold back every article behind it.
+
+#include "browser-bridge/BrowserArticleRecords.h"
+#include "shared-identity/AppStoragePaths.h"
+#include "shared-identity/Result.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+namespace vz {
+
+class BrowserArticleInboxStore {
+public:
+    // Does not touch the disk.
+    explicit BrowserArticleInboxStore(const QUrl& inboxDirectoryURL);
+    explicit BrowserArticleInboxStore(const AppStoragePaths& paths);
+
+    // The app-owned inbox in the support root; the resolution error passes through unchanged.
+    static Result<BrowserArticleInboxStore, AppStoragePaths::ResolutionError>
+    appOwned(const AppStorageBaseFoldersProviding& baseFolders);
+    static Result<BrowserArticleInboxStore, AppStoragePaths::ResolutionError> appOwned();
+    // appOwned, or a store on "/dev/null" (where every write fails) when the root cannot be resolved.
+    static BrowserArticleInboxStore defaultAppOwned(const AppStorageBaseFoldersProviding& baseFolders);
+    static BrowserArticleInboxStore defaultAppOwned();
+
+    const QUrl& inboxDirectoryURL() const { return m_inboxDirectoryURL; }
+    QString inboxDirectoryPath() const { return m_inboxDirectoryURL.toLocalFile(); }
+
+    // Creates the inbox (mode 0700) and missing parents, then writes the envelope atomically, replacing
+    // a file of the same name. Returns the written file's URL; errors are the file system's.
+    Result<QUrl, QString> write(const BrowserArticleInboxEnvelope& envelope) const;
+    // The pending items in import order: modification date, then file name. A missing inbox has none.
+    Result<QList<BrowserArticleInboxItem>, QString> loadPendingItems() const;
+    // Removes the item's file; a file that is already gone is an error.
+    Status<QString> deleteItem(const BrowserArticleInboxItem& item) const;
+
+    // "<receivedAt as seconds since 1970, shortest form, with a point>-<ID>.json"
+    static QString fileName(const BrowserArticleInboxEnvelope& envelope);
+    // The inbox file's layout: indented, keys sorted, whole-second dates.
+    static QByteArray encodedEnvelope(const BrowserArticleInboxEnvelope& envelope);
+    static constexpr QLatin1StringView rejectedFolderName{"rejected"};
+
+    bool operator==(const BrowserArticleInboxStore&) const = default;
+
+private:
+    QUrl m_inboxDirectoryURL;
+};
+
+} // namespace vz

@@ -1,0 +1,217 @@
+#include "browser-bridge/BrowserArticleCoding.h"
+#include "browser-bridge/BrowserArticleInboxStore.h"
+#include "browser-bridge/SafariBrowserArticleInbox.h"
+#include "browser-bridge/tests/BridgeTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+using namespace vz;
+
+namespace {
+
+class NoBaseFolders : public AppStorageBaseFoldersProviding {
+public:
+    QList<QUrl> applicationSupportFolders() const override { return {}; }
+    QList<QUrl> cachesFolders() const override { return {}; }
+};
+
+BrowserArticleInboxEnvelope envelope(const char* title, qint64 msecs = 1714566645123)
+{
+    BrowserArticleInboxEnvelope e;
+    e.receivedAt = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+    e.article = {QStringLiteral("https://example.com"), QString::fromUtf8(title), std::nullopt,
+                 QStringLiteral("<p>x</p>"), QStringLiteral("x"), std::nullopt};
+    return e;
+}
+
+void writeFile(const QString& path, const QByteArray& content, qint64 modifiedSecs = 0)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.flush(); // a later flush would set the modification time again
+    if (modifiedSecs) {
+        ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(modifiedSecs), QFileDevice::FileModificationTime));
+    }
+}
+
+QStringList titles(const QList<BrowserArticleInboxItem>& items)
+{
+    QStringList out;
+    for (const auto& item : items)
+        out << item.envelope.article.title;
+    return out;
+}
+
+class InboxStore : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString inbox() const { return dir.filePath(QStringLiteral("support/nested/browser-article-inbox")); }
+    BrowserArticleInboxStore store() const { return BrowserArticleInboxStore(QUrl::fromLocalFile(inbox())); }
+};
+
+} // namespace
+
+TEST_F(InboxStore, MissingFolderListsEmptyAndWriteCreatesItPrivately)
+{
+    EXPECT_TRUE(store().loadPendingItems().value().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(inbox()));
+
+    const auto e = envelope("First");
+    const auto written = store().write(e);
+    ASSERT_TRUE(written.ok()) << written.error().toStdString();
+    EXPECT_EQ(written->toLocalFile(), inbox() + u'/' + BrowserArticleInboxStore::fileName(e));
+    EXPECT_EQ(std::filesystem::status(inbox().toStdString()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+
+    // Indented, sorted keys at every level, whole-second date.
+    QFile file(written->toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_TRUE(content.startsWith("{\n  \"article\": {\n    \"contentHTML\": \"<p>x</p>\",\n    \"textContent\""))
+        << content.toStdString();
+    EXPECT_TRUE(content.contains("\"receivedAt\": \"2024-05-01T12:30:45Z\""));
+
+    const auto items = store().loadPendingItems();
+    ASSERT_EQ(items->size(), 1);
+    EXPECT_EQ(items->front().fileURL, *written);
+    EXPECT_EQ(items->front().envelope.id, e.id);
+}
+
+TEST(InboxStoreFileName, SecondsSince1970InShortestFormWithAPoint)
+{
+    const std::pair<qint64, const char*> cases[] = {
+        {1714566645123, "1714566645.123"},
+        {1714566645000, "1714566645.0"},
+        {1714566645100, "1714566645.1"},
+        {0, "0.0"},
+    };
+    for (const auto& [msecs, seconds] : cases) {
+        const auto e = envelope("x", msecs);
+        EXPECT_EQ(BrowserArticleInboxStore::fileName(e),
+                  QString::fromLatin1(seconds) + u'-' + uuidString(e.id) + QStringLiteral(".json"));
+    }
+}
+
+TEST_F(InboxStore, ListsRegularJsonFilesOnlyInDateThenNameOrder)
+{
+    ASSERT_TRUE(QDir().mkpath(inbox() + QStringLiteral("/c.json")));
+    const auto json = [](const char* title) { return BrowserArticleInboxStore::encodedEnvelope(envelope(title)); };
+    writeFile(inbox() + QStringLiteral("/b.json"), json("Same date, second by name"), 1700000000);
+    writeFile(inbox() + QStringLiteral("/a.JSON"), json("Same date, first by name"), 1700000000);
+    writeFile(inbox() + QStringLiteral("/z.json"), json("Oldest"), 1600000000);
+    writeFile(inbox() + QStringLiteral("/y.json"), json("Newest"), 1800000000);
+    writeFile(inbox() + QStringLiteral("/a.json.tmp"), json("Temporary"));
+    writeFile(inbox() + QStringLiteral("/.b.json"), json("Hidden"));
+    ASSERT_TRUE(QFile::link(inbox() + QStringLiteral("/z.json"), inbox() + QStringLiteral("/link.json")));
+
+    const auto items = store().loadPendingItems();
+    ASSERT_TRUE(items.ok()) << items.error().toStdString();
+    EXPECT_EQ(titles(*items), (QStringList{QStringLiteral("Oldest"), QStringLiteral("Same date, first by name"),
+                                           QStringLiteral("Same date, second by name"), QStringLiteral("Newest")}));
+}
+
+TEST_F(InboxStore, AFileThatCannotBeDecodedIsMovedAsideAndTheRestStillArrive)
+{
+    ASSERT_TRUE(store().write(envelope("Good")).ok());
+    writeFile(inbox() + QStringLiteral("/bad.json"), "{ not json", 1600000000);
+    QByteArray wrongType = BrowserArticleInboxStore::encodedEnvelope(envelope("x"));
+    wrongType.replace("\"title\": \"x\"", "\"title\": 5");
+    writeFile(inbox() + QStringLiteral("/wrong.json"), wrongType, 1600000001);
+    // A file of the same name was rejected before; neither may be lost.
+    ASSERT_TRUE(QDir().mkpath(inbox() + QStringLiteral("/rejected")));
+    writeFile(inbox() + QStringLiteral("/rejected/bad.json"), "earlier");
+
+    const auto items = store().loadPendingItems();
+    ASSERT_TRUE(items.ok()) << items.error().toStdString();
+    EXPECT_EQ(titles(*items), QStringList{QStringLiteral("Good")});
+    EXPECT_FALSE(QFileInfo::exists(inbox() + QStringLiteral("/bad.json")));
+    QFile moved(inbox() + QStringLiteral("/rejected/bad-2.json"));
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), "{ not json");
+    EXPECT_TRUE(QFileInfo::exists(inbox() + QStringLiteral("/rejected/bad.json")));
+    EXPECT_TRUE(QFileInfo::exists(inbox() + QStringLiteral("/rejected/wrong.json")));
+    EXPECT_EQ(store().loadPendingItems()->size(), 1);
+}
+
+TEST_F(InboxStore, SameEnvelopeTwiceIsOneFileHoldingTheSecondWrite)
+{
+    auto e = envelope("First");
+    ASSERT_TRUE(store().write(e).ok());
+    e.article.title = QStringLiteral("Second");
+    ASSERT_TRUE(store().write(e).ok());
+    const auto items = store().loadPendingItems();
+    EXPECT_EQ(titles(*items), QStringList{QStringLiteral("Second")});
+    EXPECT_EQ(QDir(inbox()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left behind
+}
+
+TEST_F(InboxStore, DeletingAnItemTwiceFailsTheSecondTime)
+{
+    ASSERT_TRUE(store().write(envelope("x")).ok());
+    const auto item = store().loadPendingItems()->front();
+    EXPECT_TRUE(store().deleteItem(item).ok());
+    EXPECT_TRUE(store().loadPendingItems()->isEmpty());
+    const auto again = store().deleteItem(item);
+    ASSERT_FALSE(again.ok());
+    EXPECT_TRUE(again.error().contains(QStringLiteral("does not exist"))) << again.error().toStdString();
+}
+
+TEST_F(InboxStore, ConcurrentWritersLoseNothing)
+{
+    constexpr int writers = 4, each = 25;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w)
+        threads.emplace_back([&] {
+            for (int i = 0; i < each; ++i)
+                EXPECT_TRUE(store().write(envelope("x", 1714566645000)).ok());
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(store().loadPendingItems()->size(), writers * each);
+}
+
+TEST(InboxStoreFallbacks, UnresolvableRootsGiveStoresWhereNothingCanBeWritten)
+{
+    const auto appOwned = BrowserArticleInboxStore::appOwned(NoBaseFolders());
+    ASSERT_FALSE(appOwned.ok());
+    EXPECT_EQ(appOwned.error().description(),
+              QStringLiteral("Unable to resolve the Application Support directory for app-owned storage."));
+
+    const auto fallback = BrowserArticleInboxStore::defaultAppOwned(NoBaseFolders());
+    EXPECT_EQ(fallback.inboxDirectoryPath(), QStringLiteral("/dev/null"));
+    EXPECT_FALSE(fallback.write(envelope("x")).ok());
+    EXPECT_FALSE(fallback.loadPendingItems().ok());
+
+    QProcessEnvironment noHome;
+    const XdgAppStorageBaseFolders nowhere(noHome);
+    const auto safari = SafariBrowserArticleInbox::store(nowhere);
+    ASSERT_FALSE(safari.ok());
+    EXPECT_EQ(safari.error().description(),
+              QStringLiteral("The Safari browser article App Group container is unavailable."));
+    const auto safariFallback = SafariBrowserArticleInbox::defaultStore(nowhere);
+    EXPECT_EQ(safariFallback.inboxDirectoryPath(), QStringLiteral("/dev/null/vevozozu-safari-inbox"));
+    EXPECT_TRUE(safariFallback.loadPendingItems().value().isEmpty());
+    const auto write = safariFallback.write(envelope("x"));
+    ASSERT_FALSE(write.ok());
+    EXPECT_TRUE(write.error().startsWith(QStringLiteral("Could not create the folder /dev/null"))) << write.error().toStdString();
+}
+
+TEST(InboxStoreLocations, AppOwnedAndSafariInboxesUnderTheDataHome)
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("HOME"), QStringLiteral("/home/u"));
+    const XdgAppStorageBaseFolders folders(env);
+    EXPECT_EQ(BrowserArticleInboxStore::appOwned(folders)->inboxDirectoryPath(),
+              QStringLiteral("/home/u/.local/share/com.vevozozu.app/production/browser-article-inbox"));
+    EXPECT_EQ(SafariBrowserArticleInbox::store(folders)->inboxDirectoryPath(),
+              QStringLiteral("/home/u/.local/share/group.com.vevozozu.app.browser-articles/browser-article-inbox"));
+    EXPECT_EQ(BrowserArticleInboxStore(QUrl::fromLocalFile(QStringLiteral("/a/./b/../inbox"))).inboxDirectoryPath(),
+              QStringLiteral("/a/inbox"));
+}
