@@ -138,10 +138,19 @@ QString BrowserArticleInboxStore::fileName(const BrowserArticleInboxEnvelope& en
     return text + u'-' + uuidString(envelope.id) + QStringLiteral(".json");
 }
 
-QByteArray BrowserArticleInboxStore::encodedEnvelope(const BrowserArticleInboxEnvelope& envelope)
+namespace {
+
+std::string envelopeText(const BrowserArticleInboxEnvelope& envelope)
 {
     // nlohmann's object keeps its keys sorted at every level.
-    return QByteArray::fromStdString(toJson(envelope).dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+    return toJson(envelope).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace
+
+QByteArray BrowserArticleInboxStore::encodedEnvelope(const BrowserArticleInboxEnvelope& envelope)
+{
+    return QByteArray::fromStdString(envelopeText(envelope));
 }
 
 Result<QUrl, QString> BrowserArticleInboxStore::write(const BrowserArticleInboxEnvelope& envelope) const
@@ -151,7 +160,9 @@ Result<QUrl, QString> BrowserArticleInboxStore::write(const BrowserArticleInboxE
         return fail(made.error());
     const QString path = folder + u'/' + fileName(envelope);
     QString error;
-    if (!writeFileAtomically(path, encodedEnvelope(envelope), &error))
+    // Written from the encoder's own buffer: an article can be megabytes.
+    const std::string text = envelopeText(envelope);
+    if (!writeFileAtomically(path, QByteArray::fromRawData(text.data(), qsizetype(text.size())), &error))
         return fail(QStringLiteral("Could not write %1: %2").arg(path, error));
     return QUrl::fromLocalFile(path);
 }

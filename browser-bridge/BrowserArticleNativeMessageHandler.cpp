@@ -35,7 +35,11 @@ BrowserArticleNativeResponse BrowserArticleNativeMessageHandler::handle(QByteArr
     auto decoded = decodeBrowserArticleReadRequest(message);
     if (!decoded)
         return refused(decoded.error());
-    BrowserArticleReadRequest& request = *decoded;
+    return handle(std::move(*decoded));
+}
+
+BrowserArticleNativeResponse BrowserArticleNativeMessageHandler::handle(BrowserArticleReadRequest request) const
+{
     if (request.type != BrowserArticleBridgeConstants::requestType)
         return refused(BrowserArticleBridgeError::invalidRequestType(request.type));
     if (request.article.title.trimmed().isEmpty())

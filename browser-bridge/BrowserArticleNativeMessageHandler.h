@@ -22,6 +22,8 @@ public:
 
     // Synchronous; blocks for as long as the launch function takes.
     BrowserArticleNativeResponse handle(QByteArrayView message) const;
+    // The same for a message already decoded.
+    BrowserArticleNativeResponse handle(BrowserArticleReadRequest request) const;
 
     const BrowserArticleInboxStore& inboxStore() const { return m_inboxStore; }
 

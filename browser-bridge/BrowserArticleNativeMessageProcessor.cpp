@@ -8,18 +8,36 @@ BrowserArticleNativeMessageProcessor::BrowserArticleNativeMessageProcessor(Store
 {
 }
 
-BrowserArticleNativeMessageProcessingResult BrowserArticleNativeMessageProcessor::handle(QByteArrayView message) const
+namespace {
+
+template <typename Message>
+BrowserArticleNativeMessageProcessingResult process(const BrowserArticleNativeMessageProcessor::StoreFunction& makeInboxStore,
+                                                    const BrowserArticleLaunchFunction& launchApplication,
+                                                    Message&& message)
 {
-    auto store = m_makeInboxStore();
+    auto store = makeInboxStore();
     if (!store)
         return {{false, QStringLiteral("Could not resolve the app-owned browser article inbox: ") + store.error(),
                  std::nullopt},
                 std::nullopt};
-    const BrowserArticleNativeMessageHandler handler(*store, m_launchApplication);
-    BrowserArticleNativeMessageProcessingResult result{handler.handle(message), std::nullopt};
+    const BrowserArticleNativeMessageHandler handler(*store, launchApplication);
+    BrowserArticleNativeMessageProcessingResult result{handler.handle(std::forward<Message>(message)), std::nullopt};
     if (result.response.ok)
         result.inboxDirectoryURL = store->inboxDirectoryURL();
     return result;
+}
+
+} // namespace
+
+BrowserArticleNativeMessageProcessingResult BrowserArticleNativeMessageProcessor::handle(QByteArrayView message) const
+{
+    return process(m_makeInboxStore, m_launchApplication, message);
+}
+
+BrowserArticleNativeMessageProcessingResult
+BrowserArticleNativeMessageProcessor::handle(BrowserArticleReadRequest request) const
+{
+    return process(m_makeInboxStore, m_launchApplication, std::move(request));
 }
 
 } // namespace vz

@@ -25,6 +25,7 @@ public:
                                                   BrowserArticleLaunchFunction launchApplication = {});
 
     BrowserArticleNativeMessageProcessingResult handle(QByteArrayView message) const;
+    BrowserArticleNativeMessageProcessingResult handle(BrowserArticleReadRequest request) const;
 
 private:
     StoreFunction m_makeInboxStore;

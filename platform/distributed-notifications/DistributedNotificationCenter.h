@@ -3,9 +3,9 @@
 // session-bus center carries them as one D-Bus signal on the user's session bus; the in-process center
 // serves tests and processes without a bus.
 //
-//   auto observation = center.observe(u"com.vevozozu.browserArticleInboxDidChange", std::nullopt,
+//   auto observation = center.observe(QStringLiteral("com.vevozozu.browserArticleInboxDidChange"), std::nullopt,
 //                                     [] { importArticles(); });
-//   center.post(u"com.vevozozu.browserArticleInboxDidChange");
+//   center.post(QStringLiteral("com.vevozozu.browserArticleInboxDidChange"));
 
 #include <QString>
 #include <QStringView>
@@ -27,11 +27,11 @@ public:
 
     // Delivered at once to every observer of the name. Returns false when the notification could not be
     // handed on (no session bus); nobody is told then.
-    virtual bool post(QStringView name, const std::optional<QString>& object = std::nullopt) = 0;
+    virtual bool post(const QString& name, const std::optional<QString>& object = std::nullopt) = 0;
     // Calls handler for each notification of this name, and of this object when one is given. The
     // handler runs on the thread that called observe(), from its event loop.
     [[nodiscard]] virtual std::unique_ptr<DistributedNotificationObservation>
-    observe(QStringView name, std::optional<QString> object, std::function<void()> handler) = 0;
+    observe(const QString& name, std::optional<QString> object, std::function<void()> handler) = 0;
 };
 
 } // namespace vz

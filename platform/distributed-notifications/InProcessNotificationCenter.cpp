@@ -43,12 +43,12 @@ InProcessNotificationCenter::InProcessNotificationCenter() : m_registry(std::mak
 
 InProcessNotificationCenter::~InProcessNotificationCenter() = default;
 
-bool InProcessNotificationCenter::post(QStringView name, const std::optional<QString>& object)
+bool InProcessNotificationCenter::post(const QString& name, const std::optional<QString>& object)
 {
     std::vector<std::function<void()>> handlers;
     {
         std::lock_guard guard(m_registry->lock);
-        m_registry->posted.push_back({name.toString(), object});
+        m_registry->posted.push_back({name, object});
         for (const auto& o : m_registry->observers)
             if (o.name == name && (!o.object || o.object == object.value_or(QString())))
                 handlers.push_back(o.handler);
@@ -60,11 +60,11 @@ bool InProcessNotificationCenter::post(QStringView name, const std::optional<QSt
 }
 
 std::unique_ptr<DistributedNotificationObservation>
-InProcessNotificationCenter::observe(QStringView name, std::optional<QString> object, std::function<void()> handler)
+InProcessNotificationCenter::observe(const QString& name, std::optional<QString> object, std::function<void()> handler)
 {
     std::lock_guard guard(m_registry->lock);
     const quint64 id = m_registry->nextID++;
-    m_registry->observers.push_back({id, name.toString(), std::move(object), std::move(handler)});
+    m_registry->observers.push_back({id, name, std::move(object), std::move(handler)});
     return std::make_unique<InProcessObservation>(m_registry, id);
 }
 

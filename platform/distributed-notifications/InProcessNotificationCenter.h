@@ -21,8 +21,8 @@ public:
     InProcessNotificationCenter();
     ~InProcessNotificationCenter() override;
 
-    bool post(QStringView name, const std::optional<QString>& object = std::nullopt) override;
-    std::unique_ptr<DistributedNotificationObservation> observe(QStringView name, std::optional<QString> object,
+    bool post(const QString& name, const std::optional<QString>& object = std::nullopt) override;
+    std::unique_ptr<DistributedNotificationObservation> observe(const QString& name, std::optional<QString> object,
                                                                 std::function<void()> handler) override;
 
     QList<Posted> posted() const;

@@ -80,13 +80,13 @@ bool SessionBusNotificationCenter::isConnected() const
     return QDBusConnection::sessionBus().isConnected();
 }
 
-bool SessionBusNotificationCenter::post(QStringView name, const std::optional<QString>& object)
+bool SessionBusNotificationCenter::post(const QString& name, const std::optional<QString>& object)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
     QDBusMessage signal = QDBusMessage::createSignal(signalPath(), signalInterface(), signalName());
-    signal << name.toString() << object.value_or(QString());
+    signal << name << object.value_or(QString());
     if (!bus.send(signal))
         return false;
     // The bus handles one connection's messages in order: once it answers, it has the signal.
@@ -97,9 +97,9 @@ bool SessionBusNotificationCenter::post(QStringView name, const std::optional<QS
 }
 
 std::unique_ptr<DistributedNotificationObservation>
-SessionBusNotificationCenter::observe(QStringView name, std::optional<QString> object, std::function<void()> handler)
+SessionBusNotificationCenter::observe(const QString& name, std::optional<QString> object, std::function<void()> handler)
 {
-    return std::make_unique<SessionBusObservation>(name.toString(), std::move(object), std::move(handler));
+    return std::make_unique<SessionBusObservation>(name, std::move(object), std::move(handler));
 }
 
 } // namespace vz

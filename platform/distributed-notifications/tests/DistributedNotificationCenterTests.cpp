@@ -33,13 +33,13 @@ protected:
         app();
         center = GetParam().make();
         // A sentinel posted last: once it arrives, everything posted before it has been delivered.
-        sentinel = center->observe(u"test.sentinel", std::nullopt, [this] { ++sentinels; });
+        sentinel = center->observe(QStringLiteral("test.sentinel"), std::nullopt, [this] { ++sentinels; });
     }
 
     void settle()
     {
         const int wanted = sentinels + 1;
-        ASSERT_TRUE(center->post(u"test.sentinel"));
+        ASSERT_TRUE(center->post(QStringLiteral("test.sentinel")));
         QElapsedTimer timer;
         timer.start();
         while (sentinels < wanted && timer.elapsed() < 10000)
@@ -57,13 +57,13 @@ protected:
 TEST_P(NotificationCenters, DeliversByNameAndObject)
 {
     int anyObject = 0, oneObject = 0;
-    const auto any = center->observe(u"test.changed", std::nullopt, [&] { ++anyObject; });
-    const auto one = center->observe(u"test.changed", QStringLiteral("com.vevozozu.app"), [&] { ++oneObject; });
+    const auto any = center->observe(QStringLiteral("test.changed"), std::nullopt, [&] { ++anyObject; });
+    const auto one = center->observe(QStringLiteral("test.changed"), QStringLiteral("com.vevozozu.app"), [&] { ++oneObject; });
 
-    ASSERT_TRUE(center->post(u"test.changed"));
-    ASSERT_TRUE(center->post(u"test.changed", QStringLiteral("com.vevozozu.app")));
-    ASSERT_TRUE(center->post(u"test.changed", QStringLiteral("another")));
-    ASSERT_TRUE(center->post(u"test.other", QStringLiteral("com.vevozozu.app")));
+    ASSERT_TRUE(center->post(QStringLiteral("test.changed")));
+    ASSERT_TRUE(center->post(QStringLiteral("test.changed"), QStringLiteral("com.vevozozu.app")));
+    ASSERT_TRUE(center->post(QStringLiteral("test.changed"), QStringLiteral("another")));
+    ASSERT_TRUE(center->post(QStringLiteral("test.other"), QStringLiteral("com.vevozozu.app")));
     settle();
     EXPECT_EQ(anyObject, 3);
     EXPECT_EQ(oneObject, 1);
@@ -72,12 +72,12 @@ TEST_P(NotificationCenters, DeliversByNameAndObject)
 TEST_P(NotificationCenters, AReleasedObservationHearsNothingMore)
 {
     int heard = 0;
-    auto observation = center->observe(u"test.changed", std::nullopt, [&] { ++heard; });
-    ASSERT_TRUE(center->post(u"test.changed"));
+    auto observation = center->observe(QStringLiteral("test.changed"), std::nullopt, [&] { ++heard; });
+    ASSERT_TRUE(center->post(QStringLiteral("test.changed")));
     settle();
     EXPECT_EQ(heard, 1);
     observation.reset();
-    ASSERT_TRUE(center->post(u"test.changed"));
+    ASSERT_TRUE(center->post(QStringLiteral("test.changed")));
     settle();
     EXPECT_EQ(heard, 1);
 }
@@ -97,7 +97,7 @@ TEST(SessionBusNotificationCenter, ReachesAnotherConnectionOnTheBus)
     SessionBusNotificationCenter center;
     ASSERT_TRUE(center.isConnected());
     int heard = 0;
-    const auto observation = center.observe(u"com.vevozozu.browserArticleInboxDidChange", std::nullopt, [&] { ++heard; });
+    const auto observation = center.observe(QStringLiteral("com.vevozozu.browserArticleInboxDidChange"), std::nullopt, [&] { ++heard; });
     QDBusMessage signal = QDBusMessage::createSignal(SessionBusNotificationCenter::signalPath(),
                                                      SessionBusNotificationCenter::signalInterface(),
                                                      SessionBusNotificationCenter::signalName());

@@ -1,0 +1,20 @@
+#pragma once
+// The host's conversation with a browser: frames in on one stream, one reply frame out for each, until
+// the browser closes the input. A frame that breaks off, or announces more than the bridge accepts, is
+// answered with its error and ends the conversation, since the stream cannot be read in step after it.
+
+#include "browser-bridge/BrowserArticleRecords.h"
+
+#include <QByteArrayView>
+#include <functional>
+#include <istream>
+#include <ostream>
+
+namespace vz {
+
+using NativeHostMessageHandler = std::function<BrowserArticleNativeResponse(QByteArrayView payload)>;
+
+// 0 when the input ended between frames; 1 when a frame was broken or a reply could not be written.
+int runNativeHostSession(std::istream& in, std::ostream& out, const NativeHostMessageHandler& handle);
+
+} // namespace vz

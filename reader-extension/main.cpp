@@ -1,0 +1,62 @@
+// vevozozu-reader-extension: the native-messaging host that browsers start for the reader extension. It
+// reads article messages on standard input, queues each in the app-owned inbox, starts the application
+// in the background when it is not running, announces the article on the session bus and answers on
+// standard output. Nothing else may write to standard output: the browser reads frames from it.
+//
+// "--install-browser-manifests" registers the program with the browsers of the current user instead.
+
+#include "browser-bridge/BrowserArticleInboxStore.h"
+#include "platform/distributed-notifications/SessionBusNotificationCenter.h"
+#include "reader-extension/InstalledApplicationLauncher.h"
+#include "reader-extension/NativeHostManifest.h"
+#include "reader-extension/NativeHostSession.h"
+#include "reader-extension/ReaderExtensionHandler.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <iostream>
+
+using namespace vz;
+
+namespace {
+
+int installManifests()
+{
+    const auto written = NativeHostManifest::install(
+        QCoreApplication::applicationFilePath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), QDir::homePath());
+    if (!written) {
+        std::fprintf(stderr, "%s\n", qPrintable(written.error()));
+        return 1;
+    }
+    if (written->isEmpty())
+        std::printf("No Chromium-family browser or Firefox is set up for this user.\n");
+    for (const QString& path : *written)
+        std::printf("%s\n", qPrintable(path));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments == QStringList{QStringLiteral("--install-browser-manifests")})
+        return installManifests();
+
+    std::ios::sync_with_stdio(false);
+    SessionBusNotificationCenter notifications;
+    const ReaderExtensionHandler handler(
+        NativeHostCaller::fromArguments(arguments),
+        [] {
+            auto store = BrowserArticleInboxStore::appOwned();
+            return store ? Result<BrowserArticleInboxStore, QString>(*store)
+                         : Result<BrowserArticleInboxStore, QString>(fail(store.error().description()));
+        },
+        [] { return InstalledApplicationLauncher::coordinator().launchIfNeeded(); }, notifications);
+    return runNativeHostSession(std::cin, std::cout, [&](QByteArrayView payload) { return handler.handle(payload); });
+}
