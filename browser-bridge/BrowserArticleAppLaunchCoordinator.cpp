@@ -48,18 +48,20 @@ qint64 BrowserArticleAppLaunchCoordinator::timeoutMilliseconds() const
     return milliseconds >= limit ? qint64(limit) : qint64(milliseconds);
 }
 
-std::optional<BrowserArticleAppBundleResolution> BrowserArticleAppLaunchCoordinator::resolvedAppBundleURL() const
+std::optional<BrowserArticleAppBundleResolution>
+BrowserArticleAppLaunchCoordinator::resolvedAppBundleURL() const
 {
     using Source = BrowserArticleAppBundleResolutionSource;
     const auto& c = m_configuration;
     if (c.environmentAppBundleURL)
         return c.fileExists(*c.environmentAppBundleURL)
-                   ? std::optional(BrowserArticleAppBundleResolution{*c.environmentAppBundleURL, Source::environment})
+                   ? std::optional(
+                         BrowserArticleAppBundleResolution{*c.environmentAppBundleURL, Source::environment})
                    : std::nullopt;
     if (c.manifestAppBundleURL)
-        return c.fileExists(*c.manifestAppBundleURL)
-                   ? std::optional(BrowserArticleAppBundleResolution{*c.manifestAppBundleURL, Source::manifest})
-                   : std::nullopt;
+        return c.fileExists(*c.manifestAppBundleURL) ? std::optional(BrowserArticleAppBundleResolution{
+                                                           *c.manifestAppBundleURL, Source::manifest})
+                                                     : std::nullopt;
     if (const auto registered = c.launcher->applicationURL(c.bundleIdentifier)) {
         const QUrl url = ProductIdentity::standardizedFileURL(*registered);
         if (c.fileExists(url))

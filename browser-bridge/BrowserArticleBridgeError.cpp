@@ -20,7 +20,9 @@ QString BrowserArticleBridgeError::description() const
     case Kind::invalidNativeMessageFrame:
         return QStringLiteral("Native messaging frame was invalid.");
     case Kind::messageTooLarge:
-        return QStringLiteral("Browser article message is too large: %1 bytes, at most %2.").arg(actual).arg(expected);
+        return QStringLiteral("Browser article message is too large: %1 bytes, at most %2.")
+            .arg(actual)
+            .arg(expected);
     }
     return {};
 }

@@ -18,11 +18,14 @@ struct BrowserArticleBridgeError {
     };
 
     Kind kind = Kind::invalidNativeMessageFrame;
-    QString text;      // invalidMessage: the detail; invalidRequestType: the received type
+    QString text;        // invalidMessage: the detail; invalidRequestType: the received type
     qint64 expected = 0; // incompleteNativeMessageFrame: announced bytes; messageTooLarge: the limit
     qint64 actual = 0;   // incompleteNativeMessageFrame: bytes that followed; messageTooLarge: the size
 
-    static BrowserArticleBridgeError invalidMessage(QString detail) { return {Kind::invalidMessage, std::move(detail)}; }
+    static BrowserArticleBridgeError invalidMessage(QString detail)
+    {
+        return {Kind::invalidMessage, std::move(detail)};
+    }
     static BrowserArticleBridgeError invalidRequestType(QString type)
     {
         return {Kind::invalidRequestType, std::move(type)};

@@ -71,7 +71,8 @@ public:
             return std::nullopt;
         const auto source = browserArticleSourceFromRawValue(asString(*value, key));
         if (!source)
-            failDecode(QStringLiteral("\"%1\" is not one of zen, chrome, firefox, safari.").arg(keyPath(key)));
+            failDecode(
+                QStringLiteral("\"%1\" is not one of zen, chrome, firefox, safari.").arg(keyPath(key)));
         return source;
     }
     ObjectReader object(const char* key) const { return ObjectReader(required(key), keyPath(key)); }
@@ -100,8 +101,24 @@ BrowserArticlePayload readPayload(const ObjectReader& r)
     return p;
 }
 
-template <typename T, typename Read>
-Result<T, QString> decodeWith(const json& value, Read read)
+// The fields a request hands on to its envelope.
+template <typename Record> void readQueuedFields(const ObjectReader& r, Record& record)
+{
+    record.requestID = r.optionalString("requestID");
+    record.sourceBrowser = r.optionalSource("sourceBrowser");
+    record.article = readPayload(r.object("article"));
+}
+
+template <typename Record> void putQueuedFields(json& object, const Record& record)
+{
+    object["article"] = toJson(record.article);
+    if (record.requestID)
+        object["requestID"] = utf8(*record.requestID);
+    if (record.sourceBrowser)
+        object["sourceBrowser"] = toJson(*record.sourceBrowser);
+}
+
+template <typename T, typename Read> Result<T, QString> decodeWith(const json& value, Read read)
 {
     try {
         return read(ObjectReader(value, {}));
@@ -159,21 +176,16 @@ json toJson(const BrowserArticlePayload& payload)
 
 json toJson(const BrowserArticleReadRequest& request)
 {
-    json object = {{"type", utf8(request.type)}, {"article", toJson(request.article)}};
-    putOptional(object, "requestID", request.requestID);
-    if (request.sourceBrowser)
-        object["sourceBrowser"] = toJson(*request.sourceBrowser);
+    json object = {{"type", utf8(request.type)}};
+    putQueuedFields(object, request);
     return object;
 }
 
 json toJson(const BrowserArticleInboxEnvelope& envelope)
 {
     json object = {{"id", utf8(uuidString(envelope.id))},
-                   {"receivedAt", utf8(internetDateTime(envelope.receivedAt))},
-                   {"article", toJson(envelope.article)}};
-    putOptional(object, "requestID", envelope.requestID);
-    if (envelope.sourceBrowser)
-        object["sourceBrowser"] = toJson(*envelope.sourceBrowser);
+                   {"receivedAt", utf8(internetDateTime(envelope.receivedAt))}};
+    putQueuedFields(object, envelope);
     return object;
 }
 
@@ -186,11 +198,12 @@ json toJson(const BrowserArticleNativeResponse& response)
 
 Result<BrowserArticleSource, QString> browserArticleSourceFromJson(const json& value)
 {
-    const auto source = value.is_string()
-                            ? browserArticleSourceFromRawValue(QString::fromStdString(value.get<std::string>()))
-                            : std::nullopt;
+    const auto source =
+        value.is_string() ? browserArticleSourceFromRawValue(QString::fromStdString(value.get<std::string>()))
+                          : std::nullopt;
     if (!source)
-        return fail(QStringLiteral("The data could not be read: the value is not one of zen, chrome, firefox, safari."));
+        return fail(QStringLiteral(
+            "The data could not be read: the value is not one of zen, chrome, firefox, safari."));
     return *source;
 }
 
@@ -204,9 +217,7 @@ Result<BrowserArticleReadRequest, QString> browserArticleReadRequestFromJson(con
     return decodeWith<BrowserArticleReadRequest>(value, [](const ObjectReader& r) {
         BrowserArticleReadRequest request;
         request.type = r.string("type");
-        request.requestID = r.optionalString("requestID");
-        request.sourceBrowser = r.optionalSource("sourceBrowser");
-        request.article = readPayload(r.object("article"));
+        readQueuedFields(r, request);
         return request;
     });
 }
@@ -222,9 +233,7 @@ Result<BrowserArticleInboxEnvelope, QString> browserArticleInboxEnvelopeFromJson
         envelope.receivedAt = dateFromInternetDateTime(r.string("receivedAt"));
         if (!envelope.receivedAt.isValid())
             failDecode(QStringLiteral("\"receivedAt\" is not a date-time such as 2024-05-01T12:30:45Z."));
-        envelope.requestID = r.optionalString("requestID");
-        envelope.sourceBrowser = r.optionalSource("sourceBrowser");
-        envelope.article = readPayload(r.object("article"));
+        readQueuedFields(r, envelope);
         return envelope;
     });
 }
@@ -232,7 +241,8 @@ Result<BrowserArticleInboxEnvelope, QString> browserArticleInboxEnvelopeFromJson
 Result<BrowserArticleNativeResponse, QString> browserArticleNativeResponseFromJson(const json& value)
 {
     return decodeWith<BrowserArticleNativeResponse>(value, [](const ObjectReader& r) {
-        return BrowserArticleNativeResponse{r.boolean("ok"), r.string("message"), r.optionalString("inboxID")};
+        return BrowserArticleNativeResponse{r.boolean("ok"), r.string("message"),
+                                            r.optionalString("inboxID")};
     });
 }
 
@@ -241,7 +251,8 @@ Result<json, QString> parseBrowserArticleJson(QByteArrayView bytes)
     try {
         return json::parse(bytes.begin(), bytes.end());
     } catch (const json::parse_error& error) {
-        return fail(QStringLiteral("The data could not be read: it is not valid JSON (at byte %1).").arg(error.byte));
+        return fail(
+            QStringLiteral("The data could not be read: it is not valid JSON (at byte %1).").arg(error.byte));
     }
 }
 

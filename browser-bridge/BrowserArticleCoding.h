@@ -25,7 +25,8 @@ Result<BrowserArticleSource, QString> browserArticleSourceFromJson(const nlohman
 Result<BrowserArticlePayload, QString> browserArticlePayloadFromJson(const nlohmann::json& json);
 Result<BrowserArticleReadRequest, QString> browserArticleReadRequestFromJson(const nlohmann::json& json);
 Result<BrowserArticleInboxEnvelope, QString> browserArticleInboxEnvelopeFromJson(const nlohmann::json& json);
-Result<BrowserArticleNativeResponse, QString> browserArticleNativeResponseFromJson(const nlohmann::json& json);
+Result<BrowserArticleNativeResponse, QString>
+browserArticleNativeResponseFromJson(const nlohmann::json& json);
 
 // UTF-8 JSON text; the error says where the text stops being JSON.
 Result<nlohmann::json, QString> parseBrowserArticleJson(QByteArrayView bytes);

@@ -116,7 +116,8 @@ Result<BrowserArticleInboxStore, AppStoragePaths::ResolutionError> BrowserArticl
     return appOwned(XdgAppStorageBaseFolders());
 }
 
-BrowserArticleInboxStore BrowserArticleInboxStore::defaultAppOwned(const AppStorageBaseFoldersProviding& baseFolders)
+BrowserArticleInboxStore
+BrowserArticleInboxStore::defaultAppOwned(const AppStorageBaseFoldersProviding& baseFolders)
 {
     auto store = appOwned(baseFolders);
     return store ? *store : BrowserArticleInboxStore(QUrl::fromLocalFile(QStringLiteral("/dev/null")));

@@ -22,8 +22,8 @@ BrowserArticleNativeResponse refused(const BrowserArticleBridgeError& error)
 
 } // namespace
 
-BrowserArticleNativeMessageHandler::BrowserArticleNativeMessageHandler(BrowserArticleInboxStore inboxStore,
-                                                                       BrowserArticleLaunchFunction launchApplication)
+BrowserArticleNativeMessageHandler::BrowserArticleNativeMessageHandler(
+    BrowserArticleInboxStore inboxStore, BrowserArticleLaunchFunction launchApplication)
     : m_inboxStore(std::move(inboxStore)), m_launchApplication(std::move(launchApplication))
 {
 }
@@ -31,14 +31,16 @@ BrowserArticleNativeMessageHandler::BrowserArticleNativeMessageHandler(BrowserAr
 BrowserArticleNativeResponse BrowserArticleNativeMessageHandler::handle(QByteArrayView message) const
 {
     if (message.size() > NativeMessagingCodec::maximumPayloadSize)
-        return refused(BrowserArticleBridgeError::messageTooLarge(message.size(), NativeMessagingCodec::maximumPayloadSize));
+        return refused(BrowserArticleBridgeError::messageTooLarge(message.size(),
+                                                                  NativeMessagingCodec::maximumPayloadSize));
     auto decoded = decodeBrowserArticleReadRequest(message);
     if (!decoded)
         return refused(decoded.error());
     return handle(std::move(*decoded));
 }
 
-BrowserArticleNativeResponse BrowserArticleNativeMessageHandler::handle(BrowserArticleReadRequest request) const
+BrowserArticleNativeResponse
+BrowserArticleNativeMessageHandler::handle(BrowserArticleReadRequest request) const
 {
     if (request.type != BrowserArticleBridgeConstants::requestType)
         return refused(BrowserArticleBridgeError::invalidRequestType(request.type));

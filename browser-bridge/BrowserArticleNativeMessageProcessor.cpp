@@ -2,8 +2,8 @@
 
 namespace vz {
 
-BrowserArticleNativeMessageProcessor::BrowserArticleNativeMessageProcessor(StoreFunction makeInboxStore,
-                                                                           BrowserArticleLaunchFunction launchApplication)
+BrowserArticleNativeMessageProcessor::BrowserArticleNativeMessageProcessor(
+    StoreFunction makeInboxStore, BrowserArticleLaunchFunction launchApplication)
     : m_makeInboxStore(std::move(makeInboxStore)), m_launchApplication(std::move(launchApplication))
 {
 }
@@ -11,17 +11,19 @@ BrowserArticleNativeMessageProcessor::BrowserArticleNativeMessageProcessor(Store
 namespace {
 
 template <typename Message>
-BrowserArticleNativeMessageProcessingResult process(const BrowserArticleNativeMessageProcessor::StoreFunction& makeInboxStore,
-                                                    const BrowserArticleLaunchFunction& launchApplication,
-                                                    Message&& message)
+BrowserArticleNativeMessageProcessingResult
+process(const BrowserArticleNativeMessageProcessor::StoreFunction& makeInboxStore,
+        const BrowserArticleLaunchFunction& launchApplication, Message&& message)
 {
     auto store = makeInboxStore();
     if (!store)
-        return {{false, QStringLiteral("Could not resolve the app-owned browser article inbox: ") + store.error(),
+        return {{false,
+                 QStringLiteral("Could not resolve the app-owned browser article inbox: ") + store.error(),
                  std::nullopt},
                 std::nullopt};
     const BrowserArticleNativeMessageHandler handler(*store, launchApplication);
-    BrowserArticleNativeMessageProcessingResult result{handler.handle(std::forward<Message>(message)), std::nullopt};
+    BrowserArticleNativeMessageProcessingResult result{handler.handle(std::forward<Message>(message)),
+                                                       std::nullopt};
     if (result.response.ok)
         result.inboxDirectoryURL = store->inboxDirectoryURL();
     return result;
@@ -29,7 +31,8 @@ BrowserArticleNativeMessageProcessingResult process(const BrowserArticleNativeMe
 
 } // namespace
 
-BrowserArticleNativeMessageProcessingResult BrowserArticleNativeMessageProcessor::handle(QByteArrayView message) const
+BrowserArticleNativeMessageProcessingResult
+BrowserArticleNativeMessageProcessor::handle(QByteArrayView message) const
 {
     return process(m_makeInboxStore, m_launchApplication, message);
 }

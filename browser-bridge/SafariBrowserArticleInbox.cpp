@@ -9,7 +9,8 @@ Result<BrowserArticleInboxStore, ResolutionError> store(const XdgAppStorageBaseF
     const auto container = folders.appGroupContainer(ProductIdentity::safariBrowserArticleAppGroupIdentifier);
     if (!container)
         return fail(ResolutionError{});
-    return BrowserArticleInboxStore(QUrl::fromLocalFile(container->toLocalFile() + QStringLiteral("/browser-article-inbox")));
+    return BrowserArticleInboxStore(
+        QUrl::fromLocalFile(container->toLocalFile() + QStringLiteral("/browser-article-inbox")));
 }
 
 Result<BrowserArticleInboxStore, ResolutionError> store()
@@ -21,7 +22,8 @@ BrowserArticleInboxStore defaultStore(const XdgAppStorageBaseFolders& folders)
 {
     auto resolved = store(folders);
     return resolved ? *resolved
-                    : BrowserArticleInboxStore(QUrl::fromLocalFile(QStringLiteral("/dev/null/vevozozu-safari-inbox")));
+                    : BrowserArticleInboxStore(
+                          QUrl::fromLocalFile(QStringLiteral("/dev/null/vevozozu-safari-inbox")));
 }
 
 BrowserArticleInboxStore defaultStore()

@@ -36,10 +36,11 @@ BrowserArticleAppLaunchCoordinator InstalledApplicationLauncher::coordinator()
         .environmentAppBundleURL = installedApplicationURL(),
         .launcher = std::make_shared<InstalledApplicationLauncher>(),
         // A folder or a file that cannot run is no program to start.
-        .fileExists = [](const QUrl& url) {
-            const QFileInfo info(url.toLocalFile());
-            return info.isFile() && info.isExecutable();
-        },
+        .fileExists =
+            [](const QUrl& url) {
+                const QFileInfo info(url.toLocalFile());
+                return info.isFile() && info.isExecutable();
+            },
     });
 }
 

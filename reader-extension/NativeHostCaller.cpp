@@ -16,8 +16,8 @@ std::optional<NativeHostCaller> NativeHostCaller::fromArguments(const QStringLis
         return NativeHostCaller{BrowserArticleSource::chrome, id};
     }
     // Firefox: the manifest's absolute path, then the add-on identifier.
-    if (arguments.size() >= 2 && arguments[0].startsWith(u'/') && arguments[0].endsWith(QStringLiteral(".json")) &&
-        !arguments[1].isEmpty())
+    if (arguments.size() >= 2 && arguments[0].startsWith(u'/') &&
+        arguments[0].endsWith(QStringLiteral(".json")) && !arguments[1].isEmpty())
         return NativeHostCaller{BrowserArticleSource::firefox, arguments[1]};
     return std::nullopt;
 }

@@ -13,16 +13,19 @@ nlohmann::json manifest(Family family, const QString& hostPath)
 {
     nlohmann::json json = {
         {"name", QString(BrowserArticleBridgeConstants::nativeHostName).toStdString()},
-        {"description", QStringLiteral("Hands browser articles to %1.").arg(ProductIdentity::displayName).toStdString()},
+        {"description",
+         QStringLiteral("Hands browser articles to %1.").arg(ProductIdentity::displayName).toStdString()},
         {"path", hostPath.toStdString()},
         {"type", "stdio"},
     };
     if (family == Family::chromium)
-        json["allowed_origins"] = {QStringLiteral("chrome-extension://%1/")
-                                       .arg(NativeHostCaller::allowedExtensionID(BrowserArticleSource::chrome))
-                                       .toStdString()};
+        json["allowed_origins"] = {
+            QStringLiteral("chrome-extension://%1/")
+                .arg(NativeHostCaller::allowedExtensionID(BrowserArticleSource::chrome))
+                .toStdString()};
     else
-        json["allowed_extensions"] = {NativeHostCaller::allowedExtensionID(BrowserArticleSource::firefox).toStdString()};
+        json["allowed_extensions"] = {
+            NativeHostCaller::allowedExtensionID(BrowserArticleSource::firefox).toStdString()};
     return json;
 }
 
@@ -52,8 +55,8 @@ Result<QStringList, QString> install(const QString& hostPath, const QString& con
             continue;
         const QString path = location.manifestFolder + u'/' + fileName();
         QString error;
-        if (!writeFileAtomically(path, QByteArray::fromStdString(manifest(location.family, hostPath).dump(2)) + '\n',
-                                 &error))
+        if (!writeFileAtomically(
+                path, QByteArray::fromStdString(manifest(location.family, hostPath).dump(2)) + '\n', &error))
             return fail(QStringLiteral("Could not write %1: %2").arg(path, error));
         written << path;
     }

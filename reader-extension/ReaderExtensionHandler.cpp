@@ -15,12 +15,11 @@ const QLoggingCategory& hostLog()
 
 } // namespace
 
-ReaderExtensionHandler::ReaderExtensionHandler(std::optional<NativeHostCaller> caller,
-                                               BrowserArticleNativeMessageProcessor::StoreFunction makeInboxStore,
-                                               BrowserArticleLaunchFunction launchApplication,
-                                               DistributedNotificationCenter& notifications)
-    : m_caller(std::move(caller)),
-      m_processor(std::move(makeInboxStore), std::move(launchApplication)),
+ReaderExtensionHandler::ReaderExtensionHandler(
+    std::optional<NativeHostCaller> caller,
+    BrowserArticleNativeMessageProcessor::StoreFunction makeInboxStore,
+    BrowserArticleLaunchFunction launchApplication, DistributedNotificationCenter& notifications)
+    : m_caller(std::move(caller)), m_processor(std::move(makeInboxStore), std::move(launchApplication)),
       m_notifications(notifications)
 {
 }
@@ -32,7 +31,8 @@ QString ReaderExtensionHandler::invalidMessageText()
 
 QString ReaderExtensionHandler::callerRefusedText()
 {
-    return QStringLiteral("This browser extension may not send articles to %1.").arg(ProductIdentity::displayName);
+    return QStringLiteral("This browser extension may not send articles to %1.")
+        .arg(ProductIdentity::displayName);
 }
 
 BrowserArticleNativeResponse ReaderExtensionHandler::handle(QByteArrayView payload) const
@@ -61,8 +61,7 @@ BrowserArticleNativeResponse ReaderExtensionHandler::handle(QByteArrayView paylo
         // An undecodable message goes on unchanged; the processor answers with its decoding failure.
         response = m_processor.handle(payload).response;
     }
-    if (response.inboxID &&
-        !m_notifications.post(BrowserArticleBridgeConstants::notificationName))
+    if (response.inboxID && !m_notifications.post(BrowserArticleBridgeConstants::notificationName))
         logWarning(hostLog(), u"inbox notification not posted", {{"inboxID", *response.inboxID}});
     return response;
 }
@@ -71,7 +70,8 @@ nlohmann::json ReaderExtensionHandler::replyJson(const BrowserArticleNativeRespo
 {
     return {{"ok", response.ok},
             {"message", response.message.toStdString()},
-            {"inboxID", response.inboxID ? nlohmann::json(response.inboxID->toStdString()) : nlohmann::json(nullptr)}};
+            {"inboxID",
+             response.inboxID ? nlohmann::json(response.inboxID->toStdString()) : nlohmann::json(nullptr)}};
 }
 
 } // namespace vz

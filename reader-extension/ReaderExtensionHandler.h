@@ -18,7 +18,8 @@ class ReaderExtensionHandler {
 public:
     ReaderExtensionHandler(std::optional<NativeHostCaller> caller,
                            BrowserArticleNativeMessageProcessor::StoreFunction makeInboxStore,
-                           BrowserArticleLaunchFunction launchApplication, DistributedNotificationCenter& notifications);
+                           BrowserArticleLaunchFunction launchApplication,
+                           DistributedNotificationCenter& notifications);
 
     BrowserArticleNativeResponse handle(QByteArrayView payload) const;
 

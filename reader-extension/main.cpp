@@ -58,5 +58,6 @@ int main(int argc, char** argv)
                          : Result<BrowserArticleInboxStore, QString>(fail(store.error().description()));
         },
         [] { return InstalledApplicationLauncher::coordinator().launchIfNeeded(); }, notifications);
-    return runNativeHostSession(std::cin, std::cout, [&](QByteArrayView payload) { return handler.handle(payload); });
+    return runNativeHostSession(std::cin, std::cout,
+                                [&](QByteArrayView payload) { return handler.handle(payload); });
 }

@@ -53,17 +53,17 @@ struct Fixture {
     std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
     std::set<QString> existing;
 
-    BrowserArticleAppLaunchCoordinator coordinator(std::optional<QUrl> environment, std::optional<QUrl> manifest = {},
+    BrowserArticleAppLaunchCoordinator coordinator(std::optional<QUrl> environment,
+                                                   std::optional<QUrl> manifest = {},
                                                    std::optional<QUrl> dev = {}, double timeout = 2) const
     {
-        return BrowserArticleAppLaunchCoordinator({.environmentAppBundleURL = environment,
-                                                   .manifestAppBundleURL = manifest,
-                                                   .devFallbackAppBundleURL = dev,
-                                                   .launcher = launcher,
-                                                   .fileExists = [set = existing](const QUrl& url) {
-                                                       return set.count(url.toLocalFile()) > 0;
-                                                   },
-                                                   .timeoutSeconds = timeout});
+        return BrowserArticleAppLaunchCoordinator(
+            {.environmentAppBundleURL = environment,
+             .manifestAppBundleURL = manifest,
+             .devFallbackAppBundleURL = dev,
+             .launcher = launcher,
+             .fileExists = [set = existing](const QUrl& url) { return set.count(url.toLocalFile()) > 0; },
+             .timeoutSeconds = timeout});
     }
 };
 
@@ -78,21 +78,22 @@ TEST(BrowserArticleAppLaunchCoordinator, Resolution)
     };
     // Existing on disk: /opt/env/vevozozu, /opt/manifest/vevozozu, /usr/bin/vevozozu, /dev/builds/vevozozu.
     const Case cases[] = {
-        {"environment first", file("/opt/env/vevozozu"), file("/opt/manifest/vevozozu"), file("/usr/bin/vevozozu"),
-         std::nullopt, BrowserArticleAppBundleResolution{file("/opt/env/vevozozu"), Source::environment}},
+        {"environment first", file("/opt/env/vevozozu"), file("/opt/manifest/vevozozu"),
+         file("/usr/bin/vevozozu"), std::nullopt,
+         BrowserArticleAppBundleResolution{file("/opt/env/vevozozu"), Source::environment}},
         {"missing environment ends the search", file("/opt/gone/vevozozu"), file("/opt/manifest/vevozozu"),
          file("/usr/bin/vevozozu"), file("/dev/builds/vevozozu"), std::nullopt},
-        {"manifest second", std::nullopt, file("/opt/manifest/vevozozu"), file("/usr/bin/vevozozu"), std::nullopt,
-         BrowserArticleAppBundleResolution{file("/opt/manifest/vevozozu"), Source::manifest}},
-        {"missing manifest ends the search", std::nullopt, file("/opt/gone/vevozozu"), file("/usr/bin/vevozozu"),
-         std::nullopt, std::nullopt},
-        {"registry, standardised", std::nullopt, std::nullopt, file("/usr/./lib/../bin/vevozozu"), std::nullopt,
-         BrowserArticleAppBundleResolution{file("/usr/bin/vevozozu"), Source::launchServices}},
+        {"manifest second", std::nullopt, file("/opt/manifest/vevozozu"), file("/usr/bin/vevozozu"),
+         std::nullopt, BrowserArticleAppBundleResolution{file("/opt/manifest/vevozozu"), Source::manifest}},
+        {"missing manifest ends the search", std::nullopt, file("/opt/gone/vevozozu"),
+         file("/usr/bin/vevozozu"), std::nullopt, std::nullopt},
+        {"registry, standardised", std::nullopt, std::nullopt, file("/usr/./lib/../bin/vevozozu"),
+         std::nullopt, BrowserArticleAppBundleResolution{file("/usr/bin/vevozozu"), Source::launchServices}},
         {"missing registry entry goes on to the development build", std::nullopt, std::nullopt,
          file("/usr/gone/vevozozu"), file("/dev/builds/vevozozu"),
          BrowserArticleAppBundleResolution{file("/dev/builds/vevozozu"), Source::devFallback}},
-        {"environment standardised", file("/opt/x/../env/./vevozozu"), std::nullopt, std::nullopt, std::nullopt,
-         BrowserArticleAppBundleResolution{file("/opt/env/vevozozu"), Source::environment}},
+        {"environment standardised", file("/opt/x/../env/./vevozozu"), std::nullopt, std::nullopt,
+         std::nullopt, BrowserArticleAppBundleResolution{file("/opt/env/vevozozu"), Source::environment}},
         {"nothing", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -100,7 +101,8 @@ TEST(BrowserArticleAppLaunchCoordinator, Resolution)
         f.existing = {QStringLiteral("/opt/env/vevozozu"), QStringLiteral("/opt/manifest/vevozozu"),
                       QStringLiteral("/usr/bin/vevozozu"), QStringLiteral("/dev/builds/vevozozu")};
         f.launcher->registered = c.registered;
-        EXPECT_EQ(f.coordinator(c.environment, c.manifest, c.dev).resolvedAppBundleURL(), c.expected) << c.name;
+        EXPECT_EQ(f.coordinator(c.environment, c.manifest, c.dev).resolvedAppBundleURL(), c.expected)
+            << c.name;
     }
 }
 
@@ -116,15 +118,36 @@ TEST(BrowserArticleAppLaunchCoordinator, Outcomes)
         int opens;
     };
     const Case cases[] = {
-        {"already running, even without a program", true, false, A::accept,
-         {true, QStringLiteral("Vevozozu is already running.")}, 0},
-        {"no program", false, false, A::accept,
-         {false, QStringLiteral("could not find a Vevozozu application to launch")}, 0},
-        {"accepted", false, true, A::accept,
-         {true, QStringLiteral("Asked the system to launch Vevozozu in the background.")}, 1},
-        {"refused with a reason", false, true, A::refuseWithReason, {false, QStringLiteral("The program is damaged.")}, 1},
-        {"refused without one", false, true, A::refuseWithoutReason,
-         {false, QStringLiteral("the system did not accept the Vevozozu launch request")}, 1},
+        {"already running, even without a program",
+         true,
+         false,
+         A::accept,
+         {true, QStringLiteral("Vevozozu is already running.")},
+         0},
+        {"no program",
+         false,
+         false,
+         A::accept,
+         {false, QStringLiteral("could not find a Vevozozu application to launch")},
+         0},
+        {"accepted",
+         false,
+         true,
+         A::accept,
+         {true, QStringLiteral("Asked the system to launch Vevozozu in the background.")},
+         1},
+        {"refused with a reason",
+         false,
+         true,
+         A::refuseWithReason,
+         {false, QStringLiteral("The program is damaged.")},
+         1},
+        {"refused without one",
+         false,
+         true,
+         A::refuseWithoutReason,
+         {false, QStringLiteral("the system did not accept the Vevozozu launch request")},
+         1},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -149,8 +172,10 @@ TEST(BrowserArticleAppLaunchCoordinator, NoAnswerBeforeTheDeadlineIsATimeoutAndA
     f.existing = {QStringLiteral("/opt/My Apps/vevozozu")};
     f.launcher->answer = FakeLauncher::Answer::never;
     const auto result = f.coordinator(file("/opt/My Apps/vevozozu"), {}, {}, 0.05).launchIfNeeded();
-    EXPECT_EQ(result, (BrowserArticleAppLaunchResult{
-                          false, QStringLiteral("timed out asking the system to launch Vevozozu at /opt/My Apps/vevozozu")}));
+    EXPECT_EQ(result,
+              (BrowserArticleAppLaunchResult{
+                  false, QStringLiteral(
+                             "timed out asking the system to launch Vevozozu at /opt/My Apps/vevozozu")}));
     // The completion still owns its state after the wait has gone.
     ASSERT_TRUE(f.launcher->kept);
     f.launcher->kept(true, std::nullopt);
@@ -168,7 +193,13 @@ TEST(BrowserArticleAppLaunchCoordinator, AnAnswerBeforeOpenReturnsIsSeenWithAZer
 TEST(BrowserArticleAppLaunchCoordinator, TimeoutMilliseconds)
 {
     const std::pair<double, qint64> cases[] = {
-        {2, 2000}, {0.0004, 0}, {0.0019, 1}, {-1, 0}, {std::nan(""), 0}, {INFINITY, 100000000000}, {1e300, 100000000000},
+        {2, 2000},
+        {0.0004, 0},
+        {0.0019, 1},
+        {-1, 0},
+        {std::nan(""), 0},
+        {INFINITY, 100000000000},
+        {1e300, 100000000000},
     };
     Fixture f;
     for (const auto& [seconds, ms] : cases)

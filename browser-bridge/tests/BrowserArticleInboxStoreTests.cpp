@@ -26,8 +26,12 @@ BrowserArticleInboxEnvelope envelope(const char* title, qint64 msecs = 171456664
 {
     BrowserArticleInboxEnvelope e;
     e.receivedAt = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
-    e.article = {QStringLiteral("https://example.com"), QString::fromUtf8(title), std::nullopt,
-                 QStringLiteral("<p>x</p>"), QStringLiteral("x"), std::nullopt};
+    e.article = {QStringLiteral("https://example.com"),
+                 QString::fromUtf8(title),
+                 std::nullopt,
+                 QStringLiteral("<p>x</p>"),
+                 QStringLiteral("x"),
+                 std::nullopt};
     return e;
 }
 
@@ -38,7 +42,8 @@ void writeFile(const QString& path, const QByteArray& content, qint64 modifiedSe
     file.write(content);
     file.flush(); // a later flush would set the modification time again
     if (modifiedSecs) {
-        ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(modifiedSecs), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::fromSecsSinceEpoch(modifiedSecs), QFileDevice::FileModificationTime));
     }
 }
 
@@ -75,7 +80,8 @@ TEST_F(InboxStore, MissingFolderListsEmptyAndWriteCreatesItPrivately)
     QFile file(written->toLocalFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray content = file.readAll();
-    EXPECT_TRUE(content.startsWith("{\n  \"article\": {\n    \"contentHTML\": \"<p>x</p>\",\n    \"textContent\""))
+    EXPECT_TRUE(
+        content.startsWith("{\n  \"article\": {\n    \"contentHTML\": \"<p>x</p>\",\n    \"textContent\""))
         << content.toStdString();
     EXPECT_TRUE(content.contains("\"receivedAt\": \"2024-05-01T12:30:45Z\""));
 
@@ -103,7 +109,9 @@ TEST(InboxStoreFileName, SecondsSince1970InShortestFormWithAPoint)
 TEST_F(InboxStore, ListsRegularJsonFilesOnlyInDateThenNameOrder)
 {
     ASSERT_TRUE(QDir().mkpath(inbox() + QStringLiteral("/c.json")));
-    const auto json = [](const char* title) { return BrowserArticleInboxStore::encodedEnvelope(envelope(title)); };
+    const auto json = [](const char* title) {
+        return BrowserArticleInboxStore::encodedEnvelope(envelope(title));
+    };
     writeFile(inbox() + QStringLiteral("/b.json"), json("Same date, second by name"), 1700000000);
     writeFile(inbox() + QStringLiteral("/a.JSON"), json("Same date, first by name"), 1700000000);
     writeFile(inbox() + QStringLiteral("/z.json"), json("Oldest"), 1600000000);
@@ -114,8 +122,9 @@ TEST_F(InboxStore, ListsRegularJsonFilesOnlyInDateThenNameOrder)
 
     const auto items = store().loadPendingItems();
     ASSERT_TRUE(items.ok()) << items.error().toStdString();
-    EXPECT_EQ(titles(*items), (QStringList{QStringLiteral("Oldest"), QStringLiteral("Same date, first by name"),
-                                           QStringLiteral("Same date, second by name"), QStringLiteral("Newest")}));
+    EXPECT_EQ(titles(*items),
+              (QStringList{QStringLiteral("Oldest"), QStringLiteral("Same date, first by name"),
+                           QStringLiteral("Same date, second by name"), QStringLiteral("Newest")}));
 }
 
 TEST_F(InboxStore, AFileThatCannotBeDecodedIsMovedAsideAndTheRestStillArrive)
@@ -200,7 +209,8 @@ TEST(InboxStoreFallbacks, UnresolvableRootsGiveStoresWhereNothingCanBeWritten)
     EXPECT_TRUE(safariFallback.loadPendingItems().value().isEmpty());
     const auto write = safariFallback.write(envelope("x"));
     ASSERT_FALSE(write.ok());
-    EXPECT_TRUE(write.error().startsWith(QStringLiteral("Could not create the folder /dev/null"))) << write.error().toStdString();
+    EXPECT_TRUE(write.error().startsWith(QStringLiteral("Could not create the folder /dev/null")))
+        << write.error().toStdString();
 }
 
 TEST(InboxStoreLocations, AppOwnedAndSafariInboxesUnderTheDataHome)
@@ -210,8 +220,10 @@ TEST(InboxStoreLocations, AppOwnedAndSafariInboxesUnderTheDataHome)
     const XdgAppStorageBaseFolders folders(env);
     EXPECT_EQ(BrowserArticleInboxStore::appOwned(folders)->inboxDirectoryPath(),
               QStringLiteral("/home/u/.local/share/com.vevozozu.app/production/browser-article-inbox"));
-    EXPECT_EQ(SafariBrowserArticleInbox::store(folders)->inboxDirectoryPath(),
-              QStringLiteral("/home/u/.local/share/group.com.vevozozu.app.browser-articles/browser-article-inbox"));
-    EXPECT_EQ(BrowserArticleInboxStore(QUrl::fromLocalFile(QStringLiteral("/a/./b/../inbox"))).inboxDirectoryPath(),
-              QStringLiteral("/a/inbox"));
+    EXPECT_EQ(
+        SafariBrowserArticleInbox::store(folders)->inboxDirectoryPath(),
+        QStringLiteral("/home/u/.local/share/group.com.vevozozu.app.browser-articles/browser-article-inbox"));
+    EXPECT_EQ(
+        BrowserArticleInboxStore(QUrl::fromLocalFile(QStringLiteral("/a/./b/../inbox"))).inboxDirectoryPath(),
+        QStringLiteral("/a/inbox"));
 }

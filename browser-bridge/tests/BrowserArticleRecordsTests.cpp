@@ -15,7 +15,7 @@ TEST(BrowserArticleRecords, SourceBrowserDecodesOnlyTheFourRawValues)
         {"firefox", BrowserArticleSource::firefox},
         {"safari", BrowserArticleSource::safari},
         {nullptr, std::optional<BrowserArticleSource>()}, // null reads as absent
-        {"Chrome", std::nullopt},                          // std::nullopt: the decode fails
+        {"Chrome", std::nullopt},                         // std::nullopt: the decode fails
         {"edge", std::nullopt},
         {"", std::nullopt},
         {5, std::nullopt},
@@ -53,7 +53,8 @@ TEST(BrowserArticleRecords, RequestDecodeFailsAsAWholeOnAMissingKeyOrWrongType)
         mutate(request);
         const auto decoded = browserArticleReadRequestFromJson(request);
         ASSERT_FALSE(decoded.ok()) << reason;
-        EXPECT_EQ(decoded.error(), QStringLiteral("The data could not be read: %1.").arg(QLatin1String(reason)));
+        EXPECT_EQ(decoded.error(),
+                  QStringLiteral("The data could not be read: %1.").arg(QLatin1String(reason)));
     }
 }
 
@@ -84,7 +85,8 @@ TEST(BrowserArticleRecords, NotJsonNamesWhereTheTextStops)
 {
     const auto decoded = decodeBrowserArticleReadRequest("{\"type\": nope}");
     ASSERT_FALSE(decoded.ok());
-    EXPECT_TRUE(decoded.error().startsWith(QStringLiteral("The data could not be read: it is not valid JSON (at byte")))
+    EXPECT_TRUE(decoded.error().startsWith(
+        QStringLiteral("The data could not be read: it is not valid JSON (at byte")))
         << decoded.error().toStdString();
     EXPECT_FALSE(decodeBrowserArticleReadRequest("{\"type\": \"\xff\"}").ok()); // not UTF-8
 }
@@ -132,12 +134,9 @@ TEST(BrowserArticleRecords, EnvelopeIdAndDateForms)
         {"", false},
     };
     const std::pair<const char*, bool> dates[] = {
-        {"2024-05-01T12:30:45Z", true},
-        {"2024-05-01T12:30:45.250Z", false},
-        {"2024-05-01T12:30:45+02:00", false},
-        {"2024-05-01T12:30:45", false},
-        {"2024-02-30T12:30:45Z", false},
-        {"2024-05-01 12:30:45Z", false},
+        {"2024-05-01T12:30:45Z", true},       {"2024-05-01T12:30:45.250Z", false},
+        {"2024-05-01T12:30:45+02:00", false}, {"2024-05-01T12:30:45", false},
+        {"2024-02-30T12:30:45Z", false},      {"2024-05-01 12:30:45Z", false},
         {"2024-05-01T25:30:45Z", false},
     };
     BrowserArticleInboxEnvelope envelope;
@@ -160,7 +159,8 @@ TEST(BrowserArticleBridgeError, Descriptions)
         {E::invalidMessage(QStringLiteral("detail")), "Invalid browser article message: detail"},
         {E::invalidRequestType(QStringLiteral("browserArticle.readLater")),
          "Unsupported browser article message type: browserArticle.readLater"},
-        {E::incompleteNativeMessageFrame(120, 7), "Native messaging frame ended early: expected 120 bytes, got 7."},
+        {E::incompleteNativeMessageFrame(120, 7),
+         "Native messaging frame ended early: expected 120 bytes, got 7."},
         {E::missingTitle(), "Browser article message did not include a readable title."},
         {E::missingArticleText(), "Browser article message did not include readable article text."},
         {E::invalidNativeMessageFrame(), "Native messaging frame was invalid."},

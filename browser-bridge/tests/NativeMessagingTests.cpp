@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace vz;
@@ -15,9 +16,8 @@ namespace {
 
 QByteArray frameHeader(quint32 length)
 {
-    QByteArray header(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        header[i] = char((length >> (8 * i)) & 0xff);
+    QByteArray header(4, Qt::Uninitialized);
+    qToLittleEndian(length, header.data());
     return header;
 }
 
@@ -31,8 +31,10 @@ TEST(NativeMessagingCodec, DecodePayload)
         {frameHeader(10) + "abcd", fail(E::incompleteNativeMessageFrame(10, 4))},
         {frameHeader(5) + "abcdefgh", QByteArray("abcde")},
         {frameHeader(0), QByteArray()},
-        {frameHeader(0xffffffff), fail(E::messageTooLarge(0xffffffff, NativeMessagingCodec::maximumPayloadSize))},
-        {frameHeader(16 * 1024 * 1024 + 1) + "x", fail(E::messageTooLarge(16 * 1024 * 1024 + 1, 16 * 1024 * 1024))},
+        {frameHeader(0xffffffff),
+         fail(E::messageTooLarge(0xffffffff, NativeMessagingCodec::maximumPayloadSize))},
+        {frameHeader(16 * 1024 * 1024 + 1) + "x",
+         fail(E::messageTooLarge(16 * 1024 * 1024 + 1, 16 * 1024 * 1024))},
     };
     for (const auto& [frame, expected] : cases) {
         const auto decoded = NativeMessagingCodec::decodePayload(frame);
@@ -51,7 +53,8 @@ TEST(NativeMessagingCodec, EncodeIsTheLittleEndianLengthThenTheBytes)
     EXPECT_EQ(NativeMessagingCodec::decodePayload(QByteArray::fromHex("020000007b7d")).value(), "{}");
     const QByteArray large(300, 'a');
     EXPECT_EQ(NativeMessagingCodec::encodePayload(large)->left(4), QByteArray::fromHex("2c010000"));
-    EXPECT_EQ(NativeMessagingCodec::encode(json{{"ok", true}}).value(), QByteArray::fromHex("0b000000") + "{\"ok\":true}");
+    EXPECT_EQ(NativeMessagingCodec::encode(json{{"ok", true}}).value(),
+              QByteArray::fromHex("0b000000") + "{\"ok\":true}");
     const QByteArray tooLarge(NativeMessagingCodec::maximumPayloadSize + 1, 'a');
     EXPECT_EQ(NativeMessagingCodec::encodePayload(tooLarge).error(),
               E::messageTooLarge(tooLarge.size(), NativeMessagingCodec::maximumPayloadSize));
@@ -65,7 +68,10 @@ protected:
     int launches = 0;
     BrowserArticleAppLaunchResult launchResult{true, QStringLiteral("Vevozozu is already running.")};
 
-    BrowserArticleInboxStore store() const { return BrowserArticleInboxStore(QUrl::fromLocalFile(dir.filePath("inbox"))); }
+    BrowserArticleInboxStore store() const
+    {
+        return BrowserArticleInboxStore(QUrl::fromLocalFile(dir.filePath("inbox")));
+    }
     BrowserArticleNativeMessageHandler handler()
     {
         return BrowserArticleNativeMessageHandler(store(), [this] {
@@ -93,17 +99,21 @@ TEST_F(MessageHandling, RefusedRequestsWriteNothingAndLaunchNothing)
     wrongTypes["article"]["textContent"] = json::array();
 
     const std::pair<QByteArray, QString> cases[] = {
-        {test::bytes(readLater), QStringLiteral("Unsupported browser article message type: browserArticle.readLater")},
-        {test::bytes(trailingSpace), QStringLiteral("Unsupported browser article message type: browserArticle.readNow ")},
+        {test::bytes(readLater),
+         QStringLiteral("Unsupported browser article message type: browserArticle.readLater")},
+        {test::bytes(trailingSpace),
+         QStringLiteral("Unsupported browser article message type: browserArticle.readNow ")},
         {test::bytes(withArticle(" \n\t\u2003", "text", "")), E::missingTitle().description()},
         {test::bytes(withArticle("", "", "")), E::missingTitle().description()}, // the title is checked first
         {test::bytes(withArticle("T", " \n", "\r\n ")), E::missingArticleText().description()},
-        {test::bytes(wrongTypes), QStringLiteral("The data could not be read: \"article.textContent\" is not text.")},
+        {test::bytes(wrongTypes),
+         QStringLiteral("The data could not be read: \"article.textContent\" is not text.")},
         {"not json", QStringLiteral("The data could not be read: it is not valid JSON (at byte 2).")},
     };
     for (const auto& [message, text] : cases) {
         const auto response = handler().handle(message);
-        EXPECT_EQ(response, (BrowserArticleNativeResponse{false, text, std::nullopt})) << message.toStdString();
+        EXPECT_EQ(response, (BrowserArticleNativeResponse{false, text, std::nullopt}))
+            << message.toStdString();
     }
     EXPECT_EQ(pending(), 0);
     EXPECT_EQ(launches, 0);
@@ -137,9 +147,10 @@ TEST_F(MessageHandling, AFailedLaunchKeepsTheArticleAndSaysSo)
     launchResult = {false, QStringLiteral("could not find a Vevozozu application to launch")};
     const auto response = handler().handle(test::bytes(test::requestJson()));
     EXPECT_FALSE(response.ok);
-    EXPECT_EQ(response.message, QStringLiteral("Queued browser article, but could not launch Vevozozu: could not find a "
-                                               "Vevozozu application to launch. Open Vevozozu manually to import the "
-                                               "queued article."));
+    EXPECT_EQ(response.message,
+              QStringLiteral("Queued browser article, but could not launch Vevozozu: could not find a "
+                             "Vevozozu application to launch. Open Vevozozu manually to import the "
+                             "queued article."));
     ASSERT_TRUE(response.inboxID);
     EXPECT_EQ(uuidString(store().loadPendingItems()->front().envelope.id), *response.inboxID);
 }
@@ -153,11 +164,13 @@ TEST_F(MessageHandling, WithoutALauncherNothingIsLaunched)
 
 TEST_F(MessageHandling, AWriteFailureIsTheFileSystemsSentence)
 {
-    const BrowserArticleNativeMessageHandler nowhere(BrowserArticleInboxStore(QUrl::fromLocalFile("/dev/null")),
-                                                     [this] { return ++launches, launchResult; });
+    const BrowserArticleNativeMessageHandler nowhere(
+        BrowserArticleInboxStore(QUrl::fromLocalFile("/dev/null")),
+        [this] { return ++launches, launchResult; });
     const auto response = nowhere.handle(test::bytes(test::requestJson()));
     EXPECT_FALSE(response.ok);
-    EXPECT_TRUE(response.message.startsWith(QStringLiteral("Could not create the folder /dev/null"))) << response.message.toStdString();
+    EXPECT_TRUE(response.message.startsWith(QStringLiteral("Could not create the folder /dev/null")))
+        << response.message.toStdString();
     EXPECT_EQ(response.inboxID, std::nullopt);
     EXPECT_EQ(launches, 0);
 }
@@ -165,9 +178,11 @@ TEST_F(MessageHandling, AWriteFailureIsTheFileSystemsSentence)
 TEST_F(MessageHandling, AnArticleOf15MiBIsQueuedWhole)
 {
     const std::string text(15 * 1024 * 1024, 'w');
-    const auto response = handler().handle(test::bytes(test::requestJson(test::articleJson("Long", text.c_str()))));
+    const auto response =
+        handler().handle(test::bytes(test::requestJson(test::articleJson("Long", text.c_str()))));
     ASSERT_TRUE(response.ok) << response.message.toStdString();
-    EXPECT_EQ(store().loadPendingItems()->front().envelope.article.textContent.size(), qsizetype(text.size()));
+    EXPECT_EQ(store().loadPendingItems()->front().envelope.article.textContent.size(),
+              qsizetype(text.size()));
 
     const QByteArray tooLarge(NativeMessagingCodec::maximumPayloadSize + 1, ' ');
     EXPECT_EQ(handler().handle(tooLarge).message,
@@ -181,13 +196,16 @@ TEST_F(MessageHandling, ProcessorReportsAStoreItCannotResolve)
         [this] { return ++launches, launchResult; });
     EXPECT_EQ(unresolved.handle(test::bytes(test::requestJson())),
               (BrowserArticleNativeMessageProcessingResult{
-                  {false, QStringLiteral("Could not resolve the app-owned browser article inbox: No folder."), std::nullopt},
+                  {false, QStringLiteral("Could not resolve the app-owned browser article inbox: No folder."),
+                   std::nullopt},
                   std::nullopt}));
     EXPECT_EQ(launches, 0);
 
-    const BrowserArticleNativeMessageProcessor resolved([this] { return Result<BrowserArticleInboxStore, QString>(store()); },
-                                                        [this] { return ++launches, launchResult; });
-    EXPECT_EQ(resolved.handle(test::bytes(test::requestJson())).inboxDirectoryURL, store().inboxDirectoryURL());
+    const BrowserArticleNativeMessageProcessor resolved(
+        [this] { return Result<BrowserArticleInboxStore, QString>(store()); },
+        [this] { return ++launches, launchResult; });
+    EXPECT_EQ(resolved.handle(test::bytes(test::requestJson())).inboxDirectoryURL,
+              store().inboxDirectoryURL());
     launchResult.ok = false;
     const auto launchFailed = resolved.handle(test::bytes(test::requestJson()));
     EXPECT_TRUE(launchFailed.response.inboxID);

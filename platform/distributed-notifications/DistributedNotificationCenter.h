@@ -3,12 +3,11 @@
 // session-bus center carries them as one D-Bus signal on the user's session bus; the in-process center
 // serves tests and processes without a bus.
 //
-//   auto observation = center.observe(QStringLiteral("com.vevozozu.browserArticleInboxDidChange"), std::nullopt,
-//                                     [] { importArticles(); });
-//   center.post(QStringLiteral("com.vevozozu.browserArticleInboxDidChange"));
+//   const QString name = QStringLiteral("com.vevozozu.browserArticleInboxDidChange");
+//   auto observation = center.observe(name, std::nullopt, [] { importArticles(); });
+//   center.post(name);
 
 #include <QString>
-#include <QStringView>
 #include <functional>
 #include <memory>
 #include <optional>

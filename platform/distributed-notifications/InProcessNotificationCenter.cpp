@@ -60,7 +60,8 @@ bool InProcessNotificationCenter::post(const QString& name, const std::optional<
 }
 
 std::unique_ptr<DistributedNotificationObservation>
-InProcessNotificationCenter::observe(const QString& name, std::optional<QString> object, std::function<void()> handler)
+InProcessNotificationCenter::observe(const QString& name, std::optional<QString> object,
+                                     std::function<void()> handler)
 {
     std::lock_guard guard(m_registry->lock);
     const quint64 id = m_registry->nextID++;

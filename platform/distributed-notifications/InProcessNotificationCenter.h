@@ -22,8 +22,8 @@ public:
     ~InProcessNotificationCenter() override;
 
     bool post(const QString& name, const std::optional<QString>& object = std::nullopt) override;
-    std::unique_ptr<DistributedNotificationObservation> observe(const QString& name, std::optional<QString> object,
-                                                                std::function<void()> handler) override;
+    std::unique_ptr<DistributedNotificationObservation>
+    observe(const QString& name, std::optional<QString> object, std::function<void()> handler) override;
 
     QList<Posted> posted() const;
 

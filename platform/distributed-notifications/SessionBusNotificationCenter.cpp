@@ -22,17 +22,17 @@ public:
         : m_name(std::move(name)), m_object(std::move(object)), m_handler(std::move(handler))
     {
         m_connected = QDBusConnection::sessionBus().connect(
-            QString(), SessionBusNotificationCenter::signalPath(), SessionBusNotificationCenter::signalInterface(),
-            SessionBusNotificationCenter::signalName(), matchName(m_name), QString(), this,
-            SLOT(deliver(QString, QString)));
+            QString(), SessionBusNotificationCenter::signalPath(),
+            SessionBusNotificationCenter::signalInterface(), SessionBusNotificationCenter::signalName(),
+            matchName(m_name), QString(), this, SLOT(deliver(QString, QString)));
     }
     ~SessionBusObservation() override
     {
         if (m_connected)
             QDBusConnection::sessionBus().disconnect(
-                QString(), SessionBusNotificationCenter::signalPath(), SessionBusNotificationCenter::signalInterface(),
-                SessionBusNotificationCenter::signalName(), matchName(m_name), QString(), this,
-                SLOT(deliver(QString, QString)));
+                QString(), SessionBusNotificationCenter::signalPath(),
+                SessionBusNotificationCenter::signalInterface(), SessionBusNotificationCenter::signalName(),
+                matchName(m_name), QString(), this, SLOT(deliver(QString, QString)));
     }
 
 public slots:
@@ -97,7 +97,8 @@ bool SessionBusNotificationCenter::post(const QString& name, const std::optional
 }
 
 std::unique_ptr<DistributedNotificationObservation>
-SessionBusNotificationCenter::observe(const QString& name, std::optional<QString> object, std::function<void()> handler)
+SessionBusNotificationCenter::observe(const QString& name, std::optional<QString> object,
+                                      std::function<void()> handler)
 {
     return std::make_unique<SessionBusObservation>(name, std::move(object), std::move(handler));
 }

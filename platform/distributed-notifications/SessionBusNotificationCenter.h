@@ -16,8 +16,8 @@ public:
     bool isConnected() const;
     // Returns once the bus has the signal, so a process may exit right after posting.
     bool post(const QString& name, const std::optional<QString>& object = std::nullopt) override;
-    std::unique_ptr<DistributedNotificationObservation> observe(const QString& name, std::optional<QString> object,
-                                                                std::function<void()> handler) override;
+    std::unique_ptr<DistributedNotificationObservation>
+    observe(const QString& name, std::optional<QString> object, std::function<void()> handler) override;
 
     static QString signalPath();
     static QString signalInterface();

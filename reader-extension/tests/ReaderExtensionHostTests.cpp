@@ -50,7 +50,8 @@ protected:
     void SetUp() override
     {
         app();
-        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "the test needs a session bus (dbus-run-session)";
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected())
+            << "the test needs a session bus (dbus-run-session)";
         installed = dir.filePath(QStringLiteral("bin/vevozozu-reader-extension"));
         ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
         ASSERT_TRUE(QFile::copy(QStringLiteral(VZ_READER_EXTENSION), installed));
@@ -67,7 +68,9 @@ protected:
     {
         QFile script(dir.filePath(QStringLiteral("bin/vevozozu")));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\necho started > '%1'\n").arg(dir.filePath(QStringLiteral("started"))).toUtf8());
+        script.write(QStringLiteral("#!/bin/sh\necho started > '%1'\n")
+                         .arg(dir.filePath(QStringLiteral("started")))
+                         .toUtf8());
         script.close();
         ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
@@ -138,7 +141,8 @@ TEST_F(Host, QueuesTheArticleAnnouncesItAndSaysTheApplicationCouldNotBeFound)
 {
     SessionBusNotificationCenter center;
     int announced = 0;
-    const auto observation = center.observe(QStringLiteral("com.vevozozu.browserArticleInboxDidChange"), std::nullopt, [&] { ++announced; });
+    const auto observation = center.observe(QStringLiteral("com.vevozozu.browserArticleInboxDidChange"),
+                                            std::nullopt, [&] { ++announced; });
 
     json message = test::requestJson();
     message["sourceBrowser"] = "safari";
@@ -147,8 +151,9 @@ TEST_F(Host, QueuesTheArticleAnnouncesItAndSaysTheApplicationCouldNotBeFound)
     ASSERT_EQ(result.replies.size(), 1);
     const json& reply = result.replies.front();
     EXPECT_EQ(reply["ok"], false);
-    EXPECT_EQ(reply["message"], "Queued browser article, but could not launch Vevozozu: could not find a Vevozozu "
-                                "application to launch. Open Vevozozu manually to import the queued article.");
+    EXPECT_EQ(reply["message"],
+              "Queued browser article, but could not launch Vevozozu: could not find a Vevozozu "
+              "application to launch. Open Vevozozu manually to import the queued article.");
 
     const auto items = inbox().loadPendingItems().value();
     ASSERT_EQ(items.size(), 1);
@@ -198,15 +203,18 @@ TEST_F(Host, BadInputIsAnsweredAndLeavesNothingBehind)
          QStringLiteral("Browser article message is too large: 4294967295 bytes, at most 16777216."), 1},
         {"a short read", QByteArray("\x64\x00\x00\x00", 4) + "0123456789",
          QStringLiteral("Native messaging frame ended early: expected 100 bytes, got 10."), 1},
-        {"a short prefix", QByteArray("\x64\x00", 2), QStringLiteral("Native messaging frame was invalid."), 1},
+        {"a short prefix", QByteArray("\x64\x00", 2), QStringLiteral("Native messaging frame was invalid."),
+         1},
         {"bad JSON", NativeMessagingCodec::encodePayload("{\"type\": nope}").value(),
          QStringLiteral("The data could not be read: it is not valid JSON (at byte 11)."), 0},
-        {"wrong types", frame(wrongTypes), QStringLiteral("The data could not be read: \"article.title\" is not text."), 0},
+        {"wrong types", frame(wrongTypes),
+         QStringLiteral("The data could not be read: \"article.title\" is not text."), 0},
     };
     for (const Case& c : cases) {
         const HostRun result = run(c.input);
         ASSERT_EQ(result.replies.size(), 1) << c.name;
-        EXPECT_EQ(result.replies.front(), json({{"ok", false}, {"message", c.message.toStdString()}, {"inboxID", nullptr}}))
+        EXPECT_EQ(result.replies.front(),
+                  json({{"ok", false}, {"message", c.message.toStdString()}, {"inboxID", nullptr}}))
             << c.name;
         EXPECT_EQ(result.exitCode, c.exitCode) << c.name;
     }
@@ -216,7 +224,8 @@ TEST_F(Host, BadInputIsAnsweredAndLeavesNothingBehind)
     // Started by anything but the allowed extension, it queues nothing either.
     const HostRun unknown = run(frame(test::requestJson()), {});
     ASSERT_EQ(unknown.replies.size(), 1);
-    EXPECT_EQ(unknown.replies.front()["message"], "This browser extension may not send articles to Vevozozu.");
+    EXPECT_EQ(unknown.replies.front()["message"],
+              "This browser extension may not send articles to Vevozozu.");
     EXPECT_FALSE(QFile::exists(inbox().inboxDirectoryPath()));
 }
 
@@ -245,8 +254,9 @@ TEST_F(Host, TwoHostsWritingAtOnceLoseNothing)
         input += frame(message);
     }
     QProcess* first = start();
-    QProcess* second = start({QStringLiteral("/home/u/.mozilla/native-messaging-hosts/com.vevozozu.readerbridge.json"),
-                              QStringLiteral("reader@vevozozu.com")});
+    QProcess* second =
+        start({QStringLiteral("/home/u/.mozilla/native-messaging-hosts/com.vevozozu.readerbridge.json"),
+               QStringLiteral("reader@vevozozu.com")});
     first->write(input);
     second->write(input);
     const HostRun a = finish(first, {});
@@ -263,7 +273,8 @@ TEST_F(Host, TwoHostsWritingAtOnceLoseNothing)
         ids.insert(uuidString(item.envelope.id));
     for (const auto& reply : a.replies + b.replies)
         EXPECT_EQ(ids.count(QString::fromStdString(reply["inboxID"].get<std::string>())), 1u);
-    EXPECT_EQ(std::count_if(items.begin(), items.end(),
-                            [](const auto& i) { return i.envelope.sourceBrowser == BrowserArticleSource::firefox; }),
+    EXPECT_EQ(std::count_if(
+                  items.begin(), items.end(),
+                  [](const auto& i) { return i.envelope.sourceBrowser == BrowserArticleSource::firefox; }),
               perHost);
 }

@@ -46,7 +46,8 @@ TEST(NativeHostCaller, FromTheArgumentsBrowsersPass)
 
     EXPECT_TRUE(NativeHostCaller::fromArguments({chromeOrigin})->isAllowed());
     EXPECT_TRUE(firefox.isAllowed());
-    EXPECT_FALSE((NativeHostCaller{S::chrome, QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")}.isAllowed()));
+    EXPECT_FALSE(
+        (NativeHostCaller{S::chrome, QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")}.isAllowed()));
     EXPECT_FALSE((NativeHostCaller{S::firefox, QStringLiteral("other@example.com")}.isAllowed()));
 }
 
@@ -58,8 +59,12 @@ protected:
     InProcessNotificationCenter notifications;
     BrowserArticleAppLaunchResult launchResult{true, QStringLiteral("Vevozozu is already running.")};
 
-    BrowserArticleInboxStore store() const { return BrowserArticleInboxStore(QUrl::fromLocalFile(dir.filePath("inbox"))); }
-    BrowserArticleNativeResponse handle(const QByteArray& payload, std::optional<NativeHostCaller> caller = firefox)
+    BrowserArticleInboxStore store() const
+    {
+        return BrowserArticleInboxStore(QUrl::fromLocalFile(dir.filePath("inbox")));
+    }
+    BrowserArticleNativeResponse handle(const QByteArray& payload,
+                                        std::optional<NativeHostCaller> caller = firefox)
     {
         const ReaderExtensionHandler handler(
             caller, [this] { return Result<BrowserArticleInboxStore, QString>(store()); },
@@ -96,17 +101,21 @@ TEST_F(Handling, MessagesThatAreNotRequests)
     json noArticle = test::requestJson();
     noArticle.erase("article");
     const std::pair<QByteArray, QString> cases[] = {
-        // An unknown browser fails the decode; the message goes on unchanged and the decoding failure answers.
+        // An unknown browser fails the decode; the message goes on unchanged and the decoding failure
+        // answers.
         {test::bytes(edge),
-         QStringLiteral("The data could not be read: \"sourceBrowser\" is not one of zen, chrome, firefox, safari.")},
-        {test::bytes(noArticle), QStringLiteral("The data could not be read: the key \"article\" is missing.")},
+         QStringLiteral(
+             "The data could not be read: \"sourceBrowser\" is not one of zen, chrome, firefox, safari.")},
+        {test::bytes(noArticle),
+         QStringLiteral("The data could not be read: the key \"article\" is missing.")},
         {"[1, 2]", QStringLiteral("The data could not be read: the top level is not an object.")},
         {"\"a string\"", ReaderExtensionHandler::invalidMessageText()},
         {"42", ReaderExtensionHandler::invalidMessageText()},
         {"{ broken", QStringLiteral("The data could not be read: it is not valid JSON (at byte 3).")},
     };
     for (const auto& [payload, message] : cases)
-        EXPECT_EQ(handle(payload), (BrowserArticleNativeResponse{false, message, std::nullopt})) << payload.toStdString();
+        EXPECT_EQ(handle(payload), (BrowserArticleNativeResponse{false, message, std::nullopt}))
+            << payload.toStdString();
     EXPECT_TRUE(items().isEmpty());
     EXPECT_EQ(posts(), 0);
 }
@@ -117,9 +126,9 @@ TEST_F(Handling, ACallerOtherThanTheAllowedExtensionIsRefused)
         std::nullopt, NativeHostCaller{BrowserArticleSource::firefox, QStringLiteral("other@example.com")}};
     for (const auto& caller : callers)
         EXPECT_EQ(handle(test::bytes(test::requestJson()), caller),
-                  (BrowserArticleNativeResponse{false,
-                                                QStringLiteral("This browser extension may not send articles to Vevozozu."),
-                                                std::nullopt}));
+                  (BrowserArticleNativeResponse{
+                      false, QStringLiteral("This browser extension may not send articles to Vevozozu."),
+                      std::nullopt}));
     EXPECT_TRUE(items().isEmpty());
     EXPECT_EQ(posts(), 0);
 }
@@ -133,7 +142,9 @@ TEST_F(Handling, AFailedLaunchStillAnnouncesTheQueuedArticle)
     EXPECT_EQ(uuidString(items().front().envelope.id), *response.inboxID);
     EXPECT_EQ(posts(), 1);
     EXPECT_EQ(ReaderExtensionHandler::replyJson(response),
-              json({{"ok", false}, {"message", response.message.toStdString()}, {"inboxID", response.inboxID->toStdString()}}));
+              json({{"ok", false},
+                    {"message", response.message.toStdString()},
+                    {"inboxID", response.inboxID->toStdString()}}));
     EXPECT_EQ(ReaderExtensionHandler::replyJson({false, QStringLiteral("No."), std::nullopt}),
               json({{"ok", false}, {"message", "No."}, {"inboxID", nullptr}}));
 }
@@ -153,7 +164,8 @@ std::pair<QList<json>, int> session(const QByteArray& input)
     int handled = 0;
     const int status = runNativeHostSession(in, out, [&](QByteArrayView payload) {
         ++handled;
-        return BrowserArticleNativeResponse{true, QString::fromUtf8(payload.toByteArray()), QStringLiteral("ID")};
+        return BrowserArticleNativeResponse{true, QString::fromUtf8(payload.toByteArray()),
+                                            QStringLiteral("ID")};
     });
     QList<json> replies;
     QByteArray rest = QByteArray::fromStdString(out.str());
@@ -162,7 +174,8 @@ std::pair<QList<json>, int> session(const QByteArray& input)
         replies << json::parse(payload.toStdString());
         rest = rest.mid(4 + payload.size());
     }
-    EXPECT_EQ(handled, std::count_if(replies.begin(), replies.end(), [](const json& r) { return r["ok"] == true; }));
+    EXPECT_EQ(handled,
+              std::count_if(replies.begin(), replies.end(), [](const json& r) { return r["ok"] == true; }));
     return {replies, status};
 }
 
@@ -187,10 +200,18 @@ TEST(NativeHostSession, AnswersEachFrameUntilTheInputEnds)
     const Case cases[] = {
         {"nothing", {}, {}, 0},
         {"two frames", frame("one") + frame("two"), {first, second}, 0},
-        {"a short prefix after a frame", frame("one") + QByteArray("\x05\x00", 2), {first, failure(E::invalidNativeMessageFrame())}, 1},
-        {"a payload that breaks off", frame("one") + frame("two").left(6), {first, failure(E::incompleteNativeMessageFrame(3, 2))}, 1},
-        {"a length of 4 GiB", QByteArray("\xff\xff\xff\xff", 4) + "{}",
-         {failure(E::messageTooLarge(4294967295, NativeMessagingCodec::maximumPayloadSize))}, 1},
+        {"a short prefix after a frame",
+         frame("one") + QByteArray("\x05\x00", 2),
+         {first, failure(E::invalidNativeMessageFrame())},
+         1},
+        {"a payload that breaks off",
+         frame("one") + frame("two").left(6),
+         {first, failure(E::incompleteNativeMessageFrame(3, 2))},
+         1},
+        {"a length of 4 GiB",
+         QByteArray("\xff\xff\xff\xff", 4) + "{}",
+         {failure(E::messageTooLarge(4294967295, NativeMessagingCodec::maximumPayloadSize))},
+         1},
     };
     for (const Case& c : cases) {
         const auto [replies, status] = session(c.input);
@@ -214,13 +235,16 @@ TEST(NativeHostManifest, OneConcreteExtensionPerBrowserFamily)
 
     // Written only for browsers that are set up.
     QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("config")), home = dir.filePath(QStringLiteral("home"));
+    const QString config = dir.filePath(QStringLiteral("config")),
+                  home = dir.filePath(QStringLiteral("home"));
     ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/chromium")));
     ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.mozilla")));
     const auto written = NativeHostManifest::install(host, config, home);
     ASSERT_TRUE(written.ok()) << written.error().toStdString();
-    EXPECT_EQ(*written, (QStringList{config + QStringLiteral("/chromium/NativeMessagingHosts/com.vevozozu.readerbridge.json"),
-                                     home + QStringLiteral("/.mozilla/native-messaging-hosts/com.vevozozu.readerbridge.json")}));
+    EXPECT_EQ(*written,
+              (QStringList{
+                  config + QStringLiteral("/chromium/NativeMessagingHosts/com.vevozozu.readerbridge.json"),
+                  home + QStringLiteral("/.mozilla/native-messaging-hosts/com.vevozozu.readerbridge.json")}));
     QFile file(written->back());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(json::parse(file.readAll().toStdString()), firefoxManifest);

@@ -97,5 +97,6 @@ TEST(ApplicationLauncher, AProgramThatCannotStartSaysWhy)
 {
     const auto started = ApplicationLauncher::startDetached(QStringLiteral("/nonexistent/vevozozu"), false);
     EXPECT_FALSE(started.started);
-    EXPECT_TRUE(started.error.startsWith(QStringLiteral("/nonexistent/vevozozu: "))) << started.error.toStdString();
+    EXPECT_TRUE(started.error.startsWith(QStringLiteral("/nonexistent/vevozozu: ")))
+        << started.error.toStdString();
 }

@@ -58,7 +58,8 @@ TEST_P(NotificationCenters, DeliversByNameAndObject)
 {
     int anyObject = 0, oneObject = 0;
     const auto any = center->observe(QStringLiteral("test.changed"), std::nullopt, [&] { ++anyObject; });
-    const auto one = center->observe(QStringLiteral("test.changed"), QStringLiteral("com.vevozozu.app"), [&] { ++oneObject; });
+    const auto one = center->observe(QStringLiteral("test.changed"), QStringLiteral("com.vevozozu.app"),
+                                     [&] { ++oneObject; });
 
     ASSERT_TRUE(center->post(QStringLiteral("test.changed")));
     ASSERT_TRUE(center->post(QStringLiteral("test.changed"), QStringLiteral("com.vevozozu.app")));
@@ -85,19 +86,22 @@ TEST_P(NotificationCenters, AReleasedObservationHearsNothingMore)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, NotificationCenters,
     ::testing::Values(CenterKind{"InProcess", [] { return std::make_unique<InProcessNotificationCenter>(); }},
-                      CenterKind{"SessionBus", [] { return std::make_unique<SessionBusNotificationCenter>(); }}),
+                      CenterKind{"SessionBus",
+                                 [] { return std::make_unique<SessionBusNotificationCenter>(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SessionBusNotificationCenter, ReachesAnotherConnectionOnTheBus)
 {
     app();
     // A second connection stands for another process.
-    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other"));
+    QDBusConnection other =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other"));
     ASSERT_TRUE(other.isConnected()) << "the test needs a session bus (dbus-run-session)";
     SessionBusNotificationCenter center;
     ASSERT_TRUE(center.isConnected());
     int heard = 0;
-    const auto observation = center.observe(QStringLiteral("com.vevozozu.browserArticleInboxDidChange"), std::nullopt, [&] { ++heard; });
+    const auto observation = center.observe(QStringLiteral("com.vevozozu.browserArticleInboxDidChange"),
+                                            std::nullopt, [&] { ++heard; });
     QDBusMessage signal = QDBusMessage::createSignal(SessionBusNotificationCenter::signalPath(),
                                                      SessionBusNotificationCenter::signalInterface(),
                                                      SessionBusNotificationCenter::signalName());
@@ -109,7 +113,9 @@ TEST(SessionBusNotificationCenter, ReachesAnotherConnectionOnTheBus)
     while (heard == 0 && timer.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_EQ(heard, 1);
-    EXPECT_EQ(SessionBusNotificationCenter::signalPath(), QStringLiteral("/com/vevozozu/DistributedNotifications"));
-    EXPECT_EQ(SessionBusNotificationCenter::signalInterface(), QStringLiteral("com.vevozozu.DistributedNotifications"));
+    EXPECT_EQ(SessionBusNotificationCenter::signalPath(),
+              QStringLiteral("/com/vevozozu/DistributedNotifications"));
+    EXPECT_EQ(SessionBusNotificationCenter::signalInterface(),
+              QStringLiteral("com.vevozozu.DistributedNotifications"));
     QDBusConnection::disconnectFromBus(QStringLiteral("other"));
 }
