@@ -1,0 +1,77 @@
+#include "platform/desktop-testing/XTestKeyboard.h"
+
+#include "platform/hotkeys/detail/X11Keymap.h"
+
+#include <QThread>
+#include <cstdlib>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+namespace vz::testing {
+
+XTestKeyboard::XTestKeyboard(const QString& display)
+{
+    const QByteArray name = display.toLocal8Bit();
+    m_connection = xcb_connect(name.constData(), nullptr);
+    if (xcb_connection_has_error(m_connection)) {
+        xcb_disconnect(m_connection);
+        m_connection = nullptr;
+        return;
+    }
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+}
+
+XTestKeyboard::~XTestKeyboard()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+}
+
+bool XTestKeyboard::isConnected() const
+{
+    return m_connection != nullptr;
+}
+
+std::uint8_t XTestKeyboard::keyCodeFor(std::uint32_t keysym) const
+{
+    const auto codes = x11::Keymap(m_connection).keyCodes(keysym);
+    return codes.empty() ? 0 : codes.front();
+}
+
+void XTestKeyboard::send(std::uint8_t type, std::uint8_t keyCode)
+{
+    xcb_test_fake_input(m_connection, type, keyCode, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+}
+
+void XTestKeyboard::sync()
+{
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+void XTestKeyboard::tap(std::uint8_t keyCode, const std::vector<std::uint32_t>& modifierKeysyms)
+{
+    if (!m_connection)
+        return;
+    // A release and a press within one millisecond is how the server repeats a held key; a person
+    // never presses that fast, so neither do we.
+    QThread::msleep(2);
+    std::vector<std::uint8_t> held;
+    for (std::uint32_t keysym : modifierKeysyms) {
+        if (const std::uint8_t code = keyCodeFor(keysym)) {
+            send(XCB_KEY_PRESS, code);
+            held.push_back(code);
+        }
+    }
+    send(XCB_KEY_PRESS, keyCode);
+    send(XCB_KEY_RELEASE, keyCode);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        send(XCB_KEY_RELEASE, *it);
+    sync();
+}
+
+void XTestKeyboard::toggle(std::uint32_t lockKeysym)
+{
+    tap(keyCodeFor(lockKeysym));
+}
+
+} // namespace vz::testing

@@ -1,0 +1,64 @@
+#include "platform/desktop-testing/XvfbServer.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+
+namespace vz::testing {
+
+void ensureCoreApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "vz-test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    Q_UNUSED(app);
+}
+
+XvfbServer::XvfbServer(const QString& screenGeometry)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (program.isEmpty()) {
+        m_failure = QStringLiteral("Xvfb is not installed");
+        return;
+    }
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->setStandardErrorFile(QProcess::nullDevice());
+    // -displayfd picks a free display and writes its number once the server accepts clients.
+    m_process->start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screenGeometry});
+    if (!m_process->waitForStarted(5000)) {
+        m_failure = QStringLiteral("Xvfb did not start: ") + m_process->errorString();
+        return;
+    }
+    QByteArray line;
+    while (!line.contains('\n') && m_process->state() == QProcess::Running) {
+        if (!m_process->waitForReadyRead(10000))
+            break;
+        line += m_process->readAllStandardOutput();
+    }
+    bool ok = false;
+    const int number = line.trimmed().toInt(&ok);
+    if (!ok) {
+        m_failure = QStringLiteral("Xvfb did not report a display");
+        m_process->kill();
+        m_process->waitForFinished(2000);
+        return;
+    }
+    m_display = u':' + QString::number(number);
+}
+
+XvfbServer::~XvfbServer()
+{
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(3000)) {
+            m_process->kill();
+            m_process->waitForFinished(2000);
+        }
+    }
+}
+
+} // namespace vz::testing

@@ -1,0 +1,30 @@
+#pragma once
+// Test support: a private Xvfb display, started by the test itself and stopped with the object.
+
+#include <QProcess>
+#include <QString>
+#include <memory>
+
+namespace vz::testing {
+
+// The process's QCoreApplication, made on first use (tests that wait on signals need a loop).
+void ensureCoreApplication();
+
+class XvfbServer {
+public:
+    explicit XvfbServer(const QString& screenGeometry = QStringLiteral("1280x800x24"));
+    ~XvfbServer();
+
+    bool isRunning() const { return !m_display.isEmpty(); }
+    // ":N" once running; empty otherwise.
+    const QString& display() const { return m_display; }
+    // Why the server did not start, for the skip message.
+    const QString& failure() const { return m_failure; }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    QString m_display;
+    QString m_failure;
+};
+
+} // namespace vz::testing
