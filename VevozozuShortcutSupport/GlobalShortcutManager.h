@@ -68,3 +68,6 @@ private:
 };
 
 } // namespace vz
+
+Q_DECLARE_METATYPE(vz::AppShortcutKind)
+Q_DECLARE_METATYPE(vz::GlobalShortcutError)

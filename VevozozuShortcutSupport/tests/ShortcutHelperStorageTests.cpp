@@ -1,0 +1,129 @@
+#include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
+#include "VevozozuShortcutSupport/ShortcutHelperPreferences.h"
+#include "VevozozuShortcutSupport/ShortcutHelperProcessLock.h"
+#include "VevozozuShortcutSupport/ShortcutHelperSharedStorage.h"
+#include "platform/preferences/InMemoryPreferenceStore.h"
+#include "platform/preferences/JsonFilePreferenceStore.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vz {
+namespace {
+
+using Set = KeyboardShortcut::ModifierSet;
+
+TEST(ShortcutHelperSharedStorage, bothProcessesDeriveTheSameFoldersFromTheGroupContainer)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("VEVOZOZU_STORAGE_ROOT"), dir.path());
+    const auto resolved = ShortcutHelperSharedStorage::resolve(XdgAppStorageBaseFolders(environment));
+    ASSERT_TRUE(resolved.ok());
+    EXPECT_EQ(resolved->shortcutsDirectoryURL().toLocalFile(),
+              dir.path() + QStringLiteral("/data/group.com.vevozozu.app.shortcuts/Library/Application Support/production/shortcuts"));
+    EXPECT_EQ(resolved->pendingRequestURL().fileName(), u"pending-shortcut-request.json");
+
+    const ShortcutHelperSharedStorage redundant(QUrl::fromLocalFile(dir.path() + QStringLiteral("/data/./x/../group.com.vevozozu.app.shortcuts/")),
+                                                QStringLiteral("production"));
+    EXPECT_EQ(redundant, *resolved);
+    ASSERT_TRUE(redundant.createShortcutsDirectory().ok());
+    ASSERT_TRUE(redundant.createShortcutsDirectory().ok()) << "an existing folder is success";
+}
+
+TEST(ShortcutHelperSharedStorage, theSuiteErrorReadsAsOneSentence)
+{
+    EXPECT_EQ(ShortcutHelperSharedStorage::StorageError{QStringLiteral("The App Group preferences suite could not be opened.")}
+                  .description(),
+              u"Closed-app shortcut storage is unavailable: The App Group preferences suite could not be opened.");
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    blocker.open(QIODevice::WriteOnly);
+    const auto refused = ShortcutHelperSharedStorage::sharedDefaults(dir.filePath(QStringLiteral("file/prefs")));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, u"The App Group preferences suite could not be opened.");
+    const auto fallback = KeyboardShortcutStore::sharedDefaults(dir.filePath(QStringLiteral("file/prefs")));
+    EXPECT_TRUE(fallback) << "the non-failing variant falls back";
+}
+
+TEST(ShortcutHelperSharedStorage, theSuiteIsOneFileThatBothProcessesRead)
+{
+    QTemporaryDir dir;
+    auto app = ShortcutHelperSharedStorage::sharedDefaults(dir.path());
+    auto helper = ShortcutHelperSharedStorage::sharedDefaults(dir.path());
+    ASSERT_TRUE(app.ok() && helper.ok());
+    EXPECT_EQ(static_cast<JsonFilePreferenceStore&>(**app).filePath(),
+              dir.filePath(QStringLiteral("group.com.vevozozu.app.shortcuts.json")));
+    ClosedAppShortcutPreferenceStore::setEnabled(true, **app);
+    UserDefaultsShortcutSettingsProvider provider(*helper);
+    EXPECT_TRUE(provider.closedAppShortcutsEnabled()) << "seen at the next read, without a notification";
+}
+
+TEST(ShortcutHelperPreferences, anEmptySuiteReadsAsOffWithTheDefaultShortcutsAndNoVersion)
+{
+    auto suite = std::make_shared<InMemoryPreferenceStore>();
+    UserDefaultsShortcutSettingsProvider provider(suite);
+    EXPECT_FALSE(provider.closedAppShortcutsEnabled());
+    EXPECT_EQ(provider.shortcut(AppShortcutKind::readSelection), (KeyboardShortcut{15, Set::control | Set::shift, {}}));
+    EXPECT_EQ(provider.shortcut(AppShortcutKind::ocrCapture), (KeyboardShortcut{31, Set::control | Set::shift, {}}));
+    EXPECT_EQ(ShortcutHelperRunningVersionStore::runningVersion(*suite), std::nullopt);
+
+    KeyboardShortcutConfiguration configuration = KeyboardShortcutConfiguration::defaultConfiguration();
+    configuration.setShortcut(KeyboardShortcut::unassigned, AppShortcutKind::ocrCapture);
+    KeyboardShortcutStore::save(configuration, *suite);
+    EXPECT_EQ(provider.shortcut(AppShortcutKind::ocrCapture), KeyboardShortcut::unassigned);
+}
+
+struct VersionCase {
+    const char* name;
+    std::optional<BundleInfo> info;
+    std::optional<QString> version;
+};
+
+TEST(ShortcutHelperPreferences, theRunningVersionIsShortVersionBarBuild)
+{
+    const VersionCase cases[] = {
+        {"both", BundleInfo{{"CFBundleShortVersionString", QStringLiteral("2.0")}, {"CFBundleVersion", QStringLiteral("37")}},
+         QStringLiteral("2.0|37")},
+        {"build only", BundleInfo{{"CFBundleVersion", QStringLiteral("37")}}, QStringLiteral("|37")},
+        {"short only", BundleInfo{{"CFBundleShortVersionString", QStringLiteral("1.4")}}, QStringLiteral("1.4|")},
+        {"not text", BundleInfo{{"CFBundleVersion", 37}}, std::nullopt},
+        {"neither", BundleInfo{}, std::nullopt},
+        {"no dictionary", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShortcutHelperRunningVersionStore::versionString(c.info), c.version);
+        InMemoryPreferenceStore suite;
+        suite.setString(ShortcutHelperRunningVersionStore::runningVersionKey(), QStringLiteral("earlier"));
+        ShortcutHelperRunningVersionStore::recordRunningVersion(c.info, suite);
+        EXPECT_EQ(ShortcutHelperRunningVersionStore::runningVersion(suite), c.version.value_or(QStringLiteral("earlier")));
+    }
+}
+
+TEST(ShortcutHelperProcessLock, theLockFileIsPerUserInThePrivateRuntimeFolder)
+{
+    QTemporaryDir dir;
+    const QString runtime = dir.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(ensurePrivateDirectory(runtime));
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    const auto path = ShortcutHelperProcessLock::defaultLockFilePath();
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, runtime + QStringLiteral("/com.vevozozu.app.ShortcutHelper.") + QString::number(realUserID()) +
+                         QStringLiteral(".lock"));
+    auto lock = ShortcutHelperProcessLock::acquire(*path);
+    ASSERT_TRUE(lock);
+    EXPECT_FALSE(ShortcutHelperProcessLock::acquire(*path));
+
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toLocal8Bit());
+    const auto fallback = ShortcutHelperProcessLock::defaultLockFilePath();
+    ASSERT_TRUE(fallback);
+    EXPECT_TRUE(fallback->startsWith(dir.filePath(QStringLiteral("cache/com.vevozozu.app/")))) << fallback->toStdString();
+    EXPECT_FALSE(fallback->startsWith(QStringLiteral("/tmp/com.vevozozu")));
+}
+
+} // namespace
+} // namespace vz
