@@ -4,7 +4,7 @@
 #include "VevozozuShortcutHelper/ShortcutHelperEnvironment.h"
 #include "VevozozuShortcutSupport/tests/FakeHotKeyRegistrar.h"
 #include "platform/async/ManualExecutor.h"
-#include "platform/desktop-testing/XvfbServer.h"
+#include "platform/desktop-testing/TestApplication.h"
 #include "platform/notifications/DistributedNotificationCenter.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "platform/workspace/ApplicationWorkspace.h"

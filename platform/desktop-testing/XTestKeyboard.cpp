@@ -3,6 +3,7 @@
 #include "platform/hotkeys/detail/X11Keymap.h"
 
 #include <QThread>
+#include <chrono>
 #include <cstdlib>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -48,10 +49,10 @@ void XTestKeyboard::sync()
     std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
-void XTestKeyboard::tap(std::uint8_t keyCode, const std::vector<std::uint32_t>& modifierKeysyms)
+std::int64_t XTestKeyboard::tap(std::uint8_t keyCode, const std::vector<std::uint32_t>& modifierKeysyms)
 {
     if (!m_connection)
-        return;
+        return 0;
     // A release and a press within one millisecond is how the server repeats a held key; a person
     // never presses that fast, so neither do we.
     QThread::msleep(2);
@@ -62,11 +63,15 @@ void XTestKeyboard::tap(std::uint8_t keyCode, const std::vector<std::uint32_t>& 
             held.push_back(code);
         }
     }
+    xcb_flush(m_connection);
+    const auto sentAt = std::chrono::steady_clock::now().time_since_epoch();
     send(XCB_KEY_PRESS, keyCode);
+    xcb_flush(m_connection);
     send(XCB_KEY_RELEASE, keyCode);
     for (auto it = held.rbegin(); it != held.rend(); ++it)
         send(XCB_KEY_RELEASE, *it);
     sync();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(sentAt).count();
 }
 
 void XTestKeyboard::toggle(std::uint32_t lockKeysym)

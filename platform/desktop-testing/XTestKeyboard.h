@@ -16,8 +16,9 @@ public:
 
     bool isConnected() const;
     // Holds the modifier keys (keysyms such as Control_L 0xffe3), presses and releases the key
-    // (an X11 key code), then lets the modifiers go; returns once the server has handled all of it.
-    void tap(std::uint8_t keyCode, const std::vector<std::uint32_t>& modifierKeysyms = {});
+    // (an X11 key code), then lets the modifiers go; returns once the server has handled all of it,
+    // with the steady-clock time (ns) at which the key press was sent.
+    std::int64_t tap(std::uint8_t keyCode, const std::vector<std::uint32_t>& modifierKeysyms = {});
     // Toggles a lock key (Num Lock 0xff7f, Caps Lock 0xffe5).
     void toggle(std::uint32_t lockKeysym);
 

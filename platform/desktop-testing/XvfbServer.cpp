@@ -1,20 +1,8 @@
 #include "platform/desktop-testing/XvfbServer.h"
 
-#include <QCoreApplication>
 #include <QStandardPaths>
 
 namespace vz::testing {
-
-void ensureCoreApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "vz-test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    Q_UNUSED(app);
-}
 
 XvfbServer::XvfbServer(const QString& screenGeometry)
 {

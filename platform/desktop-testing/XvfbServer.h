@@ -7,9 +7,6 @@
 
 namespace vz::testing {
 
-// The process's QCoreApplication, made on first use (tests that wait on signals need a loop).
-void ensureCoreApplication();
-
 class XvfbServer {
 public:
     explicit XvfbServer(const QString& screenGeometry = QStringLiteral("1280x800x24"));

@@ -1,7 +1,7 @@
 // The portal path against a fake desktop portal on a private session bus.
 
 #include "platform/desktop-testing/PrivateSessionBus.h"
-#include "platform/desktop-testing/XvfbServer.h"
+#include "platform/desktop-testing/TestApplication.h"
 #include "platform/hotkeys/PortalHotKeyRegistrar.h"
 
 #include <QDBusMessage>

@@ -1,6 +1,7 @@
 // Hot keys on a real X server: a private Xvfb display, presses made through XTest.
 
 #include "platform/desktop-testing/XTestKeyboard.h"
+#include "platform/desktop-testing/TestApplication.h"
 #include "platform/desktop-testing/XvfbServer.h"
 #include "platform/hotkeys/X11HotKeyRegistrar.h"
 

@@ -1,5 +1,5 @@
 #include "platform/desktop-testing/PrivateSessionBus.h"
-#include "platform/desktop-testing/XvfbServer.h"
+#include "platform/desktop-testing/TestApplication.h"
 #include "platform/workspace/ApplicationWorkspace.h"
 
 #include <QSignalSpy>
