@@ -104,6 +104,8 @@ ShortcutLaunchRequestStoring::Outcome<std::optional<QString>> ShortcutLaunchRequ
     // Hidden, so pruning and listings pass it by; unique, so two claimers never share it.
     const QString claimed =
         QDir(m_storage.shortcutsDirectoryURL().toLocalFile()).filePath(u'.' + uuidString(newUuid()) + QStringLiteral(".claimed"));
+    if (m_beforeClaim)
+        m_beforeClaim();
     QFile pending(pendingRequestPath());
     if (!pending.exists())
         return std::optional<QString>();

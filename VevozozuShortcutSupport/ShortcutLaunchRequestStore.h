@@ -51,6 +51,9 @@ public:
     QString acknowledgementPath(const QUuid& requestID) const;
     // Deletes acknowledgement files last modified more than a day before `now`.
     Outcome<Unit> pruneAcknowledgements(const QDateTime& now);
+    // Runs after the pending request was read and before it is moved aside: where another process's press
+    // can land. Tests put one there.
+    void setBeforeClaimForTesting(std::function<void()> hook) { m_beforeClaim = std::move(hook); }
 
 private:
     Outcome<std::optional<ShortcutLaunchRequest>> readRequestAt(const QString& path);
@@ -62,6 +65,7 @@ private:
 
     ShortcutHelperSharedStorage m_storage;
     std::function<QDateTime()> m_clock;
+    std::function<void()> m_beforeClaim;
 };
 
 // For a process without the shared folder: every operation fails.

@@ -140,6 +140,38 @@ TEST_F(StoreTest, removingByIdLeavesANewerRequestAndTakingReturnsOnce)
     EXPECT_TRUE(files().isEmpty());
 }
 
+TEST_F(StoreTest, aPressThatLandsWhileTheApplicationRewritesOrRemovesTheOlderOneIsNeverLost)
+{
+    struct Step {
+        const char* name;
+        std::function<void(ShortcutLaunchRequestStore&, const ShortcutLaunchRequest&)> run;
+    };
+    const Step steps[] = {
+        {"take", [](auto& s, const auto& older) { EXPECT_EQ(*s.takePendingRequest(), older); }},
+        {"acknowledge", [](auto& s, const auto& older) {
+             const auto acknowledged = s.acknowledge();
+             ASSERT_TRUE(acknowledged.ok() && *acknowledged);
+             EXPECT_EQ((*acknowledged)->id, older.id);
+             EXPECT_TRUE(*s.isAcknowledged(older.id));
+         }},
+        {"remove by id", [](auto& s, const auto& older) { EXPECT_TRUE(s.removePendingRequest(older.id).ok()); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const auto older = request();
+        const auto newer = request(AppShortcutKind::ocrCapture);
+        ASSERT_TRUE(store.writePendingRequest(older).ok());
+        ShortcutLaunchRequestStore helper{storage, [this] { return now; }};
+        store.setBeforeClaimForTesting([&] { ASSERT_TRUE(helper.writePendingRequest(newer).ok()); });
+        step.run(store, older);
+        store.setBeforeClaimForTesting({});
+        EXPECT_EQ(*store.readPendingRequest(), newer) << "the newer press is pending as the helper wrote it";
+        ASSERT_TRUE(store.removePendingRequest().ok());
+        for (const QString& name : files())
+            EXPECT_FALSE(name.startsWith(u'.')) << "left behind: " << name.toStdString();
+    }
+}
+
 TEST_F(StoreTest, aRequestOlderThanThirtySecondsIsDiscardedNotTaken)
 {
     ASSERT_TRUE(store.writePendingRequest(request()).ok());
