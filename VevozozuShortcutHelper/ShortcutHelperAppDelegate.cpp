@@ -4,7 +4,7 @@
 #include "VevozozuShortcutSupport/GlobalShortcutManager.h"
 #include "platform/hotkeys/GlobalHotKeyRegistrar.h"
 #include "platform/log/Log.h"
-#include "platform/notifications/DistributedNotificationCenter.h"
+#include "platform/distributed-notifications/DistributedNotificationCenter.h"
 #include "platform/preferences/PreferenceStore.h"
 #include "platform/workspace/ApplicationWorkspace.h"
 
@@ -26,6 +26,7 @@ ShortcutHelperAppDelegate::ShortcutHelperAppDelegate(ShortcutHelperSystem system
 
 ShortcutHelperAppDelegate::~ShortcutHelperAppDelegate()
 {
+    m_observations.clear();
     // The manager lets its hot keys go before the registrar it holds them in.
     m_controller.reset();
     m_shortcutManager.reset();
@@ -85,14 +86,10 @@ bool ShortcutHelperAppDelegate::applicationDidFinishLaunching()
             &ShortcutHelperAppDelegate::workspaceApplicationDidLaunch);
     connect(&m_system.workspace, &ApplicationWorkspace::applicationTerminated, this,
             &ShortcutHelperAppDelegate::workspaceApplicationDidTerminate);
-    m_system.notifications.observe(ShortcutSupportNotifications::shortcutsChanged());
-    m_system.notifications.observe(ShortcutSupportNotifications::helperSettingsChanged());
-    connect(&m_system.notifications, &DistributedNotificationCenter::posted, this, [this](const QString& name) {
-        if (name == ShortcutSupportNotifications::shortcutsChanged())
-            shortcutsDidChange();
-        else if (name == ShortcutSupportNotifications::helperSettingsChanged())
-            helperSettingsDidChange();
-    });
+    m_observations.push_back(m_system.notifications.observe(ShortcutSupportNotifications::shortcutsChanged(),
+                                                            std::nullopt, [this] { shortcutsDidChange(); }));
+    m_observations.push_back(m_system.notifications.observe(ShortcutSupportNotifications::helperSettingsChanged(),
+                                                            std::nullopt, [this] { helperSettingsDidChange(); }));
 
     m_controller->refresh();
     if (const auto issue = m_controller->lastRegistrationIssue())

@@ -10,11 +10,13 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vz {
 
 class ApplicationWorkspace;
 class DistributedNotificationCenter;
+class DistributedNotificationObservation;
 class Executor;
 class GlobalHotKeyRegistrar;
 class PreferenceStore;
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<WorkspaceMainApplicationLauncher> m_launcher;
     std::unique_ptr<ShortcutHelperEmergencyFeedbackPresenting> m_presenter;
     std::shared_ptr<ShortcutHelperController> m_controller;
+    std::vector<std::unique_ptr<DistributedNotificationObservation>> m_observations;
 };
 
 } // namespace vz

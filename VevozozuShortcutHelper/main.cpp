@@ -6,7 +6,7 @@
 #include "VevozozuShortcutHelper/ShortcutHelperEnvironment.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/hotkeys/GlobalHotKeyRegistrar.h"
-#include "platform/notifications/DistributedNotificationCenter.h"
+#include "platform/distributed-notifications/SessionBusNotificationCenter.h"
 #include "platform/workspace/ApplicationWorkspace.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -38,10 +38,9 @@ int main(int argc, char** argv)
                                QGuiApplication::platformName() != u"offscreen";
 
     QtExecutor executor;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    SessionBusNotificationCenter notifications(bus);
+    SessionBusNotificationCenter notifications;
     SessionBusApplicationWorkspace workspace(
-        bus, {{VevozozuShortcutConstants::mainAppBundleIdentifier(), VevozozuShortcutConstants::mainAppExecutableName()}});
+        {{VevozozuShortcutConstants::mainAppBundleIdentifier(), VevozozuShortcutConstants::mainAppExecutableName()}});
 
     ShortcutHelperSystem system{
         executor,

@@ -33,8 +33,7 @@ public:
 class MainApplicationLaunching {
 public:
     virtual ~MainApplicationLaunching() = default;
-    // Ends once the system has started the application. `activate` asks for the front; our application
-    // decides that itself from the pending request, so the desktop launcher passes nothing for it.
+    // Ends once the system has started the application; without `activate` it does not take the focus.
     virtual Task<Status<MainApplicationLaunchError>> launchMainApplication(bool activate) = 0;
 };
 

@@ -3,7 +3,7 @@
 if(TARGET vz_desktop_testing AND TARGET vz_fake_main_application AND benchmark_FOUND)
   vz_bench(vz_shortcut_press_bench
     SOURCES ShortcutPressBench.cpp
-    LIBS vz_shortcut_support vz_shortcut_helper vz_desktop_testing vz_notifications Qt6::Core)
+    LIBS vz_shortcut_support vz_shortcut_helper vz_desktop_testing Qt6::Core)
   target_compile_definitions(vz_shortcut_press_bench PRIVATE
     VZ_SHORTCUT_HELPER="$<TARGET_FILE:vevozozu-shortcut-helper>"
     VZ_FAKE_MAIN_APPLICATION="$<TARGET_FILE:vz_fake_main_application>")

@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     using namespace vz;
     QCoreApplication app(argc, argv);
     const auto environment = QProcessEnvironment::systemEnvironment();
-    if (!claimApplicationInstance(QDBusConnection::sessionBus(), VevozozuShortcutConstants::mainAppBundleIdentifier()))
+    if (!claimApplicationInstance(VevozozuShortcutConstants::mainAppBundleIdentifier()))
         return 3; // another instance runs
     auto storage = ShortcutHelperSharedStorage::resolve();
     if (!storage)

@@ -5,7 +5,7 @@
 #include "VevozozuShortcutSupport/tests/FakeHotKeyRegistrar.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/desktop-testing/TestApplication.h"
-#include "platform/notifications/DistributedNotificationCenter.h"
+#include "platform/distributed-notifications/InProcessNotificationCenter.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "platform/workspace/ApplicationWorkspace.h"
 
@@ -25,8 +25,9 @@ public:
     QStringList opened;
     bool isApplicationRunning(const QString& id) const override { return running.contains(id); }
     std::optional<QString> applicationPath(const QString&) const override { return QStringLiteral("/opt/vevozozu"); }
-    Status<QString> openApplication(const QString& path) override
+    Status<QString> openApplication(const QString& path, bool activate) override
     {
+        EXPECT_FALSE(activate);
         opened << path;
         return Unit{};
     }

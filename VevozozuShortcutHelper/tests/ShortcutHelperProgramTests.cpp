@@ -6,7 +6,9 @@
 #include "platform/desktop-testing/XTestKeyboard.h"
 #include "platform/desktop-testing/TestApplication.h"
 #include "platform/desktop-testing/XvfbServer.h"
-#include "platform/notifications/DistributedNotificationCenter.h"
+#include "platform/distributed-notifications/SessionBusNotificationCenter.h"
+
+#include <QDBusMessage>
 
 #include <QThread>
 #include <gtest/gtest.h>
@@ -95,8 +97,11 @@ TEST(ShortcutHelperProgram, aPressWhileTheApplicationIsClosedStartsItAndHandsThe
 
     // Switching closed-app shortcuts off and saying so ends the helper.
     world.suite().setBool(QStringLiteral("closedAppShortcutsEnabled"), false);
-    SessionBusNotificationCenter app(bus.connect(QStringLiteral("app")));
-    app.post(ShortcutSupportNotifications::helperSettingsChanged());
+    QDBusMessage posted = QDBusMessage::createSignal(SessionBusNotificationCenter::signalPath(),
+                                                     SessionBusNotificationCenter::signalInterface(),
+                                                     SessionBusNotificationCenter::signalName());
+    posted << ShortcutSupportNotifications::helperSettingsChanged() << QString();
+    ASSERT_TRUE(bus.connect(QStringLiteral("app")).send(posted));
     EXPECT_TRUE(helper->waitForFinished(10000));
     stop(*helper);
 }

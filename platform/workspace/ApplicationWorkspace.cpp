@@ -1,22 +1,21 @@
 #include "platform/workspace/ApplicationWorkspace.h"
 
-#include <QCoreApplication>
+#include "platform/app-launch/ApplicationLauncher.h"
+
+#include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
-#include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace vz {
 
-SessionBusApplicationWorkspace::SessionBusApplicationWorkspace(QDBusConnection connection,
-                                                               QHash<QString, QString> executableNames,
+SessionBusApplicationWorkspace::SessionBusApplicationWorkspace(QHash<QString, QString> executableNames,
                                                                QObject* parent)
-    : ApplicationWorkspace(parent), m_connection(std::move(connection)), m_executableNames(std::move(executableNames))
+    : ApplicationWorkspace(parent), m_executableNames(std::move(executableNames))
 {
     m_watcher = new QDBusServiceWatcher(this);
-    m_watcher->setConnection(m_connection);
+    m_watcher->setConnection(QDBusConnection::sessionBus());
     m_watcher->setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString& name, const QString& oldOwner, const QString& newOwner) {
@@ -29,10 +28,7 @@ SessionBusApplicationWorkspace::SessionBusApplicationWorkspace(QDBusConnection c
 
 bool SessionBusApplicationWorkspace::isApplicationRunning(const QString& bundleIdentifier) const
 {
-    if (!m_connection.isConnected())
-        return false;
-    const QDBusReply<bool> reply = m_connection.interface()->isServiceRegistered(bundleIdentifier);
-    return reply.isValid() && reply.value();
+    return ApplicationLauncher::isRunning(bundleIdentifier);
 }
 
 std::optional<QString> SessionBusApplicationWorkspace::applicationPath(const QString& bundleIdentifier) const
@@ -40,7 +36,7 @@ std::optional<QString> SessionBusApplicationWorkspace::applicationPath(const QSt
     const QString name = m_executableNames.value(bundleIdentifier);
     if (name.isEmpty())
         return std::nullopt;
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    const QString beside = ApplicationLauncher::programBesideThisOne(name);
     if (QFileInfo(beside).isExecutable())
         return beside;
     const QString onPath = QStandardPaths::findExecutable(name);
@@ -49,13 +45,11 @@ std::optional<QString> SessionBusApplicationWorkspace::applicationPath(const QSt
     return std::nullopt;
 }
 
-Status<QString> SessionBusApplicationWorkspace::openApplication(const QString& path)
+Status<QString> SessionBusApplicationWorkspace::openApplication(const QString& path, bool activate)
 {
-    QProcess process;
-    process.setProgram(path);
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (!process.startDetached())
-        return fail(process.errorString());
+    const auto started = ApplicationLauncher::startDetached(path, activate);
+    if (!started.started)
+        return fail(started.error);
     return Unit{};
 }
 
@@ -65,11 +59,12 @@ void SessionBusApplicationWorkspace::watchApplication(const QString& bundleIdent
         m_watcher->addWatchedService(bundleIdentifier);
 }
 
-bool claimApplicationInstance(QDBusConnection connection, const QString& bundleIdentifier)
+bool claimApplicationInstance(const QString& bundleIdentifier)
 {
-    if (!connection.isConnected())
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
         return false;
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = connection.interface()->registerService(
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
         bundleIdentifier, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
 }

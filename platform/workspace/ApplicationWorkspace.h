@@ -1,11 +1,10 @@
 #pragma once
 // Our own applications as the desktop sees them: where each program is, whether it runs, starting it,
-// and word when it starts or ends. A running instance claims its bundle identifier as a name on the
-// session bus (claimApplicationInstance), so running, launched and terminated all come from the bus.
+// and word when it starts or ends. A running instance owns its bundle identifier as a name on the
+// session bus (ApplicationLauncher), so running, launched and terminated all come from the bus.
 
 #include "shared-identity/Result.h"
 
-#include <QDBusConnection>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -24,8 +23,9 @@ public:
     virtual bool isApplicationRunning(const QString& bundleIdentifier) const = 0;
     // The program of the identifier, found beside our own executable or on the PATH.
     virtual std::optional<QString> applicationPath(const QString& bundleIdentifier) const = 0;
-    // Starts the program detached from us; the reason when the system could not start it.
-    virtual Status<QString> openApplication(const QString& path) = 0;
+    // Starts the program detached from us; without `activate` it does not take the focus. The reason
+    // when the system could not start it.
+    virtual Status<QString> openApplication(const QString& path, bool activate) = 0;
     // Reports launches and terminations of the identifier from now on.
     virtual void watchApplication(const QString& bundleIdentifier) = 0;
 
@@ -38,22 +38,20 @@ class SessionBusApplicationWorkspace final : public ApplicationWorkspace {
     Q_OBJECT
 public:
     // `executableNames`: the program file of each bundle identifier we may start.
-    SessionBusApplicationWorkspace(QDBusConnection connection, QHash<QString, QString> executableNames,
-                                   QObject* parent = nullptr);
+    explicit SessionBusApplicationWorkspace(QHash<QString, QString> executableNames, QObject* parent = nullptr);
 
     bool isApplicationRunning(const QString& bundleIdentifier) const override;
     std::optional<QString> applicationPath(const QString& bundleIdentifier) const override;
-    Status<QString> openApplication(const QString& path) override;
+    Status<QString> openApplication(const QString& path, bool activate) override;
     void watchApplication(const QString& bundleIdentifier) override;
 
 private:
-    QDBusConnection m_connection;
     QHash<QString, QString> m_executableNames;
     QDBusServiceWatcher* m_watcher = nullptr;
 };
 
-// Claims the identifier's name for this process, without queueing: false when another instance holds
-// it (or there is no bus). The name goes with the process.
-bool claimApplicationInstance(QDBusConnection connection, const QString& bundleIdentifier);
+// Claims the identifier's name on the session bus for this process, without queueing: false when another
+// instance holds it (or there is no bus). The name goes with the process.
+bool claimApplicationInstance(const QString& bundleIdentifier);
 
 } // namespace vz
