@@ -210,7 +210,10 @@ Result<IpcMessage, QString> decodeIpcBody(const QByteArray& body)
             if (tag == tagBytes) {
                 message.values.emplace_back(QByteArray(p, qsizetype(size)));
             } else {
-                QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                // A leading U+FEFF is part of the text: skipping it as a byte-order mark would
+                // shift every UTF-16 range the peer computed on it.
+                QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                                 QStringDecoder::Flag::ConvertInitialBom);
                 QString text = decoder.decode(QByteArrayView(p, qsizetype(size)));
                 if (decoder.hasError())
                     return fail(QStringLiteral("string value is not valid UTF-8"));

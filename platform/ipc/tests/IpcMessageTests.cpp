@@ -18,7 +18,9 @@ IpcMessage sampleMessage()
             6,
             0x0102030405060708ull,
             {IpcNil{}, QStringLiteral("héllo 👋"), QByteArray("\x00\x01\xFF", 3), qint64(-5),
-             std::numeric_limits<quint64>::max(), 24000.5, true, -0.5f, QString(), QByteArray()}};
+             std::numeric_limits<quint64>::max(), 24000.5, true, -0.5f, QString(), QByteArray(),
+             // A leading byte-order mark is text like any other: dropping it would shift every range.
+             QStringLiteral("\uFEFFmarked"), QStringLiteral("\uFEFF")}};
 }
 
 QByteArray bodyOf(const QByteArray& frame)
