@@ -125,6 +125,21 @@ std::optional<Projection> preprocess(const QString& text)
         {QStringLiteral("@"), QStringLiteral(" at")},
     };
     Projection p = identity(text);
+    // The English phonemizer trims white space from both ends before anything else; so does this
+    // side, or a chunk sent with a trailing space or line break would lose its word timings.
+    {
+        qsizetype first = 0, end = text.size();
+        while (first < end && text.at(first).isSpace())
+            ++first;
+        while (end > first && text.at(end - 1).isSpace())
+            --end;
+        std::vector<Replacement> ends;
+        if (first > 0)
+            ends.push_back({0, first, QString()});
+        if (end < text.size())
+            ends.push_back({end, text.size(), QString()});
+        p = rebuild(p, ends);
+    }
     for (const auto& [literal, replacement] : literals) {
         std::vector<Replacement> matches;
         for (qsizetype i = p.outputText.indexOf(literal); i >= 0;

@@ -28,7 +28,8 @@ namespace TindrelWordTimingMapper {
 inline constexpr qint64 samplesPerDurationFrame = 600;
 inline constexpr double sampleRate = 24000.0;
 
-// The text both sides agree on: "%", "&", "+", "@" spelled out, Markdown links reduced to their label.
+// The text both sides agree on: white space trimmed from both ends, "%", "&", "+", "@" spelled out,
+// Markdown links reduced to their label.
 QString preprocessedText(const QString& text);
 
 Result<WordTimingTimeline, WordTimingMapperError> makeTimeline(const QString& sourceText,

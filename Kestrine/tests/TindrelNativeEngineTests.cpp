@@ -169,7 +169,9 @@ TEST_F(TindrelNativeEngineTest, SynthesisesEnglishAndSpanishWithTimelinesOverEve
          {Case{"Hello there, this is a test of the engine.", "en-US"},
           Case{"Good morning from London.", "EN-gb"}, Case{"Hola, ¿cómo estás? Buenos días.", "es-ES"},
           Case{"Bonjour tout le monde.", "fr-CA"}, Case{"Buongiorno a tutti.", "it"},
-          Case{"Bom dia a todos.", "PT-br"}, Case{"Guten Morgen.", "de"}}) {
+          Case{"Bom dia a todos.", "PT-br"}, Case{"Guten Morgen.", "de"},
+          // White space around a chunk, as a chunker or a preview may leave it.
+          Case{"  Spaces around this chunk. \n", "en-US"}, Case{"Hola a todos.\n\n", "es"}}) {
         Outcome out = synthesize(*engine, c.text, c.language);
         ASSERT_TRUE(out.result) << c.language.toStdString() << ": " << out.error.value_or("?").toStdString();
         const TindrelNativePCMResult& r = *out.result;
@@ -183,7 +185,7 @@ TEST_F(TindrelNativeEngineTest, SynthesisesEnglishAndSpanishWithTimelinesOverEve
     }
     EXPECT_EQ(engine->readiness(), TindrelNativeAdapterReadiness::ready);
     const auto mapped = linesStartingWith(takeTimingLines(), "word_timing mapped");
-    ASSERT_EQ(mapped.size(), 7u);
+    ASSERT_EQ(mapped.size(), 9u);
     EXPECT_TRUE(mapped[0].contains("attempt=1 recovered=false")) << mapped[0].toStdString();
     EXPECT_TRUE(mapped[0].contains(
         "fingerprint=" + TindrelNativeEngine::textFingerprint("Hello there, this is a test of the engine.")));

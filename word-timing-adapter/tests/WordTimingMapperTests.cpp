@@ -90,7 +90,8 @@ TEST(WordTimingMapperTest, Preprocessing)
     };
     for (const Case& c : {Case{"50% off", "50 percent off"}, Case{"A&B+C@D", "A andB plusC atD"},
                           Case{"see [docs](target) now", "see docs now"}, Case{"[a]()", "a"},
-                          Case{"[](x) [unclosed](", "[](x) [unclosed]("}, Case{"plain", "plain"}})
+                          Case{"[](x) [unclosed](", "[](x) [unclosed]("}, Case{"plain", "plain"},
+                          Case{" \t50% off \n", "50 percent off"}, Case{" \n ", ""}, Case{"%", " percent"}})
         EXPECT_EQ(TindrelWordTimingMapper::preprocessedText(c.in), c.out) << c.in.toStdString();
 }
 
@@ -141,6 +142,16 @@ TEST(WordTimingMapperTest, MergesAndSeparations)
     }
 }
 
+TEST(WordTimingMapperTest, SurroundingWhitespaceIsTrimmedAsThePhonemizerTrimsIt)
+{
+    // The phonemizer never sees the spaces and line breaks around a chunk; the cues still point into
+    // the text as it was sent.
+    auto t = map("  hi there. \n", {{"hi", "hi", " "}, {"there", "ðɛɹ", ""}, {".", ".", ""}});
+    ASSERT_TRUE(t.ok()) << t.error().description().toStdString();
+    EXPECT_EQ(ranges(*t), (std::vector<UTF16TextRange>{{2, 2}, {5, 5}}));
+    EXPECT_EQ(t->sourceUTF16Length(), 13);
+}
+
 TEST(WordTimingMapperTest, PhonemeSpans)
 {
     // A 2400-sample lead trim swallows the boundary token: the first phoneme starts at 0.
@@ -182,7 +193,7 @@ TEST(WordTimingMapperTest, Rejections)
     const Case cases[] = {
         {"empty vocabulary matches nothing", map("ab", {{"ab", "ab", ""}}, std::nullopt, {}),
          Kind::emptyTimeline, false},
-        {"phonemizer trimmed the text", map(" ab", {{"ab", "ab", ""}}), Kind::invalidSourceLength, false},
+        {"phonemizer dropped a word", map("ab cd", {{"ab", "ab", ""}}), Kind::invalidSourceLength, false},
         {"token counts differ", map("ab", {{"ab", "ab", ""}}, countMismatch), Kind::invalidAudioFrameCount,
          false},
         {"cues end early in long audio", map("ab", {{"ab", "ab", ""}}, longAudio),
