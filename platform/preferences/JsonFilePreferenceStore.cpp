@@ -6,11 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLockFile>
 #include <QSet>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -21,6 +24,10 @@ namespace vz {
 namespace {
 
 using Json = nlohmann::json;
+
+// How long a write waits for another process's lock, and when a lock counts as abandoned.
+constexpr int lockWaitMilliseconds = 2000;
+constexpr int staleLockMilliseconds = 10000;
 
 const QLoggingCategory& category()
 {
@@ -192,6 +199,43 @@ struct JsonFilePreferenceStore::State {
     bool unreadable = false;
     QString lastError;
     QFileSystemWatcher* watcher = nullptr;
+    // Changes of this session that are not in the file yet (a write failed or the lock stayed busy):
+    // a value, or nothing for a removal. They stay on top of whatever the file says until a write
+    // persists them.
+    std::map<std::string, std::optional<Json>> unsaved;
+
+    void applyUnsaved(Json& target) const
+    {
+        for (const auto& [key, value] : unsaved) {
+            if (value)
+                target[key] = *value;
+            else
+                target.erase(key);
+        }
+    }
+
+    // Temporary files of writes that never finished, and a lock nobody holds any more, are left
+    // behind by a process that died in the middle of a write.
+    void removeLeftovers() const
+    {
+        QLockFile lock(path + QStringLiteral(".lock"));
+        lock.setStaleLockTime(staleLockMilliseconds);
+        if (!lock.tryLock(0))
+            return; // someone is writing: what is there may be theirs
+        const QString prefix = QFileInfo(path).fileName() + u'.';
+        const QDir folder(directory);
+        for (const QString& name :
+             folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden)) {
+            const QStringView suffix = QStringView(name).mid(prefix.size());
+            if (std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+                    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+                })) {
+                QFile::remove(folder.filePath(name));
+                logInfo(category(), u"preferences leftover removed",
+                        {{"domain", domain}, {"file", redacted(name)}});
+            }
+        }
+    }
 
     // With the mutex held. Returns the keys whose stored JSON changed.
     QStringList refreshLocked()
@@ -223,6 +267,7 @@ struct JsonFilePreferenceStore::State {
                            {{"domain", domain}, {"path", redacted(path)}, {"reason", file.errorString()}});
             }
         }
+        applyUnsaved(next);
         QStringList changed = changedKeys(document, next);
         document = std::move(next);
         return changed;
@@ -269,6 +314,7 @@ JsonFilePreferenceStore::JsonFilePreferenceStore(const QString& domain, const QS
     // Watch the folder: an atomic replace by another process swaps the file, which a watch on the
     // file alone would not survive.
     QDir().mkpath(directory);
+    d->removeLeftovers();
     d->watcher = new QFileSystemWatcher(this);
     d->watcher->addPath(directory);
     if (QFile::exists(d->path))
@@ -360,12 +406,12 @@ void JsonFilePreferenceStore::change(const QString& key, const std::optional<Pre
         std::lock_guard lock(d->mutex);
         // Other processes write the same file: lock it, take their latest keys, then write ours.
         std::unique_ptr<QLockFile> fileLock;
+        bool locked = false;
         if (!d->path.isEmpty()) {
             QDir().mkpath(d->directory);
             fileLock = std::make_unique<QLockFile>(d->path + QStringLiteral(".lock"));
-            fileLock->setStaleLockTime(10000);
-            if (!fileLock->tryLock(2000))
-                logWarning(category(), u"preferences lock busy", {{"domain", d->domain}});
+            fileLock->setStaleLockTime(staleLockMilliseconds);
+            locked = fileLock->tryLock(lockWaitMilliseconds);
         }
         outside = d->refreshLocked();
 
@@ -384,7 +430,20 @@ void JsonFilePreferenceStore::change(const QString& key, const std::optional<Pre
         }
         if (differs) {
             changed.append(key);
-            if (!d->path.isEmpty()) {
+            if (!d->path.isEmpty())
+                d->unsaved[name] = value ? std::optional<Json>(d->document[name]) : std::nullopt;
+            if (!d->path.isEmpty() && !locked) {
+                // Writing without the lock could drop what another process writes meanwhile: the
+                // value stays for this session and the next write that gets the lock persists it.
+                const bool busy = fileLock->error() == QLockFile::LockFailedError;
+                d->lastError = busy ? QStringLiteral("the preferences file is locked by another process")
+                                    : QStringLiteral("the preferences lock file could not be created");
+                logError(
+                    category(), u"preferences write failed",
+                    {{"domain", d->domain},
+                     {"path", redacted(d->path)},
+                     {"reason", busy ? QStringLiteral("lock busy") : QStringLiteral("lock unavailable")}});
+            } else if (!d->path.isEmpty()) {
                 if (d->unreadable) {
                     const QString aside = d->path + QStringLiteral(".unreadable");
                     QFile::remove(aside);
@@ -395,6 +454,7 @@ void JsonFilePreferenceStore::change(const QString& key, const std::optional<Pre
                 if (writeFileAtomically(d->path, QByteArray::fromStdString(d->document.dump(2) + "\n"),
                                         &error)) {
                     d->lastError.clear();
+                    d->unsaved.clear();
                 } else {
                     // The value stays for this session; the next successful write persists it.
                     d->lastError = error;

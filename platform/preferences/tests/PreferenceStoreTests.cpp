@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -197,6 +198,65 @@ TEST(PreferenceStore, FailedWriteKeepsTheValueAndReportsIt)
     EXPECT_FALSE(s.lastError().isEmpty());
     EXPECT_EQ(s.stringValue(QStringLiteral("voice")), QStringLiteral("af_heart"));
     EXPECT_EQ(readAll(blocker), QByteArray("x"));
+}
+
+TEST(PreferenceStore, BusyLockFailsTheWriteAndKeepsTheValueForTheNextOne)
+{
+    QTemporaryDir dir;
+    JsonFilePreferenceStore s(domain, dir.path());
+    s.setInteger(QStringLiteral("before"), 1);
+    {
+        // Another writer holds the lock for longer than a write waits.
+        QLockFile held(s.filePath() + QStringLiteral(".lock"));
+        ASSERT_TRUE(held.tryLock(0));
+        s.setInteger(QStringLiteral("during"), 2);
+        EXPECT_FALSE(s.lastError().isEmpty());
+        EXPECT_FALSE(readAll(s.filePath()).contains("during"));
+        EXPECT_EQ(s.integerValue(QStringLiteral("during")), 2);
+        // The other writer's change lands meanwhile; ours is not lost under it.
+        ASSERT_TRUE(writeFileAtomically(s.filePath(), R"({"before": 1, "theirs": 3})"));
+        EXPECT_EQ(s.integerValue(QStringLiteral("theirs")), 3);
+        EXPECT_EQ(s.integerValue(QStringLiteral("during")), 2);
+    }
+    s.setInteger(QStringLiteral("after"), 4);
+    EXPECT_TRUE(s.lastError().isEmpty());
+    JsonFilePreferenceStore fresh(domain, dir.path());
+    for (const auto& [key, value] : {std::pair{"before", 1}, {"theirs", 3}, {"during", 2}, {"after", 4}})
+        EXPECT_EQ(fresh.integerValue(QString::fromLatin1(key)), value) << key;
+}
+
+TEST(PreferenceStore, OpeningRemovesLeftoversOfAnInterruptedWrite)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(domain + QStringLiteral(".json"));
+    ASSERT_TRUE(writeFileAtomically(base, R"({"kept": true})"));
+    const QString temporary = base + QStringLiteral(".Ab3dE9");
+    const QString lock = base + QStringLiteral(".lock");
+    const QString aside = base + QStringLiteral(".unreadable");
+    const QString otherDomain = dir.filePath(QStringLiteral("group.other.json.Ab3dE9"));
+    for (const QString& path : {temporary, lock, aside, otherDomain})
+        ASSERT_TRUE(writeFileAtomically(path, "x"));
+    // A lock nobody has touched for an hour was abandoned.
+    QFile lockFile(lock);
+    ASSERT_TRUE(lockFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(lockFile.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+    lockFile.close();
+
+    JsonFilePreferenceStore s(domain, dir.path());
+    EXPECT_FALSE(QFile::exists(temporary));
+    EXPECT_FALSE(QFile::exists(lock));
+    EXPECT_TRUE(QFile::exists(aside));
+    EXPECT_TRUE(QFile::exists(otherDomain));
+    EXPECT_EQ(s.boolValue(QStringLiteral("kept")), true);
+
+    // A lock that is held stays, and so does what its holder may be writing.
+    QLockFile held(lock);
+    ASSERT_TRUE(held.tryLock(0));
+    ASSERT_TRUE(writeFileAtomically(temporary, "x"));
+    JsonFilePreferenceStore second(domain, dir.path());
+    EXPECT_TRUE(QFile::exists(temporary));
+    EXPECT_TRUE(QFile::exists(lock));
 }
 
 TEST(PreferenceStore, ChangesByAnotherWriterAreReadAndNotOverwritten)
