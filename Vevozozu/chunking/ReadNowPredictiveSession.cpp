@@ -1,5 +1,7 @@
 #include "Vevozozu/chunking/ReadNowPredictiveSession.h"
 
+#include "Vevozozu/runtime-lifecycle/TindrelSpeechSettings.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,12 +30,8 @@ AdaptivePlaybackController::Configuration configurationFor(const ReadNowPredicti
 
 double kokoroSpeedMultiplier(const PreferenceStore* preferences)
 {
-    if (!preferences)
-        return 1.0;
-    const auto stored = preferences->doubleValue(QStringLiteral("kokoro.speech.speedMultiplier"));
-    if (!stored || !std::isfinite(*stored))
-        return 1.0;
-    return std::clamp(*stored, 0.5, 2.0);
+    // The speech settings' own rule, so a profile is keyed by the speed the engine is given.
+    return preferences ? TindrelSpeechSettings::load(*preferences) : 1.0;
 }
 
 QString ReadNowPredictiveSession::profileKey(const ReadNowPredictivePlan& plan,

@@ -38,7 +38,8 @@ struct ReadNowPredictiveEnvironment {
     std::shared_ptr<const PreferenceStore> preferences; // for the Kokoro speed setting
 };
 
-// "kokoro.speech.speedMultiplier", 1.0 when absent or not a number, clamped to 0.5 ... 2.0.
+// The Kokoro speed the speech settings read from "kokoro.speech.speedMultiplier" (TindrelSpeechSettings);
+// 1.0 without preferences.
 double kokoroSpeedMultiplier(const PreferenceStore* preferences);
 
 class ReadNowPredictiveSession {

@@ -1,11 +1,14 @@
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/chunking/ReadNowPredictiveSession.h"
 
+#include "Vevozozu/runtime-lifecycle/TindrelSpeechSettings.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace vz;
 using Event = ReadNowPredictiveSession::PlaybackEvent;
@@ -65,6 +68,34 @@ TEST(ReadNowPredictiveSession, ProfileKeys)
     EXPECT_EQ(ReadNowPredictiveSession::profileKey(Fixture::plan(QStringLiteral("pocket_tts_mlx")),
                                                    f.environment()),
               "pocket_tts_mlx|af_heart|-|read-now-chunker-v1|" + machine);
+}
+
+TEST(ReadNowPredictiveSession, ProfileKeyReadsTheStoredSpeedAsTheSpeechSettingsDo)
+{
+    struct Case {
+        const char* name;
+        std::optional<PreferenceValue> stored;
+        const char* speed;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt, "1.00"},
+        {"double", PreferenceValue(1.5), "1.50"},
+        {"integer beyond the range", PreferenceValue(qint64(3)), "2.00"},
+        {"numeric string", PreferenceValue(QStringLiteral(" 1.25 ")), "1.25"},
+        {"other string", PreferenceValue(QStringLiteral("fast")), "0.50"},
+        {"boolean", PreferenceValue(true), "1.00"},
+        {"data", PreferenceValue(QByteArray("x")), "0.50"},
+        {"not finite", PreferenceValue(std::nan("")), "1.00"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        if (c.stored)
+            f.prefs->setValue(TindrelSpeechSettings::preferenceKey, *c.stored);
+        EXPECT_EQ(ReadNowPredictiveSession::profileKey(Fixture::plan(), f.environment()).section(u'|', 2, 2),
+                  QLatin1String(c.speed))
+            << c.name;
+        EXPECT_EQ(kokoroSpeedMultiplier(f.prefs.get()), TindrelSpeechSettings::load(*f.prefs)) << c.name;
+    }
 }
 
 TEST(ReadNowPredictiveSession, MachineKeyFromLinuxSources)
