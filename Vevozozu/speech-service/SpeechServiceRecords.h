@@ -4,6 +4,7 @@
 
 #include "Vevozozu/engine-assets/ChatterboxClonedVoice.h"
 #include "Vevozozu/engine-assets/NativeEngineAssets.h"
+#include "Vevozozu/speech-service/SpeechServiceStorage.h"
 #include "shared-identity/Result.h"
 
 #include <QByteArray>
@@ -20,15 +21,6 @@ namespace vz {
 struct SynthesisSettingsSnapshot {
     std::optional<double> kokoroSpeedMultiplier;
     bool operator==(const SynthesisSettingsSnapshot&) const = default;
-};
-
-// The folders the engine operations write to and read from.
-struct SpeechServiceStorage {
-    QString nativeGeneratedAudioRoot; // chunk files without an output path
-    QString voicePreviewRoot;
-    QString nativeChatterboxVoiceRoot;
-    QString nativeChatterboxCacheRoot;
-    std::optional<QString> nativeStorageResolutionError; // set when the folders could not be resolved
 };
 
 enum class BackendVoiceKind { builtIn, imported };

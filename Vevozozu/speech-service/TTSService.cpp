@@ -68,7 +68,7 @@ TTSService::TTSService(Dependencies dependencies)
     interactiveRuntimeMemoryPressureProvider = std::move(dependencies.memoryPressureProvider);
     kokoroSpeechSettingsDefaults = std::move(dependencies.kokoroSpeechSettingsDefaults);
     engineCatalogBackendIDs = std::move(dependencies.engineCatalogBackendIDs);
-    storage = std::move(dependencies.storage);
+    storage = dependencies.storage ? std::move(*dependencies.storage) : SpeechServiceStorage::appOwned();
     nativeAssets = std::move(dependencies.nativeAssets);
     if (!interactiveRuntime)
         interactiveRuntime = makeServiceRuntimeControl(this);

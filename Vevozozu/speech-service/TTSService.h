@@ -144,7 +144,8 @@ public:
         std::shared_ptr<PreferenceStore> kokoroSpeechSettingsDefaults; // absent: the stored speed is 1.0
         // The engine catalogue's identifiers; this release lists only the Kokoro engine.
         std::set<QString> engineCatalogBackendIDs{QStringLiteral("tindrel")};
-        SpeechServiceStorage storage;
+        // Absent: the app-owned folders (SpeechServiceStorage::appOwned()).
+        std::optional<SpeechServiceStorage> storage;
         std::shared_ptr<NativeEngineAssets> nativeAssets; // absent: no native engine assets
     };
 

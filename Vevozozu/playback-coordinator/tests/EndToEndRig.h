@@ -66,8 +66,9 @@ struct EndToEndRig {
         deps.executor = loop.get();
         deps.audioOutput = std::move(out);
         deps.engineAdapterResolver.tindrel = adapter;
-        deps.storage.nativeGeneratedAudioRoot = dir.filePath("generated");
-        deps.storage.voicePreviewRoot = dir.filePath("previews");
+        deps.storage.emplace();
+        deps.storage->nativeGeneratedAudioRoot = dir.filePath("generated");
+        deps.storage->voicePreviewRoot = dir.filePath("previews");
         service = std::make_shared<TTSService>(std::move(deps));
 
         ReadNowPlaybackCoordinator::Dependencies d;

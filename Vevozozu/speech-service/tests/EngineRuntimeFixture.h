@@ -90,11 +90,14 @@ struct EngineRuntimeFixture : ::testing::Test {
         deps.memoryPressureProvider = {[this] { return pressure; }};
         deps.kokoroSpeechSettingsDefaults = preferences;
         deps.engineCatalogBackendIDs = catalog;
-        deps.storage.nativeGeneratedAudioRoot = dir.filePath("generated");
-        deps.storage.voicePreviewRoot = dir.filePath("previews");
-        deps.storage.nativeChatterboxVoiceRoot = dir.filePath("chatterbox-voices");
-        deps.storage.nativeChatterboxCacheRoot = dir.filePath("chatterbox-cache");
-        deps.storage.nativeStorageResolutionError = storageError;
+        if (!appOwnedStorage) {
+            deps.storage.emplace();
+            deps.storage->nativeGeneratedAudioRoot = dir.filePath("generated");
+            deps.storage->voicePreviewRoot = dir.filePath("previews");
+            deps.storage->nativeChatterboxVoiceRoot = dir.filePath("chatterbox-voices");
+            deps.storage->nativeChatterboxCacheRoot = dir.filePath("chatterbox-cache");
+            deps.storage->nativeStorageResolutionError = storageError;
+        }
         deps.nativeAssets = assets;
         service = std::make_unique<TTSService>(std::move(deps));
     }
@@ -130,6 +133,7 @@ struct EngineRuntimeFixture : ::testing::Test {
     std::shared_ptr<InMemoryPreferenceStore> preferences = std::make_shared<InMemoryPreferenceStore>();
     std::set<QString> catalog{QStringLiteral("tindrel")};
     std::optional<QString> storageError;
+    bool appOwnedStorage = false; // the service resolves its folders itself
     std::shared_ptr<NativeEngineAssets> assets;
     InteractiveRuntimeMemoryPressureLevel pressure = InteractiveRuntimeMemoryPressureLevel::normal;
     std::unique_ptr<TTSService> service;

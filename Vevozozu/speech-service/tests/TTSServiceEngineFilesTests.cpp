@@ -249,6 +249,51 @@ TEST_F(EngineFiles, PreparationChecksTheCatalogueFirst)
     EXPECT_EQ(probeCode(prepare(true)), 183);
 }
 
+TEST_F(EngineFiles, WithoutGivenFoldersTheServiceWritesBelowTheAppOwnedStorage)
+{
+    QTemporaryDir root;
+    const QByteArray saved = qgetenv("VEVOZOZU_STORAGE_ROOT");
+    qputenv("VEVOZOZU_STORAGE_ROOT", root.path().toUtf8());
+    appOwnedStorage = true;
+    rebuild();
+    qputenv("VEVOZOZU_STORAGE_ROOT", saved);
+    ASSERT_FALSE(
+        start(service->synthesizePronunciationPreview("tomato", "af_sarah", "tindrel", std::nullopt))->error);
+    ASSERT_EQ(kokoro->requests.size(), 1u);
+    EXPECT_TRUE(kokoro->requests[0].outputURL.toLocalFile().startsWith(
+        root.filePath("cache/com.vevozozu.app/production/generated-audio/tindrel-vell/")))
+        << kokoro->requests[0].outputURL.toLocalFile().toStdString();
+    service->stopVoicePreview(false);
+}
+
+TEST(SpeechServiceStorage, FoldersOverTheAppStoragePathsOrNowhereWithTheReason)
+{
+    const AppStoragePaths app(QUrl::fromLocalFile("/A"), QUrl::fromLocalFile("/C"), "com.vevozozu.app",
+                              "production");
+    const SpeechServiceStorage resolved = SpeechServiceStorage::resolve(app);
+    const QString a = "/A/com.vevozozu.app/production/", c = "/C/com.vevozozu.app/production/";
+    EXPECT_EQ(resolved.nativeAssetStorage.rootURL.toLocalFile(), a + "asset-packages");
+    EXPECT_EQ(resolved.nativePocketVoiceStorage.rootURL.toLocalFile(), a + "voices/pocket-tts-mlx");
+    EXPECT_EQ(resolved.nativeChatterboxVoiceRoot, a + "voices/chatterbox-turbo-4bit-mlx");
+    EXPECT_EQ(resolved.nativeChatterboxCacheRoot, c + "model-downloads/chatterbox-s3-tokenizer");
+    EXPECT_EQ(resolved.nativeGeneratedAudioRoot, c + "generated-audio");
+    EXPECT_EQ(resolved.voicePreviewRoot, c + "voice-previews");
+    EXPECT_FALSE(resolved.nativeStorageResolutionError);
+
+    struct NoFolders final : AppStorageBaseFoldersProviding {
+        QList<QUrl> applicationSupportFolders() const override { return {}; }
+        QList<QUrl> cachesFolders() const override { return {}; }
+    };
+    const SpeechServiceStorage nowhere =
+        SpeechServiceStorage::resolve(AppStoragePaths::appOwned(NoFolders()));
+    EXPECT_EQ(nowhere.nativeGeneratedAudioRoot, "/dev/null/com.vevozozu.app/production/generated-audio");
+    EXPECT_EQ(nowhere.voicePreviewRoot, "/dev/null/com.vevozozu.app/production/voice-previews");
+    EXPECT_EQ(
+        nowhere.nativeStorageResolutionError,
+        "Unable to resolve app-owned local storage for native engines: Unable to resolve the Application "
+        "Support directory for app-owned storage.");
+}
+
 TEST_F(EngineFiles, PronunciationPreviewPlaysTheSynthesisedFileAndDeletesItAfterwards)
 {
     auto refused =

@@ -37,7 +37,8 @@ TEST(TTSServiceKestrine, SynthesisesAChunkThroughTheKokoroAdapterAndRetiresTheSe
     deps.previewOutputFactory = [] { return std::make_unique<AudioOutputHeadless>(); };
     deps.memoryPressureProvider =
         InteractiveRuntimeMemoryPressureProvider::fixed(InteractiveRuntimeMemoryPressureLevel::normal);
-    deps.storage.nativeGeneratedAudioRoot = dir.filePath("generated");
+    deps.storage.emplace();
+    deps.storage->nativeGeneratedAudioRoot = dir.filePath("generated");
     TTSService service(std::move(deps));
     ASSERT_TRUE(service.engineAdapterResolver.adapter("tindrel"));
 

@@ -1,0 +1,18 @@
+#include "Vevozozu/engine-assets/NativeBackendStoragePaths.h"
+
+#include <gtest/gtest.h>
+
+using namespace vz;
+
+TEST(NativeBackendStoragePaths, FiveFoldersBelowTheSupportAndCachesRoots)
+{
+    const AppStoragePaths app(QUrl::fromLocalFile("/A/x/.."), QUrl::fromLocalFile("/C"), "com.vevozozu.app",
+                              "production");
+    const NativeBackendStoragePaths paths(app);
+    const QString a = "/A/com.vevozozu.app/production/", c = "/C/com.vevozozu.app/production/";
+    EXPECT_EQ(paths.verifiedAssetStorage.rootURL.toLocalFile(), a + "asset-packages");
+    EXPECT_EQ(paths.pocketVoiceStorage.rootURL.toLocalFile(), a + "voices/pocket-tts-mlx");
+    EXPECT_EQ(paths.chatterboxVoiceRootURL.toLocalFile(), a + "voices/chatterbox-turbo-4bit-mlx");
+    EXPECT_EQ(paths.chatterboxCacheRootURL.toLocalFile(), c + "model-downloads/chatterbox-s3-tokenizer");
+    EXPECT_EQ(paths.generatedAudioRootURL.toLocalFile(), c + "generated-audio");
+}
