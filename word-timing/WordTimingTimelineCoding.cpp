@@ -1,8 +1,10 @@
 // The keyed form of a timeline, as JSON and as a binary property list. Decoding maps the property
-// list onto the same JSON value, so both paths share one reader and run the same checks.
+// list onto the same JSON value, so both paths share one reader and run the same checks; the library
+// writes property lists, a reader of our own reads them.
 
 #include "word-timing/WordTimingJson.h"
 #include "word-timing/WordTimingTimeline.h"
+#include "word-timing/detail/BinaryPropertyList.h"
 
 #include <limits>
 #include <memory>
@@ -81,77 +83,8 @@ Result<WordTimingCue, WordTimingDecodeError> cueFromJson(const json& object)
     return cue;
 }
 
-// Property-list values without a JSON counterpart become binary values, which every reader above
-// rejects as the wrong type.
+// Deep enough for a timeline (root, cue list, cue, range), shallow enough to end cycles early.
 constexpr int maximumPlistDepth = 32;
-
-std::optional<json> jsonFromPlist(plist_t node, int depth)
-{
-    if (depth > maximumPlistDepth)
-        return std::nullopt;
-    switch (plist_get_node_type(node)) {
-    case PLIST_DICT: {
-        json object = json::object();
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
-            if (!value) {
-                free(key);
-                break;
-            }
-            auto converted = jsonFromPlist(value, depth + 1);
-            if (!converted) {
-                free(key);
-                free(it);
-                return std::nullopt;
-            }
-            object[std::string(key ? key : "")] = std::move(*converted);
-            free(key);
-        }
-        free(it);
-        return object;
-    }
-    case PLIST_ARRAY: {
-        json array = json::array();
-        const uint32_t size = plist_array_get_size(node);
-        for (uint32_t i = 0; i < size; ++i) {
-            auto converted = jsonFromPlist(plist_array_get_item(node, i), depth + 1);
-            if (!converted)
-                return std::nullopt;
-            array.push_back(std::move(*converted));
-        }
-        return array;
-    }
-    case PLIST_UINT: {
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        // Binary property lists hold signed 64-bit integers; negative ones arrive as their bit pattern.
-        return json(std::int64_t(value));
-    }
-    case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
-        return json(value);
-    }
-    case PLIST_BOOLEAN: {
-        uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return json(value != 0);
-    }
-    case PLIST_STRING: {
-        char* value = nullptr;
-        plist_get_string_val(node, &value);
-        json result = std::string(value ? value : "");
-        free(value);
-        return result;
-    }
-    default:
-        return json::binary({});
-    }
-}
 
 struct PlistDeleter {
     void operator()(void* node) const { plist_free(plist_t(node)); }
@@ -305,18 +238,11 @@ Result<QByteArray, QString> WordTimingTimeline::encoded() const
 Result<WordTimingTimeline, WordTimingDecodeError>
 WordTimingTimeline::decodeValidated(const QByteArray& propertyList)
 {
-    if (!propertyList.startsWith("bplist00") ||
-        propertyList.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
-        return fail(WordTimingDecodeError::malformed(QStringLiteral("not a binary property list")));
-    plist_t raw = nullptr;
-    plist_from_bin(propertyList.constData(), uint32_t(propertyList.size()), &raw);
-    if (!raw)
-        return fail(WordTimingDecodeError::malformed(QStringLiteral("not a binary property list")));
-    PlistPtr root(raw);
-    auto value = jsonFromPlist(root.get(), 0);
+    // Our own reader, not the library's: its getters assert on a string that holds U+0000, and a
+    // reply from the service must never be able to end the application.
+    auto value = detail::jsonFromBinaryPropertyList(propertyList, maximumPlistDepth);
     if (!value)
-        return fail(
-            WordTimingDecodeError::malformed(QStringLiteral("the property list is nested too deeply")));
+        return fail(WordTimingDecodeError::malformed(value.error()));
     return fromJson(*value);
 }
 

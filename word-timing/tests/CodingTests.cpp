@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "word-timing/WordTimingJson.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -76,8 +77,17 @@ private:
             appendBigEndian(object, bits, 8);
         } else if (value.is_string()) {
             const std::string s = value.get<std::string>();
-            appendMarker(object, 0x5, s.size());
-            object += QByteArray::fromStdString(s);
+            const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return quint8(c) < 0x80; });
+            if (ascii) {
+                appendMarker(object, 0x5, s.size());
+                object += QByteArray(s.data(), qsizetype(s.size()));
+            } else {
+                // Other text goes as UTF-16 big-endian, as property-list writers do.
+                const QString text = QString::fromUtf8(s.data(), qsizetype(s.size()));
+                appendMarker(object, 0x6, size_t(text.size()));
+                for (QChar c : text)
+                    appendBigEndian(object, c.unicode(), 2);
+            }
         } else if (value.is_array()) {
             std::vector<int> refs;
             for (const json& item : value)
@@ -155,6 +165,24 @@ const DecodeCase decodeCases[] = {
     {"missingSampleRate", [](json& j) { j.erase("sampleRate"); }, std::nullopt},
     {"stringLength", [](json& j) { j["sourceUTF16Length"] = "9"; }, std::nullopt},
     {"unknownProvenance", [](json& j) { j["cues"][0]["provenance"] = "guessed"; }, std::nullopt},
+    // U+0000 inside a string or a key, in both string forms: refused, never cut short at the NUL.
+    {"provenanceHoldsNul", [](json& j) { j["cues"][0]["provenance"] = std::string("engineNative\0", 13); },
+     std::nullopt},
+    {"utf16ProvenanceHoldsNul",
+     [](json& j) { j["cues"][0]["provenance"] = std::string("engineN\xC3\xA4\0", 10); }, std::nullopt},
+    {"keyHoldsNul",
+     [](json& j) {
+         json& c = j["cues"][0];
+         c[std::string("endFrame\0", 9)] = c["endFrame"];
+         c.erase("endFrame");
+     },
+     std::nullopt},
+    {"utf16KeyHoldsNul",
+     [](json& j) {
+         j[std::string("cues\0\xC3\xA4", 7)] = j["cues"];
+         j.erase("cues");
+     },
+     std::nullopt},
     {"flagOfWrongType", [](json& j) { j["supportsPreciseNavigation"] = 1; }, std::nullopt},
     {"missingEndFrame", [](json& j) { j["cues"][0].erase("endFrame"); }, std::nullopt},
 };
@@ -249,4 +277,73 @@ TEST(TimelineCoding, EmbeddedRangeAndCueForms)
     EXPECT_EQ(*back, c);
     EXPECT_FALSE(utf16TextRangeFromJson(json({{"location", 4}})).ok());
     EXPECT_FALSE(utf16TextRangeFromJson(json({{"location", 4}, {"length", "2"}})).ok());
+}
+
+namespace {
+
+// A property list of 8-byte offsets and 1-byte references over the given objects.
+QByteArray rawPlist(const std::vector<QByteArray>& objects, quint64 top = 0, int referenceSize = 1)
+{
+    QByteArray data("bplist00");
+    std::vector<quint64> offsets;
+    for (const QByteArray& object : objects) {
+        offsets.push_back(quint64(data.size()));
+        data += object;
+    }
+    const quint64 table = quint64(data.size());
+    auto bigEndian = [&data](quint64 value, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i)
+            data += char((value >> (8 * i)) & 0xff);
+    };
+    for (quint64 offset : offsets)
+        bigEndian(offset, 8);
+    data += QByteArray(6, '\0');
+    data += char(8);
+    data += char(referenceSize);
+    bigEndian(objects.size(), 8);
+    bigEndian(top, 8);
+    bigEndian(table, 8);
+    return data;
+}
+
+} // namespace
+
+TEST(TimelineCoding, BrokenPropertyListsAreRefusedQuickly)
+{
+    // Every cut of a real encoding.
+    const QByteArray whole = *test::timeline(9, 4800, {cue(0, 5, 0, 2000), cue(6, 3, 2400, 4800)}).encoded();
+    for (qsizetype size = 0; size < whole.size(); ++size) {
+        auto result = WordTimingTimeline::decodeValidated(whole.left(size));
+        ASSERT_FALSE(result.ok()) << "prefix of " << size << " bytes decoded";
+        EXPECT_FALSE(result.error().validation.has_value());
+    }
+
+    // Thirty arrays each holding the next one twice: a few hundred bytes that expand to 2^29 values.
+    std::vector<QByteArray> shared;
+    for (int i = 0; i < 29; ++i)
+        shared.push_back(QByteArray("\xA2", 1) + char(i + 1) + char(i + 1));
+    shared.push_back(QByteArray("\x10\x00", 2));
+
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"shared containers", rawPlist(shared)},
+        {"array holding itself", rawPlist({QByteArray("\xA1\x00", 2)})},
+        {"reference past the objects", rawPlist({QByteArray("\xA1\x05", 2)})},
+        {"top object past the objects", rawPlist({QByteArray("\x10\x00", 2)}, 3)},
+        {"string longer than the data",
+         rawPlist({QByteArray("\x5F\x13\x7F\xFF\xFF\xFF\xFF\xFF\xFF\xFFxy", 12)})},
+        {"dictionary key that is no string",
+         rawPlist({QByteArray("\xD1\x01\x01", 3), QByteArray("\x10\x00", 2)})},
+        {"lone surrogate", rawPlist({QByteArray("\x61\xD8\x00", 3)})},
+        {"reference size of zero", rawPlist({QByteArray("\xA0", 1)}, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        auto result = WordTimingTimeline::decodeValidated(c.data);
+        ASSERT_FALSE(result.ok()) << c.name;
+        EXPECT_FALSE(result.error().validation.has_value()) << c.name;
+        EXPECT_FALSE(result.error().message.isEmpty()) << c.name;
+    }
 }

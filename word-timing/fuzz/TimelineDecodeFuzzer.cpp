@@ -1,0 +1,22 @@
+// libFuzzer target: the binary property-list decoder of word-timing replies (tools/fuzz runs it).
+// Whatever the bytes, decoding answers a timeline or an error; a timeline that decodes survives
+// its own round trip unchanged.
+#include "word-timing/WordTimingTimeline.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const auto decoded = vz::WordTimingTimeline::decodeValidated(bytes);
+    if (!decoded)
+        return 0;
+    const auto encoded = decoded->encoded();
+    if (!encoded)
+        std::abort();
+    const auto again = vz::WordTimingTimeline::decodeValidated(*encoded);
+    if (!again || !(*again == *decoded))
+        std::abort();
+    return 0;
+}
