@@ -2,7 +2,8 @@
 // Builds the English pronunciation dictionaries (us_gold, us_silver, gb_gold, gb_silver) from the
 // CMU pronouncing dictionary. Usage: build-lexicon.mjs <node_modules folder> <output folder>
 // Words with one pronunciation and the disambiguated heteronyms go to gold; words with several
-// readings keep their first one in silver. The British pair uses a British vowel and rhoticity
+// readings keep their first one in silver. Clitics, titles and clock times that the dictionary
+// lacks are added to gold. The British pair uses a British vowel and rhoticity
 // mapping; the British ending rules (-s, -ed, -ing) are the lexicon code's.
 // As a module it lends its ARPAbet conversion to tools that need the dictionary's other readings.
 import fs from 'node:fs';
@@ -98,6 +99,35 @@ const explicit = {
   does: { DEFAULT: 'D AH1 Z', VERB: 'D AH1 Z', NOUN: 'D OW1 Z' },
 };
 
+// Readings the dictionary lacks or gets wrong for running text. Clitics that follow another clitic
+// ("shouldn't've", "y'all'd") are looked up on their own, so they need a reading of their own.
+const clitics = { "'ve": 'AH0 V', "'d": 'D', "'ll": 'AH0 L', "'re": 'ER0' };
+// Titles the tokenizer keeps with their full stop before a name, and the word each stands for.
+const titles = {
+  'mr.': 'mr', 'mrs.': 'mrs', 'ms.': 'ms', 'dr.': 'doctor', 'prof.': 'professor',
+  'st.': 'saint', 'mt.': 'mount', 'gen.': 'general', 'col.': 'colonel', 'capt.': 'captain',
+  'lt.': 'lieutenant', 'sgt.': 'sergeant', 'rev.': 'reverend', 'fr.': 'father', 'hon.': 'honorable',
+  'sen.': 'senator', 'rep.': 'representative', 'gov.': 'governor', 'pres.': 'president',
+};
+const units = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine', 'ten',
+  'eleven', 'twelve', 'thirteen', 'fourteen', 'fifteen', 'sixteen', 'seventeen', 'eighteen', 'nineteen'];
+const hourWords = (h) => (h < 20 ? [units[h]] : h === 20 ? ['twenty'] : ['twenty', units[h - 20]]);
+
+// Clock times whose minutes the number reader would read wrongly ("9:00" is not "nine zero zero",
+// "9:05" is "nine oh five"); other minutes are read as numbers after a silent colon.
+function clockTimes(reading) {
+  const out = { ':': '' };
+  for (let h = 0; h < 24; h++) {
+    const hour = hourWords(h).map(reading);
+    for (let m = 0; m < 10; m++) {
+      const words = m === 0 ? hour : [...hour, reading('oh'), reading(units[m])];
+      if (words.some((w) => w === null)) continue;
+      for (const key of new Set([`${h}:0${m}`, `${String(h).padStart(2, '0')}:0${m}`])) out[key] = words.join(' ');
+    }
+  }
+  return out;
+}
+
 // Every word with its ARPAbet readings in the dictionary's order ("word", "word(2)", ...).
 export function readingsByWord(dictionary) {
   const variants = new Map();
@@ -146,6 +176,15 @@ function build(variants, british) {
   for (const [letter, arpabet] of Object.entries(letters)) {
     gold[letter] = convert((british && britishLetters[letter]) || arpabet, british);
   }
+  const reading = (word) => (variants.has(word) ? convert(variants.get(word)[0], british) : null);
+  for (const [clitic, arpabet] of Object.entries(clitics)) gold[clitic] = convert(arpabet, british);
+  for (const [title, word] of Object.entries(titles)) {
+    const phonemes = reading(word);
+    if (phonemes !== null) gold[title] = phonemes;
+  }
+  Object.assign(gold, clockTimes(reading));
+  // The minus sign (U+2212), which no number reading knows.
+  if (reading('minus') !== null) gold['\u2212'] = reading('minus');
   return { gold, silver };
 }
 

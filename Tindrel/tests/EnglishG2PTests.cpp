@@ -2,6 +2,7 @@
 #include "Tindrel/tests/Fixture.h"
 #include "platform/nlp/PosLexTagger.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace vz::tindrel;
@@ -127,6 +128,39 @@ TEST(EnglishG2P, WholeSentences)
         for (const MTokenPtr& t : tokens) {
             EXPECT_FALSE(t->start_ts || t->end_ts);
         }
+    }
+}
+
+// Readings that rest on the shipped lexicon's data as much as on the rules: minus signs, clitics
+// after clitics, clock times, titles before a name and the past after a time word.
+TEST(EnglishG2P, ReadingsWithTheShippedLexicon)
+{
+    const QString lexicon = QStringLiteral(VZ_LEXICON_PAYLOAD_DIR);
+    if (!QFile::exists(lexicon + QStringLiteral("/us_gold.json")))
+        GTEST_SKIP() << "the English lexicon was not built; tools/setup installs its source";
+    if (!vz::nlp::PosLexTagger(vz::nlp::PosLexTagger::defaultModelFolder()).hasModel())
+        GTEST_SKIP() << "the tagger model is missing; tools/setup fetches it";
+    struct Case {
+        const char* text;
+        const char* phonemes;
+    };
+    const Case cases[] = {
+        {"It fell to -5.", "ˈɪt fˈɛl tə mˈInəs fˈIv."},
+        {"It fell to −5 and 5 − 3.", "ˈɪt fˈɛl tə mˈInəs fˈIv ənd fˈIv mˈInəs θɹˈi."},
+        {"You shouldn't've.", "jˈu ʃˈʊdəntəv."},
+        {"Y'all'd agree.", "jˌɔld əɡɹˈi."},
+        {"At 10:30, 9:05 or 10:00.", "ˈæt tˈɛn θˈɜɹdˌi, nˈIn ˈO fˈIv ˈɔɹ tˈɛn."},
+        {"Dr. Smith met St. Paul.", "dˈɑktəɹ smˈɪθ mˈɛt sˈAnt pˈɔl."},
+        {"Elm St. is here.", "ˈɛlm stɹˈit. ˈɪz hˈiɹ."},
+        {"Yesterday I read it.", "jˈɛstəɹdˌA ˌI ɹˈɛd ˈɪt."},
+        {"I read every day.", "ˌI ɹˈid ˈɛvəɹi dˈA."},
+    };
+    EnglishG2P g2p(false, kUnk, lexicon);
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const auto [out, tokens] = g2p.phonemize(text, true);
+        EXPECT_EQ(out, QString::fromUtf8(c.phonemes)) << c.text;
+        EXPECT_EQ(rebuilt(tokens), text) << c.text;
     }
 }
 

@@ -272,6 +272,64 @@ qsizetype dottedAbbreviationEnd(const QString& text, qsizetype i)
     return letters >= 2 ? j : i;
 }
 
+bool isDigitAt(const QString& text, qsizetype i)
+{
+    return i >= 0 && i < text.size() && text.at(i).isDigit();
+}
+
+// A clock time after its hour digits at [start, i): "9:05", "10:30", "23:59:07". The colon stays in
+// the word, so it is read as part of the time and not as a pause.
+qsizetype clockTimeEnd(const QString& text, qsizetype start, qsizetype i)
+{
+    const qsizetype hour = i - start;
+    if (hour < 1 || hour > 2)
+        return i;
+    for (qsizetype k = start; k < i; ++k)
+        if (!text.at(k).isDigit())
+            return i;
+    qsizetype end = i;
+    for (int group = 0; group < 2; ++group) {
+        if (end < text.size() && text.at(end) == u':' && isDigitAt(text, end + 1) &&
+            isDigitAt(text, end + 2) && !(end + 3 < text.size() && text.at(end + 3).isLetterOrNumber()))
+            end += 3;
+        else
+            break;
+    }
+    return end;
+}
+
+// Titles that keep their full stop before a name, as the treebank writes them ("Dr.", "St."), so
+// the stop is not read as the end of a sentence and the title is read as one word.
+bool isTitleAbbreviation(QStringView word)
+{
+    static const QStringList titles = {"mr", "mrs", "ms",  "dr", "prof", "st",  "mt",  "gen", "col", "capt",
+                                       "lt", "sgt", "rev", "fr", "hon",  "sen", "rep", "gov", "pres"};
+    return word.size() <= 4 && titles.contains(word.toString().toLower());
+}
+
+// Whether the full stop at i is followed by white space on the same line and a capital letter.
+bool nameFollows(const QString& text, qsizetype i)
+{
+    qsizetype j = i + 1;
+    if (j >= text.size() || (text.at(j) != u' ' && text.at(j) != QChar(0x00A0)))
+        return false;
+    while (j < text.size() && (text.at(j) == u' ' || text.at(j) == QChar(0x00A0)))
+        ++j;
+    return j < text.size() && text.at(j).isUpper();
+}
+
+// A minus sign: "-" right before a digit at the start of a word (after the start of the text, white
+// space or an opening bracket or quote), not a hyphen or a range between two words or numbers.
+bool isMinusSign(const QString& text, qsizetype i)
+{
+    if (text.at(i) != u'-' || !isDigitAt(text, i + 1))
+        return false;
+    if (i == 0)
+        return true;
+    const QChar before = text.at(i - 1);
+    return before.isSpace() || QStringView(u"([{\"'“‘«/=").contains(before);
+}
+
 std::vector<Segment> segment(const QString& text)
 {
     std::vector<Segment> out;
@@ -288,6 +346,11 @@ std::vector<Segment> segment(const QString& text)
             out.push_back({start, i, Kind::Whitespace});
             continue;
         }
+        if (isMinusSign(text, i)) {
+            i = wordEnd(text, i + 1);
+            out.push_back({start, i, Kind::Word});
+            continue;
+        }
         if (isWordChar(c)) {
             const qsizetype dotted = dottedAbbreviationEnd(text, i);
             if (dotted > i) {
@@ -295,7 +358,12 @@ std::vector<Segment> segment(const QString& text)
                 i = dotted;
                 continue;
             }
-            i = wordEnd(text, i);
+            i = clockTimeEnd(text, start, wordEnd(text, i));
+            if (i < n && text.at(i) == u'.' && isTitleAbbreviation(QStringView(text).mid(start, i - start)) &&
+                nameFollows(text, i)) {
+                out.push_back({start, ++i, Kind::Word});
+                continue;
+            }
             // Clitics become their own tokens, as the treebank writes them: do|n't, John|'s.
             const QString lower = text.mid(start, i - start).toLower().replace(QChar(0x2019), u'\'');
             qsizetype split = -1;
@@ -449,6 +517,37 @@ NLTag punctuationTag(QStringView text, bool opensQuote)
     }
 }
 
+// Words that put what follows them in the sentence in the past ("Yesterday I read …"), and words
+// that bring it back to the present or the future.
+bool isTimeNoun(const QString& lower)
+{
+    static const QStringList nouns = {"night",   "week",      "month",    "year",   "time",     "summer",
+                                      "winter",  "spring",    "fall",     "autumn", "weekend",  "monday",
+                                      "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
+    return nouns.contains(lower);
+}
+
+bool marksPast(const QString& lower, const QString& previous)
+{
+    static const QStringList words = {"yesterday", "ago", "earlier", "previously", "formerly"};
+    return words.contains(lower) || (previous == u"last" && isTimeNoun(lower));
+}
+
+bool asksForBaseForm(const QString& previous)
+{
+    static const QStringList words = {"to",  "will",  "would", "can", "could", "shall", "should",
+                                      "may", "might", "must",  "do",  "does",  "did",   "n't",
+                                      "not", "'ll",   "'d",    "let", "cannot"};
+    return words.contains(previous);
+}
+
+bool marksPresent(const QString& lower)
+{
+    static const QStringList words = {"today",     "now",      "tomorrow", "tonight",
+                                      "currently", "nowadays", "usually",  "every"};
+    return words.contains(lower);
+}
+
 const QStringList& subordinators()
 {
     static const QStringList words = {"because", "although", "though",  "if",
@@ -564,6 +663,7 @@ std::vector<TaggedRange> PosLexTagger::tag(const QString& text) const
     std::vector<std::vector<Candidate>> lattice;
     std::vector<QString> lowers;
     bool sentenceStart = true;
+    bool pastTime = false;
     for (size_t s = 0; s < segments.size(); ++s) {
         const Segment& seg = segments[s];
         if (seg.kind == Kind::Whitespace)
@@ -596,11 +696,29 @@ std::vector<TaggedRange> PosLexTagger::tag(const QString& text) const
             (lowers.back() == u"he" || lowers.back() == u"she" || lowers.back() == u"it") &&
             candidates.size() > 1)
             std::erase_if(candidates, [](const Candidate& c) { return c.tag == VBP; });
+        // Nor can they see a time word earlier in the sentence: after "yesterday" a form that can be
+        // past ("read") is not the present, nor the base form unless a word before asks for one
+        // ("to read", "didn't read").
+        if (pastTime &&
+            std::any_of(candidates.begin(), candidates.end(), [](auto& c) { return c.tag == VBD; })) {
+            const bool baseForm = !lowers.empty() && asksForBaseForm(lowers.back());
+            std::erase_if(candidates, [baseForm](const Candidate& c) {
+                return c.tag == VBP || (c.tag == VB && !baseForm);
+            });
+        }
+        if (seg.kind == Kind::Word) {
+            if (marksPast(lower, lowers.empty() ? QString() : lowers.back()))
+                pastTime = true;
+            else if (marksPresent(lower))
+                pastTime = false;
+        }
         std::sort(candidates.begin(), candidates.end(), [](auto& a, auto& b) { return a.score > b.score; });
         if (candidates.size() > 6)
             candidates.resize(6);
         sentenceStart =
             seg.kind == Kind::Punctuation && (word == u"." || word == u"!" || word == u"?" || word == u":");
+        if (sentenceStart || word == u";")
+            pastTime = false;
         index.push_back(s);
         lattice.push_back(std::move(candidates));
         lowers.push_back(std::move(lower));
@@ -681,8 +799,11 @@ std::vector<TaggedRange> PosLexTagger::tag(const QString& text) const
             r.tag = NLTag::OtherWord;
             r.pennTag = QStringLiteral("SYM");
         } else {
-            const bool numeric = std::all_of(word.begin(), word.end(),
-                                             [](QChar c) { return c.isDigit() || c == u',' || c == u'.'; });
+            // A leading minus sign keeps a number a number.
+            const QStringView digits = word.startsWith(u'-') ? word.mid(1) : word;
+            const bool numeric = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+                return c.isDigit() || c == u',' || c == u'.';
+            });
             r.tag = numeric ? NLTag::Number : lexicalClass(t, lowers[k], next);
             r.pennTag = numeric ? QStringLiteral("CD") : pennName(t, word);
         }

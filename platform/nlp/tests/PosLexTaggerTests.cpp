@@ -63,6 +63,7 @@ struct HeteronymCase {
     const char* word;
     NLTag tag;
     const char* penn; // expected prefix of the fine tag
+    int occurrence = 0;
 };
 
 TEST(PosLexTagger, TellsApartTheHeteronymContexts)
@@ -89,10 +90,19 @@ TEST(PosLexTagger, TellsApartTheHeteronymContexts)
         {"Cats and dogs.", "and", NLTag::Conjunction, "CC"},
         {"I left because it rained.", "because", NLTag::Conjunction, "IN"},
         {"It costs 1,000 dollars.", "1,000", NLTag::Number, "CD"},
+        // A time word earlier in the sentence makes a form that can be past the past.
+        {"Yesterday I read the book.", "read", NLTag::Verb, "VBD"},
+        {"Yesterday I read it.", "read", NLTag::Verb, "VBD"},
+        {"Two days ago we read them all.", "read", NLTag::Verb, "VBD"},
+        {"Last week they read it; now they read poems.", "read", NLTag::Verb, "VBD"},
+        {"Last week they read it; now they read poems.", "read", NLTag::Verb, "VBP", 1},
+        {"Yesterday I wanted to read it.", "read", NLTag::Verb, "VB"},
+        {"Yesterday I didn't read it.", "read", NLTag::Verb, "VB"},
+        {"It fell to -5 today.", "-5", NLTag::Number, "CD"},
     };
     for (const HeteronymCase& c : cases) {
         const auto tokens = tagged(tagger(), QString::fromUtf8(c.sentence));
-        const Tagged& t = word(tokens, QString::fromUtf8(c.word));
+        const Tagged& t = word(tokens, QString::fromUtf8(c.word), c.occurrence);
         EXPECT_EQ(t.tag, c.tag) << c.sentence << " / " << c.word << " got "
                                 << (t.tag ? tagName(*t.tag).toStdString() : "none");
         EXPECT_TRUE(t.penn.startsWith(QLatin1String(c.penn)))
@@ -114,6 +124,19 @@ TEST(PosLexTagger, SegmentsLikeTheTreebank)
         {"well-known", {"well", "-", "known"}},
         {"Wait... what?!", {"Wait", "...", " ", "what", "?!"}},
         {"$5", {"$", "5"}},
+        // A minus sign before a number belongs to it; a hyphen between words or numbers does not.
+        {"to -5 or (-2.5)", {"to", " ", "-5", " ", "or", " ", "(", "-2.5", ")"}},
+        {"5-3 a-5 --4", {"5", "-", "3", " ", "a", "-", "5", " ", "--", "4"}},
+        // Clock times keep their colons; other colons between numbers stay punctuation.
+        {"At 10:30, 9:05:07 or 3:1.",
+         {"At", " ", "10:30", ",", " ", "9:05:07", " ", "or", " ", "3", ":", "1", "."}},
+        {"123:45 10:300", {"123", ":", "45", " ", "10", ":", "300"}},
+        // A title keeps its full stop before a name, and only there.
+        {"Dr. Smith and St. Louis", {"Dr.", " ", "Smith", " ", "and", " ", "St.", " ", "Louis"}},
+        {"the dr. said; Elm St. is",
+         {"the", " ", "dr", ".", " ", "said", ";", " ", "Elm", " ", "St", ".", " ", "is"}},
+        {"I met Bob. Then", {"I", " ", "met", " ", "Bob", ".", " ", "Then"}},
+        {"shouldn't've", {"shouldn't", "'ve"}},
         {"hi \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD ok",
          {"hi", " ", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", " ", "ok"}},
     };
