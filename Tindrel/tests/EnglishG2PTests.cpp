@@ -51,6 +51,29 @@ QString rebuilt(const std::vector<MTokenPtr>& tokens)
     return s;
 }
 
+struct Sentence {
+    const char* text;
+    const char* phonemes;
+};
+
+bool taggerModelMissing()
+{
+    return !vz::nlp::PosLexTagger(vz::nlp::PosLexTagger::defaultModelFolder()).hasModel();
+}
+
+// Each text gives its phonemes, and its tokens rebuild the preprocessed text.
+template <size_t N> void expectSentences(EnglishG2P g2p, const Sentence (&sentences)[N])
+{
+    for (const Sentence& c : sentences) {
+        const QString text = QString::fromUtf8(c.text);
+        const auto [out, tokens] = g2p.phonemize(text, true);
+        EXPECT_EQ(out, QString::fromUtf8(c.phonemes)) << c.text;
+        EXPECT_EQ(rebuilt(tokens), EnglishG2P::preprocess(text).first) << c.text;
+        for (const MTokenPtr& t : tokens)
+            EXPECT_FALSE(t->start_ts || t->end_ts);
+    }
+}
+
 } // namespace
 
 TEST(EnglishG2P, PreprocessReplacesSymbolsAndReadsLinks)
@@ -98,13 +121,9 @@ TEST(EnglishG2P, LinksSetTokenAttributes)
 
 TEST(EnglishG2P, WholeSentences)
 {
-    if (!vz::nlp::PosLexTagger(vz::nlp::PosLexTagger::defaultModelFolder()).hasModel())
+    if (taggerModelMissing())
         GTEST_SKIP() << "the tagger model is missing; tools/setup fetches it";
-    struct Case {
-        const char* text;
-        const char* phonemes;
-    };
-    const Case cases[] = {
+    const Sentence cases[] = {
         {"", ""},
         {"   \n ", ""},
         {"Hello world.", "həlˈO wˈɜɹld."},
@@ -121,14 +140,7 @@ TEST(EnglishG2P, WholeSentences)
         {"Hello - world", "həlˈO — wˈɜɹld"},
         {"1990s", "nˈIntˈin nˈIntiz"},
     };
-    EnglishG2P g2p = makeG2P();
-    for (const Case& c : cases) {
-        const auto [out, tokens] = g2p.phonemize(QString::fromUtf8(c.text), true);
-        EXPECT_EQ(out, QString::fromUtf8(c.phonemes)) << c.text;
-        for (const MTokenPtr& t : tokens) {
-            EXPECT_FALSE(t->start_ts || t->end_ts);
-        }
-    }
+    expectSentences(makeG2P(), cases);
 }
 
 // Readings that rest on the shipped lexicon's data as much as on the rules: minus signs, clitics
@@ -138,13 +150,9 @@ TEST(EnglishG2P, ReadingsWithTheShippedLexicon)
     const QString lexicon = QStringLiteral(VZ_LEXICON_PAYLOAD_DIR);
     if (!QFile::exists(lexicon + QStringLiteral("/us_gold.json")))
         GTEST_SKIP() << "the English lexicon was not built; tools/setup installs its source";
-    if (!vz::nlp::PosLexTagger(vz::nlp::PosLexTagger::defaultModelFolder()).hasModel())
+    if (taggerModelMissing())
         GTEST_SKIP() << "the tagger model is missing; tools/setup fetches it";
-    struct Case {
-        const char* text;
-        const char* phonemes;
-    };
-    const Case cases[] = {
+    const Sentence cases[] = {
         {"It fell to -5.", "ˈɪt fˈɛl tə mˈInəs fˈIv."},
         {"It fell to −5 and 5 − 3.", "ˈɪt fˈɛl tə mˈInəs fˈIv ənd fˈIv mˈInəs θɹˈi."},
         {"You shouldn't've.", "jˈu ʃˈʊdəntəv."},
@@ -155,13 +163,7 @@ TEST(EnglishG2P, ReadingsWithTheShippedLexicon)
         {"Yesterday I read it.", "jˈɛstəɹdˌA ˌI ɹˈɛd ˈɪt."},
         {"I read every day.", "ˌI ɹˈid ˈɛvəɹi dˈA."},
     };
-    EnglishG2P g2p(false, kUnk, lexicon);
-    for (const Case& c : cases) {
-        const QString text = QString::fromUtf8(c.text);
-        const auto [out, tokens] = g2p.phonemize(text, true);
-        EXPECT_EQ(out, QString::fromUtf8(c.phonemes)) << c.text;
-        EXPECT_EQ(rebuilt(tokens), text) << c.text;
-    }
+    expectSentences(EnglishG2P(false, kUnk, lexicon), cases);
 }
 
 TEST(EnglishG2P, BritishSentences)

@@ -12,6 +12,34 @@ using json = nlohmann::json;
 
 namespace {
 
+void appendBigEndian(QByteArray& data, quint64 value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        data += char((value >> (8 * i)) & 0xff);
+}
+
+// A binary property list around the given objects: header, objects, offset table and trailer.
+QByteArray assemblePlist(const std::vector<QByteArray>& objects, quint64 top, int offsetSize,
+                         int referenceSize)
+{
+    QByteArray data("bplist00");
+    std::vector<quint64> offsets;
+    for (const QByteArray& object : objects) {
+        offsets.push_back(quint64(data.size()));
+        data += object;
+    }
+    const quint64 tableOffset = quint64(data.size());
+    for (quint64 offset : offsets)
+        appendBigEndian(data, offset, offsetSize);
+    data += QByteArray(6, '\0');
+    data += char(offsetSize);
+    data += char(referenceSize);
+    appendBigEndian(data, objects.size(), 8);
+    appendBigEndian(data, top, 8);
+    appendBigEndian(data, tableOffset, 8);
+    return data;
+}
+
 // A binary property list writer of our own, so the decoder is tested against bytes that did not
 // come from the library it uses. Integers are written as 8-byte signed values, as the format does.
 class HandBuiltPlist {
@@ -20,30 +48,10 @@ public:
     {
         m_objects.clear();
         const int top = add(root);
-        QByteArray data("bplist00");
-        std::vector<quint32> offsets;
-        for (const QByteArray& object : m_objects) {
-            offsets.push_back(quint32(data.size()));
-            data += object;
-        }
-        const quint64 tableOffset = quint64(data.size());
-        for (quint32 offset : offsets)
-            appendBigEndian(data, offset, 4);
-        data += QByteArray(6, '\0');
-        data += char(4); // offset size
-        data += char(2); // object reference size
-        appendBigEndian(data, m_objects.size(), 8);
-        appendBigEndian(data, quint64(top), 8);
-        appendBigEndian(data, tableOffset, 8);
-        return data;
+        return assemblePlist(m_objects, quint64(top), 4, 2);
     }
 
 private:
-    static void appendBigEndian(QByteArray& data, quint64 value, int bytes)
-    {
-        for (int i = bytes - 1; i >= 0; --i)
-            data += char((value >> (8 * i)) & 0xff);
-    }
     static void appendMarker(QByteArray& data, int type, size_t count)
     {
         if (count < 15) {
@@ -284,26 +292,7 @@ namespace {
 // A property list of 8-byte offsets and 1-byte references over the given objects.
 QByteArray rawPlist(const std::vector<QByteArray>& objects, quint64 top = 0, int referenceSize = 1)
 {
-    QByteArray data("bplist00");
-    std::vector<quint64> offsets;
-    for (const QByteArray& object : objects) {
-        offsets.push_back(quint64(data.size()));
-        data += object;
-    }
-    const quint64 table = quint64(data.size());
-    auto bigEndian = [&data](quint64 value, int bytes) {
-        for (int i = bytes - 1; i >= 0; --i)
-            data += char((value >> (8 * i)) & 0xff);
-    };
-    for (quint64 offset : offsets)
-        bigEndian(offset, 8);
-    data += QByteArray(6, '\0');
-    data += char(8);
-    data += char(referenceSize);
-    bigEndian(objects.size(), 8);
-    bigEndian(top, 8);
-    bigEndian(table, 8);
-    return data;
+    return assemblePlist(objects, top, 8, referenceSize);
 }
 
 } // namespace
