@@ -4,6 +4,7 @@
 #include "Tindrel/detail/KokoroNeuralFallback.h"
 #include "Tindrel/detail/KokoroThread.h"
 #include "neural-g2p/ModelArrayFloats.h"
+#include "platform/ml/KokoroModelIO.h"
 #include "tindrel-native-support/KokoroError.h"
 
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <thread>
 
 namespace vz::tindrel {
+
+namespace io = ml::kokoro::io;
 
 Q_LOGGING_CATEGORY(kokoroLog, "com.tindrel.KokoroEngine")
 
@@ -81,7 +84,7 @@ std::optional<std::vector<float>> floats(const ml::MLMultiArray& a, qint64 count
 std::vector<qint64> durations(const ml::FeatureMap& prediction, qint64 tokenCount)
 {
     std::vector<qint64> d;
-    const ml::MLMultiArray* a = output(prediction, "pred_dur_clamped");
+    const ml::MLMultiArray* a = output(prediction, io::predDurClamped);
     if (!a)
         return d;
     const qint64 n = std::min(tokenCount, a->count());
@@ -92,7 +95,7 @@ std::vector<qint64> durations(const ml::FeatureMap& prediction, qint64 tokenCoun
 
 std::optional<qint64> audioLength(const ml::FeatureMap& prediction)
 {
-    const ml::MLMultiArray* a = output(prediction, "audio_length_samples");
+    const ml::MLMultiArray* a = output(prediction, io::audioLengthSamples);
     if (!a || a->count() < 1)
         return std::nullopt;
     return qint64(a->value(0));
@@ -262,11 +265,11 @@ void KokoroEngine::loadModelsInBackground(const QString& frontendFolder, const Q
 void KokoroEngine::warmUpFrontend(const ml::CompiledModel& frontend)
 {
     ml::FeatureMap inputs{
-        {QStringLiteral("input_ids"), ml::MLMultiArray::fromInt32({1, 4}, {0, 50, 1, 0})},
-        {QStringLiteral("attention_mask"), ml::MLMultiArray::fromInt32({1, 4}, {1, 1, 1, 1})},
-        {QStringLiteral("ref_s"), ml::MLMultiArray({1, 256}, ml::ElementType::float32)},
-        {QStringLiteral("random_phases"), ml::MLMultiArray({1, 9}, ml::ElementType::float32)},
-        {QStringLiteral("speed"), ml::MLMultiArray::fromFloat32({1}, {1.0f})},
+        {QString::fromLatin1(io::inputIds), ml::MLMultiArray::fromInt32({1, 4}, {0, 50, 1, 0})},
+        {QString::fromLatin1(io::attentionMask), ml::MLMultiArray::fromInt32({1, 4}, {1, 1, 1, 1})},
+        {QString::fromLatin1(io::refS), ml::MLMultiArray({1, io::styleLength}, ml::ElementType::float32)},
+        {QString::fromLatin1(io::randomPhases), ml::MLMultiArray({1, io::phaseCount}, ml::ElementType::float32)},
+        {QString::fromLatin1(io::speed), ml::MLMultiArray::fromFloat32({1}, {1.0f})},
     };
     auto result = frontend.predict(inputs);
     if (!result)
@@ -342,19 +345,19 @@ KokoroEngine::infer(const TokenChunk& tokenIDs, const std::vector<float>& styleV
     std::lock_guard inference(m_synthesizeLock);
     std::vector<std::int32_t> ids(tokenIDs.begin(), tokenIDs.end());
     ml::FeatureMap inputs{
-        {QStringLiteral("input_ids"), ml::MLMultiArray::fromInt32({1, n}, ids)},
-        {QStringLiteral("attention_mask"),
+        {QString::fromLatin1(io::inputIds), ml::MLMultiArray::fromInt32({1, n}, ids)},
+        {QString::fromLatin1(io::attentionMask),
          ml::MLMultiArray::fromInt32({1, n}, std::vector<std::int32_t>(size_t(n), 1))},
-        {QStringLiteral("ref_s"), ml::MLMultiArray({1, 256}, ml::ElementType::float32)},
-        {QStringLiteral("speed"), ml::MLMultiArray::fromFloat32({1}, {speed})},
-        {QStringLiteral("random_phases"), ml::MLMultiArray({1, 9}, ml::ElementType::float32)},
+        {QString::fromLatin1(io::refS), ml::MLMultiArray({1, io::styleLength}, ml::ElementType::float32)},
+        {QString::fromLatin1(io::speed), ml::MLMultiArray::fromFloat32({1}, {speed})},
+        {QString::fromLatin1(io::randomPhases), ml::MLMultiArray({1, io::phaseCount}, ml::ElementType::float32)},
     };
-    ml::MLMultiArray content({1, 128}, ml::ElementType::float32);
-    copyFloats(styleVector, inputs[QStringLiteral("ref_s")]);
+    ml::MLMultiArray content({1, io::contentLength}, ml::ElementType::float32);
+    copyFloats(styleVector, inputs[QString::fromLatin1(io::refS)]);
     std::uniform_real_distribution<float> phase(0.0f, 6.2831850f);
     auto drawPhases = [&] {
-        float* p = inputs[QStringLiteral("random_phases")].float32Data();
-        for (int i = 0; i < 9; ++i) {
+        float* p = inputs[QString::fromLatin1(io::randomPhases)].float32Data();
+        for (int i = 0; i < io::phaseCount; ++i) {
             float v = phase(m_random);
             p[i] = v < 6.2831850f ? v : 0.0f; // float rounding can reach the open upper bound
         }
@@ -384,18 +387,18 @@ KokoroEngine::infer(const TokenChunk& tokenIDs, const std::vector<float>& styleV
 
     const ml::FeatureMap& front = *prediction;
     ml::FeatureMap backendInputs;
-    for (const char* name : {"asr", "F0_pred", "N_pred", "har"}) {
+    for (const char* name : {io::asr, io::f0Pred, io::nPred, io::har}) {
         const ml::MLMultiArray* a = output(front, name);
         if (!isFloatArray(a))
             return fail(inferenceFailed("Missing frontend outputs"));
         backendInputs[QString::fromLatin1(name)] = *a; // shares the storage
     }
     copyFloats(styleVector, content);
-    backendInputs[QStringLiteral("s_content")] = content;
+    backendInputs[QString::fromLatin1(io::sContent)] = content;
     auto rendered = backend->predict(backendInputs);
     if (!rendered)
         return fail(fromModel(rendered.error()));
-    const ml::MLMultiArray* audioArray = output(*rendered, "audio");
+    const ml::MLMultiArray* audioArray = output(*rendered, io::audio);
     if (!isFloatArray(audioArray))
         return fail(inferenceFailed("Missing audio output"));
 

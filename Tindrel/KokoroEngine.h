@@ -15,6 +15,7 @@
 #include "Tindrel/KokoroSynthesisResult.h"
 #include "Tindrel/VoiceStore.h"
 #include "platform/ml/CompiledModel.h"
+#include "platform/ml/KokoroModelIO.h"
 
 #include <QHash>
 #include <QStringList>
@@ -57,7 +58,7 @@ class KokoroEngine : public std::enable_shared_from_this<KokoroEngine> {
 
 public:
     static constexpr int sampleRate = 24000;
-    static constexpr int samplesPerDurationFrame = 600;
+    static constexpr int samplesPerDurationFrame = ml::kokoro::io::samplesPerFrame;
     static constexpr int chunkGapSamples = 2400;
     static constexpr float minimumSpeed = 0.5f;
     static constexpr float maximumSpeed = 2.0f;

@@ -1,6 +1,8 @@
 #pragma once
 // Cutting a phoneme string into sections the model accepts, and the sections into token chunks.
 
+#include "platform/ml/KokoroModelIO.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -9,7 +11,7 @@
 namespace vz::tindrel {
 
 inline constexpr int phonemeSectionLimit = 505; // Unicode scalars per section
-inline constexpr int tokenLimit = 512;          // ids per inference, boundary ids included
+inline constexpr int tokenLimit = ml::kokoro::io::maxTokens; // ids per inference, boundary ids included
 
 using TokenChunk = std::vector<qint64>;
 

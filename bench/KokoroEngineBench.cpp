@@ -7,6 +7,7 @@
 #include "Kestrine/TindrelNativeEngine.h"
 #include "Tindrel/KokoroAudioCleanup.h"
 #include "Tindrel/KokoroEngine.h"
+#include "platform/ml/KokoroModelIO.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/async/QtExecutor.h"
 #include "tindrel-native-support/KestrineIdentity.h"
@@ -20,6 +21,7 @@
 
 using namespace vz;
 using namespace vz::tindrel;
+namespace io = vz::ml::kokoro::io;
 
 namespace {
 
@@ -75,18 +77,18 @@ void BM_ModelPredictions(benchmark::State& state)
         for (const TokenChunk& chunk : chunks) {
             const qint64 n = qint64(chunk.size());
             std::vector<std::int32_t> ids(chunk.begin(), chunk.end());
-            ml::FeatureMap in{{"input_ids", ml::MLMultiArray::fromInt32({1, n}, ids)},
-                              {"attention_mask",
+            ml::FeatureMap in{{io::inputIds, ml::MLMultiArray::fromInt32({1, n}, ids)},
+                              {io::attentionMask,
                                ml::MLMultiArray::fromInt32({1, n}, std::vector<std::int32_t>(ids.size(), 1))},
-                              {"ref_s", ml::MLMultiArray({1, 256}, ml::ElementType::float32)},
-                              {"speed", ml::MLMultiArray::fromFloat32({1}, {1.0f})},
-                              {"random_phases", ml::MLMultiArray({1, 9}, ml::ElementType::float32)}};
+                              {io::refS, ml::MLMultiArray({1, io::styleLength}, ml::ElementType::float32)},
+                              {io::speed, ml::MLMultiArray::fromFloat32({1}, {1.0f})},
+                              {io::randomPhases, ml::MLMultiArray({1, io::phaseCount}, ml::ElementType::float32)}};
             auto f = front->predict(in);
-            ml::FeatureMap b{{"asr", f->at("asr")},
-                             {"F0_pred", f->at("F0_pred")},
-                             {"N_pred", f->at("N_pred")},
-                             {"har", f->at("har")},
-                             {"s_content", ml::MLMultiArray({1, 128}, ml::ElementType::float32)}};
+            ml::FeatureMap b{{io::asr, f->at(io::asr)},
+                             {io::f0Pred, f->at(io::f0Pred)},
+                             {io::nPred, f->at(io::nPred)},
+                             {io::har, f->at(io::har)},
+                             {io::sContent, ml::MLMultiArray({1, 128}, ml::ElementType::float32)}};
             benchmark::DoNotOptimize(back->predict(b));
         }
     }

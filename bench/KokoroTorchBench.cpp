@@ -9,6 +9,7 @@
 // VZ_KOKORO_TRACE=<file> records the timed runs of the first thread count as a chrome://tracing file.
 #include "bench/LoadAverage.h"
 #include "platform/ml/CompiledModel.h"
+#include "platform/ml/KokoroModelIO.h"
 #include "platform/ml/torch/KokoroNetworks.h"
 #include "platform/ml/torch/KokoroTorch.h"
 #include "platform/ml/torch/KokoroWeightsFile.h"
@@ -181,11 +182,11 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
             std::fprintf(stderr, "%s\n", qUtf8Printable(f.error().message));
             std::exit(1);
         }
-        const FeatureMap b{{"asr", f->at("asr")},
-                           {"F0_pred", f->at("F0_pred")},
-                           {"N_pred", f->at("N_pred")},
-                           {"har", f->at("har")},
-                           {"s_content", MLMultiArray::fromFloat32({1, 128}, content)}};
+        const FeatureMap b{{io::asr, f->at(io::asr)},
+                           {io::f0Pred, f->at(io::f0Pred)},
+                           {io::nPred, f->at(io::nPred)},
+                           {io::har, f->at(io::har)},
+                           {io::sContent, MLMultiArray::fromFloat32({1, 128}, content)}};
         start = Clock();
         auto a = back->predict(b);
         const Span bt = since(start);
@@ -193,7 +194,7 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
             std::fprintf(stderr, "%s\n", qUtf8Printable(a.error().message));
             std::exit(1);
         }
-        const double audio = double(a->at("audio").count()) / sampleRate;
+        const double audio = double(a->at(io::audio).count()) / sampleRate;
         r.audio += run > 0 ? audio / runs : 0;
         if (run == 0) {
             r.warmup = (ft.wall + bt.wall) / audio;
@@ -268,10 +269,10 @@ int main(int argc, char** argv)
         std::vector<std::int32_t> ids(std::size_t(tokens), 0);
         for (int i = 1; i + 1 < tokens; ++i)
             ids[std::size_t(i)] = 16 + (i * 37) % 150;
-        inputs.push_back({{"input_ids", MLMultiArray::fromInt32({1, tokens}, ids)},
-                          {"ref_s", MLMultiArray::fromFloat32({1, 256}, style)},
-                          {"speed", MLMultiArray::fromFloat32({1}, {1.0f})},
-                          {"random_phases", MLMultiArray::fromFloat32({1, 9}, phases)}});
+        inputs.push_back({{io::inputIds, MLMultiArray::fromInt32({1, tokens}, ids)},
+                          {io::refS, MLMultiArray::fromFloat32({1, 256}, style)},
+                          {io::speed, MLMultiArray::fromFloat32({1}, {1.0f})},
+                          {io::randomPhases, MLMultiArray::fromFloat32({1, 9}, phases)}});
         counts << QString::number(tokens);
     }
     std::printf("%s tokens, %d timed runs after one warm-up; medians per second of audio\n",

@@ -14,6 +14,8 @@
 
 namespace vz::ml::detail {
 
+namespace io = kokoro::io;
+
 namespace {
 
 struct TestModelSwitches {
@@ -87,18 +89,18 @@ public:
         const qint64 run = m_runs.fetch_add(1);
         if (m_switches.failPredict)
             return fail(ModelError{QStringLiteral("Test frontend prediction failed")});
-        for (const char* name : {"attention_mask"})
+        for (const char* name : {io::attentionMask})
             if (!input(inputs, name, ElementType::int32))
                 return fail(missingInput(name));
-        for (const char* name : {"ref_s", "random_phases"})
+        for (const char* name : {io::refS, io::randomPhases})
             if (!input(inputs, name, ElementType::float32))
                 return fail(missingInput(name));
-        const MLMultiArray* ids = input(inputs, "input_ids", ElementType::int32);
+        const MLMultiArray* ids = input(inputs, io::inputIds, ElementType::int32);
         if (!ids)
-            return fail(missingInput("input_ids"));
-        const MLMultiArray* speedArray = input(inputs, "speed", ElementType::float32);
+            return fail(missingInput(io::inputIds));
+        const MLMultiArray* speedArray = input(inputs, io::speed, ElementType::float32);
         if (!speedArray || speedArray->count() < 1)
-            return fail(missingInput("speed"));
+            return fail(missingInput(io::speed));
         double speed = speedArray->float32Data()[0];
         if (!std::isfinite(speed) || speed <= 0)
             speed = 1;
@@ -120,12 +122,12 @@ public:
         MLMultiArray dur({1, n}, ElementType::float32);
         for (qint64 j = 0; j < n; ++j)
             dur.float32Data()[j] = float(durations[size_t(j)]);
-        out[QStringLiteral("pred_dur_clamped")] = dur;
+        out[QString::fromLatin1(io::predDurClamped)] = dur;
 
         qint64 length = frames * testModelSamplesPerFrame;
         if (run < m_switches.lengthMismatchRuns)
             length += testModelSamplesPerFrame;
-        out[QStringLiteral("audio_length_samples")] =
+        out[QString::fromLatin1(io::audioLengthSamples)] =
             MLMultiArray::fromInt32({1}, {std::int32_t(std::min<qint64>(length, INT32_MAX))});
 
         MLMultiArray asr({1, frames}, ElementType::float32);
@@ -142,10 +144,10 @@ public:
                 ends.float32Data()[f] = k + 1 == durations[size_t(j)] ? 1.0f : 0.0f;
             }
         }
-        out[QStringLiteral("asr")] = asr;
-        out[QStringLiteral("F0_pred")] = f0;
-        out[QStringLiteral("N_pred")] = starts;
-        out[QStringLiteral("har")] = ends;
+        out[QString::fromLatin1(io::asr)] = asr;
+        out[QString::fromLatin1(io::f0Pred)] = f0;
+        out[QString::fromLatin1(io::nPred)] = starts;
+        out[QString::fromLatin1(io::har)] = ends;
         omit(out, m_switches.omitOutputs);
         return out;
     }
@@ -163,21 +165,21 @@ public:
     {
         if (m_switches.failPredict)
             return fail(ModelError{QStringLiteral("Test backend prediction failed")});
-        const MLMultiArray* asr = input(inputs, "asr", ElementType::float32);
-        const MLMultiArray* f0 = input(inputs, "F0_pred", ElementType::float32);
-        const MLMultiArray* starts = input(inputs, "N_pred", ElementType::float32);
-        const MLMultiArray* ends = input(inputs, "har", ElementType::float32);
-        const MLMultiArray* style = input(inputs, "s_content", ElementType::float32);
+        const MLMultiArray* asr = input(inputs, io::asr, ElementType::float32);
+        const MLMultiArray* f0 = input(inputs, io::f0Pred, ElementType::float32);
+        const MLMultiArray* starts = input(inputs, io::nPred, ElementType::float32);
+        const MLMultiArray* ends = input(inputs, io::har, ElementType::float32);
+        const MLMultiArray* style = input(inputs, io::sContent, ElementType::float32);
         if (!asr)
-            return fail(missingInput("asr"));
+            return fail(missingInput(io::asr));
         if (!f0 || f0->count() != asr->count())
-            return fail(missingInput("F0_pred"));
+            return fail(missingInput(io::f0Pred));
         if (!starts || starts->count() != asr->count())
-            return fail(missingInput("N_pred"));
+            return fail(missingInput(io::nPred));
         if (!ends || ends->count() != asr->count())
-            return fail(missingInput("har"));
+            return fail(missingInput(io::har));
         if (!style)
-            return fail(missingInput("s_content"));
+            return fail(missingInput(io::sContent));
 
         const qint64 frames = asr->count();
         const qint64 total = frames * testModelSamplesPerFrame + m_switches.extraAudioSamples;
@@ -221,7 +223,7 @@ public:
                 break;
             }
         }
-        out[QStringLiteral("audio")] = audio;
+        out[QString::fromLatin1(io::audio)] = audio;
         omit(out, m_switches.omitOutputs);
         return out;
     }

@@ -21,13 +21,14 @@
 //    "loadDelaySeconds": 0}           loading sleeps first
 
 #include "platform/ml/CompiledModel.h"
+#include "platform/ml/KokoroModelIO.h"
 
 #include <QByteArray>
 
 namespace vz::ml::detail {
 
 inline constexpr const char* testModelMarker = "vevozozu-test-model";
-inline constexpr qint64 testModelSamplesPerFrame = 600;
+inline constexpr qint64 testModelSamplesPerFrame = kokoro::io::samplesPerFrame;
 
 // The tone of a token id, in Hz.
 double testModelToneFrequency(std::int64_t tokenID);

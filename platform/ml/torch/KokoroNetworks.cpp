@@ -1,6 +1,7 @@
 #include "platform/ml/torch/KokoroNetworks.h"
 
 #include "platform/ml/torch/KokoroKernels.h"
+#include "platform/ml/torch/TorchArchive.h"
 
 #include <ATen/CPUGeneratorImpl.h>
 #include <c10/util/Exception.h>
@@ -16,67 +17,7 @@ using Shape = std::vector<std::int64_t>;
 
 namespace {
 
-// --- the key inventory -----------------------------------------------------------------------------
-
-struct ShapeList {
-    TensorShapes list;
-    void add(const std::string& key, Shape shape) { list.emplace_back(key, std::move(shape)); }
-    void linear(const std::string& p, std::int64_t in, std::int64_t out)
-    {
-        add(p + ".weight", {out, in});
-        add(p + ".bias", {out});
-    }
-    void norm(const std::string& p, std::int64_t c, const char* w = "weight", const char* b = "bias")
-    {
-        add(p + "." + w, {c});
-        add(p + "." + b, {c});
-    }
-    void wn(const std::string& p, std::int64_t dim0, std::int64_t dim1, std::int64_t k, bool bias = true)
-    {
-        add(p + ".weight_g", {dim0, 1, 1});
-        add(p + ".weight_v", {dim0, dim1, k});
-        if (bias)
-            add(p + ".bias", {dim0});
-    }
-    void conv(const std::string& p, std::int64_t in, std::int64_t out, std::int64_t k)
-    {
-        add(p + ".weight", {out, in, k});
-        add(p + ".bias", {out});
-    }
-    void lstm(const std::string& p, std::int64_t in, std::int64_t hidden)
-    {
-        for (const char* suffix : {"", "_reverse"}) {
-            add(p + ".weight_ih_l0" + suffix, {4 * hidden, in});
-            add(p + ".weight_hh_l0" + suffix, {4 * hidden, hidden});
-            add(p + ".bias_ih_l0" + suffix, {4 * hidden});
-            add(p + ".bias_hh_l0" + suffix, {4 * hidden});
-        }
-    }
-    void adainResBlk(const std::string& p, std::int64_t din, std::int64_t dout, std::int64_t style, bool up)
-    {
-        linear(p + ".norm1.fc", style, 2 * din);
-        wn(p + ".conv1", dout, din, 3);
-        linear(p + ".norm2.fc", style, 2 * dout);
-        wn(p + ".conv2", dout, dout, 3);
-        if (din != dout)
-            wn(p + ".conv1x1", dout, din, 1, false);
-        if (up)
-            wn(p + ".pool", din, 1, 3);
-    }
-    void snakeResBlock(const std::string& p, std::int64_t c, std::int64_t k, std::int64_t style,
-                       std::size_t n)
-    {
-        for (std::size_t d = 0; d < n; ++d) {
-            const std::string i = "." + std::to_string(d);
-            wn(p + ".convs1" + i, c, c, k);
-            wn(p + ".convs2" + i, c, c, k);
-            linear(p + ".adain1" + i + ".fc", style, 2 * c);
-            linear(p + ".adain2" + i + ".fc", style, 2 * c);
-            add(p + ".alpha1" + i, {1, c, 1});
-            add(p + ".alpha2" + i, {1, c, 1});
-        }
-    }
-};
+// --- helpers -------------------------------------------------------------------------------------------
 
 std::int64_t product(const std::vector<int>& v, std::size_t from)
 {
@@ -103,88 +44,6 @@ QString errorText(const std::exception& e)
 
 } // namespace
 
-TensorShapes checkpointShapes(const KokoroConfig& c)
-{
-    ShapeList s;
-    const std::int64_t H = c.albertHidden, E = c.albertEmbedding, hid = c.hiddenDim, sty = c.styleDim;
-    // bert
-    s.add("bert.embeddings.word_embeddings.weight", {c.nToken, E});
-    s.add("bert.embeddings.position_embeddings.weight", {c.albertPositions, E});
-    s.add("bert.embeddings.token_type_embeddings.weight", {2, E});
-    s.norm("bert.embeddings.LayerNorm", E);
-    s.linear("bert.encoder.embedding_hidden_mapping_in", E, H);
-    const std::string layer = "bert.encoder.albert_layer_groups.0.albert_layers.0.";
-    for (const char* n : {"query", "key", "value", "dense"})
-        s.linear(layer + "attention." + n, H, H);
-    s.norm(layer + "attention.LayerNorm", H);
-    s.linear(layer + "ffn", H, c.albertIntermediate);
-    s.linear(layer + "ffn_output", c.albertIntermediate, H);
-    s.norm(layer + "full_layer_layer_norm", H);
-    s.linear("bert.pooler", H, H);
-    // bert_encoder
-    s.add("bert_encoder.weight", {hid, H});
-    s.add("bert_encoder.bias", {hid});
-    // predictor
-    for (int i = 0; i < c.nLayer; ++i) {
-        s.lstm("predictor.text_encoder.lstms." + std::to_string(2 * i), hid + sty, hid / 2);
-        s.linear("predictor.text_encoder.lstms." + std::to_string(2 * i + 1) + ".fc", sty, 2 * hid);
-    }
-    s.lstm("predictor.lstm", hid + sty, hid / 2);
-    s.linear("predictor.duration_proj.linear_layer", hid, c.maxDur);
-    s.lstm("predictor.shared", hid + sty, hid / 2);
-    for (const char* branch : {"F0", "N"}) {
-        const std::string p = std::string("predictor.") + branch + ".";
-        s.adainResBlk(p + "0", hid, hid, sty, false);
-        s.adainResBlk(p + "1", hid, hid / 2, sty, true);
-        s.adainResBlk(p + "2", hid / 2, hid / 2, sty, false);
-    }
-    s.conv("predictor.F0_proj", hid / 2, 1, 1);
-    s.conv("predictor.N_proj", hid / 2, 1, 1);
-    // text_encoder
-    s.add("text_encoder.embedding.weight", {c.nToken, hid});
-    for (int i = 0; i < c.nLayer; ++i) {
-        const std::string p = "text_encoder.cnn." + std::to_string(i);
-        s.wn(p + ".0", hid, hid, c.textKernelSize);
-        s.norm(p + ".1", hid, "gamma", "beta");
-    }
-    s.lstm("text_encoder.lstm", hid, hid / 2);
-    // decoder
-    const std::int64_t dw = c.decoderWidth, res = c.asrResWidth, up0 = c.upsampleInitialChannel;
-    s.wn("decoder.F0_conv", 1, 1, 3);
-    s.wn("decoder.N_conv", 1, 1, 3);
-    s.wn("decoder.asr_res.0", res, hid, 1);
-    s.adainResBlk("decoder.encode", hid + 2, dw, sty, false);
-    for (int i = 0; i < 3; ++i)
-        s.adainResBlk("decoder.decode." + std::to_string(i), dw + res + 2, dw, sty, false);
-    s.adainResBlk("decoder.decode.3", dw + res + 2, up0, sty, true);
-    const std::string g = "decoder.generator.";
-    s.linear(g + "m_source.l_linear", 9, 1);
-    const std::size_t stages = c.upsampleRates.size();
-    const std::int64_t bins = c.istftNFFT + 2;
-    for (std::size_t i = 0; i < stages; ++i) {
-        const std::int64_t ch = up0 >> (i + 1);
-        const std::string n = std::to_string(i);
-        if (i + 1 < stages)
-            s.conv(g + "noise_convs." + n, bins, ch, 2 * product(c.upsampleRates, i + 1));
-        else
-            s.conv(g + "noise_convs." + n, bins, ch, 1);
-    }
-    for (std::size_t i = 0; i < stages; ++i)
-        s.snakeResBlock(g + "noise_res." + std::to_string(i), up0 >> (i + 1), i + 1 < stages ? 7 : 11, sty,
-                        3);
-    for (std::size_t i = 0; i < stages; ++i) {
-        // Transposed: v is [in, out, k] and the norm runs per input channel; the bias is per output.
-        s.wn(g + "ups." + std::to_string(i), up0 >> i, up0 >> (i + 1), c.upsampleKernelSizes[i], false);
-        s.add(g + "ups." + std::to_string(i) + ".bias", {up0 >> (i + 1)});
-    }
-    for (std::size_t i = 0; i < stages; ++i)
-        for (std::size_t j = 0; j < c.resblockKernelSizes.size(); ++j)
-            s.snakeResBlock(g + "resblocks." + std::to_string(i * c.resblockKernelSizes.size() + j),
-                            up0 >> (i + 1), c.resblockKernelSizes[j], sty, c.resblockDilations[j].size());
-    s.wn(g + "conv_post", bins, up0 >> stages, 7);
-    return s.list;
-}
-
 bool partOwns(Part part, const std::string& key)
 {
     if (part == Part::all)
@@ -193,32 +52,33 @@ bool partOwns(Part part, const std::string& key)
     return (part == Part::frontend) == frontend;
 }
 
-Result<Weights, ModelError> readCheckpoint(const std::vector<char>& bytes, const KokoroConfig& config,
+Result<Weights, ModelError> readCheckpoint(std::span<const char> bytes, const KokoroConfig& config,
                                            Part part, const QString& name)
 {
     const QString prefix = QStringLiteral("Kokoro checkpoint ") + name;
+    const TorchArchiveResult archive = readTorchArchive(bytes);
+    if (!archive.error.empty())
+        return fail(ModelError{prefix + QStringLiteral(" could not be read: ") +
+                               QString::fromStdString(archive.error)});
+    const PickleDict* sections = archive.root.dict();
+    if (!sections)
+        return fail(ModelError{prefix + QStringLiteral(" is not a dict of state dicts")});
     Weights found;
-    try {
-        const c10::IValue top = torch::jit::pickle_load(bytes);
-        if (!top.isGenericDict())
+    for (const auto& [sectionName, section] : *sections) {
+        const PickleDict* entries = section.dict();
+        if (!entries)
             return fail(ModelError{prefix + QStringLiteral(" is not a dict of state dicts")});
-        for (const auto& section : top.toGenericDict()) {
-            if (!section.key().isString() || !section.value().isGenericDict())
-                return fail(ModelError{prefix + QStringLiteral(" is not a dict of state dicts")});
-            const std::string sectionName = section.key().toStringRef();
-            for (const auto& entry : section.value().toGenericDict()) {
-                if (!entry.key().isString() || !entry.value().isTensor())
-                    return fail(ModelError{prefix + QStringLiteral(": section ") +
-                                           QString::fromStdString(sectionName) +
-                                           QStringLiteral(" holds something other than named tensors")});
-                std::string key = entry.key().toStringRef();
-                if (key.rfind("module.", 0) == 0)
-                    key.erase(0, 7);
-                found[sectionName + "." + key] = entry.value().toTensor();
-            }
+        for (const auto& [name, value] : *entries) {
+            if (!value.tensor())
+                return fail(ModelError{prefix + QStringLiteral(": section ") +
+                                       QString::fromStdString(sectionName) +
+                                       QStringLiteral(" holds something other than named tensors")});
+            // Left over from data-parallel training in the published file.
+            std::string key = name;
+            if (key.rfind("module.", 0) == 0)
+                key.erase(0, 7);
+            found[sectionName + "." + key] = *value.tensor();
         }
-    } catch (const std::exception& e) {
-        return fail(ModelError{prefix + QStringLiteral(" could not be read: ") + errorText(e)});
     }
 
     Weights kept;
@@ -270,31 +130,78 @@ std::vector<char> writeCheckpoint(const Weights& weights)
 
 namespace {
 
-// The part's folded tensors (KokoroWeightsFile.h) by key.
-struct Store {
-    const Weights& w;
-    Tensor operator()(const std::string& key) const { return w.at(key); }
-    Tensor optional(const std::string& key) const
+// Where the layers' tensors come from. Loading reads each from the part's folded weights (weight
+// norm folded into "<layer>.weight"); describing records its checkpoint key and shape (weight norm as
+// "weight_g" and "weight_v") and builds nothing. The networks' constructors are thus the one
+// description of the checkpoint: its inventory is what they ask for when describing.
+class Tensors {
+public:
+    explicit Tensors(const Weights& weights) : m_weights(&weights) {}
+    explicit Tensors(TensorShapes& shapes) : m_shapes(&shapes) {}
+    bool loading() const { return m_weights != nullptr; }
+
+    Tensor operator()(const std::string& key, Shape shape) const
     {
-        const auto it = w.find(key);
-        return it == w.end() ? Tensor() : it->second;
+        if (!loading()) {
+            m_shapes->emplace_back(key, std::move(shape));
+            return {};
+        }
+        return m_weights->at(key);
     }
+    // g·v/‖v‖ with v [dim0, dim1, k] and g [dim0, 1, 1].
+    Tensor weightNormed(const std::string& layer, std::int64_t dim0, std::int64_t dim1, std::int64_t k) const
+    {
+        if (!loading()) {
+            m_shapes->emplace_back(layer + ".weight_g", Shape{dim0, 1, 1});
+            m_shapes->emplace_back(layer + ".weight_v", Shape{dim0, dim1, k});
+            return {};
+        }
+        return m_weights->at(layer + ".weight");
+    }
+    // In the checkpoint, never read.
+    void unused(const std::string& key, Shape shape) const
+    {
+        if (!loading())
+            m_shapes->emplace_back(key, std::move(shape));
+    }
+
+private:
+    const Weights* m_weights = nullptr;
+    TensorShapes* m_shapes = nullptr;
 };
 
 struct Linear {
     Tensor w, b;
     Linear() = default;
-    Linear(const Store& s, const std::string& p) : w(s(p + ".weight")), b(s(p + ".bias")) {}
+    Linear(const Tensors& t, const std::string& p, std::int64_t in, std::int64_t out)
+        : w(t(p + ".weight", {out, in})), b(t(p + ".bias", {out}))
+    {
+    }
     Tensor operator()(const Tensor& x) const { return parallelLinear(x, w, b); }
+};
+
+struct LayerNorm {
+    Tensor w, b;
+    LayerNorm() = default;
+    LayerNorm(const Tensors& t, const std::string& p, std::int64_t c, const char* weight = "weight",
+              const char* bias = "bias")
+        : w(t(p + "." + weight, {c})), b(t(p + "." + bias, {c}))
+    {
+    }
+};
+
+struct ConvShape {
+    std::int64_t in, out, kernel, stride = 1, pad = 0, dilation = 1;
+    bool normed = true, bias = true;
 };
 
 struct Conv {
     Tensor w, b;
     std::int64_t stride = 1, pad = 0, dilation = 1;
     Conv() = default;
-    Conv(const Store& s, const std::string& p, std::int64_t stride_, std::int64_t pad_,
-         std::int64_t dilation_ = 1)
-        : w(s(p + ".weight")), b(s.optional(p + ".bias")), stride(stride_), pad(pad_), dilation(dilation_)
+    Conv(const Tensors& t, const std::string& p, const ConvShape& s)
+        : w(s.normed ? t.weightNormed(p, s.out, s.in, s.kernel) : t(p + ".weight", {s.out, s.in, s.kernel})),
+          b(s.bias ? t(p + ".bias", {s.out}) : Tensor()), stride(s.stride), pad(s.pad), dilation(s.dilation)
     {
     }
     Tensor operator()(const Tensor& x) const { return at::conv1d(x, w, b, {stride}, {pad}, {dilation}); }
@@ -304,13 +211,16 @@ struct Conv {
 struct BiLSTM {
     LstmDirection forward, backward;
     BiLSTM() = default;
-    BiLSTM(const Store& s, const std::string& p)
+    BiLSTM(const Tensors& t, const std::string& p, std::int64_t in, std::int64_t hidden)
     {
         for (const char* suffix : {"", "_reverse"}) {
             LstmDirection& d = std::string(suffix).empty() ? forward : backward;
-            d.inputWeight = s(p + ".weight_ih_l0" + suffix);
-            d.hiddenWeight = s(p + ".weight_hh_l0" + suffix);
-            d.bias = s(p + ".bias_ih_l0" + suffix) + s(p + ".bias_hh_l0" + suffix);
+            d.inputWeight = t(p + ".weight_ih_l0" + suffix, {4 * hidden, in});
+            d.hiddenWeight = t(p + ".weight_hh_l0" + suffix, {4 * hidden, hidden});
+            const Tensor inputBias = t(p + ".bias_ih_l0" + suffix, {4 * hidden});
+            const Tensor hiddenBias = t(p + ".bias_hh_l0" + suffix, {4 * hidden});
+            if (t.loading())
+                d.bias = inputBias + hiddenBias;
         }
     }
     Tensor operator()(const Tensor& x) const { return bidirectionalLstm(x, forward, backward); }
@@ -320,7 +230,10 @@ struct BiLSTM {
 struct AdaIN {
     Linear fc;
     AdaIN() = default;
-    AdaIN(const Store& s, const std::string& p) : fc(s, p + ".fc") {}
+    AdaIN(const Tensors& t, const std::string& p, std::int64_t style, std::int64_t channels)
+        : fc(t, p + ".fc", style, 2 * channels)
+    {
+    }
     Tensor operator()(const Tensor& style) const { return fc(style); }
 };
 
@@ -330,16 +243,17 @@ struct AdainResBlk1d {
     Tensor poolWeight, poolBias; // the depthwise ×2 upsampling
     bool upsample = false, learnedShortcut = false;
     AdainResBlk1d() = default;
-    AdainResBlk1d(const Store& s, const std::string& p, bool upsample_)
-        : norm1(s, p + ".norm1"), norm2(s, p + ".norm2"), conv1(s, p + ".conv1", 1, 1),
-          conv2(s, p + ".conv2", 1, 1), upsample(upsample_)
+    AdainResBlk1d(const Tensors& t, const std::string& p, std::int64_t din, std::int64_t dout, std::int64_t style,
+                  bool upsample_)
+        : norm1(t, p + ".norm1", style, din), conv1(t, p + ".conv1", {din, dout, 3, 1, 1}),
+          norm2(t, p + ".norm2", style, dout), conv2(t, p + ".conv2", {dout, dout, 3, 1, 1}),
+          upsample(upsample_), learnedShortcut(din != dout)
     {
-        learnedShortcut = s.w.count(p + ".conv1x1.weight") > 0;
         if (learnedShortcut)
-            conv1x1 = Conv(s, p + ".conv1x1", 1, 0);
+            conv1x1 = Conv(t, p + ".conv1x1", {din, dout, 1, 1, 0, 1, true, false});
         if (upsample) {
-            poolWeight = s(p + ".pool.weight");
-            poolBias = s(p + ".pool.bias");
+            poolWeight = t.weightNormed(p + ".pool", din, 1, 3);
+            poolBias = t(p + ".pool.bias", {din});
         }
     }
     Tensor operator()(const Tensor& x, const Tensor& style) const
@@ -364,17 +278,18 @@ struct SnakeResBlock {
     };
     std::vector<Stage> stages;
     SnakeResBlock() = default;
-    SnakeResBlock(const Store& s, const std::string& p, std::int64_t k, const std::vector<int>& dilations)
+    SnakeResBlock(const Tensors& t, const std::string& p, std::int64_t c, std::int64_t k,
+                  const std::vector<int>& dilations, std::int64_t style)
     {
         for (std::size_t d = 0; d < dilations.size(); ++d) {
             const std::string i = "." + std::to_string(d);
             Stage st;
-            st.convs1 = Conv(s, p + ".convs1" + i, 1, dilations[d] * (k - 1) / 2, dilations[d]);
-            st.convs2 = Conv(s, p + ".convs2" + i, 1, (k - 1) / 2);
-            st.adain1 = AdaIN(s, p + ".adain1" + i);
-            st.adain2 = AdaIN(s, p + ".adain2" + i);
-            st.alpha1 = s(p + ".alpha1" + i);
-            st.alpha2 = s(p + ".alpha2" + i);
+            st.convs1 = Conv(t, p + ".convs1" + i, {c, c, k, 1, dilations[d] * (k - 1) / 2, dilations[d]});
+            st.convs2 = Conv(t, p + ".convs2" + i, {c, c, k, 1, (k - 1) / 2});
+            st.adain1 = AdaIN(t, p + ".adain1" + i, style, c);
+            st.adain2 = AdaIN(t, p + ".adain2" + i, style, c);
+            st.alpha1 = t(p + ".alpha1" + i, {1, c, 1});
+            st.alpha2 = t(p + ".alpha2" + i, {1, c, 1});
             stages.push_back(std::move(st));
         }
     }
@@ -406,9 +321,10 @@ long long KokoroConfig::samplesPerFrame() const
 struct KokoroFrontendNet::Impl {
     KokoroConfig c;
     // ALBERT
-    Tensor word, position, tokenType, embLnW, embLnB;
+    Tensor word, position, tokenType;
+    LayerNorm embLn;
     Linear mappingIn, query, key, value, dense, ffn, ffnOut;
-    Tensor attnLnW, attnLnB, fullLnW, fullLnB;
+    LayerNorm attnLn, fullLn;
     Linear bertEncoder;
     // predictor
     std::vector<BiLSTM> durLstms;
@@ -420,18 +336,69 @@ struct KokoroFrontendNet::Impl {
     // text encoder
     Tensor textEmbedding;
     std::vector<Conv> cnn;
-    std::vector<std::pair<Tensor, Tensor>> cnnNorm;
+    std::vector<LayerNorm> cnnNorm;
     BiLSTM textLstm;
     // source
     Linear sourceLinear;
     Tensor window;
+
+    Impl(const KokoroConfig& config, const Tensors& t) : c(config)
+    {
+        const std::int64_t H = c.albertHidden, E = c.albertEmbedding, hid = c.hiddenDim, sty = c.styleDim;
+        word = t("bert.embeddings.word_embeddings.weight", {c.nToken, E});
+        position = t("bert.embeddings.position_embeddings.weight", {c.albertPositions, E});
+        tokenType = t("bert.embeddings.token_type_embeddings.weight", {2, E});
+        embLn = LayerNorm(t, "bert.embeddings.LayerNorm", E);
+        mappingIn = Linear(t, "bert.encoder.embedding_hidden_mapping_in", E, H);
+        // One layer, its weights shared by every pass.
+        const std::string layer = "bert.encoder.albert_layer_groups.0.albert_layers.0.";
+        query = Linear(t, layer + "attention.query", H, H);
+        key = Linear(t, layer + "attention.key", H, H);
+        value = Linear(t, layer + "attention.value", H, H);
+        dense = Linear(t, layer + "attention.dense", H, H);
+        attnLn = LayerNorm(t, layer + "attention.LayerNorm", H);
+        ffn = Linear(t, layer + "ffn", H, c.albertIntermediate);
+        ffnOut = Linear(t, layer + "ffn_output", c.albertIntermediate, H);
+        fullLn = LayerNorm(t, layer + "full_layer_layer_norm", H);
+        t.unused("bert.pooler.weight", {H, H});
+        t.unused("bert.pooler.bias", {H});
+        bertEncoder = Linear(t, "bert_encoder", H, hid);
+
+        for (int i = 0; i < c.nLayer; ++i) {
+            durLstms.emplace_back(t, "predictor.text_encoder.lstms." + std::to_string(2 * i), hid + sty, hid / 2);
+            durNorms.emplace_back(t, "predictor.text_encoder.lstms." + std::to_string(2 * i + 1) + ".fc", sty,
+                                  2 * hid);
+        }
+        durationLstm = BiLSTM(t, "predictor.lstm", hid + sty, hid / 2);
+        durationProj = Linear(t, "predictor.duration_proj.linear_layer", hid, c.maxDur);
+        shared = BiLSTM(t, "predictor.shared", hid + sty, hid / 2);
+        for (auto [branch, blocks] : {std::pair{"F0", &f0Blocks}, std::pair{"N", &nBlocks}}) {
+            const std::string p = std::string("predictor.") + branch + ".";
+            blocks->emplace_back(t, p + "0", hid, hid, sty, false);
+            blocks->emplace_back(t, p + "1", hid, hid / 2, sty, true);
+            blocks->emplace_back(t, p + "2", hid / 2, hid / 2, sty, false);
+        }
+        f0Proj = Conv(t, "predictor.F0_proj", {hid / 2, 1, 1, 1, 0, 1, false});
+        nProj = Conv(t, "predictor.N_proj", {hid / 2, 1, 1, 1, 0, 1, false});
+
+        textEmbedding = t("text_encoder.embedding.weight", {c.nToken, hid});
+        for (int i = 0; i < c.nLayer; ++i) {
+            const std::string p = "text_encoder.cnn." + std::to_string(i);
+            cnn.emplace_back(t, p + ".0", ConvShape{hid, hid, c.textKernelSize, 1, c.textKernelSize / 2});
+            cnnNorm.emplace_back(t, p + ".1", hid, "gamma", "beta");
+        }
+        textLstm = BiLSTM(t, "text_encoder.lstm", hid, hid / 2);
+        sourceLinear = Linear(t, "decoder.generator.m_source.l_linear", 9, 1);
+        if (t.loading())
+            window = hann(c.istftNFFT);
+    }
 
     Tensor albert(const Tensor& ids) const
     {
         const std::int64_t n = ids.size(0);
         const std::int64_t heads = c.albertHeads, dh = c.albertHidden / c.albertHeads;
         Tensor x = at::embedding(word, ids) + position.slice(0, 0, n) + tokenType[0];
-        x = at::layer_norm(x, {c.albertEmbedding}, embLnW, embLnB, 1e-12);
+        x = at::layer_norm(x, {c.albertEmbedding}, embLn.w, embLn.b, 1e-12);
         x = mappingIn(x.unsqueeze(0)); // [1, N, H]
         const auto split = [&](const Tensor& t) { return t.view({1, n, heads, dh}).transpose(1, 2); };
         for (int layer = 0; layer < c.albertLayers; ++layer) {
@@ -439,9 +406,9 @@ struct KokoroFrontendNet::Impl {
             const Tensor scores = at::softmax(at::matmul(q, k.transpose(-1, -2)) / std::sqrt(double(dh)), -1);
             const Tensor context = at::matmul(scores, v).transpose(1, 2).reshape({1, n, c.albertHidden});
             const Tensor attention =
-                at::layer_norm(x + dense(context), {c.albertHidden}, attnLnW, attnLnB, 1e-12);
+                at::layer_norm(x + dense(context), {c.albertHidden}, attnLn.w, attnLn.b, 1e-12);
             const Tensor f = ffnOut(at::gelu(ffn(attention), "tanh"));
-            x = at::layer_norm(f + attention, {c.albertHidden}, fullLnW, fullLnB, 1e-12);
+            x = at::layer_norm(f + attention, {c.albertHidden}, fullLn.w, fullLn.b, 1e-12);
         }
         return x;
     }
@@ -472,52 +439,8 @@ struct KokoroFrontendNet::Impl {
 };
 
 KokoroFrontendNet::KokoroFrontendNet(const KokoroConfig& config, const Weights& weights)
+    : m(std::make_shared<Impl>(config, Tensors(weights)))
 {
-    auto impl = std::make_shared<Impl>();
-    Impl& m = *impl;
-    const Store s{weights};
-    m.c = config;
-    m.word = s("bert.embeddings.word_embeddings.weight");
-    m.position = s("bert.embeddings.position_embeddings.weight");
-    m.tokenType = s("bert.embeddings.token_type_embeddings.weight");
-    m.embLnW = s("bert.embeddings.LayerNorm.weight");
-    m.embLnB = s("bert.embeddings.LayerNorm.bias");
-    m.mappingIn = Linear(s, "bert.encoder.embedding_hidden_mapping_in");
-    const std::string layer = "bert.encoder.albert_layer_groups.0.albert_layers.0.";
-    m.query = Linear(s, layer + "attention.query");
-    m.key = Linear(s, layer + "attention.key");
-    m.value = Linear(s, layer + "attention.value");
-    m.dense = Linear(s, layer + "attention.dense");
-    m.attnLnW = s(layer + "attention.LayerNorm.weight");
-    m.attnLnB = s(layer + "attention.LayerNorm.bias");
-    m.ffn = Linear(s, layer + "ffn");
-    m.ffnOut = Linear(s, layer + "ffn_output");
-    m.fullLnW = s(layer + "full_layer_layer_norm.weight");
-    m.fullLnB = s(layer + "full_layer_layer_norm.bias");
-    m.bertEncoder = Linear(s, "bert_encoder");
-    for (int i = 0; i < config.nLayer; ++i) {
-        m.durLstms.emplace_back(s, "predictor.text_encoder.lstms." + std::to_string(2 * i));
-        m.durNorms.emplace_back(s, "predictor.text_encoder.lstms." + std::to_string(2 * i + 1) + ".fc");
-    }
-    m.durationLstm = BiLSTM(s, "predictor.lstm");
-    m.shared = BiLSTM(s, "predictor.shared");
-    m.durationProj = Linear(s, "predictor.duration_proj.linear_layer");
-    for (int i = 0; i < 3; ++i) {
-        m.f0Blocks.emplace_back(s, "predictor.F0." + std::to_string(i), i == 1);
-        m.nBlocks.emplace_back(s, "predictor.N." + std::to_string(i), i == 1);
-    }
-    m.f0Proj = Conv(s, "predictor.F0_proj", 1, 0);
-    m.nProj = Conv(s, "predictor.N_proj", 1, 0);
-    m.textEmbedding = s("text_encoder.embedding.weight");
-    for (int i = 0; i < config.nLayer; ++i) {
-        const std::string p = "text_encoder.cnn." + std::to_string(i);
-        m.cnn.emplace_back(s, p + ".0", 1, config.textKernelSize / 2);
-        m.cnnNorm.emplace_back(s(p + ".1.gamma"), s(p + ".1.beta"));
-    }
-    m.textLstm = BiLSTM(s, "text_encoder.lstm");
-    m.sourceLinear = Linear(s, "decoder.generator.m_source.l_linear");
-    m.window = hann(config.istftNFFT);
-    this->m = std::move(impl);
 }
 
 Result<FrontendResult, ModelError> KokoroFrontendNet::run(const Tensor& ids, const Tensor& style,
@@ -562,7 +485,7 @@ Result<FrontendResult, ModelError> KokoroFrontendNet::run(const Tensor& ids, con
         Tensor t = at::embedding(m->textEmbedding, ids).unsqueeze(0).transpose(1, 2); // [1, hidden, N]
         for (std::size_t i = 0; i < m->cnn.size(); ++i) {
             t = m->cnn[i](t);
-            t = at::layer_norm(t.transpose(1, 2), {c.hiddenDim}, m->cnnNorm[i].first, m->cnnNorm[i].second,
+            t = at::layer_norm(t.transpose(1, 2), {c.hiddenDim}, m->cnnNorm[i].w, m->cnnNorm[i].b,
                                1e-5)
                     .transpose(1, 2);
             t = at::leaky_relu(t, 0.2);
@@ -593,41 +516,61 @@ struct KokoroBackendNet::Impl {
     std::vector<SnakeResBlock> noiseRes, resblocks;
     std::vector<PhaseUpsampler> ups;
     Tensor window;
+
+    Impl(const KokoroConfig& config, const Tensors& t) : c(config)
+    {
+        const std::int64_t hid = c.hiddenDim, sty = c.styleDim, dw = c.decoderWidth, res = c.asrResWidth,
+                           up0 = c.upsampleInitialChannel, bins = c.istftNFFT + 2;
+        f0Conv = Conv(t, "decoder.F0_conv", {1, 1, 3, 2, 1});
+        nConv = Conv(t, "decoder.N_conv", {1, 1, 3, 2, 1});
+        asrRes = Conv(t, "decoder.asr_res.0", {hid, res, 1});
+        encode = AdainResBlk1d(t, "decoder.encode", hid + 2, dw, sty, false);
+        for (int i = 0; i < 4; ++i)
+            decode.emplace_back(t, "decoder.decode." + std::to_string(i), dw + res + 2, i == 3 ? up0 : dw, sty,
+                                i == 3);
+        const std::string g = "decoder.generator.";
+        const std::size_t stages = c.upsampleRates.size(), kernels = c.resblockKernelSizes.size();
+        for (std::size_t i = 0; i < stages; ++i) {
+            const std::string n = std::to_string(i);
+            const std::int64_t channels = up0 >> (i + 1);
+            // The source's spectrum comes at the last stage's rate: earlier stages stride down to theirs.
+            const std::int64_t stride = product(c.upsampleRates, i + 1);
+            noiseConvs.emplace_back(t, g + "noise_convs." + n,
+                                    i + 1 < stages ? ConvShape{bins, channels, 2 * stride, stride, (stride + 1) / 2, 1, false}
+                                                   : ConvShape{bins, channels, 1, 1, 0, 1, false});
+            noiseRes.emplace_back(t, g + "noise_res." + n, channels, i + 1 < stages ? 7 : 11, std::vector<int>{1, 3, 5},
+                                  sty);
+        }
+        for (std::size_t i = 0; i < stages; ++i) {
+            // Transposed: v is [in, out, k] and the norm runs per input channel; the bias is per output.
+            const std::string p = g + "ups." + std::to_string(i);
+            const Tensor weight = t.weightNormed(p, up0 >> i, up0 >> (i + 1), c.upsampleKernelSizes[i]);
+            const Tensor bias = t(p + ".bias", {up0 >> (i + 1)});
+            if (t.loading())
+                ups.emplace_back(weight, bias, c.upsampleRates[i]);
+        }
+        for (std::size_t i = 0; i < stages; ++i)
+            for (std::size_t j = 0; j < kernels; ++j)
+                resblocks.emplace_back(t, g + "resblocks." + std::to_string(i * kernels + j), up0 >> (i + 1),
+                                       c.resblockKernelSizes[j], c.resblockDilations[j], sty);
+        convPost = Conv(t, g + "conv_post", {up0 >> stages, bins, 7, 1, 3});
+        if (t.loading())
+            window = hann(c.istftNFFT);
+    }
 };
 
 KokoroBackendNet::KokoroBackendNet(const KokoroConfig& config, const Weights& weights)
+    : m(std::make_shared<Impl>(config, Tensors(weights)))
 {
-    auto impl = std::make_shared<Impl>();
-    Impl& m = *impl;
-    const Store s{weights};
-    m.c = config;
-    m.f0Conv = Conv(s, "decoder.F0_conv", 2, 1);
-    m.nConv = Conv(s, "decoder.N_conv", 2, 1);
-    m.asrRes = Conv(s, "decoder.asr_res.0", 1, 0);
-    m.encode = AdainResBlk1d(s, "decoder.encode", false);
-    for (int i = 0; i < 4; ++i)
-        m.decode.emplace_back(s, "decoder.decode." + std::to_string(i), i == 3);
-    const std::string g = "decoder.generator.";
-    const std::size_t stages = config.upsampleRates.size();
-    for (std::size_t i = 0; i < stages; ++i) {
-        const std::string n = std::to_string(i);
-        if (i + 1 < stages) {
-            const std::int64_t strideF0 = product(config.upsampleRates, i + 1);
-            m.noiseConvs.emplace_back(s, g + "noise_convs." + n, strideF0, (strideF0 + 1) / 2);
-        } else {
-            m.noiseConvs.emplace_back(s, g + "noise_convs." + n, 1, 0);
-        }
-        m.noiseRes.emplace_back(s, g + "noise_res." + n, i + 1 < stages ? 7 : 11, std::vector<int>{1, 3, 5});
-        m.ups.emplace_back(s(g + "ups." + n + ".weight"), s(g + "ups." + n + ".bias"),
-                           config.upsampleRates[i]);
-        for (std::size_t j = 0; j < config.resblockKernelSizes.size(); ++j)
-            m.resblocks.emplace_back(
-                s, g + "resblocks." + std::to_string(i * config.resblockKernelSizes.size() + j),
-                config.resblockKernelSizes[j], config.resblockDilations[j]);
-    }
-    m.convPost = Conv(s, g + "conv_post", 1, 3);
-    m.window = hann(config.istftNFFT);
-    this->m = std::move(impl);
+}
+
+TensorShapes checkpointShapes(const KokoroConfig& config)
+{
+    TensorShapes shapes;
+    const Tensors describe(shapes);
+    (void)KokoroFrontendNet::Impl{config, describe};
+    (void)KokoroBackendNet::Impl{config, describe};
+    return shapes;
 }
 
 Result<Tensor, ModelError> KokoroBackendNet::run(const Tensor& asr, const Tensor& f0, const Tensor& n,

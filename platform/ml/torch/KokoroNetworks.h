@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,16 +27,18 @@ inline const std::vector<std::string>& checkpointSections()
     return sections;
 }
 
-// Every tensor of the checkpoint with its shape, in a stable order (548 at the public widths).
+// Every tensor of the checkpoint with its shape, in a stable order (548 at the public widths): what
+// the networks read, as their constructors describe it.
 TensorShapes checkpointShapes(const KokoroConfig& config);
 
 enum class Part { frontend, backend, all };
 bool partOwns(Part part, const std::string& key);
 
-// Reads a checkpoint (a pickled dict of state dicts); keeps the tensors the part owns. Every tensor
+// Reads a checkpoint (a torch.save archive of a dict of state dicts, plain or OrderedDict, keys with
+// or without the "module." prefix, storages of any device); keeps the tensors the part owns. Every tensor
 // of the part must be there with its exact shape as float32; a key the model does not have is an
 // error. `name` is how messages call the file.
-Result<Weights, ModelError> readCheckpoint(const std::vector<char>& bytes, const KokoroConfig& config,
+Result<Weights, ModelError> readCheckpoint(std::span<const char> bytes, const KokoroConfig& config,
                                            Part part, const QString& name);
 
 // Pickles weights back as a checkpoint of state dicts (keys under "module."), for the payload
@@ -60,6 +63,7 @@ public:
                                            at::Generator generator) const;
 
 private:
+    friend TensorShapes checkpointShapes(const KokoroConfig& config);
     struct Impl;
     std::shared_ptr<const Impl> m;
 };
@@ -72,6 +76,7 @@ public:
                                        const at::Tensor& har, const at::Tensor& styleContent) const;
 
 private:
+    friend TensorShapes checkpointShapes(const KokoroConfig& config);
     struct Impl;
     std::shared_ptr<const Impl> m;
 };

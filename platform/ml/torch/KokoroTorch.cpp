@@ -1,14 +1,15 @@
 #include "platform/ml/torch/KokoroTorch.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/ml/KokoroModelIO.h"
 #include "platform/ml/torch/KokoroNetworks.h"
 #include "platform/ml/torch/KokoroWeightsFile.h"
 #include "platform/ml/torch/TensorBufferCache.h"
+#include "platform/ml/torch/TorchArchive.h"
 
 #include <ATen/CPUGeneratorImpl.h>
 #include <ATen/Parallel.h>
 #include <c10/core/InferenceMode.h>
-#include <torch/csrc/jit/serialization/pickle.h>
 
 #include <nlohmann/json.hpp>
 
@@ -35,11 +36,52 @@ using nlohmann::json;
 
 namespace {
 
-template <typename T> void read(const json& object, const char* key, T& into)
+// A config value out of its range or of the wrong kind; `what` names the key.
+struct ConfigError {
+    QString what;
+};
+
+// JSON numbers are doubles or integers of any width: only integers within [low, high] are taken,
+// so no width can overflow a shape or make the model's inventory take for ever to build.
+int integerIn(const json& v, const char* key, int low, int high)
+{
+    const bool integral = v.is_number_integer() || (v.is_number_float() && std::isfinite(v.get<double>()) &&
+                                                     std::floor(v.get<double>()) == v.get<double>());
+    const double value = integral ? v.get<double>() : 0.0;
+    if (!integral || value < low || value > high)
+        throw ConfigError{QStringLiteral("\"%1\" must be an integer from %2 to %3")
+                              .arg(QLatin1String(key))
+                              .arg(low)
+                              .arg(high)};
+    return int(value);
+}
+
+std::vector<int> integersIn(const json& v, const char* key, std::size_t maxLength, int low, int high)
+{
+    if (!v.is_array() || v.empty() || v.size() > maxLength)
+        throw ConfigError{QStringLiteral("\"%1\" must be a list of 1 to %2 integers")
+                              .arg(QLatin1String(key))
+                              .arg(maxLength)};
+    std::vector<int> out;
+    for (const json& e : v)
+        out.push_back(integerIn(e, key, low, high));
+    return out;
+}
+
+void read(const json& object, const char* key, int& into, int low, int high)
 {
     if (object.is_object() && object.contains(key))
-        into = object.at(key).get<T>();
+        into = integerIn(object.at(key), key, low, high);
 }
+
+void read(const json& object, const char* key, std::vector<int>& into, std::size_t maxLength, int low, int high)
+{
+    if (object.is_object() && object.contains(key))
+        into = integersIn(object.at(key), key, maxLength, low, high);
+}
+
+// Bounds of what a network of this family can have, well beyond the public model's widths.
+constexpr int maxWidth = 8192, maxLayers = 48, maxKernel = 63, maxStages = 4, maxBlocks = 8;
 
 } // namespace
 
@@ -54,22 +96,41 @@ Result<KokoroConfig, ModelError> validateKokoroConfig(KokoroConfig c)
           c.decoderWidth, c.asrResWidth, c.upsampleInitialChannel, c.istftNFFT, c.istftHop, c.maxFrames})
         if (v <= 0)
             return bad("every width and count must be positive");
+    for (int v : {c.nToken, c.hiddenDim, c.styleDim, c.maxDur, c.albertHidden, c.albertIntermediate,
+                  c.albertPositions, c.albertEmbedding, c.decoderWidth, c.asrResWidth, c.upsampleInitialChannel,
+                  c.istftNFFT, c.istftHop})
+        if (v > maxWidth)
+            return bad("a width is larger than any network of this kind has");
+    if (c.nLayer > maxLayers || c.albertLayers > maxLayers || c.albertHeads > maxLayers ||
+        c.textKernelSize > maxKernel)
+        return bad("a layer count or kernel is larger than any network of this kind has");
     if (c.hiddenDim % 2 || c.albertHidden % c.albertHeads || c.istftNFFT % 2 || c.textKernelSize % 2 == 0)
         return bad(
             "hidden_dim and gen_istft_n_fft must be even, text_encoder_kernel_size odd, and the ALBERT width "
             "a multiple of its heads");
-    if (c.upsampleRates.empty() || c.upsampleRates.size() != c.upsampleKernelSizes.size() ||
+    if (c.upsampleRates.empty() || c.upsampleRates.size() > std::size_t(maxStages) ||
+        c.upsampleRates.size() != c.upsampleKernelSizes.size() ||
         (c.upsampleInitialChannel >> c.upsampleRates.size()) < 1 || c.upsampleInitialChannel % 2 != 0)
         return bad("upsample_rates and upsample_kernel_sizes must match the upsampling channels");
     for (std::size_t i = 0; i < c.upsampleRates.size(); ++i)
-        if (c.upsampleRates[i] <= 0 || c.upsampleKernelSizes[i] < c.upsampleRates[i] ||
-            (c.upsampleKernelSizes[i] - c.upsampleRates[i]) % 2)
+        if (c.upsampleRates[i] <= 0 || c.upsampleRates[i] > maxKernel || c.upsampleKernelSizes[i] > maxKernel ||
+            c.upsampleKernelSizes[i] < c.upsampleRates[i] || (c.upsampleKernelSizes[i] - c.upsampleRates[i]) % 2)
             return bad("each upsample kernel must exceed its rate by an even amount");
-    if (c.resblockKernelSizes.empty() || c.resblockKernelSizes.size() != c.resblockDilations.size())
+    if (c.resblockKernelSizes.empty() || c.resblockKernelSizes.size() > std::size_t(maxBlocks) ||
+        c.resblockKernelSizes.size() != c.resblockDilations.size())
         return bad("resblock_kernel_sizes and resblock_dilation_sizes must match");
-    for (std::size_t i = 0; i < c.resblockKernelSizes.size(); ++i)
-        if (c.resblockKernelSizes[i] % 2 == 0 || c.resblockDilations[i].empty())
+    for (std::size_t i = 0; i < c.resblockKernelSizes.size(); ++i) {
+        if (c.resblockKernelSizes[i] <= 0 || c.resblockKernelSizes[i] > maxKernel ||
+            c.resblockKernelSizes[i] % 2 == 0 || c.resblockDilations[i].empty() ||
+            c.resblockDilations[i].size() > std::size_t(maxBlocks))
             return bad("resblock kernels must be odd, each with dilations");
+        for (int d : c.resblockDilations[i])
+            if (d <= 0 || d > maxKernel)
+                return bad("resblock dilations must be positive and small");
+    }
+    // Every sample of the longest utterance must be countable in the 32-bit audio length.
+    if (double(c.samplesPerFrame()) * double(c.maxFrames) > double(INT32_MAX))
+        return bad("max_frames times the samples per frame exceeds the longest audio");
     return c;
 }
 
@@ -80,34 +141,46 @@ Result<KokoroConfig, ModelError> parseKokoroConfig(const QByteArray& text)
         const json j = json::parse(text.constData(), text.constData() + text.size());
         if (!j.is_object())
             return fail(ModelError{QStringLiteral("Kokoro config.json is not a JSON object")});
-        read(j, "n_token", c.nToken);
-        read(j, "hidden_dim", c.hiddenDim);
-        read(j, "style_dim", c.styleDim);
-        read(j, "n_layer", c.nLayer);
-        read(j, "max_dur", c.maxDur);
-        read(j, "text_encoder_kernel_size", c.textKernelSize);
-        read(j, "decoder_width", c.decoderWidth);
-        read(j, "asr_res_width", c.asrResWidth);
-        read(j, "max_frames", c.maxFrames);
+        read(j, "n_token", c.nToken, 1, maxWidth);
+        read(j, "hidden_dim", c.hiddenDim, 1, maxWidth);
+        read(j, "style_dim", c.styleDim, 1, maxWidth);
+        read(j, "n_layer", c.nLayer, 1, maxLayers);
+        read(j, "max_dur", c.maxDur, 1, maxWidth);
+        read(j, "text_encoder_kernel_size", c.textKernelSize, 1, maxKernel);
+        read(j, "decoder_width", c.decoderWidth, 1, maxWidth);
+        read(j, "asr_res_width", c.asrResWidth, 1, maxWidth);
+        read(j, "max_frames", c.maxFrames, 1, 1 << 20);
         if (j.contains("plbert")) {
             const json& p = j.at("plbert");
-            read(p, "hidden_size", c.albertHidden);
-            read(p, "num_attention_heads", c.albertHeads);
-            read(p, "intermediate_size", c.albertIntermediate);
-            read(p, "max_position_embeddings", c.albertPositions);
-            read(p, "num_hidden_layers", c.albertLayers);
-            read(p, "embedding_size", c.albertEmbedding);
+            read(p, "hidden_size", c.albertHidden, 1, maxWidth);
+            read(p, "num_attention_heads", c.albertHeads, 1, maxLayers);
+            read(p, "intermediate_size", c.albertIntermediate, 1, maxWidth);
+            read(p, "max_position_embeddings", c.albertPositions, 1, maxWidth);
+            read(p, "num_hidden_layers", c.albertLayers, 1, maxLayers);
+            read(p, "embedding_size", c.albertEmbedding, 1, maxWidth);
         }
         if (j.contains("istftnet")) {
             const json& s = j.at("istftnet");
-            read(s, "upsample_rates", c.upsampleRates);
-            read(s, "upsample_kernel_sizes", c.upsampleKernelSizes);
-            read(s, "upsample_initial_channel", c.upsampleInitialChannel);
-            read(s, "resblock_kernel_sizes", c.resblockKernelSizes);
-            read(s, "resblock_dilation_sizes", c.resblockDilations);
-            read(s, "gen_istft_n_fft", c.istftNFFT);
-            read(s, "gen_istft_hop_size", c.istftHop);
+            read(s, "upsample_rates", c.upsampleRates, maxStages, 1, maxKernel);
+            read(s, "upsample_kernel_sizes", c.upsampleKernelSizes, maxStages, 1, maxKernel);
+            read(s, "upsample_initial_channel", c.upsampleInitialChannel, 1, maxWidth);
+            read(s, "resblock_kernel_sizes", c.resblockKernelSizes, maxBlocks, 1, maxKernel);
+            if (s.is_object() && s.contains("resblock_dilation_sizes")) {
+                const json& d = s.at("resblock_dilation_sizes");
+                if (!d.is_array() || d.empty() || d.size() > std::size_t(maxBlocks))
+                    throw ConfigError{QStringLiteral("\"resblock_dilation_sizes\" must be a list of 1 to %1 "
+                                                     "lists of integers")
+                                          .arg(maxBlocks)};
+                c.resblockDilations.clear();
+                for (const json& list : d)
+                    c.resblockDilations.push_back(
+                        integersIn(list, "resblock_dilation_sizes", maxBlocks, 1, maxKernel));
+            }
+            read(s, "gen_istft_n_fft", c.istftNFFT, 2, maxWidth);
+            read(s, "gen_istft_hop_size", c.istftHop, 1, maxWidth);
         }
+    } catch (const ConfigError& e) {
+        return fail(ModelError{QStringLiteral("Kokoro config.json: ") + e.what});
     } catch (const std::exception& e) {
         return fail(
             ModelError{QStringLiteral("Kokoro config.json is malformed: ") + QString::fromUtf8(e.what())});
@@ -202,37 +275,37 @@ public:
     Result<FeatureMap, ModelError> predict(const FeatureMap& inputs) const override
     {
         const KokoroConfig& c = m_config;
-        const MLMultiArray* ids = findInput(inputs, "input_ids");
+        const MLMultiArray* ids = findInput(inputs, io::inputIds);
         if (!ids || !ids->int32Data())
-            return fail(inputError("frontend", "input_ids", QStringLiteral("must be 32-bit integers")));
+            return fail(inputError("frontend", io::inputIds, QStringLiteral("must be 32-bit integers")));
         const qint64 n = ids->count();
         if (n < 1 || n > c.albertPositions)
             return fail(inputError(
-                "frontend", "input_ids",
+                "frontend", io::inputIds,
                 QStringLiteral("holds %1 tokens; 1 to %2 are accepted").arg(n).arg(c.albertPositions)));
         std::vector<std::int64_t> idValues(static_cast<std::size_t>(n));
         for (qint64 i = 0; i < n; ++i) {
             const std::int32_t id = ids->int32Data()[i];
             if (id < 0 || id >= c.nToken)
-                return fail(inputError("frontend", "input_ids",
+                return fail(inputError("frontend", io::inputIds,
                                        QStringLiteral("holds the unknown token id %1").arg(id)));
             idValues[std::size_t(i)] = id;
         }
-        const MLMultiArray* style = findInput(inputs, "ref_s");
+        const MLMultiArray* style = findInput(inputs, io::refS);
         if (!style || style->count() < c.styleLength())
             return fail(
-                inputError("frontend", "ref_s", QStringLiteral("needs %1 values").arg(c.styleLength())));
-        const MLMultiArray* speedArray = findInput(inputs, "speed");
+                inputError("frontend", io::refS, QStringLiteral("needs %1 values").arg(c.styleLength())));
+        const MLMultiArray* speedArray = findInput(inputs, io::speed);
         const double speed = speedArray && speedArray->count() >= 1 ? speedArray->value(0) : 0.0;
         if (!(speed > 0.0) || !std::isfinite(speed))
-            return fail(inputError("frontend", "speed", QStringLiteral("must be a positive number")));
-        const MLMultiArray* phases = findInput(inputs, "random_phases");
-        if (!phases || phases->count() != 9)
-            return fail(inputError("frontend", "random_phases", QStringLiteral("needs 9 values")));
+            return fail(inputError("frontend", io::speed, QStringLiteral("must be a positive number")));
+        const MLMultiArray* phases = findInput(inputs, io::randomPhases);
+        if (!phases || phases->count() != io::phaseCount)
+            return fail(inputError("frontend", io::randomPhases, QStringLiteral("needs 9 values")));
         // The excitation noise is seeded from the phases: the same inputs give the same audio, and
         // the engine's fresh phases give fresh noise.
         std::uint64_t seed = 1469598103934665603ull;
-        for (qint64 i = 0; i < 9; ++i) {
+        for (qint64 i = 0; i < io::phaseCount; ++i) {
             const float v = float(phases->value(i));
             std::uint32_t bits;
             std::memcpy(&bits, &v, sizeof bits);
@@ -247,13 +320,13 @@ public:
         if (!result)
             return fail(result.error());
         FeatureMap out;
-        out[QStringLiteral("pred_dur_clamped")] = toArray(result->durations.view({1, n}));
-        out[QStringLiteral("audio_length_samples")] = MLMultiArray::fromInt32(
+        out[QString::fromLatin1(io::predDurClamped)] = toArray(result->durations.view({1, n}));
+        out[QString::fromLatin1(io::audioLengthSamples)] = MLMultiArray::fromInt32(
             {1}, {std::int32_t(std::min<long long>(result->frames * c.samplesPerFrame(), INT32_MAX))});
-        out[QStringLiteral("asr")] = toArray(result->asr);
-        out[QStringLiteral("F0_pred")] = toArray(result->f0);
-        out[QStringLiteral("N_pred")] = toArray(result->n);
-        out[QStringLiteral("har")] = toArray(result->har);
+        out[QString::fromLatin1(io::asr)] = toArray(result->asr);
+        out[QString::fromLatin1(io::f0Pred)] = toArray(result->f0);
+        out[QString::fromLatin1(io::nPred)] = toArray(result->n);
+        out[QString::fromLatin1(io::har)] = toArray(result->har);
         return out;
     }
 
@@ -274,22 +347,22 @@ public:
     Result<FeatureMap, ModelError> predict(const FeatureMap& inputs) const override
     {
         const KokoroConfig& c = m_config;
-        const MLMultiArray* asr = findInput(inputs, "asr");
+        const MLMultiArray* asr = findInput(inputs, io::asr);
         if (!asr || asr->count() < c.hiddenDim || asr->count() % c.hiddenDim)
-            return fail(inputError("backend", "asr",
+            return fail(inputError("backend", io::asr,
                                    QStringLiteral("must hold %1 values per frame").arg(c.hiddenDim)));
         const qint64 frames = asr->count() / c.hiddenDim;
         if (frames > c.maxFrames)
             return fail(inputError(
-                "backend", "asr",
+                "backend", io::asr,
                 QStringLiteral("spans %1 frames, more than the limit of %2").arg(frames).arg(c.maxFrames)));
         const qint64 sourceFrames = frames * c.samplesPerFrame() / c.istftHop + 1;
         struct Want {
             const char* name;
             qint64 count;
         };
-        for (const Want& w : {Want{"F0_pred", 2 * frames}, Want{"N_pred", 2 * frames},
-                              Want{"har", (c.istftNFFT + 2) * sourceFrames}, Want{"s_content", -1}}) {
+        for (const Want& w : {Want{io::f0Pred, 2 * frames}, Want{io::nPred, 2 * frames},
+                              Want{io::har, (c.istftNFFT + 2) * sourceFrames}, Want{io::sContent, -1}}) {
             const MLMultiArray* a = findInput(inputs, w.name);
             if (!a || (w.count >= 0 && a->count() != w.count) || (w.count < 0 && a->count() < c.styleDim))
                 return fail(inputError(
@@ -299,17 +372,17 @@ public:
         useThreads(m_threads);
         c10::InferenceMode guard;
         const Tensor style =
-            floatTensor(*findInput(inputs, "s_content"), {1, findInput(inputs, "s_content")->count()})
+            floatTensor(*findInput(inputs, io::sContent), {1, findInput(inputs, io::sContent)->count()})
                 .slice(1, 0, c.styleDim);
         auto audio =
             m_net.run(floatTensor(*asr, {1, c.hiddenDim, frames}),
-                      floatTensor(*findInput(inputs, "F0_pred"), {1, 2 * frames}),
-                      floatTensor(*findInput(inputs, "N_pred"), {1, 2 * frames}),
-                      floatTensor(*findInput(inputs, "har"), {1, c.istftNFFT + 2, sourceFrames}), style);
+                      floatTensor(*findInput(inputs, io::f0Pred), {1, 2 * frames}),
+                      floatTensor(*findInput(inputs, io::nPred), {1, 2 * frames}),
+                      floatTensor(*findInput(inputs, io::har), {1, c.istftNFFT + 2, sourceFrames}), style);
         if (!audio)
             return fail(audio.error());
         FeatureMap out;
-        out[QStringLiteral("audio")] = toArray(audio.value());
+        out[QString::fromLatin1(io::audio)] = toArray(audio.value());
         return out;
     }
 
@@ -467,15 +540,11 @@ Result<QStringList, ModelError> buildKokoroPayload(const QString& weightsFolder,
         std::vector<char> voiceBytes;
         if (!readWhole(path, voiceBytes))
             return fail(payloadError(QStringLiteral("cannot read ") + path));
-        Tensor t;
-        try {
-            const c10::IValue value = torch::jit::pickle_load(voiceBytes);
-            if (value.isTensor())
-                t = value.toTensor();
-        } catch (const std::exception& e) {
+        const TorchArchiveResult archive = readTorchArchive(voiceBytes);
+        if (!archive.error.empty())
             return fail(payloadError(path + QStringLiteral(" could not be read: ") +
-                                     QString::fromUtf8(e.what()).section(QLatin1Char('\n'), 0, 0)));
-        }
+                                     QString::fromStdString(archive.error)));
+        Tensor t = archive.root.tensor() ? *archive.root.tensor() : Tensor();
         const std::int64_t d = config->styleLength();
         if (!t.defined() || t.scalar_type() != at::kFloat || t.dim() != 3 || t.size(0) != 510 ||
             t.size(1) != 1 || t.size(2) != d)

@@ -48,6 +48,14 @@ std::uint64_t readU64(const uchar* p)
     return v;
 }
 
+// A non-negative JSON integer: nlohmann's get<> would wrap a negative one and truncate a fraction.
+std::uint64_t unsignedField(const json& v, const char* what)
+{
+    if (!v.is_number_unsigned())
+        throw std::runtime_error(std::string(what) + " is not a non-negative integer");
+    return v.get<std::uint64_t>();
+}
+
 void appendU64(QByteArray& out, std::uint64_t v)
 {
     for (int i = 0; i < 8; ++i)
@@ -145,7 +153,7 @@ Result<Weights, ModelError> readWeightsFile(const QString& path, const KokoroCon
     std::uint64_t dataBytes = 0;
     try {
         index = json::parse(base + 16, base + 16 + indexLength);
-        dataBytes = index.at("data_bytes").get<std::uint64_t>();
+        dataBytes = unsignedField(index.at("data_bytes"), "data_bytes");
         if (!index.at("tensors").is_array())
             throw std::runtime_error("\"tensors\" is not an array");
     } catch (const std::exception& e) {
@@ -167,10 +175,18 @@ Result<Weights, ModelError> readWeightsFile(const QString& path, const KokoroCon
         std::uint64_t offset = 0;
     };
     std::map<std::string, Entry> entries;
+    const TensorShapes expected = foldedShapes(config, part);
     try {
-        for (const json& t : index.at("tensors"))
-            entries[t.at("name").get<std::string>()] =
-                Entry{t.at("shape").get<std::vector<std::int64_t>>(), t.at("offset").get<std::uint64_t>()};
+        for (const json& t : index.at("tensors")) {
+            Entry e;
+            if (!t.at("shape").is_array())
+                throw std::runtime_error("a shape is not a list");
+            for (const json& d : t.at("shape"))
+                e.shape.push_back(std::int64_t(std::min<std::uint64_t>(unsignedField(d, "a shape's size"),
+                                                                      std::uint64_t(INT64_MAX))));
+            e.offset = unsignedField(t.at("offset"), "an offset");
+            entries[t.at("name").get<std::string>()] = std::move(e);
+        }
     } catch (const std::exception& e) {
         return error(QStringLiteral(" have a malformed index: ") + QString::fromUtf8(e.what()));
     }
@@ -178,7 +194,7 @@ Result<Weights, ModelError> readWeightsFile(const QString& path, const KokoroCon
     Weights weights;
     std::set<std::string> known;
     const std::shared_ptr<QFile> mapping = file;
-    for (const auto& [key, shape] : foldedShapes(config, part)) {
+    for (const auto& [key, shape] : expected) {
         known.insert(key);
         const auto it = entries.find(key);
         if (it == entries.end())

@@ -7,6 +7,7 @@
 #include "platform/ml/torch/KokoroWeightsFile.h"
 #include "platform/ml/torch/TensorBufferCache.h"
 #include "platform/ml/torch/tests/RandomKokoroWeights.h"
+#include "platform/ml/torch/tests/TorchSaveWriter.h"
 
 #include <ATen/CPUGeneratorImpl.h>
 #include <ATen/Parallel.h>
@@ -125,6 +126,21 @@ double maxDifference(const MLMultiArray& a, const MLMultiArray& b)
     for (qint64 i = 0; i < a.count() && i < b.count(); ++i)
         m = std::max(m, std::abs(a.value(i) - b.value(i)));
     return m;
+}
+
+// The weights as the published checkpoint holds them: torch.save of {section: state_dict} with every
+// key under "module.", storages alternately tagged "cpu" and "cuda:0".
+std::vector<char> publishedCheckpoint(const Weights& weights)
+{
+    torchsave::Sections sections;
+    for (const std::string& section : checkpointSections()) {
+        sections.emplace_back(section, std::vector<std::pair<std::string, at::Tensor>>{});
+        for (const auto& [key, tensor] : weights)
+            if (key.rfind(section + ".", 0) == 0)
+                sections.back().second.emplace_back(key.substr(section.size() + 1), tensor);
+    }
+    return torchsave::torchSaveStateDicts(sections,
+                                        [](std::size_t i) { return i % 2 ? "cuda:0" : "cpu"; });
 }
 
 const std::vector<std::int32_t> sentence{0, 43, 44, 16, 43, 4, 0};
@@ -304,6 +320,27 @@ TEST_F(KokoroTorch, SpeedDividesTheDurations)
     EXPECT_EQ(audio->at("audio").count(), 600 * totalSlow);
 }
 
+TEST_F(KokoroTorch, ThePublishedCheckpointLayoutGivesTheSameVoice)
+{
+    const Weights weights = syntheticWeights(tinyConfig());
+    auto [front, back] = loadModels(writeCheckpoint(weights));
+    QTemporaryDir publishedDir;
+    writeModels(publishedDir.path(), publishedCheckpoint(weights));
+    auto publishedFront = CompiledModel::load(publishedDir.path() + "/front", oneThread);
+    auto publishedBack = CompiledModel::load(publishedDir.path() + "/back", oneThread);
+    ASSERT_TRUE(publishedFront.ok()) << qPrintable(publishedFront.error().message);
+    ASSERT_TRUE(publishedBack.ok()) << qPrintable(publishedBack.error().message);
+    auto f = front.predict(frontendInputs(sentence, 1.0f));
+    auto g = publishedFront->predict(frontendInputs(sentence, 1.0f));
+    ASSERT_TRUE(f.ok() && g.ok());
+    for (const char* name : {"pred_dur_clamped", "asr", "F0_pred", "N_pred", "har"})
+        EXPECT_TRUE(sameValues(f->at(name), g->at(name))) << name;
+    auto a = back.predict(backendInputs(f.value()));
+    auto b = publishedBack->predict(backendInputs(f.value()));
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_TRUE(sameValues(a->at("audio"), b->at("audio")));
+}
+
 TEST_F(KokoroTorch, WeightNormIsFoldedScaleFree)
 {
     // W = g·v/‖v‖: scaling every v leaves both networks' outputs unchanged.
@@ -390,6 +427,43 @@ TEST_F(KokoroTorch, BadCheckpointsAreClearLoadErrors)
     EXPECT_TRUE(badConfig.error().message.contains("config.json"));
 }
 
+TEST(KokoroConfig, ValuesThatAreNotIntegersInRangeAreRefused)
+{
+    // Each would once have been truncated, wrapped, shifted past the width of an int or left the
+    // service building shapes for ever.
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"hidden_dim": 16.5})", "\"hidden_dim\" must be an integer from 1 to"},
+        {R"({"hidden_dim": "16"})", "\"hidden_dim\" must be an integer"},
+        {R"({"max_dur": 3000000000})", "\"max_dur\" must be an integer"},
+        {R"({"n_layer": 100000000})", "\"n_layer\" must be an integer from 1 to 48"},
+        {R"({"plbert": {"num_hidden_layers": 1e9}})", "\"num_hidden_layers\" must be an integer"},
+        {R"({"max_frames": -1})", "\"max_frames\" must be an integer"},
+        {R"({"istftnet": {"upsample_rates": [2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2],
+                          "upsample_kernel_sizes": [2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2]}})",
+         "\"upsample_rates\" must be a list of 1 to 4 integers"},
+        {R"({"istftnet": {"resblock_kernel_sizes": [3, 1e300]}})", "\"resblock_kernel_sizes\" must be an integer"},
+        {R"({"istftnet": {"resblock_dilation_sizes": [[1, 2.5]]}})", "\"resblock_dilation_sizes\" must be"},
+        {R"({"istftnet": {"resblock_dilation_sizes": 7}})", "\"resblock_dilation_sizes\" must be a list"},
+        {R"({"istftnet": {"upsample_rates": [60, 60], "upsample_kernel_sizes": [60, 60]}, "max_frames": 100000})",
+         "exceeds the longest audio"},
+    };
+    for (const Case& c : cases) {
+        auto parsed = parseKokoroConfig(QByteArray(c.json));
+        ASSERT_FALSE(parsed.ok()) << c.json;
+        EXPECT_TRUE(parsed.error().message.contains(QString::fromUtf8(c.message)))
+            << c.json << ": " << qPrintable(parsed.error().message);
+        EXPECT_TRUE(parsed.error().message.startsWith("Kokoro config.json")) << c.json;
+    }
+    // Whole numbers written as floats are integers.
+    auto whole = parseKokoroConfig(QByteArray(R"({"hidden_dim": 512.0})"));
+    ASSERT_TRUE(whole.ok());
+    EXPECT_EQ(whole->hiddenDim, 512);
+}
+
 TEST_F(KokoroTorch, FrameLimitAndBadInputsAreInferenceErrors)
 {
     // max_frames 12: the sentence's ~25 frames are refused, with the bound named.
@@ -430,9 +504,9 @@ TEST_F(KokoroTorch, PayloadStepLaysOutModelsVoicesCatalogueAndVocabulary)
     QDir().mkpath(payload + "/voices");
     writeText(payload + "/voices/old_test_voice.bin", "old");
     writeText(weights + "/config.json", tinyConfigJson);
-    writeBytes(weights + "/kokoro-v1_0.pth", writeCheckpoint(syntheticWeights(config)));
+    writeBytes(weights + "/kokoro-v1_0.pth", publishedCheckpoint(syntheticWeights(config)));
     const at::Tensor pack = at::arange(510 * 16, at::kFloat).view({510, 1, 16});
-    writeBytes(weights + "/voices/af_test.pt", torch::jit::pickle_save(pack));
+    writeBytes(weights + "/voices/af_test.pt", torchsave::torchSaveTensor(pack, "cuda:0"));
     writeBytes(weights + "/voices/bm_other.pt", torch::jit::pickle_save(pack * 2));
 
     auto built = buildKokoroPayload(weights, payload);
@@ -551,6 +625,10 @@ TEST_F(KokoroTorch, BadMappedWeightsAreClearLoadErrors)
          "missing the tensor decoder.generator.conv_post.weight [22, 4, 7]"},
         {"unknown", writeWeightsFile(unknown), "an unexpected tensor decoder.generator.extra"},
         {"unfolded", writeWeightsFile(syntheticWeights(config)), "missing the tensor decoder.F0_conv.weight"},
+        {"negative offset", QByteArray(good).replace("\"offset\":64,", "\"offset\":-1,"),
+         "an offset is not a non-negative integer"},
+        {"offset written as a float", QByteArray(good).replace("\"offset\":128,", "\"offset\":1e2,"),
+         "an offset is not a non-negative integer"},
     };
     for (const Case& c : cases) {
         QTemporaryDir d;
