@@ -1,10 +1,12 @@
 // Full-size Kokoro networks on random weights with the public shapes:
-//   vz_kokoro_torch_bench [tokens=60] [runs=5] [threads=1,2,4]
+//   vz_kokoro_torch_bench [tokens=60] [runs=5] [threads=1,2,4] [isa=avx512,avx2]
 // Several token counts (400,500,450) are taken in turn from run to run, as the chunks of a read come.
-// Prints the load time of each part from the payload's mapped weights and from the public checkpoint,
-// then per thread count the median real-time factor (compute time per second of audio, frontend +
-// backend), the median user and system CPU seconds per second of audio and the warm-up run's
-// real-time factor, and the process's peak resident memory.
+// Prints the load time of each part from the public checkpoint, then for each instruction-set level
+// (each in a process of its own, with oneDNN's, ATen's and our kernels' maximum set to it; AVX-512
+// only where the machine has it) the load time from the payload's mapped weights, per thread count
+// the median real-time factor (compute time per second of audio, frontend + backend), the median
+// user and system CPU seconds per second of audio, the warm-up run's real-time factor and the time
+// per second of audio of each stage; then the real-time factors of the levels side by side.
 // The machine's load average is printed too: on a shared machine wall-clock figures drift.
 // VZ_KOKORO_TRACE=<file> records the timed runs of the first thread count as a chrome://tracing file.
 #include "bench/LoadAverage.h"
@@ -17,11 +19,14 @@
 #include "platform/ml/torch/tests/RandomKokoroWeights.h"
 
 #include <ATen/Parallel.h>
+#include <ATen/record_function.h>
 #include <c10/core/InferenceMode.h>
 #include <torch/csrc/autograd/profiler_legacy.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -35,6 +40,8 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <thread>
 
 using namespace vz::ml;
@@ -150,9 +157,50 @@ bool inChild(const std::function<void()>& body)
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Wall time per network stage (the scopes the networks name), while `on`.
+struct StageTimes {
+    std::mutex mutex;
+    std::map<std::string, double> seconds;
+    std::vector<std::string> order;
+    bool on = false;
+};
+StageTimes& stageTimes()
+{
+    static StageTimes times;
+    return times;
+}
+
+struct StageStart : at::ObserverContext {
+    std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
+};
+
+void listenToStages()
+{
+    at::addGlobalCallback(
+        at::RecordFunctionCallback(
+            [](const at::RecordFunction&) -> std::unique_ptr<at::ObserverContext> {
+                return std::make_unique<StageStart>();
+            },
+            [](const at::RecordFunction& fn, at::ObserverContext* context) {
+                const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                                     static_cast<StageStart*>(context)->at)
+                                           .count();
+                StageTimes& t = stageTimes();
+                std::lock_guard lock(t.mutex);
+                if (!t.on)
+                    return;
+                const std::string name = fn.name();
+                if (!t.seconds.count(name))
+                    t.order.push_back(name);
+                t.seconds[name] += elapsed;
+            })
+            .scopes({at::RecordScope::USER_SCOPE}));
+}
+
 struct Figures {
     double rtf, frontRtf, backRtf, cpu, frontCpu, backCpu, sys, warmup, audio;
     std::vector<double> rtfByInput; // with several token counts: the median of each
+    std::vector<std::pair<std::string, double>> stages; // seconds per second of audio
 };
 
 // One thread count: a warm-up run, then the timed runs; medians.
@@ -170,7 +218,16 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
     std::vector<std::vector<double>> byInput(inputs.size());
     Figures r{};
     std::unique_ptr<torch::autograd::profiler::RecordProfile> trace;
+    {
+        std::lock_guard lock(stageTimes().mutex);
+        stageTimes().seconds.clear();
+    }
+    double timedAudio = 0;
     for (int run = 0; run <= runs; ++run) {
+        {
+            std::lock_guard lock(stageTimes().mutex);
+            stageTimes().on = run > 0;
+        }
         if (run == 1 && traced)
             trace = std::make_unique<torch::autograd::profiler::RecordProfile>(
                 qEnvironmentVariable("VZ_KOKORO_TRACE").toStdString());
@@ -200,6 +257,7 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
             r.warmup = (ft.wall + bt.wall) / audio;
             continue;
         }
+        timedAudio += audio;
         rtf.push_back((ft.wall + bt.wall) / audio);
         byInput[input].push_back(rtf.back());
         frontRtf.push_back(ft.wall / audio);
@@ -208,6 +266,12 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
         frontCpu.push_back(ft.user / audio);
         backCpu.push_back(bt.user / audio);
         sys.push_back((ft.system + bt.system) / audio);
+    }
+    {
+        std::lock_guard lock(stageTimes().mutex);
+        stageTimes().on = false;
+        for (const std::string& name : stageTimes().order)
+            r.stages.emplace_back(name, stageTimes().seconds[name] / timedAudio);
     }
     const TensorBufferCounts buffers = tensorBufferCounts();
     std::printf("(buffers: %.0f MB kept for reuse, %zu mapped in all)\n", double(buffers.keptBytes) / 1e6,
@@ -225,37 +289,23 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
     return r;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// One instruction-set level, in a process started with its settings: argv = --measure <models>
+// <isa> <tokens> <runs> <threads>. Prints its tables and a "result <threads> <rtf>" line per count.
+int measureLevel(char** argv)
 {
-    std::vector<int> tokenCounts{60};
-    if (argc > 1) {
-        tokenCounts.clear();
-        for (const QByteArray& n : QByteArray(argv[1]).split(','))
-            tokenCounts.push_back(std::max(2, n.toInt()));
-    }
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    std::vector<int> threadCounts{1, 2, 4};
-    if (argc > 3) {
-        threadCounts.clear();
-        for (const QByteArray& n : QByteArray(argv[3]).split(','))
-            threadCounts.push_back(std::max(1, n.toInt()));
-    }
-    QTemporaryDir dir;
-    const KokoroConfig config;
+    const QString root = QString::fromLocal8Bit(argv[2]);
+    const QByteArray isa(argv[3]);
+    std::vector<int> tokenCounts, threadCounts;
+    for (const QByteArray& n : QByteArray(argv[4]).split(','))
+        tokenCounts.push_back(std::max(2, n.toInt()));
+    const int runs = std::max(1, std::atoi(argv[5]));
+    for (const QByteArray& n : QByteArray(argv[6]).split(','))
+        threadCounts.push_back(std::max(1, n.toInt()));
     installKokoroTorchRuntime();
-    if (!inChild([&] { writeModels(dir.path(), config); })) {
-        std::fprintf(stderr, "writing the synthetic models failed\n");
-        return 1;
-    }
-    std::printf("oneDNN: %s; load average: %s\n", at::hasMKLDNN() ? "yes" : "no", loadAverage().constData());
-    inChild([&] {
-        const auto [front, back] = loadSeconds(dir.path() + "/checkpoint");
-        std::printf("load, public checkpoint:    frontend %.3f s, backend %.3f s\n", front, back);
-    });
+    listenToStages();
+    std::printf("\n=== %s (load average %s) ===\n", isa.constData(), loadAverage().constData());
     const long baseline = peakKiB();
-    const auto [mappedFront, mappedBack] = loadSeconds(dir.path() + "/mapped");
+    const auto [mappedFront, mappedBack] = loadSeconds(root + "/mapped");
     std::printf("load, payload weights.bin:  frontend %.3f s, backend %.3f s\n", mappedFront, mappedBack);
 
     std::vector<float> style(256), phases(9, 1.0f), content(128);
@@ -279,11 +329,12 @@ int main(int argc, char** argv)
                 qPrintable(counts.join(QLatin1Char(','))), runs);
     std::printf(
         "threads |   RTF  frontend  backend | user CPU s/s  frontend  backend | system s/s | warm-up RTF\n");
+    std::vector<std::pair<int, Figures>> all;
     for (int threads : threadCounts) {
         // On a thread of its own, as in the service, which runs inference on a worker.
         Figures f{};
         std::thread([&] {
-            f = measure(dir.path() + "/mapped", threads, runs, inputs, content,
+            f = measure(root + "/mapped", threads, runs, inputs, content,
                         threads == threadCounts.front() && qEnvironmentVariableIsSet("VZ_KOKORO_TRACE"));
         }).join();
         if (threads == threadCounts.front())
@@ -292,9 +343,101 @@ int main(int argc, char** argv)
                     f.frontRtf, f.backRtf, f.cpu, f.frontCpu, f.backCpu, f.sys, f.warmup);
         for (std::size_t i = 0; i < f.rtfByInput.size(); ++i)
             std::printf("        %d tokens: RTF %.3f\n", tokenCounts[i], f.rtfByInput[i]);
+        all.emplace_back(threads, f);
     }
+    std::printf("stage (seconds per second of audio, all timed runs)");
+    for (const auto& [threads, f] : all)
+        std::printf(" | %d thr", threads);
+    std::printf("\n");
+    if (!all.empty())
+        for (std::size_t i = 0; i < all.front().second.stages.size(); ++i) {
+            std::printf("  %-49s", all.front().second.stages[i].first.c_str());
+            for (const auto& [threads, f] : all)
+                std::printf(" | %6.4f", i < f.stages.size() ? f.stages[i].second : 0.0);
+            std::printf("\n");
+        }
     std::printf("load average: %s\n", loadAverage().constData());
     std::printf("peak resident memory: %.0f MB (%.0f MB before loading)\n", double(peakKiB()) / 1024,
                 double(baseline) / 1024);
+    for (const auto& [threads, f] : all)
+        std::printf("result %d %.4f\n", threads, f.rtf);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 7 && QByteArray(argv[1]) == "--measure")
+        return measureLevel(argv);
+    QCoreApplication app(argc, argv);
+    const QByteArray tokens = argc > 1 ? QByteArray(argv[1]) : QByteArray("60");
+    const QByteArray runs = argc > 2 ? QByteArray(argv[2]) : QByteArray("5");
+    const QByteArray threads = argc > 3 ? QByteArray(argv[3]) : QByteArray("1,2,4");
+    QList<QByteArray> levels = argc > 4 ? QByteArray(argv[4]).split(',') : QList<QByteArray>{"avx512", "avx2"};
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (!__builtin_cpu_supports("avx512f"))
+        levels.removeAll("avx512");
+#endif
+    QTemporaryDir dir;
+    const KokoroConfig config;
+    if (!inChild([&] {
+            installKokoroTorchRuntime();
+            writeModels(dir.path(), config);
+        })) {
+        std::fprintf(stderr, "writing the synthetic models failed\n");
+        return 1;
+    }
+    std::printf("load average: %s\n", loadAverage().constData());
+    inChild([&] {
+        installKokoroTorchRuntime();
+        std::printf("oneDNN: %s\n", at::hasMKLDNN() ? "yes" : "no");
+        const auto [front, back] = loadSeconds(dir.path() + "/checkpoint");
+        std::printf("load, public checkpoint:    frontend %.3f s, backend %.3f s\n", front, back);
+    });
+
+    // Each level in a process of its own: oneDNN and ATen read their maximum once, at start.
+    std::map<int, std::map<QByteArray, double>> results;
+    for (const QByteArray& level : levels) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString upper = QString::fromLatin1(level == "avx512" ? "AVX512_CORE" : level.toUpper());
+        env.insert(QStringLiteral("ONEDNN_MAX_CPU_ISA"), upper);
+        env.insert(QStringLiteral("DNNL_MAX_CPU_ISA"), upper);
+        env.insert(QStringLiteral("ATEN_CPU_CAPABILITY"), QString::fromLatin1(level));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--measure"), dir.path(), QString::fromLatin1(level),
+                     QString::fromLatin1(tokens), QString::fromLatin1(runs), QString::fromLatin1(threads)});
+        child.waitForFinished(-1);
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("result ")) {
+                const QList<QByteArray> f = line.split(' ');
+                results[f.value(1).toInt()][level] = f.value(2).toDouble();
+            } else {
+                std::printf("%s\n", line.constData());
+            }
+        }
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            std::fprintf(stderr, "the %s run failed\n", level.constData());
+            return 1;
+        }
+    }
+    std::printf("\nreal-time factor by level (lower is faster)\nthreads");
+    for (const QByteArray& level : levels)
+        std::printf(" | %8s", level.constData());
+    if (levels.size() == 2)
+        std::printf(" | %s / %s", levels[1].constData(), levels[0].constData());
+    std::printf("\n");
+    for (const auto& [count, byLevel] : results) {
+        std::printf("%7d", count);
+        for (const QByteArray& level : levels)
+            std::printf(" | %8.3f", byLevel.count(level) ? byLevel.at(level) : 0.0);
+        if (levels.size() == 2 && byLevel.count(levels[0]) && byLevel.at(levels[0]) > 0)
+            std::printf(" | %.2f", byLevel.at(levels[1]) / byLevel.at(levels[0]));
+        std::printf("\n");
+    }
+    std::printf("load average: %s\n", loadAverage().constData());
     return 0;
 }

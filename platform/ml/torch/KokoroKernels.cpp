@@ -4,15 +4,11 @@
 #include <c10/core/InferenceMode.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
-
-// The row loops are built for the baseline and for the AVX2 and AVX-512 levels, picked at load time.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define VZ_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
-#else
-#define VZ_VECTOR_CLONES
-#endif
+#include <cstdlib>
+#include <string>
 
 namespace vz::ml::kokoro {
 
@@ -22,55 +18,58 @@ namespace {
 
 constexpr double normEpsilon = 1e-5;
 
-// Mean and biased variance of one row, accumulated in double.
-VZ_VECTOR_CLONES void rowMoments(const float* x, std::int64_t n, double* mean, double* variance)
-{
-    double s = 0, ss = 0;
-#pragma omp simd reduction(+ : s, ss)
-    for (std::int64_t i = 0; i < n; ++i) {
-        const double v = x[i];
-        s += v;
-        ss += v * v;
-    }
-    *mean = s / double(n);
-    *variance = std::max(0.0, ss / double(n) - *mean * *mean);
-}
+// The row loops, built for the baseline and for the AVX2 and AVX-512 levels.
+namespace baseline {
+#include "platform/ml/torch/KokoroRowKernels.inc"
+} // namespace baseline
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VZ_ROW_LEVELS 1
+#pragma GCC push_options
+#pragma GCC target("arch=x86-64-v3")
+namespace avx2 {
+#include "platform/ml/torch/KokoroRowKernels.inc"
+} // namespace avx2
+#pragma GCC pop_options
+#pragma GCC push_options
+#pragma GCC target("arch=x86-64-v4")
+namespace avx512 {
+#include "platform/ml/torch/KokoroRowKernels.inc"
+} // namespace avx512
+#pragma GCC pop_options
+#endif
 
-// sin²(u) without the sign: u reduced by the nearest multiple of π (π in three parts, exact for
-// |u| up to about 10⁵), then the odd Taylor series to x¹¹ on [−π/2, π/2], within 6·10⁻⁸. Beyond
-// that range the clamp keeps the result in [0, 1].
-inline float sinSquared(float u)
-{
-    constexpr float invPi = 0.318309886183790671f;
-    constexpr float pi1 = 3.140625f, pi2 = 9.67502593994140625e-4f, pi3 = 1.509957990978376432e-7f;
-    constexpr float roundBias = 12582912.0f; // 1.5·2²³: adding and subtracting it rounds to an integer
-    const float k = (u * invPi + roundBias) - roundBias;
-    const float r = std::min(std::max(((u - k * pi1) - k * pi2) - k * pi3, -1.57079637f), 1.57079637f);
-    const float r2 = r * r;
-    const float s =
-        r + r * r2 *
-                (-1.6666667e-1f +
-                 r2 * (8.3333333e-3f + r2 * (-1.9841270e-4f + r2 * (2.7557319e-6f + r2 * -2.5052108e-8f))));
-    return s * s;
-}
+struct RowKernels {
+    void (*moments)(const float*, std::int64_t, double*, double*);
+    void (*snake)(const float*, float*, std::int64_t, float, float, float);
+    void (*leaky)(const float*, float*, std::int64_t, float, float, float);
+};
 
-VZ_VECTOR_CLONES void snakeRow(const float* x, float* y, std::int64_t n, float scale, float shift,
-                               float alpha)
+// The highest level the processor has, held below the maximum oneDNN is given (ONEDNN_MAX_CPU_ISA,
+// or its older name DNNL_MAX_CPU_ISA), so one setting moves every kernel of the networks down.
+const RowKernels& rowKernels()
 {
-    const float invAlpha = 1.0f / alpha;
-    for (std::int64_t i = 0; i < n; ++i) {
-        const float v = x[i] * scale + shift;
-        y[i] = v + sinSquared(alpha * v) * invAlpha;
-    }
-}
-
-VZ_VECTOR_CLONES void leakyRow(const float* x, float* y, std::int64_t n, float scale, float shift,
-                               float slope)
-{
-    for (std::int64_t i = 0; i < n; ++i) {
-        const float v = x[i] * scale + shift;
-        y[i] = v >= 0.0f ? v : v * slope;
-    }
+    static const RowKernels chosen = [] {
+        const RowKernels base{&baseline::rowMoments, &baseline::snakeRow, &baseline::leakyRow};
+#ifdef VZ_ROW_LEVELS
+        std::string limit;
+        for (const char* name : {"ONEDNN_MAX_CPU_ISA", "DNNL_MAX_CPU_ISA"})
+            if (const char* v = std::getenv(name); v && *v && limit.empty())
+                limit = v;
+        for (char& ch : limit)
+            ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        const bool allowAvx512 = limit.empty() || limit == "ALL" || limit.find("AVX512") != std::string::npos ||
+                                 limit.find("AMX") != std::string::npos;
+        const bool allowAvx2 = allowAvx512 || limit.rfind("AVX2", 0) == 0;
+        __builtin_cpu_init();
+        if (allowAvx512 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
+            return RowKernels{&avx512::rowMoments, &avx512::snakeRow, &avx512::leakyRow};
+        if (allowAvx2 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+            return RowKernels{&avx2::rowMoments, &avx2::snakeRow, &avx2::leakyRow};
+#endif
+        return base;
+    }();
+    return chosen;
 }
 
 // Rows per task so each task covers at least about 32k elements.
@@ -93,7 +92,7 @@ template <typename Row> Tensor adaptiveNorm(const Tensor& input, const Tensor& s
     at::parallel_for(0, channels, rowGrain(length), [&](std::int64_t begin, std::int64_t end) {
         for (std::int64_t c = begin; c < end; ++c) {
             double mean = 0, variance = 0;
-            rowMoments(in + c * length, length, &mean, &variance);
+            rowKernels().moments(in + c * length, length, &mean, &variance);
             const double scale = (1.0 + gammaBeta[c]) / std::sqrt(variance + normEpsilon);
             row(c, in + c * length, out + c * length, length, float(scale),
                 float(gammaBeta[channels + c] - mean * scale));
@@ -116,14 +115,14 @@ Tensor adaptiveNormSnake(const Tensor& x, const Tensor& styleProjection, const T
     const float* alphas = a.data_ptr<float>();
     return adaptiveNorm(x, styleProjection,
                         [alphas](std::int64_t c, const float* in, float* out, std::int64_t n, float scale,
-                                 float shift) { snakeRow(in, out, n, scale, shift, alphas[c]); });
+                                 float shift) { rowKernels().snake(in, out, n, scale, shift, alphas[c]); });
 }
 
 Tensor adaptiveNormLeaky(const Tensor& x, const Tensor& styleProjection, double slope)
 {
     return adaptiveNorm(x, styleProjection,
                         [slope](std::int64_t, const float* in, float* out, std::int64_t n, float scale,
-                                float shift) { leakyRow(in, out, n, scale, shift, float(slope)); });
+                                float shift) { rowKernels().leaky(in, out, n, scale, shift, float(slope)); });
 }
 
 Tensor depthwiseUpsample2(const Tensor& input, const Tensor& weight, const Tensor& bias)

@@ -4,6 +4,7 @@
 #include "platform/ml/torch/TorchArchive.h"
 
 #include <ATen/CPUGeneratorImpl.h>
+#include <ATen/record_function.h>
 #include <c10/util/Exception.h>
 #include <torch/csrc/jit/serialization/pickle.h>
 
@@ -238,8 +239,10 @@ struct AdaIN {
 };
 
 struct AdainResBlk1d {
-    AdaIN norm1, norm2;
-    Conv conv1, conv2, conv1x1;
+    AdaIN norm1;
+    Conv conv1;
+    AdaIN norm2;
+    Conv conv2, conv1x1;
     Tensor poolWeight, poolBias; // the depthwise ×2 upsampling
     bool upsample = false, learnedShortcut = false;
     AdainResBlk1d() = default;
@@ -303,6 +306,14 @@ struct SnakeResBlock {
         return x;
     }
 };
+
+// Runs one stage of a network under its name, for profilers (the benches' per-stage times); costs
+// nothing when none listens.
+template <typename F> auto stage(const char* name, F&& body)
+{
+    RECORD_USER_SCOPE(name);
+    return body();
+}
 
 Tensor hann(int n)
 {
@@ -450,19 +461,23 @@ Result<FrontendResult, ModelError> KokoroFrontendNet::run(const Tensor& ids, con
     const std::int64_t n = ids.size(0);
     const Tensor prosodyStyle = style.slice(1, c.styleDim, 2 * c.styleDim); // [1, S]
     try {
-        const Tensor dEn = m->bertEncoder(m->albert(ids)); // [1, N, hidden]
+        const Tensor dEn = stage("albert", [&] { return m->bertEncoder(m->albert(ids)); }); // [1, N, hidden]
         const Tensor styleRows = prosodyStyle.unsqueeze(1).expand({1, n, c.styleDim});
-        Tensor d = at::cat({dEn, styleRows}, 2);
-        for (std::size_t i = 0; i < m->durLstms.size(); ++i) {
-            Tensor x = m->durLstms[i](d);
-            const Tensor h = m->durNorms[i](prosodyStyle).unsqueeze(1); // [1, 1, 2·hidden]
-            x = at::layer_norm(x, {c.hiddenDim}, {}, {}, 1e-5);
-            x = (1 + h.slice(2, 0, c.hiddenDim)) * x + h.slice(2, c.hiddenDim);
-            d = at::cat({x, styleRows}, 2);
-        }
-        const Tensor logits = m->durationProj(m->durationLstm(d));
-        const Tensor durations =
-            at::round(at::sigmoid(logits).sum(-1) / speed).clamp_min(1).to(at::kLong).view({n});
+        const Tensor d = stage("prosody lstms", [&] {
+            Tensor d = at::cat({dEn, styleRows}, 2);
+            for (std::size_t i = 0; i < m->durLstms.size(); ++i) {
+                Tensor x = m->durLstms[i](d);
+                const Tensor h = m->durNorms[i](prosodyStyle).unsqueeze(1); // [1, 1, 2·hidden]
+                x = at::layer_norm(x, {c.hiddenDim}, {}, {}, 1e-5);
+                x = (1 + h.slice(2, 0, c.hiddenDim)) * x + h.slice(2, c.hiddenDim);
+                d = at::cat({x, styleRows}, 2);
+            }
+            return d;
+        });
+        const Tensor durations = stage("prosody lstms", [&] {
+            const Tensor logits = m->durationProj(m->durationLstm(d));
+            return at::round(at::sigmoid(logits).sum(-1) / speed).clamp_min(1).to(at::kLong).view({n});
+        });
         const std::int64_t frames = durations.sum().item<std::int64_t>();
         if (frames > c.maxFrames)
             return fail(ModelError{
@@ -472,25 +487,29 @@ Result<FrontendResult, ModelError> KokoroFrontendNet::run(const Tensor& ids, con
                     .arg(c.maxFrames)
                     .arg(double(c.maxFrames) * double(c.samplesPerFrame()) / sampleRate)});
 
-        const Tensor en = at::repeat_interleave(d.transpose(1, 2), durations, 2); // [1, hidden+S, T]
-        const Tensor sharedOut = m->shared(en.transpose(1, 2)).transpose(1, 2);   // [1, hidden, T]
-        Tensor f0 = sharedOut, nn = sharedOut;
-        for (const auto& block : m->f0Blocks)
-            f0 = block(f0, prosodyStyle);
-        for (const auto& block : m->nBlocks)
-            nn = block(nn, prosodyStyle);
-        f0 = m->f0Proj(f0).squeeze(1);
-        nn = m->nProj(nn).squeeze(1);
+        const Tensor sharedOut = stage("prosody lstms", [&] {
+            const Tensor en = at::repeat_interleave(d.transpose(1, 2), durations, 2); // [1, hidden+S, T]
+            return m->shared(en.transpose(1, 2)).transpose(1, 2);                    // [1, hidden, T]
+        });
+        auto [f0, nn] = stage("prosody F0 N", [&] {
+            Tensor f0 = sharedOut, nn = sharedOut;
+            for (const auto& block : m->f0Blocks)
+                f0 = block(f0, prosodyStyle);
+            for (const auto& block : m->nBlocks)
+                nn = block(nn, prosodyStyle);
+            return std::pair{m->f0Proj(f0).squeeze(1), m->nProj(nn).squeeze(1)};
+        });
 
-        Tensor t = at::embedding(m->textEmbedding, ids).unsqueeze(0).transpose(1, 2); // [1, hidden, N]
-        for (std::size_t i = 0; i < m->cnn.size(); ++i) {
-            t = m->cnn[i](t);
-            t = at::layer_norm(t.transpose(1, 2), {c.hiddenDim}, m->cnnNorm[i].w, m->cnnNorm[i].b,
-                               1e-5)
-                    .transpose(1, 2);
-            t = at::leaky_relu(t, 0.2);
-        }
-        const Tensor tEn = m->textLstm(t.transpose(1, 2)).transpose(1, 2);
+        const Tensor tEn = stage("text encoder", [&] {
+            Tensor t = at::embedding(m->textEmbedding, ids).unsqueeze(0).transpose(1, 2); // [1, hidden, N]
+            for (std::size_t i = 0; i < m->cnn.size(); ++i) {
+                t = m->cnn[i](t);
+                t = at::layer_norm(t.transpose(1, 2), {c.hiddenDim}, m->cnnNorm[i].w, m->cnnNorm[i].b, 1e-5)
+                        .transpose(1, 2);
+                t = at::leaky_relu(t, 0.2);
+            }
+            return m->textLstm(t.transpose(1, 2)).transpose(1, 2);
+        });
 
         FrontendResult r;
         r.durations = durations;
@@ -498,7 +517,7 @@ Result<FrontendResult, ModelError> KokoroFrontendNet::run(const Tensor& ids, con
         r.asr = at::repeat_interleave(tEn, durations, 2).contiguous();
         r.f0 = f0.contiguous();
         r.n = nn.contiguous();
-        r.har = m->harmonics(r.f0, generator).contiguous();
+        r.har = stage("harmonic source", [&] { return m->harmonics(r.f0, generator).contiguous(); });
         return r;
     } catch (const std::exception& e) {
         return fail(ModelError{QStringLiteral("Kokoro frontend failed: ") + errorText(e)});
@@ -578,36 +597,47 @@ Result<Tensor, ModelError> KokoroBackendNet::run(const Tensor& asr, const Tensor
 {
     const KokoroConfig& c = m->c;
     try {
-        const Tensor f0c = m->f0Conv(f0.unsqueeze(1));
-        const Tensor nc = m->nConv(n.unsqueeze(1));
-        Tensor x = m->encode(at::cat({asr, f0c, nc}, 1), styleContent);
-        const Tensor residual = m->asrRes(asr);
-        bool concatenate = true;
-        for (const auto& block : m->decode) {
-            if (concatenate)
-                x = at::cat({x, residual, f0c, nc}, 1);
-            x = block(x, styleContent);
-            if (block.upsample)
-                concatenate = false;
-        }
+        Tensor x = stage("decoder", [&] {
+            const Tensor f0c = m->f0Conv(f0.unsqueeze(1));
+            const Tensor nc = m->nConv(n.unsqueeze(1));
+            Tensor x = m->encode(at::cat({asr, f0c, nc}, 1), styleContent);
+            const Tensor residual = m->asrRes(asr);
+            bool concatenate = true;
+            for (const auto& block : m->decode) {
+                if (concatenate)
+                    x = at::cat({x, residual, f0c, nc}, 1);
+                x = block(x, styleContent);
+                if (block.upsample)
+                    concatenate = false;
+            }
+            return x;
+        });
+        static constexpr const char* sourceStage[] = {"generator 0 source", "generator 1 source",
+                                                      "generator 2 source", "generator 3 source"};
+        static constexpr const char* mainStage[] = {"generator 0 resblocks", "generator 1 resblocks",
+                                                    "generator 2 resblocks", "generator 3 resblocks"};
         const std::size_t stages = m->ups.size(), kernels = c.resblockKernelSizes.size();
         for (std::size_t i = 0; i < stages; ++i) {
             x = at::leaky_relu(x, 0.1);
-            const Tensor source = m->noiseRes[i](m->noiseConvs[i](har), styleContent);
-            x = m->ups[i](x);
+            const Tensor source =
+                stage(sourceStage[i], [&] { return m->noiseRes[i](m->noiseConvs[i](har), styleContent); });
+            x = stage("generator upsampling", [&] { return m->ups[i](x); });
             if (i + 1 == stages)
                 x = at::reflection_pad1d(x, {1, 0});
             x.add_(source);
-            Tensor sum = m->resblocks[i * kernels](x, styleContent);
-            for (std::size_t j = 1; j < kernels; ++j)
-                sum.add_(m->resblocks[i * kernels + j](x, styleContent));
-            x = sum.div_(double(kernels));
+            x = stage(mainStage[i], [&] {
+                Tensor sum = m->resblocks[i * kernels](x, styleContent);
+                for (std::size_t j = 1; j < kernels; ++j)
+                    sum.add_(m->resblocks[i * kernels + j](x, styleContent));
+                return sum.div_(double(kernels));
+            });
         }
-        x = m->convPost(at::leaky_relu(x, 0.01));
-        const std::int64_t bins = c.istftNFFT / 2 + 1;
-        const Tensor spectrum = at::polar(at::exp(x.slice(1, 0, bins)), at::sin(x.slice(1, bins)));
-        const Tensor audio =
-            at::istft(spectrum, c.istftNFFT, c.istftHop, c.istftNFFT, m->window, true, false, true);
+        const Tensor audio = stage("post conv and iSTFT", [&] {
+            const Tensor y = m->convPost(at::leaky_relu(x, 0.01));
+            const std::int64_t bins = c.istftNFFT / 2 + 1;
+            const Tensor spectrum = at::polar(at::exp(y.slice(1, 0, bins)), at::sin(y.slice(1, bins)));
+            return at::istft(spectrum, c.istftNFFT, c.istftHop, c.istftNFFT, m->window, true, false, true);
+        });
         return audio.unsqueeze(1).contiguous();
     } catch (const std::exception& e) {
         return fail(ModelError{QStringLiteral("Kokoro backend failed: ") + errorText(e)});
