@@ -137,24 +137,12 @@ KokoroEngine::create(const QString& modelDirectory, std::shared_ptr<Phonemizer> 
     if (resourceDirectory) {
         if (auto valid = validateRuntimeResources(*resourceDirectory); !valid)
             return fail(valid.error());
-        if (!phonemizer || !britishPhonemizerGiven)
-            engine->m_neuralFallback = detail::loadNeuralFallback(resourceDirectory);
-        engine->m_phonemizer = phonemizer
-                                   ? std::move(phonemizer)
-                                   : std::make_shared<EnglishG2P>(false, unknownWordMarker, resourceDirectory,
-                                                                  nullptr, engine->m_neuralFallback);
         auto tokenizer =
             Tokenizer::load(QDir(*resourceDirectory).filePath(QStringLiteral("vocab_index.json")));
         if (!tokenizer)
             return fail(fromTokenizer(tokenizer.error()));
         engine->m_tokenizer = std::move(tokenizer).value();
     } else {
-        if (!phonemizer || !britishPhonemizerGiven)
-            engine->m_neuralFallback = detail::loadNeuralFallback(std::nullopt);
-        engine->m_phonemizer = phonemizer
-                                   ? std::move(phonemizer)
-                                   : std::make_shared<EnglishG2P>(false, unknownWordMarker, std::nullopt,
-                                                                  nullptr, engine->m_neuralFallback);
         const QString local = models.filePath(QStringLiteral("vocab_index.json"));
         std::optional<QString> vocabulary;
         if (QFileInfo::exists(local))
@@ -175,6 +163,8 @@ KokoroEngine::create(const QString& modelDirectory, std::shared_ptr<Phonemizer> 
         return fail(voices.error());
     engine->m_voiceStore = std::move(voices).value();
 
+    // Nothing below can fail: the models start loading now, while the phonemizer reads its lexicons,
+    // which would otherwise delay a cold start by their whole load time.
     qCInfo(kokoroLog, "Loading dynamic frontend+backend (max %ld tokens)", long(tokenLimit));
     const QString front = models.filePath(QStringLiteral("kokoro_frontend.mlmodelc"));
     const QString back = models.filePath(QStringLiteral("kokoro_backend.mlmodelc"));
@@ -185,6 +175,11 @@ KokoroEngine::create(const QString& modelDirectory, std::shared_ptr<Phonemizer> 
         engine->m_loadError = KokoroEngineError::of(
             KokoroError::modelLoadFailed(QStringLiteral("could not start the model loader")));
     }
+    if (!phonemizer || !britishPhonemizerGiven)
+        engine->m_neuralFallback = detail::loadNeuralFallback(resourceDirectory);
+    engine->m_phonemizer = phonemizer ? std::move(phonemizer)
+                                      : std::make_shared<EnglishG2P>(false, unknownWordMarker, resourceDirectory,
+                                                                     nullptr, engine->m_neuralFallback);
     return engine;
 }
 
@@ -202,8 +197,10 @@ Status<KokoroEngineError> KokoroEngine::validateRuntimeResources(const QString& 
             return fail(KokoroEngineError::passedOn(QStringLiteral("The file “") + file +
                                                     QStringLiteral("” couldn’t be opened.")));
         const QByteArray data = f.readAll();
-        const nlohmann::json doc = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-        if (doc.is_discarded() || !doc.is_object())
+        // Checked without building the document: the lexicons are megabytes, read again by their
+        // own loader, and a parsed copy here once took most of a cold start's lexicon time.
+        const QByteArray start = data.trimmed().left(1);
+        if (start != "{" || !nlohmann::json::accept(data.begin(), data.end()))
             return fail(KokoroEngineError::of(KokoroError::modelLoadFailed(
                 QStringLiteral("Invalid ") + file + QStringLiteral(" in runtime resources"))));
     }
@@ -244,9 +241,11 @@ void KokoroEngine::loadModelsInBackground(const QString& frontendFolder, const Q
         m_loadCondition.notify_all();
         return;
     }
-    warmUpFrontend(*front);
+    std::optional<ml::FeatureMap> warmFront = warmUpFrontend(*front);
     Loaded back = backendDone.get();
     if (back && back->ok()) {
+        if (warmFront)
+            warmUpBackend(back->value(), *warmFront);
         {
             std::lock_guard lock(m_loadMutex);
             m_frontend = std::move(front).value();
@@ -262,7 +261,7 @@ void KokoroEngine::loadModelsInBackground(const QString& frontendFolder, const Q
     m_loadCondition.notify_all();
 }
 
-void KokoroEngine::warmUpFrontend(const ml::CompiledModel& frontend)
+std::optional<ml::FeatureMap> KokoroEngine::warmUpFrontend(const ml::CompiledModel& frontend)
 {
     ml::FeatureMap inputs{
         {QString::fromLatin1(io::inputIds), ml::MLMultiArray::fromInt32({1, 4}, {0, 50, 1, 0})},
@@ -272,9 +271,28 @@ void KokoroEngine::warmUpFrontend(const ml::CompiledModel& frontend)
         {QString::fromLatin1(io::speed), ml::MLMultiArray::fromFloat32({1}, {1.0f})},
     };
     auto result = frontend.predict(inputs);
-    if (!result)
+    if (!result) {
         qCCritical(kokoroLog, "Frontend warmup failed (non-fatal): %s",
                    qUtf8Printable(result.error().message));
+        return std::nullopt;
+    }
+    return std::move(result).value();
+}
+
+void KokoroEngine::warmUpBackend(const ml::CompiledModel& backend, const ml::FeatureMap& warmFront)
+{
+    // The same throw-away run for the backend, on the frontend warm-up's outputs: its weights and
+    // kernels are then ready before the first chunk instead of during it.
+    ml::FeatureMap inputs;
+    for (const char* name : {io::asr, io::f0Pred, io::nPred, io::har}) {
+        const ml::MLMultiArray* a = output(warmFront, name);
+        if (!isFloatArray(a))
+            return;
+        inputs[QString::fromLatin1(name)] = *a;
+    }
+    inputs[QString::fromLatin1(io::sContent)] = ml::MLMultiArray({1, io::contentLength}, ml::ElementType::float32);
+    if (auto result = backend.predict(inputs); !result)
+        qCCritical(kokoroLog, "Backend warmup failed (non-fatal): %s", qUtf8Printable(result.error().message));
 }
 
 std::optional<KokoroEngineError> KokoroEngine::loadError() const

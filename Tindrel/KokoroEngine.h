@@ -128,7 +128,8 @@ private:
     static Status<KokoroEngineError> validateRuntimeResources(const QString& directory);
     std::shared_ptr<Phonemizer> phonemizer(bool british);
     void loadModelsInBackground(const QString& frontendFolder, const QString& backendFolder);
-    void warmUpFrontend(const ml::CompiledModel& frontend);
+    std::optional<ml::FeatureMap> warmUpFrontend(const ml::CompiledModel& frontend);
+    void warmUpBackend(const ml::CompiledModel& backend, const ml::FeatureMap& warmFront);
     StyleProvider voiceStyle(const QString& voice) const;
     Result<SynthesisResult, KokoroEngineError> runSynthesis(const QString& phonemes,
                                                             const std::vector<TokenChunk>& chunks,

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <future>
+
 namespace vz::tindrel {
 
 namespace {
@@ -210,9 +212,25 @@ LexiconDictionary Lexicon::addingCaseVariants(const nlohmann::json& dictionary)
     return addingCaseVariants(lexiconDictionary(dictionary));
 }
 
+// The gold and silver dictionaries are read side by side, each with its case variants: start-up
+// waits for the larger one alone.
+Lexicon::Prepared Lexicon::prepare(bool british, const std::optional<QString>& resourceDirectory)
+{
+    auto silver = std::async(std::launch::async, [british, resourceDirectory] {
+        return addingCaseVariants(DataResourcesUtil::silverDictionary(british, resourceDirectory));
+    });
+    LexiconDictionary gold = addingCaseVariants(DataResourcesUtil::goldDictionary(british, resourceDirectory));
+    return {std::move(gold), silver.get()};
+}
+
 Lexicon::Lexicon(bool british, const std::optional<QString>& resourceDirectory)
-    : Lexicon(british, DataResourcesUtil::goldDictionary(british, resourceDirectory),
-              DataResourcesUtil::silverDictionary(british, resourceDirectory))
+    : Lexicon(british, prepare(british, resourceDirectory))
+{
+}
+
+Lexicon::Lexicon(bool british, Prepared prepared)
+    : british(british), golds(std::move(prepared.golds)), silvers(std::move(prepared.silvers)),
+      vocab(british ? gbPhonemeInventory() : usPhonemeInventory())
 {
 }
 
@@ -222,9 +240,7 @@ Lexicon::Lexicon(bool british, const nlohmann::json& gold, const nlohmann::json&
 }
 
 Lexicon::Lexicon(bool british, LexiconDictionary gold, LexiconDictionary silver)
-    : british(british), golds(addingCaseVariants(std::move(gold))),
-      silvers(addingCaseVariants(std::move(silver))),
-      vocab(british ? gbPhonemeInventory() : usPhonemeInventory())
+    : Lexicon(british, Prepared{addingCaseVariants(std::move(gold)), addingCaseVariants(std::move(silver))})
 {
 }
 

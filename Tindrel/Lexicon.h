@@ -92,6 +92,13 @@ public:
     const QString vocab;
 
 private:
+    // Both dictionaries with their case variants added.
+    struct Prepared {
+        LexiconDictionary golds, silvers;
+    };
+    static Prepared prepare(bool british, const std::optional<QString>& resourceDirectory);
+    Lexicon(bool british, Prepared prepared);
+
     const LexiconEntry* gold(const QString& word) const;
     const LexiconEntry* silver(const QString& word) const;
     std::optional<QString> goldPhonemes(const QString& word) const;

@@ -78,14 +78,16 @@ std::int64_t rowGrain(std::int64_t length)
     return std::max<std::int64_t>(1, 32768 / std::max<std::int64_t>(1, length));
 }
 
-template <typename Row> Tensor adaptiveNorm(const Tensor& input, const Tensor& styleProjection, Row row)
+template <typename Row>
+Tensor adaptiveNorm(const Tensor& input, const Tensor& styleProjection, bool inPlace, Row row)
 {
     TORCH_CHECK(input.dim() == 3 && input.size(0) == 1, "adaptive norm expects [1, C, L]");
     const Tensor x = input.contiguous();
     const std::int64_t channels = x.size(1), length = x.size(2);
     const Tensor h = styleProjection.contiguous();
     TORCH_CHECK(h.numel() == 2 * channels, "adaptive norm: the style projection needs 2·C values");
-    Tensor y = at::empty_like(x);
+    // Each element is read once, before its own output is written.
+    Tensor y = inPlace && input.is_contiguous() ? input : at::empty_like(x);
     const float* in = x.data_ptr<float>();
     const float* gammaBeta = h.data_ptr<float>();
     float* out = y.data_ptr<float>();
@@ -108,19 +110,19 @@ float sigmoid(float v)
 
 } // namespace
 
-Tensor adaptiveNormSnake(const Tensor& x, const Tensor& styleProjection, const Tensor& alpha)
+Tensor adaptiveNormSnake(const Tensor& x, const Tensor& styleProjection, const Tensor& alpha, bool inPlace)
 {
     const Tensor a = alpha.contiguous();
     TORCH_CHECK(a.numel() == x.size(1), "snake: one alpha per channel");
     const float* alphas = a.data_ptr<float>();
-    return adaptiveNorm(x, styleProjection,
+    return adaptiveNorm(x, styleProjection, inPlace,
                         [alphas](std::int64_t c, const float* in, float* out, std::int64_t n, float scale,
                                  float shift) { rowKernels().snake(in, out, n, scale, shift, alphas[c]); });
 }
 
-Tensor adaptiveNormLeaky(const Tensor& x, const Tensor& styleProjection, double slope)
+Tensor adaptiveNormLeaky(const Tensor& x, const Tensor& styleProjection, double slope, bool inPlace)
 {
-    return adaptiveNorm(x, styleProjection,
+    return adaptiveNorm(x, styleProjection, inPlace,
                         [slope](std::int64_t, const float* in, float* out, std::int64_t n, float scale,
                                 float shift) { rowKernels().leaky(in, out, n, scale, shift, float(slope)); });
 }

@@ -11,8 +11,11 @@ namespace vz::ml::kokoro {
 // Instance norm over time with adaptive scale and shift, then an activation, for x [1, C, L]:
 //   v = (1 + γ_c)·(x − μ_c)/√(σ²_c + 1e-5) + β_c, γ and β the halves of styleProjection [1, 2C].
 // snake: v + sin²(α_c·v)/α_c, α [1, C, 1].  leaky: v ≥ 0 ? v : slope·v.
-at::Tensor adaptiveNormSnake(const at::Tensor& x, const at::Tensor& styleProjection, const at::Tensor& alpha);
-at::Tensor adaptiveNormLeaky(const at::Tensor& x, const at::Tensor& styleProjection, double slope);
+// inPlace writes into x (when contiguous), for activations nothing else reads: one buffer fewer.
+at::Tensor adaptiveNormSnake(const at::Tensor& x, const at::Tensor& styleProjection, const at::Tensor& alpha,
+                             bool inPlace = false);
+at::Tensor adaptiveNormLeaky(const at::Tensor& x, const at::Tensor& styleProjection, double slope,
+                             bool inPlace = false);
 
 // The depthwise transposed convolution (kernel 3, stride 2, padding 1, output padding 1) that
 // doubles the frame rate: x [1, C, L] → [1, C, 2L]; weight [C, 1, 3], bias [C].

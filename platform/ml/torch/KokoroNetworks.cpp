@@ -268,7 +268,7 @@ struct AdainResBlk1d {
         Tensor r = adaptiveNormLeaky(x, norm1(style), 0.2);
         if (upsample)
             r = depthwiseUpsample2(r, poolWeight, poolBias);
-        r = conv2(adaptiveNormLeaky(conv1(r), norm2(style), 0.2));
+        r = conv2(adaptiveNormLeaky(conv1(r), norm2(style), 0.2, true));
         return r.add_(shortcut).mul_(1.0 / std::sqrt(2.0));
     }
 };
@@ -300,7 +300,7 @@ struct SnakeResBlock {
     {
         for (const Stage& st : stages) {
             Tensor t = st.convs1(adaptiveNormSnake(x, st.adain1(style), st.alpha1));
-            t = st.convs2(adaptiveNormSnake(t, st.adain2(style), st.alpha2));
+            t = st.convs2(adaptiveNormSnake(t, st.adain2(style), st.alpha2, true));
             x = t.add_(x);
         }
         return x;
@@ -619,12 +619,13 @@ Result<Tensor, ModelError> KokoroBackendNet::run(const Tensor& asr, const Tensor
         const std::size_t stages = m->ups.size(), kernels = c.resblockKernelSizes.size();
         for (std::size_t i = 0; i < stages; ++i) {
             x = at::leaky_relu(x, 0.1);
-            const Tensor source =
+            Tensor source =
                 stage(sourceStage[i], [&] { return m->noiseRes[i](m->noiseConvs[i](har), styleContent); });
             x = stage("generator upsampling", [&] { return m->ups[i](x); });
             if (i + 1 == stages)
                 x = at::reflection_pad1d(x, {1, 0});
             x.add_(source);
+            source.reset(); // stage activations are the largest: none is kept past its last use
             x = stage(mainStage[i], [&] {
                 Tensor sum = m->resblocks[i * kernels](x, styleContent);
                 for (std::size_t j = 1; j < kernels; ++j)

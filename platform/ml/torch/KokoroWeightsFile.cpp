@@ -1,16 +1,20 @@
 #include "platform/ml/torch/KokoroWeightsFile.h"
 
+#include <ATen/Parallel.h>
 #include <nlohmann/json.hpp>
 
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
 #include <set>
+
+#include <sys/mman.h>
 
 namespace vz::ml::kokoro {
 
@@ -54,6 +58,23 @@ std::uint64_t unsignedField(const json& v, const char* what)
     if (!v.is_number_unsigned())
         throw std::runtime_error(std::string(what) + " is not a non-negative integer");
     return v.get<std::uint64_t>();
+}
+
+// Reads every page of the mapping in now, on the loading threads, so the first inference does not
+// stop on a page fault per weight page (a cold service once ran its first chunk at a third of its
+// speed while they came in). The kernel is told first, so it reads ahead in large requests.
+void prefault(const uchar* base, std::uint64_t size)
+{
+    madvise(const_cast<uchar*>(base), size, MADV_WILLNEED);
+    constexpr std::int64_t page = 4096;
+    const std::int64_t pages = std::int64_t((size + page - 1) / page);
+    std::atomic<unsigned> sum{0};
+    at::parallel_for(0, pages, 4096, [&](std::int64_t begin, std::int64_t end) {
+        unsigned s = 0;
+        for (std::int64_t p = begin; p < end; ++p)
+            s += *reinterpret_cast<const volatile uchar*>(base + p * page);
+        sum += s;
+    });
 }
 
 void appendU64(QByteArray& out, std::uint64_t v)
@@ -191,6 +212,7 @@ Result<Weights, ModelError> readWeightsFile(const QString& path, const KokoroCon
         return error(QStringLiteral(" have a malformed index: ") + QString::fromUtf8(e.what()));
     }
 
+    prefault(base, size);
     Weights weights;
     std::set<std::string> known;
     const std::shared_ptr<QFile> mapping = file;

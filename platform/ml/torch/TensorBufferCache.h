@@ -15,9 +15,10 @@
 namespace vz::ml::kokoro {
 
 inline constexpr std::size_t cachedBufferBytes = 256 * 1024;
-// Freed buffers beyond this total go back to the system at once. A chunk of ~30 s of audio frees about
-// 1 GB of activations; with less kept, most of its buffers are faulted in again on the next chunk.
-inline constexpr std::size_t keptBufferLimit = std::size_t(1024) << 20;
+// Freed buffers beyond this total go back to the system at once. It bounds what the service holds
+// between chunks beside the weights; a chunk's largest activations (its last stage's, about 80 MB each
+// for 30 s of audio, a handful alive at once) fit it, so they are faulted in only once.
+inline constexpr std::size_t keptBufferLimit = std::size_t(448) << 20;
 
 // Installs the cache as the CPU allocator; once per process, thread-safe.
 void installTensorBufferCache();
