@@ -10,14 +10,15 @@
 // before it is stopped (0.3 s), --long-read caps the long read below, --verbose prints each read's
 // start-gate figures.
 //
-// For a 2,000-word text it prints the synthesis time of the first chunk alone (warm engine), then
+// For a 2,000-word text it prints the cold first audio (service start, model load and the first chunk),
+// the synthesis time of the first chunk alone (warm engine), then
 // per read the time from enqueue to the first sound: when the first chunk's first audible sample
 // reaches the player, and when the speech service's first-audible tap reports it (a full tap buffer
 // later), each as a ratio to the first chunk alone, with the parts of the way there; then one read
 // to its end of synthesis and steady-seconds of playback: gaps between chunks and the main thread's
 // CPU per second of audio (coordinator, speech service and adapter together; the coordinator's own
 // share takes a profiler: perf record --call-graph dwarf, then the samples whose innermost project
-// frame is the coordinator's).
+// frame is the coordinator's), and the speech service's resident memory, now and at its peak.
 
 #include "Vevozozu/chunking/ReadNowBenchmarkDraftPreset.h"
 #include "Vevozozu/playback-coordinator/ChunkEndPunctuation.h"
@@ -27,6 +28,7 @@
 #endif
 #include "Vevozozu/playback-coordinator/tests/EndToEndRig.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -34,6 +36,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+
+#include <unistd.h>
 
 using namespace vz;
 using namespace vz::testing;
@@ -64,6 +68,35 @@ QString longText(int words)
                 break;
         }
     return out.join(QStringLiteral("\n\n"));
+}
+
+// The speech service's own resident memory, now and at its peak (MB), from its status file: read
+// while it runs, so the figure does not depend on how the client ends it. Zeros when not found.
+std::pair<double, double> serviceResidentMB()
+{
+    const QByteArray parent = QByteArray::number(qint64(getpid()));
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile status(QStringLiteral("/proc/") + entry + QStringLiteral("/status"));
+        if (!entry.front().isDigit() || !status.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = status.readAll().split('\n');
+        QByteArray name, ppid;
+        double rss = 0, peak = 0;
+        for (const QByteArray& line : lines) {
+            const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed();
+            if (line.startsWith("Name:"))
+                name = value;
+            else if (line.startsWith("PPid:"))
+                ppid = value;
+            else if (line.startsWith("VmRSS:"))
+                rss = value.split(' ').value(0).toDouble() / 1024;
+            else if (line.startsWith("VmHWM:"))
+                peak = value.split(' ').value(0).toDouble() / 1024;
+        }
+        if (name == "kestrine" && ppid == parent)
+            return {rss, peak};
+    }
+    return {0, 0};
 }
 
 double median(std::vector<double> v)
@@ -201,7 +234,21 @@ int main(int argc, char** argv)
     QElapsedTimer cold;
     cold.start();
     rig.runTask(rig.service->prepareBackend("tindrel", "af_sarah", 1), 60);
-    std::printf("engine cold start (service process and model load): %.2f s\n", seconds(cold));
+    const double prepared = seconds(cold);
+    std::printf("engine cold start (service process and model load): %.2f s\n", prepared);
+    const auto firstSent =
+        punctuatedSynthesisProjection(SynthesisTextProjection::identity(probe.chunks[0].text),
+                                      QStringLiteral("tindrel"), probe.chunks.size() == 1);
+    {
+        // The first chunk on the cold engine, right after it is ready, as a read would send it.
+        QElapsedTimer t;
+        t.start();
+        rig.runTask(rig.service->synthesizeChunk(firstSent.outputText(), 0, "tindrel", QString("af_sarah"),
+                                                 QUuid::createUuid(), std::nullopt, std::nullopt, firstSent),
+                    60);
+        std::printf("cold first audio: %.2f s (prepare %.2f s, then the first chunk %.2f s)\n",
+                    prepared + seconds(t), prepared, seconds(t));
+    }
 
     // One status round trip to the service, after a second of quiet and right after another.
     std::vector<double> afterIdle;
@@ -219,9 +266,6 @@ int main(int argc, char** argv)
                 median(afterIdle) * 1e3, median(backToBack) * 1e3);
 
     // The first chunk alone, as the coordinator sends it (with its terminal cue when it needs one).
-    const auto firstSent =
-        punctuatedSynthesisProjection(SynthesisTextProjection::identity(probe.chunks[0].text),
-                                      QStringLiteral("tindrel"), probe.chunks.size() == 1);
     std::vector<double> alone;
     for (int i = -1; i < reads; ++i) { // the first run warms the engine's buffers up, untimed
         rig.runUntil([] { return false; }, 0.2);
@@ -331,6 +375,8 @@ int main(int argc, char** argv)
                         read.at<Events::ChunkPlaying>(r->index));
         std::printf("gaps between chunks (starvations): %d; lagging reports: %d\n",
                     read.count<Events::PlaybackStarved>(), read.count<Events::PlaybackLagging>());
+        const auto [rss, peak] = serviceResidentMB();
+        std::printf("speech service resident memory: %.0f MB now, %.0f MB at its peak\n", rss, peak);
         const double perSecondPlaying = (cpu2 - cpu1) / steadyWall;
         std::printf("main thread CPU: %.3f s while chunks were handed over, then %.2f ms per second of "
                     "playback; %.2f ms per audio second over the %.1f s that played\n",

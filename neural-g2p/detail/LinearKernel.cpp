@@ -1,4 +1,5 @@
 #include "neural-g2p/detail/LinearKernel.h"
+#include "platform/core/VectorLevel.h"
 
 #include <Eigen/Core>
 #include <algorithm>
@@ -265,15 +266,12 @@ linearPackedAvx512(const float* x, size_t stride, int rows, int in, const float*
 
 bool hasAvx2Fma()
 {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
+    return vectorLevel() != VectorLevel::baseline;
 }
 
 bool hasAvx512()
 {
-    static const bool has = hasAvx2Fma() && __builtin_cpu_supports("avx512f") &&
-                            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-    return has;
+    return vectorLevel() == VectorLevel::avx512;
 }
 
 #else

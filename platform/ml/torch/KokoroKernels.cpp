@@ -1,14 +1,13 @@
 #include "platform/ml/torch/KokoroKernels.h"
 
+#include "platform/core/VectorLevel.h"
+
 #include <ATen/Parallel.h>
 #include <c10/core/InferenceMode.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 
 namespace vz::ml::kokoro {
 
@@ -44,30 +43,20 @@ struct RowKernels {
     void (*leaky)(const float*, float*, std::int64_t, float, float, float);
 };
 
-// The highest level the processor has, held below the maximum oneDNN is given (ONEDNN_MAX_CPU_ISA,
-// or its older name DNNL_MAX_CPU_ISA), so one setting moves every kernel of the networks down.
 const RowKernels& rowKernels()
 {
     static const RowKernels chosen = [] {
-        const RowKernels base{&baseline::rowMoments, &baseline::snakeRow, &baseline::leakyRow};
 #ifdef VZ_ROW_LEVELS
-        std::string limit;
-        for (const char* name : {"ONEDNN_MAX_CPU_ISA", "DNNL_MAX_CPU_ISA"})
-            if (const char* v = std::getenv(name); v && *v && limit.empty())
-                limit = v;
-        for (char& ch : limit)
-            ch = char(std::toupper(static_cast<unsigned char>(ch)));
-        const bool allowAvx512 = limit.empty() || limit == "ALL" || limit.find("AVX512") != std::string::npos ||
-                                 limit.find("AMX") != std::string::npos;
-        const bool allowAvx2 = allowAvx512 || limit.rfind("AVX2", 0) == 0;
-        __builtin_cpu_init();
-        if (allowAvx512 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
+        switch (vectorLevel()) {
+        case VectorLevel::avx512:
             return RowKernels{&avx512::rowMoments, &avx512::snakeRow, &avx512::leakyRow};
-        if (allowAvx2 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        case VectorLevel::avx2:
             return RowKernels{&avx2::rowMoments, &avx2::snakeRow, &avx2::leakyRow};
+        case VectorLevel::baseline:
+            break;
+        }
 #endif
-        return base;
+        return RowKernels{&baseline::rowMoments, &baseline::snakeRow, &baseline::leakyRow};
     }();
     return chosen;
 }
