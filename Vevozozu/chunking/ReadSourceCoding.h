@@ -1,0 +1,36 @@
+#pragma once
+// The stored forms of a read's source: ContentSource as its raw text and ReadSourceContext as a JSON
+// object ("bundleID", "displayName", "activeTitle" left out when absent), plus the label shown for a
+// source context.
+
+#include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
+#include "shared-identity/Result.h"
+
+#include <QHashFunctions>
+#include <QString>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+namespace vz {
+
+// The case name ("typedText", "clipboard", ..., "bookDocument").
+QString contentSourceRawValue(ContentSource source);
+// No value for any other text, letter case included.
+std::optional<ContentSource> contentSourceFromRawValue(const QString& rawValue);
+
+inline size_t qHash(ContentSource source, size_t seed = 0)
+{
+    return ::qHash(contentSourceRawValue(source), seed);
+}
+size_t qHash(const ReadSourceContext& context, size_t seed = 0);
+
+// displayName trimmed of white space and line breaks; when nothing is left, bundleID as stored.
+QString displayLabel(const ReadSourceContext& context);
+
+nlohmann::ordered_json toJson(const ReadSourceContext& context);
+// "bundleID" and "displayName" must be strings; "activeTitle" may be missing or null; other keys are
+// ignored. The error is a sentence naming what was wrong.
+Result<ReadSourceContext, QString> readSourceContextFromJson(const nlohmann::json& json);
+
+} // namespace vz

@@ -1,0 +1,186 @@
+#include "Vevozozu/playlist/PlaylistItem.h"
+
+#include "Vevozozu/chunking/ReadSourceCoding.h"
+#include "Vevozozu/playlist/detail/Hashing.h"
+#include "Vevozozu/playlist/detail/PlaylistJson.h"
+#include "platform/core/Identifiers.h"
+
+#include <algorithm>
+
+namespace vz {
+
+namespace pj = playlist_json;
+
+namespace {
+
+void sortSegments(QList<PlaylistSegment>& segments)
+{
+    std::stable_sort(segments.begin(), segments.end(),
+                     [](const PlaylistSegment& a, const PlaylistSegment& b) { return a.order < b.order; });
+}
+
+} // namespace
+
+nlohmann::ordered_json PlaylistSegment::toJson() const
+{
+    nlohmann::ordered_json json;
+    json["id"] = uuidString(id).toStdString();
+    json["order"] = order;
+    json["fullText"] = fullText.toStdString();
+    if (originalSourceText)
+        json["originalSourceText"] = originalSourceText->toStdString();
+    json["estimatedDurationSeconds"] = estimatedDurationSeconds;
+    return json;
+}
+
+Result<PlaylistSegment, QString> PlaylistSegment::fromJson(const nlohmann::json& json)
+{
+    return pj::decode([&] {
+        pj::requireObject(json, "a segment");
+        return PlaylistSegment{pj::uuid(json, "id"), pj::integer(json, "order"), pj::string(json, "fullText"),
+                               pj::optionalString(json, "originalSourceText"),
+                               pj::number(json, "estimatedDurationSeconds")};
+    });
+}
+
+size_t qHash(const PlaylistSegment& segment, size_t seed)
+{
+    seed = qHashMulti(seed, segment.id, segment.order, segment.fullText);
+    seed = detail::hashOptional(segment.originalSourceText, seed);
+    return ::qHash(segment.estimatedDurationSeconds, seed);
+}
+
+std::optional<PlaylistItem> PlaylistItem::make(const QUuid& id, qint64 order, const QString& title,
+                                               ContentSource source,
+                                               const std::optional<ReadSourceContext>& sourceContext,
+                                               const QDateTime& createdAt, QList<PlaylistSegment> segments)
+{
+    if (segments.isEmpty())
+        return std::nullopt;
+    sortSegments(segments);
+    PlaylistItem item;
+    item.m_id = id;
+    item.m_order = order;
+    item.m_title = title;
+    item.m_source = source;
+    item.m_sourceContext = sourceContext;
+    item.m_createdAt = createdAt;
+    item.m_segments = std::move(segments);
+    return item;
+}
+
+PlaylistItem PlaylistItem::appending(const PlaylistSegment& segment) const
+{
+    PlaylistItem item = *this;
+    item.m_segments.append(segment);
+    sortSegments(item.m_segments);
+    return item;
+}
+
+PlaylistItem PlaylistItem::updatingSegment(const QUuid& segmentID, double estimatedDurationSeconds) const
+{
+    PlaylistItem item = *this;
+    for (auto& segment : item.m_segments)
+        if (segment.id == segmentID)
+            segment.estimatedDurationSeconds = estimatedDurationSeconds;
+    return item;
+}
+
+PlaylistItem PlaylistItem::withOrder(qint64 order) const
+{
+    PlaylistItem item = *this;
+    item.m_order = order;
+    return item;
+}
+
+QString PlaylistItem::sourceLabel() const
+{
+    if (m_source == ContentSource::bookDocument)
+        return QStringLiteral("Book/Doc");
+    if (m_source == ContentSource::ocr)
+        return QStringLiteral("OCR");
+    if (m_sourceContext)
+        return displayLabel(*m_sourceContext);
+    switch (m_source) {
+    case ContentSource::typedText:
+        return QStringLiteral("Typed Text");
+    case ContentSource::clipboard:
+        return QStringLiteral("Clipboard");
+    case ContentSource::selectedText:
+        return QStringLiteral("Selected Text");
+    case ContentSource::browserArticle:
+        return QStringLiteral("Browser Article");
+    case ContentSource::webArticle:
+        return QStringLiteral("Web Article");
+    case ContentSource::pdf:
+        return QStringLiteral("PDF");
+    case ContentSource::epub:
+        return QStringLiteral("EPUB");
+    case ContentSource::ocr:
+    case ContentSource::bookDocument:
+        break;
+    }
+    return {};
+}
+
+nlohmann::ordered_json PlaylistItem::toJson() const
+{
+    nlohmann::ordered_json json;
+    json["id"] = uuidString(m_id).toStdString();
+    json["order"] = m_order;
+    json["title"] = m_title.toStdString();
+    json["source"] = contentSourceRawValue(m_source).toStdString();
+    if (m_sourceContext)
+        json["sourceContext"] = vz::toJson(*m_sourceContext);
+    json["createdAt"] = secondsSinceReferenceDate(m_createdAt);
+    auto segments = nlohmann::ordered_json::array();
+    for (const auto& segment : m_segments)
+        segments.push_back(segment.toJson());
+    json["segments"] = std::move(segments);
+    return json;
+}
+
+Result<PlaylistItem, QString> PlaylistItem::fromJson(const nlohmann::json& json)
+{
+    return pj::decode([&] {
+        pj::requireObject(json, "a Playlist item");
+        const QString rawSource = pj::string(json, "source");
+        const auto source = contentSourceFromRawValue(rawSource);
+        if (!source)
+            throw pj::DecodeError{QStringLiteral("Cannot read a source from \"%1\".").arg(rawSource)};
+        std::optional<ReadSourceContext> context;
+        if (const auto* value = pj::present(json, "sourceContext")) {
+            auto decoded = readSourceContextFromJson(*value);
+            if (!decoded)
+                throw pj::DecodeError{decoded.error()};
+            context = std::move(decoded).value();
+        }
+        const QDateTime createdAt = dateFromReferenceSeconds(pj::number(json, "createdAt"));
+        if (!createdAt.isValid())
+            throw pj::DecodeError{QStringLiteral("Expected a date for key \"createdAt\".")};
+        QList<PlaylistSegment> segments;
+        for (const auto& value : pj::array(json, "segments")) {
+            auto segment = PlaylistSegment::fromJson(value);
+            if (!segment)
+                throw pj::DecodeError{segment.error()};
+            segments.append(std::move(segment).value());
+        }
+        auto item = make(pj::uuid(json, "id"), pj::integer(json, "order"), pj::string(json, "title"), *source,
+                         context, createdAt, std::move(segments));
+        if (!item)
+            throw pj::DecodeError{QStringLiteral("A Playlist item needs at least one segment.")};
+        return std::move(*item);
+    });
+}
+
+size_t qHash(const PlaylistItem& item, size_t seed)
+{
+    seed = qHashMulti(seed, item.id(), item.order(), item.title(), item.source());
+    seed = detail::hashOptional(item.sourceContext(), seed);
+    seed = qHashMulti(seed, item.createdAt(), item.segments().size());
+    for (const auto& segment : item.segments())
+        seed = qHash(segment, seed);
+    return seed;
+}
+
+} // namespace vz

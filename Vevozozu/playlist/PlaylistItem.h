@@ -1,0 +1,80 @@
+#pragma once
+// One entry of the persistent Playlist and its text segments. Immutable values: a change builds a new
+// item. An item always holds at least one segment, kept in ascending segment order.
+
+#include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
+#include "shared-identity/Result.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+namespace vz {
+
+struct PlaylistSegment {
+    QUuid id; // also the id of the queue item that plays it
+    qint64 order = 0;
+    QString fullText;
+    std::optional<QString> originalSourceText;
+    double estimatedDurationSeconds = 0; // at normal speed
+
+    bool operator==(const PlaylistSegment&) const = default;
+
+    nlohmann::ordered_json toJson() const;
+    static Result<PlaylistSegment, QString> fromJson(const nlohmann::json& json);
+};
+
+size_t qHash(const PlaylistSegment& segment, size_t seed = 0);
+
+class PlaylistItem {
+public:
+    // No item without segments; the segments are sorted stably by order.
+    static std::optional<PlaylistItem> make(const QUuid& id, qint64 order, const QString& title,
+                                            ContentSource source,
+                                            const std::optional<ReadSourceContext>& sourceContext,
+                                            const QDateTime& createdAt, QList<PlaylistSegment> segments);
+
+    const QUuid& id() const { return m_id; }
+    qint64 order() const { return m_order; }
+    const QString& title() const { return m_title; }
+    ContentSource source() const { return m_source; }
+    const std::optional<ReadSourceContext>& sourceContext() const { return m_sourceContext; }
+    const QDateTime& createdAt() const { return m_createdAt; }
+    const QList<PlaylistSegment>& segments() const { return m_segments; }
+
+    // The segments followed by this one, sorted again: one of equal order goes after the existing one.
+    PlaylistItem appending(const PlaylistSegment& segment) const;
+    // Every segment with that id takes the duration; no match gives an equal item.
+    PlaylistItem updatingSegment(const QUuid& segmentID, double estimatedDurationSeconds) const;
+    // The same item at another position of the Playlist.
+    PlaylistItem withOrder(qint64 order) const;
+
+    // The source as the Playlist table names it.
+    QString sourceLabel() const;
+
+    bool operator==(const PlaylistItem&) const = default;
+
+    // Keys are the field names; "createdAt" is seconds since 2001-01-01, "sourceContext" left out when
+    // absent.
+    nlohmann::ordered_json toJson() const;
+    static Result<PlaylistItem, QString> fromJson(const nlohmann::json& json);
+
+private:
+    PlaylistItem() = default;
+
+    QUuid m_id;
+    qint64 m_order = 0;
+    QString m_title;
+    ContentSource m_source = ContentSource::typedText;
+    std::optional<ReadSourceContext> m_sourceContext;
+    QDateTime m_createdAt;
+    QList<PlaylistSegment> m_segments;
+};
+
+size_t qHash(const PlaylistItem& item, size_t seed = 0);
+
+} // namespace vz
