@@ -8,6 +8,14 @@
 #include <QDateTime>
 #include <QUuid>
 
+#include <ostream>
+
+// Test failures show text, not code units.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace vz::test {
 
 inline QDateTime fixedTime(qint64 offsetSeconds = 0)

@@ -1,0 +1,40 @@
+#pragma once
+// The Playlist stores' errors, each with its user-facing sentence.
+
+#include <QString>
+
+namespace vz {
+
+struct PlaylistStoreError {
+    enum class Kind {
+        openFailed,      // message: "Could not open the Playlist database." or why the file is not one
+        statementFailed, // message: SQLite's error message for the connection
+        itemNotFound,
+        itemAlreadyExists,
+        invalidRestoration,
+        invalidOrdering,
+        fileSystemFailed, // message: the file system's reason (the folder could not be made)
+        encodingFailed,   // message: why a location or source context could not be written
+        decodingFailed,   // message: why the saved location could not be read
+    };
+
+    Kind kind = Kind::statementFailed;
+    QString message; // the payload of the cases that carry one
+
+    static PlaylistStoreError openFailed(QString message) { return {Kind::openFailed, std::move(message)}; }
+    static PlaylistStoreError statementFailed(QString message)
+    {
+        return {Kind::statementFailed, std::move(message)};
+    }
+    static PlaylistStoreError itemNotFound() { return {Kind::itemNotFound, {}}; }
+    static PlaylistStoreError itemAlreadyExists() { return {Kind::itemAlreadyExists, {}}; }
+    static PlaylistStoreError invalidRestoration() { return {Kind::invalidRestoration, {}}; }
+    static PlaylistStoreError invalidOrdering() { return {Kind::invalidOrdering, {}}; }
+
+    // The sentence shown to the user: the message of the cases that carry one, else the case's own text.
+    QString description() const;
+
+    bool operator==(const PlaylistStoreError&) const = default;
+};
+
+} // namespace vz

@@ -1,0 +1,522 @@
+#include "Vevozozu/playlist/SQLitePlaylistStore.h"
+
+#include "Vevozozu/chunking/ReadSourceCoding.h"
+#include "Vevozozu/playlist/PlaylistStoreRules.h"
+#include "Vevozozu/playlist/detail/SQLiteStatement.h"
+#include "platform/core/Identifiers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <type_traits>
+
+namespace vz {
+
+using sqlite::Statement;
+using sqlite::StoreFailure;
+using sqlite::Transaction;
+
+namespace {
+
+constexpr const char* createItems = "CREATE TABLE IF NOT EXISTS playlist_items(\n"
+                                    "    id TEXT PRIMARY KEY,\n"
+                                    "    item_order INTEGER NOT NULL UNIQUE,\n"
+                                    "    title TEXT NOT NULL,\n"
+                                    "    source TEXT NOT NULL,\n"
+                                    "    source_context_json BLOB,\n"
+                                    "    created_at REAL NOT NULL\n"
+                                    ")";
+constexpr const char* createSegments =
+    "CREATE TABLE IF NOT EXISTS playlist_segments(\n"
+    "    id TEXT PRIMARY KEY,\n"
+    "    item_id TEXT NOT NULL REFERENCES playlist_items(id) ON DELETE CASCADE,\n"
+    "    segment_order INTEGER NOT NULL,\n"
+    "    full_text TEXT NOT NULL,\n"
+    "    original_source_text TEXT,\n"
+    "    estimated_duration_seconds INTEGER NOT NULL,\n"
+    "    UNIQUE(item_id, segment_order)\n"
+    ")";
+constexpr const char* createState = "CREATE TABLE IF NOT EXISTS playlist_state(singleton INTEGER PRIMARY KEY "
+                                    "CHECK(singleton = 1), location_json BLOB NOT NULL)";
+
+constexpr const char* selectItems = "SELECT id, item_order, title, source, source_context_json, created_at "
+                                    "FROM playlist_items ORDER BY item_order";
+constexpr const char* selectSegments = "SELECT item_id, id, segment_order, full_text, original_source_text, "
+                                       "estimated_duration_seconds FROM playlist_segments";
+constexpr const char* selectLocation = "SELECT location_json FROM playlist_state WHERE singleton = 1";
+constexpr const char* insertItemRow = "INSERT INTO playlist_items(id, item_order, title, source, "
+                                      "source_context_json, created_at) VALUES(?, ?, ?, ?, ?, ?)";
+constexpr const char* insertSegmentRow =
+    "INSERT INTO playlist_segments(id, item_id, segment_order, full_text, "
+    "original_source_text, estimated_duration_seconds) VALUES(?, ?, ?, ?, ?, ?)";
+constexpr const char* negateOrders = "UPDATE playlist_items SET item_order = -item_order - 1";
+constexpr const char* updateOrder = "UPDATE playlist_items SET item_order = ? WHERE id = ?";
+constexpr const char* deleteLocation = "DELETE FROM playlist_state WHERE singleton = 1";
+
+// The columns the store reads and writes; a table of one of these names without them is not ours.
+struct TableShape {
+    const char* name;
+    std::initializer_list<const char*> columns;
+};
+const TableShape tableShapes[] = {
+    {"playlist_items", {"id", "item_order", "title", "source", "source_context_json", "created_at"}},
+    {"playlist_segments",
+     {"id", "item_id", "segment_order", "full_text", "original_source_text", "estimated_duration_seconds"}},
+    {"playlist_state", {"singleton", "location_json"}},
+};
+
+[[noreturn]] void throwError(PlaylistStoreError error)
+{
+    throw StoreFailure{std::move(error)};
+}
+
+// Before anything is written: a file that SQLite cannot read fails here, and so does a database whose
+// tables are another program's, which must stay untouched.
+void checkSchemaIsOurs(sqlite3* db)
+{
+    QSet<QString> tables;
+    Statement list(
+        db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+    while (list.step())
+        tables.insert(list.text(0));
+    const auto foreign = [] {
+        throwError(PlaylistStoreError::openFailed(
+            QStringLiteral("Could not open the Playlist database: the file holds another program's data.")));
+    };
+    if (!tables.isEmpty() && !tables.contains(QStringLiteral("playlist_items")))
+        foreign();
+    for (const auto& shape : tableShapes) {
+        if (!tables.contains(QLatin1String(shape.name)))
+            continue;
+        QSet<QString> columns;
+        Statement info(db, "SELECT name FROM pragma_table_info(?)");
+        info.bind(1, QString::fromLatin1(shape.name));
+        while (info.step())
+            columns.insert(info.text(0));
+        for (const char* column : shape.columns)
+            if (!columns.contains(QLatin1String(column)))
+                foreign();
+    }
+}
+
+QDateTime dateFromUnixSeconds(double seconds)
+{
+    constexpr double limit = 9.2e15; // milliseconds well inside 64 bits and QDateTime's range
+    const double milliseconds = std::round(seconds * 1000.0);
+    if (!std::isfinite(milliseconds) || std::abs(milliseconds) > limit)
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(qint64(milliseconds), Qt::UTC);
+}
+
+double unixSeconds(const QDateTime& date)
+{
+    return double(date.toMSecsSinceEpoch()) / 1000.0;
+}
+
+std::optional<ContentSource> storedSource(const Statement& row, int column)
+{
+    if (row.isNull(column))
+        return std::nullopt;
+    const QString raw = row.text(column);
+    // Written by earlier versions for articles that came from a browser.
+    if (raw == QLatin1String("url"))
+        return ContentSource::browserArticle;
+    return contentSourceFromRawValue(raw);
+}
+
+// Most items come from a few applications: each distinct stored context is decoded once per read.
+class SourceContextReader {
+public:
+    std::optional<ReadSourceContext> read(const Statement& row, int column)
+    {
+        if (row.isNull(column))
+            return std::nullopt;
+        const QByteArray bytes = row.blob(column);
+        if (bytes.isEmpty())
+            return std::nullopt;
+        const auto known = m_decoded.constFind(bytes);
+        if (known != m_decoded.constEnd())
+            return *known;
+        return *m_decoded.insert(bytes, decode(bytes));
+    }
+
+private:
+    static std::optional<ReadSourceContext> decode(const QByteArray& bytes)
+    {
+        const auto json = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+        if (json.is_discarded())
+            return std::nullopt;
+        auto context = readSourceContextFromJson(json);
+        return context ? std::optional(std::move(context).value()) : std::nullopt;
+    }
+
+    QHash<QByteArray, std::optional<ReadSourceContext>> m_decoded;
+};
+
+QUuid storedID(const Statement& row, int column)
+{
+    return row.isNull(column) ? QUuid() : parseUuid(row.text(column));
+}
+
+// Every segment row in one pass, grouped by the item id text it carries: the same rows as a query per
+// item that binds the item's canonical id, without ten thousand index lookups. Rows without a valid id
+// are passed over.
+QHash<QString, QList<PlaylistSegment>> loadSegmentsByItem(sqlite3* db)
+{
+    Statement query(db, selectSegments);
+    QHash<QString, QList<PlaylistSegment>> segments;
+    while (query.step()) {
+        const QUuid id = storedID(query, 1);
+        if (id.isNull() || query.isNull(0))
+            continue;
+        segments[query.text(0)].append({id, query.integer(2), query.isNull(3) ? QString() : query.text(3),
+                                        query.isNull(4) ? std::nullopt : std::optional(query.text(4)),
+                                        query.real(5)});
+    }
+    return segments;
+}
+
+// Rows that cannot be read (an id that is no UUID, an unknown source, no readable segment) are left out;
+// the other rows load.
+QList<PlaylistItem> loadItems(sqlite3* db)
+{
+    auto segments = loadSegmentsByItem(db);
+    Statement items(db, selectItems);
+    SourceContextReader contexts;
+    QList<PlaylistItem> result;
+    while (items.step()) {
+        const QUuid id = storedID(items, 0);
+        const auto source = storedSource(items, 3);
+        if (id.isNull() || !source)
+            continue;
+        auto item = PlaylistItem::make(id, items.integer(1), items.isNull(2) ? QString() : items.text(2),
+                                       *source, contexts.read(items, 4), dateFromUnixSeconds(items.real(5)),
+                                       segments.take(uuidString(id)));
+        if (item)
+            result.append(std::move(*item));
+    }
+    return result;
+}
+
+std::optional<PlaylistPlaybackLocation> loadLocation(sqlite3* db)
+{
+    Statement query(db, selectLocation);
+    if (!query.step() || query.isNull(0))
+        return std::nullopt;
+    const QByteArray bytes = query.blob(0);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    auto location = PlaylistPlaybackLocation::decoded(bytes);
+    if (!location)
+        throwError({PlaylistStoreError::Kind::decodingFailed, location.error()});
+    return std::move(location).value();
+}
+
+void insertSegment(sqlite3* db, const PlaylistSegment& segment, const QUuid& itemID)
+{
+    Statement insert(db, insertSegmentRow);
+    insert.bind(1, segment.id);
+    insert.bind(2, itemID);
+    insert.bind(3, segment.order);
+    insert.bind(4, segment.fullText);
+    if (segment.originalSourceText)
+        insert.bind(5, *segment.originalSourceText);
+    else
+        insert.bindNull(5);
+    insert.bind(6, segment.estimatedDurationSeconds);
+    insert.run();
+}
+
+// The item row at the given order, then its segments.
+void insertItem(sqlite3* db, const PlaylistItem& item, qint64 order)
+{
+    Statement insert(db, insertItemRow);
+    insert.bind(1, item.id());
+    insert.bind(2, order);
+    insert.bind(3, item.title());
+    insert.bind(4, contentSourceRawValue(item.source()));
+    if (item.sourceContext())
+        insert.bindBlob(5, QByteArray::fromStdString(toJson(*item.sourceContext()).dump()));
+    else
+        insert.bindNull(5);
+    insert.bind(6, unixSeconds(item.createdAt()));
+    insert.run();
+    for (const auto& segment : item.segments())
+        insertSegment(db, segment, item.id());
+}
+
+// Changes whenever another connection commits to the file.
+qint64 dataVersion(sqlite3* db)
+{
+    Statement query(db, "PRAGMA data_version");
+    query.step();
+    return query.integer(0);
+}
+
+void negateAllOrders(sqlite3* db)
+{
+    sqlite::execute(db, negateOrders);
+}
+
+// Each item at its position. The stored orders must all be negative (or above the final ones) first, so
+// that no intermediate state breaks the unique order.
+void assignPositions(sqlite3* db, const QList<PlaylistItem>& finalOrder)
+{
+    Statement update(db, updateOrder);
+    for (qsizetype i = 0; i < finalOrder.size(); ++i) {
+        update.reset();
+        update.bind(1, qint64(i));
+        update.bind(2, finalOrder[i].id());
+        update.run();
+    }
+}
+
+std::optional<PlaylistPlaybackLocation>
+validatedLocation(sqlite3* db, const std::optional<PlaylistPlaybackLocation>& location)
+{
+    if (!location)
+        return std::nullopt;
+    Statement query(db, "SELECT 1 FROM playlist_segments WHERE id = ? AND item_id = ? LIMIT 1");
+    query.bind(1, location->segmentID);
+    query.bind(2, location->itemID);
+    return query.step() ? location : std::nullopt;
+}
+
+void writeLocation(sqlite3* db, const std::optional<PlaylistPlaybackLocation>& location)
+{
+    if (!location) {
+        sqlite::execute(db, deleteLocation);
+        return;
+    }
+    auto bytes = location->encoded();
+    if (!bytes)
+        throwError({PlaylistStoreError::Kind::encodingFailed, bytes.error()});
+    Statement upsert(
+        db, "INSERT INTO playlist_state(singleton, location_json) VALUES(1, ?) ON CONFLICT(singleton) "
+            "DO UPDATE SET location_json = excluded.location_json");
+    upsert.bindBlob(1, *bytes);
+    upsert.run();
+}
+
+} // namespace
+
+SQLitePlaylistStore::SQLitePlaylistStore(QUrl databaseURL) : m_databaseURL(std::move(databaseURL)) {}
+
+SQLitePlaylistStore::~SQLitePlaylistStore()
+{
+    sqlite3_close_v2(m_database);
+}
+
+// One operation at a time; a failure inside becomes the operation's error, after the transaction it was
+// in has rolled back.
+template <class Fn> auto SQLitePlaylistStore::guarded(Fn&& operation)
+{
+    using Value = std::invoke_result_t<Fn&, sqlite3*>;
+    using Out = std::conditional_t<std::is_void_v<Value>, Unit, Value>;
+    std::lock_guard guard(m_lock);
+    try {
+        sqlite3* db = openDatabase();
+        if constexpr (std::is_void_v<Value>) {
+            operation(db);
+            return Result<Out, PlaylistStoreError>(Unit{});
+        } else {
+            return Result<Out, PlaylistStoreError>(operation(db));
+        }
+    } catch (const StoreFailure& failure) {
+        return Result<Out, PlaylistStoreError>(fail(failure.error));
+    }
+}
+
+sqlite3* SQLitePlaylistStore::openDatabase()
+{
+    if (m_database)
+        return m_database;
+    const QString path = m_databaseURL.toLocalFile();
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throwError({PlaylistStoreError::Kind::fileSystemFailed,
+                    QStringLiteral("The folder \u201C%1\u201D could not be created.").arg(folder)});
+
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        throwError(PlaylistStoreError::openFailed(QStringLiteral("Could not open the Playlist database.")));
+    }
+    try {
+        sqlite::execute(db, "PRAGMA foreign_keys = ON");
+        checkSchemaIsOurs(db);
+        sqlite::execute(db, "PRAGMA journal_mode = WAL");
+        for (const char* create : {createItems, createSegments, createState})
+            sqlite::execute(db, create);
+    } catch (const StoreFailure&) {
+        // Not kept: a connection without its settings or tables would serve every later operation; the
+        // next one opens again (the lock of another process may be gone by then).
+        sqlite3_close_v2(db);
+        throw;
+    }
+    m_database = db;
+    return db;
+}
+
+SQLitePlaylistStore::KnownItems SQLitePlaylistStore::storedItems(sqlite3* db)
+{
+    const qint64 version = dataVersion(db);
+    if (!m_known || m_known->dataVersion != version)
+        m_known = KnownItems{loadItems(db), version};
+    return *m_known;
+}
+
+Result<PlaylistSnapshot, PlaylistStoreError> SQLitePlaylistStore::loadSnapshot()
+{
+    return guarded([this](sqlite3* db) {
+        // One read transaction, so the items and the cursor come from the same committed state.
+        sqlite::execute(db, "BEGIN");
+        struct EndRead {
+            sqlite3* db;
+            ~EndRead() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+        } end{db};
+        m_known = KnownItems{loadItems(db), dataVersion(db)};
+        return PlaylistSnapshot{m_known->items, loadLocation(db)};
+    });
+}
+
+Status<PlaylistStoreError> SQLitePlaylistStore::appendItem(const PlaylistItem& item)
+{
+    return guarded([&](sqlite3* db) {
+        m_known.reset(); // the item as the file keeps it is read on the next need
+        Transaction transaction(db);
+        insertItem(db, item, item.order());
+        transaction.commit();
+    });
+}
+
+Status<PlaylistStoreError> SQLitePlaylistStore::appendSegment(const PlaylistSegment& segment,
+                                                              const QUuid& itemID)
+{
+    return guarded([&](sqlite3* db) {
+        Statement query(db, "SELECT 1 FROM playlist_items WHERE id = ? LIMIT 1");
+        query.bind(1, itemID);
+        if (!query.step())
+            throwError(PlaylistStoreError::itemNotFound());
+        m_known.reset();
+        insertSegment(db, segment, itemID);
+    });
+}
+
+Status<PlaylistStoreError> SQLitePlaylistStore::updateEstimatedDuration(const QUuid& segmentID,
+                                                                        double seconds)
+{
+    return guarded([&](sqlite3* db) {
+        Statement update(db, "UPDATE playlist_segments SET estimated_duration_seconds = ? WHERE id = ?");
+        update.bind(1, seconds);
+        update.bind(2, segmentID);
+        update.run();
+        if (sqlite3_changes64(db) != 1)
+            throwError(PlaylistStoreError::itemNotFound());
+        // A double reads back exactly as it was bound.
+        if (m_known)
+            for (auto& item : m_known->items)
+                item = item.updatingSegment(segmentID, seconds);
+    });
+}
+
+Result<PlaylistSnapshot, PlaylistStoreError> SQLitePlaylistStore::reorderItems(const QList<QUuid>& itemIDs)
+{
+    return guarded([&](sqlite3* db) {
+        Transaction transaction(db);
+        const auto known = storedItems(db);
+        auto reordered = reorderedItems(known.items, itemIDs);
+        if (!reordered)
+            throwError(reordered.error());
+        if (!known.items.isEmpty()) {
+            negateAllOrders(db);
+            assignPositions(db, *reordered);
+        }
+        PlaylistSnapshot snapshot{*reordered, loadLocation(db)};
+        transaction.commit();
+        m_known = KnownItems{std::move(reordered).value(), known.dataVersion};
+        return snapshot;
+    });
+}
+
+Result<PlaylistSnapshot, PlaylistStoreError>
+SQLitePlaylistStore::removeItems(const QSet<QUuid>& itemIDs,
+                                 const std::optional<PlaylistPlaybackLocation>& currentLocation)
+{
+    return guarded([&](sqlite3* db) {
+        Transaction transaction(db);
+        const auto known = storedItems(db);
+        QList<PlaylistItem> remaining;
+        for (const auto& item : known.items)
+            if (!itemIDs.contains(item.id()))
+                remaining.append(item.withOrder(remaining.size()));
+        {
+            Statement remove(db, "DELETE FROM playlist_items WHERE id = ?");
+            for (const QUuid& id : itemIDs) {
+                remove.reset();
+                remove.bind(1, id);
+                remove.run();
+            }
+        }
+        if (!remaining.isEmpty()) {
+            negateAllOrders(db);
+            assignPositions(db, remaining);
+        }
+        const auto location = validatedLocation(db, currentLocation);
+        writeLocation(db, location);
+        PlaylistSnapshot snapshot{remaining, location};
+        transaction.commit();
+        m_known = KnownItems{std::move(remaining), known.dataVersion};
+        return snapshot;
+    });
+}
+
+Result<PlaylistSnapshot, PlaylistStoreError>
+SQLitePlaylistStore::restoreItems(const QList<PlaylistItem>& items, const QList<QUuid>& orderedItemIDs,
+                                  const std::optional<PlaylistPlaybackLocation>& currentLocation)
+{
+    return guarded([&](sqlite3* db) {
+        Transaction transaction(db);
+        const auto known = storedItems(db);
+        const auto& current = known.items;
+        auto merged = restoredItems(current, items, orderedItemIDs);
+        if (!merged)
+            throwError(merged.error());
+        if (!current.isEmpty())
+            negateAllOrders(db);
+        // Above every final order while the current rows are negative: no step breaks the unique order.
+        const qint64 firstTemporaryOrder = merged->size() + 1;
+        for (qsizetype k = 0; k < items.size(); ++k)
+            insertItem(db, items[k], firstTemporaryOrder + k);
+        assignPositions(db, *merged);
+        const auto location = validatedLocation(db, currentLocation);
+        writeLocation(db, location);
+        // The restored items as the file now keeps them.
+        auto stored = loadItems(db);
+        PlaylistSnapshot snapshot{stored, location};
+        transaction.commit();
+        m_known = KnownItems{std::move(stored), known.dataVersion};
+        return snapshot;
+    });
+}
+
+Status<PlaylistStoreError>
+SQLitePlaylistStore::saveLocation(const std::optional<PlaylistPlaybackLocation>& location)
+{
+    return guarded([&](sqlite3* db) {
+        if (!location) {
+            sqlite::execute(db, deleteLocation);
+            return;
+        }
+        // A location that no longer names a stored segment keeps the one saved before.
+        if (const auto valid = validatedLocation(db, location))
+            writeLocation(db, valid);
+    });
+}
+
+} // namespace vz

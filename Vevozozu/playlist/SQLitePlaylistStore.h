@@ -1,0 +1,66 @@
+#pragma once
+// The persistent Playlist: items, their segments and the saved cursor in one SQLite file
+// ("playlist.sqlite"). One connection, opened by the first operation with foreign keys on and the
+// write-ahead journal, tables created when missing; every multi-statement write runs in a
+// BEGIN IMMEDIATE transaction and is rolled back on any failure, so a failed edit leaves the file as it
+// was. No busy timeout: a database another process holds locked fails at once with SQLite's message.
+//
+// A file that is no SQLite database, or one whose tables belong to another program, fails to open and
+// is never written to.
+//
+// Edits do not read the whole Playlist back: the store keeps the items it last read or wrote and uses
+// them while no other connection has changed the file, so moving one item of ten thousand costs the
+// renumbering alone.
+
+#include "Vevozozu/playlist/PlaylistStoring.h"
+
+#include <QUrl>
+#include <mutex>
+
+struct sqlite3;
+
+namespace vz {
+
+class SQLitePlaylistStore final : public PlaylistStoring {
+public:
+    // Opens nothing yet.
+    explicit SQLitePlaylistStore(QUrl databaseURL);
+    ~SQLitePlaylistStore() override;
+    SQLitePlaylistStore(const SQLitePlaylistStore&) = delete;
+    SQLitePlaylistStore& operator=(const SQLitePlaylistStore&) = delete;
+
+    static inline const QString fileName = QStringLiteral("playlist.sqlite");
+
+    const QUrl& databaseURL() const { return m_databaseURL; }
+
+    Result<PlaylistSnapshot, PlaylistStoreError> loadSnapshot() override;
+    Status<PlaylistStoreError> appendItem(const PlaylistItem& item) override;
+    Status<PlaylistStoreError> appendSegment(const PlaylistSegment& segment, const QUuid& itemID) override;
+    Status<PlaylistStoreError> updateEstimatedDuration(const QUuid& segmentID, double seconds) override;
+    Result<PlaylistSnapshot, PlaylistStoreError> reorderItems(const QList<QUuid>& itemIDs) override;
+    Result<PlaylistSnapshot, PlaylistStoreError>
+    removeItems(const QSet<QUuid>& itemIDs,
+                const std::optional<PlaylistPlaybackLocation>& currentLocation) override;
+    Result<PlaylistSnapshot, PlaylistStoreError>
+    restoreItems(const QList<PlaylistItem>& items, const QList<QUuid>& orderedItemIDs,
+                 const std::optional<PlaylistPlaybackLocation>& currentLocation) override;
+    Status<PlaylistStoreError> saveLocation(const std::optional<PlaylistPlaybackLocation>& location) override;
+
+private:
+    template <class Fn> auto guarded(Fn&& operation);
+    sqlite3* openDatabase();
+    struct KnownItems {
+        QList<PlaylistItem> items;
+        qint64 dataVersion = 0; // SQLite's count of other connections' commits when they were read
+    };
+    // The readable items as stored, inside the caller's transaction: from the last read or edit of this
+    // store while no other connection has committed since, else read anew.
+    KnownItems storedItems(sqlite3* db);
+
+    QUrl m_databaseURL;
+    std::mutex m_lock;
+    sqlite3* m_database = nullptr;
+    std::optional<KnownItems> m_known;
+};
+
+} // namespace vz

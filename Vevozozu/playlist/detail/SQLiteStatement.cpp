@@ -1,0 +1,152 @@
+#include "Vevozozu/playlist/detail/SQLiteStatement.h"
+
+#include <sqlite3.h>
+
+namespace vz::sqlite {
+
+namespace {
+
+void rollback(sqlite3* db)
+{
+    // The first failure is what the caller reports; the rollback's own error would only hide it.
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+void throwStatementFailed(sqlite3* db)
+{
+    throw StoreFailure{PlaylistStoreError::statementFailed(QString::fromUtf8(sqlite3_errmsg(db)))};
+}
+
+void execute(sqlite3* db, const char* sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throwStatementFailed(db);
+}
+
+Statement::Statement(sqlite3* db, const char* sql) : m_db(db)
+{
+    if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK || !m_statement) {
+        const auto failure =
+            StoreFailure{PlaylistStoreError::statementFailed(QString::fromUtf8(sqlite3_errmsg(db)))};
+        sqlite3_finalize(m_statement);
+        throw failure;
+    }
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+void Statement::check(int resultCode) const
+{
+    if (resultCode != SQLITE_OK)
+        throwStatementFailed(m_db);
+}
+
+void Statement::bind(int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    check(sqlite3_bind_text64(m_statement, index, utf8.constData(), sqlite3_uint64(utf8.size()),
+                              SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+void Statement::bind(int index, const QUuid& id)
+{
+    const QByteArray text = id.toByteArray(QUuid::WithoutBraces).toUpper();
+    check(sqlite3_bind_text64(m_statement, index, text.constData(), sqlite3_uint64(text.size()),
+                              SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+void Statement::bind(int index, qint64 value)
+{
+    check(sqlite3_bind_int64(m_statement, index, value));
+}
+
+void Statement::bind(int index, double value)
+{
+    check(sqlite3_bind_double(m_statement, index, value));
+}
+
+void Statement::bindBlob(int index, const QByteArray& bytes)
+{
+    check(sqlite3_bind_blob64(m_statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                              SQLITE_TRANSIENT));
+}
+
+void Statement::bindNull(int index)
+{
+    check(sqlite3_bind_null(m_statement, index));
+}
+
+bool Statement::step()
+{
+    const int result = sqlite3_step(m_statement);
+    if (result == SQLITE_ROW)
+        return true;
+    if (result == SQLITE_DONE)
+        return false;
+    // A read that stops early must never look like the end of the rows.
+    throwStatementFailed(m_db);
+}
+
+void Statement::run()
+{
+    if (sqlite3_step(m_statement) != SQLITE_DONE)
+        throwStatementFailed(m_db);
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+QString Statement::text(int column) const
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
+}
+
+QByteArray Statement::blob(int column) const
+{
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
+    return QByteArray(bytes, sqlite3_column_bytes(m_statement, column));
+}
+
+qint64 Statement::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double Statement::real(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+Transaction::Transaction(sqlite3* db) : m_db(db)
+{
+    execute(db, "BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction()
+{
+    if (m_open)
+        rollback(m_db);
+}
+
+void Transaction::commit()
+{
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throwStatementFailed(m_db); // the destructor rolls back
+    m_open = false;
+}
+
+} // namespace vz::sqlite

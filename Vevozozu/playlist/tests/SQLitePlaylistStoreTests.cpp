@@ -1,0 +1,479 @@
+// The SQLite store's file: its schema and column forms, rows it cannot read, files that are not its own,
+// locks held elsewhere, failures in the middle of an edit, and a writer killed mid-transaction.
+
+#include "Vevozozu/playlist/SQLitePlaylistStore.h"
+#include "Vevozozu/playlist/tests/PlaylistFixtures.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace vz;
+using namespace vz::test;
+
+namespace {
+
+using Kind = PlaylistStoreError::Kind;
+
+// A second connection, as another program (or a damaged disk) would touch the file.
+class RawDatabase {
+public:
+    explicit RawDatabase(const QString& path) { sqlite3_open(QFile::encodeName(path).constData(), &m_db); }
+    ~RawDatabase() { sqlite3_close(m_db); }
+
+    int exec(const QString& sql)
+    {
+        return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    }
+    QString error() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
+
+    // Every row's columns as text ("NULL" for NULL).
+    QList<QStringList> rows(const QString& sql)
+    {
+        QList<QStringList> out;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+            return {{QStringLiteral("error: ") + error()}};
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+                row << (sqlite3_column_type(statement, i) == SQLITE_NULL
+                            ? QStringLiteral("NULL")
+                            : QString::fromUtf8(
+                                  reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
+            out << row;
+        }
+        sqlite3_finalize(statement);
+        return out;
+    }
+    QString value(const QString& sql)
+    {
+        const auto r = rows(sql);
+        return r.isEmpty() ? QString() : r[0].value(0);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class SQLitePlaylistStoreTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+
+    QString path() const { return m_folder.filePath(QStringLiteral("playlist/playlist.sqlite")); }
+    std::unique_ptr<SQLitePlaylistStore> open() const
+    {
+        return std::make_unique<SQLitePlaylistStore>(QUrl::fromLocalFile(path()));
+    }
+    // A store file holding count items of one long segment each, checkpointed and closed.
+    QList<PlaylistItem> storeClosed(int count)
+    {
+        QList<PlaylistItem> items;
+        auto store = open();
+        for (int i = 0; i < count; ++i) {
+            items.append(
+                item(QUuid::createUuid(), i, 1, QStringLiteral("Item %1 ").arg(i) + QString(300, u'x')));
+            EXPECT_TRUE(store->appendItem(items.back()).ok());
+        }
+        return items;
+    }
+    QList<QStringList> storedOrders()
+    {
+        return RawDatabase(path()).rows(
+            QStringLiteral("SELECT id, item_order FROM playlist_items ORDER BY id"));
+    }
+
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+TEST_F(SQLitePlaylistStoreTest, CreatesItsSchemaOnFirstUse)
+{
+    auto store = open();
+    EXPECT_FALSE(QFile::exists(path()));
+    EXPECT_EQ(store->loadSnapshot().value(), PlaylistSnapshot{});
+
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.value(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+    const auto tables =
+        raw.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+    ASSERT_EQ(tables.size(), 3);
+    EXPECT_EQ(tables[0][1],
+              QStringLiteral("CREATE TABLE playlist_items(\n    id TEXT PRIMARY KEY,\n    item_order INTEGER "
+                             "NOT NULL UNIQUE,\n    title TEXT NOT NULL,\n    source TEXT NOT NULL,\n    "
+                             "source_context_json BLOB,\n    created_at REAL NOT NULL\n)"));
+    EXPECT_EQ(tables[1][1],
+              QStringLiteral(
+                  "CREATE TABLE playlist_segments(\n    id TEXT PRIMARY KEY,\n    item_id TEXT NOT NULL "
+                  "REFERENCES playlist_items(id) ON DELETE CASCADE,\n    segment_order INTEGER NOT NULL,\n"
+                  "    full_text TEXT NOT NULL,\n    original_source_text TEXT,\n    "
+                  "estimated_duration_seconds INTEGER NOT NULL,\n    UNIQUE(item_id, segment_order)\n)"));
+    EXPECT_EQ(tables[2][1],
+              QStringLiteral("CREATE TABLE playlist_state(singleton INTEGER PRIMARY KEY CHECK(singleton = "
+                             "1), location_json BLOB NOT NULL)"));
+}
+
+TEST_F(SQLitePlaylistStoreTest, ColumnForms)
+{
+    auto store = open();
+    PlaylistSegment whole = segment(0, QStringLiteral("a")), fractional = segment(1, QStringLiteral("b"));
+    whole.estimatedDurationSeconds = 12;
+    fractional.estimatedDurationSeconds = 12.5;
+    const auto withContext =
+        *PlaylistItem::make(QUuid::createUuid(), 0, QStringLiteral("T"), ContentSource::pdf,
+                            ReadSourceContext{QStringLiteral("b"), QStringLiteral("d"), std::nullopt},
+                            QDateTime::fromMSecsSinceEpoch(1'500'000'000'250, Qt::UTC), {whole, fractional});
+    const auto without = item(QUuid::createUuid(), 1);
+    ASSERT_TRUE(store->appendItem(withContext).ok());
+    ASSERT_TRUE(store->appendItem(without).ok());
+
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.rows(QStringLiteral(
+                  "SELECT id, source, CAST(source_context_json AS TEXT), created_at FROM playlist_items "
+                  "ORDER BY item_order")),
+              (QList<QStringList>{{uuidString(withContext.id()), "pdf",
+                                   R"({"bundleID":"b","displayName":"d"})", "1500000000.25"},
+                                  {uuidString(without.id()), "clipboard", "NULL",
+                                   QString::number(fixedTime(1).toSecsSinceEpoch()) + ".0"}}));
+    EXPECT_EQ(
+        raw.rows(QStringLiteral("SELECT typeof(estimated_duration_seconds), estimated_duration_seconds FROM "
+                                "playlist_segments WHERE item_id = '%1' ORDER BY segment_order")
+                     .arg(uuidString(withContext.id()))),
+        (QList<QStringList>{{"integer", "12"}, {"real", "12.5"}}));
+    EXPECT_EQ(store->loadSnapshot()->items, (QList<PlaylistItem>{withContext, without}));
+}
+
+TEST_F(SQLitePlaylistStoreTest, RowsItCannotReadAreLeftOut)
+{
+    const auto good = storeClosed(1)[0];
+    struct Row {
+        const char* name;
+        QString id;
+        const char* source;
+        const char* context;
+        bool withSegment;
+        bool loads;
+    };
+    const QString lower = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    const Row rows[] = {
+        {"older article source", uuidString(QUuid::createUuid()), "'url'", "NULL", true, true},
+        {"unknown source", uuidString(QUuid::createUuid()), "'podcast'", "NULL", true, false},
+        {"null source", uuidString(QUuid::createUuid()), "NULL", "NULL", true, false},
+        {"no uuid", QStringLiteral("{not-a-uuid}"), "'clipboard'", "NULL", true, false},
+        {"undecodable context", uuidString(QUuid::createUuid()), "'clipboard'",
+         "CAST('{\"bundleID\":3}' AS BLOB)", true, true},
+        {"empty context", uuidString(QUuid::createUuid()), "'clipboard'", "X''", true, true},
+        {"no segment rows", uuidString(QUuid::createUuid()), "'clipboard'", "NULL", false, false},
+        // Its segments are looked up by the canonical (upper-case) id, which they do not carry.
+        {"lower-case id", lower, "'epub'", "NULL", true, false},
+    };
+    QList<QUuid> expected{good.id()};
+    {
+        RawDatabase raw(path());
+        // The store's own tables refuse NULL titles and sources; a foreign writer's copy might not.
+        ASSERT_EQ(raw.exec(QStringLiteral(
+                      "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                      "replace(replace(sql, 'source TEXT NOT NULL', 'source TEXT'), 'title TEXT NOT "
+                      "NULL', 'title TEXT') WHERE name = 'playlist_items'")),
+                  SQLITE_OK)
+            << raw.error().toStdString();
+    }
+    RawDatabase raw(path());
+    int order = 1;
+    for (const auto& row : rows) {
+        ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO playlist_items VALUES('%1', %2, NULL, %3, %4, 0)")
+                               .arg(row.id)
+                               .arg(order++)
+                               .arg(QLatin1String(row.source), QLatin1String(row.context))),
+                  SQLITE_OK)
+            << row.name << raw.error().toStdString();
+        if (row.withSegment) {
+            ASSERT_EQ(raw.exec(QStringLiteral(
+                                   "INSERT INTO playlist_segments VALUES('%1', '%2', 0, 'text', NULL, 1)")
+                                   .arg(uuidString(QUuid::createUuid()), row.id)),
+                      SQLITE_OK)
+                << row.name;
+        }
+        if (row.loads)
+            expected.append(parseUuid(row.id));
+    }
+    // A segment row without a valid id is passed over; its item still loads with its other segment.
+    ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO playlist_segments VALUES('bad', '%1', 1, 'x', NULL, 1)")
+                           .arg(rows[0].id)),
+              SQLITE_OK);
+
+    const auto items = open()->loadSnapshot().value().items;
+    EXPECT_EQ(ids(items), expected);
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[1].source(), ContentSource::browserArticle);
+    EXPECT_EQ(items[1].title(), QString());
+    EXPECT_EQ(items[1].segments().size(), 1);
+    EXPECT_FALSE(items[2].sourceContext());
+    EXPECT_FALSE(items[3].sourceContext());
+}
+
+TEST_F(SQLitePlaylistStoreTest, ConstraintViolationsStoreNothing)
+{
+    auto store = open();
+    const auto a = item(QUuid::createUuid(), 0, 2);
+    ASSERT_TRUE(store->appendItem(a).ok());
+    const auto before = store->loadSnapshot().value();
+
+    auto sameID = *PlaylistItem::make(a.id(), 1, QStringLiteral("again"), ContentSource::ocr, std::nullopt,
+                                      fixedTime(), {segment(0, QStringLiteral("new segment"))});
+    auto sameOrder = item(QUuid::createUuid(), 0);
+    auto sharedSegment =
+        *PlaylistItem::make(QUuid::createUuid(), 1, QStringLiteral("s"), ContentSource::ocr, std::nullopt,
+                            fixedTime(), {segment(0, QStringLiteral("x")), a.segments()[1]});
+    for (const auto& bad : {sameID, sameOrder, sharedSegment}) {
+        const auto result = store->appendItem(bad);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().kind, Kind::statementFailed);
+        EXPECT_TRUE(result.error().description().contains(QStringLiteral("constraint"), Qt::CaseInsensitive))
+            << result.error().description().toStdString();
+    }
+    PlaylistSegment sameSegmentID = a.segments()[0];
+    sameSegmentID.order = 5;
+    EXPECT_EQ(store->appendSegment(sameSegmentID, a.id()).error().kind, Kind::statementFailed);
+    EXPECT_EQ(store->loadSnapshot().value(), before);
+    EXPECT_EQ(RawDatabase(path()).value(QStringLiteral("SELECT count(*) FROM playlist_segments")),
+              QStringLiteral("2"));
+}
+
+TEST_F(SQLitePlaylistStoreTest, AnUnreadableCursorFailsTheLoad)
+{
+    storeClosed(1);
+    RawDatabase(path()).exec(
+        QStringLiteral("INSERT INTO playlist_state VALUES(1, CAST('{\"itemID\":1}' AS BLOB))"));
+    const auto result = open()->loadSnapshot();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind, Kind::decodingFailed);
+}
+
+TEST_F(SQLitePlaylistStoreTest, FilesThatAreNotItsOwnStayUntouched)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"random bytes", [](const QString& p) { writeFile(p, QByteArray(8192, '\x5a')); }},
+        {"other program",
+         [](const QString& p) {
+             RawDatabase(p).exec(
+                 QStringLiteral("CREATE TABLE users(name TEXT); INSERT INTO users VALUES('a')"));
+         }},
+        {"same name, other columns",
+         [](const QString& p) {
+             RawDatabase(p).exec(QStringLiteral("CREATE TABLE playlist_items(id TEXT, position INTEGER)"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        QDir().mkpath(QFileInfo(path()).absolutePath());
+        c.make(path());
+        const QByteArray before = readFile(path());
+        auto store = open();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const auto result = store->appendItem(item(QUuid::createUuid(), 0));
+            ASSERT_FALSE(result.ok());
+            EXPECT_FALSE(result.error().description().isEmpty());
+            EXPECT_FALSE(store->loadSnapshot().ok());
+        }
+        EXPECT_EQ(readFile(path()), before);
+        EXPECT_FALSE(QFile::exists(path() + QStringLiteral("-wal")));
+    }
+}
+
+TEST_F(SQLitePlaylistStoreTest, FolderThatCannotBeMade)
+{
+    writeFile(m_folder.filePath(QStringLiteral("playlist")), "a file where the folder should be");
+    const auto result = open()->loadSnapshot();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind, Kind::fileSystemFailed);
+}
+
+TEST_F(SQLitePlaylistStoreTest, ReadOnlyFolder)
+{
+    const auto items = storeClosed(2);
+    const QString folder = QFileInfo(path()).absolutePath();
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadUser);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    if (QFile probe(folder + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "permissions do not bind this user";
+    }
+    const QByteArray before = readFile(path());
+    auto store = open();
+    const auto result = store->appendItem(item(QUuid::createUuid(), 2));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_FALSE(result.ok());
+    EXPECT_FALSE(result.error().description().isEmpty());
+    EXPECT_EQ(readFile(path()), before);
+    EXPECT_EQ(open()->loadSnapshot()->items, items);
+}
+
+TEST_F(SQLitePlaylistStoreTest, ALockHeldElsewhereFailsAtOnceAndPasses)
+{
+    const auto items = storeClosed(2);
+    auto store = open();
+    ASSERT_TRUE(store->loadSnapshot().ok());
+    RawDatabase other(path());
+    ASSERT_EQ(other.exec(QStringLiteral("BEGIN IMMEDIATE")), SQLITE_OK);
+
+    const auto blocked = store->reorderItems({items[1].id(), items[0].id()});
+    ASSERT_FALSE(blocked.ok());
+    EXPECT_EQ(blocked.error().kind, Kind::statementFailed);
+    EXPECT_EQ(blocked.error().description(), QStringLiteral("database is locked"));
+    EXPECT_FALSE(store->saveLocation(locationIn(items[0])).ok());
+    EXPECT_EQ(store->loadSnapshot()->items, items); // readers are not blocked by the write-ahead journal
+
+    ASSERT_EQ(other.exec(QStringLiteral("COMMIT")), SQLITE_OK);
+    EXPECT_TRUE(store->reorderItems({items[1].id(), items[0].id()}).ok());
+}
+
+// A lock taken before the store's first use: the first operation fails, a later one opens the file
+// properly (write-ahead journal and all) instead of keeping a half set-up connection.
+TEST_F(SQLitePlaylistStoreTest, ALockAtOpeningIsRetriedLater)
+{
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    RawDatabase other(path());
+    ASSERT_EQ(other.exec(QStringLiteral(
+                  "CREATE TABLE playlist_items(id TEXT PRIMARY KEY, item_order INTEGER NOT NULL "
+                  "UNIQUE, title TEXT NOT NULL, source TEXT NOT NULL, source_context_json BLOB, "
+                  "created_at REAL NOT NULL)")),
+              SQLITE_OK);
+    ASSERT_EQ(other.exec(QStringLiteral("BEGIN EXCLUSIVE")), SQLITE_OK);
+    auto store = open();
+    const auto locked = store->loadSnapshot();
+    ASSERT_FALSE(locked.ok());
+    EXPECT_EQ(locked.error().description(), QStringLiteral("database is locked"));
+
+    ASSERT_EQ(other.exec(QStringLiteral("COMMIT")), SQLITE_OK);
+    ASSERT_TRUE(store->appendItem(item(QUuid::createUuid(), 0)).ok());
+    EXPECT_EQ(RawDatabase(path()).value(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+    EXPECT_EQ(other.value(QStringLiteral("SELECT count(*) FROM playlist_segments")), QStringLiteral("1"));
+}
+
+// A damaged page in the middle of the segments: a read must not end there as if the rows were done
+// (a shorter Playlist reported as loaded), and a removal that reads through it fails and leaves the
+// stored orders as they were.
+TEST_F(SQLitePlaylistStoreTest, AReadThatFailsMidwayFailsTheOperation)
+{
+    const auto items = storeClosed(120);
+    QString page;
+    {
+        RawDatabase raw(path());
+        page = raw.value(
+            QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'playlist_segments' AND pagetype = 'leaf' "
+                           "ORDER BY pageno LIMIT 1 OFFSET 3"));
+    }
+    ASSERT_FALSE(page.isEmpty());
+    const auto ordersBefore = storedOrders();
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek((page.toLongLong() - 1) * 4096);
+        file.write(QByteArray(4096, '\0'));
+    }
+
+    auto store = open();
+    const auto load = store->loadSnapshot();
+    ASSERT_FALSE(load.ok()) << "loaded " << load->items.size() << " of " << items.size();
+    EXPECT_EQ(load.error().kind, Kind::statementFailed);
+    EXPECT_FALSE(load.error().description().isEmpty());
+
+    const auto removal = store->removeItems({items.back().id()}, std::nullopt);
+    ASSERT_FALSE(removal.ok());
+    EXPECT_EQ(removal.error().kind, Kind::statementFailed);
+    EXPECT_EQ(storedOrders(), ordersBefore);
+}
+
+// A statement failing after the orders were negated (here a trigger refusing one update) rolls the
+// whole reorder back.
+TEST_F(SQLitePlaylistStoreTest, AFailedReorderLeavesTheOrdersAsTheyWere)
+{
+    const auto items = storeClosed(4);
+    const auto ordersBefore = storedOrders();
+    ASSERT_EQ(RawDatabase(path()).exec(
+                  QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF item_order ON playlist_items "
+                                 "WHEN NEW.item_order = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END")),
+              SQLITE_OK);
+    auto store = open();
+    const auto result = store->reorderItems({items[3].id(), items[2].id(), items[1].id(), items[0].id()});
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().description(), QStringLiteral("refused"));
+    EXPECT_EQ(storedOrders(), ordersBefore);
+    EXPECT_EQ(store->loadSnapshot()->items, items);
+}
+
+// A writer killed at random points of its reorders leaves one of its committed states.
+TEST_F(SQLitePlaylistStoreTest, AKilledWriterLeavesTheLastCommittedState)
+{
+    const int count = 400;
+    auto items = storeClosed(count);
+    for (int run = 0; run < 3; ++run) {
+        QProcess child;
+        child.start(QStringLiteral(VZ_PLAYLIST_WRITER), {path()});
+        ASSERT_TRUE(child.waitForStarted());
+        qint64 committed = 0; // reorders the writer reported as done
+        QByteArray pending;
+        while (committed < 5 + run * 7 && child.waitForReadyRead(20'000)) {
+            pending += child.readAllStandardOutput();
+            while (pending.contains('\n')) {
+                const qsizetype end = pending.indexOf('\n');
+                committed = pending.left(end).toLongLong();
+                pending.remove(0, end + 1);
+            }
+        }
+        ASSERT_GT(committed, 0) << child.readAllStandardError().toStdString();
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished());
+        pending += child.readAllStandardOutput();
+        for (const auto& line : pending.split('\n'))
+            if (!line.isEmpty())
+                committed = line.toLongLong();
+
+        // The writer moves the last item to the front on each reorder: the stored order is a rotation.
+        const auto snapshot = open()->loadSnapshot();
+        ASSERT_TRUE(snapshot.ok()) << snapshot.error().description().toStdString();
+        ASSERT_EQ(snapshot->items.size(), count);
+        const qsizetype shift = ids(items).indexOf(snapshot->items[0].id());
+        QList<QUuid> rotated;
+        for (int i = 0; i < count; ++i)
+            rotated.append(items[(shift + i) % count].id());
+        EXPECT_EQ(ids(snapshot->items), rotated);
+        QList<qint64> expectedOrders;
+        for (int i = 0; i < count; ++i)
+            expectedOrders.append(i);
+        EXPECT_EQ(orders(snapshot->items), expectedOrders);
+        // Either the last reported reorder or the one after it, if it committed before the kill.
+        const qint64 total = (count - shift) % count;
+        EXPECT_TRUE(total == committed % count || total == (committed + 1) % count)
+            << "shift " << total << " after " << committed << " reported reorders";
+        for (const auto& i : snapshot->items)
+            EXPECT_EQ(i.segments().size(), 1);
+        // The next run's writer starts from this state.
+        items = snapshot->items;
+    }
+}
