@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -157,25 +158,33 @@ private:
     QHash<QByteArray, std::optional<ReadSourceContext>> m_decoded;
 };
 
+// A stored id in either letter case; null for NULL or anything that is no UUID.
 QUuid storedID(const Statement& row, int column)
 {
-    return row.isNull(column) ? QUuid() : parseUuid(row.text(column));
+    const QByteArrayView text = row.utf8(column);
+    return text.size() == 36 ? QUuid::fromString(QLatin1StringView(text)) : QUuid();
+}
+
+// The text form ids are stored and bound in, as bytes.
+QByteArray canonicalID(const QUuid& id)
+{
+    return id.toByteArray(QUuid::WithoutBraces).toUpper();
 }
 
 // Every segment row in one pass, grouped by the item id text it carries: the same rows as a query per
 // item that binds the item's canonical id, without ten thousand index lookups. Rows without a valid id
 // are passed over.
-QHash<QString, QList<PlaylistSegment>> loadSegmentsByItem(sqlite3* db)
+QHash<QByteArray, QList<PlaylistSegment>> loadSegmentsByItem(sqlite3* db)
 {
     Statement query(db, selectSegments);
-    QHash<QString, QList<PlaylistSegment>> segments;
+    QHash<QByteArray, QList<PlaylistSegment>> segments;
     while (query.step()) {
         const QUuid id = storedID(query, 1);
         if (id.isNull() || query.isNull(0))
             continue;
-        segments[query.text(0)].append({id, query.integer(2), query.isNull(3) ? QString() : query.text(3),
-                                        query.isNull(4) ? std::nullopt : std::optional(query.text(4)),
-                                        query.real(5)});
+        segments[query.utf8(0).toByteArray()].append(
+            {id, query.integer(2), query.isNull(3) ? QString() : query.text(3),
+             query.isNull(4) ? std::nullopt : std::optional(query.text(4)), query.real(5)});
     }
     return segments;
 }
@@ -195,7 +204,7 @@ QList<PlaylistItem> loadItems(sqlite3* db)
             continue;
         auto item = PlaylistItem::make(id, items.integer(1), items.isNull(2) ? QString() : items.text(2),
                                        *source, contexts.read(items, 4), dateFromUnixSeconds(items.real(5)),
-                                       segments.take(uuidString(id)));
+                                       segments.take(canonicalID(id)));
         if (item)
             result.append(std::move(*item));
     }
@@ -262,8 +271,53 @@ void negateAllOrders(sqlite3* db)
     sqlite::execute(db, negateOrders);
 }
 
-// Each item at its position. The stored orders must all be negative (or above the final ones) first, so
-// that no intermediate state breaks the unique order.
+// An item whose stored order goes from one value to another.
+struct OrderMove {
+    qint64 from = 0;
+    qint64 to = 0;
+};
+
+// After the negation: every row that was stored at `from` goes to `to`. Neighbours that keep their
+// distance move together, one statement per run of them, so moving one item among ten thousand takes
+// two statements instead of one per item. Only rows whose negated order falls inside a run's range are
+// touched, and a run never spans an order that is not in the list.
+void placeNegatedRows(sqlite3* db, QList<OrderMove> moves)
+{
+    std::sort(moves.begin(), moves.end(),
+              [](const OrderMove& a, const OrderMove& b) { return a.from < b.from; });
+    Statement shift(
+        db, "UPDATE playlist_items SET item_order = -item_order - 1 + ? WHERE item_order BETWEEN ? AND ?");
+    for (qsizetype first = 0; first < moves.size();) {
+        const qint64 delta = moves[first].to - moves[first].from;
+        qsizetype last = first;
+        while (last + 1 < moves.size() && moves[last + 1].from == moves[last].from + 1 &&
+               moves[last + 1].to - moves[last + 1].from == delta)
+            ++last;
+        shift.reset();
+        shift.bind(1, delta);
+        shift.bind(2, -moves[last].from - 1);
+        shift.bind(3, -moves[first].from - 1);
+        shift.run();
+        first = last + 1;
+    }
+}
+
+// The moves that put the stored items (with their stored orders) at their positions in finalOrder.
+QList<OrderMove> movesTo(const QList<PlaylistItem>& stored, const QList<PlaylistItem>& finalOrder)
+{
+    QHash<QUuid, qint64> storedOrder;
+    storedOrder.reserve(stored.size());
+    for (const auto& item : stored)
+        storedOrder.insert(item.id(), item.order());
+    QList<OrderMove> moves;
+    moves.reserve(finalOrder.size());
+    for (qsizetype i = 0; i < finalOrder.size(); ++i)
+        moves.append({storedOrder.value(finalOrder[i].id()), qint64(i)});
+    return moves;
+}
+
+// Each item at its position, one row at a time. The stored orders must all be negative (or above the
+// final ones) first, so that no intermediate state breaks the unique order.
 void assignPositions(sqlite3* db, const QList<PlaylistItem>& finalOrder)
 {
     Statement update(db, updateOrder);
@@ -342,7 +396,9 @@ sqlite3* SQLitePlaylistStore::openDatabase()
                     QStringLiteral("The folder \u201C%1\u201D could not be created.").arg(folder)});
 
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    // The store's own lock serialises every use of the connection, so SQLite's per-call mutex is not needed.
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
         throwError(PlaylistStoreError::openFailed(QStringLiteral("Could not open the Playlist database.")));
@@ -435,7 +491,7 @@ Result<PlaylistSnapshot, PlaylistStoreError> SQLitePlaylistStore::reorderItems(c
             throwError(reordered.error());
         if (!known.items.isEmpty()) {
             negateAllOrders(db);
-            assignPositions(db, *reordered);
+            placeNegatedRows(db, movesTo(known.items, *reordered));
         }
         PlaylistSnapshot snapshot{*reordered, loadLocation(db)};
         transaction.commit();
@@ -465,7 +521,7 @@ SQLitePlaylistStore::removeItems(const QSet<QUuid>& itemIDs,
         }
         if (!remaining.isEmpty()) {
             negateAllOrders(db);
-            assignPositions(db, remaining);
+            placeNegatedRows(db, movesTo(known.items, remaining));
         }
         const auto location = validatedLocation(db, currentLocation);
         writeLocation(db, location);

@@ -22,6 +22,13 @@ const nlohmann::json& required(const nlohmann::json& json, const char* key)
     return *value;
 }
 
+template <class T>
+std::optional<T> ifPresent(const nlohmann::json& json, const char* key,
+                           T (*read)(const nlohmann::json&, const char*))
+{
+    return present(json, key) ? std::optional<T>(read(json, key)) : std::nullopt;
+}
+
 } // namespace
 
 const nlohmann::json* present(const nlohmann::json& json, const char* key)
@@ -46,7 +53,7 @@ QString string(const nlohmann::json& json, const char* key)
 
 std::optional<QString> optionalString(const nlohmann::json& json, const char* key)
 {
-    return present(json, key) ? std::optional(string(json, key)) : std::nullopt;
+    return ifPresent(json, key, &string);
 }
 
 QUuid uuid(const nlohmann::json& json, const char* key)
@@ -86,7 +93,7 @@ double number(const nlohmann::json& json, const char* key)
 
 std::optional<double> optionalNumber(const nlohmann::json& json, const char* key)
 {
-    return present(json, key) ? std::optional(number(json, key)) : std::nullopt;
+    return ifPresent(json, key, &number);
 }
 
 bool boolean(const nlohmann::json& json, const char* key)
@@ -99,7 +106,7 @@ bool boolean(const nlohmann::json& json, const char* key)
 
 std::optional<bool> optionalBoolean(const nlohmann::json& json, const char* key)
 {
-    return present(json, key) ? std::optional(boolean(json, key)) : std::nullopt;
+    return ifPresent(json, key, &boolean);
 }
 
 const nlohmann::json& array(const nlohmann::json& json, const char* key)

@@ -7,6 +7,7 @@
 #include "Vevozozu/playlist/PlaylistStoreError.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QUuid>
 
@@ -47,6 +48,8 @@ public:
 
     bool isNull(int column) const;
     QString text(int column) const;
+    // The column's text as SQLite holds it, valid until the next step.
+    QByteArrayView utf8(int column) const;
     QByteArray blob(int column) const;
     qint64 integer(int column) const;
     double real(int column) const;

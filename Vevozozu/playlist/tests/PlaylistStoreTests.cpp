@@ -116,6 +116,9 @@ TEST_P(PlaylistStoreContract, ReorderAndRestoreRules)
     } cases[] = {
         {"reorder", Op::reorder, "ABC", "", "CAB", {}, "CAB"},
         {"reorder unchanged", Op::reorder, "ABC", "", "ABC", {}, "ABC"},
+        {"last to top", Op::reorder, "ABCDEF", "", "FABCDE", {}, "FABCDE"},
+        {"block moved back", Op::reorder, "ABCDEF", "", "ABEFCD", {}, "ABEFCD"},
+        {"reversed", Op::reorder, "ABCDEF", "", "FEDCBA", {}, "FEDCBA"},
         {"reorder empty", Op::reorder, "", "", "", {}, ""},
         {"reorder short", Op::reorder, "ABC", "", "AB", Kind::invalidOrdering, ""},
         {"reorder long", Op::reorder, "ABC", "", "ABCC", Kind::invalidOrdering, ""},
@@ -135,7 +138,7 @@ TEST_P(PlaylistStoreContract, ReorderAndRestoreRules)
         QTemporaryDir folder;
         store = GetParam().make(folder.path());
         std::map<QChar, PlaylistItem> alphabet;
-        for (char letter = 'A'; letter <= 'D'; ++letter)
+        for (char letter = 'A'; letter <= 'F'; ++letter)
             alphabet.emplace(QChar(letter), item(QUuid::createUuid(), 0, 2, QString(QChar(letter))));
         for (qsizetype i = 0; i < c.stored.size(); ++i)
             ASSERT_TRUE(store->appendItem(alphabet.at(c.stored[i]).withOrder(i)).ok());

@@ -375,6 +375,26 @@ TEST_F(SQLitePlaylistStoreTest, ALockAtOpeningIsRetriedLater)
     EXPECT_EQ(other.value(QStringLiteral("SELECT count(*) FROM playlist_segments")), QStringLiteral("1"));
 }
 
+// Another connection's commit between two edits: the next edit works on the file as it now is.
+TEST_F(SQLitePlaylistStoreTest, EditsSeeWhatAnotherConnectionCommitted)
+{
+    const auto items = storeClosed(3);
+    auto mine = open(), theirs = open();
+    ASSERT_TRUE(mine->loadSnapshot().ok());
+    ASSERT_TRUE(theirs->removeItems({items[1].id()}, std::nullopt).ok());
+
+    const auto reordered = mine->reorderItems({items[2].id(), items[0].id()});
+    ASSERT_TRUE(reordered.ok()) << reordered.error().description().toStdString();
+    EXPECT_EQ(ids(reordered->items), (QList<QUuid>{items[2].id(), items[0].id()}));
+    EXPECT_EQ(reordered->items, theirs->loadSnapshot()->items);
+
+    ASSERT_TRUE(theirs->updateEstimatedDuration(items[0].segments()[0].id, 42).ok());
+    const auto removed = mine->removeItems({items[2].id()}, std::nullopt);
+    ASSERT_TRUE(removed.ok());
+    ASSERT_EQ(removed->items.size(), 1);
+    EXPECT_EQ(removed->items[0].segments()[0].estimatedDurationSeconds, 42);
+}
+
 // A damaged page in the middle of the segments: a read must not end there as if the rows were done
 // (a shorter Playlist reported as loaded), and a removal that reads through it fails and leaves the
 // stored orders as they were.
