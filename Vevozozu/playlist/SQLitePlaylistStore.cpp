@@ -5,7 +5,6 @@
 #include "Vevozozu/playlist/detail/SQLiteStatement.h"
 #include "platform/core/Identifiers.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <type_traits>
 
 namespace vz {
@@ -391,9 +392,12 @@ sqlite3* SQLitePlaylistStore::openDatabase()
         return m_database;
     const QString path = m_databaseURL.toLocalFile();
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error)
         throwError({PlaylistStoreError::Kind::fileSystemFailed,
-                    QStringLiteral("The folder \u201C%1\u201D could not be created.").arg(folder)});
+                    QStringLiteral("Could not create the folder %1: %2")
+                        .arg(folder, QString::fromLocal8Bit(error.message().c_str()))});
 
     sqlite3* db = nullptr;
     // The store's own lock serialises every use of the connection, so SQLite's per-call mutex is not needed.
