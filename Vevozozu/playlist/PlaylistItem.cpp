@@ -58,50 +58,42 @@ std::optional<PlaylistItem> PlaylistItem::make(const QUuid& id, qint64 order, co
     if (segments.isEmpty())
         return std::nullopt;
     sortSegments(segments);
-    PlaylistItem item;
-    item.m_id = id;
-    item.m_order = order;
-    item.m_title = title;
-    item.m_source = source;
-    item.m_sourceContext = sourceContext;
-    item.m_createdAt = createdAt;
-    item.m_segments = std::move(segments);
-    return item;
+    return PlaylistItem(Fields{id, order, title, source, sourceContext, createdAt, std::move(segments)});
 }
 
 PlaylistItem PlaylistItem::appending(const PlaylistSegment& segment) const
 {
-    PlaylistItem item = *this;
-    item.m_segments.append(segment);
-    sortSegments(item.m_segments);
-    return item;
+    Fields fields = *m_fields;
+    fields.segments.append(segment);
+    sortSegments(fields.segments);
+    return PlaylistItem(std::move(fields));
 }
 
 PlaylistItem PlaylistItem::updatingSegment(const QUuid& segmentID, double estimatedDurationSeconds) const
 {
-    PlaylistItem item = *this;
-    for (auto& segment : item.m_segments)
+    Fields fields = *m_fields;
+    for (auto& segment : fields.segments)
         if (segment.id == segmentID)
             segment.estimatedDurationSeconds = estimatedDurationSeconds;
-    return item;
+    return PlaylistItem(std::move(fields));
 }
 
 PlaylistItem PlaylistItem::withOrder(qint64 order) const
 {
-    PlaylistItem item = *this;
-    item.m_order = order;
-    return item;
+    Fields fields = *m_fields;
+    fields.order = order;
+    return PlaylistItem(std::move(fields));
 }
 
 QString PlaylistItem::sourceLabel() const
 {
-    if (m_source == ContentSource::bookDocument)
+    if (source() == ContentSource::bookDocument)
         return QStringLiteral("Book/Doc");
-    if (m_source == ContentSource::ocr)
+    if (source() == ContentSource::ocr)
         return QStringLiteral("OCR");
-    if (m_sourceContext)
-        return displayLabel(*m_sourceContext);
-    switch (m_source) {
+    if (sourceContext())
+        return displayLabel(*sourceContext());
+    switch (source()) {
     case ContentSource::typedText:
         return QStringLiteral("Typed Text");
     case ContentSource::clipboard:
@@ -126,15 +118,15 @@ QString PlaylistItem::sourceLabel() const
 nlohmann::ordered_json PlaylistItem::toJson() const
 {
     nlohmann::ordered_json json;
-    json["id"] = uuidString(m_id).toStdString();
-    json["order"] = m_order;
-    json["title"] = m_title.toStdString();
-    json["source"] = contentSourceRawValue(m_source).toStdString();
-    if (m_sourceContext)
-        json["sourceContext"] = vz::toJson(*m_sourceContext);
-    json["createdAt"] = secondsSinceReferenceDate(m_createdAt);
+    json["id"] = uuidString(id()).toStdString();
+    json["order"] = order();
+    json["title"] = title().toStdString();
+    json["source"] = contentSourceRawValue(source()).toStdString();
+    if (sourceContext())
+        json["sourceContext"] = vz::toJson(*sourceContext());
+    json["createdAt"] = secondsSinceReferenceDate(createdAt());
     auto segments = nlohmann::ordered_json::array();
-    for (const auto& segment : m_segments)
+    for (const auto& segment : this->segments())
         segments.push_back(segment.toJson());
     json["segments"] = std::move(segments);
     return json;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -30,6 +31,7 @@ struct PlaylistSegment {
 
 size_t qHash(const PlaylistSegment& segment, size_t seed = 0);
 
+// Implicitly shared: copies (snapshots, search results, the store's own copy) share one set of fields.
 class PlaylistItem {
 public:
     // No item without segments; the segments are sorted stably by order.
@@ -38,13 +40,13 @@ public:
                                             const std::optional<ReadSourceContext>& sourceContext,
                                             const QDateTime& createdAt, QList<PlaylistSegment> segments);
 
-    const QUuid& id() const { return m_id; }
-    qint64 order() const { return m_order; }
-    const QString& title() const { return m_title; }
-    ContentSource source() const { return m_source; }
-    const std::optional<ReadSourceContext>& sourceContext() const { return m_sourceContext; }
-    const QDateTime& createdAt() const { return m_createdAt; }
-    const QList<PlaylistSegment>& segments() const { return m_segments; }
+    const QUuid& id() const { return m_fields->id; }
+    qint64 order() const { return m_fields->order; }
+    const QString& title() const { return m_fields->title; }
+    ContentSource source() const { return m_fields->source; }
+    const std::optional<ReadSourceContext>& sourceContext() const { return m_fields->sourceContext; }
+    const QDateTime& createdAt() const { return m_fields->createdAt; }
+    const QList<PlaylistSegment>& segments() const { return m_fields->segments; }
 
     // The segments followed by this one, sorted again: one of equal order goes after the existing one.
     PlaylistItem appending(const PlaylistSegment& segment) const;
@@ -56,7 +58,10 @@ public:
     // The source as the Playlist table names it.
     QString sourceLabel() const;
 
-    bool operator==(const PlaylistItem&) const = default;
+    bool operator==(const PlaylistItem& other) const
+    {
+        return m_fields == other.m_fields || *m_fields == *other.m_fields;
+    }
 
     // Keys are the field names; "createdAt" is seconds since 2001-01-01, "sourceContext" left out when
     // absent.
@@ -64,17 +69,24 @@ public:
     static Result<PlaylistItem, QString> fromJson(const nlohmann::json& json);
 
 private:
-    PlaylistItem() = default;
+    struct Fields {
+        QUuid id;
+        qint64 order = 0;
+        QString title;
+        ContentSource source = ContentSource::typedText;
+        std::optional<ReadSourceContext> sourceContext;
+        QDateTime createdAt;
+        QList<PlaylistSegment> segments;
+        bool operator==(const Fields&) const = default;
+    };
 
-    QUuid m_id;
-    qint64 m_order = 0;
-    QString m_title;
-    ContentSource m_source = ContentSource::typedText;
-    std::optional<ReadSourceContext> m_sourceContext;
-    QDateTime m_createdAt;
-    QList<PlaylistSegment> m_segments;
+    explicit PlaylistItem(Fields fields) : m_fields(std::make_shared<const Fields>(std::move(fields))) {}
+
+    std::shared_ptr<const Fields> m_fields;
 };
 
 size_t qHash(const PlaylistItem& item, size_t seed = 0);
 
 } // namespace vz
+
+Q_DECLARE_TYPEINFO(vz::PlaylistItem, Q_RELOCATABLE_TYPE);

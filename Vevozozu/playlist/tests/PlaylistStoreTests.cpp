@@ -34,6 +34,11 @@ const StoreFactory factories[] = {
      }},
 };
 
+void PrintTo(const StoreFactory& factory, std::ostream* out)
+{
+    *out << factory.name;
+}
+
 class PlaylistStoreContract : public testing::TestWithParam<StoreFactory> {
 protected:
     void SetUp() override
