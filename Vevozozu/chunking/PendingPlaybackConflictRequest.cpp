@@ -44,7 +44,7 @@ QString HistoryEntryGroup::sourceGroupingKey() const
 {
     if (entries.isEmpty())
         return QStringLiteral("History Read");
-    const HistoryEntry& first = entries.front();
+    const ConflictHistoryEntry& first = entries.front();
     const QString title = first.sourceContext ? first.sourceContext->displayName : first.title;
     return preferredTitle(title, first.fullText);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A read that waits for the user's choice while another one plays, and its preview text.
-// The History, source and capture records here carry the fields these requests use; they
-// stand in for the records of the History, read-action and shell subsystems.
+// The source and capture records here carry the fields these requests use. The History lives above
+// this layer, so a waiting History request carries its own small copies of an entry and a session
+// (ConflictHistoryEntry, ConflictHistoryReadSession) with the fields the request needs.
 
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
 
@@ -32,32 +33,32 @@ struct ReadSourceContext {
     bool operator==(const ReadSourceContext&) const = default;
 };
 
-struct HistoryEntry {
+struct ConflictHistoryEntry {
     QUuid id;
     QString title;
     QString fullText;
     std::optional<ReadSourceContext> sourceContext;
     std::optional<ReadNowPlaybackLocation> savedResumeLocation;
-    bool operator==(const HistoryEntry&) const = default;
+    bool operator==(const ConflictHistoryEntry&) const = default;
 };
 
-struct HistoryReadSession {
+struct ConflictHistoryReadSession {
     QUuid id;
     QString title;
-    bool operator==(const HistoryReadSession&) const = default;
+    bool operator==(const ConflictHistoryReadSession&) const = default;
 };
 
 struct HistoryEntryGroup {
     QUuid id;
-    QList<HistoryEntry> entries;
+    QList<ConflictHistoryEntry> entries;
     bool operator==(const HistoryEntryGroup&) const = default;
     // The group's display title.
     QString sourceGroupingKey() const;
 };
 
 struct HistoryReadSessionGroup {
-    HistoryReadSession session;
-    QList<HistoryEntry> entries;
+    ConflictHistoryReadSession session;
+    QList<ConflictHistoryEntry> entries;
     bool operator==(const HistoryReadSessionGroup&) const = default;
 };
 
@@ -86,7 +87,7 @@ struct PendingHistoryPlaybackIntent {
         bool operator==(const Session&) const = default;
     };
     struct SessionChild {
-        HistoryEntry entry;
+        ConflictHistoryEntry entry;
         HistoryReadSessionGroup in;
         bool operator==(const SessionChild&) const = default;
     };

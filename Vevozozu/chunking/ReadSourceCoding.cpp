@@ -58,6 +58,17 @@ QString displayLabel(const ReadSourceContext& context)
     return name.isEmpty() ? context.bundleID : name;
 }
 
+QString sourceGroupingKey(const QString& bundleID, const std::optional<QString>& activeTitle)
+{
+    const QString identifier = bundleID.trimmed().toLower();
+    if (identifier == QLatin1String("app.zen-browser.zen") && activeTitle) {
+        const QString title = activeTitle->simplified().toLower();
+        if (!title.isEmpty())
+            return identifier + QStringLiteral("|title|") + title;
+    }
+    return identifier + QStringLiteral("|app");
+}
+
 nlohmann::ordered_json toJson(const ReadSourceContext& context)
 {
     nlohmann::ordered_json json;

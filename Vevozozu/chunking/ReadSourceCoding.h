@@ -28,6 +28,11 @@ size_t qHash(const ReadSourceContext& context, size_t seed = 0);
 // displayName trimmed of white space and line breaks; when nothing is left, bundleID as stored.
 QString displayLabel(const ReadSourceContext& context);
 
+// The key that groups History rows by the application they came from: the bundle identifier trimmed
+// and lower-cased, then "|app"; for the one browser whose windows are told apart by title, "|title|"
+// and the title with its white space collapsed, lower-cased, when one is left.
+QString sourceGroupingKey(const QString& bundleID, const std::optional<QString>& activeTitle);
+
 nlohmann::ordered_json toJson(const ReadSourceContext& context);
 // "bundleID" and "displayName" must be strings; "activeTitle" may be missing or null; other keys are
 // ignored. The error is a sentence naming what was wrong.

@@ -4,6 +4,7 @@
 #include "Vevozozu/chunking/ReadNowBenchmarkDraftPreset.h"
 #include "Vevozozu/chunking/ReadNowChunker.h"
 #include "Vevozozu/chunking/ReadNowSentenceStops.h"
+#include "Vevozozu/chunking/ReadSourceCoding.h"
 #include "platform/unicode/Unicode.h"
 
 #include "platform/preferences/InMemoryPreferenceStore.h"
@@ -211,7 +212,7 @@ TEST(PendingPlaybackConflictRequest, PreviewAndEquality)
     EXPECT_EQ(readNow(QStringLiteral(" \n\t ")).previewText(), QString());
     EXPECT_NE(readNow("a"), readNow("a", QStringLiteral("Title")));
 
-    HistoryEntry entry{QUuid::createUuid(), QStringLiteral("A title"),
+    ConflictHistoryEntry entry{QUuid::createUuid(), QStringLiteral("A title"),
                        QStringLiteral("A title and more text"), std::nullopt, std::nullopt};
     HistoryEntryGroup group{QUuid::createUuid(), {entry}};
     HistoryReadSessionGroup session{{QUuid::createUuid(), QStringLiteral("Session")}, {entry}};
@@ -242,4 +243,21 @@ TEST(PendingPlaybackConflictRequest, PreviewAndEquality)
     const auto p1 = PlaybackConflictReadPreview::make(g), p2 = PlaybackConflictReadPreview::make(g);
     EXPECT_EQ(p1.text, p2.text);
     EXPECT_NE(p1, p2);
+}
+
+TEST(ReadSourceCoding, SourceGroupingKey)
+{
+    const struct {
+        const char* bundleID;
+        std::optional<QString> title;
+        const char* key;
+    } cases[] = {
+        {"  Org.Example.Reader\n", QStringLiteral("Chapter 1"), "org.example.reader|app"},
+        {"org.example.reader", std::nullopt, "org.example.reader|app"},
+        {"App.Zen-Browser.Zen", QStringLiteral("  A  Page\tTitle "), "app.zen-browser.zen|title|a page title"},
+        {"app.zen-browser.zen", QStringLiteral(" \n "), "app.zen-browser.zen|app"},
+        {"app.zen-browser.zen", std::nullopt, "app.zen-browser.zen|app"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sourceGroupingKey(QString::fromLatin1(c.bundleID), c.title), QLatin1String(c.key)) << c.bundleID;
 }

@@ -1,0 +1,65 @@
+#include "Vevozozu/history/PlaylistAudioCacheMetadata.h"
+
+#include "Vevozozu/history/PlaylistAudioManifest.h"
+#include "Vevozozu/playlist/detail/PlaylistJson.h"
+#include "platform/core/Identifiers.h"
+
+#include <algorithm>
+
+namespace vz {
+
+namespace pj = playlist_json;
+
+nlohmann::json PlaylistAudioCacheMetadata::toJson() const
+{
+    nlohmann::json json;
+    json["historyEntryID"] = uuidString(historyEntryID).toStdString();
+    if (lastAccessedAt)
+        json["lastAccessedAt"] = secondsSinceReferenceDate(*lastAccessedAt);
+    json["keepAudio"] = keepAudio;
+    return json;
+}
+
+Result<PlaylistAudioCacheMetadata, QString> PlaylistAudioCacheMetadata::fromJson(const nlohmann::json& json)
+{
+    return pj::decode([&] {
+        pj::requireObject(json, "an index row");
+        PlaylistAudioCacheMetadata row;
+        row.historyEntryID = pj::uuid(json, "historyEntryID");
+        if (const auto seconds = pj::optionalNumber(json, "lastAccessedAt"))
+            row.lastAccessedAt = dateFromReferenceSeconds(*seconds);
+        row.keepAudio = pj::boolean(json, "keepAudio");
+        return row;
+    });
+}
+
+QByteArray encodeMetadataIndex(const QHash<QUuid, PlaylistAudioCacheMetadata>& index)
+{
+    QList<PlaylistAudioCacheMetadata> rows = index.values();
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return uuidString(a.historyEntryID) < uuidString(b.historyEntryID);
+    });
+    auto json = nlohmann::json::array();
+    for (const auto& row : rows)
+        json.push_back(row.toJson());
+    return encodeCacheFile(json);
+}
+
+Result<QHash<QUuid, PlaylistAudioCacheMetadata>, QString> decodeMetadataIndex(const QByteArray& data)
+{
+    const auto json = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
+    if (json.is_discarded())
+        return fail(QStringLiteral("The cache index is not valid JSON."));
+    if (!json.is_array())
+        return fail(QStringLiteral("The cache index is not a list of rows."));
+    QHash<QUuid, PlaylistAudioCacheMetadata> index;
+    for (const auto& element : json) {
+        auto row = PlaylistAudioCacheMetadata::fromJson(element);
+        if (!row)
+            return fail(row.error());
+        index.insert(row->historyEntryID, *row);
+    }
+    return index;
+}
+
+} // namespace vz

@@ -1,0 +1,66 @@
+#pragma once
+// The file operations of stores that own a folder tree (existence, folders, listing, atomic writes,
+// deletion), behind an interface so tests can make a write or a deletion fail as a full disk or a
+// read-only folder would, which a test run as root cannot make the real file system do.
+
+#include "shared-identity/Result.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace vz {
+
+struct FileItem {
+    QString path;
+    QString name;
+    bool isDirectory = false;   // a real folder; a link to one is not
+    bool isRegularFile = false; // a real file; a link to one is not
+    bool isSymbolicLink = false;
+    qint64 size = 0;
+    std::optional<QDateTime> modifiedAt;
+
+    bool operator==(const FileItem&) const = default;
+};
+
+class FileManaging {
+public:
+    virtual ~FileManaging() = default;
+
+    // Links are followed: a dangling link does not exist.
+    virtual bool fileExists(const QString& path) const = 0;
+    virtual bool directoryExists(const QString& path) const = 0;
+    // With every missing parent; an existing folder is fine.
+    virtual Status<QString> createDirectory(const QString& path) = 0;
+    // A file, a link (never what it points to) or a folder with everything in it.
+    virtual Status<QString> removeItem(const QString& path) = 0;
+    virtual Result<QByteArray, QString> contents(const QString& path) const = 0;
+    // Either the old or the whole new content stays.
+    virtual Status<QString> writeAtomically(const QString& path, const QByteArray& data) = 0;
+    // The direct children, hidden ones included.
+    virtual Result<QList<FileItem>, QString> directoryContents(const QString& path) const = 0;
+    // Everything below the folder, hidden items skipped; links are listed, never followed.
+    virtual Result<QList<FileItem>, QString> subtree(const QString& path) const = 0;
+    virtual std::optional<FileItem> attributes(const QString& path) const = 0;
+    // The absolute path with every link resolved. For a path that does not exist (yet), its deepest
+    // existing ancestor is resolved and the rest appended, so the answer says where a write would land.
+    virtual QString resolvingSymbolicLinks(const QString& path) const = 0;
+};
+
+class SystemFileManager final : public FileManaging {
+public:
+    bool fileExists(const QString& path) const override;
+    bool directoryExists(const QString& path) const override;
+    Status<QString> createDirectory(const QString& path) override;
+    Status<QString> removeItem(const QString& path) override;
+    Result<QByteArray, QString> contents(const QString& path) const override;
+    Status<QString> writeAtomically(const QString& path, const QByteArray& data) override;
+    Result<QList<FileItem>, QString> directoryContents(const QString& path) const override;
+    Result<QList<FileItem>, QString> subtree(const QString& path) const override;
+    std::optional<FileItem> attributes(const QString& path) const override;
+    QString resolvingSymbolicLinks(const QString& path) const override;
+};
+
+} // namespace vz
