@@ -3,9 +3,14 @@
 #include "platform/core/AtomicFile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vz {
 
@@ -24,6 +29,62 @@ FileItem itemFrom(const QFileInfo& info)
     if (modified.isValid())
         item.modifiedAt = modified;
     return item;
+}
+
+FileItem itemFrom(const QString& folder, const char* name, const struct stat& info)
+{
+    FileItem item;
+    item.name = QFile::decodeName(name);
+    item.path = folder + u'/' + item.name;
+    item.isSymbolicLink = S_ISLNK(info.st_mode);
+    item.isDirectory = S_ISDIR(info.st_mode);
+    item.isRegularFile = S_ISREG(info.st_mode);
+    item.size = item.isRegularFile ? qint64(info.st_size) : 0;
+    item.modifiedAt = QDateTime::fromMSecsSinceEpoch(
+        qint64(info.st_mtim.tv_sec) * 1000 + qint64(info.st_mtim.tv_nsec) / 1'000'000, Qt::UTC);
+    return item;
+}
+
+// Lists a folder opened as fd (and takes ownership of it), one fstatat per item relative to the folder,
+// so walking a large tree costs one short lookup a file. Links are never followed.
+bool listFolder(int fd, const QString& folder, bool recursive, bool includeHidden, QList<FileItem>& items)
+{
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || (!includeHidden && name[0] == '.'))
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            ok = false;
+            break;
+        }
+        items.append(itemFrom(folder, name, info));
+        if (recursive && S_ISDIR(info.st_mode)) {
+            const int sub = ::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0 || !listFolder(sub, items.last().path, true, includeHidden, items)) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    ::closedir(dir);
+    return ok;
+}
+
+Result<QList<FileItem>, QString> listing(const QString& path, bool recursive, bool includeHidden)
+{
+    const QString folder = QDir::cleanPath(path);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QList<FileItem> items;
+    if (fd < 0 || !listFolder(fd, folder, recursive, includeHidden, items))
+        return fail(QStringLiteral("The folder \u201C%1\u201D could not be listed.").arg(QFileInfo(folder).fileName()));
+    return items;
 }
 
 QString quotedName(const QString& path)
@@ -81,25 +142,12 @@ Status<QString> SystemFileManager::writeAtomically(const QString& path, const QB
 
 Result<QList<FileItem>, QString> SystemFileManager::directoryContents(const QString& path) const
 {
-    const QDir dir(path);
-    if (!dir.exists() || !dir.isReadable())
-        return fail(QStringLiteral("The folder %1 could not be listed.").arg(quotedName(path)));
-    QList<FileItem> items;
-    for (const QFileInfo& info :
-         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
-        items.append(itemFrom(info));
-    return items;
+    return listing(path, false, true);
 }
 
 Result<QList<FileItem>, QString> SystemFileManager::subtree(const QString& path) const
 {
-    if (!QFileInfo(path).isDir())
-        return fail(QStringLiteral("The folder %1 could not be listed.").arg(quotedName(path)));
-    QList<FileItem> items;
-    QDirIterator it(path, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        items.append(itemFrom(it.nextFileInfo()));
-    return items;
+    return listing(path, true, false);
 }
 
 std::optional<FileItem> SystemFileManager::attributes(const QString& path) const

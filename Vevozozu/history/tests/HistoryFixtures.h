@@ -4,6 +4,7 @@
 #include "Vevozozu/history/HistoryEntry.h"
 #include "Vevozozu/history/HistoryReadSession.h"
 #include "Vevozozu/runtime-lifecycle/TindrelNativeAssets.h"
+#include "platform/core/Identifiers.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -13,6 +14,13 @@ namespace vz::test {
 inline const QString& kokoroBackendID()
 {
     return TindrelNativeAssets::engineID;
+}
+
+inline QUuid parseUuidOrDie(const char* text)
+{
+    const QUuid id = parseUuid(QString::fromLatin1(text));
+    Q_ASSERT(!id.isNull());
+    return id;
 }
 
 inline QDateTime fixedTime(qint64 offsetSeconds = 0)

@@ -1,0 +1,331 @@
+#include "Vevozozu/history/PlaylistAudioCacheStore.h"
+
+#include "Vevozozu/history/detail/WordTimingAcceptance.h"
+#include "platform/audio/AudioFile.h"
+#include "platform/core/Identifiers.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vz {
+
+namespace {
+
+using CacheFailure = PlaylistAudioCacheFailure;
+using StoreError = PlaylistAudioCacheStoreError;
+
+QString standardized(const QString& path)
+{
+    return QDir::cleanPath(path);
+}
+
+QString appending(const QString& folder, const QString& component)
+{
+    return standardized(folder + u'/' + component);
+}
+
+CacheFailure outside()
+{
+    return CacheFailure::store(StoreError::outputPathOutsideHistoryLibrary);
+}
+
+template <class T> CacheFailure platformFailure(const Result<T, QString>& result)
+{
+    return CacheFailure::platform(result.error());
+}
+
+} // namespace
+
+PlaylistAudioCacheStore::PlaylistAudioCacheStore(const QUrl& libraryURL, std::shared_ptr<FileManaging> fileManager,
+                                                 std::shared_ptr<std::mutex> manifestLock)
+    : m_libraryPath(standardized(libraryURL.toLocalFile())),
+      m_fileManager(fileManager ? std::move(fileManager) : std::make_shared<SystemFileManager>()),
+      m_manifestLock(manifestLock ? std::move(manifestLock) : std::make_shared<std::mutex>())
+{
+}
+
+QUrl PlaylistAudioCacheStore::libraryURL() const
+{
+    return QUrl::fromLocalFile(m_libraryPath);
+}
+
+QString PlaylistAudioCacheStore::cacheRootPath() const
+{
+    return appending(m_libraryPath, QStringLiteral("audio"));
+}
+
+QUrl PlaylistAudioCacheStore::originalAudioRootURL() const
+{
+    return QUrl::fromLocalFile(appending(cacheRootPath(), QStringLiteral("original")));
+}
+
+QString PlaylistAudioCacheStore::entryFolderPath(const QUuid& historyEntryID) const
+{
+    return appending(originalAudioRootURL().toLocalFile(), uuidString(historyEntryID));
+}
+
+QUrl PlaylistAudioCacheStore::manifestURL(const QUuid& historyEntryID) const
+{
+    return QUrl::fromLocalFile(appending(entryFolderPath(historyEntryID), manifestFileName));
+}
+
+QUrl PlaylistAudioCacheStore::metadataIndexURL() const
+{
+    return QUrl::fromLocalFile(appending(cacheRootPath(), metadataIndexFileName));
+}
+
+bool PlaylistAudioCacheStore::isInsideFolder(const QString& path, const QString& folder) const
+{
+    // Where the path really lands, links resolved, must lie in the folder as written or as resolved:
+    // a link inside the library can never carry a write or a deletion out of it.
+    const QString landing = m_fileManager->resolvingSymbolicLinks(standardized(path));
+    if (landing.isEmpty())
+        return false;
+    QStringList candidates{standardized(folder), m_fileManager->resolvingSymbolicLinks(standardized(folder))};
+    for (QString candidate : candidates) {
+        if (candidate.isEmpty())
+            continue;
+        if (candidate.size() > 1 && candidate.endsWith(u'/'))
+            candidate.chop(1);
+        if (landing == candidate || landing.startsWith(candidate + u'/'))
+            return true;
+    }
+    return false;
+}
+
+bool PlaylistAudioCacheStore::isInsideLibrary(const QUrl& url) const
+{
+    return isInside(url.toLocalFile());
+}
+
+std::optional<AudioFileProbe> PlaylistAudioCacheStore::probeAudioFile(const QUrl& url) const
+{
+    const auto file = AudioFile::openForReading(url.toLocalFile());
+    if (!file)
+        return std::nullopt;
+    const double sampleRate = file->processingFormat().sampleRate;
+    if (!std::isfinite(sampleRate) || sampleRate <= 0)
+        return std::nullopt;
+    const double duration = double(file->length()) / sampleRate;
+    if (!std::isfinite(duration) || duration < 0)
+        return std::nullopt;
+    return AudioFileProbe{sampleRate, duration, qint64(file->length())};
+}
+
+PlaylistAudioCacheStore::LoadedManifest PlaylistAudioCacheStore::loadManifest(const QUuid& historyEntryID) const
+{
+    const QString path = manifestURL(historyEntryID).toLocalFile();
+    LoadedManifest loaded;
+    if (!m_fileManager->fileExists(path))
+        return loaded;
+    loaded.exists = true;
+    const auto data = m_fileManager->contents(path);
+    if (!data) {
+        loaded.failure = platformFailure(data);
+        return loaded;
+    }
+    const auto json = nlohmann::json::parse(data->begin(), data->end(), nullptr, false);
+    if (json.is_discarded()) {
+        loaded.failure = CacheFailure::platform(QStringLiteral("The manifest is not valid JSON."));
+        return loaded;
+    }
+    auto manifest = PlaylistAudioManifest::fromJson(json);
+    if (!manifest) {
+        loaded.failure = CacheFailure::platform(manifest.error());
+        return loaded;
+    }
+    loaded.manifest = std::move(manifest).value();
+    return loaded;
+}
+
+PlaylistAudioCacheResult<QString> PlaylistAudioCacheStore::chunkFilePath(const QUuid& historyEntryID,
+                                                                         const PlaylistAudioManifestChunk& chunk) const
+{
+    const QString folder = entryFolderPath(historyEntryID);
+    const QString path = appending(folder, chunk.relativePath);
+    // A chunk file belongs to its own entry: another entry's file would be played or overwritten.
+    if (!isInside(path) || !isInsideFolder(path, folder) || path == folder)
+        return fail(outside());
+    return path;
+}
+
+PlaylistAudioCacheStatusResult PlaylistAudioCacheStore::saveManifest(const PlaylistAudioManifest& manifest,
+                                                                     const QUuid& historyEntryID)
+{
+    const QString path = manifestURL(historyEntryID).toLocalFile();
+    if (!isInside(path))
+        return fail(outside());
+    if (auto created = m_fileManager->createDirectory(entryFolderPath(historyEntryID)); !created)
+        return fail(platformFailure(created));
+    if (auto written = m_fileManager->writeAtomically(path, encodeCacheFile(manifest.toJson())); !written)
+        return fail(platformFailure(written));
+    return Unit{};
+}
+
+PlaylistAudioCacheResult<QUrl> PlaylistAudioCacheStore::outputURL(const QUuid& historyEntryID, qint64 chunkIndex)
+{
+    const auto loaded = loadManifest(historyEntryID);
+    if (!loaded.exists)
+        return fail(CacheFailure::store(StoreError::manifestNotFound));
+    if (loaded.failure)
+        return fail(*loaded.failure);
+    const auto& chunks = loaded.manifest->chunks;
+    const auto chunk = std::find_if(chunks.begin(), chunks.end(), [&](const auto& c) { return c.index == chunkIndex; });
+    if (chunk == chunks.end())
+        return fail(CacheFailure::store(StoreError::cacheIncomplete));
+    auto path = chunkFilePath(historyEntryID, *chunk);
+    if (!path)
+        return fail(path.error());
+    if (auto created = m_fileManager->createDirectory(QFileInfo(*path).path()); !created)
+        return fail(platformFailure(created));
+    return QUrl::fromLocalFile(*path);
+}
+
+PlaylistAudioCacheStatusResult PlaylistAudioCacheStore::recordWrittenChunk(const QUuid& historyEntryID,
+                                                                           qint64 chunkIndex,
+                                                                           const PreparedAudioChunk& prepared)
+{
+    std::lock_guard guard(*m_manifestLock);
+    auto loaded = loadManifest(historyEntryID);
+    if (!loaded.exists)
+        return fail(CacheFailure::store(StoreError::manifestNotFound));
+    if (loaded.failure)
+        return fail(*loaded.failure);
+    PlaylistAudioManifest manifest = std::move(*loaded.manifest);
+    auto chunk = std::find_if(manifest.chunks.begin(), manifest.chunks.end(),
+                              [&](const auto& c) { return c.index == chunkIndex; });
+    if (chunk == manifest.chunks.end())
+        return fail(CacheFailure::store(StoreError::cacheIncomplete));
+    const auto path = chunkFilePath(historyEntryID, *chunk);
+    if (!path)
+        return fail(path.error());
+    if (standardized(prepared.audioURL.toLocalFile()) != *path || !m_fileManager->fileExists(*path))
+        return fail(CacheFailure::store(StoreError::cacheIncomplete));
+
+    if (chunk->durationWasVerified == true)
+        chunk->wordTimingRegenerationAttempts = chunk->wordTimingRegenerationAttempts.value_or(0) + 1;
+    chunk->sampleRate = prepared.sampleRate;
+    chunk->durationSeconds = prepared.durationSeconds;
+    chunk->durationWasVerified = true;
+    const auto probe = probeAudioFile(QUrl::fromLocalFile(*path));
+    if (prepared.wordTiming &&
+        detail::acceptsWordTiming(*prepared.wordTiming, chunk->text, prepared.sampleRate, probe))
+        chunk->wordTiming = prepared.wordTiming;
+    else
+        chunk->wordTiming.reset();
+    return saveManifest(manifest, historyEntryID);
+}
+
+PlaylistAudioCacheResult<PlaylistAudioCacheStorageSnapshot> PlaylistAudioCacheStore::storageSnapshot() const
+{
+    const QString root = originalAudioRootURL().toLocalFile();
+    if (!isInside(root))
+        return fail(outside());
+    if (!m_fileManager->directoryExists(root))
+        return PlaylistAudioCacheStorageSnapshot{};
+    const auto items = m_fileManager->directoryContents(root);
+    if (!items)
+        return fail(platformFailure(items));
+    PlaylistAudioCacheStorageSnapshot snapshot;
+    for (const auto& item : *items) {
+        const QUuid id = parseUuid(item.name);
+        if (!item.isDirectory || id.isNull())
+            continue;
+        PlaylistAudioCacheStorageEntry entry{id, 0, item.modifiedAt};
+        const auto files = m_fileManager->subtree(item.path);
+        if (!files)
+            return fail(platformFailure(files));
+        for (const auto& file : *files) {
+            if (file.name == manifestFileName || !file.isRegularFile)
+                continue;
+            entry.byteCount += file.size;
+            if (file.modifiedAt && (!entry.lastModifiedAt || *file.modifiedAt > *entry.lastModifiedAt))
+                entry.lastModifiedAt = file.modifiedAt;
+        }
+        snapshot.entries.append(entry);
+    }
+    std::sort(snapshot.entries.begin(), snapshot.entries.end(), [](const auto& a, const auto& b) {
+        return uuidString(a.historyEntryID) < uuidString(b.historyEntryID);
+    });
+    return snapshot;
+}
+
+PlaylistAudioCacheResult<QHash<QUuid, PlaylistAudioCacheMetadata>> PlaylistAudioCacheStore::loadMetadataIndex() const
+{
+    const QString path = metadataIndexURL().toLocalFile();
+    if (!m_fileManager->fileExists(path))
+        return QHash<QUuid, PlaylistAudioCacheMetadata>{};
+    const auto data = m_fileManager->contents(path);
+    if (!data)
+        return fail(platformFailure(data));
+    auto index = decodeMetadataIndex(*data);
+    if (!index)
+        return fail(CacheFailure::platform(index.error()));
+    return std::move(index).value();
+}
+
+PlaylistAudioCacheStatusResult
+PlaylistAudioCacheStore::saveMetadataIndex(const QHash<QUuid, PlaylistAudioCacheMetadata>& index)
+{
+    const QString path = metadataIndexURL().toLocalFile();
+    if (!isInside(path))
+        return fail(outside());
+    if (auto created = m_fileManager->createDirectory(cacheRootPath()); !created)
+        return fail(platformFailure(created));
+    if (auto written = m_fileManager->writeAtomically(path, encodeMetadataIndex(index)); !written)
+        return fail(platformFailure(written));
+    return Unit{};
+}
+
+PlaylistAudioCacheStatusResult PlaylistAudioCacheStore::updateLastAccessed(const QUuid& historyEntryID,
+                                                                           const QDateTime& at)
+{
+    auto index = loadMetadataIndex();
+    if (!index)
+        return fail(index.error());
+    PlaylistAudioCacheMetadata row = index->value(historyEntryID, {historyEntryID, std::nullopt, false});
+    row.lastAccessedAt = at;
+    index->insert(historyEntryID, row);
+    return saveMetadataIndex(*index);
+}
+
+PlaylistAudioCacheStatusResult PlaylistAudioCacheStore::removeMetadata(const QSet<QUuid>& historyEntryIDs)
+{
+    auto index = loadMetadataIndex();
+    if (!index)
+        return fail(index.error());
+    for (const auto& id : historyEntryIDs)
+        index->remove(id);
+    return saveMetadataIndex(*index);
+}
+
+PlaylistAudioCacheStatusResult PlaylistAudioCacheStore::removeCachedAudio(const QSet<QUuid>& historyEntryIDs)
+{
+    for (const auto& id : historyEntryIDs) {
+        const QString folder = entryFolderPath(id);
+        if (!isInside(folder))
+            return fail(outside());
+        if (!m_fileManager->attributes(folder))
+            continue;
+        if (auto removed = m_fileManager->removeItem(folder); !removed)
+            return fail(platformFailure(removed));
+    }
+    return Unit{};
+}
+
+PlaylistAudioCacheStatusResult PlaylistAudioCacheStore::removeAllCachedAudio()
+{
+    const QString root = cacheRootPath();
+    if (!isInside(root))
+        return fail(outside());
+    if (!m_fileManager->attributes(root))
+        return Unit{};
+    if (auto removed = m_fileManager->removeItem(root); !removed)
+        return fail(platformFailure(removed));
+    return Unit{};
+}
+
+} // namespace vz

@@ -1,0 +1,77 @@
+#pragma once
+// The one owner of the replay-audio cache's files, below the Playlist Library folder. It holds no file
+// content: every operation reads the disk anew. See PlaylistAudioCaching for the layout and the rules.
+
+#include "Vevozozu/history/PlaylistAudioCaching.h"
+#include "platform/core/FileManager.h"
+
+#include <memory>
+#include <mutex>
+
+namespace vz {
+
+class PlaylistAudioCacheStore final : public PlaylistAudioCaching {
+public:
+    // Touches no file. The system's file manager and a new manifest lock unless others are given.
+    explicit PlaylistAudioCacheStore(const QUrl& libraryURL, std::shared_ptr<FileManaging> fileManager = {},
+                                     std::shared_ptr<std::mutex> manifestLock = {});
+
+    QUrl libraryURL() const override;
+    QUrl originalAudioRootURL() const override;
+    QUrl manifestURL(const QUuid& historyEntryID) const override;
+    QUrl metadataIndexURL() const override;
+    bool isInsideLibrary(const QUrl& url) const override;
+    std::optional<AudioFileProbe> probeAudioFile(const QUrl& url) const override;
+
+    PlaylistAudioCacheStatusResult saveManifest(const PlaylistAudioManifest& manifest,
+                                                const QUuid& historyEntryID) override;
+    PlaylistAudioCacheResult<QUrl> outputURL(const QUuid& historyEntryID, qint64 chunkIndex) override;
+    PlaylistAudioCacheStatusResult recordWrittenChunk(const QUuid& historyEntryID, qint64 chunkIndex,
+                                                      const PreparedAudioChunk& preparedChunk) override;
+    PlaylistAudioCacheStatusResult prepareManifest(const QUuid& historyEntryID,
+                                                   const PlaylistSynthesisSnapshot& snapshot,
+                                                   const QList<QueueItemPlaybackChunk>& chunks) override;
+    PlaylistAudioCacheResult<std::optional<HistoryOriginalCacheValidation>>
+    validateOriginalCache(const QUuid& historyEntryID, const PlaylistSynthesisSnapshot& snapshot,
+                          const QList<ReadNowChunk>& chunks, const QUuid& requestID) override;
+    PlaylistAudioCacheResult<std::optional<HistoryOriginalCacheValidation>>
+    validatedOriginalCache(const HistoryEntry& entry, const QList<ReadNowChunk>& chunks,
+                           const QUuid& requestID) override;
+
+    PlaylistAudioCacheResult<PlaylistAudioCacheStorageSnapshot> storageSnapshot() const override;
+
+    std::mutex& manifestLock() override { return *m_manifestLock; }
+    std::mutex& metadataLock() override { return m_metadataLock; }
+    PlaylistAudioCacheResult<QHash<QUuid, PlaylistAudioCacheMetadata>> loadMetadataIndex() const override;
+    PlaylistAudioCacheStatusResult saveMetadataIndex(const QHash<QUuid, PlaylistAudioCacheMetadata>& index) override;
+    PlaylistAudioCacheStatusResult updateLastAccessed(const QUuid& historyEntryID, const QDateTime& at) override;
+    PlaylistAudioCacheStatusResult removeMetadata(const QSet<QUuid>& historyEntryIDs) override;
+
+    PlaylistAudioCacheStatusResult removeCachedAudio(const QSet<QUuid>& historyEntryIDs) override;
+    PlaylistAudioCacheStatusResult removeAllCachedAudio() override;
+
+    static inline const QString manifestFileName = QStringLiteral("manifest.json");
+    static inline const QString metadataIndexFileName = QStringLiteral("cache-index.json");
+
+private:
+    struct LoadedManifest {
+        bool exists = false;
+        std::optional<PlaylistAudioManifest> manifest; // none when absent, unreadable or undecodable
+        std::optional<PlaylistAudioCacheFailure> failure; // why an existing one did not read
+    };
+    LoadedManifest loadManifest(const QUuid& historyEntryID) const;
+    QString cacheRootPath() const;
+    QString entryFolderPath(const QUuid& historyEntryID) const;
+    // The chunk's file, or the containment error when it would lie outside its entry folder.
+    PlaylistAudioCacheResult<QString> chunkFilePath(const QUuid& historyEntryID,
+                                                    const PlaylistAudioManifestChunk& chunk) const;
+    bool isInsideFolder(const QString& path, const QString& folder) const;
+    bool isInside(const QString& path) const { return isInsideFolder(path, m_libraryPath); }
+
+    QString m_libraryPath; // standardized
+    std::shared_ptr<FileManaging> m_fileManager;
+    std::shared_ptr<std::mutex> m_manifestLock;
+    std::mutex m_metadataLock;
+};
+
+} // namespace vz
