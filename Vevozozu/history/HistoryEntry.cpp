@@ -1,12 +1,13 @@
 #include "Vevozozu/history/HistoryEntry.h"
 
+#include "Vevozozu/history/detail/RawValues.h"
 #include "Vevozozu/history/detail/RecordHashing.h"
 
 namespace vz {
 
 namespace {
 
-constexpr std::array<std::pair<HistoryEntryStatus, const char*>, 5> statusRawValues{{
+constexpr detail::RawValueTable<HistoryEntryStatus, 5> statusRawValues{{
     {HistoryEntryStatus::notStarted, "notStarted"},
     {HistoryEntryStatus::inProgress, "inProgress"},
     {HistoryEntryStatus::completed, "completed"},
@@ -18,18 +19,12 @@ constexpr std::array<std::pair<HistoryEntryStatus, const char*>, 5> statusRawVal
 
 QString rawValue(HistoryEntryStatus status)
 {
-    for (const auto& [value, raw] : statusRawValues)
-        if (value == status)
-            return QString::fromLatin1(raw);
-    return {};
+    return detail::rawValueIn(statusRawValues, status);
 }
 
 std::optional<HistoryEntryStatus> historyEntryStatusFromRawValue(const QString& rawValue)
 {
-    for (const auto& [value, raw] : statusRawValues)
-        if (rawValue == QLatin1String(raw))
-            return value;
-    return std::nullopt;
+    return detail::fromRawValueIn(statusRawValues, rawValue);
 }
 
 nlohmann::json toJson(HistoryEntryStatus status)
@@ -39,11 +34,7 @@ nlohmann::json toJson(HistoryEntryStatus status)
 
 Result<HistoryEntryStatus, QString> historyEntryStatusFromJson(const nlohmann::json& json)
 {
-    if (json.is_string())
-        if (auto status = historyEntryStatusFromRawValue(QString::fromStdString(json.get<std::string>())))
-            return *status;
-    return fail(QStringLiteral("The data couldn't be read because it isn't in the correct format: "
-                               "not a History entry status."));
+    return detail::fromJsonIn(statusRawValues, json, "a History entry status");
 }
 
 HistoryEntry HistoryEntry::markingStarted(const QDateTime& date, const QString& label) const

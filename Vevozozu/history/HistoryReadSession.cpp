@@ -1,12 +1,13 @@
 #include "Vevozozu/history/HistoryReadSession.h"
 
+#include "Vevozozu/history/detail/RawValues.h"
 #include "Vevozozu/history/detail/RecordHashing.h"
 
 namespace vz {
 
 namespace {
 
-constexpr std::array<std::pair<HistoryReadSessionStatus, const char*>, 3> statusRawValues{{
+constexpr detail::RawValueTable<HistoryReadSessionStatus, 3> statusRawValues{{
     {HistoryReadSessionStatus::inProgress, "inProgress"},
     {HistoryReadSessionStatus::completed, "completed"},
     {HistoryReadSessionStatus::interrupted, "interrupted"},
@@ -16,18 +17,12 @@ constexpr std::array<std::pair<HistoryReadSessionStatus, const char*>, 3> status
 
 QString rawValue(HistoryReadSessionStatus status)
 {
-    for (const auto& [value, raw] : statusRawValues)
-        if (value == status)
-            return QString::fromLatin1(raw);
-    return {};
+    return detail::rawValueIn(statusRawValues, status);
 }
 
 std::optional<HistoryReadSessionStatus> historyReadSessionStatusFromRawValue(const QString& rawValue)
 {
-    for (const auto& [value, raw] : statusRawValues)
-        if (rawValue == QLatin1String(raw))
-            return value;
-    return std::nullopt;
+    return detail::fromRawValueIn(statusRawValues, rawValue);
 }
 
 nlohmann::json toJson(HistoryReadSessionStatus status)
@@ -37,11 +32,7 @@ nlohmann::json toJson(HistoryReadSessionStatus status)
 
 Result<HistoryReadSessionStatus, QString> historyReadSessionStatusFromJson(const nlohmann::json& json)
 {
-    if (json.is_string())
-        if (auto status = historyReadSessionStatusFromRawValue(QString::fromStdString(json.get<std::string>())))
-            return *status;
-    return fail(QStringLiteral("The data couldn't be read because it isn't in the correct format: "
-                               "not a History session status."));
+    return detail::fromJsonIn(statusRawValues, json, "a History session status");
 }
 
 HistoryReadSession HistoryReadSession::settingStatus(HistoryReadSessionStatus newStatus,
