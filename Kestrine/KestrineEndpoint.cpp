@@ -1,5 +1,6 @@
 #include "Kestrine/KestrineEndpoint.h"
 
+#include "platform/core/ProcessFacts.h"
 #include "platform/log/Log.h"
 #include "tindrel-native-support/KestrineProtocol.h"
 #include "tindrel-native-support/TindrelBundledAssets.h"
@@ -7,7 +8,6 @@
 
 #include <chrono>
 #include <thread>
-#include <unistd.h>
 
 namespace vz {
 namespace {
@@ -38,7 +38,7 @@ std::shared_ptr<KestrineEndpoint> KestrineEndpoint::create(KestrineEndpointEnvir
 
 KestrineEndpoint::KestrineEndpoint(KestrineEndpointEnvironment environment)
     : m_environment(std::make_shared<const KestrineEndpointEnvironment>(std::move(environment))),
-      m_pid(qint64(::getpid()))
+      m_pid(ProcessFacts::currentProcessID())
 {
 }
 

@@ -3,10 +3,10 @@
 #include "Kestrine/KestrineEndpoint.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/ipc/ServiceHost.h"
+#include "platform/core/ProcessFacts.h"
 #include "platform/log/Log.h"
 #include "tindrel-native-support/KestrineIdentity.h"
 #include "tindrel-native-support/TindrelBundledAssets.h"
-#include "tindrel-native-support/TindrelProcessMetrics.h"
 
 #ifdef VZ_HAVE_KOKORO_TORCH
 #include "platform/ml/torch/KokoroTorch.h"
@@ -14,11 +14,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
-#include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 using namespace vz;
 
@@ -35,18 +32,15 @@ int main(int argc, char** argv)
 #endif
     QtExecutor executor;
 
-    const QString executableDirectory =
-        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+    const QString executableDirectory = ProcessFacts().executableDirectory();
     KestrineEndpointEnvironment environment;
     environment.executor = &executor;
     environment.engineFactory = defaultKestrineEngineFactory();
     environment.serviceResourceRoot = TindrelBundledAssetResolver::serviceResourceRoot(
         qEnvironmentVariable(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData()),
         executableDirectory);
-    environment.terminateProcess = [] { ::kill(::getpid(), SIGKILL); };
-    environment.residentMemoryBytes = [] {
-        return TindrelProcessMetrics::currentProcessResidentMemoryBytes();
-    };
+    environment.terminateProcess = [] { ProcessFacts::killCurrentProcess(); };
+    environment.residentMemoryBytes = [] { return ProcessFacts().residentMemoryBytes(); };
     auto endpoint = KestrineEndpoint::create(environment);
 
     ServiceHost host(
@@ -57,7 +51,7 @@ int main(int argc, char** argv)
         [](const QString&) {
             // The application has gone or closed the connection: nothing is left to serve, and the
             // model memory must not outlive it.
-            ::_exit(0);
+            ProcessFacts::exitImmediately(0);
         });
     host.start();
     return app.exec();

@@ -3,6 +3,7 @@
 #include "Vevozozu/chunking/AdaptivePlaybackController.h"
 #include "Vevozozu/chunking/ReadNowBenchmarkDraftPreset.h"
 #include "Vevozozu/chunking/ReadNowChunker.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +40,7 @@ void chunkMegabyte(benchmark::State& state, std::optional<QString> backend, bool
 
 void BM_ChunkMegabyteTindrel(benchmark::State& s)
 {
-    chunkMegabyte(s, QStringLiteral("tindrel"), false);
+    chunkMegabyte(s, QString(EngineIdentifier::tindrel), false);
 }
 void BM_ChunkMegabyteOther(benchmark::State& s)
 {
@@ -47,7 +48,7 @@ void BM_ChunkMegabyteOther(benchmark::State& s)
 }
 void BM_ChunkMegabyteCombiningMarks(benchmark::State& s)
 {
-    chunkMegabyte(s, QStringLiteral("tindrel"), true);
+    chunkMegabyte(s, QString(EngineIdentifier::tindrel), true);
 }
 
 AdaptivePlaybackProfile fullProfile()
@@ -72,7 +73,7 @@ void decide(benchmark::State& state, bool invalidateEachTime)
 {
     const int chunks = int(state.range(0));
     AdaptivePlaybackController::Configuration c{
-        QStringLiteral("tindrel"), QStringLiteral("tindrel|k"), 3, {}};
+        QString(EngineIdentifier::tindrel), QStringLiteral("tindrel|k"), 3, {}};
     for (int i = 0; i < chunks; ++i)
         c.chunks.push_back({i, i == 0 ? 30 : 180 + (i * 53) % 340,
                             i == 0   ? AdaptivePlaybackRole::kickoff

@@ -1,7 +1,7 @@
 # English phonemizer throughput and lexicon load; a small program that prints a text's phonemes.
 vz_bench(vz_english_g2p_bench
   SOURCES EnglishG2PBench.cpp
-  LIBS vz_tindrel)
+  LIBS vz_tindrel vz_core)
 
 add_executable(vz_english_phonemize EnglishPhonemize.cpp)
 target_link_libraries(vz_english_phonemize PRIVATE vz_tindrel)

@@ -1,6 +1,7 @@
 // English phonemizer throughput and lexicon load time with the full converted lexicon.
 // Run: build/bench/vz_english_g2p_bench (needs the lexicon built into the payload folder).
 #include "Tindrel/EnglishG2P.h"
+#include "platform/core/ProcessFacts.h"
 #include "platform/nlp/PosLexTagger.h"
 
 #include <QFile>
@@ -15,13 +16,7 @@ const QString kPayload = QStringLiteral(VZ_LEXICON_PAYLOAD_DIR);
 
 long peakResidentKiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toLong();
-    return 0;
+    return long(vz::ProcessFacts().peakResidentMemoryBytes().value_or(0) / 1024);
 }
 
 // A deterministic 10,000-word text of common dictionary words in sentences.

@@ -1,6 +1,7 @@
 #include "bench/KokoroRandomPayload.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/ProcessFacts.h"
 #include "platform/ml/torch/KokoroWeightsFile.h"
 #include "platform/ml/torch/tests/RandomKokoroWeights.h"
 
@@ -10,8 +11,6 @@
 #include <QDirIterator>
 #include <QFile>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -63,30 +62,17 @@ bool writeRandomKokoroPayload(const QString& payload, const QString& resourceRoo
         QDir(resourceRoot).filePath(QStringLiteral("TindrelNativeAssets/") + QDir(payload).dirName());
     if (!copyTree(payload, target, error))
         return false;
-    std::fflush(stdout);
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        *error = QStringLiteral("pipe failed");
-        return false;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        QString message;
-        const bool ok = writeModels(target, &message);
-        const QByteArray bytes = message.toUtf8();
-        if (!ok && write(pipeEnds[1], bytes.constData(), std::size_t(bytes.size())) < 0)
-            _exit(2);
-        _exit(ok ? 0 : 1);
-    }
-    close(pipeEnds[1]);
     QByteArray message;
-    char buffer[512];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, n);
-    close(pipeEnds[0]);
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const bool written = ProcessFacts::runInChildProcess(
+        [&](QByteArray* out) {
+            QString failure;
+            const bool ok = writeModels(target, &failure);
+            if (!ok)
+                *out = failure.toUtf8();
+            return ok;
+        },
+        &message);
+    if (!written) {
         *error = QStringLiteral("writing the random Kokoro networks failed: ") + QString::fromUtf8(message);
         return false;
     }

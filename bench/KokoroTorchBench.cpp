@@ -10,6 +10,7 @@
 // The machine's load average is printed too: on a shared machine wall-clock figures drift.
 // VZ_KOKORO_TRACE=<file> records the timed runs of the first thread count as a chrome://tracing file.
 #include "bench/LoadAverage.h"
+#include "platform/core/ProcessFacts.h"
 #include "platform/ml/CompiledModel.h"
 #include "platform/ml/KokoroModelIO.h"
 #include "platform/ml/torch/KokoroNetworks.h"
@@ -30,9 +31,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -54,10 +52,9 @@ struct Clock {
     double user = 0, system = 0;
     Clock()
     {
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        user = double(u.ru_utime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec);
-        system = double(u.ru_stime.tv_sec) + 1e-6 * double(u.ru_stime.tv_usec);
+        const auto cpu = vz::ProcessFacts::cpuTime();
+        user = cpu.userSeconds;
+        system = cpu.systemSeconds;
     }
 };
 
@@ -81,13 +78,8 @@ double median(std::vector<double> v)
 
 long peakKiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
+    const auto peak = vz::ProcessFacts().peakResidentMemoryBytes();
+    return peak ? long(*peak / 1024) : -1;
 }
 
 void writeFile(const QString& path, const char* data, std::size_t size)
@@ -146,15 +138,10 @@ std::pair<double, double> loadSeconds(const QString& folder)
 // count in this process's peak.
 bool inChild(const std::function<void()>& body)
 {
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
+    return vz::ProcessFacts::runInChildProcess([&](QByteArray*) {
         body();
-        std::fflush(stdout);
-        _exit(0);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return true;
+    });
 }
 
 // Wall time per network stage (the scopes the networks name), while `on`.

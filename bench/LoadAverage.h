@@ -1,11 +1,15 @@
 #pragma once
 // The machine's load average for a bench's printout: on a shared machine wall-clock figures drift with it.
 
+#include "platform/core/MachineFacts.h"
+
 #include <QByteArray>
-#include <QFile>
 
 inline QByteArray loadAverage()
 {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
+    const auto load = vz::MachineFacts().loadAverage();
+    if (!load)
+        return QByteArray("?");
+    return QByteArray::number((*load)[0], 'f', 2) + ' ' + QByteArray::number((*load)[1], 'f', 2) + ' ' +
+           QByteArray::number((*load)[2], 'f', 2);
 }

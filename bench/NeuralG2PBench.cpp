@@ -13,7 +13,7 @@ using namespace vz::testing;
 namespace {
 
 const char* const words[] = {"kubernetes", "drovine",     "zyxt",     "photosynthesis",
-                             "quux",       "blorptastic", "vevozozu", "tindrel"};
+                             "quux",       "blorptastic", "vevozozu", "tindrelle"};
 
 struct Fixture {
     QTemporaryDir dir;

@@ -2,7 +2,8 @@
 // these measure one update (copy and encode) and one machine snapshot at sizes a long read reaches.
 
 #include "Vevozozu/playback-coordinator/DetailedPlaybackTraceRecorder.h"
-#include "Vevozozu/playback-coordinator/LinuxMachineInformation.h"
+#include "Vevozozu/playback-coordinator/TraceMachineInformation.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,7 @@ std::unique_ptr<DetailedPlaybackTraceRecorder> sessionOf(int chunks, QByteArray*
 {
     ReadNowPlaybackRequest request;
     request.id = QUuid::createUuid();
-    request.backendID = QStringLiteral("tindrel");
+    request.backendID = QString(EngineIdentifier::tindrel);
     request.capturesDetailedDiagnostics = true;
     auto recorder = DetailedPlaybackTraceRecorder::make(
         request, chunks, [] { return SystemMemoryPressure::normal; },
@@ -22,7 +23,7 @@ std::unique_ptr<DetailedPlaybackTraceRecorder> sessionOf(int chunks, QByteArray*
             if (encoded)
                 *encoded = trace.encoded().valueOr({});
         },
-        {}, [] { return linuxMachineInformation(); });
+        {}, [] { return traceMachineInformation(); });
     BackendChunkDiagnostics diagnostics;
     diagnostics.stageSeconds = std::map<QString, double>{{"generation", 0.8}, {"wav_write", 0.01}};
     for (int i = 0; i < chunks; ++i) {
@@ -49,7 +50,7 @@ BENCHMARK(traceUpdate)->Arg(10)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecon
 void machineSnapshot(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(linuxMachineInformation());
+        benchmark::DoNotOptimize(traceMachineInformation());
 }
 BENCHMARK(machineSnapshot)->Unit(benchmark::kMicrosecond);
 

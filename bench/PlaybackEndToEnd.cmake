@@ -3,7 +3,7 @@
 if(TARGET kestrine AND TARGET vz_playback_coordinator)
   vz_bench(vz_playback_end_to_end_bench
     SOURCES PlaybackEndToEndBench.cpp
-    LIBS vz_playback_coordinator vz_runtime_lifecycle vz_audio)
+    LIBS vz_playback_coordinator vz_runtime_lifecycle vz_audio vz_core)
   if(TARGET vz_playback_end_to_end_bench)
     vz_use_kestrine_payload(vz_playback_end_to_end_bench)
     if(TARGET vz_ml_torch)

@@ -27,6 +27,7 @@
 #include "bench/KokoroRandomPayload.h"
 #endif
 #include "Vevozozu/playback-coordinator/tests/EndToEndRig.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,7 +168,7 @@ void stop(EndToEndRig& rig, Timed& read)
         std::fprintf(stderr, "the read did not stop within 120 s\n");
     // The engine finishes a chunk it is running even when it is cancelled: a short synthesis
     // queues behind it, so the next read finds the engine idle.
-    rig.runTask(rig.service->synthesizeChunk(QStringLiteral("Idle."), 0, "tindrel", QString("af_sarah"),
+    rig.runTask(rig.service->synthesizeChunk(QStringLiteral("Idle."), 0, EngineIdentifier::tindrel, QString("af_sarah"),
                                              QUuid::createUuid(), std::nullopt, std::nullopt, std::nullopt),
                 120);
     rig.runUntil([] { return false; }, 1.0);
@@ -233,17 +234,17 @@ int main(int argc, char** argv)
     // The engine's cold start belongs to the runtime, not to playback: done once, untimed below.
     QElapsedTimer cold;
     cold.start();
-    rig.runTask(rig.service->prepareBackend("tindrel", "af_sarah", 1), 60);
+    rig.runTask(rig.service->prepareBackend(EngineIdentifier::tindrel, "af_sarah", 1), 60);
     const double prepared = seconds(cold);
     std::printf("engine cold start (service process and model load): %.2f s\n", prepared);
     const auto firstSent =
         punctuatedSynthesisProjection(SynthesisTextProjection::identity(probe.chunks[0].text),
-                                      QStringLiteral("tindrel"), probe.chunks.size() == 1);
+                                      QString(EngineIdentifier::tindrel), probe.chunks.size() == 1);
     {
         // The first chunk on the cold engine, right after it is ready, as a read would send it.
         QElapsedTimer t;
         t.start();
-        rig.runTask(rig.service->synthesizeChunk(firstSent.outputText(), 0, "tindrel", QString("af_sarah"),
+        rig.runTask(rig.service->synthesizeChunk(firstSent.outputText(), 0, EngineIdentifier::tindrel, QString("af_sarah"),
                                                  QUuid::createUuid(), std::nullopt, std::nullopt, firstSent),
                     60);
         std::printf("cold first audio: %.2f s (prepare %.2f s, then the first chunk %.2f s)\n",
@@ -258,7 +259,7 @@ int main(int argc, char** argv)
         for (int j = 0; j < 2; ++j) {
             QElapsedTimer t;
             t.start();
-            rig.runTask(rig.service->residentWorkerCount("tindrel"), 5);
+            rig.runTask(rig.service->residentWorkerCount(EngineIdentifier::tindrel), 5);
             (j ? backToBack : afterIdle).push_back(seconds(t));
         }
     }
@@ -271,7 +272,7 @@ int main(int argc, char** argv)
         rig.runUntil([] { return false; }, 0.2);
         QElapsedTimer t;
         t.start();
-        rig.runTask(rig.service->synthesizeChunk(firstSent.outputText(), 0, "tindrel", QString("af_sarah"),
+        rig.runTask(rig.service->synthesizeChunk(firstSent.outputText(), 0, EngineIdentifier::tindrel, QString("af_sarah"),
                                                  QUuid::createUuid(), std::nullopt, std::nullopt, firstSent),
                     30);
         if (i >= 0)

@@ -3,6 +3,7 @@
 
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,11 +89,11 @@ void BM_ApplyOverrides(benchmark::State& state)
     std::vector<PronunciationOverride> overrides;
     for (int i = 0; i < 50; ++i)
         overrides.push_back(
-            {QUuid::createUuid(), u"tindrel"_qs, u"word%1"_qs.arg(i), u"spoken%1"_qs.arg(i), true});
+            {QUuid::createUuid(), QString(EngineIdentifier::tindrel), u"word%1"_qs.arg(i), u"spoken%1"_qs.arg(i), true});
     PronunciationOverrideApplier applier(overrides);
     const QString chunk = repeatedTo(u"Some word3 and word17 in a chunk of text. "_qs, 400);
     for (auto _ : state)
-        benchmark::DoNotOptimize(applier.apply(chunk, u"tindrel"_qs));
+        benchmark::DoNotOptimize(applier.apply(chunk, QString(EngineIdentifier::tindrel)));
 }
 BENCHMARK(BM_ApplyOverrides)->Unit(benchmark::kMicrosecond);
 

@@ -1,13 +1,12 @@
 #include "tindrel-native-support/TindrelXPCClient.h"
 
 #include "platform/core/Identifiers.h"
+#include "platform/core/ProcessFacts.h"
 #include "platform/ipc/ServiceConnection.h"
 #include "platform/log/Log.h"
 #include "tindrel-native-support/KestrineIdentity.h"
 #include "tindrel-native-support/KestrineProtocol.h"
 #include "tindrel-native-support/TindrelXPCReplyDecoding.h"
-
-#include <unistd.h>
 
 namespace vz {
 namespace {
@@ -19,7 +18,7 @@ const QLoggingCategory& clientLog()
 
 qint64 hostPID()
 {
-    return qint64(::getpid());
+    return ProcessFacts::currentProcessID();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/async/ManualExecutor.h"
 #include "platform/async/QtLoopAwait.h"
 #include "platform/core/Identifiers.h"
+#include "platform/core/ProcessFacts.h"
 #include "platform/ipc/detail/SocketFrames.h"
 #include "tindrel-native-support/KestrineIdentity.h"
 #include "tindrel-native-support/KestrineProtocol.h"
@@ -17,9 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <future>
-#include <sys/socket.h>
 #include <thread>
 
 using namespace vz;
@@ -100,7 +99,7 @@ struct ServiceFixture {
 bool processGone(qint64 pid)
 {
     for (int i = 0; i < 400; ++i) {
-        if (::kill(pid_t(pid), 0) != 0)
+        if (!ProcessFacts::isProcessRunning(pid))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -295,7 +294,7 @@ TEST(KestrineService, AKilledServiceFailsTheCallAndClosesTheClient)
     Awaited<TindrelXPCSynthesisResult> spoken;
     auto running = spawnSynthesis(*client, QUuid::createUuid(), QStringLiteral("Never finished"), &spoken);
     waitForActive(*client, 1);
-    ::kill(pid_t(client->serviceProcessID()), SIGKILL);
+    ProcessFacts::killProcess(client->serviceProcessID());
     runUntil([&] { return running.isDone(); });
     EXPECT_TRUE(errorText(spoken).startsWith(
         QStringLiteral("Vell XPC service error: The connection to service named")))
@@ -413,7 +412,7 @@ struct InProcessEndpoint {
     explicit InProcessEndpoint(std::function<std::optional<quint64>()> memory)
     {
         int pair[2];
-        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+        EXPECT_TRUE(ipcdetail::makeStreamSocketPair(pair));
         clientFd = pair[1];
         KestrineEndpointEnvironment environment;
         environment.executor = &executor();
@@ -433,7 +432,7 @@ struct InProcessEndpoint {
     ~InProcessEndpoint()
     {
         host->close();
-        ::close(clientFd);
+        ipcdetail::closeSocket(clientFd);
     }
 
     // Sends one call and runs the loop until its reply has been read.
@@ -462,7 +461,7 @@ TEST(KestrineEndpoint, StatusReportsReadinessRequestsAndZeroForUnknownMemory)
 {
     InProcessEndpoint service([] { return std::nullopt; });
     IpcValues status = service.call(KestrineOperation::status);
-    EXPECT_EQ(status, (IpcValues{qint64(::getpid()), quint64(0), QStringLiteral("unloaded"), qint64(0)}));
+    EXPECT_EQ(status, (IpcValues{ProcessFacts::currentProcessID(), quint64(0), QStringLiteral("unloaded"), qint64(0)}));
     EXPECT_EQ(service.call(KestrineOperation::prepare), IpcValues{IpcNil{}});
     EXPECT_EQ(ipc::string(service.call(KestrineOperation::status), 2), QStringLiteral("ready"));
     EXPECT_EQ(

@@ -1,6 +1,7 @@
 #include "Vevozozu/chunking/ReadNowChunker.h"
 
 #include "platform/unicode/Unicode.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <algorithm>
 #include <array>
@@ -233,9 +234,9 @@ public:
     {
         const qsizetype n = t.count();
         const qint64 target =
-            p.kickoffTarget(tindrel ? std::optional<QString>(QStringLiteral("tindrel")) : std::nullopt, n);
+            p.kickoffTarget(tindrel ? std::optional<QString>(QString(EngineIdentifier::tindrel)) : std::nullopt, n);
         const qint64 hard =
-            p.kickoffHardLimit(tindrel ? std::optional<QString>(QStringLiteral("tindrel")) : std::nullopt, n);
+            p.kickoffHardLimit(tindrel ? std::optional<QString>(QString(EngineIdentifier::tindrel)) : std::nullopt, n);
         if (n <= target)
             return t.trimmed({0, n});
         qsizetype best = -1, bestDistance = 0;
@@ -658,7 +659,7 @@ QString ReadNowChunker::chunkerVersion(const std::optional<QString>& backendID)
 {
     if (isTindrelBackend(backendID))
         return QStringLiteral("read-now-chunker-v4-kokoro-terminal-cues");
-    if (backendID && *backendID == QLatin1String("chatterbox_turbo_4bit_mlx"))
+    if (backendID && *backendID == EngineIdentifier::chatterboxTurbo4Bit)
         return QStringLiteral("read-now-chunker-v2-chatterbox-terminal-cues");
     return QStringLiteral("read-now-chunker-v1");
 }

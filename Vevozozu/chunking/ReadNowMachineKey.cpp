@@ -1,39 +1,16 @@
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 
-#include <QFile>
-#include <QRegularExpression>
-#include <QSysInfo>
-#include <QThread>
 #include <cmath>
 
 namespace vz {
 
-namespace {
-
-QByteArray readSmallFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(64 * 1024);
-}
-
-} // namespace
-
-MachineDescription LinuxMachineDescriptionProvider::machineDescription() const
+MachineDescription SystemMachineDescriptionProvider::machineDescription() const
 {
     MachineDescription m;
-    QByteArray model = readSmallFile(m_root + QStringLiteral("/sys/class/dmi/id/product_name"));
-    if (const qsizetype zero = model.indexOf('\0'); zero >= 0)
-        model.truncate(zero);
-    m.hardwareModel = QString::fromUtf8(model).trimmed();
-    m.processorCount = std::max(QThread::idealThreadCount(), 1);
-    const QString meminfo = QString::fromLatin1(readSmallFile(m_root + QStringLiteral("/proc/meminfo")));
-    const auto total = QRegularExpression(QStringLiteral("MemTotal:\\s*(\\d+)\\s*kB")).match(meminfo);
-    if (total.hasMatch())
-        m.physicalMemoryBytes = total.captured(1).toLongLong() * 1024;
-    const QString version = m_root.isEmpty() ? QSysInfo::productVersion() : QString();
-    m.operatingSystemMajorVersion = version.section(u'.', 0, 0).toLongLong();
+    m.hardwareModel = m_facts.hardwareModel().value_or(QString()).trimmed();
+    m.processorCount = MachineFacts::logicalProcessorCount();
+    m.physicalMemoryBytes = qint64(m_facts.physicalMemoryBytes().value_or(0));
+    m.operatingSystemMajorVersion = m_facts.operatingSystemMajorVersion();
     return m;
 }
 
@@ -49,7 +26,7 @@ QString machineKey(const MachineDescription& machine)
 
 QString processMachineKey()
 {
-    static const QString key = machineKey(LinuxMachineDescriptionProvider().machineDescription());
+    static const QString key = machineKey(SystemMachineDescriptionProvider().machineDescription());
     return key;
 }
 

@@ -3,6 +3,8 @@
 // (including its "macOS" label) is kept so keys stay comparable; on Linux the model is the
 // DMI product name and the version is the distribution's major version.
 
+#include "platform/core/MachineFacts.h"
+
 #include <QString>
 
 namespace vz {
@@ -21,18 +23,18 @@ public:
     virtual MachineDescription machineDescription() const = 0;
 };
 
-// Reads /sys/class/dmi/id/product_name, /proc/meminfo and the OS release.
-class LinuxMachineDescriptionProvider : public MachineDescriptionProviding {
+// The machine's own facts: its DMI model, the scheduler's processors, its memory and OS release.
+class SystemMachineDescriptionProvider : public MachineDescriptionProviding {
 public:
-    explicit LinuxMachineDescriptionProvider(QString sysRoot = QString()) : m_root(std::move(sysRoot)) {}
+    explicit SystemMachineDescriptionProvider(MachineFacts facts = MachineFacts()) : m_facts(std::move(facts)) {}
     MachineDescription machineDescription() const override;
 
 private:
-    QString m_root; // prefix of the system paths, for tests
+    MachineFacts m_facts;
 };
 
 QString machineKey(const MachineDescription& machine);
-// Computed once per process from the Linux sources, then reused.
+// Computed once per process from the machine's facts, then reused.
 QString processMachineKey();
 
 } // namespace vz

@@ -2,6 +2,7 @@
 // The character-count targets of the chunker. Counts are extended grapheme clusters.
 
 #include "Vevozozu/chunking/ReadNowChunk.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QList>
 #include <QString>
@@ -38,7 +39,7 @@ struct ReadNowPlaybackPolicy {
 
 inline bool isTindrelBackend(const std::optional<QString>& backendID)
 {
-    return backendID && *backendID == QLatin1String("tindrel");
+    return backendID && *backendID == EngineIdentifier::tindrel;
 }
 
 } // namespace vz

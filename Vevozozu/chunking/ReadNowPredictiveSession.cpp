@@ -1,4 +1,5 @@
 #include "Vevozozu/chunking/ReadNowPredictiveSession.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include "Vevozozu/runtime-lifecycle/TindrelSpeechSettings.h"
 
@@ -41,7 +42,7 @@ QString ReadNowPredictiveSession::profileKey(const ReadNowPredictivePlan& plan,
     const QString voice = override ? override->voiceID : plan.voiceID;
     QString speed = QStringLiteral("-");
     QString chunkerVersion = QStringLiteral("read-now-chunker-v1");
-    if (plan.backendID == QLatin1String("tindrel")) {
+    if (plan.backendID == EngineIdentifier::tindrel) {
         double multiplier = override && override->kokoroSpeedMultiplier
                                 ? *override->kokoroSpeedMultiplier
                                 : kokoroSpeedMultiplier(environment.preferences.get());
@@ -49,7 +50,7 @@ QString ReadNowPredictiveSession::profileKey(const ReadNowPredictivePlan& plan,
             multiplier = 1.0;
         speed = QString::asprintf("%.2f", multiplier);
         chunkerVersion = environment.tindrelRevision + QStringLiteral("models-2026-03-23");
-    } else if (plan.backendID == QLatin1String("chatterbox_turbo_4bit_mlx")) {
+    } else if (plan.backendID == EngineIdentifier::chatterboxTurbo4Bit) {
         chunkerVersion = QStringLiteral("read-now-chunker-v2-chatterbox-terminal-cues");
     }
     return QStringList{plan.backendID, voice, speed, chunkerVersion, environment.machineKey}.join(u'|');

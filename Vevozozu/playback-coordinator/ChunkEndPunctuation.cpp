@@ -1,6 +1,7 @@
 #include "Vevozozu/playback-coordinator/ChunkEndPunctuation.h"
 
 #include "platform/unicode/Unicode.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QChar>
 
@@ -9,7 +10,7 @@ namespace vz {
 SynthesisTextProjection punctuatedSynthesisProjection(const SynthesisTextProjection& projection,
                                                       const QString& backendID, bool isFinalChunk)
 {
-    if (backendID != QLatin1String("tindrel") && backendID != QLatin1String("chatterbox_turbo_4bit_mlx"))
+    if (backendID != EngineIdentifier::tindrel && backendID != EngineIdentifier::chatterboxTurbo4Bit)
         return projection;
     const QString& text = projection.outputText();
     const auto clusters = unicode::graphemeClusters(text);

@@ -8,7 +8,7 @@
 
 namespace vz {
 
-// Only "tindrel" and "chatterbox_turbo_4bit_mlx" are changed, and only outputText: the mark goes
+// Only the Kokoro and Chatterbox engines' chunks are changed, and only outputText: the mark goes
 // after any trailing whitespace when the last non-whitespace character is a letter or a number.
 SynthesisTextProjection punctuatedSynthesisProjection(const SynthesisTextProjection& projection,
                                                       const QString& backendID, bool isFinalChunk);

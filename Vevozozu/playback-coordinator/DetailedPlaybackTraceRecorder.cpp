@@ -1,6 +1,6 @@
 #include "Vevozozu/playback-coordinator/DetailedPlaybackTraceRecorder.h"
 
-#include "Vevozozu/playback-coordinator/LinuxMachineInformation.h"
+#include "Vevozozu/playback-coordinator/TraceMachineInformation.h"
 #include "platform/async/Awaitables.h"
 #include "platform/core/Identifiers.h"
 
@@ -30,7 +30,7 @@ DetailedPlaybackTraceRecorder::make(const ReadNowPlaybackRequest& request, qint6
         return nullptr;
     std::unique_ptr<DetailedPlaybackTraceRecorder> r(new DetailedPlaybackTraceRecorder);
     r->m_wallClock = wallClock ? std::move(wallClock) : [] { return QDateTime::currentDateTimeUtc(); };
-    r->m_machine = machine ? std::move(machine) : [] { return linuxMachineInformation(); };
+    r->m_machine = machine ? std::move(machine) : [] { return traceMachineInformation(); };
     r->m_memoryPressureProvider = std::move(memoryPressureProvider);
     r->m_onUpdate = std::move(onUpdate);
     r->m_startedAt = r->m_wallClock();

@@ -5,6 +5,7 @@
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
 
 #include "platform/log/Log.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -46,7 +47,7 @@ qint64 preferredWorkersOf(const ReadNowPlaybackPlan& plan)
 {
     if (plan.chunks.size() < 3)
         return 1;
-    const qint64 base = plan.request.backendID == QLatin1String("pocket_tts_mlx") ? 3 : 1;
+    const qint64 base = plan.request.backendID == EngineIdentifier::pocketTTS ? 3 : 1;
     if (plan.request.maxLiveWorkerCount)
         return std::min(std::max<qint64>(*plan.request.maxLiveWorkerCount, 1), base);
     return base;

@@ -1,6 +1,7 @@
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeLifecycle.h"
 
 #include "engine-contracts/PocketRuntimeContract.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <vector>
 
@@ -93,11 +94,11 @@ InteractiveRuntimeResourceSet completed(InteractiveRuntimeResourceSet resources)
 
 InteractiveRuntimeResourceSet forBackendID(const QString& backendID)
 {
-    if (backendID == QLatin1String("tindrel"))
+    if (backendID == EngineIdentifier::tindrel)
         return {InteractiveRuntimeResource::tindrelXPCService()};
-    if (backendID == QLatin1String("chatterbox_turbo_4bit_mlx"))
+    if (backendID == EngineIdentifier::chatterboxTurbo4Bit)
         return {InteractiveRuntimeResource::chatterboxTurboNative()};
-    if (backendID == QLatin1String("pocket_tts_mlx"))
+    if (backendID == EngineIdentifier::pocketTTS)
         return pocketSlotResources();
     return {};
 }

@@ -2,6 +2,7 @@
 // The exact Kokoro runtime release the application is built for, and the check of the bundled model
 // package manifest ("asset-package-catalog.json") against it.
 
+#include "shared-identity/EngineIdentifiers.h"
 #include "shared-identity/Result.h"
 
 #include <QByteArray>
@@ -26,7 +27,7 @@ struct TindrelAssetPackageManifest {
 };
 
 namespace TindrelNativeAssets {
-inline const QString engineID = QStringLiteral("tindrel");
+inline const QString engineID = QString(EngineIdentifier::tindrel);
 inline const QString contractMismatchMessage =
     QStringLiteral("The bundled Tindrel asset manifest does not match the Vell v0.11.2 production contract.");
 

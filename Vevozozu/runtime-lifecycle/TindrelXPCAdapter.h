@@ -9,6 +9,7 @@
 #include "Vevozozu/runtime-lifecycle/KokoroVoiceCatalog.h"
 #include "Vevozozu/runtime-lifecycle/TindrelXPCClientProtocol.h"
 #include "engine-contracts/TTSEngineAdapter.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QSet>
 #include <QUuid>
@@ -46,7 +47,7 @@ public:
            ClientFactory clientFactory = &makeTindrelXPCClient,
            std::shared_ptr<const KokoroVoiceCatalog> catalog = nullptr);
 
-    QString backendID() const override { return QStringLiteral("tindrel"); }
+    QString backendID() const override { return QString(EngineIdentifier::tindrel); }
     Task<void> prepare() override;
     Task<PreparedAudioChunk> synthesize(EngineAdapterSynthesisRequest request) override;
     Task<void> cancel(QUuid cancellationID) override;

@@ -25,6 +25,7 @@
 #include "platform/async/Task.h"
 #include "platform/audio/AudioClipPlayer.h"
 #include "platform/audio/AudioEngine.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -143,7 +144,7 @@ public:
             InteractiveRuntimeMemoryPressureProvider::system();
         std::shared_ptr<PreferenceStore> kokoroSpeechSettingsDefaults; // absent: the stored speed is 1.0
         // The engine catalogue's identifiers; this release lists only the Kokoro engine.
-        std::set<QString> engineCatalogBackendIDs{QStringLiteral("tindrel")};
+        std::set<QString> engineCatalogBackendIDs{QString(EngineIdentifier::tindrel)};
         // Absent: the app-owned folders (SpeechServiceStorage::appOwned()).
         std::optional<SpeechServiceStorage> storage;
         std::shared_ptr<NativeEngineAssets> nativeAssets; // absent: no native engine assets

@@ -4,6 +4,7 @@
 
 #include "Vevozozu/speech-service/TTSService.h"
 #include "platform/core/AtomicFile.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,8 @@ namespace vz {
 
 namespace {
 
-const QString pocketID = QStringLiteral("pocket_tts_mlx");
-const QString chatterboxID = QStringLiteral("chatterbox_turbo_4bit_mlx");
+const QString pocketID = QString(EngineIdentifier::pocketTTS);
+const QString chatterboxID = QString(EngineIdentifier::chatterboxTurbo4Bit);
 
 QString pathComponent(QString identifier)
 {

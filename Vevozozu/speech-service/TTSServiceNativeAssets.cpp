@@ -2,6 +2,7 @@
 // failed check into the error the user sees, the Pocket repair, and the engine setup answer.
 
 #include "Vevozozu/speech-service/TTSService.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 namespace vz {
 
@@ -99,7 +100,7 @@ QString TTSService::backendReadiness(const QString& backendID)
     if (!engineCatalogBackendIDs.count(backendID))
         throw ttsServiceError(172,
                               QStringLiteral("This engine is not available in the current product release."));
-    if (backendID == QStringLiteral("chatterbox_turbo_4bit_mlx")) {
+    if (backendID == QString(EngineIdentifier::chatterboxTurbo4Bit)) {
         requireNativeStorageResolved();
         if (!nativeAssets)
             throw ttsServiceError(
@@ -122,7 +123,7 @@ QString TTSService::backendReadiness(const QString& backendID)
             "Verified native Chatterbox Turbo 4-bit assets are ready for offline Default Voice and "
             "cloned-voice playback.");
     }
-    if (backendID == QStringLiteral("pocket_tts_mlx")) {
+    if (backendID == QString(EngineIdentifier::pocketTTS)) {
         requireNativeStorageResolved();
         if (!nativeAssets)
             throw ttsServiceError(
@@ -138,7 +139,7 @@ QString TTSService::backendReadiness(const QString& backendID)
             "Verified native Pocket assets are ready. Import a user-owned WAV to create a reusable "
             "native voice artifact.");
     }
-    if (backendID == QStringLiteral("tindrel"))
+    if (backendID == QString(EngineIdentifier::tindrel))
         return QStringLiteral("Kokoro is included with the app and requires no installation.");
     throw ttsServiceError(1, QStringLiteral("The selected backend is not wired for local playback."));
 }

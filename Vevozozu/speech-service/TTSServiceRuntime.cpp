@@ -7,6 +7,7 @@
 #include "Vevozozu/speech-service/SpeechServiceLog.h"
 #include "Vevozozu/speech-service/TTSService.h"
 #include "platform/core/Identifiers.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,9 +18,9 @@ namespace vz {
 
 namespace {
 
-const QString tindrelID = QStringLiteral("tindrel");
-const QString pocketID = QStringLiteral("pocket_tts_mlx");
-const QString chatterboxID = QStringLiteral("chatterbox_turbo_4bit_mlx");
+const QString tindrelID = QString(EngineIdentifier::tindrel);
+const QString pocketID = QString(EngineIdentifier::pocketTTS);
+const QString chatterboxID = QString(EngineIdentifier::chatterboxTurbo4Bit);
 
 // The engine's numbers cross into playback here; anything the coordinator could not use fails.
 constexpr double maximumChunkSampleRate = 384000;

@@ -3,6 +3,7 @@
 // registries and tracker.
 
 #include "Vevozozu/speech-service/TTSService.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 namespace vz {
 
@@ -33,13 +34,13 @@ public:
     }
     void cancelAllRegisteredSyntheses() override
     {
-        const std::pair<const char*, NativeChatterboxOperationRegistry*> engines[] = {
-            {"tindrel", &m_service->nativeTindrelOperationRegistry},
-            {"pocket_tts_mlx", &m_service->nativePocketOperationRegistry},
-            {"chatterbox_turbo_4bit_mlx", &m_service->nativeChatterboxOperationRegistry},
+        const std::pair<QLatin1StringView, NativeChatterboxOperationRegistry*> engines[] = {
+            {EngineIdentifier::tindrel, &m_service->nativeTindrelOperationRegistry},
+            {EngineIdentifier::pocketTTS, &m_service->nativePocketOperationRegistry},
+            {EngineIdentifier::chatterboxTurbo4Bit, &m_service->nativeChatterboxOperationRegistry},
         };
         for (const auto& [backendID, registry] : engines)
-            if (auto adapter = m_service->engineAdapterResolver.adapter(QLatin1String(backendID)))
+            if (auto adapter = m_service->engineAdapterResolver.adapter(backendID))
                 spawn(m_service->executor(),
                       cancelRegisteredOperations(m_service->weakLifetime(), registry, std::move(adapter)));
     }

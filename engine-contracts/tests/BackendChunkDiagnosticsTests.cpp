@@ -1,4 +1,5 @@
 #include "engine-contracts/BackendChunkDiagnostics.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -73,8 +74,8 @@ TEST(BackendChunkDiagnosticsJson, AbsentFieldsAreLeftOutAndEmptyObjectIsAllAbsen
     EXPECT_EQ(decoded(json::object()), BackendChunkDiagnostics{});
 
     BackendChunkDiagnostics onlyBackend;
-    onlyBackend.backendID = QStringLiteral("tindrel");
-    EXPECT_EQ(*onlyBackend.toJson(), (json{{"backend_id", "tindrel"}}));
+    onlyBackend.backendID = QString(EngineIdentifier::tindrel);
+    EXPECT_EQ(*onlyBackend.toJson(), (json{{"backend_id", EngineIdentifier::tindrel.latin1()}}));
 }
 
 TEST(BackendChunkDiagnosticsJson, DecodingTable)

@@ -401,7 +401,7 @@ TEST_F(DrovineModel, KeptRowsGiveTheBitsOfCachesAndOfAFreshModel)
     };
     auto used = Drovine::fromDirectory(dir.path());
     ASSERT_TRUE(used);
-    for (const char* word : {"quux", "blorptastic", "tindrel"})
+    for (const char* word : {"quux", "blorptastic", "tindrelle"})
         (void)used->predictNBestScored(word, 8, 0.0f, 1.5f);
     for (const char* word : {"cat", "kubernetes", "drovine"}) {
         auto fresh = Drovine::fromDirectory(dir.path());

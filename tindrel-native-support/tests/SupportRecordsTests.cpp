@@ -1,7 +1,6 @@
 #include "tindrel-native-support/KestrineIdentity.h"
 #include "tindrel-native-support/KokoroError.h"
 #include "tindrel-native-support/TindrelNativePCMCodec.h"
-#include "tindrel-native-support/TindrelProcessMetrics.h"
 #include "tindrel-native-support/TindrelSpeechRoute.h"
 #include "tindrel-native-support/TindrelXPCError.h"
 
@@ -110,17 +109,6 @@ TEST(SupportErrors, DescriptionsReadAsTheUserSeesThem)
     };
     for (const auto& [actual, expected] : cases)
         EXPECT_EQ(actual, QString::fromUtf8(expected));
-}
-
-TEST(TindrelProcessMetrics, ReadsResidentPagesFromStatm)
-{
-    EXPECT_EQ(TindrelProcessMetrics::residentMemoryBytesFromStatm("2000 300 10 1 0 50 0\n", 4096),
-              300u * 4096u);
-    EXPECT_EQ(TindrelProcessMetrics::residentMemoryBytesFromStatm("2000", 4096), std::nullopt);
-    EXPECT_EQ(TindrelProcessMetrics::residentMemoryBytesFromStatm("2000 x 1", 4096), std::nullopt);
-    auto live = TindrelProcessMetrics::currentProcessResidentMemoryBytes();
-    ASSERT_TRUE(live.has_value());
-    EXPECT_GT(*live, 0u);
 }
 
 TEST(KokoroModelDirectory, CompleteWhenBothModelsAndVoicesExist)

@@ -1,4 +1,5 @@
 #include "Vevozozu/chunking/AdaptivePlaybackController.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 Controller make(const QList<qint64>& lengths, qint64 maxWorkers = 2,
                 const AdaptivePlaybackProfile& profile = AdaptivePlaybackProfile::fresh())
 {
-    Controller::Configuration c{QStringLiteral("tindrel"), QStringLiteral("tindrel|key"), maxWorkers, {}};
+    Controller::Configuration c{QString(EngineIdentifier::tindrel), QStringLiteral("tindrel|key"), maxWorkers, {}};
     for (int i = 0; i < lengths.size(); ++i)
         c.chunks.push_back({i, lengths[i],
                             i == 0   ? Role::kickoff

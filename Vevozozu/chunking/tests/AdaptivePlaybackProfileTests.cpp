@@ -1,6 +1,7 @@
 #include "Vevozozu/chunking/AdaptivePlaybackProfile.h"
 #include "Vevozozu/chunking/AdaptivePlaybackProfileStore.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -219,7 +220,7 @@ TEST_P(AdaptivePlaybackProfileStoreTest, KeysAreHashedAndReadsTouch)
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0].keyHash, AdaptivePlaybackProfileStore::keyHash(b));
     EXPECT_EQ(entries[0].keyHash.size(), 64);
-    EXPECT_EQ(entries[0].backendID, QStringLiteral("tindrel"));
+    EXPECT_EQ(entries[0].backendID, QString(EngineIdentifier::tindrel));
     EXPECT_EQ(AdaptivePlaybackProfileStore::keyHash(QStringLiteral("abc")),
               QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
     if (persistent()) {
@@ -286,7 +287,7 @@ TEST_P(AdaptivePlaybackProfileStoreTest, LegacyStarvationMigratesOncePerEngine)
     EXPECT_EQ(store.profile(QStringLiteral("engine2|x"), true), AdaptivePlaybackProfile::fresh());
     if (persistent()) {
         EXPECT_EQ(prefs->stringListValue(AdaptivePlaybackProfileStore::migrationKey),
-                  (QStringList{"engine2", "tindrel"}));
+                  (QStringList{"engine2", EngineIdentifier::tindrel}));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Vevozozu/chunking/ReadNowChunker.h"
 
 #include "platform/unicode/Unicode.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ QT_END_NAMESPACE
 
 namespace {
 
-const std::optional<QString> tindrel = QStringLiteral("tindrel");
+const std::optional<QString> tindrel = QString(EngineIdentifier::tindrel);
 const std::optional<QString> other = std::nullopt;
 
 QList<ReadNowChunk> cut(const QString& text, const std::optional<QString>& backend)
@@ -214,7 +215,7 @@ TEST(ReadNowChunker, PolicySizesAndVersions)
 {
     ReadNowPlaybackPolicy policy;
     EXPECT_EQ(policy.kickoffTarget(other, 1000), 42);
-    EXPECT_EQ(policy.kickoffHardLimit(QStringLiteral("chatterbox_turbo_4bit_mlx"), 10), 52);
+    EXPECT_EQ(policy.kickoffHardLimit(QString(EngineIdentifier::chatterboxTurbo4Bit), 10), 52);
     EXPECT_EQ(policy.kickoffTarget(tindrel, 259), 34);
     EXPECT_EQ(policy.kickoffHardLimit(tindrel, 259), 44);
     EXPECT_EQ(policy.kickoffTarget(tindrel, 260), 16);
@@ -228,7 +229,7 @@ TEST(ReadNowChunker, PolicySizesAndVersions)
     EXPECT_EQ(chunker.maximumCharacterCount(Phase::sentence, other), 264);
     EXPECT_EQ(ReadNowChunker::chunkerVersion(tindrel),
               QStringLiteral("read-now-chunker-v4-kokoro-terminal-cues"));
-    EXPECT_EQ(ReadNowChunker::chunkerVersion(QStringLiteral("chatterbox_turbo_4bit_mlx")),
+    EXPECT_EQ(ReadNowChunker::chunkerVersion(QString(EngineIdentifier::chatterboxTurbo4Bit)),
               QStringLiteral("read-now-chunker-v2-chatterbox-terminal-cues"));
     EXPECT_EQ(ReadNowChunker::chunkerVersion(QStringLiteral("Tindrel")),
               QStringLiteral("read-now-chunker-v1"));
@@ -318,7 +319,7 @@ QStringList corpus()
 TEST(ReadNowChunker, InvariantsOverACorpus)
 {
     for (const auto& backend :
-         {other, tindrel, std::optional<QString>(QStringLiteral("chatterbox_turbo_4bit_mlx"))}) {
+         {other, tindrel, std::optional<QString>(QString(EngineIdentifier::chatterboxTurbo4Bit))}) {
         for (const QString& text : corpus()) {
             SCOPED_TRACE(text.left(40).toStdString() + " / " + backend.value_or("none").toStdString());
             const auto chunks = cut(text, backend);

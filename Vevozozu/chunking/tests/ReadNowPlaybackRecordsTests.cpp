@@ -8,6 +8,7 @@
 #include "platform/unicode/Unicode.h"
 
 #include "platform/preferences/InMemoryPreferenceStore.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST(ReadNowBenchmarkDraftPreset, PassagesAndRawValues)
         EXPECT_EQ(text.count(QStringLiteral(". ")) + text.count(QStringLiteral(".\n\n")) + 1, c.sentences)
             << c.title;
         EXPECT_EQ(c.preset.draftTitle(), QString::fromLatin1(c.title));
-        EXPECT_FALSE(ReadNowPlaybackPolicy{}.chunks(text, QStringLiteral("tindrel")).isEmpty());
+        EXPECT_FALSE(ReadNowPlaybackPolicy{}.chunks(text, QString(EngineIdentifier::tindrel)).isEmpty());
     }
     const QString extra = *ReadNowBenchmarkDraftPreset(ReadNowBenchmarkDraftPreset::extraLong).draftText();
     EXPECT_EQ(extra.count(u'\n'), 4);

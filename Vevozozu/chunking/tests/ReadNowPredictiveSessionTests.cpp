@@ -3,6 +3,7 @@
 
 #include "Vevozozu/runtime-lifecycle/TindrelSpeechSettings.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
+#include "shared-identity/EngineIdentifiers.h"
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -27,7 +28,7 @@ struct Fixture {
     {
         return {[this] { return now; }, QStringLiteral("Model X|8|16|macOS12"), revision, prefs};
     }
-    static ReadNowPredictivePlan plan(QString backend = QStringLiteral("tindrel"))
+    static ReadNowPredictivePlan plan(QString backend = QString(EngineIdentifier::tindrel))
     {
         ReadNowPredictivePlan p;
         p.backendID = backend;
@@ -62,10 +63,10 @@ TEST(ReadNowPredictiveSession, ProfileKeys)
     EXPECT_TRUE(ReadNowPredictiveSession::profileKey(p, f.environment()).startsWith("tindrel|bf_emma|1.25|"));
     f.prefs->setDouble(QStringLiteral("kokoro.speech.speedMultiplier"), NAN);
     EXPECT_EQ(kokoroSpeedMultiplier(f.prefs.get()), 1.0);
-    EXPECT_EQ(ReadNowPredictiveSession::profileKey(Fixture::plan(QStringLiteral("chatterbox_turbo_4bit_mlx")),
+    EXPECT_EQ(ReadNowPredictiveSession::profileKey(Fixture::plan(QString(EngineIdentifier::chatterboxTurbo4Bit)),
                                                    f.environment()),
               "chatterbox_turbo_4bit_mlx|af_heart|-|read-now-chunker-v2-chatterbox-terminal-cues|" + machine);
-    EXPECT_EQ(ReadNowPredictiveSession::profileKey(Fixture::plan(QStringLiteral("pocket_tts_mlx")),
+    EXPECT_EQ(ReadNowPredictiveSession::profileKey(Fixture::plan(QString(EngineIdentifier::pocketTTS)),
                                                    f.environment()),
               "pocket_tts_mlx|af_heart|-|read-now-chunker-v1|" + machine);
 }
@@ -98,7 +99,7 @@ TEST(ReadNowPredictiveSession, ProfileKeyReadsTheStoredSpeedAsTheSpeechSettingsD
     }
 }
 
-TEST(ReadNowPredictiveSession, MachineKeyFromLinuxSources)
+TEST(ReadNowPredictiveSession, MachineKeyFromTheMachineFacts)
 {
     EXPECT_EQ(machineKey({QStringLiteral("Mac14,2"), 8, 16ll << 30, 15}),
               QStringLiteral("Mac14,2|8|16|macOS15"));
@@ -115,13 +116,13 @@ TEST(ReadNowPredictiveSession, MachineKeyFromLinuxSources)
     ASSERT_TRUE(mem.open(QIODevice::WriteOnly));
     mem.write("MemTotal:       16303412 kB\nMemFree:         1234 kB\n");
     mem.close();
-    const auto d = LinuxMachineDescriptionProvider(root.path()).machineDescription();
+    const auto d = SystemMachineDescriptionProvider(MachineFacts(root.path())).machineDescription();
     EXPECT_EQ(d.hardwareModel, QStringLiteral("ThinkPad X1 Carbon"));
     EXPECT_EQ(d.physicalMemoryBytes, 16303412ll * 1024);
     EXPECT_GE(d.processorCount, 1);
     EXPECT_TRUE(machineKey(d).startsWith(QStringLiteral("ThinkPad X1 Carbon|")));
     // Unreadable sources give an empty model, never a failure.
-    EXPECT_EQ(LinuxMachineDescriptionProvider(root.path() + "/missing").machineDescription().hardwareModel,
+    EXPECT_EQ(SystemMachineDescriptionProvider(MachineFacts(root.path() + "/missing")).machineDescription().hardwareModel,
               QString());
     EXPECT_EQ(processMachineKey(), processMachineKey());
 }
@@ -211,7 +212,7 @@ TEST(ReadNowPredictiveSession, AnnotateFillsThePredictiveFields)
     Fixture f;
     auto s = f.session();
     ReadNowAdaptivePlaybackSnapshot given;
-    given.backendID = QStringLiteral("tindrel");
+    given.backendID = QString(EngineIdentifier::tindrel);
     given.stage = QStringLiteral("Session starting");
     given.predictiveReason = QStringLiteral("from the producer");
     auto a = s->annotate(given);
@@ -266,7 +267,7 @@ TEST(ReadNowPredictiveSession, LearningIsDroppedAfterAReset)
         if (resetAll)
             f.store->resetAll();
         else
-            f.store->reset(QStringLiteral("tindrel"));
+            f.store->reset(QString(EngineIdentifier::tindrel));
         s->record(Event::stopped);
         s->flushProfileEvents();
         EXPECT_TRUE(f.store->loadEntries().isEmpty());

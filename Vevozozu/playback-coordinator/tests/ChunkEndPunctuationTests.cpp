@@ -1,4 +1,5 @@
 #include "Vevozozu/playback-coordinator/ChunkEndPunctuation.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@ TEST(ChunkEndPunctuation, Table)
         bool last;
         QString expected;
     };
-    const QString tindrel = QStringLiteral("tindrel");
-    const QString chatterbox = QStringLiteral("chatterbox_turbo_4bit_mlx");
+    const QString tindrel = QString(EngineIdentifier::tindrel);
+    const QString chatterbox = QString(EngineIdentifier::chatterboxTurbo4Bit);
     const std::vector<Case> cases = {
         {tindrel, "Hello world", false, "Hello world,"},
         {tindrel, "Hello world", true, "Hello world."},
@@ -28,7 +29,7 @@ TEST(ChunkEndPunctuation, Table)
         {tindrel, QString::fromUtf8("\u65e5\u672c"), false, QString::fromUtf8("\u65e5\u672c,")},
         {tindrel, QString::fromUtf8("smile \U0001F600"), false, QString::fromUtf8("smile \U0001F600")},
         {chatterbox, "Hello world", true, "Hello world."},
-        {QStringLiteral("pocket_tts_mlx"), "Hello world", true, "Hello world"},
+        {QString(EngineIdentifier::pocketTTS), "Hello world", true, "Hello world"},
         {QStringLiteral("Tindrel"), "Hello world", true, "Hello world"},
     };
     for (const auto& c : cases) {

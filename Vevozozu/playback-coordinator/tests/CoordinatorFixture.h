@@ -5,6 +5,7 @@
 #include "platform/async/Async.h"
 
 #include "platform/async/ManualExecutor.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -263,7 +264,7 @@ struct CoordinatorFixture {
         session = std::make_shared<ReadNowPlaybackSession>();
         auto& plan = session->plan;
         plan.request.id = QUuid::createUuid();
-        plan.request.backendID = QStringLiteral("tindrel");
+        plan.request.backendID = QString(EngineIdentifier::tindrel);
         plan.request.voiceID = QStringLiteral("af_heart");
         plan.request.capturesDetailedDiagnostics = detailed;
         plan.chunks = chunksOf(chunkCount);

@@ -1,4 +1,5 @@
 #include "CoordinatorFixture.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QRegularExpression>
 
@@ -85,11 +86,11 @@ TEST(CoordinatorHelpers, ClosingSnapshot)
 {
     std::vector<ReadNowPlaybackEvent> events;
     ReadNowPlaybackEventHandler handler = [&](const ReadNowPlaybackEvent& e) { events.push_back(e); };
-    ReadNowPlaybackCoordinator::emitAdaptiveSnapshot("Failed and backed off", "tindrel", nullptr, handler);
+    ReadNowPlaybackCoordinator::emitAdaptiveSnapshot("Failed and backed off", EngineIdentifier::tindrel, nullptr, handler);
     ASSERT_EQ(events.size(), 1u);
     const auto& s = std::get<Events::AdaptiveDiagnosticsUpdated>(events[0]).snapshot;
     EXPECT_EQ(s.stage, "Failed and backed off");
-    EXPECT_EQ(s.backendID, "tindrel");
+    EXPECT_EQ(s.backendID, EngineIdentifier::tindrel);
     EXPECT_EQ(s.activeWorkerCount, 1);
     EXPECT_EQ(s.preferredWorkerCount, 1);
     EXPECT_EQ(s.totalChunks, 0);
@@ -99,7 +100,7 @@ TEST(CoordinatorHelpers, ClosingSnapshot)
     CoordinatorFixture f(6, 3);
     f.session->predictive->lastActiveWorkers = 2;
     f.session->predictive->lastDecision = decision(std::nullopt, 1.75);
-    ReadNowPlaybackCoordinator::emitAdaptiveSnapshot("Completed and learned", "tindrel",
+    ReadNowPlaybackCoordinator::emitAdaptiveSnapshot("Completed and learned", EngineIdentifier::tindrel,
                                                      f.session->predictive, handler);
     const auto& p = std::get<Events::AdaptiveDiagnosticsUpdated>(events[1]).snapshot;
     EXPECT_EQ(p.targetStartupBufferedSeconds, 1.75);
@@ -248,10 +249,10 @@ TEST(ChunkWorker, TimesTheWholeWorkAndSpeaksTheFinalText)
     ManualExecutor loop;
     auto speech = std::make_shared<ScriptedSpeech>();
     auto appWide = std::make_shared<PronunciationOverrideApplier>(std::vector<PronunciationOverride>{
-        {QUuid::createUuid(), "tindrel", "Vevozozu", "Vay voh zoh zoo", true}});
+        {QUuid::createUuid(), EngineIdentifier::tindrel, "Vevozozu", "Vay voh zoh zoo", true}});
     ReadNowPlaybackPlan plan;
     plan.request.id = QUuid::createUuid();
-    plan.request.backendID = QStringLiteral("tindrel");
+    plan.request.backendID = QString(EngineIdentifier::tindrel);
     plan.request.voiceID = QStringLiteral("af_heart");
     plan.chunks = {{0, QStringLiteral("Vevozozu reads"), ReadNowChunk::Phase::kickoff}};
     std::vector<QString> finalTexts;
@@ -297,10 +298,10 @@ TEST(ChunkWorker, SavedSettingsAndOutputFiles)
         return g;
     };
     CoordinatorSynthesisSettingsPayload saved;
-    saved.backendID = QStringLiteral("tindrel");
+    saved.backendID = QString(EngineIdentifier::tindrel);
     saved.voiceID = QStringLiteral("af_heart");
     saved.kokoroSpeechSettings = TindrelSpeechSettings(1.7);
-    saved.pronunciationOverrides = {{"tindrel", "reads", "speaks", true}};
+    saved.pronunciationOverrides = {{EngineIdentifier::tindrel, "reads", "speaks", true}};
     CoordinatorSynthesisSettingsPayload savedWithout = saved;
     savedWithout.pronunciationOverrides.clear();
     savedWithout.kokoroSpeechSettings.reset();
@@ -360,13 +361,13 @@ TEST(ChunkWorker, SavedSettingsAndOutputFiles)
         {"saved without overrides", nullptr, {}, savedWithout, std::nullopt, "Vevozozu reads.", std::nullopt},
     };
     auto appWide = std::make_shared<PronunciationOverrideApplier>(std::vector<PronunciationOverride>{
-        {QUuid::createUuid(), "tindrel", "Vevozozu", "Vay voh zoh zoo", true}});
+        {QUuid::createUuid(), EngineIdentifier::tindrel, "Vevozozu", "Vay voh zoh zoo", true}});
     for (const auto& c : cases) {
         ManualExecutor loop;
         auto speech = std::make_shared<ScriptedSpeech>();
         ReadNowPlaybackPlan plan;
         plan.request.id = QUuid::createUuid();
-        plan.request.backendID = QStringLiteral("tindrel");
+        plan.request.backendID = QString(EngineIdentifier::tindrel);
         plan.chunks = {{0, QStringLiteral("Vevozozu reads"), ReadNowChunk::Phase::kickoff}};
         plan.outputURLGate = c.gate;
         plan.outputURLsByChunkIndex = c.planFiles;

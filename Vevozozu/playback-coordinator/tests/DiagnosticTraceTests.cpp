@@ -1,5 +1,6 @@
-#include "Vevozozu/playback-coordinator/LinuxMachineInformation.h"
+#include "Vevozozu/playback-coordinator/TraceMachineInformation.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackDiagnosticTrace.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,7 @@ Trace runningTrace()
 {
     Trace t;
     t.id = traceID;
-    t.backendID = QStringLiteral("tindrel");
+    t.backendID = QString(EngineIdentifier::tindrel);
     t.startedAt = QDateTime(QDate(2026, 5, 1), QTime(10, 0), Qt::UTC);
     t.totalChunkCount = 3;
     t.milestones = {
@@ -239,7 +240,7 @@ void put(const QString& root, const QString& path, const QByteArray& content)
 
 } // namespace
 
-TEST(MachineContext, LinuxSourcesFromAFixtureTree)
+TEST(MachineContext, MachineFactsFromAFixtureTree)
 {
     QTemporaryDir dir;
     const QString root = dir.path();
@@ -253,10 +254,8 @@ TEST(MachineContext, LinuxSourcesFromAFixtureTree)
     put(root, "/sys/class/thermal/thermal_zone0/temp", "91000\n");
     put(root, "/sys/class/thermal/thermal_zone0/trip_point_0_type", "passive\n");
     put(root, "/sys/class/thermal/thermal_zone0/trip_point_0_temp", "85000\n");
-    put(root, "/sys/class/thermal/thermal_zone0/trip_point_1_type", "critical\n");
-    put(root, "/sys/class/thermal/thermal_zone0/trip_point_1_temp", "105000\n");
 
-    const auto m = linuxMachineInformation(root);
+    const auto m = traceMachineInformation(MachineFacts(root));
     EXPECT_EQ(m.hardwareModel, "ThinkPad X1 Carbon");
     EXPECT_EQ(m.physicalMemoryBytes, 16303412ull * 1024);
     EXPECT_EQ(m.activeProcessorCount, 5);
@@ -266,49 +265,14 @@ TEST(MachineContext, LinuxSourcesFromAFixtureTree)
     EXPECT_EQ(m.thermalState, "fair");
     EXPECT_FALSE(m.appVersion.isEmpty());
 
-    put(root, "/var/lib/power-profiles-daemon/state.ini", "[State]\nProfile=balanced\n");
-    put(root, "/sys/firmware/acpi/platform_profile", "low-power\n");
-    EXPECT_FALSE(linuxPowerSaverEnabled(root)); // the daemon's saved choice wins
-    QFile::remove(root + "/var/lib/power-profiles-daemon/state.ini");
-    EXPECT_TRUE(linuxPowerSaverEnabled(root));
-
     QTemporaryDir empty;
-    const auto none = linuxMachineInformation(empty.path());
+    const auto none = traceMachineInformation(MachineFacts(empty.path()));
     EXPECT_TRUE(none.hardwareModel.isNull());
     EXPECT_EQ(none.thermalState, "unknown");
     EXPECT_FALSE(none.lowPowerModeEnabled);
     const auto c = Trace::MachineContext::capture("start", 0, SystemMemoryPressure::normal, none);
     EXPECT_EQ(c.hardwareModel, "unknown");
     EXPECT_EQ(c.macOSVersion, "unknown");
-}
-
-TEST(MachineContext, SysctlStringReadsUpToTheFirstZero)
-{
-    QTemporaryDir dir;
-    const QString root = dir.path();
-    EXPECT_FALSE(sysctlString("hw.model", root));
-    put(root, "/sys/class/dmi/id/product_name", QByteArray("Model\0junk", 10));
-    EXPECT_EQ(sysctlString("hw.model", root), "Model");
-    put(root, "/sys/class/dmi/id/product_name", QByteArray("\0x", 2));
-    EXPECT_EQ(sysctlString("hw.model", root), QString("")); // empty is a value, not a failure
-    put(root, "/sys/class/dmi/id/product_name", "Caf\xc3\xa9 \xff\n");
-    EXPECT_EQ(sysctlString("hw.model", root), QString::fromUtf8("Café \xef\xbf\xbd"));
-    EXPECT_FALSE(sysctlString("../etc/passwd", root));
-    EXPECT_FALSE(sysctlString("kernel/../../x", root));
-}
-
-TEST(MachineContext, CpuLists)
-{
-    const std::vector<std::pair<QString, std::optional<qint64>>> cases = {{"0", 1},
-                                                                          {"0-7", 8},
-                                                                          {"0-3,6,8-9", 7},
-                                                                          {" 0-1\n", 2},
-                                                                          {"", std::nullopt},
-                                                                          {"3-1", std::nullopt},
-                                                                          {"a-b", std::nullopt},
-                                                                          {"0-1-2", std::nullopt}};
-    for (const auto& [list, count] : cases)
-        EXPECT_EQ(cpuListCount(list), count) << list.toStdString();
 }
 
 TEST(MachineContext, ThisMachine)

@@ -13,6 +13,7 @@
 #include "platform/async/Async.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/audio/AudioOutputHeadless.h"
+#include "shared-identity/EngineIdentifiers.h"
 #include "tindrel-native-support/KestrineIdentity.h"
 #include "tindrel-native-support/TindrelBundledAssets.h"
 
@@ -102,7 +103,7 @@ struct EndToEndRig {
         ReadNowPlaybackPlan p;
         p.request.id = QUuid::createUuid();
         p.request.text = text;
-        p.request.backendID = QStringLiteral("tindrel");
+        p.request.backendID = QString(EngineIdentifier::tindrel);
         p.request.voiceID = voice;
         p.chunks = ReadNowPlaybackPolicy().chunks(text, p.request.backendID);
         p.displayTotalChunks = p.chunks.size();

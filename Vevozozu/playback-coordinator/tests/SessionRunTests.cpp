@@ -1,4 +1,5 @@
 #include "CoordinatorFixture.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 using namespace vz;
 using namespace vz::testing;
@@ -55,7 +56,7 @@ struct SessionFixture {
         EXPECT_EQ(coordinator->activeSessionModelWorkCount, 0);
     }
 
-    ReadNowPlaybackPlan plan(int chunks, bool detailed = false, QString backend = QStringLiteral("tindrel"))
+    ReadNowPlaybackPlan plan(int chunks, bool detailed = false, QString backend = QString(EngineIdentifier::tindrel))
     {
         ReadNowPlaybackPlan p;
         p.request.id = QUuid::createUuid();
@@ -195,7 +196,7 @@ TEST(SessionRun, FirstChunkDiagnosticsCarryTheSessionWidePeaks)
 TEST(SessionRun, MultiChunkReadWithResultsOutOfOrder)
 {
     SessionFixture f;
-    auto plan = f.plan(3, false, QStringLiteral("pocket_tts_mlx"));
+    auto plan = f.plan(3, false, QString(EngineIdentifier::pocketTTS));
     plan.request.voiceID = QStringLiteral("pocket_custom:voice");
     plan.displayChunkOffset = 10;
     plan.displayTotalChunks = 40;
@@ -236,9 +237,9 @@ TEST(SessionRun, MultiChunkReadWithResultsOutOfOrder)
 TEST(SessionRun, OverridesOfASavedReadStayThoseSavedWhileTheLiveOnesReachTheNextChunk)
 {
     CoordinatorSynthesisSettingsPayload saved;
-    saved.backendID = QStringLiteral("tindrel");
+    saved.backendID = QString(EngineIdentifier::tindrel);
     saved.voiceID = QStringLiteral("af_heart");
-    saved.pronunciationOverrides = {{"tindrel", "number", "saved", true}};
+    saved.pronunciationOverrides = {{EngineIdentifier::tindrel, "number", "saved", true}};
     struct Case {
         const char* name;
         std::optional<CoordinatorSynthesisSettingsPayload> settings;
@@ -251,7 +252,7 @@ TEST(SessionRun, OverridesOfASavedReadStayThoseSavedWhileTheLiveOnesReachTheNext
     for (const auto& c : cases) {
         SessionFixture f;
         auto live = std::make_shared<PronunciationOverrideApplier>(
-            std::vector<PronunciationOverride>{{QUuid::createUuid(), "tindrel", "Sentence", "Live", true}});
+            std::vector<PronunciationOverride>{{QUuid::createUuid(), EngineIdentifier::tindrel, "Sentence", "Live", true}});
         f.coordinator->pronunciationOverrideApplier = live;
         auto plan = f.plan(3);
         plan.synthesisSettingsOverride = c.settings;
@@ -265,7 +266,7 @@ TEST(SessionRun, OverridesOfASavedReadStayThoseSavedWhileTheLiveOnesReachTheNext
             const auto next = f.speech->pendingSyntheses.front();
             texts.push_back(next.text);
             // The user edits the list while the read plays.
-            live->setOverrides({{QUuid::createUuid(), "tindrel", "read", "edited", true}});
+            live->setOverrides({{QUuid::createUuid(), EngineIdentifier::tindrel, "read", "edited", true}});
             f.speech->finish(next.chunkIndex, 1.0);
             f.settle();
         }

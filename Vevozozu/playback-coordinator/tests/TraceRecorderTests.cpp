@@ -1,6 +1,7 @@
 #include "Vevozozu/playback-coordinator/DetailedPlaybackTraceRecorder.h"
 
 #include "platform/async/ManualExecutor.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ struct Fixture {
     {
         ReadNowPlaybackRequest request;
         request.id = QUuid::createUuid();
-        request.backendID = QStringLiteral("tindrel");
+        request.backendID = QString(EngineIdentifier::tindrel);
         request.capturesDetailedDiagnostics = true;
         recorder = DetailedPlaybackTraceRecorder::make(
             request, chunks, [] { return SystemMemoryPressure::normal; },

@@ -1,4 +1,5 @@
 #include "CoordinatorFixture.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 using namespace vz;
 using namespace vz::testing;
@@ -48,7 +49,7 @@ TEST(WorkerBudget, GrowingTellsTheEngineFirstThenRecordsTheChange)
     EXPECT_FALSE(out->error || out->cancelled);
     ASSERT_EQ(f.speech->budgetCalls.size(), 1u);
     EXPECT_EQ(f.speech->budgetCalls[0].workers, 3);
-    EXPECT_EQ(f.speech->budgetCalls[0].backendID, "tindrel");
+    EXPECT_EQ(f.speech->budgetCalls[0].backendID, EngineIdentifier::tindrel);
     EXPECT_EQ(s.workerBudget, 3);
     EXPECT_EQ(s.predictive->coldSubmissionsRemaining, 1);
     EXPECT_EQ(f.coordinator->activeSessionModelWorkCount, 0);

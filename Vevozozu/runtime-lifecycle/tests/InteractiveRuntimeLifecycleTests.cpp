@@ -1,6 +1,7 @@
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeLifecycle.h"
 
 #include "platform/async/ManualExecutor.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +65,9 @@ TEST(InteractiveRuntimeEpochClockTest, AdvancesAndWrapsAtTheTop)
 
 TEST(InteractiveRuntimeResourcesTest, BackendMapAndCompletion)
 {
-    EXPECT_EQ(InteractiveRuntimeResources::forBackendID("tindrel"), kestrine);
-    EXPECT_EQ(InteractiveRuntimeResources::forBackendID("pocket_tts_mlx").size(), 3u);
-    EXPECT_EQ(InteractiveRuntimeResources::forBackendID("chatterbox_turbo_4bit_mlx"),
+    EXPECT_EQ(InteractiveRuntimeResources::forBackendID(EngineIdentifier::tindrel), kestrine);
+    EXPECT_EQ(InteractiveRuntimeResources::forBackendID(EngineIdentifier::pocketTTS).size(), 3u);
+    EXPECT_EQ(InteractiveRuntimeResources::forBackendID(EngineIdentifier::chatterboxTurbo4Bit),
               Set{Resource::chatterboxTurboNative()});
     EXPECT_TRUE(InteractiveRuntimeResources::forBackendID("other").empty());
     EXPECT_EQ(InteractiveRuntimeResources::completed({Resource::pocketTTSNativeSlot(1)}),
@@ -98,21 +99,21 @@ TEST_F(TrackerTest, RetirementPlansByResidencyAndPressure)
         std::optional<Set> backgroundResources;
     } cases[] = {
         {"nothing resident", std::nullopt, true, std::nullopt, kestrine, std::nullopt},
-        {"same runtime", InteractiveRuntimeResidency{"tindrel", kestrine}, true, std::nullopt, kestrine,
+        {"same runtime", InteractiveRuntimeResidency{EngineIdentifier::tindrel, kestrine}, true, std::nullopt, kestrine,
          std::nullopt},
-        {"pocket under normal", InteractiveRuntimeResidency{"pocket_tts_mlx", pocket}, true,
-         InteractiveRuntimeRetirementPlan{"pocket_tts_mlx", pocket}, kestrine, pocket},
-        {"pocket under warning", InteractiveRuntimeResidency{"pocket_tts_mlx", pocket}, false,
-         InteractiveRuntimeRetirementPlan{"pocket_tts_mlx", pocket}, all, std::nullopt},
-        {"other engine resident with nothing", InteractiveRuntimeResidency{"pocket_tts_mlx", {}}, true,
+        {"pocket under normal", InteractiveRuntimeResidency{EngineIdentifier::pocketTTS, pocket}, true,
+         InteractiveRuntimeRetirementPlan{EngineIdentifier::pocketTTS, pocket}, kestrine, pocket},
+        {"pocket under warning", InteractiveRuntimeResidency{EngineIdentifier::pocketTTS, pocket}, false,
+         InteractiveRuntimeRetirementPlan{EngineIdentifier::pocketTTS, pocket}, all, std::nullopt},
+        {"other engine resident with nothing", InteractiveRuntimeResidency{EngineIdentifier::pocketTTS, {}}, true,
          std::nullopt, kestrine, std::nullopt},
-        {"same engine, extra resources", InteractiveRuntimeResidency{"tindrel", all}, true,
-         InteractiveRuntimeRetirementPlan{"tindrel", pocket}, kestrine, pocket},
+        {"same engine, extra resources", InteractiveRuntimeResidency{EngineIdentifier::tindrel, all}, true,
+         InteractiveRuntimeRetirementPlan{EngineIdentifier::tindrel, pocket}, kestrine, pocket},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         tracker.recordIdleResidency(c.resident);
-        auto acquisition = acquireNow("tindrel", kestrine, c.background);
+        auto acquisition = acquireNow(EngineIdentifier::tindrel, kestrine, c.background);
         ASSERT_TRUE(acquisition);
         EXPECT_EQ(acquisition->retirementPlan, c.plan);
         EXPECT_EQ(acquisition->token.resources(), c.tokenResources);
@@ -126,32 +127,32 @@ TEST_F(TrackerTest, RetirementPlansByResidencyAndPressure)
 
 TEST_F(TrackerTest, OnePocketSlotStandsForTheWholeRuntime)
 {
-    auto acquisition = acquireNow("pocket_tts_mlx", {Resource::pocketTTSNativeSlot(1)});
+    auto acquisition = acquireNow(EngineIdentifier::pocketTTS, {Resource::pocketTTSNativeSlot(1)});
     ASSERT_TRUE(acquisition);
     EXPECT_EQ(acquisition->token.resources(), InteractiveRuntimeResources::pocketSlotResources());
     tracker.endOperation(acquisition->token,
-                         InteractiveRuntimeResidency{"pocket_tts_mlx", {Resource::pocketTTSNativeSlot(2)}},
+                         InteractiveRuntimeResidency{EngineIdentifier::pocketTTS, {Resource::pocketTTSNativeSlot(2)}},
                          true);
     EXPECT_EQ(tracker.activeResidency()->resources, InteractiveRuntimeResources::pocketSlotResources());
 }
 
 TEST_F(TrackerTest, SecondAcquisitionWaitsThenReplansOrIsRefusedForAnObsoleteEpoch)
 {
-    auto first = acquireNow("tindrel", kestrine);
+    auto first = acquireNow(EngineIdentifier::tindrel, kestrine);
     ASSERT_TRUE(first);
-    auto second = startAcquire("tindrel", kestrine);
+    auto second = startAcquire(EngineIdentifier::tindrel, kestrine);
     executor.runUntilIdle();
     EXPECT_FALSE(second->has_value()) << "must wait for the first token";
 
     // The first ends having loaded the pocket runtime: the waiter re-plans against that residency.
     const Set pocket = InteractiveRuntimeResources::pocketSlotResources();
-    tracker.endOperation(first->token, InteractiveRuntimeResidency{"pocket_tts_mlx", pocket}, true);
+    tracker.endOperation(first->token, InteractiveRuntimeResidency{EngineIdentifier::pocketTTS, pocket}, true);
     executor.runUntilIdle();
     ASSERT_TRUE(second->has_value() && second->value().has_value());
-    EXPECT_EQ(second->value()->retirementPlan, (InteractiveRuntimeRetirementPlan{"pocket_tts_mlx", pocket}));
+    EXPECT_EQ(second->value()->retirementPlan, (InteractiveRuntimeRetirementPlan{EngineIdentifier::pocketTTS, pocket}));
 
     // A third waits behind the second; the clock moves meanwhile, so it gets nothing.
-    auto third = startAcquire("tindrel", kestrine);
+    auto third = startAcquire(EngineIdentifier::tindrel, kestrine);
     executor.runUntilIdle();
     clock->advance();
     second->reset();
@@ -179,18 +180,18 @@ TEST_F(TrackerTest, EndingAfterAReRegistrationLeavesTheNewOneInPlace)
     tracker.endOperation(*first, std::nullopt, false);
     auto second = beginNow(kestrine, std::nullopt);
     ASSERT_TRUE(second);
-    tracker.endOperation(*first, InteractiveRuntimeResidency{"tindrel", kestrine}, true); // second end
+    tracker.endOperation(*first, InteractiveRuntimeResidency{EngineIdentifier::tindrel, kestrine}, true); // second end
     EXPECT_TRUE(tracker.hasRegisteredOperations());
-    EXPECT_EQ(tracker.activeResidency(), (InteractiveRuntimeResidency{"tindrel", kestrine}));
+    EXPECT_EQ(tracker.activeResidency(), (InteractiveRuntimeResidency{EngineIdentifier::tindrel, kestrine}));
 }
 
 TEST_F(TrackerTest, IdleResidencyOnlyWhileNothingIsRegistered)
 {
-    auto acquisition = acquireNow("tindrel", kestrine);
-    tracker.recordIdleResidency(InteractiveRuntimeResidency{"tindrel", kestrine});
+    auto acquisition = acquireNow(EngineIdentifier::tindrel, kestrine);
+    tracker.recordIdleResidency(InteractiveRuntimeResidency{EngineIdentifier::tindrel, kestrine});
     EXPECT_FALSE(tracker.activeResidency());
     acquisition.reset();
-    tracker.recordIdleResidency(InteractiveRuntimeResidency{"tindrel", kestrine});
+    tracker.recordIdleResidency(InteractiveRuntimeResidency{EngineIdentifier::tindrel, kestrine});
     EXPECT_TRUE(tracker.activeResidency());
 }
 

@@ -4,6 +4,7 @@
 
 #include "TTSServiceFixture.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,7 +105,7 @@ struct EngineRuntimeFixture : ::testing::Test {
     std::shared_ptr<TaskProbe> start(Task<void> task) { return spawnProbed(loop, std::move(task)); }
     Task<void> synthesize(QString text, std::optional<PreparedAudioChunk>* out = nullptr,
                           std::optional<SynthesisSettingsSnapshot> settings = std::nullopt,
-                          std::optional<QString> outputPath = std::nullopt, QString backend = "tindrel")
+                          std::optional<QString> outputPath = std::nullopt, QString backend = EngineIdentifier::tindrel)
     {
         auto chunk = co_await service->synthesizeChunk(text, 3, backend, QString("af_sarah"), requestID,
                                                        outputPath, settings, std::nullopt);
@@ -127,11 +128,11 @@ struct EngineRuntimeFixture : ::testing::Test {
     std::shared_ptr<InteractiveRuntimeEpochClock> clock = std::make_shared<InteractiveRuntimeEpochClock>();
     std::shared_ptr<InteractiveRuntimeLifecycleTracker> tracker =
         std::make_shared<InteractiveRuntimeLifecycleTracker>(clock);
-    std::shared_ptr<ScriptedAdapter> kokoro = std::make_shared<ScriptedAdapter>("tindrel", &events);
+    std::shared_ptr<ScriptedAdapter> kokoro = std::make_shared<ScriptedAdapter>(EngineIdentifier::tindrel, &events);
     std::shared_ptr<ScriptedAdapter> pocket;
     std::shared_ptr<ScriptedAdapter> chatterbox;
     std::shared_ptr<InMemoryPreferenceStore> preferences = std::make_shared<InMemoryPreferenceStore>();
-    std::set<QString> catalog{QStringLiteral("tindrel")};
+    std::set<QString> catalog{QString(EngineIdentifier::tindrel)};
     std::optional<QString> storageError;
     bool appOwnedStorage = false; // the service resolves its folders itself
     std::shared_ptr<NativeEngineAssets> assets;

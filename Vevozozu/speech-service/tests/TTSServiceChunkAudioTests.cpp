@@ -1,4 +1,5 @@
 #include "Vevozozu/speech-service/tests/TTSServiceFixture.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QFile>
 
@@ -105,7 +106,7 @@ TEST(PlaybackMemoryDiagnostics, KeepsTheEarlierOfEqualPeaksAndCountsOnlyKnownCac
     TTSService::PlaybackMemoryDiagnosticsState state;
     const QUuid request = QUuid::createUuid();
     BackendChunkDiagnostics d;
-    d.backendID = "tindrel";
+    d.backendID = EngineIdentifier::tindrel;
     d.mlxPeakMBAfterGenerate = 100;
     d.workerResidentMBPeak = 300;
     state.observe(d, request, 0);
@@ -137,7 +138,7 @@ TEST_F(ChunkAudio, ChunkDiagnosticsReachTheStartupMetricsAndAbsentCountsStayAbse
     c.sampleRate = 24000;
     c.durationSeconds = 1000 / 24000.0;
     BackendChunkDiagnostics diagnostics;
-    diagnostics.backendID = "tindrel";
+    diagnostics.backendID = EngineIdentifier::tindrel;
     diagnostics.mlxPeakMBAfterGenerate = 42.0;
     diagnostics.referenceCacheHit = false;
     c.backendDiagnostics = diagnostics;

@@ -1,4 +1,5 @@
 #include "EngineRuntimeFixture.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -85,7 +86,7 @@ struct EngineFiles : EngineRuntimeFixture {
         fakeAssets = std::make_shared<FakeAssets>();
         assets = fakeAssets;
         rebuild();
-        metadata.backendID = "tindrel";
+        metadata.backendID = EngineIdentifier::tindrel;
         metadata.voiceID = "af_sarah";
         metadata.voiceDisplayName = "Sarah";
         metadata.spokenName = "Sarah";
@@ -93,8 +94,8 @@ struct EngineFiles : EngineRuntimeFixture {
         metadata.generatedAt = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
         metadata.generatedWith = {"speed=1.0", std::nullopt, {"Kokoro"}};
     }
-    QString clip() const { return service->voicePreviewClipPath("tindrel", "af_sarah"); }
-    QString metadataFile() const { return service->voicePreviewMetadataPath("tindrel", "af_sarah"); }
+    QString clip() const { return service->voicePreviewClipPath(EngineIdentifier::tindrel, "af_sarah"); }
+    QString metadataFile() const { return service->voicePreviewMetadataPath(EngineIdentifier::tindrel, "af_sarah"); }
     void write(const QString& path, const QByteArray& bytes)
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -111,14 +112,14 @@ struct EngineFiles : EngineRuntimeFixture {
     {
         return start([](TTSService* s, VoicePreviewMetadata m, bool force,
                         std::optional<VoicePreviewCacheEntry>* out) -> Task<void> {
-            auto entry = co_await s->prepareVoicePreviewClip("tindrel", "af_sarah", m, std::nullopt, force);
+            auto entry = co_await s->prepareVoicePreviewClip(EngineIdentifier::tindrel, "af_sarah", m, std::nullopt, force);
             if (out)
                 *out = entry;
         }(service.get(), metadata, force, out));
     }
     VoicePreviewCacheState::Kind state() const
     {
-        return service->voicePreviewCacheEntry("tindrel", "af_sarah", metadata).kind;
+        return service->voicePreviewCacheEntry(EngineIdentifier::tindrel, "af_sarah", metadata).kind;
     }
 
     std::shared_ptr<FakeAssets> fakeAssets;
@@ -129,11 +130,11 @@ struct EngineFiles : EngineRuntimeFixture {
 
 TEST_F(EngineFiles, ClipNamesAndClassification)
 {
-    EXPECT_EQ(service->voicePreviewClipPath("tindrel", "a:b"),
-              service->voicePreviewClipPath("tindrel", "a/b"));
-    EXPECT_EQ(service->voicePreviewClipPath("tindrel", "a:b"),
-              service->voicePreviewClipPath("tindrel", "a-b"));
-    EXPECT_TRUE(service->voicePreviewClipPath("pocket_tts_mlx", "pocket_custom:x")
+    EXPECT_EQ(service->voicePreviewClipPath(EngineIdentifier::tindrel, "a:b"),
+              service->voicePreviewClipPath(EngineIdentifier::tindrel, "a/b"));
+    EXPECT_EQ(service->voicePreviewClipPath(EngineIdentifier::tindrel, "a:b"),
+              service->voicePreviewClipPath(EngineIdentifier::tindrel, "a-b"));
+    EXPECT_TRUE(service->voicePreviewClipPath(EngineIdentifier::pocketTTS, "pocket_custom:x")
                     .endsWith("/pocket_tts_mlx/pocket_custom-x.wav"));
 
     EXPECT_EQ(state(), VoicePreviewCacheState::Kind::missing);
@@ -176,7 +177,7 @@ TEST_F(EngineFiles, ClipNamesAndClassification)
     auto stored = canonical;
     stored.spokenName = QString::fromUtf8("Rene\u0301e");
     write(metadataFile(), stored.encodedJSON());
-    EXPECT_EQ(service->voicePreviewCacheEntry("tindrel", "af_sarah", canonical).kind,
+    EXPECT_EQ(service->voicePreviewCacheEntry(EngineIdentifier::tindrel, "af_sarah", canonical).kind,
               VoicePreviewCacheState::Kind::ready);
 }
 
@@ -236,12 +237,12 @@ TEST_F(EngineFiles, UnwritableMetadataRollsTheOldClipBack)
 
 TEST_F(EngineFiles, PreparationChecksTheCatalogueFirst)
 {
-    write(service->voicePreviewClipPath("pocket_tts_mlx", "v"), "RIFF");
+    write(service->voicePreviewClipPath(EngineIdentifier::pocketTTS, "v"), "RIFF");
     auto probe = start([](TTSService* s, VoicePreviewMetadata m) -> Task<void> {
-        co_await s->prepareVoicePreviewClip("pocket_tts_mlx", "v", m, std::nullopt, false);
+        co_await s->prepareVoicePreviewClip(EngineIdentifier::pocketTTS, "v", m, std::nullopt, false);
     }(service.get(), metadata));
     EXPECT_EQ(probeCode(probe), 97);
-    EXPECT_EQ(service->voicePreviewCacheEntry("pocket_tts_mlx", "v", metadata).kind,
+    EXPECT_EQ(service->voicePreviewCacheEntry(EngineIdentifier::pocketTTS, "v", metadata).kind,
               VoicePreviewCacheState::Kind::ready);
 
     storageError = "The app's storage folders could not be resolved.";
@@ -297,14 +298,14 @@ TEST(SpeechServiceStorage, FoldersOverTheAppStoragePathsOrNowhereWithTheReason)
 TEST_F(EngineFiles, PronunciationPreviewPlaysTheSynthesisedFileAndDeletesItAfterwards)
 {
     auto refused =
-        start(service->synthesizePronunciationPreview("tomato", "af_sarah", "pocket_tts_mlx", std::nullopt));
+        start(service->synthesizePronunciationPreview("tomato", "af_sarah", EngineIdentifier::pocketTTS, std::nullopt));
     EXPECT_EQ(probeCode(refused), 4);
     ASSERT_FALSE(
-        start(service->synthesizePronunciationPreview("tomato", "af_sarah", "tindrel", std::nullopt))->error);
+        start(service->synthesizePronunciationPreview("tomato", "af_sarah", EngineIdentifier::tindrel, std::nullopt))->error);
     ASSERT_EQ(kokoro->requests.size(), 1u);
     const QString file = kokoro->requests[0].outputURL.toLocalFile();
     EXPECT_TRUE(file.startsWith(dir.filePath("generated/tindrel-vell/")));
-    EXPECT_EQ(service->previewPlaybackBackendID, QString("tindrel"));
+    EXPECT_EQ(service->previewPlaybackBackendID, QString(EngineIdentifier::tindrel));
     service->stopVoicePreview(false);
     EXPECT_FALSE(QFile::exists(file));
 }
@@ -353,15 +354,16 @@ TEST_F(EngineFiles, PocketRepair)
 
 TEST_F(EngineFiles, BackendReadiness)
 {
-    EXPECT_EQ(service->backendReadiness("tindrel"),
+    EXPECT_EQ(service->backendReadiness(EngineIdentifier::tindrel),
               "Kokoro is included with the app and requires no installation.");
-    for (const char* id : {"pocket_tts_mlx", "chatterbox_turbo_4bit_mlx", "other"})
-        EXPECT_EQ(thrownCode([&] { service->backendReadiness(id); }), 172) << id;
-    catalog = {"tindrel", "other", "pocket_tts_mlx"};
+    for (const QString id : {QString(EngineIdentifier::pocketTTS), QString(EngineIdentifier::chatterboxTurbo4Bit),
+                             QStringLiteral("other")})
+        EXPECT_EQ(thrownCode([&] { service->backendReadiness(id); }), 172) << id.toStdString();
+    catalog = {EngineIdentifier::tindrel, "other", EngineIdentifier::pocketTTS};
     rebuild();
     EXPECT_EQ(thrownCode([&] { service->backendReadiness("other"); }), 1);
     fakeAssets->bundleHasPocket = false;
-    EXPECT_EQ(thrownCode([&] { service->backendReadiness("pocket_tts_mlx"); }), 178);
+    EXPECT_EQ(thrownCode([&] { service->backendReadiness(EngineIdentifier::pocketTTS); }), 178);
 }
 
 TEST_F(EngineFiles, SavedVoiceRegistries)

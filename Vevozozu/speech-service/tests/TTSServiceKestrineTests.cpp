@@ -4,6 +4,7 @@
 #include "Vevozozu/speech-service/TTSService.h"
 #include "platform/async/QtLoopAwait.h"
 #include "platform/audio/AudioOutputHeadless.h"
+#include "shared-identity/EngineIdentifiers.h"
 #include "tindrel-native-support/KestrineIdentity.h"
 #include "word-timing/tests/CueCoverage.h"
 
@@ -40,11 +41,11 @@ TEST(TTSServiceKestrine, SynthesisesAChunkThroughTheKokoroAdapterAndRetiresTheSe
     deps.storage.emplace();
     deps.storage->nativeGeneratedAudioRoot = dir.filePath("generated");
     TTSService service(std::move(deps));
-    ASSERT_TRUE(service.engineAdapterResolver.adapter("tindrel"));
+    ASSERT_TRUE(service.engineAdapterResolver.adapter(EngineIdentifier::tindrel));
 
     const QString text = QStringLiteral("Hello there, this is the engine speaking to you.");
     const QUuid requestID = QUuid::createUuid();
-    auto synthesis = await(service.synthesizeChunk(text, 0, "tindrel", QString("af_sarah"), requestID,
+    auto synthesis = await(service.synthesizeChunk(text, 0, EngineIdentifier::tindrel, QString("af_sarah"), requestID,
                                                    std::nullopt, std::nullopt, std::nullopt));
     ASSERT_TRUE(synthesis.value) << synthesis.errorText().toStdString();
     const auto& chunk = synthesis.value;
@@ -74,7 +75,7 @@ TEST(TTSServiceKestrine, SynthesisesAChunkThroughTheKokoroAdapterAndRetiresTheSe
     // The tracker recorded the Kestrine runtime; the retirement unloads it.
     EXPECT_FALSE(service.interactiveRuntimeLifecycle->hasRegisteredOperations());
     EXPECT_EQ(service.interactiveRuntimeLifecycle->activeResidency(),
-              (InteractiveRuntimeResidency{"tindrel", {InteractiveRuntimeResource::tindrelXPCService()}}));
+              (InteractiveRuntimeResidency{EngineIdentifier::tindrel, {InteractiveRuntimeResource::tindrelXPCService()}}));
     auto resident = await(service.isInteractiveRuntimeResident());
     EXPECT_EQ(resident.value, true) << resident.errorText().toStdString();
     auto retired =

@@ -1,6 +1,7 @@
 #include "Vevozozu/speech-service/tests/TTSServiceFixture.h"
 
 #include "platform/core/Identifiers.h"
+#include "shared-identity/EngineIdentifiers.h"
 #include <QFile>
 #include <algorithm>
 #include <cmath>
@@ -536,12 +537,12 @@ TEST_F(Playback, APreviewThatPlaysToItsEndStopsItselfAndDeletesItsClip)
         finished.push_back(b);
     };
     const QString clip = writeChunk(constant(480, 0.1f));
-    service->playVoicePreview(clip, "Voice preview", "tindrel", true);
+    service->playVoicePreview(clip, "Voice preview", EngineIdentifier::tindrel, true);
     ASSERT_EQ(previewOutputs.size(), 1u);
     previewOutputs[0]->renderFrames(480);
     loop.runUntilIdle();
     ASSERT_EQ(finished.size(), 1u);
-    EXPECT_EQ(finished[0], QString("tindrel"));
+    EXPECT_EQ(finished[0], QString(EngineIdentifier::tindrel));
     EXPECT_FALSE(service->previewPlayer);
     EXPECT_FALSE(QFile::exists(clip));
 }
@@ -550,10 +551,10 @@ TEST_F(Playback, AnOlderPreviewsEndLeavesTheNewerOnePlaying)
 {
     int finished = 0;
     service->previewPlaybackCompletionHandler = [&](const std::optional<QString>&) { ++finished; };
-    service->playVoicePreview(writeChunk(constant(100, 0.1f)), "Voice preview", "tindrel", false);
+    service->playVoicePreview(writeChunk(constant(100, 0.1f)), "Voice preview", EngineIdentifier::tindrel, false);
     service->audioPlayerDidFinishPlaying(nullptr, true);
     auto* older = service->previewPlayer.get();
-    service->playVoicePreview(writeChunk(constant(100, 0.1f)), "Voice preview", "tindrel", false);
+    service->playVoicePreview(writeChunk(constant(100, 0.1f)), "Voice preview", EngineIdentifier::tindrel, false);
     service->audioPlayerDidFinishPlaying(older == service->previewPlayer.get() ? nullptr : older, true);
     EXPECT_TRUE(service->previewPlayer);
     EXPECT_EQ(finished, 0);
@@ -570,7 +571,7 @@ TEST_F(Playback, APreviewThatCannotStartFailsWith53AndRemovesItsClip)
     failNextPreviewStart = true;
     const QString clip = writeChunk(constant(100, 0.1f));
     QString message;
-    EXPECT_EQ(errorCode([&] { service->playVoicePreview(clip, "Word preview", "tindrel", true); }, &message),
+    EXPECT_EQ(errorCode([&] { service->playVoicePreview(clip, "Word preview", EngineIdentifier::tindrel, true); }, &message),
               53);
     EXPECT_EQ(message, "Word preview could not start audio playback.");
     EXPECT_FALSE(QFile::exists(clip));

@@ -1,5 +1,6 @@
 #include "EngineRuntimeFixture.h"
 #include "Vevozozu/speech-service/SupertonicSpeechSettings.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QRegularExpression>
 #include <nlohmann/json.hpp>
@@ -72,7 +73,7 @@ TEST_F(Runtime, ChunkSynthesisRunsTheWholeOperationAndFillsTheRequest)
     EXPECT_EQ(epoch(), 1u);
     EXPECT_TRUE(service->nativeTindrelOperationRegistry.operationIDs.isEmpty());
     EXPECT_FALSE(tracker->hasRegisteredOperations());
-    EXPECT_EQ(tracker->activeResidency(), (InteractiveRuntimeResidency{"tindrel", {tindrelResource}}));
+    EXPECT_EQ(tracker->activeResidency(), (InteractiveRuntimeResidency{EngineIdentifier::tindrel, {tindrelResource}}));
     EXPECT_TRUE(lines.contains("Synthesizing chunk 3 for backend tindrel"));
 }
 
@@ -132,15 +133,15 @@ TEST_F(Runtime, ErrorsBeforeTheOperationLeaveTheEpochAlone)
 {
     QString message;
     EXPECT_EQ(
-        domainCode(start(synthesize("x", nullptr, std::nullopt, std::nullopt, "pocket_tts_mlx")), &message),
+        domainCode(start(synthesize("x", nullptr, std::nullopt, std::nullopt, EngineIdentifier::pocketTTS)), &message),
         174);
     EXPECT_EQ(message, "This engine is not available in the current product release.");
     EXPECT_TRUE(lines.isEmpty());
 
-    catalog.insert("pocket_tts_mlx");
+    catalog.insert(EngineIdentifier::pocketTTS);
     rebuild();
     EXPECT_EQ(
-        domainCode(start(synthesize("x", nullptr, std::nullopt, std::nullopt, "pocket_tts_mlx")), &message),
+        domainCode(start(synthesize("x", nullptr, std::nullopt, std::nullopt, EngineIdentifier::pocketTTS)), &message),
         3);
     EXPECT_EQ(message, "The selected backend is not wired for native playback.");
     EXPECT_TRUE(lines.contains("Synthesizing chunk 3 for backend pocket_tts_mlx"));
@@ -190,12 +191,12 @@ TEST_F(Runtime, NewestEpochWinsAndTheOlderChunkFileIsRemoved)
 TEST_F(Runtime, FailurePathUnregistersWaitsForTheBackgroundRetirementProbesAndEnds)
 {
     // Chatterbox is resident, so the tracker plans its retirement beside the Kokoro synthesis.
-    chatterbox = std::make_shared<ScriptedAdapter>("chatterbox_turbo_4bit_mlx", &events);
+    chatterbox = std::make_shared<ScriptedAdapter>(EngineIdentifier::chatterboxTurbo4Bit, &events);
     chatterbox->ready = true;
     chatterbox->holdUnload = true;
     rebuild();
     tracker->recordIdleResidency(
-        InteractiveRuntimeResidency{"chatterbox_turbo_4bit_mlx", {chatterboxResource}});
+        InteractiveRuntimeResidency{EngineIdentifier::chatterboxTurbo4Bit, {chatterboxResource}});
     kokoro->synthesisError = DomainError("Vell", 7, "Vell XPC service error: boom");
     auto probe = start(synthesize("x", nullptr, std::nullopt, dir.filePath("c.wav")));
     // The synthesis ran beside the held unload and failed; the operation waits for the retirement.
@@ -214,22 +215,22 @@ TEST_F(Runtime, FailurePathUnregistersWaitsForTheBackgroundRetirementProbesAndEn
     EXPECT_EQ(message, "Vell XPC service error: boom");
     EXPECT_LT(events.indexOf("unloaded chatterbox_turbo_4bit_mlx"), events.indexOf("probe tindrel"));
     EXPECT_FALSE(tracker->hasRegisteredOperations());
-    EXPECT_EQ(tracker->activeResidency(), (InteractiveRuntimeResidency{"tindrel", {tindrelResource}}));
+    EXPECT_EQ(tracker->activeResidency(), (InteractiveRuntimeResidency{EngineIdentifier::tindrel, {tindrelResource}}));
     EXPECT_FALSE(QFile::exists(dir.filePath("c.wav")));
 }
 
 TEST_F(Runtime, PlanWithoutBackgroundTokenRetiresBeforePrepare)
 {
-    chatterbox = std::make_shared<ScriptedAdapter>("chatterbox_turbo_4bit_mlx", &events);
+    chatterbox = std::make_shared<ScriptedAdapter>(EngineIdentifier::chatterboxTurbo4Bit, &events);
     chatterbox->ready = true;
     rebuild();
     tracker->recordIdleResidency(
-        InteractiveRuntimeResidency{"chatterbox_turbo_4bit_mlx", {chatterboxResource}});
+        InteractiveRuntimeResidency{EngineIdentifier::chatterboxTurbo4Bit, {chatterboxResource}});
     pressure = InteractiveRuntimeMemoryPressureLevel::warning; // no retirement beside the new work
     auto probe = start(service->prepareTindrelRuntime());
     ASSERT_FALSE(probe->error);
     EXPECT_LT(events.indexOf("unloaded chatterbox_turbo_4bit_mlx"), events.indexOf("prepare tindrel"));
-    EXPECT_EQ(tracker->activeResidency(), (InteractiveRuntimeResidency{"tindrel", {tindrelResource}}));
+    EXPECT_EQ(tracker->activeResidency(), (InteractiveRuntimeResidency{EngineIdentifier::tindrel, {tindrelResource}}));
     EXPECT_TRUE(lines.contains("interactive runtime retirement requested backend=chatterbox_turbo_4bit_mlx "
                                "resources=chatterboxTurboNative reason=backend_or_voice_reset "
                                "epoch=InteractiveRuntimeEpoch(value: 1)"));
@@ -273,10 +274,10 @@ TEST_F(Runtime, PrepareBackendRoutes)
     EXPECT_EQ(domainCode(start(service->prepareBackend("unknown", "v", 1)), &message), 2);
     EXPECT_EQ(message, "The selected backend is not wired for local playback.");
     // Pocket checks its assets before the voice prefix.
-    EXPECT_EQ(domainCode(start(service->prepareBackend("pocket_tts_mlx", "plain", 1))), 178);
-    EXPECT_EQ(domainCode(start(service->prepareBackend("chatterbox_turbo_4bit_mlx", "v", 1))), 177);
+    EXPECT_EQ(domainCode(start(service->prepareBackend(EngineIdentifier::pocketTTS, "plain", 1))), 178);
+    EXPECT_EQ(domainCode(start(service->prepareBackend(EngineIdentifier::chatterboxTurbo4Bit, "v", 1))), 177);
     EXPECT_EQ(epoch(), 0u);
-    auto probe = start(service->prepareBackend("tindrel", "ignored", 4));
+    auto probe = start(service->prepareBackend(EngineIdentifier::tindrel, "ignored", 4));
     EXPECT_FALSE(probe->error);
     EXPECT_EQ(kokoro->prepares, 1);
     EXPECT_EQ(epoch(), 1u);
@@ -291,13 +292,13 @@ TEST_F(Runtime, WarmSlotsAndWorkerBudget)
         }(service.get(), id, &count));
         return count;
     };
-    EXPECT_EQ(ask("pocket_tts_mlx"), std::nullopt);
-    EXPECT_EQ(ask("tindrel"), 0);
+    EXPECT_EQ(ask(EngineIdentifier::pocketTTS), std::nullopt);
+    EXPECT_EQ(ask(EngineIdentifier::tindrel), 0);
     kokoro->ready = true;
-    EXPECT_EQ(ask("tindrel"), 1);
-    EXPECT_FALSE(start(service->applyNativeWorkerBudget("tindrel", 2))->error);
-    EXPECT_FALSE(start(service->applyNativeWorkerBudget("pocket_tts_mlx", 2))->error);
-    EXPECT_EQ(domainCode(start(service->applyNativeWorkerBudget("chatterbox_turbo_4bit_mlx", 2))), 28);
+    EXPECT_EQ(ask(EngineIdentifier::tindrel), 1);
+    EXPECT_FALSE(start(service->applyNativeWorkerBudget(EngineIdentifier::tindrel, 2))->error);
+    EXPECT_FALSE(start(service->applyNativeWorkerBudget(EngineIdentifier::pocketTTS, 2))->error);
+    EXPECT_EQ(domainCode(start(service->applyNativeWorkerBudget(EngineIdentifier::chatterboxTurbo4Bit, 2))), 28);
 }
 
 TEST_F(Runtime, RetirementWithAStaleEpochChangesNothing)
@@ -342,7 +343,7 @@ TEST_F(Runtime, ShutdownIgnoresTheEpochAndResetStopsPlaybackForAnyIdentifier)
             *out = co_await s->resetInteractiveWorkers(id, e);
         }(service.get(), id, clock->currentEpoch(), &ran));
     };
-    reset("tindrel");
+    reset(EngineIdentifier::tindrel);
     EXPECT_TRUE(ran);
     EXPECT_EQ(kokoro->unloads, 2);
     EXPECT_EQ(
@@ -359,8 +360,8 @@ TEST_F(Runtime, ShutdownIgnoresTheEpochAndResetStopsPlaybackForAnyIdentifier)
 
 TEST_F(Runtime, ProbeOrderAndResidencyRecording)
 {
-    pocket = std::make_shared<ScriptedAdapter>("pocket_tts_mlx", &events);
-    chatterbox = std::make_shared<ScriptedAdapter>("chatterbox_turbo_4bit_mlx", &events);
+    pocket = std::make_shared<ScriptedAdapter>(EngineIdentifier::pocketTTS, &events);
+    chatterbox = std::make_shared<ScriptedAdapter>(EngineIdentifier::chatterboxTurbo4Bit, &events);
     rebuild();
     std::optional<InteractiveRuntimeResidency> found;
     auto probeWith = [&](std::optional<QString> id, std::optional<InteractiveRuntimeResourceSet> candidates) {
@@ -371,7 +372,7 @@ TEST_F(Runtime, ProbeOrderAndResidencyRecording)
         }(service.get(), id, candidates, &found));
         return found;
     };
-    EXPECT_EQ(probeWith(QString("tindrel"), std::nullopt), std::nullopt);
+    EXPECT_EQ(probeWith(QString(EngineIdentifier::tindrel), std::nullopt), std::nullopt);
     probeWith(std::nullopt,
               InteractiveRuntimeResourceSet{InteractiveRuntimeResource::chatterboxTurboNative()});
     EXPECT_EQ(events, QStringList{"probe chatterbox_turbo_4bit_mlx"});
@@ -379,7 +380,7 @@ TEST_F(Runtime, ProbeOrderAndResidencyRecording)
     pocket->ready = true;
     auto both = probeWith(std::nullopt, std::nullopt);
     ASSERT_TRUE(both);
-    EXPECT_EQ(both->backendID, "pocket_tts_mlx");
+    EXPECT_EQ(both->backendID, EngineIdentifier::pocketTTS);
     EXPECT_EQ(both->resources.size(), 4u);
 
     bool resident = false;
@@ -405,12 +406,12 @@ TEST_F(Runtime, ProbeOrderAndResidencyRecording)
 
 TEST_F(Runtime, RetireRuntimeOfOtherBackend)
 {
-    tracker->recordIdleResidency(InteractiveRuntimeResidency{"tindrel", {tindrelResource}});
+    tracker->recordIdleResidency(InteractiveRuntimeResidency{EngineIdentifier::tindrel, {tindrelResource}});
     kokoro->ready = true;
-    start(service->retireRuntimeOfOtherBackend("tindrel"));
+    start(service->retireRuntimeOfOtherBackend(EngineIdentifier::tindrel));
     EXPECT_EQ(epoch(), 1u);
     EXPECT_EQ(kokoro->unloads, 0);
-    start(service->retireRuntimeOfOtherBackend("pocket_tts_mlx"));
+    start(service->retireRuntimeOfOtherBackend(EngineIdentifier::pocketTTS));
     EXPECT_EQ(epoch(), 2u);
     EXPECT_EQ(kokoro->unloads, 1);
     EXPECT_EQ(tracker->activeResidency(), std::nullopt);
@@ -420,7 +421,7 @@ TEST(NativeOperationRegistry, RegisterClearsAnOldRequestAndCancelAllMarksAndCanc
 {
     ManualExecutor loop;
     QStringList events;
-    auto adapter = std::make_shared<ScriptedAdapter>("tindrel", &events);
+    auto adapter = std::make_shared<ScriptedAdapter>(EngineIdentifier::tindrel, &events);
     NativeChatterboxOperationRegistry registry;
     runTask(loop, registry.cancelAll(adapter));
     EXPECT_TRUE(adapter->cancels.empty());
@@ -441,10 +442,10 @@ TEST(EngineAdapterResolver, FindsAnAdapterByItsOwnIdentifier)
 {
     QStringList events;
     TTSEngineAdapterResolver resolver;
-    resolver.pocketTTS = std::make_shared<ScriptedAdapter>("tindrel", &events);
-    EXPECT_EQ(resolver.adapter("tindrel"), resolver.pocketTTS);
-    EXPECT_EQ(resolver.adapter("pocket_tts_mlx"), nullptr);
-    EXPECT_EQ(resolver.adapter("chatterbox_turbo_4bit_mlx"), nullptr);
+    resolver.pocketTTS = std::make_shared<ScriptedAdapter>(EngineIdentifier::tindrel, &events);
+    EXPECT_EQ(resolver.adapter(EngineIdentifier::tindrel), resolver.pocketTTS);
+    EXPECT_EQ(resolver.adapter(EngineIdentifier::pocketTTS), nullptr);
+    EXPECT_EQ(resolver.adapter(EngineIdentifier::chatterboxTurbo4Bit), nullptr);
 }
 
 TEST(SupertonicSpeechSettings, LoadClampsAndCodingKeepsTheValue)

@@ -3,6 +3,7 @@
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideEditor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 PronunciationOverride rule(const QString& written, const QString& spoken, bool enabled = true,
-                           const QString& backend = u"tindrel"_s)
+                           const QString& backend = QString(EngineIdentifier::tindrel))
 {
     return {QUuid::createUuid(), backend, written, spoken, enabled};
 }
 
 QString applied(const std::vector<PronunciationOverride>& overrides, const QString& text)
 {
-    return PronunciationOverrideApplier(overrides).apply(text, u"tindrel"_s).outputText();
+    return PronunciationOverrideApplier(overrides).apply(text, QString(EngineIdentifier::tindrel)).outputText();
 }
 
 TEST(PronunciationOverrideApplier, WholeWordsCaseInsensitiveLongestFirst)
@@ -47,10 +48,10 @@ TEST(PronunciationOverrideApplier, WholeWordsCaseInsensitiveLongestFirst)
 TEST(PronunciationOverrideApplier, ProjectionTagsReplacementsAndIsIdentityWithoutMatch)
 {
     PronunciationOverrideApplier applier({rule(u"GIF"_s, u"jif"_s)});
-    const auto none = applier.apply(u"no match here"_s, u"tindrel"_s);
+    const auto none = applier.apply(u"no match here"_s, QString(EngineIdentifier::tindrel));
     EXPECT_EQ(none, SynthesisTextProjection::identity(u"no match here"_s));
 
-    const auto p = applier.apply(u"a GIF b"_s, u"tindrel"_s);
+    const auto p = applier.apply(u"a GIF b"_s, QString(EngineIdentifier::tindrel));
     EXPECT_EQ(p.sourceText(), u"a GIF b"_s);
     EXPECT_EQ(p.outputText(), u"a jif b"_s);
     const bool tagged = std::any_of(p.segments().begin(), p.segments().end(), [](const auto& s) {
@@ -70,7 +71,7 @@ TEST(PronunciationOverrideApplier, ListReplacementIsSafeWhileApplying)
         stop = true;
     });
     while (!stop) {
-        const QString out = applier.apply(u"a"_s, u"tindrel"_s).outputText();
+        const QString out = applier.apply(u"a"_s, QString(EngineIdentifier::tindrel)).outputText();
         ASSERT_TRUE(out == u"b" || out == u"c");
     }
     writer.join();
@@ -120,7 +121,7 @@ TEST(PronunciationOverrideStorage, RoundTripAndUndecodableData)
 class FakeEditorState : public PronunciationEditorState {
 public:
     std::vector<PronunciationOverride> overrides;
-    QString backendID = u"tindrel"_s, written, spoken, status;
+    QString backendID = QString(EngineIdentifier::tindrel), written, spoken, status;
     std::optional<QUuid> editingID;
     std::optional<PronunciationPreviewOperationState> preview;
     PronunciationOverrideApplier applier;
@@ -157,7 +158,7 @@ public:
     }
     QString backendDisplayName(const QString& id) const override
     {
-        return id == u"tindrel" ? u"Kokoro"_s : id;
+        return id == EngineIdentifier::tindrel ? u"Kokoro"_s : id;
     }
 };
 
@@ -185,7 +186,7 @@ TEST(PronunciationOverrideEditor, SavingValidatesTrimsAndReports)
     EXPECT_EQ(state.status, u"Saved a pronunciation override for Kokoro."_s);
     EXPECT_TRUE(state.written.isEmpty());
     EXPECT_TRUE(state.spoken.isEmpty());
-    EXPECT_EQ(state.applier.apply(u"a gif"_s, u"tindrel"_s).outputText(), u"a jif"_s);
+    EXPECT_EQ(state.applier.apply(u"a gif"_s, QString(EngineIdentifier::tindrel)).outputText(), u"a jif"_s);
     EXPECT_EQ(PronunciationOverride::loadAll(state.store), state.overrides);
 }
 
@@ -233,7 +234,7 @@ TEST(PronunciationOverrideEditor, RemovingAndSwitching)
     state.overrides = {rule(u"GIF"_s, u"jif"_s)};
     state.status = u"kept"_s;
     editor.setPronunciationOverride(state.overrides[0].id, false);
-    EXPECT_EQ(state.applier.apply(u"GIF"_s, u"tindrel"_s).outputText(), u"GIF"_s);
+    EXPECT_EQ(state.applier.apply(u"GIF"_s, QString(EngineIdentifier::tindrel)).outputText(), u"GIF"_s);
     EXPECT_FALSE(PronunciationOverride::loadAll(state.store).front().isEnabled);
     EXPECT_EQ(state.status, u"kept"_s);
 

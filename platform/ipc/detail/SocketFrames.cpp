@@ -119,3 +119,17 @@ void tuneSocketBuffers(int fd)
 }
 
 } // namespace vz::ipcdetail
+
+namespace vz::ipcdetail {
+
+bool makeStreamSocketPair(int (&fds)[2])
+{
+    return ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0;
+}
+
+void closeSocket(int fd)
+{
+    ::close(fd);
+}
+
+} // namespace vz::ipcdetail

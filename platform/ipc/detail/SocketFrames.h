@@ -21,5 +21,8 @@ ReadResult readFrame(int fd);
 bool writeFrame(int fd, std::mutex& lock, const std::vector<QByteArray>& parts);
 // Makes the socket's buffers large enough for an audio reply in a few writes.
 void tuneSocketBuffers(int fd);
+// A connected pair of local stream sockets, closed on exec; false when the system refuses one.
+bool makeStreamSocketPair(int (&fds)[2]);
+void closeSocket(int fd);
 
 } // namespace vz::ipcdetail

@@ -1,6 +1,7 @@
 #include "platform/ml/torch/KokoroTorch.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/MachineFacts.h"
 #include "platform/ml/KokoroModelIO.h"
 #include "platform/ml/torch/KokoroNetworks.h"
 #include "platform/ml/torch/KokoroWeightsFile.h"
@@ -24,8 +25,6 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
-#include <set>
-#include <thread>
 
 namespace vz::ml::kokoro {
 
@@ -190,22 +189,7 @@ Result<KokoroConfig, ModelError> parseKokoroConfig(const QByteArray& text)
 
 int physicalCoreCount()
 {
-    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
-    std::set<std::pair<QString, QString>> cores;
-    if (cpuinfo.open(QIODevice::ReadOnly)) {
-        QString physical;
-        for (const QByteArray& line : cpuinfo.readAll().split('\n')) {
-            const QString text = QString::fromLatin1(line);
-            const QString value = text.section(QLatin1Char(':'), 1).trimmed();
-            if (text.startsWith(QLatin1String("physical id")))
-                physical = value;
-            else if (text.startsWith(QLatin1String("core id")))
-                cores.emplace(physical, value);
-        }
-    }
-    if (!cores.empty())
-        return int(cores.size());
-    return std::max(1u, std::thread::hardware_concurrency());
+    return int(MachineFacts().physicalCoreCount());
 }
 
 // --- the runtime ----------------------------------------------------------------------------------------

@@ -1,0 +1,59 @@
+#pragma once
+// The running process as the kernel sees it (identity, memory, CPU time, where its executable
+// lies) and the few process and thread operations the programs need beyond Qt's.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+
+namespace vz {
+
+class ProcessFacts {
+public:
+    // The /proc of the process is taken under the system root, empty for this machine.
+    explicit ProcessFacts(QString systemRoot = QString()) : m_root(std::move(systemRoot)) {}
+
+    // Resident pages of /proc/self/statm times the page size.
+    std::optional<quint64> residentMemoryBytes() const;
+    // The high-water mark of the resident set (VmHWM of /proc/self/status).
+    std::optional<quint64> peakResidentMemoryBytes() const;
+    // The folder of the running executable, links resolved; empty when it cannot be found.
+    QString executableDirectory() const;
+
+    // The resident bytes of a statm text; none when it does not parse.
+    static std::optional<quint64> residentMemoryBytesFromStatm(const QByteArray& statm, quint64 pageSize);
+
+    static qint64 currentProcessID();
+    // Whether a process of that id exists and this process may signal it.
+    static bool isProcessRunning(qint64 pid);
+    // Sends SIGKILL to the process; false when it cannot be signalled.
+    static bool killProcess(qint64 pid);
+    // User and system CPU seconds this process has used so far.
+    struct CPUTime {
+        double userSeconds = 0;
+        double systemSeconds = 0;
+    };
+    static CPUTime cpuTime();
+
+    // Ends the process at once with SIGKILL: no handler, destructor or buffer flush runs.
+    [[noreturn]] static void killCurrentProcess();
+    // Ends the process at once with the status, without exit handlers or destructors.
+    [[noreturn]] static void exitImmediately(int status);
+
+    // Starts a detached thread with the given stack size; false when the system refuses it.
+    static bool startDetachedThread(std::function<void()> body, std::size_t stackBytes);
+
+    // Runs body in a forked child and waits for it; true when body returned true. The child's
+    // message (what body put there) reaches the caller either way. Call it before the process
+    // starts threads: only the calling thread goes on in the child.
+    static bool runInChildProcess(const std::function<bool(QByteArray* message)>& body,
+                                  QByteArray* message = nullptr);
+
+private:
+    QString m_root;
+};
+
+} // namespace vz

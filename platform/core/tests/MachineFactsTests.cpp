@@ -1,0 +1,208 @@
+#include "platform/core/MachineFacts.h"
+#include "platform/core/ProcessFacts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using namespace vz;
+
+namespace {
+
+void put(const QString& root, const QString& path, const QByteArray& content)
+{
+    QDir(root).mkpath(QFileInfo(root + path).path());
+    QFile f(root + path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+} // namespace
+
+TEST(MachineFacts, FromAFixtureTree)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    put(root, "/sys/class/dmi/id/product_name", "ThinkPad X1 Carbon\n");
+    put(root, "/proc/meminfo", "MemTotal:       16303412 kB\nMemFree: 1 kB\n");
+    put(root, "/sys/devices/system/cpu/online", "0-3,6\n");
+    put(root, "/sys/devices/system/cpu/present", "0-7\n");
+    put(root, "/etc/os-release",
+        "NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nVERSION_ID=\"12\"\n");
+    put(root, "/proc/sys/kernel/osrelease", "6.1.0-18-amd64\n");
+    put(root, "/proc/loadavg", "0.52 1.25 2.00 1/234 5678\n");
+    put(root, "/proc/cpuinfo", "processor : 0\nphysical id : 0\ncore id : 0\n\nprocessor : 1\nphysical id : 0\n"
+                               "core id : 0\n\nprocessor : 2\nphysical id : 0\ncore id : 1\n");
+
+    const MachineFacts facts(root);
+    EXPECT_FALSE(facts.isThisMachine());
+    EXPECT_EQ(facts.hardwareModel(), "ThinkPad X1 Carbon");
+    EXPECT_EQ(facts.physicalMemoryBytes(), 16303412ull * 1024);
+    EXPECT_EQ(facts.onlineProcessorCount(), 5);
+    EXPECT_EQ(facts.presentProcessorCount(), 8);
+    EXPECT_EQ(facts.operatingSystemName(), "Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(facts.operatingSystemMajorVersion(), 12);
+    EXPECT_EQ(facts.kernelRelease(), "6.1.0-18-amd64");
+    EXPECT_EQ(facts.physicalCoreCount(), 2); // two hardware threads share core 0
+    EXPECT_EQ(facts.loadAverage(), (std::array<double, 3>{0.52, 1.25, 2.00}));
+
+    // Unreadable sources give no value, never a failure.
+    QTemporaryDir empty;
+    const MachineFacts none(empty.path());
+    EXPECT_FALSE(none.hardwareModel());
+    EXPECT_FALSE(none.physicalMemoryBytes());
+    EXPECT_FALSE(none.onlineProcessorCount());
+    EXPECT_EQ(none.operatingSystemName(), QString());
+    EXPECT_EQ(none.operatingSystemMajorVersion(), 0);
+    EXPECT_FALSE(none.loadAverage());
+    EXPECT_GE(none.physicalCoreCount(), 1);
+    EXPECT_EQ(none.thermalState(), "unknown");
+    EXPECT_FALSE(none.powerSaverEnabled());
+}
+
+TEST(MachineFacts, ThermalStateIsTheHottestZoneAgainstItsOwnTrips)
+{
+    struct Case {
+        const char* temp;
+        const char* secondType;
+        const char* expected;
+    };
+    const Case cases[] = {{"50000\n", "critical", "nominal"},
+                          {"91000\n", "critical", "fair"},
+                          {"106000\n", "critical", "critical"},
+                          {"106000\n", "hot", "serious"}};
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        put(root, "/sys/class/thermal/thermal_zone0/temp", c.temp);
+        put(root, "/sys/class/thermal/thermal_zone0/trip_point_0_type", "passive\n");
+        put(root, "/sys/class/thermal/thermal_zone0/trip_point_0_temp", "85000\n");
+        put(root, "/sys/class/thermal/thermal_zone0/trip_point_1_type", c.secondType);
+        put(root, "/sys/class/thermal/thermal_zone0/trip_point_1_temp", "105000\n");
+        put(root, "/sys/class/thermal/thermal_zone1/temp", "20000\n");
+        EXPECT_EQ(MachineFacts(root).thermalState(), c.expected) << c.temp << c.secondType;
+    }
+}
+
+TEST(MachineFacts, PowerSaverFromTheDaemonElseTheFirmware)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    put(root, "/var/lib/power-profiles-daemon/state.ini", "[State]\nProfile=power-saver\n");
+    EXPECT_TRUE(MachineFacts(root).powerSaverEnabled());
+    put(root, "/var/lib/power-profiles-daemon/state.ini", "[State]\nProfile=balanced\n");
+    put(root, "/sys/firmware/acpi/platform_profile", "low-power\n");
+    EXPECT_FALSE(MachineFacts(root).powerSaverEnabled()); // the daemon's saved choice wins
+    QFile::remove(root + "/var/lib/power-profiles-daemon/state.ini");
+    EXPECT_TRUE(MachineFacts(root).powerSaverEnabled());
+}
+
+TEST(MachineFacts, SysctlStringReadsUpToTheFirstZero)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const MachineFacts facts(root);
+    EXPECT_FALSE(facts.sysctlString("hw.model"));
+    put(root, "/sys/class/dmi/id/product_name", QByteArray("Model\0junk", 10));
+    EXPECT_EQ(facts.sysctlString("hw.model"), "Model");
+    put(root, "/sys/class/dmi/id/product_name", QByteArray("\0x", 2));
+    EXPECT_EQ(facts.sysctlString("hw.model"), QString("")); // empty is a value, not a failure
+    put(root, "/sys/class/dmi/id/product_name", "Caf\xc3\xa9 \xff\n");
+    EXPECT_EQ(facts.sysctlString("hw.model"), QString::fromUtf8("Café \xef\xbf\xbd"));
+    EXPECT_FALSE(facts.sysctlString("../etc/passwd"));
+    EXPECT_FALSE(facts.sysctlString("kernel/../../x"));
+}
+
+TEST(MachineFacts, CpuLists)
+{
+    const std::vector<std::pair<QString, std::optional<qint64>>> cases = {{"0", 1},
+                                                                          {"0-7", 8},
+                                                                          {"0-3,6,8-9", 7},
+                                                                          {" 0-1\n", 2},
+                                                                          {"", std::nullopt},
+                                                                          {"3-1", std::nullopt},
+                                                                          {"a-b", std::nullopt},
+                                                                          {"0-1-2", std::nullopt}};
+    for (const auto& [list, count] : cases)
+        EXPECT_EQ(MachineFacts::cpuListCount(list), count) << list.toStdString();
+}
+
+TEST(MachineFacts, ThisMachine)
+{
+    const MachineFacts facts;
+    EXPECT_TRUE(facts.isThisMachine());
+    EXPECT_GT(facts.physicalMemoryBytes().value_or(0), 0u);
+    EXPECT_GE(MachineFacts::logicalProcessorCount(), 1);
+    EXPECT_TRUE(facts.loadAverage().has_value());
+}
+
+TEST(ProcessFacts, ReadsResidentPagesFromStatm)
+{
+    EXPECT_EQ(ProcessFacts::residentMemoryBytesFromStatm("2000 300 10 1 0 50 0\n", 4096), 300u * 4096u);
+    EXPECT_EQ(ProcessFacts::residentMemoryBytesFromStatm("2000", 4096), std::nullopt);
+    EXPECT_EQ(ProcessFacts::residentMemoryBytesFromStatm("2000 x 1", 4096), std::nullopt);
+    auto live = ProcessFacts().residentMemoryBytes();
+    ASSERT_TRUE(live.has_value());
+    EXPECT_GT(*live, 0u);
+    EXPECT_GE(ProcessFacts().peakResidentMemoryBytes().value_or(0), *live / 2);
+
+    QTemporaryDir dir;
+    put(dir.path(), "/proc/self/status", "Name: x\nVmHWM:\t  2048 kB\n");
+    EXPECT_EQ(ProcessFacts(dir.path()).peakResidentMemoryBytes(), 2048u * 1024u);
+    EXPECT_FALSE(ProcessFacts(dir.path()).residentMemoryBytes());
+}
+
+TEST(ProcessFacts, IdentityAndExecutable)
+{
+    EXPECT_EQ(ProcessFacts::currentProcessID(), QCoreApplication::applicationPid());
+    EXPECT_TRUE(ProcessFacts::isProcessRunning(ProcessFacts::currentProcessID()));
+    EXPECT_FALSE(ProcessFacts::isProcessRunning(0));
+    const QString folder = ProcessFacts().executableDirectory();
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    const auto before = ProcessFacts::cpuTime();
+    EXPECT_GE(before.userSeconds + before.systemSeconds, 0.0);
+}
+
+TEST(ProcessFacts, ChildProcessReportsItsOutcomeAndMessage)
+{
+    QByteArray message;
+    EXPECT_TRUE(ProcessFacts::runInChildProcess(
+        [](QByteArray* out) {
+            *out = "fine";
+            return true;
+        },
+        &message));
+    EXPECT_EQ(message, "fine");
+    EXPECT_FALSE(ProcessFacts::runInChildProcess(
+        [](QByteArray* out) {
+            *out = "it broke";
+            return false;
+        },
+        &message));
+    EXPECT_EQ(message, "it broke");
+}
+
+TEST(ProcessFacts, DetachedThreadRunsWithItsStack)
+{
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    // A large local array needs more than the smallest stack a thread may get.
+    ASSERT_TRUE(ProcessFacts::startDetachedThread(
+        [ran] {
+            volatile char big[4 * 1024 * 1024];
+            big[0] = 1;
+            big[sizeof big - 1] = big[0];
+            *ran = true;
+        },
+        16 * 1024 * 1024));
+    for (int i = 0; i < 500 && !*ran; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(*ran);
+}
