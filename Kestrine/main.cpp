@@ -2,8 +2,8 @@
 // socket as descriptor 3; the process serves that connection and ends with it.
 #include "Kestrine/KestrineEndpoint.h"
 #include "platform/async/QtExecutor.h"
-#include "platform/ipc/ServiceHost.h"
 #include "platform/core/ProcessFacts.h"
+#include "platform/ipc/ServiceHost.h"
 #include "platform/log/Log.h"
 #include "tindrel-native-support/KestrineIdentity.h"
 #include "tindrel-native-support/TindrelBundledAssets.h"

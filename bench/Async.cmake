@@ -1,3 +1,3 @@
 vz_bench(vz_async_bench
-  SOURCES AsyncBench.cpp
+  SOURCES AsyncBench.cpp QtBenchmarkMain.cpp
   LIBS vz_async)

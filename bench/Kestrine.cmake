@@ -1,6 +1,6 @@
 if(TARGET vz_kestrine)
   vz_bench(vz_kestrine_bench
-    SOURCES KestrineBench.cpp
+    SOURCES KestrineBench.cpp QtBenchmarkMain.cpp
     LIBS vz_kestrine)
   if(TARGET vz_kestrine_bench)
     target_compile_definitions(vz_kestrine_bench PRIVATE KESTRINE_EXECUTABLE="$<TARGET_FILE:kestrine>")

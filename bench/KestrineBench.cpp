@@ -1,30 +1,22 @@
 // Round trips to a real kestrine process: status, and a synthesize reply carrying 10 s of audio
 // (the scripted engine; "ipcMs" leaves out the time the service itself spent).
+#include "Kestrine/tests/FakeServicePayload.h"
 #include "platform/async/QtExecutor.h"
 #include "tindrel-native-support/KestrineIdentity.h"
 #include "tindrel-native-support/TindrelXPCClient.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 
 using namespace vz;
 
 namespace {
-
-void write(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(content);
-}
 
 struct Service {
     QTemporaryDir root;
@@ -32,19 +24,8 @@ struct Service {
 
     Service()
     {
-        const QString p = root.path() + QStringLiteral("/TindrelNativeAssets/model.tindrel-vell");
-        write(p + QStringLiteral("/kokoro_frontend.mlmodelc/model.mil"), "m");
-        write(p + QStringLiteral("/kokoro_backend.mlmodelc/model.mil"), "m");
-        write(p + QStringLiteral("/voices/af_sarah.bin"), "v");
-        write(
-            p + QStringLiteral("/voice-catalog.json"),
-            R"({"schemaVersion":1,"runtimeVersion":"0.11.2","voices":[{"voiceID":"af_sarah","assetRelativePath":"voices/af_sarah.bin"}]})");
-        write(p + QStringLiteral("/vocab_index.json"), R"({"a":1})");
-        for (const char* name : {"us_gold.json", "us_silver.json", "gb_gold.json", "gb_silver.json"})
-            write(p + QLatin1Char('/') + QLatin1String(name), R"({"a":"b"})");
-        for (const char* name : {"drovine.safetensors", "drovine_config.json", "phoneme_trigram.tsv",
-                                 "reranker.safetensors", "tech_overrides.tsv"})
-            write(p + QLatin1Char('/') + QLatin1String(name), "x");
+        if (!vz::testing::writeFakeServicePayload(root.path()))
+            std::fprintf(stderr, "kestrine bench: the payload could not be written\n");
         qputenv(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData(),
                 root.path().toUtf8());
         // 20 words of 0.5 s: 240000 samples, 960000 bytes of PCM plus the timeline.
@@ -108,12 +89,3 @@ void synthesizeTenSecondsReply(benchmark::State& state)
 BENCHMARK(synthesizeTenSecondsReply)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -31,7 +31,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>

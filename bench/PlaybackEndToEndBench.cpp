@@ -168,8 +168,9 @@ void stop(EndToEndRig& rig, Timed& read)
         std::fprintf(stderr, "the read did not stop within 120 s\n");
     // The engine finishes a chunk it is running even when it is cancelled: a short synthesis
     // queues behind it, so the next read finds the engine idle.
-    rig.runTask(rig.service->synthesizeChunk(QStringLiteral("Idle."), 0, EngineIdentifier::tindrel, QString("af_sarah"),
-                                             QUuid::createUuid(), std::nullopt, std::nullopt, std::nullopt),
+    rig.runTask(rig.service->synthesizeChunk(QStringLiteral("Idle."), 0, EngineIdentifier::tindrel,
+                                             QString("af_sarah"), QUuid::createUuid(), std::nullopt,
+                                             std::nullopt, std::nullopt),
                 120);
     rig.runUntil([] { return false; }, 1.0);
 }
@@ -272,8 +273,9 @@ int main(int argc, char** argv)
         rig.runUntil([] { return false; }, 0.2);
         QElapsedTimer t;
         t.start();
-        rig.runTask(rig.service->synthesizeChunk(firstSent.outputText(), 0, EngineIdentifier::tindrel, QString("af_sarah"),
-                                                 QUuid::createUuid(), std::nullopt, std::nullopt, firstSent),
+        rig.runTask(rig.service->synthesizeChunk(firstSent.outputText(), 0, EngineIdentifier::tindrel,
+                                                 QString("af_sarah"), QUuid::createUuid(), std::nullopt,
+                                                 std::nullopt, firstSent),
                     30);
         if (i >= 0)
             alone.push_back(seconds(t));

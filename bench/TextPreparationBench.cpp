@@ -88,8 +88,8 @@ void BM_ApplyOverrides(benchmark::State& state)
 {
     std::vector<PronunciationOverride> overrides;
     for (int i = 0; i < 50; ++i)
-        overrides.push_back(
-            {QUuid::createUuid(), QString(EngineIdentifier::tindrel), u"word%1"_qs.arg(i), u"spoken%1"_qs.arg(i), true});
+        overrides.push_back({QUuid::createUuid(), QString(EngineIdentifier::tindrel), u"word%1"_qs.arg(i),
+                             u"spoken%1"_qs.arg(i), true});
     PronunciationOverrideApplier applier(overrides);
     const QString chunk = repeatedTo(u"Some word3 and word17 in a chunk of text. "_qs, 400);
     for (auto _ : state)

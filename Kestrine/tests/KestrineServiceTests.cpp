@@ -2,6 +2,7 @@
 // payload built in a temporary folder.
 #include "Kestrine/KestrineEndpoint.h"
 #include "Kestrine/ScriptedKestrineEngine.h"
+#include "Kestrine/tests/FakeServicePayload.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/async/QtLoopAwait.h"
 #include "platform/core/Identifiers.h"
@@ -64,26 +65,11 @@ void write(const QString& path, const QByteArray& content)
 // A resource root with a complete payload, and the environment the service process inherits.
 struct ServiceFixture {
     QTemporaryDir root;
-    QString payload() const
-    {
-        return root.path() + QStringLiteral("/TindrelNativeAssets/model.tindrel-vell");
-    }
+    QString payload() const { return vz::testing::fakeServicePayloadFolder(root.path()); }
 
     explicit ServiceFixture(const QByteArray& script = {})
     {
-        const QString p = payload();
-        write(p + QStringLiteral("/kokoro_frontend.mlmodelc/model.mil"), "m");
-        write(p + QStringLiteral("/kokoro_backend.mlmodelc/model.mil"), "m");
-        write(p + QStringLiteral("/voices/af_sarah.bin"), "v");
-        write(
-            p + QStringLiteral("/voice-catalog.json"),
-            R"({"schemaVersion":1,"runtimeVersion":"0.11.2","voices":[{"voiceID":"af_sarah","assetRelativePath":"voices/af_sarah.bin"}]})");
-        write(p + QStringLiteral("/vocab_index.json"), R"({"a":1})");
-        for (const char* name : {"us_gold.json", "us_silver.json", "gb_gold.json", "gb_silver.json"})
-            write(p + QLatin1Char('/') + QLatin1String(name), R"({"a":"b"})");
-        for (const char* name : {"drovine.safetensors", "drovine_config.json", "phoneme_trigram.tsv",
-                                 "reranker.safetensors", "tech_overrides.tsv"})
-            write(p + QLatin1Char('/') + QLatin1String(name), "x");
+        EXPECT_TRUE(vz::testing::writeFakeServicePayload(root.path()));
         qputenv(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData(),
                 root.path().toUtf8());
         qputenv(KestrineIdentity::engineScriptVariable().toLatin1().constData(), script);
@@ -461,7 +447,8 @@ TEST(KestrineEndpoint, StatusReportsReadinessRequestsAndZeroForUnknownMemory)
 {
     InProcessEndpoint service([] { return std::nullopt; });
     IpcValues status = service.call(KestrineOperation::status);
-    EXPECT_EQ(status, (IpcValues{ProcessFacts::currentProcessID(), quint64(0), QStringLiteral("unloaded"), qint64(0)}));
+    EXPECT_EQ(status, (IpcValues{ProcessFacts::currentProcessID(), quint64(0), QStringLiteral("unloaded"),
+                                 qint64(0)}));
     EXPECT_EQ(service.call(KestrineOperation::prepare), IpcValues{IpcNil{}});
     EXPECT_EQ(ipc::string(service.call(KestrineOperation::status), 2), QStringLiteral("ready"));
     EXPECT_EQ(

@@ -298,7 +298,8 @@ void AdaptivePlaybackController::record(PlaybackEvent event, double t)
         if (m_sessionFinished)
             return;
         m_sessionFinished = true;
-        if (!m_starvedSinceStart && m_readyAfterStart >= 1 && m_playedSeconds >= 8) {
+        if (!m_starvedSinceStart && m_readyAfterStart >= 1 &&
+            m_playedSeconds >= tuning().cleanSessionMinimumPlayedSeconds) {
             m_profile.apply(AdaptivePlaybackProfileEvent::cleanSession());
             m_pendingEvents.push_back(AdaptivePlaybackProfileEvent::cleanSession());
         }
@@ -314,7 +315,7 @@ double AdaptivePlaybackController::concurrencyFactor(qint64 from, qint64 to) con
     const auto* b = m_profile.measuredRate(to);
     if (a && b)
         return std::exp(a->meanLogRealTimeFactor - b->meanLogRealTimeFactor);
-    return std::pow(1.3, double(from - to));
+    return std::pow(tuning().concurrencySlowdownPerWorker, double(from - to));
 }
 
 std::optional<double> AdaptivePlaybackController::estimate(const std::vector<Sample>& samples,
@@ -330,7 +331,7 @@ std::optional<double> AdaptivePlaybackController::estimate(const std::vector<Sam
             (length + o) * s.synthesis / (o + s.length) * concurrencyFactor(concurrency, s.concurrency);
         double weight = s.recency * lengthWeight(length, s.length);
         if (s.concurrency != concurrency)
-            weight *= 0.3;
+            weight *= tuning().otherConcurrencySampleWeight;
         pairs.push_back({value, weight});
     }
     return weightedMedian(pairs);
@@ -381,7 +382,7 @@ std::vector<double> AdaptivePlaybackController::leaveOneOutResiduals(const std::
                                  concurrencyFactor(s.concurrency, other.concurrency);
             double weight = other.recency * lengthWeight(s.length, other.length);
             if (other.concurrency != s.concurrency)
-                weight *= 0.3;
+                weight *= tuning().otherConcurrencySampleWeight;
             pairs.push_back({value, weight});
         }
         const auto median = weightedMedian(pairs);
@@ -452,7 +453,8 @@ const AdaptivePlaybackController::Model& AdaptivePlaybackController::model()
     double nb = m.warm.size() > 1 ? double(m.warm.size()) : double(m.warm.size() + m.provisional.size());
     nb = std::clamp(nb, 1.0, 32.0);
     m.synthesisBias = std::max(m.synthesisSigma * 1.65 / std::sqrt(nb), 0.015);
-    m.trusted = m.warm.size() >= 5 && enoughResiduals && warmNonKickoff && m.synthesisSigma <= 0.35;
+    m.trusted = qint64(m.warm.size()) >= tuning().trustMinimumWarmSamples && enoughResiduals &&
+                warmNonKickoff && m.synthesisSigma <= tuning().trustMaximumSynthesisSigma;
 
     std::vector<const Sample*> spread;
     for (const Sample& s : m.audio)
@@ -495,13 +497,15 @@ double AdaptivePlaybackController::predictSynthesisSeconds(qint64 length, bool c
             warm = std::max(*provisional, warm.value_or(0));
     }
     const std::optional<double> coldEstimate = estimate(m.cold, concurrency, L);
-    const double prior = (0.35 + 0.024 * L) * concurrencyFactor(concurrency, 1);
+    const auto& t = tuning();
+    const double prior = (t.priorSynthesisBaseSeconds + t.priorSynthesisSecondsPerCharacter * L) *
+                         concurrencyFactor(concurrency, 1);
     double result;
     if (!cold)
-        result = warm ? *warm : coldEstimate ? *coldEstimate / 1.6 : prior;
+        result = warm ? *warm : coldEstimate ? *coldEstimate / t.coldSynthesisFactor : prior;
     else
-        result = coldEstimate ? *coldEstimate : 1.6 * (warm ? *warm : prior);
-    result = std::max(result, 0.05);
+        result = coldEstimate ? *coldEstimate : t.coldSynthesisFactor * (warm ? *warm : prior);
+    result = std::max(result, t.minimumSynthesisSeconds);
     m_synthesisCache.emplace(key, result);
     return result;
 }
@@ -516,7 +520,8 @@ double AdaptivePlaybackController::predictAudioSeconds(qint64 length)
     pairs.reserve(m.audio.size());
     for (const Sample& s : m.audio)
         pairs.push_back({s.audio * L / s.length, s.recency * lengthWeight(L, s.length)});
-    const double result = std::max(weightedMedian(pairs).value_or(0.05 * L), 0.1);
+    const double result = std::max(weightedMedian(pairs).value_or(tuning().priorAudioSecondsPerCharacter * L),
+                                   tuning().minimumAudioSeconds);
     m_audioCache.emplace(length, result);
     return result;
 }
@@ -548,7 +553,8 @@ double AdaptivePlaybackController::throughput(qint64 workers) const
 
 bool AdaptivePlaybackController::isFaster(qint64 k, qint64 j) const
 {
-    return m_profile.measuredRate(k) && m_profile.measuredRate(j) && throughput(k) > 1.05 * throughput(j);
+    return m_profile.measuredRate(k) && m_profile.measuredRate(j) &&
+           throughput(k) > tuning().fasterThroughputRatio * throughput(j);
 }
 
 bool AdaptivePlaybackController::growthRuledOut(qint64 g) const
@@ -567,7 +573,8 @@ qint64 AdaptivePlaybackController::initialWorkerCount(qint64 limit)
             if (m_profile.measuredRate(k) && (best == 0 || throughput(k) > throughput(best)))
                 best = k;
         for (qint64 k = 1; k <= result; ++k)
-            if (m_profile.measuredRate(k) && throughput(k) >= 0.95 * throughput(best))
+            if (m_profile.measuredRate(k) &&
+                throughput(k) >= tuning().initialWorkerThroughputShare * throughput(best))
                 return k;
         return result;
     }
@@ -579,6 +586,7 @@ AdaptivePlaybackController::Deliveries
 AdaptivePlaybackController::predictDeliveries(const DecisionInput& input, qint64 workers)
 {
     const Model& m = model();
+    const auto& tune = tuning();
     const double drift = m.drift, sigma = m.synthesisSigma, synthesisBias = m.synthesisBias;
     const double audioSigma = m.audioSigma, audioBias = m.audioBias;
     const qint64 W = std::clamp<qint64>(workers, 1, m_configuration.maxWorkers);
@@ -601,12 +609,14 @@ AdaptivePlaybackController::predictDeliveries(const DecisionInput& input, qint64
         const double predicted = predictSynthesisSeconds(m_configuration.chunks[p].textLength,
                                                          s.submission->cold, s.submission->concurrency) *
                                  drift;
-        const double sig = s.submission->cold ? std::max(sigma, 0.35) : sigma;
+        const double sig = s.submission->cold ? std::max(sigma, tune.coldSynthesisSigmaFloor) : sigma;
         const double elapsed = std::max(now - s.submission->startedAt, 0.0);
-        const double remaining =
-            predicted > elapsed
-                ? predicted - elapsed
-                : std::min(std::max(0.25 * predicted, 0.05) + 0.5 * (elapsed - predicted), 120.0);
+        const double remaining = predicted > elapsed
+                                     ? predicted - elapsed
+                                     : std::min(std::max(tune.overrunRemainingShare * predicted,
+                                                         tune.minimumOverrunRemainingSeconds) +
+                                                    tune.overrunGrowthShare * (elapsed - predicted),
+                                                tune.maximumOverrunRemainingSeconds);
         const double variance = (predicted * sig) * (predicted * sig);
         out.readyTimes[size_t(p)] = remaining;
         variances[size_t(p)] = variance;
@@ -619,7 +629,9 @@ AdaptivePlaybackController::predictDeliveries(const DecisionInput& input, qint64
     while (lanes.size() < size_t(W))
         lanes.push_back({0, 0});
 
-    const double z = 1.65 + 0.15 * double(std::min<qint64>(m_profile.recentStarvations, 4));
+    const double z = tune.confidenceZ +
+                     tune.confidenceZPerRecentStarvation *
+                         double(std::min<qint64>(m_profile.recentStarvations, tune.countedRecentStarvations));
     double D = 0, V = 0, A = 0, Va = 0, M = 0;
     bool missingSeen = false;
     for (int p = first; p < count; ++p) {
@@ -705,14 +717,15 @@ std::pair<qint64, int> AdaptivePlaybackController::decideWorkers(const DecisionI
     if (m_exploringBelow && *m_exploringBelow != g + 1)
         m_exploringBelow.reset();
 
-    const bool settled = !m_lastWorkerChangeAt || now - *m_lastWorkerChangeAt >= 2;
-    double slotLatency = 0.5;
+    const auto& t = tuning();
+    const bool settled = !m_lastWorkerChangeAt || now - *m_lastWorkerChangeAt >= t.settleSeconds;
+    double slotLatency = t.defaultSlotLatencySeconds;
     if (!m_slotAcquisitionSeconds.empty()) {
         auto sorted = m_slotAcquisitionSeconds;
         std::sort(sorted.begin(), sorted.end());
         slotLatency = sorted[sorted.size() / 2];
     }
-    const double slotFloor = std::max(slotLatency, 0.5);
+    const double slotFloor = std::max(slotLatency, t.minimumSlotFloorSeconds);
     const bool exploring = m_exploringBelow == g + 1;
     const bool holdGrowth = exploring && m_explorationHoldsGrowth && !m_profile.measuredRate(g);
     auto deficitWith = [&](qint64 k) { return predictDeliveries(input, k).deficit; };
@@ -723,11 +736,11 @@ std::pair<qint64, int> AdaptivePlaybackController::decideWorkers(const DecisionI
     auto shrinkCheck = [&]() -> std::pair<qint64, int> {
         if (isFaster(g, g - 1))
             return holdDecision();
-        if (std::max(required, uncertainty + deficitWith(g - 1)) + 5 >= available)
+        if (std::max(required, uncertainty + deficitWith(g - 1)) + t.shrinkMarginSeconds >= available)
             return holdDecision();
         if (!m_safeToShrinkSince)
             m_safeToShrinkSince = now;
-        if (now - *m_safeToShrinkSince < 2)
+        if (now - *m_safeToShrinkSince < t.shrinkHoldSeconds)
             return {g, hold};
         if (!m_profile.measuredRate(g - 1)) {
             m_exploringBelow = g;
@@ -745,7 +758,8 @@ std::pair<qint64, int> AdaptivePlaybackController::decideWorkers(const DecisionI
         if (available < required && !holdGrowth && !growthRuledOut(g))
             return {g + 1, growForReserve};
         if (settled && !holdGrowth && available < required + slotFloor && !growthRuledOut(g) &&
-            (isFaster(g + 1, g) || slotLatency + uncertainty + deficitWith(g + 1) < need - 0.25))
+            (isFaster(g + 1, g) ||
+             slotLatency + uncertainty + deficitWith(g + 1) < need - t.growthGainSeconds))
             return {g + 1, growForReserve};
         if (g <= 1) {
             m_comfortableSince.reset();
@@ -756,9 +770,9 @@ std::pair<qint64, int> AdaptivePlaybackController::decideWorkers(const DecisionI
 
     if (m_profile.measuredRate(g) && !m_profile.measuredRate(g - 1)) {
         const double need1 = std::max(required, uncertainty + deficitWith(g - 1));
-        const bool comfortable = input.playing && input.clockAuthoritative &&
-                                 available >= required + slotFloor &&
-                                 available > need1 + std::max(need1 / 2, 8.0);
+        const bool comfortable =
+            input.playing && input.clockAuthoritative && available >= required + slotFloor &&
+            available > need1 + std::max(need1 * t.comfortMarginShare, t.comfortMarginMinimumSeconds);
         if (comfortable) {
             if (!m_comfortableSince)
                 m_comfortableSince = now;
@@ -767,20 +781,21 @@ std::pair<qint64, int> AdaptivePlaybackController::decideWorkers(const DecisionI
         }
         if (!settled)
             return holdDecision();
-        const bool startupExplore = !m_hasStarted && !input.paused && required - available > 5 &&
+        const bool startupExplore = !m_hasStarted && !input.paused &&
+                                    required - available > t.startupExploreDeficitSeconds &&
                                     throughputRatio(g, input.nextIndex) < 1;
-        if (startupExplore || (m_comfortableSince && now - *m_comfortableSince >= 3)) {
+        if (startupExplore || (m_comfortableSince && now - *m_comfortableSince >= t.comfortHoldSeconds)) {
             m_exploringBelow = g;
             m_explorationHoldsGrowth = startupExplore;
             m_comfortableSince.reset();
             return {g - 1, exploreLower};
         }
-        if (available > required + 5)
+        if (available > required + t.shrinkMarginSeconds)
             return shrinkCheck();
         return holdDecision();
     }
     m_comfortableSince.reset();
-    if (available > required + 5 && settled)
+    if (available > required + t.shrinkMarginSeconds && settled)
         return shrinkCheck();
     return holdDecision();
 }
@@ -801,10 +816,12 @@ AdaptivePlaybackController::Decision AdaptivePlaybackController::decide(const De
     const Model& m = model();
     const bool trusted = m.trusted;
     const bool postKickoffEvidence = m.hasNonKickoffSample || m_freshNonKickoffCompleted;
-    double overhead = 0.1;
+    const auto& t = tuning();
+    double overhead = t.minimumSchedulingOverheadSeconds;
     for (double o : m_recentSchedulingOverheadSeconds)
         overhead = std::max(overhead, o);
-    const double uncertainty = overhead + (trusted ? 0 : 0.35) + m_profile.cautionSeconds;
+    const double uncertainty =
+        overhead + (trusted ? 0 : t.untrustedUncertaintySeconds) + m_profile.cautionSeconds;
 
     const Deliveries deliveries = predictDeliveries(input, input.activeWorkers);
     const double need = uncertainty + deliveries.deficit;
@@ -814,11 +831,12 @@ AdaptivePlaybackController::Decision AdaptivePlaybackController::decide(const De
     if (const auto next = nextUndeliveredPosition(input.nextIndex))
         d.nextDeliverySeconds = deliveries.readyTimes[size_t(*next)];
 
-    const double minimumReserve = allReady ? 0 : (trusted ? 0.75 : 1.45);
-    const qint64 requiredCount = (allReady || trusted) ? 1 : 2;
+    const double minimumReserve =
+        allReady ? 0 : (trusted ? t.trustedMinimumReserveSeconds : t.untrustedMinimumReserveSeconds);
+    const qint64 requiredCount = (allReady || trusted) ? 1 : t.untrustedContiguousChunks;
     double required;
     if (m_starvedSinceStart && !allReady)
-        required = base > 2 ? base : 2.0;
+        required = base > t.starvedMinimumReserveSeconds ? base : t.starvedMinimumReserveSeconds;
     else
         required = std::max(base, minimumReserve);
 
@@ -842,8 +860,10 @@ AdaptivePlaybackController::Decision AdaptivePlaybackController::decide(const De
         d.allowPlayback = true;
     }
     if (!d.allowPlayback && d.nextDeliverySeconds) {
-        const double wait = (required - available) * 0.5;
-        d.reevaluateAfterSeconds = std::isfinite(wait) ? std::clamp(wait, 0.05, 0.25) : 0.25;
+        const double wait = (required - available) * t.reevaluationWaitShare;
+        d.reevaluateAfterSeconds =
+            std::isfinite(wait) ? std::clamp(wait, t.minimumReevaluationSeconds, t.maximumReevaluationSeconds)
+                                : t.maximumReevaluationSeconds;
     }
 
     d.desiredWorkers = workers;

@@ -5,6 +5,7 @@
 // every time it receives is a monotonic uptime reading in seconds taken by the caller.
 
 #include "Vevozozu/chunking/AdaptivePlaybackProfile.h"
+#include "Vevozozu/chunking/AdaptivePlaybackTuning.h"
 
 #include <QHash>
 #include <array>
@@ -30,6 +31,7 @@ public:
         QString profileKey;
         qint64 maxWorkers = 1;
         QList<Chunk> chunks; // ascending index
+        AdaptivePlaybackTuning tuning;
     };
 
     enum class PlaybackEvent { playing, paused, resumed, starved, stopped };
@@ -107,6 +109,7 @@ public:
     Deliveries predictDeliveries(const DecisionInput& input, qint64 workers);
 
     const Configuration& configuration() const { return m_configuration; }
+    const AdaptivePlaybackTuning& tuning() const { return m_configuration.tuning; }
     const AdaptivePlaybackProfile& profile() const { return m_profile; }
     const QList<AdaptivePlaybackProfileEvent>& pendingEvents() const { return m_pendingEvents; }
     QList<AdaptivePlaybackProfileEvent> takePendingEvents() { return std::exchange(m_pendingEvents, {}); }

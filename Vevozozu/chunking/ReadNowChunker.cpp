@@ -233,10 +233,10 @@ public:
     Span kickoff() const
     {
         const qsizetype n = t.count();
-        const qint64 target =
-            p.kickoffTarget(tindrel ? std::optional<QString>(QString(EngineIdentifier::tindrel)) : std::nullopt, n);
-        const qint64 hard =
-            p.kickoffHardLimit(tindrel ? std::optional<QString>(QString(EngineIdentifier::tindrel)) : std::nullopt, n);
+        const qint64 target = p.kickoffTarget(
+            tindrel ? std::optional<QString>(QString(EngineIdentifier::tindrel)) : std::nullopt, n);
+        const qint64 hard = p.kickoffHardLimit(
+            tindrel ? std::optional<QString>(QString(EngineIdentifier::tindrel)) : std::nullopt, n);
         if (n <= target)
             return t.trimmed({0, n});
         qsizetype best = -1, bestDistance = 0;

@@ -26,7 +26,9 @@ public:
 // The machine's own facts: its DMI model, the scheduler's processors, its memory and OS release.
 class SystemMachineDescriptionProvider : public MachineDescriptionProviding {
 public:
-    explicit SystemMachineDescriptionProvider(MachineFacts facts = MachineFacts()) : m_facts(std::move(facts)) {}
+    explicit SystemMachineDescriptionProvider(MachineFacts facts = MachineFacts()) : m_facts(std::move(facts))
+    {
+    }
     MachineDescription machineDescription() const override;
 
 private:

@@ -109,9 +109,72 @@ Trace::MachineContext Trace::MachineContext::capture(const QString& reason, doub
     return c;
 }
 
-// ---- writing
+// ---- the records' keys, once for writing and reading
 
 namespace {
+
+template <class V> void fields(Trace::Milestone*, V&& v)
+{
+    v("id", &Trace::Milestone::id);
+    v("key", &Trace::Milestone::key);
+    v("elapsedSeconds", &Trace::Milestone::elapsedSeconds);
+    v("detail", &Trace::Milestone::detail);
+}
+
+template <class V> void fields(Trace::BackendStage*, V&& v)
+{
+    v("key", &Trace::BackendStage::key);
+    v("seconds", &Trace::BackendStage::seconds);
+}
+
+template <class V> void fields(Trace::Chunk*, V&& v)
+{
+    v("index", &Trace::Chunk::index);
+    v("workerIndex", &Trace::Chunk::workerIndex);
+    v("submittedSeconds", &Trace::Chunk::submittedSeconds);
+    v("readySeconds", &Trace::Chunk::readySeconds);
+    v("scheduledSeconds", &Trace::Chunk::scheduledSeconds);
+    v("synthesisSeconds", &Trace::Chunk::synthesisSeconds);
+    v("audioSeconds", &Trace::Chunk::audioSeconds);
+    v("backendStages", &Trace::Chunk::backendStages);
+}
+
+template <class V> void fields(Trace::MachineContext*, V&& v)
+{
+    using M = Trace::MachineContext;
+    v("id", &M::id);
+    v("reason", &M::reason);
+    v("elapsedSeconds", &M::elapsedSeconds);
+    v("appName", &M::appName);
+    v("appVersion", &M::appVersion);
+    v("appBuild", &M::appBuild);
+    v("macOSVersion", &M::macOSVersion);
+    v("hardwareModel", &M::hardwareModel);
+    v("physicalMemoryBytes", &M::physicalMemoryBytes);
+    v("activeProcessorCount", &M::activeProcessorCount);
+    v("processorCount", &M::processorCount);
+    v("lowPowerModeEnabled", &M::lowPowerModeEnabled);
+    v("thermalState", &M::thermalState);
+    v("memoryPressure", &M::memoryPressure);
+}
+
+template <class V> void fields(Trace::Summary*, V&& v)
+{
+    using S = Trace::Summary;
+    v("totalChunkCount", &S::totalChunkCount);
+    v("preparedChunkCount", &S::preparedChunkCount);
+    v("scheduledChunkCount", &S::scheduledChunkCount);
+    v("firstSoundSeconds", &S::firstSoundSeconds);
+    v("startupSeconds", &S::startupSeconds);
+    v("totalSynthesisSeconds", &S::totalSynthesisSeconds);
+    v("totalAudioSeconds", &S::totalAudioSeconds);
+    v("worstRealTimeFactor", &S::worstRealTimeFactor);
+    v("minimumPostAppendBufferMarginSeconds", &S::minimumPostAppendBufferMarginSeconds);
+    v("starvationCount", &S::starvationCount);
+    v("starvationSeconds", &S::starvationSeconds);
+}
+
+// ---- writing
 
 struct Writer {
     QString failure;
@@ -126,73 +189,30 @@ struct Writer {
     static json text(const QString& s) { return s.toStdString(); }
     static json uuid(const QUuid& u) { return uuidString(u).toStdString(); }
 
-    void optionalReal(json& o, const char* key, const std::optional<double>& v)
+    // Absent values are left out.
+    template <class T> void field(json& o, const char* key, const std::optional<T>& v)
     {
         if (v)
-            o[key] = real(*v, key);
+            field(o, key, *v);
+    }
+    void field(json& o, const char* key, const QUuid& v) { o[key] = uuid(v); }
+    void field(json& o, const char* key, const QString& v) { o[key] = text(v); }
+    void field(json& o, const char* key, double v) { o[key] = real(v, key); }
+    void field(json& o, const char* key, qint64 v) { o[key] = v; }
+    void field(json& o, const char* key, quint64 v) { o[key] = std::uint64_t(v); }
+    void field(json& o, const char* key, bool v) { o[key] = v; }
+    template <class R> void field(json& o, const char* key, const QList<R>& rows)
+    {
+        json list = json::array();
+        for (const R& r : rows)
+            list.push_back(record(r));
+        o[key] = std::move(list);
     }
 
-    json milestone(const Trace::Milestone& m)
+    template <class R> json record(const R& r)
     {
         json o = json::object();
-        o["id"] = uuid(m.id);
-        o["key"] = text(m.key);
-        o["elapsedSeconds"] = real(m.elapsedSeconds, "elapsedSeconds");
-        if (m.detail)
-            o["detail"] = text(*m.detail);
-        return o;
-    }
-
-    json chunk(const Trace::Chunk& c)
-    {
-        json o = json::object();
-        o["index"] = c.index;
-        if (c.workerIndex)
-            o["workerIndex"] = *c.workerIndex;
-        optionalReal(o, "submittedSeconds", c.submittedSeconds);
-        optionalReal(o, "readySeconds", c.readySeconds);
-        optionalReal(o, "scheduledSeconds", c.scheduledSeconds);
-        optionalReal(o, "synthesisSeconds", c.synthesisSeconds);
-        optionalReal(o, "audioSeconds", c.audioSeconds);
-        json stages = json::array();
-        for (const auto& s : c.backendStages)
-            stages.push_back(json{{"key", text(s.key)}, {"seconds", real(s.seconds, "seconds")}});
-        o["backendStages"] = std::move(stages);
-        return o;
-    }
-
-    json machine(const Trace::MachineContext& m)
-    {
-        return json{{"id", uuid(m.id)},
-                    {"reason", text(m.reason)},
-                    {"elapsedSeconds", real(m.elapsedSeconds, "elapsedSeconds")},
-                    {"appName", text(m.appName)},
-                    {"appVersion", text(m.appVersion)},
-                    {"appBuild", text(m.appBuild)},
-                    {"macOSVersion", text(m.macOSVersion)},
-                    {"hardwareModel", text(m.hardwareModel)},
-                    {"physicalMemoryBytes", std::uint64_t(m.physicalMemoryBytes)},
-                    {"activeProcessorCount", m.activeProcessorCount},
-                    {"processorCount", m.processorCount},
-                    {"lowPowerModeEnabled", m.lowPowerModeEnabled},
-                    {"thermalState", text(m.thermalState)},
-                    {"memoryPressure", text(m.memoryPressure)}};
-    }
-
-    json summary(const Trace::Summary& s)
-    {
-        json o = json::object();
-        o["totalChunkCount"] = s.totalChunkCount;
-        o["preparedChunkCount"] = s.preparedChunkCount;
-        o["scheduledChunkCount"] = s.scheduledChunkCount;
-        optionalReal(o, "firstSoundSeconds", s.firstSoundSeconds);
-        optionalReal(o, "startupSeconds", s.startupSeconds);
-        o["totalSynthesisSeconds"] = real(s.totalSynthesisSeconds, "totalSynthesisSeconds");
-        o["totalAudioSeconds"] = real(s.totalAudioSeconds, "totalAudioSeconds");
-        optionalReal(o, "worstRealTimeFactor", s.worstRealTimeFactor);
-        optionalReal(o, "minimumPostAppendBufferMarginSeconds", s.minimumPostAppendBufferMarginSeconds);
-        o["starvationCount"] = s.starvationCount;
-        o["starvationSeconds"] = real(s.starvationSeconds, "starvationSeconds");
+        fields(static_cast<R*>(nullptr), [&](const char* key, auto member) { field(o, key, r.*member); });
         return o;
     }
 };
@@ -235,43 +255,6 @@ const json& object(const json& v, const char* key)
     return v;
 }
 
-QString readText(const json& v, const char* key)
-{
-    if (!v.is_string())
-        wrongType(key);
-    return QString::fromStdString(v.get<std::string>());
-}
-
-qint64 readInteger(const json& v, const char* key)
-{
-    if (!v.is_number_integer() ||
-        (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(INT64_MAX)))
-        wrongType(key);
-    return v.get<std::int64_t>();
-}
-
-double readReal(const json& v, const char* key)
-{
-    if (!v.is_number())
-        wrongType(key);
-    return v.get<double>();
-}
-
-bool readBool(const json& v, const char* key)
-{
-    if (!v.is_boolean())
-        wrongType(key);
-    return v.get<bool>();
-}
-
-QUuid readUuid(const json& v, const char* key)
-{
-    const QUuid u = parseUuid(readText(v, key));
-    if (u.isNull())
-        wrongType(key);
-    return u;
-}
-
 const json& array(const json& v, const char* key)
 {
     if (!v.is_array())
@@ -279,85 +262,81 @@ const json& array(const json& v, const char* key)
     return v;
 }
 
-std::optional<double> optionalReal(const json& o, const char* key)
+void readValue(const json& v, const char* key, QString& out)
 {
-    if (const json* v = optional(o, key))
-        return readReal(*v, key);
-    return std::nullopt;
+    if (!v.is_string())
+        wrongType(key);
+    out = QString::fromStdString(v.get<std::string>());
 }
 
-Trace::Milestone readMilestone(const json& v)
+void readValue(const json& v, const char* key, qint64& out)
 {
-    object(v, "milestones");
-    Trace::Milestone m;
-    m.id = readUuid(required(v, "id"), "id");
-    m.key = readText(required(v, "key"), "key");
-    m.elapsedSeconds = readReal(required(v, "elapsedSeconds"), "elapsedSeconds");
-    if (const json* d = optional(v, "detail"))
-        m.detail = readText(*d, "detail");
-    return m;
+    if (!v.is_number_integer() ||
+        (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(INT64_MAX)))
+        wrongType(key);
+    out = v.get<std::int64_t>();
 }
 
-Trace::Chunk readChunk(const json& v)
+void readValue(const json& v, const char* key, quint64& out)
 {
-    object(v, "chunks");
-    Trace::Chunk c;
-    c.index = readInteger(required(v, "index"), "index");
-    if (const json* w = optional(v, "workerIndex"))
-        c.workerIndex = readInteger(*w, "workerIndex");
-    c.submittedSeconds = optionalReal(v, "submittedSeconds");
-    c.readySeconds = optionalReal(v, "readySeconds");
-    c.scheduledSeconds = optionalReal(v, "scheduledSeconds");
-    c.synthesisSeconds = optionalReal(v, "synthesisSeconds");
-    c.audioSeconds = optionalReal(v, "audioSeconds");
-    for (const json& s : array(required(v, "backendStages"), "backendStages")) {
-        object(s, "backendStages");
-        c.backendStages.push_back(
-            {readText(required(s, "key"), "key"), readReal(required(s, "seconds"), "seconds")});
+    if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<std::int64_t>() >= 0))
+        wrongType(key);
+    out = v.get<std::uint64_t>();
+}
+
+void readValue(const json& v, const char* key, double& out)
+{
+    if (!v.is_number())
+        wrongType(key);
+    out = v.get<double>();
+}
+
+void readValue(const json& v, const char* key, bool& out)
+{
+    if (!v.is_boolean())
+        wrongType(key);
+    out = v.get<bool>();
+}
+
+void readValue(const json& v, const char* key, QUuid& out)
+{
+    QString text;
+    readValue(v, key, text);
+    out = parseUuid(text);
+    if (out.isNull())
+        wrongType(key);
+}
+
+template <class R> R readRecord(const json& v, const char* key);
+
+template <class R> void readValue(const json& v, const char* key, QList<R>& out)
+{
+    for (const json& row : array(v, key))
+        out.push_back(readRecord<R>(row, key));
+}
+
+// A field of an object: required unless it is optional, where absent and null read as absent.
+template <class T> void readField(const json& o, const char* key, T& out)
+{
+    readValue(required(o, key), key, out);
+}
+
+template <class T> void readField(const json& o, const char* key, std::optional<T>& out)
+{
+    if (const json* v = optional(o, key)) {
+        T value{};
+        readValue(*v, key, value);
+        out = std::move(value);
     }
-    return c;
 }
 
-Trace::MachineContext readMachine(const json& v)
+// A record of a list, named by the list's key when it is not an object.
+template <class R> R readRecord(const json& v, const char* key)
 {
-    object(v, "machineContexts");
-    Trace::MachineContext m;
-    m.id = readUuid(required(v, "id"), "id");
-    m.reason = readText(required(v, "reason"), "reason");
-    m.elapsedSeconds = readReal(required(v, "elapsedSeconds"), "elapsedSeconds");
-    m.appName = readText(required(v, "appName"), "appName");
-    m.appVersion = readText(required(v, "appVersion"), "appVersion");
-    m.appBuild = readText(required(v, "appBuild"), "appBuild");
-    m.macOSVersion = readText(required(v, "macOSVersion"), "macOSVersion");
-    m.hardwareModel = readText(required(v, "hardwareModel"), "hardwareModel");
-    const json& memory = required(v, "physicalMemoryBytes");
-    if (!memory.is_number_unsigned() && !(memory.is_number_integer() && memory.get<std::int64_t>() >= 0))
-        wrongType("physicalMemoryBytes");
-    m.physicalMemoryBytes = memory.get<std::uint64_t>();
-    m.activeProcessorCount = readInteger(required(v, "activeProcessorCount"), "activeProcessorCount");
-    m.processorCount = readInteger(required(v, "processorCount"), "processorCount");
-    m.lowPowerModeEnabled = readBool(required(v, "lowPowerModeEnabled"), "lowPowerModeEnabled");
-    m.thermalState = readText(required(v, "thermalState"), "thermalState");
-    m.memoryPressure = readText(required(v, "memoryPressure"), "memoryPressure");
-    return m;
-}
-
-Trace::Summary readSummary(const json& v)
-{
-    object(v, "summary");
-    Trace::Summary s;
-    s.totalChunkCount = readInteger(required(v, "totalChunkCount"), "totalChunkCount");
-    s.preparedChunkCount = readInteger(required(v, "preparedChunkCount"), "preparedChunkCount");
-    s.scheduledChunkCount = readInteger(required(v, "scheduledChunkCount"), "scheduledChunkCount");
-    s.firstSoundSeconds = optionalReal(v, "firstSoundSeconds");
-    s.startupSeconds = optionalReal(v, "startupSeconds");
-    s.totalSynthesisSeconds = readReal(required(v, "totalSynthesisSeconds"), "totalSynthesisSeconds");
-    s.totalAudioSeconds = readReal(required(v, "totalAudioSeconds"), "totalAudioSeconds");
-    s.worstRealTimeFactor = optionalReal(v, "worstRealTimeFactor");
-    s.minimumPostAppendBufferMarginSeconds = optionalReal(v, "minimumPostAppendBufferMarginSeconds");
-    s.starvationCount = readInteger(required(v, "starvationCount"), "starvationCount");
-    s.starvationSeconds = readReal(required(v, "starvationSeconds"), "starvationSeconds");
-    return s;
+    object(v, key);
+    R r;
+    fields(static_cast<R*>(nullptr), [&](const char* field, auto member) { readField(v, field, r.*member); });
+    return r;
 }
 
 } // namespace
@@ -369,21 +348,12 @@ Result<json, QString> Trace::toJson() const
     o["id"] = Writer::uuid(id);
     o["backendID"] = Writer::text(backendID);
     o["totalChunkCount"] = totalChunkCount;
-    json list = json::array();
-    for (const auto& m : milestones)
-        list.push_back(w.milestone(m));
-    o["milestones"] = std::move(list);
-    list = json::array();
-    for (const auto& c : chunks)
-        list.push_back(w.chunk(c));
-    o["chunks"] = std::move(list);
-    list = json::array();
-    for (const auto& m : machineContexts)
-        list.push_back(w.machine(m));
-    o["machineContexts"] = std::move(list);
+    w.field(o, "milestones", milestones);
+    w.field(o, "chunks", chunks);
+    w.field(o, "machineContexts", machineContexts);
     if (summary)
-        o["summary"] = w.summary(*summary);
-    list = json::array();
+        o["summary"] = w.record(*summary);
+    json list = json::array();
     for (const auto& e : evidence)
         list.push_back(Writer::text(e));
     o["evidence"] = std::move(list);
@@ -408,28 +378,32 @@ Result<Trace, QString> Trace::fromJson(const json& j)
     try {
         object(j, "trace");
         Trace t;
-        t.id = readUuid(required(j, "id"), "id");
-        t.backendID = readText(required(j, "backendID"), "backendID");
+        readField(j, "id", t.id);
+        readField(j, "backendID", t.backendID);
         t.startedAt = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
-        if (const json* s = optional(j, "startedAt")) {
-            const QDateTime date = QDateTime::fromString(readText(*s, "startedAt"), Qt::ISODateWithMs);
+        std::optional<QString> startedAt;
+        readField(j, "startedAt", startedAt);
+        if (startedAt) {
+            const QDateTime date = QDateTime::fromString(*startedAt, Qt::ISODateWithMs);
             if (!date.isValid())
                 wrongType("startedAt");
             t.startedAt = date.toUTC();
         }
-        t.totalChunkCount = readInteger(required(j, "totalChunkCount"), "totalChunkCount");
-        for (const json& m : array(required(j, "milestones"), "milestones"))
-            t.milestones.push_back(readMilestone(m));
-        for (const json& c : array(required(j, "chunks"), "chunks"))
-            t.chunks.push_back(readChunk(c));
-        for (const json& m : array(required(j, "machineContexts"), "machineContexts"))
-            t.machineContexts.push_back(readMachine(m));
+        readField(j, "totalChunkCount", t.totalChunkCount);
+        readField(j, "milestones", t.milestones);
+        readField(j, "chunks", t.chunks);
+        readField(j, "machineContexts", t.machineContexts);
         if (const json* s = optional(j, "summary"))
-            t.summary = readSummary(*s);
-        for (const json& e : array(required(j, "evidence"), "evidence"))
-            t.evidence.push_back(readText(e, "evidence"));
-        if (const json* o = optional(j, "terminalOutcome")) {
-            t.terminalOutcome = terminalOutcomeFromString(readText(*o, "terminalOutcome"));
+            t.summary = readRecord<Trace::Summary>(*s, "summary");
+        for (const json& e : array(required(j, "evidence"), "evidence")) {
+            QString line;
+            readValue(e, "evidence", line);
+            t.evidence.push_back(line);
+        }
+        std::optional<QString> outcome;
+        readField(j, "terminalOutcome", outcome);
+        if (outcome) {
+            t.terminalOutcome = terminalOutcomeFromString(*outcome);
             if (!t.terminalOutcome)
                 failRead(QStringLiteral("The trace has an unknown terminal outcome."));
         }

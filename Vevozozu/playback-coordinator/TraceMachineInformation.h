@@ -7,6 +7,7 @@
 
 namespace vz {
 
-ReadNowPlaybackDiagnosticTrace::MachineInformation traceMachineInformation(const MachineFacts& facts = MachineFacts());
+ReadNowPlaybackDiagnosticTrace::MachineInformation
+traceMachineInformation(const MachineFacts& facts = MachineFacts());
 
 } // namespace vz

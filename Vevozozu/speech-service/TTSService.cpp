@@ -5,7 +5,6 @@
 #include "platform/audio/AudioDefaultOutput.h"
 #include "platform/log/Log.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace vz {
@@ -13,27 +12,6 @@ namespace vz {
 const QLoggingCategory& ttsServiceLog()
 {
     return logCategory("tts.service");
-}
-
-QString shortestDecimalText(double value)
-{
-    if (std::isnan(value))
-        return QStringLiteral("nan");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    QString result = QString::fromLatin1(text, int(end - text));
-    if (!result.contains(u'.') && !result.contains(u'e'))
-        result += QStringLiteral(".0");
-    return result;
-}
-
-QString wholeNumberText(double value)
-{
-    if (!std::isfinite(value))
-        return shortestDecimalText(value);
-    return QString::number(std::round(value), 'f', 0);
 }
 
 namespace {
@@ -100,13 +78,11 @@ std::unique_ptr<AudioOutput> TTSService::makePreviewOutput()
 void TTSService::configurePlaybackSession(double sampleRate)
 {
     if (!(sampleRate > 0))
-        throw ttsServiceError(
-            54, QStringLiteral("The selected backend returned audio at an unexpected sample rate of ") +
-                    shortestDecimalText(sampleRate) + QStringLiteral("."));
+        throw ttsServiceError(TTSServiceError::unexpectedSessionSampleRate,
+                              {shortestDecimalText(sampleRate)});
     const auto format = AudioFormat::standardFloat(sampleRate, 1);
     if (!format)
-        throw ttsServiceError(55, QStringLiteral("The system could not create a playback format for ") +
-                                      shortestDecimalText(sampleRate) + QStringLiteral(" Hz audio."));
+        throw ttsServiceError(TTSServiceError::playbackFormatUnavailable, {shortestDecimalText(sampleRate)});
     if (std::abs(playbackFormat.sampleRate - sampleRate) >= 0.5) {
         audioEngine->disconnectPlayerOutput();
         audioEngine->connectPlayer(*format);

@@ -87,40 +87,30 @@ std::vector<float> TTSService::loadChunkSamples(const QString& path, double expe
             reason.chop(1);
         VZ_TTS_ERROR("audio chunk unreadable diagnostics=%s error=%s", qPrintable(d),
                      qPrintable(file.error().message));
-        throw ttsServiceError(
-            6, QStringLiteral("The selected backend generated an unreadable audio chunk at %1: %2. "
-                              "Diagnostics: %3")
-                   .arg(QFileInfo(path).fileName(), reason, d));
+        throw ttsServiceError(TTSServiceError::unreadableAudioChunk, {QFileInfo(path).fileName(), reason, d});
     }
     if (file->length() > std::int64_t(std::numeric_limits<std::uint32_t>::max())) {
         VZ_TTS_ERROR("audio chunk decode buffer allocation failed diagnostics=%s", qPrintable(d));
-        throw ttsServiceError(
-            7, QStringLiteral("The system could not decode the generated audio chunk. Diagnostics: ") + d);
+        throw ttsServiceError(TTSServiceError::undecodableAudioChunk, {d});
     }
     const double fileRate = file->processingFormat().sampleRate;
     if (std::abs(fileRate - expectedSampleRate) >= 0.5 || std::isnan(expectedSampleRate)) {
         VZ_TTS_ERROR("audio chunk sample-rate mismatch metadata=%.0f wav=%.0f diagnostics=%s",
                      expectedSampleRate, fileRate, qPrintable(d));
-        throw ttsServiceError(
-            58, QStringLiteral("The selected backend reported %1 Hz audio, but the generated WAV is %2 "
-                               "Hz. Diagnostics: %3")
-                    .arg(wholeNumberText(expectedSampleRate), wholeNumberText(fileRate), d));
+        throw ttsServiceError(TTSServiceError::chunkFileSampleRateMismatch,
+                              {wholeNumberText(expectedSampleRate), wholeNumberText(fileRate), d});
     }
     auto buffer = bufferAllocator().allocate(file->processingFormat(), std::uint64_t(file->length()));
     if (!buffer) {
         VZ_TTS_ERROR("audio chunk decode buffer allocation failed diagnostics=%s", qPrintable(d));
-        throw ttsServiceError(
-            7, QStringLiteral("The system could not decode the generated audio chunk. Diagnostics: ") + d);
+        throw ttsServiceError(TTSServiceError::undecodableAudioChunk, {d});
     }
     if (auto read = file->read(*buffer); !read)
         throw DomainError(QStringLiteral("Vevozozu.AudioFile"), 1, read.error().message);
     const float* samples = buffer->channelData(0);
     if (!samples) {
         VZ_TTS_ERROR("audio chunk missing pcm data diagnostics=%s", qPrintable(d));
-        throw ttsServiceError(
-            8, QStringLiteral("The selected backend generated audio without readable PCM data. "
-                              "Diagnostics: ") +
-                   d);
+        throw ttsServiceError(TTSServiceError::audioWithoutPCMData, {d});
     }
     return std::vector<float>(samples, samples + buffer->frameLength());
 }

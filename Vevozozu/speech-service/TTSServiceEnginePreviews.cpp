@@ -48,8 +48,7 @@ TTSService::synthesizePronunciationPreview(QString text, QString voiceID, QStrin
                                            std::optional<SynthesisSettingsSnapshot> synthesisSettings)
 {
     if (!engineCatalogBackendIDs.count(backendID))
-        throw ttsServiceError(4,
-                              QStringLiteral("The selected backend is not available for preview playback."));
+        throw ttsServiceError(TTSServiceError::previewBackendUnavailable);
     QString name = QStringLiteral("Kokoro");
     if (backendID == pocketID) {
         requirePocketAssetsReady();
@@ -107,8 +106,7 @@ TTSService::prepareVoicePreviewClip(QString backendID, QString voiceID, VoicePre
                                     bool forceRegenerate)
 {
     if (!engineCatalogBackendIDs.count(backendID))
-        throw ttsServiceError(97,
-                              QStringLiteral("This engine is not available in the current product release."));
+        throw ttsServiceError(TTSServiceError::previewClipEngineUnavailable);
     if (!forceRegenerate) {
         auto state = voicePreviewCacheEntry(backendID, voiceID, metadata);
         if (state.kind == VoicePreviewCacheState::Kind::ready)

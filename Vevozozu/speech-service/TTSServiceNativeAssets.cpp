@@ -45,16 +45,15 @@ NativeChatterboxAssetStatus TTSService::nativeChatterboxAssetsAreReady() const
 void TTSService::requireNativeStorageResolved() const
 {
     if (storage.nativeStorageResolutionError)
-        throw ttsServiceError(183, *storage.nativeStorageResolutionError);
+        throw ttsServiceError(TTSServiceError::nativeStorageUnresolved,
+                              {*storage.nativeStorageResolutionError});
 }
 
 void TTSService::requirePocketAssetsReady() const
 {
     requireNativeStorageResolved();
     if (!nativePocketAssetsAreReady())
-        throw ttsServiceError(178,
-                              QStringLiteral("Install or repair the verified Pocket native assets before "
-                                             "importing a voice or starting Zero Zov."));
+        throw ttsServiceError(TTSServiceError::pocketAssetsNotReady);
 }
 
 void TTSService::requireChatterboxAssetsReady() const
@@ -64,8 +63,7 @@ void TTSService::requireChatterboxAssetsReady() const
     case NativeChatterboxAssetStatus::ready:
         return;
     case NativeChatterboxAssetStatus::notReady:
-        throw ttsServiceError(
-            177, QStringLiteral("Install the selected Chatterbox-Turbo 4-bit MLX assets before playback."));
+        throw ttsServiceError(TTSServiceError::chatterboxAssetsNotInstalled);
     case NativeChatterboxAssetStatus::repairRequired:
         throw ChatterboxTokenizerRepairRequired();
     }
@@ -98,19 +96,16 @@ void TTSService::repairVerifiedPocketAssets() const
 QString TTSService::backendReadiness(const QString& backendID)
 {
     if (!engineCatalogBackendIDs.count(backendID))
-        throw ttsServiceError(172,
-                              QStringLiteral("This engine is not available in the current product release."));
+        throw ttsServiceError(TTSServiceError::readinessEngineUnavailable);
     if (backendID == QString(EngineIdentifier::chatterboxTurbo4Bit)) {
         requireNativeStorageResolved();
         if (!nativeAssets)
-            throw ttsServiceError(
-                177, QStringLiteral("Verified native Chatterbox assets are unavailable in this app bundle."));
+            throw ttsServiceError(TTSServiceError::chatterboxAssetsNotBundled);
         auto installed = nativeAssets->installChatterboxFromBundle();
         if (!installed.ok())
             throw storeError(installed.error());
         if (!*installed)
-            throw ttsServiceError(
-                177, QStringLiteral("Verified native Chatterbox assets are unavailable in this app bundle."));
+            throw ttsServiceError(TTSServiceError::chatterboxAssetsNotBundled);
         auto payload = nativeAssets->activePayloadPath(AssetPackageIDs::chatterboxTokenizer);
         if (!payload.ok())
             throw storeError(payload.error());
@@ -126,14 +121,12 @@ QString TTSService::backendReadiness(const QString& backendID)
     if (backendID == QString(EngineIdentifier::pocketTTS)) {
         requireNativeStorageResolved();
         if (!nativeAssets)
-            throw ttsServiceError(
-                178, QStringLiteral("Verified native Pocket assets are unavailable in this app bundle."));
+            throw ttsServiceError(TTSServiceError::pocketAssetsNotBundled);
         auto installed = nativeAssets->installPocketFromBundle(false);
         if (!installed.ok())
             throw storeError(installed.error());
         if (!*installed)
-            throw ttsServiceError(
-                178, QStringLiteral("Verified native Pocket assets are unavailable in this app bundle."));
+            throw ttsServiceError(TTSServiceError::pocketAssetsNotBundled);
         repairVerifiedPocketAssets();
         return QStringLiteral(
             "Verified native Pocket assets are ready. Import a user-owned WAV to create a reusable "
@@ -141,7 +134,7 @@ QString TTSService::backendReadiness(const QString& backendID)
     }
     if (backendID == QString(EngineIdentifier::tindrel))
         return QStringLiteral("Kokoro is included with the app and requires no installation.");
-    throw ttsServiceError(1, QStringLiteral("The selected backend is not wired for local playback."));
+    throw ttsServiceError(TTSServiceError::readinessBackendNotWired);
 }
 
 } // namespace vz

@@ -25,24 +25,19 @@ const QString chatterboxID = QString(EngineIdentifier::chatterboxTurbo4Bit);
 // The engine's numbers cross into playback here; anything the coordinator could not use fails.
 constexpr double maximumChunkSampleRate = 384000;
 constexpr double maximumChunkDurationSeconds = 3600;
-constexpr int invalidEngineAudioCode = 189;
 
 void validateEngineChunk(const PreparedAudioChunk& chunk)
 {
     if (!std::isfinite(chunk.sampleRate) || chunk.sampleRate <= 0 ||
         chunk.sampleRate > maximumChunkSampleRate)
-        throw ttsServiceError(invalidEngineAudioCode,
-                              QStringLiteral("The engine returned audio with an invalid sample rate."));
+        throw ttsServiceError(TTSServiceError::invalidEngineSampleRate);
     if (!std::isfinite(chunk.durationSeconds) || chunk.durationSeconds < 0 ||
         chunk.durationSeconds > maximumChunkDurationSeconds)
-        throw ttsServiceError(invalidEngineAudioCode,
-                              QStringLiteral("The engine returned audio with an invalid duration."));
+        throw ttsServiceError(TTSServiceError::invalidEngineDuration);
     if (chunk.wordTiming) {
         const auto& timing = *chunk.wordTiming;
         if (!std::isfinite(timing.sampleRate()) || timing.sampleRate() <= 0 || timing.audioFrameCount() < 0)
-            throw ttsServiceError(
-                invalidEngineAudioCode,
-                QStringLiteral("The engine returned word timings with an invalid frame count."));
+            throw ttsServiceError(TTSServiceError::invalidEngineWordTimingFrames);
     }
 }
 
@@ -261,9 +256,8 @@ TTSService::runEngineRuntimeOperation(QString backendID, int workerCount, std::o
     auto adapter = engineAdapterResolver.adapter(backendID);
     if (!adapter) {
         if (pocket)
-            throw ttsServiceError(180,
-                                  QStringLiteral("The Pocket native adapter is unavailable for playback."));
-        throw ttsServiceError(187, QStringLiteral("The Kokoro XPC adapter is unavailable for playback."));
+            throw ttsServiceError(TTSServiceError::pocketAdapterUnavailable);
+        throw ttsServiceError(TTSServiceError::kokoroAdapterUnavailable);
     }
     auto& registry = operationRegistry(backendID);
     const auto resources = interactiveRuntimeResources(backendID);
@@ -342,11 +336,10 @@ Task<PreparedAudioChunk> TTSService::synthesizeChunk(
     std::optional<SynthesisTextProjection> sourceProjection)
 {
     if (!engineCatalogBackendIDs.count(backendID))
-        throw ttsServiceError(174,
-                              QStringLiteral("This engine is not available in the current product release."));
+        throw ttsServiceError(TTSServiceError::synthesisEngineUnavailable);
     VZ_TTS_INFO("Synthesizing chunk %ld for backend %s", long(chunkIndex), qPrintable(backendID));
     if (backendID != tindrelID)
-        throw ttsServiceError(3, QStringLiteral("The selected backend is not wired for native playback."));
+        throw ttsServiceError(TTSServiceError::synthesisBackendNotWired);
     co_return co_await synthesizeTindrelChunk(std::move(text), std::move(voiceID), requestID, chunkIndex,
                                               std::move(outputPath), std::move(synthesisSettings),
                                               std::move(sourceProjection));
@@ -390,11 +383,10 @@ Task<void> TTSService::prepareBackend(QString backendID, QString voiceID, int wo
     } else if (backendID == pocketID) {
         requirePocketAssetsReady();
         if (!voiceID.startsWith(QStringLiteral("pocket_custom:")))
-            throw ttsServiceError(
-                183, QStringLiteral("Pocket Zero Zov requires an imported prepared voice artifact."));
+            throw ttsServiceError(TTSServiceError::pocketVoiceNotImported);
         co_await preparePocketRuntime(workerCount);
     } else {
-        throw ttsServiceError(2, QStringLiteral("The selected backend is not wired for local playback."));
+        throw ttsServiceError(TTSServiceError::preparationBackendNotWired);
     }
 }
 
@@ -418,7 +410,7 @@ Task<void> TTSService::applyNativeWorkerBudget(QString backendID, int workerCoun
     }
     if (backendID == tindrelID)
         co_return;
-    throw ttsServiceError(28, QStringLiteral("The selected backend is not wired for local playback."));
+    throw ttsServiceError(TTSServiceError::workerBudgetBackendNotWired);
 }
 
 } // namespace vz

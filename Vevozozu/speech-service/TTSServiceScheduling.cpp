@@ -52,24 +52,19 @@ StreamingPlaybackSchedulingLedger::BufferToken TTSService::registerScheduledBuff
 void TTSService::validateSessionSampleRate(double sampleRate) const
 {
     if (!activePlaybackSessionSampleRate)
-        throw ttsServiceError(
-            56, QStringLiteral("Streaming playback was not configured before audio was scheduled."));
+        throw ttsServiceError(TTSServiceError::streamingPlaybackNotConfigured);
     if (std::abs(*activePlaybackSessionSampleRate - sampleRate) < 0.5)
         return;
-    throw ttsServiceError(
-        57, QStringLiteral(
-                "The selected backend returned mixed-rate audio in one playback session. Expected %1 Hz but "
-                "received %2 Hz.")
-                .arg(wholeNumberText(*activePlaybackSessionSampleRate), wholeNumberText(sampleRate)));
+    throw ttsServiceError(TTSServiceError::mixedSampleRates,
+                          {wholeNumberText(*activePlaybackSessionSampleRate), wholeNumberText(sampleRate)});
 }
 
 std::optional<StreamingPlaybackSchedulingLedger::BufferToken>
 TTSService::scheduleSamples(const std::vector<float>& samples, double sampleRate)
 {
     if (!(sampleRate > 0))
-        throw ttsServiceError(
-            4, QStringLiteral("The selected backend returned audio at an unexpected sample rate of ") +
-                   shortestDecimalText(sampleRate) + QStringLiteral("."));
+        throw ttsServiceError(TTSServiceError::unexpectedScheduledSampleRate,
+                              {shortestDecimalText(sampleRate)});
     if (samples.empty())
         return std::nullopt;
     if (!activePlaybackSessionSampleRate)
@@ -99,8 +94,7 @@ TTSService::scheduleSamples(const std::vector<float>& samples, double sampleRate
     if (samples.size() <= std::numeric_limits<std::uint32_t>::max())
         buffer = bufferAllocator().allocate(playbackFormat, samples.size());
     if (!buffer)
-        throw ttsServiceError(
-            5, QStringLiteral("The system could not allocate an audio buffer for streaming playback."));
+        throw ttsServiceError(TTSServiceError::bufferAllocationFailed);
     buffer->setFrameLength(std::uint32_t(samples.size()));
     std::copy(samples.begin(), samples.end(), buffer->channelData(0));
 
@@ -117,8 +111,7 @@ TTSService::scheduleSamples(const std::vector<float>& samples, double sampleRate
     });
     if (!scheduled) {
         playbackSchedulingLedger.activeBufferTokens.remove(token);
-        throw ttsServiceError(
-            5, QStringLiteral("The system could not allocate an audio buffer for streaming playback."));
+        throw ttsServiceError(TTSServiceError::bufferAllocationFailed);
     }
 
     if (recovering) {

@@ -34,7 +34,7 @@ void TTSService::playVoicePreview(const QString& path, const QString& displayNam
     player->setDelegate(std::move(delegate));
 
     if (!player->prepareToPlay())
-        throw ttsServiceError(52, displayName + QStringLiteral(" could not prepare audio playback."));
+        throw ttsServiceError(TTSServiceError::previewPlaybackNotPrepared, {displayName});
     // A clean-up file of an earlier preview is forgotten here, not deleted.
     previewCleanupURL = deletingFileAfterPlayback ? std::optional(path) : std::nullopt;
     if (previewPlayer)
@@ -44,7 +44,7 @@ void TTSService::playVoicePreview(const QString& path, const QString& displayNam
     previewPlaybackBackendID = backendID;
     if (!previewPlayer->play()) {
         stopVoicePreview(false);
-        throw ttsServiceError(53, displayName + QStringLiteral(" could not start audio playback."));
+        throw ttsServiceError(TTSServiceError::previewPlaybackNotStarted, {displayName});
     }
 }
 

@@ -133,8 +133,8 @@ QString MachineFacts::operatingSystemName() const
 
 qint64 MachineFacts::operatingSystemMajorVersion() const
 {
-    const QString version =
-        isThisMachine() ? QSysInfo::productVersion() : osReleaseValue(m_root, QLatin1StringView("VERSION_ID"));
+    const QString version = isThisMachine() ? QSysInfo::productVersion()
+                                            : osReleaseValue(m_root, QLatin1StringView("VERSION_ID"));
     return version.section(u'.', 0, 0).toLongLong();
 }
 

@@ -133,7 +133,8 @@ bool ProcessFacts::startDetachedThread(std::function<void()> body, std::size_t s
     return true;
 }
 
-bool ProcessFacts::runInChildProcess(const std::function<bool(QByteArray* message)>& body, QByteArray* message)
+bool ProcessFacts::runInChildProcess(const std::function<bool(QByteArray* message)>& body,
+                                     QByteArray* message)
 {
     std::fflush(stdout);
     int pipeEnds[2];
@@ -162,7 +163,8 @@ bool ProcessFacts::runInChildProcess(const std::function<bool(QByteArray* messag
     if (message)
         *message = received;
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 } // namespace vz

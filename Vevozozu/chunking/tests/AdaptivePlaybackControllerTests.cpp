@@ -15,7 +15,8 @@ namespace {
 Controller make(const QList<qint64>& lengths, qint64 maxWorkers = 2,
                 const AdaptivePlaybackProfile& profile = AdaptivePlaybackProfile::fresh())
 {
-    Controller::Configuration c{QString(EngineIdentifier::tindrel), QStringLiteral("tindrel|key"), maxWorkers, {}};
+    Controller::Configuration c{
+        QString(EngineIdentifier::tindrel), QStringLiteral("tindrel|key"), maxWorkers, {}};
     for (int i = 0; i < lengths.size(); ++i)
         c.chunks.push_back({i, lengths[i],
                             i == 0   ? Role::kickoff
@@ -376,6 +377,24 @@ TEST(AdaptivePlaybackController, RequiredReserveAndReevaluation)
     const auto d = small().decide(bad);
     EXPECT_EQ(d.availableReserve, 0);
     EXPECT_TRUE(std::isfinite(*d.reevaluateAfterSeconds));
+}
+
+TEST(AdaptivePlaybackController, ATuningRecordMovesTheGateAndItsWait)
+{
+    EXPECT_EQ(Controller::Configuration{}.tuning, AdaptivePlaybackTuning{});
+    AdaptivePlaybackTuning tuning;
+    tuning.untrustedMinimumReserveSeconds = 3;
+    tuning.maximumReevaluationSeconds = 0.5;
+    tuning.untrustedContiguousChunks = 3;
+    Controller::Configuration c{
+        QString(EngineIdentifier::tindrel), QStringLiteral("tindrel|key"), 1, {}, tuning};
+    for (qint64 i = 0; i < 3; ++i)
+        c.chunks.push_back({i, i == 0 ? 30 : 1, i == 0 ? Role::kickoff : Role::sustained});
+    Controller tuned(c, withNonKickoffEvidence());
+    const auto d = tuned.decide(input(0, 2, 0));
+    EXPECT_DOUBLE_EQ(d.requiredReserve, 3);
+    EXPECT_EQ(d.reason, QStringLiteral("awaiting_contiguous_audio")); // two ready chunks are no longer enough
+    EXPECT_NEAR(*d.reevaluateAfterSeconds, 0.5, 1e-12);
 }
 
 TEST(AdaptivePlaybackController, TrustedModelLowersTheFloor)

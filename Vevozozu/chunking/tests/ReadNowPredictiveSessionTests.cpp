@@ -63,8 +63,8 @@ TEST(ReadNowPredictiveSession, ProfileKeys)
     EXPECT_TRUE(ReadNowPredictiveSession::profileKey(p, f.environment()).startsWith("tindrel|bf_emma|1.25|"));
     f.prefs->setDouble(QStringLiteral("kokoro.speech.speedMultiplier"), NAN);
     EXPECT_EQ(kokoroSpeedMultiplier(f.prefs.get()), 1.0);
-    EXPECT_EQ(ReadNowPredictiveSession::profileKey(Fixture::plan(QString(EngineIdentifier::chatterboxTurbo4Bit)),
-                                                   f.environment()),
+    EXPECT_EQ(ReadNowPredictiveSession::profileKey(
+                  Fixture::plan(QString(EngineIdentifier::chatterboxTurbo4Bit)), f.environment()),
               "chatterbox_turbo_4bit_mlx|af_heart|-|read-now-chunker-v2-chatterbox-terminal-cues|" + machine);
     EXPECT_EQ(ReadNowPredictiveSession::profileKey(Fixture::plan(QString(EngineIdentifier::pocketTTS)),
                                                    f.environment()),
@@ -122,7 +122,9 @@ TEST(ReadNowPredictiveSession, MachineKeyFromTheMachineFacts)
     EXPECT_GE(d.processorCount, 1);
     EXPECT_TRUE(machineKey(d).startsWith(QStringLiteral("ThinkPad X1 Carbon|")));
     // Unreadable sources give an empty model, never a failure.
-    EXPECT_EQ(SystemMachineDescriptionProvider(MachineFacts(root.path() + "/missing")).machineDescription().hardwareModel,
+    EXPECT_EQ(SystemMachineDescriptionProvider(MachineFacts(root.path() + "/missing"))
+                  .machineDescription()
+                  .hardwareModel,
               QString());
     EXPECT_EQ(processMachineKey(), processMachineKey());
 }

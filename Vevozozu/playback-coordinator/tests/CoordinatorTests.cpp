@@ -86,7 +86,8 @@ TEST(CoordinatorHelpers, ClosingSnapshot)
 {
     std::vector<ReadNowPlaybackEvent> events;
     ReadNowPlaybackEventHandler handler = [&](const ReadNowPlaybackEvent& e) { events.push_back(e); };
-    ReadNowPlaybackCoordinator::emitAdaptiveSnapshot("Failed and backed off", EngineIdentifier::tindrel, nullptr, handler);
+    ReadNowPlaybackCoordinator::emitAdaptiveSnapshot("Failed and backed off", EngineIdentifier::tindrel,
+                                                     nullptr, handler);
     ASSERT_EQ(events.size(), 1u);
     const auto& s = std::get<Events::AdaptiveDiagnosticsUpdated>(events[0]).snapshot;
     EXPECT_EQ(s.stage, "Failed and backed off");

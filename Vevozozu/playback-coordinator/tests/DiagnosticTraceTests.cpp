@@ -1,5 +1,5 @@
-#include "Vevozozu/playback-coordinator/TraceMachineInformation.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackDiagnosticTrace.h"
+#include "Vevozozu/playback-coordinator/TraceMachineInformation.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <QDir>

@@ -56,7 +56,8 @@ struct SessionFixture {
         EXPECT_EQ(coordinator->activeSessionModelWorkCount, 0);
     }
 
-    ReadNowPlaybackPlan plan(int chunks, bool detailed = false, QString backend = QString(EngineIdentifier::tindrel))
+    ReadNowPlaybackPlan plan(int chunks, bool detailed = false,
+                             QString backend = QString(EngineIdentifier::tindrel))
     {
         ReadNowPlaybackPlan p;
         p.request.id = QUuid::createUuid();
@@ -251,8 +252,8 @@ TEST(SessionRun, OverridesOfASavedReadStayThoseSavedWhileTheLiveOnesReachTheNext
     };
     for (const auto& c : cases) {
         SessionFixture f;
-        auto live = std::make_shared<PronunciationOverrideApplier>(
-            std::vector<PronunciationOverride>{{QUuid::createUuid(), EngineIdentifier::tindrel, "Sentence", "Live", true}});
+        auto live = std::make_shared<PronunciationOverrideApplier>(std::vector<PronunciationOverride>{
+            {QUuid::createUuid(), EngineIdentifier::tindrel, "Sentence", "Live", true}});
         f.coordinator->pronunciationOverrideApplier = live;
         auto plan = f.plan(3);
         plan.synthesisSettingsOverride = c.settings;

@@ -99,14 +99,14 @@ TEST_F(TrackerTest, RetirementPlansByResidencyAndPressure)
         std::optional<Set> backgroundResources;
     } cases[] = {
         {"nothing resident", std::nullopt, true, std::nullopt, kestrine, std::nullopt},
-        {"same runtime", InteractiveRuntimeResidency{EngineIdentifier::tindrel, kestrine}, true, std::nullopt, kestrine,
-         std::nullopt},
+        {"same runtime", InteractiveRuntimeResidency{EngineIdentifier::tindrel, kestrine}, true, std::nullopt,
+         kestrine, std::nullopt},
         {"pocket under normal", InteractiveRuntimeResidency{EngineIdentifier::pocketTTS, pocket}, true,
          InteractiveRuntimeRetirementPlan{EngineIdentifier::pocketTTS, pocket}, kestrine, pocket},
         {"pocket under warning", InteractiveRuntimeResidency{EngineIdentifier::pocketTTS, pocket}, false,
          InteractiveRuntimeRetirementPlan{EngineIdentifier::pocketTTS, pocket}, all, std::nullopt},
-        {"other engine resident with nothing", InteractiveRuntimeResidency{EngineIdentifier::pocketTTS, {}}, true,
-         std::nullopt, kestrine, std::nullopt},
+        {"other engine resident with nothing", InteractiveRuntimeResidency{EngineIdentifier::pocketTTS, {}},
+         true, std::nullopt, kestrine, std::nullopt},
         {"same engine, extra resources", InteractiveRuntimeResidency{EngineIdentifier::tindrel, all}, true,
          InteractiveRuntimeRetirementPlan{EngineIdentifier::tindrel, pocket}, kestrine, pocket},
     };
@@ -130,9 +130,9 @@ TEST_F(TrackerTest, OnePocketSlotStandsForTheWholeRuntime)
     auto acquisition = acquireNow(EngineIdentifier::pocketTTS, {Resource::pocketTTSNativeSlot(1)});
     ASSERT_TRUE(acquisition);
     EXPECT_EQ(acquisition->token.resources(), InteractiveRuntimeResources::pocketSlotResources());
-    tracker.endOperation(acquisition->token,
-                         InteractiveRuntimeResidency{EngineIdentifier::pocketTTS, {Resource::pocketTTSNativeSlot(2)}},
-                         true);
+    tracker.endOperation(
+        acquisition->token,
+        InteractiveRuntimeResidency{EngineIdentifier::pocketTTS, {Resource::pocketTTSNativeSlot(2)}}, true);
     EXPECT_EQ(tracker.activeResidency()->resources, InteractiveRuntimeResources::pocketSlotResources());
 }
 
@@ -146,10 +146,12 @@ TEST_F(TrackerTest, SecondAcquisitionWaitsThenReplansOrIsRefusedForAnObsoleteEpo
 
     // The first ends having loaded the pocket runtime: the waiter re-plans against that residency.
     const Set pocket = InteractiveRuntimeResources::pocketSlotResources();
-    tracker.endOperation(first->token, InteractiveRuntimeResidency{EngineIdentifier::pocketTTS, pocket}, true);
+    tracker.endOperation(first->token, InteractiveRuntimeResidency{EngineIdentifier::pocketTTS, pocket},
+                         true);
     executor.runUntilIdle();
     ASSERT_TRUE(second->has_value() && second->value().has_value());
-    EXPECT_EQ(second->value()->retirementPlan, (InteractiveRuntimeRetirementPlan{EngineIdentifier::pocketTTS, pocket}));
+    EXPECT_EQ(second->value()->retirementPlan,
+              (InteractiveRuntimeRetirementPlan{EngineIdentifier::pocketTTS, pocket}));
 
     // A third waits behind the second; the clock moves meanwhile, so it gets nothing.
     auto third = startAcquire(EngineIdentifier::tindrel, kestrine);
@@ -180,7 +182,8 @@ TEST_F(TrackerTest, EndingAfterAReRegistrationLeavesTheNewOneInPlace)
     tracker.endOperation(*first, std::nullopt, false);
     auto second = beginNow(kestrine, std::nullopt);
     ASSERT_TRUE(second);
-    tracker.endOperation(*first, InteractiveRuntimeResidency{EngineIdentifier::tindrel, kestrine}, true); // second end
+    tracker.endOperation(*first, InteractiveRuntimeResidency{EngineIdentifier::tindrel, kestrine},
+                         true); // second end
     EXPECT_TRUE(tracker.hasRegisteredOperations());
     EXPECT_EQ(tracker.activeResidency(), (InteractiveRuntimeResidency{EngineIdentifier::tindrel, kestrine}));
 }

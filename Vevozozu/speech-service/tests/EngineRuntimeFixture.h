@@ -105,7 +105,8 @@ struct EngineRuntimeFixture : ::testing::Test {
     std::shared_ptr<TaskProbe> start(Task<void> task) { return spawnProbed(loop, std::move(task)); }
     Task<void> synthesize(QString text, std::optional<PreparedAudioChunk>* out = nullptr,
                           std::optional<SynthesisSettingsSnapshot> settings = std::nullopt,
-                          std::optional<QString> outputPath = std::nullopt, QString backend = EngineIdentifier::tindrel)
+                          std::optional<QString> outputPath = std::nullopt,
+                          QString backend = EngineIdentifier::tindrel)
     {
         auto chunk = co_await service->synthesizeChunk(text, 3, backend, QString("af_sarah"), requestID,
                                                        outputPath, settings, std::nullopt);
@@ -128,7 +129,8 @@ struct EngineRuntimeFixture : ::testing::Test {
     std::shared_ptr<InteractiveRuntimeEpochClock> clock = std::make_shared<InteractiveRuntimeEpochClock>();
     std::shared_ptr<InteractiveRuntimeLifecycleTracker> tracker =
         std::make_shared<InteractiveRuntimeLifecycleTracker>(clock);
-    std::shared_ptr<ScriptedAdapter> kokoro = std::make_shared<ScriptedAdapter>(EngineIdentifier::tindrel, &events);
+    std::shared_ptr<ScriptedAdapter> kokoro =
+        std::make_shared<ScriptedAdapter>(EngineIdentifier::tindrel, &events);
     std::shared_ptr<ScriptedAdapter> pocket;
     std::shared_ptr<ScriptedAdapter> chatterbox;
     std::shared_ptr<InMemoryPreferenceStore> preferences = std::make_shared<InMemoryPreferenceStore>();

@@ -95,7 +95,10 @@ struct EngineFiles : EngineRuntimeFixture {
         metadata.generatedWith = {"speed=1.0", std::nullopt, {"Kokoro"}};
     }
     QString clip() const { return service->voicePreviewClipPath(EngineIdentifier::tindrel, "af_sarah"); }
-    QString metadataFile() const { return service->voicePreviewMetadataPath(EngineIdentifier::tindrel, "af_sarah"); }
+    QString metadataFile() const
+    {
+        return service->voicePreviewMetadataPath(EngineIdentifier::tindrel, "af_sarah");
+    }
     void write(const QString& path, const QByteArray& bytes)
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -112,7 +115,8 @@ struct EngineFiles : EngineRuntimeFixture {
     {
         return start([](TTSService* s, VoicePreviewMetadata m, bool force,
                         std::optional<VoicePreviewCacheEntry>* out) -> Task<void> {
-            auto entry = co_await s->prepareVoicePreviewClip(EngineIdentifier::tindrel, "af_sarah", m, std::nullopt, force);
+            auto entry = co_await s->prepareVoicePreviewClip(EngineIdentifier::tindrel, "af_sarah", m,
+                                                             std::nullopt, force);
             if (out)
                 *out = entry;
         }(service.get(), metadata, force, out));
@@ -297,11 +301,12 @@ TEST(SpeechServiceStorage, FoldersOverTheAppStoragePathsOrNowhereWithTheReason)
 
 TEST_F(EngineFiles, PronunciationPreviewPlaysTheSynthesisedFileAndDeletesItAfterwards)
 {
-    auto refused =
-        start(service->synthesizePronunciationPreview("tomato", "af_sarah", EngineIdentifier::pocketTTS, std::nullopt));
+    auto refused = start(service->synthesizePronunciationPreview("tomato", "af_sarah",
+                                                                 EngineIdentifier::pocketTTS, std::nullopt));
     EXPECT_EQ(probeCode(refused), 4);
-    ASSERT_FALSE(
-        start(service->synthesizePronunciationPreview("tomato", "af_sarah", EngineIdentifier::tindrel, std::nullopt))->error);
+    ASSERT_FALSE(start(service->synthesizePronunciationPreview("tomato", "af_sarah",
+                                                               EngineIdentifier::tindrel, std::nullopt))
+                     ->error);
     ASSERT_EQ(kokoro->requests.size(), 1u);
     const QString file = kokoro->requests[0].outputURL.toLocalFile();
     EXPECT_TRUE(file.startsWith(dir.filePath("generated/tindrel-vell/")));
@@ -356,8 +361,8 @@ TEST_F(EngineFiles, BackendReadiness)
 {
     EXPECT_EQ(service->backendReadiness(EngineIdentifier::tindrel),
               "Kokoro is included with the app and requires no installation.");
-    for (const QString id : {QString(EngineIdentifier::pocketTTS), QString(EngineIdentifier::chatterboxTurbo4Bit),
-                             QStringLiteral("other")})
+    for (const QString id : {QString(EngineIdentifier::pocketTTS),
+                             QString(EngineIdentifier::chatterboxTurbo4Bit), QStringLiteral("other")})
         EXPECT_EQ(thrownCode([&] { service->backendReadiness(id); }), 172) << id.toStdString();
     catalog = {EngineIdentifier::tindrel, "other", EngineIdentifier::pocketTTS};
     rebuild();

@@ -45,8 +45,8 @@ TEST(TTSServiceKestrine, SynthesisesAChunkThroughTheKokoroAdapterAndRetiresTheSe
 
     const QString text = QStringLiteral("Hello there, this is the engine speaking to you.");
     const QUuid requestID = QUuid::createUuid();
-    auto synthesis = await(service.synthesizeChunk(text, 0, EngineIdentifier::tindrel, QString("af_sarah"), requestID,
-                                                   std::nullopt, std::nullopt, std::nullopt));
+    auto synthesis = await(service.synthesizeChunk(text, 0, EngineIdentifier::tindrel, QString("af_sarah"),
+                                                   requestID, std::nullopt, std::nullopt, std::nullopt));
     ASSERT_TRUE(synthesis.value) << synthesis.errorText().toStdString();
     const auto& chunk = synthesis.value;
 
@@ -75,7 +75,8 @@ TEST(TTSServiceKestrine, SynthesisesAChunkThroughTheKokoroAdapterAndRetiresTheSe
     // The tracker recorded the Kestrine runtime; the retirement unloads it.
     EXPECT_FALSE(service.interactiveRuntimeLifecycle->hasRegisteredOperations());
     EXPECT_EQ(service.interactiveRuntimeLifecycle->activeResidency(),
-              (InteractiveRuntimeResidency{EngineIdentifier::tindrel, {InteractiveRuntimeResource::tindrelXPCService()}}));
+              (InteractiveRuntimeResidency{EngineIdentifier::tindrel,
+                                           {InteractiveRuntimeResource::tindrelXPCService()}}));
     auto resident = await(service.isInteractiveRuntimeResident());
     EXPECT_EQ(resident.value, true) << resident.errorText().toStdString();
     auto retired =

@@ -222,6 +222,47 @@ TEST_F(Playback, ConfiguringTheSessionReconnectsOnlyForHalfAHertzOrMore)
     EXPECT_EQ(shortestDecimalText(22050.25), "22050.25");
 }
 
+TEST(TTSServiceErrors, EachCaseKeepsItsCodeAndFillsItsPartsOnce)
+{
+    struct Case {
+        TTSServiceError error;
+        QStringList parts;
+        int code;
+        QString message;
+    };
+    const Case cases[] = {
+        {TTSServiceError::readinessBackendNotWired,
+         {},
+         1,
+         "The selected backend is not wired for local playback."},
+        {TTSServiceError::workerBudgetBackendNotWired,
+         {},
+         28,
+         "The selected backend is not wired for local playback."},
+        {TTSServiceError::previewBackendUnavailable,
+         {},
+         4,
+         "The selected backend is not available for preview playback."},
+        // A part that itself looks like a placeholder is not filled again.
+        {TTSServiceError::previewPlaybackNotPrepared,
+         {"Voice %1"},
+         52,
+         "Voice %1 could not prepare audio playback."},
+        {TTSServiceError::unreadableAudioChunk,
+         {"a.wav", "%3", "d"},
+         6,
+         "The selected backend generated an unreadable audio chunk at a.wav: %3. Diagnostics: d"},
+        {TTSServiceError::nativeStorageUnresolved, {"No storage."}, 183, "No storage."},
+    };
+    for (const auto& c : cases) {
+        const DomainError e = ttsServiceError(c.error, c.parts);
+        EXPECT_EQ(e.domain(), ttsServiceErrorDomain);
+        EXPECT_EQ(e.code(), c.code) << c.message.toStdString();
+        EXPECT_EQ(ttsServiceErrorCode(c.error), c.code);
+        EXPECT_EQ(e.message(), c.message);
+    }
+}
+
 // Fades.
 
 struct Fades : Playback {
@@ -551,10 +592,12 @@ TEST_F(Playback, AnOlderPreviewsEndLeavesTheNewerOnePlaying)
 {
     int finished = 0;
     service->previewPlaybackCompletionHandler = [&](const std::optional<QString>&) { ++finished; };
-    service->playVoicePreview(writeChunk(constant(100, 0.1f)), "Voice preview", EngineIdentifier::tindrel, false);
+    service->playVoicePreview(writeChunk(constant(100, 0.1f)), "Voice preview", EngineIdentifier::tindrel,
+                              false);
     service->audioPlayerDidFinishPlaying(nullptr, true);
     auto* older = service->previewPlayer.get();
-    service->playVoicePreview(writeChunk(constant(100, 0.1f)), "Voice preview", EngineIdentifier::tindrel, false);
+    service->playVoicePreview(writeChunk(constant(100, 0.1f)), "Voice preview", EngineIdentifier::tindrel,
+                              false);
     service->audioPlayerDidFinishPlaying(older == service->previewPlayer.get() ? nullptr : older, true);
     EXPECT_TRUE(service->previewPlayer);
     EXPECT_EQ(finished, 0);
@@ -571,8 +614,10 @@ TEST_F(Playback, APreviewThatCannotStartFailsWith53AndRemovesItsClip)
     failNextPreviewStart = true;
     const QString clip = writeChunk(constant(100, 0.1f));
     QString message;
-    EXPECT_EQ(errorCode([&] { service->playVoicePreview(clip, "Word preview", EngineIdentifier::tindrel, true); }, &message),
-              53);
+    EXPECT_EQ(
+        errorCode([&] { service->playVoicePreview(clip, "Word preview", EngineIdentifier::tindrel, true); },
+                  &message),
+        53);
     EXPECT_EQ(message, "Word preview could not start audio playback.");
     EXPECT_FALSE(QFile::exists(clip));
     EXPECT_EQ(finished, 0);

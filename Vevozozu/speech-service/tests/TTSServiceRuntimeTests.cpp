@@ -73,7 +73,8 @@ TEST_F(Runtime, ChunkSynthesisRunsTheWholeOperationAndFillsTheRequest)
     EXPECT_EQ(epoch(), 1u);
     EXPECT_TRUE(service->nativeTindrelOperationRegistry.operationIDs.isEmpty());
     EXPECT_FALSE(tracker->hasRegisteredOperations());
-    EXPECT_EQ(tracker->activeResidency(), (InteractiveRuntimeResidency{EngineIdentifier::tindrel, {tindrelResource}}));
+    EXPECT_EQ(tracker->activeResidency(),
+              (InteractiveRuntimeResidency{EngineIdentifier::tindrel, {tindrelResource}}));
     EXPECT_TRUE(lines.contains("Synthesizing chunk 3 for backend tindrel"));
 }
 
@@ -133,7 +134,8 @@ TEST_F(Runtime, ErrorsBeforeTheOperationLeaveTheEpochAlone)
 {
     QString message;
     EXPECT_EQ(
-        domainCode(start(synthesize("x", nullptr, std::nullopt, std::nullopt, EngineIdentifier::pocketTTS)), &message),
+        domainCode(start(synthesize("x", nullptr, std::nullopt, std::nullopt, EngineIdentifier::pocketTTS)),
+                   &message),
         174);
     EXPECT_EQ(message, "This engine is not available in the current product release.");
     EXPECT_TRUE(lines.isEmpty());
@@ -141,7 +143,8 @@ TEST_F(Runtime, ErrorsBeforeTheOperationLeaveTheEpochAlone)
     catalog.insert(EngineIdentifier::pocketTTS);
     rebuild();
     EXPECT_EQ(
-        domainCode(start(synthesize("x", nullptr, std::nullopt, std::nullopt, EngineIdentifier::pocketTTS)), &message),
+        domainCode(start(synthesize("x", nullptr, std::nullopt, std::nullopt, EngineIdentifier::pocketTTS)),
+                   &message),
         3);
     EXPECT_EQ(message, "The selected backend is not wired for native playback.");
     EXPECT_TRUE(lines.contains("Synthesizing chunk 3 for backend pocket_tts_mlx"));
@@ -215,7 +218,8 @@ TEST_F(Runtime, FailurePathUnregistersWaitsForTheBackgroundRetirementProbesAndEn
     EXPECT_EQ(message, "Vell XPC service error: boom");
     EXPECT_LT(events.indexOf("unloaded chatterbox_turbo_4bit_mlx"), events.indexOf("probe tindrel"));
     EXPECT_FALSE(tracker->hasRegisteredOperations());
-    EXPECT_EQ(tracker->activeResidency(), (InteractiveRuntimeResidency{EngineIdentifier::tindrel, {tindrelResource}}));
+    EXPECT_EQ(tracker->activeResidency(),
+              (InteractiveRuntimeResidency{EngineIdentifier::tindrel, {tindrelResource}}));
     EXPECT_FALSE(QFile::exists(dir.filePath("c.wav")));
 }
 
@@ -230,7 +234,8 @@ TEST_F(Runtime, PlanWithoutBackgroundTokenRetiresBeforePrepare)
     auto probe = start(service->prepareTindrelRuntime());
     ASSERT_FALSE(probe->error);
     EXPECT_LT(events.indexOf("unloaded chatterbox_turbo_4bit_mlx"), events.indexOf("prepare tindrel"));
-    EXPECT_EQ(tracker->activeResidency(), (InteractiveRuntimeResidency{EngineIdentifier::tindrel, {tindrelResource}}));
+    EXPECT_EQ(tracker->activeResidency(),
+              (InteractiveRuntimeResidency{EngineIdentifier::tindrel, {tindrelResource}}));
     EXPECT_TRUE(lines.contains("interactive runtime retirement requested backend=chatterbox_turbo_4bit_mlx "
                                "resources=chatterboxTurboNative reason=backend_or_voice_reset "
                                "epoch=InteractiveRuntimeEpoch(value: 1)"));
@@ -298,7 +303,8 @@ TEST_F(Runtime, WarmSlotsAndWorkerBudget)
     EXPECT_EQ(ask(EngineIdentifier::tindrel), 1);
     EXPECT_FALSE(start(service->applyNativeWorkerBudget(EngineIdentifier::tindrel, 2))->error);
     EXPECT_FALSE(start(service->applyNativeWorkerBudget(EngineIdentifier::pocketTTS, 2))->error);
-    EXPECT_EQ(domainCode(start(service->applyNativeWorkerBudget(EngineIdentifier::chatterboxTurbo4Bit, 2))), 28);
+    EXPECT_EQ(domainCode(start(service->applyNativeWorkerBudget(EngineIdentifier::chatterboxTurbo4Bit, 2))),
+              28);
 }
 
 TEST_F(Runtime, RetirementWithAStaleEpochChangesNothing)

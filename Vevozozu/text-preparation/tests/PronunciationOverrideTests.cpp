@@ -22,7 +22,9 @@ PronunciationOverride rule(const QString& written, const QString& spoken, bool e
 
 QString applied(const std::vector<PronunciationOverride>& overrides, const QString& text)
 {
-    return PronunciationOverrideApplier(overrides).apply(text, QString(EngineIdentifier::tindrel)).outputText();
+    return PronunciationOverrideApplier(overrides)
+        .apply(text, QString(EngineIdentifier::tindrel))
+        .outputText();
 }
 
 TEST(PronunciationOverrideApplier, WholeWordsCaseInsensitiveLongestFirst)

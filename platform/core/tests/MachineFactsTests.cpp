@@ -39,8 +39,9 @@ TEST(MachineFacts, FromAFixtureTree)
         "NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nVERSION_ID=\"12\"\n");
     put(root, "/proc/sys/kernel/osrelease", "6.1.0-18-amd64\n");
     put(root, "/proc/loadavg", "0.52 1.25 2.00 1/234 5678\n");
-    put(root, "/proc/cpuinfo", "processor : 0\nphysical id : 0\ncore id : 0\n\nprocessor : 1\nphysical id : 0\n"
-                               "core id : 0\n\nprocessor : 2\nphysical id : 0\ncore id : 1\n");
+    put(root, "/proc/cpuinfo",
+        "processor : 0\nphysical id : 0\ncore id : 0\n\nprocessor : 1\nphysical id : 0\n"
+        "core id : 0\n\nprocessor : 2\nphysical id : 0\ncore id : 1\n");
 
     const MachineFacts facts(root);
     EXPECT_FALSE(facts.isThisMachine());
