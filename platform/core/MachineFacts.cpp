@@ -1,5 +1,7 @@
 #include "platform/core/MachineFacts.h"
 
+#include "platform/core/detail/SystemFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -14,17 +16,9 @@ namespace vz {
 
 namespace {
 
-std::optional<QByteArray> readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return f.read(256 * 1024);
-}
-
 std::optional<QString> readTrimmed(const QString& path)
 {
-    auto bytes = readFile(path);
+    auto bytes = detail::readSystemFile(path);
     if (!bytes)
         return std::nullopt;
     return QString::fromUtf8(*bytes).trimmed();
@@ -46,7 +40,7 @@ QString osReleaseValue(const QString& root, QLatin1StringView key)
     const QRegularExpression line(QStringLiteral("^%1=\"?([^\"\\n]*)\"?$").arg(key),
                                   QRegularExpression::MultilineOption);
     for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-        const auto bytes = readFile(root + QLatin1StringView(path));
+        const auto bytes = detail::readSystemFile(root + QLatin1StringView(path));
         if (!bytes)
             continue;
         const auto m = line.match(QString::fromUtf8(*bytes));
@@ -67,7 +61,7 @@ std::optional<QString> MachineFacts::sysctlString(const QString& name) const
         systemPath = QStringLiteral("/proc/sys/") + QString(name).replace(u'.', u'/');
     else
         return std::nullopt;
-    auto bytes = readFile(path(systemPath));
+    auto bytes = detail::readSystemFile(path(systemPath));
     if (!bytes || bytes->isEmpty())
         return std::nullopt;
     if (const qsizetype zero = bytes->indexOf('\0'); zero >= 0)
@@ -80,7 +74,7 @@ std::optional<QString> MachineFacts::sysctlString(const QString& name) const
 
 std::optional<quint64> MachineFacts::physicalMemoryBytes() const
 {
-    const auto meminfo = readFile(path(u"/proc/meminfo"));
+    const auto meminfo = detail::readSystemFile(path(u"/proc/meminfo"));
     if (!meminfo)
         return std::nullopt;
     static const QRegularExpression total(QStringLiteral("MemTotal:\\s*(\\d+)\\s*kB"));
@@ -110,7 +104,7 @@ qint64 MachineFacts::logicalProcessorCount()
 qint64 MachineFacts::physicalCoreCount() const
 {
     std::set<std::pair<QString, QString>> cores;
-    if (const auto cpuinfo = readFile(path(u"/proc/cpuinfo"))) {
+    if (const auto cpuinfo = detail::readSystemFile(path(u"/proc/cpuinfo"))) {
         QString physical;
         for (const QByteArray& line : cpuinfo->split('\n')) {
             const QString text = QString::fromLatin1(line);
@@ -171,7 +165,7 @@ QString MachineFacts::thermalState() const
 
 bool MachineFacts::powerSaverEnabled() const
 {
-    if (const auto state = readFile(path(u"/var/lib/power-profiles-daemon/state.ini"))) {
+    if (const auto state = detail::readSystemFile(path(u"/var/lib/power-profiles-daemon/state.ini"))) {
         static const QRegularExpression profile(QStringLiteral("^Profile=(\\S+)"),
                                                 QRegularExpression::MultilineOption);
         const auto m = profile.match(QString::fromUtf8(*state));

@@ -1,5 +1,7 @@
 #include "platform/core/ProcessFacts.h"
 
+#include "platform/core/detail/SystemFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,14 +17,6 @@
 namespace vz {
 
 namespace {
-
-std::optional<QByteArray> readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return f.read(256 * 1024);
-}
 
 void* runThread(void* arg)
 {
@@ -53,7 +47,7 @@ std::optional<quint64> ProcessFacts::residentMemoryBytesFromStatm(const QByteArr
 
 std::optional<quint64> ProcessFacts::residentMemoryBytes() const
 {
-    const auto statm = readFile(m_root + QStringLiteral("/proc/self/statm"));
+    const auto statm = detail::readSystemFile(m_root + QStringLiteral("/proc/self/statm"));
     if (!statm)
         return std::nullopt;
     const long pageSize = ::sysconf(_SC_PAGESIZE);
@@ -64,7 +58,7 @@ std::optional<quint64> ProcessFacts::residentMemoryBytes() const
 
 std::optional<quint64> ProcessFacts::peakResidentMemoryBytes() const
 {
-    const auto status = readFile(m_root + QStringLiteral("/proc/self/status"));
+    const auto status = detail::readSystemFile(m_root + QStringLiteral("/proc/self/status"));
     if (!status)
         return std::nullopt;
     for (const QByteArray& line : status->split('\n'))

@@ -1,8 +1,8 @@
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackDiagnosticTrace.h"
+#include "platform/core/tests/MachineFactsFixture.h"
 #include "Vevozozu/playback-coordinator/TraceMachineInformation.h"
 #include "shared-identity/EngineIdentifiers.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -228,32 +228,12 @@ TEST(MachineContext, UnknownSourcesAndLevels)
         EXPECT_EQ(memoryPressureString(SystemMemoryPressure(i)), levels[i]);
 }
 
-namespace {
-
-void put(const QString& root, const QString& path, const QByteArray& content)
-{
-    QDir(root).mkpath(QFileInfo(root + path).path());
-    QFile f(root + path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-} // namespace
 
 TEST(MachineContext, MachineFactsFromAFixtureTree)
 {
     QTemporaryDir dir;
     const QString root = dir.path();
-    put(root, "/sys/class/dmi/id/product_name", "ThinkPad X1 Carbon\n");
-    put(root, "/proc/meminfo", "MemTotal:       16303412 kB\nMemFree: 1 kB\n");
-    put(root, "/sys/devices/system/cpu/online", "0-3,6\n");
-    put(root, "/sys/devices/system/cpu/present", "0-7\n");
-    put(root, "/etc/os-release", "NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
-    put(root, "/proc/sys/kernel/osrelease", "6.1.0-18-amd64\n");
-    put(root, "/var/lib/power-profiles-daemon/state.ini", "[State]\nProfile=power-saver\n");
-    put(root, "/sys/class/thermal/thermal_zone0/temp", "91000\n");
-    put(root, "/sys/class/thermal/thermal_zone0/trip_point_0_type", "passive\n");
-    put(root, "/sys/class/thermal/thermal_zone0/trip_point_0_temp", "85000\n");
+    vz::testing::writeLaptopSystemFiles(root);
 
     const auto m = traceMachineInformation(MachineFacts(root));
     EXPECT_EQ(m.hardwareModel, "ThinkPad X1 Carbon");

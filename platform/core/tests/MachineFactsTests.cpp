@@ -1,5 +1,6 @@
 #include "platform/core/MachineFacts.h"
 #include "platform/core/ProcessFacts.h"
+#include "platform/core/tests/MachineFactsFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,33 +16,13 @@
 
 using namespace vz;
 
-namespace {
-
-void put(const QString& root, const QString& path, const QByteArray& content)
-{
-    QDir(root).mkpath(QFileInfo(root + path).path());
-    QFile f(root + path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-} // namespace
+using vz::testing::putSystemFile;
 
 TEST(MachineFacts, FromAFixtureTree)
 {
     QTemporaryDir dir;
     const QString root = dir.path();
-    put(root, "/sys/class/dmi/id/product_name", "ThinkPad X1 Carbon\n");
-    put(root, "/proc/meminfo", "MemTotal:       16303412 kB\nMemFree: 1 kB\n");
-    put(root, "/sys/devices/system/cpu/online", "0-3,6\n");
-    put(root, "/sys/devices/system/cpu/present", "0-7\n");
-    put(root, "/etc/os-release",
-        "NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nVERSION_ID=\"12\"\n");
-    put(root, "/proc/sys/kernel/osrelease", "6.1.0-18-amd64\n");
-    put(root, "/proc/loadavg", "0.52 1.25 2.00 1/234 5678\n");
-    put(root, "/proc/cpuinfo",
-        "processor : 0\nphysical id : 0\ncore id : 0\n\nprocessor : 1\nphysical id : 0\n"
-        "core id : 0\n\nprocessor : 2\nphysical id : 0\ncore id : 1\n");
+    vz::testing::writeLaptopSystemFiles(root);
 
     const MachineFacts facts(root);
     EXPECT_FALSE(facts.isThisMachine());
@@ -54,6 +35,8 @@ TEST(MachineFacts, FromAFixtureTree)
     EXPECT_EQ(facts.kernelRelease(), "6.1.0-18-amd64");
     EXPECT_EQ(facts.physicalCoreCount(), 2); // two hardware threads share core 0
     EXPECT_EQ(facts.loadAverage(), (std::array<double, 3>{0.52, 1.25, 2.00}));
+    EXPECT_EQ(facts.thermalState(), "fair");
+    EXPECT_TRUE(facts.powerSaverEnabled());
 
     // Unreadable sources give no value, never a failure.
     QTemporaryDir empty;
@@ -83,12 +66,12 @@ TEST(MachineFacts, ThermalStateIsTheHottestZoneAgainstItsOwnTrips)
     for (const auto& c : cases) {
         QTemporaryDir dir;
         const QString root = dir.path();
-        put(root, "/sys/class/thermal/thermal_zone0/temp", c.temp);
-        put(root, "/sys/class/thermal/thermal_zone0/trip_point_0_type", "passive\n");
-        put(root, "/sys/class/thermal/thermal_zone0/trip_point_0_temp", "85000\n");
-        put(root, "/sys/class/thermal/thermal_zone0/trip_point_1_type", c.secondType);
-        put(root, "/sys/class/thermal/thermal_zone0/trip_point_1_temp", "105000\n");
-        put(root, "/sys/class/thermal/thermal_zone1/temp", "20000\n");
+        putSystemFile(root, "/sys/class/thermal/thermal_zone0/temp", c.temp);
+        putSystemFile(root, "/sys/class/thermal/thermal_zone0/trip_point_0_type", "passive\n");
+        putSystemFile(root, "/sys/class/thermal/thermal_zone0/trip_point_0_temp", "85000\n");
+        putSystemFile(root, "/sys/class/thermal/thermal_zone0/trip_point_1_type", c.secondType);
+        putSystemFile(root, "/sys/class/thermal/thermal_zone0/trip_point_1_temp", "105000\n");
+        putSystemFile(root, "/sys/class/thermal/thermal_zone1/temp", "20000\n");
         EXPECT_EQ(MachineFacts(root).thermalState(), c.expected) << c.temp << c.secondType;
     }
 }
@@ -97,10 +80,10 @@ TEST(MachineFacts, PowerSaverFromTheDaemonElseTheFirmware)
 {
     QTemporaryDir dir;
     const QString root = dir.path();
-    put(root, "/var/lib/power-profiles-daemon/state.ini", "[State]\nProfile=power-saver\n");
+    putSystemFile(root, "/var/lib/power-profiles-daemon/state.ini", "[State]\nProfile=power-saver\n");
     EXPECT_TRUE(MachineFacts(root).powerSaverEnabled());
-    put(root, "/var/lib/power-profiles-daemon/state.ini", "[State]\nProfile=balanced\n");
-    put(root, "/sys/firmware/acpi/platform_profile", "low-power\n");
+    putSystemFile(root, "/var/lib/power-profiles-daemon/state.ini", "[State]\nProfile=balanced\n");
+    putSystemFile(root, "/sys/firmware/acpi/platform_profile", "low-power\n");
     EXPECT_FALSE(MachineFacts(root).powerSaverEnabled()); // the daemon's saved choice wins
     QFile::remove(root + "/var/lib/power-profiles-daemon/state.ini");
     EXPECT_TRUE(MachineFacts(root).powerSaverEnabled());
@@ -112,11 +95,11 @@ TEST(MachineFacts, SysctlStringReadsUpToTheFirstZero)
     const QString root = dir.path();
     const MachineFacts facts(root);
     EXPECT_FALSE(facts.sysctlString("hw.model"));
-    put(root, "/sys/class/dmi/id/product_name", QByteArray("Model\0junk", 10));
+    putSystemFile(root, "/sys/class/dmi/id/product_name", QByteArray("Model\0junk", 10));
     EXPECT_EQ(facts.sysctlString("hw.model"), "Model");
-    put(root, "/sys/class/dmi/id/product_name", QByteArray("\0x", 2));
+    putSystemFile(root, "/sys/class/dmi/id/product_name", QByteArray("\0x", 2));
     EXPECT_EQ(facts.sysctlString("hw.model"), QString("")); // empty is a value, not a failure
-    put(root, "/sys/class/dmi/id/product_name", "Caf\xc3\xa9 \xff\n");
+    putSystemFile(root, "/sys/class/dmi/id/product_name", "Caf\xc3\xa9 \xff\n");
     EXPECT_EQ(facts.sysctlString("hw.model"), QString::fromUtf8("Café \xef\xbf\xbd"));
     EXPECT_FALSE(facts.sysctlString("../etc/passwd"));
     EXPECT_FALSE(facts.sysctlString("kernel/../../x"));
@@ -156,7 +139,7 @@ TEST(ProcessFacts, ReadsResidentPagesFromStatm)
     EXPECT_GE(ProcessFacts().peakResidentMemoryBytes().value_or(0), *live / 2);
 
     QTemporaryDir dir;
-    put(dir.path(), "/proc/self/status", "Name: x\nVmHWM:\t  2048 kB\n");
+    putSystemFile(dir.path(), "/proc/self/status", "Name: x\nVmHWM:\t  2048 kB\n");
     EXPECT_EQ(ProcessFacts(dir.path()).peakResidentMemoryBytes(), 2048u * 1024u);
     EXPECT_FALSE(ProcessFacts(dir.path()).residentMemoryBytes());
 }
