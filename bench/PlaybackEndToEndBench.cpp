@@ -161,7 +161,7 @@ void stop(EndToEndRig& rig, Timed& read)
                                               [&stopped](ReadNowStopResult) { stopped = true; });
     if (!rig.runUntil(
             [&] {
-                return stopped && !rig.coordinator->activeSessionTask &&
+                return stopped && !rig.internals().activeSessionTask &&
                        !rig.service->interactiveRuntimeLifecycle->hasRegisteredOperations();
             },
             120))

@@ -1,4 +1,4 @@
-#include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
+#include "Vevozozu/playback-coordinator/detail/ReadNowPlaybackCoordinatorPrivate.h"
 
 #include "platform/log/Log.h"
 
@@ -22,8 +22,8 @@ std::optional<qint64> wide(const std::optional<int>& v)
 } // namespace
 
 BackendChunkDiagnostics
-ReadNowPlaybackCoordinator::withSessionPeaks(const BackendChunkDiagnostics& diagnostics,
-                                             const std::optional<StartupAudioMetrics>& metrics)
+ReadNowPlaybackCoordinatorPrivate::withSessionPeaks(const BackendChunkDiagnostics& diagnostics,
+                                                    const std::optional<StartupAudioMetrics>& metrics)
 {
     // The engine only knows its own chunk; the session-wide peaks are the speech service's.
     if (!metrics)
@@ -39,13 +39,100 @@ ReadNowPlaybackCoordinator::withSessionPeaks(const BackendChunkDiagnostics& diag
         wide(m.sessionFirstPreparedReferenceReuseChunkIndex), wide(m.sessionPreparedReferenceReuseHitCount));
 }
 
+// ---- The public object
+
 std::shared_ptr<ReadNowPlaybackCoordinator> ReadNowPlaybackCoordinator::create(Dependencies dependencies)
 {
     return std::shared_ptr<ReadNowPlaybackCoordinator>(
         new ReadNowPlaybackCoordinator(std::move(dependencies)));
 }
 
-ReadNowPlaybackCoordinator::ReadNowPlaybackCoordinator(Dependencies d)
+ReadNowPlaybackCoordinator::ReadNowPlaybackCoordinator(Dependencies dependencies)
+    : d(std::make_shared<ReadNowPlaybackCoordinatorPrivate>(std::move(dependencies)))
+{
+}
+
+// A session that is running holds the private part until it ends, as it always held the coordinator.
+ReadNowPlaybackCoordinator::~ReadNowPlaybackCoordinator() = default;
+
+void ReadNowPlaybackCoordinator::enqueue(ReadNowPlaybackPlan plan, bool appendsToQueue,
+                                         ReadNowPlaybackEventHandler onEvent)
+{
+    d->enqueue(std::move(plan), appendsToQueue, std::move(onEvent));
+}
+
+bool ReadNowPlaybackCoordinator::requestNormalTermination(SessionTerminationReason reason,
+                                                          ReadNowStopCompletion onCompletion)
+{
+    return d->requestNormalTermination(reason, std::move(onCompletion));
+}
+
+void ReadNowPlaybackCoordinator::interruptActiveSession()
+{
+    d->interruptActiveSession();
+}
+
+void ReadNowPlaybackCoordinator::pause(std::optional<std::uint64_t> fadeDurationNanoseconds,
+                                       std::function<void()> completion)
+{
+    d->pause(fadeDurationNanoseconds, std::move(completion));
+}
+
+void ReadNowPlaybackCoordinator::resume()
+{
+    d->resume();
+}
+
+void ReadNowPlaybackCoordinator::resumeSynthesisAfterSuspension()
+{
+    d->resumeSynthesisAfterSuspension();
+}
+
+bool ReadNowPlaybackCoordinator::isSynthesisSuspended() const
+{
+    return d->isSynthesisSuspended();
+}
+
+Task<bool> ReadNowPlaybackCoordinator::suspendSynthesisForRuntimeUnload()
+{
+    return d->suspendSynthesisForRuntimeUnload();
+}
+
+// ---- Units of engine work
+
+ModelWorkUnit::ModelWorkUnit(std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> owner, QUuid generation)
+    : m_owner(std::move(owner)), m_generation(generation), m_open(true)
+{
+}
+
+ModelWorkUnit::ModelWorkUnit(ModelWorkUnit&& other) noexcept
+    : m_owner(std::move(other.m_owner)), m_generation(other.m_generation),
+      m_open(std::exchange(other.m_open, false))
+{
+}
+
+ModelWorkUnit& ModelWorkUnit::operator=(ModelWorkUnit&& other) noexcept
+{
+    if (this != &other) {
+        end();
+        m_owner = std::move(other.m_owner);
+        m_generation = other.m_generation;
+        m_open = std::exchange(other.m_open, false);
+    }
+    return *this;
+}
+
+void ModelWorkUnit::end()
+{
+    if (!std::exchange(m_open, false))
+        return;
+    if (auto owner = m_owner.lock())
+        owner->endModelWork(m_generation);
+}
+
+// ---- The private part
+
+ReadNowPlaybackCoordinatorPrivate::ReadNowPlaybackCoordinatorPrivate(Dependencies d)
     : logger(logCategory("tts.coordinator")), executor(*d.executor), ttsService(std::move(d.ttsService)),
       predictiveStore(std::move(d.predictiveStore)), performanceStore(std::move(d.performanceStore)),
       detailedDiagnosticsMemoryPressureProvider(std::move(d.detailedDiagnosticsMemoryPressureProvider)),
@@ -58,7 +145,7 @@ ReadNowPlaybackCoordinator::ReadNowPlaybackCoordinator(Dependencies d)
     }
 }
 
-ReadNowPlaybackCoordinator::~ReadNowPlaybackCoordinator()
+ReadNowPlaybackCoordinatorPrivate::~ReadNowPlaybackCoordinatorPrivate()
 {
     if (activeSessionTask)
         activeSessionTask->cancel();
@@ -66,12 +153,18 @@ ReadNowPlaybackCoordinator::~ReadNowPlaybackCoordinator()
         normalTerminationBackstopTask->cancel();
 }
 
-bool ReadNowPlaybackCoordinator::isActiveGeneration(const QUuid& generation) const
+bool ReadNowPlaybackCoordinatorPrivate::isActiveGeneration(const QUuid& generation) const
 {
     return activeSessionGeneration && *activeSessionGeneration == generation;
 }
 
-void ReadNowPlaybackCoordinator::endModelWork(const QUuid& generation)
+ModelWorkUnit ReadNowPlaybackCoordinatorPrivate::beginModelWork(const QUuid& generation)
+{
+    ++activeSessionModelWorkCount;
+    return ModelWorkUnit(weak_from_this(), generation);
+}
+
+void ReadNowPlaybackCoordinatorPrivate::endModelWork(const QUuid& generation)
 {
     if (!isActiveGeneration(generation))
         return;
@@ -98,8 +191,9 @@ void ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(
         onEvent(ReadNowPlaybackEvents::AdaptiveDiagnosticsUpdated{std::move(s)});
 }
 
-qint64 ReadNowPlaybackCoordinator::contiguousReadyIndex(qint64 start, qint64 end,
-                                                        const ReadNowPreparedChunks& readyChunks)
+qint64
+ReadNowPlaybackCoordinator::contiguousReadyIndex(qint64 start, qint64 end,
+                                                 const std::map<qint64, PreparedAudioChunk>& readyChunks)
 {
     qint64 i = start;
     while (i < end && readyChunks.count(i))
@@ -108,8 +202,8 @@ qint64 ReadNowPlaybackCoordinator::contiguousReadyIndex(qint64 start, qint64 end
 }
 
 std::shared_ptr<DetailedPlaybackTraceRecorder>
-ReadNowPlaybackCoordinator::makeTraceRecorder(const ReadNowPlaybackPlan& plan,
-                                              ReadNowPlaybackEventHandler onEvent) const
+ReadNowPlaybackCoordinatorPrivate::makeTraceRecorder(const ReadNowPlaybackPlan& plan,
+                                                     ReadNowPlaybackEventHandler onEvent) const
 {
     Executor* loop = &executor;
     return DetailedPlaybackTraceRecorder::make(
@@ -121,14 +215,15 @@ ReadNowPlaybackCoordinator::makeTraceRecorder(const ReadNowPlaybackPlan& plan,
         [loop] { return loop->wallClock(); });
 }
 
-qint64 ReadNowPlaybackCoordinator::workerLane(qint64 position, qint64 workerBudget)
+qint64 ReadNowPlaybackCoordinatorPrivate::workerLane(qint64 position, qint64 workerBudget)
 {
     return workerBudget < 2 ? 0 : position % workerBudget;
 }
 
 // ---- Worker loop
 
-std::optional<double> ReadNowPlaybackCoordinator::reevaluationTickDelay(const ReadNowPlaybackSession& session)
+std::optional<double>
+ReadNowPlaybackCoordinatorPrivate::reevaluationTickDelay(const ReadNowPlaybackSession& session)
 {
     if (activeSessionIsPaused)
         return std::nullopt;
@@ -152,15 +247,15 @@ std::optional<double> ReadNowPlaybackCoordinator::reevaluationTickDelay(const Re
     return 0.1;
 }
 
-void ReadNowPlaybackCoordinator::armReevaluationTick(ReadNowPlaybackSession& session,
-                                                     WorkGroup<PlaybackWorkEvent>& group)
+void ReadNowPlaybackCoordinatorPrivate::armReevaluationTick(ReadNowPlaybackSession& session,
+                                                            WorkGroup<PlaybackWorkEvent>& group)
 {
     if (!session.timer)
         session.timer = std::make_shared<ReadNowReevaluationTimer>(executor);
     group.add(reevaluationTick(session.timer->schedule(reevaluationTickDelay(session))));
 }
 
-Task<PlaybackWorkEvent> ReadNowPlaybackCoordinator::reevaluationTick(TaskHandle<> timer)
+Task<PlaybackWorkEvent> ReadNowPlaybackCoordinatorPrivate::reevaluationTick(TaskHandle<> timer)
 {
     try {
         co_await timer;
@@ -173,8 +268,8 @@ Task<PlaybackWorkEvent> ReadNowPlaybackCoordinator::reevaluationTick(TaskHandle<
     co_return PlaybackWorkEvents::Reevaluate{};
 }
 
-ReadNowPlaybackCoordinator::TickHandling
-ReadNowPlaybackCoordinator::beginTickHandling(const ReadNowPlaybackSession& session) const
+ReadNowPlaybackCoordinatorPrivate::TickHandling
+ReadNowPlaybackCoordinatorPrivate::beginTickHandling(const ReadNowPlaybackSession& session) const
 {
     if (!isActiveGeneration(session.generation) || activeSessionStopRequested)
         return TickHandling::endLoop;
@@ -183,15 +278,15 @@ ReadNowPlaybackCoordinator::beginTickHandling(const ReadNowPlaybackSession& sess
     return TickHandling::reevaluate;
 }
 
-bool ReadNowPlaybackCoordinator::acceptChunkResult(ReadNowPlaybackSession& session,
-                                                   const PreparedChunkSynthesisResult& result)
+bool ReadNowPlaybackCoordinatorPrivate::acceptChunkResult(ReadNowPlaybackSession& session,
+                                                          PreparedChunkSynthesisResult& result)
 {
     const qint64 index = result.chunk.chunkIndex;
     if (!isActiveGeneration(session.generation)) {
         logInfo(logger, u"chunk result dropped", {{"reason", "superseded_generation"}, {"chunk", index + 1}});
         return false;
     }
-    endModelWork(session.generation);
+    result.submission.end();
     session.inFlightCount = std::max<qint64>(session.inFlightCount - 1, 0);
     session.inFlightChunkIndices.erase(index);
     if (!isActiveGeneration(session.generation) || activeSessionStopRequested)
@@ -212,15 +307,15 @@ bool ReadNowPlaybackCoordinator::acceptChunkResult(ReadNowPlaybackSession& sessi
     session.send(ReadNowPlaybackEvents::ChunkReady{session.plan.displayNumber(index),
                                                    session.plan.displayTotalChunks, text, result.chunk,
                                                    result.synthesisDurationSeconds});
-    session.nextSubmitIndex =
-        contiguousReadyIndex(session.nextSubmitIndex, session.totalChunks, session.preparedChunks);
+    session.nextSubmitIndex = ReadNowPlaybackCoordinator::contiguousReadyIndex(
+        session.nextSubmitIndex, session.totalChunks, session.preparedChunks);
     return true;
 }
 
 // ---- Adaptive worker budget
 
 AdaptivePlaybackController::Decision
-ReadNowPlaybackCoordinator::evaluatePredictiveDecision(ReadNowPlaybackSession& session)
+ReadNowPlaybackCoordinatorPrivate::evaluatePredictiveDecision(ReadNowPlaybackSession& session)
 {
     auto& predictive = session.predictive;
     if (!predictive) {
@@ -263,8 +358,9 @@ ReadNowPlaybackCoordinator::evaluatePredictiveDecision(ReadNowPlaybackSession& s
     return decision;
 }
 
-Task<void> ReadNowPlaybackCoordinator::reevaluateWorkerBudget(std::shared_ptr<ReadNowPlaybackSession> session,
-                                                              qint64 readyChunkCount, double bufferedSeconds)
+Task<void>
+ReadNowPlaybackCoordinatorPrivate::reevaluateWorkerBudget(std::shared_ptr<ReadNowPlaybackSession> session,
+                                                          qint64 readyChunkCount, double bufferedSeconds)
 {
     auto self = shared_from_this(); // alive across the engine call
     ReadNowPlaybackSession& s = *session;
@@ -291,16 +387,12 @@ Task<void> ReadNowPlaybackCoordinator::reevaluateWorkerBudget(std::shared_ptr<Re
         co_return; // an unload is suspending this session: the next tick decides again
     const double start = executor.uptime();
     const qint64 previous = s.workerBudget;
-    ++activeSessionModelWorkCount;
-    try {
+    {
+        ModelWorkUnit work = beginModelWork(s.generation);
         // The engine is always allowed to finish hearing the new count; a stop shows afterwards.
         co_await withoutCancellation(
             ttsService->applyNativeWorkerBudget(s.request().backendID, int(desired)));
-    } catch (...) {
-        endModelWork(s.generation);
-        throw;
     }
-    endModelWork(s.generation);
     if (!isActiveGeneration(s.generation) || activeSessionStopRequested)
         throw CancellationError();
 
@@ -337,7 +429,7 @@ Task<void> ReadNowPlaybackCoordinator::reevaluateWorkerBudget(std::shared_ptr<Re
 }
 
 ReadNowAdaptivePlaybackSnapshot
-ReadNowPlaybackCoordinator::sessionDiagnosticsSnapshot(const ReadNowPlaybackSession& s) const
+ReadNowPlaybackCoordinatorPrivate::sessionDiagnosticsSnapshot(const ReadNowPlaybackSession& s) const
 {
     ReadNowAdaptivePlaybackSnapshot snapshot;
     snapshot.stage = s.stage;
@@ -375,8 +467,8 @@ ReadNowPlaybackCoordinator::sessionDiagnosticsSnapshot(const ReadNowPlaybackSess
 
 // ---- Lag report
 
-void ReadNowPlaybackCoordinator::reportNextChunkWait(ReadNowPlaybackSession& s,
-                                                     const AdaptivePlaybackController::Decision& decision)
+void ReadNowPlaybackCoordinatorPrivate::reportNextChunkWait(
+    ReadNowPlaybackSession& s, const AdaptivePlaybackController::Decision& decision)
 {
     if (!s.startupGateOpened || s.nextScheduleIndex >= s.totalChunks ||
         (s.predictive && s.predictive->recoveryRequired()) || s.allChunksPreparedSent ||

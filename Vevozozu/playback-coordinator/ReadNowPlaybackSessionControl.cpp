@@ -1,7 +1,7 @@
 // The coordinator's public operations: enqueue, session start, stop with its fade and backstop,
 // interrupt, pause, resume, suspension for a runtime unload, and the session teardown.
 
-#include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
+#include "Vevozozu/playback-coordinator/detail/ReadNowPlaybackCoordinatorPrivate.h"
 
 #include "platform/log/Log.h"
 
@@ -9,8 +9,8 @@ namespace vz {
 
 using TerminalOutcome = ReadNowPlaybackDiagnosticTrace::TerminalOutcome;
 
-void ReadNowPlaybackCoordinator::enqueue(ReadNowPlaybackPlan plan, bool appendsToQueue,
-                                         ReadNowPlaybackEventHandler onEvent)
+void ReadNowPlaybackCoordinatorPrivate::enqueue(ReadNowPlaybackPlan plan, bool appendsToQueue,
+                                                ReadNowPlaybackEventHandler onEvent)
 {
     resumeSynthesisAfterSuspension();
     const auto queue = [&] {
@@ -39,7 +39,8 @@ void ReadNowPlaybackCoordinator::enqueue(ReadNowPlaybackPlan plan, bool appendsT
         });
 }
 
-void ReadNowPlaybackCoordinator::startSession(ReadNowPlaybackPlan plan, ReadNowPlaybackEventHandler onEvent)
+void ReadNowPlaybackCoordinatorPrivate::startSession(ReadNowPlaybackPlan plan,
+                                                     ReadNowPlaybackEventHandler onEvent)
 {
     if (plan.chunks.isEmpty()) {
         if (onEvent)
@@ -64,7 +65,7 @@ void ReadNowPlaybackCoordinator::startSession(ReadNowPlaybackPlan plan, ReadNowP
     session->totalChunks = plan.chunks.size();
     session->traceRecorder = activeSessionTraceRecorder;
     // Events reach the caller only while this session is the current one.
-    std::weak_ptr<ReadNowPlaybackCoordinator> weak = weak_from_this();
+    std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> weak = weak_from_this();
     session->onEvent = [weak, generation, onEvent](const ReadNowPlaybackEvent& event) {
         auto self = weak.lock();
         if (self && self->isActiveGeneration(generation) && onEvent)
@@ -76,8 +77,8 @@ void ReadNowPlaybackCoordinator::startSession(ReadNowPlaybackPlan plan, ReadNowP
     activeSessionTask = spawn(executor, runSession(weak, session));
 }
 
-bool ReadNowPlaybackCoordinator::requestNormalTermination(SessionTerminationReason reason,
-                                                          ReadNowStopCompletion onCompletion)
+bool ReadNowPlaybackCoordinatorPrivate::requestNormalTermination(SessionTerminationReason reason,
+                                                                 ReadNowStopCompletion onCompletion)
 {
     if (pendingNormalTermination) {
         logInfo(logger, u"normal termination ignored: a terminal stop is already pending");
@@ -90,7 +91,7 @@ bool ReadNowPlaybackCoordinator::requestNormalTermination(SessionTerminationReas
     latestCancellationProgressAt = executor.wallClock();
     if (activeSessionTask)
         activeSessionTask->cancel();
-    std::weak_ptr<ReadNowPlaybackCoordinator> weak = weak_from_this();
+    std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> weak = weak_from_this();
     ttsService->fadeOutAndStopPlayback(
         stopFadeOutNanoseconds(reason, ttsService->pauseResumeFadeOutDurationNanoseconds()),
         // A fade that another stop superseded ends this stop too: the audio is going either way.
@@ -104,7 +105,7 @@ bool ReadNowPlaybackCoordinator::requestNormalTermination(SessionTerminationReas
 
 namespace {
 
-Task<void> backstop(std::weak_ptr<ReadNowPlaybackCoordinator> weak, double seconds)
+Task<void> backstop(std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> weak, double seconds)
 {
     co_await sleepFor(seconds);
     auto self = weak.lock();
@@ -116,7 +117,7 @@ Task<void> backstop(std::weak_ptr<ReadNowPlaybackCoordinator> weak, double secon
 
 } // namespace
 
-void ReadNowPlaybackCoordinator::armNormalTerminationBackstop()
+void ReadNowPlaybackCoordinatorPrivate::armNormalTerminationBackstop()
 {
     if (normalTerminationBackstopTask)
         normalTerminationBackstopTask->cancel();
@@ -124,7 +125,7 @@ void ReadNowPlaybackCoordinator::armNormalTerminationBackstop()
         spawn(executor, backstop(weak_from_this(), double(normalTerminationBackstopNanoseconds) / 1e9));
 }
 
-void ReadNowPlaybackCoordinator::finishPendingNormalTermination()
+void ReadNowPlaybackCoordinatorPrivate::finishPendingNormalTermination()
 {
     if (!pendingNormalTermination)
         return;
@@ -135,8 +136,9 @@ void ReadNowPlaybackCoordinator::finishPendingNormalTermination()
         normalTerminationBackstopTask.reset();
     }
     if (activeSessionBackendID && pending.sessionOnEvent)
-        emitAdaptiveSnapshot(QStringLiteral("Stopped or interrupted"), *activeSessionBackendID,
-                             pending.predictive, pending.sessionOnEvent);
+        ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(QStringLiteral("Stopped or interrupted"),
+                                                         *activeSessionBackendID, pending.predictive,
+                                                         pending.sessionOnEvent);
     activeSessionGeneration.reset();
     synthesisSuspension.reset();
     activeSessionModelWorkCount = 0;
@@ -164,7 +166,7 @@ void ReadNowPlaybackCoordinator::finishPendingNormalTermination()
 }
 
 // The state every stop shares: no more work, no pause, no suspension, the trace and the learning told.
-void ReadNowPlaybackCoordinator::markSessionStopping(SessionTerminationReason reason)
+void ReadNowPlaybackCoordinatorPrivate::markSessionStopping(SessionTerminationReason reason)
 {
     activeSessionTerminationReason = reason;
     activeSessionStopRequested = true;
@@ -178,7 +180,7 @@ void ReadNowPlaybackCoordinator::markSessionStopping(SessionTerminationReason re
         activePredictiveSession->record(ReadNowPredictiveSession::PlaybackEvent::stopped);
 }
 
-void ReadNowPlaybackCoordinator::interruptActiveSession()
+void ReadNowPlaybackCoordinatorPrivate::interruptActiveSession()
 {
     markSessionStopping(SessionTerminationReason::interrupted);
     ttsService->stopInteractivePlayback(true);
@@ -187,8 +189,8 @@ void ReadNowPlaybackCoordinator::interruptActiveSession()
         activeSessionTask->cancel();
 }
 
-void ReadNowPlaybackCoordinator::pause(std::optional<std::uint64_t> fadeDurationNanoseconds,
-                                       std::function<void()> completion)
+void ReadNowPlaybackCoordinatorPrivate::pause(std::optional<std::uint64_t> fadeDurationNanoseconds,
+                                              std::function<void()> completion)
 {
     if (pendingNormalTermination) {
         logInfo(logger, u"pause ignored: a terminal stop is pending");
@@ -197,7 +199,7 @@ void ReadNowPlaybackCoordinator::pause(std::optional<std::uint64_t> fadeDuration
     const auto generation = activeSessionGeneration;
     const QUuid pauseID = QUuid::createUuid();
     activeSessionPauseRequestID = pauseID;
-    std::weak_ptr<ReadNowPlaybackCoordinator> weak = weak_from_this();
+    std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> weak = weak_from_this();
     // Without a duration the service fades over the user's pause setting.
     ttsService->pausePlayback(
         fadeDurationNanoseconds.value_or(0), !fadeDurationNanoseconds.has_value(),
@@ -218,7 +220,7 @@ void ReadNowPlaybackCoordinator::pause(std::optional<std::uint64_t> fadeDuration
         });
 }
 
-void ReadNowPlaybackCoordinator::resume()
+void ReadNowPlaybackCoordinatorPrivate::resume()
 {
     // Audio a stop is fading out must never become audible again.
     if (pendingNormalTermination) {
@@ -237,7 +239,7 @@ void ReadNowPlaybackCoordinator::resume()
         activeReevaluationTimer->timer().cancel();
 }
 
-void ReadNowPlaybackCoordinator::resumeSynthesisAfterSuspension()
+void ReadNowPlaybackCoordinatorPrivate::resumeSynthesisAfterSuspension()
 {
     if (!activeSessionGeneration) {
         synthesisSuspension.reset();
@@ -249,12 +251,12 @@ void ReadNowPlaybackCoordinator::resumeSynthesisAfterSuspension()
     synthesisSuspension.beginResume(generation);
 }
 
-bool ReadNowPlaybackCoordinator::isSynthesisSuspended() const
+bool ReadNowPlaybackCoordinatorPrivate::isSynthesisSuspended() const
 {
     return activeSessionGeneration && synthesisSuspension.isSuspended(*activeSessionGeneration);
 }
 
-Task<bool> ReadNowPlaybackCoordinator::suspendSynthesisForRuntimeUnload()
+Task<bool> ReadNowPlaybackCoordinatorPrivate::suspendSynthesisForRuntimeUnload()
 {
     if (!activeSessionGeneration || !activeSessionTask || !activeSessionIsPaused ||
         activeSessionStopRequested || pendingNormalTermination)
@@ -266,7 +268,7 @@ Task<bool> ReadNowPlaybackCoordinator::suspendSynthesisForRuntimeUnload()
         !activeSessionStopRequested;
 }
 
-void ReadNowPlaybackCoordinator::startNextQueuedRequestIfIdle()
+void ReadNowPlaybackCoordinatorPrivate::startNextQueuedRequestIfIdle()
 {
     if (activeSessionTask || queuedRequests.isEmpty())
         return;
@@ -274,7 +276,7 @@ void ReadNowPlaybackCoordinator::startNextQueuedRequestIfIdle()
     startSession(std::move(next.plan), std::move(next.onEvent));
 }
 
-void ReadNowPlaybackCoordinator::tearDownActiveSession(
+void ReadNowPlaybackCoordinatorPrivate::tearDownActiveSession(
     const std::shared_ptr<DetailedPlaybackTraceRecorder>& recorder, TerminalOutcome outcome,
     const QUuid& generation, const QUuid& requestID, bool startNextQueued)
 {

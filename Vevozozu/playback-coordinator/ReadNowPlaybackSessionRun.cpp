@@ -2,7 +2,7 @@
 // steady passes and ticks, and the session's end (completed, failed, stopped or interrupted).
 
 #include "Vevozozu/playback-coordinator/ChunkEndPunctuation.h"
-#include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
+#include "Vevozozu/playback-coordinator/detail/ReadNowPlaybackCoordinatorPrivate.h"
 
 #include "platform/log/Log.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -57,25 +57,40 @@ qint64 preferredWorkersOf(const ReadNowPlaybackPlan& plan)
 
 // ---- Session run
 
-Task<void> ReadNowPlaybackCoordinator::runSession(std::weak_ptr<ReadNowPlaybackCoordinator> weak,
-                                                  SessionPtr session)
+Task<void>
+ReadNowPlaybackCoordinatorPrivate::runSession(std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> weak,
+                                              SessionPtr session)
 {
     auto self = weak.lock();
     if (!self)
         co_return;
     auto& c = *self;
+    c.beginSessionRun(session);
+    SessionEnding ending = SessionEnding::none;
+    std::exception_ptr failure;
+    try {
+        ending = co_await c.prepareSessionWorkers(session);
+        if (ending == SessionEnding::none)
+            ending = co_await c.playSession(session);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    c.endSessionRun(*session, ending, failure);
+}
+
+void ReadNowPlaybackCoordinatorPrivate::beginSessionRun(const SessionPtr& session)
+{
     auto& s = *session;
     const auto& plan = s.plan;
     const auto& request = plan.request;
-    const QUuid generation = s.generation;
     const qint64 total = s.totalChunks;
 
     s.send(ReadNowPlaybackEvents::SessionStarting{plan.displayTotalChunks});
-    s.sessionStartedAt = c.executor.wallClock();
-    logInfo(c.logger, u"Starting session", {{"backend", request.backendID}, {"chunks", total}});
+    s.sessionStartedAt = executor.wallClock();
+    logInfo(logger, u"Starting session", {{"backend", request.backendID}, {"chunks", total}});
     bool recentStarvation = false;
-    if (c.performanceStore)
-        for (bool starved : c.performanceStore->recentStarvationSamples(request.backendID))
+    if (performanceStore)
+        for (bool starved : performanceStore->recentStarvationSamples(request.backendID))
             recentStarvation = recentStarvation || starved;
     for (const auto& chunk : plan.retainedChunks) {
         s.preparedChunks[chunk.chunkIndex] = chunk;
@@ -83,24 +98,24 @@ Task<void> ReadNowPlaybackCoordinator::runSession(std::weak_ptr<ReadNowPlaybackC
     }
     if (s.traceRecorder)
         s.traceRecorder->recordRetainedChunks(plan.retainedChunks);
-    s.nextSubmitIndex = contiguousReadyIndex(0, total, s.preparedChunks);
+    s.nextSubmitIndex = ReadNowPlaybackCoordinator::contiguousReadyIndex(0, total, s.preparedChunks);
     s.preferredWorkerCount = preferredWorkersOf(plan);
-    s.overrideApplier = sessionOverrideApplier(plan, c.pronunciationOverrideApplier);
-    s.predictive = std::make_shared<ReadNowPredictiveSession>(predictivePlanOf(plan), s.preferredWorkerCount,
-                                                              c.predictiveStore, recentStarvation,
-                                                              c.predictiveEnvironment);
-    c.activePredictiveSession = s.predictive;
+    s.overrideApplier = sessionOverrideApplier(plan, pronunciationOverrideApplier);
+    s.predictive =
+        std::make_shared<ReadNowPredictiveSession>(predictivePlanOf(plan), s.preferredWorkerCount,
+                                                   predictiveStore, recentStarvation, predictiveEnvironment);
+    activePredictiveSession = s.predictive;
     s.workerBudget =
         s.nextSubmitIndex < total
             ? std::clamp<qint64>(s.predictive->controller().initialWorkerCount(s.preferredWorkerCount), 1,
                                  s.preferredWorkerCount)
             : 1;
-    s.timer = std::make_shared<ReadNowReevaluationTimer>(c.executor);
-    c.activeReevaluationTimer = s.timer;
+    s.timer = std::make_shared<ReadNowReevaluationTimer>(executor);
+    activeReevaluationTimer = s.timer;
     {
-        std::weak_ptr<ReadNowPlaybackCoordinator> handlerOwner = weak;
+        std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> handlerOwner = weak_from_this();
         std::weak_ptr<ReadNowPlaybackSession> handlerSession = session;
-        c.ttsService->setPlaybackBufferStateHandler(
+        ttsService->setPlaybackBufferStateHandler(
             [handlerOwner, handlerSession](const QUuid& requestID, StreamingPlaybackTimelineState state) {
                 auto owner = handlerOwner.lock();
                 auto live = handlerSession.lock();
@@ -109,139 +124,130 @@ Task<void> ReadNowPlaybackCoordinator::runSession(std::weak_ptr<ReadNowPlaybackC
             });
     }
     s.stage = QStringLiteral("Preparing workers");
+    ReadNowAdaptivePlaybackSnapshot snapshot;
+    snapshot.backendID = request.backendID;
+    snapshot.stage = QStringLiteral("Session starting");
+    snapshot.activeWorkerCount = s.workerBudget;
+    snapshot.preferredWorkerCount = s.preferredWorkerCount;
+    snapshot.totalChunks = total;
+    s.send(ReadNowPlaybackEvents::AdaptiveDiagnosticsUpdated{s.predictive->annotate(std::move(snapshot))});
+}
+
+Task<ReadNowPlaybackCoordinatorPrivate::SessionEnding>
+ReadNowPlaybackCoordinatorPrivate::prepareSessionWorkers(SessionPtr session)
+{
+    auto& s = *session;
+    const auto& request = s.request();
+    const QUuid generation = s.generation;
+    if (s.nextSubmitIndex >= s.totalChunks) {
+        logInfo(logger, u"all chunks retained; skipping worker preparation",
+                {{"backend", request.backendID}});
+        s.startup.workerPreparationSeconds = 0;
+        co_return SessionEnding::none;
+    }
+    while (synthesisSuspension.phase.holds(generation)) {
+        co_await synthesisSuspension.waitUntilSubmissionAllowed(generation);
+        if (!isActiveGeneration(generation) || activeSessionStopRequested)
+            co_return SessionEnding::withoutEvents;
+    }
+    synthesisSuspension.finishResume(generation);
+    const double t0 = executor.uptime();
+    std::optional<int> warm;
     {
-        ReadNowAdaptivePlaybackSnapshot snapshot;
-        snapshot.backendID = request.backendID;
-        snapshot.stage = QStringLiteral("Session starting");
-        snapshot.activeWorkerCount = s.workerBudget;
-        snapshot.preferredWorkerCount = s.preferredWorkerCount;
-        snapshot.totalChunks = total;
-        s.send(
-            ReadNowPlaybackEvents::AdaptiveDiagnosticsUpdated{s.predictive->annotate(std::move(snapshot))});
+        ModelWorkUnit work = beginModelWork(generation);
+        warm = co_await ttsService->residentWorkerCount(request.backendID);
+        co_await ttsService->prepareBackend(request.backendID, request.voiceID, int(s.workerBudget));
     }
-
-    enum class Ending { none, withoutEvents, stopBeforeSynthesis, afterGroup };
-    Ending ending = Ending::none;
-    std::exception_ptr failure;
-    try {
-        if (s.nextSubmitIndex < total) {
-            bool abandoned = false;
-            while (c.synthesisSuspension.phase.holds(generation)) {
-                co_await c.synthesisSuspension.waitUntilSubmissionAllowed(generation);
-                if (!c.isActiveGeneration(generation) || c.activeSessionStopRequested) {
-                    abandoned = true;
-                    break;
-                }
-            }
-            if (abandoned) {
-                ending = Ending::withoutEvents;
-            } else {
-                c.synthesisSuspension.finishResume(generation);
-                ++c.activeSessionModelWorkCount;
-                const double t0 = c.executor.uptime();
-                std::optional<int> warm;
-                try {
-                    warm = co_await c.ttsService->residentWorkerCount(request.backendID);
-                    co_await c.ttsService->prepareBackend(request.backendID, request.voiceID,
-                                                          int(s.workerBudget));
-                } catch (...) {
-                    c.endModelWork(generation);
-                    throw;
-                }
-                c.endModelWork(generation);
-                if (c.isActiveGeneration(generation)) {
-                    const qint64 cold = warm ? std::max<qint64>(s.workerBudget - *warm, 0)
-                                             : (c.executor.uptime() - t0 >= 0.5 ? s.workerBudget : 0);
-                    if (!s.predictive->hasSubmitted())
-                        s.predictive->coldSubmissionsRemaining = cold;
-                    c.activeSessionNeedsPreparationAfterSuspension = false;
-                    s.startup.workerPreparationSeconds =
-                        double(s.sessionStartedAt.msecsTo(c.executor.wallClock())) / 1000.0;
-                    if (s.traceRecorder)
-                        s.traceRecorder->recordMilestone(
-                            QStringLiteral("worker_budget_change"),
-                            QStringLiteral("previous=0,current=%1,reason=initial").arg(s.workerBudget), true,
-                            QStringLiteral("initial"));
-                }
-            }
-        } else {
-            logInfo(c.logger, u"all chunks retained; skipping worker preparation",
-                    {{"backend", request.backendID}});
-            s.startup.workerPreparationSeconds = 0;
-        }
-
-        if (ending == Ending::none) {
-            if (!c.isActiveGeneration(generation)) {
-                ending = Ending::withoutEvents;
-            } else if (c.activeSessionStopRequested) {
-                ending = Ending::stopBeforeSynthesis;
-            } else {
-                if (!plan.retainedChunks.isEmpty()) {
-                    QStringList indexes;
-                    for (qint64 i : s.retainedChunkIndices)
-                        indexes << QString::number(i);
-                    logInfo(c.logger, u"resuming with retained chunks",
-                            {{"backend", request.backendID},
-                             {"retainedCount", qint64(s.retainedChunkIndices.size())},
-                             {"retainedIndexes", indexes.join(QLatin1Char(','))},
-                             {"displayOffset", plan.displayChunkOffset}});
-                }
-                co_await c.runWorkerGroup(session);
-                ending = Ending::afterGroup;
-                if (c.isActiveGeneration(generation) && !s.drainedAfterStop) {
-                    if (s.traceRecorder)
-                        s.traceRecorder->recordMilestone(QStringLiteral("drain_start"),
-                                                         QStringLiteral("scheduled_chunks=%1").arg(total),
-                                                         true);
-                    // The held tail is scheduled and the read ends once its last sample has played.
-                    co_await c.ttsService->finishStreamingPlayback();
-                    if (!c.isActiveGeneration(generation) || c.activeSessionStopRequested) {
-                        s.traceOutcome =
-                            c.activeSessionTerminationReason == SessionTerminationReason::interrupted
-                                ? TerminalOutcome::interrupted
-                                : TerminalOutcome::stopped;
-                    }
-                }
-            }
-        }
-    } catch (...) {
-        failure = std::current_exception();
+    if (isActiveGeneration(generation)) {
+        const qint64 cold = warm ? std::max<qint64>(s.workerBudget - *warm, 0)
+                                 : (executor.uptime() - t0 >= 0.5 ? s.workerBudget : 0);
+        if (!s.predictive->hasSubmitted())
+            s.predictive->coldSubmissionsRemaining = cold;
+        activeSessionNeedsPreparationAfterSuspension = false;
+        s.startup.workerPreparationSeconds =
+            double(s.sessionStartedAt.msecsTo(executor.wallClock())) / 1000.0;
+        if (s.traceRecorder)
+            s.traceRecorder->recordMilestone(
+                QStringLiteral("worker_budget_change"),
+                QStringLiteral("previous=0,current=%1,reason=initial").arg(s.workerBudget), true,
+                QStringLiteral("initial"));
     }
+    co_return SessionEnding::none;
+}
 
+Task<ReadNowPlaybackCoordinatorPrivate::SessionEnding>
+ReadNowPlaybackCoordinatorPrivate::playSession(SessionPtr session)
+{
+    auto& s = *session;
+    const auto& plan = s.plan;
+    const QUuid generation = s.generation;
+    if (!isActiveGeneration(generation))
+        co_return SessionEnding::withoutEvents;
+    if (activeSessionStopRequested)
+        co_return SessionEnding::stopBeforeSynthesis;
+    if (!plan.retainedChunks.isEmpty()) {
+        QStringList indexes;
+        for (qint64 i : s.retainedChunkIndices)
+            indexes << QString::number(i);
+        logInfo(logger, u"resuming with retained chunks",
+                {{"backend", plan.request.backendID},
+                 {"retainedCount", qint64(s.retainedChunkIndices.size())},
+                 {"retainedIndexes", indexes.join(QLatin1Char(','))},
+                 {"displayOffset", plan.displayChunkOffset}});
+    }
+    co_await runWorkerGroup(session);
+    if (isActiveGeneration(generation) && !s.drainedAfterStop) {
+        if (s.traceRecorder)
+            s.traceRecorder->recordMilestone(QStringLiteral("drain_start"),
+                                             QStringLiteral("scheduled_chunks=%1").arg(s.totalChunks), true);
+        // The held tail is scheduled and the read ends once its last sample has played.
+        co_await ttsService->finishStreamingPlayback();
+        if (!isActiveGeneration(generation) || activeSessionStopRequested)
+            s.traceOutcome = activeSessionTerminationReason == SessionTerminationReason::interrupted
+                                 ? TerminalOutcome::interrupted
+                                 : TerminalOutcome::stopped;
+    }
+    co_return SessionEnding::afterGroup;
+}
+
+void ReadNowPlaybackCoordinatorPrivate::endSessionRun(ReadNowPlaybackSession& s, SessionEnding ending,
+                                                      std::exception_ptr failure)
+{
+    const auto& request = s.request();
     if (failure) {
-        c.learn(s);
-        c.failSession(s, failure);
+        learn(s);
+        failSession(s, failure);
     } else {
         switch (ending) {
-        case Ending::stopBeforeSynthesis:
-            c.endStoppedSession(s, u"Stopped session before chunk synthesis");
+        case SessionEnding::stopBeforeSynthesis:
+            endStoppedSession(s, u"Stopped session before chunk synthesis");
             break;
-        case Ending::afterGroup:
-            if (c.isActiveGeneration(generation) && !s.drainedAfterStop && !c.activeSessionStopRequested) {
-                emitAdaptiveSnapshot(QStringLiteral("Completed and learned"), request.backendID, s.predictive,
-                                     s.onEvent);
-                logInfo(c.logger, u"playback trace",
+        case SessionEnding::afterGroup:
+            if (isActiveGeneration(s.generation) && !s.drainedAfterStop && !activeSessionStopRequested) {
+                ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(QStringLiteral("Completed and learned"),
+                                                                 request.backendID, s.predictive, s.onEvent);
+                logInfo(logger, u"playback trace",
                         {{"event", "session_completed"},
                          {"attempt", request.id.toString(QUuid::WithoutBraces).toUpper()},
                          {"backend", request.backendID}});
                 s.traceOutcome = TerminalOutcome::completed;
                 if (s.traceRecorder)
                     s.traceRecorder->finish(TerminalOutcome::completed);
-                s.send(ReadNowPlaybackEvents::SessionCompleted{plan.displayTotalChunks});
+                s.send(ReadNowPlaybackEvents::SessionCompleted{s.plan.displayTotalChunks});
                 s.startNextQueuedAfterTeardown = true;
             }
             break;
-        case Ending::withoutEvents:
-        case Ending::none:
+        case SessionEnding::withoutEvents:
+        case SessionEnding::none:
             break;
         }
-        c.learn(s);
+        learn(s);
     }
-    c.tearDownActiveSession(s.traceRecorder, s.traceOutcome, generation, request.id,
-                            s.startNextQueuedAfterTeardown);
+    tearDownActiveSession(s.traceRecorder, s.traceOutcome, s.generation, request.id,
+                          s.startNextQueuedAfterTeardown);
 }
 
-void ReadNowPlaybackCoordinator::learn(ReadNowPlaybackSession& s)
+void ReadNowPlaybackCoordinatorPrivate::learn(ReadNowPlaybackSession& s)
 {
     if (!s.predictive)
         return;
@@ -249,11 +255,11 @@ void ReadNowPlaybackCoordinator::learn(ReadNowPlaybackSession& s)
     s.predictive->flushProfileEvents();
 }
 
-void ReadNowPlaybackCoordinator::endStoppedSession(ReadNowPlaybackSession& s, QStringView logLine)
+void ReadNowPlaybackCoordinatorPrivate::endStoppedSession(ReadNowPlaybackSession& s, QStringView logLine)
 {
     const auto& backendID = s.request().backendID;
     if (!pendingNormalTermination)
-        emitAdaptiveSnapshot(stoppedStage, backendID, s.predictive, s.onEvent);
+        ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(stoppedStage, backendID, s.predictive, s.onEvent);
     logInfo(logger, logLine, {{"backend", backendID}, {"workersPreserved", true}});
     s.traceOutcome = activeSessionTerminationReason == SessionTerminationReason::interrupted
                          ? TerminalOutcome::interrupted
@@ -262,14 +268,14 @@ void ReadNowPlaybackCoordinator::endStoppedSession(ReadNowPlaybackSession& s, QS
         !pendingNormalTermination && activeSessionTerminationReason == SessionTerminationReason::interrupted;
 }
 
-void ReadNowPlaybackCoordinator::failSession(ReadNowPlaybackSession& s, std::exception_ptr error)
+void ReadNowPlaybackCoordinatorPrivate::failSession(ReadNowPlaybackSession& s, std::exception_ptr error)
 {
     if (!isActiveGeneration(s.generation))
         return;
     const auto& request = s.request();
     const auto fail = [&](const QString& message) {
-        emitAdaptiveSnapshot(QStringLiteral("Failed and backed off"), request.backendID, s.predictive,
-                             s.onEvent);
+        ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(QStringLiteral("Failed and backed off"),
+                                                         request.backendID, s.predictive, s.onEvent);
         return message;
     };
     if (isCancellation(error)) {
@@ -286,7 +292,8 @@ void ReadNowPlaybackCoordinator::failSession(ReadNowPlaybackSession& s, std::exc
         }
         const bool pending = pendingNormalTermination.has_value();
         if (!pending)
-            emitAdaptiveSnapshot(stoppedStage, request.backendID, s.predictive, s.onEvent);
+            ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(stoppedStage, request.backendID, s.predictive,
+                                                             s.onEvent);
         logInfo(logger, u"Cancelled session", {{"backend", request.backendID}});
         if (!pending)
             ttsService->stopInteractivePlayback(true);
@@ -314,7 +321,7 @@ void ReadNowPlaybackCoordinator::failSession(ReadNowPlaybackSession& s, std::exc
 
 // ---- Worker group
 
-Task<void> ReadNowPlaybackCoordinator::runWorkerGroup(SessionPtr session)
+Task<void> ReadNowPlaybackCoordinatorPrivate::runWorkerGroup(SessionPtr session)
 {
     WorkGroup<PlaybackWorkEvent> group(co_await currentContext());
     session->group = &group;
@@ -330,7 +337,8 @@ Task<void> ReadNowPlaybackCoordinator::runWorkerGroup(SessionPtr session)
         std::rethrow_exception(error);
 }
 
-Task<void> ReadNowPlaybackCoordinator::workerLoop(SessionPtr session, WorkGroup<PlaybackWorkEvent>& group)
+Task<void> ReadNowPlaybackCoordinatorPrivate::workerLoop(SessionPtr session,
+                                                         WorkGroup<PlaybackWorkEvent>& group)
 {
     auto& s = *session;
     const QUuid generation = s.generation;
@@ -409,8 +417,8 @@ Task<void> ReadNowPlaybackCoordinator::workerLoop(SessionPtr session, WorkGroup<
     }
 }
 
-void ReadNowPlaybackCoordinator::drainStoppedSession(ReadNowPlaybackSession& s,
-                                                     WorkGroup<PlaybackWorkEvent>& group)
+void ReadNowPlaybackCoordinatorPrivate::drainStoppedSession(ReadNowPlaybackSession& s,
+                                                            WorkGroup<PlaybackWorkEvent>& group)
 {
     group.cancelAll();
     s.preparedChunks.clear();
@@ -418,21 +426,22 @@ void ReadNowPlaybackCoordinator::drainStoppedSession(ReadNowPlaybackSession& s,
     s.drainedAfterStop = true;
 }
 
-Task<ReadNowPlaybackCoordinator::LoopStep>
-ReadNowPlaybackCoordinator::handleChunkResult(SessionPtr session, PreparedChunkSynthesisResult result)
+Task<ReadNowPlaybackCoordinatorPrivate::LoopStep>
+ReadNowPlaybackCoordinatorPrivate::handleChunkResult(SessionPtr session, PreparedChunkSynthesisResult result)
 {
     auto& s = *session;
     const QUuid generation = s.generation;
     if (!isActiveGeneration(generation))
         co_return LoopStep::leave;
-    ++activeSessionModelWorkCount; // the handling's own unit; the submission's unit ends below
+    // The handling's own unit opens before the submission's ends, so the work never looks settled
+    // between the end of the chunk's synthesis and the end of its handling.
+    ModelWorkUnit handling = beginModelWork(generation);
     const bool taken = acceptChunkResult(s, result);
     if (!taken) {
         s.preparedChunks.clear();
         logInfo(logger, u"discarding chunk result for stopped session",
                 {{"backend", s.request().backendID},
                  {"chunk", chunkNumber(result.chunk.chunkIndex, s.totalChunks)}});
-        endModelWork(generation);
         co_return LoopStep::next;
     }
     const qint64 index = result.chunk.chunkIndex;
@@ -452,43 +461,32 @@ ReadNowPlaybackCoordinator::handleChunkResult(SessionPtr session, PreparedChunkS
              {"chunk", chunkNumber(index, s.totalChunks)},
              {"duration", twoDecimals(result.chunk.durationSeconds)},
              {"synthSeconds", twoDecimals(result.synthesisDurationSeconds)}});
-    try {
-        co_await completePreparationIfNeeded(session);
-    } catch (...) {
-        endModelWork(generation);
-        throw;
-    }
-    co_await startupGateStep(session);
+    co_await completePreparationIfNeeded(session);
+    co_await startupGateStep(session, std::move(handling));
     co_return LoopStep::next;
 }
 
-Task<void> ReadNowPlaybackCoordinator::startupGateStep(SessionPtr session)
+Task<void> ReadNowPlaybackCoordinatorPrivate::startupGateStep(SessionPtr session, ModelWorkUnit handed)
 {
+    // A local, not the parameter: a coroutine's locals end with its body, its parameters only with its frame.
+    ModelWorkUnit handling = std::move(handed);
     auto& s = *session;
     fillWorkerLanes(s);
     const qint64 readyCount = contiguousPreparedCount(s.nextScheduleIndex, s.preparedChunks);
     const double buffered =
         contiguousPreparedSeconds(s.nextScheduleIndex, s.preparedChunks, s.plan.initialChunkSourceUTF16Index);
     if (s.startupGateOpened) {
-        co_await steadyPass(session);
+        co_await steadyPass(session, std::move(handling));
         co_return;
     }
     const auto decision = evaluatePredictiveDecision(s);
     s.send(ReadNowPlaybackEvents::StartupBuffering{readyCount, buffered, s.plan.displayTotalChunks});
     emitAdaptiveDiagnostics(s, QStringLiteral("Waiting for startup gate"), decision);
     if (decision.allowPlayback) {
-        try {
-            co_await openGateAndStartAudio(session);
-        } catch (...) {
-            endModelWork(s.generation);
-            throw;
-        }
+        co_await openGateAndStartAudio(session);
         s.lastLoggedGateReason = decision.reason;
-        if (s.startupGateOpened) {
-            co_await steadyPass(session);
-            co_return;
-        }
-        endModelWork(s.generation);
+        if (s.startupGateOpened)
+            co_await steadyPass(session, std::move(handling));
         co_return;
     }
     if (s.lastLoggedGateReason != decision.reason)
@@ -499,17 +497,17 @@ Task<void> ReadNowPlaybackCoordinator::startupGateStep(SessionPtr session)
                   {"bufferedSeconds", twoDecimals(buffered)},
                   {"requiredReserve", twoDecimals(decision.requiredReserve)}});
     s.lastLoggedGateReason = decision.reason;
-    endModelWork(s.generation);
 }
 
-Task<void> ReadNowPlaybackCoordinator::steadyPass(SessionPtr session)
+Task<void> ReadNowPlaybackCoordinatorPrivate::steadyPass(SessionPtr session, ModelWorkUnit handed)
 {
+    ModelWorkUnit handling = std::move(handed);
     auto& s = *session;
     const auto readyRun = [&s] {
         return std::pair{contiguousPreparedCount(s.nextScheduleIndex, s.preparedChunks),
                          contiguousPreparedSeconds(s.nextScheduleIndex, s.preparedChunks)};
     };
-    try {
+    {
         const qint64 before = s.workerBudget;
         auto [count, seconds] = readyRun();
         co_await reevaluateWorkerBudget(session, count, seconds);
@@ -549,15 +547,14 @@ Task<void> ReadNowPlaybackCoordinator::steadyPass(SessionPtr session)
         }
         std::tie(count, seconds) = readyRun();
         co_await reevaluateWorkerBudget(session, count, seconds);
-    } catch (...) {
-        endModelWork(s.generation);
-        throw;
     }
+    // The lanes are filled, so new units are open, before the handling's unit ends.
     fillWorkerLanes(s);
-    endModelWork(s.generation);
+    handling.end();
 }
 
-Task<ReadNowPlaybackCoordinator::LoopStep> ReadNowPlaybackCoordinator::handleTick(SessionPtr session)
+Task<ReadNowPlaybackCoordinatorPrivate::LoopStep>
+ReadNowPlaybackCoordinatorPrivate::handleTick(SessionPtr session)
 {
     auto& s = *session;
     switch (beginTickHandling(s)) {
@@ -588,7 +585,7 @@ Task<ReadNowPlaybackCoordinator::LoopStep> ReadNowPlaybackCoordinator::handleTic
 
 // ---- Submission and synthesis
 
-void ReadNowPlaybackCoordinator::submitNextChunk(ReadNowPlaybackSession& s)
+void ReadNowPlaybackCoordinatorPrivate::submitNextChunk(ReadNowPlaybackSession& s)
 {
     const QUuid generation = s.generation;
     if (!isActiveGeneration(generation) || activeSessionStopRequested || !s.group)
@@ -622,23 +619,23 @@ void ReadNowPlaybackCoordinator::submitNextChunk(ReadNowPlaybackSession& s)
     s.inFlightChunkIndices.insert(chunk.index);
     if (s.predictive)
         s.predictive->chunkSubmitted(chunk.index, s.workerBudget);
-    ++activeSessionModelWorkCount;
     s.group->add(chunkWorker(ttsService, s.overrideApplier, onFinalChunk, s.plan, chunk,
-                             p == s.totalChunks - 1, lane));
+                             p == s.totalChunks - 1, lane, beginModelWork(generation)));
 }
 
-void ReadNowPlaybackCoordinator::fillWorkerLanes(ReadNowPlaybackSession& s)
+void ReadNowPlaybackCoordinatorPrivate::fillWorkerLanes(ReadNowPlaybackSession& s)
 {
     while (s.inFlightCount < s.workerBudget) {
         const qint64 before = s.nextSubmitIndex;
         submitNextChunk(s);
         if (s.nextSubmitIndex == before)
             return;
-        s.nextSubmitIndex = contiguousReadyIndex(s.nextSubmitIndex, s.totalChunks, s.preparedChunks);
+        s.nextSubmitIndex = ReadNowPlaybackCoordinator::contiguousReadyIndex(s.nextSubmitIndex, s.totalChunks,
+                                                                             s.preparedChunks);
     }
 }
 
-void ReadNowPlaybackCoordinator::fillLanesInPlace(ReadNowPlaybackSession& s)
+void ReadNowPlaybackCoordinatorPrivate::fillLanesInPlace(ReadNowPlaybackSession& s)
 {
     while (s.inFlightCount < s.workerBudget) {
         const qint64 before = s.nextSubmitIndex;
@@ -649,8 +646,8 @@ void ReadNowPlaybackCoordinator::fillLanesInPlace(ReadNowPlaybackSession& s)
 }
 
 std::shared_ptr<PronunciationOverrideApplier>
-ReadNowPlaybackCoordinator::sessionOverrideApplier(const ReadNowPlaybackPlan& plan,
-                                                   std::shared_ptr<PronunciationOverrideApplier> live)
+ReadNowPlaybackCoordinatorPrivate::sessionOverrideApplier(const ReadNowPlaybackPlan& plan,
+                                                          std::shared_ptr<PronunciationOverrideApplier> live)
 {
     if (plan.synthesisSettingsOverride)
         return std::make_shared<PronunciationOverrideApplier>(
@@ -658,12 +655,12 @@ ReadNowPlaybackCoordinator::sessionOverrideApplier(const ReadNowPlaybackPlan& pl
     return live;
 }
 
-Task<PlaybackWorkEvent>
-ReadNowPlaybackCoordinator::chunkWorker(std::shared_ptr<CoordinatorSpeechSynthesizing> tts,
-                                        std::shared_ptr<PronunciationOverrideApplier> applier,
-                                        FinalChunkHandler onFinalChunk, ReadNowPlaybackPlan plan,
-                                        ReadNowChunk chunk, bool isLastChunk, qint64 workerIndex)
+Task<PlaybackWorkEvent> ReadNowPlaybackCoordinatorPrivate::chunkWorker(
+    std::shared_ptr<CoordinatorSpeechSynthesizing> tts, std::shared_ptr<PronunciationOverrideApplier> applier,
+    FinalChunkHandler onFinalChunk, ReadNowPlaybackPlan plan, ReadNowChunk chunk, bool isLastChunk,
+    qint64 workerIndex, ModelWorkUnit handed)
 {
+    ModelWorkUnit submission = std::move(handed);
     Executor* loop = co_await currentExecutor();
     const double startedAt = loop->uptime();
     const auto& request = plan.request;
@@ -691,10 +688,10 @@ ReadNowPlaybackCoordinator::chunkWorker(std::shared_ptr<CoordinatorSpeechSynthes
                                                   std::move(settings), projection);
     const double completedAt = loop->uptime();
     co_return PreparedChunkSynthesisResult{std::move(prepared), workerIndex, completedAt,
-                                           completedAt - startedAt};
+                                           completedAt - startedAt, std::move(submission)};
 }
 
-Task<void> ReadNowPlaybackCoordinator::prepareEngineAfterSuspensionIfNeeded(SessionPtr session)
+Task<void> ReadNowPlaybackCoordinatorPrivate::prepareEngineAfterSuspensionIfNeeded(SessionPtr session)
 {
     auto& s = *session;
     if (!activeSessionNeedsPreparationAfterSuspension)
@@ -706,14 +703,10 @@ Task<void> ReadNowPlaybackCoordinator::prepareEngineAfterSuspensionIfNeeded(Sess
     if (synthesisSuspension.phase.holds(s.generation))
         co_return;
     const double start = executor.uptime();
-    ++activeSessionModelWorkCount;
-    try {
+    {
+        ModelWorkUnit work = beginModelWork(s.generation);
         co_await ttsService->prepareBackend(s.request().backendID, s.request().voiceID, int(s.workerBudget));
-    } catch (...) {
-        endModelWork(s.generation);
-        throw;
     }
-    endModelWork(s.generation);
     if (!isActiveGeneration(s.generation) || activeSessionStopRequested)
         throw CancellationError();
     if (s.predictive) {
@@ -725,7 +718,7 @@ Task<void> ReadNowPlaybackCoordinator::prepareEngineAfterSuspensionIfNeeded(Sess
 
 // ---- Preparation complete
 
-Task<void> ReadNowPlaybackCoordinator::completePreparationIfNeeded(SessionPtr session)
+Task<void> ReadNowPlaybackCoordinatorPrivate::completePreparationIfNeeded(SessionPtr session)
 {
     auto& s = *session;
     if (s.nextSubmitIndex < s.totalChunks ||
@@ -735,14 +728,10 @@ Task<void> ReadNowPlaybackCoordinator::completePreparationIfNeeded(SessionPtr se
     if (s.preferredWorkerCount >= 2 && s.workerBudget >= 2 &&
         !synthesisSuspension.phase.holds(s.generation)) {
         const qint64 previous = s.workerBudget;
-        ++activeSessionModelWorkCount;
-        try {
+        {
+            ModelWorkUnit work = beginModelWork(s.generation);
             co_await ttsService->applyNativeWorkerBudget(s.request().backendID, 1);
-        } catch (...) {
-            endModelWork(s.generation);
-            throw;
         }
-        endModelWork(s.generation);
         logInfo(logger, u"adaptive worker budget collapsed after preparation completed",
                 {{"backend", s.request().backendID}, {"previous", previous}, {"current", 1}});
         if (s.traceRecorder)
@@ -763,7 +752,7 @@ Task<void> ReadNowPlaybackCoordinator::completePreparationIfNeeded(SessionPtr se
 
 // ---- Start gate and appending
 
-Task<bool> ReadNowPlaybackCoordinator::openGateAndStartAudio(SessionPtr session)
+Task<bool> ReadNowPlaybackCoordinatorPrivate::openGateAndStartAudio(SessionPtr session)
 {
     auto& s = *session;
     if (s.startupGateOpened)
@@ -806,7 +795,7 @@ Task<bool> ReadNowPlaybackCoordinator::openGateAndStartAudio(SessionPtr session)
             {{"event", "session_started"},
              {"attempt", request.id.toString(QUuid::WithoutBraces).toUpper()},
              {"backend", request.backendID}});
-    std::weak_ptr<ReadNowPlaybackCoordinator> weak = weak_from_this();
+    std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> weak = weak_from_this();
     const QUuid expected = request.id;
     const auto recorder = s.traceRecorder;
     const auto sink = s.onEvent;
@@ -836,7 +825,7 @@ Task<bool> ReadNowPlaybackCoordinator::openGateAndStartAudio(SessionPtr session)
     co_return true;
 }
 
-Task<bool> ReadNowPlaybackCoordinator::appendReadyChunks(SessionPtr session)
+Task<bool> ReadNowPlaybackCoordinatorPrivate::appendReadyChunks(SessionPtr session)
 {
     auto& s = *session;
     if (!s.startupGateOpened || activeSessionIsPaused)
@@ -926,7 +915,7 @@ Task<bool> ReadNowPlaybackCoordinator::appendReadyChunks(SessionPtr session)
     }
 }
 
-void ReadNowPlaybackCoordinator::emitAdaptiveDiagnostics(
+void ReadNowPlaybackCoordinatorPrivate::emitAdaptiveDiagnostics(
     ReadNowPlaybackSession& s, const QString& stage,
     const std::optional<AdaptivePlaybackController::Decision>& decision)
 {
@@ -937,8 +926,9 @@ void ReadNowPlaybackCoordinator::emitAdaptiveDiagnostics(
     s.send(ReadNowPlaybackEvents::AdaptiveDiagnosticsUpdated{std::move(snapshot)});
 }
 
-void ReadNowPlaybackCoordinator::handlePlaybackBufferState(const SessionPtr& session, const QUuid& requestID,
-                                                           StreamingPlaybackTimelineState state)
+void ReadNowPlaybackCoordinatorPrivate::handlePlaybackBufferState(const SessionPtr& session,
+                                                                  const QUuid& requestID,
+                                                                  StreamingPlaybackTimelineState state)
 {
     auto& s = *session;
     if (requestID != s.request().id || !isActiveGeneration(s.generation) || activeSessionStopRequested ||

@@ -2,6 +2,7 @@
 // A coordinator on the ManualExecutor with a scripted speech service and one live session.
 
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
+#include "Vevozozu/playback-coordinator/tests/CoordinatorTestAccess.h"
 #include "platform/async/Async.h"
 
 #include "platform/async/ManualExecutor.h"
@@ -252,6 +253,11 @@ struct CoordinatorFixture {
     std::shared_ptr<ReadNowPlaybackSession> session;
     std::vector<ReadNowPlaybackEvent> events;
 
+    ReadNowPlaybackCoordinatorPrivate& internals() const
+    {
+        return ReadNowPlaybackCoordinatorTestAccess::d(*coordinator);
+    }
+
     explicit CoordinatorFixture(int chunkCount = 6, qint64 maxWorkers = 4, bool detailed = true)
     {
         ReadNowPlaybackCoordinator::Dependencies d;
@@ -286,15 +292,15 @@ struct CoordinatorFixture {
         session->predictive =
             std::make_shared<ReadNowPredictiveSession>(predictivePlan, maxWorkers, store, false, environment);
         session->traceRecorder = DetailedPlaybackTraceRecorder::make(
-            plan.request, chunkCount, coordinator->detailedDiagnosticsMemoryPressureProvider, {},
+            plan.request, chunkCount, internals().detailedDiagnosticsMemoryPressureProvider, {},
             [this] { return loop.wallClock(); },
             [] { return ReadNowPlaybackDiagnosticTrace::MachineInformation{}; });
 
-        coordinator->activeSessionGeneration = session->generation;
-        coordinator->activeSessionRequestID = plan.request.id;
-        coordinator->activeSessionBackendID = plan.request.backendID;
-        coordinator->activePredictiveSession = session->predictive;
-        coordinator->activeSessionTraceRecorder = session->traceRecorder;
+        internals().activeSessionGeneration = session->generation;
+        internals().activeSessionRequestID = plan.request.id;
+        internals().activeSessionBackendID = plan.request.backendID;
+        internals().activePredictiveSession = session->predictive;
+        internals().activeSessionTraceRecorder = session->traceRecorder;
     }
 
     void playing(double scheduledSeconds, bool authoritative = true)
@@ -322,7 +328,7 @@ struct CoordinatorFixture {
     std::shared_ptr<BudgetOutcome> startBudget(qint64 readyChunks, double bufferedSeconds)
     {
         auto outcome = std::make_shared<BudgetOutcome>();
-        spawnTracked(coordinator->reevaluateWorkerBudget(session, readyChunks, bufferedSeconds), outcome);
+        spawnTracked(internals().reevaluateWorkerBudget(session, readyChunks, bufferedSeconds), outcome);
         return outcome;
     }
     std::shared_ptr<BudgetOutcome> runBudget(qint64 readyChunks, double bufferedSeconds)

@@ -56,8 +56,8 @@ TEST(CoordinatorHelpers, ContiguousRuns)
             map[i] = audio(i, 1);
         EXPECT_EQ(ReadNowPlaybackCoordinator::contiguousReadyIndex(c.start, c.end, map), c.expected);
     }
-    EXPECT_EQ(ReadNowPlaybackCoordinator::workerLane(5, 1), 0);
-    EXPECT_EQ(ReadNowPlaybackCoordinator::workerLane(5, 3), 2);
+    EXPECT_EQ(ReadNowPlaybackCoordinatorPrivate::workerLane(5, 1), 0);
+    EXPECT_EQ(ReadNowPlaybackCoordinatorPrivate::workerLane(5, 3), 2);
 }
 
 TEST(CoordinatorHelpers, LeadInOfAFirstChunkStartedInside)
@@ -127,8 +127,8 @@ TEST(ReevaluationTick, DelayRules)
         f.session->nextSubmitIndex = pending ? 3 : f.session->totalChunks;
     };
     const std::vector<Case> cases = {
-        {"paused waits for resume",
-         [](CoordinatorFixture& f) { f.coordinator->activeSessionIsPaused = true; }, std::nullopt},
+        {"paused waits for resume", [](CoordinatorFixture& f) { f.internals().activeSessionIsPaused = true; },
+         std::nullopt},
         {"decision interval, clamped high",
          [](CoordinatorFixture& f) { f.session->predictive->lastDecision = decision(0.5, 1); }, 0.1},
         {"decision interval, clamped low",
@@ -171,7 +171,7 @@ TEST(ReevaluationTick, DelayRules)
     for (const auto& c : cases) {
         CoordinatorFixture f;
         c.setUp(f);
-        const auto delay = f.coordinator->reevaluationTickDelay(*f.session);
+        const auto delay = f.internals().reevaluationTickDelay(*f.session);
         ASSERT_EQ(delay.has_value(), c.expected.has_value()) << c.name;
         if (delay) {
             EXPECT_NEAR(*delay, *c.expected, 1e-9) << c.name;
@@ -190,14 +190,15 @@ Task<void> tickLoop(std::shared_ptr<ReadNowPlaybackCoordinator> coordinator,
                     std::shared_ptr<ReadNowPlaybackSession> session, std::shared_ptr<TickLog> log, int ticks)
 {
     WorkGroup<PlaybackWorkEvent> group(co_await currentContext());
+    auto& c = ReadNowPlaybackCoordinatorTestAccess::d(*coordinator);
     try {
-        coordinator->armReevaluationTick(*session, group);
+        c.armReevaluationTick(*session, group);
         while (auto e = co_await group.next()) {
             EXPECT_TRUE(std::holds_alternative<PlaybackWorkEvents::Reevaluate>(*e));
-            log->at.push_back(coordinator->executor.uptime());
+            log->at.push_back(c.executor.uptime());
             if (int(log->at.size()) == ticks)
                 break;
-            coordinator->armReevaluationTick(*session, group);
+            c.armReevaluationTick(*session, group);
         }
     } catch (const CancellationError&) {
         log->cancelled = true;
@@ -211,12 +212,12 @@ TEST(ReevaluationTick, PausedTickFiresOnResumeAndOneTickIsOutstanding)
 {
     CoordinatorFixture f;
     auto log = std::make_shared<TickLog>();
-    f.coordinator->activeSessionIsPaused = true;
+    f.internals().activeSessionIsPaused = true;
     auto loopTask = spawn(f.loop, tickLoop(f.coordinator, f.session, log, 2));
     f.loop.advance(7200);
     EXPECT_TRUE(log->at.empty());
     // Resume cancels the current timer task: the tick comes at once.
-    f.coordinator->activeSessionIsPaused = false;
+    f.internals().activeSessionIsPaused = false;
     f.session->timer->timer().cancel();
     f.loop.runUntilIdle();
     ASSERT_EQ(log->at.size(), 1u);
@@ -234,7 +235,7 @@ TEST(ReevaluationTick, CancelledTickEndsItsTimer)
 {
     CoordinatorFixture f;
     auto log = std::make_shared<TickLog>();
-    f.coordinator->activeSessionIsPaused = true;
+    f.internals().activeSessionIsPaused = true;
     auto loopTask = spawn(f.loop, tickLoop(f.coordinator, f.session, log, 1));
     f.loop.runUntilIdle();
     loopTask.cancel();
@@ -267,8 +268,8 @@ TEST(ChunkWorker, TimesTheWholeWorkAndSpeaksTheFinalText)
         *out = std::get<PreparedChunkSynthesisResult>(co_await std::move(worker));
     };
     loop.advance(10);
-    auto worker =
-        ReadNowPlaybackCoordinator::chunkWorker(speech, appWide, onFinal, plan, plan.chunks[0], false, 1);
+    auto worker = ReadNowPlaybackCoordinatorPrivate::chunkWorker(speech, appWide, onFinal, plan,
+                                                                 plan.chunks[0], false, 1, {});
     auto task = spawn(loop, run(std::move(worker), &result));
     loop.advance(2);
     ASSERT_EQ(finalTexts, std::vector<QString>{"Vay voh zoh zoo reads"});
@@ -373,9 +374,10 @@ TEST(ChunkWorker, SavedSettingsAndOutputFiles)
         plan.outputURLGate = c.gate;
         plan.outputURLsByChunkIndex = c.planFiles;
         plan.synthesisSettingsOverride = c.settings;
-        auto task = spawn(loop, ReadNowPlaybackCoordinator::chunkWorker(
-                                    speech, ReadNowPlaybackCoordinator::sessionOverrideApplier(plan, appWide),
-                                    {}, plan, plan.chunks[0], true, 0));
+        auto task =
+            spawn(loop, ReadNowPlaybackCoordinatorPrivate::chunkWorker(
+                            speech, ReadNowPlaybackCoordinatorPrivate::sessionOverrideApplier(plan, appWide),
+                            {}, plan, plan.chunks[0], true, 0, {}));
         loop.runUntilIdle();
         const auto* synthesis = speech->synthesis(0);
         ASSERT_TRUE(synthesis) << c.name;
@@ -399,26 +401,31 @@ TEST(WorkerEvents, ChunkResults)
     s.inFlightChunkIndices = {0, 1};
     s.nextSubmitIndex = 2;
     s.preparedChunks[2] = audio(2, 1.0); // retained
-    f.coordinator->activeSessionModelWorkCount = 2;
+    // The two chunks in flight each hold the unit of engine work their submission opened.
+    auto& c = f.internals();
+    auto first = c.beginModelWork(s.generation);
+    auto second = c.beginModelWork(s.generation);
     f.loop.advance(3);
 
     // A result of a superseded session changes nothing.
-    f.coordinator->activeSessionGeneration = QUuid::createUuid();
-    EXPECT_FALSE(f.coordinator->acceptChunkResult(s, {audio(0, 2.0), 0, 3.0, 1.0}));
+    c.activeSessionGeneration = QUuid::createUuid();
+    PreparedChunkSynthesisResult superseded{audio(0, 2.0), 0, 3.0, 1.0};
+    EXPECT_FALSE(c.acceptChunkResult(s, superseded));
     EXPECT_EQ(s.inFlightCount, 2);
     EXPECT_FALSE(s.preparedChunks.count(0));
     EXPECT_TRUE(f.events.empty());
 
-    f.coordinator->activeSessionGeneration = s.generation;
+    f.internals().activeSessionGeneration = s.generation;
     auto chunk = audio(0, 2.0);
     BackendChunkDiagnostics diagnostics;
     diagnostics.workerIndex = 5;
     diagnostics.modelLoadSeconds = 0.25;
     chunk.backendDiagnostics = diagnostics;
-    ASSERT_TRUE(f.coordinator->acceptChunkResult(s, {chunk, 0, 99.0, 1.25}));
+    PreparedChunkSynthesisResult taken{chunk, 0, 99.0, 1.25, std::move(first)};
+    ASSERT_TRUE(f.internals().acceptChunkResult(s, taken));
     EXPECT_EQ(s.inFlightCount, 1);
     EXPECT_EQ(s.inFlightChunkIndices, (std::set<qint64>{1}));
-    EXPECT_EQ(f.coordinator->activeSessionModelWorkCount, 1);
+    EXPECT_EQ(f.internals().activeSessionModelWorkCount, 1);
     EXPECT_TRUE(s.preparedChunks.count(0));
     EXPECT_EQ(s.nextSubmitIndex, 3); // past the retained chunk 2
     const auto ready = f.eventsOf<Events::ChunkReady>();
@@ -433,24 +440,26 @@ TEST(WorkerEvents, ChunkResults)
     EXPECT_EQ(row.backendStages.size(), 1);
 
     // After a stop the accounting still runs, but the audio is not taken.
-    f.coordinator->activeSessionStopRequested = true;
-    EXPECT_FALSE(f.coordinator->acceptChunkResult(s, {audio(1, 2.0), 1, 3.0, 1.0}));
+    f.internals().activeSessionStopRequested = true;
+    PreparedChunkSynthesisResult afterStop{audio(1, 2.0), 1, 3.0, 1.0, std::move(second)};
+    EXPECT_FALSE(f.internals().acceptChunkResult(s, afterStop));
     EXPECT_EQ(s.inFlightCount, 0);
-    EXPECT_EQ(f.coordinator->activeSessionModelWorkCount, 0);
+    EXPECT_EQ(f.internals().activeSessionModelWorkCount, 0);
     EXPECT_FALSE(s.preparedChunks.count(1));
     EXPECT_EQ(f.eventsOf<Events::ChunkReady>().size(), 1u);
-    EXPECT_EQ(f.coordinator->beginTickHandling(s), ReadNowPlaybackCoordinator::TickHandling::endLoop);
-    f.coordinator->activeSessionStopRequested = false;
-    f.coordinator->activeSessionIsPaused = true;
-    EXPECT_EQ(f.coordinator->beginTickHandling(s), ReadNowPlaybackCoordinator::TickHandling::paused);
-    f.coordinator->activeSessionIsPaused = false;
-    EXPECT_EQ(f.coordinator->beginTickHandling(s), ReadNowPlaybackCoordinator::TickHandling::reevaluate);
+    EXPECT_EQ(f.internals().beginTickHandling(s), ReadNowPlaybackCoordinatorPrivate::TickHandling::endLoop);
+    f.internals().activeSessionStopRequested = false;
+    f.internals().activeSessionIsPaused = true;
+    EXPECT_EQ(f.internals().beginTickHandling(s), ReadNowPlaybackCoordinatorPrivate::TickHandling::paused);
+    f.internals().activeSessionIsPaused = false;
+    EXPECT_EQ(f.internals().beginTickHandling(s),
+              ReadNowPlaybackCoordinatorPrivate::TickHandling::reevaluate);
 }
 
 TEST(CoordinatorHelpers, ModelWorkSettlesTheSuspension)
 {
     CoordinatorFixture f;
-    auto& c = *f.coordinator;
+    auto& c = f.internals();
     const QUuid generation = f.session->generation;
     using Phase = ReadNowSynthesisSuspension::Phase;
     c.synthesisSuspension.phase = Phase::suspending(generation);
@@ -494,7 +503,7 @@ TEST(CoordinatorHelpers, TraceRecorderReportsThroughTheSessionHandler)
     CoordinatorFixture f(4);
     f.loop.advance(2);
     std::vector<ReadNowPlaybackEvent> events;
-    auto recorder = f.coordinator->makeTraceRecorder(
+    auto recorder = f.internals().makeTraceRecorder(
         f.session->plan, [&](const ReadNowPlaybackEvent& e) { events.push_back(e); });
     ASSERT_TRUE(recorder);
     ASSERT_EQ(events.size(), 1u);
@@ -510,5 +519,5 @@ TEST(CoordinatorHelpers, TraceRecorderReportsThroughTheSessionHandler)
 
     auto plain = f.session->plan;
     plain.request.capturesDetailedDiagnostics = false;
-    EXPECT_FALSE(f.coordinator->makeTraceRecorder(plain, {}));
+    EXPECT_FALSE(f.internals().makeTraceRecorder(plain, {}));
 }

@@ -8,6 +8,7 @@
 #include "Vevozozu/chunking/ReadNowPlaybackPolicy.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
 #include "Vevozozu/playback-coordinator/TTSServiceSpeechSynthesizer.h"
+#include "Vevozozu/playback-coordinator/tests/CoordinatorTestAccess.h"
 #include "Vevozozu/runtime-lifecycle/KokoroVoiceCatalog.h"
 #include "Vevozozu/runtime-lifecycle/TindrelXPCAdapter.h"
 #include "platform/async/Async.h"
@@ -169,6 +170,11 @@ struct EndToEndRig {
     std::shared_ptr<AdaptivePlaybackProfileStore> profiles = std::make_shared<AdaptivePlaybackProfileStore>();
     std::shared_ptr<ReadNowPlaybackCoordinator> coordinator;
     ReadNowPlaybackCoordinator::FinalChunkHandler onFinalChunk;
+
+    ReadNowPlaybackCoordinatorPrivate& internals() const
+    {
+        return ReadNowPlaybackCoordinatorTestAccess::d(*coordinator);
+    }
 
 private:
     template <class T> static Task<void> store(Task<T> task, std::shared_ptr<std::optional<T>> value)

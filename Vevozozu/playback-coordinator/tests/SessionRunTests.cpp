@@ -39,6 +39,11 @@ struct SessionFixture {
     std::map<QUuid, std::vector<ReadNowPlaybackEvent>> events;
     std::vector<QString> finalTexts;
 
+    ReadNowPlaybackCoordinatorPrivate& internals() const
+    {
+        return ReadNowPlaybackCoordinatorTestAccess::d(*coordinator);
+    }
+
     SessionFixture()
     {
         ReadNowPlaybackCoordinator::Dependencies d;
@@ -53,7 +58,7 @@ struct SessionFixture {
     ~SessionFixture()
     {
         // Every path gives back its engine work.
-        EXPECT_EQ(coordinator->activeSessionModelWorkCount, 0);
+        EXPECT_EQ(internals().activeSessionModelWorkCount, 0);
     }
 
     ReadNowPlaybackPlan plan(int chunks, bool detailed = false,
@@ -116,8 +121,8 @@ struct SessionFixture {
     }
     bool idleCoordinator() const
     {
-        return !coordinator->activeSessionTask && !coordinator->activeSessionRequestID &&
-               !coordinator->activePredictiveSession && !coordinator->pendingNormalTermination;
+        return !internals().activeSessionTask && !internals().activeSessionRequestID &&
+               !internals().activePredictiveSession && !internals().pendingNormalTermination;
     }
 };
 
@@ -254,7 +259,7 @@ TEST(SessionRun, OverridesOfASavedReadStayThoseSavedWhileTheLiveOnesReachTheNext
         SessionFixture f;
         auto live = std::make_shared<PronunciationOverrideApplier>(std::vector<PronunciationOverride>{
             {QUuid::createUuid(), EngineIdentifier::tindrel, "Sentence", "Live", true}});
-        f.coordinator->pronunciationOverrideApplier = live;
+        f.internals().pronunciationOverrideApplier = live;
         auto plan = f.plan(3);
         plan.synthesisSettingsOverride = c.settings;
         f.enqueue(plan);
@@ -434,7 +439,7 @@ TEST(SessionStop, StopOrInterruptAtEachWait)
                 if (how == How::replace)
                     EXPECT_EQ(f.names(b).front(), "sessionInterrupted");
                 EXPECT_EQ(f.eventsOf<Events::SessionStarting>(b).size(), 1u);
-                EXPECT_EQ(f.coordinator->activeSessionRequestID, b);
+                EXPECT_EQ(f.internals().activeSessionRequestID, b);
                 f.speech->finish(0, 1.0);
                 f.settle();
                 EXPECT_EQ(f.names(b).back(), "sessionCompleted");
@@ -514,33 +519,35 @@ TEST(SessionStop, BackstopCompletesAStopWhoseFadeNeverEnds)
 TEST(SessionPause, PauseOvertakenByResumeAndResumeDuringAStop)
 {
     SessionFixture f;
+    // The application state holds the coordinator through its interface.
+    ReadNowPlaybackCoordinating& coordinator = *f.coordinator;
     f.enqueue(f.plan(2));
     bool paused = false;
-    f.coordinator->pause(std::nullopt, [&] { paused = true; });
-    f.coordinator->resume();
+    coordinator.pause(std::nullopt, [&] { paused = true; });
+    coordinator.resume();
     f.speech->completePauses();
     EXPECT_FALSE(paused);
-    EXPECT_FALSE(f.coordinator->activeSessionIsPaused);
+    EXPECT_FALSE(f.internals().activeSessionIsPaused);
 
     // A pause fade that something else superseded never paused the player.
-    f.coordinator->pause(40'000'000ull, [&] { paused = true; });
+    coordinator.pause(40'000'000ull, [&] { paused = true; });
     f.speech->completePauses(PlaybackFadeOutcome::cancelled);
     EXPECT_FALSE(paused);
-    EXPECT_FALSE(f.coordinator->activeSessionIsPaused);
+    EXPECT_FALSE(f.internals().activeSessionIsPaused);
 
-    f.coordinator->pause(std::nullopt, [&] { paused = true; });
+    coordinator.pause(std::nullopt, [&] { paused = true; });
     f.speech->completePauses();
     EXPECT_TRUE(paused);
-    EXPECT_TRUE(f.coordinator->activeSessionIsPaused);
+    EXPECT_TRUE(f.internals().activeSessionIsPaused);
     // An explicit fade is the caller's; without one the service uses the user's setting.
     ASSERT_EQ(f.speech->pauseCalls.size(), 3u);
     EXPECT_TRUE(f.speech->pauseCalls[0].usingSettingDuration);
     EXPECT_FALSE(f.speech->pauseCalls[1].usingSettingDuration);
     EXPECT_EQ(f.speech->pauseCalls[1].fadeNanoseconds, 40'000'000ull);
 
-    f.coordinator->requestNormalTermination(SessionTerminationReason::stopped, {});
+    coordinator.requestNormalTermination(SessionTerminationReason::stopped, {});
     const int resumes = f.speech->resumeCalls;
-    f.coordinator->resume(); // stopped audio stays silent
+    coordinator.resume(); // stopped audio stays silent
     EXPECT_EQ(f.speech->resumeCalls, resumes);
     f.speech->completeFades();
     f.idle(5);
@@ -550,45 +557,49 @@ TEST(SessionPause, PauseOvertakenByResumeAndResumeDuringAStop)
 TEST(SessionSuspension, SuspendWhilePausedThenLiftReprepares)
 {
     SessionFixture f;
+    // The application state holds the coordinator through its interface.
+    ReadNowPlaybackCoordinating& coordinator = *f.coordinator;
     const QUuid id = f.enqueue(f.plan(2));
     f.speech->finish(0, 1.0);
     f.settle();
     // Running sessions are not suspended.
     bool answer = true;
-    auto probe = [&]() -> Task<void> { answer = co_await f.coordinator->suspendSynthesisForRuntimeUnload(); };
+    auto probe = [&]() -> Task<void> { answer = co_await coordinator.suspendSynthesisForRuntimeUnload(); };
     spawn(f.loop, probe());
     f.settle();
     EXPECT_FALSE(answer);
 
-    f.coordinator->pause();
+    coordinator.pause();
     f.speech->completePauses();
     // Chunk 1 is still synthesising: the suspension waits for it.
     spawn(f.loop, probe());
     f.settle();
-    EXPECT_FALSE(f.coordinator->isSynthesisSuspended());
+    EXPECT_FALSE(coordinator.isSynthesisSuspended());
     if (f.speech->isSynthesizing(1))
         f.speech->finish(1, 1.0);
     f.idle(1);
     EXPECT_TRUE(answer);
-    EXPECT_TRUE(f.coordinator->isSynthesisSuspended());
-    EXPECT_EQ(f.coordinator->activeSessionModelWorkCount, 0);
+    EXPECT_TRUE(coordinator.isSynthesisSuspended());
+    EXPECT_EQ(f.internals().activeSessionModelWorkCount, 0);
 
-    f.coordinator->resume();
+    coordinator.resume();
     f.idle(5);
-    EXPECT_FALSE(f.coordinator->isSynthesisSuspended());
+    EXPECT_FALSE(coordinator.isSynthesisSuspended());
     EXPECT_EQ(f.names(id).back(), "sessionCompleted");
 }
 
 TEST(SessionSuspension, InterruptOfASuspendedPausedReadStartsTheQueuedRead)
 {
     SessionFixture f;
+    // The application state holds the coordinator through its interface.
+    ReadNowPlaybackCoordinating& coordinator = *f.coordinator;
     f.enqueue(f.plan(3));
     f.speech->finish(0, 1.0);
     f.settle();
-    f.coordinator->pause();
+    coordinator.pause();
     f.speech->completePauses();
     bool answer = false;
-    auto probe = [&]() -> Task<void> { answer = co_await f.coordinator->suspendSynthesisForRuntimeUnload(); };
+    auto probe = [&]() -> Task<void> { answer = co_await coordinator.suspendSynthesisForRuntimeUnload(); };
     spawn(f.loop, probe());
     f.settle();
     if (f.speech->isSynthesizing(1))
@@ -597,9 +608,9 @@ TEST(SessionSuspension, InterruptOfASuspendedPausedReadStartsTheQueuedRead)
     ASSERT_TRUE(answer);
     auto next = f.plan(1);
     f.enqueue(next);
-    f.coordinator->interruptActiveSession();
+    coordinator.interruptActiveSession();
     f.idle(2);
-    EXPECT_EQ(f.coordinator->activeSessionRequestID, next.request.id);
+    EXPECT_EQ(f.internals().activeSessionRequestID, next.request.id);
     f.speech->finish(0, 1.0);
     f.idle(2);
     EXPECT_EQ(f.names(next.request.id).back(), "sessionCompleted");

@@ -52,7 +52,7 @@ TEST(WorkerBudget, GrowingTellsTheEngineFirstThenRecordsTheChange)
     EXPECT_EQ(f.speech->budgetCalls[0].backendID, EngineIdentifier::tindrel);
     EXPECT_EQ(s.workerBudget, 3);
     EXPECT_EQ(s.predictive->coldSubmissionsRemaining, 1);
-    EXPECT_EQ(f.coordinator->activeSessionModelWorkCount, 0);
+    EXPECT_EQ(f.internals().activeSessionModelWorkCount, 0);
     EXPECT_EQ(lastMilestoneDetail(f, "worker_budget_change"),
               "previous=2,current=3,reason=low_buffer,ready_chunks=1,buffered_s=1.750");
     const auto snapshots = f.eventsOf<Events::AdaptiveDiagnosticsUpdated>();
@@ -121,8 +121,8 @@ TEST(WorkerBudget, NoDecisionTable)
         std::function<void(CoordinatorFixture&)> setUp;
     };
     const std::vector<Case> cases = {
-        {"stop requested", [](CoordinatorFixture& f) { f.coordinator->activeSessionStopRequested = true; }},
-        {"paused", [](CoordinatorFixture& f) { f.coordinator->activeSessionIsPaused = true; }},
+        {"stop requested", [](CoordinatorFixture& f) { f.internals().activeSessionStopRequested = true; }},
+        {"paused", [](CoordinatorFixture& f) { f.internals().activeSessionIsPaused = true; }},
         {"nothing left to synthesise",
          [](CoordinatorFixture& f) { f.session->nextSubmitIndex = f.session->totalChunks; }},
         {"playing on a clock that is not authoritative",
@@ -157,7 +157,7 @@ TEST(WorkerBudget, SuspendingSessionDropsTheChange)
 {
     CoordinatorFixture f(10, 4);
     f.session->nextSubmitIndex = 1;
-    f.coordinator->synthesisSuspension.phase =
+    f.internals().synthesisSuspension.phase =
         ReadNowSynthesisSuspension::Phase::suspending(f.session->generation);
     f.runBudget(0, 0);
     EXPECT_TRUE(f.session->predictive->lastDecision);
@@ -165,7 +165,7 @@ TEST(WorkerBudget, SuspendingSessionDropsTheChange)
     EXPECT_EQ(f.session->workerBudget, 1);
 
     // Another session's suspension does not hold this one.
-    f.coordinator->synthesisSuspension.phase =
+    f.internals().synthesisSuspension.phase =
         ReadNowSynthesisSuspension::Phase::suspended(QUuid::createUuid());
     f.runBudget(0, 0);
     EXPECT_EQ(f.session->workerBudget, 2);
@@ -182,7 +182,7 @@ TEST(WorkerBudget, EngineFailureKeepsTheBudget)
     ASSERT_TRUE(out->error);
     EXPECT_EQ(out->error->code(), 28);
     EXPECT_EQ(f.session->workerBudget, 1);
-    EXPECT_EQ(f.coordinator->activeSessionModelWorkCount, 0);
+    EXPECT_EQ(f.internals().activeSessionModelWorkCount, 0);
     EXPECT_TRUE(f.events.empty());
     EXPECT_FALSE(lastMilestoneDetail(f, "worker_budget_change"));
 }
@@ -196,8 +196,8 @@ TEST(WorkerBudget, StopDuringTheEngineCallCancelsAfterItCompletes)
         auto out = f.startBudget(0, 0);
         f.loop.advance(0.2);
         ASSERT_EQ(f.speech->budgetCalls.size(), 1u);
-        EXPECT_EQ(f.coordinator->activeSessionModelWorkCount, 1); // a suspension would wait for it
-        f.coordinator->activeSessionStopRequested = true;
+        EXPECT_EQ(f.internals().activeSessionModelWorkCount, 1); // a suspension would wait for it
+        f.internals().activeSessionStopRequested = true;
         if (cancelTask)
             f.budgetTask.cancel();
         f.loop.advance(0.1);
@@ -207,7 +207,7 @@ TEST(WorkerBudget, StopDuringTheEngineCallCancelsAfterItCompletes)
         EXPECT_TRUE(out->cancelled);
         EXPECT_EQ(f.speech->budgetCallsFinished, 1);
         EXPECT_EQ(f.session->workerBudget, 1);
-        EXPECT_EQ(f.coordinator->activeSessionModelWorkCount, 0);
+        EXPECT_EQ(f.internals().activeSessionModelWorkCount, 0);
         EXPECT_TRUE(f.events.empty());
     }
 }
@@ -259,7 +259,7 @@ TEST(LagReport, Table)
         {"paused",
          [&](CoordinatorFixture& f) {
              waiting(f, 0.5);
-             f.coordinator->activeSessionIsPaused = true;
+             f.internals().activeSessionIsPaused = true;
          },
          1.5, 0},
         {"recovering",
@@ -280,7 +280,7 @@ TEST(LagReport, Table)
         c.setUp(f);
         Decision d;
         d.nextDeliverySeconds = c.nextDelivery;
-        f.coordinator->reportNextChunkWait(*f.session, d);
+        f.internals().reportNextChunkWait(*f.session, d);
         const auto buffering = f.eventsOf<Events::BufferingNextChunk>();
         const auto lagging = f.eventsOf<Events::PlaybackLagging>();
         EXPECT_EQ(f.events.size(), c.expected == 0 ? 0u : 1u) << c.name;
@@ -311,7 +311,7 @@ TEST(LagReport, DisplayNumbersInTheEventAndPlanNumbersInTheLog)
     d.nextDeliverySeconds = 1.5;
     capturedLines.clear();
     const auto previous = qInstallMessageHandler(captureMessage);
-    f.coordinator->reportNextChunkWait(s, d);
+    f.internals().reportNextChunkWait(s, d);
     qInstallMessageHandler(previous);
     const auto lagging = f.eventsOf<Events::PlaybackLagging>();
     ASSERT_EQ(lagging.size(), 1u);

@@ -1,4 +1,4 @@
-#include "Vevozozu/playback-coordinator/ReadNowPlaybackSession.h"
+#include "Vevozozu/playback-coordinator/detail/ReadNowPlaybackSession.h"
 
 #include <cmath>
 

@@ -6,6 +6,7 @@
 #include "Vevozozu/playback-coordinator/CoordinatorSpeechSynthesizing.h"
 #include "Vevozozu/playback-coordinator/DetailedPlaybackTraceRecorder.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
+#include "Vevozozu/playback-coordinator/detail/ModelWorkUnit.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 #include "platform/async/WorkGroup.h"
 
@@ -16,12 +17,14 @@
 
 namespace vz {
 
-// What a synthesis worker returns: its chunk, the lane it ran in and its uptime readings.
+// What a synthesis worker returns: its chunk, the lane it ran in and its uptime readings, and the
+// unit of engine work its submission opened (the result's handling ends it).
 struct PreparedChunkSynthesisResult {
     PreparedAudioChunk chunk;
     qint64 workerIndex = 0;
     double completedAt = 0; // uptime when the synthesis call returned
     double synthesisDurationSeconds = 0;
+    ModelWorkUnit submission;
 };
 
 // The result of every child of the session's group: a synthesised chunk, or a re-evaluation tick.
