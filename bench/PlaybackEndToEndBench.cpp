@@ -162,7 +162,7 @@ void stop(EndToEndRig& rig, Timed& read)
     if (!rig.runUntil(
             [&] {
                 return stopped && !rig.internals().activeSessionTask &&
-                       !rig.service->interactiveRuntimeLifecycle->hasRegisteredOperations();
+                       !rig.serviceInternals().interactiveRuntimeLifecycle->hasRegisteredOperations();
             },
             120))
         std::fprintf(stderr, "the read did not stop within 120 s\n");

@@ -75,12 +75,12 @@ void TTSServiceSpeechSynthesizer::stopInteractivePlayback(bool preservingWorkers
 
 std::uint64_t TTSServiceSpeechSynthesizer::pauseResumeFadeOutDurationNanoseconds() const
 {
-    return m_service->pauseResumeFadeOutDurationNanoseconds;
+    return m_service->pauseResumeFadeOutDurationNanoseconds();
 }
 
 void TTSServiceSpeechSynthesizer::setPlaybackBufferStateHandler(PlaybackBufferStateHandler handler)
 {
-    m_service->playbackBufferStateHandler = std::move(handler);
+    m_service->setPlaybackBufferStateHandler(std::move(handler));
 }
 
 void TTSServiceSpeechSynthesizer::setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler)
@@ -90,8 +90,7 @@ void TTSServiceSpeechSynthesizer::setFirstAudibleOutputHandler(FirstAudibleOutpu
 
 StartupAudioMetrics TTSServiceSpeechSynthesizer::startupAudioMetrics()
 {
-    std::lock_guard lock(m_service->startupAudioMetricsLock);
-    return m_service->startupAudioMetrics;
+    return m_service->startupAudioMetrics();
 }
 
 std::optional<StreamingPlaybackTimelineSnapshot>

@@ -1,7 +1,7 @@
-#include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 
-#include "Vevozozu/speech-service/SpeechServiceLog.h"
-#include "Vevozozu/speech-service/TTSServiceFadeTask.h"
+#include "Vevozozu/speech-service/detail/SpeechServiceLog.h"
+#include "Vevozozu/speech-service/detail/TTSServiceFadeTask.h"
 #include "platform/audio/AudioDefaultOutput.h"
 #include "platform/log/Log.h"
 
@@ -29,7 +29,7 @@ std::unique_ptr<AudioOutput> defaultOutputLoggingFallback()
 
 } // namespace
 
-TTSService::TTSService(Dependencies dependencies)
+TTSServicePrivate::TTSServicePrivate(Dependencies dependencies)
     : interactiveRuntime(std::move(dependencies.runtime)), m_executor(dependencies.executor),
       m_bufferAllocator(dependencies.bufferAllocator ? dependencies.bufferAllocator
                                                      : &PCMBufferAllocator::standard()),
@@ -59,7 +59,7 @@ TTSService::TTSService(Dependencies dependencies)
     audioEngine->connectPlayer(playbackFormat);
 }
 
-TTSService::~TTSService()
+TTSServicePrivate::~TTSServicePrivate()
 {
     if (playbackFadeTask)
         playbackFadeTask->cancelled = true;
@@ -68,14 +68,14 @@ TTSService::~TTSService()
     audioEngine.reset();
 }
 
-std::unique_ptr<AudioOutput> TTSService::makePreviewOutput()
+std::unique_ptr<AudioOutput> TTSServicePrivate::makePreviewOutput()
 {
     if (m_previewOutputFactory)
         return m_previewOutputFactory();
     return defaultOutputLoggingFallback();
 }
 
-void TTSService::configurePlaybackSession(double sampleRate)
+void TTSServicePrivate::configurePlaybackSession(double sampleRate)
 {
     if (!(sampleRate > 0))
         throw ttsServiceError(TTSServiceError::unexpectedSessionSampleRate,
@@ -92,7 +92,7 @@ void TTSService::configurePlaybackSession(double sampleRate)
     VZ_TTS_INFO("playback session configured sampleRate=%.0f", sampleRate);
 }
 
-void TTSService::stopAndResetStreamingPlayback()
+void TTSServicePrivate::stopAndResetStreamingPlayback()
 {
     if (activeMixerOutputFade && !activeMixerOutputFade->pendingSegmentTimes.empty())
         overridePendingMixerRampSegments(activeMixerOutputFade->pendingSegmentTimes,
@@ -123,6 +123,243 @@ void TTSService::stopAndResetStreamingPlayback()
         drainContinuation.reset();
         waiter.fail(CancellationError());
     }
+}
+
+} // namespace vz
+
+// ---- The public object: every operation is the private part's.
+
+namespace vz {
+
+TTSService::TTSService(Dependencies dependencies)
+    : d(std::make_unique<TTSServicePrivate>(std::move(dependencies)))
+{
+}
+
+TTSService::~TTSService() = default;
+
+Task<void> TTSService::startStreamingPlaybackSession(QUuid requestID, double sampleRate,
+                                                     FirstAudibleOutputHandler onFirstAudibleOutput)
+{
+    return d->startStreamingPlaybackSession(requestID, sampleRate, std::move(onFirstAudibleOutput));
+}
+
+Task<ScheduledChunkStart> TTSService::schedulePreparedChunk(PreparedAudioChunk chunk,
+                                                            std::optional<std::int64_t> startingAtFrame)
+{
+    return d->schedulePreparedChunk(std::move(chunk), startingAtFrame);
+}
+
+Task<void> TTSService::finishStreamingPlayback()
+{
+    return d->finishStreamingPlayback();
+}
+
+void TTSService::stopAndResetStreamingPlayback()
+{
+    d->stopAndResetStreamingPlayback();
+}
+
+std::optional<StreamingPlaybackTimelineSnapshot> TTSService::streamingPlaybackTimelineSnapshot()
+{
+    return d->streamingPlaybackTimelineSnapshot();
+}
+
+InteractivePlaybackBufferSnapshot TTSService::interactivePlaybackBufferSnapshot()
+{
+    return d->interactivePlaybackBufferSnapshot();
+}
+
+void TTSService::pausePlayback(std::uint64_t fadeDurationNanoseconds, bool usingSettingDuration,
+                               PlaybackFadeCompletion completion)
+{
+    d->pausePlayback(fadeDurationNanoseconds, usingSettingDuration, std::move(completion));
+}
+
+void TTSService::fadeOutAndStopPlayback(std::uint64_t durationNanoseconds, PlaybackFadeCompletion completion)
+{
+    d->fadeOutAndStopPlayback(durationNanoseconds, std::move(completion));
+}
+
+void TTSService::resumePlayback()
+{
+    d->resumePlayback();
+}
+
+void TTSService::cancelInteractiveSynthesis()
+{
+    d->cancelInteractiveSynthesis();
+}
+
+void TTSService::stopInteractivePlayback(bool preservingWorkers)
+{
+    d->stopInteractivePlayback(preservingWorkers);
+}
+
+std::uint64_t TTSService::pauseResumeFadeOutDurationNanoseconds() const
+{
+    return d->pauseResumeFadeOutDurationNanoseconds;
+}
+
+void TTSService::setPauseResumeFadeOutDurationNanoseconds(std::uint64_t nanoseconds)
+{
+    d->pauseResumeFadeOutDurationNanoseconds = nanoseconds;
+}
+
+void TTSService::setPlaybackBufferStateHandler(PlaybackBufferStateHandler handler)
+{
+    d->playbackBufferStateHandler = std::move(handler);
+}
+
+void TTSService::setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler)
+{
+    d->setFirstAudibleOutputHandler(std::move(handler));
+}
+
+StartupAudioMetrics TTSService::startupAudioMetrics() const
+{
+    std::lock_guard lock(d->startupAudioMetricsLock);
+    return d->startupAudioMetrics;
+}
+
+Task<PreparedAudioChunk> TTSService::synthesizeChunk(
+    QString text, qint64 chunkIndex, QString backendID, std::optional<QString> voiceID, QUuid requestID,
+    std::optional<QString> outputPath, std::optional<SynthesisSettingsSnapshot> synthesisSettings,
+    std::optional<SynthesisTextProjection> sourceProjection)
+{
+    return d->synthesizeChunk(std::move(text), chunkIndex, std::move(backendID), std::move(voiceID),
+                              requestID, std::move(outputPath), std::move(synthesisSettings),
+                              std::move(sourceProjection));
+}
+
+Task<void> TTSService::prepareBackend(QString backendID, QString voiceID, int workerCount)
+{
+    return d->prepareBackend(std::move(backendID), std::move(voiceID), workerCount);
+}
+
+Task<std::optional<int>> TTSService::residentWorkerCount(QString backendID)
+{
+    return d->residentWorkerCount(std::move(backendID));
+}
+
+Task<void> TTSService::applyNativeWorkerBudget(QString backendID, int workerCount)
+{
+    return d->applyNativeWorkerBudget(std::move(backendID), workerCount);
+}
+
+QString TTSService::backendReadiness(const QString& backendID)
+{
+    return d->backendReadiness(backendID);
+}
+
+InteractiveRuntimeEpochClock& TTSService::interactiveRuntimeEpochClock() const
+{
+    return *d->interactiveRuntimeEpochClock;
+}
+
+InteractiveRuntimeResourceSet TTSService::interactiveRuntimeResources(const QString& backendID) const
+{
+    return d->interactiveRuntimeResources(backendID);
+}
+
+Task<bool> TTSService::isInteractiveRuntimeResident()
+{
+    return d->isInteractiveRuntimeResident();
+}
+
+Task<bool> TTSService::retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
+                                                InteractiveRuntimeEpoch epoch)
+{
+    return d->retireInteractiveRuntime(reason, epoch);
+}
+
+Task<void> TTSService::shutdownInteractiveRuntime()
+{
+    return d->shutdownInteractiveRuntime();
+}
+
+Task<bool> TTSService::resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch)
+{
+    return d->resetInteractiveWorkers(std::move(backendID), epoch);
+}
+
+Task<void> TTSService::retireRuntimeOfOtherBackend(QString keepingBackendID)
+{
+    return d->retireRuntimeOfOtherBackend(std::move(keepingBackendID));
+}
+
+Task<void>
+TTSService::synthesizePronunciationPreview(QString text, QString voiceID, QString backendID,
+                                           std::optional<SynthesisSettingsSnapshot> synthesisSettings)
+{
+    return d->synthesizePronunciationPreview(std::move(text), std::move(voiceID), std::move(backendID),
+                                             std::move(synthesisSettings));
+}
+
+VoicePreviewCacheState TTSService::voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
+                                                          const VoicePreviewMetadata& expectedMetadata) const
+{
+    return d->voicePreviewCacheEntry(backendID, voiceID, expectedMetadata);
+}
+
+Task<VoicePreviewCacheEntry>
+TTSService::prepareVoicePreviewClip(QString backendID, QString voiceID, VoicePreviewMetadata metadata,
+                                    std::optional<SynthesisSettingsSnapshot> synthesisSettings,
+                                    bool forceRegenerate)
+{
+    return d->prepareVoicePreviewClip(std::move(backendID), std::move(voiceID), std::move(metadata),
+                                      std::move(synthesisSettings), forceRegenerate);
+}
+
+void TTSService::playVoicePreview(const QString& path, const QString& displayName, const QString& backendID,
+                                  bool deletingFileAfterPlayback)
+{
+    d->playVoicePreview(path, displayName, backendID, deletingFileAfterPlayback);
+}
+
+void TTSService::stopVoicePreview(bool notifyingCompletion)
+{
+    d->stopVoicePreview(notifyingCompletion);
+}
+
+void TTSService::setPreviewPlaybackCompletionHandler(PreviewPlaybackCompletionHandler handler)
+{
+    d->previewPlaybackCompletionHandler = std::move(handler);
+}
+
+bool TTSService::nativePocketAssetsAreReady() const
+{
+    return d->nativePocketAssetsAreReady();
+}
+
+NativeChatterboxAssetStatus TTSService::nativeChatterboxAssetsAreReady() const
+{
+    return d->nativeChatterboxAssetsAreReady();
+}
+
+void TTSService::requirePocketAssetsReady() const
+{
+    d->requirePocketAssetsReady();
+}
+
+void TTSService::requireChatterboxAssetsReady() const
+{
+    d->requireChatterboxAssetsReady();
+}
+
+void TTSService::repairVerifiedPocketAssets() const
+{
+    d->repairVerifiedPocketAssets();
+}
+
+SavedVoiceRegistryValidation TTSService::validateSavedVoiceRegistries() const
+{
+    return d->validateSavedVoiceRegistries();
+}
+
+std::vector<ChatterboxClonedVoice> TTSService::loadChatterboxClonedVoiceRegistry() const
+{
+    return d->loadChatterboxClonedVoiceRegistry();
 }
 
 } // namespace vz

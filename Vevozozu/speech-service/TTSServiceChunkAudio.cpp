@@ -1,7 +1,7 @@
 // Chunk audio loading and the playback memory diagnostics.
 
-#include "Vevozozu/speech-service/SpeechServiceLog.h"
-#include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/speech-service/detail/SpeechServiceLog.h"
+#include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 #include "platform/audio/AudioFile.h"
 #include "platform/core/Identifiers.h"
 
@@ -12,7 +12,7 @@
 
 namespace vz {
 
-QString TTSService::chunkMemoryStageName(ChunkMemoryStage stage)
+QString TTSServicePrivate::chunkMemoryStageName(ChunkMemoryStage stage)
 {
     switch (stage) {
     case ChunkMemoryStage::backendGenerate:
@@ -27,7 +27,7 @@ QString TTSService::chunkMemoryStageName(ChunkMemoryStage stage)
     return {};
 }
 
-QString TTSService::AudioChunkFileDiagnostics::logDescription() const
+QString TTSServicePrivate::AudioChunkFileDiagnostics::logDescription() const
 {
     QStringList parts{QStringLiteral("path=") + path,
                       exists ? QStringLiteral("exists=true") : QStringLiteral("exists=false"),
@@ -40,7 +40,7 @@ QString TTSService::AudioChunkFileDiagnostics::logDescription() const
     return parts.join(u' ');
 }
 
-QString TTSService::audioChunkHeaderDescription(const QByteArray& bytes)
+QString TTSServicePrivate::audioChunkHeaderDescription(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return QStringLiteral("empty");
@@ -49,7 +49,7 @@ QString TTSService::audioChunkHeaderDescription(const QByteArray& bytes)
     return QString::fromLatin1(bytes.left(12).toHex().toUpper());
 }
 
-TTSService::AudioChunkFileDiagnostics TTSService::audioChunkFileDiagnostics(const QString& path)
+TTSServicePrivate::AudioChunkFileDiagnostics TTSServicePrivate::audioChunkFileDiagnostics(const QString& path)
 {
     AudioChunkFileDiagnostics d;
     d.path = path;
@@ -75,7 +75,7 @@ TTSService::AudioChunkFileDiagnostics TTSService::audioChunkFileDiagnostics(cons
     return d;
 }
 
-std::vector<float> TTSService::loadChunkSamples(const QString& path, double expectedSampleRate)
+std::vector<float> TTSServicePrivate::loadChunkSamples(const QString& path, double expectedSampleRate)
 {
     const auto diagnostics = audioChunkFileDiagnostics(path);
     const QString d = diagnostics.logDescription();
@@ -126,8 +126,8 @@ bool replacesPeak(const std::optional<double>& recorded, double candidate)
 
 } // namespace
 
-void TTSService::PlaybackMemoryDiagnosticsState::observe(const BackendChunkDiagnostics& diagnostics,
-                                                         const QUuid& requestID, int chunkIndex)
+void TTSServicePrivate::PlaybackMemoryDiagnosticsState::observe(const BackendChunkDiagnostics& diagnostics,
+                                                                const QUuid& requestID, int chunkIndex)
 {
     if (!diagnostics.backendID)
         return;
@@ -160,7 +160,7 @@ void TTSService::PlaybackMemoryDiagnosticsState::observe(const BackendChunkDiagn
     }
 }
 
-void TTSService::logPlaybackMemorySessionSummary() const
+void TTSServicePrivate::logPlaybackMemorySessionSummary() const
 {
     const auto& s = playbackMemoryDiagnosticsState;
     if (!s.dominantStageObservation && !s.maxBackendMLXPeak && !s.maxBackendResident && !s.maxAppResident)
@@ -213,7 +213,7 @@ void TTSService::logPlaybackMemorySessionSummary() const
         qPrintable(miss.request), app.mb, app.chunk, qPrintable(app.request));
 }
 
-void TTSService::copySessionMemoryPeaksToStartupMetricsLocked()
+void TTSServicePrivate::copySessionMemoryPeaksToStartupMetricsLocked()
 {
     const auto& s = playbackMemoryDiagnosticsState;
     auto& m = startupAudioMetrics;

@@ -2,7 +2,7 @@
 // previous clip and metadata are parked under ".stale" names until the new pair is complete, and
 // put back when the new metadata cannot be written.
 
-#include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 #include "platform/core/AtomicFile.h"
 #include "shared-identity/EngineIdentifiers.h"
 
@@ -44,8 +44,8 @@ void createFolder(const QString& folder)
 } // namespace
 
 Task<void>
-TTSService::synthesizePronunciationPreview(QString text, QString voiceID, QString backendID,
-                                           std::optional<SynthesisSettingsSnapshot> synthesisSettings)
+TTSServicePrivate::synthesizePronunciationPreview(QString text, QString voiceID, QString backendID,
+                                                  std::optional<SynthesisSettingsSnapshot> synthesisSettings)
 {
     if (!engineCatalogBackendIDs.count(backendID))
         throw ttsServiceError(TTSServiceError::previewBackendUnavailable);
@@ -66,22 +66,23 @@ TTSService::synthesizePronunciationPreview(QString text, QString voiceID, QStrin
     playVoicePreview(chunk.audioURL.toLocalFile(), name + QStringLiteral(" preview"), backendID, true);
 }
 
-QString TTSService::voicePreviewClipPath(const QString& backendID, const QString& voiceID) const
+QString TTSServicePrivate::voicePreviewClipPath(const QString& backendID, const QString& voiceID) const
 {
     const QString root = QDir(storage.voicePreviewRoot).absolutePath();
     return QDir::cleanPath(root + u'/' + pathComponent(backendID) + u'/' + pathComponent(voiceID) +
                            QStringLiteral(".wav"));
 }
 
-QString TTSService::voicePreviewMetadataPath(const QString& backendID, const QString& voiceID) const
+QString TTSServicePrivate::voicePreviewMetadataPath(const QString& backendID, const QString& voiceID) const
 {
     QString clip = voicePreviewClipPath(backendID, voiceID);
     clip.chop(4);
     return clip + QStringLiteral(".json");
 }
 
-VoicePreviewCacheState TTSService::voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
-                                                          const VoicePreviewMetadata& expectedMetadata) const
+VoicePreviewCacheState
+TTSServicePrivate::voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
+                                          const VoicePreviewMetadata& expectedMetadata) const
 {
     const QString clip = voicePreviewClipPath(backendID, voiceID);
     const QString metadataPath = voicePreviewMetadataPath(backendID, voiceID);
@@ -101,9 +102,9 @@ VoicePreviewCacheState TTSService::voicePreviewCacheEntry(const QString& backend
 }
 
 Task<VoicePreviewCacheEntry>
-TTSService::prepareVoicePreviewClip(QString backendID, QString voiceID, VoicePreviewMetadata metadata,
-                                    std::optional<SynthesisSettingsSnapshot> synthesisSettings,
-                                    bool forceRegenerate)
+TTSServicePrivate::prepareVoicePreviewClip(QString backendID, QString voiceID, VoicePreviewMetadata metadata,
+                                           std::optional<SynthesisSettingsSnapshot> synthesisSettings,
+                                           bool forceRegenerate)
 {
     if (!engineCatalogBackendIDs.count(backendID))
         throw ttsServiceError(TTSServiceError::previewClipEngineUnavailable);

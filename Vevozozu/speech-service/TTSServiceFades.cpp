@@ -1,8 +1,8 @@
 // Mixer fades and first-audible detection.
 
-#include "Vevozozu/speech-service/SpeechServiceLog.h"
-#include "Vevozozu/speech-service/TTSService.h"
-#include "Vevozozu/speech-service/TTSServiceFadeTask.h"
+#include "Vevozozu/speech-service/detail/SpeechServiceLog.h"
+#include "Vevozozu/speech-service/detail/TTSServiceFadeTask.h"
+#include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 #include "platform/core/Identifiers.h"
 
 #include <cmath>
@@ -15,7 +15,7 @@ constexpr float audibleThreshold = 0.0005f;
 
 } // namespace
 
-void TTSService::cancelPlaybackFadeTask()
+void TTSServicePrivate::cancelPlaybackFadeTask()
 {
     auto task = std::move(playbackFadeTask);
     playbackFadeTask.reset();
@@ -29,9 +29,9 @@ void TTSService::cancelPlaybackFadeTask()
     task->onCancelled = nullptr;
 }
 
-void TTSService::fadeMainMixerOutput(float target, std::uint64_t durationNanoseconds, bool quick,
-                                     bool enforcingMinimumDuration, std::function<void()> completion,
-                                     std::function<void()> onCancelled)
+void TTSServicePrivate::fadeMainMixerOutput(float target, std::uint64_t durationNanoseconds, bool quick,
+                                            bool enforcingMinimumDuration, std::function<void()> completion,
+                                            std::function<void()> onCancelled)
 {
     const std::uint64_t d = quick ? 12000000 : durationNanoseconds;
     const std::uint64_t h = enforcingMinimumDuration ? std::max<std::uint64_t>(d, 20000000) : d;
@@ -83,7 +83,7 @@ void TTSService::fadeMainMixerOutput(float target, std::uint64_t durationNanosec
                               std::move(onCancelled));
 }
 
-void TTSService::cancelMixerOutputFade()
+void TTSServicePrivate::cancelMixerOutputFade()
 {
     cancelPlaybackFadeTask();
     if (activeMixerOutputFade && !activeMixerOutputFade->pendingSegmentTimes.empty())
@@ -93,7 +93,7 @@ void TTSService::cancelMixerOutputFade()
     audioEngine->mainMixerNode().setOutputVolume(1.0f);
 }
 
-float TTSService::currentMixerOutputVolume() const
+float TTSServicePrivate::currentMixerOutputVolume() const
 {
     if (!activeMixerOutputFade)
         return audioEngine->mainMixerNode().outputVolume();
@@ -106,7 +106,7 @@ float TTSService::currentMixerOutputVolume() const
 }
 
 std::optional<std::pair<std::vector<std::int64_t>, std::uint32_t>>
-TTSService::scheduleMixerVolumeRamp(std::uint64_t durationNanoseconds, float from, float to)
+TTSServicePrivate::scheduleMixerVolumeRamp(std::uint64_t durationNanoseconds, float from, float to)
 {
     if (durationNanoseconds == 0)
         return std::nullopt;
@@ -135,7 +135,7 @@ TTSService::scheduleMixerVolumeRamp(std::uint64_t durationNanoseconds, float fro
     return std::pair{std::move(times), segmentFrames};
 }
 
-bool TTSService::scheduleImmediateMixerVolumeRamp(std::uint64_t durationNanoseconds, float to)
+bool TTSServicePrivate::scheduleImmediateMixerVolumeRamp(std::uint64_t durationNanoseconds, float to)
 {
     auto& mixer = audioEngine->mainMixerNode();
     const double rate = mixer.outputFormat().sampleRate;
@@ -152,8 +152,8 @@ bool TTSService::scheduleImmediateMixerVolumeRamp(std::uint64_t durationNanoseco
                                         to);
 }
 
-void TTSService::overridePendingMixerRampSegments(const std::vector<std::int64_t>& times,
-                                                  std::uint32_t segmentFrames, float volume)
+void TTSServicePrivate::overridePendingMixerRampSegments(const std::vector<std::int64_t>& times,
+                                                         std::uint32_t segmentFrames, float volume)
 {
     if (times.empty())
         return;
@@ -172,9 +172,9 @@ void TTSService::overridePendingMixerRampSegments(const std::vector<std::int64_t
     }
 }
 
-void TTSService::scheduleMixerFadeCompletion(std::uint64_t afterNanoseconds, float finalVolume,
-                                             std::function<void()> completion,
-                                             std::function<void()> onCancelled)
+void TTSServicePrivate::scheduleMixerFadeCompletion(std::uint64_t afterNanoseconds, float finalVolume,
+                                                    std::function<void()> completion,
+                                                    std::function<void()> onCancelled)
 {
     auto task = std::make_shared<FadeTask>();
     task->onCancelled = std::move(onCancelled);
@@ -188,8 +188,8 @@ void TTSService::scheduleMixerFadeCompletion(std::uint64_t afterNanoseconds, flo
                                        });
 }
 
-void TTSService::finishFadeTask(const std::shared_ptr<FadeTask>& task, float finalVolume,
-                                const std::function<void()>& completion)
+void TTSServicePrivate::finishFadeTask(const std::shared_ptr<FadeTask>& task, float finalVolume,
+                                       const std::function<void()>& completion)
 {
     task->finished = true;
     task->onCancelled = nullptr;
@@ -202,8 +202,9 @@ void TTSService::finishFadeTask(const std::shared_ptr<FadeTask>& task, float fin
         playbackFadeTask.reset();
 }
 
-void TTSService::startSteppedMixerFade(float from, float to, std::uint64_t stepNanoseconds,
-                                       std::function<void()> completion, std::function<void()> onCancelled)
+void TTSServicePrivate::startSteppedMixerFade(float from, float to, std::uint64_t stepNanoseconds,
+                                              std::function<void()> completion,
+                                              std::function<void()> onCancelled)
 {
     auto task = std::make_shared<FadeTask>();
     task->onCancelled = std::move(onCancelled);
@@ -216,8 +217,9 @@ void TTSService::startSteppedMixerFade(float from, float to, std::uint64_t stepN
     });
 }
 
-void TTSService::runSteppedFadeStep(const std::shared_ptr<FadeTask>& task, int step, float from, float to,
-                                    std::uint64_t stepNanoseconds, const std::function<void()>& completion)
+void TTSServicePrivate::runSteppedFadeStep(const std::shared_ptr<FadeTask>& task, int step, float from,
+                                           float to, std::uint64_t stepNanoseconds,
+                                           const std::function<void()>& completion)
 {
     constexpr int steps = 64;
     if (task->cancelled)
@@ -236,7 +238,7 @@ void TTSService::runSteppedFadeStep(const std::shared_ptr<FadeTask>& task, int s
         });
 }
 
-std::optional<AudioParameterInfo> TTSService::mainMixerOutputVolumeParameter() const
+std::optional<AudioParameterInfo> TTSServicePrivate::mainMixerOutputVolumeParameter() const
 {
     auto& mixer = audioEngine->mainMixerNode();
     if (!(mixer.outputFormat().sampleRate > 0))
@@ -255,7 +257,7 @@ std::optional<AudioParameterInfo> TTSService::mainMixerOutputVolumeParameter() c
     return std::nullopt;
 }
 
-void TTSService::installFirstAudibleTap(const QUuid& attemptID)
+void TTSServicePrivate::installFirstAudibleTap(const QUuid& attemptID)
 {
     auto& mixer = audioEngine->mainMixerNode();
     mixer.removeTap();
@@ -269,7 +271,7 @@ void TTSService::installFirstAudibleTap(const QUuid& attemptID)
                 qPrintable(uuidString(attemptID)), format.sampleRate, format.channelCount);
 }
 
-void TTSService::handleFirstAudibleTapBuffer(const PCMBuffer& buffer)
+void TTSServicePrivate::handleFirstAudibleTapBuffer(const PCMBuffer& buffer)
 {
     // Runs on the engine's callback thread, never on the render thread; the lock is held only to
     // copy or set fields, and log lines are written from the loop.
@@ -330,7 +332,7 @@ void TTSService::handleFirstAudibleTapBuffer(const PCMBuffer& buffer)
 }
 
 std::optional<std::pair<FirstAudibleOutputMeasurement, FirstAudibleOutputHandler>>
-TTSService::recordFirstAudibleOutputLocked(float peak)
+TTSServicePrivate::recordFirstAudibleOutputLocked(float peak)
 {
     if (!awaitingFirstAudibleOutput || startupAudioMetrics.firstAudibleOutputSeconds ||
         !playbackStartupReferenceDate || !audibleOutputRequestID)
@@ -347,7 +349,7 @@ TTSService::recordFirstAudibleOutputLocked(float peak)
     return std::pair{measurement, handler};
 }
 
-float TTSService::peakAmplitude(const PCMBuffer& buffer)
+float TTSServicePrivate::peakAmplitude(const PCMBuffer& buffer)
 {
     float peak = 0;
     for (std::uint32_t c = 0; c < buffer.format().channelCount; ++c) {
@@ -360,7 +362,7 @@ float TTSService::peakAmplitude(const PCMBuffer& buffer)
     return peak;
 }
 
-void TTSService::resetStartupAudioStateLocked()
+void TTSServicePrivate::resetStartupAudioStateLocked()
 {
     startupAudioMetrics = {};
     firstAudibleOutputHandler = nullptr;

@@ -1,7 +1,7 @@
 // Readiness of the native MLX engines' verified asset packages, the requirements that turn a
 // failed check into the error the user sees, the Pocket repair, and the engine setup answer.
 
-#include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 namespace vz {
@@ -17,7 +17,7 @@ DomainError storeError(const QString& message)
 
 } // namespace
 
-bool TTSService::nativePocketAssetsAreReady() const
+bool TTSServicePrivate::nativePocketAssetsAreReady() const
 {
     if (!nativeAssets)
         return false;
@@ -25,7 +25,7 @@ bool TTSService::nativePocketAssetsAreReady() const
     return readiness.ok() && readiness->isReady();
 }
 
-NativeChatterboxAssetStatus TTSService::nativeChatterboxAssetsAreReady() const
+NativeChatterboxAssetStatus TTSServicePrivate::nativeChatterboxAssetsAreReady() const
 {
     if (!nativeAssets)
         return NativeChatterboxAssetStatus::notReady;
@@ -42,21 +42,21 @@ NativeChatterboxAssetStatus TTSService::nativeChatterboxAssetsAreReady() const
                : NativeChatterboxAssetStatus::repairRequired;
 }
 
-void TTSService::requireNativeStorageResolved() const
+void TTSServicePrivate::requireNativeStorageResolved() const
 {
     if (storage.nativeStorageResolutionError)
         throw ttsServiceError(TTSServiceError::nativeStorageUnresolved,
                               {*storage.nativeStorageResolutionError});
 }
 
-void TTSService::requirePocketAssetsReady() const
+void TTSServicePrivate::requirePocketAssetsReady() const
 {
     requireNativeStorageResolved();
     if (!nativePocketAssetsAreReady())
         throw ttsServiceError(TTSServiceError::pocketAssetsNotReady);
 }
 
-void TTSService::requireChatterboxAssetsReady() const
+void TTSServicePrivate::requireChatterboxAssetsReady() const
 {
     requireNativeStorageResolved();
     switch (nativeChatterboxAssetsAreReady()) {
@@ -69,7 +69,7 @@ void TTSService::requireChatterboxAssetsReady() const
     }
 }
 
-void TTSService::repairVerifiedPocketAssets() const
+void TTSServicePrivate::repairVerifiedPocketAssets() const
 {
     requireNativeStorageResolved();
     const DomainError unrepaired(
@@ -93,7 +93,7 @@ void TTSService::repairVerifiedPocketAssets() const
     throw unrepaired;
 }
 
-QString TTSService::backendReadiness(const QString& backendID)
+QString TTSServicePrivate::backendReadiness(const QString& backendID)
 {
     if (!engineCatalogBackendIDs.count(backendID))
         throw ttsServiceError(TTSServiceError::readinessEngineUnavailable);

@@ -1,8 +1,8 @@
 // The streaming playback session operations.
 
-#include "Vevozozu/speech-service/SpeechServiceLog.h"
-#include "Vevozozu/speech-service/TTSService.h"
-#include "Vevozozu/speech-service/TTSServiceFadeTask.h"
+#include "Vevozozu/speech-service/detail/SpeechServiceLog.h"
+#include "Vevozozu/speech-service/detail/TTSServiceFadeTask.h"
+#include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 #include "platform/core/Identifiers.h"
 
 #include <chrono>
@@ -55,15 +55,15 @@ TrimmedChunk trimToPreciseStart(std::vector<float> samples, std::optional<std::i
 
 } // namespace
 
-Task<void> TTSService::startStreamingPlaybackSession(QUuid requestID, double sampleRate,
-                                                     FirstAudibleOutputHandler onFirstAudibleOutput)
+Task<void> TTSServicePrivate::startStreamingPlaybackSession(QUuid requestID, double sampleRate,
+                                                            FirstAudibleOutputHandler onFirstAudibleOutput)
 {
     startStreamingPlaybackSessionNow(requestID, sampleRate, std::move(onFirstAudibleOutput));
     co_return;
 }
 
-void TTSService::startStreamingPlaybackSessionNow(const QUuid& requestID, double sampleRate,
-                                                  FirstAudibleOutputHandler onFirstAudibleOutput)
+void TTSServicePrivate::startStreamingPlaybackSessionNow(const QUuid& requestID, double sampleRate,
+                                                         FirstAudibleOutputHandler onFirstAudibleOutput)
 {
     const auto startedAt = std::chrono::steady_clock::now();
     const QDateTime startDate = executor().wallClock();
@@ -107,7 +107,7 @@ void TTSService::startStreamingPlaybackSessionNow(const QUuid& requestID, double
         playerNode->pause();
 }
 
-void TTSService::clearPendingCrossfadeTail()
+void TTSServicePrivate::clearPendingCrossfadeTail()
 {
     pendingCrossfadeTail.reset();
     pendingCrossfadeTailChunkIndex.reset();
@@ -117,7 +117,7 @@ void TTSService::clearPendingCrossfadeTail()
     pendingCrossfadeTailWordTiming.reset();
 }
 
-void TTSService::setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler)
+void TTSServicePrivate::setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler)
 {
     std::optional<FirstAudibleOutputMeasurement> deliver;
     {
@@ -137,14 +137,15 @@ void TTSService::setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler)
     handler(deliver->requestID, deliver->detectedAt);
 }
 
-Task<ScheduledChunkStart> TTSService::schedulePreparedChunk(PreparedAudioChunk chunk,
-                                                            std::optional<std::int64_t> startingAtFrame)
+Task<ScheduledChunkStart>
+TTSServicePrivate::schedulePreparedChunk(PreparedAudioChunk chunk,
+                                         std::optional<std::int64_t> startingAtFrame)
 {
     co_return schedulePreparedChunkNow(chunk, startingAtFrame);
 }
 
-ScheduledChunkStart TTSService::schedulePreparedChunkNow(const PreparedAudioChunk& chunk,
-                                                         std::optional<std::int64_t> startingAtFrame)
+ScheduledChunkStart TTSServicePrivate::schedulePreparedChunkNow(const PreparedAudioChunk& chunk,
+                                                                std::optional<std::int64_t> startingAtFrame)
 {
     if (!(chunk.durationSeconds > 0))
         return {0, false};
@@ -222,7 +223,7 @@ ScheduledChunkStart TTSService::schedulePreparedChunkNow(const PreparedAudioChun
     return result;
 }
 
-Task<void> TTSService::finishStreamingPlayback()
+Task<void> TTSServicePrivate::finishStreamingPlayback()
 {
     if (pendingCrossfadeTail && !pendingCrossfadeTail->empty()) {
         const double rate = pendingCrossfadeTailSampleRate.value_or(playbackFormat.sampleRate);
@@ -256,7 +257,7 @@ Task<void> TTSService::finishStreamingPlayback()
     co_await withCompletion<void>([this](Completion<void> done) { drainContinuation = std::move(done); });
 }
 
-std::optional<StreamingPlaybackTimelineSnapshot> TTSService::streamingPlaybackTimelineSnapshot()
+std::optional<StreamingPlaybackTimelineSnapshot> TTSServicePrivate::streamingPlaybackTimelineSnapshot()
 {
     if (streamingTimelineChunkRanges.empty())
         return std::nullopt;
@@ -287,7 +288,7 @@ std::optional<StreamingPlaybackTimelineSnapshot> TTSService::streamingPlaybackTi
     return snapshot;
 }
 
-InteractivePlaybackBufferSnapshot TTSService::interactivePlaybackBufferSnapshot()
+InteractivePlaybackBufferSnapshot TTSServicePrivate::interactivePlaybackBufferSnapshot()
 {
     if (!activePlaybackRequestID)
         return InteractivePlaybackBufferSnapshot::idle();
@@ -310,8 +311,8 @@ InteractivePlaybackBufferSnapshot TTSService::interactivePlaybackBufferSnapshot(
             state};
 }
 
-void TTSService::pausePlayback(std::uint64_t fadeDurationNanoseconds, bool usingSettingDuration,
-                               PlaybackFadeCompletion completion)
+void TTSServicePrivate::pausePlayback(std::uint64_t fadeDurationNanoseconds, bool usingSettingDuration,
+                                      PlaybackFadeCompletion completion)
 {
     isPlaybackPaused = true;
     if (playbackSchedulingLedger.activeBufferTokens.isEmpty()) {
@@ -343,7 +344,8 @@ void TTSService::pausePlayback(std::uint64_t fadeDurationNanoseconds, bool using
         });
 }
 
-void TTSService::fadeOutAndStopPlayback(std::uint64_t durationNanoseconds, PlaybackFadeCompletion completion)
+void TTSServicePrivate::fadeOutAndStopPlayback(std::uint64_t durationNanoseconds,
+                                               PlaybackFadeCompletion completion)
 {
     cancelPlaybackFadeTask();
     if (audioEngine->isRunning() && playerNode->isPlaying()) {
@@ -367,7 +369,7 @@ void TTSService::fadeOutAndStopPlayback(std::uint64_t durationNanoseconds, Playb
         completion(PlaybackFadeOutcome::finished);
 }
 
-void TTSService::resumePlayback()
+void TTSServicePrivate::resumePlayback()
 {
     cancelPlaybackFadeTask();
     if (!audioEngine->isRunning())
@@ -385,14 +387,14 @@ void TTSService::resumePlayback()
     }
 }
 
-void TTSService::cancelInteractiveSynthesis()
+void TTSServicePrivate::cancelInteractiveSynthesis()
 {
     interactiveRuntime->advanceEpoch();
     interactiveRuntime->cancelAllRegisteredSyntheses();
     VZ_TTS_INFO("interactive synthesis cancelled while scheduled audio remains playable");
 }
 
-void TTSService::stopInteractivePlayback(bool preservingWorkers)
+void TTSServicePrivate::stopInteractivePlayback(bool preservingWorkers)
 {
     cancelInteractiveSynthesis();
     cancelPlaybackFadeTask();

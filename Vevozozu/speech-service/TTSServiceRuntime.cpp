@@ -4,8 +4,8 @@
 // checks at fixed points that it is still current, and tells the tracker what is resident at its end.
 
 #include "Vevozozu/runtime-lifecycle/TindrelSpeechSettings.h"
-#include "Vevozozu/speech-service/SpeechServiceLog.h"
-#include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/speech-service/detail/SpeechServiceLog.h"
+#include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 #include "platform/core/Identifiers.h"
 #include "shared-identity/EngineIdentifiers.h"
 
@@ -72,13 +72,13 @@ void removeFileIfPresent(const QString& path)
 
 // MARK: resources
 
-TTSService::InteractiveRuntimeResourceSet
-TTSService::interactiveRuntimeResources(const QString& backendID) const
+TTSServicePrivate::InteractiveRuntimeResourceSet
+TTSServicePrivate::interactiveRuntimeResources(const QString& backendID) const
 {
     return InteractiveRuntimeResources::forBackendID(backendID);
 }
 
-NativeChatterboxOperationRegistry& TTSService::operationRegistry(const QString& backendID)
+NativeChatterboxOperationRegistry& TTSServicePrivate::operationRegistry(const QString& backendID)
 {
     if (backendID == pocketID)
         return nativePocketOperationRegistry;
@@ -89,9 +89,9 @@ NativeChatterboxOperationRegistry& TTSService::operationRegistry(const QString& 
 
 // MARK: retirement
 
-Task<void> TTSService::performInteractiveRuntimeRetirement(QString backendID,
-                                                           InteractiveRuntimeResourceSet resources,
-                                                           InteractiveRuntimeRetirementReason reason)
+Task<void> TTSServicePrivate::performInteractiveRuntimeRetirement(QString backendID,
+                                                                  InteractiveRuntimeResourceSet resources,
+                                                                  InteractiveRuntimeRetirementReason reason)
 {
     if (resources.empty())
         co_return;
@@ -114,8 +114,8 @@ Task<void> TTSService::performInteractiveRuntimeRetirement(QString backendID,
             co_await adapter->unloadForInteractiveRuntimeRetirement();
 }
 
-Task<bool> TTSService::retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
-                                                InteractiveRuntimeEpoch epoch)
+Task<bool> TTSServicePrivate::retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
+                                                       InteractiveRuntimeEpoch epoch)
 {
     const auto resources = InteractiveRuntimeResources::all();
     auto token = co_await interactiveRuntimeLifecycle->beginExclusiveOperation(resources, epoch, false);
@@ -127,7 +127,7 @@ Task<bool> TTSService::retireInteractiveRuntime(InteractiveRuntimeRetirementReas
     co_return true;
 }
 
-Task<void> TTSService::shutdownInteractiveRuntime()
+Task<void> TTSServicePrivate::shutdownInteractiveRuntime()
 {
     cancelMixerOutputFade();
     stopAndResetStreamingPlayback();
@@ -142,7 +142,7 @@ Task<void> TTSService::shutdownInteractiveRuntime()
     interactiveRuntimeLifecycle->endOperation(*token, residency, true);
 }
 
-Task<bool> TTSService::resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch)
+Task<bool> TTSServicePrivate::resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch)
 {
     const auto resources = interactiveRuntimeResources(backendID);
     auto token = co_await interactiveRuntimeLifecycle->beginExclusiveOperation(resources, epoch, false);
@@ -160,9 +160,9 @@ Task<bool> TTSService::resetInteractiveWorkers(QString backendID, InteractiveRun
 
 // MARK: probe and residency
 
-Task<std::optional<TTSService::InteractiveRuntimeResidency>>
-TTSService::probeResidentInteractiveRuntime(std::optional<QString> backendID,
-                                            std::optional<InteractiveRuntimeResourceSet> candidates)
+Task<std::optional<TTSServicePrivate::InteractiveRuntimeResidency>>
+TTSServicePrivate::probeResidentInteractiveRuntime(std::optional<QString> backendID,
+                                                   std::optional<InteractiveRuntimeResourceSet> candidates)
 {
     InteractiveRuntimeResourceSet resident;
     std::optional<QString> reported = std::move(backendID);
@@ -191,7 +191,7 @@ TTSService::probeResidentInteractiveRuntime(std::optional<QString> backendID,
     co_return InteractiveRuntimeResidency{*reported, resident};
 }
 
-Task<bool> TTSService::isInteractiveRuntimeResident()
+Task<bool> TTSServicePrivate::isInteractiveRuntimeResident()
 {
     auto residency = co_await probeResidentInteractiveRuntime(std::nullopt, std::nullopt);
     // The tracker keeps its record while operations are registered, and widens Pocket slots itself.
@@ -199,7 +199,7 @@ Task<bool> TTSService::isInteractiveRuntimeResident()
     co_return residency.has_value();
 }
 
-Task<void> TTSService::retireRuntimeOfOtherBackend(QString keepingBackendID)
+Task<void> TTSServicePrivate::retireRuntimeOfOtherBackend(QString keepingBackendID)
 {
     const auto epoch = interactiveRuntimeEpochClock->advance();
     const auto resident = interactiveRuntimeLifecycle->activeResidency();
@@ -217,7 +217,7 @@ Task<void> TTSService::retireRuntimeOfOtherBackend(QString keepingBackendID)
 
 // MARK: preparation and chunk synthesis
 
-struct TTSService::ChunkWork {
+struct TTSServicePrivate::ChunkWork {
     QString text;
     std::optional<QString> voiceID;
     QUuid requestID;
@@ -227,19 +227,19 @@ struct TTSService::ChunkWork {
     std::optional<SynthesisTextProjection> sourceProjection;
 };
 
-QString TTSService::generatedChunkPath(const QUuid& requestID, qint64 chunkIndex) const
+QString TTSServicePrivate::generatedChunkPath(const QUuid& requestID, qint64 chunkIndex) const
 {
     return QDir(storage.nativeGeneratedAudioRoot)
         .filePath(QStringLiteral("tindrel-vell/native-%1-%2.wav").arg(uuidString(requestID)).arg(chunkIndex));
 }
 
-double TTSService::storedKokoroSpeed() const
+double TTSServicePrivate::storedKokoroSpeed() const
 {
     return kokoroSpeechSettingsDefaults ? TindrelSpeechSettings::load(*kokoroSpeechSettingsDefaults) : 1.0;
 }
 
-Task<void> TTSService::runBackgroundRetirement(InteractiveRuntimeRetirementPlan plan,
-                                               InteractiveRuntimeOperationToken token)
+Task<void> TTSServicePrivate::runBackgroundRetirement(InteractiveRuntimeRetirementPlan plan,
+                                                      InteractiveRuntimeOperationToken token)
 {
     try {
         co_await performInteractiveRuntimeRetirement(plan.backendID, plan.resources,
@@ -250,7 +250,8 @@ Task<void> TTSService::runBackgroundRetirement(InteractiveRuntimeRetirementPlan 
 }
 
 Task<std::optional<PreparedAudioChunk>>
-TTSService::runEngineRuntimeOperation(QString backendID, int workerCount, std::optional<ChunkWork> work)
+TTSServicePrivate::runEngineRuntimeOperation(QString backendID, int workerCount,
+                                             std::optional<ChunkWork> work)
 {
     const bool pocket = backendID == pocketID;
     auto adapter = engineAdapterResolver.adapter(backendID);
@@ -330,7 +331,7 @@ TTSService::runEngineRuntimeOperation(QString backendID, int workerCount, std::o
     co_return chunk;
 }
 
-Task<PreparedAudioChunk> TTSService::synthesizeChunk(
+Task<PreparedAudioChunk> TTSServicePrivate::synthesizeChunk(
     QString text, qint64 chunkIndex, QString backendID, std::optional<QString> voiceID, QUuid requestID,
     std::optional<QString> outputPath, std::optional<SynthesisSettingsSnapshot> synthesisSettings,
     std::optional<SynthesisTextProjection> sourceProjection)
@@ -346,10 +347,10 @@ Task<PreparedAudioChunk> TTSService::synthesizeChunk(
 }
 
 Task<PreparedAudioChunk>
-TTSService::synthesizeTindrelChunk(QString text, std::optional<QString> voiceID, QUuid requestID,
-                                   qint64 chunkIndex, std::optional<QString> outputPath,
-                                   std::optional<SynthesisSettingsSnapshot> synthesisSettings,
-                                   std::optional<SynthesisTextProjection> sourceProjection)
+TTSServicePrivate::synthesizeTindrelChunk(QString text, std::optional<QString> voiceID, QUuid requestID,
+                                          qint64 chunkIndex, std::optional<QString> outputPath,
+                                          std::optional<SynthesisSettingsSnapshot> synthesisSettings,
+                                          std::optional<SynthesisTextProjection> sourceProjection)
 {
     ChunkWork work;
     work.text = std::move(text);
@@ -364,17 +365,17 @@ TTSService::synthesizeTindrelChunk(QString text, std::optional<QString> voiceID,
     co_return std::move(*chunk);
 }
 
-Task<void> TTSService::prepareTindrelRuntime()
+Task<void> TTSServicePrivate::prepareTindrelRuntime()
 {
     co_await runEngineRuntimeOperation(tindrelID, 1, std::nullopt);
 }
 
-Task<void> TTSService::preparePocketRuntime(int workerCount)
+Task<void> TTSServicePrivate::preparePocketRuntime(int workerCount)
 {
     co_await runEngineRuntimeOperation(pocketID, workerCount, std::nullopt);
 }
 
-Task<void> TTSService::prepareBackend(QString backendID, QString voiceID, int workerCount)
+Task<void> TTSServicePrivate::prepareBackend(QString backendID, QString voiceID, int workerCount)
 {
     if (backendID == tindrelID) {
         co_await prepareTindrelRuntime();
@@ -390,7 +391,7 @@ Task<void> TTSService::prepareBackend(QString backendID, QString voiceID, int wo
     }
 }
 
-Task<std::optional<int>> TTSService::residentWorkerCount(QString backendID)
+Task<std::optional<int>> TTSServicePrivate::residentWorkerCount(QString backendID)
 {
     auto adapter = engineAdapterResolver.adapter(backendID);
     if (!adapter)
@@ -400,7 +401,7 @@ Task<std::optional<int>> TTSService::residentWorkerCount(QString backendID)
     co_return (co_await adapter->isReady()) ? 1 : 0;
 }
 
-Task<void> TTSService::applyNativeWorkerBudget(QString backendID, int workerCount)
+Task<void> TTSServicePrivate::applyNativeWorkerBudget(QString backendID, int workerCount)
 {
     if (backendID == pocketID) {
         if (auto adapter = engineAdapterResolver.adapter(pocketID))

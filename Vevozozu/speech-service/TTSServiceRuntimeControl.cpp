@@ -2,7 +2,7 @@
 // synthesis, retiring after a playback failure), carried out on the service's own clock,
 // registries and tracker.
 
-#include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 namespace vz {
@@ -16,16 +16,17 @@ Task<void> cancelRegisteredOperations(WeakLifetime alive, NativeChatterboxOperat
         co_await registry->cancelAll(std::move(adapter));
 }
 
-Task<void> retireAfterPlaybackFailure(WeakLifetime alive, TTSService* service, InteractiveRuntimeEpoch epoch)
+Task<void> retireAfterPlaybackFailure(WeakLifetime alive, TTSServicePrivate* service,
+                                      InteractiveRuntimeEpoch epoch)
 {
     if (alive)
         co_await service->retireInteractiveRuntime(
-            TTSService::InteractiveRuntimeRetirementReason::playbackFailure, epoch);
+            TTSServicePrivate::InteractiveRuntimeRetirementReason::playbackFailure, epoch);
 }
 
 class ServiceRuntimeControl final : public InteractiveRuntimeControlling {
 public:
-    explicit ServiceRuntimeControl(TTSService* service) : m_service(service) {}
+    explicit ServiceRuntimeControl(TTSServicePrivate* service) : m_service(service) {}
 
     void advanceEpoch() override { m_service->interactiveRuntimeEpochClock->advance(); }
     std::uint64_t currentEpoch() override
@@ -51,12 +52,12 @@ public:
     }
 
 private:
-    TTSService* m_service;
+    TTSServicePrivate* m_service;
 };
 
 } // namespace
 
-std::shared_ptr<InteractiveRuntimeControlling> makeServiceRuntimeControl(TTSService* service)
+std::shared_ptr<InteractiveRuntimeControlling> makeServiceRuntimeControl(TTSServicePrivate* service)
 {
     return std::make_shared<ServiceRuntimeControl>(service);
 }

@@ -1,7 +1,7 @@
 // The saved voices of the native engines: both registries are loaded, entries whose files are gone
 // or no longer verify are dropped, and at most one problem per registry is reported.
 
-#include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +44,7 @@ ChatterboxRegistryLoad loadChatterboxRegistry(const QString& voiceRoot)
 
 } // namespace
 
-SavedVoiceRegistryValidation TTSService::validateSavedVoiceRegistries() const
+SavedVoiceRegistryValidation TTSServicePrivate::validateSavedVoiceRegistries() const
 {
     SavedVoiceRegistryValidation result;
     if (nativeAssets) {
@@ -67,7 +67,7 @@ SavedVoiceRegistryValidation TTSService::validateSavedVoiceRegistries() const
     return result;
 }
 
-std::vector<ChatterboxClonedVoice> TTSService::loadChatterboxClonedVoiceRegistry() const
+std::vector<ChatterboxClonedVoice> TTSServicePrivate::loadChatterboxClonedVoiceRegistry() const
 {
     return loadChatterboxRegistry(storage.nativeChatterboxVoiceRoot).voices;
 }

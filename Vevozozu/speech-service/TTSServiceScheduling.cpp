@@ -1,7 +1,7 @@
 // Buffer scheduling, completion, starvation, crossfade and the playback clocks.
 
-#include "Vevozozu/speech-service/SpeechServiceLog.h"
-#include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/speech-service/detail/SpeechServiceLog.h"
+#include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 #include "platform/core/Identifiers.h"
 
 #include <cmath>
@@ -9,7 +9,7 @@
 
 namespace vz {
 
-void TTSService::beginPlaybackSchedulingGeneration(const QString& reason)
+void TTSServicePrivate::beginPlaybackSchedulingGeneration(const QString& reason)
 {
     auto& ledger = playbackSchedulingLedger;
     const auto previous = ledger.activeGeneration;
@@ -20,7 +20,7 @@ void TTSService::beginPlaybackSchedulingGeneration(const QString& reason)
                 (unsigned long long)ledger.activeGeneration);
 }
 
-void TTSService::invalidatePlaybackSchedulingGeneration(const QString& reason)
+void TTSServicePrivate::invalidatePlaybackSchedulingGeneration(const QString& reason)
 {
     auto& ledger = playbackSchedulingLedger;
     const long outstanding = long(ledger.activeBufferTokens.size());
@@ -33,7 +33,7 @@ void TTSService::invalidatePlaybackSchedulingGeneration(const QString& reason)
         outstanding);
 }
 
-StreamingPlaybackSchedulingLedger::BufferToken TTSService::registerScheduledBuffer()
+StreamingPlaybackSchedulingLedger::BufferToken TTSServicePrivate::registerScheduledBuffer()
 {
     auto& ledger = playbackSchedulingLedger;
     if (ledger.activeGeneration == 0) {
@@ -49,7 +49,7 @@ StreamingPlaybackSchedulingLedger::BufferToken TTSService::registerScheduledBuff
     return token;
 }
 
-void TTSService::validateSessionSampleRate(double sampleRate) const
+void TTSServicePrivate::validateSessionSampleRate(double sampleRate) const
 {
     if (!activePlaybackSessionSampleRate)
         throw ttsServiceError(TTSServiceError::streamingPlaybackNotConfigured);
@@ -60,7 +60,7 @@ void TTSService::validateSessionSampleRate(double sampleRate) const
 }
 
 std::optional<StreamingPlaybackSchedulingLedger::BufferToken>
-TTSService::scheduleSamples(const std::vector<float>& samples, double sampleRate)
+TTSServicePrivate::scheduleSamples(const std::vector<float>& samples, double sampleRate)
 {
     if (!(sampleRate > 0))
         throw ttsServiceError(TTSServiceError::unexpectedScheduledSampleRate,
@@ -124,7 +124,7 @@ TTSService::scheduleSamples(const std::vector<float>& samples, double sampleRate
     return token;
 }
 
-void TTSService::handleScheduledBufferCompletion(std::uint64_t generation, std::uint64_t bufferID)
+void TTSServicePrivate::handleScheduledBufferCompletion(std::uint64_t generation, std::uint64_t bufferID)
 {
     auto& ledger = playbackSchedulingLedger;
     if (generation != ledger.activeGeneration) {
@@ -177,7 +177,7 @@ void TTSService::handleScheduledBufferCompletion(std::uint64_t generation, std::
     }
 }
 
-void TTSService::crossfade(const std::vector<float>& tail, std::vector<float>& head)
+void TTSServicePrivate::crossfade(const std::vector<float>& tail, std::vector<float>& head)
 {
     const std::size_t t = tail.size();
     const std::size_t n = head.size();
@@ -190,7 +190,7 @@ void TTSService::crossfade(const std::vector<float>& tail, std::vector<float>& h
         head.insert(head.begin(), tail.begin(), tail.begin() + std::ptrdiff_t(t - n));
 }
 
-void TTSService::resetStreamingTimeline()
+void TTSServicePrivate::resetStreamingTimeline()
 {
     streamingTimelineChunkRanges.clear();
     streamingTimelineScheduledDurationSeconds = 0;
@@ -205,15 +205,15 @@ void TTSService::resetStreamingTimeline()
     streamingBufferClockPausedPlayerSampleTime.reset();
 }
 
-void TTSService::finalizeLastTimelineChunkRange()
+void TTSServicePrivate::finalizeLastTimelineChunkRange()
 {
     if (!streamingTimelineChunkRanges.empty())
         streamingTimelineChunkRanges.back().isFinalized = true;
 }
 
-void TTSService::recordScheduledTimelineAudio(int chunkIndex, double durationSeconds,
-                                              double rawDurationSeconds, std::int64_t rawStartFrame,
-                                              const std::optional<WordTimingTimeline>& wordTiming)
+void TTSServicePrivate::recordScheduledTimelineAudio(int chunkIndex, double durationSeconds,
+                                                     double rawDurationSeconds, std::int64_t rawStartFrame,
+                                                     const std::optional<WordTimingTimeline>& wordTiming)
 {
     const double s = streamingTimelineScheduledDurationSeconds;
     auto& ranges = streamingTimelineChunkRanges;
@@ -243,7 +243,7 @@ void TTSService::recordScheduledTimelineAudio(int chunkIndex, double durationSec
     streamingTimelineScheduledDurationSeconds = s + durationSeconds;
 }
 
-std::optional<std::pair<double, double>> TTSService::currentPlayerSampleTime() const
+std::optional<std::pair<double, double>> TTSServicePrivate::currentPlayerSampleTime() const
 {
     if (!playerNode->isPlaying())
         return std::nullopt;
@@ -255,7 +255,7 @@ std::optional<std::pair<double, double>> TTSService::currentPlayerSampleTime() c
     return std::pair{double(time->sampleTime), time->sampleRate};
 }
 
-std::optional<double> TTSService::authoritativeTimelineElapsedSeconds()
+std::optional<double> TTSServicePrivate::authoritativeTimelineElapsedSeconds()
 {
     const auto now = currentPlayerSampleTime();
     if (!now)
@@ -279,7 +279,7 @@ std::optional<double> TTSService::authoritativeTimelineElapsedSeconds()
     return (s - *streamingTimelineReferenceSampleTime) / referenceRate;
 }
 
-std::optional<double> TTSService::bufferClockPlayedSeconds()
+std::optional<double> TTSServicePrivate::bufferClockPlayedSeconds()
 {
     const auto now = currentPlayerSampleTime();
     if (!now || !(now->second > 0))
@@ -291,7 +291,7 @@ std::optional<double> TTSService::bufferClockPlayedSeconds()
            std::max(0.0, s - *streamingBufferClockReferenceSampleTime) / rate;
 }
 
-void TTSService::capturePausedPlaybackClocks()
+void TTSServicePrivate::capturePausedPlaybackClocks()
 {
     if (auto elapsed = authoritativeTimelineElapsedSeconds())
         streamingTimelinePausedElapsedSeconds = *elapsed;

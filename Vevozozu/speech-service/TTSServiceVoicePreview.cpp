@@ -1,13 +1,13 @@
 // Voice and pronunciation previews: finished clips played one at a time on a player of their own.
 
-#include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 
 #include <QFile>
 
 namespace vz {
 
-void TTSService::playVoicePreview(const QString& path, const QString& displayName, const QString& backendID,
-                                  bool deletingFileAfterPlayback)
+void TTSServicePrivate::playVoicePreview(const QString& path, const QString& displayName,
+                                         const QString& backendID, bool deletingFileAfterPlayback)
 {
     auto created = AudioClipPlayer::create(path, makePreviewOutput());
     if (!created)
@@ -48,7 +48,7 @@ void TTSService::playVoicePreview(const QString& path, const QString& displayNam
     }
 }
 
-void TTSService::stopVoicePreview(bool notifyingCompletion)
+void TTSServicePrivate::stopVoicePreview(bool notifyingCompletion)
 {
     const auto backendID = previewPlaybackBackendID;
     if (previewPlayer) {
@@ -64,13 +64,13 @@ void TTSService::stopVoicePreview(bool notifyingCompletion)
         previewPlaybackCompletionHandler(backendID);
 }
 
-void TTSService::audioPlayerDidFinishPlaying(const AudioClipPlayer* player, bool)
+void TTSServicePrivate::audioPlayerDidFinishPlaying(const AudioClipPlayer* player, bool)
 {
     if (player && previewPlayer.get() == player)
         stopVoicePreview(true);
 }
 
-void TTSService::audioPlayerDecodeErrorDidOccur(const AudioClipPlayer* player)
+void TTSServicePrivate::audioPlayerDecodeErrorDidOccur(const AudioClipPlayer* player)
 {
     if (player && previewPlayer.get() == player)
         stopVoicePreview(true);

@@ -11,6 +11,7 @@
 #include "Vevozozu/playback-coordinator/tests/CoordinatorTestAccess.h"
 #include "Vevozozu/runtime-lifecycle/KokoroVoiceCatalog.h"
 #include "Vevozozu/runtime-lifecycle/TindrelXPCAdapter.h"
+#include "Vevozozu/speech-service/tests/TTSServiceTestAccess.h"
 #include "platform/async/Async.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/audio/AudioOutputHeadless.h"
@@ -167,6 +168,7 @@ struct EndToEndRig {
     AudioOutputHeadless* output = nullptr;
     std::shared_ptr<TindrelXPCAdapter> adapter;
     std::shared_ptr<TTSService> service;
+    TTSServicePrivate& serviceInternals() const { return TTSServiceTestAccess::d(*service); }
     std::shared_ptr<AdaptivePlaybackProfileStore> profiles = std::make_shared<AdaptivePlaybackProfileStore>();
     std::shared_ptr<ReadNowPlaybackCoordinator> coordinator;
     ReadNowPlaybackCoordinator::FinalChunkHandler onFinalChunk;

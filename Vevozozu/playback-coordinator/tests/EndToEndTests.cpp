@@ -60,7 +60,7 @@ std::vector<float> joinedStream(const std::vector<std::vector<float>>& chunks, s
     std::vector<float> tail;
     for (auto samples : chunks) {
         if (!tail.empty())
-            TTSService::crossfade(tail, samples);
+            TTSServicePrivate::crossfade(tail, samples);
         const std::size_t keep = samples.size() > tailFrames ? samples.size() - tailFrames : 0;
         stream.insert(stream.end(), samples.begin(), samples.begin() + std::ptrdiff_t(keep));
         tail.assign(samples.begin() + std::ptrdiff_t(keep), samples.end());
@@ -165,7 +165,7 @@ TEST(PlaybackEndToEnd, ReadPlaysChunkByChunkGapFreeWithWordTimings)
             EXPECT_TRUE(covered) << text.mid(word.location, word.length).toStdString();
         }
         chunkAudio.push_back(
-            rig.service->loadChunkSamples(ready[i].preparedChunk.audioURL.toLocalFile(), 24000));
+            rig.serviceInternals().loadChunkSamples(ready[i].preparedChunk.audioURL.toLocalFile(), 24000));
         EXPECT_EQ(timing.audioFrameCount(), qint64(chunkAudio.back().size()));
     }
 

@@ -140,6 +140,7 @@ struct EngineRuntimeFixture : ::testing::Test {
     std::shared_ptr<NativeEngineAssets> assets;
     InteractiveRuntimeMemoryPressureLevel pressure = InteractiveRuntimeMemoryPressureLevel::normal;
     std::unique_ptr<TTSService> service;
+    TTSServicePrivate& internals() const { return TTSServiceTestAccess::d(*service); }
     QUuid requestID = QUuid::fromString(QStringLiteral("{0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}"));
 };
 

@@ -58,44 +58,45 @@ TEST_F(ChunkAudio, BadFilesFailWithTheirCodeAndCarryTheDiagnostics)
     };
     for (const Case& c : cases) {
         QString message;
-        EXPECT_EQ(errorCode([&] { service->loadChunkSamples(c.path, c.reportedRate); }, &message), c.code)
+        EXPECT_EQ(errorCode([&] { internals().loadChunkSamples(c.path, c.reportedRate); }, &message), c.code)
             << c.name;
         EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.messageStart)))
             << c.name << " " << message.toStdString();
     }
     QString message;
-    errorCode([&] { service->loadChunkSamples(dir.filePath("nothing.wav"), 24000); }, &message);
+    errorCode([&] { internals().loadChunkSamples(dir.filePath("nothing.wav"), 24000); }, &message);
     EXPECT_TRUE(message.endsWith("exists=false header=missing")) << message.toStdString();
 }
 
 TEST_F(ChunkAudio, NearRatesLoadStereoGivesItsFirstChannelAndAllocationFailureIsCode7)
 {
-    EXPECT_EQ(service->loadChunkSamples(writeChunk(constant(10, 0.25f)), 24000.4).size(), 10u);
-    const auto stereo = service->loadChunkSamples(
+    EXPECT_EQ(internals().loadChunkSamples(writeChunk(constant(10, 0.25f)), 24000.4).size(), 10u);
+    const auto stereo = internals().loadChunkSamples(
         writeChunk({0.1f, -0.1f, 0.2f, -0.2f}, 24000, WavSampleFormat::float32, 2), 24000);
     EXPECT_EQ(stereo, (std::vector<float>{0.1f, 0.2f}));
-    EXPECT_TRUE(service->loadChunkSamples(writeChunk({}), 24000).empty());
-    const auto pcm = service->loadChunkSamples(writeChunk({0.5f}, 24000, WavSampleFormat::int16), 24000);
+    EXPECT_TRUE(internals().loadChunkSamples(writeChunk({}), 24000).empty());
+    const auto pcm = internals().loadChunkSamples(writeChunk({0.5f}, 24000, WavSampleFormat::int16), 24000);
     EXPECT_NEAR(pcm[0], 0.5f, 1.0f / 16384);
     allocator.failing = true;
     QString message;
-    EXPECT_EQ(errorCode([&] { service->loadChunkSamples(writeChunk({0.5f}), 24000); }, &message), 7);
+    EXPECT_EQ(errorCode([&] { internals().loadChunkSamples(writeChunk({0.5f}), 24000); }, &message), 7);
     EXPECT_TRUE(
         message.startsWith("The system could not decode the generated audio chunk. Diagnostics: path="));
 }
 
 TEST_F(ChunkAudio, DiagnosticsDescribeTheFileOnDisk)
 {
-    EXPECT_EQ(TTSService::audioChunkHeaderDescription(QByteArray("RIFF")), "52494646");
-    EXPECT_EQ(TTSService::audioChunkHeaderDescription(QByteArray("RIFF\0\0\0\0WAVE", 12)), "RIFF/WAVE");
-    EXPECT_EQ(TTSService::audioChunkHeaderDescription({}), "empty");
+    EXPECT_EQ(TTSServicePrivate::audioChunkHeaderDescription(QByteArray("RIFF")), "52494646");
+    EXPECT_EQ(TTSServicePrivate::audioChunkHeaderDescription(QByteArray("RIFF\0\0\0\0WAVE", 12)),
+              "RIFF/WAVE");
+    EXPECT_EQ(TTSServicePrivate::audioChunkHeaderDescription({}), "empty");
 
-    const auto empty = TTSService::audioChunkFileDiagnostics(writeBytes("e.wav", {}));
+    const auto empty = TTSServicePrivate::audioChunkFileDiagnostics(writeBytes("e.wav", {}));
     EXPECT_TRUE(empty.logDescription().contains("exists=true header=empty size=0b modified="));
-    const auto missing = TTSService::audioChunkFileDiagnostics(dir.filePath("gone.wav"));
+    const auto missing = TTSServicePrivate::audioChunkFileDiagnostics(dir.filePath("gone.wav"));
     EXPECT_EQ(missing.logDescription(), "path=" + dir.filePath("gone.wav") + " exists=false header=missing");
 
-    TTSService::AudioChunkFileDiagnostics d{
+    TTSServicePrivate::AudioChunkFileDiagnostics d{
         "/tmp/c.wav", true, 512, QDateTime(QDate(2026, 3, 23), QTime(14, 5, 9), Qt::UTC), "RIFF/WAVE"};
     EXPECT_EQ(d.logDescription(),
               "path=/tmp/c.wav exists=true header=RIFF/WAVE size=512b modified=2026-03-23T14:05:09Z");
@@ -103,7 +104,7 @@ TEST_F(ChunkAudio, DiagnosticsDescribeTheFileOnDisk)
 
 TEST(PlaybackMemoryDiagnostics, KeepsTheEarlierOfEqualPeaksAndCountsOnlyKnownCacheHits)
 {
-    TTSService::PlaybackMemoryDiagnosticsState state;
+    TTSServicePrivate::PlaybackMemoryDiagnosticsState state;
     const QUuid request = QUuid::createUuid();
     BackendChunkDiagnostics d;
     d.backendID = EngineIdentifier::tindrel;
@@ -126,7 +127,7 @@ TEST(PlaybackMemoryDiagnostics, KeepsTheEarlierOfEqualPeaksAndCountsOnlyKnownCac
     EXPECT_FALSE(state.maxCacheMissBackendMLXPeak);
     EXPECT_EQ(state.firstPreparedReferenceReuseChunkIndex, 1);
     EXPECT_EQ(state.preparedReferenceReuseHitCount, 1);
-    EXPECT_EQ(state.dominantStageObservation->stage, TTSService::ChunkMemoryStage::backendWrite);
+    EXPECT_EQ(state.dominantStageObservation->stage, TTSServicePrivate::ChunkMemoryStage::backendWrite);
 }
 
 TEST_F(ChunkAudio, ChunkDiagnosticsReachTheStartupMetricsAndAbsentCountsStayAbsent)
@@ -143,7 +144,7 @@ TEST_F(ChunkAudio, ChunkDiagnosticsReachTheStartupMetricsAndAbsentCountsStayAbse
     diagnostics.referenceCacheHit = false;
     c.backendDiagnostics = diagnostics;
     runTask(loop, service->schedulePreparedChunk(c, std::nullopt));
-    const auto& m = service->startupAudioMetrics;
+    const auto& m = internals().startupAudioMetrics;
     EXPECT_EQ(m.sessionMaxBackendMLXPeakMB, 42.0);
     EXPECT_EQ(m.sessionMaxBackendMLXPeakStage, QString("backend_generate_mlx"));
     EXPECT_EQ(m.sessionMaxCacheMissBackendMLXPeakMB, 42.0);

@@ -94,10 +94,10 @@ struct EngineFiles : EngineRuntimeFixture {
         metadata.generatedAt = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
         metadata.generatedWith = {"speed=1.0", std::nullopt, {"Kokoro"}};
     }
-    QString clip() const { return service->voicePreviewClipPath(EngineIdentifier::tindrel, "af_sarah"); }
+    QString clip() const { return internals().voicePreviewClipPath(EngineIdentifier::tindrel, "af_sarah"); }
     QString metadataFile() const
     {
-        return service->voicePreviewMetadataPath(EngineIdentifier::tindrel, "af_sarah");
+        return internals().voicePreviewMetadataPath(EngineIdentifier::tindrel, "af_sarah");
     }
     void write(const QString& path, const QByteArray& bytes)
     {
@@ -134,11 +134,12 @@ struct EngineFiles : EngineRuntimeFixture {
 
 TEST_F(EngineFiles, ClipNamesAndClassification)
 {
-    EXPECT_EQ(service->voicePreviewClipPath(EngineIdentifier::tindrel, "a:b"),
-              service->voicePreviewClipPath(EngineIdentifier::tindrel, "a/b"));
-    EXPECT_EQ(service->voicePreviewClipPath(EngineIdentifier::tindrel, "a:b"),
-              service->voicePreviewClipPath(EngineIdentifier::tindrel, "a-b"));
-    EXPECT_TRUE(service->voicePreviewClipPath(EngineIdentifier::pocketTTS, "pocket_custom:x")
+    EXPECT_EQ(internals().voicePreviewClipPath(EngineIdentifier::tindrel, "a:b"),
+              internals().voicePreviewClipPath(EngineIdentifier::tindrel, "a/b"));
+    EXPECT_EQ(internals().voicePreviewClipPath(EngineIdentifier::tindrel, "a:b"),
+              internals().voicePreviewClipPath(EngineIdentifier::tindrel, "a-b"));
+    EXPECT_TRUE(internals()
+                    .voicePreviewClipPath(EngineIdentifier::pocketTTS, "pocket_custom:x")
                     .endsWith("/pocket_tts_mlx/pocket_custom-x.wav"));
 
     EXPECT_EQ(state(), VoicePreviewCacheState::Kind::missing);
@@ -241,7 +242,7 @@ TEST_F(EngineFiles, UnwritableMetadataRollsTheOldClipBack)
 
 TEST_F(EngineFiles, PreparationChecksTheCatalogueFirst)
 {
-    write(service->voicePreviewClipPath(EngineIdentifier::pocketTTS, "v"), "RIFF");
+    write(internals().voicePreviewClipPath(EngineIdentifier::pocketTTS, "v"), "RIFF");
     auto probe = start([](TTSService* s, VoicePreviewMetadata m) -> Task<void> {
         co_await s->prepareVoicePreviewClip(EngineIdentifier::pocketTTS, "v", m, std::nullopt, false);
     }(service.get(), metadata));
@@ -310,7 +311,7 @@ TEST_F(EngineFiles, PronunciationPreviewPlaysTheSynthesisedFileAndDeletesItAfter
     ASSERT_EQ(kokoro->requests.size(), 1u);
     const QString file = kokoro->requests[0].outputURL.toLocalFile();
     EXPECT_TRUE(file.startsWith(dir.filePath("generated/tindrel-vell/")));
-    EXPECT_EQ(service->previewPlaybackBackendID, QString(EngineIdentifier::tindrel));
+    EXPECT_EQ(internals().previewPlaybackBackendID, QString(EngineIdentifier::tindrel));
     service->stopVoicePreview(false);
     EXPECT_FALSE(QFile::exists(file));
 }

@@ -3,6 +3,7 @@
 // advance virtual time by hand.
 
 #include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/speech-service/tests/TTSServiceTestAccess.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/AudioOutputHeadless.h"
@@ -145,7 +146,7 @@ struct ServiceFixture : ::testing::Test {
         return runTask(loop, service->schedulePreparedChunk(c, at));
     }
 
-    std::size_t outstanding() const { return service->playbackSchedulingLedger.activeBufferTokens.size(); }
+    std::size_t outstanding() const { return internals().playbackSchedulingLedger.activeBufferTokens.size(); }
 
     ManualExecutor loop;
     QTemporaryDir dir;
@@ -157,6 +158,8 @@ struct ServiceFixture : ::testing::Test {
     std::unique_ptr<TTSService> service;
     QUuid requestID = QUuid::createUuid();
     int fileCounter = 0;
+
+    TTSServicePrivate& internals() const { return TTSServiceTestAccess::d(*service); }
 };
 
 inline std::vector<float> constant(std::size_t n, float value)

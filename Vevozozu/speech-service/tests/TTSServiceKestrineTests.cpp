@@ -2,6 +2,7 @@
 // process over the default payload (the deterministic test model). The binary sits beside kestrine,
 // as the application does, so the adapter finds the program and the voice catalogue on its own.
 #include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/speech-service/tests/TTSServiceTestAccess.h"
 #include "platform/async/QtLoopAwait.h"
 #include "platform/audio/AudioOutputHeadless.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -41,7 +42,7 @@ TEST(TTSServiceKestrine, SynthesisesAChunkThroughTheKokoroAdapterAndRetiresTheSe
     deps.storage.emplace();
     deps.storage->nativeGeneratedAudioRoot = dir.filePath("generated");
     TTSService service(std::move(deps));
-    ASSERT_TRUE(service.engineAdapterResolver.adapter(EngineIdentifier::tindrel));
+    ASSERT_TRUE(TTSServiceTestAccess::d(service).engineAdapterResolver.adapter(EngineIdentifier::tindrel));
 
     const QString text = QStringLiteral("Hello there, this is the engine speaking to you.");
     const QUuid requestID = QUuid::createUuid();
@@ -53,11 +54,12 @@ TEST(TTSServiceKestrine, SynthesisesAChunkThroughTheKokoroAdapterAndRetiresTheSe
     EXPECT_EQ(chunk->requestID, requestID);
     EXPECT_EQ(chunk->chunkIndex, 0);
     const QString path = chunk->audioURL.toLocalFile();
-    EXPECT_EQ(path, service.generatedChunkPath(requestID, 0));
+    EXPECT_EQ(path, TTSServiceTestAccess::d(service).generatedChunkPath(requestID, 0));
     ASSERT_TRUE(QFileInfo(path).isFile());
     EXPECT_EQ(chunk->sampleRate, 24000);
     // The file holds what the chunk says it does, and it is speech-length audio for nine words.
-    const std::vector<float> samples = service.loadChunkSamples(path, chunk->sampleRate);
+    const std::vector<float> samples =
+        TTSServiceTestAccess::d(service).loadChunkSamples(path, chunk->sampleRate);
     EXPECT_NEAR(double(samples.size()) / chunk->sampleRate, chunk->durationSeconds, 1.0 / 24000);
     EXPECT_GT(chunk->durationSeconds, 0.5);
     EXPECT_LT(chunk->durationSeconds, 20.0);
@@ -73,17 +75,17 @@ TEST(TTSServiceKestrine, SynthesisesAChunkThroughTheKokoroAdapterAndRetiresTheSe
     test::expectCuesCoverEveryWord(text, timing);
 
     // The tracker recorded the Kestrine runtime; the retirement unloads it.
-    EXPECT_FALSE(service.interactiveRuntimeLifecycle->hasRegisteredOperations());
-    EXPECT_EQ(service.interactiveRuntimeLifecycle->activeResidency(),
+    EXPECT_FALSE(TTSServiceTestAccess::d(service).interactiveRuntimeLifecycle->hasRegisteredOperations());
+    EXPECT_EQ(TTSServiceTestAccess::d(service).interactiveRuntimeLifecycle->activeResidency(),
               (InteractiveRuntimeResidency{EngineIdentifier::tindrel,
                                            {InteractiveRuntimeResource::tindrelXPCService()}}));
     auto resident = await(service.isInteractiveRuntimeResident());
     EXPECT_EQ(resident.value, true) << resident.errorText().toStdString();
     auto retired =
         await(service.retireInteractiveRuntime(InteractiveRuntimeRetirementReason::idleUnload,
-                                               service.interactiveRuntimeEpochClock->currentEpoch()));
+                                               TTSServiceTestAccess::d(service).interactiveRuntimeEpochClock->currentEpoch()));
     EXPECT_EQ(retired.value, true) << retired.errorText().toStdString();
-    EXPECT_EQ(service.interactiveRuntimeLifecycle->activeResidency(), std::nullopt);
+    EXPECT_EQ(TTSServiceTestAccess::d(service).interactiveRuntimeLifecycle->activeResidency(), std::nullopt);
     auto after = await(service.isInteractiveRuntimeResident());
     EXPECT_EQ(after.value, false) << after.errorText().toStdString();
 }

@@ -12,7 +12,7 @@ namespace {
 using State = StreamingPlaybackTimelineState;
 
 struct Playback : ServiceFixture {
-    AudioMixerNode& mixer() { return service->audioEngine->mainMixerNode(); }
+    AudioMixerNode& mixer() { return internals().audioEngine->mainMixerNode(); }
 };
 
 TEST_F(Playback, ChunksJoinGapFreeThroughTheCrossfadeAndDrain)
@@ -24,7 +24,7 @@ TEST_F(Playback, ChunksJoinGapFreeThroughTheCrossfadeAndDrain)
     schedule(chunk(1, b));
     auto finish = spawnProbed(loop, service->finishStreamingPlayback());
     EXPECT_FALSE(finish->done);
-    EXPECT_TRUE(service->waitingForDrain);
+    EXPECT_TRUE(internals().waitingForDrain);
     render(2400);
     ASSERT_TRUE(finish->done);
     EXPECT_FALSE(finish->error);
@@ -42,9 +42,9 @@ TEST_F(Playback, ChunksJoinGapFreeThroughTheCrossfadeAndDrain)
         ASSERT_FLOAT_EQ(out[i], expected[i]) << i;
     EXPECT_EQ(out[1760], 0.0f);
 
-    EXPECT_FALSE(service->activePlaybackRequestID);
-    EXPECT_FALSE(service->audioEngine->isRunning());
-    EXPECT_FALSE(service->activePlaybackSessionSampleRate);
+    EXPECT_FALSE(internals().activePlaybackRequestID);
+    EXPECT_FALSE(internals().audioEngine->isRunning());
+    EXPECT_FALSE(internals().activePlaybackSessionSampleRate);
     const auto snapshot = service->streamingPlaybackTimelineSnapshot();
     ASSERT_TRUE(snapshot);
     ASSERT_EQ(snapshot->chunkRanges.size(), 2u);
@@ -64,7 +64,7 @@ TEST(Crossfade, MixesTheOverlapAndKeepsTheLongerTail)
     for (const Case c : {Case{240, 100, 240}, Case{240, 1000, 1000}, Case{0, 5, 5}, Case{3, 0, 3}}) {
         const auto tail = constant(c.tail, 1.0f);
         auto head = constant(c.head, 0.0f);
-        TTSService::crossfade(tail, head);
+        TTSServicePrivate::crossfade(tail, head);
         ASSERT_EQ(head.size(), c.expectedSize);
         const std::size_t m = std::min(c.tail, c.head);
         const std::size_t unchanged = c.tail > c.head ? c.tail - c.head : 0;
@@ -78,7 +78,7 @@ TEST(Crossfade, MixesTheOverlapAndKeepsTheLongerTail)
 TEST_F(Playback, StarvesWhenTheQueueRunsDryAndRecoversWithTheNextChunk)
 {
     std::vector<State> states;
-    service->playbackBufferStateHandler = [&](const QUuid& id, State s) {
+    internals().playbackBufferStateHandler = [&](const QUuid& id, State s) {
         EXPECT_EQ(id, requestID);
         states.push_back(s);
     };
@@ -92,7 +92,7 @@ TEST_F(Playback, StarvesWhenTheQueueRunsDryAndRecoversWithTheNextChunk)
 
     schedule(chunk(1, constant(1000, 0.3f)));
     EXPECT_EQ(states, (std::vector<State>{State::starved, State::playing}));
-    EXPECT_FALSE(service->playbackStarved);
+    EXPECT_FALSE(internals().playbackStarved);
     // The buffer clock was rebased at the recovery: what is queued is the new head.
     const auto buffered = service->interactivePlaybackBufferSnapshot();
     EXPECT_TRUE(buffered.isClockAuthoritative);
@@ -105,14 +105,14 @@ TEST_F(Playback, StarvesWhenTheQueueRunsDryAndRecoversWithTheNextChunk)
 TEST_F(Playback, AStarvedSessionThatGetsAudioWhilePausedStaysPaused)
 {
     std::vector<State> states;
-    service->playbackBufferStateHandler = [&](const QUuid&, State s) { states.push_back(s); };
+    internals().playbackBufferStateHandler = [&](const QUuid&, State s) { states.push_back(s); };
     startSession();
     schedule(chunk(0, constant(500, 0.2f)));
     render(600);
     service->pausePlayback(0, true, {});
     schedule(chunk(1, constant(500, 0.2f)));
     EXPECT_EQ(states.back(), State::paused);
-    EXPECT_FALSE(service->playerNode->isPlaying());
+    EXPECT_FALSE(internals().playerNode->isPlaying());
 }
 
 TEST_F(Playback, FinishWithNothingOutstandingStopsAtOnce)
@@ -120,7 +120,7 @@ TEST_F(Playback, FinishWithNothingOutstandingStopsAtOnce)
     startSession();
     schedule(chunk(0, constant(100, 0.2f))); // held whole: nothing scheduled yet
     EXPECT_EQ(outstanding(), 0u);
-    ASSERT_TRUE(service->pendingCrossfadeTail);
+    ASSERT_TRUE(internals().pendingCrossfadeTail);
     auto finish = spawnProbed(loop, service->finishStreamingPlayback());
     EXPECT_FALSE(finish->done); // the held tail was scheduled, so it drains
     render(200);
@@ -129,7 +129,7 @@ TEST_F(Playback, FinishWithNothingOutstandingStopsAtOnce)
     startSession();
     runTask(loop, service->finishStreamingPlayback());
     EXPECT_FALSE(service->streamingPlaybackTimelineSnapshot());
-    EXPECT_FALSE(service->audioEngine->isRunning());
+    EXPECT_FALSE(internals().audioEngine->isRunning());
 }
 
 TEST_F(Playback, AStopDuringTheDrainAndASecondFinishFailTheWaiterWithCancellation)
@@ -144,7 +144,7 @@ TEST_F(Playback, AStopDuringTheDrainAndASecondFinishFailTheWaiterWithCancellatio
     service->stopAndResetStreamingPlayback();
     loop.runUntilIdle();
     EXPECT_TRUE(second->cancelled());
-    EXPECT_FALSE(service->drainContinuation);
+    EXPECT_FALSE(internals().drainContinuation);
     EXPECT_EQ(mixer().outputVolume(), 1.0f);
 }
 
@@ -153,15 +153,15 @@ TEST_F(Playback, StaleAndDuplicateCompletionsLeaveTheLedgerAlone)
     startSession();
     schedule(chunk(0, constant(1000, 0.2f)));
     schedule(chunk(1, constant(1000, 0.2f)));
-    auto& ledger = service->playbackSchedulingLedger;
+    auto& ledger = internals().playbackSchedulingLedger;
     ASSERT_EQ(ledger.activeBufferTokens.size(), 2u);
     const auto token = *ledger.activeBufferTokens.begin();
-    service->handleScheduledBufferCompletion(token.generation - 1, token.bufferID);
+    internals().handleScheduledBufferCompletion(token.generation - 1, token.bufferID);
     EXPECT_EQ(ledger.activeBufferTokens.size(), 2u);
-    service->handleScheduledBufferCompletion(token.generation, 999);
+    internals().handleScheduledBufferCompletion(token.generation, 999);
     EXPECT_EQ(ledger.activeBufferTokens.size(), 2u);
-    service->handleScheduledBufferCompletion(token.generation, token.bufferID);
-    service->handleScheduledBufferCompletion(token.generation, token.bufferID);
+    internals().handleScheduledBufferCompletion(token.generation, token.bufferID);
+    internals().handleScheduledBufferCompletion(token.generation, token.bufferID);
     EXPECT_EQ(ledger.activeBufferTokens.size(), 1u);
 
     // A new session: the old buffers' completions arrive stale; identifiers keep growing.
@@ -169,28 +169,28 @@ TEST_F(Playback, StaleAndDuplicateCompletionsLeaveTheLedgerAlone)
     startSession();
     render(3000);
     EXPECT_EQ(ledger.activeBufferTokens.size(), 0u);
-    EXPECT_FALSE(service->playbackStarved);
-    EXPECT_EQ(service->registerScheduledBuffer().bufferID, lastID + 1);
+    EXPECT_FALSE(internals().playbackStarved);
+    EXPECT_EQ(internals().registerScheduledBuffer().bufferID, lastID + 1);
 }
 
 TEST_F(Playback, SchedulingBeforeAnySessionConfiguresItAndUsesGenerationOne)
 {
-    EXPECT_FALSE(service->scheduleSamples({}, 24000));
-    EXPECT_FALSE(service->activePlaybackSessionSampleRate);
-    const auto token = service->scheduleSamples(constant(10, 0.1f), 22050);
+    EXPECT_FALSE(internals().scheduleSamples({}, 24000));
+    EXPECT_FALSE(internals().activePlaybackSessionSampleRate);
+    const auto token = internals().scheduleSamples(constant(10, 0.1f), 22050);
     ASSERT_TRUE(token);
     EXPECT_EQ(token->generation, 1u);
-    EXPECT_EQ(*service->activePlaybackSessionSampleRate, 22050);
+    EXPECT_EQ(*internals().activePlaybackSessionSampleRate, 22050);
     QString message;
-    EXPECT_EQ(errorCode([&] { service->scheduleSamples(constant(10, 0.1f), 24000); }, &message), 57);
+    EXPECT_EQ(errorCode([&] { internals().scheduleSamples(constant(10, 0.1f), 24000); }, &message), 57);
     EXPECT_EQ(message,
               "The selected backend returned mixed-rate audio in one playback session. Expected 22050 Hz but "
               "received 24000 Hz.");
-    EXPECT_NE(errorCode([&] { service->scheduleSamples(constant(10, 0.1f), 22050.4); }), 57);
-    EXPECT_EQ(errorCode([&] { service->scheduleSamples(constant(10, 0.1f), 0); }), 4);
+    EXPECT_NE(errorCode([&] { internals().scheduleSamples(constant(10, 0.1f), 22050.4); }), 57);
+    EXPECT_EQ(errorCode([&] { internals().scheduleSamples(constant(10, 0.1f), 0); }), 4);
     allocator.failing = true;
     const auto before = outstanding();
-    EXPECT_EQ(errorCode([&] { service->scheduleSamples(constant(10, 0.1f), 22050); }, &message), 5);
+    EXPECT_EQ(errorCode([&] { internals().scheduleSamples(constant(10, 0.1f), 22050); }, &message), 5);
     EXPECT_EQ(message, "The system could not allocate an audio buffer for streaming playback.");
     EXPECT_EQ(outstanding(), before);
 }
@@ -208,8 +208,9 @@ TEST_F(Playback, ConfiguringTheSessionReconnectsOnlyForHalfAHertzOrMore)
                           {std::nan(""), 54, 24000.5}, {INFINITY, 55, 24000.5}};
     for (const Case& c : cases) {
         QString message;
-        EXPECT_EQ(errorCode([&] { service->configurePlaybackSession(c.rate); }, &message), c.code) << c.rate;
-        EXPECT_EQ(service->audioEngine->playerConnectionFormat()->sampleRate, c.connected) << c.rate;
+        EXPECT_EQ(errorCode([&] { internals().configurePlaybackSession(c.rate); }, &message), c.code)
+            << c.rate;
+        EXPECT_EQ(internals().audioEngine->playerConnectionFormat()->sampleRate, c.connected) << c.rate;
         if (c.code == 54 && std::isnan(c.rate)) {
             EXPECT_EQ(message, "The selected backend returned audio at an unexpected sample rate of nan.");
         }
@@ -217,7 +218,7 @@ TEST_F(Playback, ConfiguringTheSessionReconnectsOnlyForHalfAHertzOrMore)
             EXPECT_EQ(message, "The system could not create a playback format for inf Hz audio.");
         }
     }
-    EXPECT_EQ(*service->activePlaybackSessionSampleRate, 24000.5);
+    EXPECT_EQ(*internals().activePlaybackSessionSampleRate, 24000.5);
     EXPECT_EQ(shortestDecimalText(24000), "24000.0");
     EXPECT_EQ(shortestDecimalText(22050.25), "22050.25");
 }
@@ -279,8 +280,8 @@ TEST_F(Fades, PauseWithTheSettingFadesIn35SegmentsAndCompletesAt430ms)
     startPlaying();
     std::optional<PlaybackFadeOutcome> outcome;
     service->pausePlayback(5000000, true, [&](PlaybackFadeOutcome o) { outcome = o; });
-    ASSERT_TRUE(service->activeMixerOutputFade);
-    const auto& fade = *service->activeMixerOutputFade;
+    ASSERT_TRUE(internals().activeMixerOutputFade);
+    const auto& fade = *internals().activeMixerOutputFade;
     ASSERT_EQ(fade.pendingSegmentTimes.size(), 35u);
     EXPECT_EQ(fade.segmentFrames, 240u);
     EXPECT_EQ(fade.pendingSegmentTimes.front(), 2400 + 1200); // 50 ms ahead of the render clock
@@ -299,10 +300,10 @@ TEST_F(Fades, PauseWithTheSettingFadesIn35SegmentsAndCompletesAt430ms)
     EXPECT_FALSE(outcome);
     loop.advance(0.001);
     EXPECT_EQ(outcome, PlaybackFadeOutcome::finished);
-    EXPECT_TRUE(service->isPlaybackPaused);
-    EXPECT_FALSE(service->playerNode->isPlaying());
-    EXPECT_FALSE(service->activeMixerOutputFade);
-    EXPECT_FALSE(service->playbackFadeTask);
+    EXPECT_TRUE(internals().isPlaybackPaused);
+    EXPECT_FALSE(internals().playerNode->isPlaying());
+    EXPECT_FALSE(internals().activeMixerOutputFade);
+    EXPECT_FALSE(internals().playbackFadeTask);
     EXPECT_EQ(mixer().outputVolume(), 0.0f);
 }
 
@@ -310,13 +311,14 @@ TEST_F(Fades, InteractiveStopRaisesTheQuickFadeTo20msAndStopsAfter100ms)
 {
     startPlaying();
     service->stopInteractivePlayback(true);
-    ASSERT_TRUE(service->activeMixerOutputFade);
-    EXPECT_EQ(service->activeMixerOutputFade->pendingSegmentTimes, (std::vector<std::int64_t>{3600, 3840}));
-    EXPECT_TRUE(service->audioEngine->isRunning());
+    ASSERT_TRUE(internals().activeMixerOutputFade);
+    EXPECT_EQ(internals().activeMixerOutputFade->pendingSegmentTimes,
+              (std::vector<std::int64_t>{3600, 3840}));
+    EXPECT_TRUE(internals().audioEngine->isRunning());
     loop.advance(0.0995);
-    EXPECT_TRUE(service->audioEngine->isRunning());
+    EXPECT_TRUE(internals().audioEngine->isRunning());
     loop.advance(0.001);
-    EXPECT_FALSE(service->audioEngine->isRunning());
+    EXPECT_FALSE(internals().audioEngine->isRunning());
     EXPECT_EQ(outstanding(), 0u);
     EXPECT_EQ(runtime->cancellations, 1);
     EXPECT_TRUE(runtime->retirements.empty());
@@ -338,12 +340,12 @@ TEST_F(Fades, ResumeSupersedesAPendingPauseFadeAndRampsBackIn12ms)
     service->resumePlayback();
     loop.runUntilIdle();
     EXPECT_EQ(outcome, PlaybackFadeOutcome::cancelled); // the pause's caller is never left waiting
-    EXPECT_FALSE(service->isPlaybackPaused);
-    ASSERT_TRUE(service->activeMixerOutputFade);
-    EXPECT_TRUE(service->activeMixerOutputFade->pendingSegmentTimes.empty()); // one immediate ramp
-    EXPECT_DOUBLE_EQ(service->activeMixerOutputFade->durationSeconds, 0.012);
+    EXPECT_FALSE(internals().isPlaybackPaused);
+    ASSERT_TRUE(internals().activeMixerOutputFade);
+    EXPECT_TRUE(internals().activeMixerOutputFade->pendingSegmentTimes.empty()); // one immediate ramp
+    EXPECT_DOUBLE_EQ(internals().activeMixerOutputFade->durationSeconds, 0.012);
     loop.advance(0.0125);
-    EXPECT_FALSE(service->activeMixerOutputFade);
+    EXPECT_FALSE(internals().activeMixerOutputFade);
     EXPECT_EQ(mixer().outputVolume(), 1.0f);
 
     // The pause's later segments were rewritten to full volume: nothing goes quiet afterwards.
@@ -360,16 +362,16 @@ TEST_F(Fades, AFadeOutOverAPendingFadeToZeroOnlyReschedulesTheCompletion)
 {
     startPlaying();
     service->pausePlayback(0, true, {});
-    const auto segments = service->activeMixerOutputFade->pendingSegmentTimes;
+    const auto segments = internals().activeMixerOutputFade->pendingSegmentTimes;
     loop.advance(0.1);
     std::optional<PlaybackFadeOutcome> stopped;
     service->fadeOutAndStopPlayback(200000000, [&](PlaybackFadeOutcome o) { stopped = o; });
-    EXPECT_EQ(service->activeMixerOutputFade->pendingSegmentTimes, segments);
+    EXPECT_EQ(internals().activeMixerOutputFade->pendingSegmentTimes, segments);
     loop.advance(0.3295); // remaining 0.3 s + 30 ms
     EXPECT_FALSE(stopped);
     loop.advance(0.001);
     EXPECT_EQ(stopped, PlaybackFadeOutcome::finished);
-    EXPECT_FALSE(service->audioEngine->isRunning());
+    EXPECT_FALSE(internals().audioEngine->isRunning());
 }
 
 TEST_F(Fades, WithoutTheRampableParameterFadesRunIn64Steps)
@@ -378,7 +380,7 @@ TEST_F(Fades, WithoutTheRampableParameterFadesRunIn64Steps)
     startPlaying();
     std::optional<PlaybackFadeOutcome> outcome;
     service->pausePlayback(0, true, [&](PlaybackFadeOutcome o) { outcome = o; });
-    EXPECT_TRUE(service->activeMixerOutputFade->pendingSegmentTimes.empty());
+    EXPECT_TRUE(internals().activeMixerOutputFade->pendingSegmentTimes.empty());
     loop.runUntilIdle();
     EXPECT_FLOAT_EQ(mixer().outputVolume(), (63.0f / 64.0f) * (63.0f / 64.0f));
     loop.advance(0.00546875 * 31 + 1e-6); // step 32 of 64
@@ -393,8 +395,8 @@ TEST_F(Fades, AZeroFadeThatIsNeitherQuickNorEnforcedSteps64Times1ns)
 {
     mixer().setRampableVolumeParameterAvailable(true);
     bool done = false;
-    service->fadeMainMixerOutput(0.5f, 0, false, false, [&] { done = true; });
-    EXPECT_TRUE(service->activeMixerOutputFade->pendingSegmentTimes.empty());
+    internals().fadeMainMixerOutput(0.5f, 0, false, false, [&] { done = true; });
+    EXPECT_TRUE(internals().activeMixerOutputFade->pendingSegmentTimes.empty());
     loop.advance(64e-9 + 1e-12);
     loop.advance(1e-9);
     EXPECT_TRUE(done);
@@ -406,14 +408,14 @@ TEST_F(Fades, PausingWithNothingQueuedCapturesTheClocksAndCompletesAtOnce)
     startSession();
     schedule(chunk(0, constant(24000, 0.5f)));
     render(1100); // first audible at the tap's first buffer; the clock anchors at 1100
-    ASSERT_TRUE(service->streamingTimelineHasAuthoritativeClock);
+    ASSERT_TRUE(internals().streamingTimelineHasAuthoritativeClock);
     render(1200);
     EXPECT_NEAR(service->streamingPlaybackTimelineSnapshot()->elapsedSeconds, 1200 / 24000.0, 1e-9);
     service->pausePlayback(20000000, false, {});
     render(2400);
     loop.advance(0.2);
-    ASSERT_TRUE(service->isPlaybackPaused);
-    EXPECT_NEAR(*service->streamingTimelinePausedElapsedSeconds, 3600 / 24000.0, 1e-9);
+    ASSERT_TRUE(internals().isPlaybackPaused);
+    EXPECT_NEAR(*internals().streamingTimelinePausedElapsedSeconds, 3600 / 24000.0, 1e-9);
     render(2400); // paused: the clock stands still
     const auto snapshot = service->streamingPlaybackTimelineSnapshot();
     EXPECT_EQ(snapshot->state, State::paused);
@@ -425,7 +427,7 @@ TEST_F(Fades, PausingWithNothingQueuedCapturesTheClocksAndCompletesAtOnce)
     service->resumePlayback();
     render(240);
     EXPECT_NEAR(service->streamingPlaybackTimelineSnapshot()->elapsedSeconds, 3840 / 24000.0, 1e-9);
-    EXPECT_FALSE(service->streamingTimelinePausedElapsedSeconds);
+    EXPECT_FALSE(internals().streamingTimelinePausedElapsedSeconds);
 }
 
 TEST_F(Fades, ASessionStartedWhilePausedStaysSilentAndPaused)
@@ -433,15 +435,15 @@ TEST_F(Fades, ASessionStartedWhilePausedStaysSilentAndPaused)
     std::vector<State> states;
     service->pausePlayback(0, true, {});
     startSession();
-    EXPECT_TRUE(service->isPlaybackPaused);
+    EXPECT_TRUE(internals().isPlaybackPaused);
     EXPECT_EQ(mixer().outputVolume(), 0.0f);
-    EXPECT_FALSE(service->playerNode->isPlaying());
+    EXPECT_FALSE(internals().playerNode->isPlaying());
 }
 
 TEST_F(Fades, ResumingWithNothingQueuedReportsStarved)
 {
     std::vector<State> states;
-    service->playbackBufferStateHandler = [&](const QUuid&, State s) { states.push_back(s); };
+    internals().playbackBufferStateHandler = [&](const QUuid&, State s) { states.push_back(s); };
     startSession();
     schedule(chunk(0, constant(500, 0.2f)));
     service->pausePlayback(0, true, {});
@@ -474,18 +476,18 @@ TEST_F(FirstAudible, TheFirstBufferAboveTheThresholdIsMeasuredAndDelivered)
         render(4000);
         if (level == 0.0005f) { // equal is not audible
             EXPECT_TRUE(heard.empty());
-            EXPECT_TRUE(service->awaitingFirstAudibleOutput);
+            EXPECT_TRUE(internals().awaitingFirstAudibleOutput);
             continue;
         }
         ASSERT_EQ(heard.size(), 1u);
         EXPECT_EQ(heard[0].first, requestID);
-        ASSERT_TRUE(service->firstAudibleOutputMeasurement);
-        EXPECT_FLOAT_EQ(service->firstAudibleOutputMeasurement->peakAmplitude, 0.0006f);
-        EXPECT_DOUBLE_EQ(service->firstAudibleOutputMeasurement->engineRelativeSeconds, 0.25);
-        EXPECT_EQ(service->startupAudioMetrics.firstAudibleOutputSeconds, 0.25);
-        EXPECT_TRUE(service->hasDeliveredFirstAudibleOutputMeasurement);
+        ASSERT_TRUE(internals().firstAudibleOutputMeasurement);
+        EXPECT_FLOAT_EQ(internals().firstAudibleOutputMeasurement->peakAmplitude, 0.0006f);
+        EXPECT_DOUBLE_EQ(internals().firstAudibleOutputMeasurement->engineRelativeSeconds, 0.25);
+        EXPECT_EQ(internals().startupAudioMetrics.firstAudibleOutputSeconds, 0.25);
+        EXPECT_TRUE(internals().hasDeliveredFirstAudibleOutputMeasurement);
         // The clock anchors at the detection: the audible buffer ended at frame 3072.
-        EXPECT_DOUBLE_EQ(*service->streamingTimelineReferenceSampleTime, 4000);
+        EXPECT_DOUBLE_EQ(*internals().streamingTimelineReferenceSampleTime, 4000);
     }
 }
 
@@ -494,8 +496,8 @@ TEST_F(FirstAudible, AMeasurementWithoutAHandlerIsDeliveredOnceWhenOneIsSet)
     startSession();
     schedule(chunk(0, constant(3000, 0.1f)));
     render(2048);
-    ASSERT_TRUE(service->firstAudibleOutputMeasurement);
-    EXPECT_FALSE(service->hasDeliveredFirstAudibleOutputMeasurement);
+    ASSERT_TRUE(internals().firstAudibleOutputMeasurement);
+    EXPECT_FALSE(internals().hasDeliveredFirstAudibleOutputMeasurement);
     service->setFirstAudibleOutputHandler({});
     EXPECT_TRUE(heard.empty());
     service->setFirstAudibleOutputHandler(handler());
@@ -503,8 +505,8 @@ TEST_F(FirstAudible, AMeasurementWithoutAHandlerIsDeliveredOnceWhenOneIsSet)
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].first, requestID);
     service->stopAndResetStreamingPlayback();
-    EXPECT_FALSE(service->firstAudibleOutputMeasurement);
-    EXPECT_EQ(service->startupAudioMetrics, StartupAudioMetrics{});
+    EXPECT_FALSE(internals().firstAudibleOutputMeasurement);
+    EXPECT_EQ(internals().startupAudioMetrics, StartupAudioMetrics{});
 }
 
 // Precise start at a word cue.
@@ -535,9 +537,9 @@ TEST_F(Playback, APreciseStartAtACueDropsWhatPrecedesAndFadesIn)
         prepared.wordTiming = c.timing;
         EXPECT_EQ(schedule(prepared, c.at), c.expected);
         const auto scheduled = 2400 - (c.expected.usedPreciseTiming ? c.expected.appliedFrame : 0) - 240;
-        EXPECT_NEAR(service->streamingTimelineScheduledDurationSeconds, scheduled / 24000.0, 1e-12);
+        EXPECT_NEAR(internals().streamingTimelineScheduledDurationSeconds, scheduled / 24000.0, 1e-12);
         if (c.expected.appliedFrame == 1200) {
-            EXPECT_EQ(service->streamingTimelineChunkRanges[0].rawStartFrame, 1200);
+            EXPECT_EQ(internals().streamingTimelineChunkRanges[0].rawStartFrame, 1200);
             output->clearRenderedSamples();
             render(200);
             const auto& out = output->renderedSamples();
@@ -553,20 +555,20 @@ TEST_F(Playback, ShortChunksAreHeldWholeAndNonPositiveDurationsIgnored)
     auto ignored = chunk(0, constant(100, 0.2f));
     ignored.durationSeconds = 0;
     EXPECT_EQ(schedule(ignored), (ScheduledChunkStart{0, false}));
-    EXPECT_FALSE(service->pendingCrossfadeTail);
+    EXPECT_FALSE(internals().pendingCrossfadeTail);
 
     schedule(chunk(0, constant(240, 0.2f)));
-    EXPECT_EQ(service->pendingCrossfadeTail->size(), 240u);
-    EXPECT_TRUE(service->streamingTimelineChunkRanges.empty());
-    EXPECT_EQ(service->startupAudioMetrics.firstChunkScheduleSeconds, 0.0);
+    EXPECT_EQ(internals().pendingCrossfadeTail->size(), 240u);
+    EXPECT_TRUE(internals().streamingTimelineChunkRanges.empty());
+    EXPECT_EQ(internals().startupAudioMetrics.firstChunkScheduleSeconds, 0.0);
     schedule(chunk(1, constant(1000, 0.2f)));
-    ASSERT_EQ(service->streamingTimelineChunkRanges.size(), 1u);
-    EXPECT_EQ(service->streamingTimelineChunkRanges[0].chunkIndex, 1);
+    ASSERT_EQ(internals().streamingTimelineChunkRanges.size(), 1u);
+    EXPECT_EQ(internals().streamingTimelineChunkRanges[0].chunkIndex, 1);
 
     // At 50 Hz, 10 ms rounds to 0 frames: one frame is held back.
     startSession({}, 50);
     schedule(chunk(0, constant(5, 0.2f), 50));
-    EXPECT_EQ(service->pendingCrossfadeTail->size(), 1u);
+    EXPECT_EQ(internals().pendingCrossfadeTail->size(), 1u);
 }
 
 // Voice previews.
@@ -574,7 +576,7 @@ TEST_F(Playback, ShortChunksAreHeldWholeAndNonPositiveDurationsIgnored)
 TEST_F(Playback, APreviewThatPlaysToItsEndStopsItselfAndDeletesItsClip)
 {
     std::vector<std::optional<QString>> finished;
-    service->previewPlaybackCompletionHandler = [&](const std::optional<QString>& b) {
+    internals().previewPlaybackCompletionHandler = [&](const std::optional<QString>& b) {
         finished.push_back(b);
     };
     const QString clip = writeChunk(constant(480, 0.1f));
@@ -584,24 +586,24 @@ TEST_F(Playback, APreviewThatPlaysToItsEndStopsItselfAndDeletesItsClip)
     loop.runUntilIdle();
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0], QString(EngineIdentifier::tindrel));
-    EXPECT_FALSE(service->previewPlayer);
+    EXPECT_FALSE(internals().previewPlayer);
     EXPECT_FALSE(QFile::exists(clip));
 }
 
 TEST_F(Playback, AnOlderPreviewsEndLeavesTheNewerOnePlaying)
 {
     int finished = 0;
-    service->previewPlaybackCompletionHandler = [&](const std::optional<QString>&) { ++finished; };
+    internals().previewPlaybackCompletionHandler = [&](const std::optional<QString>&) { ++finished; };
     service->playVoicePreview(writeChunk(constant(100, 0.1f)), "Voice preview", EngineIdentifier::tindrel,
                               false);
-    service->audioPlayerDidFinishPlaying(nullptr, true);
-    auto* older = service->previewPlayer.get();
+    internals().audioPlayerDidFinishPlaying(nullptr, true);
+    auto* older = internals().previewPlayer.get();
     service->playVoicePreview(writeChunk(constant(100, 0.1f)), "Voice preview", EngineIdentifier::tindrel,
                               false);
-    service->audioPlayerDidFinishPlaying(older == service->previewPlayer.get() ? nullptr : older, true);
-    EXPECT_TRUE(service->previewPlayer);
+    internals().audioPlayerDidFinishPlaying(older == internals().previewPlayer.get() ? nullptr : older, true);
+    EXPECT_TRUE(internals().previewPlayer);
     EXPECT_EQ(finished, 0);
-    service->audioPlayerDecodeErrorDidOccur(service->previewPlayer.get());
+    internals().audioPlayerDecodeErrorDidOccur(internals().previewPlayer.get());
     EXPECT_EQ(finished, 1);
     service->stopVoicePreview(true);
     EXPECT_EQ(finished, 2); // stopping with nothing playing still notifies, with no backend
@@ -610,7 +612,7 @@ TEST_F(Playback, AnOlderPreviewsEndLeavesTheNewerOnePlaying)
 TEST_F(Playback, APreviewThatCannotStartFailsWith53AndRemovesItsClip)
 {
     int finished = 0;
-    service->previewPlaybackCompletionHandler = [&](const std::optional<QString>&) { ++finished; };
+    internals().previewPlaybackCompletionHandler = [&](const std::optional<QString>&) { ++finished; };
     failNextPreviewStart = true;
     const QString clip = writeChunk(constant(100, 0.1f));
     QString message;
@@ -621,7 +623,7 @@ TEST_F(Playback, APreviewThatCannotStartFailsWith53AndRemovesItsClip)
     EXPECT_EQ(message, "Word preview could not start audio playback.");
     EXPECT_FALSE(QFile::exists(clip));
     EXPECT_EQ(finished, 0);
-    EXPECT_FALSE(service->previewPlayer);
+    EXPECT_FALSE(internals().previewPlayer);
 }
 
 } // namespace
@@ -681,10 +683,10 @@ TEST_F(Playback, AnEngineThatCannotStartFailsTheSessionStartWithNothingArmed)
 {
     output->failNextStart("device busy");
     EXPECT_THROW(startSession(), DomainError);
-    EXPECT_EQ(service->activePlaybackRequestID, requestID);
-    EXPECT_FALSE(service->awaitingFirstAudibleOutput);
-    EXPECT_FALSE(service->audioEngine->isRunning());
-    EXPECT_EQ(service->playbackSchedulingLedger.activeGeneration, 2u);
+    EXPECT_EQ(internals().activePlaybackRequestID, requestID);
+    EXPECT_FALSE(internals().awaitingFirstAudibleOutput);
+    EXPECT_FALSE(internals().audioEngine->isRunning());
+    EXPECT_EQ(internals().playbackSchedulingLedger.activeGeneration, 2u);
 }
 
 } // namespace
@@ -714,8 +716,8 @@ TEST(RealTimePlayback, ASessionPlaysAndDrainsThroughTheCallbackThread)
     ASSERT_TRUE(loop.runUntil([&] { return finish->done; }, 5.0));
     EXPECT_FALSE(finish->error);
     EXPECT_EQ(heard, std::vector<QUuid>{id});
-    EXPECT_FALSE(service.activePlaybackRequestID);
-    EXPECT_FALSE(service.audioEngine->isRunning());
+    EXPECT_FALSE(TTSServiceTestAccess::d(service).activePlaybackRequestID);
+    EXPECT_FALSE(TTSServiceTestAccess::d(service).audioEngine->isRunning());
 }
 
 } // namespace

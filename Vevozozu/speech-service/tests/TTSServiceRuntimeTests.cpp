@@ -71,7 +71,7 @@ TEST_F(Runtime, ChunkSynthesisRunsTheWholeOperationAndFillsTheRequest)
     EXPECT_EQ(request.voiceID, QString("af_sarah"));
     EXPECT_EQ(chunk->audioURL.toLocalFile(), expected);
     EXPECT_EQ(epoch(), 1u);
-    EXPECT_TRUE(service->nativeTindrelOperationRegistry.operationIDs.isEmpty());
+    EXPECT_TRUE(internals().nativeTindrelOperationRegistry.operationIDs.isEmpty());
     EXPECT_FALSE(tracker->hasRegisteredOperations());
     EXPECT_EQ(tracker->activeResidency(),
               (InteractiveRuntimeResidency{EngineIdentifier::tindrel, {tindrelResource}}));
@@ -207,7 +207,7 @@ TEST_F(Runtime, FailurePathUnregistersWaitsForTheBackgroundRetirementProbesAndEn
     EXPECT_TRUE(events.contains("unload chatterbox_turbo_4bit_mlx"));
     EXPECT_FALSE(probe->done);
     EXPECT_FALSE(events.contains("probe tindrel"));
-    EXPECT_TRUE(service->nativeTindrelOperationRegistry.operationIDs.isEmpty());
+    EXPECT_TRUE(internals().nativeTindrelOperationRegistry.operationIDs.isEmpty());
     EXPECT_TRUE(tracker->hasRegisteredOperations());
 
     chatterbox->unloadGate.resumeAll();
@@ -231,7 +231,7 @@ TEST_F(Runtime, PlanWithoutBackgroundTokenRetiresBeforePrepare)
     tracker->recordIdleResidency(
         InteractiveRuntimeResidency{EngineIdentifier::chatterboxTurbo4Bit, {chatterboxResource}});
     pressure = InteractiveRuntimeMemoryPressureLevel::warning; // no retirement beside the new work
-    auto probe = start(service->prepareTindrelRuntime());
+    auto probe = start(internals().prepareTindrelRuntime());
     ASSERT_FALSE(probe->error);
     EXPECT_LT(events.indexOf("unloaded chatterbox_turbo_4bit_mlx"), events.indexOf("prepare tindrel"));
     EXPECT_EQ(tracker->activeResidency(),
@@ -262,15 +262,15 @@ TEST_F(Runtime, CancelInteractiveSynthesisReachesTheRegisteredOperation)
 {
     kokoro->holdSynthesis = true;
     auto probe = start(synthesize("x"));
-    ASSERT_EQ(service->nativeTindrelOperationRegistry.operationIDs.size(), 1);
-    const QUuid operation = *service->nativeTindrelOperationRegistry.operationIDs.begin();
+    ASSERT_EQ(internals().nativeTindrelOperationRegistry.operationIDs.size(), 1);
+    const QUuid operation = *internals().nativeTindrelOperationRegistry.operationIDs.begin();
     service->cancelInteractiveSynthesis();
     loop.runUntilIdle();
     EXPECT_EQ(kokoro->cancels, std::vector<QUuid>{operation});
     kokoro->gate.resumeAll();
     loop.runUntilIdle();
     EXPECT_TRUE(probe->cancelled());
-    EXPECT_TRUE(service->nativeTindrelOperationRegistry.cancellationRequestedIDs.isEmpty());
+    EXPECT_TRUE(internals().nativeTindrelOperationRegistry.cancellationRequestedIDs.isEmpty());
 }
 
 TEST_F(Runtime, PrepareBackendRoutes)
@@ -372,10 +372,10 @@ TEST_F(Runtime, ProbeOrderAndResidencyRecording)
     std::optional<InteractiveRuntimeResidency> found;
     auto probeWith = [&](std::optional<QString> id, std::optional<InteractiveRuntimeResourceSet> candidates) {
         events.clear();
-        start([](TTSService* s, std::optional<QString> id, std::optional<InteractiveRuntimeResourceSet> c,
+        start([](TTSServicePrivate* s, std::optional<QString> id, std::optional<InteractiveRuntimeResourceSet> c,
                  std::optional<InteractiveRuntimeResidency>* out) -> Task<void> {
             *out = co_await s->probeResidentInteractiveRuntime(id, c);
-        }(service.get(), id, candidates, &found));
+        }(&internals(), id, candidates, &found));
         return found;
     };
     EXPECT_EQ(probeWith(QString(EngineIdentifier::tindrel), std::nullopt), std::nullopt);

@@ -2,11 +2,11 @@
 // The one fade (or fade completion) in flight: a chain of executor timers. Cancelling it stops the
 // chain and tells whoever waits on it that it was superseded.
 
-#include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 
 namespace vz {
 
-struct TTSService::FadeTask {
+struct TTSServicePrivate::FadeTask {
     bool cancelled = false;
     bool finished = false;
     TimerId timer = 0;

@@ -1,0 +1,360 @@
+#pragma once
+// The speech service's inside: its audio graph, streaming, fade, first-audible, preview and engine
+// runtime state, and the steps its operations are built from. TTSService owns one and forwards its
+// operations; the engine's callbacks reach it through tasks posted to its executor that hold its
+// lifetime weakly. Main thread, except where a field says otherwise.
+//
+// The implementation is split by concern: TTSService.cpp (object, graph, session format, full stop),
+// TTSServiceScheduling.cpp (buffers, completions, starvation, crossfade, clocks),
+// TTSServiceFades.cpp (mixer fades, first-audible tap), TTSServiceChunkAudio.cpp (chunk files and
+// memory diagnostics), TTSServiceVoicePreview.cpp (previews), TTSServicePlayback.cpp (the session
+// operations). Engine preparation, synthesis and runtime retirement live in files of their own.
+
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeLifecycle.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeMemoryPressure.h"
+#include "Vevozozu/speech-service/InteractiveRuntimeControlling.h"
+#include "Vevozozu/speech-service/NativeChatterboxOperationRegistry.h"
+#include "Vevozozu/speech-service/SpeechServiceRecords.h"
+#include "Vevozozu/speech-service/StreamingPlaybackRecords.h"
+#include "Vevozozu/speech-service/TTSEngineAdapterResolver.h"
+#include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/speech-service/TTSServiceErrors.h"
+#include "engine-contracts/PreparedAudioChunk.h"
+#include "platform/async/Awaitables.h"
+#include "platform/async/Executor.h"
+#include "platform/async/Lifetime.h"
+#include "platform/async/Task.h"
+#include "platform/audio/AudioClipPlayer.h"
+#include "platform/audio/AudioEngine.h"
+#include "shared-identity/EngineIdentifiers.h"
+
+#include <QDateTime>
+#include <QUuid>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace vz {
+
+struct MixerOutputFadeState {
+    float startVolume = 1;
+    float targetVolume = 0;
+    double startDate = 0; // monotonic seconds of the service's executor
+    double durationSeconds = 0;
+    double leadSeconds = 0;
+    std::vector<std::int64_t> pendingSegmentTimes;
+    std::uint32_t segmentFrames = 0;
+    bool operator==(const MixerOutputFadeState&) const = default;
+};
+
+class TTSServicePrivate;
+
+// The service's own runtime control over its epoch clock, registries and tracker.
+std::shared_ptr<InteractiveRuntimeControlling> makeServiceRuntimeControl(TTSServicePrivate* service);
+
+class TTSServicePrivate {
+public:
+    // The runtime lifecycle's records, under the names the service's callers have used.
+    using InteractiveRuntimeEpoch = vz::InteractiveRuntimeEpoch;
+    using InteractiveRuntimeResource = vz::InteractiveRuntimeResource;
+    using InteractiveRuntimeResourceSet = vz::InteractiveRuntimeResourceSet;
+    using InteractiveRuntimeResidency = vz::InteractiveRuntimeResidency;
+    using InteractiveRuntimeAcquisition = vz::InteractiveRuntimeAcquisition;
+    using InteractiveRuntimeRetirementReason = vz::InteractiveRuntimeRetirementReason;
+
+    struct AudioChunkFileDiagnostics {
+        QString path;
+        bool exists = false;
+        std::optional<std::int64_t> sizeBytes;
+        std::optional<QDateTime> modifiedAt;
+        QString headerDescription;
+        QString logDescription() const;
+    };
+
+    enum class ChunkMemoryStage { backendGenerate, backendWrite, appDecode, appSchedule };
+    static QString chunkMemoryStageName(ChunkMemoryStage stage);
+
+    struct PlaybackMemoryPeakRecord {
+        QString backendID;
+        QUuid requestID;
+        int chunkIndex = 0;
+        double memoryMB = 0;
+        bool operator==(const PlaybackMemoryPeakRecord&) const = default;
+    };
+    struct PlaybackMemoryStageRecord {
+        ChunkMemoryStage stage = ChunkMemoryStage::backendGenerate;
+        QString backendID;
+        QUuid requestID;
+        int chunkIndex = 0;
+        double memoryMB = 0;
+        bool operator==(const PlaybackMemoryStageRecord&) const = default;
+    };
+    struct PlaybackMemoryDiagnosticsState {
+        std::optional<PlaybackMemoryPeakRecord> maxBackendResident;
+        std::optional<PlaybackMemoryPeakRecord> maxBackendMLXPeak;
+        std::optional<PlaybackMemoryPeakRecord> maxCacheHitBackendMLXPeak;
+        std::optional<PlaybackMemoryPeakRecord> maxCacheMissBackendMLXPeak;
+        std::optional<PlaybackMemoryPeakRecord> maxAppResident;
+        std::optional<PlaybackMemoryStageRecord> dominantStageObservation;
+        std::optional<int> firstPreparedReferenceReuseChunkIndex;
+        int preparedReferenceReuseHitCount = 0;
+
+        void observe(const BackendChunkDiagnostics& diagnostics, const QUuid& requestID, int chunkIndex);
+        bool operator==(const PlaybackMemoryDiagnosticsState&) const = default;
+    };
+
+    using Dependencies = TTSService::Dependencies;
+
+    explicit TTSServicePrivate(Dependencies dependencies);
+    ~TTSServicePrivate();
+    TTSServicePrivate(const TTSServicePrivate&) = delete;
+    TTSServicePrivate& operator=(const TTSServicePrivate&) = delete;
+
+    // The session format and the full stop.
+    void configurePlaybackSession(double sampleRate); // throws DomainError (54, 55)
+    void stopAndResetStreamingPlayback();
+
+    // Session operations.
+    Task<void> startStreamingPlaybackSession(QUuid requestID, double sampleRate,
+                                             FirstAudibleOutputHandler onFirstAudibleOutput);
+    void setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler);
+    Task<ScheduledChunkStart> schedulePreparedChunk(PreparedAudioChunk chunk,
+                                                    std::optional<std::int64_t> startingAtFrame);
+    Task<void> finishStreamingPlayback();
+    std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot();
+    InteractivePlaybackBufferSnapshot interactivePlaybackBufferSnapshot();
+    void pausePlayback(std::uint64_t fadeDurationNanoseconds, bool usingSettingDuration,
+                       PlaybackFadeCompletion completion = {});
+    void fadeOutAndStopPlayback(std::uint64_t durationNanoseconds, PlaybackFadeCompletion completion = {});
+    void resumePlayback();
+    void cancelInteractiveSynthesis();
+    void stopInteractivePlayback(bool preservingWorkers);
+
+    // The synchronous bodies of the session operations above.
+    void startStreamingPlaybackSessionNow(const QUuid& requestID, double sampleRate,
+                                          FirstAudibleOutputHandler onFirstAudibleOutput);
+    ScheduledChunkStart schedulePreparedChunkNow(const PreparedAudioChunk& chunk,
+                                                 std::optional<std::int64_t> startingAtFrame);
+
+    // Buffer scheduling, completion and starvation.
+    void beginPlaybackSchedulingGeneration(const QString& reason);
+    void invalidatePlaybackSchedulingGeneration(const QString& reason);
+    StreamingPlaybackSchedulingLedger::BufferToken registerScheduledBuffer();
+    // throws DomainError (4, 5, 54, 55, 56, 57)
+    std::optional<StreamingPlaybackSchedulingLedger::BufferToken>
+    scheduleSamples(const std::vector<float>& samples, double sampleRate);
+    void handleScheduledBufferCompletion(std::uint64_t generation, std::uint64_t bufferID);
+    void validateSessionSampleRate(double sampleRate) const; // throws DomainError (56, 57)
+    static void crossfade(const std::vector<float>& tail, std::vector<float>& head);
+    void resetStreamingTimeline();
+    void finalizeLastTimelineChunkRange();
+    void recordScheduledTimelineAudio(int chunkIndex, double durationSeconds, double rawDurationSeconds,
+                                      std::int64_t rawStartFrame,
+                                      const std::optional<WordTimingTimeline>& wordTiming);
+    std::optional<std::pair<double, double>> currentPlayerSampleTime() const;
+    std::optional<double> authoritativeTimelineElapsedSeconds();
+    std::optional<double> bufferClockPlayedSeconds();
+    void capturePausedPlaybackClocks();
+
+    // Mixer fades and first-audible detection.
+    void fadeMainMixerOutput(float target, std::uint64_t durationNanoseconds, bool quick,
+                             bool enforcingMinimumDuration, std::function<void()> completion,
+                             std::function<void()> onCancelled = {});
+    void cancelMixerOutputFade();
+    float currentMixerOutputVolume() const;
+    std::optional<std::pair<std::vector<std::int64_t>, std::uint32_t>>
+    scheduleMixerVolumeRamp(std::uint64_t durationNanoseconds, float from, float to);
+    bool scheduleImmediateMixerVolumeRamp(std::uint64_t durationNanoseconds, float to);
+    void overridePendingMixerRampSegments(const std::vector<std::int64_t>& times, std::uint32_t segmentFrames,
+                                          float volume);
+    void scheduleMixerFadeCompletion(std::uint64_t afterNanoseconds, float finalVolume,
+                                     std::function<void()> completion, std::function<void()> onCancelled);
+    std::optional<AudioParameterInfo> mainMixerOutputVolumeParameter() const;
+    void installFirstAudibleTap(const QUuid& attemptID);
+    void handleFirstAudibleTapBuffer(const PCMBuffer& buffer); // tap thread
+    std::optional<std::pair<FirstAudibleOutputMeasurement, FirstAudibleOutputHandler>>
+    recordFirstAudibleOutputLocked(float peakAmplitude);
+    static float peakAmplitude(const PCMBuffer& buffer);
+    void resetStartupAudioStateLocked();
+    void cancelPlaybackFadeTask();
+
+    // Chunk audio loading and diagnostics.
+    static AudioChunkFileDiagnostics audioChunkFileDiagnostics(const QString& path);
+    static QString audioChunkHeaderDescription(const QByteArray& bytes);
+    std::vector<float> loadChunkSamples(const QString& path, double expectedSampleRate); // throws
+    void logPlaybackMemorySessionSummary() const;
+    void copySessionMemoryPeaksToStartupMetricsLocked();
+
+    // Voice preview playback.
+    void
+    playVoicePreview(const QString& path, const QString& displayName, const QString& backendID,
+                     bool deletingFileAfterPlayback); // throws DomainError (52, 53) or the player's error
+    void stopVoicePreview(bool notifyingCompletion);
+    void audioPlayerDidFinishPlaying(const AudioClipPlayer* player, bool successfully);
+    void audioPlayerDecodeErrorDidOccur(const AudioClipPlayer* player);
+
+    // The audio graph.
+    std::unique_ptr<AudioEngine> audioEngine;
+    AudioPlayerNode* playerNode = nullptr;
+    AudioFormat playbackFormat{24000, 1};
+    std::optional<double> activePlaybackSessionSampleRate;
+
+    // Streaming session.
+    std::optional<QUuid> activePlaybackRequestID;
+    PlaybackBufferStateHandler playbackBufferStateHandler;
+    StreamingPlaybackSchedulingLedger playbackSchedulingLedger;
+    bool waitingForDrain = false;
+    bool playbackStarved = false;
+    std::optional<Completion<void>> drainContinuation;
+    std::optional<std::vector<float>> pendingCrossfadeTail;
+    std::optional<int> pendingCrossfadeTailChunkIndex;
+    std::optional<double> pendingCrossfadeTailRawDurationSeconds;
+    std::optional<std::int64_t> pendingCrossfadeTailRawStartFrame;
+    std::optional<double> pendingCrossfadeTailSampleRate;
+    std::optional<WordTimingTimeline> pendingCrossfadeTailWordTiming;
+    void clearPendingCrossfadeTail();
+    std::vector<StreamingPlaybackTimelineChunkRange> streamingTimelineChunkRanges;
+    double streamingTimelineScheduledDurationSeconds = 0;
+    std::optional<double> streamingTimelineReferenceSampleTime;
+    std::optional<double> streamingTimelineReferenceSampleRate;
+    std::optional<double> streamingTimelinePausedElapsedSeconds;
+    std::optional<double> streamingTimelineTerminalElapsedSeconds;
+    bool streamingTimelineHasAuthoritativeClock = false;
+    std::optional<double> streamingBufferClockReferenceSampleTime = 0.0;
+    double streamingBufferClockBaseScheduledSeconds = 0;
+    std::optional<double> streamingBufferClockPausedPlayedSeconds;
+    std::optional<double> streamingBufferClockPausedPlayerSampleTime;
+
+    // Fades.
+    bool isPlaybackPaused = false;
+    struct FadeTask;
+    std::shared_ptr<FadeTask> playbackFadeTask;
+    std::uint64_t pauseResumeFadeOutDurationNanoseconds = 350000000;
+    std::optional<MixerOutputFadeState> activeMixerOutputFade;
+
+    // Startup audio and first-audible detection, guarded by startupAudioMetricsLock (the tap's
+    // thread only ever try-locks it).
+    std::mutex startupAudioMetricsLock;
+    StartupAudioMetrics startupAudioMetrics;
+    FirstAudibleOutputHandler firstAudibleOutputHandler;
+    std::optional<QUuid> audibleOutputRequestID;
+    std::optional<FirstAudibleOutputMeasurement> firstAudibleOutputMeasurement;
+    bool hasDeliveredFirstAudibleOutputMeasurement = false;
+    bool hasLoggedFirstAudibleTapBuffer = false;
+    bool awaitingFirstAudibleOutput = false;
+    std::optional<QDateTime> playbackStartupReferenceDate;
+
+    PlaybackMemoryDiagnosticsState playbackMemoryDiagnosticsState;
+
+    // Voice preview.
+    std::unique_ptr<AudioClipPlayer> previewPlayer;
+    std::optional<QString> previewPlaybackBackendID;
+    PreviewPlaybackCompletionHandler previewPlaybackCompletionHandler;
+    std::optional<QString> previewCleanupURL;
+
+    // Runtime retirement and worker reset.
+    Task<bool> retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
+                                        InteractiveRuntimeEpoch epoch);
+    Task<void> shutdownInteractiveRuntime();
+    Task<bool> resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch);
+    Task<void> performInteractiveRuntimeRetirement(QString backendID, InteractiveRuntimeResourceSet resources,
+                                                   InteractiveRuntimeRetirementReason reason);
+    InteractiveRuntimeResourceSet interactiveRuntimeResources(const QString& backendID) const;
+
+    // Engine preparation and chunk synthesis; failures are DomainError or CancellationError.
+    Task<PreparedAudioChunk> synthesizeChunk(QString text, qint64 chunkIndex, QString backendID,
+                                             std::optional<QString> voiceID, QUuid requestID,
+                                             std::optional<QString> outputPath,
+                                             std::optional<SynthesisSettingsSnapshot> synthesisSettings,
+                                             std::optional<SynthesisTextProjection> sourceProjection);
+    Task<PreparedAudioChunk>
+    synthesizeTindrelChunk(QString text, std::optional<QString> voiceID, QUuid requestID, qint64 chunkIndex,
+                           std::optional<QString> outputPath,
+                           std::optional<SynthesisSettingsSnapshot> synthesisSettings,
+                           std::optional<SynthesisTextProjection> sourceProjection);
+    Task<void> prepareBackend(QString backendID, QString voiceID, int workerCount);
+    Task<void> prepareTindrelRuntime();
+    Task<void> preparePocketRuntime(int workerCount);
+    Task<std::optional<int>> residentWorkerCount(QString backendID);
+    Task<void> applyNativeWorkerBudget(QString backendID, int workerCount);
+    QString generatedChunkPath(const QUuid& requestID, qint64 chunkIndex) const;
+    double storedKokoroSpeed() const;
+
+    // Readiness and residency.
+    QString backendReadiness(const QString& backendID); // throws DomainError
+    Task<bool> isInteractiveRuntimeResident();
+    Task<void> retireRuntimeOfOtherBackend(QString keepingBackendID);
+    Task<std::optional<InteractiveRuntimeResidency>>
+    probeResidentInteractiveRuntime(std::optional<QString> backendID,
+                                    std::optional<InteractiveRuntimeResourceSet> candidates);
+
+    // Previews.
+    Task<void> synthesizePronunciationPreview(QString text, QString voiceID, QString backendID,
+                                              std::optional<SynthesisSettingsSnapshot> synthesisSettings);
+    QString voicePreviewClipPath(const QString& backendID, const QString& voiceID) const;
+    QString voicePreviewMetadataPath(const QString& backendID, const QString& voiceID) const;
+    VoicePreviewCacheState voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
+                                                  const VoicePreviewMetadata& expectedMetadata) const;
+    Task<VoicePreviewCacheEntry>
+    prepareVoicePreviewClip(QString backendID, QString voiceID, VoicePreviewMetadata metadata,
+                            std::optional<SynthesisSettingsSnapshot> synthesisSettings, bool forceRegenerate);
+
+    // Native engine assets.
+    bool nativePocketAssetsAreReady() const;
+    NativeChatterboxAssetStatus nativeChatterboxAssetsAreReady() const;
+    void requireNativeStorageResolved() const; // throws DomainError (183)
+    void requirePocketAssetsReady() const;     // throws DomainError (183, 178)
+    void requireChatterboxAssetsReady() const; // throws DomainError (183, 177) or the tokenizer-cache error
+    void repairVerifiedPocketAssets() const;   // throws DomainError (183, 24 of "Vevozozu.PocketNative")
+
+    // Saved voice registries.
+    SavedVoiceRegistryValidation validateSavedVoiceRegistries() const;
+    std::vector<ChatterboxClonedVoice> loadChatterboxClonedVoiceRegistry() const;
+
+    // Engines and runtime.
+    std::shared_ptr<InteractiveRuntimeControlling> interactiveRuntime;
+    TTSEngineAdapterResolver engineAdapterResolver;
+    NativeChatterboxOperationRegistry nativeTindrelOperationRegistry;
+    NativeChatterboxOperationRegistry nativePocketOperationRegistry;
+    NativeChatterboxOperationRegistry nativeChatterboxOperationRegistry;
+    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock;
+    std::shared_ptr<InteractiveRuntimeLifecycleTracker> interactiveRuntimeLifecycle;
+    InteractiveRuntimeMemoryPressureProvider interactiveRuntimeMemoryPressureProvider;
+    std::shared_ptr<PreferenceStore> kokoroSpeechSettingsDefaults;
+    std::set<QString> engineCatalogBackendIDs;
+    SpeechServiceStorage storage;
+    std::shared_ptr<NativeEngineAssets> nativeAssets;
+
+    Executor& executor() const { return *m_executor; }
+    WeakLifetime weakLifetime() const { return m_lifetime.weak(); }
+    PCMBufferAllocator& bufferAllocator() const { return *m_bufferAllocator; }
+
+private:
+    struct EngineRuntimeOperation;
+    struct ChunkWork;
+    Task<std::optional<PreparedAudioChunk>> runEngineRuntimeOperation(QString backendID, int workerCount,
+                                                                      std::optional<ChunkWork> work);
+    Task<void> runBackgroundRetirement(InteractiveRuntimeRetirementPlan plan,
+                                       InteractiveRuntimeOperationToken token);
+    NativeChatterboxOperationRegistry& operationRegistry(const QString& backendID);
+    void startSteppedMixerFade(float from, float to, std::uint64_t stepNanoseconds,
+                               std::function<void()> completion, std::function<void()> onCancelled);
+    void runSteppedFadeStep(const std::shared_ptr<FadeTask>& task, int step, float from, float to,
+                            std::uint64_t stepNanoseconds, const std::function<void()>& completion);
+    void finishFadeTask(const std::shared_ptr<FadeTask>& task, float finalVolume,
+                        const std::function<void()>& completion);
+    std::unique_ptr<AudioOutput> makePreviewOutput();
+
+    Executor* m_executor = nullptr;
+    PCMBufferAllocator* m_bufferAllocator = nullptr;
+    std::function<std::unique_ptr<AudioOutput>()> m_previewOutputFactory;
+    std::uint64_t m_previewSerial = 0;
+    Lifetime m_lifetime;
+};
+
+} // namespace vz
