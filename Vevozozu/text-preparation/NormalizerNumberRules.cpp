@@ -1,7 +1,7 @@
 // Rules on measurements, currency, ranges, fractions, percents, degrees, units, ordinals, chapters,
 // decimals and plain integers.
 
-#include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+#include "Vevozozu/text-preparation/detail/SpeechTextNormalizerPrivate.h"
 
 #include "Vevozozu/text-preparation/detail/NormalizerPatterns.h"
 #include "Vevozozu/text-preparation/detail/PassText.h"
@@ -23,10 +23,10 @@ bool isNumeric(QChar c)
     return cat == QChar::Number_DecimalDigit || cat == QChar::Number_Letter || cat == QChar::Number_Other;
 }
 
-QString codeList(const SpeechTextNormalizer& n)
+QString codeList(const SpeechTextNormalizerPrivate& n)
 {
     QStringList codes;
-    for (const auto& [code, symbol] : SpeechTextNormalizer::currencySymbolsByCode())
+    for (const auto& [code, symbol] : SpeechTextNormalizerPrivate::currencySymbolsByCode())
         if (n.hasCurrencyWords(symbol))
             codes.append(code);
     return codes.join(u'|');
@@ -34,14 +34,14 @@ QString codeList(const SpeechTextNormalizer& n)
 
 } // namespace
 
-std::shared_ptr<const CurrencyPatterns> SpeechTextNormalizer::currencyPatternsOfWordSet() const
+std::shared_ptr<const CurrencyPatterns> SpeechTextNormalizerPrivate::currencyPatternsOfWordSet() const
 {
     return CurrencyPatterns::forLocalization(m_localization, currencySymbolPattern(),
                                              dotDecimalCurrencySymbolPattern(),
                                              flexibleCurrencySymbolPattern(), codeList(*this));
 }
 
-void SpeechTextNormalizer::normalizeDimensions(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeDimensions(PassText& t) const
 {
     const auto& p = NormalizerPatterns::shared();
     t.replace(p.feetAndInches,
@@ -51,7 +51,7 @@ void SpeechTextNormalizer::normalizeDimensions(PassText& t) const
     t.replace(p.dimensions, [this](const TextMatch& m, const QString& s) { return spokenDimensions(m, s); });
 }
 
-void SpeechTextNormalizer::normalizeCurrencyCodes(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeCurrencyCodes(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().fullwidthYen,
               [](const TextMatch&, const QString&) { return u"¥"_s; });
@@ -62,7 +62,7 @@ void SpeechTextNormalizer::normalizeCurrencyCodes(PassText& t) const
               [this](const TextMatch& m, const QString& s) { return trailingCurrencySymbolForCode(m, s); });
 }
 
-void SpeechTextNormalizer::normalizeRanges(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeRanges(PassText& t) const
 {
     const auto& p = NormalizerPatterns::shared();
     const auto& c = m_currencyPatterns;
@@ -80,7 +80,7 @@ void SpeechTextNormalizer::normalizeRanges(PassText& t) const
               [this](const TextMatch& m, const QString& s) { return spokenUnitRange(m, s); });
 }
 
-void SpeechTextNormalizer::normalizeFractions(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeFractions(PassText& t) const
 {
     const auto& p = NormalizerPatterns::shared();
     t.replace(p.mixedFraction,
@@ -93,7 +93,7 @@ void SpeechTextNormalizer::normalizeFractions(PassText& t) const
               [this](const TextMatch& m, const QString& s) { return spokenGlyphFraction(m, s); });
 }
 
-void SpeechTextNormalizer::normalizeCurrencyAmounts(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeCurrencyAmounts(PassText& t) const
 {
     const auto& c = m_currencyPatterns;
     t.replace(c->groupedAmount, [this](const TextMatch& m, const QString& s) {
@@ -106,49 +106,49 @@ void SpeechTextNormalizer::normalizeCurrencyAmounts(PassText& t) const
               [this](const TextMatch& m, const QString& s) { return spokenTrailingSymbolAmount(m, s); });
 }
 
-void SpeechTextNormalizer::normalizePercents(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizePercents(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().percent,
               [this](const TextMatch& m, const QString& s) { return spokenPercent(m, s); });
 }
 
-void SpeechTextNormalizer::normalizeDegrees(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeDegrees(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().degrees,
               [this](const TextMatch& m, const QString& s) { return spokenDegrees(m, s); });
 }
 
-void SpeechTextNormalizer::normalizeUnitQuantities(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeUnitQuantities(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().unitQuantity,
               [this](const TextMatch& m, const QString& s) { return spokenUnitQuantity(m, s); });
 }
 
-void SpeechTextNormalizer::normalizeOrdinals(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeOrdinals(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().ordinal,
               [this](const TextMatch& m, const QString& s) { return spokenOrdinal(m, s); });
 }
 
-void SpeechTextNormalizer::normalizeChapterNumbers(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeChapterNumbers(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().chapter,
               [this](const TextMatch& m, const QString& s) { return spokenChapter(m, s); });
 }
 
-void SpeechTextNormalizer::normalizeLeadingDotDecimals(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeLeadingDotDecimals(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().leadingDotDecimal,
               [this](const TextMatch& m, const QString& s) { return spokenLeadingDotDecimal(m, s); });
 }
 
-void SpeechTextNormalizer::normalizeDecimals(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeDecimals(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().decimal,
               [this](const TextMatch& m, const QString& s) { return spokenDecimal(m, s); });
 }
 
-void SpeechTextNormalizer::normalizeGroupedIntegers(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeGroupedIntegers(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().groupedInteger,
               [this](const TextMatch& m, const QString& s) { return spokenGroupedInteger(m, s); });
@@ -156,60 +156,60 @@ void SpeechTextNormalizer::normalizeGroupedIntegers(PassText& t) const
 
 // The rules on a text of their own.
 
-QString SpeechTextNormalizer::normalizeDimensions(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeDimensions(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeDimensions(t); });
 }
-QString SpeechTextNormalizer::normalizeCurrencyCodes(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeCurrencyCodes(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeCurrencyCodes(t); });
 }
-QString SpeechTextNormalizer::normalizeRanges(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeRanges(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeRanges(t); });
 }
-QString SpeechTextNormalizer::normalizeFractions(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeFractions(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeFractions(t); });
 }
-QString SpeechTextNormalizer::normalizeCurrencyAmounts(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeCurrencyAmounts(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeCurrencyAmounts(t); });
 }
-QString SpeechTextNormalizer::normalizePercents(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizePercents(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizePercents(t); });
 }
-QString SpeechTextNormalizer::normalizeDegrees(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeDegrees(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeDegrees(t); });
 }
-QString SpeechTextNormalizer::normalizeUnitQuantities(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeUnitQuantities(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeUnitQuantities(t); });
 }
-QString SpeechTextNormalizer::normalizeOrdinals(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeOrdinals(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeOrdinals(t); });
 }
-QString SpeechTextNormalizer::normalizeChapterNumbers(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeChapterNumbers(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeChapterNumbers(t); });
 }
-QString SpeechTextNormalizer::normalizeLeadingDotDecimals(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeLeadingDotDecimals(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeLeadingDotDecimals(t); });
 }
-QString SpeechTextNormalizer::normalizeDecimals(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeDecimals(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeDecimals(t); });
 }
-QString SpeechTextNormalizer::normalizeGroupedIntegers(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeGroupedIntegers(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeGroupedIntegers(t); });
 }
 
-QString SpeechTextNormalizer::spokenGroupedInteger(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenGroupedInteger(const TextMatch& match, const QString& text) const
 {
     const QString number = match.captured(text);
     const QStringView before = QStringView(text).left(match.range().location);

@@ -1,7 +1,7 @@
 // Rules on web addresses, e-mail addresses, command-line options, handles, phone numbers, dates, years
 // and clock times.
 
-#include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+#include "Vevozozu/text-preparation/detail/SpeechTextNormalizerPrivate.h"
 
 #include "Vevozozu/text-preparation/detail/NormalizerPatterns.h"
 #include "Vevozozu/text-preparation/detail/PassText.h"
@@ -27,12 +27,12 @@ bool hasAsciiDigit(const QString& text)
 
 } // namespace
 
-QString SpeechTextNormalizer::normalizeURLs(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeURLs(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeURLs(t); });
 }
 
-void SpeechTextNormalizer::normalizeURLs(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeURLs(PassText& t) const
 {
     // Most texts hold no "://"; without a colon not even that is searched for.
     if (!t.mayHold(detail::chars::colon) || !t.text().contains(u"://"))
@@ -41,13 +41,13 @@ void SpeechTextNormalizer::normalizeURLs(PassText& t) const
               [this](const TextMatch& m, const QString& s) { return spokenURL(m, s); });
 }
 
-QString SpeechTextNormalizer::spokenURL(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenURL(const TextMatch& match, const QString& text) const
 {
     const auto [address, trailing] = splitTrailingPunctuation(match.captured(text));
     return spokenURLText(address) + trailing;
 }
 
-QString SpeechTextNormalizer::spokenURLText(const QString& address) const
+QString SpeechTextNormalizerPrivate::spokenURLText(const QString& address) const
 {
     const auto url = detail::StrictURL::parse(address);
     if (!url) {
@@ -79,7 +79,7 @@ QString SpeechTextNormalizer::spokenURLText(const QString& address) const
     return collapsingSpaceRunsAndTrimming(parts.join(u' '));
 }
 
-QString SpeechTextNormalizer::spokenDomain(const QString& domain) const
+QString SpeechTextNormalizerPrivate::spokenDomain(const QString& domain) const
 {
     QStringList labels;
     for (const QString& label : domain.split(u'.', Qt::SkipEmptyParts))
@@ -87,7 +87,7 @@ QString SpeechTextNormalizer::spokenDomain(const QString& domain) const
     return labels.join(u" dot "_s);
 }
 
-QString SpeechTextNormalizer::spokenTechnicalToken(const QString& token) const
+QString SpeechTextNormalizerPrivate::spokenTechnicalToken(const QString& token) const
 {
     QString spoken = token;
     spoken.replace(u'.', u" dot "_s);
@@ -104,28 +104,28 @@ QString SpeechTextNormalizer::spokenTechnicalToken(const QString& token) const
     return collapsingSpaceRunsAndTrimming(spoken);
 }
 
-QString SpeechTextNormalizer::normalizeEmailAddresses(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeEmailAddresses(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeEmailAddresses(t); });
 }
 
-void SpeechTextNormalizer::normalizeEmailAddresses(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeEmailAddresses(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().email,
               [this](const TextMatch& m, const QString& s) { return spokenEmailAddress(m, s); });
 }
 
-QString SpeechTextNormalizer::spokenEmailAddress(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenEmailAddress(const TextMatch& match, const QString& text) const
 {
     return spokenTechnicalToken(group(match, text, 1)) + u" at "_s + spokenDomain(group(match, text, 2));
 }
 
-QString SpeechTextNormalizer::normalizeCommandLineFlags(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeCommandLineFlags(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeCommandLineFlags(t); });
 }
 
-void SpeechTextNormalizer::normalizeCommandLineFlags(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeCommandLineFlags(PassText& t) const
 {
     if (!t.mayHold(detail::chars::hyphen) || !t.text().contains(u"--"))
         return;
@@ -133,7 +133,7 @@ void SpeechTextNormalizer::normalizeCommandLineFlags(PassText& t) const
               [this](const TextMatch& m, const QString& s) { return spokenCommandLineFlag(m, s); });
 }
 
-QString SpeechTextNormalizer::spokenCommandLineFlag(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenCommandLineFlag(const TextMatch& match, const QString& text) const
 {
     const QString name = group(match, text, 1).split(u'-', Qt::SkipEmptyParts).join(u' ');
     const QString value = group(match, text, 2);
@@ -144,7 +144,7 @@ QString SpeechTextNormalizer::spokenCommandLineFlag(const TextMatch& match, cons
     return u"dash dash "_s + name;
 }
 
-QString SpeechTextNormalizer::spokenFlagValue(const QString& value) const
+QString SpeechTextNormalizerPrivate::spokenFlagValue(const QString& value) const
 {
     qsizetype a = 0, b = value.size();
     const auto isQuote = [](QChar c) { return c == u'"' || c == u'\''; };
@@ -155,12 +155,16 @@ QString SpeechTextNormalizer::spokenFlagValue(const QString& value) const
     const QString trimmed = value.mid(a, b - a);
     if (trimmed.isEmpty())
         return {};
-    using Rule = QString (SpeechTextNormalizer::*)(const QString&) const;
+    using Rule = QString (SpeechTextNormalizerPrivate::*)(const QString&) const;
     static constexpr Rule rules[] = {
-        &SpeechTextNormalizer::normalizeDimensions,     &SpeechTextNormalizer::normalizeRanges,
-        &SpeechTextNormalizer::normalizeFractions,      &SpeechTextNormalizer::normalizeCurrencyAmounts,
-        &SpeechTextNormalizer::normalizePercents,       &SpeechTextNormalizer::normalizeDegrees,
-        &SpeechTextNormalizer::normalizeUnitQuantities, &SpeechTextNormalizer::normalizeDecimals,
+        &SpeechTextNormalizerPrivate::normalizeDimensions,
+        &SpeechTextNormalizerPrivate::normalizeRanges,
+        &SpeechTextNormalizerPrivate::normalizeFractions,
+        &SpeechTextNormalizerPrivate::normalizeCurrencyAmounts,
+        &SpeechTextNormalizerPrivate::normalizePercents,
+        &SpeechTextNormalizerPrivate::normalizeDegrees,
+        &SpeechTextNormalizerPrivate::normalizeUnitQuantities,
+        &SpeechTextNormalizerPrivate::normalizeDecimals,
     };
     for (Rule rule : rules) {
         QString rewritten = (this->*rule)(trimmed);
@@ -175,23 +179,23 @@ QString SpeechTextNormalizer::spokenFlagValue(const QString& value) const
     return spokenTechnicalToken(trimmed);
 }
 
-QString SpeechTextNormalizer::normalizeMentions(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeMentions(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeMentions(t); });
 }
 
-void SpeechTextNormalizer::normalizeMentions(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeMentions(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().mention,
               [this](const TextMatch& m, const QString& s) { return spokenMention(m, s); });
 }
 
-QString SpeechTextNormalizer::normalizePhoneNumbers(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizePhoneNumbers(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizePhoneNumbers(t); });
 }
 
-void SpeechTextNormalizer::normalizePhoneNumbers(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizePhoneNumbers(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().phoneParenthesized,
               [this](const TextMatch& m, const QString& s) { return spokenParenthesizedPhoneNumber(m, s); });
@@ -199,8 +203,8 @@ void SpeechTextNormalizer::normalizePhoneNumbers(PassText& t) const
               [this](const TextMatch& m, const QString& s) { return spokenSeparatedPhoneNumber(m, s); });
 }
 
-QString SpeechTextNormalizer::spokenParenthesizedPhoneNumber(const TextMatch& match,
-                                                             const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenParenthesizedPhoneNumber(const TextMatch& match,
+                                                                    const QString& text) const
 {
     QStringList parts;
     if (const auto code = countryCodeWord(match, text, 1))
@@ -210,7 +214,8 @@ QString SpeechTextNormalizer::spokenParenthesizedPhoneNumber(const TextMatch& ma
     return parts.join(u", "_s);
 }
 
-QString SpeechTextNormalizer::spokenSeparatedPhoneNumber(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenSeparatedPhoneNumber(const TextMatch& match,
+                                                                const QString& text) const
 {
     QStringList parts;
     if (const auto code = countryCodeWord(match, text, 1))
@@ -220,12 +225,12 @@ QString SpeechTextNormalizer::spokenSeparatedPhoneNumber(const TextMatch& match,
     return parts.join(u", "_s);
 }
 
-QString SpeechTextNormalizer::normalizeSlashDates(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeSlashDates(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeSlashDates(t); });
 }
 
-void SpeechTextNormalizer::normalizeSlashDates(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeSlashDates(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().slashDate,
               [this](const TextMatch& m, const QString& s) { return spokenSlashDate(m, s); });
@@ -233,78 +238,78 @@ void SpeechTextNormalizer::normalizeSlashDates(PassText& t) const
               [this](const TextMatch& m, const QString& s) { return spokenCuedShortDate(m, s); });
 }
 
-QString SpeechTextNormalizer::normalizeMonthNameDates(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeMonthNameDates(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeMonthNameDates(t); });
 }
 
-void SpeechTextNormalizer::normalizeMonthNameDates(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeMonthNameDates(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().monthNameDate,
               [this](const TextMatch& m, const QString& s) { return spokenMonthNameDate(m, s); });
 }
 
-QString SpeechTextNormalizer::normalizeContextualYears(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeContextualYears(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeContextualYears(t); });
 }
 
-void SpeechTextNormalizer::normalizeContextualYears(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeContextualYears(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().contextualYear,
               [this](const TextMatch& m, const QString& s) { return spokenContextualYear(m, s); });
 }
 
-QString SpeechTextNormalizer::normalizeMeridiemClockRanges(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeMeridiemClockRanges(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeMeridiemClockRanges(t); });
 }
 
-void SpeechTextNormalizer::normalizeMeridiemClockRanges(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeMeridiemClockRanges(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().meridiemClockRange,
               [this](const TextMatch& m, const QString& s) { return spokenMeridiemClockRange(m, s); });
 }
 
-QString SpeechTextNormalizer::normalizeMeridiemHourRanges(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeMeridiemHourRanges(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeMeridiemHourRanges(t); });
 }
 
-void SpeechTextNormalizer::normalizeMeridiemHourRanges(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeMeridiemHourRanges(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().meridiemHourRange,
               [this](const TextMatch& m, const QString& s) { return spokenMeridiemHourRange(m, s); });
 }
 
-QString SpeechTextNormalizer::normalizeClockRanges(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeClockRanges(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeClockRanges(t); });
 }
 
-void SpeechTextNormalizer::normalizeClockRanges(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeClockRanges(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().clockRange,
               [this](const TextMatch& m, const QString& s) { return spokenClockRange(m, s); });
 }
 
-QString SpeechTextNormalizer::normalizeMeridiemHours(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeMeridiemHours(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeMeridiemHours(t); });
 }
 
-void SpeechTextNormalizer::normalizeMeridiemHours(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeMeridiemHours(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().meridiemHour,
               [this](const TextMatch& m, const QString& s) { return spokenMeridiemHour(m, s); });
 }
 
-QString SpeechTextNormalizer::normalizeMeridiemClockTimes(const QString& text) const
+QString SpeechTextNormalizerPrivate::normalizeMeridiemClockTimes(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeMeridiemClockTimes(t); });
 }
 
-void SpeechTextNormalizer::normalizeMeridiemClockTimes(PassText& t) const
+void SpeechTextNormalizerPrivate::normalizeMeridiemClockTimes(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().meridiemClock,
               [this](const TextMatch& m, const QString& s) { return spokenMeridiemClock(m, s); });

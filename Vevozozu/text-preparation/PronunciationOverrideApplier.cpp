@@ -1,6 +1,6 @@
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 
-#include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+#include "Vevozozu/text-preparation/detail/PassRegex.h"
 #include "platform/unicode/Unicode.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ struct PronunciationOverrideApplier::Compiled {
 
 QString PronunciationOverrideApplier::wholeWordPattern(const QString& writtenText)
 {
-    return u"(?i)(?<!\\w)"_s + SpeechTextNormalizer::escapedRegexPattern(writtenText) + u"(?!\\w)"_s;
+    return u"(?i)(?<!\\w)"_s + detail::escapedRegexPattern(writtenText) + u"(?!\\w)"_s;
 }
 
 PronunciationOverrideApplier::PronunciationOverrideApplier(std::vector<PronunciationOverride> overrides)

@@ -1,4 +1,4 @@
-#include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+#include "Vevozozu/text-preparation/detail/SpeechTextNormalizerPrivate.h"
 
 #include "Vevozozu/text-preparation/detail/NormalizerPatterns.h"
 #include "Vevozozu/text-preparation/detail/PassText.h"
@@ -54,7 +54,7 @@ bool isLetterOrNumber(char32_t c)
 
 } // namespace
 
-SpeechTextNormalizer::SpeechTextNormalizer()
+SpeechTextNormalizerPrivate::SpeechTextNormalizerPrivate()
     : m_localization(SpeechTextLocalization::english()),
       m_supportedShortSlashDateCues(QString::fromUtf16(detail::kShortSlashDateCues)),
       m_supportedContextualYearCues(QString::fromUtf16(detail::kContextualYearCues)),
@@ -70,13 +70,13 @@ SpeechTextNormalizer::SpeechTextNormalizer()
     localizationChanged();
 }
 
-void SpeechTextNormalizer::setLocalization(SpeechTextLocalization localization)
+void SpeechTextNormalizerPrivate::setLocalization(SpeechTextLocalization localization)
 {
     m_localization = std::move(localization);
     localizationChanged();
 }
 
-void SpeechTextNormalizer::localizationChanged()
+void SpeechTextNormalizerPrivate::localizationChanged()
 {
     // A digit's words depend only on the locale.
     if (m_localization.localeIdentifier() != m_digitWordsLocale || m_digitWords[0].isEmpty()) {
@@ -91,7 +91,7 @@ void SpeechTextNormalizer::localizationChanged()
     }
 }
 
-QString SpeechTextNormalizer::digitWordsOf(const QString& digits) const
+QString SpeechTextNormalizerPrivate::digitWordsOf(const QString& digits) const
 {
     // Each ASCII digit is a grapheme cluster of its own, read as its number's words.
     const bool ascii = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), isAsciiDigit);
@@ -106,7 +106,7 @@ QString SpeechTextNormalizer::digitWordsOf(const QString& digits) const
     return out;
 }
 
-SpeechTextNormalizer::LanguageMode SpeechTextNormalizer::languageMode(QStringView languageCode)
+SpeechTextNormalizerPrivate::LanguageMode SpeechTextNormalizerPrivate::languageMode(QStringView languageCode)
 {
     if (languageCode.isEmpty())
         return LanguageMode::english;
@@ -138,7 +138,7 @@ void keep(QString& slot, QString buffer)
 
 } // namespace
 
-QString SpeechTextNormalizer::normalize(const QString& input, QStringView languageCode)
+QString SpeechTextNormalizerPrivate::normalize(const QString& input, QStringView languageCode)
 {
     const LanguageMode mode = languageMode(languageCode);
     // A nested call (none today) would find the slots empty and allocate its own.
@@ -202,7 +202,7 @@ QString SpeechTextNormalizer::normalize(const QString& input, QStringView langua
     return finish();
 }
 
-SpeechTextNormalizer::ScalarDisposition SpeechTextNormalizer::scalarDisposition(char32_t c)
+SpeechTextNormalizerPrivate::ScalarDisposition SpeechTextNormalizerPrivate::scalarDisposition(char32_t c)
 {
     const auto cat = QChar::category(c);
     if (cat == QChar::Separator_Space)
@@ -229,14 +229,14 @@ SpeechTextNormalizer::ScalarDisposition SpeechTextNormalizer::scalarDisposition(
     return ScalarDisposition::keep;
 }
 
-QString SpeechTextNormalizer::normalizeScalars(const QString& text)
+QString SpeechTextNormalizerPrivate::normalizeScalars(const QString& text)
 {
     QString out;
     normalizeScalars(text, out);
     return out;
 }
 
-void SpeechTextNormalizer::normalizeScalars(const QString& text, QString& out)
+void SpeechTextNormalizerPrivate::normalizeScalars(const QString& text, QString& out)
 {
     // No scalar grows: the result fits in the input's size.
     const qsizetype n = text.size();
@@ -283,7 +283,7 @@ void SpeechTextNormalizer::normalizeScalars(const QString& text, QString& out)
     out.truncate(to - out.constData());
 }
 
-QString SpeechTextNormalizer::removingSquareBrackets(const QString& text)
+QString SpeechTextNormalizerPrivate::removingSquareBrackets(const QString& text)
 {
     if (!text.contains(u'[') && !text.contains(u']'))
         return text;
@@ -321,15 +321,15 @@ QString SpeechTextNormalizer::removingSquareBrackets(const QString& text)
     return out;
 }
 
-QString SpeechTextNormalizer::protectingLiteralTokens(const QString& text,
-                                                      std::vector<ProtectedToken>* tokens)
+QString SpeechTextNormalizerPrivate::protectingLiteralTokens(const QString& text,
+                                                             std::vector<ProtectedToken>* tokens)
 {
     QString out;
     return protectingLiteralTokens(text, tokens, out) ? out : text;
 }
 
-bool SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::vector<ProtectedToken>* tokens,
-                                                   QString& out)
+bool SpeechTextNormalizerPrivate::protectingLiteralTokens(const QString& text,
+                                                          std::vector<ProtectedToken>* tokens, QString& out)
 {
     const auto& p = NormalizerPatterns::shared();
     // Shaped like a match, so that spliceMatches swaps it for its placeholder.
@@ -404,8 +404,8 @@ bool SpeechTextNormalizer::protectingLiteralTokens(const QString& text, std::vec
     return true;
 }
 
-QString SpeechTextNormalizer::restoringProtectedTokens(QString text,
-                                                       const std::vector<ProtectedToken>& tokens)
+QString SpeechTextNormalizerPrivate::restoringProtectedTokens(QString text,
+                                                              const std::vector<ProtectedToken>& tokens)
 {
     if (tokens.empty())
         return text;
@@ -446,7 +446,7 @@ QString SpeechTextNormalizer::restoringProtectedTokens(QString text,
     return out;
 }
 
-QString SpeechTextNormalizer::replacingTypographicQuotes(QString text)
+QString SpeechTextNormalizerPrivate::replacingTypographicQuotes(QString text)
 {
     text.replace(QChar(0x201C), u'"');
     text.replace(QChar(0x201D), u'"');
@@ -455,12 +455,12 @@ QString SpeechTextNormalizer::replacingTypographicQuotes(QString text)
     return text;
 }
 
-QString SpeechTextNormalizer::spellLocaleNumbers(const QString& text, QStringView languageCode) const
+QString SpeechTextNormalizerPrivate::spellLocaleNumbers(const QString& text, QStringView languageCode) const
 {
     return detail::onOwnText(text, [&](PassText& t) { spellLocaleNumbers(t, languageCode); });
 }
 
-void SpeechTextNormalizer::spellLocaleNumbers(PassText& text, QStringView languageCode) const
+void SpeechTextNormalizerPrivate::spellLocaleNumbers(PassText& text, QStringView languageCode) const
 {
     const auto locale = VoiceNumberSpeller::localeIdentifier(languageCode);
     if (!locale)
@@ -471,7 +471,7 @@ void SpeechTextNormalizer::spellLocaleNumbers(PassText& text, QStringView langua
     });
 }
 
-bool SpeechTextNormalizer::endsWithTerminalPunctuation(QStringView line)
+bool SpeechTextNormalizerPrivate::endsWithTerminalPunctuation(QStringView line)
 {
     const QString trimmed = line.trimmed().toString();
     qsizetype i = trimmed.size() - 1;
@@ -498,7 +498,7 @@ bool mayBeListItem(QStringView line)
 
 } // namespace
 
-QString SpeechTextNormalizer::terminatingListItems(const QString& text)
+QString SpeechTextNormalizerPrivate::terminatingListItems(const QString& text)
 {
     QString out;
     if (!terminatingListItems(text, out))
@@ -506,7 +506,7 @@ QString SpeechTextNormalizer::terminatingListItems(const QString& text)
     return out;
 }
 
-bool SpeechTextNormalizer::terminatingListItems(const QString& text, QString& out)
+bool SpeechTextNormalizerPrivate::terminatingListItems(const QString& text, QString& out)
 {
     QString normalized = text;
     const bool lineBreaksChanged = normalized.contains(u'\r');
@@ -552,12 +552,12 @@ bool SpeechTextNormalizer::terminatingListItems(const QString& text, QString& ou
     return true;
 }
 
-QString SpeechTextNormalizer::collapsingSpacingAroundPunctuation(const QString& text)
+QString SpeechTextNormalizerPrivate::collapsingSpacingAroundPunctuation(const QString& text)
 {
     return detail::onOwnText(text, [](PassText& t) { collapsingSpacingAroundPunctuation(t); });
 }
 
-void SpeechTextNormalizer::collapsingSpacingAroundPunctuation(PassText& text)
+void SpeechTextNormalizerPrivate::collapsingSpacingAroundPunctuation(PassText& text)
 {
     const auto& p = NormalizerPatterns::shared();
     text.replace(p.spaceRuns, [](const TextMatch&, const QString&) { return u" "_s; });
@@ -567,7 +567,7 @@ void SpeechTextNormalizer::collapsingSpacingAroundPunctuation(PassText& text)
 
 // Match helpers.
 
-std::optional<qint64> SpeechTextNormalizer::parseInteger(QStringView text)
+std::optional<qint64> SpeechTextNormalizerPrivate::parseInteger(QStringView text)
 {
     if (text.isEmpty())
         return std::nullopt;
@@ -597,7 +597,7 @@ std::optional<qint64> SpeechTextNormalizer::parseInteger(QStringView text)
     return value;
 }
 
-QString SpeechTextNormalizer::group(const TextMatch& match, const QString& text, int k)
+QString SpeechTextNormalizerPrivate::group(const TextMatch& match, const QString& text, int k)
 {
     if (!match.hasGroup(k))
         return {};
@@ -607,7 +607,7 @@ QString SpeechTextNormalizer::group(const TextMatch& match, const QString& text,
     return text.mid(r.location, r.length);
 }
 
-std::pair<QString, QString> SpeechTextNormalizer::splitTrailingPunctuation(const QString& token)
+std::pair<QString, QString> SpeechTextNormalizerPrivate::splitTrailingPunctuation(const QString& token)
 {
     qsizetype end = token.size();
     while (end > 0 && QStringView(u".,!?;:)]}").contains(token[end - 1]))
@@ -615,7 +615,7 @@ std::pair<QString, QString> SpeechTextNormalizer::splitTrailingPunctuation(const
     return {token.left(end), token.mid(end)};
 }
 
-QString SpeechTextNormalizer::collapsingSpaceRunsAndTrimming(const QString& text)
+QString SpeechTextNormalizerPrivate::collapsingSpaceRunsAndTrimming(const QString& text)
 {
     return replacingMatches(NormalizerPatterns::shared().spaceRuns, text,
                             [](const TextMatch&, const QString&) { return u" "_s; })
@@ -646,7 +646,7 @@ bool isSeparatorGrouped(QStringView s)
 }
 } // namespace
 
-std::optional<QString> SpeechTextNormalizer::canonicalAmountDigits(const QString& amount)
+std::optional<QString> SpeechTextNormalizerPrivate::canonicalAmountDigits(const QString& amount)
 {
     const qsizetype last = std::max(amount.lastIndexOf(u'.'), amount.lastIndexOf(u','));
     if (last < 0)
@@ -661,7 +661,7 @@ std::optional<QString> SpeechTextNormalizer::canonicalAmountDigits(const QString
     return std::nullopt;
 }
 
-std::optional<QString> SpeechTextNormalizer::canonicalMagnitudeWord(const QString& word)
+std::optional<QString> SpeechTextNormalizerPrivate::canonicalMagnitudeWord(const QString& word)
 {
     if (word == u"billion" || word == u"b")
         return u"billion"_s;
@@ -672,7 +672,7 @@ std::optional<QString> SpeechTextNormalizer::canonicalMagnitudeWord(const QStrin
     return std::nullopt;
 }
 
-bool SpeechTextNormalizer::isFollowedBySentenceBoundary(const TextMatch& match, const QString& text)
+bool SpeechTextNormalizerPrivate::isFollowedBySentenceBoundary(const TextMatch& match, const QString& text)
 {
     const qsizetype end = match.range().end();
     if (match.range().location < 0 || end > text.size())
@@ -691,15 +691,15 @@ bool SpeechTextNormalizer::isFollowedBySentenceBoundary(const TextMatch& match, 
     return true;
 }
 
-std::optional<QString> SpeechTextNormalizer::countryCodeWord(const TextMatch& match, const QString& text,
-                                                             int k)
+std::optional<QString> SpeechTextNormalizerPrivate::countryCodeWord(const TextMatch& match,
+                                                                    const QString& text, int k)
 {
     if (!match.hasGroup(k) || group(match, text, k).trimmed().isEmpty())
         return std::nullopt;
     return u"1"_s;
 }
 
-QString SpeechTextNormalizer::expandedTwoDigitYear(const QString& year)
+QString SpeechTextNormalizerPrivate::expandedTwoDigitYear(const QString& year)
 {
     if (year.size() != 2)
         return year;
@@ -709,21 +709,40 @@ QString SpeechTextNormalizer::expandedTwoDigitYear(const QString& year)
     return QString::number(*n < 70 ? 2000 + *n : 1900 + *n);
 }
 
-QString SpeechTextNormalizer::meridiemLetters(const QString& first, const QString& second)
+QString SpeechTextNormalizerPrivate::meridiemLetters(const QString& first, const QString& second)
 {
     return first.toUpper() + second.toUpper();
 }
 
-QString SpeechTextNormalizer::escapedRegexPattern(const QString& literal)
+} // namespace vz
+
+// ---- The public object: the pipeline runs in the private part.
+
+namespace vz {
+
+SpeechTextNormalizer::SpeechTextNormalizer() : d(std::make_unique<SpeechTextNormalizerPrivate>()) {}
+SpeechTextNormalizer::~SpeechTextNormalizer() = default;
+SpeechTextNormalizer::SpeechTextNormalizer(SpeechTextNormalizer&&) noexcept = default;
+SpeechTextNormalizer& SpeechTextNormalizer::operator=(SpeechTextNormalizer&&) noexcept = default;
+
+QString SpeechTextNormalizer::normalize(const QString& text, QStringView languageCode)
 {
-    QString out;
-    out.reserve(literal.size() * 2);
-    for (QChar c : literal) {
-        if (c.unicode() < 0x80 && !isAsciiLetter(c) && !isAsciiDigit(c) && c != u' ' && c.unicode() >= 0x20)
-            out.append(u'\\');
-        out.append(c);
-    }
-    return out;
+    return d->normalize(text, languageCode);
+}
+
+SpeechTextNormalizer::LanguageMode SpeechTextNormalizer::languageMode(QStringView languageCode)
+{
+    return SpeechTextNormalizerPrivate::languageMode(languageCode);
+}
+
+QString SpeechTextNormalizer::normalizeScalars(const QString& text)
+{
+    return SpeechTextNormalizerPrivate::normalizeScalars(text);
+}
+
+SpeechTextNormalizer::ScalarDisposition SpeechTextNormalizer::scalarDisposition(char32_t scalar)
+{
+    return SpeechTextNormalizerPrivate::scalarDisposition(scalar);
 }
 
 } // namespace vz

@@ -1,6 +1,6 @@
 // The words that replace number, date, time, measurement and handle matches.
 
-#include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+#include "Vevozozu/text-preparation/detail/SpeechTextNormalizerPrivate.h"
 
 namespace vz {
 
@@ -21,12 +21,12 @@ bool countsAsOne(QString number)
 
 } // namespace
 
-QString SpeechTextNormalizer::integerWordsOf(const QString& text) const
+QString SpeechTextNormalizerPrivate::integerWordsOf(const QString& text) const
 {
     return m_localization.integerWords(parseInteger(text).value_or(0));
 }
 
-QString SpeechTextNormalizer::unitWord(const QString& unit, const QString& number) const
+QString SpeechTextNormalizerPrivate::unitWord(const QString& unit, const QString& number) const
 {
     const auto& words = m_localization.unitWords();
     const auto found = words.constFind(unit.toLower());
@@ -35,7 +35,7 @@ QString SpeechTextNormalizer::unitWord(const QString& unit, const QString& numbe
     return countsAsOne(number) ? found->singular : found->plural;
 }
 
-QString SpeechTextNormalizer::spokenNumber(const QString& number) const
+QString SpeechTextNormalizerPrivate::spokenNumber(const QString& number) const
 {
     QString plain = number;
     plain.remove(u',');
@@ -46,36 +46,37 @@ QString SpeechTextNormalizer::spokenNumber(const QString& number) const
            digitWordsOf(parts[1]);
 }
 
-QString SpeechTextNormalizer::spokenDecimal(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenDecimal(const TextMatch& match, const QString& text) const
 {
     return spokenNumber(group(match, text, 1));
 }
 
-QString SpeechTextNormalizer::spokenPointDigits(const QString& sign, const QString& digits) const
+QString SpeechTextNormalizerPrivate::spokenPointDigits(const QString& sign, const QString& digits) const
 {
     const QString spoken = m_localization.decimalSeparatorWord() + u' ' + digitWordsOf(digits);
     return meansMinus(sign) ? m_localization.negativeWord() + u' ' + spoken : spoken;
 }
 
-QString SpeechTextNormalizer::spokenLeadingDotDecimal(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenLeadingDotDecimal(const TextMatch& match,
+                                                             const QString& text) const
 {
     return spokenPointDigits(group(match, text, 1), group(match, text, 2));
 }
 
-QString SpeechTextNormalizer::spokenPercent(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenPercent(const TextMatch& match, const QString& text) const
 {
     QString spoken = spokenNumber(group(match, text, 2)) + u' ' + m_localization.percentWord();
     return meansMinus(group(match, text, 1)) ? m_localization.negativeWord() + u' ' + spoken : spoken;
 }
 
-QString SpeechTextNormalizer::spokenPercentRange(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenPercentRange(const TextMatch& match, const QString& text) const
 {
     const QString& percent = m_localization.percentWord();
     return spokenNumber(group(match, text, 1)) + u' ' + percent + u' ' + m_localization.rangeConnector() +
            u' ' + spokenNumber(group(match, text, 2)) + u' ' + percent;
 }
 
-QString SpeechTextNormalizer::spokenDegrees(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenDegrees(const TextMatch& match, const QString& text) const
 {
     QStringList parts;
     if (meansMinus(group(match, text, 1)))
@@ -90,7 +91,7 @@ QString SpeechTextNormalizer::spokenDegrees(const TextMatch& match, const QStrin
     return parts.join(u' ');
 }
 
-QString SpeechTextNormalizer::spokenDegreeRange(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenDegreeRange(const TextMatch& match, const QString& text) const
 {
     const auto end = [&](int signGroup, int numberGroup) {
         const QString spoken = spokenNumber(group(match, text, numberGroup));
@@ -109,7 +110,7 @@ QString SpeechTextNormalizer::spokenDegreeRange(const TextMatch& match, const QS
     return spoken;
 }
 
-QString SpeechTextNormalizer::spokenFraction(qint64 numerator, qint64 denominator) const
+QString SpeechTextNormalizerPrivate::spokenFraction(qint64 numerator, qint64 denominator) const
 {
     const auto& denominators = m_localization.fractionDenominators();
     const auto found = denominators.constFind(denominator);
@@ -119,13 +120,13 @@ QString SpeechTextNormalizer::spokenFraction(qint64 numerator, qint64 denominato
     return m_localization.integerWords(numerator) + u' ' + word;
 }
 
-QString SpeechTextNormalizer::spokenSlashFraction(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenSlashFraction(const TextMatch& match, const QString& text) const
 {
     return spokenFraction(parseInteger(group(match, text, 1)).value_or(0),
                           parseInteger(group(match, text, 2)).value_or(0));
 }
 
-QString SpeechTextNormalizer::spokenMixedFraction(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenMixedFraction(const TextMatch& match, const QString& text) const
 {
     // The connector is the same English text in every language.
     return integerWordsOf(group(match, text, 1)) + u" and "_s +
@@ -133,7 +134,7 @@ QString SpeechTextNormalizer::spokenMixedFraction(const TextMatch& match, const 
                           parseInteger(group(match, text, 3)).value_or(0));
 }
 
-QString SpeechTextNormalizer::spokenGlyphFraction(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenGlyphFraction(const TextMatch& match, const QString& text) const
 {
     const QString glyph = group(match, text, 1);
     const auto found =
@@ -143,7 +144,8 @@ QString SpeechTextNormalizer::spokenGlyphFraction(const TextMatch& match, const 
     return spokenFraction(found->numerator, found->denominator);
 }
 
-QString SpeechTextNormalizer::spokenMixedGlyphFraction(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenMixedGlyphFraction(const TextMatch& match,
+                                                              const QString& text) const
 {
     const QString glyph = group(match, text, 2);
     const auto found =
@@ -154,26 +156,26 @@ QString SpeechTextNormalizer::spokenMixedGlyphFraction(const TextMatch& match, c
            spokenFraction(found->numerator, found->denominator);
 }
 
-QString SpeechTextNormalizer::spokenOrdinal(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenOrdinal(const TextMatch& match, const QString& text) const
 {
     return m_localization.ordinalWords(parseInteger(group(match, text, 1)).value_or(0));
 }
 
-QString SpeechTextNormalizer::spokenChapter(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenChapter(const TextMatch& match, const QString& text) const
 {
     return group(match, text, 1) + u' ' + spokenNumber(group(match, text, 2));
 }
 
 // Dates and times.
 
-QString SpeechTextNormalizer::spokenSlashDate(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenSlashDate(const TextMatch& match, const QString& text) const
 {
     return m_localization.dateWords(parseInteger(group(match, text, 1)).value_or(0),
                                     parseInteger(group(match, text, 2)).value_or(0),
                                     expandedTwoDigitYear(group(match, text, 3)));
 }
 
-QString SpeechTextNormalizer::spokenCuedShortDate(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenCuedShortDate(const TextMatch& match, const QString& text) const
 {
     const qint64 month = parseInteger(group(match, text, 2)).value_or(0);
     const qint64 day = parseInteger(group(match, text, 3)).value_or(0);
@@ -182,7 +184,7 @@ QString SpeechTextNormalizer::spokenCuedShortDate(const TextMatch& match, const 
     return group(match, text, 1) + u' ' + m_localization.shortDateWords(month, day);
 }
 
-QString SpeechTextNormalizer::spokenMonthNameDate(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenMonthNameDate(const TextMatch& match, const QString& text) const
 {
     const QString written = group(match, text, 1).left(3);
     const QStringList& names = SpeechTextLocalization::english().monthNames();
@@ -194,19 +196,20 @@ QString SpeechTextNormalizer::spokenMonthNameDate(const TextMatch& match, const 
     return match.captured(text);
 }
 
-QString SpeechTextNormalizer::spokenContextualYear(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenContextualYear(const TextMatch& match, const QString& text) const
 {
     return group(match, text, 1) + u' ' + m_localization.yearWords(group(match, text, 2));
 }
 
-QString SpeechTextNormalizer::spokenClockRange(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenClockRange(const TextMatch& match, const QString& text) const
 {
     const auto value = [&](int k) { return parseInteger(group(match, text, k)).value_or(0); };
     return m_localization.clockWords(value(1), value(2)) + u' ' + m_localization.rangeConnector() + u' ' +
            m_localization.clockWords(value(3), value(4));
 }
 
-QString SpeechTextNormalizer::spokenMeridiemClockRange(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenMeridiemClockRange(const TextMatch& match,
+                                                              const QString& text) const
 {
     const auto value = [&](int k) { return parseInteger(group(match, text, k)).value_or(0); };
     return m_localization.clockWords(value(1), value(2)) + u' ' +
@@ -215,7 +218,8 @@ QString SpeechTextNormalizer::spokenMeridiemClockRange(const TextMatch& match, c
            meridiemLetters(group(match, text, 7), group(match, text, 8));
 }
 
-QString SpeechTextNormalizer::spokenMeridiemHourRange(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenMeridiemHourRange(const TextMatch& match,
+                                                             const QString& text) const
 {
     return integerWordsOf(group(match, text, 1)) + u' ' +
            meridiemLetters(group(match, text, 2), group(match, text, 3)) + u' ' +
@@ -223,13 +227,13 @@ QString SpeechTextNormalizer::spokenMeridiemHourRange(const TextMatch& match, co
            meridiemLetters(group(match, text, 5), group(match, text, 6));
 }
 
-QString SpeechTextNormalizer::spokenMeridiemHour(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenMeridiemHour(const TextMatch& match, const QString& text) const
 {
     return integerWordsOf(group(match, text, 1)) + u' ' +
            meridiemLetters(group(match, text, 2), group(match, text, 3));
 }
 
-QString SpeechTextNormalizer::spokenMeridiemClock(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenMeridiemClock(const TextMatch& match, const QString& text) const
 {
     const auto value = [&](int k) { return parseInteger(group(match, text, k)).value_or(0); };
     return m_localization.clockWords(value(1), value(2)) + u' ' +
@@ -238,7 +242,7 @@ QString SpeechTextNormalizer::spokenMeridiemClock(const TextMatch& match, const 
 
 // Measurements.
 
-QString SpeechTextNormalizer::spokenUnitQuantity(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenUnitQuantity(const TextMatch& match, const QString& text) const
 {
     const QString number = group(match, text, 1);
     QString spoken = spokenNumber(number) + u' ' + unitWord(group(match, text, 2), number);
@@ -247,14 +251,14 @@ QString SpeechTextNormalizer::spokenUnitQuantity(const TextMatch& match, const Q
     return spoken;
 }
 
-QString SpeechTextNormalizer::spokenUnitRange(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenUnitRange(const TextMatch& match, const QString& text) const
 {
     const QString second = group(match, text, 2);
     return spokenNumber(group(match, text, 1)) + u' ' + m_localization.rangeConnector() + u' ' +
            spokenNumber(second) + u' ' + unitWord(group(match, text, 3), second);
 }
 
-QString SpeechTextNormalizer::spokenFeetAndInches(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenFeetAndInches(const TextMatch& match, const QString& text) const
 {
     const QString feet = group(match, text, 1);
     const QString inches = group(match, text, 2);
@@ -262,20 +266,21 @@ QString SpeechTextNormalizer::spokenFeetAndInches(const TextMatch& match, const 
            unitWord(u"in"_s, inches);
 }
 
-QString SpeechTextNormalizer::spokenDimensionsWithUnit(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenDimensionsWithUnit(const TextMatch& match,
+                                                              const QString& text) const
 {
     const QString second = group(match, text, 2);
     return spokenNumber(group(match, text, 1)) + u' ' + m_localization.dimensionConnector() + u' ' +
            spokenNumber(second) + u' ' + unitWord(group(match, text, 3), second);
 }
 
-QString SpeechTextNormalizer::spokenDimensions(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenDimensions(const TextMatch& match, const QString& text) const
 {
     return spokenNumber(group(match, text, 1)) + u' ' + m_localization.dimensionConnector() + u' ' +
            spokenNumber(group(match, text, 2));
 }
 
-QString SpeechTextNormalizer::spokenMention(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenMention(const TextMatch& match, const QString& text) const
 {
     const auto [core, trailing] = splitTrailingPunctuation(match.captured(text));
     return u"at "_s + spokenTechnicalToken(core.mid(1)) + trailing;

@@ -1,6 +1,8 @@
 // Money: the currency symbol classes and the words of an amount.
 
-#include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+#include "Vevozozu/text-preparation/detail/SpeechTextNormalizerPrivate.h"
+
+#include "Vevozozu/text-preparation/detail/PassRegex.h"
 
 #include <algorithm>
 
@@ -8,20 +10,20 @@ namespace vz {
 
 using namespace Qt::StringLiterals;
 
-const QStringList& SpeechTextNormalizer::dotDecimalCurrencySymbols()
+const QStringList& SpeechTextNormalizerPrivate::dotDecimalCurrencySymbols()
 {
     static const QStringList symbols{u"$"_s, u"£"_s};
     return symbols;
 }
 
-const std::vector<std::pair<QString, QString>>& SpeechTextNormalizer::currencySymbolsByCode()
+const std::vector<std::pair<QString, QString>>& SpeechTextNormalizerPrivate::currencySymbolsByCode()
 {
     static const std::vector<std::pair<QString, QString>> table{
         {u"EUR"_s, u"€"_s}, {u"GBP"_s, u"£"_s}, {u"JPY"_s, u"¥"_s}, {u"USD"_s, u"$"_s}};
     return table;
 }
 
-bool SpeechTextNormalizer::hasCurrencyWords(const QString& symbol) const
+bool SpeechTextNormalizerPrivate::hasCurrencyWords(const QString& symbol) const
 {
     return m_localization.currencyWords().contains(symbol);
 }
@@ -37,32 +39,32 @@ template <typename Keep> QString symbolClass(const SpeechTextLocalization& local
     std::sort(symbols.begin(), symbols.end());
     QString joined;
     for (const QString& s : symbols)
-        joined += SpeechTextNormalizer::escapedRegexPattern(s);
+        joined += detail::escapedRegexPattern(s);
     return joined.isEmpty() ? u"(?!)"_s : u'[' + joined + u']';
 }
 
 } // namespace
 
-QString SpeechTextNormalizer::currencySymbolPattern() const
+QString SpeechTextNormalizerPrivate::currencySymbolPattern() const
 {
     return symbolClass(m_localization, [](const QString&) { return true; });
 }
 
-QString SpeechTextNormalizer::dotDecimalCurrencySymbolPattern() const
+QString SpeechTextNormalizerPrivate::dotDecimalCurrencySymbolPattern() const
 {
     return symbolClass(m_localization,
                        [](const QString& s) { return dotDecimalCurrencySymbols().contains(s); });
 }
 
-QString SpeechTextNormalizer::flexibleCurrencySymbolPattern() const
+QString SpeechTextNormalizerPrivate::flexibleCurrencySymbolPattern() const
 {
     return symbolClass(m_localization,
                        [](const QString& s) { return !dotDecimalCurrencySymbols().contains(s); });
 }
 
-QString SpeechTextNormalizer::spokenCurrencyAmount(const QString& symbol, const QString& sign,
-                                                   const QString& amount,
-                                                   const std::optional<QString>& magnitude) const
+QString SpeechTextNormalizerPrivate::spokenCurrencyAmount(const QString& symbol, const QString& sign,
+                                                          const QString& amount,
+                                                          const std::optional<QString>& magnitude) const
 {
     const auto& own = m_localization.currencyWords();
     const auto& english = SpeechTextLocalization::english().currencyWords();
@@ -84,8 +86,8 @@ QString SpeechTextNormalizer::spokenCurrencyAmount(const QString& symbol, const 
 }
 
 std::optional<QString>
-SpeechTextNormalizer::spokenMajorMinorAmount(const QString& amount,
-                                             const SpeechTextLocalization::CurrencyWords& words) const
+SpeechTextNormalizerPrivate::spokenMajorMinorAmount(const QString& amount,
+                                                    const SpeechTextLocalization::CurrencyWords& words) const
 {
     QString plain = amount;
     plain.remove(u',');
@@ -108,7 +110,8 @@ SpeechTextNormalizer::spokenMajorMinorAmount(const QString& amount,
     return spoken.join(u' ' + m_localization.andWord() + u' ');
 }
 
-QString SpeechTextNormalizer::spokenTrailingSymbolAmount(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenTrailingSymbolAmount(const TextMatch& match,
+                                                                const QString& text) const
 {
     const auto amount = canonicalAmountDigits(group(match, text, 2));
     if (!amount)
@@ -116,7 +119,7 @@ QString SpeechTextNormalizer::spokenTrailingSymbolAmount(const TextMatch& match,
     return spokenCurrencyAmount(group(match, text, 3), group(match, text, 1), *amount, std::nullopt);
 }
 
-QString SpeechTextNormalizer::spokenCurrencyRange(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenCurrencyRange(const TextMatch& match, const QString& text) const
 {
     return spokenCurrencyAmount(group(match, text, 2), group(match, text, 1), group(match, text, 3),
                                 std::nullopt) +
@@ -125,8 +128,8 @@ QString SpeechTextNormalizer::spokenCurrencyRange(const TextMatch& match, const 
                                 std::nullopt);
 }
 
-QString SpeechTextNormalizer::spokenTrailingSymbolCurrencyRange(const TextMatch& match,
-                                                                const QString& text) const
+QString SpeechTextNormalizerPrivate::spokenTrailingSymbolCurrencyRange(const TextMatch& match,
+                                                                       const QString& text) const
 {
     const auto first = canonicalAmountDigits(group(match, text, 2));
     const auto second = canonicalAmountDigits(group(match, text, 4));
@@ -138,16 +141,16 @@ QString SpeechTextNormalizer::spokenTrailingSymbolCurrencyRange(const TextMatch&
            spokenCurrencyAmount(symbol, group(match, text, 3), *second, std::nullopt);
 }
 
-QString SpeechTextNormalizer::groupedCurrencyAmountReplacement(const TextMatch& match,
-                                                               const QString& text) const
+QString SpeechTextNormalizerPrivate::groupedCurrencyAmountReplacement(const TextMatch& match,
+                                                                      const QString& text) const
 {
     const QString symbol = match.hasGroup(2) ? group(match, text, 2) : u"$"_s;
     return spokenCurrencyAmount(symbol, group(match, text, 1), group(match, text, 3),
                                 canonicalMagnitudeWord(group(match, text, 4).toLower()));
 }
 
-QString SpeechTextNormalizer::flexibleCurrencyAmountReplacement(const TextMatch& match,
-                                                                const QString& text) const
+QString SpeechTextNormalizerPrivate::flexibleCurrencyAmountReplacement(const TextMatch& match,
+                                                                       const QString& text) const
 {
     const QString whole = match.captured(text);
     const QString symbol = match.hasGroup(2) ? group(match, text, 2) : u"€"_s;
@@ -176,7 +179,7 @@ QString SpeechTextNormalizer::flexibleCurrencyAmountReplacement(const TextMatch&
     return spokenCurrencyAmount(symbol, group(match, text, 1), amount, magnitude);
 }
 
-QString SpeechTextNormalizer::removingGroupSeparators(const QString& text)
+QString SpeechTextNormalizerPrivate::removingGroupSeparators(const QString& text)
 {
     QString out = text;
     out.remove(u'.');
@@ -184,7 +187,7 @@ QString SpeechTextNormalizer::removingGroupSeparators(const QString& text)
     return out;
 }
 
-QString SpeechTextNormalizer::currencySymbolForCode(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::currencySymbolForCode(const TextMatch& match, const QString& text) const
 {
     const QString code = group(match, text, 1);
     for (const auto& [c, symbol] : currencySymbolsByCode())
@@ -193,7 +196,8 @@ QString SpeechTextNormalizer::currencySymbolForCode(const TextMatch& match, cons
     return {};
 }
 
-QString SpeechTextNormalizer::trailingCurrencySymbolForCode(const TextMatch& match, const QString& text) const
+QString SpeechTextNormalizerPrivate::trailingCurrencySymbolForCode(const TextMatch& match,
+                                                                   const QString& text) const
 {
     const QString code = group(match, text, 2);
     QString symbol;

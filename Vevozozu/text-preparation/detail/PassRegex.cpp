@@ -224,4 +224,19 @@ std::vector<unicode::RegexMatch> PassRegex::scan(const QString& text, bool first
     return out;
 }
 
+QString escapedRegexPattern(const QString& literal)
+{
+    const auto isAsciiLetterOrDigit = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    };
+    QString out;
+    out.reserve(literal.size() * 2);
+    for (QChar c : literal) {
+        if (c.unicode() < 0x80 && !isAsciiLetterOrDigit(c) && c != u' ' && c.unicode() >= 0x20)
+            out.append(u'\\');
+        out.append(c);
+    }
+    return out;
+}
+
 } // namespace vz::detail

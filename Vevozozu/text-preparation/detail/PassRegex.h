@@ -252,4 +252,8 @@ void spliceMatches(const QChar* from, qsizetype size, const std::vector<Match>& 
     std::copy(from + copied, from + size, to);
 }
 
+// Backslash-escapes every ASCII character that is neither a letter, a digit nor a space, so that
+// ICU reads the text literally.
+QString escapedRegexPattern(const QString& literal);
+
 } // namespace vz::detail

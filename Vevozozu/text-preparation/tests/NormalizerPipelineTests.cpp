@@ -1,6 +1,7 @@
 // The whole normaliser, input to output, in the three language modes, and on hostile inputs.
 
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+#include "Vevozozu/text-preparation/tests/SpeechTextNormalizerTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ TEST(LanguageModes, DecideWhichPassesRun)
     EXPECT_EQ(normalizer.normalize(u"42"_s, u"en_US"), u"42"_s);
     // Localised: the rules speak the language's words and the remaining numbers go to the speller.
     EXPECT_EQ(normalizer.normalize(u"42"_s, u"fr-FR"), u"quarante-deux"_s);
-    EXPECT_EQ(normalizer.localization().localeIdentifier(), u"fr_FR"_s);
+    EXPECT_EQ(SpeechTextNormalizerTestAccess::d(normalizer).localization().localeIdentifier(), u"fr_FR"_s);
     EXPECT_EQ(normalizer.normalize(u"2 3/4"_s, u"es-ES"), u"dos and tres cuartos"_s);
     EXPECT_EQ(normalizer.normalize(u"5%"_s, u"es-ES"), u"cinco por ciento"_s);
     // Month names are matched in English whatever the language.
@@ -153,7 +154,7 @@ TEST(LanguageModes, DecideWhichPassesRun)
               SpeechTextLocalization::localization(u"es").verboseDateWords(9, 1, u"1999"_s));
     // A call in the other mode leaves the words of the last call in place.
     normalizer.normalize(u"x"_s, u"ja");
-    EXPECT_EQ(normalizer.localization().localeIdentifier(), u"es_ES"_s);
+    EXPECT_EQ(SpeechTextNormalizerTestAccess::d(normalizer).localization().localeIdentifier(), u"es_ES"_s);
     EXPECT_EQ(normalizer.normalize(u"42"_s), u"forty-two"_s);
 }
 
@@ -179,15 +180,16 @@ TEST(CharacterPasses, SquareBrackets)
                           {"a[.]", "a."},
                           {"plain", "plain"}};
     for (const auto& c : cases)
-        EXPECT_EQ(SpeechTextNormalizer::removingSquareBrackets(QString::fromUtf8(c.input)).toStdString(),
-                  c.expected)
+        EXPECT_EQ(
+            SpeechTextNormalizerPrivate::removingSquareBrackets(QString::fromUtf8(c.input)).toStdString(),
+            c.expected)
             << c.input;
 }
 
 TEST(ProtectedTokens, WhatIsProtectedAndHowItComesBack)
 {
-    std::vector<SpeechTextNormalizer::ProtectedToken> tokens;
-    const QString out = SpeechTextNormalizer::protectingLiteralTokens(
+    std::vector<SpeechTextNormalizerPrivate::ProtectedToken> tokens;
+    const QString out = SpeechTextNormalizerPrivate::protectingLiteralTokens(
         u"a `x build-7-rc` b build-7-rc c gpt-4o-mini d state-of-the-art 1-2-3 x86-64"_s, &tokens);
     EXPECT_EQ(out, u"a VEVOZOZUPROTECTEDTOKEN0X b VEVOZOZUPROTECTEDTOKEN1X c VEVOZOZUPROTECTEDTOKEN2X d "
                    u"state-of-the-art 1-2-3 x86-64"_s);
@@ -195,15 +197,15 @@ TEST(ProtectedTokens, WhatIsProtectedAndHowItComesBack)
     // Listed from the last to the first.
     EXPECT_EQ(tokens[0].protectedText, u"gpt-4o-mini"_s);
     EXPECT_EQ(tokens[2].protectedText, u"`x build-7-rc`"_s);
-    EXPECT_EQ(SpeechTextNormalizer::restoringProtectedTokens(out, tokens),
+    EXPECT_EQ(SpeechTextNormalizerPrivate::restoringProtectedTokens(out, tokens),
               u"a `x build-7-rc` b build-7-rc c gpt-4o-mini d state-of-the-art 1-2-3 x86-64"_s);
 
     // Twelve tokens: the trailing X keeps token 1 from matching token 10.
     QString many;
     for (int i = 0; i < 12; ++i)
         many += u"`t%1` "_s.arg(i);
-    const QString hidden = SpeechTextNormalizer::protectingLiteralTokens(many, &tokens);
-    EXPECT_EQ(SpeechTextNormalizer::restoringProtectedTokens(hidden, tokens), many);
+    const QString hidden = SpeechTextNormalizerPrivate::protectingLiteralTokens(many, &tokens);
+    EXPECT_EQ(SpeechTextNormalizerPrivate::restoringProtectedTokens(hidden, tokens), many);
 
     // A placeholder already in the text is restored as well.
     SpeechTextNormalizer normalizer;
@@ -213,10 +215,11 @@ TEST(ProtectedTokens, WhatIsProtectedAndHowItComesBack)
 TEST(ProtectedTokens, IdentifierLookAheadsSeeTheWholeRun)
 {
     // The digit or letter that makes an identifier may stand after the match, in the same run.
-    std::vector<SpeechTextNormalizer::ProtectedToken> tokens;
-    EXPECT_EQ(SpeechTextNormalizer::protectingLiteralTokens(u"abc-def-ghi--1 x"_s, &tokens),
+    std::vector<SpeechTextNormalizerPrivate::ProtectedToken> tokens;
+    EXPECT_EQ(SpeechTextNormalizerPrivate::protectingLiteralTokens(u"abc-def-ghi--1 x"_s, &tokens),
               u"VEVOZOZUPROTECTEDTOKEN0X--1 x"_s);
-    EXPECT_EQ(SpeechTextNormalizer::protectingLiteralTokens(u"abc-def-ghi 1"_s, &tokens), u"abc-def-ghi 1"_s);
+    EXPECT_EQ(SpeechTextNormalizerPrivate::protectingLiteralTokens(u"abc-def-ghi 1"_s, &tokens),
+              u"abc-def-ghi 1"_s);
 }
 
 TEST(ProtectedTokens, SameIdentifiersAsTheFullPattern)
@@ -237,8 +240,8 @@ TEST(ProtectedTokens, SameIdentifiersAsTheFullPattern)
         for (size_t m = matches.size(); m-- > 0;)
             expected.replace(matches[m].range().location, matches[m].range().length,
                              u"VEVOZOZUPROTECTEDTOKEN%1X"_s.arg(m));
-        std::vector<SpeechTextNormalizer::ProtectedToken> tokens;
-        ASSERT_EQ(SpeechTextNormalizer::protectingLiteralTokens(text, &tokens), expected)
+        std::vector<SpeechTextNormalizerPrivate::ProtectedToken> tokens;
+        ASSERT_EQ(SpeechTextNormalizerPrivate::protectingLiteralTokens(text, &tokens), expected)
             << text.toStdString();
     }
     EXPECT_GT(protectedCount, 100u);

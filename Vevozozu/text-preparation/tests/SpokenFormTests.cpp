@@ -1,9 +1,9 @@
 // The normaliser's parts: its pass patterns against ICU's plain search, the spoken-form builders, the
 // amount and year helpers and the strict address parser.
 
-#include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
 #include "Vevozozu/text-preparation/detail/CharClasses.h"
 #include "Vevozozu/text-preparation/detail/NormalizerPatterns.h"
+#include "Vevozozu/text-preparation/detail/SpeechTextNormalizerPrivate.h"
 #include "Vevozozu/text-preparation/detail/StrictURL.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +28,11 @@ std::vector<std::pair<qsizetype, qsizetype>> spans(const std::vector<unicode::Re
 auto everyPass(std::initializer_list<const char*> locales)
 {
     auto all = detail::NormalizerPatterns::shared().all();
-    SpeechTextNormalizer normalizer;
+    SpeechTextNormalizerPrivate normalizer;
     for (const char* code : locales) {
         normalizer.setLocalization(SpeechTextLocalization::localization(QString::fromUtf8(code)));
         QStringList codes;
-        for (const auto& [c, symbol] : SpeechTextNormalizer::currencySymbolsByCode())
+        for (const auto& [c, symbol] : SpeechTextNormalizerPrivate::currencySymbolsByCode())
             if (normalizer.hasCurrencyWords(symbol))
                 codes.append(c);
         const auto currency = detail::CurrencyPatterns::forLocalization(
@@ -274,7 +274,7 @@ TEST(PassPatterns, EveryWhiteSpaceIsSpace)
             EXPECT_EQ(spans(pass->matches(text)), spans(plain.matches(text)))
                 << name << " on \"" << text.toStdString() << "\"";
     }
-    SpeechTextNormalizer n;
+    SpeechTextNormalizerPrivate n;
     EXPECT_EQ(n.normalizeDegrees(u"72\u000B°F"_s), u"seventy-two degrees F"_s);
 }
 
@@ -289,7 +289,7 @@ TEST(ListItems, SameLinesAsThePatternOnEveryLine)
         QStringList lines = text.split(u'\n');
         for (QString& line : lines)
             if (!line.isEmpty() && item.contains(line) &&
-                !SpeechTextNormalizer::endsWithTerminalPunctuation(line))
+                !SpeechTextNormalizerPrivate::endsWithTerminalPunctuation(line))
                 line.append(u'.');
         return lines.join(u'\n');
     };
@@ -315,7 +315,7 @@ TEST(ListItems, SameLinesAsThePatternOnEveryLine)
                 text += any(pieces);
         }
         const QString expected = reference(text);
-        ASSERT_EQ(SpeechTextNormalizer::terminatingListItems(text), expected) << text.toStdString();
+        ASSERT_EQ(SpeechTextNormalizerPrivate::terminatingListItems(text), expected) << text.toStdString();
         terminated += size_t(expected.count(u'.') - text.count(u'.'));
     }
     EXPECT_GT(terminated, 1000u);
@@ -323,7 +323,7 @@ TEST(ListItems, SameLinesAsThePatternOnEveryLine)
 
 TEST(SpokenNumbers, Builders)
 {
-    SpeechTextNormalizer n;
+    SpeechTextNormalizerPrivate n;
     const std::pair<const char*, const char*> numbers[] = {
         {"1,250", "one thousand two hundred fifty"},
         {"1,234,567", "one million two hundred thirty-four thousand five hundred sixty-seven"},
@@ -350,7 +350,7 @@ TEST(SpokenNumbers, Builders)
 
 TEST(SpokenMoney, AmountsAndClasses)
 {
-    SpeechTextNormalizer n;
+    SpeechTextNormalizerPrivate n;
     EXPECT_EQ(n.currencySymbolPattern(), u"[\\$£¥€]"_s);
     EXPECT_EQ(n.dotDecimalCurrencySymbolPattern(), u"[\\$£]"_s);
     EXPECT_EQ(n.flexibleCurrencySymbolPattern(), u"[¥€]"_s);
@@ -365,7 +365,7 @@ TEST(SpokenMoney, AmountsAndClasses)
     EXPECT_EQ(n.spokenMajorMinorAmount(u"3.5"_s, dollars), std::nullopt);
     EXPECT_EQ(n.spokenMajorMinorAmount(u".50"_s, dollars), std::nullopt);
     EXPECT_EQ(n.spokenMajorMinorAmount(u"1,000.00"_s, dollars), u"one thousand dollars"_s);
-    EXPECT_EQ(SpeechTextNormalizer::removingGroupSeparators(u"1.234,5x"_s), u"12345x"_s);
+    EXPECT_EQ(SpeechTextNormalizerPrivate::removingGroupSeparators(u"1.234,5x"_s), u"12345x"_s);
 
     // Spanish words, English fallback for nothing: every symbol has Spanish words.
     n.setLocalization(SpeechTextLocalization::localization(u"es"));
@@ -380,34 +380,35 @@ TEST(MatchHelpers, AmountsYearsMagnitudesIntegers)
         {"1,2345", std::nullopt},   {"1,23,456", std::nullopt}, {"12345.678", std::nullopt},
         {"1.2.3", std::nullopt},    {"", std::nullopt},         {"1a", std::nullopt}};
     for (const auto& [in, out] : amounts)
-        EXPECT_EQ(SpeechTextNormalizer::canonicalAmountDigits(QString::fromUtf8(in)), out) << in;
+        EXPECT_EQ(SpeechTextNormalizerPrivate::canonicalAmountDigits(QString::fromUtf8(in)), out) << in;
 
-    EXPECT_EQ(SpeechTextNormalizer::expandedTwoDigitYear(u"25"_s), u"2025"_s);
-    EXPECT_EQ(SpeechTextNormalizer::expandedTwoDigitYear(u"69"_s), u"2069"_s);
-    EXPECT_EQ(SpeechTextNormalizer::expandedTwoDigitYear(u"70"_s), u"1970"_s);
-    EXPECT_EQ(SpeechTextNormalizer::expandedTwoDigitYear(u"2024"_s), u"2024"_s);
-    EXPECT_EQ(SpeechTextNormalizer::expandedTwoDigitYear(u"x1"_s), u"x1"_s);
+    EXPECT_EQ(SpeechTextNormalizerPrivate::expandedTwoDigitYear(u"25"_s), u"2025"_s);
+    EXPECT_EQ(SpeechTextNormalizerPrivate::expandedTwoDigitYear(u"69"_s), u"2069"_s);
+    EXPECT_EQ(SpeechTextNormalizerPrivate::expandedTwoDigitYear(u"70"_s), u"1970"_s);
+    EXPECT_EQ(SpeechTextNormalizerPrivate::expandedTwoDigitYear(u"2024"_s), u"2024"_s);
+    EXPECT_EQ(SpeechTextNormalizerPrivate::expandedTwoDigitYear(u"x1"_s), u"x1"_s);
 
-    EXPECT_EQ(SpeechTextNormalizer::canonicalMagnitudeWord(u"k"_s), u"thousand"_s);
-    EXPECT_EQ(SpeechTextNormalizer::canonicalMagnitudeWord(u"B"_s), std::nullopt);
+    EXPECT_EQ(SpeechTextNormalizerPrivate::canonicalMagnitudeWord(u"k"_s), u"thousand"_s);
+    EXPECT_EQ(SpeechTextNormalizerPrivate::canonicalMagnitudeWord(u"B"_s), std::nullopt);
 
-    EXPECT_EQ(SpeechTextNormalizer::parseInteger(u"+42"), 42);
-    EXPECT_EQ(SpeechTextNormalizer::parseInteger(u"-9223372036854775808"),
+    EXPECT_EQ(SpeechTextNormalizerPrivate::parseInteger(u"+42"), 42);
+    EXPECT_EQ(SpeechTextNormalizerPrivate::parseInteger(u"-9223372036854775808"),
               std::numeric_limits<qint64>::min());
-    EXPECT_EQ(SpeechTextNormalizer::parseInteger(u"9223372036854775808"), std::nullopt);
-    EXPECT_EQ(SpeechTextNormalizer::parseInteger(u"-"), std::nullopt);
-    EXPECT_EQ(SpeechTextNormalizer::parseInteger(u"1 "), std::nullopt);
+    EXPECT_EQ(SpeechTextNormalizerPrivate::parseInteger(u"9223372036854775808"), std::nullopt);
+    EXPECT_EQ(SpeechTextNormalizerPrivate::parseInteger(u"-"), std::nullopt);
+    EXPECT_EQ(SpeechTextNormalizerPrivate::parseInteger(u"1 "), std::nullopt);
 
-    EXPECT_EQ(SpeechTextNormalizer::splitTrailingPunctuation(u"a.b)."_s), std::make_pair(u"a.b"_s, u")."_s));
-    EXPECT_TRUE(SpeechTextNormalizer::endsWithTerminalPunctuation(u"done!\")  "));
-    EXPECT_FALSE(SpeechTextNormalizer::endsWithTerminalPunctuation(u"\")"));
-    EXPECT_EQ(SpeechTextNormalizer::terminatingListItems(u"- [x] done (today)\r\n• \r- [ ] a b"_s),
+    EXPECT_EQ(SpeechTextNormalizerPrivate::splitTrailingPunctuation(u"a.b)."_s),
+              std::make_pair(u"a.b"_s, u")."_s));
+    EXPECT_TRUE(SpeechTextNormalizerPrivate::endsWithTerminalPunctuation(u"done!\")  "));
+    EXPECT_FALSE(SpeechTextNormalizerPrivate::endsWithTerminalPunctuation(u"\")"));
+    EXPECT_EQ(SpeechTextNormalizerPrivate::terminatingListItems(u"- [x] done (today)\r\n• \r- [ ] a b"_s),
               u"- [x] done (today).\n• \n- [ ] a b."_s);
 }
 
 TEST(SlashDates, CuedDatesHoldMonthAndDayToRange)
 {
-    SpeechTextNormalizer n;
+    SpeechTextNormalizerPrivate n;
     EXPECT_EQ(n.normalizeSlashDates(u"on 13/2, by 0/5, Due 2/30"_s),
               u"on 13/2, by 0/5, Due February thirtieth"_s);
 }
@@ -444,7 +445,7 @@ TEST(StrictURL, WhatParsesAndWhatDoesNot)
     EXPECT_EQ(detail::percentDecoded(u"%C3%A9"_s), u"é"_s);
     EXPECT_EQ(detail::percentDecoded(u"%FF"_s), std::nullopt);
 
-    SpeechTextNormalizer n;
+    SpeechTextNormalizerPrivate n;
     EXPECT_EQ(n.spokenURLText(u"https://a.test/%FF"_s), u"a dot test slash %FF"_s);
     EXPECT_EQ(n.spokenURLText(u"HTTPS://a.test/<b>?q#f"_s),
               u"HTTPS: slash slash a.test slash <b> question mark q hash f"_s);
