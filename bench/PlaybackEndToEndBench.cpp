@@ -27,6 +27,7 @@
 #include "bench/KokoroRandomPayload.h"
 #endif
 #include "Vevozozu/playback-coordinator/tests/EndToEndRig.h"
+#include "platform/core/ProcessFacts.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <QDir>
@@ -37,8 +38,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-
-#include <unistd.h>
 
 using namespace vz;
 using namespace vz::testing;
@@ -75,29 +74,10 @@ QString longText(int words)
 // while it runs, so the figure does not depend on how the client ends it. Zeros when not found.
 std::pair<double, double> serviceResidentMB()
 {
-    const QByteArray parent = QByteArray::number(qint64(getpid()));
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile status(QStringLiteral("/proc/") + entry + QStringLiteral("/status"));
-        if (!entry.front().isDigit() || !status.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> lines = status.readAll().split('\n');
-        QByteArray name, ppid;
-        double rss = 0, peak = 0;
-        for (const QByteArray& line : lines) {
-            const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed();
-            if (line.startsWith("Name:"))
-                name = value;
-            else if (line.startsWith("PPid:"))
-                ppid = value;
-            else if (line.startsWith("VmRSS:"))
-                rss = value.split(' ').value(0).toDouble() / 1024;
-            else if (line.startsWith("VmHWM:"))
-                peak = value.split(' ').value(0).toDouble() / 1024;
-        }
-        if (name == "kestrine" && ppid == parent)
-            return {rss, peak};
-    }
-    return {0, 0};
+    const auto memory = ProcessFacts().childResidentMemory(QStringLiteral("kestrine"));
+    if (!memory)
+        return {0, 0};
+    return {double(memory->residentBytes) / (1024 * 1024), double(memory->peakResidentBytes) / (1024 * 1024)};
 }
 
 double median(std::vector<double> v)
@@ -245,8 +225,9 @@ int main(int argc, char** argv)
         // The first chunk on the cold engine, right after it is ready, as a read would send it.
         QElapsedTimer t;
         t.start();
-        rig.runTask(rig.service->synthesizeChunk(firstSent.outputText(), 0, EngineIdentifier::tindrel, QString("af_sarah"),
-                                                 QUuid::createUuid(), std::nullopt, std::nullopt, firstSent),
+        rig.runTask(rig.service->synthesizeChunk(firstSent.outputText(), 0, EngineIdentifier::tindrel,
+                                                 QString("af_sarah"), QUuid::createUuid(), std::nullopt,
+                                                 std::nullopt, firstSent),
                     60);
         std::printf("cold first audio: %.2f s (prepare %.2f s, then the first chunk %.2f s)\n",
                     prepared + seconds(t), prepared, seconds(t));

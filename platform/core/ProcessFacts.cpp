@@ -2,6 +2,7 @@
 
 #include "platform/core/detail/SystemFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -67,6 +68,36 @@ std::optional<quint64> ProcessFacts::peakResidentMemoryBytes() const
             const quint64 kib = line.mid(6).trimmed().split(' ').value(0).toULongLong(&ok);
             return ok ? std::optional<quint64>(kib * 1024) : std::nullopt;
         }
+    return std::nullopt;
+}
+
+std::optional<ProcessFacts::ResidentMemory>
+ProcessFacts::childResidentMemory(const QString& programName) const
+{
+    const QByteArray parent = QByteArray::number(currentProcessID());
+    const QString proc = m_root + QStringLiteral("/proc");
+    for (const QString& entry : QDir(proc).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!entry.front().isDigit())
+            continue;
+        const auto status = detail::readSystemFile(proc + u'/' + entry + QStringLiteral("/status"));
+        if (!status)
+            continue;
+        QByteArray name, ppid;
+        ResidentMemory memory;
+        for (const QByteArray& line : status->split('\n')) {
+            const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed();
+            if (line.startsWith("Name:"))
+                name = value;
+            else if (line.startsWith("PPid:"))
+                ppid = value;
+            else if (line.startsWith("VmRSS:"))
+                memory.residentBytes = value.split(' ').value(0).toULongLong() * 1024;
+            else if (line.startsWith("VmHWM:"))
+                memory.peakResidentBytes = value.split(' ').value(0).toULongLong() * 1024;
+        }
+        if (name == programName.toUtf8() && ppid == parent)
+            return memory;
+    }
     return std::nullopt;
 }
 

@@ -23,6 +23,14 @@ public:
     // The folder of the running executable, links resolved; empty when it cannot be found.
     QString executableDirectory() const;
 
+    // The resident memory of a child of this process, found by its program name.
+    struct ResidentMemory {
+        quint64 residentBytes = 0;
+        quint64 peakResidentBytes = 0;
+        bool operator==(const ResidentMemory&) const = default;
+    };
+    std::optional<ResidentMemory> childResidentMemory(const QString& programName) const;
+
     // The resident bytes of a statm text; none when it does not parse.
     static std::optional<quint64> residentMemoryBytesFromStatm(const QByteArray& statm, quint64 pageSize);
 

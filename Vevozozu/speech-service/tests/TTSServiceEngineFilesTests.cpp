@@ -263,8 +263,9 @@ TEST_F(EngineFiles, WithoutGivenFoldersTheServiceWritesBelowTheAppOwnedStorage)
     appOwnedStorage = true;
     rebuild();
     qputenv("VEVOZOZU_STORAGE_ROOT", saved);
-    ASSERT_FALSE(
-        start(service->synthesizePronunciationPreview("tomato", "af_sarah", "tindrel", std::nullopt))->error);
+    ASSERT_FALSE(start(service->synthesizePronunciationPreview("tomato", "af_sarah",
+                                                               EngineIdentifier::tindrel, std::nullopt))
+                     ->error);
     ASSERT_EQ(kokoro->requests.size(), 1u);
     EXPECT_TRUE(kokoro->requests[0].outputURL.toLocalFile().startsWith(
         root.filePath("cache/com.vevozozu.app/production/generated-audio/tindrel-vell/")))

@@ -144,6 +144,20 @@ TEST(ProcessFacts, ReadsResidentPagesFromStatm)
     EXPECT_FALSE(ProcessFacts(dir.path()).residentMemoryBytes());
 }
 
+TEST(ProcessFacts, AChildsResidentMemoryByItsName)
+{
+    QTemporaryDir dir;
+    const QByteArray self = QByteArray::number(ProcessFacts::currentProcessID());
+    putSystemFile(dir.path(), "/proc/41/status", "Name:\tkestrine\nPPid:\t1\nVmRSS:\t 10 kB\n"); // not ours
+    putSystemFile(dir.path(), "/proc/42/status",
+                  "Name:\tkestrine\nPPid:\t" + self + "\nVmHWM:\t  3072 kB\nVmRSS:\t  2048 kB\n");
+    putSystemFile(dir.path(), "/proc/self/status", "Name:\tkestrine\nPPid:\t" + self + "\n");
+    const ProcessFacts facts(dir.path());
+    EXPECT_EQ(facts.childResidentMemory("kestrine"),
+              (ProcessFacts::ResidentMemory{2048u * 1024u, 3072u * 1024u}));
+    EXPECT_FALSE(facts.childResidentMemory("other"));
+}
+
 TEST(ProcessFacts, IdentityAndExecutable)
 {
     EXPECT_EQ(ProcessFacts::currentProcessID(), QCoreApplication::applicationPid());
