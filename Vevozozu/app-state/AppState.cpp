@@ -1,0 +1,160 @@
+#include "Vevozozu/app-state/AppState.h"
+
+#include "Vevozozu/app-state/bindings/PronunciationEditorBinding.h"
+#include "Vevozozu/app-state/bindings/RuntimeUnloadBinding.h"
+#include "Vevozozu/app-state/derived/QueueIndexes.h"
+
+namespace vz {
+
+namespace {
+
+// The services the state makes for itself when the composition root gives none.
+void completeServices(AppStateServices& services, const AppStatePreferenceStores& preferences)
+{
+    if (!services.pronunciationOverrideApplier)
+        services.pronunciationOverrideApplier =
+            std::make_shared<PronunciationOverrideApplier>(PronunciationOverride::loadAll(*preferences.standard));
+    if (!services.predictiveProfileStore)
+        services.predictiveProfileStore = std::make_shared<AdaptivePlaybackProfileStore>(preferences.standard);
+    if (!services.speechTextNormalizer)
+        services.speechTextNormalizer = std::make_shared<SpeechTextNormalizer>();
+    if (!services.interactiveRuntimeMemoryPressureProvider.currentLevel)
+        services.interactiveRuntimeMemoryPressureProvider = InteractiveRuntimeMemoryPressureProvider::system();
+}
+
+} // namespace
+
+AppState::AppState(AppStateEnvironment environment, QObject* parent)
+    : QObject(parent), m_executor(environment.executor), m_preferences(std::move(environment.preferences)),
+      m_services(std::move(environment.services))
+{
+    Q_ASSERT(m_executor && m_preferences.standard);
+    completeServices(m_services, m_preferences);
+    const AppStatePreferenceStores& p = m_preferences;
+
+    m_player = new PlayerTexts(this);
+    m_playerProgress = new PlayerProgress(this);
+    m_playerTransport = new PlayerTransport(this);
+    m_playback = new PlaybackFlags(this);
+    m_status = new StatusTexts(this);
+    m_permissions = new Permissions(this);
+    m_engines = new EngineSetup(environment.backends, this);
+    m_conflicts = new PlaybackConflicts(this);
+    m_readTiming = new ReadTiming(this);
+    m_diagnostics = new Diagnostics(*p.standard, *p.developerPlaybackFlightRecorderDefaults, this);
+    m_capture = new Capture(this);
+    m_timeline = new Timeline(this);
+    m_backgroundPreparation = new BackgroundPreparation(this);
+    m_textInspection = new TextInspection(*p.textInspectionPreferenceDefaults, this);
+    m_statistics = new Statistics(*p.playbackStatisticsDefaults, this);
+    m_voices = new Voices({p.selectedBackendDefaults.get(), p.selectedVoiceDefaults.get(), p.voiceFavoriteDefaults.get(),
+                           environment.backends, environment.voiceIDs, environment.voiceRegistries,
+                           environment.lightningVoiceFavorites},
+                          this);
+    m_speech = new SpeechSettings({p.kokoroSpeechSettingsDefaults.get(), p.supertonicSpeechSettingsDefaults.get(),
+                                   p.speechTextNormalizationDefaults.get(), p.pauseResumeTransitionDefaults.get()},
+                                  this);
+    // The editor opens on the selected engine, which is always one of the offered engines or Kokoro.
+    m_pronunciation = new PronunciationEditor(*p.standard, m_voices->selectedBackendID(), this);
+    m_readerHelper = new ReaderHelper(environment.readerHelperConfiguration, this);
+    m_look = new PlayerLook(*p.menuBarStatusIconPreferenceDefaults, *p.readNowOverlayPreferenceDefaults, this);
+    m_shortcuts = new Shortcuts(*p.closedAppShortcutDefaults, this);
+    m_draftReader = new DraftReader(this);
+    m_queue = new Queue(this);
+    m_playlist = new Playlist(this);
+
+    m_runtimeUnloadBinding = std::make_unique<RuntimeUnloadBinding>(*this);
+    m_runtimeUnload = new InteractiveRuntimeUnloadState(
+        {m_executor, m_runtimeUnloadBinding.get(), p.idleRuntimeUnloadDefaults.get(),
+         m_services.ttsService->interactiveRuntimeEpochClock(), m_services.interactiveRuntimeMemoryPressureProvider,
+         environment.wakeSource, m_services.idleRuntimeUnloadCountdownOverlayPresenter.get()},
+        this);
+    m_pronunciationEditorBinding = std::make_unique<PronunciationEditorBinding>(*this);
+
+    m_queue->queueTransportMetrics = queueTransportMetrics({});
+    installChangeHooks();
+}
+
+AppState::~AppState()
+{
+    // The unload state calls back into the state through its binding; it goes first.
+    delete m_runtimeUnload;
+    m_runtimeUnload = nullptr;
+}
+
+PronunciationEditorState& AppState::pronunciationEditorState() const
+{
+    return *m_pronunciationEditorBinding;
+}
+
+void AppState::cancelWarmIdleWorker()
+{
+    auto& work = backgroundPreparation();
+    work.warmIdleWorkerTask.cancel();
+    work.warmIdleWorkerTask = {};
+    work.warmIdleBackendID.reset();
+    work.warmIdleVoiceID.reset();
+}
+
+void AppState::installChangeHooks()
+{
+    m_queue->queueItemsField().setChangeHook(
+        [this](const QList<QueueItem>& previous) { rebuildQueueItemIndexes(previous); });
+    m_playlist->playlistItemsField().setChangeHook([this](const QList<PlaylistItem>&) { rebuildPlaylistIndexes(); });
+
+    // The visible durations depend on the engine, the voice, the speed and the overrides.
+    const auto onTextChange = [this](const QString& previous, const QString& current) {
+        if (!ObservationEquality<QString>::equal(previous, current))
+            clearPlaylistVisibleDurations();
+    };
+    m_voices->selectedBackendIDField().setChangeHook(
+        [this, onTextChange](const QString& previous) { onTextChange(previous, m_voices->selectedBackendID()); });
+    m_voices->selectedVoiceIDField().setChangeHook(
+        [this, onTextChange](const QString& previous) { onTextChange(previous, m_voices->selectedVoiceID()); });
+    m_speech->kokoroSpeechSettingsField().setChangeHook([this](const TindrelSpeechSettings& previous) {
+        if (previous.speedMultiplier() != m_speech->kokoroSpeechSettings().speedMultiplier())
+            clearPlaylistVisibleDurations();
+    });
+    m_speech->supertonicSpeechSettingsField().setChangeHook([this](const SupertonicSpeechSettings& previous) {
+        if (previous.speedMultiplier() != m_speech->supertonicSpeechSettings().speedMultiplier())
+            clearPlaylistVisibleDurations();
+    });
+    m_pronunciation->pronunciationOverridesField().setChangeHook([this](const PronunciationOverrideList& previous) {
+        if (previous != m_pronunciation->pronunciationOverrides())
+            clearPlaylistVisibleDurations();
+    });
+}
+
+void AppState::rebuildQueueItemIndexes(const QList<QueueItem>& previous)
+{
+    Queue& queue = *m_queue;
+    const QList<QueueItem>& items = queue.queueItems();
+    queue.queueItemsByID = queueItemIndex(items);
+    queue.queueTransportMetrics = queueTransportMetrics(items);
+    queue.liveQueueItemGrouping.reset();
+    if (!queueItemsMatchForTextInspection(previous, items))
+        m_textInspection->bumpLiveTextInspectionProjectionRevision();
+}
+
+void AppState::rebuildPlaylistIndexes()
+{
+    Playlist& playlist = *m_playlist;
+    if (!playlist.isPublishingTargetedPlaylistDurationUpdate) {
+        const QList<PlaylistItem>& items = playlist.playlistItems();
+        playlist.playlistItemPositionByID = playlistItemPositions(items);
+        playlist.playlistItemIDBySegmentID = playlistItemIDsBySegmentID(items);
+        playlist.playlistSegmentByID = playlistSegmentsByID(items);
+        clearPlaylistVisibleDurations();
+        m_textInspection->bumpLiveTextInspectionProjectionRevision();
+    }
+    m_queue->liveQueueItemGrouping.reset();
+}
+
+void AppState::clearPlaylistVisibleDurations()
+{
+    m_playlist->playlistVisibleDurationByItemIDField().change([](PlaylistVisibleDurations& durations) {
+        durations.clear();
+    });
+}
+
+} // namespace vz

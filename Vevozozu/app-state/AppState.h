@@ -1,0 +1,186 @@
+#pragma once
+// The one object that holds the state of the running application: the services it works through, the
+// settings, and everything a window, panel or menu shows. It is a façade over groups, one per concern,
+// each a QObject whose observable properties follow the rules of Observable; views reach a group as a
+// constant property (appState.player.readNowOverlayText) and C++ as a reference (state.player()).
+//
+// The façade owns what spans groups: the change hooks whose follow-up work lands in another group (the
+// queue and Playlist indexes, the visible durations that the engine, voice, speed and overrides
+// invalidate), and the bindings through which the unload logic and the pronunciation editor act on the
+// state. Operations of the features live in their own files as functions over the state; values that
+// follow from several fields are computed on every read there (QueueViews, PlayerDisplay,
+// PronunciationMarks, PlaybackActivity).
+//
+// Built once by the composition root on the main thread; nothing is observed or notified while it is
+// built. Main thread only.
+
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
+#include "Vevozozu/app-state/groups/Capture.h"
+#include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/DraftReader.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/Permissions.h"
+#include "Vevozozu/app-state/groups/PlaybackConflicts.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/PlayerProgress.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/groups/PlayerTransport.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/PronunciationEditor.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/ReadTiming.h"
+#include "Vevozozu/app-state/groups/ReaderHelper.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
+#include "Vevozozu/app-state/groups/Statistics.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/TextInspection.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+
+#include <QObject>
+#include <memory>
+
+namespace vz {
+
+class RuntimeUnloadBinding;
+class PronunciationEditorBinding;
+
+class AppState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(PlayerTexts* player READ playerObject CONSTANT)
+    Q_PROPERTY(PlayerProgress* playerProgress READ playerProgressObject CONSTANT)
+    Q_PROPERTY(PlayerTransport* playerTransport READ playerTransportObject CONSTANT)
+    Q_PROPERTY(PlaybackFlags* playback READ playbackObject CONSTANT)
+    Q_PROPERTY(StatusTexts* status READ statusObject CONSTANT)
+    Q_PROPERTY(Permissions* permissions READ permissionsObject CONSTANT)
+    Q_PROPERTY(EngineSetup* engines READ enginesObject CONSTANT)
+    Q_PROPERTY(PlaybackConflicts* conflicts READ conflictsObject CONSTANT)
+    Q_PROPERTY(ReadTiming* readTiming READ readTimingObject CONSTANT)
+    Q_PROPERTY(Diagnostics* diagnostics READ diagnosticsObject CONSTANT)
+    Q_PROPERTY(Capture* capture READ captureObject CONSTANT)
+    Q_PROPERTY(TextInspection* textInspection READ textInspectionObject CONSTANT)
+    Q_PROPERTY(Statistics* statistics READ statisticsObject CONSTANT)
+    Q_PROPERTY(Voices* voices READ voicesObject CONSTANT)
+    Q_PROPERTY(SpeechSettings* speech READ speechObject CONSTANT)
+    Q_PROPERTY(PronunciationEditor* pronunciation READ pronunciationObject CONSTANT)
+    Q_PROPERTY(ReaderHelper* readerHelper READ readerHelperObject CONSTANT)
+    Q_PROPERTY(PlayerLook* look READ lookObject CONSTANT)
+    Q_PROPERTY(Shortcuts* shortcuts READ shortcutsObject CONSTANT)
+    Q_PROPERTY(DraftReader* draftReader READ draftReaderObject CONSTANT)
+    Q_PROPERTY(Queue* queue READ queueObject CONSTANT)
+    Q_PROPERTY(Playlist* playlist READ playlistObject CONSTANT)
+    Q_PROPERTY(InteractiveRuntimeUnloadState* runtimeUnload READ runtimeUnloadObject CONSTANT)
+
+public:
+    explicit AppState(AppStateEnvironment environment, QObject* parent = nullptr);
+    ~AppState() override;
+
+    Executor& executor() const { return *m_executor; }
+    const AppStatePreferenceStores& preferences() const { return m_preferences; }
+    const AppStateServices& services() const { return m_services; }
+
+    PlayerTexts& player() const { return *m_player; }
+    PlayerProgress& playerProgress() const { return *m_playerProgress; }
+    PlayerTransport& playerTransport() const { return *m_playerTransport; }
+    PlaybackFlags& playback() const { return *m_playback; }
+    StatusTexts& status() const { return *m_status; }
+    Permissions& permissions() const { return *m_permissions; }
+    EngineSetup& engines() const { return *m_engines; }
+    PlaybackConflicts& conflicts() const { return *m_conflicts; }
+    ReadTiming& readTiming() const { return *m_readTiming; }
+    Diagnostics& diagnostics() const { return *m_diagnostics; }
+    Capture& capture() const { return *m_capture; }
+    Timeline& timeline() const { return *m_timeline; }
+    BackgroundPreparation& backgroundPreparation() const { return *m_backgroundPreparation; }
+    TextInspection& textInspection() const { return *m_textInspection; }
+    Statistics& statistics() const { return *m_statistics; }
+    Voices& voices() const { return *m_voices; }
+    SpeechSettings& speech() const { return *m_speech; }
+    PronunciationEditor& pronunciation() const { return *m_pronunciation; }
+    ReaderHelper& readerHelper() const { return *m_readerHelper; }
+    PlayerLook& look() const { return *m_look; }
+    Shortcuts& shortcuts() const { return *m_shortcuts; }
+    DraftReader& draftReader() const { return *m_draftReader; }
+    Queue& queue() const { return *m_queue; }
+    Playlist& playlist() const { return *m_playlist; }
+    InteractiveRuntimeUnloadState& runtimeUnload() const { return *m_runtimeUnload; }
+
+    // The editor actions' view of the pronunciation group (its lists go to the applier and are saved).
+    PronunciationEditorState& pronunciationEditorState() const;
+
+    // Set by the start-up task once shortcuts are registered and the observers and monitors installed.
+    bool hasStartedServices = false;
+
+    // Cancels the idle engine's warm-up and forgets which engine and voice it warmed.
+    void cancelWarmIdleWorker();
+
+private:
+    void installChangeHooks();
+    void rebuildQueueItemIndexes(const QList<QueueItem>& previous);
+    void rebuildPlaylistIndexes();
+    void clearPlaylistVisibleDurations();
+
+    PlayerTexts* playerObject() const { return m_player; }
+    PlayerProgress* playerProgressObject() const { return m_playerProgress; }
+    PlayerTransport* playerTransportObject() const { return m_playerTransport; }
+    PlaybackFlags* playbackObject() const { return m_playback; }
+    StatusTexts* statusObject() const { return m_status; }
+    Permissions* permissionsObject() const { return m_permissions; }
+    EngineSetup* enginesObject() const { return m_engines; }
+    PlaybackConflicts* conflictsObject() const { return m_conflicts; }
+    ReadTiming* readTimingObject() const { return m_readTiming; }
+    Diagnostics* diagnosticsObject() const { return m_diagnostics; }
+    Capture* captureObject() const { return m_capture; }
+    TextInspection* textInspectionObject() const { return m_textInspection; }
+    Statistics* statisticsObject() const { return m_statistics; }
+    Voices* voicesObject() const { return m_voices; }
+    SpeechSettings* speechObject() const { return m_speech; }
+    PronunciationEditor* pronunciationObject() const { return m_pronunciation; }
+    ReaderHelper* readerHelperObject() const { return m_readerHelper; }
+    PlayerLook* lookObject() const { return m_look; }
+    Shortcuts* shortcutsObject() const { return m_shortcuts; }
+    DraftReader* draftReaderObject() const { return m_draftReader; }
+    Queue* queueObject() const { return m_queue; }
+    Playlist* playlistObject() const { return m_playlist; }
+    InteractiveRuntimeUnloadState* runtimeUnloadObject() const { return m_runtimeUnload; }
+
+    Executor* m_executor;
+    AppStatePreferenceStores m_preferences;
+    AppStateServices m_services;
+
+    // Children of the façade, built in this order.
+    PlayerTexts* m_player;
+    PlayerProgress* m_playerProgress;
+    PlayerTransport* m_playerTransport;
+    PlaybackFlags* m_playback;
+    StatusTexts* m_status;
+    Permissions* m_permissions;
+    EngineSetup* m_engines;
+    PlaybackConflicts* m_conflicts;
+    ReadTiming* m_readTiming;
+    Diagnostics* m_diagnostics;
+    Capture* m_capture;
+    Timeline* m_timeline;
+    BackgroundPreparation* m_backgroundPreparation;
+    TextInspection* m_textInspection;
+    Statistics* m_statistics;
+    Voices* m_voices;
+    SpeechSettings* m_speech;
+    PronunciationEditor* m_pronunciation;
+    ReaderHelper* m_readerHelper;
+    PlayerLook* m_look;
+    Shortcuts* m_shortcuts;
+    DraftReader* m_draftReader;
+    Queue* m_queue;
+    Playlist* m_playlist;
+
+    std::unique_ptr<RuntimeUnloadBinding> m_runtimeUnloadBinding;
+    InteractiveRuntimeUnloadState* m_runtimeUnload;
+    std::unique_ptr<PronunciationEditorBinding> m_pronunciationEditorBinding;
+};
+
+} // namespace vz

@@ -1,0 +1,65 @@
+#pragma once
+// The long-lived services, stores and presenters the state holds, set once by the composition root. A
+// service of a later subsystem is a NoService until that subsystem installs its own; a concrete class of a
+// later subsystem stays empty until the composition root has one.
+
+#include "Vevozozu/app-state/services/CoordinatorControl.h"
+#include "Vevozozu/app-state/services/LaterServices.h"
+#include "Vevozozu/app-state/services/SpeechSynthesizing.h"
+#include "Vevozozu/chunking/AdaptivePlaybackProfileStore.h"
+#include "Vevozozu/playback-coordinator/CoordinatorStandIns.h"
+#include "Vevozozu/runtime-lifecycle/IdleRuntimeUnloadCountdownOverlayPresenting.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeMemoryPressure.h"
+#include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
+#include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+#include "platform/async/Task.h"
+
+#include <functional>
+#include <memory>
+
+namespace vz {
+
+struct AppStateServices {
+    std::shared_ptr<SpeechSynthesizing> ttsService = std::make_shared<IdleSpeechService>();
+    std::shared_ptr<DraftReaderDraftStoring> draftReaderDraftStore = noService<DraftReaderDraftStoring>();
+    std::shared_ptr<PermissionGuidancePresenting> permissionGuidancePresenter =
+        noService<PermissionGuidancePresenting>();
+    std::shared_ptr<MenuBarActionFeedbackPresenting> menuBarActionFeedbackPresenter =
+        noService<MenuBarActionFeedbackPresenting>();
+    std::shared_ptr<ReadNowCoordinatorControl> readNowPlaybackCoordinator = std::make_shared<NoPlaybackCoordinator>();
+    std::shared_ptr<SupportCaptureStore> supportCaptureStore;
+    std::shared_ptr<DeveloperPlaybackFlightRecorder> developerPlaybackFlightRecorder;
+    std::shared_ptr<SelectionCapturing> selectionCaptureService = noService<SelectionCapturing>();
+    std::shared_ptr<OCRCapturing> ocrCaptureService = noService<OCRCapturing>();
+    std::shared_ptr<BookOCRRecognizing> bookOCRRecognizer = noService<BookOCRRecognizing>();
+    std::shared_ptr<BookPageTurning> bookPageTurner = noService<BookPageTurning>();
+    // The wait Book reading makes for a page to render: 0.5 s, ended early (without error) by cancellation.
+    std::function<Task<void>()> bookRenderWait = standardBookRenderWait;
+    std::shared_ptr<BrowserArticleInboxStore> browserArticleInbox;
+    std::shared_ptr<BrowserArticleInboxStore> safariBrowserArticleInbox;
+    std::shared_ptr<ReadURLArticleLoading> readURLArticleLoader = noService<ReadURLArticleLoading>();
+    std::shared_ptr<GlobalShortcutManaging> globalShortcutManager;
+    std::shared_ptr<ShortcutLaunchRequestStoring> shortcutLaunchRequestStore;
+    std::shared_ptr<ShortcutHelperLaunchAgentManaging> shortcutHelperLaunchAgentManager =
+        noService<ShortcutHelperLaunchAgentManaging>();
+    std::shared_ptr<AppIdentityDiagnosing> appIdentityDiagnostics = noService<AppIdentityDiagnosing>();
+    std::shared_ptr<CoordinatorPerformanceStoring> performanceStore;
+    std::shared_ptr<AdaptivePlaybackProfileStoring> predictiveProfileStore;
+    std::shared_ptr<PlaybackStatisticsStoring> playbackStatisticsStore = noService<PlaybackStatisticsStoring>();
+    std::shared_ptr<PlaybackStatisticsRecorder> playbackStatisticsRecorder;
+    std::shared_ptr<ReadNowOverlayPresenting> readNowOverlayPresenter = noService<ReadNowOverlayPresenting>();
+    std::shared_ptr<UnifiedVoicePickerPresenting> unifiedVoicePickerPresenter =
+        noService<UnifiedVoicePickerPresenting>();
+    std::shared_ptr<ReadNowPlaybackConflictPresenting> readNowPlaybackConflictPresenter =
+        noService<ReadNowPlaybackConflictPresenting>();
+    std::shared_ptr<IdleRuntimeUnloadCountdownOverlayPresenting> idleRuntimeUnloadCountdownOverlayPresenter;
+    InteractiveRuntimeMemoryPressureProvider interactiveRuntimeMemoryPressureProvider;
+    std::shared_ptr<PronunciationOverrideApplier> pronunciationOverrideApplier;
+    std::shared_ptr<SourceApplicationResolving> sourceApplicationResolver = noService<SourceApplicationResolving>();
+    std::shared_ptr<ReaderHelperEngine> readerHelperEngine;
+    std::shared_ptr<SpeechTextNormalizer> speechTextNormalizer;
+
+    static Task<void> standardBookRenderWait();
+};
+
+} // namespace vz

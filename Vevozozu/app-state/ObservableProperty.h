@@ -1,0 +1,27 @@
+#pragma once
+// Declares one observable property of a state group (a QObject): the Q_PROPERTY with its change signal,
+// the getter, the setter (an assignment under the rules of Observable) and the field itself, for in-place
+// changes and change hooks:
+//
+//   VZ_OBSERVABLE(QString, interactionStatus, setInteractionStatus)
+//     interactionStatus()            -> const QString&
+//     setInteractionStatus(v)        -> assignment; interactionStatusChanged() when v differs
+//     interactionStatusField()       -> the Observable, for change(...) and setChangeHook(...)
+//
+// A type with a comma needs an alias first. Initial values are given in the group's constructor with
+// initialize(), which notifies nobody. Views bind to the property; C++ observers connect to the signal.
+
+#include "Vevozozu/app-state/Observable.h"
+
+#include <QObject>
+
+#define VZ_OBSERVABLE(Type, name, setter)                                                                    \
+    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                                        \
+public:                                                                                                      \
+    const Type& name() const { return m_##name.value(); }                                                    \
+    void setter(Type value) { m_##name.set(std::move(value)); }                                              \
+    ::vz::Observable<Type>& name##Field() { return m_##name; }                                               \
+    Q_SIGNAL void name##Changed();                                                                           \
+                                                                                                             \
+private:                                                                                                     \
+    ::vz::Observable<Type> m_##name{[this] { emit name##Changed(); }};

@@ -1,0 +1,28 @@
+#pragma once
+// Work that prepares the engine and the next item while nothing needs it yet: the warm-up of the idle
+// engine and voice, and the look-ahead synthesis of the next Playlist item.
+
+#include "platform/async/Task.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+namespace vz {
+
+class BackgroundPreparation : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    TaskHandle<> warmIdleWorkerTask;
+    std::optional<QString> warmIdleBackendID;
+    std::optional<QString> warmIdleVoiceID;
+    TaskHandle<> queueLookaheadTask;
+    std::optional<QUuid> queueLookaheadItemID;
+    std::optional<QUuid> queueLookaheadEligibleItemID;
+    bool queueLookaheadWaitingForResume = false;
+};
+
+} // namespace vz

@@ -1,0 +1,62 @@
+#pragma once
+// Diagnostics of this launch: the earlier reads' timing records, the support-capture and flight-recorder
+// switches with their bookkeeping, and what the developer settings show of the recorder.
+
+#include "Vevozozu/app-state/ObservableProperty.h"
+#include "Vevozozu/app-state/records/DeveloperDiagnosticsRecords.h"
+#include "Vevozozu/app-state/records/PlaybackDiagnosticsRecords.h"
+#include "Vevozozu/app-state/records/SupportCaptureRecords.h"
+#include "platform/async/Task.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QUuid>
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+class PreferenceStore;
+// The ordered stream of support-capture writes and its input end; built by read start with its writer.
+class SupportCaptureWriteStream;
+
+using FlightRecorderSessionSummaries = QList<DeveloperPlaybackFlightRecorderSessionSummary>;
+
+class Diagnostics : public QObject {
+    Q_OBJECT
+    VZ_OBSERVABLE(QList<PreviousPlaybackDiagnostics>, playbackDiagnosticsHistory, setPlaybackDiagnosticsHistory)
+    VZ_OBSERVABLE(bool, predictiveBufferingResetThisLaunch, setPredictiveBufferingResetThisLaunch)
+    VZ_OBSERVABLE(bool, supportCaptureEnabled, setSupportCaptureEnabled)
+    VZ_OBSERVABLE(bool, developerPlaybackFlightRecorderEnabled, setDeveloperPlaybackFlightRecorderEnabled)
+    VZ_OBSERVABLE(FlightRecorderSessionSummaries, developerPlaybackFlightRecorderSessions,
+                  setDeveloperPlaybackFlightRecorderSessions)
+    VZ_OBSERVABLE(DeveloperPlaybackFlightRecorderHealth, developerPlaybackFlightRecorderHealth,
+                  setDeveloperPlaybackFlightRecorderHealth)
+    VZ_OBSERVABLE(qint64, developerPlaybackFlightRecorderStorageBytes, setDeveloperPlaybackFlightRecorderStorageBytes)
+    VZ_OBSERVABLE(std::optional<DeveloperPlaybackTimingAnomalySummary>, developerPlaybackTimingAnomalySummary,
+                  setDeveloperPlaybackTimingAnomalySummary)
+
+public:
+    // standard: the main preferences (support capture); flightRecorder: the recorder's switch.
+    Diagnostics(const PreferenceStore& standard, const PreferenceStore& flightRecorder, QObject* parent = nullptr);
+
+    // Puts a finished read's diagnostics first (one notification) and keeps the newest two (a second
+    // assignment when the list grew past them).
+    void recordPreviousPlaybackDiagnostics(PreviousPlaybackDiagnostics diagnostics);
+
+    TaskHandle<> developerPlaybackFlightRecorderTail;
+    QSet<QUuid> recordedTimingAnomalyDetailIDs;
+    QHash<QUuid, bool> detailedDiagnosticsCaptureByQueueItemID;
+    QHash<QUuid, QUuid> developerPlaybackFlightAttemptIDs;
+    QSet<QUuid> supportCaptureReadIDs;
+    std::shared_ptr<SupportCaptureWriteStream> supportCaptureWriteContinuation;
+    TaskHandle<> supportCaptureWriterTask;
+    TaskHandle<> supportCaptureConfigurationTail;
+
+    static inline const QString supportCaptureEnabledKey = QStringLiteral("supportCaptureEnabled");
+    static inline const QString developerPlaybackFlightRecorderEnabledKey =
+        QStringLiteral("developerPlaybackFlightRecorderEnabled");
+};
+
+} // namespace vz

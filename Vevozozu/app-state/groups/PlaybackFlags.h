@@ -1,0 +1,33 @@
+#pragma once
+// What playback is doing (synthesising, playing, paused, re-preparing a paused read) and the bookkeeping
+// of a stop the user asked for. Set by the playback-event handling and the transport operations.
+
+#include "Vevozozu/app-state/ObservableProperty.h"
+#include "Vevozozu/app-state/records/PlayerTransportRecords.h"
+#include "Vevozozu/playlist/PlaylistPlaybackLocation.h"
+#include "platform/async/Awaitables.h"
+
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+class PlaybackFlags : public QObject {
+    Q_OBJECT
+    VZ_OBSERVABLE(bool, isSynthesizing, setIsSynthesizing)
+    VZ_OBSERVABLE(bool, isPlayingAudio, setIsPlayingAudio)
+    VZ_OBSERVABLE(bool, isPlaybackPaused, setIsPlaybackPaused)
+    VZ_OBSERVABLE(bool, isPausedVoiceSwitchInProgress, setIsPausedVoiceSwitchInProgress)
+    VZ_OBSERVABLE(bool, isExplicitPlaybackStopPending, setIsExplicitPlaybackStopPending)
+    VZ_OBSERVABLE(std::optional<PlaylistPlaybackLocation>, stoppedPlaylistStartLocation,
+                  setStoppedPlaylistStartLocation)
+
+public:
+    using QObject::QObject;
+
+    std::shared_ptr<ReadNowPendingStop> pendingReadNowStop;
+    quint64 explicitPlaybackStopGeneration = 0;
+    WaiterList<> explicitPlaybackStopWaiters;
+};
+
+} // namespace vz

@@ -1,0 +1,71 @@
+#pragma once
+// The Playlist as loaded from its store, the lookups derived from it (rebuilt by the change hook of
+// playlistItems, installed by AppState), the visible durations, the cursor and its persistence, the
+// selection, the undo and redo stacks and the submission bookkeeping.
+
+#include "Vevozozu/app-state/ObservableProperty.h"
+#include "Vevozozu/app-state/records/PlayerTransportRecords.h"
+#include "Vevozozu/playlist/PlaylistEditHistoryEntry.h"
+#include "Vevozozu/playlist/PlaylistItem.h"
+#include "Vevozozu/playlist/PlaylistPlaybackLocation.h"
+#include "platform/async/Awaitables.h"
+#include "platform/async/Task.h"
+
+#include <QHash>
+#include <QList>
+#include <QUuid>
+#include <optional>
+
+namespace vz {
+
+using PlaylistVisibleDurations = QHash<QUuid, double>;
+using PlaylistEditHistory = QList<PlaylistEditHistoryEntry>;
+
+class Playlist : public QObject {
+    Q_OBJECT
+    VZ_OBSERVABLE(QList<PlaylistItem>, playlistItems, setPlaylistItems)
+    VZ_OBSERVABLE(PlaylistVisibleDurations, playlistVisibleDurationByItemID, setPlaylistVisibleDurationByItemID)
+    VZ_OBSERVABLE(std::optional<PlaylistPlaybackLocation>, currentPlaylistLocation, setCurrentPlaylistLocation)
+    VZ_OBSERVABLE(bool, hasLoadedPersistedPlaylist, setHasLoadedPersistedPlaylist)
+    VZ_OBSERVABLE(std::optional<QUuid>, selectedPlaylistItemID, setSelectedPlaylistItemID)
+    VZ_OBSERVABLE(PlaylistEditHistory, playlistEditUndoStack, setPlaylistEditUndoStack)
+    VZ_OBSERVABLE(PlaylistEditHistory, playlistEditRedoStack, setPlaylistEditRedoStack)
+    VZ_OBSERVABLE(bool, isApplyingPlaylistEdit, setIsApplyingPlaylistEdit)
+    VZ_OBSERVABLE(bool, playlistCacheCleanupNeedsRetry, setPlaylistCacheCleanupNeedsRetry)
+    VZ_OBSERVABLE(std::optional<PlaylistHistorySelectionChange>, playlistHistorySelectionChange,
+                  setPlaylistHistorySelectionChange)
+
+public:
+    using QObject::QObject;
+
+    // Lookups; an id that is not in the Playlist gives nothing.
+    std::optional<qsizetype> playlistItemPosition(const QUuid& itemID) const;
+    std::optional<QUuid> playlistItemID(const QUuid& segmentID) const;
+    std::optional<PlaylistSegment> playlistSegment(const QUuid& segmentID) const;
+    // The position of the Playlist item that holds the queue item's segment, and the item count. The id is
+    // looked up as a segment only.
+    std::optional<ReadNowOverlayQueueNavigationPosition>
+    playlistPositionAndCount(const std::optional<QUuid>& queueItemID) const;
+
+    // Publishes a new duration of one segment without disturbing the rest of the Playlist state: the item
+    // at the position is replaced as an in-place change while isPublishingTargetedPlaylistDurationUpdate is
+    // set (observers hear of it, the hook only drops the queue grouping), then that one segment is stored.
+    void publishTargetedSegmentUpdate(qsizetype position, PlaylistItem updatedItem, const QUuid& segmentID);
+
+    // Set while the Playlist publishes one segment's new duration; the hook then keeps the lookups.
+    bool isPublishingTargetedPlaylistDurationUpdate = false;
+    QHash<QUuid, qsizetype> playlistItemPositionByID;
+    QHash<QUuid, QUuid> playlistItemIDBySegmentID;
+    QHash<QUuid, PlaylistSegment> playlistSegmentByID;
+    QHash<QUuid, TaskHandle<>> playlistVisibleDurationHydrationTasks;
+    QHash<QUuid, QUuid> playlistVisibleDurationHydrationTokenByItemID;
+    bool isClearingPlaylist = false;
+    qint64 playlistSubmissionsInFlight = 0;
+    WaiterList<> playlistSubmissionWaiters;
+    TaskHandle<> playlistCursorPersistenceTask;
+    TaskHandle<> playlistCursorWriteTask;
+    TaskHandle<> idlePlaylistReaderHydrationTask;
+    quint64 idlePlaylistReaderHydrationGeneration = 0;
+};
+
+} // namespace vz

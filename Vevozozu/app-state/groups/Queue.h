@@ -1,0 +1,30 @@
+#pragma once
+// The reads of the queue timeline in playing order, with the index, transport metrics and cached grouping
+// that the change hook of queueItems keeps (installed by AppState, which also owns the inputs the hook
+// reads from other groups).
+
+#include "Vevozozu/app-state/ObservableProperty.h"
+#include "Vevozozu/app-state/records/QueueTransport.h"
+
+#include <QHash>
+#include <QList>
+#include <QUuid>
+#include <optional>
+
+namespace vz {
+
+class Queue : public QObject {
+    Q_OBJECT
+    VZ_OBSERVABLE(QList<QueueItem>, queueItems, setQueueItems)
+
+public:
+    using QObject::QObject;
+
+    // Rebuilt by the hook only.
+    QHash<QUuid, QueueItem> queueItemsByID;
+    QueueTransportMetrics queueTransportMetrics;
+    // Dropped by the hooks, rebuilt on the next read of the live groups.
+    mutable std::optional<QueueItemGrouping> liveQueueItemGrouping;
+};
+
+} // namespace vz

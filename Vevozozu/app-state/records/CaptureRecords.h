@@ -1,0 +1,77 @@
+#pragma once
+// Records of text capture and the read actions that the state holds: the Read URL sheet's state, where a
+// read action's feedback goes, the permission states as last checked, the owner of a read-action timing
+// and a sentence step waiting for its session.
+
+#include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+#include <optional>
+#include <variant>
+
+namespace vz {
+
+enum class ReadURLArticleFailure { invalidURL, insecureURL, navigationFailed, extractionFailed, timedOut, cancelled };
+
+// Equal by case and payload.
+struct ReadURLFeedback {
+    struct Idle {
+        bool operator==(const Idle&) const = default;
+    };
+    struct Loading {
+        bool operator==(const Loading&) const = default;
+    };
+    struct StartingPlayback {
+        bool operator==(const StartingPlayback&) const = default;
+    };
+    struct PlaybackNotAdmitted {
+        bool operator==(const PlaybackNotAdmitted&) const = default;
+    };
+    struct Success {
+        QString title;
+        bool operator==(const Success&) const = default;
+    };
+    struct Failure {
+        ReadURLArticleFailure failure = ReadURLArticleFailure::invalidURL;
+        bool operator==(const Failure&) const = default;
+    };
+
+    std::variant<Idle, Loading, StartingPlayback, PlaybackNotAdmitted, Success, Failure> state;
+
+    static ReadURLFeedback idle() { return {Idle{}}; }
+    static ReadURLFeedback loading() { return {Loading{}}; }
+    static ReadURLFeedback startingPlayback() { return {StartingPlayback{}}; }
+    static ReadURLFeedback playbackNotAdmitted() { return {PlaybackNotAdmitted{}}; }
+    static ReadURLFeedback success(QString title) { return {Success{std::move(title)}}; }
+    static ReadURLFeedback failure(ReadURLArticleFailure failure) { return {Failure{failure}}; }
+
+    bool operator==(const ReadURLFeedback&) const = default;
+};
+
+enum class ReadActionOrigin { menuBar, globalShortcut, closedAppShortcut, currentWindow, background };
+
+enum class AccessibilityPermissionState { granted, notGranted };
+enum class ScreenRecordingPermissionState { granted, notGranted };
+
+struct ReadActionTimingOwner {
+    QUuid token;
+    std::optional<QDateTime> startedAt;
+    std::optional<QUuid> itemID;
+    std::optional<QUuid> playbackAttemptID;
+    bool timesFromPlay = false;
+    bool scheduledAudioBeforeStart = false;
+    bool operator==(const ReadActionTimingOwner&) const = default;
+};
+
+struct PendingSentenceStepTarget {
+    QUuid itemID;
+    ReadNowPlaybackLocation location;
+    double elapsedSeconds = 0;
+    QUuid seekHandoffID;
+    bool sessionStarted = false;
+    bool operator==(const PendingSentenceStepTarget&) const = default;
+};
+
+} // namespace vz

@@ -1,0 +1,67 @@
+#include "Vevozozu/app-state/records/QueueTransport.h"
+
+#include "Vevozozu/chunking/ReadSourceCoding.h"
+
+namespace vz {
+
+QString contentSourceName(ContentSource source)
+{
+    switch (source) {
+    case ContentSource::typedText:
+        return QStringLiteral("Typed Text");
+    case ContentSource::clipboard:
+        return QStringLiteral("Clipboard");
+    case ContentSource::selectedText:
+        return QStringLiteral("Selected Text");
+    case ContentSource::browserArticle:
+        return QStringLiteral("Browser Article");
+    case ContentSource::webArticle:
+        return QStringLiteral("Web Article");
+    case ContentSource::pdf:
+        return QStringLiteral("PDF");
+    case ContentSource::epub:
+        return QStringLiteral("EPUB");
+    case ContentSource::ocr:
+        return QStringLiteral("OCR Capture");
+    case ContentSource::bookDocument:
+        return QStringLiteral("Book/Doc");
+    }
+    return {};
+}
+
+QString readSourceGroupingKey(const ReadSourceContext& context)
+{
+    // Each page of this browser is its own source: its window title names the page.
+    if (context.bundleID.trimmed().toLower() == QLatin1String("app.zen-browser.zen") && context.activeTitle) {
+        const QString title = context.activeTitle->trimmed();
+        if (!title.isEmpty())
+            return title;
+    }
+    return displayLabel(context);
+}
+
+QString QueueItemGroup::title() const
+{
+    if (items.isEmpty())
+        return QStringLiteral("Playlist Read");
+    const QueueItem& first = items.first();
+    return first.sourceContext ? readSourceGroupingKey(*first.sourceContext) : first.title;
+}
+
+QString QueueItemGroup::sourceLabel() const
+{
+    if (items.isEmpty())
+        return QStringLiteral("Unknown Source");
+    const QueueItem& first = items.first();
+    return first.sourceContext ? displayLabel(*first.sourceContext) : contentSourceName(first.source);
+}
+
+const QueueItemGroup* QueueItemGrouping::group(const QUuid& itemID) const
+{
+    const auto it = groupIndexByItemID.constFind(itemID);
+    if (it == groupIndexByItemID.constEnd() || *it < 0 || *it >= groups.size())
+        return nullptr;
+    return &groups[*it];
+}
+
+} // namespace vz

@@ -1,0 +1,92 @@
+#pragma once
+// The services, stores and presenters that the state holds for subsystems built after it. Each interface
+// keeps the name its subsystem gives it and gains its operations with that subsystem; until then the
+// state holds a NoService of it. Concrete classes of later subsystems are only declared here: the
+// composition root installs them, and the state holds none until it does.
+
+#include <memory>
+
+namespace vz {
+
+// Interfaces (operations arrive with their subsystems).
+class SelectionCapturing {
+public:
+    virtual ~SelectionCapturing() = default;
+};
+class OCRCapturing {
+public:
+    virtual ~OCRCapturing() = default;
+};
+class ReadURLArticleLoading {
+public:
+    virtual ~ReadURLArticleLoading() = default;
+};
+class SourceApplicationResolving {
+public:
+    virtual ~SourceApplicationResolving() = default;
+};
+class BookOCRRecognizing {
+public:
+    virtual ~BookOCRRecognizing() = default;
+};
+class BookPageTurning {
+public:
+    virtual ~BookPageTurning() = default;
+};
+class DraftReaderDraftStoring {
+public:
+    virtual ~DraftReaderDraftStoring() = default;
+};
+class PermissionGuidancePresenting {
+public:
+    virtual ~PermissionGuidancePresenting() = default;
+};
+class MenuBarActionFeedbackPresenting {
+public:
+    virtual ~MenuBarActionFeedbackPresenting() = default;
+};
+class ReadNowOverlayPresenting {
+public:
+    virtual ~ReadNowOverlayPresenting() = default;
+};
+class UnifiedVoicePickerPresenting {
+public:
+    virtual ~UnifiedVoicePickerPresenting() = default;
+};
+class ReadNowPlaybackConflictPresenting {
+public:
+    virtual ~ReadNowPlaybackConflictPresenting() = default;
+};
+class ShortcutHelperLaunchAgentManaging {
+public:
+    virtual ~ShortcutHelperLaunchAgentManaging() = default;
+};
+class AppIdentityDiagnosing {
+public:
+    virtual ~AppIdentityDiagnosing() = default;
+};
+class PlaybackStatisticsStoring {
+public:
+    virtual ~PlaybackStatisticsStoring() = default;
+};
+
+// Stands in for a service whose subsystem is not built: it does nothing.
+template <class Interface>
+class NoService final : public Interface {};
+
+template <class Interface>
+std::shared_ptr<Interface> noService()
+{
+    return std::make_shared<NoService<Interface>>();
+}
+
+// Concrete classes of later subsystems.
+class SupportCaptureStore;
+class DeveloperPlaybackFlightRecorder;
+class PlaybackStatisticsRecorder;
+class ReaderHelperEngine;
+class BrowserArticleInboxStore;
+class GlobalShortcutManaging;
+class ShortcutLaunchRequestStoring;
+
+} // namespace vz

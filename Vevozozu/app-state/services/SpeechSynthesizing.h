@@ -1,0 +1,63 @@
+#pragma once
+// The speech service as the state uses it: runtime retirement and residency for the unload logic, the
+// audio timeline for the player's clock, and the runtime epoch shared with the unload logic. TTSService
+// serves it in the application (TTSServiceSpeechSynthesizing); IdleSpeechService has nothing loaded and
+// nothing playing, for tests and for a state built without audio.
+
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeLifecycle.h"
+#include "Vevozozu/speech-service/StreamingPlaybackRecords.h"
+#include "platform/async/Task.h"
+
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+class TTSService;
+
+class SpeechSynthesizing {
+public:
+    virtual ~SpeechSynthesizing() = default;
+
+    virtual Task<bool> retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
+                                                InteractiveRuntimeEpoch expectedEpoch) = 0;
+    virtual Task<bool> isInteractiveRuntimeResident() = 0;
+    virtual std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() = 0;
+    virtual std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const = 0;
+};
+
+class TTSServiceSpeechSynthesizing final : public SpeechSynthesizing {
+public:
+    explicit TTSServiceSpeechSynthesizing(std::shared_ptr<TTSService> service);
+
+    Task<bool> retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
+                                        InteractiveRuntimeEpoch expectedEpoch) override;
+    Task<bool> isInteractiveRuntimeResident() override;
+    std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override;
+    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const override;
+
+    const std::shared_ptr<TTSService>& service() const { return m_service; }
+
+private:
+    std::shared_ptr<TTSService> m_service;
+};
+
+class IdleSpeechService final : public SpeechSynthesizing {
+public:
+    Task<bool> retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
+                                        InteractiveRuntimeEpoch expectedEpoch) override;
+    Task<bool> isInteractiveRuntimeResident() override;
+    std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override
+    {
+        return std::nullopt;
+    }
+    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const override
+    {
+        return m_epochClock;
+    }
+
+private:
+    std::shared_ptr<InteractiveRuntimeEpochClock> m_epochClock = std::make_shared<InteractiveRuntimeEpochClock>();
+};
+
+} // namespace vz
