@@ -70,6 +70,7 @@ AppState::AppState(AppStateEnvironment environment, QObject* parent)
          environment.wakeSource, m_services.idleRuntimeUnloadCountdownOverlayPresenter.get()},
         this);
     m_pronunciationEditorBinding = std::make_unique<PronunciationEditorBinding>(*this);
+    m_display = new PlayerDisplay(*this);
 
     m_queue->queueTransportMetrics = queueTransportMetrics({});
     installChangeHooks();

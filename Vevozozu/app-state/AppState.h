@@ -15,6 +15,7 @@
 // built. Main thread only.
 
 #include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/derived/PlayerDisplay.h"
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
@@ -74,6 +75,7 @@ class AppState : public QObject {
     Q_PROPERTY(Queue* queue READ queueObject CONSTANT)
     Q_PROPERTY(Playlist* playlist READ playlistObject CONSTANT)
     Q_PROPERTY(InteractiveRuntimeUnloadState* runtimeUnload READ runtimeUnloadObject CONSTANT)
+    Q_PROPERTY(PlayerDisplay* display READ displayObject CONSTANT)
 
 public:
     explicit AppState(AppStateEnvironment environment, QObject* parent = nullptr);
@@ -108,6 +110,7 @@ public:
     Queue& queue() const { return *m_queue; }
     Playlist& playlist() const { return *m_playlist; }
     InteractiveRuntimeUnloadState& runtimeUnload() const { return *m_runtimeUnload; }
+    PlayerDisplay& display() const { return *m_display; }
 
     // The editor actions' view of the pronunciation group (its lists go to the applier and are saved).
     PronunciationEditorState& pronunciationEditorState() const;
@@ -147,6 +150,7 @@ private:
     Queue* queueObject() const { return m_queue; }
     Playlist* playlistObject() const { return m_playlist; }
     InteractiveRuntimeUnloadState* runtimeUnloadObject() const { return m_runtimeUnload; }
+    PlayerDisplay* displayObject() const { return m_display; }
 
     Executor* m_executor;
     AppStatePreferenceStores m_preferences;
@@ -181,6 +185,7 @@ private:
     std::unique_ptr<RuntimeUnloadBinding> m_runtimeUnloadBinding;
     InteractiveRuntimeUnloadState* m_runtimeUnload;
     std::unique_ptr<PronunciationEditorBinding> m_pronunciationEditorBinding;
+    PlayerDisplay* m_display;
 };
 
 } // namespace vz

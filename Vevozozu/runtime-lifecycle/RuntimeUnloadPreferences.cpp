@@ -22,8 +22,12 @@ IdleRuntimeUnloadPreference IdleRuntimeUnloadPreference::load(const PreferenceSt
         return afterMinutes(15);
     if (*mode == QLatin1String("never"))
         return never();
+    // A mode saved without its minutes keeps the default delay; reading the missing count as 0 would
+    // unload the model the moment playback idles.
     if (*mode == QLatin1String("afterMinutes"))
-        return afterMinutes(PreferenceNumbers::integerValue(store, Keys::idleMinutes));
+        return store.contains(Keys::idleMinutes)
+                   ? afterMinutes(PreferenceNumbers::integerValue(store, Keys::idleMinutes))
+                   : afterMinutes(15);
     return afterMinutes(15);
 }
 

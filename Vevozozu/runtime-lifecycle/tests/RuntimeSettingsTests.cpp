@@ -65,7 +65,7 @@ TEST(RuntimeUnloadPreferencesTest, IdleLoadAndSave)
         std::optional<PreferenceValue> minutes;
         IdleRuntimeUnloadPreference expected;
     } cases[] = {
-        {"afterMinutes", std::nullopt, IdleRuntimeUnloadPreference::afterMinutes(0)},
+        {"afterMinutes", std::nullopt, IdleRuntimeUnloadPreference::afterMinutes(15)},
         {"afterMinutes", PreferenceValue(qint64(-3)), IdleRuntimeUnloadPreference::afterMinutes(0)},
         {"afterMinutes", PreferenceValue(qint64(30)), IdleRuntimeUnloadPreference::afterMinutes(30)},
         {"afterMinutes", PreferenceValue(std::numeric_limits<qint64>::max()),

@@ -1,0 +1,50 @@
+#pragma once
+// The player's model of the read that plays: chunks as playback reports them, the active chunk and its
+// highlighted word as time passes, the clock that pauses and resumes, the seconds played, and the running
+// real-time factor of synthesis. The tracking task and the event handling that drive these belong to the
+// player and to read start.
+
+#include "Vevozozu/app-state/records/OverlayPlaybackRecords.h"
+#include "Vevozozu/speech-service/StreamingPlaybackRecords.h"
+
+#include <QDateTime>
+#include <optional>
+
+namespace vz {
+
+class AppState;
+
+namespace PlayerClock {
+
+// The chunk as the player shows it: its words by the word splitter, and a duration of at least a quarter
+// second (a duration that is no finite number counts as that minimum). None when the text has no words.
+std::optional<OverlayPlaybackChunk> makeOverlayPlaybackChunk(const QString& text, qint64 chunkIndex,
+                                                             qint64 totalChunks, double durationSeconds,
+                                                             std::optional<WordTimingTimeline> wordTiming);
+
+// The first chunk of a read starts the progress; later ones queue behind the active chunk.
+void recordOverlayChunkPlaying(std::optional<OverlayPlaybackProgress>& progress, OverlayPlaybackChunk chunk,
+                               const QDateTime& now);
+
+// x seconds into the active chunk: move on through chunks that have played out, then pick the word: the
+// first one meeting the timed word range, else (a chunk with word timing) the current one, else the
+// proportional estimate.
+void advanceOverlayPlaybackProgress(OverlayPlaybackProgress& progress, double elapsedInChunk,
+                                    const std::optional<UTF16TextRange>& timedWordRange, const QDateTime& now);
+
+void pauseOverlayPlaybackClock(OverlayPlaybackProgress& progress, const QDateTime& now);
+void resumeOverlayPlaybackClock(OverlayPlaybackProgress& progress, const QDateTime& now);
+
+// Whether the audio timeline's snapshot is the current attempt's (or nothing says otherwise).
+bool timelineSnapshotMatchesCurrentAttempt(const AppState& state, const StreamingPlaybackTimelineSnapshot& snapshot);
+
+// Seconds played within the current message: the audio timeline when it belongs to this playback, else
+// the latest audio reading, else the progress's own wall clock; 0 without a progress.
+double overlayClockElapsedSeconds(const AppState& state);
+
+// Adds one prepared chunk: only with a synthesis time of at least 0 and audio of more than 0 seconds.
+void accumulateRealTimeFactor(ActiveReadRealTimeFactor& factor, std::optional<double> synthesisSeconds,
+                              double audioSeconds);
+
+} // namespace PlayerClock
+} // namespace vz

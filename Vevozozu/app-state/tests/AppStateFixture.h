@@ -1,0 +1,97 @@
+#pragma once
+// A state on a hand-driven loop with in-memory preferences and idle services, and small queue and
+// Playlist values to put into it.
+
+#include "Vevozozu/app-state/AppState.h"
+#include "platform/async/ManualExecutor.h"
+#include "platform/preferences/InMemoryPreferenceStore.h"
+
+#include <QDateTime>
+#include <QUuid>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace vz::test {
+
+inline QUuid uuid(int n)
+{
+    return QUuid(QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QLatin1Char('0')));
+}
+
+inline QueueItemPlaybackChunk chunk(qint64 id, const QString& text, double estimated,
+                                    std::optional<double> actual = std::nullopt)
+{
+    QueueItemPlaybackChunk c;
+    c.id = id;
+    c.text = text;
+    c.estimatedDurationSeconds = estimated;
+    c.actualDurationSeconds = actual;
+    return c;
+}
+
+inline QueueItem queueItem(const QUuid& id, PlaybackTimelineState state = PlaybackTimelineState::upNext,
+                           QList<QueueItemPlaybackChunk> chunks = {}, qint64 estimatedSeconds = 10)
+{
+    QueueItem item;
+    item.id = id;
+    item.title = QStringLiteral("Item");
+    item.backendID = QStringLiteral("tindrel");
+    item.voiceID = QStringLiteral("af_sarah");
+    item.fullText = QStringLiteral("Full text of the item.");
+    item.estimatedDurationSeconds = estimatedSeconds;
+    item.playbackState = state;
+    item.playbackChunks = std::move(chunks);
+    return item;
+}
+
+inline PlaylistItem playlistItem(const QUuid& id, QList<QUuid> segmentIDs, const QString& title = QStringLiteral("Read"),
+                                 double segmentSeconds = 10)
+{
+    QList<PlaylistSegment> segments;
+    for (qsizetype i = 0; i < segmentIDs.size(); ++i)
+        segments.append({segmentIDs[i], i, QStringLiteral("Segment %1.").arg(i), std::nullopt, segmentSeconds});
+    return *PlaylistItem::make(id, 0, title, ContentSource::clipboard, std::nullopt,
+                               QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC), segments);
+}
+
+// An idle reading view of the Playlist (or of another source).
+class FakePanelRequest final : public TextInspectionPanelRequest {
+public:
+    explicit FakePanelRequest(TextInspectionSnapshotSource source) : m_source(source) {}
+    TextInspectionSnapshotSource snapshotSource() const override { return m_source; }
+    QUuid presentationID() const override { return m_id; }
+
+private:
+    TextInspectionSnapshotSource m_source;
+    QUuid m_id = QUuid::createUuid();
+};
+
+class AppStateTest : public ::testing::Test {
+protected:
+    AppStateEnvironment environment()
+    {
+        AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
+        env.preferences = AppStatePreferenceStores::sharing(defaults, shortcutSuite);
+        env.voiceIDs = [](const QString& backendID) {
+            return backendID == QLatin1String("tindrel")
+                       ? QStringList{QStringLiteral("af_bella"), QStringLiteral("af_sarah"), QStringLiteral("am_adam")}
+                       : QStringList();
+        };
+        return env;
+    }
+    AppState& state()
+    {
+        if (!m_state)
+            m_state = std::make_unique<AppState>(environment());
+        return *m_state;
+    }
+
+    ManualExecutor executor;
+    std::shared_ptr<InMemoryPreferenceStore> defaults = std::make_shared<InMemoryPreferenceStore>();
+    std::shared_ptr<InMemoryPreferenceStore> shortcutSuite = std::make_shared<InMemoryPreferenceStore>();
+
+private:
+    std::unique_ptr<AppState> m_state;
+};
+
+} // namespace vz::test
