@@ -1,0 +1,51 @@
+#include "Vevozozu/app-state/AppStateQml.h"
+
+#include "Vevozozu/app-state/AppState.h"
+
+#include <QtQml/qqml.h>
+
+namespace vz {
+
+namespace {
+template <class T>
+void registerGroup(const char* name)
+{
+    qmlRegisterUncreatableType<T>("Vevozozu.AppState", 1, 0, name,
+                                  QStringLiteral("The application state builds its own groups."));
+}
+} // namespace
+
+void registerAppStateQmlTypes()
+{
+    static const bool registered = [] {
+        registerGroup<AppState>("AppState");
+        registerGroup<PlayerTexts>("PlayerTexts");
+        registerGroup<PlayerProgress>("PlayerProgress");
+        registerGroup<PlayerTransport>("PlayerTransport");
+        registerGroup<PlayerDisplay>("PlayerDisplay");
+        registerGroup<PlaybackFlags>("PlaybackFlags");
+        registerGroup<StatusTexts>("StatusTexts");
+        registerGroup<Permissions>("Permissions");
+        registerGroup<EngineSetup>("EngineSetup");
+        registerGroup<PlaybackConflicts>("PlaybackConflicts");
+        registerGroup<ReadTiming>("ReadTiming");
+        registerGroup<Diagnostics>("Diagnostics");
+        registerGroup<Capture>("Capture");
+        registerGroup<TextInspection>("TextInspection");
+        registerGroup<Statistics>("Statistics");
+        registerGroup<Voices>("Voices");
+        registerGroup<SpeechSettings>("SpeechSettings");
+        registerGroup<PronunciationEditor>("PronunciationEditor");
+        registerGroup<ReaderHelper>("ReaderHelper");
+        registerGroup<PlayerLook>("PlayerLook");
+        registerGroup<Shortcuts>("Shortcuts");
+        registerGroup<DraftReader>("DraftReader");
+        registerGroup<Queue>("Queue");
+        registerGroup<Playlist>("Playlist");
+        registerGroup<InteractiveRuntimeUnloadState>("InteractiveRuntimeUnloadState");
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace vz

@@ -1,0 +1,74 @@
+// A QML binding to a state property follows every change and is left alone by an equal assignment.
+
+#include "AppStateFixture.h"
+
+#include "Vevozozu/app-state/AppStateQml.h"
+
+#include <QCoreApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQml/qqml.h>
+
+namespace vz::test {
+
+// A view's stand-in: its properties are bound to the state, and it counts what the bindings write.
+class BindingProbe : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
+    Q_PROPERTY(bool paused READ paused WRITE setPaused)
+public:
+    QString text() const { return m_text; }
+    void setText(const QString& text)
+    {
+        m_text = text;
+        ++writes;
+    }
+    bool paused() const { return m_paused; }
+    void setPaused(bool paused) { m_paused = paused; }
+    int writes = 0;
+
+private:
+    QString m_text;
+    bool m_paused = false;
+};
+
+namespace {
+
+TEST_F(AppStateTest, AViewBindingFollowsTheStateThroughItsGroup)
+{
+    int argc = 0;
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, nullptr);
+    registerAppStateQmlTypes();
+    qmlRegisterType<BindingProbe>("Vevozozu.Tests", 1, 0, "BindingProbe");
+
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("appState"), &state());
+    QQmlComponent component(&engine);
+    component.setData("import Vevozozu.Tests 1.0\n"
+                      "BindingProbe {\n"
+                      "  text: appState.player.readNowOverlayText\n"
+                      "  paused: appState.playback.isPlaybackPaused\n"
+                      "}\n",
+                      QUrl());
+    std::unique_ptr<QObject> created(component.create());
+    ASSERT_TRUE(created) << component.errorString().toStdString();
+    auto* view = qobject_cast<BindingProbe*>(created.get());
+    EXPECT_EQ(view->text(), QStringLiteral("Preparing audio..."));
+    const int writes = view->writes;
+
+    state().player().setReadNowOverlayText(QStringLiteral("Now reading"));
+    EXPECT_EQ(view->text(), QStringLiteral("Now reading"));
+    state().player().setReadNowOverlayText(QStringLiteral("Now reading"));
+    EXPECT_EQ(view->writes, writes + 1);
+
+    state().playback().setIsPlaybackPaused(true);
+    EXPECT_TRUE(view->paused());
+}
+
+} // namespace
+} // namespace vz::test
+
+#include "QmlBindingTests.moc"
