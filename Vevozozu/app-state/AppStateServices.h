@@ -45,7 +45,7 @@ struct AppStateServices {
     std::shared_ptr<AppIdentityDiagnosing> appIdentityDiagnostics = noService<AppIdentityDiagnosing>();
     std::shared_ptr<CoordinatorPerformanceStoring> performanceStore;
     std::shared_ptr<AdaptivePlaybackProfileStoring> predictiveProfileStore;
-    std::shared_ptr<PlaybackStatisticsStoring> playbackStatisticsStore = noService<PlaybackStatisticsStoring>();
+    std::shared_ptr<PlaybackStatisticsStoring> playbackStatisticsStore;
     std::shared_ptr<PlaybackStatisticsRecorder> playbackStatisticsRecorder;
     std::shared_ptr<ReadNowOverlayPresenting> readNowOverlayPresenter = noService<ReadNowOverlayPresenting>();
     std::shared_ptr<UnifiedVoicePickerPresenting> unifiedVoicePickerPresenter =

@@ -10,7 +10,6 @@ Diagnostics::Diagnostics(const PreferenceStore& standard, const PreferenceStore&
     m_supportCaptureEnabled.initialize(PreferenceRules::flag(standard, supportCaptureEnabledKey, false));
     m_developerPlaybackFlightRecorderEnabled.initialize(
         PreferenceRules::flag(flightRecorder, developerPlaybackFlightRecorderEnabledKey, false));
-    m_developerPlaybackFlightRecorderHealth.initialize(DeveloperPlaybackFlightRecorderHealth::healthy);
 }
 
 void Diagnostics::recordPreviousPlaybackDiagnostics(PreviousPlaybackDiagnostics diagnostics)

@@ -21,8 +21,6 @@ class PreferenceStore;
 // The ordered stream of support-capture writes and its input end; built by read start with its writer.
 class SupportCaptureWriteStream;
 
-using FlightRecorderSessionSummaries = QList<DeveloperPlaybackFlightRecorderSessionSummary>;
-
 class Diagnostics : public QObject {
     Q_OBJECT
     VZ_OBSERVABLE(QList<PreviousPlaybackDiagnostics>, playbackDiagnosticsHistory, setPlaybackDiagnosticsHistory)
@@ -31,7 +29,7 @@ class Diagnostics : public QObject {
     VZ_OBSERVABLE(bool, developerPlaybackFlightRecorderEnabled, setDeveloperPlaybackFlightRecorderEnabled)
     VZ_OBSERVABLE(FlightRecorderSessionSummaries, developerPlaybackFlightRecorderSessions,
                   setDeveloperPlaybackFlightRecorderSessions)
-    VZ_OBSERVABLE(DeveloperPlaybackFlightRecorderHealth, developerPlaybackFlightRecorderHealth,
+    VZ_OBSERVABLE(FlightRecorderHealth, developerPlaybackFlightRecorderHealth,
                   setDeveloperPlaybackFlightRecorderHealth)
     VZ_OBSERVABLE(qint64, developerPlaybackFlightRecorderStorageBytes, setDeveloperPlaybackFlightRecorderStorageBytes)
     VZ_OBSERVABLE(std::optional<DeveloperPlaybackTimingAnomalySummary>, developerPlaybackTimingAnomalySummary,

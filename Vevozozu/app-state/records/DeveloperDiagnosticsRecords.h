@@ -1,24 +1,20 @@
 #pragma once
-// What the developer settings show of the flight recorder and the played-time statistics. The recorder,
-// its attempts and anomaly records, and the statistics summary belong to their own subsystems; the state
-// keeps the recorder's session list and its summary of anomalies.
+// What the developer settings show of the flight recorder and the played-time statistics. The recorder's
+// sessions and health and the statistics summary are their subsystems' records, held here as those hand
+// them over; the summary of word-timing anomalies is the state's.
 
 #include <QDateTime>
+#include <QList>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 namespace vz {
 
-enum class DeveloperPlaybackFlightRecorderHealth { healthy, degraded };
-
-struct DeveloperPlaybackFlightRecorderSessionSummary {
-    QUuid id;
-    QDateTime startedAt;
-    std::optional<QDateTime> endedAt;
-    DeveloperPlaybackFlightRecorderHealth health = DeveloperPlaybackFlightRecorderHealth::healthy;
-    bool traceTruncated = false;
-    bool operator==(const DeveloperPlaybackFlightRecorderSessionSummary&) const = default;
-};
+// The recorder's: healthy (its first case) or degraded.
+enum class FlightRecorderHealth;
+struct FlightRecorderSessionSummary;
+using FlightRecorderSessionSummaries = std::shared_ptr<const QList<FlightRecorderSessionSummary>>;
 
 struct DeveloperPlaybackTimingAnomalySummary {
     qint64 anomalyCount = 0;
@@ -27,7 +23,7 @@ struct DeveloperPlaybackTimingAnomalySummary {
     bool operator==(const DeveloperPlaybackTimingAnomalySummary&) const = default;
 };
 
-// The summary of one statistics period; defined by the statistics, held by identity here.
+// The summary of one statistics period.
 struct PlaybackStatisticsSummary;
 
 } // namespace vz

@@ -65,10 +65,6 @@ class AppIdentityDiagnosing {
 public:
     virtual ~AppIdentityDiagnosing() = default;
 };
-class PlaybackStatisticsStoring {
-public:
-    virtual ~PlaybackStatisticsStoring() = default;
-};
 
 // Stands in for a service whose subsystem is not built: it does nothing.
 template <class Interface>
@@ -84,6 +80,7 @@ std::shared_ptr<Interface> noService()
 class SupportCaptureStore;
 class DeveloperPlaybackFlightRecorder;
 class PlaybackStatisticsRecorder;
+class PlaybackStatisticsStoring;
 class ReaderHelperEngine;
 class BrowserArticleInboxStore;
 class GlobalShortcutManaging;
