@@ -58,7 +58,7 @@ AppState::AppState(AppStateEnvironment environment, QObject* parent)
     m_pronunciation = new PronunciationEditor(*p.standard, m_voices->selectedBackendID(), this);
     m_readerHelper = new ReaderHelper(environment.readerHelperConfiguration, this);
     m_look = new PlayerLook(*p.menuBarStatusIconPreferenceDefaults, *p.readNowOverlayPreferenceDefaults, this);
-    m_shortcuts = new Shortcuts(*p.closedAppShortcutDefaults, this);
+    m_shortcuts = new Shortcuts(*p.keyboardShortcutDefaults, *p.closedAppShortcutDefaults, this);
     m_draftReader = new DraftReader(this);
     m_queue = new Queue(this);
     m_playlist = new Playlist(this);

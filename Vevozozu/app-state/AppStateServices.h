@@ -12,6 +12,9 @@
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeMemoryPressure.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+#include "VevozozuShortcutSupport/GlobalShortcutManager.h"
+#include "VevozozuShortcutSupport/ShortcutLaunchRequestStore.h"
+#include "browser-bridge/BrowserArticleInboxStore.h"
 #include "platform/async/Task.h"
 
 #include <functional>

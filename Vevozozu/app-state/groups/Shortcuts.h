@@ -1,8 +1,12 @@
 #pragma once
-// The closed-app shortcut switch and the health of its helper, and the recorder's bookkeeping.
+// The global shortcuts, the closed-app switch and the health of its helper, and the recorder's
+// bookkeeping.
 
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/app-state/records/ShortcutHealthRecords.h"
+#include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
+
+#include <optional>
 
 namespace vz {
 
@@ -10,13 +14,16 @@ class PreferenceStore;
 
 class Shortcuts : public QObject {
     Q_OBJECT
+    VZ_OBSERVABLE(KeyboardShortcutConfiguration, keyboardShortcutConfiguration, setKeyboardShortcutConfiguration)
+    VZ_OBSERVABLE(std::optional<ShortcutRecordingEvent>, shortcutRecordingEvent, setShortcutRecordingEvent)
     VZ_OBSERVABLE(bool, closedAppShortcutsEnabled, setClosedAppShortcutsEnabled)
     VZ_OBSERVABLE(ShortcutHelperHealth, closedAppShortcutsHealth, setClosedAppShortcutsHealth)
     VZ_OBSERVABLE(bool, closedAppShortcutsRecoveryIsRunning, setClosedAppShortcutsRecoveryIsRunning)
 
 public:
-    // closedAppShortcutDefaults: the preferences shared with the helper.
-    explicit Shortcuts(const PreferenceStore& closedAppShortcutDefaults, QObject* parent = nullptr);
+    // Both stores are the preferences shared with the helper (the main ones where those cannot be opened).
+    Shortcuts(const PreferenceStore& keyboardShortcutDefaults, const PreferenceStore& closedAppShortcutDefaults,
+              QObject* parent = nullptr);
 
     // Global shortcut presses are ignored while the recorder captures a combination.
     bool isIgnoringGlobalShortcutsForShortcutRecording = false;

@@ -1,8 +1,12 @@
 #pragma once
-// The health of the helper that keeps shortcuts working while the application is closed.
+// The health of the helper that keeps shortcuts working while the application is closed, and a press of
+// a registered shortcut while the recorder captures a new combination.
+
+#include "VevozozuShortcutSupport/KeyboardShortcut.h"
 
 #include <QString>
 #include <QUrl>
+#include <QUuid>
 #include <variant>
 
 namespace vz {
@@ -31,6 +35,13 @@ struct ShortcutHelperHealth {
     static ShortcutHelperHealth launchFailure(QString message) { return {LaunchFailure{std::move(message)}}; }
 
     bool operator==(const ShortcutHelperHealth&) const = default;
+};
+
+// A fresh id for every press, so the same combination pressed twice is two events.
+struct ShortcutRecordingEvent {
+    QUuid id;
+    KeyboardShortcut shortcut;
+    bool operator==(const ShortcutRecordingEvent&) const = default;
 };
 
 } // namespace vz

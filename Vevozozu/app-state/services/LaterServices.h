@@ -82,8 +82,5 @@ class DeveloperPlaybackFlightRecorder;
 class PlaybackStatisticsRecorder;
 class PlaybackStatisticsStoring;
 class ReaderHelperEngine;
-class BrowserArticleInboxStore;
-class GlobalShortcutManaging;
-class ShortcutLaunchRequestStoring;
 
 } // namespace vz

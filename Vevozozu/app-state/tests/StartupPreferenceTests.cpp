@@ -68,6 +68,16 @@ double supertonicSpeed(AppState& s)
     return s.speech().supertonicSpeechSettings().speedMultiplier();
 }
 
+// The two default shortcuts exchanged: valid, and not the defaults.
+KeyboardShortcutConfiguration swappedShortcuts()
+{
+    KeyboardShortcutConfiguration swapped = KeyboardShortcutConfiguration::defaultConfiguration();
+    const KeyboardShortcut selection = swapped.shortcut(AppShortcutKind::readSelection);
+    swapped.setShortcut(swapped.shortcut(AppShortcutKind::ocrCapture), AppShortcutKind::readSelection);
+    swapped.setShortcut(selection, AppShortcutKind::ocrCapture);
+    return swapped;
+}
+
 const StartupCase startupCases[] = {
     number("auto_mini_delay_below_one", "readNowOverlayAutoMiniDelaySeconds", 0.4, autoMiniDelay, 1),
     number("auto_mini_delay_above_limit", "readNowOverlayAutoMiniDelaySeconds", 512.0, autoMiniDelay, 300),
@@ -167,6 +177,18 @@ const StartupCase startupCases[] = {
      [](AppState& s, PreferenceStore&) {
          EXPECT_TRUE(s.shortcuts().closedAppShortcutsEnabled());
          EXPECT_EQ(s.shortcuts().closedAppShortcutsHealth(), ShortcutHelperHealth::checking());
+     }},
+    {"shortcuts come from the shared suite",
+     [](PreferenceStore& p, PreferenceStore& suite) {
+         p.setData(QStringLiteral("keyboardShortcutConfiguration"), QByteArray("{"));
+         suite.setData(QStringLiteral("keyboardShortcutConfiguration"), swappedShortcuts().toJson());
+     },
+     [](AppState& s, PreferenceStore&) {
+         EXPECT_EQ(s.shortcuts().keyboardShortcutConfiguration(), swappedShortcuts());
+     }},
+    {"unreadable shortcuts read as the defaults", set("keyboardShortcutConfiguration", QByteArray("{")),
+     [](AppState& s, PreferenceStore&) {
+         EXPECT_EQ(s.shortcuts().keyboardShortcutConfiguration(), KeyboardShortcutConfiguration::defaultConfiguration());
      }},
     {"switch of the wrong type", set("speechTextNormalizationEnabled", text("false")),
      [](AppState& s, PreferenceStore&) { EXPECT_TRUE(s.speech().speechTextNormalizationEnabled()); }},
