@@ -13,6 +13,15 @@
 
 namespace vz::test {
 
+// A table case's name as a test name: anything but letters and digits becomes '_'.
+inline auto caseName = [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+};
+
 inline QUuid uuid(int n)
 {
     return QUuid(QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QLatin1Char('0')));

@@ -138,13 +138,7 @@ TEST_P(NotificationTest, NotifiesAsTheValueRuleSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, NotificationTest, ::testing::ValuesIn(notificationCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         caseName);
 
 TEST(ObservableTest, InitializeAndEqualAssignmentsNeverNotifyButTheHookRunsEveryTime)
 {

@@ -207,13 +207,7 @@ TEST_P(StartupPreferenceTest, ReadsTheStoredValueByItsRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, StartupPreferenceTest, ::testing::ValuesIn(startupCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         caseName);
 
 TEST_F(AppStateTest, NothingStoredGivesEveryDefault)
 {
