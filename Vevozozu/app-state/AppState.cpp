@@ -62,6 +62,8 @@ AppState::AppState(AppStateEnvironment environment, QObject* parent)
     m_draftReader = new DraftReader(this);
     m_queue = new Queue(this);
     m_playlist = new Playlist(this);
+    m_history = new History(this);
+    m_replayCache = new ReplayCache(*p.playlistAudioCachePreferenceDefaults, this);
 
     m_runtimeUnloadBinding = std::make_unique<RuntimeUnloadBinding>(*this);
     m_runtimeUnload = new InteractiveRuntimeUnloadState(

@@ -21,6 +21,7 @@
 #include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/DraftReader.h"
 #include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/History.h"
 #include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/groups/PlaybackConflicts.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
@@ -33,6 +34,7 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/app-state/groups/ReaderHelper.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/Statistics.h"
@@ -74,6 +76,8 @@ class AppState : public QObject {
     Q_PROPERTY(DraftReader* draftReader READ draftReaderObject CONSTANT)
     Q_PROPERTY(Queue* queue READ queueObject CONSTANT)
     Q_PROPERTY(Playlist* playlist READ playlistObject CONSTANT)
+    Q_PROPERTY(History* history READ historyObject CONSTANT)
+    Q_PROPERTY(ReplayCache* replayCache READ replayCacheObject CONSTANT)
     Q_PROPERTY(InteractiveRuntimeUnloadState* runtimeUnload READ runtimeUnloadObject CONSTANT)
     Q_PROPERTY(PlayerDisplay* display READ displayObject CONSTANT)
 
@@ -109,6 +113,8 @@ public:
     DraftReader& draftReader() const { return *m_draftReader; }
     Queue& queue() const { return *m_queue; }
     Playlist& playlist() const { return *m_playlist; }
+    History& history() const { return *m_history; }
+    ReplayCache& replayCache() const { return *m_replayCache; }
     InteractiveRuntimeUnloadState& runtimeUnload() const { return *m_runtimeUnload; }
     PlayerDisplay& display() const { return *m_display; }
 
@@ -149,6 +155,8 @@ private:
     DraftReader* draftReaderObject() const { return m_draftReader; }
     Queue* queueObject() const { return m_queue; }
     Playlist* playlistObject() const { return m_playlist; }
+    History* historyObject() const { return m_history; }
+    ReplayCache* replayCacheObject() const { return m_replayCache; }
     InteractiveRuntimeUnloadState* runtimeUnloadObject() const { return m_runtimeUnload; }
     PlayerDisplay* displayObject() const { return m_display; }
 
@@ -181,6 +189,8 @@ private:
     DraftReader* m_draftReader;
     Queue* m_queue;
     Playlist* m_playlist;
+    History* m_history;
+    ReplayCache* m_replayCache;
 
     std::unique_ptr<RuntimeUnloadBinding> m_runtimeUnloadBinding;
     InteractiveRuntimeUnloadState* m_runtimeUnload;

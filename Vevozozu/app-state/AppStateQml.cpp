@@ -42,6 +42,8 @@ void registerAppStateQmlTypes()
         registerGroup<DraftReader>("DraftReader");
         registerGroup<Queue>("Queue");
         registerGroup<Playlist>("Playlist");
+        registerGroup<History>("History");
+        registerGroup<ReplayCache>("ReplayCache");
         registerGroup<InteractiveRuntimeUnloadState>("InteractiveRuntimeUnloadState");
         return true;
     }();

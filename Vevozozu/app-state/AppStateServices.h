@@ -7,7 +7,12 @@
 #include "Vevozozu/app-state/services/LaterServices.h"
 #include "Vevozozu/app-state/services/SpeechSynthesizing.h"
 #include "Vevozozu/chunking/AdaptivePlaybackProfileStore.h"
+#include "Vevozozu/history/InMemoryHistoryEntryStore.h"
+#include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
+#include "Vevozozu/history/PlaylistAudioCachePresentationStore.h"
+#include "Vevozozu/history/PlaylistAudioCaching.h"
 #include "Vevozozu/playback-coordinator/CoordinatorStandIns.h"
+#include "Vevozozu/playlist/InMemoryPlaylistStore.h"
 #include "Vevozozu/runtime-lifecycle/IdleRuntimeUnloadCountdownOverlayPresenting.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeMemoryPressure.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
@@ -48,8 +53,17 @@ struct AppStateServices {
     std::shared_ptr<AppIdentityDiagnosing> appIdentityDiagnostics = noService<AppIdentityDiagnosing>();
     std::shared_ptr<CoordinatorPerformanceStoring> performanceStore;
     std::shared_ptr<AdaptivePlaybackProfileStoring> predictiveProfileStore;
+    std::shared_ptr<HistoryEntryStoring> historyStore = std::make_shared<InMemoryHistoryEntryStore>();
+    // The SQLite store in the application; in memory where app-owned storage cannot be resolved.
+    std::shared_ptr<PlaylistStoring> playlistStore = std::make_shared<InMemoryPlaylistStore>();
     std::shared_ptr<PlaybackStatisticsStoring> playbackStatisticsStore;
     std::shared_ptr<PlaybackStatisticsRecorder> playbackStatisticsRecorder;
+    // The cache needs the Playlist Library folder and its maintenance the cache: the composition root
+    // builds both; without them nothing is cached.
+    std::shared_ptr<PlaylistAudioCaching> playlistAudioCacheStore;
+    std::shared_ptr<PlaylistAudioCachePresentationStore> playlistAudioCachePresentationStore =
+        std::make_shared<PlaylistAudioCachePresentationStore>();
+    std::shared_ptr<PlaylistAudioCacheMaintenance> playlistAudioCacheMaintenance;
     std::shared_ptr<ReadNowOverlayPresenting> readNowOverlayPresenter = noService<ReadNowOverlayPresenting>();
     std::shared_ptr<UnifiedVoicePickerPresenting> unifiedVoicePickerPresenter =
         noService<UnifiedVoicePickerPresenting>();

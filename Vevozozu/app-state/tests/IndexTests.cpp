@@ -143,6 +143,33 @@ TEST_F(IndexTest, AChangedPlaylistRegroupsTheQueue)
     EXPECT_FALSE(QueueViews::queueItemGroup(state(), uuid(99)));
 }
 
+TEST_F(IndexTest, HistorySessionsGatherTheirEntriesInHistoryOrder)
+{
+    const auto entry = [](int id, std::optional<int> session) {
+        HistoryEntry e;
+        e.id = uuid(id);
+        if (session)
+            e.sessionID = uuid(*session);
+        return e;
+    };
+    const auto session = [](int id) {
+        HistoryReadSession s;
+        s.id = uuid(id);
+        return s;
+    };
+    History& history = state().history();
+    // Sessions 100 and 200 interleaved, an entry without a session, one of an unlisted session, and an
+    // empty session 300.
+    history.setHistoryEntries({entry(1, 200), entry(2, 100), entry(3, std::nullopt), entry(4, 200), entry(5, 999)});
+    history.setHistorySessions({session(100), session(300), session(200)});
+    const auto groups = history.historyReadSessionGroups();
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0].session.id, uuid(100));
+    EXPECT_EQ(groups[0].entries.size(), 1);
+    EXPECT_EQ(groups[1].session.id, uuid(200));
+    EXPECT_EQ((QList<QUuid>{groups[1].entries[0].id, groups[1].entries[1].id}), (QList<QUuid>{uuid(1), uuid(4)}));
+}
+
 TEST(QueueMetricsTest, DurationsStatesAndEstimates)
 {
     const QueueItem measured = queueItem(uuid(1), PlaybackTimelineState::playing,

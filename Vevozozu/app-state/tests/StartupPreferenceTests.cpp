@@ -190,6 +190,14 @@ const StartupCase startupCases[] = {
      [](AppState& s, PreferenceStore&) {
          EXPECT_EQ(s.shortcuts().keyboardShortcutConfiguration(), KeyboardShortcutConfiguration::defaultConfiguration());
      }},
+    {"stored cache policy", set("playlistAudioCachePolicy", text("fiveGigabytes")),
+     [](AppState& s, PreferenceStore&) {
+         EXPECT_EQ(s.replayCache().playlistAudioCachePolicy(), PlaylistAudioCachePolicy::fiveGigabytes);
+     }},
+    {"unknown cache policy", set("playlistAudioCachePolicy", text("unlimited")),
+     [](AppState& s, PreferenceStore&) {
+         EXPECT_EQ(s.replayCache().playlistAudioCachePolicy(), PlaylistAudioCachePolicy::twoGigabytes);
+     }},
     {"switch of the wrong type", set("speechTextNormalizationEnabled", text("false")),
      [](AppState& s, PreferenceStore&) { EXPECT_TRUE(s.speech().speechTextNormalizationEnabled()); }},
     {"statistics tracking off", set("playbackStatistics.trackingEnabled", false),
@@ -238,6 +246,9 @@ TEST_F(AppStateTest, NothingStoredGivesEveryDefault)
     EXPECT_EQ(s.draftReader().draftReaderSource(), DraftReaderSource::new_);
     EXPECT_DOUBLE_EQ(s.playerProgress().miniStripTextLaneWidth, 466.0);
     EXPECT_EQ(s.engines().backends.size(), 1);
+    EXPECT_EQ(s.replayCache().playlistAudioCacheStatus().configuredLimitBytes, 2'000'000'000);
+    EXPECT_TRUE(s.replayCache().playlistAudioCacheStatus().persistentCachingAllowed);
+    EXPECT_FALSE(s.replayCache().playlistAudioCacheStatus().availableBytes);
 }
 
 TEST_F(AppStateTest, AnEngineWithoutVoicesSelectsNone)

@@ -1,0 +1,49 @@
+#pragma once
+// The replay-audio cache as the state uses it: the storage policy and the one waiting for confirmation,
+// what the settings show, and the bookkeeping of the reads that write into the cache and of its trims.
+
+#include "Vevozozu/app-state/ObservableProperty.h"
+#include "Vevozozu/app-state/records/ReplayCacheRecords.h"
+#include "Vevozozu/history/PlaylistAudioCacheMetadata.h"
+#include "Vevozozu/history/PlaylistAudioCachePolicy.h"
+#include "Vevozozu/history/PlaylistAudioCacheWriteGate.h"
+#include "Vevozozu/playlist/PlaylistSynthesisSettingsPayload.h"
+#include "platform/async/Task.h"
+
+#include <QHash>
+#include <QSet>
+#include <QUuid>
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+class PreferenceStore;
+
+class ReplayCache : public QObject {
+    Q_OBJECT
+    VZ_OBSERVABLE(PlaylistAudioCachePolicy, playlistAudioCachePolicy, setPlaylistAudioCachePolicy)
+    VZ_OBSERVABLE(std::optional<PlaylistAudioCachePolicy>, pendingPlaylistAudioCachePolicy,
+                  setPendingPlaylistAudioCachePolicy)
+    VZ_OBSERVABLE(PlaylistAudioCacheStatus, playlistAudioCacheStatus, setPlaylistAudioCacheStatus)
+
+public:
+    explicit ReplayCache(const PreferenceStore& defaults, QObject* parent = nullptr);
+
+    QSet<QUuid> playlistAudioCachePreparedItemIDs;
+    QHash<QUuid, PlaylistAudioCacheMetadata> playlistAudioCacheMetadata;
+    // Shared with the speech service, which asks a read's gate for each chunk's file while it plays.
+    QHash<QUuid, std::shared_ptr<PlaylistAudioCacheWriteGate>> playlistAudioCacheWriteGatesByItemID;
+    QSet<QUuid> playlistAudioCachePlannedEntryIDs;
+    TaskHandle<> playlistAudioCacheMaintenanceTask;
+    quint64 playlistAudioCacheMaintenanceGeneration = 0;
+    bool playlistAudioCacheMaintenanceNeedsFollowUp = false;
+    QHash<QUuid, PlaylistAudioCacheChunkWriteTargets> playlistAudioCacheWriteTargetsByItemID;
+    QHash<QUuid, PlaylistSynthesisSettingsPayload> originalReplaySynthesisSettingsByItemID;
+    QHash<QUuid, double> playlistSynthesisSpeedMultiplierByItemID;
+
+    // What the settings show before the first maintenance run.
+    static PlaylistAudioCacheStatus initialStatus();
+};
+
+} // namespace vz
