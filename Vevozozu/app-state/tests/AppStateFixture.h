@@ -3,6 +3,7 @@
 // Playlist values to put into it.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/runtime-lifecycle/TindrelNativeAssets.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
@@ -44,7 +45,7 @@ inline QueueItem queueItem(const QUuid& id, PlaybackTimelineState state = Playba
     QueueItem item;
     item.id = id;
     item.title = QStringLiteral("Item");
-    item.backendID = QStringLiteral("tindrel");
+    item.backendID = TindrelNativeAssets::engineID;
     item.voiceID = QStringLiteral("af_sarah");
     item.fullText = QStringLiteral("Full text of the item.");
     item.estimatedDurationSeconds = estimatedSeconds;
@@ -82,7 +83,7 @@ protected:
         AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
         env.preferences = AppStatePreferenceStores::sharing(defaults, shortcutSuite);
         env.voiceIDs = [](const QString& backendID) {
-            return backendID == QLatin1String("tindrel")
+            return backendID == TindrelNativeAssets::engineID
                        ? QStringList{QStringLiteral("af_bella"), QStringLiteral("af_sarah"), QStringLiteral("am_adam")}
                        : QStringList();
         };

@@ -16,7 +16,7 @@ TEST_F(AppStateTest, TheNewestTwoReadsAreKeptNewestFirst)
     AppState& s = state();
     QSignalSpy history(&s.diagnostics(), &Diagnostics::playbackDiagnosticsHistoryChanged);
     for (const char* stage : {"first", "second", "third"})
-        recordPreviousPlaybackDiagnostics(s, QStringLiteral("tindrel"), std::nullopt, std::nullopt,
+        recordPreviousPlaybackDiagnostics(s, TindrelNativeAssets::engineID, std::nullopt, std::nullopt,
                                           QString::fromUtf8(stage), std::nullopt);
     const auto& kept = s.diagnostics().playbackDiagnosticsHistory();
     ASSERT_EQ(kept.size(), 2);
@@ -29,23 +29,23 @@ TEST_F(AppStateTest, AFailedReadRecordsItsStageReasonAndOnlyItsOwnEnginesVoice)
 {
     AppState& s = state();
     s.readTiming().currentPlaybackHandoffSeconds = 0.4;
-    recordPreviousPlaybackDiagnostics(s, std::nullopt, QStringLiteral("pocket_tts_mlx"), QStringLiteral("v"),
+    recordPreviousPlaybackDiagnostics(s, std::nullopt, QStringLiteral("other_engine"), QStringLiteral("v"),
                                       PlaybackTerminalStage::failed, QStringLiteral("engine failed"));
     const PreviousPlaybackDiagnostics& record = s.diagnostics().playbackDiagnosticsHistory().first();
-    EXPECT_EQ(record.backendID, QStringLiteral("tindrel")) << "no engine given, no snapshot: the selected one";
+    EXPECT_EQ(record.backendID, TindrelNativeAssets::engineID) << "no engine given, no snapshot: the selected one";
     EXPECT_EQ(record.terminalStage, QStringLiteral("Failed and backed off"));
     EXPECT_EQ(record.terminalReason, QStringLiteral("engine failed"));
     EXPECT_EQ(record.voiceID, std::nullopt);
     EXPECT_EQ(record.handoffSeconds, 0.4);
 
     ReadNowAdaptivePlaybackSnapshot adaptive;
-    adaptive.backendID = QStringLiteral("pocket_tts_mlx");
+    adaptive.backendID = QStringLiteral("other_engine");
     adaptive.stage = QStringLiteral("Streaming");
     s.readTiming().setAdaptivePlaybackSnapshot(adaptive);
-    recordPreviousPlaybackDiagnostics(s, std::nullopt, QStringLiteral("pocket_tts_mlx"), QStringLiteral("v"),
+    recordPreviousPlaybackDiagnostics(s, std::nullopt, QStringLiteral("other_engine"), QStringLiteral("v"),
                                       std::nullopt, std::nullopt);
     const PreviousPlaybackDiagnostics& newest = s.diagnostics().playbackDiagnosticsHistory().first();
-    EXPECT_EQ(newest.backendID, QStringLiteral("pocket_tts_mlx"));
+    EXPECT_EQ(newest.backendID, QStringLiteral("other_engine"));
     EXPECT_EQ(newest.terminalStage, QStringLiteral("Streaming"));
     EXPECT_EQ(newest.voiceID, QStringLiteral("v"));
 }
@@ -57,10 +57,10 @@ TEST_F(AppStateTest, AReadThatMeasuredNothingIsNotRecorded)
     empty.activeWorkerCount = 0;
     empty.preferredWorkerCount = 0;
     s.readTiming().setCurrentPlaybackTimingSnapshot(empty);
-    recordPreviousPlaybackDiagnostics(s, QStringLiteral("tindrel"), std::nullopt, std::nullopt, std::nullopt,
+    recordPreviousPlaybackDiagnostics(s, TindrelNativeAssets::engineID, std::nullopt, std::nullopt, std::nullopt,
                                       std::nullopt);
     EXPECT_TRUE(s.diagnostics().playbackDiagnosticsHistory().isEmpty());
-    recordPreviousPlaybackDiagnostics(s, QStringLiteral("tindrel"), std::nullopt, std::nullopt,
+    recordPreviousPlaybackDiagnostics(s, TindrelNativeAssets::engineID, std::nullopt, std::nullopt,
                                       PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);
     EXPECT_EQ(s.diagnostics().playbackDiagnosticsHistory().size(), 1);
 }

@@ -34,7 +34,7 @@ OverlayScrubPreview somePreview()
 
 PronunciationOverride overrideFor(const QString& written)
 {
-    return {uuid(90), QStringLiteral("tindrel"), written, QStringLiteral("spoken"), true};
+    return {uuid(90), TindrelNativeAssets::engineID, written, QStringLiteral("spoken"), true};
 }
 
 const NotificationCase notificationCases[] = {
@@ -85,7 +85,7 @@ const NotificationCase notificationCases[] = {
      [](AppState& s) { s.queue().queueItemsField().change([](QList<QueueItem>&) {}); },
      [](AppState& s) { return (QObject*)&s.queue(); }, SIGNAL(queueItemsChanged()), 1},
     {"a different engine clears the visible durations", nullptr,
-     [](AppState& s) { s.voices().setSelectedBackendID(QStringLiteral("pocket_tts_mlx")); },
+     [](AppState& s) { s.voices().setSelectedBackendID(QStringLiteral("other_engine")); },
      [](AppState& s) { return (QObject*)&s.playlist(); }, SIGNAL(playlistVisibleDurationByItemIDChanged()), 1},
     {"the same engine leaves them", nullptr,
      [](AppState& s) { s.voices().setSelectedBackendID(s.voices().selectedBackendID()); },
@@ -174,7 +174,7 @@ TEST_F(AppStateTest, ADifferentEngineNotifiesBothTheEngineAndTheDurations)
     s.playlist().setPlaylistVisibleDurationByItemID({{uuid(1), 12.0}});
     QSignalSpy engine(&s.voices(), &Voices::selectedBackendIDChanged);
     QSignalSpy durations(&s.playlist(), &Playlist::playlistVisibleDurationByItemIDChanged);
-    s.voices().setSelectedBackendID(QStringLiteral("pocket_tts_mlx"));
+    s.voices().setSelectedBackendID(QStringLiteral("other_engine"));
     EXPECT_EQ(engine.count(), 1);
     EXPECT_EQ(durations.count(), 1);
     EXPECT_TRUE(s.playlist().playlistVisibleDurationByItemID().isEmpty());

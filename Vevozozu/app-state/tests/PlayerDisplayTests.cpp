@@ -234,12 +234,13 @@ TEST_F(PlayerDisplayTest, TheCompactLabelShowsThePlaylistItemsRemainingTime)
 class PronunciationMarksTest : public PlayerDisplayTest {
 protected:
     void overrides(std::vector<PronunciationOverride> list) { state().pronunciation().setPronunciationOverrides(list); }
-    static PronunciationOverride rule(const char* written, const char* backend = "tindrel", bool enabled = true)
+    // Kokoro's when no engine is named.
+    static PronunciationOverride rule(const char* written, const char* backend = nullptr, bool enabled = true)
     {
-        return {QUuid::createUuid(), QString::fromUtf8(backend), QString::fromUtf8(written), QStringLiteral("x"),
-                enabled};
+        return {QUuid::createUuid(), backend ? QString::fromUtf8(backend) : TindrelNativeAssets::engineID,
+                QString::fromUtf8(written), QStringLiteral("x"), enabled};
     }
-    QList<UTF16TextRange> marked(const QString& text, const QString& backend = QStringLiteral("tindrel"))
+    QList<UTF16TextRange> marked(const QString& text, const QString& backend = TindrelNativeAssets::engineID)
     {
         QList<UTF16TextRange> ranges;
         for (const auto& run : PronunciationMarks::pronunciationEmphasizedText(state(), text, backend).runs()) {
@@ -269,10 +270,10 @@ TEST_F(PronunciationMarksTest, WholeWordsInAnyCase)
 
 TEST_F(PronunciationMarksTest, TermsMatchOnlyThemselvesAndOnlyTheirEnginesEnabledOnes)
 {
-    overrides({rule("x+y"), rule("a.b"), rule(" \n "), rule("off", "tindrel", false), rule("other", "pocket_tts_mlx")});
+    overrides({rule("x+y"), rule("a.b"), rule(" \n "), rule("off", nullptr, false), rule("other", "other_engine")});
     EXPECT_EQ(marked(QStringLiteral("x+y xxy a.b axb")), (QList<UTF16TextRange>{{0, 3}, {8, 3}}));
     EXPECT_TRUE(marked(QStringLiteral("off other  ")).isEmpty());
-    EXPECT_EQ(marked(QStringLiteral("other"), QStringLiteral("pocket_tts_mlx")), (QList<UTF16TextRange>{{0, 5}}));
+    EXPECT_EQ(marked(QStringLiteral("other"), QStringLiteral("other_engine")), (QList<UTF16TextRange>{{0, 5}}));
 }
 
 TEST_F(PronunciationMarksTest, LongerTermsFirstAndOverlapsMarkedOnce)
@@ -285,13 +286,13 @@ TEST_F(PronunciationMarksTest, TheDisplayedEngineFollowsTheScrubbedItem)
 {
     AppState& s = state();
     QueueItem pocket = queueItem(uuid(2));
-    pocket.backendID = QStringLiteral("pocket_tts_mlx");
+    pocket.backendID = QStringLiteral("other_engine");
     play({queueItem(uuid(1), PlaybackTimelineState::playing), pocket}, uuid(1));
-    EXPECT_EQ(PronunciationMarks::readNowOverlayDisplayedBackendID(s), QStringLiteral("tindrel"));
+    EXPECT_EQ(PronunciationMarks::readNowOverlayDisplayedBackendID(s), TindrelNativeAssets::engineID);
     s.playerTransport().setOverlayScrubPreview(previewOf(uuid(2)));
-    EXPECT_EQ(PronunciationMarks::readNowOverlayDisplayedBackendID(s), QStringLiteral("pocket_tts_mlx"));
+    EXPECT_EQ(PronunciationMarks::readNowOverlayDisplayedBackendID(s), QStringLiteral("other_engine"));
     s.playerTransport().setOverlayScrubPreview(previewOf(uuid(99)));
-    EXPECT_EQ(PronunciationMarks::readNowOverlayDisplayedBackendID(s), QStringLiteral("tindrel"));
+    EXPECT_EQ(PronunciationMarks::readNowOverlayDisplayedBackendID(s), TindrelNativeAssets::engineID);
     play({}, std::nullopt);
     s.voices().setSelectedBackendID(QStringLiteral("chosen"));
     EXPECT_EQ(PronunciationMarks::readNowOverlayDisplayedBackendID(s), QStringLiteral("chosen"));
