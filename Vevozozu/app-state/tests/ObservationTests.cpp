@@ -21,6 +21,11 @@ struct NotificationCase {
     int expected;
 };
 
+void PrintTo(const NotificationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const QString precomposed = QStringLiteral("caf\u00e9");
 const QString decomposed = QStringLiteral("cafe\u0301");
 

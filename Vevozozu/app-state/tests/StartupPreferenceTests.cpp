@@ -18,6 +18,11 @@ struct StartupCase {
     Check check;
 };
 
+void PrintTo(const StartupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 Stores set(const char* key, PreferenceValue value)
 {
     return [key = QString::fromUtf8(key), value](PreferenceStore& standard, PreferenceStore&) {
