@@ -1,7 +1,7 @@
 #include "Vevozozu/app-state/AppStateEnvironment.h"
 
 #include "Vevozozu/runtime-lifecycle/KokoroVoiceCatalog.h"
-#include "Vevozozu/runtime-lifecycle/TindrelNativeAssets.h"
+#include "shared-identity/EngineIdentifiers.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
 namespace vz {
@@ -17,7 +17,7 @@ AppStateEnvironment AppStateEnvironment::inMemory(Executor& executor)
 QStringList AppStateEnvironment::bundledVoiceIDs(const QString& backendID)
 {
     QStringList ids;
-    if (backendID != TindrelNativeAssets::engineID)
+    if (backendID != EngineIdentifier::tindrel)
         return ids;
     for (const auto& voice : KokoroVoiceCatalog::bundled().builtInVoices())
         ids.append(voice.voiceID);

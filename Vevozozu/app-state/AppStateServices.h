@@ -3,7 +3,7 @@
 // service of a later subsystem is a NoService until that subsystem installs its own; a concrete class of a
 // later subsystem stays empty until the composition root has one.
 
-#include "Vevozozu/app-state/services/CoordinatorControl.h"
+#include "Vevozozu/app-state/services/NoPlaybackCoordinator.h"
 #include "Vevozozu/app-state/services/LaterServices.h"
 #include "Vevozozu/app-state/services/SpeechSynthesizing.h"
 #include "Vevozozu/chunking/AdaptivePlaybackProfileStore.h"
@@ -34,7 +34,8 @@ struct AppStateServices {
         noService<PermissionGuidancePresenting>();
     std::shared_ptr<MenuBarActionFeedbackPresenting> menuBarActionFeedbackPresenter =
         noService<MenuBarActionFeedbackPresenting>();
-    std::shared_ptr<ReadNowCoordinatorControl> readNowPlaybackCoordinator = std::make_shared<NoPlaybackCoordinator>();
+    std::shared_ptr<ReadNowPlaybackCoordinating> readNowPlaybackCoordinator =
+        std::make_shared<NoPlaybackCoordinator>();
     std::shared_ptr<SupportCaptureStore> supportCaptureStore;
     std::shared_ptr<DeveloperPlaybackFlightRecorder> developerPlaybackFlightRecorder;
     std::shared_ptr<SelectionCapturing> selectionCaptureService = noService<SelectionCapturing>();

@@ -2,7 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
-#include "Vevozozu/runtime-lifecycle/TindrelNativeAssets.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,7 @@ PlaylistDurationEstimate segmentDisplayDuration(const AppState& state, const Pla
     const double estimate = std::isnan(segment.estimatedDurationSeconds) || segment.estimatedDurationSeconds < 0
                                 ? 0
                                 : segment.estimatedDurationSeconds;
-    const double speed = state.voices().selectedBackendID() == TindrelNativeAssets::engineID
+    const double speed = state.voices().selectedBackendID() == EngineIdentifier::tindrel
                              ? state.speech().kokoroSpeechSettings().speedMultiplier()
                              : 1.0;
     return {clean(estimate / usableSpeed(speed)), true};

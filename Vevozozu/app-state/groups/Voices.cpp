@@ -1,7 +1,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 
 #include "Vevozozu/app-state/PreferenceRules.h"
-#include "Vevozozu/runtime-lifecycle/TindrelNativeAssets.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 namespace vz {
 
@@ -11,7 +11,7 @@ QString Voices::startingBackendID(const PreferenceStore& store, const QList<Back
         for (const auto& backend : backends)
             if (backend.id == *stored)
                 return *stored;
-    return TindrelNativeAssets::engineID;
+    return QString(EngineIdentifier::tindrel);
 }
 
 QString Voices::startingVoiceID(const PreferenceStore& store, const QString& backendID,

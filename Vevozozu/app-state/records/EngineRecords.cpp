@@ -1,14 +1,14 @@
 #include "Vevozozu/app-state/records/EngineRecords.h"
 
 #include "Vevozozu/runtime-lifecycle/KokoroVoiceCatalog.h"
-#include "Vevozozu/runtime-lifecycle/TindrelNativeAssets.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 namespace vz {
 
 const QList<BackendDefinition>& BackendDefinition::builtInBackends()
 {
     static const QList<BackendDefinition> catalogue{{
-        TindrelNativeAssets::engineID,
+        QString(EngineIdentifier::tindrel),
         QStringLiteral("Kokoro"),
         {},
         QStringLiteral("A native Kokoro reader that runs the payload shipped with the application in an "

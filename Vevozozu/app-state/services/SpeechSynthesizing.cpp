@@ -27,7 +27,8 @@ std::optional<StreamingPlaybackTimelineSnapshot> TTSServiceSpeechSynthesizing::s
 
 std::shared_ptr<InteractiveRuntimeEpochClock> TTSServiceSpeechSynthesizing::interactiveRuntimeEpochClock() const
 {
-    return m_service->interactiveRuntimeEpochClock;
+    // The service's own clock, kept alive with the service.
+    return std::shared_ptr<InteractiveRuntimeEpochClock>(m_service, &m_service->interactiveRuntimeEpochClock());
 }
 
 Task<bool> IdleSpeechService::retireInteractiveRuntime(InteractiveRuntimeRetirementReason, InteractiveRuntimeEpoch)

@@ -3,7 +3,7 @@
 // Playlist values to put into it.
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/runtime-lifecycle/TindrelNativeAssets.h"
+#include "shared-identity/EngineIdentifiers.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
@@ -45,7 +45,7 @@ inline QueueItem queueItem(const QUuid& id, PlaybackTimelineState state = Playba
     QueueItem item;
     item.id = id;
     item.title = QStringLiteral("Item");
-    item.backendID = TindrelNativeAssets::engineID;
+    item.backendID = QString(EngineIdentifier::tindrel);
     item.voiceID = QStringLiteral("af_sarah");
     item.fullText = QStringLiteral("Full text of the item.");
     item.estimatedDurationSeconds = estimatedSeconds;
@@ -83,7 +83,7 @@ protected:
         AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
         env.preferences = AppStatePreferenceStores::sharing(defaults, shortcutSuite);
         env.voiceIDs = [](const QString& backendID) {
-            return backendID == TindrelNativeAssets::engineID
+            return backendID == QString(EngineIdentifier::tindrel)
                        ? QStringList{QStringLiteral("af_bella"), QStringLiteral("af_sarah"), QStringLiteral("am_adam")}
                        : QStringList();
         };

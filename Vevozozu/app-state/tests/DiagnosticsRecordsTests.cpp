@@ -16,7 +16,7 @@ TEST_F(AppStateTest, TheNewestTwoReadsAreKeptNewestFirst)
     AppState& s = state();
     QSignalSpy history(&s.diagnostics(), &Diagnostics::playbackDiagnosticsHistoryChanged);
     for (const char* stage : {"first", "second", "third"})
-        recordPreviousPlaybackDiagnostics(s, TindrelNativeAssets::engineID, std::nullopt, std::nullopt,
+        recordPreviousPlaybackDiagnostics(s, QString(EngineIdentifier::tindrel), std::nullopt, std::nullopt,
                                           QString::fromUtf8(stage), std::nullopt);
     const auto& kept = s.diagnostics().playbackDiagnosticsHistory();
     ASSERT_EQ(kept.size(), 2);
@@ -32,7 +32,7 @@ TEST_F(AppStateTest, AFailedReadRecordsItsStageReasonAndOnlyItsOwnEnginesVoice)
     recordPreviousPlaybackDiagnostics(s, std::nullopt, QStringLiteral("other_engine"), QStringLiteral("v"),
                                       PlaybackTerminalStage::failed, QStringLiteral("engine failed"));
     const PreviousPlaybackDiagnostics& record = s.diagnostics().playbackDiagnosticsHistory().first();
-    EXPECT_EQ(record.backendID, TindrelNativeAssets::engineID) << "no engine given, no snapshot: the selected one";
+    EXPECT_EQ(record.backendID, QString(EngineIdentifier::tindrel)) << "no engine given, no snapshot: the selected one";
     EXPECT_EQ(record.terminalStage, QStringLiteral("Failed and backed off"));
     EXPECT_EQ(record.terminalReason, QStringLiteral("engine failed"));
     EXPECT_EQ(record.voiceID, std::nullopt);
@@ -57,10 +57,10 @@ TEST_F(AppStateTest, AReadThatMeasuredNothingIsNotRecorded)
     empty.activeWorkerCount = 0;
     empty.preferredWorkerCount = 0;
     s.readTiming().setCurrentPlaybackTimingSnapshot(empty);
-    recordPreviousPlaybackDiagnostics(s, TindrelNativeAssets::engineID, std::nullopt, std::nullopt, std::nullopt,
+    recordPreviousPlaybackDiagnostics(s, QString(EngineIdentifier::tindrel), std::nullopt, std::nullopt, std::nullopt,
                                       std::nullopt);
     EXPECT_TRUE(s.diagnostics().playbackDiagnosticsHistory().isEmpty());
-    recordPreviousPlaybackDiagnostics(s, TindrelNativeAssets::engineID, std::nullopt, std::nullopt,
+    recordPreviousPlaybackDiagnostics(s, QString(EngineIdentifier::tindrel), std::nullopt, std::nullopt,
                                       PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);
     EXPECT_EQ(s.diagnostics().playbackDiagnosticsHistory().size(), 1);
 }

@@ -39,7 +39,7 @@ OverlayScrubPreview somePreview()
 
 PronunciationOverride overrideFor(const QString& written)
 {
-    return {uuid(90), TindrelNativeAssets::engineID, written, QStringLiteral("spoken"), true};
+    return {uuid(90), QString(EngineIdentifier::tindrel), written, QStringLiteral("spoken"), true};
 }
 
 const NotificationCase notificationCases[] = {

@@ -237,10 +237,10 @@ protected:
     // Kokoro's when no engine is named.
     static PronunciationOverride rule(const char* written, const char* backend = nullptr, bool enabled = true)
     {
-        return {QUuid::createUuid(), backend ? QString::fromUtf8(backend) : TindrelNativeAssets::engineID,
+        return {QUuid::createUuid(), backend ? QString::fromUtf8(backend) : QString(EngineIdentifier::tindrel),
                 QString::fromUtf8(written), QStringLiteral("x"), enabled};
     }
-    QList<UTF16TextRange> marked(const QString& text, const QString& backend = TindrelNativeAssets::engineID)
+    QList<UTF16TextRange> marked(const QString& text, const QString& backend = QString(EngineIdentifier::tindrel))
     {
         QList<UTF16TextRange> ranges;
         for (const auto& run : PronunciationMarks::pronunciationEmphasizedText(state(), text, backend).runs()) {
@@ -288,11 +288,11 @@ TEST_F(PronunciationMarksTest, TheDisplayedEngineFollowsTheScrubbedItem)
     QueueItem pocket = queueItem(uuid(2));
     pocket.backendID = QStringLiteral("other_engine");
     play({queueItem(uuid(1), PlaybackTimelineState::playing), pocket}, uuid(1));
-    EXPECT_EQ(PronunciationMarks::readNowOverlayDisplayedBackendID(s), TindrelNativeAssets::engineID);
+    EXPECT_EQ(PronunciationMarks::readNowOverlayDisplayedBackendID(s), QString(EngineIdentifier::tindrel));
     s.playerTransport().setOverlayScrubPreview(previewOf(uuid(2)));
     EXPECT_EQ(PronunciationMarks::readNowOverlayDisplayedBackendID(s), QStringLiteral("other_engine"));
     s.playerTransport().setOverlayScrubPreview(previewOf(uuid(99)));
-    EXPECT_EQ(PronunciationMarks::readNowOverlayDisplayedBackendID(s), TindrelNativeAssets::engineID);
+    EXPECT_EQ(PronunciationMarks::readNowOverlayDisplayedBackendID(s), QString(EngineIdentifier::tindrel));
     play({}, std::nullopt);
     s.voices().setSelectedBackendID(QStringLiteral("chosen"));
     EXPECT_EQ(PronunciationMarks::readNowOverlayDisplayedBackendID(s), QStringLiteral("chosen"));

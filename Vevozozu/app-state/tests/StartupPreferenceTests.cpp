@@ -105,7 +105,7 @@ const StartupCase startupCases[] = {
     number("second_engine_speed_ceiling", "supertonic.speech.speedMultiplier", 2.0, supertonicSpeed, 1.3),
 
     {"unknown_engine_starts_as_kokoro", set("selectedBackendID", text("engine_not_offered")),
-     [](AppState& s, PreferenceStore&) { EXPECT_EQ(s.voices().selectedBackendID(), TindrelNativeAssets::engineID); }},
+     [](AppState& s, PreferenceStore&) { EXPECT_EQ(s.voices().selectedBackendID(), QString(EngineIdentifier::tindrel)); }},
     {"stored_voice_the_engine_lists", set("selectedVoiceID.tindrel", text("am_adam")),
      [](AppState& s, PreferenceStore&) { EXPECT_EQ(s.voices().selectedVoiceID(), QStringLiteral("am_adam")); }},
     {"unlisted_voice_falls_back_to_the_default", set("selectedVoiceID.tindrel", text("zz_gone")),
@@ -225,9 +225,9 @@ INSTANTIATE_TEST_SUITE_P(Rules, StartupPreferenceTest, ::testing::ValuesIn(start
 TEST_F(AppStateTest, NothingStoredGivesEveryDefault)
 {
     AppState& s = state();
-    EXPECT_EQ(s.voices().selectedBackendID(), TindrelNativeAssets::engineID);
+    EXPECT_EQ(s.voices().selectedBackendID(), QString(EngineIdentifier::tindrel));
     EXPECT_EQ(s.voices().selectedVoiceID(), QStringLiteral("af_sarah"));
-    EXPECT_EQ(s.pronunciation().pronunciationEditorBackendID(), TindrelNativeAssets::engineID);
+    EXPECT_EQ(s.pronunciation().pronunciationEditorBackendID(), QString(EngineIdentifier::tindrel));
     EXPECT_EQ(s.look().menuBarStatusIcon(), MenuBarStatusIcon::waveformAndPerson);
     EXPECT_EQ(s.look().readNowOverlayDefaultSize(), ReadNowOverlayDefaultSize::miniStrip);
     EXPECT_EQ(s.look().readNowOverlaySizeTransitionEffect(), ReadNowOverlaySizeTransitionEffect::accentPulse);
@@ -258,7 +258,7 @@ TEST_F(AppStateTest, NothingStoredGivesEveryDefault)
 
 TEST_F(AppStateTest, AnEngineWithoutVoicesSelectsNone)
 {
-    defaults->setString(QStringLiteral("selectedBackendID"), TindrelNativeAssets::engineID);
+    defaults->setString(QStringLiteral("selectedBackendID"), QString(EngineIdentifier::tindrel));
     AppStateEnvironment env = environment();
     env.voiceIDs = nullptr;
     AppState s(std::move(env));
