@@ -1,0 +1,392 @@
+#include "Vevozozu/statistics/SQLitePlaybackStatisticsDatabase.h"
+
+#include "platform/core/Identifiers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace vz {
+
+namespace {
+
+using Error = SQLitePlaybackStatisticsStoreError;
+using Kind = SQLitePlaybackStatisticsStoreError::Kind;
+
+const QString unknownError = QStringLiteral("Unknown SQLite error");
+
+constexpr const char* schemaStatements[] = {
+    "CREATE TABLE IF NOT EXISTS playback_statistics_schema (\n"
+    "    id INTEGER PRIMARY KEY CHECK (id = 1),\n"
+    "    version INTEGER NOT NULL\n"
+    ");",
+    "CREATE TABLE IF NOT EXISTS playback_statistics_records (\n"
+    "    id TEXT PRIMARY KEY NOT NULL,\n"
+    "    occurred_at REAL NOT NULL,\n"
+    "    played_duration_seconds REAL NOT NULL CHECK (played_duration_seconds > 0),\n"
+    "    backend_id TEXT NOT NULL,\n"
+    "    voice_id TEXT NOT NULL,\n"
+    "    backend_display_name TEXT NOT NULL,\n"
+    "    voice_display_name TEXT NOT NULL\n"
+    ");",
+    "CREATE INDEX IF NOT EXISTS playback_statistics_records_occurred_at_idx ON "
+    "playback_statistics_records(occurred_at);",
+};
+
+constexpr const char* insertStatement =
+    "INSERT INTO playback_statistics_records (\n"
+    "    id, occurred_at, played_duration_seconds, backend_id, voice_id,\n"
+    "    backend_display_name, voice_display_name\n"
+    ") VALUES (?, ?, ?, ?, ?, ?, ?);";
+constexpr const char* hasRecordsStatement = "SELECT EXISTS(SELECT 1 FROM playback_statistics_records LIMIT 1);";
+constexpr const char* deleteStatement = "DELETE FROM playback_statistics_records;";
+constexpr const char* filteredHead = "WITH filtered AS (\n    SELECT * FROM playback_statistics_records ";
+
+// The breakdown tails: the window function numbers each group's rows newest first (then by identifier),
+// so row 1 carries the names the entry shows.
+constexpr const char* engineTail = "\n), ranked AS (\n"
+                                   "    SELECT *, ROW_NUMBER() OVER (\n"
+                                   "        PARTITION BY backend_id\n"
+                                   "        ORDER BY occurred_at DESC, id DESC\n"
+                                   "    ) AS display_rank\n"
+                                   "    FROM filtered\n"
+                                   ")\n"
+                                   "SELECT backend_id,\n"
+                                   "       MAX(CASE WHEN display_rank = 1 THEN backend_display_name END),\n"
+                                   "       SUM(played_duration_seconds)\n"
+                                   "FROM ranked\n"
+                                   "GROUP BY backend_id\n"
+                                   "ORDER BY SUM(played_duration_seconds) DESC, backend_id ASC;";
+constexpr const char* voiceTail = "\n), ranked AS (\n"
+                                  "    SELECT *, ROW_NUMBER() OVER (\n"
+                                  "        PARTITION BY voice_id\n"
+                                  "        ORDER BY occurred_at DESC, id DESC\n"
+                                  "    ) AS display_rank\n"
+                                  "    FROM filtered\n"
+                                  ")\n"
+                                  "SELECT voice_id,\n"
+                                  "       MAX(CASE WHEN display_rank = 1 THEN voice_display_name END),\n"
+                                  "       SUM(played_duration_seconds)\n"
+                                  "FROM ranked\n"
+                                  "GROUP BY voice_id\n"
+                                  "ORDER BY SUM(played_duration_seconds) DESC, voice_id ASC;";
+constexpr const char* engineVoiceTail = "\n), ranked AS (\n"
+                                        "    SELECT *, ROW_NUMBER() OVER (\n"
+                                        "        PARTITION BY backend_id, voice_id\n"
+                                        "        ORDER BY occurred_at DESC, id DESC\n"
+                                        "    ) AS display_rank\n"
+                                        "    FROM filtered\n"
+                                        ")\n"
+                                        "SELECT backend_id,\n"
+                                        "       voice_id,\n"
+                                        "       MAX(CASE WHEN display_rank = 1 THEN backend_display_name END),\n"
+                                        "       MAX(CASE WHEN display_rank = 1 THEN voice_display_name END),\n"
+                                        "       SUM(played_duration_seconds)\n"
+                                        "FROM ranked\n"
+                                        "GROUP BY backend_id, voice_id\n"
+                                        "ORDER BY SUM(played_duration_seconds) DESC, backend_id ASC, voice_id ASC;";
+
+QString messageOf(sqlite3* database)
+{
+    const char* text = database ? sqlite3_errmsg(database) : nullptr;
+    return text && *text ? QString::fromUtf8(text) : unknownError;
+}
+
+// A prepared statement, finalized however the operation ends.
+class Statement {
+public:
+    explicit Statement(sqlite3_stmt* statement) : m_statement(statement) {}
+    Statement(Statement&& other) noexcept : m_statement(std::exchange(other.m_statement, nullptr)) {}
+    Statement& operator=(Statement&&) = delete;
+    ~Statement() { sqlite3_finalize(m_statement); }
+    operator sqlite3_stmt*() const { return m_statement; }
+
+private:
+    sqlite3_stmt* m_statement;
+};
+
+Result<Statement, Error> prepare(sqlite3* database, const QByteArray& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(database, sql.constData(), -1, &statement, nullptr);
+    if (rc != SQLITE_OK || !statement) {
+        sqlite3_finalize(statement);
+        return fail(Error{Kind::prepareFailed, messageOf(database)});
+    }
+    return Statement(statement);
+}
+
+Status<Error> execute(sqlite3* database, const char* sql)
+{
+    char* handedBack = nullptr;
+    if (sqlite3_exec(database, sql, nullptr, nullptr, &handedBack) == SQLITE_OK)
+        return Unit{};
+    const QString message = handedBack && *handedBack ? QString::fromUtf8(handedBack) : messageOf(database);
+    sqlite3_free(handedBack);
+    return fail(Error{Kind::stepFailed, message});
+}
+
+double secondsSince1970(const QDateTime& instant)
+{
+    return double(instant.toMSecsSinceEpoch()) / 1000.0;
+}
+
+QDateTime instantFromSecondsSince1970(double seconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(qRound64(seconds * 1000.0), QTimeZone::utc());
+}
+
+void bindText(sqlite3_stmt* statement, int position, const QString& text)
+{
+    sqlite3_bind_text(statement, position, text.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+}
+
+QString columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
+}
+
+QByteArray whereClause(const PlaybackStatisticsFilter& filter)
+{
+    return filter.lowerBound && filter.upperBound ? QByteArrayLiteral("WHERE occurred_at >= ? AND occurred_at <= ?")
+                                                  : QByteArray();
+}
+
+void bindFilter(sqlite3_stmt* statement, const PlaybackStatisticsFilter& filter)
+{
+    if (!filter.lowerBound || !filter.upperBound)
+        return;
+    sqlite3_bind_double(statement, 1, secondsSince1970(*filter.lowerBound));
+    sqlite3_bind_double(statement, 2, secondsSince1970(*filter.upperBound));
+}
+
+// Steps through every row; a loop that ends on anything but SQLITE_DONE is the store's error, never a
+// shorter result passed off as complete.
+template <class Row>
+Status<Error> eachRow(sqlite3* database, sqlite3_stmt* statement, Row&& row)
+{
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        row(statement);
+    if (rc != SQLITE_DONE)
+        return fail(Error{Kind::stepFailed, messageOf(database)});
+    return Unit{};
+}
+
+} // namespace
+
+SQLitePlaybackStatisticsDatabase::SQLitePlaybackStatisticsDatabase(QString databasePath,
+                                                                   int busyTimeoutMilliseconds)
+    : m_databasePath(std::move(databasePath)), m_busyTimeoutMilliseconds(busyTimeoutMilliseconds)
+{
+}
+
+SQLitePlaybackStatisticsDatabase::~SQLitePlaybackStatisticsDatabase()
+{
+    sqlite3_close(m_database);
+}
+
+QString SQLitePlaybackStatisticsDatabase::connectionMessage() const
+{
+    return messageOf(m_database);
+}
+
+Result<sqlite3*, SQLitePlaybackStatisticsStoreError> SQLitePlaybackStatisticsDatabase::openDatabaseIfNeeded()
+{
+    if (m_database)
+        return m_database;
+    const QString folder = QFileInfo(m_databasePath).absolutePath();
+    if (!QDir().mkpath(folder))
+        return fail(Error{Kind::openFailed, QStringLiteral("Could not create the folder %1").arg(folder)});
+
+    sqlite3* database = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(m_databasePath).constData(), &database,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK || !database) {
+        Error error{Kind::openFailed, messageOf(database)};
+        sqlite3_close(database);
+        return fail(std::move(error));
+    }
+    if (auto configured = configure(database); !configured) {
+        sqlite3_close(database);
+        return fail(configured.error());
+    }
+    m_database = database;
+    return m_database;
+}
+
+// The busy timeout comes first so that switching the journal mode also waits for another connection's lock.
+Status<SQLitePlaybackStatisticsStoreError> SQLitePlaybackStatisticsDatabase::configure(sqlite3* database)
+{
+    const QByteArray busyTimeout = "PRAGMA busy_timeout = " + QByteArray::number(m_busyTimeoutMilliseconds) + ";";
+    if (auto done = execute(database, busyTimeout.constData()); !done)
+        return done;
+    if (auto done = execute(database, "PRAGMA journal_mode = WAL;"); !done)
+        return done;
+    for (const char* statement : schemaStatements) {
+        if (auto done = execute(database, statement); !done)
+            return done;
+    }
+    const QByteArray version = "INSERT OR REPLACE INTO playback_statistics_schema (id, version) VALUES (1, " +
+                               QByteArray::number(schemaVersion) + ");";
+    return execute(database, version.constData());
+}
+
+Status<SQLitePlaybackStatisticsStoreError> SQLitePlaybackStatisticsDatabase::insert(const PlaybackStatisticsRecord& record)
+{
+    auto database = openDatabaseIfNeeded();
+    if (!database)
+        return fail(database.error());
+    auto statement = prepare(*database, insertStatement);
+    if (!statement)
+        return fail(statement.error());
+    bindText(*statement, 1, uuidString(record.id));
+    sqlite3_bind_double(*statement, 2, secondsSince1970(record.occurredAt));
+    sqlite3_bind_double(*statement, 3, record.playedDurationSeconds);
+    bindText(*statement, 4, record.backendID);
+    bindText(*statement, 5, record.voiceID);
+    bindText(*statement, 6, record.backendDisplayName);
+    bindText(*statement, 7, record.voiceDisplayName);
+    if (sqlite3_step(*statement) != SQLITE_DONE) {
+        const bool duplicate = sqlite3_extended_errcode(*database) == SQLITE_CONSTRAINT_PRIMARYKEY;
+        return fail(Error{Kind::stepFailed, connectionMessage(), duplicate});
+    }
+    return Unit{};
+}
+
+Result<bool, SQLitePlaybackStatisticsStoreError> SQLitePlaybackStatisticsDatabase::hasRecords()
+{
+    auto database = openDatabaseIfNeeded();
+    if (!database)
+        return fail(database.error());
+    auto statement = prepare(*database, hasRecordsStatement);
+    if (!statement)
+        return fail(statement.error());
+    if (sqlite3_step(*statement) != SQLITE_ROW)
+        return fail(Error{Kind::stepFailed, connectionMessage()});
+    return sqlite3_column_int64(*statement, 0) != 0;
+}
+
+Result<double, SQLitePlaybackStatisticsStoreError>
+SQLitePlaybackStatisticsDatabase::totalPlayedDuration(const PlaybackStatisticsFilter& filter)
+{
+    auto database = openDatabaseIfNeeded();
+    if (!database)
+        return fail(database.error());
+    auto statement =
+        prepare(*database, "SELECT COALESCE(SUM(played_duration_seconds), 0) FROM playback_statistics_records " +
+                               whereClause(filter) + ";");
+    if (!statement)
+        return fail(statement.error());
+    bindFilter(*statement, filter);
+    if (sqlite3_step(*statement) != SQLITE_ROW)
+        return fail(Error{Kind::stepFailed, connectionMessage()});
+    return sqlite3_column_double(*statement, 0);
+}
+
+template <class T, class Row>
+Result<std::vector<T>, SQLitePlaybackStatisticsStoreError>
+SQLitePlaybackStatisticsDatabase::filteredRows(const QByteArray& sql, const PlaybackStatisticsFilter& filter,
+                                               Row readRow)
+{
+    auto database = openDatabaseIfNeeded();
+    if (!database)
+        return fail(database.error());
+    auto statement = prepare(*database, sql);
+    if (!statement)
+        return fail(statement.error());
+    bindFilter(*statement, filter);
+    std::vector<T> rows;
+    auto done = eachRow(*database, *statement, [&](sqlite3_stmt* row) { rows.push_back(readRow(row)); });
+    if (!done)
+        return fail(done.error());
+    return rows;
+}
+
+Result<std::vector<PlaybackStatisticsEngineBreakdown>, SQLitePlaybackStatisticsStoreError>
+SQLitePlaybackStatisticsDatabase::engineBreakdowns(const PlaybackStatisticsFilter& filter)
+{
+    return filteredRows<PlaybackStatisticsEngineBreakdown>(
+        filteredHead + whereClause(filter) + engineTail, filter, [](sqlite3_stmt* row) {
+            return PlaybackStatisticsEngineBreakdown{columnText(row, 0), columnText(row, 1),
+                                                     sqlite3_column_double(row, 2)};
+        });
+}
+
+Result<std::vector<PlaybackStatisticsVoiceBreakdown>, SQLitePlaybackStatisticsStoreError>
+SQLitePlaybackStatisticsDatabase::voiceBreakdowns(const PlaybackStatisticsFilter& filter)
+{
+    return filteredRows<PlaybackStatisticsVoiceBreakdown>(
+        filteredHead + whereClause(filter) + voiceTail, filter, [](sqlite3_stmt* row) {
+            return PlaybackStatisticsVoiceBreakdown{columnText(row, 0), columnText(row, 1),
+                                                    sqlite3_column_double(row, 2)};
+        });
+}
+
+Result<std::vector<PlaybackStatisticsEngineVoiceBreakdown>, SQLitePlaybackStatisticsStoreError>
+SQLitePlaybackStatisticsDatabase::engineVoiceBreakdowns(const PlaybackStatisticsFilter& filter)
+{
+    return filteredRows<PlaybackStatisticsEngineVoiceBreakdown>(
+        filteredHead + whereClause(filter) + engineVoiceTail, filter, [](sqlite3_stmt* row) {
+            return PlaybackStatisticsEngineVoiceBreakdown{columnText(row, 0), columnText(row, 1),
+                                                          columnText(row, 2), columnText(row, 3),
+                                                          sqlite3_column_double(row, 4)};
+        });
+}
+
+Result<std::vector<PlaybackStatisticsDailyRecord>, SQLitePlaybackStatisticsStoreError>
+SQLitePlaybackStatisticsDatabase::dailyRecords(const PlaybackStatisticsFilter& filter)
+{
+    return filteredRows<PlaybackStatisticsDailyRecord>(
+        "SELECT occurred_at, played_duration_seconds FROM playback_statistics_records " + whereClause(filter) +
+            " ORDER BY occurred_at ASC;",
+        filter, [](sqlite3_stmt* row) {
+            return PlaybackStatisticsDailyRecord{instantFromSecondsSince1970(sqlite3_column_double(row, 0)),
+                                                 sqlite3_column_double(row, 1)};
+        });
+}
+
+Result<PlaybackStatisticsSummary, SQLitePlaybackStatisticsStoreError>
+SQLitePlaybackStatisticsDatabase::summary(PlaybackStatisticsPeriod period, const QDateTime& now,
+                                          const PlaybackStatisticsCalendar& calendar)
+{
+    const PlaybackStatisticsFilter filter = makeFilter(period, now, calendar);
+    PlaybackStatisticsSummary summary;
+    summary.period = period;
+    auto total = totalPlayedDuration(filter);
+    if (!total)
+        return fail(total.error());
+    summary.totalPlayedDurationSeconds = *total;
+    auto engines = engineBreakdowns(filter);
+    if (!engines)
+        return fail(engines.error());
+    summary.engines = std::move(*engines);
+    auto voices = voiceBreakdowns(filter);
+    if (!voices)
+        return fail(voices.error());
+    summary.voices = std::move(*voices);
+    auto engineVoices = engineVoiceBreakdowns(filter);
+    if (!engineVoices)
+        return fail(engineVoices.error());
+    summary.engineVoices = std::move(*engineVoices);
+    auto days = dailyRecords(filter);
+    if (!days)
+        return fail(days.error());
+    summary.dailyTotals = makeDailyTotals(std::move(*days), period, now, calendar);
+    return summary;
+}
+
+Status<SQLitePlaybackStatisticsStoreError> SQLitePlaybackStatisticsDatabase::deleteAllRecords()
+{
+    auto database = openDatabaseIfNeeded();
+    if (!database)
+        return fail(database.error());
+    return execute(*database, deleteStatement);
+}
+
+} // namespace vz

@@ -1,0 +1,68 @@
+#pragma once
+// The statistics database file "playback_statistics.sqlite": one connection, opened on first use, one row
+// per record, totals and breakdowns computed in SQL. Synchronous; one caller at a time (the SQLite store
+// runs it on its own thread).
+//
+// The connection is kept only once the pragmas and the schema have succeeded; a file that cannot be
+// opened, is damaged or stays locked is closed again and opened anew by the next call, so one bad moment
+// never breaks the store for the whole run.
+
+#include "Vevozozu/statistics/PlaybackStatisticsStoring.h"
+#include "Vevozozu/statistics/PlaybackStatisticsSummaryRules.h"
+#include "shared-identity/Result.h"
+
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vz {
+
+class SQLitePlaybackStatisticsDatabase {
+public:
+    using Error = SQLitePlaybackStatisticsStoreError;
+    static constexpr int schemaVersion = 1;
+    static constexpr int defaultBusyTimeoutMilliseconds = 5000;
+
+    // Touches nothing on disk.
+    explicit SQLitePlaybackStatisticsDatabase(QString databasePath,
+                                              int busyTimeoutMilliseconds = defaultBusyTimeoutMilliseconds);
+    ~SQLitePlaybackStatisticsDatabase();
+    SQLitePlaybackStatisticsDatabase(const SQLitePlaybackStatisticsDatabase&) = delete;
+    SQLitePlaybackStatisticsDatabase& operator=(const SQLitePlaybackStatisticsDatabase&) = delete;
+
+    // The duration is the caller's to check; the table's CHECK refuses what slips through.
+    Status<Error> insert(const PlaybackStatisticsRecord& record);
+    Result<bool, Error> hasRecords();
+    Result<PlaybackStatisticsSummary, Error> summary(PlaybackStatisticsPeriod period, const QDateTime& now,
+                                                     const PlaybackStatisticsCalendar& calendar);
+    Status<Error> deleteAllRecords();
+
+    const QString& databasePath() const { return m_databasePath; }
+    bool isOpen() const { return m_database != nullptr; }
+
+    // The queries of a summary, each one statement.
+    Result<double, Error> totalPlayedDuration(const PlaybackStatisticsFilter& filter);
+    Result<std::vector<PlaybackStatisticsEngineBreakdown>, Error>
+    engineBreakdowns(const PlaybackStatisticsFilter& filter);
+    Result<std::vector<PlaybackStatisticsVoiceBreakdown>, Error>
+    voiceBreakdowns(const PlaybackStatisticsFilter& filter);
+    Result<std::vector<PlaybackStatisticsEngineVoiceBreakdown>, Error>
+    engineVoiceBreakdowns(const PlaybackStatisticsFilter& filter);
+    Result<std::vector<PlaybackStatisticsDailyRecord>, Error> dailyRecords(const PlaybackStatisticsFilter& filter);
+
+private:
+    Result<sqlite3*, Error> openDatabaseIfNeeded();
+    Status<Error> configure(sqlite3* database);
+    // Runs a query bound to the filter and reads every row.
+    template <class T, class Row>
+    Result<std::vector<T>, Error> filteredRows(const QByteArray& sql, const PlaybackStatisticsFilter& filter,
+                                               Row readRow);
+    QString connectionMessage() const;
+
+    QString m_databasePath;
+    int m_busyTimeoutMilliseconds;
+    sqlite3* m_database = nullptr;
+};
+
+} // namespace vz
