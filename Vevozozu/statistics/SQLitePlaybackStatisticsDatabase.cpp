@@ -3,6 +3,7 @@
 #include "platform/core/Identifiers.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QTimeZone>
 
@@ -46,49 +47,11 @@ constexpr const char* hasRecordsStatement = "SELECT EXISTS(SELECT 1 FROM playbac
 constexpr const char* deleteStatement = "DELETE FROM playback_statistics_records;";
 constexpr const char* filteredHead = "WITH filtered AS (\n    SELECT * FROM playback_statistics_records ";
 
-// The breakdown tails: the window function numbers each group's rows newest first (then by identifier),
-// so row 1 carries the names the entry shows.
-constexpr const char* engineTail = "\n), ranked AS (\n"
-                                   "    SELECT *, ROW_NUMBER() OVER (\n"
-                                   "        PARTITION BY backend_id\n"
-                                   "        ORDER BY occurred_at DESC, id DESC\n"
-                                   "    ) AS display_rank\n"
-                                   "    FROM filtered\n"
-                                   ")\n"
-                                   "SELECT backend_id,\n"
-                                   "       MAX(CASE WHEN display_rank = 1 THEN backend_display_name END),\n"
-                                   "       SUM(played_duration_seconds)\n"
-                                   "FROM ranked\n"
-                                   "GROUP BY backend_id\n"
-                                   "ORDER BY SUM(played_duration_seconds) DESC, backend_id ASC;";
-constexpr const char* voiceTail = "\n), ranked AS (\n"
-                                  "    SELECT *, ROW_NUMBER() OVER (\n"
-                                  "        PARTITION BY voice_id\n"
-                                  "        ORDER BY occurred_at DESC, id DESC\n"
-                                  "    ) AS display_rank\n"
-                                  "    FROM filtered\n"
-                                  ")\n"
-                                  "SELECT voice_id,\n"
-                                  "       MAX(CASE WHEN display_rank = 1 THEN voice_display_name END),\n"
-                                  "       SUM(played_duration_seconds)\n"
-                                  "FROM ranked\n"
-                                  "GROUP BY voice_id\n"
-                                  "ORDER BY SUM(played_duration_seconds) DESC, voice_id ASC;";
-constexpr const char* engineVoiceTail = "\n), ranked AS (\n"
-                                        "    SELECT *, ROW_NUMBER() OVER (\n"
-                                        "        PARTITION BY backend_id, voice_id\n"
-                                        "        ORDER BY occurred_at DESC, id DESC\n"
-                                        "    ) AS display_rank\n"
-                                        "    FROM filtered\n"
-                                        ")\n"
-                                        "SELECT backend_id,\n"
-                                        "       voice_id,\n"
-                                        "       MAX(CASE WHEN display_rank = 1 THEN backend_display_name END),\n"
-                                        "       MAX(CASE WHEN display_rank = 1 THEN voice_display_name END),\n"
-                                        "       SUM(played_duration_seconds)\n"
-                                        "FROM ranked\n"
-                                        "GROUP BY backend_id, voice_id\n"
-                                        "ORDER BY SUM(played_duration_seconds) DESC, backend_id ASC, voice_id ASC;";
+// The window's rows, oldest first: one scan serves the total, the three breakdowns and the day series.
+constexpr const char* windowRowsHead =
+    "SELECT id, occurred_at, played_duration_seconds, backend_id, voice_id, backend_display_name, "
+    "voice_display_name FROM playback_statistics_records ";
+constexpr const char* windowRowsTail = " ORDER BY occurred_at ASC;";
 
 QString messageOf(sqlite3* database)
 {
@@ -137,7 +100,7 @@ double secondsSince1970(const QDateTime& instant)
 
 QDateTime instantFromSecondsSince1970(double seconds)
 {
-    return QDateTime::fromMSecsSinceEpoch(qRound64(seconds * 1000.0), QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(qRound64(seconds * 1000.0), Qt::UTC);
 }
 
 void bindText(sqlite3_stmt* statement, int position, const QString& text)
@@ -272,23 +235,6 @@ Result<bool, SQLitePlaybackStatisticsStoreError> SQLitePlaybackStatisticsDatabas
     return sqlite3_column_int64(*statement, 0) != 0;
 }
 
-Result<double, SQLitePlaybackStatisticsStoreError>
-SQLitePlaybackStatisticsDatabase::totalPlayedDuration(const PlaybackStatisticsFilter& filter)
-{
-    auto database = openDatabaseIfNeeded();
-    if (!database)
-        return fail(database.error());
-    auto statement =
-        prepare(*database, "SELECT COALESCE(SUM(played_duration_seconds), 0) FROM playback_statistics_records " +
-                               whereClause(filter) + ";");
-    if (!statement)
-        return fail(statement.error());
-    bindFilter(*statement, filter);
-    if (sqlite3_step(*statement) != SQLITE_ROW)
-        return fail(Error{Kind::stepFailed, connectionMessage()});
-    return sqlite3_column_double(*statement, 0);
-}
-
 template <class T, class Row>
 Result<std::vector<T>, SQLitePlaybackStatisticsStoreError>
 SQLitePlaybackStatisticsDatabase::filteredRows(const QByteArray& sql, const PlaybackStatisticsFilter& filter,
@@ -308,46 +254,31 @@ SQLitePlaybackStatisticsDatabase::filteredRows(const QByteArray& sql, const Play
     return rows;
 }
 
-Result<std::vector<PlaybackStatisticsEngineBreakdown>, SQLitePlaybackStatisticsStoreError>
-SQLitePlaybackStatisticsDatabase::engineBreakdowns(const PlaybackStatisticsFilter& filter)
+Result<std::vector<PlaybackStatisticsRecord>, SQLitePlaybackStatisticsStoreError>
+SQLitePlaybackStatisticsDatabase::windowRecords(const PlaybackStatisticsFilter& filter)
 {
-    return filteredRows<PlaybackStatisticsEngineBreakdown>(
-        filteredHead + whereClause(filter) + engineTail, filter, [](sqlite3_stmt* row) {
-            return PlaybackStatisticsEngineBreakdown{columnText(row, 0), columnText(row, 1),
-                                                     sqlite3_column_double(row, 2)};
-        });
-}
-
-Result<std::vector<PlaybackStatisticsVoiceBreakdown>, SQLitePlaybackStatisticsStoreError>
-SQLitePlaybackStatisticsDatabase::voiceBreakdowns(const PlaybackStatisticsFilter& filter)
-{
-    return filteredRows<PlaybackStatisticsVoiceBreakdown>(
-        filteredHead + whereClause(filter) + voiceTail, filter, [](sqlite3_stmt* row) {
-            return PlaybackStatisticsVoiceBreakdown{columnText(row, 0), columnText(row, 1),
-                                                    sqlite3_column_double(row, 2)};
-        });
-}
-
-Result<std::vector<PlaybackStatisticsEngineVoiceBreakdown>, SQLitePlaybackStatisticsStoreError>
-SQLitePlaybackStatisticsDatabase::engineVoiceBreakdowns(const PlaybackStatisticsFilter& filter)
-{
-    return filteredRows<PlaybackStatisticsEngineVoiceBreakdown>(
-        filteredHead + whereClause(filter) + engineVoiceTail, filter, [](sqlite3_stmt* row) {
-            return PlaybackStatisticsEngineVoiceBreakdown{columnText(row, 0), columnText(row, 1),
-                                                          columnText(row, 2), columnText(row, 3),
-                                                          sqlite3_column_double(row, 4)};
-        });
-}
-
-Result<std::vector<PlaybackStatisticsDailyRecord>, SQLitePlaybackStatisticsStoreError>
-SQLitePlaybackStatisticsDatabase::dailyRecords(const PlaybackStatisticsFilter& filter)
-{
-    return filteredRows<PlaybackStatisticsDailyRecord>(
-        "SELECT occurred_at, played_duration_seconds FROM playback_statistics_records " + whereClause(filter) +
-            " ORDER BY occurred_at ASC;",
-        filter, [](sqlite3_stmt* row) {
-            return PlaybackStatisticsDailyRecord{instantFromSecondsSince1970(sqlite3_column_double(row, 0)),
-                                                 sqlite3_column_double(row, 1)};
+    // Identifiers and names repeat from row to row: each distinct text is decoded once.
+    QHash<QByteArray, QString> texts;
+    const auto text = [&](sqlite3_stmt* row, int column) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+        if (!bytes)
+            return QString();
+        const QByteArray key = QByteArray::fromRawData(bytes, sqlite3_column_bytes(row, column));
+        auto it = texts.find(key);
+        if (it == texts.end()) // the key is copied: SQLite reuses its buffer for the next row
+            it = texts.insert(QByteArray(key.constData(), key.size()), QString::fromUtf8(key));
+        return *it;
+    };
+    return filteredRows<PlaybackStatisticsRecord>(
+        windowRowsHead + whereClause(filter) + windowRowsTail, filter, [&](sqlite3_stmt* row) {
+            const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+            return PlaybackStatisticsRecord{QUuid::fromString(QLatin1StringView(id, sqlite3_column_bytes(row, 0))),
+                                            instantFromSecondsSince1970(sqlite3_column_double(row, 1)),
+                                            sqlite3_column_double(row, 2),
+                                            text(row, 3),
+                                            text(row, 4),
+                                            text(row, 5),
+                                            text(row, 6)};
         });
 }
 
@@ -355,30 +286,10 @@ Result<PlaybackStatisticsSummary, SQLitePlaybackStatisticsStoreError>
 SQLitePlaybackStatisticsDatabase::summary(PlaybackStatisticsPeriod period, const QDateTime& now,
                                           const PlaybackStatisticsCalendar& calendar)
 {
-    const PlaybackStatisticsFilter filter = makeFilter(period, now, calendar);
-    PlaybackStatisticsSummary summary;
-    summary.period = period;
-    auto total = totalPlayedDuration(filter);
-    if (!total)
-        return fail(total.error());
-    summary.totalPlayedDurationSeconds = *total;
-    auto engines = engineBreakdowns(filter);
-    if (!engines)
-        return fail(engines.error());
-    summary.engines = std::move(*engines);
-    auto voices = voiceBreakdowns(filter);
-    if (!voices)
-        return fail(voices.error());
-    summary.voices = std::move(*voices);
-    auto engineVoices = engineVoiceBreakdowns(filter);
-    if (!engineVoices)
-        return fail(engineVoices.error());
-    summary.engineVoices = std::move(*engineVoices);
-    auto days = dailyRecords(filter);
-    if (!days)
-        return fail(days.error());
-    summary.dailyTotals = makeDailyTotals(std::move(*days), period, now, calendar);
-    return summary;
+    auto records = windowRecords(makeFilter(period, now, calendar));
+    if (!records)
+        return fail(records.error());
+    return summarizePlaybackStatistics(*records, period, now, calendar);
 }
 
 Status<SQLitePlaybackStatisticsStoreError> SQLitePlaybackStatisticsDatabase::deleteAllRecords()

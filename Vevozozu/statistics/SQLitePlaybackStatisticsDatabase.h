@@ -1,7 +1,9 @@
 #pragma once
 // The statistics database file "playback_statistics.sqlite": one connection, opened on first use, one row
-// per record, totals and breakdowns computed in SQL. Synchronous; one caller at a time (the SQLite store
-// runs it on its own thread).
+// per record. A summary reads its period's rows in one indexed scan and sums them with the computation the
+// in-memory store uses, so both stores give the same answer; a breakdown per statement with a window
+// function for the names took about 50 ms each on a year of records, this takes a few. Synchronous; one
+// caller at a time (the SQLite store runs it on its own thread).
 //
 // The connection is kept only once the pragmas and the schema have succeeded; a file that cannot be
 // opened, is damaged or stays locked is closed again and opened anew by the next call, so one bad moment
@@ -41,15 +43,8 @@ public:
     const QString& databasePath() const { return m_databasePath; }
     bool isOpen() const { return m_database != nullptr; }
 
-    // The queries of a summary, each one statement.
-    Result<double, Error> totalPlayedDuration(const PlaybackStatisticsFilter& filter);
-    Result<std::vector<PlaybackStatisticsEngineBreakdown>, Error>
-    engineBreakdowns(const PlaybackStatisticsFilter& filter);
-    Result<std::vector<PlaybackStatisticsVoiceBreakdown>, Error>
-    voiceBreakdowns(const PlaybackStatisticsFilter& filter);
-    Result<std::vector<PlaybackStatisticsEngineVoiceBreakdown>, Error>
-    engineVoiceBreakdowns(const PlaybackStatisticsFilter& filter);
-    Result<std::vector<PlaybackStatisticsDailyRecord>, Error> dailyRecords(const PlaybackStatisticsFilter& filter);
+    // The records of a period's window, oldest first, as one statement reads them.
+    Result<std::vector<PlaybackStatisticsRecord>, Error> windowRecords(const PlaybackStatisticsFilter& filter);
 
 private:
     Result<sqlite3*, Error> openDatabaseIfNeeded();

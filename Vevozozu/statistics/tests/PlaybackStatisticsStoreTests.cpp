@@ -332,7 +332,7 @@ TEST_F(SQLiteStoreTest, DamagedPagesFailTheSummaryInsteadOfShorteningIt)
     file.close();
 
     SQLitePlaybackStatisticsDatabase database(path);
-    auto days = database.dailyRecords({});
+    auto days = database.windowRecords({});
     ASSERT_FALSE(days) << "a loop that meets a damaged page is an error, not " << days->size() << " rows";
     EXPECT_EQ(days.error().kind, SQLitePlaybackStatisticsStoreError::Kind::stepFailed);
     EXPECT_FALSE(database.summary(Period::allTime, utc("2025-03-01T00:00:00"), utcCalendar));
