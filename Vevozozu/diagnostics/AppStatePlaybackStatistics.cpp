@@ -1,0 +1,175 @@
+#include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
+
+#include "Vevozozu/app-state/derived/QueueViews.h"
+#include "platform/async/Errors.h"
+
+namespace vz {
+
+AppStatePlaybackStatistics::AppStatePlaybackStatistics(AppState& state, VoiceNaming voiceDisplayName)
+    : m_state(&state), m_voiceDisplayName(std::move(voiceDisplayName))
+{
+}
+
+std::optional<AppStatePlaybackStatistics::Identity> AppStatePlaybackStatistics::currentPlaybackStatisticsIdentity() const
+{
+    const auto item = QueueViews::currentQueueItem(*m_state);
+    if (!item)
+        return std::nullopt;
+    const QString voiceName = m_voiceDisplayName ? m_voiceDisplayName(item->voiceID, item->backendID) : item->voiceID;
+    return Identity{item->backendID, item->voiceID, m_state->engines().backendDisplayName(item->backendID), voiceName};
+}
+
+void AppStatePlaybackStatistics::samplePlaybackStatistics()
+{
+    sample(m_state->services().ttsService->streamingPlaybackTimelineSnapshot(), true);
+}
+
+void AppStatePlaybackStatistics::observePlaybackStatistics(const StreamingPlaybackTimelineSnapshot& snapshot)
+{
+    sample(snapshot, false);
+}
+
+// The snapshot, identity, switch and clock reading are those of the call; the date is taken when the task runs.
+void AppStatePlaybackStatistics::sample(std::optional<StreamingPlaybackTimelineSnapshot> snapshot, bool thenFlush)
+{
+    const auto& recorder = m_state->services().playbackStatisticsRecorder;
+    if (!recorder)
+        return;
+    Executor& executor = m_state->executor();
+    spawn(executor, sampleIn(recorder, &executor, std::move(snapshot), currentPlaybackStatisticsIdentity(),
+                             m_state->statistics().playbackStatisticsTrackingEnabled(), executor.uptime(), thenFlush));
+}
+
+Task<void> AppStatePlaybackStatistics::sampleIn(std::shared_ptr<PlaybackStatisticsRecorder> recorder,
+                                                Executor* executor,
+                                                std::optional<StreamingPlaybackTimelineSnapshot> snapshot,
+                                                std::optional<Identity> identity, bool trackingEnabled,
+                                                double sampledAtUptime, bool thenFlush)
+{
+    const QDateTime now = executor->wallClock();
+    if (!snapshot) {
+        co_await recorder->flush(now);
+        co_return;
+    }
+    co_await recorder->observe(std::move(*snapshot), std::move(identity), trackingEnabled, now, sampledAtUptime);
+    if (thenFlush) {
+        const QDateTime later = executor->wallClock();
+        co_await recorder->flush(later);
+    }
+}
+
+void AppStatePlaybackStatistics::setPlaybackStatisticsTrackingEnabled(bool enabled)
+{
+    Statistics& statistics = m_state->statistics();
+    if (statistics.playbackStatisticsTrackingEnabled() == enabled)
+        return;
+    if (enabled) {
+        statistics.setPlaybackStatisticsTrackingEnabled(true);
+        m_state->preferences().playbackStatisticsDefaults->setBool(Statistics::trackingEnabledKey, true);
+        m_state->status().setInteractionStatus(trackingEnabledStatus);
+        return;
+    }
+    // The switch reads on until the seconds heard so far are written.
+    spawn(m_state->executor(), switchOffIn(m_state, m_state->services().playbackStatisticsRecorder));
+}
+
+Task<void> AppStatePlaybackStatistics::switchOffIn(QPointer<AppState> state,
+                                                   std::shared_ptr<PlaybackStatisticsRecorder> recorder)
+{
+    if (!state)
+        co_return;
+    if (recorder) {
+        const QDateTime now = state->executor().wallClock();
+        co_await recorder->flush(now);
+        recorder->discardActiveSegment();
+    }
+    if (!state || !state->statistics().playbackStatisticsTrackingEnabled())
+        co_return;
+    state->statistics().setPlaybackStatisticsTrackingEnabled(false);
+    state->preferences().playbackStatisticsDefaults->setBool(Statistics::trackingEnabledKey, false);
+    state->status().setInteractionStatus(trackingDisabledStatus);
+}
+
+Task<void> AppStatePlaybackStatistics::loadPlaybackStatistics(PlaybackStatisticsPeriod period, QDateTime now)
+{
+    return loadIn(m_state, m_state->services().playbackStatisticsStore, period, std::move(now));
+}
+
+Task<void> AppStatePlaybackStatistics::loadIn(QPointer<AppState> state, std::shared_ptr<PlaybackStatisticsStoring> store,
+                                              PlaybackStatisticsPeriod period, QDateTime now)
+{
+    if (!state)
+        co_return;
+    Statistics* statistics = &state->statistics();
+    statistics->setIsLoadingPlaybackStatistics(true);
+    statistics->setPlaybackStatisticsLoadError(std::nullopt);
+    const PlaybackStatisticsCalendar calendar = PlaybackStatisticsCalendar::current();
+    std::optional<PlaybackStatisticsSummary> summary;
+    bool hasRecords = false;
+    QString failure;
+    try {
+        if (!store)
+            throw DomainError(PlaybackStatisticsStoreFailure::storeDomain, -1,
+                              QStringLiteral("The operation couldn’t be completed. (No statistics store.)"));
+        // A load runs to its end even when the window that asked for it is gone.
+        summary = co_await withoutCancellation(store->summary(period, now, calendar));
+        hasRecords = co_await withoutCancellation(store->hasRecords());
+    } catch (...) {
+        failure = errorDescription(std::current_exception());
+        summary.reset();
+    }
+    if (!state)
+        co_return;
+    if (summary) {
+        statistics->setPlaybackStatisticsSummary(std::make_shared<const PlaybackStatisticsSummary>(std::move(*summary)));
+        statistics->setHasPlaybackStatistics(hasRecords);
+    } else {
+        statistics->setPlaybackStatisticsSummary(nullptr);
+        statistics->setHasPlaybackStatistics(false);
+        statistics->setPlaybackStatisticsLoadError(failure);
+    }
+    statistics->setIsLoadingPlaybackStatistics(false);
+}
+
+Task<void> AppStatePlaybackStatistics::clearPlaybackStatistics()
+{
+    return clearIn(m_state, m_state->services().playbackStatisticsRecorder,
+                   m_state->services().playbackStatisticsStore);
+}
+
+Task<void> AppStatePlaybackStatistics::clearIn(QPointer<AppState> state,
+                                               std::shared_ptr<PlaybackStatisticsRecorder> recorder,
+                                               std::shared_ptr<PlaybackStatisticsStoring> store)
+{
+    // The open segment and whatever the store refused earlier go with the records: nothing comes back later.
+    if (recorder) {
+        recorder->discardActiveSegment();
+        recorder->discardUnwrittenRecords();
+    }
+    std::optional<QString> failure;
+    try {
+        if (store)
+            co_await withoutCancellation(store->deleteAllRecords());
+    } catch (...) {
+        failure = errorDescription(std::current_exception());
+    }
+    if (!state)
+        co_return;
+    if (failure) {
+        state->status().setInteractionStatus(clearFailedStatusPrefix + *failure);
+        co_return;
+    }
+    state->statistics().setPlaybackStatisticsSummary(nullptr);
+    state->statistics().setHasPlaybackStatistics(false);
+    state->status().setInteractionStatus(clearedStatus);
+}
+
+Task<void> AppStatePlaybackStatistics::flushPlaybackStatistics()
+{
+    const auto recorder = m_state->services().playbackStatisticsRecorder;
+    const QDateTime now = m_state->executor().wallClock();
+    if (recorder)
+        co_await recorder->flush(now);
+}
+
+} // namespace vz
