@@ -1,4 +1,5 @@
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
+#include "shared-identity/EngineIdentifiers.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatisticsViewHost.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
 #include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
@@ -13,6 +14,8 @@ using namespace vz;
 using Period = PlaybackStatisticsPeriod;
 
 namespace {
+
+const QString kokoroID{EngineIdentifier::tindrel};
 
 // A speech service whose timeline the test sets.
 class TimelineSpeechService final : public SpeechSynthesizing {
@@ -107,7 +110,7 @@ struct HooksTest : ::testing::Test {
             *state, [](const QString& voiceID, const QString&) { return voiceID == "af_sarah" ? "Sarah" : voiceID; });
         QueueItem item;
         item.id = QUuid::createUuid();
-        item.backendID = QStringLiteral("tindrel");
+        item.backendID = kokoroID;
         item.voiceID = QStringLiteral("af_sarah");
         item.playbackState = PlaybackTimelineState::playing;
         state->queue().setQueueItems({item});
@@ -121,7 +124,7 @@ struct HooksTest : ::testing::Test {
     // A stored record of so many seconds, then a load of the period.
     void run(Period period, double seconds)
     {
-        PlaybackStatisticsRecord r{QUuid::createUuid(), loop.wallClock(), seconds, "tindrel", "af_sarah", "Kokoro", "Sarah"};
+        PlaybackStatisticsRecord r{QUuid::createUuid(), loop.wallClock(), seconds, kokoroID, "af_sarah", "Kokoro", "Sarah"};
         spawn(loop, store->inner.insert(r));
         loop.runUntilIdle();
         spawn(loop, hooks->loadPlaybackStatistics(period, loop.wallClock()));
@@ -140,9 +143,9 @@ TEST_F(HooksTest, SamplesCarryTheCurrentItemsIdentityAndAFlushWritesThem)
 {
     const auto identity = hooks->currentPlaybackStatisticsIdentity();
     ASSERT_TRUE(identity);
-    EXPECT_EQ(identity->backendID, "tindrel");
+    EXPECT_EQ(identity->backendID, kokoroID);
     EXPECT_EQ(identity->voiceDisplayName, "Sarah");
-    EXPECT_EQ(identity->backendDisplayName, state->engines().backendDisplayName("tindrel"));
+    EXPECT_EQ(identity->backendDisplayName, state->engines().backendDisplayName(kokoroID));
 
     hooks->observePlaybackStatistics(playing(0));
     loop.runUntilIdle();

@@ -16,8 +16,8 @@ using Identity = PlaybackStatisticsRecorder::PlaybackIdentity;
 
 namespace {
 
-const Identity heart{"tindrel", "af_heart", "Kokoro", "Heart"};
-const Identity bella{"tindrel", "af_bella", "Kokoro", "Bella"};
+const Identity heart{kokoroID, "af_heart", "Kokoro", "Heart"};
+const Identity bella{kokoroID, "af_bella", "Kokoro", "Bella"};
 
 // An in-memory store whose writes can be made to fail or to wait until released.
 class ScriptedStore final : public PlaybackStatisticsStoring {

@@ -119,8 +119,8 @@ TEST_P(StoreTest, BreakdownsTakeTheNewestNamesAndAStableOrder)
 {
     const QDateTime t = utc("2025-03-15T09:00:00");
     // One voice identifier under two engines; the voice renamed 10 s later.
-    insert(record(t, 10, "tindrel", "af_heart", "Kokoro", "Heart"));
-    insert(record(t.addSecs(10), 5, "tindrel", "af_heart", "Kokoro", "Heart (renamed)"));
+    insert(record(t, 10, kokoroID, "af_heart", "Kokoro", "Heart"));
+    insert(record(t.addSecs(10), 5, kokoroID, "af_heart", "Kokoro", "Heart (renamed)"));
     insert(record(t, 15, "other", "af_heart", "Other Engine", "Other Heart"));
     // Two engines with equal totals list by identifier.
     insert(record(t, 7, "zeta", "z1", "Zeta", "Z"));
@@ -128,7 +128,7 @@ TEST_P(StoreTest, BreakdownsTakeTheNewestNamesAndAStableOrder)
     const auto s = summary(Period::today, utc("2025-03-15T10:00:00"));
     EXPECT_EQ(s.totalPlayedDurationSeconds, 44);
     const std::vector<PlaybackStatisticsEngineBreakdown> engines{
-        {"other", "Other Engine", 15}, {"tindrel", "Kokoro", 15}, {"alpha", "Alpha", 7}, {"zeta", "Zeta", 7}};
+        {"other", "Other Engine", 15}, {kokoroID, "Kokoro", 15}, {"alpha", "Alpha", 7}, {"zeta", "Zeta", 7}};
     EXPECT_EQ(s.engines, engines);
     ASSERT_EQ(s.voices.size(), 3u);
     EXPECT_EQ(s.voices[0].voiceID, "af_heart");
@@ -136,14 +136,14 @@ TEST_P(StoreTest, BreakdownsTakeTheNewestNamesAndAStableOrder)
     EXPECT_EQ(s.voices[0].voiceDisplayName, "Heart (renamed)") << "the newest record names the entry";
     const std::vector<PlaybackStatisticsEngineVoiceBreakdown> pairs{
         {"other", "af_heart", "Other Engine", "Other Heart", 15},
-        {"tindrel", "af_heart", "Kokoro", "Heart (renamed)", 15},
+        {kokoroID, "af_heart", "Kokoro", "Heart (renamed)", 15},
         {"alpha", "a1", "Alpha", "A", 7},
         {"zeta", "z1", "Zeta", "Z", 7}};
     EXPECT_EQ(s.engineVoices, pairs);
     // A period that ends before the rename shows the old name.
     const auto before = summary(Period::today, t.addSecs(5));
     const auto kokoro = std::find_if(before.engineVoices.begin(), before.engineVoices.end(),
-                                     [](const auto& e) { return e.backendID == "tindrel"; });
+                                     [](const auto& e) { return e.backendID == kokoroID; });
     ASSERT_NE(kokoro, before.engineVoices.end());
     EXPECT_EQ(kokoro->voiceDisplayName, "Heart");
 }
@@ -151,8 +151,8 @@ TEST_P(StoreTest, BreakdownsTakeTheNewestNamesAndAStableOrder)
 TEST_P(StoreTest, RecordsAtOneInstantAreNamedByTheHigherIdentifier)
 {
     const QDateTime t = utc("2025-03-15T09:00:00");
-    auto low = record(t, 1, "tindrel", "v", "Kokoro", "Low");
-    auto high = record(t, 1, "tindrel", "v", "Kokoro", "High");
+    auto low = record(t, 1, kokoroID, "v", "Kokoro", "Low");
+    auto high = record(t, 1, kokoroID, "v", "Kokoro", "High");
     low.id = QUuid::fromString(QStringLiteral("{0A000000-0000-4000-8000-000000000000}"));
     high.id = QUuid::fromString(QStringLiteral("{B0000000-0000-4000-8000-000000000000}"));
     insert(high);
@@ -179,7 +179,7 @@ TEST_P(StoreTest, AgreesWithTheSharedComputationOnAYearOfRecords)
     for (int i = 0; i < 300; ++i) {
         const QString voice = QStringLiteral("v%1").arg(random.bounded(5));
         records.push_back(record(start.addSecs(qint64(random.bounded(365 * 86400))), 1 + random.bounded(300),
-                                 random.bounded(2) ? "tindrel" : "other", voice, "Engine", voice + " name"));
+                                 random.bounded(2) ? kokoroID : "other", voice, "Engine", voice + " name"));
         insert(records.back());
     }
     const QDateTime now = local("Europe/Berlin", "2025-05-30T18:00:00");
@@ -256,7 +256,7 @@ TEST_F(SQLiteStoreTest, AnInvalidFirstInsertCreatesNothing)
 
 TEST_F(SQLiteStoreTest, ReopeningKeepsEveryRowAndTheSchemaSurvivesAClear)
 {
-    const auto first = record(utc("2025-03-15T10:00:00.250"), 12.5, "tindrel", "af_heart", "Kokoro", "Heart ❤");
+    const auto first = record(utc("2025-03-15T10:00:00.250"), 12.5, kokoroID, "af_heart", "Kokoro", "Heart ❤");
     run(loop, openStore()->insert(first));
     auto reopened = openStore();
     const auto s = run(loop, reopened->summary(Period::allTime, utc("2025-03-16T00:00:00"), utcCalendar));

@@ -7,6 +7,7 @@
 #include "platform/async/ManualExecutor.h"
 #include "platform/async/Task.h"
 #include "platform/core/Identifiers.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QTimeZone>
 
@@ -25,6 +26,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace vz::testing {
+
+inline const QString kokoroID{vz::EngineIdentifier::tindrel};
 
 template <class T>
 struct TaskOutcome {
@@ -100,7 +103,7 @@ inline QDateTime utc(const char* iso)
     return local("UTC", iso);
 }
 
-inline PlaybackStatisticsRecord record(QDateTime at, double seconds, QString backend = QStringLiteral("tindrel"),
+inline PlaybackStatisticsRecord record(QDateTime at, double seconds, QString backend = kokoroID,
                                        QString voice = QStringLiteral("af_heart"),
                                        QString backendName = QStringLiteral("Kokoro"),
                                        QString voiceName = QStringLiteral("Heart"))

@@ -89,10 +89,10 @@ PlaybackStatisticsSummary weekSummary(Period period = Period::last7Days)
     PlaybackStatisticsSummary s;
     s.period = period;
     s.totalPlayedDurationSeconds = 3900;
-    s.engines = {{"tindrel", "Kokoro", 3300}, {"other", "Other Engine", 600}};
+    s.engines = {{kokoroID, "Kokoro", 3300}, {"other", "Other Engine", 600}};
     s.voices = {{"af_heart", "Heart", 2400}, {"af_bella", "Bella", 900}, {"am_adam", "Adam", 600}};
-    s.engineVoices = {{"tindrel", "af_heart", "Kokoro", "Heart", 2400},
-                      {"tindrel", "af_bella", "Kokoro", "Bella", 900},
+    s.engineVoices = {{kokoroID, "af_heart", "Kokoro", "Heart", 2400},
+                      {kokoroID, "af_bella", "Kokoro", "Bella", 900},
                       {"other", "am_adam", "Other Engine", "Adam", 600}};
     const double perDay[] = {300, 0, 1200, 450, 0, 1350, 600};
     for (int i = 0; i < 7; ++i)
