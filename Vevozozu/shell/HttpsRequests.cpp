@@ -1,0 +1,33 @@
+#include "Vevozozu/shell/HttpsRequests.h"
+
+#include "shared-identity/ProductIdentity.h"
+
+#include <QNetworkReply>
+
+namespace vz::HttpsRequests {
+
+bool isHttps(const QUrl& url)
+{
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+QNetworkRequest request(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(60'000);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QString(ProductIdentity::sourceName));
+    return request;
+}
+
+std::optional<QString> failure(QNetworkReply& reply)
+{
+    if (reply.error() != QNetworkReply::NoError)
+        return reply.errorString();
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 200)
+        return QStringLiteral("The server answered with status %1.").arg(status);
+    return std::nullopt;
+}
+
+} // namespace vz::HttpsRequests

@@ -1,0 +1,139 @@
+#include "Vevozozu/shell/AboutNoticesNavigation.h"
+#include "Vevozozu/shell/ThirdPartyNotices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vz {
+namespace {
+
+const ApplicationResourceBundle shipped{QStringLiteral(VZ_SHELL_RESOURCES)};
+
+TEST(ThirdPartyNotices, everyShippedNoticeBuildsWithItsLegalTexts)
+{
+    auto catalog = ThirdPartyNoticeCatalog::load(shipped);
+    ASSERT_TRUE(catalog.ok()) << catalog.error().toStdString();
+    ASSERT_FALSE(catalog->noticeIDs().isEmpty());
+    for (const QString& id : catalog->noticeIDs()) {
+        SCOPED_TRACE(id.toStdString());
+        const auto notice = catalog->build(id);
+        ASSERT_TRUE(notice.ok()) << notice.error().toStdString();
+        EXPECT_FALSE(notice->title.isEmpty());
+        EXPECT_FALSE(notice->summary.isEmpty());
+        EXPECT_FALSE(notice->legalDocuments.empty());
+        for (const auto& document : notice->legalDocuments)
+            EXPECT_GT(document.text.size(), 200) << document.title.toStdString();
+        const bool hasLicenseRow = std::any_of(notice->metadata.begin(), notice->metadata.end(),
+                                               [](const auto& row) { return row.title == "License"; });
+        EXPECT_TRUE(hasLicenseRow);
+        for (const auto& link : notice->sourceLinks)
+            EXPECT_EQ(link.url.scheme(), "https") << link.url.toString().toStdString();
+    }
+    const auto qt = catalog->build("qt");
+    ASSERT_TRUE(qt.ok());
+    EXPECT_TRUE(qt->metadata.back().value.startsWith("libqt6core6 6.")) << "the configured package version";
+
+    const auto* all = catalog->section("licensesAndNotices");
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->noticeIDs, catalog->noticeIDs());
+    EXPECT_EQ(all->subtitle, "Browse every bundled attribution and legal document");
+    EXPECT_EQ(catalog->build("kokoro")->voiceLicenseNotes.size(), 2u);
+}
+
+TEST(ThirdPartyNotices, eachNoticeIsBuiltOnceOnFirstRequest)
+{
+    auto catalog = ThirdPartyNoticeCatalog::load(shipped);
+    ASSERT_TRUE(catalog.ok());
+    EXPECT_EQ(catalog->builtCount(), 0) << "loading reads no legal text";
+    const ThirdPartyNotice& first = catalog->notice("sqlite");
+    EXPECT_EQ(&first, &catalog->notice("sqlite"));
+    EXPECT_EQ(catalog->builtCount(), 1) << "building one notice builds no other";
+}
+
+struct BrokenCatalog : ::testing::Test {
+    QTemporaryDir dir;
+    void write(const QString& name, const QByteArray& content)
+    {
+        QDir(dir.path()).mkpath("ThirdPartyNotices");
+        QFile f(dir.filePath("ThirdPartyNotices/" + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+};
+
+TEST_F(BrokenCatalog, aMissingLegalTextNamesTheFileAndStopsTheProgramOnFirstNeed)
+{
+    write("notices.json", R"({"sections": [], "notices": [
+        {"id": "one", "title": "One", "legalDocuments": [{"title": "Licence", "file": "One-LICENSE"}]},
+        {"id": "two", "title": "Two", "legalDocuments": [{"title": "Licence", "file": "Two-LICENSE"}]}]})");
+    write("Two-LICENSE.txt", "text");
+    auto catalog = ThirdPartyNoticeCatalog::load(ApplicationResourceBundle(dir.path()));
+    ASSERT_TRUE(catalog.ok());
+    EXPECT_TRUE(catalog->build("two").ok()) << "the other notices still build";
+    const auto one = catalog->build("one");
+    ASSERT_FALSE(one.ok());
+    EXPECT_EQ(one.error(), "Missing bundled third-party notice: One-LICENSE.txt");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(catalog->notice("one"), "Missing bundled third-party notice: One-LICENSE\\.txt");
+}
+
+TEST_F(BrokenCatalog, aCatalogueThatCannotBeReadSaysWhy)
+{
+    struct Case {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {"not json", "Malformed bundled third-party notice catalogue."},
+        {R"({"notices": [{"id": "a", "title": "A"}, {"id": "a", "title": "A"}]})", "listed twice"},
+        {R"({"notices": [], "sections": [{"id": "s", "notices": ["ghost"]}]})", "unknown notice ghost"},
+    };
+    for (const auto& c : cases) {
+        write("notices.json", c.json);
+        const auto catalog = ThirdPartyNoticeCatalog::load(ApplicationResourceBundle(dir.path()));
+        ASSERT_FALSE(catalog.ok());
+        EXPECT_TRUE(catalog.error().contains(QLatin1String(c.message))) << catalog.error().toStdString();
+    }
+    EXPECT_FALSE(ThirdPartyNoticeCatalog::load(ApplicationResourceBundle(dir.filePath("none"))).ok());
+}
+
+TEST(ThirdPartyNotices, linkedLibrariesWithoutANoticeAreFound)
+{
+    auto catalog = ThirdPartyNoticeCatalog::load(shipped);
+    ASSERT_TRUE(catalog.ok());
+    const QStringList needed{"libQt6Core.so.6", "libQt6Quick.so.6", "libicuuc.so.72", "libsodium.so.23",
+                             "libstdc++.so.6", "libc.so.6", "ld-linux-x86-64.so.2", "libzip.so.4"};
+    EXPECT_EQ(catalog->uncoveredLibraries(needed), QStringList{"libzip.so.4"});
+    const QStringList unlinked = catalog->unlinkedNotices(needed);
+    EXPECT_TRUE(unlinked.contains("sqlite"));
+    EXPECT_FALSE(unlinked.contains("qt"));
+    EXPECT_FALSE(unlinked.contains("nlohmannJson")) << "compiled-in code has no library to link";
+}
+
+TEST(AboutNotices, versionLabelAndNavigation)
+{
+    EXPECT_EQ(aboutVersionLabel(QString("0.1.0"), QString("42")), "Version 0.1.0 (42)");
+    EXPECT_EQ(aboutVersionLabel(QString("0.1.0"), std::nullopt), "Version 0.1.0");
+    EXPECT_EQ(aboutVersionLabel(std::nullopt, QString("42")), "Local development build");
+    EXPECT_EQ(aboutVersionLabel(QString(""), std::nullopt), "Version ") << "an empty version counts as present";
+
+    AboutNoticesNavigation navigation;
+    int changes = 0;
+    QObject::connect(&navigation, &AboutNoticesNavigation::pathChanged, [&] { ++changes; });
+    navigation.goBack();
+    EXPECT_EQ(navigation.depth(), 0);
+    EXPECT_EQ(changes, 0);
+    navigation.showSection("licensesAndNotices");
+    navigation.showNotice("qt");
+    EXPECT_EQ(navigation.pathForViews().last().toMap().value("kind"), "notice");
+    navigation.goBack();
+    ASSERT_EQ(navigation.path().size(), 1u);
+    EXPECT_EQ(navigation.path()[0], (AboutNoticesDestination{AboutNoticesDestination::Kind::section, "licensesAndNotices"}));
+    navigation.setPath({});
+    EXPECT_EQ(navigation.depth(), 0);
+    EXPECT_EQ(changes, 4);
+}
+
+} // namespace
+} // namespace vz

@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+
+// The main menu on a window of the application, from the one menu model.
+MenuBar {
+    id: bar
+    objectName: "windowMenuBar"
+    property var model
+    visible: model !== null
+
+    Instantiator {
+        model: bar.model ? bar.model.menus : []
+        delegate: Menu {
+            id: menu
+            required property var modelData
+            title: modelData.title
+            objectName: "windowMenu." + modelData.title
+            onAboutToShow: bar.model.refresh()
+            Repeater {
+                model: menu.modelData.items
+                delegate: MenuItem {
+                    required property var modelData
+                    text: modelData.separator ? "" : modelData.title
+                    visible: !modelData.separator
+                    height: modelData.separator ? 1 : implicitHeight
+                    enabled: modelData.enabled && !modelData.separator
+                    action: Action {
+                        text: modelData.title
+                        shortcut: modelData.shortcut
+                        enabled: modelData.enabled && !modelData.separator
+                        onTriggered: bar.model.trigger(modelData.action)
+                    }
+                }
+            }
+        }
+        onObjectAdded: (index, object) => bar.insertMenu(index, object)
+        onObjectRemoved: (index, object) => bar.removeMenu(object)
+    }
+}

@@ -1,0 +1,238 @@
+#include "Vevozozu/shell/views/AboutNoticesViewModel.h"
+#include "Vevozozu/shell/views/MenuModelViews.h"
+#include "Vevozozu/shell/views/WindowControllers.h"
+
+#include "Vevozozu/shell/AppUpdateController.h"
+#include "Vevozozu/shell/ThirdPartyNotices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vz {
+namespace {
+
+class Host final : public ApplicationMenuHost {
+public:
+    QStringList calls;
+    void showAboutNoticesWindow() override { calls << "about"; }
+    void showSettingsWindow() override { calls << "settings"; }
+    void showOnboardingWindow() override { calls << "onboarding"; }
+    void openWorkspace() override { calls << "workspace"; }
+    void openPlaylist() override { calls << "playlist"; }
+    void openSupport() override { calls << "support"; }
+    void requestQuit() override { calls << "quit"; }
+};
+
+struct AboutWindowTest : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        static int argc = 1;
+        static char name[] = "shell-views-tests";
+        static char* argv[] = {name, nullptr};
+        // Never destroyed: tearing Qt Quick down in exit handlers crashes in its theme clean-up.
+        static QApplication* app = new QApplication(argc, argv);
+        qputenv("QT_QUICK_CONTROLS_STYLE", "Fusion");
+        Q_UNUSED(app);
+    }
+    void SetUp() override
+    {
+        about = std::make_unique<AboutNoticesNativeWindowController>(
+            engine, ThirdPartyNoticeCatalog::shared(),
+            AppIdentityDiagnostics::forExecutable("/opt/vevozozu/bin/vevozozu"), &menuBar);
+        ASSERT_TRUE(about->window()->rootObject()) << "the QML content loaded";
+    }
+    void TearDown() override { about.reset(); }
+
+    // Repeater and Loader items have no QObject parent: the visual tree is searched.
+    static void collect(QQuickItem* from, const QString& name, QList<QQuickItem*>& found)
+    {
+        if (from->objectName() == name)
+            found.append(from);
+        for (QQuickItem* child : from->childItems())
+            collect(child, name, found);
+    }
+    QList<QQuickItem*> items(const QString& objectName)
+    {
+        QList<QQuickItem*> found;
+        collect(about->window()->contentItem(), objectName, found);
+        return found;
+    }
+    QQuickItem* item(const char* objectName)
+    {
+        const auto found = items(QString::fromLatin1(objectName));
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(20);
+        }
+    }
+    void click(QQuickItem* target)
+    {
+        ASSERT_TRUE(target);
+        QMetaObject::invokeMethod(target, "clicked");
+        settle();
+    }
+    void screenshot(const QString& name)
+    {
+        QDir().mkpath(QStringLiteral(SHELL_SCREENSHOT_DIR));
+        const QImage image = about->window()->grabWindow();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(image.save(QStringLiteral(SHELL_SCREENSHOT_DIR "/") + name));
+    }
+
+    QQmlEngine engine;
+    Host host;
+    QtApplicationWindowing windowing;
+    AppUpdateController updates{nullptr};
+    NativeApplicationMenuController menu{host, updates, windowing};
+    MenuBarModel menuBar{menu.buildMainMenu(), menu};
+    std::unique_ptr<AboutNoticesNativeWindowController> about;
+};
+
+TEST_F(AboutWindowTest, theRootListLeadsToSectionsAndNoticesAndBackAndShowingAgainStartsAtTheTop)
+{
+    about->present(false);
+    settle();
+    EXPECT_EQ(about->window()->title(), "About Vevozozu");
+    EXPECT_EQ(about->window()->minimumSize(), QSize(640, 480));
+    EXPECT_EQ(item("aboutHeading")->property("text").toString(), "About Vevozozu");
+    EXPECT_EQ(item("aboutVersionLabel")->property("text").toString(), "Version " VZ_APP_VERSION);
+    EXPECT_EQ(item("aboutInstalledPath")->property("text").toString(), "Installed to: /opt/vevozozu");
+    QQuickItem* index = item("aboutSectionRow.licensesAndNotices");
+    ASSERT_TRUE(index);
+    click(index);
+    EXPECT_EQ(about->navigation().depth(), 1);
+    ASSERT_TRUE(item("aboutSectionPage"));
+    const QStringList ids = ThirdPartyNoticeCatalog::shared().noticeIDs();
+    int dividers = 0;
+    for (QQuickItem* child : items("aboutDivider"))
+        dividers += child->isVisible() ? 1 : 0;
+    EXPECT_EQ(dividers, ids.size()) << "a divider after every notice link, the last one too";
+    for (const QString& id : ids)
+        EXPECT_TRUE(item(qPrintable("aboutNoticeLink." + id))) << id.toStdString();
+
+    click(item("aboutNoticeLink.kokoro"));
+    ASSERT_TRUE(item("aboutNoticePage"));
+    EXPECT_TRUE(item("aboutNoticeContent.kokoro"));
+    EXPECT_TRUE(item("aboutVoiceLicenses")->isVisible());
+    click(item("aboutBackButton"));
+    EXPECT_EQ(about->navigation().depth(), 1);
+
+    about->navigation().showNotice("sqlite");
+    settle();
+    EXPECT_FALSE(item("aboutVoiceLicenses")->isVisible()) << "no voice block without voice notes";
+    about->window()->hide();
+    about->present(false);
+    settle();
+    EXPECT_EQ(about->navigation().depth(), 0) << "shown again, the window opens on the root list";
+    EXPECT_TRUE(item("aboutRootList"));
+}
+
+TEST_F(AboutWindowTest, theMenuBarAndTheTrayMenuComeFromTheOneModel)
+{
+    const QVariantList menus = menuBar.menus();
+    ASSERT_EQ(menus.size(), 6);
+    EXPECT_EQ(menus[0].toMap().value("title"), "Vevozozu");
+    const QVariantList items = menus[0].toMap().value("items").toList();
+    EXPECT_EQ(items[0].toMap().value("title"), "About Vevozozu");
+    EXPECT_EQ(items.last().toMap().value("shortcut"), "Ctrl+Q");
+    menuBar.trigger(int(MenuAction::showAbout));
+    EXPECT_EQ(host.calls, QStringList{"about"});
+
+    auto tray = buildTrayMenu(menu.buildMainMenu(), menu);
+    QStringList texts;
+    for (QAction* action : tray->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(texts, QStringList({"About Vevozozu", "-", "Settings…", "-", "Hide Vevozozu", "-", "Quit Vevozozu", "-",
+                                  "File", "Edit", "Reader", "Window", "Help"}));
+    QAction* quit = tray->actions()[6];
+    EXPECT_EQ(quit->shortcut(), QKeySequence("Ctrl+Q"));
+    quit->trigger();
+    EXPECT_EQ(host.calls.last(), "quit");
+    QMenu* edit = tray->findChild<QMenu*>("trayMenu.Edit");
+    ASSERT_TRUE(edit);
+    emit edit->aboutToShow();
+    EXPECT_FALSE(edit->actions()[0]->isEnabled()) << "Undo needs a focused window of ours";
+}
+
+TEST(WindowGeometry, aFrameIsFittedIntoTheVisibleArea)
+{
+    const QRect visible(0, 30, 1440, 870);
+    struct Case {
+        QRect frame, fitted;
+    } cases[] = {
+        {{100, 100, 800, 600}, {100, 100, 800, 600}},
+        {{1000, 100, 800, 600}, {640, 100, 800, 600}},
+        {{-50, 0, 800, 600}, {0, 30, 800, 600}},
+        {{100, 100, 800, 2000}, {100, 30, 800, 870}},
+        {{300, 100, 2000, 600}, {0, 100, 2000, 600}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fittedWindowFrame(c.frame, visible), c.fitted) << c.frame.x() << "," << c.frame.y();
+}
+
+// Every shared library that a program of this build links directly is covered by a notice.
+TEST(ThirdPartyNoticeLinks, everyLinkedLibraryHasANoticeAndEveryLibraryNoticeIsLinked)
+{
+    QStringList programs = QString(VZ_NOTICED_PROGRAMS).split(u':', Qt::SkipEmptyParts);
+    if (!QString(VZ_NOTICED_PROGRAMS).contains("/vevozozu"))
+        programs << QCoreApplication::applicationFilePath(); // links what the application's views link
+    QStringList needed;
+    for (const QString& program : programs) {
+        QProcess readelf;
+        readelf.start("readelf", {"-d", "-W", program});
+        ASSERT_TRUE(readelf.waitForFinished(20000) && readelf.exitCode() == 0) << program.toStdString();
+        for (const QByteArray& line : readelf.readAllStandardOutput().split('\n')) {
+            const int open = line.indexOf("(NEEDED)");
+            if (open >= 0)
+                needed << QString::fromLatin1(line.mid(line.indexOf('[') + 1, line.indexOf(']') - line.indexOf('[') - 1));
+        }
+    }
+    ASSERT_FALSE(needed.isEmpty());
+    const auto& catalog = ThirdPartyNoticeCatalog::shared();
+    EXPECT_EQ(catalog.uncoveredLibraries(needed), QStringList()) << needed.join(' ').toStdString();
+    // Libraries the application links that no program here links yet (its own program comes later).
+    QStringList unlinked = catalog.unlinkedNotices(needed);
+    unlinked.removeAll("sqlite");
+    unlinked.removeAll("libxcb");
+    unlinked.removeAll("zlib");
+    unlinked.removeAll("libarchive");
+    EXPECT_EQ(unlinked, QStringList()) << needed.join(' ').toStdString();
+}
+
+TEST_F(AboutWindowTest, Screenshot)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "screenshots are taken on the X server";
+    about->present(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about->window()));
+    settle();
+    screenshot("about-root.png");
+    about->navigation().showSection("licensesAndNotices");
+    settle();
+    screenshot("about-licenses.png");
+    about->navigation().showNotice("kokoro");
+    settle();
+    click(item("aboutLegalDocument.kokoro.0"));
+    screenshot("about-notice.png");
+
+    auto tray = buildTrayMenu(menu.buildMainMenu(), menu);
+    tray->popup(QPoint(200, 200));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tray->windowHandle()));
+    settle();
+    ASSERT_TRUE(tray->grab().save(QStringLiteral(SHELL_SCREENSHOT_DIR "/tray-menu.png")));
+    tray->hide();
+}
+
+} // namespace
+} // namespace vz
