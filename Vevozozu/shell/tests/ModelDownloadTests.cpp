@@ -88,9 +88,10 @@ TEST(KokoroModelDownload, aFolderIsCompleteWithBothModelsAndVoices)
 }
 
 struct DownloadTest : ::testing::Test {
+    // The fixture's server and network need the application before they are made.
+    static void SetUpTestSuite() { testing::ensureCoreApplication(); }
     void SetUp() override
     {
-        testing::ensureCoreApplication();
         if (!server.isRunning())
             GTEST_SKIP() << server.failure().toStdString();
         server.serve("/releases", R"([{"tag_name": "v0.9"}, {"tag_name": "models-v2"}])");

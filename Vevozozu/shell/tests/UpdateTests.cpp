@@ -90,9 +90,10 @@ public:
 };
 
 struct UpdaterTest : ::testing::Test {
+    // The fixture's server and network need the application before they are made.
+    static void SetUpTestSuite() { testing::ensureCoreApplication(); }
     void SetUp() override
     {
-        testing::ensureCoreApplication();
         if (!server.isRunning())
             GTEST_SKIP() << server.failure().toStdString();
         preferences.setString(UpdatePreferenceKeys::feedURL, server.url("/appcast.json").toString());

@@ -4,6 +4,7 @@
 
 #include "Vevozozu/shell/AppUpdateController.h"
 #include "Vevozozu/shell/ThirdPartyNotices.h"
+#include "Vevozozu/shell/tests/ShellFakes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,30 +18,20 @@
 namespace vz {
 namespace {
 
-class Host final : public ApplicationMenuHost {
-public:
-    QStringList calls;
-    void showAboutNoticesWindow() override { calls << "about"; }
-    void showSettingsWindow() override { calls << "settings"; }
-    void showOnboardingWindow() override { calls << "onboarding"; }
-    void openWorkspace() override { calls << "workspace"; }
-    void openPlaylist() override { calls << "playlist"; }
-    void openSupport() override { calls << "support"; }
-    void requestQuit() override { calls << "quit"; }
-};
+void ensureApplication()
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Fusion");
+    static int argc = 1;
+    static char name[] = "shell-views-tests";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: tearing Qt Quick down in exit handlers crashes in its theme clean-up.
+    static QApplication* app = new QApplication(argc, argv);
+    Q_UNUSED(app);
+}
 
 struct AboutWindowTest : ::testing::Test {
-    static void SetUpTestSuite()
-    {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        static int argc = 1;
-        static char name[] = "shell-views-tests";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: tearing Qt Quick down in exit handlers crashes in its theme clean-up.
-        static QApplication* app = new QApplication(argc, argv);
-        qputenv("QT_QUICK_CONTROLS_STYLE", "Fusion");
-        Q_UNUSED(app);
-    }
+    static void SetUpTestSuite() { ensureApplication(); }
     void SetUp() override
     {
         about = std::make_unique<AboutNoticesNativeWindowController>(
@@ -91,7 +82,7 @@ struct AboutWindowTest : ::testing::Test {
     }
 
     QQmlEngine engine;
-    Host host;
+    testing::RecordingMenuHost host; // the menu host; the windows are the real ones
     QtApplicationWindowing windowing;
     AppUpdateController updates{nullptr};
     NativeApplicationMenuController menu{host, updates, windowing};
@@ -184,6 +175,7 @@ TEST(WindowGeometry, aFrameIsFittedIntoTheVisibleArea)
 // Every shared library that a program of this build links directly is covered by a notice.
 TEST(ThirdPartyNoticeLinks, everyLinkedLibraryHasANoticeAndEveryLibraryNoticeIsLinked)
 {
+    ensureApplication();
     QStringList programs = QString(VZ_NOTICED_PROGRAMS).split(u':', Qt::SkipEmptyParts);
     if (!QString(VZ_NOTICED_PROGRAMS).contains("/vevozozu"))
         programs << QCoreApplication::applicationFilePath(); // links what the application's views link

@@ -1,0 +1,5 @@
+vz_bench(vz_shell_bench SOURCES ShellBench.cpp LIBS vz_shell_views vz_archive_extraction)
+if(TARGET vz_shell_bench)
+  pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
+  target_link_libraries(vz_shell_bench PRIVATE PkgConfig::LIBARCHIVE)
+endif()
