@@ -4,6 +4,8 @@
 // controls (used as objectName, so the shell and UI automation find them); and the identity of the
 // running program.
 
+#include "Vevozozu/app-state/records/CaptureRecords.h"
+
 #include <QString>
 #include <QUuid>
 
@@ -11,8 +13,8 @@
 
 namespace vz {
 
-enum class AccessibilityPermissionState { granted, notGranted };
-
+// AccessibilityPermissionState is the application state's own (granted, notGranted); here are its raw
+// values and the sentence that explains it.
 QString rawValue(AccessibilityPermissionState state);
 std::optional<AccessibilityPermissionState> accessibilityPermissionStateFromRawValue(const QString& raw);
 QString accessibilityPermissionExplanation(AccessibilityPermissionState state);
