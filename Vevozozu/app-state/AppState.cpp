@@ -48,8 +48,9 @@ AppState::AppState(AppStateEnvironment environment, QObject* parent)
     m_textInspection = new TextInspection(*p.textInspectionPreferenceDefaults, this);
     m_statistics = new Statistics(*p.playbackStatisticsDefaults, this);
     m_voices = new Voices({p.selectedBackendDefaults.get(), p.selectedVoiceDefaults.get(), p.voiceFavoriteDefaults.get(),
-                           environment.backends, environment.voiceIDs, environment.voiceRegistries,
-                           environment.lightningVoiceFavorites},
+                           p.lightningVoiceFavoriteDefaults.get(), p.voicePreviewSpokenNameDefaults.get(),
+                           p.voiceLanguageFilterDefaults.get(), environment.backends, environment.kokoroVoices,
+                           environment.voiceRegistries},
                           this);
     m_speech = new SpeechSettings({p.kokoroSpeechSettingsDefaults.get(), p.supertonicSpeechSettingsDefaults.get(),
                                    p.speechTextNormalizationDefaults.get(), p.pauseResumeTransitionDefaults.get()},

@@ -1,7 +1,6 @@
 #include "Vevozozu/app-state/AppStateEnvironment.h"
 
 #include "Vevozozu/runtime-lifecycle/KokoroVoiceCatalog.h"
-#include "shared-identity/EngineIdentifiers.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
 namespace vz {
@@ -14,14 +13,10 @@ AppStateEnvironment AppStateEnvironment::inMemory(Executor& executor)
     return environment;
 }
 
-QStringList AppStateEnvironment::bundledVoiceIDs(const QString& backendID)
+std::shared_ptr<const KokoroVoiceCatalog> AppStateEnvironment::bundledKokoroVoices()
 {
-    QStringList ids;
-    if (backendID != EngineIdentifier::tindrel)
-        return ids;
-    for (const auto& voice : KokoroVoiceCatalog::bundled().builtInVoices())
-        ids.append(voice.voiceID);
-    return ids;
+    // The bundled catalogue lives for the whole process.
+    return std::shared_ptr<const KokoroVoiceCatalog>(&KokoroVoiceCatalog::bundled(), [](const KokoroVoiceCatalog*) {});
 }
 
 } // namespace vz

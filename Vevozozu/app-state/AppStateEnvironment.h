@@ -1,13 +1,13 @@
 #pragma once
 // Everything the state is built from: the main loop's executor, the preference stores, the services, the
-// engine catalogue and the voices each engine lists, and the saved records that other subsystems load
-// for it at start-up (the voice registries, the Reader Helper configuration, the quick favourites).
+// engine catalogue and the Kokoro voices, and the saved records that other subsystems load for it at
+// start-up (the voice registries, the Reader Helper configuration).
 
 #include "Vevozozu/app-state/AppStatePreferenceStores.h"
 #include "Vevozozu/app-state/AppStateServices.h"
-#include "Vevozozu/app-state/records/EngineRecords.h"
 #include "Vevozozu/app-state/records/ReaderHelperRecords.h"
 #include "Vevozozu/app-state/records/VoiceRecords.h"
+#include "Vevozozu/voices/catalog/BackendCatalog.h"
 
 #include <QStringList>
 #include <functional>
@@ -15,6 +15,7 @@
 namespace vz {
 
 class Executor;
+class KokoroVoiceCatalog;
 class SystemWakeSource;
 
 struct AppStateEnvironment {
@@ -22,18 +23,17 @@ struct AppStateEnvironment {
     AppStatePreferenceStores preferences;
     AppStateServices services;
     QList<BackendDefinition> backends = BackendDefinition::builtInBackends();
-    // The voice identifiers an engine lists, in its order; none when absent.
-    std::function<QStringList(const QString& backendID)> voiceIDs;
+    // The Kokoro voices the engine lists; none when absent (the composition root passes the bundled one).
+    std::shared_ptr<const KokoroVoiceCatalog> kokoroVoices;
     VoiceRegistrySnapshot voiceRegistries;
     ReaderHelperConfiguration readerHelperConfiguration;
-    QList<LightningVoiceFavorite> lightningVoiceFavorites;
     SystemWakeSource* wakeSource = nullptr; // optional
 
     // One in-memory preference store for every concern and the idle services: a state that touches
     // nothing outside itself (tests, benchmarks, a build without storage).
     static AppStateEnvironment inMemory(Executor& executor);
-    // The Kokoro voices of the bundled catalogue for the built-in engine, none for any other.
-    static QStringList bundledVoiceIDs(const QString& backendID);
+    // The catalogue among the application's resources (loaded on first use).
+    static std::shared_ptr<const KokoroVoiceCatalog> bundledKokoroVoices();
 };
 
 } // namespace vz

@@ -2,7 +2,7 @@
 // The engines that can be selected, the ones whose assets are ready, and an engine setup's progress.
 
 #include "Vevozozu/app-state/ObservableProperty.h"
-#include "Vevozozu/app-state/records/EngineRecords.h"
+#include "Vevozozu/voices/catalog/BackendCatalog.h"
 
 #include <QSet>
 #include <optional>

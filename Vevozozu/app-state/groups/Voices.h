@@ -1,11 +1,15 @@
 #pragma once
 // The selected engine and voice (each with a change hook installed by AppState), the voice preview
-// browser, the saved custom and cloned voices, the ratings and quick favourites, and the tasks that
-// reset the engine worker or re-prepare a paused read after a change.
+// browser, the saved custom and cloned voices, the ratings and ⚡ Favorites, and the tasks that reset the
+// engine worker or re-prepare a paused read after a change. The operations on these fields live with the
+// voice selection (Vevozozu/voices/selection).
 
 #include "Vevozozu/app-state/ObservableProperty.h"
-#include "Vevozozu/app-state/records/EngineRecords.h"
 #include "Vevozozu/app-state/records/VoiceRecords.h"
+#include "Vevozozu/voices/catalog/BackendCatalog.h"
+#include "Vevozozu/voices/catalog/BackendVoiceOption.h"
+#include "Vevozozu/voices/catalog/LightningVoiceFavorite.h"
+#include "Vevozozu/voices/catalog/VoiceFavoriteRating.h"
 #include "platform/async/Task.h"
 
 #include <QSet>
@@ -16,9 +20,9 @@
 
 namespace vz {
 
+class KokoroVoiceCatalog;
 class PreferenceStore;
 
-using VoiceIDSet = QSet<QString>;
 using VoicePreviewBrowserHandle = std::shared_ptr<VoicePreviewBrowserState>;
 
 class Voices : public QObject {
@@ -38,15 +42,52 @@ class Voices : public QObject {
 public:
     struct Sources {
         const PreferenceStore* selectedBackend = nullptr;
-        const PreferenceStore* selectedVoice = nullptr;
+        PreferenceStore* selectedVoice = nullptr;
         const PreferenceStore* favorites = nullptr;
+        const PreferenceStore* lightningFavorites = nullptr;
+        const PreferenceStore* spokenNames = nullptr;
+        const PreferenceStore* languageFilter = nullptr;
         QList<BackendDefinition> backends;
-        // The voices an engine lists, in its order.
-        std::function<QStringList(const QString& backendID)> voiceIDs;
+        std::shared_ptr<const KokoroVoiceCatalog> kokoroVoices;
         VoiceRegistrySnapshot registries;
-        QList<LightningVoiceFavorite> lightningVoiceFavorites;
     };
     explicit Voices(const Sources& sources, QObject* parent = nullptr);
+
+    // The Kokoro voices the engine lists; none when the state was built without a catalogue.
+    const std::shared_ptr<const KokoroVoiceCatalog> kokoroVoiceCatalog;
+
+    // An engine's voices as they stand now: built-in, then imported. Empty outside the catalogue.
+    QList<BackendVoiceOption> voiceOptions(const QString& backendID) const;
+    QStringList voiceIDs(const QString& backendID) const;
+    VoiceRatingSets ratingSets() const
+    {
+        return {noStarredVoiceIDs(), favoriteVoiceIDs(), superStarredVoiceIDs(), favoriteStarredVoiceIDs()};
+    }
+
+    // Built-in and imported voices of an engine whether or not the catalogue offers it: the names of
+    // voices that stored records still mention.
+    QList<BackendVoiceOption> namedVoiceOptions(const QString& backendID) const;
+
+    // Work that follows a voice change and belongs to the engine worker, the paused read and the
+    // preview clips; each is installed by its owner, and a change without one simply does not do it.
+    struct FollowUps {
+        // Reads the saved-voice registries again. Without it the imported voices stay as loaded.
+        std::function<VoiceRegistrySnapshot()> reloadVoiceRegistries;
+        // After the engine or voice changed while nothing plays: reset the engine's worker for it.
+        std::function<void(const QString& backendID, const QString& voiceID)> resetVoiceWorker;
+        // After the engine was chosen again while nothing plays: warm the idle engine again.
+        std::function<void()> scheduleWarmIdleWorker;
+        // Restart the paused read from its location with another voice or engine. Without it a paused
+        // read keeps its voice.
+        std::function<void(const BackendVoiceOption& voice)> changePausedReadConfiguration;
+        // The voice's cached preview clip; missing without it.
+        std::function<VoicePreviewCacheState(const BackendVoiceOption& voice)> previewCacheState;
+        // Deletes the voice's preview clip and its metadata file.
+        std::function<void(const QString& backendID, const QString& voiceID)> removeVoicePreviewFiles;
+        // Plays the voice's cached clip or generates it first.
+        std::function<Task<>(BackendVoiceOption voice, bool forceRegenerate)> playVoicePreview;
+    };
+    FollowUps followUps;
 
     TaskHandle<> voiceWorkerResetTask;
     qint64 voiceWorkerResetGeneration = 0;
@@ -54,10 +95,6 @@ public:
 
     static inline const QString selectedBackendIDKey = QStringLiteral("selectedBackendID");
     static inline const QString selectedVoiceIDKeyPrefix = QStringLiteral("selectedVoiceID.");
-    static inline const QString noStarredVoiceIDsKey = QStringLiteral("noStarredVoiceIDs");
-    static inline const QString favoriteVoiceIDsKey = QStringLiteral("favoriteKokoroVoiceIDs");
-    static inline const QString superStarredVoiceIDsKey = QStringLiteral("superStarredVoiceIDs");
-    static inline const QString favoriteStarredVoiceIDsKey = QStringLiteral("favoriteStarredVoiceIDs");
 
     // The stored engine when the catalogue offers it, else the built-in Kokoro engine.
     static QString startingBackendID(const PreferenceStore& store, const QList<BackendDefinition>& backends);

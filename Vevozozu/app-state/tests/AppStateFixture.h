@@ -3,6 +3,7 @@
 // Playlist values to put into it.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "shared-identity/EngineIdentifiers.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
@@ -82,11 +83,9 @@ protected:
     {
         AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
         env.preferences = AppStatePreferenceStores::sharing(defaults, shortcutSuite);
-        env.voiceIDs = [](const QString& backendID) {
-            return backendID == QString(EngineIdentifier::tindrel)
-                       ? QStringList{QStringLiteral("af_bella"), QStringLiteral("af_sarah"), QStringLiteral("am_adam")}
-                       : QStringList();
-        };
+        env.kokoroVoices = test::kokoroCatalog({{"af_bella", "Bella", "en-US"},
+                                                 {"af_sarah", "Sarah", "en-US"},
+                                                 {"am_adam", "Adam", "en-US", "male"}});
         return env;
     }
     AppState& state()

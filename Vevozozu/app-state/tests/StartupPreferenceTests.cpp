@@ -260,7 +260,7 @@ TEST_F(AppStateTest, AnEngineWithoutVoicesSelectsNone)
 {
     defaults->setString(QStringLiteral("selectedBackendID"), QString(EngineIdentifier::tindrel));
     AppStateEnvironment env = environment();
-    env.voiceIDs = nullptr;
+    env.kokoroVoices = nullptr;
     AppState s(std::move(env));
     EXPECT_TRUE(s.voices().selectedVoiceID().isEmpty());
 }

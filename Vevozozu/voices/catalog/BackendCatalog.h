@@ -1,5 +1,7 @@
 #pragma once
-// The engine catalogue of this release, an engine setup's result and the saved quick-switch voices.
+// The engine catalogue of this release and the result of an engine setup. Lookups compare identifiers
+// exactly, letter case and spaces included: the two engines the code knows but does not offer are not
+// catalogue entries, so every lookup treats them as unknown.
 
 #include <QList>
 #include <QString>
@@ -8,8 +10,12 @@
 
 namespace vz {
 
+// How an engine obtains its model and voices: shipped inside the application (no setup, previews at
+// once), or from verified packages installed on the machine (readiness tested, perhaps a setup first).
 enum class BackendAssetAccessPolicy { directBundled, installedLocalPackage };
+
 enum class BackendFeatureTag { clone, tags };
+QString rawValue(BackendFeatureTag tag);
 
 struct BackendDefinition {
     QString id;
@@ -23,11 +29,17 @@ struct BackendDefinition {
 
     bool operator==(const BackendDefinition&) const = default;
 
-    // The engines this release offers: the Kokoro engine only.
+    // The name followed by its tags, each as "[raw value]" with nothing between them; the bare name
+    // without tags.
+    QString labelWithFeatureTags() const;
+
+    // The engines this release offers: the Kokoro engine only. Built once, never changed.
     static const QList<BackendDefinition>& builtInBackends();
-    // Exact identifier match; nothing for an unknown engine or one without a default voice.
+    // The first catalogue entry with exactly this identifier.
+    static const BackendDefinition* catalogued(const QString& backendID);
+    static bool isCatalogued(const QString& backendID) { return catalogued(backendID) != nullptr; }
+    // Nothing for an identifier outside the catalogue or an entry without a default voice.
     static std::optional<QString> defaultVoiceIDForBackend(const QString& backendID);
-    static bool isBuiltIn(const QString& backendID);
 };
 
 enum class BackendSetupFeedbackState { installing, ready, alreadyReady, failed };
@@ -37,15 +49,6 @@ struct BackendSetupFeedback {
     BackendSetupFeedbackState state = BackendSetupFeedbackState::installing;
     QString message;
     bool operator==(const BackendSetupFeedback&) const = default;
-};
-
-struct LightningVoiceFavorite {
-    QString backendID;
-    QString voiceID;
-    QString backendDisplayNameSnapshot;
-    QString voiceDisplayNameSnapshot;
-    bool operator==(const LightningVoiceFavorite&) const = default;
-    QString id() const { return backendID + QStringLiteral("::") + voiceID; }
 };
 
 } // namespace vz
