@@ -1,0 +1,34 @@
+#pragma once
+// The ⚡ Favorites actions of the application state: the rows resolved against the engines and voices
+// that exist now, adding the current pair, choosing, reordering, removing and previewing a favourite.
+// Every change saves the whole list.
+
+#include "Vevozozu/voices/catalog/LightningVoiceFavorite.h"
+#include "platform/async/Task.h"
+
+#include <QList>
+#include <set>
+
+namespace vz {
+
+class AppState;
+struct BackendVoiceOption;
+
+namespace VoiceSelection {
+
+LightningVoiceFavoriteMenuItem lightningVoiceFavoriteMenuItem(const AppState& state, const LightningVoiceFavorite& favorite);
+QList<LightningVoiceFavoriteMenuItem> lightningVoiceFavoriteMenuItems(const AppState& state);
+bool canAddCurrentVoiceToLightningFavorites(const AppState& state);
+void addCurrentVoiceToLightningFavorites(AppState& state);
+void selectLightningVoiceFavorite(AppState& state, const QString& id);
+// Offsets into the list before the move, as list views report them; offsets outside it are ignored.
+void moveLightningVoiceFavorites(AppState& state, const std::set<qsizetype>& offsets, qsizetype destination);
+void removeLightningVoiceFavorite(AppState& state, const QString& id);
+Task<> previewLightningVoiceFavorite(AppState& state, QString id, bool forceRegenerate);
+
+// The activity of a voice's preview from the browser state, then from its clip.
+VoicePreviewActivityState voicePreviewActivityState(const AppState& state, const BackendVoiceOption& voice,
+                                                    const VoicePreviewCacheState& cacheState);
+
+} // namespace VoiceSelection
+} // namespace vz

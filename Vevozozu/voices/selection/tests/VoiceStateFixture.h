@@ -1,0 +1,57 @@
+#pragma once
+// A state on a hand-driven loop with in-memory preferences and a small Kokoro catalogue in every filter
+// language (both English accents) and one the engine does not offer.
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
+#include "shared-identity/EngineIdentifiers.h"
+#include "platform/async/ManualExecutor.h"
+#include "platform/preferences/InMemoryPreferenceStore.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace vz::test {
+
+inline const QString kokoroID(EngineIdentifier::tindrel);
+
+class VoiceStateTest : public ::testing::Test {
+public:
+    AppState& state()
+    {
+        if (!m_state) {
+            AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
+            env.preferences = AppStatePreferenceStores::sharing(defaults);
+            env.kokoroVoices = catalog;
+            m_state = std::make_unique<AppState>(std::move(env));
+        }
+        return *m_state;
+    }
+    void rebuild() { m_state.reset(); }
+
+    BackendVoiceOption option(const QString& voiceID)
+    {
+        for (const auto& o : state().voices().voiceOptions(kokoroID))
+            if (o.id == voiceID)
+                return o;
+        ADD_FAILURE() << "no voice " << voiceID.toStdString();
+        return {};
+    }
+    QString status() { return state().status().interactionStatus(); }
+
+    // A Playlist read plays (or is paused) on the timeline.
+    void playTimeline(bool paused)
+    {
+        state().queue().queueTransportMetrics.hasActiveTimelinePlayback = true;
+        state().playback().setIsPlaybackPaused(paused);
+    }
+
+    ManualExecutor executor;
+    std::shared_ptr<InMemoryPreferenceStore> defaults = std::make_shared<InMemoryPreferenceStore>();
+    std::shared_ptr<const KokoroVoiceCatalog> catalog = mixedKokoroCatalog();
+
+private:
+    std::unique_ptr<AppState> m_state;
+};
+
+} // namespace vz::test
