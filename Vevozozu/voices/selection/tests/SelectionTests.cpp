@@ -7,6 +7,13 @@ namespace {
 
 using namespace VoiceSelection;
 
+// A table case's name as a test name: spaces become '_'.
+const auto caseName = [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+};
+
 TEST_F(VoiceStateTest, NamesOfEnginesAndVoices)
 {
     EXPECT_EQ(backendDisplayName(state(), kokoroID), QStringLiteral("Kokoro"));
@@ -82,6 +89,8 @@ struct StartCase {
     std::optional<QString> storedAfterStart;
 };
 
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
 class StartSelectionTest : public VoiceStateTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartSelectionTest, ResolvesAndWritesBackAStaleVoiceOnce)
@@ -112,11 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 QStringLiteral("af_sarah")},
                       StartCase{"stored engine not offered", QString(EngineIdentifier::pocketTTS), QStringLiteral("bf_emma"),
                                 QStringLiteral("bf_emma"), QStringLiteral("bf_emma")}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+    caseName);
 
 TEST_F(VoiceStateTest, StartWithoutTheDefaultVoiceTakesTheFirst)
 {
@@ -136,6 +141,8 @@ struct ReconcileCase {
     std::optional<QString> expectedStored;
     QString expectedStatus;
 };
+
+void PrintTo(const ReconcileCase& c, std::ostream* out) { *out << c.name; }
 
 class ReconcileTest : public VoiceStateTest, public ::testing::WithParamInterface<ReconcileCase> {};
 
@@ -163,11 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringLiteral("af_sarah"), QStringLiteral("af_sarah"), QStringLiteral("Selected voice set to Sarah.")},
         ReconcileCase{"other engine only saves", QStringLiteral("ef_dora"), std::nullopt, QStringLiteral("unknown_engine"),
                       QStringLiteral("ef_dora"), QString(), QString()}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+    caseName);
 
 TEST_F(VoiceStateTest, PreferredVoice)
 {
@@ -189,6 +192,8 @@ struct LockCase {
     bool locked;
     const char* help;
 };
+
+void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
 
 class LockTest : public VoiceStateTest, public ::testing::WithParamInterface<LockCase> {};
 
@@ -215,11 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Pause or stop playback to change voices or engines."},
         LockCase{"paused without timeline", false, true, false, false, true,
                  "Pause or stop playback to change voices or engines."}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+    caseName);
 
 // Picking a voice in each state of the player.
 TEST_F(VoiceStateTest, PickWhileIdleSelectsAndSaves)
