@@ -99,10 +99,11 @@ void setVoiceRating(AppState& state, VoiceFavoriteRating rating, const QString& 
 {
     Voices& voices = state.voices();
     const VoiceRatingSets next = voices.ratingSets().applying(rating, voiceID);
-    voices.setNoStarredVoiceIDs(next.noStarred);
-    voices.setFavoriteVoiceIDs(next.favorite);
-    voices.setSuperStarredVoiceIDs(next.superStarred);
-    voices.setFavoriteStarredVoiceIDs(next.favoriteStarred);
+    // Each set changes in place, so each tells its observers, as a rating change always does.
+    voices.noStarredVoiceIDsField().change([&](VoiceIDSet& ids) { ids = next.noStarred; });
+    voices.favoriteVoiceIDsField().change([&](VoiceIDSet& ids) { ids = next.favorite; });
+    voices.superStarredVoiceIDsField().change([&](VoiceIDSet& ids) { ids = next.superStarred; });
+    voices.favoriteStarredVoiceIDsField().change([&](VoiceIDSet& ids) { ids = next.favoriteStarred; });
 
     PreferenceStore& defaults = *state.preferences().voiceFavoriteDefaults;
     VoiceRatingPersistence::persistNoStarredVoiceIDs(next.noStarred, defaults);
