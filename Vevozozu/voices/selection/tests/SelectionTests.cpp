@@ -295,6 +295,36 @@ TEST_F(VoiceStateTest, EngineChangeWhileIdle)
     EXPECT_EQ(status(), activePlaybackRefusal);
 }
 
+TEST_F(VoiceStateTest, RegistriesReloadOnlyForCataloguedEnginesWithImports)
+{
+    int reads = 0;
+    state().voices().followUps.reloadVoiceRegistries = [&] {
+        ++reads;
+        return VoiceRegistrySnapshot{};
+    };
+    // Kokoro has no imported voices; the other two engines are not offered by this release.
+    for (const QString& id : {kokoroID, QString(EngineIdentifier::pocketTTS), QString(EngineIdentifier::chatterboxTurbo4Bit)})
+        reloadImportedVoices(state(), id);
+    EXPECT_EQ(reads, 0);
+}
+
+TEST_F(VoiceStateTest, EngineChangeResetsTheWorkerOnlyForANewEngine)
+{
+    int warmUps = 0;
+    std::vector<std::pair<QString, QString>> resets;
+    state().voices().followUps.scheduleWarmIdleWorker = [&] { ++warmUps; };
+    state().voices().followUps.resetVoiceWorker = [&](const QString& e, const QString& v) { resets.emplace_back(e, v); };
+    const qint64 generation = state().voices().voiceWorkerResetGeneration;
+    setSelectedBackendID(state(), kokoroID);
+    EXPECT_EQ(warmUps, 1);
+    EXPECT_TRUE(resets.empty());
+    EXPECT_EQ(state().voices().voiceWorkerResetGeneration, generation);
+
+    selectVoice(state(), QStringLiteral("ff_siwis"));
+    EXPECT_EQ(resets, (std::vector<std::pair<QString, QString>>{{kokoroID, QStringLiteral("ff_siwis")}}));
+    EXPECT_EQ(status(), QStringLiteral("Selected voice set to Siwis."));
+}
+
 TEST_F(VoiceStateTest, PreviewAvailabilityAndMessages)
 {
     EXPECT_EQ(voicePreviewAvailability(state(), kokoroID), UnifiedVoicePickerPreviewAvailability::available);
