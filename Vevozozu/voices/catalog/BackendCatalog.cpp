@@ -52,6 +52,14 @@ const BackendDefinition* BackendDefinition::catalogued(const QString& backendID)
     return nullptr;
 }
 
+std::set<QString> BackendDefinition::catalogueBackendIDs()
+{
+    std::set<QString> ids;
+    for (const auto& definition : builtInBackends())
+        ids.insert(definition.id);
+    return ids;
+}
+
 std::optional<QString> BackendDefinition::defaultVoiceIDForBackend(const QString& backendID)
 {
     if (const auto* definition = catalogued(backendID))

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <set>
 
 namespace vz {
 
@@ -38,6 +39,8 @@ struct BackendDefinition {
     // The first catalogue entry with exactly this identifier.
     static const BackendDefinition* catalogued(const QString& backendID);
     static bool isCatalogued(const QString& backendID) { return catalogued(backendID) != nullptr; }
+    // The identifiers, for the speech service's own check of what it may synthesise.
+    static std::set<QString> catalogueBackendIDs();
     // Nothing for an identifier outside the catalogue or an entry without a default voice.
     static std::optional<QString> defaultVoiceIDForBackend(const QString& backendID);
 };

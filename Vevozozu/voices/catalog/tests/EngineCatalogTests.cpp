@@ -1,5 +1,6 @@
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
 #include "Vevozozu/voices/catalog/UnifiedVoicePickerMetadata.h"
+#include "Vevozozu/speech-service/TTSService.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,12 @@ TEST(EngineCatalogTest, OnlyTheExactIdentifierIsCatalogued)
         EXPECT_EQ(BackendDefinition::defaultVoiceIDForBackend(id), std::nullopt);
         EXPECT_EQ(UnifiedVoicePickerMetadata::metadata(id), std::nullopt);
     }
+}
+
+TEST(EngineCatalogTest, TheSpeechServiceSynthesisesTheCatalogueAlone)
+{
+    EXPECT_EQ(BackendDefinition::catalogueBackendIDs(), std::set<QString>{kokoro});
+    EXPECT_EQ(TTSService::Dependencies().engineCatalogBackendIDs, BackendDefinition::catalogueBackendIDs());
 }
 
 TEST(EngineCatalogTest, LabelWritesTagsBackToBack)
