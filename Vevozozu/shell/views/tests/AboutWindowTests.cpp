@@ -176,9 +176,7 @@ TEST(WindowGeometry, aFrameIsFittedIntoTheVisibleArea)
 TEST(ThirdPartyNoticeLinks, everyLinkedLibraryHasANoticeAndEveryLibraryNoticeIsLinked)
 {
     ensureApplication();
-    QStringList programs = QString(VZ_NOTICED_PROGRAMS).split(u':', Qt::SkipEmptyParts);
-    if (!QString(VZ_NOTICED_PROGRAMS).contains("/vevozozu"))
-        programs << QCoreApplication::applicationFilePath(); // links what the application's views link
+    const QStringList programs = QString(VZ_NOTICED_PROGRAMS).split(u':', Qt::SkipEmptyParts);
     QStringList needed;
     for (const QString& program : programs) {
         QProcess readelf;
@@ -193,13 +191,7 @@ TEST(ThirdPartyNoticeLinks, everyLinkedLibraryHasANoticeAndEveryLibraryNoticeIsL
     ASSERT_FALSE(needed.isEmpty());
     const auto& catalog = ThirdPartyNoticeCatalog::shared();
     EXPECT_EQ(catalog.uncoveredLibraries(needed), QStringList()) << needed.join(' ').toStdString();
-    // Libraries the application links that no program here links yet (its own program comes later).
-    QStringList unlinked = catalog.unlinkedNotices(needed);
-    unlinked.removeAll("sqlite");
-    unlinked.removeAll("libxcb");
-    unlinked.removeAll("zlib");
-    unlinked.removeAll("libarchive");
-    EXPECT_EQ(unlinked, QStringList()) << needed.join(' ').toStdString();
+    EXPECT_EQ(catalog.unlinkedNotices(needed), QStringList()) << needed.join(' ').toStdString();
 }
 
 TEST_F(AboutWindowTest, Screenshot)

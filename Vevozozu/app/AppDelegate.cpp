@@ -1,0 +1,375 @@
+#include "Vevozozu/app/AppDelegate.h"
+
+#include "Vevozozu/shell/LaunchIntent.h"
+#include "platform/log/Log.h"
+#include "platform/preferences/PreferenceStore.h"
+#include "shared-identity/EngineIdentifiers.h"
+
+namespace vz {
+
+namespace {
+
+const QLoggingCategory& shellLog()
+{
+    return logCategory("app-shell");
+}
+
+// "New read is ready" and the tray's action feedback, until the player's chrome presents them.
+class StandInConflictPresenter final : public ConflictAndFeedbackPresenting {
+public:
+    QPointer<AppState> state;
+};
+
+} // namespace
+
+OnboardingProgress::OnboardingProgress(std::shared_ptr<PreferenceStore> store) : preferences(std::move(store))
+{
+    hasCompletedOnboarding = preferences && preferences->boolValue(completedKey).value_or(false);
+}
+
+void OnboardingProgress::complete()
+{
+    hasCompletedOnboarding = true;
+    if (preferences)
+        preferences->setValue(completedKey, true);
+}
+
+AppDelegate::AppDelegate(Dependencies dependencies)
+    : m_deps(std::move(dependencies)), m_platform(*m_deps.platform), m_onboarding(nullptr)
+{
+    Q_ASSERT(m_deps.mainLoop && m_deps.platform && m_deps.composeState && m_deps.makeOperations);
+    // The update engine is created but not started; without a configured feed there is none.
+    m_appUpdateController =
+        std::make_unique<AppUpdateController>(m_deps.makeUpdateEngine ? m_deps.makeUpdateEngine() : nullptr);
+    trace(QStringLiteral("updateController"));
+    // The status item's controller is the platform's tray; it exists from here on.
+    trace(QStringLiteral("statusItemController"));
+    auto presenter = std::make_shared<StandInConflictPresenter>();
+    m_conflictPresenter = presenter;
+    trace(QStringLiteral("conflictPresenter"));
+    m_live = m_deps.composeState(m_conflictPresenter);
+    presenter->state = m_live.state.get();
+    m_operations = m_deps.makeOperations(m_live);
+    trace(QStringLiteral("appState"));
+    m_onboarding = OnboardingProgress(m_deps.standardPreferences);
+    trace(QStringLiteral("onboarding"));
+}
+
+AppDelegate::~AppDelegate()
+{
+    m_startupTask.cancel();
+}
+
+void AppDelegate::trace(const QString& step) const
+{
+    if (m_deps.trace)
+        m_deps.trace(step);
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    m_platform.keepRunningWithoutWindows();
+    trace(QStringLiteral("activationPolicy"));
+
+    AppState& state = appState();
+    const AppStateServices& services = state.services();
+    const VevozozuLaunchIntentResolver resolver(services.shortcutLaunchRequestStore,
+                                                services.browserArticleInbox ? *services.browserArticleInbox
+                                                                             : BrowserArticleInboxStore(QUrl()),
+                                                services.safariBrowserArticleInbox
+                                                    ? *services.safariBrowserArticleInbox
+                                                    : BrowserArticleInboxStore(QUrl()));
+    m_isBackgroundLaunch = resolver.isBackgroundLaunch();
+    trace(m_isBackgroundLaunch ? QStringLiteral("launchIntent background") : QStringLiteral("launchIntent foreground"));
+
+    DuplicateLaunchEnvironment duplicate;
+    duplicate.claimInstance = [this] {
+        const ApplicationInstanceClaim claim =
+            m_deps.claimInstance ? m_deps.claimInstance() : ApplicationInstanceClaim::noSessionBus;
+        m_hasSessionBus = claim != ApplicationInstanceClaim::noSessionBus;
+        return claim;
+    };
+    duplicate.notificationCenter = m_deps.notificationCenter;
+    duplicate.requestTermination = [this] { requestQuit(); };
+    const bool isOnlyInstance = resolveDuplicateLaunch(m_isBackgroundLaunch, duplicate);
+    trace(isOnlyInstance ? QStringLiteral("singleInstance only") : QStringLiteral("singleInstance duplicate"));
+    if (!isOnlyInstance)
+        return;
+
+    if (m_deps.notificationCenter)
+        m_duplicateLaunchReopenObserver = std::make_unique<DuplicateLaunchReopenRequestObserver>(
+            *m_deps.notificationCenter, [self = QPointer<AppDelegate>(this)] {
+                if (self)
+                    self->reopenMainWindow(std::nullopt);
+            });
+    trace(QStringLiteral("reopenObserver"));
+
+    if (!m_platform.installApplicationIcon())
+        logInfo(shellLog(), u"application icon missing, default kept");
+    trace(QStringLiteral("icon"));
+
+    m_appUpdateController->start();
+    trace(QStringLiteral("updates"));
+
+    m_applicationMenuController =
+        std::make_unique<NativeApplicationMenuController>(*this, *m_appUpdateController, *m_deps.windowing);
+    m_platform.installMainMenu(*m_applicationMenuController);
+    trace(QStringLiteral("mainMenu"));
+
+    m_platform.configureStatusItem(state, [self = QPointer<AppDelegate>(this)] {
+        if (self)
+            self->showSettingsWindow();
+    });
+    trace(QStringLiteral("statusItem"));
+
+    state.look().menuBarStatusAppearanceDidChange = [self = QPointer<AppDelegate>(this)] {
+        if (self)
+            self->m_platform.redrawStatusItem(self->appState().look().menuBarStatusIcon(),
+                                              self->appState().look().menuBarStatusIconColor());
+    };
+    state.status().showReadNowBarSettingsWindow = [self = QPointer<AppDelegate>(this)] {
+        if (self)
+            self->showSettingsWindow();
+    };
+    trace(QStringLiteral("statusAppearance"));
+
+    m_startupTask = spawn(*m_deps.mainLoop, runStartup(this, m_isBackgroundLaunch));
+    trace(QStringLiteral("startupTask"));
+
+    if (!m_isBackgroundLaunch) {
+        m_platform.activate();
+        trace(QStringLiteral("activate"));
+        if (!m_onboarding.hasCompletedOnboarding)
+            showOnboardingWindow();
+    }
+}
+
+Task<void> AppDelegate::runStartup(QPointer<AppDelegate> self, bool isBackgroundLaunch)
+{
+    if (!self)
+        co_return;
+    const std::shared_ptr<StartupOperations> operations = self->m_operations;
+    const QPointer<AppState> state = &self->appState();
+    const auto trace = [&self](const char* step) {
+        if (self)
+            self->trace(QString::fromLatin1(step));
+    };
+    const auto clearPresentation = [&state] {
+        if (state)
+            state->playerTransport().startupPlayerPresentationOverride.reset();
+    };
+
+    std::optional<ShortcutLaunchRequest> request;
+    if (isBackgroundLaunch)
+        request = operations->acknowledgeClosedAppShortcutRequest();
+    trace("startup acknowledge");
+    const bool deferWarmUp = request && request->action == AppShortcutKind::readSelection &&
+                             state->voices().selectedBackendID() == EngineIdentifier::chatterboxTurbo4Bit;
+
+    // Pending work of a background launch never opens the large reading view.
+    auto& presentation = state->playerTransport().startupPlayerPresentationOverride;
+    if (isBackgroundLaunch)
+        presentation = state->look().readNowOverlayDefaultSize() == ReadNowOverlayDefaultSize::iconPill
+                           ? ReadNowOverlayIdlePresentation::iconPill
+                           : ReadNowOverlayIdlePresentation::miniStrip;
+    else
+        presentation.reset();
+
+    try {
+        co_await operations->loadSavedPlaylist();
+        trace("startup playlist");
+        if ((co_await currentStopToken()).stop_requested() || !self)
+            throw CancellationError();
+        co_await operations->recoverClosedAppShortcutHelper();
+        trace("startup shortcutHelper");
+        if ((co_await currentStopToken()).stop_requested() || !self)
+            throw CancellationError();
+
+        self->startServicesOnce(isBackgroundLaunch, deferWarmUp);
+        if (isBackgroundLaunch) {
+            co_await drainBrowserArticleInboxes(state, operations);
+            trace("startup drain");
+        }
+        co_await operations->handlePendingClosedAppShortcutRequest();
+        trace("startup pendingShortcut");
+        if (deferWarmUp && state && !state->queue().queueTransportMetrics.hasActiveTimelinePlayback) {
+            operations->scheduleWarmIdleWorker();
+            trace("startup warmUp");
+        }
+    } catch (const CancellationError&) {
+        trace("startup cancelled");
+    }
+    clearPresentation();
+    trace("startup done");
+}
+
+void AppDelegate::startServicesOnce(bool isBackgroundLaunch, bool deferWarmUp)
+{
+    AppState& state = appState();
+    if (state.hasStartedServices)
+        return;
+    state.hasStartedServices = true;
+
+    QStringList failures;
+    for (AppShortcutKind kind : AppShortcutKinds::allCases)
+        m_operations->registerGlobalShortcut(kind, state.shortcuts().keyboardShortcutConfiguration().shortcut(kind),
+                                             failures);
+    if (!failures.isEmpty())
+        state.status().setCaptureStatus(failures.join(u' '));
+    trace(QStringLiteral("services shortcuts"));
+
+    if (!m_browserArticleImportObserver && m_deps.notificationCenter)
+        m_browserArticleImportObserver = std::make_unique<BrowserArticleImportNotificationObserver>(
+            *m_deps.notificationCenter, [operations = std::weak_ptr<StartupOperations>(m_operations)] {
+                if (auto strong = operations.lock())
+                    strong->scheduleBrowserArticleImport();
+            });
+    trace(QStringLiteral("services importObserver"));
+
+    m_operations->installMemoryPressureWakeObserver();
+    if (!deferWarmUp)
+        m_operations->scheduleWarmIdleWorker();
+    m_operations->reevaluateMemoryPressureRuntimeUnload();
+    m_operations->updateIdleRuntimeUnloadDebugOverlay();
+    trace(QString::fromLatin1(deferWarmUp ? "services unload" : "services warmUp unload"));
+
+    if (!isBackgroundLaunch)
+        spawn(*m_deps.mainLoop, drainBrowserArticleInboxes(&state, m_operations));
+    checkDesktopServices();
+    trace(QStringLiteral("services desktop"));
+}
+
+std::optional<QString> AppDelegate::desktopLacksStatus(const QStringList& lacking)
+{
+    if (lacking.isEmpty())
+        return std::nullopt;
+    QString list = lacking.first();
+    for (qsizetype i = 1; i < lacking.size(); ++i)
+        list += (i + 1 == lacking.size() ? QStringLiteral(" and ") : QStringLiteral(", ")) + lacking[i];
+    return QStringLiteral("This desktop lacks ") + list + u'.';
+}
+
+void AppDelegate::checkDesktopServices()
+{
+    m_lackingDesktopServices.clear();
+    if (!m_platform.hasStatusItemArea())
+        m_lackingDesktopServices << QStringLiteral("a system tray");
+    if (!m_hasSessionBus)
+        m_lackingDesktopServices << QStringLiteral("a D-Bus session bus");
+    if (m_live.globalShortcuts) {
+        if (auto activated = m_live.globalShortcuts->activate(); !activated)
+            m_lackingDesktopServices << QStringLiteral("global hot keys");
+    }
+    const auto status = desktopLacksStatus(m_lackingDesktopServices);
+    if (!status)
+        return;
+    logWarning(shellLog(), u"desktop services missing", {{"status", *status}});
+    StatusTexts& texts = appState().status();
+    // After a storage message, which stays first.
+    if (texts.interactionStatus() == StatusTexts::initialInteractionStatus)
+        texts.setInteractionStatus(*status);
+    else
+        texts.setInteractionStatus(texts.interactionStatus() + u' ' + *status);
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    if (m_live.permissions)
+        applyPermissionSnapshot(appState(), m_live.permissions());
+    appState().status().setInteractionStatus(QStringLiteral("Permission status refreshed from the system."));
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
+{
+    reopenMainWindow(hasVisibleWindows);
+    return false;
+}
+
+void AppDelegate::reopenMainWindow(std::optional<bool> hasVisibleWindows)
+{
+    if (m_platform.restoreMinimizedPlayerPanel()) {
+        m_platform.activate();
+        return;
+    }
+    const bool visible = hasVisibleWindows.value_or(m_platform.hasVisibleWindows());
+    if (m_onboarding.hasCompletedOnboarding) {
+        if (visible) {
+            m_platform.activate();
+            m_platform.bringVisibleWindowsToFront();
+        } else {
+            m_operations->showReadNowPlayer();
+        }
+        return;
+    }
+    if (!m_platform.isOnboardingWindowVisible() && m_onboarding.stepIndex != 0)
+        m_onboarding.stepIndex = 0;
+    showOnboardingWindowKeepingStep();
+}
+
+TerminateReply AppDelegate::applicationShouldTerminate()
+{
+    if (m_isHandlingTermination)
+        return TerminateReply::now;
+    m_isHandlingTermination = true;
+    m_startupTask.cancel();
+    m_shutdownTask = spawn(*m_deps.mainLoop, runShutdown(this));
+    return TerminateReply::later;
+}
+
+Task<void> AppDelegate::runShutdown(QPointer<AppDelegate> self)
+{
+    if (!self)
+        co_return;
+    const std::shared_ptr<StartupOperations> operations = self->m_operations;
+    try {
+        co_await operations->shutdown();
+    } catch (const std::exception& error) {
+        logWarning(shellLog(), u"shutdown failed", {{"error", QString::fromUtf8(error.what())}});
+    }
+    if (self) {
+        self->trace(QStringLiteral("terminate"));
+        self->m_platform.terminate();
+    }
+}
+
+void AppDelegate::requestQuit()
+{
+    if (applicationShouldTerminate() == TerminateReply::now) {
+        trace(QStringLiteral("terminate"));
+        m_platform.terminate();
+    }
+}
+
+void AppDelegate::showSettingsWindow()
+{
+    m_platform.showSettingsWindow();
+}
+
+void AppDelegate::showOnboardingWindow()
+{
+    if (m_onboarding.stepIndex != 0)
+        m_onboarding.stepIndex = 0;
+    showOnboardingWindowKeepingStep();
+}
+
+void AppDelegate::showOnboardingWindowKeepingStep()
+{
+    m_platform.activate();
+    m_platform.showOnboardingWindow();
+    trace(QStringLiteral("onboardingWindow"));
+}
+
+void AppDelegate::showAboutNoticesWindow()
+{
+    m_platform.activate();
+    m_platform.showAboutNoticesWindow();
+}
+
+void AppDelegate::finishOnboarding()
+{
+    m_onboarding.complete();
+    m_platform.closeOnboardingWindow();
+    m_operations->showReadNowPlayer();
+}
+
+} // namespace vz

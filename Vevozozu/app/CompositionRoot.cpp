@@ -1,0 +1,275 @@
+#include "Vevozozu/app/CompositionRoot.h"
+
+#include "Vevozozu/app/InitialApplicationState.h"
+#include "Vevozozu/app/SpeechServiceAssembly.h"
+#include "Vevozozu/chunking/ReadNowMachineKey.h"
+#include "Vevozozu/history/PlaylistAudioCacheStore.h"
+#include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
+#include "Vevozozu/playback-coordinator/TTSServiceSpeechSynthesizer.h"
+#include "Vevozozu/playlist/LegacyPlaybackStatisticsRelocation.h"
+#include "Vevozozu/playlist/SQLitePlaylistStore.h"
+#include "Vevozozu/runtime-lifecycle/overlay/IdleRuntimeUnloadCountdownOverlayPresenter.h"
+#include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
+#include "Vevozozu/statistics/PlaybackStatisticsRecorder.h"
+#include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
+#include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
+#include "browser-bridge/SafariBrowserArticleInbox.h"
+#include "tindrel-native-support/TindrelBundledAssets.h"
+#include "platform/memory-pressure/MemoryPressureSource.h"
+#include "shared-identity/ProductIdentity.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QUuid>
+
+namespace vz {
+
+CompositionEnvironment CompositionEnvironment::live(Executor& mainLoop,
+                                                    std::shared_ptr<PreferenceStore> standardPreferences)
+{
+    CompositionEnvironment environment;
+    environment.mainLoop = &mainLoop;
+    environment.standardPreferences = std::move(standardPreferences);
+    environment.relocateLegacyStatistics = &relocateLegacyPlaybackStatisticsDatabase;
+    environment.keyboardShortcutFallback = [] { return KeyboardShortcutStore::sharedDefaults(); };
+    environment.fallbackBrowserArticleInbox = [] { return BrowserArticleInboxStore::defaultAppOwned(); };
+    environment.safariBrowserArticleInbox = [] { return SafariBrowserArticleInbox::defaultStore(); };
+    environment.makeSpeechService = &makeLiveSpeechService;
+    environment.makeHotKeyRegistrar = [] {
+        return createSystemHotKeyRegistrar(QString(ProductIdentity::mainBundleIdentifier));
+    };
+    environment.makeIdleUnloadOverlayPresenter = [] {
+        return std::make_shared<IdleRuntimeUnloadCountdownOverlayPresenter>();
+    };
+    environment.temporaryFolder = QDir::tempPath();
+    return environment;
+}
+
+AppStorageResolution resolveAppStorage(const CompositionEnvironment& environment)
+{
+    AppStorageResolution resolution;
+    if (auto paths = environment.appStoragePaths(); !paths) {
+        resolution.appStorageError = paths.error().description();
+    } else if (auto moved = environment.relocateLegacyStatistics ? environment.relocateLegacyStatistics(*paths)
+                                                                  : Status<QString>(Unit{});
+               !moved) {
+        resolution.appStorageError = moved.error();
+    } else {
+        resolution.paths = *paths;
+    }
+
+    // Without the app-owned folders nothing of the shortcut hand-off is tried either. With them, the
+    // hand-off is all or nothing: its folder, then the suite twice (the keyboard shortcuts' and the
+    // closed-app switch's own objects); its failure leaves the app-owned stores on disk.
+    if (!resolution.paths)
+        return resolution;
+    auto fail = [&](const ShortcutHelperSharedStorage::StorageError& error) {
+        resolution.shortcutStorage.reset();
+        resolution.keyboardShortcutSuite.reset();
+        resolution.closedAppShortcutSuite.reset();
+        resolution.shortcutStorageError = error.description();
+    };
+    auto storage = environment.shortcutStorage();
+    if (!storage)
+        return fail(storage.error()), resolution;
+    if (auto created = storage->createShortcutsDirectory(); !created)
+        return fail(created.error()), resolution;
+    auto keyboardSuite = environment.shortcutSuite();
+    if (!keyboardSuite)
+        return fail(keyboardSuite.error()), resolution;
+    auto closedAppSuite = environment.shortcutSuite();
+    if (!closedAppSuite)
+        return fail(closedAppSuite.error()), resolution;
+    resolution.shortcutStorage = *storage;
+    resolution.keyboardShortcutSuite = *keyboardSuite;
+    resolution.closedAppShortcutSuite = *closedAppSuite;
+    return resolution;
+}
+
+std::optional<QString> storageUnavailableStatus(const AppStorageResolution& resolution)
+{
+    if (resolution.appStorageError)
+        return QStringLiteral("Local app storage is unavailable. The persistent Playlist and closed-app shortcuts "
+                              "will remain unavailable until storage can be resolved. (") +
+               *resolution.appStorageError + u')';
+    if (resolution.shortcutStorageError)
+        return QStringLiteral("Closed-app shortcut storage is unavailable. Closed-app shortcuts will remain "
+                              "unavailable until it can be resolved; the Playlist is kept as usual. (") +
+               *resolution.shortcutStorageError + u')';
+    return std::nullopt;
+}
+
+SystemGlobalShortcuts::SystemGlobalShortcuts(std::unique_ptr<GlobalHotKeyRegistrar> registrar)
+    : m_registrar(std::move(registrar)), m_manager(std::make_unique<GlobalShortcutManager>(*m_registrar))
+{
+}
+
+SystemGlobalShortcuts::~SystemGlobalShortcuts()
+{
+    m_manager.reset(); // unregisters through the registrar, which goes after it
+}
+
+Status<GlobalShortcutError> SystemGlobalShortcuts::registerShortcut(AppShortcutKind kind,
+                                                                    const KeyboardShortcut& shortcut,
+                                                                    std::function<void()> handler)
+{
+    return m_manager->registerShortcut(kind, shortcut, std::move(handler));
+}
+
+void SystemGlobalShortcuts::unregister(AppShortcutKind kind)
+{
+    m_manager->unregister(kind);
+}
+
+void SystemGlobalShortcuts::unregisterAll()
+{
+    m_manager->unregisterAll();
+}
+
+Status<GlobalShortcutError> SystemGlobalShortcuts::activate()
+{
+    return m_manager->installEventHandlerIfNeeded();
+}
+
+PermissionSnapshot currentPermissionSnapshot()
+{
+    PermissionSnapshot snapshot;
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        snapshot.screenRecording = ScreenRecordingPermissionState::granted;
+    return snapshot;
+}
+
+void applyPermissionSnapshot(AppState& state, const PermissionSnapshot& snapshot)
+{
+    state.permissions().setAccessibilityPermissionState(snapshot.accessibility);
+    state.permissions().setScreenRecordingPermissionState(snapshot.screenRecording);
+}
+
+namespace {
+
+using Directory = AppStoragePaths::Directory;
+
+// The stores that live on disk when storage resolved, and their twins otherwise.
+void installStores(AppStateServices& services, const AppStorageResolution& storage,
+                   const CompositionEnvironment& environment)
+{
+    if (storage.paths) {
+        const AppStoragePaths& paths = *storage.paths;
+        const QUrl playlistFolder = paths.url(Directory::playlist);
+        services.playlistStore = std::make_shared<SQLitePlaylistStore>(
+            QUrl::fromLocalFile(QDir(playlistFolder.toLocalFile()).filePath(QStringLiteral("playlist.sqlite"))));
+        services.playbackStatisticsStore =
+            std::make_shared<SQLitePlaybackStatisticsStore>(SQLitePlaybackStatisticsStore::databasePath(paths));
+        services.playlistAudioCacheStore = std::make_shared<PlaylistAudioCacheStore>(playlistFolder);
+        services.browserArticleInbox = std::make_shared<BrowserArticleInboxStore>(
+            ProductIdentity::standardizedFileURL(paths.url(Directory::browserArticleInbox)));
+    } else {
+        services.playlistStore = std::make_shared<InMemoryPlaylistStore>();
+        services.playbackStatisticsStore = std::make_shared<InMemoryPlaybackStatisticsStore>();
+        const QString temporaryCache = QDir(environment.temporaryFolder)
+                                           .filePath(QString(ProductIdentity::identifierToken) +
+                                                     QStringLiteral("-history-cache-") +
+                                                     QUuid::createUuid().toString(QUuid::WithoutBraces));
+        services.playlistAudioCacheStore =
+            std::make_shared<PlaylistAudioCacheStore>(QUrl::fromLocalFile(temporaryCache));
+        services.browserArticleInbox =
+            std::make_shared<BrowserArticleInboxStore>(environment.fallbackBrowserArticleInbox());
+    }
+    services.safariBrowserArticleInbox =
+        std::make_shared<BrowserArticleInboxStore>(environment.safariBrowserArticleInbox());
+    if (storage.shortcutStorage)
+        services.shortcutLaunchRequestStore = std::make_shared<ShortcutLaunchRequestStore>(*storage.shortcutStorage);
+    else
+        services.shortcutLaunchRequestStore = std::make_shared<UnavailableShortcutLaunchRequestStore>();
+    services.playbackStatisticsRecorder = PlaybackStatisticsRecorder::create(services.playbackStatisticsStore);
+    services.playlistAudioCacheMaintenance =
+        std::make_shared<PlaylistAudioCacheMaintenance>(services.playlistAudioCacheStore);
+}
+
+AppStatePreferenceStores preferenceStores(const AppStorageResolution& storage,
+                                          const CompositionEnvironment& environment)
+{
+    AppStatePreferenceStores stores = AppStatePreferenceStores::sharing(environment.standardPreferences);
+    if (storage.shortcutStorage) {
+        stores.keyboardShortcutDefaults = storage.keyboardShortcutSuite;
+        stores.closedAppShortcutDefaults = storage.closedAppShortcutSuite;
+    } else {
+        stores.keyboardShortcutDefaults = environment.keyboardShortcutFallback ? environment.keyboardShortcutFallback()
+                                                                               : environment.standardPreferences;
+        stores.closedAppShortcutDefaults = environment.standardPreferences;
+    }
+    return stores;
+}
+
+SystemMemoryPressure systemMemoryPressure()
+{
+    return MemoryPressureSource::shared().currentLevel();
+}
+
+} // namespace
+
+LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> conflictPresenter,
+                              CompositionEnvironment environment)
+{
+    Q_ASSERT(environment.mainLoop && environment.standardPreferences);
+    Executor& loop = *environment.mainLoop;
+    LiveAppState live;
+    live.permissions = environment.permissions;
+
+    // Before anything reads the preferences.
+    removeObsoletePreferenceKeys(*environment.standardPreferences);
+    live.storage = resolveAppStorage(environment);
+
+    live.speechService = environment.makeSpeechService(loop, environment.standardPreferences);
+    live.globalShortcuts = std::make_shared<SystemGlobalShortcuts>(
+        environment.makeHotKeyRegistrar ? environment.makeHotKeyRegistrar()
+                                        : std::make_unique<UnavailableHotKeyRegistrar>(QStringLiteral("none given")));
+
+    AppStateEnvironment state;
+    state.executor = &loop;
+    state.preferences = preferenceStores(live.storage, environment);
+    state.voiceIDs = &AppStateEnvironment::bundledVoiceIDs;
+    state.voiceRegistries = voiceRegistrySnapshot(live.speechService->validateSavedVoiceRegistries());
+
+    AppStateServices& services = state.services;
+    services.ttsService = std::make_shared<TTSServiceSpeechSynthesizing>(live.speechService);
+    installStores(services, live.storage, environment);
+    services.globalShortcutManager = live.globalShortcuts;
+    services.readNowPlaybackConflictPresenter = conflictPresenter;
+    services.menuBarActionFeedbackPresenter = conflictPresenter;
+    if (environment.makeIdleUnloadOverlayPresenter)
+        services.idleRuntimeUnloadCountdownOverlayPresenter = environment.makeIdleUnloadOverlayPresenter();
+    services.interactiveRuntimeMemoryPressureProvider = InteractiveRuntimeMemoryPressureProvider::system();
+    services.pronunciationOverrideApplier = std::make_shared<PronunciationOverrideApplier>(
+        PronunciationOverride::loadAll(*environment.standardPreferences));
+    services.predictiveProfileStore = std::make_shared<AdaptivePlaybackProfileStore>(environment.standardPreferences);
+    services.speechTextNormalizer = std::make_shared<SpeechTextNormalizer>();
+
+    // The coordinator over the same speech service, profiles and overrides as the state.
+    ReadNowPlaybackCoordinator::Dependencies coordinator;
+    coordinator.executor = &loop;
+    coordinator.ttsService = std::make_shared<TTSServiceSpeechSynthesizer>(live.speechService);
+    coordinator.predictiveStore = services.predictiveProfileStore;
+    coordinator.performanceStore = services.performanceStore;
+    coordinator.detailedDiagnosticsMemoryPressureProvider = &systemMemoryPressure;
+    coordinator.pronunciationOverrideApplier = services.pronunciationOverrideApplier;
+    // The support capture keeps chunk texts only while it is on; until it exists nothing is kept.
+    coordinator.onFinalChunk = [](std::optional<QUuid>, qint64, QString) -> Task<void> { co_return; };
+    coordinator.predictiveEnvironment.machineKey = processMachineKey();
+    coordinator.predictiveEnvironment.tindrelRevision = TindrelVellRuntime::revision;
+    coordinator.predictiveEnvironment.preferences = environment.standardPreferences;
+    services.readNowPlaybackCoordinator = ReadNowPlaybackCoordinator::create(std::move(coordinator));
+
+    live.state = std::make_unique<AppState>(std::move(state));
+    AppState& appState = *live.state;
+    applyPauseResumeFade(appState, *live.speechService);
+
+    // After construction.
+    if (live.permissions)
+        applyPermissionSnapshot(appState, live.permissions());
+    if (auto status = storageUnavailableStatus(live.storage))
+        appState.status().setInteractionStatus(*status);
+    return live;
+}
+
+} // namespace vz

@@ -1,0 +1,118 @@
+#pragma once
+// The composition root: the only place where the application state and its stores, services and
+// presenters are made. Everything else reaches them through the state.
+//
+// Storage is resolved first. When the app-owned folders resolve, the Playlist, the statistics, the
+// replay-audio cache and the inbox live on disk; when they do not, all of them and the closed-app shortcut
+// hand-off are in-memory, temporary or unavailable twins and the first status line says why. When only
+// the shortcut storage (the shared app-group folder and preferences suite) fails, the hand-off alone is
+// unavailable and the status line says so: the Playlist and statistics stay on disk. The History lives
+// in memory in every case. Later subsystems install their services here.
+
+#include "Vevozozu/app-state/AppState.h"
+#include "VevozozuShortcutSupport/ShortcutHelperSharedStorage.h"
+#include "platform/hotkeys/GlobalHotKeyRegistrar.h"
+#include "shared-identity/AppStoragePaths.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+class TTSService;
+
+struct PermissionSnapshot {
+    AccessibilityPermissionState accessibility = AccessibilityPermissionState::notGranted;
+    ScreenRecordingPermissionState screenRecording = ScreenRecordingPermissionState::notGranted;
+};
+
+// Asked of the desktop without a prompt. Screen capture needs no permission in an X11 session (a Wayland
+// session asks through the portal on each capture); whether this process may read other applications'
+// text comes with the text-capture subsystem, and until then is not granted.
+PermissionSnapshot currentPermissionSnapshot();
+
+// What the root reads of the machine; every member has the production default. Tests replace them.
+struct CompositionEnvironment {
+    using StorageError = ShortcutHelperSharedStorage::StorageError;
+
+    Executor* mainLoop = nullptr; // required
+    std::shared_ptr<PreferenceStore> standardPreferences; // required: the main domain
+    std::function<Result<AppStoragePaths, AppStoragePaths::ResolutionError>()> appStoragePaths =
+        [] { return AppStoragePaths::appOwned(); };
+    std::function<Status<QString>(const AppStoragePaths&)> relocateLegacyStatistics;
+    std::function<Result<ShortcutHelperSharedStorage, StorageError>()> shortcutStorage =
+        [] { return ShortcutHelperSharedStorage::resolve(); };
+    std::function<Result<std::shared_ptr<PreferenceStore>, StorageError>()> shortcutSuite =
+        [] { return ShortcutHelperSharedStorage::sharedDefaults(); };
+    // The keyboard shortcuts' preferences when the shortcut storage fails: the suite, else the standard ones.
+    std::function<std::shared_ptr<PreferenceStore>()> keyboardShortcutFallback;
+    std::function<BrowserArticleInboxStore()> fallbackBrowserArticleInbox;
+    std::function<BrowserArticleInboxStore()> safariBrowserArticleInbox;
+    std::function<std::shared_ptr<TTSService>(Executor&, std::shared_ptr<PreferenceStore>)> makeSpeechService;
+    std::function<std::unique_ptr<GlobalHotKeyRegistrar>()> makeHotKeyRegistrar;
+    std::function<std::shared_ptr<IdleRuntimeUnloadCountdownOverlayPresenting>()> makeIdleUnloadOverlayPresenter;
+    // Asked without a prompt, at the end of the construction and whenever the application becomes active.
+    std::function<PermissionSnapshot()> permissions;
+    // The folder of the temporary replay-audio cache when storage does not resolve.
+    QString temporaryFolder;
+
+    // The production environment over the main loop and the main domain's preferences.
+    static CompositionEnvironment live(Executor& mainLoop, std::shared_ptr<PreferenceStore> standardPreferences);
+};
+
+// The outcome of the storage steps, in their order; the first failure of each group ends it.
+struct AppStorageResolution {
+    std::optional<AppStoragePaths> paths; // set when the app-owned folders resolved (and the move ran)
+    std::optional<QString> appStorageError;
+    std::optional<ShortcutHelperSharedStorage> shortcutStorage; // set when the shortcut storage resolved
+    std::shared_ptr<PreferenceStore> keyboardShortcutSuite;
+    std::shared_ptr<PreferenceStore> closedAppShortcutSuite;
+    std::optional<QString> shortcutStorageError;
+
+    bool isPersistent() const { return paths.has_value(); }
+    bool hasShortcutStorage() const { return shortcutStorage.has_value(); }
+};
+AppStorageResolution resolveAppStorage(const CompositionEnvironment& environment);
+
+// The first status line of a state built without part of its storage; none when everything resolved.
+std::optional<QString> storageUnavailableStatus(const AppStorageResolution& resolution);
+
+// The global shortcut manager together with the desktop's hot-key registrar it registers through.
+class SystemGlobalShortcuts final : public GlobalShortcutManaging {
+public:
+    explicit SystemGlobalShortcuts(std::unique_ptr<GlobalHotKeyRegistrar> registrar);
+    ~SystemGlobalShortcuts() override;
+    Status<GlobalShortcutError> registerShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut,
+                                                 std::function<void()> handler) override;
+    void unregister(AppShortcutKind kind) override;
+    void unregisterAll() override;
+    // Connects to the desktop's hot keys; the error says why this desktop has none.
+    Status<GlobalShortcutError> activate();
+    QString backendName() const { return m_registrar->backendName(); }
+
+private:
+    std::unique_ptr<GlobalHotKeyRegistrar> m_registrar;
+    std::unique_ptr<GlobalShortcutManager> m_manager;
+};
+
+// The state and what the shell keeps of its construction.
+struct LiveAppState {
+    std::unique_ptr<AppState> state;
+    std::shared_ptr<TTSService> speechService;
+    std::shared_ptr<SystemGlobalShortcuts> globalShortcuts;
+    AppStorageResolution storage;
+    std::function<PermissionSnapshot()> permissions;
+};
+
+// The conflict presenter is one object that presents both conflicts and menu-bar feedback.
+class ConflictAndFeedbackPresenting : public ReadNowPlaybackConflictPresenting,
+                                      public MenuBarActionFeedbackPresenting {};
+
+LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> conflictPresenter,
+                              CompositionEnvironment environment);
+
+// Sets both permission states, notifying only on change.
+void applyPermissionSnapshot(AppState& state, const PermissionSnapshot& snapshot);
+
+} // namespace vz

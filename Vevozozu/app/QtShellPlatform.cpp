@@ -1,0 +1,142 @@
+#include "Vevozozu/app/QtShellPlatform.h"
+
+#include "Vevozozu/shell/ApplicationResourceBundle.h"
+#include "Vevozozu/shell/ThirdPartyNotices.h"
+#include "Vevozozu/shell/views/MenuModelViews.h"
+#include "platform/log/Log.h"
+#include "shared-identity/ProductIdentity.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QWindow>
+
+namespace vz {
+
+namespace {
+
+const QLoggingCategory& shellLog()
+{
+    return logCategory("app-shell");
+}
+
+// Windows of subsystems that are not built yet: said once in the log, nothing shown.
+void notBuiltYet(const char* window)
+{
+    logInfo(shellLog(), u"window not available", {{"window", QString::fromLatin1(window)}});
+}
+
+} // namespace
+
+QtShellPlatform::QtShellPlatform() = default;
+
+QtShellPlatform::~QtShellPlatform()
+{
+    if (m_tray)
+        m_tray->hide();
+}
+
+void QtShellPlatform::keepRunningWithoutWindows()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+bool QtShellPlatform::installApplicationIcon()
+{
+    const auto path = ApplicationResourceBundle::shared().resourcePath(QStringLiteral("AppIcon"), QStringLiteral("svg"));
+    if (!path)
+        return false;
+    const QIcon icon(*path);
+    if (icon.isNull() || icon.availableSizes().isEmpty() && icon.pixmap(32).isNull())
+        return false;
+    QApplication::setWindowIcon(icon);
+    return true;
+}
+
+void QtShellPlatform::installMainMenu(NativeApplicationMenuController& controller)
+{
+    const MenuModel model = controller.buildMainMenu();
+    m_trayMenu = buildTrayMenu(model, controller);
+    m_menuBar = std::make_unique<MenuBarModel>(model, controller);
+    if (m_tray)
+        m_tray->setContextMenu(m_trayMenu.get());
+}
+
+void QtShellPlatform::configureStatusItem(AppState&, std::function<void()>)
+{
+    // The status item's own controller (its icon styles, left-click popover) comes with the menu bar
+    // item; until then the tray shows the application icon and the main menu.
+    m_tray = std::make_unique<QSystemTrayIcon>(QApplication::windowIcon());
+    m_tray->setObjectName(InterfaceIdentifiers::menuBarStatusButton());
+    m_tray->setToolTip(QString(ProductIdentity::displayName));
+    if (m_trayMenu)
+        m_tray->setContextMenu(m_trayMenu.get());
+    QObject::connect(m_tray.get(), &QSystemTrayIcon::activated, m_tray.get(),
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::Trigger && m_trayMenu)
+                             m_trayMenu->popup(QCursor::pos());
+                     });
+    m_tray->show();
+}
+
+void QtShellPlatform::redrawStatusItem(MenuBarStatusIcon, MenuBarStatusIconColor)
+{
+    if (m_tray)
+        m_tray->setIcon(QApplication::windowIcon());
+}
+
+bool QtShellPlatform::hasStatusItemArea() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void QtShellPlatform::activate()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible()) {
+            window->requestActivate();
+            break;
+        }
+}
+
+bool QtShellPlatform::hasVisibleWindows() const
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible() && window->type() != Qt::Popup && window->type() != Qt::ToolTip)
+            return true;
+    return false;
+}
+
+void QtShellPlatform::bringVisibleWindowsToFront()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible())
+            window->raise();
+}
+
+void QtShellPlatform::showSettingsWindow()
+{
+    notBuiltYet("settings");
+}
+
+void QtShellPlatform::showOnboardingWindow()
+{
+    notBuiltYet("onboarding");
+}
+
+void QtShellPlatform::showAboutNoticesWindow()
+{
+    if (!m_about)
+        m_about = std::make_unique<AboutNoticesNativeWindowController>(
+            m_engine, ThirdPartyNoticeCatalog::shared(), AppIdentityDiagnostics::current(), m_menuBar.get());
+    m_about->present(true);
+}
+
+void QtShellPlatform::terminate()
+{
+    // Queued: a quit asked before the main loop runs (a second instance) still ends it.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+} // namespace vz

@@ -1,0 +1,53 @@
+#pragma once
+// The delegate's desktop on Qt: the tray icon with the main menu as its context menu, the application's
+// own windows (the About and notices window; the settings, onboarding and player windows arrive with
+// their subsystems), activation, and the end of the main loop.
+
+#include "Vevozozu/app/AppDelegate.h"
+#include "Vevozozu/shell/views/WindowControllers.h"
+
+#include <QQmlEngine>
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace vz {
+
+class MenuBarModel;
+
+class QtShellPlatform final : public ApplicationShellPlatform {
+public:
+    QtShellPlatform();
+    ~QtShellPlatform() override;
+
+    void keepRunningWithoutWindows() override;
+    bool installApplicationIcon() override;
+    void installMainMenu(NativeApplicationMenuController& controller) override;
+    void configureStatusItem(AppState& state, std::function<void()> openSettings) override;
+    void redrawStatusItem(MenuBarStatusIcon icon, MenuBarStatusIconColor color) override;
+    bool hasStatusItemArea() const override;
+    void activate() override;
+    bool hasVisibleWindows() const override;
+    void bringVisibleWindowsToFront() override;
+    bool restoreMinimizedPlayerPanel() override { return false; }
+    void showSettingsWindow() override;
+    bool isOnboardingWindowVisible() const override { return false; }
+    void showOnboardingWindow() override;
+    void closeOnboardingWindow() override {}
+    void showAboutNoticesWindow() override;
+    void terminate() override;
+
+    QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
+    QMenu* trayMenu() const { return m_trayMenu.get(); }
+    AboutNoticesNativeWindowController* aboutWindow() const { return m_about.get(); }
+
+private:
+    QQmlEngine m_engine;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+    std::unique_ptr<QMenu> m_trayMenu;
+    std::unique_ptr<MenuBarModel> m_menuBar;
+    std::unique_ptr<AboutNoticesNativeWindowController> m_about;
+};
+
+} // namespace vz

@@ -1,0 +1,73 @@
+#pragma once
+// The application state's operations that the start-up task and the quit handling run, in the form the
+// delegate calls them. Most belong to subsystems built after the shell (the Playlist's loading, the
+// closed-app shortcut hand-off, the browser-article import, the idle warm-up, the shutdown of every
+// subsystem); each of those installs its own operation here as it lands. Until then the stand-ins below
+// do nothing, except where the state already can: the runtime-unload observers and the shutdown of the
+// parts that exist.
+
+#include "Vevozozu/app-state/AppState.h"
+#include "VevozozuShortcutSupport/ShortcutLaunchRequest.h"
+#include "browser-bridge/BrowserArticleRecords.h"
+
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+class TTSService;
+
+class StartupOperations {
+public:
+    virtual ~StartupOperations() = default;
+    // The request this launch acknowledged, if any; a failure is reported in the state's status texts.
+    virtual std::optional<ShortcutLaunchRequest> acknowledgeClosedAppShortcutRequest() = 0;
+    virtual Task<void> loadSavedPlaylist() = 0;
+    virtual Task<void> recoverClosedAppShortcutHelper() = 0;
+    // Appends "<kind title>: <validation message>" to the failures when the stored shortcut is invalid.
+    virtual void registerGlobalShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut,
+                                        QStringList& failures) = 0;
+    virtual void scheduleBrowserArticleImport() = 0;
+    virtual void installMemoryPressureWakeObserver() = 0;
+    virtual void scheduleWarmIdleWorker() = 0;
+    virtual void reevaluateMemoryPressureRuntimeUnload() = 0;
+    virtual void updateIdleRuntimeUnloadDebugOverlay() = 0;
+    // One inbox's pending articles, imported; an item that names no browser is taken from `assumedBrowser`.
+    virtual Task<void> importPendingBrowserArticles(std::shared_ptr<BrowserArticleInboxStore> inbox,
+                                                    std::optional<BrowserArticleSource> assumedBrowser) = 0;
+    virtual Task<void> handlePendingClosedAppShortcutRequest() = 0;
+    virtual void showReadNowPlayer() = 0;
+    virtual Task<void> shutdown() = 0;
+};
+
+// Both inboxes imported until no new article arrived meanwhile; a drain while one runs only asks the
+// running one to go round again.
+Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<StartupOperations> operations);
+
+class StandInStartupOperations : public StartupOperations {
+public:
+    StandInStartupOperations(AppState& state, std::shared_ptr<TTSService> speechService);
+
+    std::optional<ShortcutLaunchRequest> acknowledgeClosedAppShortcutRequest() override { return std::nullopt; }
+    Task<void> loadSavedPlaylist() override;
+    Task<void> recoverClosedAppShortcutHelper() override;
+    void registerGlobalShortcut(AppShortcutKind, const KeyboardShortcut&, QStringList&) override {}
+    void scheduleBrowserArticleImport() override {}
+    void installMemoryPressureWakeObserver() override;
+    void scheduleWarmIdleWorker() override {}
+    void reevaluateMemoryPressureRuntimeUnload() override;
+    void updateIdleRuntimeUnloadDebugOverlay() override;
+    Task<void> importPendingBrowserArticles(std::shared_ptr<BrowserArticleInboxStore>,
+                                            std::optional<BrowserArticleSource>) override;
+    Task<void> handlePendingClosedAppShortcutRequest() override;
+    void showReadNowPlayer() override {}
+    // The runtime-unload monitors stop, the engine's service process is retired and the statistics flushed.
+    Task<void> shutdown() override;
+
+private:
+    QPointer<AppState> m_state;
+    std::shared_ptr<TTSService> m_speechService;
+};
+
+} // namespace vz

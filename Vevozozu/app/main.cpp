@@ -1,0 +1,73 @@
+// The tray application: a QApplication on the xcb platform whose delegate builds the state and starts
+// the tray, the D-Bus services and the hot keys.
+
+#include "Vevozozu/app/AppDelegate.h"
+#include "Vevozozu/app/CompositionRoot.h"
+#include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
+#include "Vevozozu/app/QtShellPlatform.h"
+#include "Vevozozu/shell/ApplicationResourceBundle.h"
+#include "Vevozozu/shell/FeedUpdateEngine.h"
+#include "platform/app-instance/ApplicationInstanceClaim.h"
+#include "platform/async/QtExecutor.h"
+#include "platform/distributed-notifications/SessionBusNotificationCenter.h"
+#include "platform/preferences/JsonFilePreferenceStore.h"
+#include "shared-identity/ProductIdentity.h"
+
+#include <QApplication>
+#include <QNetworkAccessManager>
+#include <QQuickWindow>
+
+using namespace vz;
+
+int main(int argc, char** argv)
+{
+    // The player places its own windows, which only X11 (or XWayland) allows.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString(ProductIdentity::displayName));
+    QApplication::setApplicationVersion(QStringLiteral(VZ_APP_VERSION));
+    QApplication::setDesktopFileName(QString(ProductIdentity::mainBundleIdentifier));
+    // Stops with a message when this installation has no resources.
+    (void)ApplicationResourceBundle::shared();
+
+    QtExecutor mainLoop;
+    auto standard = std::make_shared<JsonFilePreferenceStore>(QString(ProductIdentity::defaultsDomain));
+    SessionBusNotificationCenter notifications;
+    QNetworkAccessManager network;
+    MessageBoxUpdateUserDriver updateDriver;
+    QtShellPlatform platform;
+    QtApplicationWindowing windowing;
+
+    AppDelegate::Dependencies deps;
+    deps.mainLoop = &mainLoop;
+    deps.standardPreferences = standard;
+    deps.platform = &platform;
+    deps.windowing = &windowing;
+    deps.makeUpdateEngine = [&]() -> std::unique_ptr<AppUpdateEngine> {
+        return FeedUpdateEngine::makeIfConfigured(
+            {standard.get(), &network, &updateDriver, QStringLiteral(VZ_APP_VERSION)});
+    };
+    deps.composeState = [&](std::shared_ptr<ConflictAndFeedbackPresenting> presenter) {
+        CompositionEnvironment environment = CompositionEnvironment::live(mainLoop, standard);
+        environment.permissions = &currentPermissionSnapshot;
+        return makeLiveAppState(std::move(presenter), std::move(environment));
+    };
+    deps.makeOperations = [](LiveAppState& live) -> std::shared_ptr<StartupOperations> {
+        return std::make_shared<StandInStartupOperations>(*live.state, live.speechService);
+    };
+    if (notifications.isConnected())
+        deps.notificationCenter = &notifications;
+    deps.claimInstance = [] { return claimApplicationInstanceName(QString(ProductIdentity::mainBundleIdentifier)); };
+
+    AppDelegate delegate(std::move(deps));
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &delegate,
+                     [&delegate](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             delegate.applicationDidBecomeActive();
+                     });
+    delegate.applicationDidFinishLaunching();
+    const int status = QApplication::exec();
+    return status;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// A composition environment over a temporary folder: the app-owned folders, the shortcut app group and the
+// preferences all live below it, the speech service plays into a headless output and no hot key reaches
+// the desktop. Each storage step can be made to fail.
+
+#include "Vevozozu/app/CompositionRoot.h"
+#include "Vevozozu/app/SpeechServiceAssembly.h"
+#include "Vevozozu/playlist/LegacyPlaybackStatisticsRelocation.h"
+#include "platform/async/ManualExecutor.h"
+#include "platform/audio/AudioOutputHeadless.h"
+#include "platform/desktop-testing/TestApplication.h"
+#include "platform/preferences/InMemoryPreferenceStore.h"
+#include "shared-identity/ProductIdentity.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace vz::test {
+
+struct StorageFailures {
+    bool appOwned = false;
+    bool legacyMove = false;
+    bool shortcutContainer = false;
+    bool shortcutSuite = false;
+};
+
+class CompositionFixture {
+public:
+    CompositionFixture() { testing::ensureCoreApplication(); }
+    QTemporaryDir dir;
+    ManualExecutor loop;
+    std::shared_ptr<InMemoryPreferenceStore> standard = std::make_shared<InMemoryPreferenceStore>();
+    std::shared_ptr<InMemoryPreferenceStore> fallbackShortcutSuite = std::make_shared<InMemoryPreferenceStore>();
+    StorageFailures failures;
+
+    AppStoragePaths paths() const
+    {
+        return AppStoragePaths(QUrl::fromLocalFile(dir.filePath(QStringLiteral("data"))),
+                               QUrl::fromLocalFile(dir.filePath(QStringLiteral("cache"))),
+                               QString(ProductIdentity::mainBundleIdentifier),
+                               QString(ProductIdentity::storageProfileName));
+    }
+
+    CompositionEnvironment environment()
+    {
+        using StorageError = ShortcutHelperSharedStorage::StorageError;
+        CompositionEnvironment environment = CompositionEnvironment::live(loop, standard);
+        environment.appStoragePaths = [this]() -> Result<AppStoragePaths, AppStoragePaths::ResolutionError> {
+            if (failures.appOwned)
+                return fail(AppStoragePaths::ResolutionError{QStringLiteral("Application Support")});
+            return paths();
+        };
+        environment.relocateLegacyStatistics = [this](const AppStoragePaths& p) -> Status<QString> {
+            if (failures.legacyMove)
+                return fail(QStringLiteral("the disk is read-only"));
+            return relocateLegacyPlaybackStatisticsDatabase(p);
+        };
+        environment.shortcutStorage = [this]() -> Result<ShortcutHelperSharedStorage, StorageError> {
+            if (failures.shortcutContainer)
+                return fail(StorageError{QStringLiteral("The App Group container could not be resolved.")});
+            return ShortcutHelperSharedStorage(QUrl::fromLocalFile(dir.filePath(QStringLiteral("group"))),
+                                               QString(ProductIdentity::storageProfileName));
+        };
+        environment.shortcutSuite = [this]() -> Result<std::shared_ptr<PreferenceStore>, StorageError> {
+            if (failures.shortcutSuite)
+                return fail(StorageError{QStringLiteral("The App Group preferences suite could not be opened.")});
+            return ShortcutHelperSharedStorage::sharedDefaults(dir.filePath(QStringLiteral("group-preferences")));
+        };
+        environment.keyboardShortcutFallback = [this] { return fallbackShortcutSuite; };
+        environment.fallbackBrowserArticleInbox = [this] {
+            return BrowserArticleInboxStore(QUrl::fromLocalFile(dir.filePath(QStringLiteral("fallback-inbox"))));
+        };
+        environment.safariBrowserArticleInbox = [this] {
+            return BrowserArticleInboxStore(QUrl::fromLocalFile(dir.filePath(QStringLiteral("safari-inbox"))));
+        };
+        environment.makeSpeechService = [this](Executor& mainLoop, std::shared_ptr<PreferenceStore> prefs) {
+            TTSService::Dependencies deps = liveSpeechServiceDependencies(mainLoop, std::move(prefs), paths());
+            deps.audioOutput = std::make_unique<AudioOutputHeadless>();
+            deps.previewOutputFactory = [] { return std::make_unique<AudioOutputHeadless>(); };
+            return std::make_shared<TTSService>(std::move(deps));
+        };
+        environment.makeHotKeyRegistrar = [] {
+            return std::make_unique<UnavailableHotKeyRegistrar>(QStringLiteral("tests reach no desktop"));
+        };
+        environment.makeIdleUnloadOverlayPresenter = nullptr;
+        environment.permissions = [] {
+            return PermissionSnapshot{AccessibilityPermissionState::granted, ScreenRecordingPermissionState::granted};
+        };
+        environment.temporaryFolder = dir.filePath(QStringLiteral("tmp"));
+        return environment;
+    }
+};
+
+} // namespace vz::test

@@ -1,0 +1,197 @@
+// The composition root over a temporary home: which stores live on disk and which fall back when a
+// storage step fails, the first status line, and what the construction hands the speech service.
+
+#include "Vevozozu/app/InitialApplicationState.h"
+#include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/history/PlaylistAudioCacheStore.h"
+#include "Vevozozu/playlist/SQLitePlaylistStore.h"
+#include "Vevozozu/speech-service/SpeechServiceStorage.h"
+#include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
+#include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
+#include "platform/preferences/InMemoryPreferenceStore.h"
+#include "shared-identity/EngineIdentifiers.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace vz::test {
+namespace {
+
+class Presenter final : public ConflictAndFeedbackPresenting {};
+
+template <class T, class P> const T* as(const std::shared_ptr<P>& p)
+{
+    return dynamic_cast<const T*>(p.get());
+}
+
+struct CompositionRootTest : ::testing::Test, CompositionFixture {
+    std::shared_ptr<Presenter> presenter = std::make_shared<Presenter>();
+    LiveAppState build() { return makeLiveAppState(presenter, environment()); }
+};
+
+TEST_F(CompositionRootTest, WithStorageThePlaylistStatisticsCacheAndShortcutHandOffLiveOnDisk)
+{
+    const LiveAppState live = build();
+    const AppStateServices& s = live.state->services();
+    const AppStoragePaths p = paths();
+
+    const auto* playlist = as<SQLitePlaylistStore>(s.playlistStore);
+    ASSERT_TRUE(playlist);
+    EXPECT_EQ(playlist->databaseURL().toLocalFile(),
+              QDir(p.path(AppStoragePaths::Directory::playlist)).filePath("playlist.sqlite"));
+    const auto* statistics = as<SQLitePlaybackStatisticsStore>(s.playbackStatisticsStore);
+    ASSERT_TRUE(statistics);
+    EXPECT_EQ(statistics->path(), SQLitePlaybackStatisticsStore::databasePath(p));
+    EXPECT_EQ(s.playlistAudioCacheStore->libraryURL(), p.url(AppStoragePaths::Directory::playlist));
+    EXPECT_TRUE(as<ShortcutLaunchRequestStore>(s.shortcutLaunchRequestStore));
+    EXPECT_TRUE(s.playbackStatisticsRecorder && s.playlistAudioCacheMaintenance);
+    EXPECT_TRUE(s.readNowPlaybackCoordinator && s.pronunciationOverrideApplier && s.speechTextNormalizer);
+    // Two suite objects, neither the standard preferences.
+    const AppStatePreferenceStores& prefs = live.state->preferences();
+    EXPECT_NE(prefs.keyboardShortcutDefaults, prefs.closedAppShortcutDefaults);
+    EXPECT_NE(prefs.keyboardShortcutDefaults, prefs.standard);
+    EXPECT_EQ(prefs.readNowOverlayPreferenceDefaults, prefs.standard);
+
+    EXPECT_EQ(live.state->status().interactionStatus(), StatusTexts::initialInteractionStatus);
+    // One presenter object answers for conflicts and for menu feedback.
+    EXPECT_EQ(s.readNowPlaybackConflictPresenter.get(), static_cast<ReadNowPlaybackConflictPresenting*>(presenter.get()));
+    EXPECT_EQ(s.menuBarActionFeedbackPresenter.get(), static_cast<MenuBarActionFeedbackPresenting*>(presenter.get()));
+    EXPECT_EQ(live.state->permissions().accessibilityPermissionState(), AccessibilityPermissionState::granted);
+    EXPECT_TRUE(live.state->history().historyEntries().isEmpty());
+}
+
+TEST_F(CompositionRootTest, AnOlderStatisticsDatabaseMovesIntoTheStatisticsFolderBeforeTheStoreIsBuilt)
+{
+    const AppStoragePaths p = paths();
+    ASSERT_TRUE(p.ensureDirectoryExists(AppStoragePaths::Directory::history));
+    const QString old = QDir(p.path(AppStoragePaths::Directory::history)).filePath("playback_statistics.sqlite");
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("older database");
+    file.close();
+
+    const LiveAppState live = build();
+    EXPECT_TRUE(live.storage.isPersistent());
+    QFile moved(SQLitePlaybackStatisticsStore::databasePath(p));
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), QByteArray("older database"));
+}
+
+struct FallbackCase {
+    const char* name;
+    StorageFailures failures;
+    bool persistent;       // Playlist and statistics on disk
+    const char* statusBeginning;
+    const char* reason;
+};
+
+void PrintTo(const FallbackCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+struct FallbackTest : CompositionRootTest, ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(FallbackTest, AFailedStepTakesItsFallbackAndTheFirstStatusLineSaysWhy)
+{
+    const FallbackCase& c = GetParam();
+    failures = c.failures;
+    const LiveAppState live = build();
+    const AppStateServices& s = live.state->services();
+    const QString status = live.state->status().interactionStatus();
+
+    EXPECT_TRUE(status.startsWith(QString::fromUtf8(c.statusBeginning))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QString::fromUtf8(c.reason))) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(u')'));
+    // Closed-app shortcuts are unavailable in every fallback.
+    EXPECT_TRUE(as<UnavailableShortcutLaunchRequestStore>(s.shortcutLaunchRequestStore));
+    EXPECT_EQ(live.state->preferences().closedAppShortcutDefaults, live.state->preferences().standard);
+    EXPECT_EQ(live.state->preferences().keyboardShortcutDefaults, fallbackShortcutSuite);
+
+    EXPECT_EQ(bool(as<SQLitePlaylistStore>(s.playlistStore)), c.persistent);
+    EXPECT_EQ(bool(as<InMemoryPlaylistStore>(s.playlistStore)), !c.persistent);
+    EXPECT_EQ(bool(as<InMemoryPlaybackStatisticsStore>(s.playbackStatisticsStore)), !c.persistent);
+    const QString library = s.playlistAudioCacheStore->libraryURL().toLocalFile();
+    if (c.persistent) {
+        EXPECT_EQ(library, paths().path(AppStoragePaths::Directory::playlist));
+    } else {
+        EXPECT_TRUE(library.startsWith(dir.filePath("tmp/vevozozu-history-cache-"))) << library.toStdString();
+        EXPECT_EQ(s.browserArticleInbox->inboxDirectoryURL().toLocalFile(), dir.filePath("fallback-inbox"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FallbackTest,
+    ::testing::Values(
+        FallbackCase{"no app-owned folders", {.appOwned = true}, false, "Local app storage is unavailable.",
+                     "Application Support"},
+        FallbackCase{"the older statistics database cannot move", {.legacyMove = true}, false,
+                     "Local app storage is unavailable.", "the disk is read-only"},
+        // The shortcut storage alone keeps the Playlist and statistics on disk.
+        FallbackCase{"no shortcut app group", {.shortcutContainer = true}, true,
+                     "Closed-app shortcut storage is unavailable.", "The App Group container could not be resolved."},
+        FallbackCase{"no shortcut preferences suite", {.shortcutSuite = true}, true,
+                     "Closed-app shortcut storage is unavailable.",
+                     "The App Group preferences suite could not be opened."},
+        FallbackCase{"both: the app storage message comes first", {.appOwned = true, .shortcutContainer = true},
+                     false, "Local app storage is unavailable.", "Application Support"}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+TEST_F(CompositionRootTest, ObsoleteKeysGoAndTheUsersFadeReachesTheSpeechService)
+{
+    standard->setValue(QStringLiteral("backendDisplayTierOverrides"), QStringLiteral("x"));
+    standard->setValue(QStringLiteral("engineUpdateStatuses"), QStringLiteral("y"));
+    standard->setValue(QStringLiteral("pauseResumeFadeOutDurationMilliseconds"), 5000.0);
+    const LiveAppState live = build();
+    for (const QString& key : obsoletePreferenceKeys())
+        EXPECT_FALSE(standard->value(key)) << key.toStdString();
+    EXPECT_DOUBLE_EQ(live.state->speech().pauseResumeFadeOutDurationMilliseconds(), 1000.0);
+    EXPECT_EQ(live.speechService->pauseResumeFadeOutDurationNanoseconds(), 1'000'000'000ull);
+}
+
+TEST_F(CompositionRootTest, WithoutAStoredFadeTheSpeechServiceKeepsItsDefault)
+{
+    const LiveAppState live = build();
+    EXPECT_EQ(live.speechService->pauseResumeFadeOutDurationNanoseconds(), 350'000'000ull);
+}
+
+TEST(SpeechServiceAssembly, NativeFoldersFollowTheAppOwnedStorageOrLieBelowDevNull)
+{
+    ManualExecutor loop;
+    CompositionFixture fixture;
+    const auto resolved = liveSpeechServiceDependencies(loop, nullptr, fixture.paths());
+    ASSERT_TRUE(resolved.storage);
+    EXPECT_FALSE(resolved.storage->nativeStorageResolutionError);
+    EXPECT_EQ(resolved.storage->voicePreviewRoot, fixture.paths().path(AppStoragePaths::Directory::voicePreviews));
+
+    const Result<AppStoragePaths, AppStoragePaths::ResolutionError> failed =
+        fail(AppStoragePaths::ResolutionError{QStringLiteral("Caches")});
+    const auto unresolved = liveSpeechServiceDependencies(loop, nullptr, failed);
+    ASSERT_TRUE(unresolved.storage && unresolved.storage->nativeStorageResolutionError);
+    EXPECT_TRUE(unresolved.storage->nativeStorageResolutionError->startsWith(
+        "Unable to resolve app-owned local storage for native engines: "));
+    EXPECT_TRUE(unresolved.storage->voicePreviewRoot.startsWith("/dev/null/"));
+
+    // Only Kokoro has an adapter.
+    EXPECT_TRUE(resolved.engineAdapterResolver.adapter(QString(EngineIdentifier::tindrel)));
+    EXPECT_FALSE(resolved.engineAdapterResolver.adapter(QString(EngineIdentifier::pocketTTS)));
+    EXPECT_FALSE(resolved.engineAdapterResolver.adapter(QString(EngineIdentifier::chatterboxTurbo4Bit)));
+}
+
+TEST(InitialApplicationState, OnlyThePocketRegistryIssueIsKept)
+{
+    SavedVoiceRegistryValidation validation;
+    validation.issues[SavedVoiceRegistryKind::chatterbox] = RegistryLoadIssue{};
+    EXPECT_FALSE(voiceRegistrySnapshot(validation).pocketVoiceLoadIssue);
+    validation.issues[SavedVoiceRegistryKind::pocketCustom] = RegistryLoadIssue{};
+    EXPECT_TRUE(voiceRegistrySnapshot(validation).pocketVoiceLoadIssue);
+}
+
+} // namespace
+} // namespace vz::test

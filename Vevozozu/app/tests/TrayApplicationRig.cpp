@@ -1,0 +1,209 @@
+#include "Vevozozu/app/tests/TrayApplicationRig.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QDir>
+#include <QThread>
+
+namespace vz::test {
+
+// Enough of a tray host for Qt's tray icon: the watcher says a host is there and records the item.
+class FakeStatusNotifierWatcher final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+public:
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const { return m_items; }
+    QString itemService;
+
+public slots:
+    void RegisterStatusNotifierItem(const QString& service)
+    {
+        itemService = service;
+        m_items << service;
+        emit StatusNotifierItemRegistered(service);
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+signals:
+    void StatusNotifierItemRegistered(const QString& service);
+    void StatusNotifierHostRegistered();
+
+private:
+    QStringList m_items;
+};
+
+namespace {
+
+const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString menuPath = QStringLiteral("/MenuBar");
+const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
+
+TrayMenuNode readNode(const QDBusArgument& argument)
+{
+    TrayMenuNode node;
+    argument.beginStructure();
+    argument >> node.id >> node.properties;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        node.children << readNode(child.variant().value<QDBusArgument>());
+    }
+    argument.endArray();
+    argument.endStructure();
+    return node;
+}
+
+} // namespace
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMilliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMilliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+const TrayMenuNode* TrayMenuNode::find(const QString& wanted) const
+{
+    if (label() == wanted)
+        return this;
+    for (const TrayMenuNode& child : children)
+        if (const TrayMenuNode* found = child.find(wanted))
+            return found;
+    return nullptr;
+}
+
+TrayApplicationRig::TrayApplicationRig(QDBusConnection bus, QProcessEnvironment environment, QString program)
+    : m_bus(std::move(bus)), m_environment(std::move(environment)), m_program(std::move(program)),
+      m_watcher(std::make_unique<FakeStatusNotifierWatcher>())
+{
+    m_storagePath = m_home.path();
+    const QDir home(m_home.path());
+    for (const char* folder : {"storage", "config", "data", "cache", "run"})
+        home.mkpath(QString::fromLatin1(folder));
+    QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_environment.insert(QStringLiteral("VEVOZOZU_STORAGE_ROOT"), home.filePath("storage"));
+    m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath("config"));
+    m_environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
+    m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath("cache"));
+    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath("run"));
+    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+}
+
+TrayApplicationRig::~TrayApplicationRig()
+{
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(3000);
+    }
+    m_bus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+    m_bus.unregisterService(watcherService);
+}
+
+bool TrayApplicationRig::start(const QStringList& arguments)
+{
+    if (!m_bus.isConnected() || !m_bus.registerService(watcherService))
+        return false;
+    if (!m_bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), m_watcher.get(),
+                              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                  QDBusConnection::ExportAllProperties))
+        return false;
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessEnvironment(m_environment);
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->setStandardOutputFile(QProcess::nullDevice());
+    m_clock.start();
+    m_process->start(m_program, arguments);
+    return m_process->waitForStarted(5000);
+}
+
+bool TrayApplicationRig::waitForTrayIcon(int timeoutMilliseconds)
+{
+    const bool registered = waitUntil(
+        [this] { return !m_watcher->itemService.isEmpty() || m_process->state() == QProcess::NotRunning; },
+        timeoutMilliseconds);
+    m_secondsToTrayIcon = m_clock.nsecsElapsed() / 1e9;
+    return registered && !m_watcher->itemService.isEmpty();
+}
+
+std::optional<TrayMenuNode> TrayApplicationRig::menu()
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(m_watcher->itemService, menuPath, menuInterface, QStringLiteral("GetLayout"));
+    call << 0 << -1 << QStringList();
+    const QDBusMessage reply = m_bus.call(call, QDBus::BlockWithGui, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) {
+        qWarning("tray menu unreadable from %s: %s", qPrintable(m_watcher->itemService), qPrintable(reply.errorMessage()));
+        return std::nullopt;
+    }
+    return readNode(reply.arguments().at(1).value<QDBusArgument>());
+}
+
+bool TrayApplicationRig::clickMenuItem(const QString& label)
+{
+    const auto layout = menu();
+    const TrayMenuNode* node = layout ? layout->find(label) : nullptr;
+    if (!node)
+        return false;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(m_watcher->itemService, menuPath, menuInterface, QStringLiteral("Event"));
+    call << node->id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(QVariant(0)))
+         << uint(0);
+    return m_bus.call(call, QDBus::BlockWithGui, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
+bool TrayApplicationRig::activateTrayIcon()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(m_watcher->itemService, QStringLiteral("/StatusNotifierItem"),
+                                                       QStringLiteral("org.kde.StatusNotifierItem"),
+                                                       QStringLiteral("Activate"));
+    call << 200 << 20;
+    return m_bus.call(call, QDBus::BlockWithGui, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
+bool TrayApplicationRig::quitFromMenu(int timeoutMilliseconds)
+{
+    const auto layout = menu();
+    QString quit;
+    if (layout)
+        for (const TrayMenuNode& child : layout->children)
+            if (child.label().startsWith(QStringLiteral("Quit ")))
+                quit = child.label();
+    if (quit.isEmpty())
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    if (!clickMenuItem(quit))
+        return false;
+    const bool ended = m_process->waitForFinished(timeoutMilliseconds);
+    m_secondsToQuit = timer.nsecsElapsed() / 1e9;
+    return ended && m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
+}
+
+qint64 TrayApplicationRig::residentKilobytes() const
+{
+    QProcess ps;
+    ps.start(QStringLiteral("ps"), {QStringLiteral("-o"), QStringLiteral("rss="), QStringLiteral("-p"),
+                                    QString::number(m_process->processId())});
+    ps.waitForFinished(3000);
+    return QString::fromLatin1(ps.readAllStandardOutput()).trimmed().toLongLong();
+}
+
+} // namespace vz::test
+
+#include "TrayApplicationRig.moc"

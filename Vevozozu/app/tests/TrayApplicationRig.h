@@ -1,0 +1,73 @@
+#pragma once
+// The tray application as a person's desktop runs it, for tests and the bench: the program started with
+// its own storage, preferences and runtime folders, on a display and a session bus the caller gives,
+// where this rig is the desktop's tray host (a StatusNotifierWatcher with a host). The tray icon's menu
+// is read and clicked over its D-Bus menu, as a tray host does.
+
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+namespace vz::test {
+
+class FakeStatusNotifierWatcher;
+
+struct TrayMenuNode {
+    int id = 0;
+    QVariantMap properties;
+    QList<TrayMenuNode> children;
+    QString label() const { return properties.value(QStringLiteral("label")).toString(); }
+    // The first node below this one (or this one) with this label.
+    const TrayMenuNode* find(const QString& label) const;
+};
+
+class TrayApplicationRig {
+public:
+    // `environment` carries DISPLAY and DBUS_SESSION_BUS_ADDRESS for the program.
+    TrayApplicationRig(QDBusConnection bus, QProcessEnvironment environment, QString program);
+    ~TrayApplicationRig();
+
+    // False when the watcher could not take its name on the bus (another tray host runs).
+    bool start(const QStringList& arguments = {});
+    QProcess& process() { return *m_process; }
+    const QString& storageFolder() const { return m_storagePath; }
+    QProcessEnvironment environment() const { return m_environment; }
+
+    // Until the program's icon is registered with the tray; the time from start() when it was.
+    bool waitForTrayIcon(int timeoutMilliseconds);
+    double secondsToTrayIcon() const { return m_secondsToTrayIcon; }
+
+    std::optional<TrayMenuNode> menu();
+    bool clickMenuItem(const QString& label);
+    // A left click on the icon.
+    bool activateTrayIcon();
+
+    // Quit from the tray menu and wait for the process; the time from the click to the exit.
+    bool quitFromMenu(int timeoutMilliseconds);
+    double secondsToQuit() const { return m_secondsToQuit; }
+
+    // The program's resident memory now, in kB (as ps reports it).
+    qint64 residentKilobytes() const;
+
+private:
+    QDBusConnection m_bus;
+    QProcessEnvironment m_environment;
+    QString m_program;
+    QTemporaryDir m_home;
+    QString m_storagePath;
+    std::unique_ptr<FakeStatusNotifierWatcher> m_watcher;
+    std::unique_ptr<QProcess> m_process;
+    QElapsedTimer m_clock;
+    double m_secondsToTrayIcon = 0;
+    double m_secondsToQuit = 0;
+};
+
+// Runs the event loop until done() holds or the time passes.
+bool waitUntil(const std::function<bool()>& done, int timeoutMilliseconds);
+
+} // namespace vz::test

@@ -1,0 +1,106 @@
+// The program as tools/run starts it, on the display and the private session bus this test runs in
+// (xvfb-run and dbus-run-session): its tray icon and menu, the About window, a second instance that
+// hands over and quits, and a clean quit from the tray menu. Screenshots go to build/screenshots.
+
+#include "Vevozozu/app/tests/TrayApplicationRig.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace vz::test {
+namespace {
+
+QImage grabScreen()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+// The share of pixels that differ from `before`.
+double changedShare(const QImage& before, const QImage& after)
+{
+    if (before.size() != after.size() || before.isNull())
+        return 0;
+    qint64 changed = 0;
+    for (int y = 0; y < after.height(); y += 4)
+        for (int x = 0; x < after.width(); x += 4)
+            changed += before.pixel(x, y) != after.pixel(x, y);
+    return double(changed) / ((after.width() / 4 + 1) * (after.height() / 4 + 1));
+}
+
+// Waits until at least `share` of the screen changed from `before`, then lets painting settle.
+QImage waitForChange(const QImage& before, double share)
+{
+    QImage now;
+    waitUntil(
+        [&] {
+            now = grabScreen();
+            return changedShare(before, now) >= share;
+        },
+        15000);
+    waitUntil([] { return false; }, 500);
+    return grabScreen();
+}
+
+void save(const QImage& image, const char* name)
+{
+    QDir().mkpath(QStringLiteral(APP_SCREENSHOT_DIR));
+    ASSERT_TRUE(image.save(QDir(QStringLiteral(APP_SCREENSHOT_DIR)).filePath(QString::fromLatin1(name))));
+}
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "vz_app_program_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+TEST(TrayApplication, StartsInTheTrayShowsItsMenuAndWindowHandsASecondLaunchOverAndQuitsCleanly)
+{
+    application();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    TrayApplicationRig rig(QDBusConnection::sessionBus(), QProcessEnvironment::systemEnvironment(),
+                           QStringLiteral(VEVOZOZU_PROGRAM));
+    ASSERT_TRUE(rig.start()) << "the session bus of the test is private (dbus-run-session)";
+    ASSERT_TRUE(rig.waitForTrayIcon(20000)) << "the program registered no tray icon";
+
+    // The main menu as the tray's context menu; no feed address is set, so there is no update item.
+    const auto menu = rig.menu();
+    ASSERT_TRUE(menu);
+    QStringList top;
+    for (const TrayMenuNode& node : menu->children)
+        if (!node.label().isEmpty())
+            top << node.label();
+    EXPECT_EQ(top, (QStringList{"About Vevozozu", "Settings…", "Hide Vevozozu", "Quit Vevozozu", "File", "Edit",
+                                "Reader", "Window", "Help"}));
+    EXPECT_FALSE(menu->find(QStringLiteral("Check for Updates…")));
+    ASSERT_TRUE(menu->find(QStringLiteral("Bring All to Front")));
+
+    const QImage empty = grabScreen();
+    ASSERT_TRUE(rig.clickMenuItem(QStringLiteral("About Vevozozu")));
+    save(waitForChange(empty, 0.05), "app-about-window.png");
+
+    // A second launch by the user hands over to this one and ends on its own.
+    QProcess second;
+    second.setProcessEnvironment(rig.environment());
+    second.start(QStringLiteral(VEVOZOZU_PROGRAM));
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(rig.process().state(), QProcess::Running);
+
+    // A left click opens the same menu beside the icon.
+    const QImage withAbout = grabScreen();
+    ASSERT_TRUE(rig.activateTrayIcon());
+    save(waitForChange(withAbout, 0.002), "app-tray-menu.png");
+
+    ASSERT_TRUE(rig.quitFromMenu(5000)) << "quit took " << rig.secondsToQuit() << " s";
+    EXPECT_LT(rig.secondsToQuit(), 5.0);
+}
+
+} // namespace
+} // namespace vz::test
