@@ -264,12 +264,8 @@ void AppDelegate::checkDesktopServices()
     if (!status)
         return;
     logWarning(shellLog(), u"desktop services missing", {{"status", *status}});
-    StatusTexts& texts = appState().status();
     // After a storage message, which stays first.
-    if (texts.interactionStatus() == StatusTexts::initialInteractionStatus)
-        texts.setInteractionStatus(*status);
-    else
-        texts.setInteractionStatus(texts.interactionStatus() + u' ' + *status);
+    appendStatusLine(appState().status(), *status);
 }
 
 void AppDelegate::applicationDidBecomeActive()

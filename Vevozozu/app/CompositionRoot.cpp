@@ -9,16 +9,19 @@
 #include "Vevozozu/playlist/LegacyPlaybackStatisticsRelocation.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
 #include "Vevozozu/runtime-lifecycle/overlay/IdleRuntimeUnloadCountdownOverlayPresenter.h"
+#include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
 #include "Vevozozu/statistics/PlaybackStatisticsRecorder.h"
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
 #include "browser-bridge/SafariBrowserArticleInbox.h"
 #include "tindrel-native-support/TindrelBundledAssets.h"
+#include "platform/log/Log.h"
 #include "platform/memory-pressure/MemoryPressureSource.h"
 #include "shared-identity/ProductIdentity.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QUuid>
 
@@ -42,6 +45,7 @@ CompositionEnvironment CompositionEnvironment::live(Executor& mainLoop,
         return std::make_shared<IdleRuntimeUnloadCountdownOverlayPresenter>();
     };
     environment.temporaryFolder = QDir::tempPath();
+    environment.speaksWithTestModel = [] { return payloadHoldsTestModel(ApplicationResourceBundle::shared().folder()); };
     return environment;
 }
 
@@ -97,6 +101,29 @@ std::optional<QString> storageUnavailableStatus(const AppStorageResolution& reso
                               "unavailable until it can be resolved; the Playlist is kept as usual. (") +
                *resolution.shortcutStorageError + u')';
     return std::nullopt;
+}
+
+const QString& testModelStatus()
+{
+    static const QString status = QStringLiteral(
+        "The Kokoro weights are not installed: reads use the test model's tones instead of a voice.");
+    return status;
+}
+
+bool payloadHoldsTestModel(const QString& resourceFolder)
+{
+    QFile model(QDir(resourceFolder).filePath(TindrelBundledAssetResolver::bundleDirectoryName + u'/' +
+                                              TindrelVellRuntime::assetPackageID +
+                                              QStringLiteral("/kokoro_frontend.mlmodelc/model.mil")));
+    return model.open(QIODevice::ReadOnly) && model.read(64).startsWith("vevozozu-test-model");
+}
+
+void appendStatusLine(StatusTexts& texts, const QString& line)
+{
+    if (texts.interactionStatus() == StatusTexts::initialInteractionStatus)
+        texts.setInteractionStatus(line);
+    else
+        texts.setInteractionStatus(texts.interactionStatus() + u' ' + line);
 }
 
 SystemGlobalShortcuts::SystemGlobalShortcuts(std::unique_ptr<GlobalHotKeyRegistrar> registrar)
@@ -269,6 +296,11 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         applyPermissionSnapshot(appState, live.permissions());
     if (auto status = storageUnavailableStatus(live.storage))
         appState.status().setInteractionStatus(*status);
+    if (environment.speaksWithTestModel && environment.speaksWithTestModel())
+        appendStatusLine(appState.status(), testModelStatus());
+    // Until the popover shows the status line, the log does.
+    if (appState.status().interactionStatus() != StatusTexts::initialInteractionStatus)
+        logInfo(logCategory("app-shell"), u"status", {{"line", appState.status().interactionStatus()}});
     return live;
 }
 

@@ -56,6 +56,8 @@ struct CompositionEnvironment {
     std::function<PermissionSnapshot()> permissions;
     // The folder of the temporary replay-audio cache when storage does not resolve.
     QString temporaryFolder;
+    // True when the speech service's payload holds the deterministic test model, not the Kokoro weights.
+    std::function<bool()> speaksWithTestModel;
 
     // The production environment over the main loop and the main domain's preferences.
     static CompositionEnvironment live(Executor& mainLoop, std::shared_ptr<PreferenceStore> standardPreferences);
@@ -77,6 +79,14 @@ AppStorageResolution resolveAppStorage(const CompositionEnvironment& environment
 
 // The first status line of a state built without part of its storage; none when everything resolved.
 std::optional<QString> storageUnavailableStatus(const AppStorageResolution& resolution);
+
+// What the status line says of a service payload without the Kokoro weights.
+const QString& testModelStatus();
+// Whether the payload in this resource folder is the test model ("vevozozu-test-model", as the payload
+// generator marks it); a payload that cannot be read is not taken for it.
+bool payloadHoldsTestModel(const QString& resourceFolder);
+// A further status line after the ones already there; the first replaces the initial text.
+void appendStatusLine(StatusTexts& texts, const QString& line);
 
 // The global shortcut manager together with the desktop's hot-key registrar it registers through.
 class SystemGlobalShortcuts final : public GlobalShortcutManaging {

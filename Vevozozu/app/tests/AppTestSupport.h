@@ -32,6 +32,7 @@ public:
     std::shared_ptr<InMemoryPreferenceStore> standard = std::make_shared<InMemoryPreferenceStore>();
     std::shared_ptr<InMemoryPreferenceStore> fallbackShortcutSuite = std::make_shared<InMemoryPreferenceStore>();
     StorageFailures failures;
+    bool testModel = false;
 
     AppStoragePaths paths() const
     {
@@ -87,6 +88,7 @@ public:
             return PermissionSnapshot{AccessibilityPermissionState::granted, ScreenRecordingPermissionState::granted};
         };
         environment.temporaryFolder = dir.filePath(QStringLiteral("tmp"));
+        environment.speaksWithTestModel = [this] { return testModel; };
         return environment;
     }
 };

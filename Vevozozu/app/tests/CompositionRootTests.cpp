@@ -143,6 +143,33 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST_F(CompositionRootTest, TheTestModelIsNamedAfterAStorageMessage)
+{
+    testModel = true;
+    EXPECT_EQ(build().state->status().interactionStatus(), testModelStatus());
+    failures.shortcutSuite = true;
+    const QString status = build().state->status().interactionStatus();
+    EXPECT_TRUE(status.startsWith("Closed-app shortcut storage is unavailable.")) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(QStringLiteral(") ") + testModelStatus())) << status.toStdString();
+}
+
+TEST(TestModelPayload, TheGeneratorsMarkerIsTheTestModel)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath("TindrelNativeAssets/model.tindrel-vell/kokoro_frontend.mlmodelc");
+    QDir().mkpath(folder);
+    EXPECT_FALSE(payloadHoldsTestModel(root.path())); // nothing to read
+    const auto write = [&](const QByteArray& content) {
+        QFile file(folder + "/model.mil");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    write("vevozozu-test-model frontend\n");
+    EXPECT_TRUE(payloadHoldsTestModel(root.path()));
+    write("torch weights.bin\n");
+    EXPECT_FALSE(payloadHoldsTestModel(root.path()));
+}
+
 TEST_F(CompositionRootTest, ObsoleteKeysGoAndTheUsersFadeReachesTheSpeechService)
 {
     standard->setValue(QStringLiteral("backendDisplayTierOverrides"), QStringLiteral("x"));
