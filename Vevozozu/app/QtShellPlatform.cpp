@@ -48,7 +48,8 @@ bool QtShellPlatform::installApplicationIcon()
     if (!path)
         return false;
     const QIcon icon(*path);
-    if (icon.isNull() || icon.availableSizes().isEmpty() && icon.pixmap(32).isNull())
+    // An unreadable file (or no SVG support) gives an icon that draws nothing.
+    if (icon.pixmap(32).isNull())
         return false;
     QApplication::setWindowIcon(icon);
     return true;

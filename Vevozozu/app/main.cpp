@@ -8,6 +8,7 @@
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/FeedUpdateEngine.h"
 #include "platform/app-instance/ApplicationInstanceClaim.h"
+#include "platform/app-instance/TerminationRequests.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/distributed-notifications/SessionBusNotificationCenter.h"
 #include "platform/preferences/JsonFilePreferenceStore.h"
@@ -67,6 +68,10 @@ int main(int argc, char** argv)
                          if (state == Qt::ApplicationActive)
                              delegate.applicationDidBecomeActive();
                      });
+    // Logout, kill and Ctrl+C quit like the menu's Quit; a second one while shutting down ends at once.
+    TerminationRequests terminationRequests;
+    QObject::connect(&terminationRequests, &TerminationRequests::requested, &delegate,
+                     [&delegate] { delegate.requestQuit(); });
     delegate.applicationDidFinishLaunching();
     const int status = QApplication::exec();
     return status;

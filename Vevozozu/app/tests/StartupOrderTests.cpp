@@ -345,8 +345,9 @@ TEST_F(StartupTest, ReopenFollowsTheOnboardingAndTheWindows)
         trace.clear();
         EXPECT_FALSE(delegate->applicationShouldHandleReopen(c.visible));
         EXPECT_EQ(text(trace), text(c.expected));
-        if (!c.completed)
+        if (!c.completed) {
             EXPECT_EQ(delegate->onboarding().stepIndex, 0);
+        }
     }
 }
 

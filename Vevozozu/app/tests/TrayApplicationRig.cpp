@@ -190,9 +190,16 @@ bool TrayApplicationRig::quitFromMenu(int timeoutMilliseconds)
     timer.start();
     if (!clickMenuItem(quit))
         return false;
-    const bool ended = m_process->waitForFinished(timeoutMilliseconds);
+    const bool ended = waitForCleanExit(timeoutMilliseconds);
     m_secondsToQuit = timer.nsecsElapsed() / 1e9;
-    return ended && m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
+    return ended;
+}
+
+bool TrayApplicationRig::waitForCleanExit(int timeoutMilliseconds)
+{
+    waitUntil([this] { return m_process->state() == QProcess::NotRunning; }, timeoutMilliseconds);
+    return m_process->state() == QProcess::NotRunning && m_process->exitStatus() == QProcess::NormalExit &&
+           m_process->exitCode() == 0;
 }
 
 qint64 TrayApplicationRig::residentKilobytes() const

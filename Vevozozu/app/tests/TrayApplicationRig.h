@@ -47,6 +47,8 @@ public:
     // A left click on the icon.
     bool activateTrayIcon();
 
+    // Serves the tray host meanwhile (the program may be asking it something); true when it ended with 0.
+    bool waitForCleanExit(int timeoutMilliseconds);
     // Quit from the tray menu and wait for the process; the time from the click to the exit.
     bool quitFromMenu(int timeoutMilliseconds);
     double secondsToQuit() const { return m_secondsToQuit; }

@@ -89,7 +89,8 @@ TEST(TrayApplication, StartsInTheTrayShowsItsMenuAndWindowHandsASecondLaunchOver
     QProcess second;
     second.setProcessEnvironment(rig.environment());
     second.start(QStringLiteral(VEVOZOZU_PROGRAM));
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(second.waitForStarted(5000));
+    ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(rig.process().state(), QProcess::Running);
 
@@ -100,6 +101,19 @@ TEST(TrayApplication, StartsInTheTrayShowsItsMenuAndWindowHandsASecondLaunchOver
 
     ASSERT_TRUE(rig.quitFromMenu(5000)) << "quit took " << rig.secondsToQuit() << " s";
     EXPECT_LT(rig.secondsToQuit(), 5.0);
+}
+
+TEST(TrayApplication, TheDesktopsTerminationRequestQuitsInOrder)
+{
+    application();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    TrayApplicationRig rig(QDBusConnection::sessionBus(), QProcessEnvironment::systemEnvironment(),
+                           QStringLiteral(VEVOZOZU_PROGRAM));
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.waitForTrayIcon(20000));
+    rig.process().terminate(); // SIGTERM, as at logout
+    EXPECT_TRUE(rig.waitForCleanExit(5000));
 }
 
 } // namespace
