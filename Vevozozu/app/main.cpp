@@ -18,13 +18,21 @@
 #include <QNetworkAccessManager>
 #include <QQuickWindow>
 
+#include <cstdio>
+
 using namespace vz;
 
 int main(int argc, char** argv)
 {
     // The player places its own windows, which only X11 (or XWayland) allows.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            std::fputs("Vevozozu needs an X display (X11, or XWayland in a Wayland session): DISPLAY is not set.\n",
+                       stderr);
+            return 1;
+        }
         qputenv("QT_QPA_PLATFORM", "xcb");
+    }
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString(ProductIdentity::displayName));
