@@ -291,7 +291,9 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     AppState& appState = *live.state;
     applyPauseResumeFade(appState, *live.speechService);
 
-    // After construction.
+    // After construction. The subsystems still to come add their steps here: the Draft Reader's drafts
+    // reloaded, the ready engines computed, the voice picker's end-of-preview handler on the speech service
+    // (holding the state weakly), and the flight recorder's session task when it is switched on.
     if (live.permissions)
         applyPermissionSnapshot(appState, live.permissions());
     if (auto status = storageUnavailableStatus(live.storage))

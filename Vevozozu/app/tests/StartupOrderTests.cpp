@@ -90,7 +90,13 @@ public:
     {
         return mark(this, assumed ? "ops import safari" : "ops import app");
     }
-    Task<void> handlePendingClosedAppShortcutRequest() override { return mark(this, "ops runPending"); }
+    bool pendingRequestStartsPlayback = false;
+    Task<void> handlePendingClosedAppShortcutRequest() override
+    {
+        if (pendingRequestStartsPlayback)
+            m_state->queue().queueTransportMetrics.hasActiveTimelinePlayback = true;
+        return mark(this, "ops runPending");
+    }
     void showReadNowPlayer() override { m_trace << "ops showPlayer"; }
     Task<void> shutdown() override
     {
@@ -260,6 +266,17 @@ TEST_F(StartupTest, AReadSelectionRequestOnChatterboxDefersTheWarmUpUntilAfterTh
     EXPECT_EQ(trace.count("ops warmUp"), 1);
     EXPECT_GT(trace.indexOf("ops warmUp"), trace.indexOf("ops runPending"));
     EXPECT_TRUE(trace.contains("services unload"));
+}
+
+TEST_F(StartupTest, ADeferredWarmUpIsDroppedWhenTheRequestLeftPlaybackRunning)
+{
+    pendingRequest(AppShortcutKind::readSelection);
+    operations->pendingRequestStartsPlayback = true;
+    delegate->appState().voices().setSelectedBackendID(QString(EngineIdentifier::chatterboxTurbo4Bit));
+    delegate->applicationDidFinishLaunching();
+    loop.runUntilIdle();
+    EXPECT_TRUE(trace.contains("ops runPending"));
+    EXPECT_FALSE(trace.contains("ops warmUp"));
 }
 
 TEST_F(StartupTest, ASecondInstanceAsksTheFirstToComeForwardAndQuitsBeforeInstallingAnything)
