@@ -44,6 +44,8 @@ TEST_F(CompositionRootTest, WithStorageThePlaylistStatisticsCacheAndShortcutHand
     EXPECT_EQ(statistics->path(), SQLitePlaybackStatisticsStore::databasePath(p));
     EXPECT_EQ(s.playlistAudioCacheStore->libraryURL(), p.url(AppStoragePaths::Directory::playlist));
     EXPECT_TRUE(as<ShortcutLaunchRequestStore>(s.shortcutLaunchRequestStore));
+    ASSERT_TRUE(live.storage.shortcutStorage);
+    EXPECT_TRUE(QDir(live.storage.shortcutStorage->shortcutsDirectoryURL().toLocalFile()).exists());
     EXPECT_TRUE(s.playbackStatisticsRecorder && s.playlistAudioCacheMaintenance);
     EXPECT_TRUE(s.readNowPlaybackCoordinator && s.pronunciationOverrideApplier && s.speechTextNormalizer);
     // Two suite objects, neither the standard preferences.
