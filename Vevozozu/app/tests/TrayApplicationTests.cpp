@@ -59,15 +59,24 @@ QApplication& application()
     return *app;
 }
 
-TEST(TrayApplication, StartsInTheTrayShowsItsMenuAndWindowHandsASecondLaunchOverAndQuitsCleanly)
+// The program started, with its icon in the tray.
+struct TrayApplicationTest : ::testing::Test {
+    std::unique_ptr<TrayApplicationRig> started;
+    void SetUp() override
+    {
+        application();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        started = std::make_unique<TrayApplicationRig>(
+            QDBusConnection::sessionBus(), QProcessEnvironment::systemEnvironment(), QStringLiteral(VEVOZOZU_PROGRAM));
+        ASSERT_TRUE(started->start()) << "the session bus of the test is private (dbus-run-session)";
+        ASSERT_TRUE(started->waitForTrayIcon(20000)) << "the program registered no tray icon";
+    }
+};
+
+TEST_F(TrayApplicationTest, ShowsItsMenuAndWindowHandsASecondLaunchOverAndQuitsCleanly)
 {
-    application();
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    TrayApplicationRig rig(QDBusConnection::sessionBus(), QProcessEnvironment::systemEnvironment(),
-                           QStringLiteral(VEVOZOZU_PROGRAM));
-    ASSERT_TRUE(rig.start()) << "the session bus of the test is private (dbus-run-session)";
-    ASSERT_TRUE(rig.waitForTrayIcon(20000)) << "the program registered no tray icon";
+    TrayApplicationRig& rig = *started;
 
     // The main menu as the tray's context menu; no feed address is set, so there is no update item.
     const auto menu = rig.menu();
@@ -103,17 +112,10 @@ TEST(TrayApplication, StartsInTheTrayShowsItsMenuAndWindowHandsASecondLaunchOver
     EXPECT_LT(rig.secondsToQuit(), 5.0);
 }
 
-TEST(TrayApplication, TheDesktopsTerminationRequestQuitsInOrder)
+TEST_F(TrayApplicationTest, TheDesktopsTerminationRequestQuitsInOrder)
 {
-    application();
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    TrayApplicationRig rig(QDBusConnection::sessionBus(), QProcessEnvironment::systemEnvironment(),
-                           QStringLiteral(VEVOZOZU_PROGRAM));
-    ASSERT_TRUE(rig.start());
-    ASSERT_TRUE(rig.waitForTrayIcon(20000));
-    rig.process().terminate(); // SIGTERM, as at logout
-    EXPECT_TRUE(rig.waitForCleanExit(5000));
+    started->process().terminate(); // SIGTERM, as at logout
+    EXPECT_TRUE(started->waitForCleanExit(5000));
 }
 
 } // namespace
