@@ -255,7 +255,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     AppStateEnvironment state;
     state.executor = &loop;
     state.preferences = preferenceStores(live.storage, environment);
-    state.voiceIDs = &AppStateEnvironment::bundledVoiceIDs;
+    state.kokoroVoices = AppStateEnvironment::bundledKokoroVoices();
     state.voiceRegistries = voiceRegistrySnapshot(live.speechService->validateSavedVoiceRegistries());
 
     AppStateServices& services = state.services;
