@@ -1,0 +1,378 @@
+#include "Vevozozu/player-views/ReadNowMiniStripTextPaginator.h"
+
+#include "platform/unicode/Unicode.h"
+
+#include <QTextLayout>
+#include <algorithm>
+
+namespace vz {
+namespace {
+
+struct ScalarAt {
+    char32_t value;
+    int width;
+};
+
+ScalarAt scalarAt(const QString& text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, text.at(i + 1)), 2};
+    return {c.unicode(), 1};
+}
+
+ScalarAt scalarBefore(const QString& text, qsizetype i)
+{
+    const QChar c = text.at(i - 1);
+    if (c.isLowSurrogate() && i >= 2 && text.at(i - 2).isHighSurrogate())
+        return {QChar::surrogateToUcs4(text.at(i - 2), c), 2};
+    return {c.unicode(), 1};
+}
+
+bool isSpaceAt(const QString& text, qsizetype i) { return unicode::isWhitespace(scalarAt(text, i).value); }
+
+qsizetype skipWhitespace(const QString& text, qsizetype i, qsizetype end)
+{
+    while (i < end && isSpaceAt(text, i))
+        i += scalarAt(text, i).width;
+    return i;
+}
+
+qsizetype skipNonWhitespace(const QString& text, qsizetype i, qsizetype end)
+{
+    while (i < end && !isSpaceAt(text, i))
+        i += scalarAt(text, i).width;
+    return i;
+}
+
+struct LocalSpan {
+    qint64 originalChunkIndex;
+    UTF16TextRange range;
+    std::optional<SynthesisTextProjection> projection;
+    qint64 playbackLength;
+};
+
+std::vector<qsizetype> clusterStarts(const QString& text)
+{
+    std::vector<qsizetype> starts;
+    for (const unicode::Range& cluster : unicode::graphemeClusters(text))
+        starts.push_back(cluster.location);
+    return starts;
+}
+
+std::pair<QString, std::vector<LocalSpan>> makeSegmentDocument(const ReadNowMiniStripTextPaginator::Segment& segment)
+{
+    QString text = readNowNormalizedWhitespace(segment.fullText);
+    if (text.isEmpty())
+        return {};
+    const std::vector<qsizetype> starts = clusterStarts(text);
+    std::vector<LocalSpan> spans;
+    qsizetype searchStart = 0;
+    for (const auto& chunk : segment.chunks) {
+        const QString pattern = readNowNormalizedWhitespace(chunk.text);
+        if (pattern.isEmpty() || searchStart >= text.size())
+            continue;
+        const char32_t first = scalarAt(pattern, 0).value;
+        auto position = std::lower_bound(starts.begin(), starts.end(), searchStart);
+        for (; position != starts.end(); ++position) {
+            if (scalarAt(text, *position).value != first)
+                continue;
+            if (const auto end = readNowWhitespaceTolerantMatch(pattern, text, *position, text.size())) {
+                const qsizetype p = *position;
+                spans.push_back({chunk.originalChunkIndex, {p, *end - p},
+                                 SynthesisTextProjection::aligningWhitespace(text.mid(p, *end - p), chunk.text),
+                                 chunk.text.size()});
+                searchStart = *end;
+                break;
+            }
+        }
+    }
+
+    // Chunks cut inside a word get a space between their parts, so each part reads as a word of its own.
+    std::vector<qsizetype> insertions;
+    for (size_t i = 0; i + 1 < spans.size(); ++i) {
+        const qsizetype d = spans[i].range.upperBound();
+        if (d != spans[i + 1].range.location || d < 1 || d >= text.size())
+            continue;
+        if (!std::binary_search(starts.begin(), starts.end(), d))
+            continue;
+        if (QChar::isLetterOrNumber(scalarBefore(text, d).value) && QChar::isLetterOrNumber(scalarAt(text, d).value))
+            insertions.push_back(d);
+    }
+    for (size_t j = 0; j < insertions.size(); ++j)
+        text.insert(insertions[j] + qsizetype(j), QLatin1Char(' '));
+    for (LocalSpan& span : spans) {
+        const auto shift = std::upper_bound(insertions.begin(), insertions.end(), span.range.location) - insertions.begin();
+        span.range.location += shift;
+    }
+    return {text, std::move(spans)};
+}
+
+} // namespace
+
+QString readNowNormalizedWhitespace(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    qsizetype i = skipWhitespace(text, 0, text.size());
+    while (i < text.size()) {
+        const qsizetype end = skipNonWhitespace(text, i, text.size());
+        if (!result.isEmpty())
+            result.append(QLatin1Char(' '));
+        result.append(QStringView(text).mid(i, end - i));
+        i = skipWhitespace(text, end, text.size());
+    }
+    return result;
+}
+
+std::optional<qsizetype> readNowWhitespaceTolerantMatch(const QString& pattern, const QString& document,
+                                                        qsizetype start, qsizetype end)
+{
+    qsizetype p = 0;
+    qsizetype d = start;
+    while (p < pattern.size()) {
+        if (isSpaceAt(pattern, p)) {
+            p = skipWhitespace(pattern, p, pattern.size());
+            d = skipWhitespace(document, d, end);
+            continue;
+        }
+        if (d >= end)
+            return std::nullopt;
+        const ScalarAt expected = scalarAt(pattern, p);
+        const ScalarAt found = scalarAt(document, d);
+        if (expected.value != found.value)
+            return std::nullopt;
+        p += expected.width;
+        d += found.width;
+    }
+    return d;
+}
+
+// ReadNowTextLayoutMeasurer
+
+ReadNowTextLayoutMeasurer::ReadNowTextLayoutMeasurer(QFont font) : m_font(std::move(font)) {}
+
+QFont ReadNowTextLayoutMeasurer::miniStripFont(const QFont& base)
+{
+    QFont font = base;
+    font.setPixelSize(15); // the strip's points are logical pixels
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+namespace {
+
+QString escapedForPattern(const QString& term)
+{
+    QString escaped;
+    for (QChar c : term) {
+        if (c.unicode() < 128 && !c.isLetterOrNumber() && !c.isSpace())
+            escaped.append(QLatin1Char('\\'));
+        escaped.append(c);
+    }
+    return escaped;
+}
+
+} // namespace
+
+ReadNowTextMeasuring::Layout ReadNowTextLayoutMeasurer::measure(const QString& text, const QStringList& emphasizedTerms,
+                                                                 double width) const
+{
+    if (text.isEmpty())
+        return {};
+    QTextLayout layout(text, m_font);
+    QTextCharFormat bold;
+    QFont boldFont = m_font;
+    boldFont.setBold(true);
+    bold.setFont(boldFont);
+    QList<QTextLayout::FormatRange> formats;
+    for (const QString& term : emphasizedTerms) {
+        const auto regex =
+            unicode::Regex::compile(QStringLiteral("(?i)(?<!\\w)") + escapedForPattern(term) + QStringLiteral("(?!\\w)"));
+        if (!regex)
+            continue;
+        for (const unicode::RegexMatch& match : regex->matches(text))
+            formats.append({int(match.range().location), int(match.range().length), bold});
+    }
+    layout.setFormats(formats);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    Layout result;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1.0));
+        ++result.lineCount;
+        result.widestLine = std::max(result.widestLine, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return result;
+}
+
+// ReadNowMiniStripTextPaginator
+
+ReadNowMiniStripTextPaginator::ReadNowMiniStripTextPaginator(std::optional<QUuid> playlistItemID,
+                                                             const QList<Segment>& segments, double textLaneWidth,
+                                                             std::shared_ptr<const ReadNowTextMeasuring> measurer,
+                                                             QStringList emphasizedTerms)
+    : m_playlistItemID(std::move(playlistItemID)), m_textLaneWidth(std::max(textLaneWidth, 1.0)),
+      m_measurer(std::move(measurer)), m_emphasizedTerms(std::move(emphasizedTerms))
+{
+    std::tie(m_documentText, m_spans) = makeDocument(segments);
+    m_pages = makePages(m_documentText, *m_measurer, m_emphasizedTerms, m_textLaneWidth);
+}
+
+std::pair<QString, std::vector<ReadNowMiniStripTextPaginator::Span>>
+ReadNowMiniStripTextPaginator::makeDocument(const QList<Segment>& segments)
+{
+    QString document;
+    std::vector<Span> spans;
+    for (const Segment& segment : segments) {
+        auto [text, local] = makeSegmentDocument(segment);
+        if (text.isEmpty())
+            continue;
+        if (!document.isEmpty())
+            document.append(QLatin1Char(' '));
+        const qint64 offset = document.size();
+        document.append(text);
+        for (LocalSpan& span : local)
+            spans.push_back({segment.itemID, span.originalChunkIndex, {span.range.location + offset, span.range.length},
+                             std::move(span.projection), span.playbackLength});
+    }
+    return {document, std::move(spans)};
+}
+
+std::vector<ReadNowMiniStripTextPaginator::Page>
+ReadNowMiniStripTextPaginator::makePages(const QString& text, const ReadNowTextMeasuring& measurer,
+                                         const QStringList& emphasizedTerms, double textLaneWidth)
+{
+    std::vector<Page> pages;
+    if (text.isEmpty())
+        return pages;
+    const double tolerance = textLaneWidth + 0.5;
+    const auto fitsLine = [&](const QString& s) {
+        const auto layout = measurer.measure(s, emphasizedTerms, textLaneWidth);
+        return layout.lineCount <= 1 && layout.widestLine <= tolerance;
+    };
+    const auto fitsPage = [&](const QString& s) {
+        const auto layout = measurer.measure(s, emphasizedTerms, textLaneWidth);
+        return layout.lineCount <= 2 && layout.widestLine <= tolerance;
+    };
+
+    qsizetype pageStart = 0;
+    QString pageText;
+    const auto close = [&](qsizetype x) {
+        if (pageStart < x)
+            pages.push_back({{pageStart, x - pageStart}, text.mid(pageStart, x - pageStart)});
+    };
+    // Appends piece when the page still fits with it; otherwise the page closes at `at` and piece begins the next.
+    const auto place = [&](const QString& piece, qsizetype at) {
+        if (pageText.isEmpty() || fitsPage(pageText + piece)) {
+            pageText += piece;
+        } else {
+            close(at);
+            pageStart = at;
+            pageText = piece;
+        }
+    };
+
+    const qsizetype n = text.size();
+    qsizetype cursor = 0;
+    while (true) {
+        const qsizetype wordStart = skipWhitespace(text, cursor, n);
+        const qsizetype wordEnd = skipNonWhitespace(text, wordStart, n);
+        const QString separator = text.mid(cursor, wordStart - cursor);
+        const QString word = text.mid(wordStart, wordEnd - wordStart);
+        if (!word.isEmpty() && fitsLine(word)) {
+            if (pageText.isEmpty() || fitsPage(pageText + separator + word)) {
+                pageText += separator + word;
+            } else if (!separator.isEmpty() && fitsPage(pageText + separator)) {
+                close(wordStart);
+                pageStart = wordStart;
+                pageText = word;
+            } else {
+                close(cursor);
+                pageStart = cursor;
+                pageText = separator + word;
+            }
+        } else if (!word.isEmpty()) {
+            if (!separator.isEmpty())
+                place(separator, cursor);
+            for (const unicode::Range& cluster : unicode::graphemeClusters(word))
+                place(word.mid(cluster.location, cluster.length), wordStart + cluster.location);
+        } else {
+            place(separator, cursor);
+        }
+        cursor = wordEnd;
+        if (cursor >= n) {
+            close(n);
+            return pages;
+        }
+    }
+}
+
+const ReadNowMiniStripTextPaginator::Span*
+ReadNowMiniStripTextPaginator::span(const ReadNowPlaybackLocation& location) const
+{
+    for (const Span& span : m_spans)
+        if (span.itemID == location.itemID && span.originalChunkIndex == location.originalChunkIndex)
+            return &span;
+    return nullptr;
+}
+
+std::optional<UTF16TextRange> ReadNowMiniStripTextPaginator::documentRange(const ReadNowPlaybackLocation& location) const
+{
+    const Span* found = span(location);
+    if (!found)
+        return std::nullopt;
+    if (!location.sourceUTF16Index)
+        return UTF16TextRange{found->documentRange.location, 0};
+    const qint64 index = *location.sourceUTF16Index;
+    if (index < 0 || index >= found->playbackTextUTF16Length)
+        return std::nullopt;
+    return found->documentRangeForPlaybackRange({index, 1});
+}
+
+std::optional<UTF16TextRange>
+ReadNowMiniStripTextPaginator::Span::documentRangeForPlaybackRange(const UTF16TextRange& playbackRange) const
+{
+    UTF16TextRange range = playbackRange;
+    if (range.location < 0 || range.upperBound() > playbackTextUTF16Length)
+        return std::nullopt;
+    if (playbackTextProjection) {
+        const auto source = playbackTextProjection->sourceRange(range);
+        if (!source || source->location < 0)
+            return std::nullopt;
+        range = *source;
+    }
+    if (range.upperBound() > documentRange.length)
+        return std::nullopt;
+    return UTF16TextRange{documentRange.location + range.location, range.length};
+}
+
+std::optional<qsizetype> ReadNowMiniStripTextPaginator::pageIndex(qint64 documentUTF16Index) const
+{
+    if (m_pages.empty())
+        return std::nullopt;
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i].documentRange.contains(documentUTF16Index))
+            return qsizetype(i);
+    if (documentUTF16Index == m_documentText.size())
+        return qsizetype(m_pages.size() - 1);
+    return std::nullopt;
+}
+
+std::optional<UTF16TextRange> ReadNowMiniStripTextPaginator::pageLocalRange(const UTF16TextRange& documentRange,
+                                                                           qsizetype pageIndex) const
+{
+    if (pageIndex < 0 || pageIndex >= qsizetype(m_pages.size()))
+        return std::nullopt;
+    const UTF16TextRange& page = m_pages[size_t(pageIndex)].documentRange;
+    const qint64 lo = std::max(documentRange.location, page.location);
+    const qint64 hi = std::min(documentRange.upperBound(), page.upperBound());
+    if (lo >= hi)
+        return std::nullopt;
+    return UTF16TextRange{lo - page.location, hi - lo};
+}
+
+} // namespace vz

@@ -1,0 +1,112 @@
+#pragma once
+// The mini strip's paged text: the texts of one Playlist group joined into one whitespace-normalised
+// document, where each synthesised chunk lies in it, and the document cut into pages of at most two lines
+// at the strip's lane width. Built once, never changed; every lookup answers absent rather than failing.
+
+#include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
+#include "word-timing/SynthesisTextProjection.h"
+#include "word-timing/UTF16TextRange.h"
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vz {
+
+// Lays a text out at a width, lines broken at word boundaries, the emphasized terms in bold.
+class ReadNowTextMeasuring {
+public:
+    struct Layout {
+        int lineCount = 0;
+        double widestLine = 0;
+    };
+    virtual ~ReadNowTextMeasuring() = default;
+    virtual Layout measure(const QString& text, const QStringList& emphasizedTerms, double width) const = 0;
+};
+
+// On QTextLayout with one font; the terms' matches are set in its bold variant.
+class ReadNowTextLayoutMeasurer final : public ReadNowTextMeasuring {
+public:
+    explicit ReadNowTextLayoutMeasurer(QFont font);
+    // The strip's font: the desktop's font at 15 pt, semibold.
+    static QFont miniStripFont(const QFont& base);
+    Layout measure(const QString& text, const QStringList& emphasizedTerms, double width) const override;
+    const QFont& font() const { return m_font; }
+
+private:
+    QFont m_font;
+};
+
+class ReadNowMiniStripTextPaginator {
+public:
+    struct Segment {
+        struct Chunk {
+            qint64 originalChunkIndex = 0;
+            QString text;
+            bool operator==(const Chunk&) const = default;
+        };
+        QUuid itemID;
+        QString fullText;
+        QList<Chunk> chunks;
+        bool operator==(const Segment&) const = default;
+    };
+
+    struct Span {
+        QUuid itemID;
+        qint64 originalChunkIndex = 0;
+        UTF16TextRange documentRange;
+        std::optional<SynthesisTextProjection> playbackTextProjection;
+        qint64 playbackTextUTF16Length = 0;
+
+        std::optional<UTF16TextRange> documentRangeForPlaybackRange(const UTF16TextRange& playbackRange) const;
+        bool operator==(const Span&) const = default;
+    };
+
+    struct Page {
+        UTF16TextRange documentRange;
+        QString text;
+        bool operator==(const Page&) const = default;
+    };
+
+    ReadNowMiniStripTextPaginator(std::optional<QUuid> playlistItemID, const QList<Segment>& segments,
+                                  double textLaneWidth, std::shared_ptr<const ReadNowTextMeasuring> measurer,
+                                  QStringList emphasizedTerms);
+
+    static std::pair<QString, std::vector<Span>> makeDocument(const QList<Segment>& segments);
+    static std::vector<Page> makePages(const QString& text, const ReadNowTextMeasuring& measurer,
+                                       const QStringList& emphasizedTerms, double textLaneWidth);
+
+    const std::optional<QUuid>& playlistItemID() const { return m_playlistItemID; }
+    const QString& documentText() const { return m_documentText; }
+    const std::vector<Span>& spans() const { return m_spans; }
+    const std::vector<Page>& pages() const { return m_pages; }
+    double textLaneWidth() const { return m_textLaneWidth; }
+    const QStringList& emphasizedTerms() const { return m_emphasizedTerms; }
+
+    const Span* span(const ReadNowPlaybackLocation& location) const;
+    std::optional<UTF16TextRange> documentRange(const ReadNowPlaybackLocation& location) const;
+    std::optional<qsizetype> pageIndex(qint64 documentUTF16Index) const;
+    std::optional<UTF16TextRange> pageLocalRange(const UTF16TextRange& documentRange, qsizetype pageIndex) const;
+
+private:
+    std::optional<QUuid> m_playlistItemID;
+    QString m_documentText;
+    std::vector<Span> m_spans;
+    std::vector<Page> m_pages;
+    double m_textLaneWidth = 1;
+    std::shared_ptr<const ReadNowTextMeasuring> m_measurer;
+    QStringList m_emphasizedTerms;
+};
+
+// Whitespace runs of any kind become one space; no leading or trailing whitespace.
+QString readNowNormalizedWhitespace(const QString& text);
+// Whether pattern occurs at start of document allowing different whitespace; the index after the match.
+std::optional<qsizetype> readNowWhitespaceTolerantMatch(const QString& pattern, const QString& document,
+                                                        qsizetype start, qsizetype end);
+
+} // namespace vz

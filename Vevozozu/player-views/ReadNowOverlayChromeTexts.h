@@ -1,0 +1,31 @@
+#pragma once
+// The texts the chrome pieces derive: the detail chips of the reading-detail line and how each is coloured,
+// the RTF explanation, and the accessibility texts of the remaining time and the disclosure.
+
+#include "Vevozozu/player-views/ReadNowBarTheme.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vz {
+
+// The parts of the reading-detail line worth a chip: split at " • ", without metrics and "Paused".
+QStringList readNowDetailChipTexts(const QString& detail);
+
+enum class OverlayDetailChipKind { paused, preparing, metric, other };
+OverlayDetailChipKind overlayDetailChipKind(const QString& text);
+
+struct OverlayDetailChipStyle {
+    ReadNowBarAppearanceRole role;
+    double opacity;
+    bool monospacedDigits;
+};
+OverlayDetailChipStyle overlayDetailChipStyle(OverlayDetailChipKind kind);
+
+// The RTF explanation for chips that start with "RTF: " or "RTF "; empty for every other chip.
+QString overlayDetailChipHelp(const QString& text);
+
+// "time left in current Playlist item", prefixed with "Approximate " when the time is approximate.
+QString readNowRemainingTimeAccessibilityLabel(bool isApproximate);
+
+} // namespace vz

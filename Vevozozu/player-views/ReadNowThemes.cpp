@@ -1,0 +1,66 @@
+#include "Vevozozu/player-views/ReadNowThemes.h"
+
+extern void qml_register_types_Vevozozu_PlayerViews();
+
+namespace vz {
+namespace {
+
+ReadNowBarTheme themeNamed(const QString& name)
+{
+    return fromRawValue<ReadNowBarTheme>(name).value_or(readNowBarTheme::defaultTheme);
+}
+
+} // namespace
+
+ReadNowThemes::ReadNowThemes(ReadNowSystemAppearance* system, QObject* parent) : QObject(parent), m_system(system)
+{
+    if (!m_system)
+        m_system = new ReadNowSystemAppearance(nullptr, this);
+    for (auto& colors : m_colors)
+        colors = new ReadNowThemeColors(this);
+    connect(m_system, &ReadNowSystemAppearance::changed, this, &ReadNowThemes::resolveAll);
+    resolveAll();
+}
+
+ReadNowThemes* ReadNowThemes::create(QQmlEngine* engine, QJSEngine*)
+{
+    auto* system = qobject_cast<ReadNowSystemAppearance*>(engine->property("readNowSystemAppearance").value<QObject*>());
+    return new ReadNowThemes(system);
+}
+
+QStringList ReadNowThemes::themes() const
+{
+    QStringList names;
+    for (ReadNowBarTheme theme : readNowBarTheme::allCases())
+        names.append(rawValue(theme));
+    return names;
+}
+
+QString ReadNowThemes::defaultTheme() const { return rawValue(readNowBarTheme::defaultTheme); }
+QString ReadNowThemes::title(const QString& theme) const { return readNowBarTheme::title(themeNamed(theme)); }
+QString ReadNowThemes::pickerTitle(const QString& theme) const { return readNowBarTheme::pickerTitle(themeNamed(theme)); }
+
+QString ReadNowThemes::catalogDescription(const QString& theme) const
+{
+    return readNowBarTheme::catalogDescription(themeNamed(theme));
+}
+
+ReadNowThemeColors* ReadNowThemes::colors(const QString& theme) { return m_colors[size_t(themeNamed(theme))]; }
+
+void ReadNowThemes::resolveAll()
+{
+    for (ReadNowBarTheme theme : readNowBarTheme::allCases())
+        m_colors[size_t(theme)]->resolve(readNowBarTheme::presentation(theme), readNowBarTheme::appearance(theme),
+                                         m_system->palette());
+}
+
+void registerReadNowPlayerViewsQmlModule()
+{
+    static const bool registered = [] {
+        qml_register_types_Vevozozu_PlayerViews();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+} // namespace vz

@@ -1,0 +1,39 @@
+#include "Vevozozu/player-views/tests/ViewFixture.h"
+
+// Pictures of the mini strip and the large view in three themes, for a person to look at; taken on a real X
+// server (the CTest entry runs this under xvfb-run).
+namespace vz {
+namespace {
+
+void save(testing::ViewFixture& view, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(PLAYER_SCREENSHOT_DIR));
+    const QImage image = view.grab();
+    ASSERT_FALSE(image.isNull());
+    ASSERT_TRUE(image.save(QStringLiteral(PLAYER_SCREENSHOT_DIR "/") + name));
+}
+
+TEST(PlayerScreenshotTest, miniStripAndLargeViewInThreeThemes)
+{
+    for (ReadNowBarTheme theme : {ReadNowBarTheme::macOSPlain, ReadNowBarTheme::hearth, ReadNowBarTheme::paper}) {
+        testing::ViewFixture strip;
+        auto state = testing::playingState(theme);
+        state.readNowOverlayMiniStripInformationExpanded = theme != ReadNowBarTheme::paper;
+        state.bookReadingBadge = theme == ReadNowBarTheme::hearth
+                                     ? std::optional(ReadNowOverlayBookBadge{"book.fill", "Chapter 3", true})
+                                     : std::nullopt;
+        strip.model.setState(state);
+        ASSERT_TRUE(strip.load(QStringLiteral("ReadNowMiniStripView.qml")));
+        save(strip, QStringLiteral("mini-strip-%1.png").arg(rawValue(theme)));
+
+        testing::ViewFixture large;
+        state.presentation = ReadNowOverlayIdlePresentation::hugeReading;
+        state.isShowingStopConfirmation = theme != ReadNowBarTheme::paper;
+        large.model.setState(state);
+        ASSERT_TRUE(large.load(QStringLiteral("ReadNowHugeReadingView.qml"), {}, QSize(900, 560)));
+        save(large, QStringLiteral("large-view-%1.png").arg(rawValue(theme)));
+    }
+}
+
+} // namespace
+} // namespace vz

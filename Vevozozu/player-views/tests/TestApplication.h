@@ -1,0 +1,33 @@
+#pragma once
+// The process's QGuiApplication for the view tests (software Qt Quick, DejaVu Sans so metrics are stable).
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QStringList>
+#include <ostream>
+
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '{' << list.join(QStringLiteral(" | ")).toStdString() << '}'; }
+
+namespace vz::testing {
+
+inline void ensureGuiApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    static int argc = 1;
+    static char name[] = "player-views-tests";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: tearing Qt Quick down in exit handlers crashes in its clean-up.
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(13);
+    QGuiApplication::setFont(font);
+    Q_UNUSED(app);
+}
+
+} // namespace vz::testing
