@@ -35,5 +35,16 @@ TEST(PlayerScreenshotTest, miniStripAndLargeViewInThreeThemes)
     }
 }
 
+TEST(PlayerScreenshotTest, themePickerCatalogue)
+{
+    testing::ViewFixture picker;
+    picker.providesPlayer = false;
+    ASSERT_TRUE(picker.load(QStringLiteral("ReadNowBarThemePicker.qml"), {{"selectedTheme", "hearth"}}, QSize(680, 560)));
+    picker.window->setColor(picker.model.colors()->systemWindow());
+    picker.click(picker.item("readNowThemePickerButton"));
+    QTest::qWait(100);
+    save(picker, QStringLiteral("theme-picker.png"));
+}
+
 } // namespace
 } // namespace vz

@@ -36,7 +36,8 @@ public:
     bool load(const QString& file, QVariantMap properties = {}, QSize size = {})
     {
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerViews/qml/") + file));
-        properties.insert(QStringLiteral("player"), QVariant::fromValue<QObject*>(&model));
+        if (providesPlayer)
+            properties.insert(QStringLiteral("player"), QVariant::fromValue<QObject*>(&model));
         QObject* object = component.createWithInitialProperties(properties);
         if (!object) {
             ADD_FAILURE() << component.errorString().toStdString();
@@ -75,8 +76,9 @@ public:
     QList<QQuickItem*> items(const QString& name)
     {
         QList<QQuickItem*> found;
-        if (root)
-            collect(root, name, found);
+        // From the window's content: popups live in its overlay, beside the view.
+        if (window)
+            collect(window->contentItem(), name, found);
         return found;
     }
     QQuickItem* item(const char* name)
@@ -117,6 +119,7 @@ public:
     ActionRecorder recorder;
     std::unique_ptr<QQuickWindow> window;
     QQuickItem* root = nullptr;
+    bool providesPlayer = true; // views that draw a player get the model as `player`
 };
 
 // A playing read in the mini strip, the word "quick" highlighted.

@@ -1,0 +1,125 @@
+#include "Vevozozu/player-views/ReadNowBarStaticPreview.h"
+#include "Vevozozu/player-views/tests/ViewFixture.h"
+
+#include <QSignalSpy>
+
+namespace vz {
+namespace {
+
+TEST(StaticPreviewTest, theSampleIsAPausedReadInTheUsersLookOrTheGivenTheme)
+{
+    ReadNowPreviewLook look;
+    look.theme = ReadNowBarTheme::ocean;
+    look.barBackgroundOpacity = 0.3;
+    look.backgroundBlur = 0.6;
+    const auto thumbnail = readNowStaticPreviewSampleState(ReadNowOverlayIdlePresentation::miniStrip, std::nullopt, false,
+                                                           ReadNowBarStaticPreviewStyle::thumbnail, look);
+    EXPECT_EQ(thumbnail.barBackgroundOpacity, 0.3);
+    EXPECT_EQ(thumbnail.backgroundBlur, 0.6);
+    EXPECT_EQ(thumbnail.readNowBarAppearance, readNowBarTheme::appearance(ReadNowBarTheme::ocean));
+    EXPECT_EQ(thumbnail.readNowOverlayQueueNavigationPosition, (ReadNowOverlayQueueNavigationPosition{0, 4}));
+    EXPECT_FALSE(thumbnail.readNowOverlayCanStepToPreviousQueueItem);
+    const auto runs = thumbnail.readNowOverlayDisplayedAttributedText.runs();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].range, (UTF16TextRange{18, 7})) << "the first \"reading\"";
+
+    const auto solid = readNowStaticPreviewSampleState(ReadNowOverlayIdlePresentation::miniStrip, ReadNowBarTheme::paper,
+                                                       std::nullopt, ReadNowBarStaticPreviewStyle::solid, look);
+    EXPECT_EQ(solid.barBackgroundOpacity, 1);
+    EXPECT_EQ(solid.backgroundBlur, 0);
+    EXPECT_EQ(solid.readNowBarAppearance, readNowBarTheme::appearance(ReadNowBarTheme::paper)) << "the override wins";
+    EXPECT_EQ(look.theme, ReadNowBarTheme::ocean);
+    EXPECT_EQ(readNowStaticPreviewSampleState(ReadNowOverlayIdlePresentation::hugeReading, std::nullopt, std::nullopt,
+                                              ReadNowBarStaticPreviewStyle::settings, look)
+                  .barBackgroundOpacity,
+              1);
+}
+
+struct ThemePickerTest : ::testing::Test {
+    void SetUp() override
+    {
+        view.providesPlayer = false;
+        ASSERT_TRUE(view.load(QStringLiteral("ReadNowBarThemePicker.qml"), {{"catalogHeight", 3000}}, QSize(700, 900)));
+    }
+    testing::ViewFixture view;
+};
+
+TEST_F(ThemePickerTest, theButtonNamesTheThemeAndTheCatalogueListsTwelveTilesInOrder)
+{
+    EXPECT_EQ(view.item("readNowThemePickerTitle")->property("text").toString(), QString::fromUtf8("MacOS Plain \u00B7 Default"));
+    view.click(view.item("readNowThemePickerButton"));
+    ASSERT_TRUE(view.item("readNowThemeCatalogList"));
+    QStringList order;
+    for (ReadNowBarTheme theme : readNowBarTheme::allCases()) {
+        QQuickItem* tile = view.item(qPrintable("readNowThemeOption." + rawValue(theme)));
+        ASSERT_TRUE(tile) << rawValue(theme).toStdString();
+        order << QString::number(tile->y());
+    }
+    for (int i = 1; i < order.size(); ++i)
+        EXPECT_LT(order[i - 1].toDouble(), order[i].toDouble()) << "declaration order";
+    int checkmarks = 0;
+    for (QQuickItem* mark : view.items("readNowThemeOptionCheckmark"))
+        checkmarks += mark->isVisible() ? 1 : 0;
+    EXPECT_EQ(checkmarks, 1);
+    int descriptions = 0;
+    for (QQuickItem* text : view.items("readNowThemeOptionDescription"))
+        descriptions += text->isVisible() ? 1 : 0;
+    EXPECT_EQ(descriptions, 4) << "only the first four themes explain themselves";
+    EXPECT_EQ(view.items("readNowThemeMiniature").size(), 12);
+}
+
+TEST_F(ThemePickerTest, choosingATileReportsItOnceAndClosesTheCatalogue)
+{
+    QSignalSpy selected(view.root, SIGNAL(select(QString)));
+    view.click(view.item("readNowThemePickerButton"));
+    view.click(view.item("readNowThemeOption.macOSPlain"), QPointF(0, -20));
+    ASSERT_EQ(selected.size(), 1) << "the current theme too";
+    EXPECT_EQ(selected.first().first().toString(), "macOSPlain");
+    EXPECT_FALSE(view.root->property("isShowingThemes").toBool());
+
+    view.root->setProperty("selectedTheme", "hearth");
+    view.click(view.item("readNowThemePickerButton"));
+    view.click(view.item("readNowThemeOption.minimalBlack"), QPointF(0, -20));
+    EXPECT_EQ(selected.last().first().toString(), "minimalBlack");
+    EXPECT_EQ(view.item("readNowThemePickerTitle")->property("text").toString(), "Hearth");
+}
+
+TEST(ScrubberRowViewTest, theRowScrubsItsTrackAndStepsWithItsButtons)
+{
+    testing::ViewFixture view;
+    view.providesPlayer = false;
+    ASSERT_TRUE(view.load(QStringLiteral("OverlayScrubberRow.qml"),
+                          {{"colors", QVariant::fromValue<QObject*>(view.model.colors())},
+                           {"elapsedText", "0:10"}, {"remainingText", "-0:50"}, {"total", 60.0}, {"value", 10.0},
+                           {"contextText", "First message"}, {"canStepBackward", true}, {"canStepForward", false}},
+                          QSize(600, 40)));
+    QSignalSpy commits(view.root, SIGNAL(commit(double)));
+    QSignalSpy back(view.root, SIGNAL(stepBackward()));
+    QSignalSpy forward(view.root, SIGNAL(stepForward()));
+    QQuickItem* track = view.item("readNowScrubberRowTrack");
+    const QPoint end = track->mapToScene(QPointF(track->width() - 9, 11)).toPoint();
+    QTest::mouseClick(view.window.get(), Qt::LeftButton, {}, end);
+    view.settle();
+    ASSERT_EQ(commits.size(), 1);
+    EXPECT_NEAR(commits.first().first().toDouble(), 60, 0.5);
+    view.click(view.item("readNowScrubberRowPrevious"));
+    view.click(view.item("readNowScrubberRowNext"));
+    EXPECT_EQ(back.size(), 1);
+    EXPECT_EQ(forward.size(), 0) << "a disabled step does nothing";
+}
+
+TEST(DualLaneTransportTest, theQueueLaneIsIndentedByTheTransportColumn)
+{
+    testing::ViewFixture view;
+    view.providesPlayer = false;
+    ASSERT_TRUE(view.load(QStringLiteral("ReadNowOverlayDualLaneTransport.qml"), {{"showsQueueLane", true}},
+                          QSize(600, 90)));
+    EXPECT_EQ(view.root->property("columnWidth").toDouble(), 72);
+    EXPECT_EQ(view.root->implicitHeight(), 90);
+    view.root->setProperty("showsQueueLane", false);
+    view.settle();
+    EXPECT_EQ(view.root->implicitHeight(), 44);
+}
+
+} // namespace
+} // namespace vz
