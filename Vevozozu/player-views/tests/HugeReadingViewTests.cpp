@@ -83,3 +83,40 @@ TEST(MessageViewTest, aMessageWithoutSymbolOrActionsHasNeitherGapNorButtonRow)
 
 } // namespace
 } // namespace vz
+
+#include "Vevozozu/player-views/ReadNowHugeReadingWorkspaceState.h"
+
+namespace vz {
+namespace {
+
+class FakeRequest final : public TextInspectionPanelRequest {
+public:
+    explicit FakeRequest(QUuid id) : m_id(id) {}
+    TextInspectionSnapshotSource snapshotSource() const override { return TextInspectionSnapshotSource::readNow; }
+    QUuid presentationID() const override { return m_id; }
+
+private:
+    QUuid m_id;
+};
+
+TEST(HugeReadingWorkspaceStateTest, redrawsForNewContentOrConfirmationTextsNotForANewEqualRequest)
+{
+    const QUuid id = QUuid::createUuid();
+    ReadNowOverlayPresentationState state;
+    state.readNowOverlayReadingRequest = std::make_shared<FakeRequest>(id);
+    const ReadNowHugeReadingWorkspaceState first(state);
+    state.readNowOverlayReadingRequest = std::make_shared<FakeRequest>(id);
+    EXPECT_EQ(ReadNowHugeReadingWorkspaceState(state), first) << "another object, the same content";
+    state.readNowOverlayReadingRequest = std::make_shared<FakeRequest>(QUuid::createUuid());
+    EXPECT_NE(ReadNowHugeReadingWorkspaceState(state), first);
+    state.readNowOverlayReadingRequest = std::make_shared<FakeRequest>(id);
+    state.stopConfirmationMessage = QStringLiteral("changed");
+    EXPECT_NE(ReadNowHugeReadingWorkspaceState(state), first);
+    state.stopConfirmationMessage.clear();
+    state.readNowOverlayReadingRequest.reset();
+    EXPECT_NE(ReadNowHugeReadingWorkspaceState(state), first);
+    EXPECT_EQ(ReadNowHugeReadingWorkspaceState(state), ReadNowHugeReadingWorkspaceState(ReadNowOverlayPresentationState{}));
+}
+
+} // namespace
+} // namespace vz

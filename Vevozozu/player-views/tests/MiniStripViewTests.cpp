@@ -169,3 +169,30 @@ TEST_F(MiniStripViewTest, fixedThemesPaintTheirCardAndDisabledControlsTheSeconda
 
 } // namespace
 } // namespace vz
+
+namespace vz {
+namespace {
+
+TEST(MiniStripPulseTest, anAccentPulseTransitionFlashesTheRingUnlessMotionIsReduced)
+{
+    for (bool reduceMotion : {false, true}) {
+        testing::ViewFixture view;
+        view.model.setState(testing::playingState(ReadNowBarTheme::ocean));
+        ASSERT_TRUE(view.load(QStringLiteral("ReadNowMiniStripView.qml"), {{"reduceMotion", reduceMotion}}));
+        EXPECT_FALSE(view.item("readNowCardPulseRing")->isVisible()) << "nothing when first shown";
+        auto state = testing::playingState(ReadNowBarTheme::ocean);
+        state.presentationTransitionID = 1;
+        state.presentationTransitionEffect = ReadNowOverlaySizeTransitionEffect::accentPulse;
+        view.model.setState(state);
+        EXPECT_EQ(view.item("readNowCardPulseRing")->isVisible(), !reduceMotion);
+        QTest::qWait(200);
+        EXPECT_FALSE(view.item("readNowCardPulseRing")->isVisible()) << "reset after 0.12 s";
+        state.presentationTransitionID = 2;
+        state.presentationTransitionEffect = ReadNowOverlaySizeTransitionEffect::standard;
+        view.model.setState(state);
+        EXPECT_FALSE(view.item("readNowCardPulseRing")->isVisible());
+    }
+}
+
+} // namespace
+} // namespace vz
