@@ -1,6 +1,7 @@
 #include "platform/appearance/SystemColorScheme.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
 
@@ -34,8 +35,10 @@ SystemColorScheme::SystemColorScheme(QObject* parent) : QObject(parent)
     const QDBusMessage reply = bus.call(read, QDBus::Block, 300);
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
         m_preference = preferenceFromPortalValue(unwrapped(reply.arguments().first()));
-    bus.connect(service, path, settings, QStringLiteral("SettingChanged"), this,
-                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    // Only the portal's own signals: the bus matches the sender against the owner of its name.
+    if (!bus.connect(service, path, settings, QStringLiteral("SettingChanged"), this,
+                     SLOT(onSettingChanged(QDBusMessage))))
+        qWarning("appearance: cannot watch the desktop portal's settings: %s", qPrintable(bus.lastError().message()));
 }
 
 std::optional<bool> SystemColorScheme::prefersDark() const
@@ -55,12 +58,12 @@ std::optional<SystemColorScheme::Preference> SystemColorScheme::preferenceFromPo
     }
 }
 
-void SystemColorScheme::onSettingChanged(const QString& changedGroup, const QString& changedKey,
-                                         const QDBusVariant& value)
+void SystemColorScheme::onSettingChanged(const QDBusMessage& message)
 {
-    if (changedGroup != group || changedKey != key)
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() < 3 || arguments[0].toString() != group || arguments[1].toString() != key)
         return;
-    const auto preference = preferenceFromPortalValue(unwrapped(value.variant()));
+    const auto preference = preferenceFromPortalValue(unwrapped(arguments[2]));
     if (preference == m_preference)
         return;
     m_preference = preference;

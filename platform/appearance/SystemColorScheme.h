@@ -2,7 +2,7 @@
 // Whether the desktop asks for a dark look: the desktop portal's colour-scheme setting where a portal
 // answers, else nothing (the caller then decides from the palette). Watches the setting for changes.
 
-#include <QDBusVariant>
+#include <QDBusMessage>
 #include <QObject>
 #include <optional>
 
@@ -24,7 +24,7 @@ signals:
     void changed();
 
 private slots:
-    void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    void onSettingChanged(const QDBusMessage& message);
 
 private:
     std::optional<Preference> m_preference;
