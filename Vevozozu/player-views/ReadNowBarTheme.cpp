@@ -1,12 +1,11 @@
 #include "Vevozozu/player-views/ReadNowBarTheme.h"
 
-#include <cmath>
 
 namespace vz {
 namespace {
 
 using T = ReadNowBarColor::Token;
-constexpr ReadNowBarColor c(unsigned hex) { return ReadNowBarColor::rgb(hex); }
+constexpr ReadNowBarColor c(unsigned hex) { return readNowBarColorHex(hex); }
 constexpr ReadNowBarColor s(T token) { return ReadNowBarColor::system(token); }
 
 // One row per theme, in the enumeration's order; roles in the record's order.
@@ -53,41 +52,24 @@ const std::array<const char*, readNowBarTheme::count> titles{
     "MacOS Plain", "Goth Mode \U0001F987", "Mac Light", "Mac Dark", "Doduv\u2019s Theme", "Hearth", "Ocean \U0001F30A",
     "Plum", "Paper", "Sepia ink", "Pink bunny \U0001F407", "Forest \U0001F332"};
 
-double linearised(double component)
-{
-    return component <= 0.03928 ? component / 12.92 : std::pow((component + 0.055) / 1.055, 2.4);
-}
-
 } // namespace
 
-double ReadNowBarColor::relativeLuminance(double red, double green, double blue)
-{
-    return 0.2126 * linearised(red) + 0.7152 * linearised(green) + 0.0722 * linearised(blue);
-}
-
-double ReadNowBarColor::contrastRatio(double luminanceA, double luminanceB)
-{
-    const double lighter = std::max(luminanceA, luminanceB);
-    const double darker = std::min(luminanceA, luminanceB);
-    return (lighter + 0.05) / (darker + 0.05);
-}
-
-const ReadNowBarColor& ReadNowBarAppearance::role(ReadNowBarAppearanceRole role) const
+const ReadNowBarColor& readNowBarAppearanceRole(const ReadNowBarAppearance& a, ReadNowBarAppearanceRole role)
 {
     switch (role) {
-    case ReadNowBarAppearanceRole::barBackground: return barBackground;
-    case ReadNowBarAppearanceRole::protectedSurface: return protectedSurface;
-    case ReadNowBarAppearanceRole::primaryText: return primaryText;
-    case ReadNowBarAppearanceRole::secondaryText: return secondaryText;
-    case ReadNowBarAppearanceRole::accent: return accent;
-    case ReadNowBarAppearanceRole::progress: return progress;
-    case ReadNowBarAppearanceRole::marker: return marker;
-    case ReadNowBarAppearanceRole::activeIndicator: return activeIndicator;
-    case ReadNowBarAppearanceRole::destructive: return destructive;
-    case ReadNowBarAppearanceRole::warning: return warning;
-    case ReadNowBarAppearanceRole::progressStatus: return progressStatus;
+    case ReadNowBarAppearanceRole::barBackground: return a.barBackground;
+    case ReadNowBarAppearanceRole::protectedSurface: return a.protectedSurface;
+    case ReadNowBarAppearanceRole::primaryText: return a.primaryText;
+    case ReadNowBarAppearanceRole::secondaryText: return a.secondaryText;
+    case ReadNowBarAppearanceRole::accent: return a.accent;
+    case ReadNowBarAppearanceRole::progress: return a.progress;
+    case ReadNowBarAppearanceRole::marker: return a.marker;
+    case ReadNowBarAppearanceRole::activeIndicator: return a.activeIndicator;
+    case ReadNowBarAppearanceRole::destructive: return a.destructive;
+    case ReadNowBarAppearanceRole::warning: return a.warning;
+    case ReadNowBarAppearanceRole::progressStatus: return a.progressStatus;
     }
-    return barBackground;
+    return a.barBackground;
 }
 
 namespace readNowBarTheme {

@@ -1,9 +1,10 @@
 #pragma once
-// The twelve player themes and everything a theme resolves to: the eleven colour roles, how far the colours
-// follow the system, what the player views draw with, the themed popover's palette, and the relative
-// luminance by which callers tell light surfaces and legible pairs. Pure values: one table per theme.
+// The twelve player themes and everything a theme resolves to: the eleven colour roles (the colour records
+// and the luminance rule are shared with the statistics chart), how far the colours follow the system, what
+// the player views draw with and the themed popover's palette. Pure values: one table per theme.
 
 #include "Vevozozu/app-state/records/PlayerLookRecords.h"
+#include "Vevozozu/statistics/ReadNowBarAppearance.h"
 
 #include <QString>
 #include <array>
@@ -11,31 +12,14 @@
 
 namespace vz {
 
-struct ReadNowBarColor {
-    enum class Token { fixed, macOSAccent, systemPrimary, systemSecondary, systemRed, systemYellow, systemTeal, systemSurface };
+// One table byte triple as a fixed theme colour: #RRGGBB with each component over 255.
+constexpr ReadNowBarColor readNowBarColorHex(unsigned hex)
+{
+    return ReadNowBarColor::rgb(int((hex >> 16) & 0xFF), int((hex >> 8) & 0xFF), int(hex & 0xFF));
+}
 
-    double red = 0;
-    double green = 0;
-    double blue = 0;
-    Token token = Token::fixed;
-
-    static constexpr ReadNowBarColor rgb(unsigned hex)
-    {
-        return {double((hex >> 16) & 0xFF) / 255.0, double((hex >> 8) & 0xFF) / 255.0, double(hex & 0xFF) / 255.0,
-                Token::fixed};
-    }
-    static constexpr ReadNowBarColor system(Token token) { return {0, 0, 0, token}; }
-
-    bool isFixed() const { return token == Token::fixed; }
-
-    // WCAG 2.0 relative luminance of sRGB components in 0...1.
-    static double relativeLuminance(double red, double green, double blue);
-    // (lighter + 0.05) / (darker + 0.05) of two luminances.
-    static double contrastRatio(double luminanceA, double luminanceB);
-    static constexpr double minimumLegibleContrast = 3;
-
-    bool operator==(const ReadNowBarColor&) const = default;
-};
+// The ratio at which two colours count as legible against each other.
+inline constexpr double readNowMinimumLegibleContrast = 3;
 
 enum class ReadNowBarAppearanceRole {
     barBackground, protectedSurface, primaryText, secondaryText, accent, progress, marker, activeIndicator,
@@ -43,23 +27,7 @@ enum class ReadNowBarAppearanceRole {
 };
 inline constexpr int readNowBarAppearanceRoleCount = 11;
 
-struct ReadNowBarAppearance {
-    ReadNowBarColor barBackground;
-    ReadNowBarColor protectedSurface;
-    ReadNowBarColor primaryText;
-    ReadNowBarColor secondaryText;
-    ReadNowBarColor accent;
-    ReadNowBarColor progress;
-    ReadNowBarColor marker;
-    ReadNowBarColor activeIndicator;
-    ReadNowBarColor destructive;
-    ReadNowBarColor warning;
-    ReadNowBarColor progressStatus;
-
-    const ReadNowBarColor& role(ReadNowBarAppearanceRole role) const;
-
-    bool operator==(const ReadNowBarAppearance&) const = default;
-};
+const ReadNowBarColor& readNowBarAppearanceRole(const ReadNowBarAppearance& appearance, ReadNowBarAppearanceRole role);
 
 enum class ReadNowBarThemeColorSource { fixed, fixedWithSystemAccent, systemMatched };
 

@@ -79,7 +79,7 @@ void ReadNowThemeColors::resolve(const ReadNowThemePresentation& presentation, c
 {
     std::array<QColor, readNowBarAppearanceRoleCount> roles;
     for (int i = 0; i < readNowBarAppearanceRoleCount; ++i)
-        roles[size_t(i)] = readNowColor(appearance.role(ReadNowBarAppearanceRole(i)), system);
+        roles[size_t(i)] = readNowColor(readNowBarAppearanceRole(appearance, ReadNowBarAppearanceRole(i)), system);
     const bool light = readNowIsLightSurface(presentation, system.isDark);
     if (roles == m_roles && system == m_system && presentation.isPlatformNative == m_isPlatformNative &&
         light == m_isLightSurface)

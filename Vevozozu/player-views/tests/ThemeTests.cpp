@@ -54,26 +54,26 @@ TEST(ThemeTableTest, everyRoleOfEveryFixedThemeIsItsTableByteOverTwoFiftyFive)
     };
     for (const Row& row : rows) {
         const ReadNowBarAppearance& a = readNowBarTheme::appearance(row.theme);
-        EXPECT_EQ(a.barBackground, ReadNowBarColor::rgb(row.bar)) << rawValue(row.theme).toStdString();
-        EXPECT_EQ(a.primaryText, ReadNowBarColor::rgb(row.primary));
-        EXPECT_EQ(a.accent, ReadNowBarColor::rgb(row.accent));
-        EXPECT_EQ(a.activeIndicator, ReadNowBarColor::rgb(row.active));
-        EXPECT_EQ(a.progressStatus, ReadNowBarColor::rgb(row.status));
+        EXPECT_EQ(a.barBackground, readNowBarColorHex(row.bar)) << rawValue(row.theme).toStdString();
+        EXPECT_EQ(a.primaryText, readNowBarColorHex(row.primary));
+        EXPECT_EQ(a.accent, readNowBarColorHex(row.accent));
+        EXPECT_EQ(a.activeIndicator, readNowBarColorHex(row.active));
+        EXPECT_EQ(a.progressStatus, readNowBarColorHex(row.status));
         for (int r = 0; r < readNowBarAppearanceRoleCount; ++r)
-            EXPECT_TRUE(a.role(Role(r)).isFixed());
+            EXPECT_TRUE(readNowBarAppearanceRole(a, Role(r)).token == T::fixed);
     }
-    EXPECT_DOUBLE_EQ(ReadNowBarColor::rgb(0x1C130C).red, 28 / 255.0);
-    EXPECT_DOUBLE_EQ(ReadNowBarColor::rgb(0x1C130C).blue, 12 / 255.0);
+    EXPECT_DOUBLE_EQ(readNowBarColorHex(0x1C130C).red, 28 / 255.0);
+    EXPECT_DOUBLE_EQ(readNowBarColorHex(0x1C130C).blue, 12 / 255.0);
     for (ReadNowBarTheme mac : {ReadNowBarTheme::macLight, ReadNowBarTheme::macDark}) {
         const ReadNowBarAppearance& a = readNowBarTheme::appearance(mac);
         for (Role r : {Role::accent, Role::progress, Role::marker, Role::activeIndicator})
-            EXPECT_EQ(a.role(r), ReadNowBarColor::system(T::macOSAccent));
-        EXPECT_EQ(a.destructive, ReadNowBarColor::rgb(0xFF453A));
+            EXPECT_EQ(readNowBarAppearanceRole(a, r), ReadNowBarColor::system(T::macOSAccent));
+        EXPECT_EQ(a.destructive, readNowBarColorHex(0xFF453A));
     }
     const ReadNowBarAppearance& plain = readNowBarTheme::appearance(ReadNowBarTheme::macOSPlain);
     for (int r = 0; r < readNowBarAppearanceRoleCount; ++r) {
-        EXPECT_FALSE(plain.role(Role(r)).isFixed());
-        EXPECT_EQ(plain.role(Role(r)).red + plain.role(Role(r)).green + plain.role(Role(r)).blue, 0);
+        EXPECT_NE(readNowBarAppearanceRole(plain, Role(r)).token, T::fixed);
+        EXPECT_EQ(readNowBarAppearanceRole(plain, Role(r)).red + readNowBarAppearanceRole(plain, Role(r)).green + readNowBarAppearanceRole(plain, Role(r)).blue, 0);
     }
 }
 
@@ -99,10 +99,10 @@ TEST(ThemeTableTest, presentationsAndColourSources)
     EXPECT_NE(ReadNowThemePresentation::platformNative(), hearth);
 
     const auto popover = readNowBarTheme::popoverAppearance(ReadNowBarTheme::minimalBlack);
-    EXPECT_EQ(popover.selectionTint, ReadNowBarColor::rgb(0xD1D1D1));
-    EXPECT_EQ(popover.outline, ReadNowBarColor::rgb(0xFFFFFF));
-    EXPECT_EQ(popover.shellBackground, ReadNowBarColor::rgb(0x000000));
-    EXPECT_EQ(popover.surface, ReadNowBarColor::rgb(0x111111));
+    EXPECT_EQ(popover.selectionTint, readNowBarColorHex(0xD1D1D1));
+    EXPECT_EQ(popover.outline, readNowBarColorHex(0xFFFFFF));
+    EXPECT_EQ(popover.shellBackground, readNowBarColorHex(0x000000));
+    EXPECT_EQ(popover.surface, readNowBarColorHex(0x111111));
 }
 
 TEST(ThemeTableTest, luminanceTheLightSurfaceRuleAndTheContrastRule)
@@ -132,14 +132,12 @@ TEST(ThemeTableTest, luminanceTheLightSurfaceRuleAndTheContrastRule)
     // Every fixed theme's texts stand out from its bar by at least the legibility ratio.
     for (ReadNowBarTheme theme : readNowBarTheme::allCases()) {
         const ReadNowBarAppearance& a = readNowBarTheme::appearance(theme);
-        if (!a.barBackground.isFixed())
+        if (a.barBackground.token != T::fixed)
             continue;
-        EXPECT_GE(ReadNowBarColor::contrastRatio(luminance(a.barBackground), luminance(a.primaryText)),
-                  ReadNowBarColor::minimumLegibleContrast)
+        EXPECT_GE(ReadNowBarColor::contrastRatio(a.barBackground, a.primaryText), readNowMinimumLegibleContrast)
             << rawValue(theme).toStdString();
     }
-    EXPECT_DOUBLE_EQ(ReadNowBarColor::contrastRatio(0, 1), 21);
-    EXPECT_DOUBLE_EQ(ReadNowBarColor::contrastRatio(1, 0), 21);
+    EXPECT_DOUBLE_EQ(ReadNowBarColor::contrastRatio(readNowBarColorHex(0), readNowBarColorHex(0xFFFFFF)), 21);
 }
 
 TEST(ThemeColorsTest, fixedColoursAreOpaqueAndSystemTokensComeFromThePalette)
@@ -160,7 +158,7 @@ TEST(ThemeColorsTest, fixedColoursAreOpaqueAndSystemTokensComeFromThePalette)
     EXPECT_EQ(readNowColor(ReadNowBarColor::system(T::systemSurface), ReadNowSystemPalette::from(palette, true)),
               QColor(0xFAFAFA))
         << "the surface is the window colour in both schemes";
-    const QColor hearth = readNowColor(ReadNowBarColor::rgb(0x2A1911), light);
+    const QColor hearth = readNowColor(readNowBarColorHex(0x2A1911), light);
     EXPECT_EQ(hearth.alphaF(), 1.0f);
     EXPECT_EQ(hearth.rgb() & 0xFFFFFF, 0x2A1911u);
 
