@@ -84,6 +84,23 @@ TEST_F(ThemePickerTest, choosingATileReportsItOnceAndClosesTheCatalogue)
     EXPECT_EQ(view.item("readNowThemePickerTitle")->property("text").toString(), "Hearth");
 }
 
+TEST(SettingsPreviewTest, thePreviewFollowsTheDefaultSizeAndItsSwitchChangesOnlyThePreview)
+{
+    testing::ViewFixture view;
+    view.providesPlayer = false;
+    ASSERT_TRUE(view.load(QStringLiteral("ReadNowBarSettingsPreview.qml"), {{"defaultSize", "hugeReading"}},
+                          QSize(560, 260)));
+    EXPECT_EQ(view.root->property("previewPresentation").toString(), "miniStrip");
+    view.root->setProperty("defaultSize", "iconPill");
+    EXPECT_EQ(view.root->property("previewPresentation").toString(), "iconPill");
+    view.click(view.item("readNowSettingsPreviewOption.miniStrip"));
+    EXPECT_EQ(view.root->property("previewPresentation").toString(), "miniStrip");
+    EXPECT_EQ(view.root->property("defaultSize").toString(), "iconPill") << "the setting is untouched";
+    QQuickItem* note = view.item("readNowSettingsPreviewNote");
+    EXPECT_EQ(note->opacity(), 0) << "an opaque player needs no note";
+    EXPECT_GT(note->height(), 0) << "but the note keeps its place";
+}
+
 TEST(ScrubberRowViewTest, theRowScrubsItsTrackAndStepsWithItsButtons)
 {
     testing::ViewFixture view;
