@@ -1,3 +1,4 @@
+#include "Vevozozu/player-views/ReadNowLabeledSelection.h"
 #include "Vevozozu/player-views/ReadNowOuterShellStyle.h"
 #include "Vevozozu/player-views/ReadNowOverlayChromeTexts.h"
 #include "Vevozozu/player-views/ReadNowOverlayPresentationState.h"
@@ -91,6 +92,17 @@ TEST(OuterShellTest, blurAndFinishStrengthLabels)
     const std::pair<double, const char*> strength[] = {{0.54, "0.6"}, {1.25, "1.3"}, {5, "1.8"}, {std::nan(""), "1.0"}};
     for (const auto& [value, text] : strength)
         EXPECT_EQ(finishStrengthLabel(value), QString::fromLatin1(text) + QChar(0x00D7)) << value;
+}
+
+TEST(LabeledSelectionTest, selectionAndHoverAddTheirOpacitiesUpToOne)
+{
+    const auto recipe = ReadNowLabeledSelectionRecipe::menuLabel();
+    EXPECT_EQ(recipe.fillOpacity(false, false), 0);
+    EXPECT_EQ(recipe.borderOpacity(false, false), 0);
+    EXPECT_NEAR(recipe.fillOpacity(true, true), 0.30, 1e-12);
+    EXPECT_NEAR(recipe.borderOpacity(true, true), 0.95, 1e-12);
+    const ReadNowLabeledSelectionRecipe strong{7, 0.8, 0.8, 0.5, 0.5};
+    EXPECT_EQ(strong.fillOpacity(true, true), 1);
 }
 
 TEST(ChromeTextsTest, detailChipsLeaveOutMetricsAndPausedAndAreClassifiedByTheirText)

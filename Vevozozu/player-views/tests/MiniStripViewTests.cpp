@@ -52,6 +52,21 @@ TEST_F(MiniStripViewTest, roundButtonsTakeClicksInsideTheirCircleOnly)
     EXPECT_EQ(view.recorder.calls, QStringList{"togglePause"});
 }
 
+TEST_F(MiniStripViewTest, aDisabledControlShowsNoHoverLightUntilItIsEnabledUnderThePointer)
+{
+    auto state = playingState(ReadNowBarTheme::hearth);
+    state.canTogglePausePlayback = false;
+    view.setState(state);
+    QQuickItem* play = view.item("readNowMiniStripPlayPause");
+    QTest::mouseMove(view.window.get(), view.centre(play));
+    view.settle();
+    const auto hoverAlpha = [&] { return play->childItems().first()->property("color").value<QColor>().alphaF(); };
+    EXPECT_EQ(hoverAlpha(), 0);
+    state.canTogglePausePlayback = true;
+    view.setState(state);
+    EXPECT_GT(hoverAlpha(), 0.1) << "lit at once: the hover state followed the pointer while disabled";
+}
+
 TEST_F(MiniStripViewTest, aScrubDragBracketsTheMiniScrubberAroundTheScrub)
 {
     QQuickItem* bar = view.item("readNowMiniStripScrubber");

@@ -101,6 +101,34 @@ TEST(SettingsPreviewTest, thePreviewFollowsTheDefaultSizeAndItsSwitchChangesOnly
     EXPECT_GT(note->height(), 0) << "but the note keeps its place";
 }
 
+TEST(LabeledSelectionLabelTest, theSelectedLabelsIconTakesTheAccentAndItsPillLightsUnderThePointer)
+{
+    testing::ViewFixture view;
+    view.providesPlayer = false;
+    auto state = testing::playingState(ReadNowBarTheme::ocean);
+    view.model.setState(state);
+    ASSERT_TRUE(view.load(QStringLiteral("ReadNowLabeledSelectionMenuLabel.qml"),
+                          {{"title", "Playlist"}, {"systemName", "list.bullet"}, {"isSelected", true},
+                           {"colors", QVariant::fromValue<QObject*>(view.model.colors())}},
+                          QSize(200, 60)));
+    view.root->setSize(QSizeF(view.root->implicitWidth(), 26));
+    QTest::mouseMove(view.window.get(), QPoint(190, 50)); // the pointer starts away from the label
+    view.settle();
+    EXPECT_EQ(view.item("readNowLabeledSelectionIcon")->property("tint").value<QColor>(), QColor(0x46CFFF));
+    const auto borderAlpha = [&] {
+        return view.item("readNowLabeledSelectionBackground")->property("border").value<QObject*>()
+            ->property("color").value<QColor>().alphaF();
+    };
+    EXPECT_NEAR(borderAlpha(), 0.6, 0.01);
+    QTest::mouseMove(view.window.get(), QPoint(20, 13));
+    view.settle();
+    EXPECT_NEAR(borderAlpha(), 0.95, 0.01);
+    view.root->setProperty("isSelected", false);
+    QTest::mouseMove(view.window.get(), QPoint(190, 50));
+    view.settle();
+    EXPECT_EQ(borderAlpha(), 0) << "neither selected nor hovered: no border at all";
+}
+
 TEST(ScrubberRowViewTest, theRowScrubsItsTrackAndStepsWithItsButtons)
 {
     testing::ViewFixture view;
