@@ -47,6 +47,12 @@ TEST_F(HugeReadingViewTest, theStopConfirmationCancelsOnTheDimmedAreaAndStopsOnI
     EXPECT_EQ(stop->property("text").toString(), "Stop Playback");
     EXPECT_LT(cancel->mapToScene({}).x(), stop->mapToScene({}).x()) << "Cancel first, at the trailing edge";
 
+    // Neutral system colours win over the materials: the window colour, not the theme's surface.
+    EXPECT_EQ(view.item("readNowMessageCardBackground")->property("color").value<QColor>(),
+              QGuiApplication::palette().color(QPalette::Window));
+    EXPECT_EQ(view.pixel(card, QPointF(-150, 0)).rgb(),
+              QGuiApplication::palette().color(QPalette::Window).rgb());
+
     view.click(view.item("readNowHugeReadingDimming"), QPointF(-380, -250));
     view.click(stop);
     view.click(card, QPointF(-100, -20)); // the card itself is no cancel area
