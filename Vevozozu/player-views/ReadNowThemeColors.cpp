@@ -53,9 +53,16 @@ ReadNowSystemAppearance::ReadNowSystemAppearance(SystemColorScheme* scheme, QObj
 {
     if (m_scheme)
         connect(m_scheme, &SystemColorScheme::changed, this, &ReadNowSystemAppearance::refresh);
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(app, &QGuiApplication::paletteChanged, this, &ReadNowSystemAppearance::refresh);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
     refresh();
+}
+
+bool ReadNowSystemAppearance::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        refresh();
+    return QObject::eventFilter(watched, event);
 }
 
 void ReadNowSystemAppearance::setDarkOverride(std::optional<bool> dark)

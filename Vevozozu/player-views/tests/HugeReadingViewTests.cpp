@@ -121,7 +121,7 @@ TEST(HugeReadingWorkspaceStateTest, redrawsForNewContentOrConfirmationTextsNotFo
     state.stopConfirmationMessage.clear();
     state.readNowOverlayReadingRequest.reset();
     EXPECT_NE(ReadNowHugeReadingWorkspaceState(state), first);
-    EXPECT_EQ(ReadNowHugeReadingWorkspaceState(state), ReadNowHugeReadingWorkspaceState(ReadNowOverlayPresentationState{}));
+    EXPECT_EQ(ReadNowHugeReadingWorkspaceState(state), ReadNowHugeReadingWorkspaceState(ReadNowOverlayPresentationState()));
 }
 
 } // namespace

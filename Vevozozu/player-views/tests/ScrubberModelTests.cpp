@@ -33,8 +33,9 @@ TEST(MiniScrubberBarTest, theBarIsDisabledWithoutAPositiveFiniteTotal)
         EXPECT_FALSE(bar.isEnabled()) << total;
         bar.increment();
         EXPECT_TRUE(recorder.calls.isEmpty());
-        if (!std::isnan(total))
+        if (!std::isnan(total)) {
             EXPECT_EQ(bar.fillWidth(200), 0) << total;
+        }
     }
 }
 

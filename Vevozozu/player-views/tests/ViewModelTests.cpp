@@ -82,6 +82,16 @@ TEST_F(ViewModelTest, outlineAndColoursFollowTheThemeAndTheSystemScheme)
     EXPECT_FALSE(model.colors()->isLightSurface());
     model.setState(state);
     EXPECT_EQ(changes, 1) << "an equal state notifies nobody";
+
+    // A new desktop palette reaches the colours.
+    const QPalette before = QGuiApplication::palette();
+    QPalette palette = before;
+    palette.setColor(QPalette::Highlight, QColor(0x12AB34));
+    QGuiApplication::setPalette(palette);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.colors()->accent(), QColor(0x12AB34));
+    QGuiApplication::setPalette(before);
+    QCoreApplication::processEvents();
 }
 
 TEST_F(ViewModelTest, detailChipsCarryTheirColourAndHelp)
