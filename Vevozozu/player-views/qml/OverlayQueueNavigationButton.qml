@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vevozozu.PlayerViews
 
 // A small step button (Playlist item or sentence): 24 × 20, lit while hovered and enabled.
 Item {
@@ -41,6 +42,7 @@ Item {
         id: mouse
         anchors.fill: parent
         enabled: button.enabled
+        containmentMask: ReadNowControlHitShape { circle: false; width: button.width; height: button.height; cornerRadius: 7 }
         onClicked: {
             button.effectTrigger += 1
             button.clicked()

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vevozozu.PlayerViews
 
 // A round transport button: a symbol in a circle whose whole disc takes clicks and hover, lit while hovered.
 Item {
@@ -38,12 +39,7 @@ Item {
     MouseArea {
         anchors.fill: parent
         enabled: button.enabled
-        containmentMask: QtObject {
-            function contains(point: point): bool {
-                const dx = point.x - button.width / 2, dy = point.y - button.height / 2
-                return dx * dx + dy * dy <= (button.width / 2) * (button.width / 2)
-            }
-        }
+        containmentMask: ReadNowControlHitShape { circle: true; width: button.width; height: button.height }
         onClicked: button.clicked()
     }
     ToolTip.visible: hover.hovered && helpText.length > 0

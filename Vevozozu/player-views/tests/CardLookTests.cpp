@@ -1,3 +1,4 @@
+#include "Vevozozu/player-views/ReadNowControlHitTarget.h"
 #include "Vevozozu/player-views/ReadNowLabeledSelection.h"
 #include "Vevozozu/player-views/ReadNowOuterShellStyle.h"
 #include "Vevozozu/player-views/ReadNowOverlayChromeTexts.h"
@@ -92,6 +93,22 @@ TEST(OuterShellTest, blurAndFinishStrengthLabels)
     const std::pair<double, const char*> strength[] = {{0.54, "0.6"}, {1.25, "1.3"}, {5, "1.8"}, {std::nan(""), "1.0"}};
     for (const auto& [value, text] : strength)
         EXPECT_EQ(finishStrengthLabel(value), QString::fromLatin1(text) + QChar(0x00D7)) << value;
+}
+
+TEST(HitTargetTest, circlesAndRoundedRectanglesTakeTheirWholeShapeAndNotTheirCorners)
+{
+    const auto circle = ReadNowControlHitTarget::circle(24);
+    EXPECT_TRUE(circle.contains({12, 12}));
+    EXPECT_TRUE(circle.contains({12, 0.5}));
+    EXPECT_FALSE(circle.contains({1, 1})) << "the frame's corner lies outside the circle";
+    EXPECT_FALSE(circle.contains({25, 12}));
+    const auto pill = ReadNowControlHitTarget::roundedRectangle(24, 20, 7);
+    EXPECT_TRUE(pill.contains({12, 10}));
+    EXPECT_TRUE(pill.contains({0.5, 10})) << "the straight edge up to the border";
+    EXPECT_TRUE(pill.contains({3, 3}));
+    EXPECT_FALSE(pill.contains({0.5, 0.5})) << "beyond the corner curve";
+    EXPECT_EQ(ReadNowControlHitTarget::circle(24), ReadNowControlHitTarget::circle(24));
+    EXPECT_NE(ReadNowControlHitTarget::circle(24), ReadNowControlHitTarget::roundedRectangle(24, 24, 12));
 }
 
 TEST(LabeledSelectionTest, selectionAndHoverAddTheirOpacitiesUpToOne)
