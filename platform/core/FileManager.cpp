@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -130,6 +131,32 @@ Result<QByteArray, QString> SystemFileManager::contents(const QString& path) con
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("The file %1 could not be opened: %2").arg(quotedName(path), file.errorString()));
     return file.readAll();
+}
+
+Status<QString> FileManaging::appendSynced(const QString& path, const QByteArray& data)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+            ::close(fd);
+            return fail(reason);
+        }
+        written += n;
+    }
+    if (::fsync(fd) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return fail(reason);
+    }
+    ::close(fd); // a failed close loses nothing that fsync did not already keep
+    return Unit{};
 }
 
 Status<QString> SystemFileManager::writeAtomically(const QString& path, const QByteArray& data)

@@ -39,6 +39,8 @@ public:
     virtual Result<QByteArray, QString> contents(const QString& path) const = 0;
     // Either the old or the whole new content stays.
     virtual Status<QString> writeAtomically(const QString& path, const QByteArray& data) = 0;
+    // Adds data at the end of an existing file and forces it to storage; a failed flush is an error.
+    virtual Status<QString> appendSynced(const QString& path, const QByteArray& data);
     // The direct children, hidden ones included.
     virtual Result<QList<FileItem>, QString> directoryContents(const QString& path) const = 0;
     // Everything below the folder, hidden items skipped; links are listed, never followed.

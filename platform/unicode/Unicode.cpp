@@ -1,6 +1,7 @@
 #include "platform/unicode/Unicode.h"
 
 #include <unicode/brkiter.h>
+#include <unicode/coll.h>
 #include <unicode/normalizer2.h>
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
@@ -285,6 +286,33 @@ std::vector<Scalar> scalars(const QString& text)
         }
     }
     return out;
+}
+
+LocalizedStandardCollator::LocalizedStandardCollator(const char* locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    m_collator.reset(icu::Collator::createInstance(icu::Locale(locale), status));
+    if (U_FAILURE(status) || !m_collator) {
+        status = U_ZERO_ERROR;
+        m_collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    }
+    if (m_collator) {
+        status = U_ZERO_ERROR;
+        m_collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    }
+}
+
+LocalizedStandardCollator::~LocalizedStandardCollator() = default;
+
+int LocalizedStandardCollator::compare(const QString& a, const QString& b) const
+{
+    if (!m_collator)
+        return QString::compare(a, b);
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result = m_collator->compare(aliasOf(a), aliasOf(b), status);
+    if (U_FAILURE(status))
+        return QString::compare(a, b);
+    return int(result);
 }
 
 } // namespace vz::unicode

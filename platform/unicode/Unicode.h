@@ -14,6 +14,7 @@
 U_NAMESPACE_BEGIN
 class UnicodeString;
 class RegexPattern;
+class Collator;
 U_NAMESPACE_END
 
 namespace vz::unicode {
@@ -82,6 +83,21 @@ std::vector<Range> sentenceRanges(const QString& text, const char* locale = "en_
 enum class NormalizationForm { NFC, NFD, NFKC, NFKD };
 QString normalized(const QString& text, NormalizationForm form);
 bool canonicallyEqual(const QString& a, const QString& b);
+
+// The order in which a file manager sorts names: locale-aware, with runs of digits compared by value
+// ("Take 2" before "Take 10"). Holds one ICU collator; not shared between threads.
+class LocalizedStandardCollator {
+public:
+    explicit LocalizedStandardCollator(const char* locale = "");
+    ~LocalizedStandardCollator();
+    LocalizedStandardCollator(const LocalizedStandardCollator&) = delete;
+    LocalizedStandardCollator& operator=(const LocalizedStandardCollator&) = delete;
+    // Negative, zero or positive like strcmp.
+    int compare(const QString& a, const QString& b) const;
+
+private:
+    std::unique_ptr<icu::Collator> m_collator;
+};
 
 QString toLower(const QString& text, const char* locale = "");
 QString toUpper(const QString& text, const char* locale = "");

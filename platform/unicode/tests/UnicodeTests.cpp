@@ -59,3 +59,12 @@ TEST(Unicode, NormalisationCaseAndScalars)
     EXPECT_EQ(s[2].offset, 2);
     EXPECT_EQ(s[2].width, 2);
 }
+
+TEST(Unicode, LocalizedStandardOrderComparesDigitRunsByValue)
+{
+    const vz::unicode::LocalizedStandardCollator collator("en_US");
+    EXPECT_LT(collator.compare("Take 9", "Take 10"), 0);
+    EXPECT_LT(collator.compare("apple", "Banana"), 0);
+    EXPECT_GT(collator.compare("Draft 2", "Draft 1"), 0);
+    EXPECT_EQ(collator.compare("Same", "Same"), 0);
+}
