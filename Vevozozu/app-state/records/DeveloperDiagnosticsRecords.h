@@ -11,7 +11,7 @@
 
 namespace vz {
 
-// The recorder's: healthy (its first case) or degraded.
+// The recorder's own (diagnostics/FlightRecorderRecords.h): healthy (its first case) or degraded.
 enum class FlightRecorderHealth;
 struct FlightRecorderSessionSummary;
 using FlightRecorderSessionSummaries = std::shared_ptr<const QList<FlightRecorderSessionSummary>>;
@@ -19,7 +19,7 @@ using FlightRecorderSessionSummaries = std::shared_ptr<const QList<FlightRecorde
 struct DeveloperPlaybackTimingAnomalySummary {
     qint64 anomalyCount = 0;
     qint64 recoveredCount = 0;
-    std::optional<QDateTime> latestDetectionDate;
+    std::optional<QDateTime> latestDetectedAt;
     bool operator==(const DeveloperPlaybackTimingAnomalySummary&) const = default;
 };
 

@@ -1,0 +1,186 @@
+#include "Vevozozu/diagnostics/FlightRecorderEvent.h"
+
+#include "platform/core/Identifiers.h"
+
+namespace vz {
+
+using namespace FlightRecorderJson;
+
+FlightRecorderEvent FlightRecorderEvent::make(const QString& kind, std::optional<QUuid> attemptID,
+                                              FlightRecorderStateSnapshot state, QDateTime occurredAt)
+{
+    FlightRecorderEvent event;
+    event.id = newUuid();
+    event.occurredAt = std::move(occurredAt);
+    event.attemptID = attemptID;
+    event.kind = kind;
+    event.state = std::move(state);
+    return event;
+}
+
+QString FlightRecorderEvent::requestOriginText(RequestOrigin origin)
+{
+    return QString::fromLatin1(requestOriginNames[std::size_t(origin)]);
+}
+
+namespace FlightRecorderEventKind {
+
+std::optional<QString> forPlaybackEvent(const ReadNowPlaybackEvent& event)
+{
+    // In the coordinator's case order; the adaptive and trace updates go elsewhere.
+    static const std::array<const char*, 18> kinds{
+        "request_admitted_queued", "playback_session_starting", "state_startup_buffering", "state_synthesizing",
+        "chunk_ready", "all_chunks_prepared", "state_playing", "inside_chunk_seek_resolved",
+        "first_audible_output", "state_buffering_next_chunk", "state_playback_lagging", "state_playback_starved",
+        nullptr, nullptr, "playback_completed", "playback_failed", "playback_interrupted", "playback_stopped"};
+    const char* kind = kinds[event.index()];
+    if (!kind)
+        return std::nullopt;
+    return QString::fromLatin1(kind);
+}
+
+} // namespace FlightRecorderEventKind
+
+namespace FlightRecorderCoding {
+
+Object toJson(const FlightRecorderPlayerSnapshot& player)
+{
+    Object json = Object::object();
+    if (player.presentation)
+        json["presentation"] = text(*player.presentation);
+    json["visibility"] = enumText(player.visibility, FlightRecorderPlayerSnapshot::visibilityNames);
+    json["isKeyWindow"] = player.isKeyWindow;
+    json["isWithinUsableDisplay"] = player.isWithinUsableDisplay;
+    return json;
+}
+
+Object toJson(const FlightRecorderStateSnapshot& state)
+{
+    Object json = Object::object();
+    json["isSynthesizing"] = state.isSynthesizing;
+    json["isPlayingAudio"] = state.isPlayingAudio;
+    json["isPlaybackPaused"] = state.isPlaybackPaused;
+    json["hasActiveTimelinePlayback"] = state.hasActiveTimelinePlayback;
+    json["player"] = toJson(state.player);
+    json["canTogglePause"] = state.canTogglePause;
+    json["canStop"] = state.canStop;
+    return json;
+}
+
+Object toJson(const FlightRecorderEvent& e, DateCoding coding)
+{
+    using E = FlightRecorderEvent;
+    Object json = Object::object();
+    json["id"] = uuid(e.id);
+    json["occurredAt"] = date(e.occurredAt, coding);
+    if (e.attemptID)
+        json["attemptID"] = uuid(*e.attemptID);
+    json["kind"] = text(e.kind);
+    if (e.requestOrigin)
+        json["requestOrigin"] = enumText(*e.requestOrigin, E::requestOriginNames);
+    if (e.admission)
+        json["admission"] = enumText(*e.admission, E::admissionNames);
+    if (e.controlOrigin)
+        json["controlOrigin"] = enumText(*e.controlOrigin, E::controlOriginNames);
+    if (e.playerLifecycle)
+        json["playerLifecycle"] = enumText(*e.playerLifecycle, E::playerLifecycleNames);
+    if (e.requestedPresentation)
+        json["requestedPresentation"] = text(*e.requestedPresentation);
+    if (e.terminalOutcome)
+        json["terminalOutcome"] = enumText(*e.terminalOutcome, flightRecorderAttemptOutcomeNames);
+    if (e.timingAnomaly)
+        json["timingAnomaly"] = toJson(*e.timingAnomaly, coding);
+    if (e.timingAnomalyDetailID)
+        json["timingAnomalyDetailID"] = uuid(*e.timingAnomalyDetailID);
+    json["state"] = toJson(e.state);
+    return json;
+}
+
+Result<FlightRecorderPlayerSnapshot, QString> playerSnapshotFromJson(const Value& json)
+{
+    Reader r(json, DateCoding::iso8601);
+    FlightRecorderPlayerSnapshot p;
+    p.presentation = r.optionalText("presentation");
+    p.visibility = r.enumeration<FlightRecorderPlayerSnapshot::Visibility>(
+        "visibility", FlightRecorderPlayerSnapshot::visibilityNames);
+    p.isKeyWindow = r.flag("isKeyWindow");
+    p.isWithinUsableDisplay = r.flag("isWithinUsableDisplay");
+    if (!r.ok())
+        return fail(r.error());
+    return p;
+}
+
+Result<FlightRecorderStateSnapshot, QString> stateSnapshotFromJson(const Value& json)
+{
+    Reader r(json, DateCoding::iso8601);
+    FlightRecorderStateSnapshot s;
+    s.isSynthesizing = r.flag("isSynthesizing");
+    s.isPlayingAudio = r.flag("isPlayingAudio");
+    s.isPlaybackPaused = r.flag("isPlaybackPaused");
+    s.hasActiveTimelinePlayback = r.flag("hasActiveTimelinePlayback");
+    if (const Value* player = r.member("player")) {
+        auto decoded = playerSnapshotFromJson(*player);
+        if (decoded)
+            s.player = *decoded;
+        else
+            r.fail(decoded.error());
+    }
+    s.canTogglePause = r.flag("canTogglePause");
+    s.canStop = r.flag("canStop");
+    if (!r.ok())
+        return fail(r.error());
+    return s;
+}
+
+Result<FlightRecorderEvent, QString> eventFromJson(const Value& json, DateCoding coding)
+{
+    using E = FlightRecorderEvent;
+    Reader r(json, coding);
+    E e;
+    e.id = r.uuid("id");
+    e.occurredAt = r.date("occurredAt");
+    e.attemptID = r.optionalUuid("attemptID");
+    e.kind = r.text("kind");
+    e.requestOrigin = r.optionalEnumeration<E::RequestOrigin>("requestOrigin", E::requestOriginNames);
+    e.admission = r.optionalEnumeration<E::Admission>("admission", E::admissionNames);
+    e.controlOrigin = r.optionalEnumeration<E::ControlOrigin>("controlOrigin", E::controlOriginNames);
+    e.playerLifecycle = r.optionalEnumeration<E::PlayerLifecycle>("playerLifecycle", E::playerLifecycleNames);
+    e.requestedPresentation = r.optionalText("requestedPresentation");
+    e.terminalOutcome =
+        r.optionalEnumeration<FlightRecorderAttemptOutcome>("terminalOutcome", flightRecorderAttemptOutcomeNames);
+    if (r.ok() && r.has("timingAnomaly")) {
+        auto anomaly = anomalyFromJson(json["timingAnomaly"], coding);
+        if (anomaly)
+            e.timingAnomaly = std::move(*anomaly);
+        else
+            r.fail(anomaly.error());
+    }
+    e.timingAnomalyDetailID = r.optionalUuid("timingAnomalyDetailID");
+    if (const Value* state = r.member("state")) {
+        auto decoded = stateSnapshotFromJson(*state);
+        if (decoded)
+            e.state = *decoded;
+        else
+            r.fail(decoded.error());
+    }
+    if (!r.ok())
+        return fail(r.error());
+    return e;
+}
+
+QByteArray encodeEventLine(const FlightRecorderEvent& event)
+{
+    return compact(toJson(event, DateCoding::iso8601)) + '\n';
+}
+
+Result<FlightRecorderEvent, QString> decodeEventLine(const QByteArray& line)
+{
+    auto json = parse(line);
+    if (!json)
+        return fail(json.error());
+    return eventFromJson(*json, DateCoding::iso8601);
+}
+
+} // namespace FlightRecorderCoding
+
+} // namespace vz
