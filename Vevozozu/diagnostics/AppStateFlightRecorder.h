@@ -1,0 +1,105 @@
+#pragma once
+// The application state's side of the flight recorder: the recording switch, the one ordered chain
+// through which every recorder operation goes, the state snapshot each event carries, the map from queue
+// items to their open attempts, word-timing anomalies (each diagnostic once), reloading the launch list,
+// the unacknowledged-anomaly summary, clearing, and saving a diagnostic package.
+//
+// Every hook returns at once; the recorder works on its own thread and reports no failure (its health
+// shows them). Operations reach the recorder in call order: they are queued here and handed over in
+// batches, so a read's thousands of events cost the loop thread little.
+//
+// One instance per application state, made by the composition root.
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/diagnostics/DeveloperPlaybackFlightRecorder.h"
+#include "engine-contracts/PreparedAudioChunk.h"
+
+#include <QPointer>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+class AppStateFlightRecorder {
+public:
+    using Recorder = DeveloperPlaybackFlightRecorder;
+    using Operation = std::function<void(Recorder&)>;
+
+    // What other subsystems answer; each has a quiet default until they are wired.
+    struct Hooks {
+        // The floating player's snapshot (no panel by default).
+        std::function<FlightRecorderPlayerSnapshot()> developerPlayerSnapshot;
+        // Whether an idle reading request of the reading window could be played.
+        std::function<bool()> canPlayIdleHugeReadingRequest;
+        // A modal save panel for a zip archive with the proposed name; none when cancelled.
+        std::function<Task<std::optional<QString>>(QString proposedName)> chooseSaveLocation;
+    };
+
+    static inline const QString savedStatus = QStringLiteral("Saved the selected playback diagnostic package.");
+    static inline const QString saveFailedStatus = QStringLiteral("Could not save the playback diagnostic package.");
+    static QString proposedPackageName();
+
+    AppStateFlightRecorder(AppState& state, std::shared_ptr<Recorder> recorder, Hooks hooks = {});
+
+    AppState& state() const { return *m_state; }
+    const std::shared_ptr<Recorder>& recorder() const { return m_chain->recorder; }
+
+    // At launch with the switch on: opens this launch's session (not part of the chain).
+    void startLaunchSession();
+    void enqueueDeveloperPlaybackFlightRecorderOperation(Operation operation);
+    FlightRecorderStateSnapshot developerPlaybackStateSnapshot() const;
+
+    void recordDeveloperPlaybackEvent(const QString& kind, std::optional<QUuid> itemID = std::nullopt,
+                                      std::optional<FlightRecorderEvent::Admission> admission = std::nullopt,
+                                      std::optional<FlightRecorderEvent::ControlOrigin> controlOrigin = std::nullopt,
+                                      std::optional<FlightRecorderEvent::PlayerLifecycle> playerLifecycle = std::nullopt,
+                                      std::optional<QString> requestedPresentation = std::nullopt);
+    // The coordinator's progress report as its event kind (none for the adaptive and trace updates).
+    void recordDeveloperPlaybackEvent(const ReadNowPlaybackEvent& event, std::optional<QUuid> itemID);
+    void recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint, const QString& backendID);
+    void recordDeveloperPlaybackAttemptTerminal(std::optional<QUuid> itemID, FlightRecorderAttemptOutcome outcome);
+    void recordDeveloperPlaybackTrace(const ReadNowPlaybackDiagnosticTrace& trace, std::optional<QUuid> itemID);
+    void recordWordTimingAnomaly(const WordTimingAnomalyDiagnostic& diagnostic, const QUuid& itemID,
+                                 qint64 chunkIndex, const PreparedAudioChunk& preparedChunk);
+
+    void setDeveloperPlaybackFlightRecorderEnabled(bool enabled);
+    Task<void> refreshDeveloperPlaybackFlightRecorderSummary();
+    void refreshDeveloperPlaybackTimingAnomalySummary();
+    Task<void> clearDeveloperPlaybackFlightRecorder();
+    void exportDeveloperPlaybackDiagnostics(QSet<QUuid> attemptIDs, QSet<QUuid> timingAnomalyIDs,
+                                            bool includeAffectedText);
+    // The state's shutdown step: everything queued, then the session's end.
+    Task<void> finishForShutdown();
+    // Waits for everything queued so far.
+    Task<void> awaitTail();
+
+    // The task of the last export, for callers that wait for its status.
+    TaskHandle<> exportTask;
+
+private:
+    struct Chain {
+        std::shared_ptr<Recorder> recorder;
+        std::deque<Operation> pending;
+        bool draining = false;
+    };
+    static Task<void> drain(std::shared_ptr<Chain> chain);
+    static Task<void> awaitTail(QPointer<AppState> state);
+    static Task<void> refreshIn(QPointer<AppState> state, std::shared_ptr<Chain> chain);
+    static Task<void> switchIn(QPointer<AppState> state, std::shared_ptr<Chain> chain, bool enabled);
+    static Task<void> clearIn(QPointer<AppState> state, std::shared_ptr<Chain> chain);
+    static Task<void> exportIn(QPointer<AppState> state, std::shared_ptr<Chain> chain, Hooks hooks,
+                               QSet<QUuid> attemptIDs, QSet<QUuid> timingAnomalyIDs, bool includeAffectedText);
+    static Task<QHash<QUuid, QString>> affectedTexts(QPointer<AppState> state, std::shared_ptr<Chain> chain,
+                                                     QSet<QUuid> timingAnomalyIDs);
+    static void applyTimingAnomalySummary(AppState& state);
+    void refreshLater();
+    bool enabled() const;
+
+    QPointer<AppState> m_state;
+    std::shared_ptr<Chain> m_chain;
+    Hooks m_hooks;
+};
+
+} // namespace vz
