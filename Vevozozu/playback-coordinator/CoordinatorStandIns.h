@@ -79,11 +79,13 @@ struct CoordinatorAudioCacheWriteGate {
 };
 
 // The older per-engine start-up profiles (diagnostics' BackendPlaybackPerformanceStoring): only
-// whether recent reads of an engine starved is read.
+// whether recent reads of an engine starved is read, and the buffering resets remove them.
 class CoordinatorPerformanceStoring {
 public:
     virtual ~CoordinatorPerformanceStoring() = default;
     virtual QList<bool> recentStarvationSamples(const QString& backendID) const = 0;
+    virtual void removeProfile(const QString& backendID) {}
+    virtual void removeAllProfiles() {}
 };
 
 } // namespace vz
