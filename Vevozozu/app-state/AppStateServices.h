@@ -3,6 +3,7 @@
 // service of a later subsystem is a NoService until that subsystem installs its own; a concrete class of a
 // later subsystem stays empty until the composition root has one.
 
+#include "Vevozozu/app-state/services/DraftReaderDraftStoring.h"
 #include "Vevozozu/app-state/services/NoPlaybackCoordinator.h"
 #include "Vevozozu/app-state/services/LaterServices.h"
 #include "Vevozozu/app-state/services/SpeechSynthesizing.h"
@@ -29,7 +30,8 @@ namespace vz {
 
 struct AppStateServices {
     std::shared_ptr<SpeechSynthesizing> ttsService = std::make_shared<IdleSpeechService>();
-    std::shared_ptr<DraftReaderDraftStoring> draftReaderDraftStore = noService<DraftReaderDraftStoring>();
+    // Set by the composition root; absent in a state built without one.
+    std::shared_ptr<DraftReaderDraftStoring> draftReaderDraftStore;
     std::shared_ptr<PermissionGuidancePresenting> permissionGuidancePresenter =
         noService<PermissionGuidancePresenting>();
     std::shared_ptr<MenuBarActionFeedbackPresenting> menuBarActionFeedbackPresenter =

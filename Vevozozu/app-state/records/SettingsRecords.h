@@ -39,9 +39,12 @@ int pointSize(TextInspectionReadingTextSize size);
 // Only the listed sizes; any other number gives nothing.
 std::optional<TextInspectionReadingTextSize> readingTextSizeForPoints(double points);
 
+// A saved draft: a text file in the Draft Reader folder, titled by its name without the extension.
 struct DraftReaderDraft {
-    QUrl fileURL;
+    QUrl url; // standardized when it comes from the store
     QString title;
+    // The file's path, the key by which the state and the lists name the draft.
+    QString id() const { return url.toLocalFile(); }
     bool operator==(const DraftReaderDraft&) const = default;
 };
 

@@ -33,10 +33,6 @@ class BookPageTurning {
 public:
     virtual ~BookPageTurning() = default;
 };
-class DraftReaderDraftStoring {
-public:
-    virtual ~DraftReaderDraftStoring() = default;
-};
 class PermissionGuidancePresenting {
 public:
     virtual ~PermissionGuidancePresenting() = default;

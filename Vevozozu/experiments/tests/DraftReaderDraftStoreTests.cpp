@@ -1,0 +1,172 @@
+// The Draft Reader's draft files: listing, natural order, names from titles, saving, renaming, deleting.
+
+#include "Vevozozu/experiments/DraftReaderDraftStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vz;
+
+namespace {
+
+// Removals below a folder fail, as in a read-only folder (tests run as root).
+class NoRemovalFileManager final : public FileManaging {
+public:
+    QString failRemovalOf;
+    bool fileExists(const QString& p) const override { return system.fileExists(p); }
+    bool directoryExists(const QString& p) const override { return system.directoryExists(p); }
+    Status<QString> createDirectory(const QString& p) override { return system.createDirectory(p); }
+    Status<QString> removeItem(const QString& p) override
+    {
+        if (p == failRemovalOf)
+            return fail(QStringLiteral("Permission denied"));
+        return system.removeItem(p);
+    }
+    Result<QByteArray, QString> contents(const QString& p) const override { return system.contents(p); }
+    Status<QString> writeAtomically(const QString& p, const QByteArray& d) override { return system.writeAtomically(p, d); }
+    Result<QList<FileItem>, QString> directoryContents(const QString& p) const override
+    {
+        return system.directoryContents(p);
+    }
+    Result<QList<FileItem>, QString> subtree(const QString& p) const override { return system.subtree(p); }
+    std::optional<FileItem> attributes(const QString& p) const override { return system.attributes(p); }
+    QString resolvingSymbolicLinks(const QString& p) const override { return system.resolvingSymbolicLinks(p); }
+
+private:
+    SystemFileManager system;
+};
+
+struct DraftStoreTest : ::testing::Test {
+    QTemporaryDir dir;
+    std::shared_ptr<NoRemovalFileManager> files = std::make_shared<NoRemovalFileManager>();
+    QUrl folder = DraftReaderDraftStore::draftsDirectory(QUrl::fromLocalFile(dir.filePath("workspaces/draft-reader")));
+    DraftReaderDraftStore store{folder, files};
+
+    QString path(const QString& name) const { return folder.toLocalFile() + '/' + name; }
+    void put(const QString& name, const QByteArray& text = "x")
+    {
+        QDir().mkpath(QFileInfo(path(name)).absolutePath());
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QByteArray read(const QUrl& url) const
+    {
+        QFile f(url.toLocalFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QStringList titles() const
+    {
+        QStringList t;
+        for (const auto& d : *store.drafts())
+            t << d.title;
+        return t;
+    }
+};
+
+TEST_F(DraftStoreTest, ListsPlainTextFilesInNaturalOrder)
+{
+    EXPECT_TRUE(store.drafts()->isEmpty());
+    EXPECT_TRUE(QDir(folder.toLocalFile()).exists());
+    for (const char* name : {"Take 10.txt", "Take 9.txt", "Notes.TXT", "apple.txt", "image.png", ".hidden.txt",
+                             "sub/inside.txt"})
+        put(name);
+    QDir().mkpath(path("folder.txt"));
+    EXPECT_EQ(titles(), (QStringList{"apple", "Notes", "Take 9", "Take 10"}));
+    const auto first = store.drafts()->first();
+    EXPECT_EQ(first.url, QUrl::fromLocalFile(path("apple.txt")));
+    EXPECT_EQ(first.id(), path("apple.txt"));
+}
+
+TEST_F(DraftStoreTest, TitlesBecomeSafeFileNames)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"  Plain  ", "Plain"},
+        {"Two\nlines", "Two lines"},
+        {"a/b:c", "a-b-c"},
+        {"../x", "---x"},
+        {".profile", "-profile"},
+        {"\n  \t", ""},
+    };
+    for (const auto& [title, name] : cases)
+        EXPECT_EQ(DraftReaderDraftStore::sanitizedTitle(title), QString::fromUtf8(name)) << title;
+
+    EXPECT_EQ(store.save("t", " \n ").error(), DraftReaderDraftStoreError::emptyTitle());
+    const auto escaped = store.save("secret", "../x");
+    ASSERT_TRUE(escaped.ok());
+    EXPECT_EQ(QFileInfo(escaped->url.toLocalFile()).absolutePath(), folder.toLocalFile());
+    EXPECT_FALSE(QFile::exists(dir.filePath("workspaces/draft-reader/x.txt")));
+    const auto hidden = store.save("t", ".profile");
+    ASSERT_TRUE(hidden.ok());
+    EXPECT_TRUE(titles().contains("-profile"));
+
+    const auto huge = store.save("t", QString(10'000, 'w'));
+    ASSERT_FALSE(huge.ok());
+    EXPECT_EQ(huge.error().kind, DraftReaderDraftStoreError::Kind::fileSystem);
+    EXPECT_LT(huge.error().description.size(), 100);
+}
+
+TEST_F(DraftStoreTest, SavingNeverOverwritesAnotherFile)
+{
+    const auto first = store.save("one", "Draft");
+    const auto second = store.save("two", "Draft");
+    const auto third = store.save("three", "Draft");
+    ASSERT_TRUE(first.ok() && second.ok() && third.ok());
+    EXPECT_EQ(second->title, "Draft 2");
+    EXPECT_EQ(third->title, "Draft 3");
+    EXPECT_EQ(read(first->url), "one");
+
+    // Same title: the same file again.
+    const auto rewritten = store.save("one, edited", "Draft", first->url);
+    ASSERT_TRUE(rewritten.ok());
+    EXPECT_EQ(rewritten->url, first->url);
+    EXPECT_EQ(read(first->url), "one, edited");
+    // A changed title moves the text.
+    const auto renamed = store.save("moved", "Renamed", first->url);
+    ASSERT_TRUE(renamed.ok());
+    EXPECT_EQ(renamed->title, "Renamed");
+    EXPECT_FALSE(QFile::exists(first->url.toLocalFile()));
+    EXPECT_EQ(read(renamed->url), "moved");
+}
+
+TEST_F(DraftStoreTest, AFailedRenameKeepsTheOldFileOnly)
+{
+    const auto draft = store.save("original", "Old");
+    ASSERT_TRUE(draft.ok());
+    files->failRemovalOf = draft->url.toLocalFile();
+    const auto renamed = store.save("new text", "New", draft->url);
+    ASSERT_FALSE(renamed.ok());
+    EXPECT_EQ(renamed.error().description, "Permission denied");
+    EXPECT_EQ(read(draft->url), "original");
+    EXPECT_EQ(titles(), QStringList{"Old"});
+}
+
+TEST_F(DraftStoreTest, OnlyFilesDirectlyInTheFolderAreTouched)
+{
+    put("keep.md");
+    const QUrl outside = QUrl::fromLocalFile(dir.filePath("outside.txt"));
+    const QUrl nested = QUrl::fromLocalFile(path("sub/inside.txt"));
+    const QUrl wrongType = QUrl::fromLocalFile(path("keep.md"));
+    const QUrl sneaky = QUrl::fromLocalFile(path("../outside.txt"));
+    for (const QUrl& url : {outside, nested, wrongType, sneaky}) {
+        EXPECT_EQ(store.validatedDraftURL(url).error(), DraftReaderDraftStoreError::invalidDraftURL()) << url.toString().toStdString();
+        EXPECT_FALSE(store.deleteDraft(url).ok());
+        EXPECT_FALSE(store.save("t", "T", url).ok());
+    }
+    EXPECT_TRUE(QFile::exists(path("keep.md")));
+    EXPECT_TRUE(store.validatedDraftURL(QUrl::fromLocalFile(path("Missing.TXT"))).ok());
+    EXPECT_TRUE(store.deleteDraft(QUrl::fromLocalFile(path("Missing.txt"))).ok());
+    const auto draft = store.save("x", "Gone");
+    ASSERT_TRUE(store.deleteDraft(draft->url).ok());
+    EXPECT_FALSE(QFile::exists(draft->url.toLocalFile()));
+}
+
+TEST(DraftStoreFolder, TheFallbackFolderIsOutsideAnyUsersFiles)
+{
+    DraftReaderDraftStore store(DraftReaderDraftStore::draftsDirectory(DraftReaderDraftStore::unavailableBaseFolder()));
+    EXPECT_EQ(store.draftsDirectoryURL().toLocalFile(), "/unavailable-vevozozu-draft-reader/drafts");
+}
+
+} // namespace
