@@ -106,6 +106,9 @@ public:
     Result<QList<Event>, QString> storedEvents(const QString& sessionFolderPath, const QSet<QUuid>& attemptIDs,
                                                const QSet<QUuid>& timingAnomalyIDs) const;
     Status<QString> enforceStorageLimits();
+    // An event goes into a package with its anomaly when it has one, else with its attempt; session
+    // events always.
+    static bool isSelectedEvent(const Event& event, const QSet<QUuid>& attemptIDs, const QSet<QUuid>& timingAnomalyIDs);
 
     static inline const QString sessionFileName = QStringLiteral("session.json");
     static inline const QString eventsFileName = QStringLiteral("interaction-state.jsonl");
@@ -113,6 +116,12 @@ public:
     static inline const QString anomaliesFolderName = QStringLiteral("timing-anomalies");
 
 private:
+    struct SelectedLines {
+        QByteArray lines;
+        QList<QUuid> detailIDs; // distinct, in file order
+    };
+    Result<SelectedLines, QString> selectedEventLines(const QString& sessionFolderPath, const QSet<QUuid>& attemptIDs,
+                                                      const QSet<QUuid>& timingAnomalyIDs) const;
     void degrade() { m_health = Health::degraded; }
     // Writes session.json and, when that worked, keeps the limits; a failure only degrades.
     void closingStep();

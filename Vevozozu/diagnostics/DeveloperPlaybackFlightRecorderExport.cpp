@@ -8,7 +8,10 @@
 #include "shared-identity/ProductIdentity.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 namespace vz {
 
@@ -102,13 +105,79 @@ DeveloperPlaybackFlightRecorder::storedEvents(const QString& sessionFolderPath, 
         auto event = decodeEventLine(line);
         if (!event)
             continue;
-        const bool keep = event->timingAnomalyDetailID ? timingAnomalyIDs.contains(*event->timingAnomalyDetailID)
-                          : !event->attemptID           ? true
-                                                        : attemptIDs.contains(*event->attemptID);
-        if (keep)
+        if (isSelectedEvent(*event, attemptIDs, timingAnomalyIDs))
             events.append(std::move(*event));
     }
     return events;
+}
+
+bool DeveloperPlaybackFlightRecorder::isSelectedEvent(const Event& event, const QSet<QUuid>& attemptIDs,
+                                                      const QSet<QUuid>& timingAnomalyIDs)
+{
+    if (event.timingAnomalyDetailID)
+        return timingAnomalyIDs.contains(*event.timingAnomalyDetailID);
+    return !event.attemptID || attemptIDs.contains(*event.attemptID);
+}
+
+// The selected lines of a log, decoded and written again (so nothing but the record's own fields leaves
+// the recorder), in file order. A long log is split among a few threads.
+Result<DeveloperPlaybackFlightRecorder::SelectedLines, QString>
+DeveloperPlaybackFlightRecorder::selectedEventLines(const QString& sessionFolderPath, const QSet<QUuid>& attemptIDs,
+                                                    const QSet<QUuid>& timingAnomalyIDs) const
+{
+    SelectedLines selected;
+    const QString path = child(sessionFolderPath, eventsFileName);
+    if (!m_rootPath || !m_fileManager->fileExists(path))
+        return selected;
+    auto bytes = m_fileManager->contents(path);
+    if (!bytes)
+        return fail(bytes.error());
+    // Invalid UTF-8 is replaced so that one damaged line costs only itself.
+    const QByteArray text = bytes->isValidUtf8() ? *bytes : QString::fromUtf8(*bytes).toUtf8();
+    std::vector<QByteArrayView> lines;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        if (end > start)
+            lines.push_back(QByteArrayView(text).sliced(start, end - start));
+        start = end + 1;
+    }
+
+    struct Part {
+        QByteArray lines;
+        QList<QUuid> detailIDs;
+    };
+    const qsizetype threads =
+        std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()), 1, 4) * (lines.size() > 2000 ? 1 : 0);
+    const qsizetype lineCount = qsizetype(lines.size());
+    const qsizetype partCount = std::max<qsizetype>(threads, 1);
+    std::vector<Part> parts(static_cast<size_t>(partCount));
+    auto work = [&](qsizetype part) {
+        const qsizetype begin = lineCount * part / partCount, end = lineCount * (part + 1) / partCount;
+        Part& out = parts[size_t(part)];
+        for (qsizetype i = begin; i < end; ++i) {
+            auto event = decodeEventLine(lines[size_t(i)]);
+            if (!event || !isSelectedEvent(*event, attemptIDs, timingAnomalyIDs))
+                continue;
+            out.lines += encodeEventLine(*event);
+            if (event->timingAnomalyDetailID)
+                out.detailIDs.append(*event->timingAnomalyDetailID);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (qsizetype part = 1; part < partCount; ++part)
+        workers.emplace_back(work, part);
+    work(0);
+    for (auto& worker : workers)
+        worker.join();
+    for (auto& part : parts) {
+        selected.lines += part.lines;
+        for (const QUuid& id : part.detailIDs)
+            if (!selected.detailIDs.contains(id))
+                selected.detailIDs.append(id);
+    }
+    return selected;
 }
 
 bool DeveloperPlaybackFlightRecorder::isAllowedPackageEntry(const QString& entry, const QString& rootFolderName)
@@ -178,17 +247,11 @@ Status<QString> DeveloperPlaybackFlightRecorder::writePackageFolder(const QStrin
         QSet<QUuid> anomalySet;
         for (const auto& record : *session.timingAnomalies)
             anomalySet.insert(record.id);
-        auto events = storedEvents(sourceFolder, attemptIDs, anomalySet);
+        auto events = selectedEventLines(sourceFolder, attemptIDs, anomalySet);
         if (!events)
             return fail(events.error());
-        QByteArray lines;
-        QList<QUuid> detailIDs;
-        for (const auto& event : *events) {
-            lines += encodeEventLine(event);
-            if (event.timingAnomalyDetailID && !detailIDs.contains(*event.timingAnomalyDetailID))
-                detailIDs.append(*event.timingAnomalyDetailID);
-        }
-        written = m_fileManager->writeAtomically(child(folder, eventsFileName), lines);
+        const QList<QUuid>& detailIDs = events->detailIDs;
+        written = m_fileManager->writeAtomically(child(folder, eventsFileName), events->lines);
         if (!written)
             return written;
 

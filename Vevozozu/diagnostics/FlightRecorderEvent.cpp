@@ -173,7 +173,7 @@ QByteArray encodeEventLine(const FlightRecorderEvent& event)
     return compact(toJson(event, DateCoding::iso8601)) + '\n';
 }
 
-Result<FlightRecorderEvent, QString> decodeEventLine(const QByteArray& line)
+Result<FlightRecorderEvent, QString> decodeEventLine(QByteArrayView line)
 {
     auto json = parse(line);
     if (!json)

@@ -99,7 +99,7 @@ Result<FlightRecorderStateSnapshot, QString> stateSnapshotFromJson(const Value& 
 Result<FlightRecorderEvent, QString> eventFromJson(const Value& json, DateCoding coding);
 // One interaction-log line: compact, field order, ISO 8601 dates, a line feed at the end.
 QByteArray encodeEventLine(const FlightRecorderEvent& event);
-Result<FlightRecorderEvent, QString> decodeEventLine(const QByteArray& line);
+Result<FlightRecorderEvent, QString> decodeEventLine(QByteArrayView line);
 } // namespace FlightRecorderCoding
 
 } // namespace vz

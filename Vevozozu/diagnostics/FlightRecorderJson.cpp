@@ -2,16 +2,50 @@
 
 #include "platform/core/Identifiers.h"
 
+#include <cstdio>
+
 namespace vz::FlightRecorderJson {
 
-namespace {
-const QString isoFormat = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'");
-}
-
+// By hand: the format-string conversions of QDateTime cost more than the rest of a log line.
 QString iso8601(const QDateTime& time)
 {
-    return time.toUTC().toString(isoFormat);
+    const QDateTime utc = time.toUTC();
+    const QDate d = utc.date();
+    const QTime t = utc.time();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(), d.day(), t.hour(),
+                  t.minute(), t.second());
+    return QString::fromLatin1(text);
 }
+
+namespace {
+// "YYYY-MM-DDTHH:MM:SSZ" exactly; anything else (fractions, offsets, other lengths) is not this form.
+QDateTime parseIso8601(const std::string& text)
+{
+    if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':' || text[19] != 'Z')
+        return {};
+    auto number = [&](std::size_t at, std::size_t length, int* out) {
+        int value = 0;
+        for (std::size_t i = at; i < at + length; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        *out = value;
+        return true;
+    };
+    int year, month, day, hour, minute, second;
+    if (!number(0, 4, &year) || !number(5, 2, &month) || !number(8, 2, &day) || !number(11, 2, &hour) ||
+        !number(14, 2, &minute) || !number(17, 2, &second))
+        return {};
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+} // namespace
 
 Object date(const QDateTime& time, DateCoding coding)
 {
@@ -27,7 +61,7 @@ Object text(const QString& value)
 
 Object uuid(const QUuid& value)
 {
-    return text(uuidString(value));
+    return Object(value.toByteArray(QUuid::WithoutBraces).toUpper().toStdString());
 }
 
 QByteArray compact(const Object& json)
@@ -42,7 +76,7 @@ QByteArray sortedIndented(const Object& json)
     return QByteArray::fromStdString(sorted.dump(2, ' ', false, Value::error_handler_t::replace));
 }
 
-Result<Value, QString> parse(const QByteArray& bytes)
+Result<Value, QString> parse(QByteArrayView bytes)
 {
     Value json = Value::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (json.is_discarded())
@@ -88,42 +122,45 @@ const Value* Reader::member(const char* key)
     return present(key, true);
 }
 
+// Each getter looks its key up once: a log holds hundreds of thousands of these objects.
 QString Reader::text(const char* key)
 {
-    if (!has(key)) {
-        fail(QStringLiteral("%1 is missing").arg(QLatin1String(key)));
-        return {};
-    }
-    return optionalText(key).value_or(QString());
+    return textOf(present(key, true), key).value_or(QString());
 }
 
 std::optional<QString> Reader::optionalText(const char* key)
 {
-    const Value* v = present(key, false);
+    return textOf(present(key, false), key);
+}
+
+std::optional<QString> Reader::textOf(const Value* v, const char* key)
+{
     if (!v)
         return std::nullopt;
     if (!v->is_string()) {
         fail(QStringLiteral("%1 is not text").arg(QLatin1String(key)));
         return std::nullopt;
     }
-    return QString::fromStdString(v->get<std::string>());
+    const std::string& raw = v->get_ref<const std::string&>();
+    return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
 }
 
 QUuid Reader::uuid(const char* key)
 {
-    if (!has(key)) {
-        fail(QStringLiteral("%1 is missing").arg(QLatin1String(key)));
-        return {};
-    }
-    return optionalUuid(key).value_or(QUuid());
+    return uuidOf(present(key, true), key).value_or(QUuid());
 }
 
 std::optional<QUuid> Reader::optionalUuid(const char* key)
 {
-    const auto raw = optionalText(key);
-    if (!raw)
+    return uuidOf(present(key, false), key);
+}
+
+std::optional<QUuid> Reader::uuidOf(const Value* v, const char* key)
+{
+    if (!v)
         return std::nullopt;
-    const QUuid parsed = parseUuid(*raw);
+    const std::string* raw = v->is_string() ? &v->get_ref<const std::string&>() : nullptr;
+    const QUuid parsed = raw && raw->size() == 36 ? QUuid::fromString(QLatin1StringView(raw->data(), 36)) : QUuid();
     if (parsed.isNull()) {
         fail(QStringLiteral("%1 is not a UUID").arg(QLatin1String(key)));
         return std::nullopt;
@@ -133,16 +170,16 @@ std::optional<QUuid> Reader::optionalUuid(const char* key)
 
 QDateTime Reader::date(const char* key)
 {
-    if (!has(key)) {
-        fail(QStringLiteral("%1 is missing").arg(QLatin1String(key)));
-        return {};
-    }
-    return optionalDate(key).value_or(QDateTime());
+    return dateOf(present(key, true), key).value_or(QDateTime());
 }
 
 std::optional<QDateTime> Reader::optionalDate(const char* key)
 {
-    const Value* v = present(key, false);
+    return dateOf(present(key, false), key);
+}
+
+std::optional<QDateTime> Reader::dateOf(const Value* v, const char* key)
+{
     if (!v)
         return std::nullopt;
     if (m_coding == DateCoding::referenceSeconds) {
@@ -152,16 +189,11 @@ std::optional<QDateTime> Reader::optionalDate(const char* key)
         }
         return dateFromReferenceSeconds(v->get<double>());
     }
-    if (!v->is_string()) {
-        fail(QStringLiteral("%1 is not a date text").arg(QLatin1String(key)));
-        return std::nullopt;
-    }
-    QDateTime parsed = QDateTime::fromString(QString::fromStdString(v->get<std::string>()), isoFormat);
+    const QDateTime parsed = v->is_string() ? parseIso8601(v->get_ref<const std::string&>()) : QDateTime();
     if (!parsed.isValid()) {
         fail(QStringLiteral("%1 is not an ISO 8601 date").arg(QLatin1String(key)));
         return std::nullopt;
     }
-    parsed.setTimeSpec(Qt::UTC);
     return parsed;
 }
 
@@ -179,16 +211,16 @@ bool Reader::flag(const char* key)
 
 double Reader::number(const char* key)
 {
-    if (!has(key)) {
-        fail(QStringLiteral("%1 is missing").arg(QLatin1String(key)));
-        return 0;
-    }
-    return optionalNumber(key).value_or(0);
+    return numberOf(present(key, true), key).value_or(0);
 }
 
 std::optional<double> Reader::optionalNumber(const char* key)
 {
-    const Value* v = present(key, false);
+    return numberOf(present(key, false), key);
+}
+
+std::optional<double> Reader::numberOf(const Value* v, const char* key)
+{
     if (!v)
         return std::nullopt;
     if (!v->is_number()) {
@@ -200,19 +232,19 @@ std::optional<double> Reader::optionalNumber(const char* key)
 
 qint64 Reader::integer(const char* key)
 {
-    if (!has(key)) {
-        fail(QStringLiteral("%1 is missing").arg(QLatin1String(key)));
-        return 0;
-    }
-    return optionalInteger(key).value_or(0);
+    return integerOf(present(key, true), key).value_or(0);
 }
 
 std::optional<qint64> Reader::optionalInteger(const char* key)
 {
-    const Value* v = present(key, false);
+    return integerOf(present(key, false), key);
+}
+
+std::optional<qint64> Reader::integerOf(const Value* v, const char* key)
+{
     if (!v)
         return std::nullopt;
-    if (v->is_number_integer() && (v->is_number_unsigned() ? v->get<std::uint64_t>() <= std::uint64_t(INT64_MAX) : true))
+    if (v->is_number_integer() && (!v->is_number_unsigned() || v->get<std::uint64_t>() <= std::uint64_t(INT64_MAX)))
         return v->get<qint64>();
     fail(QStringLiteral("%1 is not an integer").arg(QLatin1String(key)));
     return std::nullopt;

@@ -7,6 +7,7 @@
 #include "shared-identity/Result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
@@ -31,7 +32,7 @@ Object uuid(const QUuid& value);
 QByteArray compact(const Object& json);
 // Indented with the keys of every object sorted (session.json, traces, package files).
 QByteArray sortedIndented(const Object& json);
-Result<Value, QString> parse(const QByteArray& bytes);
+Result<Value, QString> parse(QByteArrayView bytes);
 
 // Reads the fields of one object and keeps the first failure.
 class Reader {
@@ -74,11 +75,10 @@ private:
     template <class E, std::size_t N>
     std::optional<E> enumerationFrom(const char* key, const std::array<const char*, N>& names, bool optional)
     {
-        if (optional && !has(key))
+        const auto text = textOf(present(key, !optional), key);
+        if (!text)
             return std::nullopt;
-        const QString raw = text(key);
-        if (!ok())
-            return std::nullopt;
+        const QString& raw = *text;
         for (std::size_t i = 0; i < N; ++i) {
             if (raw == QLatin1String(names[i]))
                 return static_cast<E>(i);
@@ -87,6 +87,11 @@ private:
         return std::nullopt;
     }
     const Value* present(const char* key, bool required);
+    std::optional<QString> textOf(const Value* v, const char* key);
+    std::optional<QUuid> uuidOf(const Value* v, const char* key);
+    std::optional<QDateTime> dateOf(const Value* v, const char* key);
+    std::optional<double> numberOf(const Value* v, const char* key);
+    std::optional<qint64> integerOf(const Value* v, const char* key);
 
     const Value& m_json;
     DateCoding m_coding;

@@ -68,7 +68,9 @@ bool listFolder(int fd, const QString& folder, bool recursive, bool includeHidde
         items.append(itemFrom(folder, name, info));
         if (recursive && S_ISDIR(info.st_mode)) {
             const int sub = ::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub < 0 || !listFolder(sub, items.last().path, true, includeHidden, items)) {
+            // A copy: the listing below grows `items`, which may move the element it came from.
+            const QString subfolder = items.last().path;
+            if (sub < 0 || !listFolder(sub, subfolder, true, includeHidden, items)) {
                 ok = false;
                 break;
             }

@@ -68,10 +68,14 @@ Status<QString> zipFolder(const QString& folderPath, const QString& zipPath)
         zip_source_t* source = zip_source_file(archive, QFile::encodeName(path).constData(), 0, -1);
         if (!source)
             return abandon(archiveError(archive));
-        if (zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
             zip_source_free(source);
             return abandon(archiveError(archive));
         }
+        // The fastest deflate level: text logs shrink nearly as well, at a fraction of the time.
+        if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) < 0)
+            return abandon(archiveError(archive));
     }
     if (zip_close(archive) < 0) {
         const QString reason = archiveError(archive);

@@ -1,6 +1,8 @@
 #include "platform/core/AtomicFile.h"
+#include "platform/core/FileManager.h"
 #include "platform/core/Identifiers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -51,4 +53,26 @@ TEST(Identifiers, ReferenceDate)
     EXPECT_FALSE(dateFromReferenceSeconds(1e300).isValid());
     EXPECT_FALSE(dateFromReferenceSeconds(-1e300).isValid());
     EXPECT_FALSE(dateFromReferenceSeconds(9223372036854775.0).isValid());
+}
+
+TEST(FileManager, SubtreeListsLargeNestedFolders)
+{
+    QTemporaryDir dir;
+    // Enough entries that the listing grows its storage while it walks each subfolder.
+    for (const char* folder : {"a", "a/b", "a/b/c", "d"}) {
+        QDir().mkpath(dir.filePath(folder));
+        for (int i = 0; i < 300; ++i) {
+            QFile file(dir.filePath(QStringLiteral("%1/file-%2.json").arg(QLatin1String(folder)).arg(i)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("{}");
+        }
+    }
+    vz::SystemFileManager files;
+    const auto items = files.subtree(dir.path());
+    ASSERT_TRUE(items.ok());
+    EXPECT_EQ(items->size(), 4 * 300 + 4);
+    qsizetype inC = 0;
+    for (const auto& item : *items)
+        inC += item.path.startsWith(dir.filePath("a/b/c/")) ? 1 : 0;
+    EXPECT_EQ(inC, 300);
 }
