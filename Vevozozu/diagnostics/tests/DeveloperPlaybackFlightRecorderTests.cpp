@@ -213,13 +213,16 @@ TEST_F(FlightRecorderTest, ACrashedLaunchIsClosedOffInTheFolderItWasFoundIn)
 TEST_F(FlightRecorderTest, TheSessionLimitDeletesTheOldestOtherSession)
 {
     const auto ids = finishedSessions(20, clock + 100);
+    // The oldest, moved by hand: it goes from where it was found, and nothing else goes in its place.
+    ASSERT_TRUE(QDir().rename(sessionFolder(ids[0]), root + "/renamed"));
     clock = 1'780'000'000; // the open session is the oldest of all, and stays
     auto r = makeRecorder();
     r->startAppSession(false);
     const auto summaries = r->sessionSummaries();
     ASSERT_EQ(summaries.size(), 20);
-    EXPECT_FALSE(QDir(sessionFolder(ids[0])).exists());
+    EXPECT_FALSE(QDir(root + "/renamed").exists());
     EXPECT_TRUE(QDir(sessionFolder(ids[1])).exists());
+    EXPECT_EQ(rootEntries().size(), 20);
     EXPECT_TRUE(QDir(sessionFolder(r->currentSession()->id)).exists());
     EXPECT_EQ(summaries.last().id, r->currentSession()->id); // newest first
 }
@@ -231,6 +234,8 @@ TEST_F(FlightRecorderTest, TheByteLimitCountsRegularFilesAndSparesTheOpenSession
     auto r = makeRecorder();
     r->startAppSession(false);
     ASSERT_TRUE(r->enforceStorageLimits().ok());
+    QDir().mkpath(root + "/empty/a/b");
+    EXPECT_EQ(r->storageBytes(root + "/empty"), 0); // folders themselves weigh nothing
     const qint64 used = r->storageBytes(root);
     // Exactly at the limit: nothing goes.
     sparseFile(sessionFolder(older[0]) + "/padding", Recorder::storageLimitBytes - used);
