@@ -77,19 +77,8 @@ Result<BackendPlaybackBucketProfile, QString> bucketFromJson(const Value& json)
     Reader r(json, DateCoding::referenceSeconds);
     BackendPlaybackBucketProfile b;
     b.targetStartupBufferedSeconds = r.number("targetStartupBufferedSeconds");
-    if (const Value* samples = r.member("recentSamples")) {
-        if (!samples->is_array())
-            r.fail(QStringLiteral("recentSamples is not a list"));
-        else
-            for (const auto& item : *samples) {
-                auto sample = sampleFromJson(item);
-                if (!sample) {
-                    r.fail(sample.error());
-                    break;
-                }
-                b.recentSamples.append(std::move(*sample));
-            }
-    }
+    b.recentSamples = r.list<BackendPlaybackPerformanceSample>("recentSamples", &sampleFromJson)
+                          .value_or(QList<BackendPlaybackPerformanceSample>());
     b.consecutiveCleanRuns = r.integer("consecutiveCleanRuns");
     b.consecutiveNegativeRuns = r.integer("consecutiveNegativeRuns");
     b.requiresConservativeGate = r.flag("requiresConservativeGate");
@@ -133,15 +122,8 @@ Result<BackendPlaybackPerformanceProfile, QString> BackendPlaybackPerformancePro
     Reader r(json, DateCoding::referenceSeconds);
     BackendPlaybackPerformanceProfile p;
     p.backendID = r.text("backendID");
-    for (auto [key, bucket] : {std::pair{"mediumRead", &p.mediumRead}, std::pair{"longRead", &p.longRead}}) {
-        if (const Value* value = r.member(key)) {
-            auto decoded = bucketFromJson(*value);
-            if (decoded)
-                *bucket = std::move(*decoded);
-            else
-                r.fail(decoded.error());
-        }
-    }
+    p.mediumRead = r.record<BackendPlaybackBucketProfile>("mediumRead", &bucketFromJson).value_or(p.mediumRead);
+    p.longRead = r.record<BackendPlaybackBucketProfile>("longRead", &bucketFromJson).value_or(p.longRead);
     if (!r.ok())
         return fail(r.error());
     return p;

@@ -118,13 +118,7 @@ Result<FlightRecorderStateSnapshot, QString> stateSnapshotFromJson(const Value& 
     s.isPlayingAudio = r.flag("isPlayingAudio");
     s.isPlaybackPaused = r.flag("isPlaybackPaused");
     s.hasActiveTimelinePlayback = r.flag("hasActiveTimelinePlayback");
-    if (const Value* player = r.member("player")) {
-        auto decoded = playerSnapshotFromJson(*player);
-        if (decoded)
-            s.player = *decoded;
-        else
-            r.fail(decoded.error());
-    }
+    s.player = r.record<FlightRecorderPlayerSnapshot>("player", &playerSnapshotFromJson).value_or(FlightRecorderPlayerSnapshot());
     s.canTogglePause = r.flag("canTogglePause");
     s.canStop = r.flag("canStop");
     if (!r.ok())
@@ -148,21 +142,10 @@ Result<FlightRecorderEvent, QString> eventFromJson(const Value& json, DateCoding
     e.requestedPresentation = r.optionalText("requestedPresentation");
     e.terminalOutcome =
         r.optionalEnumeration<FlightRecorderAttemptOutcome>("terminalOutcome", flightRecorderAttemptOutcomeNames);
-    if (r.ok() && r.has("timingAnomaly")) {
-        auto anomaly = anomalyFromJson(json["timingAnomaly"], coding);
-        if (anomaly)
-            e.timingAnomaly = std::move(*anomaly);
-        else
-            r.fail(anomaly.error());
-    }
+    e.timingAnomaly = r.record<DeveloperPlaybackTimingAnomaly>(
+        "timingAnomaly", [&](const Value& v) { return anomalyFromJson(v, coding); }, false);
     e.timingAnomalyDetailID = r.optionalUuid("timingAnomalyDetailID");
-    if (const Value* state = r.member("state")) {
-        auto decoded = stateSnapshotFromJson(*state);
-        if (decoded)
-            e.state = *decoded;
-        else
-            r.fail(decoded.error());
-    }
+    e.state = r.record<FlightRecorderStateSnapshot>("state", &stateSnapshotFromJson).value_or(FlightRecorderStateSnapshot());
     if (!r.ok())
         return fail(r.error());
     return e;

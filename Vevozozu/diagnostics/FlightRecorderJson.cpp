@@ -117,11 +117,6 @@ const Value* Reader::present(const char* key, bool required)
     return &*it;
 }
 
-const Value* Reader::member(const char* key)
-{
-    return present(key, true);
-}
-
 // Each getter looks its key up once: a log holds hundreds of thousands of these objects.
 QString Reader::text(const char* key)
 {

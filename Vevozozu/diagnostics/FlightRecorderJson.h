@@ -55,8 +55,6 @@ public:
     std::optional<double> optionalNumber(const char* key);
     qint64 integer(const char* key);
     std::optional<qint64> optionalInteger(const char* key);
-    // The raw member; a failure when it is missing.
-    const Value* member(const char* key);
     // Records a failure (an unknown enumeration text, a nested record's own failure).
     void fail(const QString& message);
 
@@ -69,6 +67,42 @@ public:
     std::optional<E> optionalEnumeration(const char* key, const std::array<const char*, N>& names)
     {
         return enumerationFrom<E>(key, names, true);
+    }
+
+    // A nested record, decoded by decode(json) -> Result<T, QString>; its failure is this record's.
+    template <class T, class Decode> std::optional<T> record(const char* key, Decode decode, bool required = true)
+    {
+        const Value* v = present(key, required);
+        if (!v)
+            return std::nullopt;
+        auto decoded = decode(*v);
+        if (!decoded) {
+            fail(decoded.error());
+            return std::nullopt;
+        }
+        return std::move(*decoded);
+    }
+    // A list of nested records; one that fails fails the list.
+    template <class T, class Decode> std::optional<QList<T>> list(const char* key, Decode decode, bool required = true)
+    {
+        const Value* v = present(key, required);
+        if (!v)
+            return std::nullopt;
+        if (!v->is_array()) {
+            fail(QStringLiteral("%1 is not a list").arg(QLatin1String(key)));
+            return std::nullopt;
+        }
+        QList<T> items;
+        items.reserve(qsizetype(v->size()));
+        for (const auto& item : *v) {
+            auto decoded = decode(item);
+            if (!decoded) {
+                fail(decoded.error());
+                return std::nullopt;
+            }
+            items.append(std::move(*decoded));
+        }
+        return items;
     }
 
 private:

@@ -214,35 +214,10 @@ Result<FlightRecorderSession, QString> sessionFromJson(const Value& json, DateCo
     s.endedAt = r.optionalDate("endedAt");
     s.health = r.enumeration<FlightRecorderHealth>("health", flightRecorderHealthNames);
     s.traceTruncated = r.flag("traceTruncated");
-    if (const Value* attempts = r.member("attempts")) {
-        if (!attempts->is_array())
-            r.fail(QStringLiteral("attempts is not a list"));
-        else
-            for (const auto& item : *attempts) {
-                auto attempt = attemptFromJson(item, coding);
-                if (!attempt) {
-                    r.fail(attempt.error());
-                    break;
-                }
-                s.attempts.append(std::move(*attempt));
-            }
-    }
-    if (r.has("timingAnomalies")) {
-        const Value& anomalies = json["timingAnomalies"];
-        if (!anomalies.is_array()) {
-            r.fail(QStringLiteral("timingAnomalies is not a list"));
-        } else {
-            s.timingAnomalies.emplace();
-            for (const auto& item : anomalies) {
-                auto record = anomalyRecordFromJson(item, coding);
-                if (!record) {
-                    r.fail(record.error());
-                    break;
-                }
-                s.timingAnomalies->append(std::move(*record));
-            }
-        }
-    }
+    s.attempts = r.list<FlightRecorderAttempt>("attempts", [&](const Value& v) { return attemptFromJson(v, coding); })
+                     .value_or(QList<FlightRecorderAttempt>());
+    s.timingAnomalies = r.list<DeveloperPlaybackTimingAnomalyRecord>(
+        "timingAnomalies", [&](const Value& v) { return anomalyRecordFromJson(v, coding); }, false);
     return finish(r, std::move(s));
 }
 
@@ -271,18 +246,11 @@ Result<DeveloperPlaybackTimingAnomalyDetail, QString> anomalyDetailFromJson(cons
 {
     Reader r(json, coding);
     DeveloperPlaybackTimingAnomalyDetail detail;
-    if (const Value* diagnostic = r.member("diagnostic")) {
-        // The diagnostic's own form keeps its date as a number.
-        if (coding == DateCoding::referenceSeconds) {
-            auto decoded = anomalyDiagnosticFromJson(*diagnostic);
-            if (decoded)
-                detail.diagnostic = std::move(*decoded);
-            else
-                r.fail(decoded.error());
-        } else {
-            r.fail(QStringLiteral("diagnostic dates are stored as numbers"));
-        }
-    }
+    // The diagnostic's own form keeps its date as a number, which only the recorder's files use.
+    if (coding != DateCoding::referenceSeconds)
+        r.fail(QStringLiteral("diagnostic dates are stored as numbers"));
+    if (auto diagnostic = r.record<WordTimingAnomalyDiagnostic>("diagnostic", &anomalyDiagnosticFromJson))
+        detail.diagnostic = std::move(*diagnostic);
     detail.playlistEntryID = r.optionalUuid("playlistEntryID");
     detail.chunkIndex = r.integer("chunkIndex");
     return finish(r, std::move(detail));

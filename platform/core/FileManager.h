@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace vz {
@@ -63,6 +64,39 @@ public:
     Result<QList<FileItem>, QString> subtree(const QString& path) const override;
     std::optional<FileItem> attributes(const QString& path) const override;
     QString resolvingSymbolicLinks(const QString& path) const override;
+};
+
+// Hands every call to another file manager: test fakes derive from it and override only the calls
+// they make fail.
+class ForwardingFileManager : public FileManaging {
+public:
+    explicit ForwardingFileManager(std::shared_ptr<FileManaging> inner = std::make_shared<SystemFileManager>())
+        : m_inner(std::move(inner))
+    {
+    }
+    bool fileExists(const QString& path) const override { return m_inner->fileExists(path); }
+    bool directoryExists(const QString& path) const override { return m_inner->directoryExists(path); }
+    Status<QString> createDirectory(const QString& path) override { return m_inner->createDirectory(path); }
+    Status<QString> removeItem(const QString& path) override { return m_inner->removeItem(path); }
+    Result<QByteArray, QString> contents(const QString& path) const override { return m_inner->contents(path); }
+    Status<QString> writeAtomically(const QString& path, const QByteArray& data) override
+    {
+        return m_inner->writeAtomically(path, data);
+    }
+    Status<QString> appendSynced(const QString& path, const QByteArray& data) override
+    {
+        return m_inner->appendSynced(path, data);
+    }
+    Result<QList<FileItem>, QString> directoryContents(const QString& path) const override
+    {
+        return m_inner->directoryContents(path);
+    }
+    Result<QList<FileItem>, QString> subtree(const QString& path) const override { return m_inner->subtree(path); }
+    std::optional<FileItem> attributes(const QString& path) const override { return m_inner->attributes(path); }
+    QString resolvingSymbolicLinks(const QString& path) const override { return m_inner->resolvingSymbolicLinks(path); }
+
+private:
+    std::shared_ptr<FileManaging> m_inner;
 };
 
 } // namespace vz

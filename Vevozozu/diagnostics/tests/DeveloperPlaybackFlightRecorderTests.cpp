@@ -18,53 +18,42 @@ using Recorder = DeveloperPlaybackFlightRecorder;
 namespace {
 
 // The real file system, with failures on demand (tests run as root, where permissions stop nothing).
-class FailingFileManager final : public FileManaging {
+class FailingFileManager final : public ForwardingFileManager {
 public:
     QString failWritesUnder;
     QString failRemovalsUnder;
     bool failAppends = false;
 
-    bool fileExists(const QString& p) const override { return system.fileExists(p); }
-    bool directoryExists(const QString& p) const override { return system.directoryExists(p); }
     Status<QString> createDirectory(const QString& p) override
     {
-        if (under(p, failWritesUnder) && !system.directoryExists(p))
+        if (under(p, failWritesUnder) && !directoryExists(p))
             return fail(QStringLiteral("No space left on device"));
-        return system.createDirectory(p);
+        return ForwardingFileManager::createDirectory(p);
     }
     Status<QString> removeItem(const QString& p) override
     {
         if (under(p, failRemovalsUnder) || under(failRemovalsUnder, p))
             return fail(QStringLiteral("Permission denied"));
-        return system.removeItem(p);
+        return ForwardingFileManager::removeItem(p);
     }
-    Result<QByteArray, QString> contents(const QString& p) const override { return system.contents(p); }
     Status<QString> writeAtomically(const QString& p, const QByteArray& d) override
     {
         if (under(p, failWritesUnder))
             return fail(QStringLiteral("No space left on device"));
-        return system.writeAtomically(p, d);
+        return ForwardingFileManager::writeAtomically(p, d);
     }
     Status<QString> appendSynced(const QString& p, const QByteArray& d) override
     {
         if (failAppends || under(p, failWritesUnder))
             return fail(QStringLiteral("No space left on device"));
-        return system.appendSynced(p, d);
+        return ForwardingFileManager::appendSynced(p, d);
     }
-    Result<QList<FileItem>, QString> directoryContents(const QString& p) const override
-    {
-        return system.directoryContents(p);
-    }
-    Result<QList<FileItem>, QString> subtree(const QString& p) const override { return system.subtree(p); }
-    std::optional<FileItem> attributes(const QString& p) const override { return system.attributes(p); }
-    QString resolvingSymbolicLinks(const QString& p) const override { return system.resolvingSymbolicLinks(p); }
 
 private:
     static bool under(const QString& p, const QString& root)
     {
         return !root.isEmpty() && (p == root || p.startsWith(root + '/'));
     }
-    SystemFileManager system;
 };
 
 class FlightRecorderTest : public ::testing::Test {

@@ -11,31 +11,16 @@ using namespace vz;
 
 namespace {
 
-// Removals below a folder fail, as in a read-only folder (tests run as root).
-class NoRemovalFileManager final : public FileManaging {
+// The removal of one file fails, as in a read-only folder (tests run as root).
+class NoRemovalFileManager final : public ForwardingFileManager {
 public:
     QString failRemovalOf;
-    bool fileExists(const QString& p) const override { return system.fileExists(p); }
-    bool directoryExists(const QString& p) const override { return system.directoryExists(p); }
-    Status<QString> createDirectory(const QString& p) override { return system.createDirectory(p); }
     Status<QString> removeItem(const QString& p) override
     {
         if (p == failRemovalOf)
             return fail(QStringLiteral("Permission denied"));
-        return system.removeItem(p);
+        return ForwardingFileManager::removeItem(p);
     }
-    Result<QByteArray, QString> contents(const QString& p) const override { return system.contents(p); }
-    Status<QString> writeAtomically(const QString& p, const QByteArray& d) override { return system.writeAtomically(p, d); }
-    Result<QList<FileItem>, QString> directoryContents(const QString& p) const override
-    {
-        return system.directoryContents(p);
-    }
-    Result<QList<FileItem>, QString> subtree(const QString& p) const override { return system.subtree(p); }
-    std::optional<FileItem> attributes(const QString& p) const override { return system.attributes(p); }
-    QString resolvingSymbolicLinks(const QString& p) const override { return system.resolvingSymbolicLinks(p); }
-
-private:
-    SystemFileManager system;
 };
 
 struct DraftStoreTest : ::testing::Test {
