@@ -5,6 +5,7 @@
 #include "platform/async/ManualExecutor.h"
 #include "platform/core/Identifiers.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
+#include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "platform/zip-archive/ZipArchive.h"
 
 #include <QFile>
@@ -28,12 +29,15 @@ struct FlightRecorderHooksTest : ::testing::Test {
     std::optional<QString> chosenDestination;
     int panels = 0;
     QUuid itemID = QUuid::createUuid();
+    std::shared_ptr<PlaylistAudioCacheStore> cache =
+        std::make_shared<PlaylistAudioCacheStore>(QUrl::fromLocalFile(dir.filePath("library")));
 
     void SetUp() override
     {
         QDir().mkpath(dir.filePath("tmp"));
         AppStateEnvironment env = AppStateEnvironment::inMemory(loop);
         env.preferences = AppStatePreferenceStores::sharing(defaults);
+        env.services.playlistAudioCacheStore = cache;
         state = std::make_unique<AppState>(std::move(env));
         AppStateFlightRecorder::Hooks h;
         h.chooseSaveLocation = [this](QString name) -> Task<std::optional<QString>> {
@@ -214,6 +218,49 @@ TEST_F(FlightRecorderHooksTest, SavingAPackageReportsItsOutcome)
     hooks->exportDeveloperPlaybackDiagnostics({attempt}, {}, false);
     ASSERT_TRUE(loop.runUntil([&] { return hooks->exportTask.isDone(); }));
     EXPECT_EQ(state->status().interactionStatus(), AppStateFlightRecorder::saveFailedStatus);
+}
+
+TEST_F(FlightRecorderHooksTest, AffectedTextComesFromTheEntrysReplayManifest)
+{
+    hooks->setDeveloperPlaybackFlightRecorderEnabled(true);
+    // The item's audio is cached under its History source.
+    const QUuid entry = QUuid::createUuid();
+    QueueItem item;
+    item.id = itemID;
+    item.historySourceID = entry;
+    state->queue().setQueueItems({item});
+    PlaylistAudioManifest manifest;
+    manifest.historyEntryID = entry;
+    manifest.chunks = {{0, "First chunk.", "chunk-0.wav"}, {1, "Second chunk.", "chunk-1.wav"}};
+    const QString manifestPath = cache->manifestURL(entry).toLocalFile();
+    QDir().mkpath(QFileInfo(manifestPath).absolutePath());
+    QFile file(manifestPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(encodeCacheFile(manifest.toJson()));
+    file.close();
+
+    const auto withText = diagnostic(clock);
+    const auto withoutChunk = diagnostic(clock);
+    hooks->recordWordTimingAnomaly(withText, itemID, 1, PreparedAudioChunk{});
+    hooks->recordWordTimingAnomaly(withoutChunk, itemID, 7, PreparedAudioChunk{});
+    settle();
+
+    chosenDestination = dir.filePath("with-text.zip");
+    hooks->exportDeveloperPlaybackDiagnostics({}, {withText.id, withoutChunk.id}, true);
+    ASSERT_TRUE(loop.runUntil([&] { return hooks->exportTask.isDone(); }));
+    ASSERT_EQ(state->status().interactionStatus(), AppStateFlightRecorder::savedStatus);
+    const auto names = ZipArchive::entryNames(*chosenDestination);
+    ASSERT_TRUE(names.ok());
+    auto detailOf = [&](const QUuid& id) {
+        for (const QString& name : *names)
+            if (name.endsWith("timing-anomalies/" + uuidString(id) + ".json"))
+                return nlohmann::json::parse(ZipArchive::entryContents(*chosenDestination, name)->toStdString());
+        return nlohmann::json();
+    };
+    EXPECT_EQ(detailOf(withText.id)["affectedText"], "Second chunk.");
+    EXPECT_EQ(detailOf(withText.id)["playlistEntryID"], uuidString(entry).toStdString());
+    EXPECT_FALSE(detailOf(withoutChunk.id).contains("affectedText"));
+    EXPECT_TRUE(detailOf(withoutChunk.id).contains("diagnostic"));
 }
 
 } // namespace

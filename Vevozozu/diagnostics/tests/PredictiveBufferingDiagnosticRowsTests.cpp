@@ -191,4 +191,42 @@ TEST(PredictiveBufferingRows, LearnedProfileText)
     EXPECT_TRUE(value(predictiveBufferingDiagnosticRows(in), "Learned profile").startsWith("3 observations"));
 }
 
+TEST(PredictiveBufferingRows, EngineBreakdownTakesMissingPeaksFromTheStartupMetrics)
+{
+    Inputs in = idle();
+    in.hasReadInFlight = true;
+    ReadNowAdaptivePlaybackSnapshot s;
+    s.backendID = "engine";
+    BackendChunkDiagnostics b;
+    b.totalBackendSeconds = 0.42;
+    b.textCharacterCount = 120;
+    b.outputSampleRate = 24000;
+    b.referenceCacheHit = true;
+    b.kokoroUsedDaemon = false;
+    b.kokoroSpeed = 1;
+    s.firstChunkBackendDiagnostics = b;
+    in.adaptivePlaybackSnapshot = s;
+    StartupAudioMetrics m;
+    m.sessionMaxBackendMLXPeakMB = 812.4;
+    m.sessionMaxBackendMLXPeakChunkIndex = 2;
+    m.sessionMaxBackendMLXPeakStage = QStringLiteral("backend_generate_mlx");
+    m.firstChunkAppResidentMBBeforeDecode = 100;
+    m.firstChunkAppResidentMBAfterDecode = 96;
+    m.firstChunkAppResidentMBAfterSchedule = 96;
+    in.startupAudioMetrics = m;
+    EXPECT_EQ(value(predictiveBufferingDiagnosticRows(in), "Backend breakdown"),
+              "backend total 0.42s \u2022 text 120 chars \u2022 output 24000 Hz \u2022 MLX peak 812 MB on chunk 2 "
+              "during generate \u2022 prepared ref reuse hit \u2022 app decode -4 MB \u2022 app schedule +0 MB "
+              "\u2022 daemon not used \u2022 speed 1");
+    // A finished read has no startup metrics.
+    PreviousPlaybackDiagnostics entry;
+    entry.backendID = "engine";
+    entry.timingSnapshot = s;
+    in = idle();
+    in.playbackDiagnosticsHistory = {entry};
+    EXPECT_EQ(value(predictiveBufferingDiagnosticRows(in), "Backend breakdown"),
+              "backend total 0.42s \u2022 text 120 chars \u2022 output 24000 Hz \u2022 prepared ref reuse hit "
+              "\u2022 daemon not used \u2022 speed 1");
+}
+
 } // namespace
