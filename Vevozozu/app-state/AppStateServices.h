@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/services/NoPlaybackCoordinator.h"
 #include "Vevozozu/app-state/services/LaterServices.h"
 #include "Vevozozu/app-state/services/SpeechSynthesizing.h"
+#include "Vevozozu/app-state/services/SupportCaptureStoring.h"
 #include "Vevozozu/chunking/AdaptivePlaybackProfileStore.h"
 #include "Vevozozu/history/InMemoryHistoryEntryStore.h"
 #include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
@@ -22,6 +23,7 @@
 #include "VevozozuShortcutSupport/ShortcutLaunchRequestStore.h"
 #include "browser-bridge/BrowserArticleInboxStore.h"
 #include "platform/async/Task.h"
+#include "platform/privacy-access/PrivacyAccess.h"
 
 #include <functional>
 #include <memory>
@@ -38,7 +40,11 @@ struct AppStateServices {
         noService<MenuBarActionFeedbackPresenting>();
     std::shared_ptr<ReadNowPlaybackCoordinating> readNowPlaybackCoordinator =
         std::make_shared<NoPlaybackCoordinator>();
-    std::shared_ptr<SupportCaptureStore> supportCaptureStore;
+    std::shared_ptr<SupportCaptureStoring> supportCaptureStore = std::make_shared<NoSupportCapture>();
+    // Where the support capture is exported to.
+    std::shared_ptr<SaveFilePanel> saveFilePanel = std::make_shared<NoSaveFilePanel>();
+    // What the desktop grants for reading other applications and capturing the screen.
+    std::shared_ptr<PrivacyAccess> privacyAccess = std::make_shared<HeadlessPrivacyAccess>();
     std::shared_ptr<DeveloperPlaybackFlightRecorder> developerPlaybackFlightRecorder;
     std::shared_ptr<SelectionCapturing> selectionCaptureService = noService<SelectionCapturing>();
     std::shared_ptr<OCRCapturing> ocrCaptureService = noService<OCRCapturing>();

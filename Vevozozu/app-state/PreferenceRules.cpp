@@ -9,10 +9,15 @@ double normalized(double value, const NumberRule& rule)
 {
     if (!std::isfinite(value))
         return rule.fallback;
-    double v = std::clamp(value, rule.lower, rule.upper);
-    if (rule.step > 0)
-        v = std::clamp(std::round(v / rule.step) * rule.step, rule.lower, rule.upper);
-    return v;
+    // Rounded first, then clamped. A step of 1/n is rounded as n-ths, so the result is the nearest double to
+    // the decimal (0.6, not 0.6000000000000001) and normalising again changes nothing.
+    double v = value;
+    if (rule.step > 0) {
+        const double perUnit = std::round(1.0 / rule.step);
+        v = perUnit >= 1 && std::abs(perUnit * rule.step - 1.0) < 1e-12 ? std::round(value * perUnit) / perUnit
+                                                                       : std::round(value / rule.step) * rule.step;
+    }
+    return std::clamp(v, rule.lower, rule.upper);
 }
 
 double number(const PreferenceStore& store, const QString& key, const NumberRule& rule)

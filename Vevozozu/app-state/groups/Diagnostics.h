@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSet>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,6 +52,8 @@ public:
     std::shared_ptr<SupportCaptureWriteStream> supportCaptureWriteContinuation;
     TaskHandle<> supportCaptureWriterTask;
     TaskHandle<> supportCaptureConfigurationTail;
+    // Installed by read start with its writer: resumes once every capture write queued so far is written.
+    std::function<Task<void>()> flushSupportCaptureWrites;
 
     static inline const QString supportCaptureEnabledKey = QStringLiteral("supportCaptureEnabled");
     static inline const QString developerPlaybackFlightRecorderEnabledKey =

@@ -1,6 +1,6 @@
 #pragma once
-// The choices of the player's and the status item's look and behaviour, stored by case name. The titles
-// shown for them belong to the settings and the player views.
+// The choices of the player's and the status item's look and behaviour, stored by case name, and the
+// title each choice shows in the settings, its pickers and the confirmation line.
 
 #include "Vevozozu/app-state/records/RawValues.h"
 
@@ -72,5 +72,14 @@ struct RawValues<ReadNowOuterStyle> {
     static constexpr RawValueList<E, 6> names{{VZ_RAW_CASE(E, plain), VZ_RAW_CASE(E, depth), VZ_RAW_CASE(E, glass),
                                                VZ_RAW_CASE(E, glassFineRim), VZ_RAW_CASE(E, sheenDiffused), VZ_RAW_CASE(E, satin)}};
 };
+
+QString title(MenuBarStatusIcon icon);
+QString title(MenuBarStatusIconColor color);
+QString title(ReadNowOverlayDefaultSize size);
+QString title(ReadNowOverlayExpansionMode mode);
+QString title(ReadNowOverlaySizeTransitionEffect effect);
+QString title(ReadNowOverlayBarOutlineStyle style);
+QString title(ReadNowBarTheme theme);
+QString title(ReadNowOuterStyle style); // depth is "Sheen"
 
 } // namespace vz

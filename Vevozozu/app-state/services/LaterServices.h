@@ -4,9 +4,12 @@
 // state holds a NoService of it. Concrete classes of later subsystems are only declared here: the
 // composition root installs them, and the state holds none until it does.
 
+#include <QString>
 #include <memory>
 
 namespace vz {
+
+class AppState;
 
 // Interfaces (operations arrive with their subsystems).
 class SelectionCapturing {
@@ -33,9 +36,15 @@ class BookPageTurning {
 public:
     virtual ~BookPageTurning() = default;
 };
+// The situations whose permission the application explains before it asks the system.
+enum class PermissionGuidanceKind { readSelection, ocrCapture, bookReading, bookPageTurn, closedAppShortcuts };
 class PermissionGuidancePresenting {
 public:
     virtual ~PermissionGuidancePresenting() = default;
+    // Presents the guidance of a kind; true when the caller should go on. Showing nothing goes on.
+    virtual bool presentGuidance(PermissionGuidanceKind) { return true; }
+    // The one-paragraph explanation for a status line; until the guidance texts are installed, the title.
+    virtual QString explanation(PermissionGuidanceKind kind) const;
 };
 class MenuBarActionFeedbackPresenting {
 public:
@@ -44,6 +53,8 @@ public:
 class ReadNowOverlayPresenting {
 public:
     virtual ~ReadNowOverlayPresenting() = default;
+    // Re-applies the state to the floating player; nothing without a player panel.
+    virtual void update(AppState&) {}
 };
 class UnifiedVoicePickerPresenting {
 public:
@@ -52,6 +63,8 @@ public:
 class ReadNowPlaybackConflictPresenting {
 public:
     virtual ~ReadNowPlaybackConflictPresenting() = default;
+    // Gives an open "New read is ready" chooser the current theme.
+    virtual void refreshAppearance(AppState&) {}
 };
 class ShortcutHelperLaunchAgentManaging {
 public:
@@ -73,7 +86,6 @@ std::shared_ptr<Interface> noService()
 }
 
 // Concrete classes of later subsystems.
-class SupportCaptureStore;
 class DeveloperPlaybackFlightRecorder;
 class PlaybackStatisticsRecorder;
 class PlaybackStatisticsStoring;

@@ -1,6 +1,7 @@
 #include "Vevozozu/app-state/services/SpeechSynthesizing.h"
 
 #include "Vevozozu/speech-service/TTSService.h"
+#include "platform/async/Errors.h"
 
 namespace vz {
 
@@ -29,6 +30,37 @@ std::shared_ptr<InteractiveRuntimeEpochClock> TTSServiceSpeechSynthesizing::inte
 {
     // The service's own clock, kept alive with the service.
     return std::shared_ptr<InteractiveRuntimeEpochClock>(m_service, &m_service->interactiveRuntimeEpochClock());
+}
+
+void TTSServiceSpeechSynthesizing::setPauseResumeFadeOutDurationNanoseconds(std::uint64_t nanoseconds)
+{
+    m_service->setPauseResumeFadeOutDurationNanoseconds(nanoseconds);
+}
+
+Task<void> TTSServiceSpeechSynthesizing::shutdownInteractiveRuntime()
+{
+    return m_service->shutdownInteractiveRuntime();
+}
+
+bool TTSServiceSpeechSynthesizing::nativePocketAssetsAreReady() const
+{
+    return m_service->nativePocketAssetsAreReady();
+}
+
+NativeChatterboxAssetStatus TTSServiceSpeechSynthesizing::nativeChatterboxAssetsAreReady() const
+{
+    return m_service->nativeChatterboxAssetsAreReady();
+}
+
+QString TTSServiceSpeechSynthesizing::backendReadiness(const QString& backendID)
+{
+    return m_service->backendReadiness(backendID);
+}
+
+QString SpeechSynthesizing::backendReadiness(const QString& backendID)
+{
+    throw DomainError(QStringLiteral("Vevozozu.TTSService"), 1,
+                      QStringLiteral("No speech service can set up %1.").arg(backendID));
 }
 
 Task<bool> IdleSpeechService::retireInteractiveRuntime(InteractiveRuntimeRetirementReason, InteractiveRuntimeEpoch)

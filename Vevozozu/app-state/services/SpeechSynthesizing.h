@@ -5,9 +5,11 @@
 // nothing playing, for tests and for a state built without audio.
 
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeLifecycle.h"
+#include "Vevozozu/speech-service/SpeechServiceRecords.h"
 #include "Vevozozu/speech-service/StreamingPlaybackRecords.h"
 #include "platform/async/Task.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -24,6 +26,18 @@ public:
     virtual Task<bool> isInteractiveRuntimeResident() = 0;
     virtual std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() = 0;
     virtual std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const = 0;
+    // The fade before a pause; at least 1 ns.
+    virtual void setPauseResumeFadeOutDurationNanoseconds(std::uint64_t) {}
+    // Retires every resident interactive runtime; the last step of the application's shutdown.
+    virtual Task<void> shutdownInteractiveRuntime() { co_return; }
+    // The installable engines' assets (verified packages); none without native engine assets.
+    virtual bool nativePocketAssetsAreReady() const { return false; }
+    virtual NativeChatterboxAssetStatus nativeChatterboxAssetsAreReady() const
+    {
+        return NativeChatterboxAssetStatus::notReady;
+    }
+    // Installs and verifies an engine's assets; its message, or throws DomainError.
+    virtual QString backendReadiness(const QString& backendID);
 };
 
 class TTSServiceSpeechSynthesizing final : public SpeechSynthesizing {
@@ -35,6 +49,11 @@ public:
     Task<bool> isInteractiveRuntimeResident() override;
     std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override;
     std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const override;
+    void setPauseResumeFadeOutDurationNanoseconds(std::uint64_t nanoseconds) override;
+    Task<void> shutdownInteractiveRuntime() override;
+    bool nativePocketAssetsAreReady() const override;
+    NativeChatterboxAssetStatus nativeChatterboxAssetsAreReady() const override;
+    QString backendReadiness(const QString& backendID) override;
 
     const std::shared_ptr<TTSService>& service() const { return m_service; }
 
@@ -55,6 +74,12 @@ public:
     {
         return m_epochClock;
     }
+    void setPauseResumeFadeOutDurationNanoseconds(std::uint64_t nanoseconds) override
+    {
+        pauseResumeFadeOutDurationNanoseconds = nanoseconds;
+    }
+
+    std::uint64_t pauseResumeFadeOutDurationNanoseconds = 0;
 
 private:
     std::shared_ptr<InteractiveRuntimeEpochClock> m_epochClock = std::make_shared<InteractiveRuntimeEpochClock>();

@@ -1,0 +1,152 @@
+#include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/settings/ReplayCacheMaintenance.h"
+#include "Vevozozu/chunking/PauseResumeFade.h"
+#include "platform/async/Errors.h"
+#include "shared-identity/ProductIdentity.h"
+
+#include <QSaveFile>
+#include <algorithm>
+
+namespace vz::SpeechStorageSettings {
+
+namespace {
+
+QString statusOf(const std::exception& error)
+{
+    return QStringLiteral("Support capture export failed: ") + QString::fromUtf8(error.what()) + QLatin1Char('.');
+}
+
+// The configuration of one switch change, after the one before it.
+Task<void> configureSupportCapture(TaskHandle<> previous, std::shared_ptr<SupportCaptureStoring> store, bool enabled)
+{
+    if (previous.isValid()) {
+        try {
+            co_await previous;
+        } catch (...) {
+            // The earlier change's failure is its own; this one still runs.
+        }
+    }
+    co_await store->setEnabled(enabled);
+    if (!enabled)
+        co_await store->removeAllReads();
+}
+
+std::optional<QString> writeAtomically(const QString& path, const QByteArray& data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+} // namespace
+
+void setKokoroSpeedMultiplier(AppState& state, double speed)
+{
+    const auto range = TindrelSpeechSettings::range;
+    const double clamped = std::clamp(speed, range.lowerBound, range.upperBound);
+    applyKokoroSpeedMultiplier(state, clamped,
+                               QStringLiteral("Kokoro speed set to %1x.").arg(clamped, 0, 'f', 2));
+}
+
+void applyKokoroSpeedMultiplier(AppState& state, double speed, const QString& status)
+{
+    state.speech().setKokoroSpeechSettings(TindrelSpeechSettings(speed));
+    TindrelSpeechSettings::save(speed, *state.preferences().kokoroSpeechSettingsDefaults);
+    state.status().setInteractionStatus(status);
+}
+
+void applySupertonicSpeedMultiplier(AppState& state, double speed, const QString& status)
+{
+    state.speech().setSupertonicSpeechSettings(SupertonicSpeechSettings(speed));
+    state.preferences().supertonicSpeechSettingsDefaults->setDouble(SupertonicSpeechSettings::preferenceKey,
+                                                                    SupertonicSpeechSettings::clamped(speed));
+    state.status().setInteractionStatus(status);
+}
+
+void setPauseResumeFadeOutDurationMilliseconds(AppState& state, double milliseconds)
+{
+    const double value = boundedPauseResumeFadeOutMilliseconds(milliseconds);
+    state.speech().setPauseResumeFadeOutDurationMilliseconds(value);
+    state.preferences().pauseResumeTransitionDefaults->setDouble(pauseResumeFadeOutDurationMillisecondsKey,
+                                                                 boundedPauseResumeFadeOutMilliseconds(value));
+    state.services().ttsService->setPauseResumeFadeOutDurationNanoseconds(
+        std::max<std::uint64_t>(1, pauseResumeFadeOutDurationNanoseconds(value)));
+    state.status().setInteractionStatus(QStringLiteral("Pause fade set to ") +
+                                        pauseResumeFadeOutDurationLabel(value) + QLatin1Char('.'));
+}
+
+void requestPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy policy)
+{
+    ReplayCache& cache = state.replayCache();
+    if (policy == cache.playlistAudioCachePolicy()) {
+        if (cache.pendingPlaylistAudioCachePolicy())
+            cache.setPendingPlaylistAudioCachePolicy(std::nullopt);
+        return;
+    }
+    ReplayCacheMaintenance::runPlaylistAudioCacheMaintenanceNow(state);
+    // Smart has no fixed limit: it never deletes more than free space asks for, so it needs no question.
+    const std::optional<qint64> limit = sizeLimitBytes(policy);
+    if (limit && *limit < cache.playlistAudioCacheStatus().usedBytes) {
+        cache.setPendingPlaylistAudioCachePolicy(policy);
+        return;
+    }
+    applyPlaylistAudioCachePolicy(state, policy);
+}
+
+void applyPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy policy)
+{
+    ReplayCache& cache = state.replayCache();
+    if (cache.pendingPlaylistAudioCachePolicy())
+        cache.setPendingPlaylistAudioCachePolicy(std::nullopt);
+    cache.setPlaylistAudioCachePolicy(policy);
+    save(policy, *state.preferences().playlistAudioCachePreferenceDefaults);
+    ReplayCacheMaintenance::runPlaylistAudioCacheMaintenanceNow(state);
+    state.status().setInteractionStatus(QStringLiteral("Playlist replay audio storage set to ") + title(policy) +
+                                        QLatin1Char('.'));
+}
+
+void setSupportCaptureEnabled(AppState& state, bool enabled)
+{
+    Diagnostics& diagnostics = state.diagnostics();
+    diagnostics.setSupportCaptureEnabled(enabled);
+    state.preferences().standard->setBool(Diagnostics::supportCaptureEnabledKey, enabled);
+    diagnostics.supportCaptureConfigurationTail =
+        spawn(state.executor(), configureSupportCapture(diagnostics.supportCaptureConfigurationTail,
+                                                        state.services().supportCaptureStore, enabled));
+}
+
+Task<void> clearSupportCapture(AppState& state)
+{
+    co_await state.services().supportCaptureStore->removeAllReads();
+}
+
+Task<void> exportSupportCapture(AppState& state)
+{
+    if (const auto& flush = state.diagnostics().flushSupportCaptureWrites)
+        co_await flush();
+    std::optional<QByteArray> package;
+    try {
+        package = co_await state.services().supportCaptureStore->exportPackage();
+    } catch (const CancellationError&) {
+        throw;
+    } catch (const std::exception& error) {
+        state.status().setInteractionStatus(statusOf(error));
+        co_return;
+    }
+    if (!package) {
+        state.status().setInteractionStatus(QStringLiteral("No reads have been captured for support yet."));
+        co_return;
+    }
+    const auto path = state.services().saveFilePanel->runModal(
+        {QString(ProductIdentity::displayName) + supportCaptureExportFileSuffix, QStringLiteral("JSON"), QStringLiteral("json")});
+    if (!path)
+        co_return;
+    if (const auto error = writeAtomically(*path, *package))
+        state.status().setInteractionStatus(QStringLiteral("Support capture export failed: ") + *error +
+                                            QLatin1Char('.'));
+}
+
+} // namespace vz::SpeechStorageSettings

@@ -1,0 +1,40 @@
+#pragma once
+// The settings whose effects reach past the player's look: the speed of the two speed-adjustable
+// engines, the fade before a pause, the size limit of the replay-audio cache (a smaller limit than what
+// is stored waits for the user's confirmation), and the support capture of recent reads. The speed, fade
+// and policy operations are synchronous on the main thread; the support-capture ones continue on the
+// store's executor, one at a time in the order they were asked for.
+
+#include "Vevozozu/history/PlaylistAudioCachePolicy.h"
+#include "platform/async/Task.h"
+
+#include <QString>
+
+namespace vz {
+
+class AppState;
+
+namespace SpeechStorageSettings {
+
+// Clamped to 0.5 ... 2.0 and confirmed as "Kokoro speed set to 1.25x."
+void setKokoroSpeedMultiplier(AppState& state, double speed);
+// Store the speed as given (the preference clamped to the engine's range) and show the caller's text.
+void applyKokoroSpeedMultiplier(AppState& state, double speed, const QString& status);
+void applySupertonicSpeedMultiplier(AppState& state, double speed, const QString& status);
+
+void setPauseResumeFadeOutDurationMilliseconds(AppState& state, double milliseconds);
+
+// Applies at once unless the new limit is below what the cache holds: then it only becomes pending.
+void requestPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy policy);
+void applyPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy policy);
+
+void setSupportCaptureEnabled(AppState& state, bool enabled);
+Task<void> clearSupportCapture(AppState& state);
+// Waits for the queued capture writes, asks where to save and writes the package atomically. A failure
+// (nothing captured, encoding, writing) is said in interactionStatus; a cancelled panel says nothing.
+Task<void> exportSupportCapture(AppState& state);
+
+inline const QString supportCaptureExportFileSuffix = QStringLiteral(" Support Capture.json");
+
+} // namespace SpeechStorageSettings
+} // namespace vz

@@ -1,0 +1,35 @@
+#pragma once
+// The privacy access of a desktop session, read from the accessibility bus and the desktop portal.
+
+#include "platform/privacy-access/PrivacyAccess.h"
+
+#include <QDBusConnection>
+
+namespace vz {
+
+class DesktopPrivacyAccess final : public PrivacyAccess {
+public:
+    explicit DesktopPrivacyAccess(DesktopSessionType session = currentDesktopSessionType(),
+                                  QDBusConnection bus = QDBusConnection::sessionBus());
+
+    DesktopSessionType sessionType() const override { return m_session; }
+    bool isAccessibilityTrusted(bool prompt) override;
+    bool screenCaptureAccessAvailable() override;
+    bool requestScreenCaptureAccess() override;
+    bool openScreenCaptureSettings() override { return false; }
+
+    static inline const QString accessibilityBusService = QStringLiteral("org.a11y.Bus");
+    static inline const QString accessibilityBusPath = QStringLiteral("/org/a11y/bus");
+    static inline const QString accessibilityStatusInterface = QStringLiteral("org.a11y.Status");
+    static inline const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+    static inline const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+    static inline const QString screenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
+
+private:
+    bool accessibilityEnabled() const;
+
+    DesktopSessionType m_session;
+    QDBusConnection m_bus;
+};
+
+} // namespace vz

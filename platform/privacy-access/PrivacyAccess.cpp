@@ -1,0 +1,73 @@
+#include "platform/privacy-access/DesktopPrivacyAccess.h"
+
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QProcessEnvironment>
+
+namespace vz {
+
+namespace {
+
+constexpr int callTimeoutMs = 2000;
+
+QDBusMessage propertyCall(const QString& service, const QString& path, const QString& member)
+{
+    return QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"), member);
+}
+
+} // namespace
+
+DesktopSessionType currentDesktopSessionType()
+{
+    const auto env = QProcessEnvironment::systemEnvironment();
+    const QString type = env.value(QStringLiteral("XDG_SESSION_TYPE")).toLower();
+    if (type == u"wayland")
+        return DesktopSessionType::wayland;
+    if (type.isEmpty() && !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
+        return DesktopSessionType::wayland;
+    return DesktopSessionType::x11;
+}
+
+DesktopPrivacyAccess::DesktopPrivacyAccess(DesktopSessionType session, QDBusConnection bus)
+    : m_session(session), m_bus(std::move(bus))
+{
+}
+
+bool DesktopPrivacyAccess::accessibilityEnabled() const
+{
+    QDBusMessage call = propertyCall(accessibilityBusService, accessibilityBusPath, QStringLiteral("Get"));
+    call << accessibilityStatusInterface << QStringLiteral("IsEnabled");
+    const QDBusMessage reply = m_bus.call(call, QDBus::Block, callTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return false;
+    return qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toBool();
+}
+
+bool DesktopPrivacyAccess::isAccessibilityTrusted(bool prompt)
+{
+    if (accessibilityEnabled() || !prompt)
+        return accessibilityEnabled();
+    // Turning the status on asks every toolkit to expose its accessible tree from now on.
+    QDBusMessage call = propertyCall(accessibilityBusService, accessibilityBusPath, QStringLiteral("Set"));
+    call << accessibilityStatusInterface << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
+    m_bus.call(call, QDBus::Block, callTimeoutMs);
+    return accessibilityEnabled();
+}
+
+bool DesktopPrivacyAccess::screenCaptureAccessAvailable()
+{
+    if (m_session == DesktopSessionType::x11)
+        return true;
+    QDBusMessage call = propertyCall(portalService, portalPath, QStringLiteral("Get"));
+    call << screenshotInterface << QStringLiteral("version");
+    const QDBusMessage reply = m_bus.call(call, QDBus::Block, callTimeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+bool DesktopPrivacyAccess::requestScreenCaptureAccess()
+{
+    // The portal asks the user at each capture; there is nothing to ask for ahead of it.
+    return screenCaptureAccessAvailable();
+}
+
+} // namespace vz

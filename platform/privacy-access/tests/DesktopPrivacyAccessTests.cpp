@@ -1,0 +1,110 @@
+// The desktop's answers as the layer reads them, against a fake accessibility bus and portal served from
+// a thread of the test on a private session bus.
+
+#include "platform/desktop-testing/PrivateSessionBus.h"
+#include "platform/privacy-access/DesktopPrivacyAccess.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace vz {
+namespace {
+
+// Answers Properties.Get/Set of org.a11y.Status.IsEnabled and Get of the Screenshot portal's version.
+class FakeDesktop final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        const auto args = message.arguments();
+        const QString interface = args.value(0).toString();
+        if (message.member() == u"Get" && interface == DesktopPrivacyAccess::accessibilityStatusInterface)
+            return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(enabled.load()))));
+        if (message.member() == u"Set" && interface == DesktopPrivacyAccess::accessibilityStatusInterface) {
+            enabled = qvariant_cast<QDBusVariant>(args.value(2)).variant().toBool() && !refuseEnabling;
+            return connection.send(message.createReply());
+        }
+        if (message.member() == u"Get" && interface == DesktopPrivacyAccess::screenshotInterface)
+            return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(uint(2)))));
+        return connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                                                        QStringLiteral("unknown")));
+    }
+    std::atomic<bool> enabled = false;
+    std::atomic<bool> refuseEnabling = false;
+};
+
+class DesktopPrivacyAccessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus.isRunning()) << bus.failure().toStdString();
+        thread.start();
+    }
+    void TearDown() override
+    {
+        thread.quit();
+        thread.wait();
+    }
+    // Serves the fake under the given names from the thread.
+    void serve(const QStringList& services, const QString& path)
+    {
+        QDBusConnection server = bus.connect(QStringLiteral("fake-desktop-") + path);
+        ASSERT_TRUE(server.registerVirtualObject(path, &fake, QDBusConnection::SubPath));
+        if (fake.thread() != &thread)
+            fake.moveToThread(&thread);
+        for (const QString& service : services)
+            ASSERT_TRUE(server.registerService(service));
+    }
+    DesktopPrivacyAccess access(DesktopSessionType session)
+    {
+        return DesktopPrivacyAccess(session, bus.connect(QStringLiteral("client")));
+    }
+
+    testing::PrivateSessionBus bus;
+    QThread thread;
+    FakeDesktop fake;
+};
+
+TEST_F(DesktopPrivacyAccessTest, accessibilityFollowsTheBusStatusAndThePromptSwitchesItOn)
+{
+    serve({DesktopPrivacyAccess::accessibilityBusService}, DesktopPrivacyAccess::accessibilityBusPath);
+    auto a = access(DesktopSessionType::x11);
+    EXPECT_FALSE(a.isAccessibilityTrusted(false));
+    EXPECT_FALSE(fake.enabled);
+    EXPECT_TRUE(a.isAccessibilityTrusted(true));
+    EXPECT_TRUE(fake.enabled);
+    EXPECT_TRUE(a.isAccessibilityTrusted(false));
+}
+
+TEST_F(DesktopPrivacyAccessTest, aRefusedSwitchStaysUntrusted)
+{
+    fake.refuseEnabling = true;
+    serve({DesktopPrivacyAccess::accessibilityBusService}, DesktopPrivacyAccess::accessibilityBusPath);
+    EXPECT_FALSE(access(DesktopSessionType::wayland).isAccessibilityTrusted(true));
+}
+
+TEST_F(DesktopPrivacyAccessTest, screenCaptureIsFreeOnX11AndThroughThePortalOnWayland)
+{
+    EXPECT_TRUE(access(DesktopSessionType::x11).screenCaptureAccessAvailable());
+    auto wayland = access(DesktopSessionType::wayland);
+    serve({DesktopPrivacyAccess::portalService}, DesktopPrivacyAccess::portalPath);
+    EXPECT_TRUE(wayland.screenCaptureAccessAvailable());
+    EXPECT_TRUE(wayland.requestScreenCaptureAccess());
+    EXPECT_FALSE(wayland.openScreenCaptureSettings());
+}
+
+} // namespace
+} // namespace vz
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
