@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app-state/services/DraftReaderDraftStoring.h"
 #include "Vevozozu/app-state/services/NoPlaybackCoordinator.h"
+#include "Vevozozu/app-state/services/FlightRecorderSessionControlling.h"
 #include "Vevozozu/app-state/services/LaterServices.h"
 #include "Vevozozu/app-state/services/SpeechSynthesizing.h"
 #include "Vevozozu/app-state/services/SupportCaptureStoring.h"
@@ -25,6 +26,7 @@
 #include "platform/async/Task.h"
 #include "platform/privacy-access/PrivacyAccess.h"
 
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -46,6 +48,8 @@ struct AppStateServices {
     // What the desktop grants for reading other applications and capturing the screen.
     std::shared_ptr<PrivacyAccess> privacyAccess = std::make_shared<HeadlessPrivacyAccess>();
     std::shared_ptr<DeveloperPlaybackFlightRecorder> developerPlaybackFlightRecorder;
+    // The recorder's session of this launch; none until the recorder is installed.
+    std::shared_ptr<FlightRecorderSessionControlling> flightRecorderSession;
     std::shared_ptr<SelectionCapturing> selectionCaptureService = noService<SelectionCapturing>();
     std::shared_ptr<OCRCapturing> ocrCaptureService = noService<OCRCapturing>();
     std::shared_ptr<BookOCRRecognizing> bookOCRRecognizer = noService<BookOCRRecognizing>();
@@ -73,6 +77,8 @@ struct AppStateServices {
     std::shared_ptr<PlaylistAudioCachePresentationStore> playlistAudioCachePresentationStore =
         std::make_shared<PlaylistAudioCachePresentationStore>();
     std::shared_ptr<PlaylistAudioCacheMaintenance> playlistAudioCacheMaintenance;
+    // The private folder of a cache that lasts only this launch; the shutdown removes it.
+    std::shared_ptr<QTemporaryDir> temporaryPlaylistAudioCacheFolder;
     std::shared_ptr<ReadNowOverlayPresenting> readNowOverlayPresenter = noService<ReadNowOverlayPresenting>();
     std::shared_ptr<UnifiedVoicePickerPresenting> unifiedVoicePickerPresenter =
         noService<UnifiedVoicePickerPresenting>();

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <optional>
 
 namespace vz {
@@ -23,6 +24,8 @@ public:
     std::optional<QUuid> queueLookaheadItemID;
     std::optional<QUuid> queueLookaheadEligibleItemID;
     bool queueLookaheadWaitingForResume = false;
+    // Installed by read start: warms the selected engine while nothing plays.
+    std::function<void()> scheduleWarmIdleWorker;
 };
 
 } // namespace vz

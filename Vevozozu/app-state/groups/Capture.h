@@ -6,9 +6,12 @@
 #include "Vevozozu/app-state/records/BookReadingRecords.h"
 #include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/app-state/records/ReaderHelperRecords.h"
+#include "browser-bridge/BrowserArticleInboxStore.h"
+#include "platform/async/Task.h"
 
 #include <QPointer>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,10 +28,18 @@ public:
     bool readURLRequestCanCancel = false;
     bool browserArticleImportIsInProgress = false;
     bool browserArticleImportNeedsFollowUp = false;
+    // Imports every pending article of an inbox, imposing a browser when one is given; installed by the
+    // read actions. Failures are reported inside it.
+    using BrowserArticleImporter = std::function<Task<void>(std::shared_ptr<BrowserArticleInboxStore>,
+                                                            std::optional<BrowserArticleSource>)>;
+    BrowserArticleImporter importPendingBrowserArticles;
     std::optional<ReaderHelperSourceApplication> pendingOCRSourceApplication;
     ReadActionOrigin pendingOCRFeedbackOrigin = ReadActionOrigin::currentWindow;
     std::shared_ptr<BookReadingSession> activeBookReadingSession;
     std::optional<QUuid> activeBookReadingSessionID;
+    // The observer of the browser-article inboxes, installed by the shell; released at shutdown, which
+    // ends its observation.
+    std::shared_ptr<void> browserArticleImportObserver;
 };
 
 } // namespace vz

@@ -1,0 +1,113 @@
+#include "Vevozozu/app-state/lifecycle/Shutdown.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/statistics/PlaybackStatisticsRecorder.h"
+#include "platform/async/Async.h"
+#include "platform/log/Log.h"
+
+#include <memory>
+
+namespace vz::AppStateShutdown {
+
+namespace {
+
+// Runs one step and ends the shared wait when it is done, whatever its outcome.
+Task<void> runStep(Task<void> step, std::shared_ptr<WakeableDelay> finished)
+{
+    try {
+        co_await std::move(step);
+    } catch (...) {
+        // The step reports its own failures; shutting down goes on.
+    }
+    finished->fire();
+}
+
+class Deadline {
+public:
+    Deadline(Executor& executor, double seconds) : m_executor(executor), m_end(executor.uptime() + seconds) {}
+
+    // Waits for the step or for the deadline, whichever comes first.
+    Task<void> await(Task<void> step)
+    {
+        auto finished = std::make_shared<WakeableDelay>(m_executor);
+        finished->arm(std::max(0.0, m_end - m_executor.uptime()));
+        m_steps.push_back(spawn(m_executor, runStep(std::move(step), finished)));
+        m_delays.push_back(finished);
+        co_await finished->wait();
+    }
+
+private:
+    Executor& m_executor;
+    double m_end;
+    // A step past the deadline runs on; its delay stays alive until the step fires it.
+    std::vector<TaskHandle<>> m_steps;
+    std::vector<std::shared_ptr<WakeableDelay>> m_delays;
+};
+
+Task<void> awaitTail(TaskHandle<> tail)
+{
+    co_await tail;
+}
+
+Task<void> flushStatistics(std::shared_ptr<PlaybackStatisticsRecorder> recorder, QDateTime now)
+{
+    co_await recorder->flush(std::move(now));
+}
+
+Task<void> finishFlightRecorder(std::shared_ptr<FlightRecorderSessionControlling> recorder)
+{
+    co_await recorder->finishAppSession();
+}
+
+Task<void> retireRuntimes(std::shared_ptr<SpeechSynthesizing> speech)
+{
+    co_await speech->shutdownInteractiveRuntime();
+}
+
+} // namespace
+
+Task<void> flushPlaylistCursorPersistence(AppState& state)
+{
+    Playlist& playlist = state.playlist();
+    playlist.playlistCursorPersistenceTask.cancel();
+    playlist.playlistCursorPersistenceTask = {};
+    if (playlist.playlistCursorWriteTask.isValid() && !playlist.playlistCursorWriteTask.isDone()) {
+        try {
+            co_await playlist.playlistCursorWriteTask;
+        } catch (...) {
+            // That write's failure is its own; the current location is written below.
+        }
+    }
+    const auto saved = state.services().playlistStore->saveLocation(playlist.currentPlaylistLocation());
+    if (!saved)
+        logWarning(logCategory("app.shutdown"), u"playlist cursor write failed",
+                   {{"error", saved.error().description()}});
+}
+
+Task<void> shutdown(AppState& state, double deadlineSeconds)
+{
+    const AppStateServices& services = state.services();
+    // Nothing may start new work once the shutdown suspends.
+    state.capture().browserArticleImportObserver.reset();
+    state.runtimeUnload().removeMemoryPressureWakeObserver();
+
+    Deadline deadline(state.executor(), deadlineSeconds);
+    co_await deadline.await(flushPlaylistCursorPersistence(state));
+    if (const TaskHandle<>& tail = state.diagnostics().developerPlaybackFlightRecorderTail; tail.isValid())
+        co_await deadline.await(awaitTail(tail));
+    if (services.flightRecorderSession)
+        co_await deadline.await(finishFlightRecorder(services.flightRecorderSession));
+    if (services.playbackStatisticsRecorder)
+        co_await deadline.await(flushStatistics(services.playbackStatisticsRecorder, state.executor().wallClock()));
+
+    state.cancelWarmIdleWorker();
+    // The idle-unload tasks, the memory-pressure monitor with its pending retirement, and the countdown
+    // overlay, whatever the debug setting.
+    state.runtimeUnload().shutdown();
+
+    co_await deadline.await(retireRuntimes(services.ttsService));
+    if (services.temporaryPlaylistAudioCacheFolder)
+        services.temporaryPlaylistAudioCacheFolder->remove();
+}
+
+} // namespace vz::AppStateShutdown

@@ -1,0 +1,83 @@
+#include "Vevozozu/app-state/lifecycle/StartupHooks.h"
+
+#include "Vevozozu/app-state/AppState.h"
+
+#include <QPointer>
+
+namespace vz::StartupHooks {
+
+namespace {
+
+Task<void> importFrom(Capture::BrowserArticleImporter import,
+                      std::shared_ptr<BrowserArticleInboxStore> inbox, std::optional<BrowserArticleSource> source)
+{
+    if (import && inbox)
+        co_await import(inbox, source);
+}
+
+Task<void> drainIfAlive(QPointer<AppState> state)
+{
+    if (state)
+        co_await drainBrowserArticleInboxes(*state);
+}
+
+Task<void> recordChunk(std::shared_ptr<SupportCaptureStoring> store, std::optional<QUuid> readID, qint64 index,
+                       QString text)
+{
+    co_await store->record(readID, index, std::move(text));
+}
+
+Task<void> openSession(std::shared_ptr<FlightRecorderSessionControlling> recorder)
+{
+    co_await recorder->startAppSession(false);
+}
+
+} // namespace
+
+Task<void> drainBrowserArticleInboxes(AppState& state)
+{
+    Capture& capture = state.capture();
+    if (capture.browserArticleImportIsInProgress) {
+        capture.browserArticleImportNeedsFollowUp = true;
+        co_return;
+    }
+    capture.browserArticleImportIsInProgress = true;
+    try {
+        do {
+            capture.browserArticleImportNeedsFollowUp = false;
+            // Copied: the importer may be replaced while a pass waits.
+            const Capture::BrowserArticleImporter import = capture.importPendingBrowserArticles;
+            co_await importFrom(import, state.services().browserArticleInbox, std::nullopt);
+            co_await importFrom(import, state.services().safariBrowserArticleInbox, BrowserArticleSource::safari);
+        } while (capture.browserArticleImportNeedsFollowUp);
+    } catch (...) {
+        // A cancelled or failed pass must not leave the loop marked as running forever.
+        capture.browserArticleImportIsInProgress = false;
+        throw;
+    }
+    capture.browserArticleImportIsInProgress = false;
+}
+
+std::function<void()> browserArticleInboxChangeHandler(AppState& state)
+{
+    return [state = QPointer<AppState>(&state)] {
+        if (state)
+            spawn(state->executor(), drainIfAlive(state));
+    };
+}
+
+std::function<Task<void>(std::optional<QUuid>, qint64, QString)> finalChunkHook(AppState& state)
+{
+    return [store = state.services().supportCaptureStore](std::optional<QUuid> readID, qint64 index, QString text) {
+        return recordChunk(store, readID, index, std::move(text));
+    };
+}
+
+TaskHandle<> startFlightRecorderSession(AppState& state)
+{
+    if (!state.services().flightRecorderSession)
+        return {};
+    return spawn(state.executor(), openSession(state.services().flightRecorderSession));
+}
+
+} // namespace vz::StartupHooks

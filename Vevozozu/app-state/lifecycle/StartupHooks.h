@@ -1,0 +1,35 @@
+#pragma once
+// The browser-article import loop, and the small pieces the composition root wires into the services
+// when it builds the state: the inbox-change handler, the coordinator's final-chunk hook and the task
+// that opens the flight recorder's session for this launch. Main thread.
+
+#include "browser-bridge/BrowserArticleRecords.h"
+#include "platform/async/Task.h"
+
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+namespace vz {
+
+class AppState;
+
+namespace StartupHooks {
+
+// Imports what waits in the application's inbox (each article keeps its envelope's browser), then in
+// the Safari extension's (imposing safari). Single-flight: a request while a run is under way only
+// makes that run go over both inboxes once more, however many requests came.
+Task<void> drainBrowserArticleInboxes(AppState& state);
+
+// For the inbox observer: each call starts one drain in a new task, nothing once the state is gone.
+std::function<void()> browserArticleInboxChangeHandler(AppState& state);
+
+// The coordinator's hook for a read's last chunk: hands the three values to the support capture.
+std::function<Task<void>(std::optional<QUuid>, qint64, QString)> finalChunkHook(AppState& state);
+
+// Opens the flight recorder's session of this launch; nothing without a recorder.
+TaskHandle<> startFlightRecorderSession(AppState& state);
+
+} // namespace StartupHooks
+} // namespace vz

@@ -1,0 +1,190 @@
+// The shutdown's order with fakes, its overall deadline, and what it leaves behind.
+
+#include "SettingsFixture.h"
+
+#include "Vevozozu/app-state/lifecycle/Shutdown.h"
+#include "Vevozozu/app-state/lifecycle/TemporaryReplayCache.h"
+#include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
+#include "Vevozozu/statistics/PlaybackStatisticsRecorder.h"
+
+#include <QDir>
+#include <algorithm>
+#include <QFileInfo>
+
+namespace vz::test {
+namespace {
+
+class FakeFlightRecorder final : public FlightRecorderSessionControlling {
+public:
+    explicit FakeFlightRecorder(CallLog& log) : m_log(log) {}
+    Task<void> startAppSession(bool) override { co_return; }
+    Task<void> finishAppSession() override
+    {
+        m_log.calls << QStringLiteral("finish recorder session");
+        co_await sleepFor(finishSeconds);
+        m_log.calls << QStringLiteral("recorder session written");
+    }
+    double finishSeconds = 0;
+
+private:
+    CallLog& m_log;
+};
+
+Task<void> recorderOperation(CallLog* log, double seconds)
+{
+    co_await sleepFor(seconds);
+    log->calls << QStringLiteral("recorder operation done");
+}
+
+class CountdownOverlay final : public IdleRuntimeUnloadCountdownOverlayPresenting {
+public:
+    explicit CountdownOverlay(CallLog& log) : m_log(log) {}
+    void show(InteractiveRuntimeUnloadState&) override {}
+    void refresh(InteractiveRuntimeUnloadState&) override {}
+    void hide() override { m_log.calls << QStringLiteral("hide countdown"); }
+
+private:
+    CallLog& m_log;
+};
+
+class ShutdownTest : public SettingsTest {
+protected:
+    ShutdownTest()
+    {
+        customize = [this](AppStateEnvironment& env) {
+            env.services.ttsService = speech;
+            env.services.flightRecorderSession = recorder;
+            env.services.idleRuntimeUnloadCountdownOverlayPresenter = overlay;
+            env.services.playlistStore = playlistStore;
+        };
+    }
+    // Runs the shutdown to its end and returns the virtual seconds it took.
+    double shutDown(AppState& s)
+    {
+        const double start = executor.uptime();
+        auto handle = spawn(executor, AppStateShutdown::shutdown(s));
+        while (!handle.isDone() && executor.uptime() - start < 60)
+            executor.advance(0.25);
+        EXPECT_TRUE(handle.isDone());
+        return executor.uptime() - start;
+    }
+
+    std::shared_ptr<FakeSpeechService> speech = std::make_shared<FakeSpeechService>(log);
+    std::shared_ptr<FakeFlightRecorder> recorder = std::make_shared<FakeFlightRecorder>(log);
+    std::shared_ptr<CountdownOverlay> overlay = std::make_shared<CountdownOverlay>(log);
+    std::shared_ptr<InMemoryPlaylistStore> playlistStore =
+        std::make_shared<InMemoryPlaylistStore>(QList{playlistItem(uuid(1), {uuid(11), uuid(12)})});
+};
+
+TEST_F(ShutdownTest, stepsRunInOrderAndTheRecorderSessionWaitsForQueuedOperations)
+{
+    AppState& s = settingsState();
+    s.diagnostics().developerPlaybackFlightRecorderTail = spawn(executor, recorderOperation(&log, 1.0));
+    shutDown(s);
+    // The unload state hides its countdown once per task it stops; the order is what counts.
+    QStringList steps = log.calls;
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+    EXPECT_EQ(steps, (QStringList{"recorder operation done", "finish recorder session", "recorder session written",
+                                  "hide countdown", "retire runtimes", "runtimes retired"}));
+}
+
+TEST_F(ShutdownTest, withoutQueuedRecorderWorkTheSessionIsStillFinished)
+{
+    AppState& s = settingsState();
+    shutDown(s);
+    EXPECT_EQ(log.count(QStringLiteral("finish recorder session")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("runtimes retired")), 1);
+}
+
+TEST_F(ShutdownTest, aHungStepDoesNotKeepTheApplicationFromQuitting)
+{
+    recorder->finishSeconds = 3600;
+    AppState& s = settingsState();
+    const double took = shutDown(s);
+    EXPECT_LE(took, AppStateShutdown::deadlineSeconds + 0.5);
+    EXPECT_EQ(log.count(QStringLiteral("recorder session written")), 0);
+    // The runtimes are still retired once the deadline passed.
+    EXPECT_EQ(log.count(QStringLiteral("retire runtimes")), 1);
+}
+
+TEST_F(ShutdownTest, thePlaylistCursorIsWrittenAndPendingWorkStopped)
+{
+    AppState& s = settingsState();
+    const PlaylistPlaybackLocation location{uuid(1), uuid(12), 4, 2, 7.5, std::nullopt};
+    s.playlist().setCurrentPlaylistLocation(location);
+    s.playlist().playlistCursorPersistenceTask = spawn(executor, recorderOperation(&log, 30));
+    s.capture().browserArticleImportObserver = std::make_shared<int>(1);
+    shutDown(s);
+    EXPECT_EQ(playlistStore->loadSnapshot()->currentLocation, location);
+    EXPECT_TRUE(s.playlist().playlistCursorPersistenceTask.isCancelled() ||
+                !s.playlist().playlistCursorPersistenceTask.isValid());
+    EXPECT_FALSE(s.capture().browserArticleImportObserver);
+    EXPECT_FALSE(s.runtimeUnload().hasMemoryPressureMonitor());
+    EXPECT_FALSE(s.runtimeUnload().hasIdleRuntimeUnloadTask());
+}
+
+TEST_F(ShutdownTest, thePlayingSegmentsStatisticsAreFlushed)
+{
+    auto store = std::make_shared<InMemoryPlaybackStatisticsStore>();
+    auto statistics = PlaybackStatisticsRecorder::create(store);
+    auto previous = customize;
+    customize = [previous, statistics](AppStateEnvironment& env) {
+        previous(env);
+        env.services.playbackStatisticsRecorder = statistics;
+    };
+    AppState& s = settingsState();
+    StreamingPlaybackTimelineSnapshot snapshot;
+    snapshot.isClockAuthoritative = true;
+    const PlaybackStatisticsRecorder::PlaybackIdentity identity{QString(EngineIdentifier::tindrel),
+                                                                QStringLiteral("af_sarah"), QStringLiteral("Kokoro"),
+                                                                QStringLiteral("Sarah")};
+    const QDateTime now = executor.wallClock();
+    for (double elapsed : {0.0, 2.0}) {
+        snapshot.elapsedSeconds = elapsed;
+        spawn(executor, statistics->observe(snapshot, identity, true, now, 100 + elapsed));
+        executor.runUntilIdle();
+    }
+    shutDown(s);
+    ASSERT_EQ(store->records().size(), 1);
+    EXPECT_EQ(store->records().begin()->playedDurationSeconds, 2.0);
+}
+
+} // namespace
+} // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+TEST(TemporaryReplayCache, twoCallsGiveTwoPrivateFoldersUnderTheTemporaryDirectory)
+{
+    const auto first = makeTemporaryPlaylistAudioCacheStore();
+    const auto second = makeTemporaryPlaylistAudioCacheStore();
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    EXPECT_NE(first.folder->path(), second.folder->path());
+    for (const auto* cache : {&first, &second}) {
+        const QFileInfo info(cache->folder->path());
+        EXPECT_EQ(info.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("vevozozu-history-cache-")));
+        const auto othersMay = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                               QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(int(info.permissions() & othersMay), 0);
+        EXPECT_EQ(QDir::cleanPath(cache->store->libraryURL().toLocalFile()), QDir::cleanPath(cache->folder->path()));
+    }
+}
+
+TEST_F(ShutdownTest, theTemporaryCacheFolderIsRemoved)
+{
+    const auto cache = makeTemporaryPlaylistAudioCacheStore();
+    ASSERT_TRUE(cache.isValid());
+    QFile(cache.folder->filePath(QStringLiteral("chunk.wav"))).open(QIODevice::WriteOnly);
+    auto previous = customize;
+    customize = [previous, cache](AppStateEnvironment& env) {
+        previous(env);
+        env.services.temporaryPlaylistAudioCacheFolder = cache.folder;
+    };
+    shutDown(settingsState());
+    EXPECT_FALSE(QFileInfo::exists(cache.folder->path()));
+}
+
+} // namespace
+} // namespace vz::test
