@@ -24,6 +24,7 @@
 #include "VevozozuShortcutSupport/ShortcutLaunchRequestStore.h"
 #include "browser-bridge/BrowserArticleInboxStore.h"
 #include "platform/async/Task.h"
+#include "platform/distributed-notifications/InProcessNotificationCenter.h"
 #include "platform/privacy-access/PrivacyAccess.h"
 
 #include <QTemporaryDir>
@@ -63,6 +64,9 @@ struct AppStateServices {
     std::shared_ptr<ShortcutLaunchRequestStoring> shortcutLaunchRequestStore;
     std::shared_ptr<ShortcutHelperLaunchAgentManaging> shortcutHelperLaunchAgentManager =
         noService<ShortcutHelperLaunchAgentManaging>();
+    // Tells the shortcut helper that its settings changed (the session bus in the application).
+    std::shared_ptr<DistributedNotificationCenter> distributedNotificationCenter =
+        std::make_shared<InProcessNotificationCenter>();
     std::shared_ptr<AppIdentityDiagnosing> appIdentityDiagnostics = noService<AppIdentityDiagnosing>();
     std::shared_ptr<CoordinatorPerformanceStoring> performanceStore;
     std::shared_ptr<AdaptivePlaybackProfileStoring> predictiveProfileStore;

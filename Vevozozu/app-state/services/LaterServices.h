@@ -4,6 +4,9 @@
 // state holds a NoService of it. Concrete classes of later subsystems are only declared here: the
 // composition root installs them, and the state holds none until it does.
 
+#include "Vevozozu/app-state/records/ShortcutHealthRecords.h"
+#include "platform/async/Task.h"
+
 #include <QString>
 #include <memory>
 
@@ -66,9 +69,20 @@ public:
     // Gives an open "New read is ready" chooser the current theme.
     virtual void refreshAppearance(AppState&) {}
 };
+// The login-item controller of the shortcut helper.
 class ShortcutHelperLaunchAgentManaging {
 public:
     virtual ~ShortcutHelperLaunchAgentManaging() = default;
+    // Registers the login item when needed and launches or restarts the helper; the resulting health.
+    virtual Task<ShortcutHelperHealth> ensureHelperRunning() { co_return ShortcutHelperHealth::serviceNotDiscovered(); }
+    // The health without changing anything; disabled when the switch is off.
+    virtual Task<ShortcutHelperHealth> currentHealth(bool closedAppShortcutsEnabled)
+    {
+        co_return closedAppShortcutsEnabled ? ShortcutHelperHealth::serviceNotDiscovered()
+                                            : ShortcutHelperHealth::disabled();
+    }
+    // Unregisters the login item and stops running helpers; throws DomainError when that fails.
+    virtual Task<void> disableHelper() { co_return; }
 };
 class AppIdentityDiagnosing {
 public:
