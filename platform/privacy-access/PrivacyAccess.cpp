@@ -45,8 +45,8 @@ bool DesktopPrivacyAccess::accessibilityEnabled() const
 
 bool DesktopPrivacyAccess::isAccessibilityTrusted(bool prompt)
 {
-    if (accessibilityEnabled() || !prompt)
-        return accessibilityEnabled();
+    if (const bool enabled = accessibilityEnabled(); enabled || !prompt)
+        return enabled;
     // Turning the status on asks every toolkit to expose its accessible tree from now on.
     QDBusMessage call = propertyCall(accessibilityBusService, accessibilityBusPath, QStringLiteral("Set"));
     call << accessibilityStatusInterface << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));

@@ -13,9 +13,12 @@ namespace vz::SpeechStorageSettings {
 
 namespace {
 
-QString statusOf(const std::exception& error)
+// One sentence, whether or not the reason ends in a full stop.
+QString exportFailure(QString reason)
 {
-    return QStringLiteral("Support capture export failed: ") + QString::fromUtf8(error.what()) + QLatin1Char('.');
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return QStringLiteral("Support capture export failed: ") + reason + QLatin1Char('.');
 }
 
 // The configuration of one switch change, after the one before it.
@@ -133,7 +136,7 @@ Task<void> exportSupportCapture(AppState& state)
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
-        state.status().setInteractionStatus(statusOf(error));
+        state.status().setInteractionStatus(exportFailure(QString::fromUtf8(error.what())));
         co_return;
     }
     if (!package) {
@@ -145,8 +148,7 @@ Task<void> exportSupportCapture(AppState& state)
     if (!path)
         co_return;
     if (const auto error = writeAtomically(*path, *package))
-        state.status().setInteractionStatus(QStringLiteral("Support capture export failed: ") + *error +
-                                            QLatin1Char('.'));
+        state.status().setInteractionStatus(exportFailure(*error));
 }
 
 } // namespace vz::SpeechStorageSettings

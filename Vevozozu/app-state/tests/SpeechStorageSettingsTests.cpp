@@ -146,7 +146,7 @@ public:
     {
         calls << QStringLiteral("export");
         if (failEncoding)
-            throw DomainError(QStringLiteral("Vevozozu.SupportCapture"), 1, QStringLiteral("cannot encode"));
+            throw DomainError(QStringLiteral("Vevozozu.SupportCapture"), 1, QStringLiteral("cannot encode."));
         if (reads == 0)
             co_return std::nullopt;
         co_return QByteArrayLiteral("{\"reads\":[]}");
