@@ -48,10 +48,6 @@ const std::array<ReadNowBarAppearance, readNowBarTheme::count> appearances{{
      c(0xFF453A), c(0xFFD60A), c(0x00C7BE)},
 }};
 
-const std::array<const char*, readNowBarTheme::count> titles{
-    "MacOS Plain", "Goth Mode \U0001F987", "Mac Light", "Mac Dark", "Doduv\u2019s Theme", "Hearth", "Ocean \U0001F30A",
-    "Plum", "Paper", "Sepia ink", "Pink bunny \U0001F407", "Forest \U0001F332"};
-
 } // namespace
 
 const ReadNowBarColor& readNowBarAppearanceRole(const ReadNowBarAppearance& a, ReadNowBarAppearanceRole role)
@@ -85,11 +81,9 @@ const std::array<ReadNowBarTheme, count>& allCases()
     return cases;
 }
 
-QString title(ReadNowBarTheme theme) { return QString::fromUtf8(titles[int(theme)]); }
-
 QString pickerTitle(ReadNowBarTheme theme)
 {
-    return theme == defaultTheme ? title(theme) + QStringLiteral(" \u00B7 Default") : title(theme);
+    return theme == defaultTheme ? vz::title(theme) + QStringLiteral(" \u00B7 Default") : vz::title(theme);
 }
 
 const ReadNowBarAppearance& appearance(ReadNowBarTheme theme) { return appearances[int(theme)]; }

@@ -72,8 +72,7 @@ inline constexpr ReadNowBarTheme defaultTheme = ReadNowBarTheme::macOSPlain;
 inline constexpr int count = 12;
 const std::array<ReadNowBarTheme, count>& allCases();
 
-QString title(ReadNowBarTheme theme);
-// The title, except the default theme's, which says it is the default.
+// The title (vz::title), except the default theme's, which says it is the default.
 QString pickerTitle(ReadNowBarTheme theme);
 const ReadNowBarAppearance& appearance(ReadNowBarTheme theme);
 ReadNowBarThemeColorSource colorSource(ReadNowBarTheme theme);

@@ -37,7 +37,7 @@ QStringList ReadNowThemes::themes() const
 }
 
 QString ReadNowThemes::defaultTheme() const { return rawValue(readNowBarTheme::defaultTheme); }
-QString ReadNowThemes::title(const QString& theme) const { return readNowBarTheme::title(themeNamed(theme)); }
+QString ReadNowThemes::title(const QString& theme) const { return vz::title(themeNamed(theme)); }
 QString ReadNowThemes::pickerTitle(const QString& theme) const { return readNowBarTheme::pickerTitle(themeNamed(theme)); }
 
 QString ReadNowThemes::catalogDescription(const QString& theme) const

@@ -24,7 +24,7 @@ TEST(ThemeTableTest, twelveThemesInCatalogueOrderWithTheirRawValuesAndTitles)
     for (size_t i = 0; i < expected.size(); ++i) {
         const ReadNowBarTheme theme = readNowBarTheme::allCases()[i];
         EXPECT_EQ(rawValue(theme), QString::fromLatin1(expected[i].first));
-        EXPECT_EQ(readNowBarTheme::title(theme), QString::fromUtf8(expected[i].second));
+        EXPECT_EQ(title(theme), QString::fromUtf8(expected[i].second));
         EXPECT_EQ(fromRawValue<ReadNowBarTheme>(rawValue(theme)), theme);
     }
     for (const char* bad : {"", "MacOSPlain", "macosplain", "HEARTH", " hearth"})
