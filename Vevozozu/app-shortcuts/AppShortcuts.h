@@ -1,0 +1,68 @@
+#pragma once
+// The application's side of its global shortcuts: checking and applying a new shortcut for an action
+// (hot keys first, then the shared preferences and the helper's reload broadcast, with a rollback when
+// the desktop refuses the key), registering the stored shortcuts when start-up reaches its services
+// phase, routing each press to the recorder or to its read action, and running the press the helper
+// handed over while the application was closed.
+//
+// The composition root builds one for the life of the process, after the state, and calls from its
+// start-up task, in a background launch, acknowledgeClosedAppShortcutRequest() first, then
+// registerStoredShortcuts() once services start, and handlePendingClosedAppShortcutRequest() at the end.
+// Main thread only.
+
+#include "Vevozozu/app-shortcuts/ShortcutActionPerforming.h"
+#include "Vevozozu/app-shortcuts/ShortcutAssignment.h"
+#include "VevozozuShortcutSupport/GlobalShortcutManager.h"
+#include "VevozozuShortcutSupport/ShortcutLaunchRequest.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+class AppState;
+class DistributedNotificationCenter;
+
+class AppShortcuts : public QObject {
+    Q_OBJECT
+public:
+    // The manager and the launch-request store come from the state's services.
+    AppShortcuts(AppState& state, DistributedNotificationCenter& notifications,
+                 std::shared_ptr<ShortcutActionPerforming> actions, QObject* parent = nullptr);
+
+    static const QString shortcutUnavailableMessage;
+    static const QString invalidForRegistrationMessage;
+
+    ShortcutAssignmentReview reviewShortcutAssignment(const KeyboardShortcut& candidate, AppShortcutKind kind) const;
+    // The one way a shortcut changes.
+    ShortcutAssignmentOutcome applyShortcutAssignment(const KeyboardShortcut& candidate, AppShortcutKind kind,
+                                                      bool confirmed);
+
+    // Registers one hot key whose presses go to handleGlobalShortcutPress.
+    Status<GlobalShortcutError> registerGlobalShortcutHandler(const KeyboardShortcut& shortcut, AppShortcutKind kind);
+    // The start-up step of one action; problems are appended to issues.
+    void refreshGlobalShortcutRegistration(AppShortcutKind kind, const KeyboardShortcut& shortcut, QStringList& issues);
+    // Both actions with their stored shortcuts; any issues become the capture status.
+    void registerStoredShortcuts();
+
+    void handleGlobalShortcutPress(AppShortcutKind kind, const KeyboardShortcut& shortcut);
+    Task<void> runGlobalShortcutAction(AppShortcutKind kind);
+
+    // Tells the waiting helper early that the press arrived; nothing when none waits or on failure.
+    std::optional<ShortcutLaunchRequest> acknowledgeClosedAppShortcutRequest();
+    // Takes the pending press and runs its action; true when one ran.
+    Task<bool> handlePendingClosedAppShortcutRequest();
+
+private:
+    GlobalShortcutManaging* manager() const;
+    void postShortcutsChanged();
+
+    AppState& m_state;
+    DistributedNotificationCenter& m_notifications;
+    std::shared_ptr<ShortcutActionPerforming> m_actions;
+};
+
+} // namespace vz
