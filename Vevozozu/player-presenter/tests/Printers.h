@@ -1,0 +1,15 @@
+#pragma once
+// Readable failure messages for the Qt values the tests compare.
+
+#include <QRectF>
+#include <QString>
+#include <optional>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QRectF& r, std::ostream* os)
+{
+    *os << '(' << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ')';
+}
+QT_END_NAMESPACE
