@@ -4,6 +4,7 @@
 // while scrubbing, and the size the idle player starts in.
 
 #include "Vevozozu/app-state/records/QueueTransport.h"
+#include "Vevozozu/app-state/records/RawValues.h"
 #include "word-timing/UTF16TextRange.h"
 
 #include <QHash>
@@ -51,6 +52,11 @@ struct ReadNowMiniStripResolvedPresentation {
 };
 
 enum class ReadNowOverlayIdlePresentation { hugeReading, miniStrip, iconPill };
+template <>
+struct RawValues<ReadNowOverlayIdlePresentation> {
+    using E = ReadNowOverlayIdlePresentation;
+    static constexpr RawValueList<E, 3> names{{VZ_RAW_CASE(E, hugeReading), VZ_RAW_CASE(E, miniStrip), VZ_RAW_CASE(E, iconPill)}};
+};
 
 // Defined by the player and its views; the state only keeps them.
 class ReadNowPendingStop;

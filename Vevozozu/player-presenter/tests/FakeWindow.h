@@ -1,0 +1,68 @@
+#pragma once
+// A player window without a windowing system: it keeps what the presenter set and moves like the user
+// moved it.
+
+#include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayWindow.h"
+
+#include <vector>
+
+namespace vz::testing {
+
+class FakeOverlayWindow final : public ReadNowOverlayWindow {
+public:
+    struct FrameSet {
+        QRectF frame;
+        bool animate;
+        bool operator==(const FrameSet&) const = default;
+    };
+
+    QRectF frame() const override { return currentFrame; }
+    void setFrame(const QRectF& f, bool animate) override
+    {
+        currentFrame = f;
+        frameSets.push_back({f, animate});
+    }
+    std::optional<QRectF> screenVisibleFrame() const override { return visibleFrame(currentFrame, screens); }
+    void configure(const ReadNowOverlayPanelConfiguration& c) override { configuration = c; }
+    void setSizeLimits(const ReadNowOverlaySizeLimits& l) override { limits = l; }
+    void setLightColorSchemePinned(bool p) override { lightPinned = p; }
+    void setShellCornerRadius(double r) override { cornerRadius = r; }
+    bool isVisible() const override { return visible; }
+    bool isMiniaturized() const override { return miniaturized; }
+    void orderFront(bool activating) override
+    {
+        visible = true;
+        orders.push_back(activating ? "front-activating" : "front");
+    }
+    void orderBack() override { orders.push_back("back"); }
+    void orderOut() override
+    {
+        visible = false;
+        orders.push_back("out");
+    }
+    void close() override
+    {
+        visible = false;
+        orders.push_back("close");
+    }
+
+    // The user dragged the window: no frame set is recorded.
+    void userMovedTo(const QRectF& f) { currentFrame = f; }
+
+    QRectF currentFrame;
+    QList<QRectF> screens;
+    std::vector<FrameSet> frameSets;
+    ReadNowOverlayPanelConfiguration configuration;
+    ReadNowOverlaySizeLimits limits;
+    bool lightPinned = false;
+    double cornerRadius = 0;
+    bool visible = false;
+    bool miniaturized = false;
+    std::vector<std::string> orders;
+
+private:
+    static std::optional<QRectF> visibleFrame(const QRectF& f, const QList<QRectF>& s) { return visibleScreenFrame(f, s); }
+};
+
+} // namespace vz::testing
