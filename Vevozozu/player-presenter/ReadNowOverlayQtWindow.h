@@ -1,0 +1,70 @@
+#pragma once
+// The player's window on Qt: a frameless QQuickWindow hosting the player's root item. The compact
+// presentations use a Qt::Tool window that stays on top, never takes focus and shows on every desktop;
+// the large view is an ordinary frameless window whose own title row moves and resizes it. Frames
+// cross into Qt's top-left space here and nowhere else.
+
+#include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayWindow.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+class QQuickItem;
+class QScreen;
+QT_END_NAMESPACE
+
+namespace vz {
+
+// The screens as the geometry module takes them: primary first, in the bottom-left space. Qt gives a
+// screen no number; its place in the system's list stands in.
+QList<ReadNowOverlayScreen> readNowOverlayQtScreens();
+QList<QRectF> readNowOverlayQtVisibleFrames();
+// The height the vertical flip turns about: the primary screen's bottom in Qt's space.
+double readNowOverlayQtFlipHeight();
+
+class ReadNowOverlayQtWindow final : public QObject, public ReadNowOverlayWindow {
+    Q_OBJECT
+public:
+    explicit ReadNowOverlayQtWindow(QObject* parent = nullptr);
+    ~ReadNowOverlayQtWindow() override;
+
+    QQuickWindow* window() const { return m_window.get(); }
+    // The player's root item, filling the window.
+    void setContent(QQuickItem* root);
+
+    QRectF frame() const override;
+    void setFrame(const QRectF& frame, bool animate) override;
+    std::optional<QRectF> screenVisibleFrame() const override;
+    void configure(const ReadNowOverlayPanelConfiguration& configuration) override;
+    void setSizeLimits(const ReadNowOverlaySizeLimits& limits) override;
+    void setLightColorSchemePinned(bool pinned) override;
+    void setShellCornerRadius(double radius) override;
+    bool isVisible() const override;
+    bool isMiniaturized() const override;
+    void orderFront(bool activating) override;
+    void orderBack() override;
+    void orderOut() override;
+    void close() override;
+
+    const ReadNowOverlayPanelConfiguration& configuration() const { return m_configuration; }
+    bool lightColorSchemePinned() const { return m_lightPinned; }
+    double shellCornerRadius() const { return m_cornerRadius; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fitContent();
+
+    std::unique_ptr<QQuickWindow> m_window;
+    QPointer<QQuickItem> m_root;
+    ReadNowOverlayPanelConfiguration m_configuration;
+    bool m_lightPinned = false;
+    double m_cornerRadius = 0;
+};
+
+} // namespace vz

@@ -1,0 +1,178 @@
+// The real windows on a private X server of 1440x900 started here: their flags and
+// EWMH properties read back through xcb, a compact frame saved and restored across two runs, and
+// pictures of the three presentations for a person to look at.
+
+#include "Vevozozu/player-presenter/ReadNowOverlayCompactFrames.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
+#include "Vevozozu/player-views/ReadNowSymbols.h"
+#include "Vevozozu/player-views/ReadNowThemeColors.h"
+#include "Vevozozu/player-views/tests/ViewFixture.h"
+#define VZ_TEST_HAS_QSTRING_PRINTER
+#include "Printers.h"
+
+#include "platform/desktop-testing/XvfbServer.h"
+#include "platform/preferences/JsonFilePreferenceStore.h"
+#include "platform/windowing/WindowDesktopHints.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vz;
+
+namespace {
+
+using P = ReadNowOverlayIdlePresentation;
+
+void present(ReadNowOverlayQtWindow& w, P presentation, const QRectF& frame, bool informationExpanded = false)
+{
+    w.configure(readNowOverlayPanelConfiguration(presentation));
+    w.setSizeLimits(readNowOverlaySizeLimits(presentation, informationExpanded));
+    w.setFrame(frame, false);
+    w.orderFront(!isCompact(presentation));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window()));
+    QCoreApplication::processEvents();
+}
+
+struct QtWindows : ::testing::Test {
+    void SetUp() override
+    {
+        vz::testing::ensureGuiApplication();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server";
+    }
+};
+
+TEST_F(QtWindows, CompactPanelIsAToolThatStaysOnTopTakesNoFocusAndShowsOnEveryDesktop)
+{
+    ReadNowOverlayQtWindow w;
+    present(w, P::miniStrip, QRectF(240, 240, 504, 116));
+    const Qt::WindowFlags flags = w.window()->flags();
+    EXPECT_TRUE(flags.testFlag(Qt::Tool));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(w.window()->objectName(), "vevozozu.read-now-player-window");
+    EXPECT_EQ(w.window()->minimumSize(), QSize(504, 116));
+    EXPECT_EQ(w.window()->maximumSize(), QSize(504, 116));
+
+    // The bottom-left frame lands 240 points above the bottom of a 900-high screen.
+    EXPECT_EQ(w.window()->geometry(), QRect(240, 900 - 240 - 116, 504, 116));
+    EXPECT_EQ(w.frame(), QRectF(240, 240, 504, 116));
+    EXPECT_EQ(w.screenVisibleFrame(), QRectF(0, 0, 1440, 900));
+
+    EXPECT_EQ(windowCardinalProperty(*w.window(), "_NET_WM_DESKTOP"), allDesktops);
+    EXPECT_EQ(windowAcceptsInputFocus(*w.window()), false);
+    const auto types = windowAtomListProperty(*w.window(), "_NET_WM_WINDOW_TYPE");
+    ASSERT_TRUE(types);
+    EXPECT_TRUE(types->contains("_NET_WM_WINDOW_TYPE_UTILITY")) << types->join(' ').toStdString();
+    const auto states = windowAtomListProperty(*w.window(), "_NET_WM_STATE");
+    ASSERT_TRUE(states);
+    EXPECT_TRUE(states->contains("_NET_WM_STATE_ABOVE")) << states->join(' ').toStdString();
+
+    // The pill keeps the panel and only changes its size.
+    present(w, P::iconPill, QRectF(240, 292, 272, 64));
+    EXPECT_EQ(w.window()->geometry(), QRect(240, 900 - 292 - 64, 272, 64));
+    EXPECT_EQ(windowCardinalProperty(*w.window(), "_NET_WM_DESKTOP"), allDesktops);
+}
+
+TEST_F(QtWindows, LargeViewIsAnOrdinaryFramelessWindowThatTakesFocus)
+{
+    ReadNowOverlayQtWindow w;
+    present(w, P::hugeReading, QRectF(28, 28, 1384, 819));
+    const Qt::WindowFlags flags = w.window()->flags();
+    EXPECT_FALSE(flags.testFlag(Qt::Tool) && !flags.testFlag(Qt::Window) ? true : flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(w.window()->flags() & Qt::WindowType_Mask, Qt::Window);
+    EXPECT_EQ(w.window()->objectName(), "vevozozu.huge-reader-window");
+    EXPECT_EQ(w.window()->minimumSize(), QSize(1200, 650));
+    EXPECT_EQ(windowAcceptsInputFocus(*w.window()), true);
+    EXPECT_NE(windowCardinalProperty(*w.window(), "_NET_WM_DESKTOP"), allDesktops);
+    EXPECT_EQ(w.frame(), QRectF(28, 28, 1384, 819));
+}
+
+TEST_F(QtWindows, CompactFrameSavedInOneRunIsWhereTheNextRunPlacesTheStrip)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString domain = QStringLiteral("com.vevozozu.app");
+    const QRectF dropped(936, 0, 504, 116); // the user dragged it into the bottom-right corner
+    {
+        JsonFilePreferenceStore store(domain, dir.path());
+        ReadNowOverlayCompactFrames frames(store);
+        const QList<QRectF> screens = readNowOverlayQtVisibleFrames();
+        ReadNowOverlayQtWindow w;
+        const QRectF first = frames.defaultMiniStripFrame(false, screens);
+        frames.setBackingMiniStripFrame(first);
+        present(w, P::iconPill, readNowOverlayFirstFrame(P::iconPill, first, false, screens));
+        w.window()->setGeometry(QRect(1440 - 272, 900 - 64, 272, 64)); // as a drag would leave it
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frames.storeCompactFrame(w.frame(), false, screens), dropped);
+    }
+    JsonFilePreferenceStore store(domain, dir.path());
+    ReadNowOverlayCompactFrames frames(store);
+    const QRectF restored = frames.defaultMiniStripFrame(false, readNowOverlayQtVisibleFrames());
+    EXPECT_EQ(restored, dropped);
+    ReadNowOverlayQtWindow w;
+    present(w, P::miniStrip, restored);
+    EXPECT_EQ(w.window()->geometry(), QRect(936, 900 - 116, 504, 116));
+}
+
+TEST_F(QtWindows, ScreenshotsOfTheThreePresentations)
+{
+    QQmlEngine engine;
+    ReadNowSystemAppearance system;
+    system.setDarkOverride(false);
+    installReadNowPlayerViews(engine, &system);
+    QDir().mkpath(QStringLiteral(PRESENTER_SCREENSHOT_DIR));
+    struct Shot {
+        P presentation;
+        const char* name;
+        const char* view;
+        QRectF frame;
+    };
+    const Shot shots[] = {
+        {P::miniStrip, "miniStrip", "ReadNowMiniStripView.qml", QRectF(240, 240, 504, 116)},
+        {P::iconPill, "iconPill", "ReadNowMiniStripView.qml", QRectF(240, 292, 272, 64)},
+        {P::hugeReading, "hugeReading", "ReadNowHugeReadingView.qml", QRectF(28, 28, 1384, 819)},
+    };
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        ReadNowPlayerViewModel model(system);
+        auto state = vz::testing::playingState(ReadNowBarTheme::hearth);
+        state.presentation = shot.presentation;
+        model.setState(state);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerViews/qml/") + QLatin1String(shot.view)));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties({{"player", QVariant::fromValue<QObject*>(&model)}}));
+        ASSERT_TRUE(object) << component.errorString().toStdString();
+        ReadNowOverlayQtWindow w;
+        w.setContent(qobject_cast<QQuickItem*>(object.get()));
+        present(w, shot.presentation, shot.frame);
+        QTest::qWait(50);
+        const QImage image = w.window()->grabWindow();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size() / image.devicePixelRatio(), readNowIntegralRect(shot.frame).size().toSize());
+        EXPECT_TRUE(image.save(QStringLiteral(PRESENTER_SCREENSHOT_DIR "/player-window-%1.png").arg(shot.name)));
+        w.setContent(nullptr);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Our own server: its size is what the placements below are worked out for.
+    vz::testing::XvfbServer display(QStringLiteral("1440x900x24"));
+    if (display.isRunning()) {
+        qputenv("DISPLAY", display.display().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,130 @@
+#include "platform/windowing/WindowDesktopHints.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace vz {
+
+namespace {
+
+xcb_connection_t* x11Connection()
+{
+    auto* app = qGuiApp;
+    if (!app)
+        return nullptr;
+    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using XcbReply = std::unique_ptr<T, FreeDeleter>;
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    XcbReply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+QByteArray atomName(xcb_connection_t* c, xcb_atom_t a)
+{
+    XcbReply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, a), nullptr));
+    if (!reply)
+        return {};
+    return QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+}
+
+XcbReply<xcb_get_property_reply_t> property(xcb_connection_t* c, QWindow& window, xcb_atom_t name, xcb_atom_t type)
+{
+    const auto id = xcb_window_t(window.winId());
+    return XcbReply<xcb_get_property_reply_t>(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, name, type, 0, 1024), nullptr));
+}
+
+xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window)
+{
+    XcbReply<xcb_get_geometry_reply_t> reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    return reply ? reply->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+} // namespace
+
+bool showOnAllDesktops(QWindow& window)
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c)
+        return false;
+    const auto id = xcb_window_t(window.winId());
+    const xcb_atom_t desktop = atom(c, "_NET_WM_DESKTOP");
+    const uint32_t all = allDesktops;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &all);
+
+    // The EWMH request a window manager acts on once the window is mapped.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = desktop;
+    event.data.data32[0] = all;
+    event.data.data32[1] = 1; // from an ordinary application
+    const xcb_window_t root = rootOf(c, id);
+    if (root != XCB_WINDOW_NONE)
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+    return true;
+}
+
+std::optional<quint32> windowCardinalProperty(QWindow& window, const char* name)
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c)
+        return std::nullopt;
+    const auto reply = property(c, window, atom(c, name), XCB_ATOM_CARDINAL);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
+std::optional<QList<QByteArray>> windowAtomListProperty(QWindow& window, const char* name)
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c)
+        return std::nullopt;
+    const auto reply = property(c, window, atom(c, name), XCB_ATOM_ATOM);
+    if (!reply || reply->format != 32)
+        return std::nullopt;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    QList<QByteArray> names;
+    for (int i = 0; i < count; ++i)
+        names << atomName(c, atoms[i]);
+    return names;
+}
+
+std::optional<bool> windowAcceptsInputFocus(QWindow& window)
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c)
+        return std::nullopt;
+    const auto reply = property(c, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS);
+    // WM_HINTS: flags, input, …; the input field counts only with the InputHint flag (1).
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 8)
+        return std::nullopt;
+    const auto* hints = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    if (!(hints[0] & 1u))
+        return std::nullopt;
+    return hints[1] != 0;
+}
+
+} // namespace vz

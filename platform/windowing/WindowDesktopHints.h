@@ -1,0 +1,31 @@
+#pragma once
+// Window-manager hints Qt has no API for, on X11 through xcb: showing a floating panel on every virtual
+// desktop, and reading a window's EWMH properties back (diagnostics and tests). Elsewhere (Wayland,
+// offscreen) the calls do nothing and the reads give nothing.
+
+#include <QByteArray>
+#include <QList>
+#include <optional>
+
+QT_BEGIN_NAMESPACE
+class QWindow;
+QT_END_NAMESPACE
+
+namespace vz {
+
+// The value of _NET_WM_DESKTOP that means "every desktop".
+inline constexpr quint32 allDesktops = 0xFFFFFFFF;
+
+// Sets _NET_WM_DESKTOP to every desktop on the window and asks the window manager for it too (a mapped
+// window's desktop is the manager's to change). Creates the native window if needed. False when the
+// session is not X11.
+bool showOnAllDesktops(QWindow& window);
+
+// One CARDINAL of the named property, e.g. "_NET_WM_DESKTOP".
+std::optional<quint32> windowCardinalProperty(QWindow& window, const char* property);
+// The atom names of an ATOM-list property, e.g. "_NET_WM_STATE" or "_NET_WM_WINDOW_TYPE".
+std::optional<QList<QByteArray>> windowAtomListProperty(QWindow& window, const char* property);
+// The input field of WM_HINTS: whether the window asks for keyboard focus when clicked.
+std::optional<bool> windowAcceptsInputFocus(QWindow& window);
+
+} // namespace vz
