@@ -1,5 +1,6 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 
+#include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "platform/windowing/WindowDesktopHints.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -123,9 +124,18 @@ void ReadNowOverlayQtWindow::setSizeLimits(const ReadNowOverlaySizeLimits& limit
     m_window->setMaximumSize(toSize(limits.maximum));
 }
 
+void ReadNowOverlayQtWindow::setSystemAppearance(ReadNowSystemAppearance* appearance)
+{
+    m_appearance = appearance;
+    setLightColorSchemePinned(m_lightPinned);
+}
+
 void ReadNowOverlayQtWindow::setLightColorSchemePinned(bool pinned)
 {
     m_lightPinned = pinned;
+    // Unpinned, the content follows the desktop's light or dark mode again.
+    if (m_appearance)
+        m_appearance->setDarkOverride(pinned ? std::optional<bool>(false) : std::nullopt);
 }
 
 void ReadNowOverlayQtWindow::setShellCornerRadius(double radius)

@@ -19,6 +19,8 @@ QT_END_NAMESPACE
 
 namespace vz {
 
+class ReadNowSystemAppearance;
+
 // The screens as the geometry module takes them: primary first, in the bottom-left space. Qt gives a
 // screen no number; its place in the system's list stands in.
 QList<ReadNowOverlayScreen> readNowOverlayQtScreens();
@@ -35,6 +37,8 @@ public:
     QQuickWindow* window() const { return m_window.get(); }
     // The player's root item, filling the window.
     void setContent(QQuickItem* root);
+    // The appearance the content draws with, this window's own: pinning sets it light.
+    void setSystemAppearance(ReadNowSystemAppearance* appearance);
 
     QRectF frame() const override;
     void setFrame(const QRectF& frame, bool animate) override;
@@ -62,6 +66,7 @@ private:
 
     std::unique_ptr<QQuickWindow> m_window;
     QPointer<QQuickItem> m_root;
+    QPointer<ReadNowSystemAppearance> m_appearance;
     ReadNowOverlayPanelConfiguration m_configuration;
     bool m_lightPinned = false;
     double m_cornerRadius = 0;

@@ -4,6 +4,7 @@
 
 #include "Vevozozu/player-presenter/ReadNowOverlayCompactFrames.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
+#include "Vevozozu/player-presenter/ReadNowThemeColorScheme.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
@@ -159,6 +160,39 @@ TEST_F(QtWindows, ScreenshotsOfTheThreePresentations)
         EXPECT_TRUE(image.save(QStringLiteral(PRESENTER_SCREENSHOT_DIR "/player-window-%1.png").arg(shot.name)));
         w.setContent(nullptr);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ThemeColorScheme, FixedColourThemesPinTheWindowLightOthersFollowTheDesktop)
+{
+    using vz::ReadNowBarTheme;
+    namespace theme = vz::readNowBarTheme;
+    struct Case {
+        ReadNowBarTheme theme;
+        bool pins;
+    };
+    // Dark fixed colours still pin light: the theme draws its own dark surface over light controls.
+    const Case cases[] = {{ReadNowBarTheme::macOSPlain, false}, {ReadNowBarTheme::macDark, true},
+                          {ReadNowBarTheme::minimalBlack, true}, {ReadNowBarTheme::paper, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(readNowThemePinsLightColorScheme(theme::presentation(c.theme)), c.pins) << int(c.theme);
+    const auto matched = vz::ReadNowThemePresentation::custom(theme::appearance(ReadNowBarTheme::hearth),
+                                                              vz::ReadNowBarThemeColorSource::systemMatched);
+    EXPECT_FALSE(readNowThemePinsLightColorScheme(matched));
+
+    // The window form: pinned, its content draws light in a dark session; unpinned it follows again.
+    vz::testing::ensureGuiApplication();
+    vz::ReadNowSystemAppearance appearance;
+    appearance.setDarkOverride(true);
+    vz::ReadNowOverlayQtWindow w;
+    w.setSystemAppearance(&appearance);
+    w.setLightColorSchemePinned(readNowThemePinsLightColorScheme(theme::presentation(ReadNowBarTheme::macDark)));
+    EXPECT_FALSE(appearance.isDark());
+    w.setLightColorSchemePinned(readNowThemePinsLightColorScheme(theme::presentation(ReadNowBarTheme::macOSPlain)));
+    EXPECT_FALSE(w.lightColorSchemePinned());
 }
 
 } // namespace
