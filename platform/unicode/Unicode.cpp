@@ -7,6 +7,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -157,6 +158,34 @@ QString Regex::replaceTemplate(const QString& text, const QString& replacementTe
     icu::UnicodeString result = m.matcher->replaceAll(aliasOf(replacementTemplate), status);
     if (U_FAILURE(status))
         return text;
+    return fromIcu(result);
+}
+
+std::optional<QString> Regex::replaceTemplateWithin(const QString& text, const QString& replacementTemplate,
+                                                   QDeadlineTimer deadline) const
+{
+    Matching m(*m_compiled, text);
+    if (!m.matcher)
+        return text;
+    const qint64 remaining = deadline.remainingTime();
+    if (remaining == 0)
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    // ICU counts steps of about a millisecond each; one search may use what is left.
+    if (!deadline.isForever())
+        m.matcher->setTimeLimit(int32_t(std::clamp<qint64>(remaining, 1, 60'000)), status);
+    const icu::UnicodeString replacement = aliasOf(replacementTemplate);
+    icu::UnicodeString result;
+    while (m.matcher->find(status)) {
+        if (U_FAILURE(status) || deadline.hasExpired())
+            return std::nullopt;
+        m.matcher->appendReplacement(result, replacement, status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+    }
+    if (U_FAILURE(status))
+        return std::nullopt;
+    m.matcher->appendTail(result);
     return fromIcu(result);
 }
 

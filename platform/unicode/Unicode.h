@@ -3,6 +3,7 @@
 // word and sentence breaks, normalisation and case mapping. A QString is handed to ICU
 // as a read-only alias of its UTF-16 buffer, never copied.
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -63,6 +64,10 @@ public:
     QString replace(const QString& text, const std::function<QString(const RegexMatch&)>& replacement) const;
     // Replaces every match with a template ("$1"), as ICU's replaceAll does.
     QString replaceTemplate(const QString& text, const QString& replacementTemplate) const;
+    // As replaceTemplate, for text from outside: nothing when the matching runs past the deadline, so a
+    // hostile input cannot hold the thread.
+    std::optional<QString> replaceTemplateWithin(const QString& text, const QString& replacementTemplate,
+                                                 QDeadlineTimer deadline) const;
 
     const QString& pattern() const { return m_pattern; }
 

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 #include <optional>
 #include <variant>
@@ -14,6 +15,16 @@
 namespace vz {
 
 enum class ReadURLArticleFailure { invalidURL, insecureURL, navigationFailed, extractionFailed, timedOut, cancelled };
+
+// An article loaded for Read URL. `sourceURL` is the address that was asked for, not where redirects led;
+// `text` is never blank and is kept exactly as extracted.
+struct ReadURLArticle {
+    QUrl sourceURL;
+    QString title;
+    QString siteName;
+    QString text;
+    bool operator==(const ReadURLArticle&) const = default;
+};
 
 // Equal by case and payload.
 struct ReadURLFeedback {

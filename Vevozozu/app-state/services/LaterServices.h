@@ -4,10 +4,14 @@
 // state holds a NoService of it. Concrete classes of later subsystems are only declared here: the
 // composition root installs them, and the state holds none until it does.
 
+#include "Vevozozu/app-state/records/CaptureRecords.h"
+#include "Vevozozu/app-state/records/OCRCaptureRecords.h"
 #include "Vevozozu/app-state/records/ShortcutHealthRecords.h"
 #include "platform/async/Task.h"
+#include "shared-identity/Result.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace vz {
@@ -19,13 +23,23 @@ class SelectionCapturing {
 public:
     virtual ~SelectionCapturing() = default;
 };
+// OCR Capture in its two steps: the user drags a region (exactly one of the handlers runs later, on the
+// loop, unless a new selection replaces this one), then the region's text is recognised.
 class OCRCapturing {
 public:
     virtual ~OCRCapturing() = default;
+    virtual void selectRegion(OCRSelectionPrompt prompt, std::function<void(OCRSelectionRegion)> onSelect,
+                              std::function<void()> onCancel) = 0;
+    virtual Task<Result<QString, OCRCaptureError>> recognizeText(OCRSelectionRegion region) = 0;
+    virtual void openScreenRecordingSettings() = 0;
 };
+using ReadURLArticleResult = Result<ReadURLArticle, ReadURLArticleFailure>;
+// Loads one web article at a time: a new load or a cancel ends the one in progress with `cancelled`.
 class ReadURLArticleLoading {
 public:
     virtual ~ReadURLArticleLoading() = default;
+    virtual Task<ReadURLArticleResult> loadArticle(QString address) = 0;
+    virtual void cancelActiveRequest() = 0;
 };
 class SourceApplicationResolving {
 public:
@@ -92,6 +106,28 @@ public:
 // Stands in for a service whose subsystem is not built: it does nothing.
 template <class Interface>
 class NoService final : public Interface {};
+
+template <>
+class NoService<OCRCapturing> final : public OCRCapturing {
+public:
+    void selectRegion(OCRSelectionPrompt, std::function<void(OCRSelectionRegion)>, std::function<void()> onCancel) override
+    {
+        if (onCancel)
+            onCancel();
+    }
+    Task<Result<QString, OCRCaptureError>> recognizeText(OCRSelectionRegion) override
+    {
+        co_return fail(OCRCaptureError(OCRCaptureError::Kind::captureFailed));
+    }
+    void openScreenRecordingSettings() override {}
+};
+
+template <>
+class NoService<ReadURLArticleLoading> final : public ReadURLArticleLoading {
+public:
+    Task<ReadURLArticleResult> loadArticle(QString) override { co_return fail(ReadURLArticleFailure::navigationFailed); }
+    void cancelActiveRequest() override {}
+};
 
 template <class Interface>
 std::shared_ptr<Interface> noService()

@@ -23,6 +23,21 @@ TEST(Regex, ReplaceInsertsLiterallyFromLastToFirst)
     EXPECT_EQ(out, QStringLiteral("a$0\\b$0\\$0\\"));
 }
 
+TEST(Regex, ReplaceWithinADeadline)
+{
+    const Regex tag = Regex::fromLiteral(QStringLiteral("(?is)<b\\b[^>]*>.*?</b>"));
+    const QString text = QStringLiteral("x<B id=1>bold\nmore</b>y<b>z</b>");
+    EXPECT_EQ(tag.replaceTemplateWithin(text, QStringLiteral(" "), QDeadlineTimer(QDeadlineTimer::Forever)),
+              tag.replaceTemplate(text, QStringLiteral(" ")));
+    EXPECT_EQ(tag.replaceTemplateWithin(text, QStringLiteral(" "), QDeadlineTimer(1000)), QStringLiteral("x y "));
+    EXPECT_EQ(tag.replaceTemplateWithin(text, QStringLiteral(" "), QDeadlineTimer(0)), std::nullopt);
+    // A search that cannot finish in time: every opening tag scans to the end for its closing one.
+    QString hostile;
+    for (int i = 0; i < 50'000; ++i)
+        hostile += QStringLiteral("<b>aaaaaaaaaaaaaaaaaaaa");
+    EXPECT_EQ(tag.replaceTemplateWithin(hostile, QStringLiteral(" "), QDeadlineTimer(50)), std::nullopt);
+}
+
 TEST(Regex, IcuWordClassAndLookBehind)
 {
     // ICU's \w covers non-Latin letters, and look-behind works.

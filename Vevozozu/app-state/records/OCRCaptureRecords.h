@@ -1,0 +1,77 @@
+#pragma once
+// What OCR capture and book page recognition exchange with their callers: the region the user selected on
+// one display, the prompt of the selection and the capture error with the sentence shown for it.
+
+#include <QHashFunctions>
+#include <QRectF>
+#include <QString>
+
+namespace vz {
+
+// A rectangle in points relative to its display's top-left corner, y down.
+struct OCRSelectionRegion {
+    quint32 displayID = 0;
+    QRectF localRect;
+    bool operator==(const OCRSelectionRegion& other) const
+    {
+        return displayID == other.displayID && localRect.normalized() == other.localRect.normalized();
+    }
+};
+
+inline size_t qHash(const OCRSelectionRegion& region, size_t seed = 0)
+{
+    const QRectF r = region.localRect.normalized();
+    // Negative zero hashes as zero, as it compares.
+    const auto plain = [](double v) { return v == 0 ? 0.0 : v; };
+    return qHashMulti(seed, region.displayID, plain(r.x()), plain(r.y()), plain(r.width()),
+                      plain(r.height()));
+}
+
+enum class OCRSelectionPrompt { direct, bookPage, bookLeftPage, bookRightPage };
+
+class OCRCaptureError {
+public:
+    enum class Kind {
+        unknown,
+        permissionRequired,
+        captureCancelled,
+        invalidRegion,
+        captureFailed,
+        noRecognizedText,
+        unsupportedOS,
+        recognitionFailed,
+        sourceWindowUnavailable,
+        sourceWindowResized,
+        readingAreaUnavailable,
+        readingAreaOffDisplay,
+        pageWindowNotInFront,
+    };
+
+    OCRCaptureError(Kind kind) : m_kind(kind) {}
+    static OCRCaptureError unknown(QString text) { return OCRCaptureError(Kind::unknown, std::move(text)); }
+    // recognitionFailed's sentence depends on whether the process runs in a virtual machine.
+    static OCRCaptureError recognitionFailed(bool runsInVirtualMachine)
+    {
+        return OCRCaptureError(Kind::recognitionFailed, {}, runsInVirtualMachine);
+    }
+
+    Kind kind() const { return m_kind; }
+    QString message() const;
+
+    // Same case; two unknown errors when their texts are equal too.
+    bool operator==(const OCRCaptureError& other) const
+    {
+        return m_kind == other.m_kind && (m_kind != Kind::unknown || m_text == other.m_text);
+    }
+
+private:
+    OCRCaptureError(Kind kind, QString text, bool inVirtualMachine = false)
+        : m_kind(kind), m_text(std::move(text)), m_inVirtualMachine(inVirtualMachine)
+    {
+    }
+    Kind m_kind;
+    QString m_text;
+    bool m_inVirtualMachine = false;
+};
+
+} // namespace vz

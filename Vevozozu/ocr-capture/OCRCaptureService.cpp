@@ -1,0 +1,121 @@
+#include "Vevozozu/ocr-capture/OCRCaptureService.h"
+
+#include "Vevozozu/ocr-capture/OCRRegionSelector.h"
+#include "platform/async/Awaitables.h"
+#include "platform/log/Log.h"
+
+#include <cmath>
+
+namespace vz {
+
+OCRCaptureService::OCRCaptureService(ScreenCapturer& capturer, std::shared_ptr<TextRecognizer> recognizer,
+                                     bool runsInVirtualMachine, OCRRegionSelector* selector)
+    : m_capturer(capturer), m_recognizer(std::move(recognizer)), m_runsInVirtualMachine(runsInVirtualMachine),
+      m_selector(selector), m_lane(std::make_unique<SerialLane>(QStringLiteral("ocr-recognition")))
+{
+}
+
+OCRCaptureService::~OCRCaptureService() = default;
+
+void OCRCaptureService::selectRegion(OCRSelectionPrompt prompt,
+                                     std::function<void(OCRSelectionRegion)> onSelect,
+                                     std::function<void()> onCancel)
+{
+    if (!m_selector) {
+        if (onCancel)
+            onCancel();
+        return;
+    }
+    m_selector->selectRegion(prompt, std::move(onSelect), std::move(onCancel));
+}
+
+Task<Result<QString, OCRCaptureError>> OCRCaptureService::recognizeText(OCRSelectionRegion region)
+{
+    using Kind = OCRCaptureError::Kind;
+    if (!m_capturer.hasScreenRecordingAccess())
+        co_return fail(OCRCaptureError(Kind::permissionRequired));
+    const auto bounds = m_capturer.displayBounds(region.displayID);
+    const QRectF local = region.localRect.normalized();
+    const QPointF origin = bounds ? bounds->topLeft() : QPointF();
+    const QRectF global(local.topLeft() + origin, local.size());
+    if (global.width() < minimumRegionSide || global.height() < minimumRegionSide)
+        co_return fail(OCRCaptureError(Kind::invalidRegion));
+    auto image = co_await captureScreenImage(global);
+    if (!image.ok())
+        co_return fail(image.error());
+    auto text = co_await recognizeImageText(std::move(image).value());
+    if (!text.ok())
+        co_return fail(text.error());
+    const QString trimmed = text->trimmed();
+    if (trimmed.isEmpty())
+        co_return fail(OCRCaptureError(Kind::noRecognizedText));
+    co_return trimmed;
+}
+
+Task<Result<QImage, OCRCaptureError>> OCRCaptureService::captureScreenImage(QRectF globalRect)
+{
+    if (!m_capturer.canCaptureScreen())
+        co_return fail(OCRCaptureError(OCRCaptureError::Kind::unsupportedOS));
+    auto start = [this, globalRect](vz::Completion<std::optional<QImage>> done) {
+        m_capturer.captureRect(globalRect,
+                               [done](std::optional<QImage> captured) { done.resume(std::move(captured)); });
+    };
+    auto image = co_await withCompletion<std::optional<QImage>>(std::move(start));
+    if (!image || image->isNull())
+        co_return fail(OCRCaptureError(OCRCaptureError::Kind::captureFailed));
+    co_return std::move(*image);
+}
+
+Task<Result<QString, OCRCaptureError>> OCRCaptureService::recognizeImageText(QImage image)
+{
+    // A named job: GCC 12 destroys a capturing lambda that is a temporary of a co_await expression twice.
+    auto job = [recognizer = m_recognizer, image = std::move(image)] {
+        return recognizer->recognizeLines(image);
+    };
+    auto lines = co_await m_lane->run(std::move(job));
+    if (!lines.ok()) {
+        const TextRecognitionError& error = lines.error();
+        logError(logCategory("capture.ocr"), u"text recognition failed",
+                 {{"domain", error.domain},
+                  {"code", qint64(error.code)},
+                  {"virtualMachine", m_runsInVirtualMachine},
+                  {"description", error.description}});
+        co_return fail(OCRCaptureError::recognitionFailed(m_runsInVirtualMachine));
+    }
+    co_return joinedText(inReadingOrder(std::move(lines).value()));
+}
+
+std::vector<RecognizedTextObservation>
+OCRCaptureService::inReadingOrder(std::vector<RecognizedTextObservation> lines)
+{
+    const auto comesFirst = [](const RecognizedTextObservation& a, const RecognizedTextObservation& b) {
+        const double topA = a.boundingBox.bottom(), topB = b.boundingBox.bottom(); // the top edge: maximum y
+        if (std::abs(topA - topB) > sameLineTolerance)
+            return topA > topB;
+        return a.boundingBox.left() < b.boundingBox.left();
+    };
+    // An insertion sort: stable, and sound for a comparison that is not transitive across near lines.
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        for (std::size_t j = i; j > 0 && comesFirst(lines[j], lines[j - 1]); --j)
+            std::swap(lines[j], lines[j - 1]);
+    }
+    return lines;
+}
+
+Result<QString, OCRCaptureError>
+OCRCaptureService::joinedText(const std::vector<RecognizedTextObservation>& lines)
+{
+    QStringList strings;
+    for (const auto& line : lines) {
+        if (line.candidates.isEmpty())
+            continue;
+        const QString text = line.candidates.first().trimmed();
+        if (!text.isEmpty())
+            strings.append(text);
+    }
+    if (strings.isEmpty())
+        return fail(OCRCaptureError(OCRCaptureError::Kind::noRecognizedText));
+    return strings.join(u'\n');
+}
+
+} // namespace vz

@@ -1,0 +1,110 @@
+#include "Vevozozu/ocr-capture/OCRRegionSelector.h"
+
+#include "Vevozozu/ocr-capture/OCRSelectionOverlayModel.h"
+#include "platform/screen-capture/ScreenCapturer.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+
+namespace vz {
+
+OCRRegionSelector::OCRRegionSelector(QQmlEngine& engine, Executor& executor)
+    : m_engine(engine), m_executor(executor)
+{
+}
+
+OCRRegionSelector::~OCRRegionSelector()
+{
+    dismissSelectionPanels();
+    for (const auto& window : m_closing)
+        delete window.data();
+}
+
+void OCRRegionSelector::selectRegion(OCRSelectionPrompt prompt,
+                                     std::function<void(OCRSelectionRegion)> onSelect,
+                                     std::function<void()> onCancel)
+{
+    dismissSelectionPanels();
+    m_selectionCancellation = std::move(onCancel);
+
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* pointerScreen = QGuiApplication::screenAt(QCursor::pos());
+    if (!pointerScreen)
+        pointerScreen = QGuiApplication::primaryScreen();
+
+    std::weak_ptr<bool> alive = m_alive;
+    auto shared = std::make_shared<std::function<void(OCRSelectionRegion)>>(std::move(onSelect));
+    for (QScreen* screen : screens) {
+        OCRSelectionOverlayModel::Handlers handlers{[this, alive, shared](OCRSelectionRegion region) {
+                                                        if (alive.expired())
+                                                            return;
+                                                        auto select = *shared;
+                                                        dismissSelectionPanels();
+                                                        if (select)
+                                                            select(region);
+                                                    },
+                                                    [this, alive] {
+                                                        if (!alive.expired())
+                                                            cancelSelection();
+                                                    }};
+        const bool showsInstruction = pointerScreen && screen->geometry() == pointerScreen->geometry();
+        auto* model = new OCRSelectionOverlayModel(displayIdentifier(screen), showsInstruction, prompt,
+                                                   std::move(handlers), m_executor);
+        auto* view = new QQuickView(&m_engine, nullptr);
+        model->setParent(view);
+        // Above everything, on every desktop, and left alone by the window manager (the screen-saver level).
+        view->setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint |
+                       Qt::NoDropShadowWindowHint);
+        view->setColor(Qt::transparent);
+        view->setScreen(screen);
+        view->setGeometry(screen->geometry());
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->setCursor(Qt::CrossCursor);
+        view->setInitialProperties({{QStringLiteral("overlay"), QVariant::fromValue<QObject*>(model)}});
+        view->setSource(QUrl(QStringLiteral("qrc:/ocr-capture/OCRSelectionOverlayView.qml")));
+        m_panels.push_back({view, model});
+        view->show();
+        model->shown();
+    }
+    if (!m_panels.empty() && m_panels.back().window) {
+        m_panels.back().window->raise();
+        m_panels.back().window->requestActivate();
+        if (auto* root = m_panels.back().window->rootObject())
+            root->forceActiveFocus();
+    }
+    QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+    m_hasPushedSelectionCursor = true;
+}
+
+void OCRRegionSelector::dismissSelectionPanels()
+{
+    m_selectionCancellation = {};
+    for (Panel& panel : m_panels) {
+        if (!panel.window)
+            continue;
+        panel.window->hide();
+        // Later: a panel may be closing from inside one of its own handlers.
+        panel.window->deleteLater();
+        m_closing.push_back(panel.window);
+    }
+    m_panels.clear();
+    std::erase_if(m_closing, [](const QPointer<QQuickView>& window) { return window.isNull(); });
+    if (m_hasPushedSelectionCursor) {
+        QGuiApplication::restoreOverrideCursor();
+        m_hasPushedSelectionCursor = false;
+    }
+}
+
+void OCRRegionSelector::cancelSelection()
+{
+    auto cancellation = std::exchange(m_selectionCancellation, {});
+    dismissSelectionPanels();
+    if (cancellation)
+        cancellation();
+}
+
+} // namespace vz

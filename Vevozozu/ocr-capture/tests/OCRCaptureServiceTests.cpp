@@ -1,0 +1,176 @@
+#include "Vevozozu/ocr-capture/OCRCaptureService.h"
+
+#include "platform/async/Async.h"
+#include "platform/async/ManualExecutor.h"
+
+#include <gtest/gtest.h>
+
+namespace vz {
+namespace {
+
+using Kind = OCRCaptureError::Kind;
+
+TEST(OCRCaptureError, MessagesAndEquality)
+{
+    EXPECT_EQ(OCRCaptureError::unknown(QStringLiteral("odd")).message(), QStringLiteral("odd"));
+    EXPECT_EQ(OCRCaptureError(Kind::captureCancelled).message(), QStringLiteral("OCR capture cancelled."));
+    EXPECT_EQ(OCRCaptureError(Kind::invalidRegion).message(),
+              QStringLiteral("Choose a larger OCR region before trying again."));
+    EXPECT_EQ(OCRCaptureError(Kind::captureFailed).message(),
+              QStringLiteral("Vevozozu could not capture that screen region."));
+    EXPECT_EQ(OCRCaptureError(Kind::noRecognizedText).message(),
+              QStringLiteral("OCR did not find readable text in the selected region."));
+    EXPECT_TRUE(
+        OCRCaptureError::recognitionFailed(true).message().contains(QStringLiteral("virtual machine")));
+    EXPECT_FALSE(
+        OCRCaptureError::recognitionFailed(false).message().contains(QStringLiteral("virtual machine")));
+    EXPECT_TRUE(
+        OCRCaptureError(Kind::permissionRequired).message().endsWith(QStringLiteral("reopening Vevozozu.")));
+    EXPECT_EQ(OCRCaptureError::unknown(QStringLiteral("a")), OCRCaptureError::unknown(QStringLiteral("a")));
+    EXPECT_NE(OCRCaptureError::unknown(QStringLiteral("a")), OCRCaptureError::unknown(QStringLiteral("b")));
+    EXPECT_NE(OCRCaptureError::unknown(QString()), OCRCaptureError(Kind::captureFailed));
+}
+
+TEST(OCRSelectionRegion, EqualAndHashedAsRectangles)
+{
+    const OCRSelectionRegion a{7, QRectF(10, 20, 30, 40)}, flipped{7, QRectF(40, 60, -30, -40)};
+    EXPECT_EQ(a, flipped);
+    EXPECT_EQ(qHash(a), qHash(flipped));
+    EXPECT_EQ(qHash(OCRSelectionRegion{1, QRectF(-0.0, 0, 5, 5)}),
+              qHash(OCRSelectionRegion{1, QRectF(0, 0, 5, 5)}));
+    EXPECT_NE(a, (OCRSelectionRegion{8, QRectF(10, 20, 30, 40)}));
+}
+
+RecognizedTextObservation line(double left, double top, const char* text)
+{
+    return {QRectF(left, top - 0.03, 0.3, 0.03), {QString::fromUtf8(text)}};
+}
+
+TEST(OCRReadingOrder, NearTopsAreOneLineAndFarTopsGoTopFirst)
+{
+    auto texts = [](const std::vector<RecognizedTextObservation>& lines) {
+        QStringList out;
+        for (const auto& l : OCRCaptureService::inReadingOrder(lines))
+            out << l.candidates.value(0);
+        return out.join(u' ');
+    };
+    // 0.800 and 0.790 are one line: left first, even though it is lower.
+    EXPECT_EQ(texts({line(0.5, 0.800, "right"), line(0.1, 0.790, "left")}), QStringLiteral("left right"));
+    // 0.800 and 0.770 are two lines: higher first, whatever the left edge.
+    EXPECT_EQ(texts({line(0.1, 0.770, "lower"), line(0.5, 0.800, "upper")}), QStringLiteral("upper lower"));
+    EXPECT_EQ(texts({line(0.1, 0.2, "c"), line(0.1, 0.9, "a"), line(0.6, 0.5, "b2"), line(0.1, 0.5, "b1")}),
+              QStringLiteral("a b1 b2 c"));
+}
+
+TEST(OCRReadingOrder, JoinedTextTrimsAndDropsEmptyLines)
+{
+    const auto joined = OCRCaptureService::joinedText(
+        {{QRectF(), {QStringLiteral("   ")}}, {QRectF(), {QStringLiteral("word ")}}, {QRectF(), {}}});
+    ASSERT_TRUE(joined.ok());
+    EXPECT_EQ(*joined, QStringLiteral("word"));
+    const auto blank = OCRCaptureService::joinedText({{QRectF(), {QStringLiteral(" \n")}}});
+    ASSERT_FALSE(blank.ok());
+    EXPECT_EQ(blank.error(), OCRCaptureError(Kind::noRecognizedText));
+}
+
+struct FakeCapturer final : ScreenCapturer {
+    bool access = true, capturable = true, returnsImage = true;
+    std::map<quint32, QRectF> displays{{1, QRectF(0, 0, 1440, 900)}, {2, QRectF(-1440, 0, 1440, 900)}};
+    std::vector<QRectF> captured;
+    bool hasScreenRecordingAccess() const override { return access; }
+    bool canCaptureScreen() const override { return capturable; }
+    std::optional<QRectF> displayBounds(quint32 id) const override
+    {
+        auto it = displays.find(id);
+        return it == displays.end() ? std::nullopt : std::optional(it->second);
+    }
+    void captureRect(const QRectF& rect, std::function<void(std::optional<QImage>)> done) override
+    {
+        captured.push_back(rect);
+        if (!returnsImage)
+            return done(std::nullopt);
+        QImage image(rect.size().toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        done(image);
+    }
+};
+
+struct FakeRecognizer final : TextRecognizer {
+    std::optional<TextRecognitionError> error;
+    std::vector<RecognizedTextObservation> lines{
+        {QRectF(0.1, 0.5, 0.8, 0.1), {QStringLiteral("  Hello there ")}}};
+    Result<std::vector<RecognizedTextObservation>, TextRecognitionError>
+    recognizeLines(const QImage&, std::optional<QRectF>) override
+    {
+        if (error)
+            return fail(*error);
+        return lines;
+    }
+    Result<std::vector<QRectF>, TextRecognitionError> detectCharacterBoxes(const QImage&) override
+    {
+        return std::vector<QRectF>{};
+    }
+};
+
+Task<void> run(OCRCaptureService* service, OCRSelectionRegion region,
+               std::optional<Result<QString, OCRCaptureError>>* out)
+{
+    out->emplace(co_await service->recognizeText(region));
+}
+
+struct OCRServiceTest : testing::Test {
+    ManualExecutor executor;
+    FakeCapturer capturer;
+    std::shared_ptr<FakeRecognizer> recognizer = std::make_shared<FakeRecognizer>();
+    bool inVirtualMachine = false;
+    std::unique_ptr<OCRCaptureService> service;
+
+    Result<QString, OCRCaptureError> recognize(OCRSelectionRegion region)
+    {
+        service = std::make_unique<OCRCaptureService>(capturer, recognizer, inVirtualMachine);
+        std::optional<Result<QString, OCRCaptureError>> out;
+        auto handle = spawn(executor, run(service.get(), region, &out));
+        EXPECT_TRUE(executor.runUntil([&] { return out.has_value(); }));
+        return out ? std::move(*out) : Result<QString, OCRCaptureError>(fail(OCRCaptureError(Kind::unknown)));
+    }
+};
+
+TEST_F(OCRServiceTest, RecognisesARegionOfASecondaryDisplayInGlobalCoordinates)
+{
+    const auto text = recognize({2, QRectF(100, 50, 12, 12)});
+    ASSERT_TRUE(text.ok()) << qPrintable(text.error().message());
+    EXPECT_EQ(*text, QStringLiteral("Hello there"));
+    ASSERT_EQ(capturer.captured.size(), 1u);
+    EXPECT_EQ(capturer.captured[0], QRectF(-1340, 50, 12, 12));
+}
+
+TEST_F(OCRServiceTest, FailuresInTheirOrder)
+{
+    const OCRSelectionRegion region{1, QRectF(0, 0, 200, 100)};
+    capturer.access = false;
+    EXPECT_EQ(recognize(region).error(), OCRCaptureError(Kind::permissionRequired));
+    capturer.access = true;
+    EXPECT_EQ(recognize({1, QRectF(0, 0, 11.9, 40)}).error(), OCRCaptureError(Kind::invalidRegion));
+    EXPECT_EQ(recognize({1, QRectF(0, 0, 0, 0)}).error(), OCRCaptureError(Kind::invalidRegion));
+    EXPECT_TRUE(capturer.captured.empty());
+    capturer.capturable = false;
+    EXPECT_EQ(recognize(region).error(), OCRCaptureError(Kind::unsupportedOS));
+    capturer.capturable = true;
+    capturer.returnsImage = false;
+    EXPECT_EQ(recognize(region).error(), OCRCaptureError(Kind::captureFailed));
+    capturer.returnsImage = true;
+    recognizer->lines = {{QRectF(), {QStringLiteral("  ")}}};
+    EXPECT_EQ(recognize(region).error(), OCRCaptureError(Kind::noRecognizedText));
+    recognizer->error =
+        TextRecognitionError{QStringLiteral("tesseract"), 3, QStringLiteral("Recognition failed.")};
+    inVirtualMachine = true;
+    const auto failed = recognize(region);
+    EXPECT_EQ(failed.error(), OCRCaptureError(Kind::recognitionFailed));
+    EXPECT_TRUE(failed.error().message().contains(QStringLiteral("virtual machine")));
+    recognizer->error.reset();
+    recognizer->lines = {{QRectF(), {QStringLiteral("Next")}}};
+    EXPECT_EQ(*recognize(region), QStringLiteral("Next"));
+}
+
+} // namespace
+} // namespace vz

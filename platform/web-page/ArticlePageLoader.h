@@ -1,0 +1,39 @@
+#pragma once
+// One page that is loaded for its article and never shown: load a URL, report the main frame's finish,
+// failure or a refused non-https navigation, and run a script in a named world of the page's main frame.
+// A production page is Qt WebEngine's (WebEngineArticlePage); tests drive the loader with their own.
+
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+
+namespace vz {
+
+class ArticlePageLoader {
+public:
+    struct Handlers {
+        std::function<void()> didFinish;
+        std::function<void()> didFail;
+        std::function<void()> didRejectInsecureNavigation;
+    };
+    // A script's answer: its value (invalid when it returned nothing), or the script failed.
+    struct ScriptOutcome {
+        QVariant value;
+        bool failed = false;
+    };
+
+    virtual ~ArticlePageLoader() = default;
+    virtual void setHandlers(Handlers handlers) = 0;
+    virtual void load(const QUrl& url) = 0;
+    virtual void evaluate(const QString& script, const QString& worldName,
+                          std::function<void(ScriptOutcome)> completion) = 0;
+    // Stops loading; no handler is called afterwards.
+    virtual void stop() = 0;
+};
+
+// Only the main frame is held to https; frames inside an https page may use any scheme.
+bool isAllowedArticleNavigation(const QUrl& url, bool isMainFrame);
+
+} // namespace vz

@@ -1,0 +1,174 @@
+#include "platform/web-page/WebEngineArticlePage.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
+#include <QWebEngineCertificateError>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
+
+namespace vz {
+
+bool isAllowedArticleNavigation(const QUrl& url, bool isMainFrame)
+{
+    if (!isMainFrame)
+        return true;
+    return url.isValid() && url.scheme().toLower() == QLatin1String("https");
+}
+
+namespace {
+
+// Requests below navigation (a main-frame load the page did not ask about) are held to https too.
+class MainFrameSchemeGuard final : public QWebEngineUrlRequestInterceptor {
+public:
+    std::function<void()> onRefused;
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return;
+        if (isAllowedArticleNavigation(info.requestUrl(), true))
+            return;
+        info.block(true);
+        if (onRefused)
+            onRefused();
+    }
+};
+
+} // namespace
+
+class WebEngineArticlePage::Page final : public QWebEnginePage {
+public:
+    Page(QWebEngineProfile* profile, Options options) : QWebEnginePage(profile), m_options(std::move(options))
+    {
+        connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+            switch (info.status()) {
+            case QWebEngineLoadingInfo::LoadStartedStatus:
+            case QWebEngineLoadingInfo::LoadStoppedStatus:
+                return;
+            case QWebEngineLoadingInfo::LoadSucceededStatus:
+                if (!isAllowedArticleNavigation(url(), true))
+                    return reportRefused();
+                return call(handlers.didFinish);
+            case QWebEngineLoadingInfo::LoadFailedStatus:
+                // The engine refuses a redirect to a local scheme itself, before asking this page: that is a
+                // navigation away from https like any other.
+                if (info.errorCode() == unsafeRedirectError)
+                    return reportRefused();
+                return call(handlers.didFail);
+            }
+        });
+        connect(this, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError error) {
+            const auto chain = error.certificateChain();
+            if (!chain.isEmpty() && m_options.extraTrustedCertificates.contains(chain.first()))
+                error.acceptCertificate();
+            else
+                error.rejectCertificate();
+        });
+    }
+
+    // Reported from the event loop, not from inside the engine's own callback, so the loader may stop and
+    // release the page in its handler.
+    void reportRefused()
+    {
+        QMetaObject::invokeMethod(
+            this, [this] { call(handlers.didRejectInsecureNavigation); }, Qt::QueuedConnection);
+    }
+
+    Handlers handlers;
+
+protected:
+    static constexpr int unsafeRedirectError = -311; // the engine's ERR_UNSAFE_REDIRECT
+
+    // A copy: the handler may end the load and replace the handlers while it runs.
+    static void call(std::function<void()> handler)
+    {
+        if (handler)
+            handler();
+    }
+
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        if (isAllowedArticleNavigation(url, isMainFrame))
+            return true;
+        reportRefused();
+        return false;
+    }
+
+private:
+    Options m_options;
+};
+
+WebEngineArticlePage::WebEngineArticlePage(Options options)
+{
+    // No storage name: an off-the-record profile that lives as long as this page.
+    auto* profile = new QWebEngineProfile();
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    auto* settings = profile->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    auto* guard = new MainFrameSchemeGuard(profile);
+    profile->setUrlRequestInterceptor(guard);
+
+    m_page.reset(new Page(profile, std::move(options)));
+    QPointer<Page> page = m_page.get();
+    guard->onRefused = [page] {
+        if (page)
+            page->reportRefused();
+    };
+    // The profile must outlive its page.
+    QObject::connect(m_page.get(), &QObject::destroyed, profile, &QObject::deleteLater);
+}
+
+WebEngineArticlePage::~WebEngineArticlePage()
+{
+    stop();
+    // Released from the event loop: the loader may drop this page from inside one of its signals.
+    m_page.release()->deleteLater();
+}
+
+void WebEngineArticlePage::setHandlers(Handlers handlers)
+{
+    m_page->handlers = std::move(handlers);
+}
+
+void WebEngineArticlePage::load(const QUrl& url)
+{
+    m_page->load(url);
+}
+
+void WebEngineArticlePage::evaluate(const QString& script, const QString& worldName,
+                                    std::function<void(ScriptOutcome)> completion)
+{
+    m_page->runJavaScript(script, worldID(worldName),
+                          [completion = std::move(completion)](const QVariant& value) {
+                              completion({value, false});
+                          });
+}
+
+void WebEngineArticlePage::stop()
+{
+    m_page->handlers = {};
+    m_page->triggerAction(QWebEnginePage::Stop);
+}
+
+void WebEngineArticlePage::prepareApplication()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+quint32 WebEngineArticlePage::worldID(const QString& worldName)
+{
+    // The engine takes world ids up to 256; the page's own scripts run in the main world (0).
+    return QWebEngineScript::UserWorld + quint32(qHash(worldName, 0) % 250);
+}
+
+} // namespace vz
