@@ -39,8 +39,8 @@ public:
     virtual Result<std::vector<QRectF>, TextRecognitionError> detectCharacterBoxes(const QImage& image) = 0;
 };
 
-// Tesseract 5, language "eng" with its dictionary, from the system's tessdata folder. The engine is made
-// on first use and kept; one call at a time.
+// Tesseract 5, language "eng" with its dictionary, from the system's tessdata folder. Its engines (one per
+// band of a tall image, up to four) are made on first use and kept; one call at a time.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
     TesseractTextRecognizer();
@@ -52,7 +52,7 @@ public:
 
 private:
     struct Engine;
-    std::unique_ptr<Engine> m_engine;
+    std::vector<std::unique_ptr<Engine>> m_engines;
 };
 
 } // namespace vz

@@ -109,6 +109,18 @@ TEST_F(OCRRecognitionTest, ScreenTextIsReadInReadingOrder)
     }
 }
 
+// A whole screen is read in bands cut at blank rows; no line is lost or doubled at a cut.
+TEST_F(OCRRecognitionTest, AScreenOfTextReadInBandsKeepsEveryLine)
+{
+    QStringList screen;
+    for (int i = 0; i < 26; ++i)
+        screen << paragraph[i % paragraph.size()] + QStringLiteral(" (%1)").arg(i + 1);
+    const auto text = recognizeImage(render(screen, 15, Qt::black, Qt::white, QSize(1440, 900)));
+    ASSERT_TRUE(text.ok()) << qPrintable(text.error().message());
+    EXPECT_EQ(text->count(u'\n'), screen.size() - 1) << qPrintable(*text);
+    EXPECT_GE(wordAccuracy(words(screen.join(u' ')), words(*text)), 0.95) << qPrintable(*text);
+}
+
 TEST_F(OCRRecognitionTest, AnImageWithoutTextHasNoRecognizedText)
 {
     const auto blank = recognizeImage(render({}, 16, Qt::black, Qt::white));
