@@ -4,6 +4,8 @@
 // paths), and takes orders on "com.vevozozu.test.FakePortal": Activate(id) emits Activated for the
 // open session, Bound() lists "id|trigger|description" of it, SetDenyBinding(b) makes binds fail,
 // OpenSessions() counts sessions not closed, RegisteredApplication() is the registry's app id.
+// Screenshot answers with a file of SetScreenshotSize(w, h) pixels (default 1600x1200) whose red and green
+// give each pixel's x and y as a share of 255; SetDenyScreenshot(b) makes the user refuse.
 
 #include "platform/hotkeys/detail/PortalTypes.h"
 
@@ -13,8 +15,12 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QDir>
+#include <QImage>
 #include <QMap>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <QUrl>
 #include <cstdio>
 
 namespace {
@@ -33,7 +39,8 @@ public:
         const QString member = message.member();
         const QList<QVariant> args = message.arguments();
         if (interface == u"org.freedesktop.DBus.Properties" && member == u"Get") {
-            if (args.value(0).toString() == QLatin1String(portal::globalShortcutsInterface))
+            if (args.value(0).toString() == QLatin1String(portal::globalShortcutsInterface) ||
+                args.value(0).toString() == u"org.freedesktop.portal.Screenshot")
                 return reply(message, {QVariant::fromValue(QDBusVariant(uint(1)))});
             return replyError(message, QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"));
         }
@@ -49,6 +56,8 @@ public:
             return createSession(message, mapArgument(args.value(0)));
         if (interface == QLatin1String(portal::globalShortcutsInterface) && member == u"BindShortcuts")
             return bindShortcuts(message, args);
+        if (interface == u"org.freedesktop.portal.Screenshot" && member == u"Screenshot")
+            return screenshot(message, mapArgument(args.value(1)));
         if (interface == u"com.vevozozu.test.FakePortal")
             return control(message, member, args);
         return replyError(message, QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
@@ -93,7 +102,8 @@ private:
 
     bool createSession(const QDBusMessage& message, const QVariantMap& options)
     {
-        const QString request = portal::requestPath(message.service(), options.value(QStringLiteral("handle_token")).toString());
+        const QString request =
+            portal::requestPath(message.service(), options.value(QStringLiteral("handle_token")).toString());
         const QString session = QStringLiteral("/org/freedesktop/portal/desktop/session/%1/%2")
                                     .arg(senderElement(message),
                                          options.value(QStringLiteral("session_handle_token")).toString());
@@ -108,7 +118,8 @@ private:
         const QString session = args.value(0).value<QDBusObjectPath>().path();
         const auto shortcuts = qdbus_cast<portal::ShortcutList>(args.value(1));
         const QVariantMap options = mapArgument(args.value(3));
-        const QString request = portal::requestPath(message.service(), options.value(QStringLiteral("handle_token")).toString());
+        const QString request =
+            portal::requestPath(message.service(), options.value(QStringLiteral("handle_token")).toString());
         reply(message, {QVariant::fromValue(QDBusObjectPath(request))});
         auto found = m_sessions.find(session);
         if (m_denyBinding || found == m_sessions.end() || found->bound) {
@@ -118,6 +129,29 @@ private:
         found->bound = true;
         found->shortcuts = shortcuts;
         respond(request, 0, {});
+        return true;
+    }
+
+    bool screenshot(const QDBusMessage& message, const QVariantMap& options)
+    {
+        const QString request =
+            portal::requestPath(message.service(), options.value(QStringLiteral("handle_token")).toString());
+        reply(message, {QVariant::fromValue(QDBusObjectPath(request))});
+        if (m_denyScreenshot) {
+            respond(request, 1, {});
+            return true;
+        }
+        QImage picture(m_screenshotSize, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 255 / picture.width(), y * 255 / picture.height(), 0));
+        QTemporaryFile file(QDir::temp().filePath(QStringLiteral("fake-portal-XXXXXX.png")));
+        file.setAutoRemove(false);
+        if (!file.open() || !picture.save(&file, "PNG")) {
+            respond(request, 2, {});
+            return true;
+        }
+        respond(request, 0, {{QStringLiteral("uri"), QUrl::fromLocalFile(file.fileName()).toString()}});
         return true;
     }
 
@@ -153,13 +187,22 @@ private:
             const QString session = openSession();
             if (!session.isEmpty()) {
                 for (const portal::Shortcut& shortcut : m_sessions.value(session).shortcuts)
-                    bound << shortcut.id + u'|' + shortcut.options.value(QStringLiteral("preferred_trigger")).toString() +
+                    bound << shortcut.id + u'|' +
+                                 shortcut.options.value(QStringLiteral("preferred_trigger")).toString() +
                                  u'|' + shortcut.options.value(QStringLiteral("description")).toString();
             }
             return reply(message, {bound});
         }
         if (member == u"SetDenyBinding") {
             m_denyBinding = args.value(0).toBool();
+            return reply(message, {});
+        }
+        if (member == u"SetScreenshotSize") {
+            m_screenshotSize = QSize(args.value(0).toInt(), args.value(1).toInt());
+            return reply(message, {});
+        }
+        if (member == u"SetDenyScreenshot") {
+            m_denyScreenshot = args.value(0).toBool();
             return reply(message, {});
         }
         if (member == u"OpenSessions")
@@ -173,6 +216,8 @@ private:
     QMap<QString, Session> m_sessions;
     QString m_registeredApplication;
     bool m_denyBinding = false;
+    bool m_denyScreenshot = false;
+    QSize m_screenshotSize{1600, 1200};
     int m_order = 0;
 };
 
@@ -186,7 +231,8 @@ int main(int argc, char** argv)
         return 2;
     }
     vz::portal::registerTypes();
-    QDBusConnection connection = QDBusConnection::connectToBus(QString::fromUtf8(argv[1]), QStringLiteral("portal"));
+    QDBusConnection connection =
+        QDBusConnection::connectToBus(QString::fromUtf8(argv[1]), QStringLiteral("portal"));
     FakePortal portalObject(connection);
     if (!connection.registerVirtualObject(QLatin1String(vz::portal::objectPath), &portalObject,
                                           QDBusConnection::SubPath) ||
