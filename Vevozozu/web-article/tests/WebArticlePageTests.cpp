@@ -37,6 +37,13 @@ std::optional<QByteArray> respond(const QByteArray& path, quint16 port)
         return std::nullopt;
     if (path == "/article")
         return Server::response("200 OK", articleHTML(port));
+    if (path == "/huge") {
+        QByteArray body = "<html><head><title>Huge</title></head><body><article>";
+        const QByteArray paragraph = "<p>" + QByteArray(990, 'w') + "</p>\n";
+        while (body.size() < 50 * 1024 * 1024)
+            body += paragraph;
+        return Server::response("200 OK", body + "</article></body></html>");
+    }
     if (path == "/empty")
         return Server::response("200 OK", "<html><body></body></html>");
     if (path == "/to-http")
@@ -128,6 +135,18 @@ TEST_F(WebArticlePageTest, BadPagesGiveTheirFailureAndTheNextReadWorks)
               ReadURLArticleFailure::navigationFailed);
     deadlineSeconds = 2;
     EXPECT_EQ(failureOf(read(server->url("/hang"))), ReadURLArticleFailure::timedOut);
+    deadlineSeconds = 30;
+    EXPECT_TRUE(read(server->url("/article")).ok());
+}
+
+// A page of 50 MB ends as no article or as too slow, within the deadline, and the next read works.
+TEST_F(WebArticlePageTest, AHugePageEndsWithinTheDeadline)
+{
+    deadlineSeconds = 5;
+    const auto failure = failureOf(read(server->url("/huge")));
+    EXPECT_TRUE(failure == ReadURLArticleFailure::extractionFailed ||
+                failure == ReadURLArticleFailure::timedOut)
+        << int(failure);
     deadlineSeconds = 30;
     EXPECT_TRUE(read(server->url("/article")).ok());
 }
