@@ -2,6 +2,7 @@
 #include "Vevozozu/ocr-capture/OCRSelectionOverlayModel.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/async/QtExecutor.h"
+#include "platform/desktop-testing/XTestKeyboard.h"
 #include "platform/screen-capture/ScreenCapturer.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@
 namespace vz {
 namespace {
 
-struct OverlayModelTest : testing::Test {
+struct OverlayModelTest : ::testing::Test {
     ManualExecutor executor;
     std::vector<OCRSelectionRegion> selected;
     int cancels = 0;
@@ -86,7 +87,7 @@ TEST_F(OverlayModelTest, TheInstructionHidesAfterFiveSecondsOrOnTheFirstDrag)
     EXPECT_FALSE(dragged.isInstructionVisible());
 }
 
-class SelectorTest : public testing::Test {
+class SelectorTest : public ::testing::Test {
 protected:
     QtExecutor executor;
     QQmlEngine engine;
@@ -209,6 +210,21 @@ TEST_F(SelectorTest, Screenshot)
                     .save(QStringLiteral(OCR_SCREENSHOT_DIR "/ocr-selection-overlay.png")));
     QTest::mouseRelease(window(), Qt::LeftButton, {}, QPoint(900, 520));
     EXPECT_EQ(selected.size(), 1u);
+}
+
+// A real Escape key on the X server reaches the panel, which takes the keyboard although the window
+// manager does not handle it.
+TEST_F(SelectorTest, EscapeOnTheXServerCancels)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the X server";
+    testing::XTestKeyboard keyboard(qEnvironmentVariable("DISPLAY"));
+    ASSERT_TRUE(keyboard.isConnected());
+    start();
+    QTest::qWait(300);
+    keyboard.tap(9); // Escape
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cancels == 1; }, 3000));
+    EXPECT_TRUE(selector.panels().empty());
 }
 
 } // namespace
