@@ -158,10 +158,12 @@ Status<GlobalShortcutError> SystemGlobalShortcuts::activate()
     return m_manager->installEventHandlerIfNeeded();
 }
 
-PermissionSnapshot currentPermissionSnapshot()
+PermissionSnapshot currentPermissionSnapshot(PrivacyAccess& access)
 {
     PermissionSnapshot snapshot;
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (access.isAccessibilityTrusted(false))
+        snapshot.accessibility = AccessibilityPermissionState::granted;
+    if (access.screenCaptureAccessAvailable())
         snapshot.screenRecording = ScreenRecordingPermissionState::granted;
     return snapshot;
 }
@@ -261,6 +263,8 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     AppStateServices& services = state.services;
     services.ttsService = std::make_shared<TTSServiceSpeechSynthesizing>(live.speechService);
     installStores(services, live.storage, environment);
+    if (environment.installDesktopServices)
+        environment.installDesktopServices(services);
     services.globalShortcutManager = live.globalShortcuts;
     services.readNowPlaybackConflictPresenter = conflictPresenter;
     services.menuBarActionFeedbackPresenter = conflictPresenter;

@@ -11,6 +11,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "VevozozuShortcutSupport/ShortcutHelperSharedStorage.h"
+#include "platform/privacy-access/PrivacyAccess.h"
 #include "platform/hotkeys/GlobalHotKeyRegistrar.h"
 #include "shared-identity/AppStoragePaths.h"
 
@@ -27,10 +28,9 @@ struct PermissionSnapshot {
     ScreenRecordingPermissionState screenRecording = ScreenRecordingPermissionState::notGranted;
 };
 
-// Asked of the desktop without a prompt. Screen capture needs no permission in an X11 session (a Wayland
-// session asks through the portal on each capture); whether this process may read other applications'
-// text comes with the text-capture subsystem, and until then is not granted.
-PermissionSnapshot currentPermissionSnapshot();
+// Asked of the desktop without a prompt: the accessibility bus's status, and screen capture (always there in
+// an X11 session; in a Wayland session while the screenshot portal answers).
+PermissionSnapshot currentPermissionSnapshot(PrivacyAccess& access);
 
 // What the root reads of the machine; every member has the production default. Tests replace them.
 struct CompositionEnvironment {
@@ -58,6 +58,9 @@ struct CompositionEnvironment {
     QString temporaryFolder;
     // True when the speech service's payload holds the deterministic test model, not the Kokoro weights.
     std::function<bool()> speaksWithTestModel;
+    // The desktop's own services (privacy access, save dialog, session-bus notifications) put in place of
+    // the state's headless stand-ins; tests leave it empty.
+    std::function<void(AppStateServices&)> installDesktopServices;
 
     // The production environment over the main loop and the main domain's preferences.
     static CompositionEnvironment live(Executor& mainLoop, std::shared_ptr<PreferenceStore> standardPreferences);

@@ -1,7 +1,7 @@
 #include "Vevozozu/app/StartupOperations.h"
 
-#include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
-#include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/app-state/lifecycle/Shutdown.h"
+#include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 
 namespace vz {
 
@@ -9,34 +9,18 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<
 {
     if (!state)
         co_return;
+    // The state's single-flight drain runs the import these operations provide until one is installed.
     Capture& capture = state->capture();
-    if (capture.browserArticleImportIsInProgress) {
-        capture.browserArticleImportNeedsFollowUp = true;
-        co_return;
-    }
-    capture.browserArticleImportIsInProgress = true;
-    const auto appOwned = state->services().browserArticleInbox;
-    const auto safari = state->services().safariBrowserArticleInbox;
-    try {
-        do {
-            capture.browserArticleImportNeedsFollowUp = false;
-            if (appOwned)
-                co_await operations->importPendingBrowserArticles(appOwned, std::nullopt);
-            if (safari)
-                co_await operations->importPendingBrowserArticles(safari, BrowserArticleSource::safari);
-            if (!state)
-                co_return;
-        } while (capture.browserArticleImportNeedsFollowUp);
-    } catch (...) {
-        if (state)
-            state->capture().browserArticleImportIsInProgress = false;
-        throw;
-    }
-    capture.browserArticleImportIsInProgress = false;
+    if (!capture.importPendingBrowserArticles)
+        capture.importPendingBrowserArticles = [operations](std::shared_ptr<BrowserArticleInboxStore> inbox,
+                                                            std::optional<BrowserArticleSource> source) {
+            return operations->importPendingBrowserArticles(std::move(inbox), source);
+        };
+    co_await StartupHooks::drainBrowserArticleInboxes(*state);
 }
 
-StandInStartupOperations::StandInStartupOperations(AppState& state, std::shared_ptr<TTSService> speechService)
-    : m_state(&state), m_speechService(std::move(speechService))
+StandInStartupOperations::StandInStartupOperations(AppState& state)
+    : m_state(&state)
 {
 }
 
@@ -83,11 +67,7 @@ Task<void> StandInStartupOperations::handlePendingClosedAppShortcutRequest()
 Task<void> StandInStartupOperations::shutdown()
 {
     if (m_state)
-        m_state->runtimeUnload().shutdown();
-    if (m_speechService)
-        co_await m_speechService->shutdownInteractiveRuntime();
-    if (m_state)
-        co_await AppStatePlaybackStatistics(*m_state).flushPlaybackStatistics();
+        co_await AppStateShutdown::shutdown(*m_state);
 }
 
 } // namespace vz

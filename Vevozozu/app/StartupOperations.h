@@ -16,7 +16,6 @@
 
 namespace vz {
 
-class TTSService;
 
 class StartupOperations {
 public:
@@ -47,7 +46,7 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<
 
 class StandInStartupOperations : public StartupOperations {
 public:
-    StandInStartupOperations(AppState& state, std::shared_ptr<TTSService> speechService);
+    explicit StandInStartupOperations(AppState& state);
 
     std::optional<ShortcutLaunchRequest> acknowledgeClosedAppShortcutRequest() override { return std::nullopt; }
     Task<void> loadSavedPlaylist() override;
@@ -62,12 +61,12 @@ public:
                                             std::optional<BrowserArticleSource>) override;
     Task<void> handlePendingClosedAppShortcutRequest() override;
     void showReadNowPlayer() override {}
-    // The runtime-unload monitors stop, the engine's service process is retired and the statistics flushed.
+    // The state's ordered shutdown: Playlist cursor, recorder and statistics written, timers stopped, the
+    // engine's service process retired.
     Task<void> shutdown() override;
 
 private:
     QPointer<AppState> m_state;
-    std::shared_ptr<TTSService> m_speechService;
 };
 
 } // namespace vz

@@ -10,8 +10,10 @@
 #include "platform/app-instance/ApplicationInstanceClaim.h"
 #include "platform/app-instance/TerminationRequests.h"
 #include "platform/async/QtExecutor.h"
+#include "platform/dialogs/SaveFilePanel.h"
 #include "platform/distributed-notifications/SessionBusNotificationCenter.h"
 #include "platform/preferences/JsonFilePreferenceStore.h"
+#include "platform/privacy-access/DesktopPrivacyAccess.h"
 #include "shared-identity/ProductIdentity.h"
 
 #include <QApplication>
@@ -44,6 +46,7 @@ int main(int argc, char** argv)
     QtExecutor mainLoop;
     auto standard = std::make_shared<JsonFilePreferenceStore>(QString(ProductIdentity::defaultsDomain));
     SessionBusNotificationCenter notifications;
+    auto privacy = std::make_shared<DesktopPrivacyAccess>();
     QNetworkAccessManager network;
     MessageBoxUpdateUserDriver updateDriver;
     QtShellPlatform platform;
@@ -60,11 +63,18 @@ int main(int argc, char** argv)
     };
     deps.composeState = [&](std::shared_ptr<ConflictAndFeedbackPresenting> presenter) {
         CompositionEnvironment environment = CompositionEnvironment::live(mainLoop, standard);
-        environment.permissions = &currentPermissionSnapshot;
+        environment.permissions = [privacy] { return currentPermissionSnapshot(*privacy); };
+        environment.installDesktopServices = [privacy, &notifications](AppStateServices& services) {
+            services.privacyAccess = privacy;
+            services.saveFilePanel = std::make_shared<DesktopSaveFilePanel>();
+            if (notifications.isConnected())
+                services.distributedNotificationCenter = std::shared_ptr<DistributedNotificationCenter>(
+                    &notifications, [](DistributedNotificationCenter*) {});
+        };
         return makeLiveAppState(std::move(presenter), std::move(environment));
     };
     deps.makeOperations = [](LiveAppState& live) -> std::shared_ptr<StartupOperations> {
-        return std::make_shared<StandInStartupOperations>(*live.state, live.speechService);
+        return std::make_shared<StandInStartupOperations>(*live.state);
     };
     if (notifications.isConnected())
         deps.notificationCenter = &notifications;
