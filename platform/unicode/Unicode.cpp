@@ -257,6 +257,14 @@ QString toTitle(const QString& text, const char* locale)
 bool isWhitespace(char32_t c) { return u_isUWhiteSpace(UChar32(c)); }
 bool isLetter(char32_t c) { return u_isalpha(UChar32(c)); }
 bool isDigit(char32_t c) { return u_isdigit(UChar32(c)); }
+bool isControl(char32_t c) { return u_charType(UChar32(c)) == U_CONTROL_CHAR; }
+bool isFormat(char32_t c) { return u_charType(UChar32(c)) == U_FORMAT_CHAR; }
+bool isMark(char32_t c)
+{
+    const auto type = u_charType(UChar32(c));
+    return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK;
+}
+bool isEmojiPresentation(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION); }
 bool isPunctuation(char32_t c) { return u_ispunct(UChar32(c)); }
 bool isSymbol(char32_t c)
 {
