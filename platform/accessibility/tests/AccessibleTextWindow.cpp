@@ -1,5 +1,5 @@
 // Test program: a window with one text field holding TEXT, characters FROM to TO selected (none when they
-// are equal), and the keyboard focus. It prints "ready" once the field has the focus.
+// are equal), and the keyboard focus. It prints its window id once the field has the focus.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -31,7 +31,7 @@ int main(int argc, char** argv)
             field.setFocus();
             return;
         }
-        std::printf("ready\n");
+        std::printf("%llu\n", static_cast<unsigned long long>(field.winId()));
         std::fflush(stdout);
         poll.stop();
     });

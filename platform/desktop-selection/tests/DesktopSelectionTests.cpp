@@ -4,6 +4,7 @@
 
 #include "platform/desktop-selection/ClipboardAccess.h"
 #include "platform/desktop-selection/DesktopWindows.h"
+#include "platform/desktop-selection/tests/FakeWindowManager.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
 #include <QClipboard>
@@ -12,27 +13,12 @@
 #include <QMimeData>
 #include <QProcess>
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
 #include <memory>
 
 using namespace vz;
 
 namespace {
-
-// Without a window manager the test says which window is in front, as one would.
-void setActiveWindow(const QString& display, quint32 window)
-{
-    const QByteArray name = display.toLocal8Bit();
-    xcb_connection_t* c = xcb_connect(name.constData(), nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const char atomName[] = "_NET_ACTIVE_WINDOW";
-    auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(atomName) - 1, atomName), nullptr);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, reply->atom, XCB_ATOM_WINDOW, 32, 1, &window);
-    std::free(reply);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    xcb_disconnect(c);
-}
 
 class DesktopSelectionTest : public ::testing::Test {
 protected:
@@ -79,7 +65,7 @@ protected:
         }
         const quint32 window = line.trimmed().toUInt();
         EXPECT_NE(window, 0u);
-        setActiveWindow(server->display(), window);
+        vz::test::announceActiveWindow(server->display(), window);
         return window;
     }
 
