@@ -6,6 +6,8 @@
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
 #include "platform/unicode/Unicode.h"
 
+#include <algorithm>
+
 namespace vz {
 
 namespace {
@@ -20,8 +22,6 @@ struct Patterns {
     std::optional<Regex> customEmojiToken;
     std::optional<Regex> imageWord;
     std::optional<Regex> mention;
-    std::optional<Regex> horizontalWhitespace;
-    std::optional<Regex> spaceBeforePunctuation;
 };
 
 const Patterns& patterns()
@@ -43,8 +43,6 @@ const Patterns& patterns()
         out.imageWord = Regex::compile(QStringLiteral(
             "(?i)(?<!\\w)(?:image|images|photo|photos|picture|pictures|gif|gifs|sticker|stickers|attachment|attachments)(?!\\w)"));
         out.mention = Regex::compile(QStringLiteral("(?<![\\p{L}\\p{N}_])@([\\p{L}\\p{N}][\\p{L}\\p{N}._-]*)"));
-        out.horizontalWhitespace = Regex::compile(QStringLiteral("[^\\S\\n]+"));
-        out.spaceBeforePunctuation = Regex::compile(QStringLiteral("\\s+([,.;:!?])"));
         return out;
     }();
     return p;
@@ -55,26 +53,76 @@ QString replaced(const std::optional<Regex>& pattern, const QString& text, const
     return pattern ? pattern->replaceTemplate(text, replacementTemplate) : text;
 }
 
-// White space (line breaks included) off both ends, by the Unicode property.
+// White space (line breaks included) off both ends, by the Unicode property; every white-space
+// character is in the basic plane, so code units suffice.
 QString trimmedWhitespace(const QString& text)
 {
-    const auto all = unicode::scalars(text);
-    qsizetype begin = 0, end = qsizetype(all.size());
-    while (begin < end && unicode::isWhitespace(all[begin].value))
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && unicode::isWhitespace(text[begin].unicode()))
         ++begin;
-    while (end > begin && unicode::isWhitespace(all[end - 1].value))
+    while (end > begin && unicode::isWhitespace(text[end - 1].unicode()))
         --end;
-    if (begin == end)
-        return {};
-    const qsizetype from = all[begin].offset;
-    return text.mid(from, all[end - 1].offset + all[end - 1].width - from);
+    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
 }
 
+// The two clean-up replacements of one line: runs of white space become one space, and white space
+// before , . ; : ! ? goes.
 QString cleanedUp(const QString& text)
 {
-    const Patterns& p = patterns();
-    return replaced(p.spaceBeforePunctuation, replaced(p.horizontalWhitespace, text, QStringLiteral(" ")),
-                    QStringLiteral("$1"));
+    QString collapsed;
+    collapsed.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] != u'\n' && unicode::isWhitespace(text[i].unicode())) {
+            while (i < text.size() && text[i] != u'\n' && unicode::isWhitespace(text[i].unicode()))
+                ++i;
+            collapsed += u' ';
+        } else {
+            collapsed += text[i++];
+        }
+    }
+    QString out;
+    out.reserve(collapsed.size());
+    for (qsizetype i = 0; i < collapsed.size();) {
+        if (unicode::isWhitespace(collapsed[i].unicode())) {
+            qsizetype j = i;
+            while (j < collapsed.size() && unicode::isWhitespace(collapsed[j].unicode()))
+                ++j;
+            if (j < collapsed.size() && QStringView(u",.;:!?").contains(collapsed[j])) {
+                i = j;
+                continue;
+            }
+            out += QStringView(collapsed).mid(i, j - i);
+            i = j;
+        } else {
+            out += collapsed[i++];
+        }
+    }
+    return out;
+}
+
+// Every time stamp the header patterns know holds a digit, a colon and two digits, and AM or PM; a line
+// without both is no header.
+bool mayHoldTimeStamp(const QString& line)
+{
+    bool clock = false;
+    for (qsizetype i = 1; i + 2 < line.size() && !clock; ++i)
+        clock = line[i] == u':' && line[i - 1].isDigit() && line[i + 1].isDigit() && line[i + 2].isDigit();
+    return clock && line.contains(u'm', Qt::CaseInsensitive);
+}
+
+bool mayNameAnImage(const QString& line)
+{
+    static const QString words[] = {QStringLiteral("image"), QStringLiteral("photo"), QStringLiteral("picture"),
+                                    QStringLiteral("gif"), QStringLiteral("sticker"), QStringLiteral("attachment")};
+    for (const QString& word : words)
+        if (line.contains(word, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool isDroppedEmojiScalar(char32_t c)
+{
+    return unicode::isEmojiPresentation(c) || c == 0x200D || c == 0xFE0F;
 }
 
 QString eachLine(const QString& text, QString (*rule)(const QString&))
@@ -99,8 +147,11 @@ bool endsInTerminalMark(const QString& text)
 {
     if (text.isEmpty())
         return false;
-    const auto clusters = unicode::graphemeClusters(text);
-    const auto last = clusters.back();
+    unicode::Range last{text.size() - 1, 1};
+    // An ASCII character after an ASCII character (or alone) is a character of its own.
+    const bool asciiEnd = text.back().unicode() < 0x80 && (text.size() == 1 || text[text.size() - 2].unicode() < 0x80);
+    if (!asciiEnd)
+        last = unicode::graphemeClusters(text).back();
     const QStringView character = QStringView(text).mid(last.location, last.length);
     if (isTerminalMark(character))
         return true;
@@ -118,6 +169,8 @@ ReaderHelperEngine::ReaderHelperEngine(std::shared_ptr<SpeechTextNormalizer> nor
 
 QString ReaderHelperEngine::rewriteSpeakerHeader(const QString& line)
 {
+    if (!mayHoldTimeStamp(line))
+        return line;
     const Patterns& p = patterns();
     std::optional<unicode::RegexMatch> match;
     bool withMessage = false;
@@ -156,18 +209,33 @@ QString ReaderHelperEngine::rewriteSpeakerHeader(const QString& line)
 QString ReaderHelperEngine::stripEmojisAndImages(const QString& line)
 {
     const Patterns& p = patterns();
-    const QString withoutTokens = replaced(p.customEmojiToken, line, QStringLiteral(" "));
+    const QString withoutTokens =
+        line.contains(u'<') ? replaced(p.customEmojiToken, line, QStringLiteral(" ")) : line;
+    // Whether a stretch of text holds a scalar that makes its character an emoji to drop.
+    const auto holdsEmoji = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            char32_t c = withoutTokens[i].unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < to && withoutTokens[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(withoutTokens[i], withoutTokens[i + 1]);
+                ++i;
+            }
+            if (isDroppedEmojiScalar(c))
+                return true;
+        }
+        return false;
+    };
     QString kept;
-    kept.reserve(withoutTokens.size());
-    for (const auto& cluster : unicode::graphemeClusters(withoutTokens)) {
-        const QString character = withoutTokens.mid(cluster.location, cluster.length);
-        bool drop = false;
-        for (const auto& scalar : unicode::scalars(character))
-            drop = drop || unicode::isEmojiPresentation(scalar.value) || scalar.value == 0x200D || scalar.value == 0xFE0F;
-        if (!drop)
-            kept += character;
+    if (!holdsEmoji(0, withoutTokens.size())) {
+        kept = withoutTokens;
+    } else {
+        kept.reserve(withoutTokens.size());
+        for (const auto& cluster : unicode::graphemeClusters(withoutTokens))
+            if (!holdsEmoji(cluster.location, cluster.end()))
+                kept += QStringView(withoutTokens).mid(cluster.location, cluster.length);
     }
     const QString cleaned = trimmedWhitespace(cleanedUp(kept));
+    if (!mayNameAnImage(cleaned))
+        return cleaned;
     return trimmedWhitespace(cleanedUp(replaced(p.imageWord, cleaned, QStringLiteral(" posted image. "))));
 }
 
@@ -186,17 +254,14 @@ QString ReaderHelperEngine::repairMissingPunctuation(const QString& line)
     const QString trimmed = trimmedWhitespace(line);
     if (trimmed.isEmpty() || trimmed.endsWith(u':') || endsInTerminalMark(trimmed))
         return line;
-    if (const auto& header = patterns().speakerHeader; header && header->contains(trimmed))
+    if (const auto& header = patterns().speakerHeader; header && mayHoldTimeStamp(trimmed) && header->contains(trimmed))
         return line;
-    const auto all = unicode::scalars(line);
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        if (!unicode::isWhitespace(it->value)) {
-            QString out = line;
-            out.insert(it->offset + it->width, u'.');
-            return out;
-        }
-    }
-    return line;
+    qsizetype end = line.size();
+    while (end > 0 && unicode::isWhitespace(line[end - 1].unicode()))
+        --end;
+    QString out = line;
+    out.insert(end, u'.');
+    return out;
 }
 
 QString ReaderHelperEngine::replaceURLs(const QString& text, const QString& replacement)

@@ -26,8 +26,14 @@ TextRepresentationDiagnostics::TextRepresentationDiagnostics(const QString& text
       graphemeCount(unicode::graphemeCount(text)),
       fingerprint(QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex()))
 {
-    for (const auto& scalar : unicode::scalars(text)) {
-        const char32_t c = scalar.value;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            c = 0xFFFD; // a lone surrogate reads as the replacement character
+        }
         ++scalarCount;
         if (isMarkdownDelimiter(c))
             ++markdownDelimiterCount;

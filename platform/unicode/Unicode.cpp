@@ -175,16 +175,34 @@ std::vector<Range> segments(icu::BreakIterator* it, const QString& text)
 }
 } // namespace
 
+// Making a character iterator costs far more than running it over a short text: one per thread.
+static icu::BreakIterator* characterIterator()
+{
+    thread_local const std::unique_ptr<icu::BreakIterator> it = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    return it.get();
+}
+
 std::vector<Range> graphemeClusters(const QString& text)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    return U_SUCCESS(status) ? segments(it.get(), text) : std::vector<Range>{};
+    return segments(characterIterator(), text);
 }
 
 qsizetype graphemeCount(const QString& text)
 {
-    return qsizetype(graphemeClusters(text).size());
+    icu::BreakIterator* it = characterIterator();
+    if (!it || text.isEmpty())
+        return 0;
+    icu::UnicodeString s = aliasOf(text);
+    it->setText(s);
+    qsizetype count = 0;
+    it->first();
+    while (it->next() != icu::BreakIterator::DONE)
+        ++count;
+    return count;
 }
 
 std::vector<Range> wordRanges(const QString& text, const char* locale)
