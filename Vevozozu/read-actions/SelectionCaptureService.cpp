@@ -37,6 +37,8 @@ QString decisionName(SelectionCaptureClipboardFallbackDecision decision)
 
 void logRepresentation(const QString& route, const QString& text)
 {
+    if (!log().isInfoEnabled())
+        return;
     logInfo(log(), QStringLiteral("capture representation route=") + route + u' ' +
                        TextRepresentationDiagnostics(text).logDescription());
 }

@@ -13,8 +13,11 @@ namespace vz {
 
 namespace {
 
+// The diagnostics of a long text cost a pass over it: only when the line is kept.
 void logPhase(const char* phase, const QString& text)
 {
+    if (!logCategory("speech-text-pipeline").isInfoEnabled())
+        return;
     logInfo(logCategory("speech-text-pipeline"), QStringLiteral("speech_text representation phase=") +
                                                     QLatin1String(phase) + u' ' +
                                                     TextRepresentationDiagnostics(text).logDescription());

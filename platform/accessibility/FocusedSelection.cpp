@@ -7,6 +7,7 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QUuid>
 #include <vector>
 
@@ -25,6 +26,8 @@ constexpr int stateShowing = 25;
 // A focused element deeper or further away than this is not searched for.
 constexpr int maximumDepth = 64;
 constexpr int maximumVisited = 4000;
+// The search blocks the caller; a tree this slow to walk counts as having no focused element.
+constexpr int searchBudgetMilliseconds = 750;
 
 struct ObjectRef {
     QString service;
@@ -128,9 +131,10 @@ bool has(quint64 states, int bit)
 }
 
 // Depth first through showing elements; the first focused one.
-std::optional<ObjectRef> focusedBelow(const Bus& bus, const ObjectRef& node, int depth, int& visited)
+std::optional<ObjectRef> focusedBelow(const Bus& bus, const ObjectRef& node, int depth, int& visited,
+                                     const QDeadlineTimer& deadline)
 {
-    if (depth > maximumDepth || ++visited > maximumVisited)
+    if (depth > maximumDepth || ++visited > maximumVisited || deadline.hasExpired())
         return std::nullopt;
     const quint64 states = bus.states(node);
     if (has(states, stateFocused))
@@ -138,7 +142,7 @@ std::optional<ObjectRef> focusedBelow(const Bus& bus, const ObjectRef& node, int
     if (depth > 0 && !has(states, stateShowing))
         return std::nullopt;
     for (const auto& child : bus.children(node))
-        if (auto found = focusedBelow(bus, child, depth + 1, visited))
+        if (auto found = focusedBelow(bus, child, depth + 1, visited, deadline))
             return found;
     return std::nullopt;
 }
@@ -151,6 +155,7 @@ std::optional<ObjectRef> focusedElement(const Bus& bus, std::optional<qint64> pr
         std::erase_if(applications, [&](const ObjectRef& app) { return bus.processID(app.service) != processID; });
     }
     int visited = 0;
+    const QDeadlineTimer deadline(searchBudgetMilliseconds);
     // The active frame first: that is where the keyboard focus is.
     for (const auto& application : applications) {
         std::vector<ObjectRef> frames;
@@ -163,7 +168,7 @@ std::optional<ObjectRef> focusedElement(const Bus& bus, std::optional<qint64> pr
             try {
                 if (!has(bus.states(frame), stateActive))
                     continue;
-                if (auto found = focusedBelow(bus, frame, 0, visited))
+                if (auto found = focusedBelow(bus, frame, 0, visited, deadline))
                     return found;
             } catch (const Failed&) {
                 continue;
