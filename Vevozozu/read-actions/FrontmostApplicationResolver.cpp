@@ -18,7 +18,8 @@ FrontmostApplicationResolver::resolveSourceApplication(const QSet<QString>& excl
 }
 
 std::optional<ReaderHelperSourceApplication>
-FrontmostApplicationResolver::sourceApplication(const std::optional<ActiveWindowFacts>& window, qint64 ownProcessID)
+FrontmostApplicationResolver::sourceApplication(const std::optional<ActiveWindowFacts>& window, qint64 ownProcessID,
+                                                const DisplayNames& displayNames)
 {
     if (!window || (window->processID && *window->processID == ownProcessID))
         return std::nullopt;
@@ -30,14 +31,16 @@ FrontmostApplicationResolver::sourceApplication(const std::optional<ActiveWindow
     std::optional<QString> title;
     if (window->title && !window->title->trimmed().isEmpty())
         title = window->title->trimmed();
-    return ReaderHelperSourceApplication{identifier, identifier, title};
+    const auto name = displayNames ? displayNames(identifier) : std::nullopt;
+    return ReaderHelperSourceApplication{identifier, name ? name->trimmed() : identifier, title};
 }
 
 FrontmostApplicationResolver::Provider
-FrontmostApplicationResolver::frontmostSourceApplication(std::shared_ptr<ActiveWindowReading> windows, qint64 ownProcessID)
+FrontmostApplicationResolver::frontmostSourceApplication(std::shared_ptr<ActiveWindowReading> windows, qint64 ownProcessID,
+                                                         DisplayNames displayNames)
 {
-    return [windows = std::move(windows), ownProcessID] {
-        return sourceApplication(windows ? windows->activeWindow() : std::nullopt, ownProcessID);
+    return [windows = std::move(windows), ownProcessID, displayNames = std::move(displayNames)] {
+        return sourceApplication(windows ? windows->activeWindow() : std::nullopt, ownProcessID, displayNames);
     };
 }
 

@@ -172,6 +172,12 @@ TEST(FrontmostApplicationResolverTest, ExclusionAndTheWindowManagersFacts)
     ActiveWindowFacts window{9, 200, QStringLiteral("Navigator"), QStringLiteral("firefox"), QStringLiteral("  Page  title ")};
     EXPECT_EQ(FrontmostApplicationResolver::sourceApplication(window, self),
               (ReaderHelperSourceApplication{QStringLiteral("firefox"), QStringLiteral("firefox"), QStringLiteral("Page  title")}));
+    const FrontmostApplicationResolver::DisplayNames names = [](const QString& windowClass) {
+        return windowClass == QLatin1String("firefox") ? std::optional<QString>(QStringLiteral(" Firefox Web Browser "))
+                                                       : std::nullopt;
+    };
+    EXPECT_EQ(FrontmostApplicationResolver::sourceApplication(window, self, names)->displayName,
+              QStringLiteral("Firefox Web Browser"));
     window.className = QStringLiteral("  ");
     window.title = QStringLiteral("   ");
     EXPECT_EQ(FrontmostApplicationResolver::sourceApplication(window, self),
