@@ -3,6 +3,9 @@
 // Ctrl+C, with the user's clipboard back afterwards.
 
 #include "Vevozozu/read-actions/FrontmostApplicationResolver.h"
+#include "Vevozozu/read-actions/ReadActionsInstallation.h"
+#include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
+#include "platform/async/ManualExecutor.h"
 #include "Vevozozu/read-actions/SelectionCaptureService.h"
 #include "Vevozozu/read-actions/tests/PrivateDesktop.h"
 
@@ -101,6 +104,28 @@ TEST_F(SelectionCaptureDesktopTest, CopyKeystrokeFallbackRestoresTheUsersClipboa
     const auto direct = service->captureSelectedText(false, false);
     ASSERT_FALSE(direct);
     EXPECT_NE(direct.error().kind, SelectionCaptureError::Kind::clipboardFallbackUnavailable);
+}
+
+TEST_F(SelectionCaptureDesktopTest, InstalledServicesCaptureAndNameTheWindowInFront)
+{
+    ManualExecutor executor;
+    AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
+    environment.preferences.standard->setData(readerHelperConfigurationKey, "not a configuration");
+    installReadActions(environment);
+    EXPECT_EQ(environment.readerHelperConfiguration, defaultReaderHelperConfiguration());
+    ASSERT_TRUE(environment.services.readerHelperEngine);
+
+    window = desktop->startWindow(QStringLiteral(VZ_SELECTION_SOURCE_WINDOW),
+                                  {QStringLiteral("--primary"), QStringLiteral("installed capture")});
+    ASSERT_TRUE(window);
+    for (int i = 0; i < 50 && !clipboard->primarySelectionText(); ++i)
+        clipboard->pause(20);
+    const auto captured = environment.services.selectionCaptureService->captureSelectedText(true, false);
+    ASSERT_TRUE(captured);
+    EXPECT_EQ(captured.value(), QStringLiteral("installed capture"));
+    const auto source = environment.services.sourceApplicationResolver->resolveSourceApplication({});
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->activeTitle, QStringLiteral("Selection source"));
 }
 
 } // namespace
