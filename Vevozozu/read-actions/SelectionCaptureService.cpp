@@ -3,6 +3,8 @@
 #include "Vevozozu/read-actions/TextRepresentationDiagnostics.h"
 #include "platform/log/Log.h"
 
+#include <QScopeGuard>
+
 namespace vz {
 
 namespace {
@@ -114,6 +116,10 @@ Result<QString, SelectionCaptureError> SelectionCaptureService::captureSelectedT
                                                                                     bool menuBarAfterSourceRestore)
 {
     using Outcome = FocusedSelectionRead::Outcome;
+    if (m_capturing)
+        return fail(SelectionCaptureError::unknown(captureInProgressMessage));
+    m_capturing = true;
+    const auto done = qScopeGuard([this] { m_capturing = false; });
     const auto window = m_windows ? m_windows->activeWindow() : std::nullopt;
     const FocusedSelectionRead read =
         m_accessibility ? m_accessibility->readFocusedSelection(window ? window->processID : std::nullopt)

@@ -27,6 +27,8 @@ public:
     static constexpr int pollCount = 30;
     static constexpr int pollIntervalMilliseconds = 50;
     static inline const QString debugTag = QStringLiteral("[DEBUG-mbs-capture-20260822]");
+    static inline const QString captureInProgressMessage =
+        QStringLiteral("A selection capture is already in progress. Try again in a moment.");
 
     SelectionCaptureService(std::shared_ptr<FocusedSelectionReading> accessibility,
                             std::shared_ptr<ClipboardAccessing> clipboard,
@@ -50,6 +52,8 @@ private:
     std::shared_ptr<ClipboardAccessing> m_clipboard;
     std::shared_ptr<ActiveWindowReading> m_windows;
     std::shared_ptr<CopyKeystrokePosting> m_keystrokes;
+    // The copy's wait runs the event loop; a second capture started from it is refused.
+    bool m_capturing = false;
 };
 
 } // namespace vz

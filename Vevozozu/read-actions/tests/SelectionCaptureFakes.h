@@ -48,6 +48,7 @@ struct FakeClipboard final : ClipboardAccessing {
     std::optional<ClipboardSnapshot> copyResult;
     int copyArrivesAtPoll = 1;
     bool copyRequested = false;
+    std::function<void()> duringPause;
 
     qint64 changeCount() const override { return changes; }
     ClipboardSnapshot snapshot() override { return contents; }
@@ -67,6 +68,8 @@ struct FakeClipboard final : ClipboardAccessing {
     {
         ++pauses;
         pausedMilliseconds += milliseconds;
+        if (duringPause)
+            duringPause();
         if (copyRequested && copyResult && pauses == copyArrivesAtPoll) {
             contents = *copyResult;
             ++changes;

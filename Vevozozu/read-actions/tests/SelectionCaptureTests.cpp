@@ -193,6 +193,31 @@ TEST(SelectionCaptureTest, TerminalsGetControlShiftC)
     EXPECT_FALSE(SelectionCaptureService::isTerminalWindowClass(QStringLiteral("firefox")));
 }
 
+TEST(SelectionCaptureTest, CaptureStartedDuringTheCopysWaitIsRefusedAndTheClipboardStillComesBack)
+{
+    Desktop desktop;
+    desktop.accessibility->answer = FocusedSelectionRead{Outcome::absent};
+    desktop.clipboard->contents = textClipboard(QStringLiteral("mine"));
+    desktop.clipboard->copyResult = textClipboard(QStringLiteral("copied"));
+    desktop.clipboard->copyArrivesAtPoll = 2;
+    std::optional<Result<QString, SelectionCaptureError>> nested;
+    desktop.clipboard->duringPause = [&] {
+        if (!nested)
+            nested = desktop.service.captureSelectedText(true, false);
+    };
+    const auto result = desktop.service.captureSelectedText(true, false);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.value(), QStringLiteral("copied"));
+    ASSERT_TRUE(nested && !*nested);
+    EXPECT_EQ(nested->error(), SelectionCaptureError::unknown(SelectionCaptureService::captureInProgressMessage));
+    EXPECT_EQ(desktop.windows->keystrokes, 1);
+    EXPECT_EQ(desktop.clipboard->plainText(), QStringLiteral("mine"));
+    // Once it has ended, the next capture runs.
+    desktop.clipboard->duringPause = {};
+    desktop.clipboard->primary = QStringLiteral("next");
+    EXPECT_EQ(desktop.service.captureSelectedText(true, false).value(), QStringLiteral("next"));
+}
+
 TEST(SelectionCaptureTest, ClipboardTextIsReturnedUntrimmed)
 {
     Desktop desktop;
