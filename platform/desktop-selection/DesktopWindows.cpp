@@ -49,8 +49,12 @@ struct X11DesktopWindows::Connection {
     }
 };
 
-X11DesktopWindows::X11DesktopWindows(const QString& display)
+X11DesktopWindows::X11DesktopWindows(const QString& display, Session session)
 {
+    m_wayland = session == Session::wayland ||
+                (session == Session::fromEnvironment &&
+                 (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+                  qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")));
     const QByteArray name = display.toLocal8Bit();
     xcb_connection_t* connection = xcb_connect(name.isEmpty() ? nullptr : name.constData(), nullptr);
     if (xcb_connection_has_error(connection)) {
@@ -118,7 +122,7 @@ std::optional<ActiveWindowFacts> X11DesktopWindows::activeWindow()
 
 bool X11DesktopWindows::postCopyKeystroke(bool terminalWindow)
 {
-    if (!m_x)
+    if (!m_x || (m_wayland && !activeWindow()))
         return false;
     std::unique_ptr<xcb_test_get_version_reply_t, decltype(&std::free)> version(
         xcb_test_get_version_reply(m_x->connection, xcb_test_get_version(m_x->connection, 2, 1), nullptr), &std::free);

@@ -34,8 +34,11 @@ public:
 
 class X11DesktopWindows final : public ActiveWindowReading, public CopyKeystrokePosting {
 public:
-    // The display of DISPLAY when empty.
-    explicit X11DesktopWindows(const QString& display = {});
+    enum class Session { fromEnvironment, x11, wayland };
+
+    // The display of DISPLAY when empty. In a Wayland session the X server is Xwayland, which reaches only
+    // its own clients: the keystroke is sent only while one of them is the active window.
+    explicit X11DesktopWindows(const QString& display = {}, Session session = Session::fromEnvironment);
     ~X11DesktopWindows() override;
     X11DesktopWindows(const X11DesktopWindows&) = delete;
     X11DesktopWindows& operator=(const X11DesktopWindows&) = delete;
@@ -47,6 +50,7 @@ public:
 private:
     struct Connection;
     Connection* m_x = nullptr;
+    bool m_wayland = false;
 };
 
 } // namespace vz

@@ -129,4 +129,15 @@ TEST_F(DesktopSelectionTest, CopyKeystrokeReachesTheWindowAndTheClipboardComesBa
     EXPECT_TRUE(clipboard.snapshot().items.isEmpty());
 }
 
+TEST_F(DesktopSelectionTest, UnderWaylandTheKeystrokeGoesOnlyToAnXwaylandWindowInFront)
+{
+    X11DesktopWindows wayland(server->display(), X11DesktopWindows::Session::wayland);
+    vz::test::announceActiveWindow(server->display(), 0); // a Wayland window is in front
+    EXPECT_FALSE(wayland.activeWindow());
+    EXPECT_FALSE(wayland.postCopyKeystroke(false));
+    EXPECT_TRUE(X11DesktopWindows(server->display(), X11DesktopWindows::Session::x11).postCopyKeystroke(false));
+    startSource({});
+    EXPECT_TRUE(wayland.postCopyKeystroke(false));
+}
+
 } // namespace
