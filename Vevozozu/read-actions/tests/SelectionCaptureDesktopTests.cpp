@@ -7,6 +7,7 @@
 #include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
 #include "platform/async/ManualExecutor.h"
 #include "Vevozozu/read-actions/SelectionCaptureService.h"
+#include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-actions/tests/PrivateDesktop.h"
 
 #include <QClipboard>
@@ -126,6 +127,17 @@ TEST_F(SelectionCaptureDesktopTest, InstalledServicesCaptureAndNameTheWindowInFr
     const auto source = environment.services.sourceApplicationResolver->resolveSourceApplication({});
     ASSERT_TRUE(source);
     EXPECT_EQ(source->activeTitle, QStringLiteral("Selection source"));
+
+    // Read Selection's road through the state: capture, source program, Reader Helper, summary.
+    AppState state(std::move(environment));
+    state.speech().setSpeechTextNormalizationEnabled(false);
+    SpeechTextPipeline pipeline(state, [](const AppState&) { return std::optional<QString>(); });
+    const auto read = pipeline.captureSelectedTextForSpeech(true, false);
+    ASSERT_TRUE(read) << read.error().logName().toStdString();
+    EXPECT_EQ(read->text, QStringLiteral("installed capture"));
+    EXPECT_EQ(read->sourceApplication, source);
+    EXPECT_EQ(state.readerHelper().readerHelperLastRunSummary(),
+              QStringLiteral("Reader Helper saw ") + source->label() + QStringLiteral(" but no helper profile matched."));
 }
 
 } // namespace
