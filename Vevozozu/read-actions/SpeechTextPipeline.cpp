@@ -4,10 +4,8 @@
 #include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
 #include "Vevozozu/read-actions/ReaderHelperEngine.h"
 #include "Vevozozu/read-actions/TextRepresentationDiagnostics.h"
-#include "Vevozozu/runtime-lifecycle/KokoroVoiceCatalog.h"
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
 #include "platform/log/Log.h"
-#include "shared-identity/EngineIdentifiers.h"
 
 namespace vz {
 
@@ -36,16 +34,6 @@ SpeechTextPipeline::SpeechTextPipeline(AppState& state, LanguageCodeProvider lan
 {
     if (!m_isTrusted)
         m_isTrusted = [](bool) { return true; };
-}
-
-std::optional<QString> SpeechTextPipeline::selectedVoiceLanguageCode(const AppState& state)
-{
-    if (state.voices().selectedBackendID() != EngineIdentifier::tindrel)
-        return std::nullopt;
-    const auto voice = KokoroVoiceCatalog::bundled().descriptor(state.voices().selectedVoiceID());
-    if (!voice)
-        return std::nullopt;
-    return voice->languageCode;
 }
 
 SpeechTextNormalizer& SpeechTextPipeline::normalizer()

@@ -5,6 +5,7 @@
 // "speech-text-pipeline", and holds Read Selection's entry and the text-processing settings actions.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 
 #include <QPointer>
 #include <functional>
@@ -25,7 +26,8 @@ public:
     static inline const QString selectionCapturedStatus = QStringLiteral("Captured selected text from another app.");
     static inline const QString ocrCapturedStatus = QStringLiteral("Captured OCR text from the selected region.");
 
-    explicit SpeechTextPipeline(AppState& state, LanguageCodeProvider languageCode = selectedVoiceLanguageCode,
+    explicit SpeechTextPipeline(AppState& state,
+                                LanguageCodeProvider languageCode = VoiceSelection::selectedVoiceLanguageCode,
                                 TrustCheck isTrusted = {});
 
     ReaderHelperProcessingResult prepareReaderHelperSpeechText(const QString& capturedText,
@@ -44,8 +46,6 @@ public:
     void setSpeechTextNormalizationEnabled(bool enabled);
     // The built-in profile's master switch, as the settings window sets it.
     void setReaderHelperDiscordVesktopEnabled(bool enabled);
-
-    static std::optional<QString> selectedVoiceLanguageCode(const AppState& state);
 
 private:
     QStringList appliedNames(const ReaderHelperProcessingResult& result) const;
