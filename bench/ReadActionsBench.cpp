@@ -112,7 +112,7 @@ void captureThroughAccessibility(benchmark::State& bench)
     const QString text = sized(plainUnit, 10 * 1024);
     auto window = desktop->startWindow(QStringLiteral(VZ_ACCESSIBLE_TEXT_WINDOW),
                                        {text, QStringLiteral("0"), QString::number(text.size())});
-    auto windows = std::make_shared<X11DesktopWindows>(desktop->server.display());
+    auto windows = std::make_shared<X11DesktopWindows>(desktop->server->display());
     auto capture = service(windows);
     for (int attempt = 0; attempt < 100 && !capture.captureSelectedText(false, false); ++attempt)
         QThread::msleep(50);
@@ -136,7 +136,7 @@ void captureThroughPrimarySelection(benchmark::State& bench)
     }
     const QString text = sized(plainUnit, 10 * 1024);
     auto window = desktop->startWindow(QStringLiteral(VZ_SELECTION_SOURCE_WINDOW), {QStringLiteral("--primary"), text});
-    auto windows = std::make_shared<X11DesktopWindows>(desktop->server.display());
+    auto windows = std::make_shared<X11DesktopWindows>(desktop->server->display());
     auto capture = service(windows);
     QtClipboardAccess clipboard;
     for (int attempt = 0; attempt < 50 && !clipboard.primarySelectionText(); ++attempt)

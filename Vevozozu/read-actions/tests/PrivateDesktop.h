@@ -4,11 +4,14 @@
 // that hold a selection: a text field that AT-SPI can read, and a window that only owns the primary
 // selection or answers the copy keystroke.
 
+#include "platform/desktop-selection/DesktopWindows.h"
 #include "platform/desktop-selection/tests/FakeWindowManager.h"
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
+#include <QDBusConnectionInterface>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -24,21 +27,31 @@ public:
     // Must be made before any other Qt application object of the process.
     PrivateDesktop()
     {
-        if (!server.isRunning()) {
-            failure = server.failure();
+        if (!server->isRunning()) {
+            failure = server->failure();
             return;
         }
+        // An X server resets when its last client leaves and takes no clients while it does: one
+        // connection stays open for the desktop's life.
+        keeper = std::make_unique<X11DesktopWindows>(server->display());
         if (!bus.isRunning()) {
             failure = bus.failure();
             return;
         }
-        qputenv("DISPLAY", server.display().toLocal8Bit());
+        qputenv("DISPLAY", server->display().toLocal8Bit());
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toLocal8Bit());
         if (QFileInfo::exists(accessibilityLauncher)) {
             launcher.setProcessEnvironment(environment());
             launcher.setStandardErrorFile(QProcess::nullDevice());
             launcher.start(accessibilityLauncher, {QStringLiteral("--launch-immediately"), QStringLiteral("--a11y=1")});
             hasAccessibilityBus = launcher.waitForStarted(5000);
+            // A window that starts before the launcher owns its name waits for the bus to start another one.
+            const QDBusConnection connection = bus.connect(QStringLiteral("vz-a11y-wait"));
+            QElapsedTimer timer;
+            timer.start();
+            while (hasAccessibilityBus &&
+                   !connection.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")) && timer.elapsed() < 10000)
+                QThread::msleep(20);
         }
         static int argc = 3;
         static char arg0[] = "vz_private_desktop", arg1[] = "-platform", arg2[] = "xcb";
@@ -59,7 +72,7 @@ public:
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), server.display());
+        env.insert(QStringLiteral("DISPLAY"), server->display());
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
@@ -79,7 +92,7 @@ public:
         QByteArray line;
         QElapsedTimer timer;
         timer.start();
-        while (!line.contains('\n') && timer.elapsed() < 15000) {
+        while (!line.contains('\n') && timer.elapsed() < 30000) {
             process->waitForReadyRead(100);
             line += process->readAllStandardOutput();
         }
@@ -95,7 +108,7 @@ public:
         return process;
     }
 
-    void setActiveWindow(quint32 window) const { announceActiveWindow(server.display(), window); }
+    void setActiveWindow(quint32 window) const { announceActiveWindow(server->display(), window); }
 
     static void stop(std::unique_ptr<QProcess>& process)
     {
@@ -106,7 +119,8 @@ public:
         }
     }
 
-    vz::testing::XvfbServer server;
+    std::unique_ptr<vz::testing::XvfbServer> server = std::make_unique<vz::testing::XvfbServer>();
+    std::unique_ptr<X11DesktopWindows> keeper;
     vz::testing::PrivateSessionBus bus;
     QProcess launcher;
     bool hasAccessibilityBus = false;

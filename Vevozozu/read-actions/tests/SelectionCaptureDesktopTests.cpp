@@ -28,7 +28,7 @@ protected:
     {
         if (!desktop->isRunning())
             GTEST_SKIP() << desktop->failure.toStdString();
-        windows = std::make_shared<X11DesktopWindows>(desktop->server.display());
+        windows = std::make_shared<X11DesktopWindows>(desktop->server->display());
         clipboard = std::make_shared<QtClipboardAccess>();
         service = std::make_unique<SelectionCaptureService>(
             std::make_shared<AtspiFocusedSelectionReader>(desktop->bus.address()), clipboard, windows, windows);

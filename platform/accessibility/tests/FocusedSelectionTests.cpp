@@ -2,11 +2,13 @@
 // accessibility bus. Skipped where the accessibility bus launcher is not installed.
 
 #include "platform/accessibility/FocusedSelection.h"
+#include "platform/desktop-selection/DesktopWindows.h"
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/desktop-testing/TestApplication.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -34,6 +36,9 @@ protected:
         bus = new vz::testing::PrivateSessionBus();
         if (!server->isRunning() || !bus->isRunning())
             return;
+        // An X server resets when its last client leaves and takes no clients while it does: one
+        // connection stays open for the suite's life.
+        keeper = new X11DesktopWindows(server->display());
         bridge = new QProcess();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
@@ -42,6 +47,12 @@ protected:
         bridge->setStandardErrorFile(QProcess::nullDevice());
         bridge->start(launcher, {QStringLiteral("--launch-immediately"), QStringLiteral("--a11y=1")});
         bridge->waitForStarted(5000);
+        // A window that starts before the launcher owns its name waits for the bus to start another one.
+        const QDBusConnection connection = bus->connect(QStringLiteral("vz-a11y-wait"));
+        QElapsedTimer timer;
+        timer.start();
+        while (!connection.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")) && timer.elapsed() < 10000)
+            QThread::msleep(20);
     }
 
     static void TearDownTestSuite()
@@ -51,6 +62,7 @@ protected:
             bridge->waitForFinished(3000);
         }
         delete bridge;
+        delete keeper;
         delete bus;
         delete server;
     }
@@ -88,7 +100,7 @@ protected:
         QByteArray out;
         QElapsedTimer timer;
         timer.start();
-        while (!out.contains('\n') && timer.elapsed() < 15000) {
+        while (!out.contains('\n') && timer.elapsed() < 30000) {
             window->waitForReadyRead(100);
             out += window->readAllStandardOutput();
         }
@@ -111,6 +123,7 @@ protected:
     static inline vz::testing::XvfbServer* server = nullptr;
     static inline vz::testing::PrivateSessionBus* bus = nullptr;
     static inline QProcess* bridge = nullptr;
+    static inline X11DesktopWindows* keeper = nullptr;
     std::unique_ptr<QProcess> window;
 };
 

@@ -27,6 +27,9 @@ protected:
         server = new vz::testing::XvfbServer();
         if (!server->isRunning())
             return;
+        // An X server resets when its last client leaves and takes no clients while it does: one
+        // connection stays open for the suite's life.
+        keeper = new X11DesktopWindows(server->display());
         qputenv("DISPLAY", server->display().toLocal8Bit());
         static int argc = 3;
         static char arg0[] = "vz_desktop_selection_tests", arg1[] = "-platform", arg2[] = "xcb";
@@ -59,7 +62,7 @@ protected:
         QByteArray line;
         QElapsedTimer timer;
         timer.start();
-        while (!line.contains('\n') && timer.elapsed() < 15000) {
+        while (!line.contains('\n') && timer.elapsed() < 30000) {
             source->waitForReadyRead(100);
             line += source->readAllStandardOutput();
         }
@@ -70,6 +73,7 @@ protected:
     }
 
     static inline vz::testing::XvfbServer* server = nullptr;
+    static inline X11DesktopWindows* keeper = nullptr;
     static inline QGuiApplication* app = nullptr;
     std::unique_ptr<QProcess> source;
 };
