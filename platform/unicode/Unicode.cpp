@@ -204,16 +204,34 @@ std::vector<Range> segments(icu::BreakIterator* it, const QString& text)
 }
 } // namespace
 
+// Making a character iterator costs far more than running it over a short text: one per thread.
+static icu::BreakIterator* characterIterator()
+{
+    thread_local const std::unique_ptr<icu::BreakIterator> it = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    return it.get();
+}
+
 std::vector<Range> graphemeClusters(const QString& text)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    return U_SUCCESS(status) ? segments(it.get(), text) : std::vector<Range>{};
+    return segments(characterIterator(), text);
 }
 
 qsizetype graphemeCount(const QString& text)
 {
-    return qsizetype(graphemeClusters(text).size());
+    icu::BreakIterator* it = characterIterator();
+    if (!it || text.isEmpty())
+        return 0;
+    icu::UnicodeString s = aliasOf(text);
+    it->setText(s);
+    qsizetype count = 0;
+    it->first();
+    while (it->next() != icu::BreakIterator::DONE)
+        ++count;
+    return count;
 }
 
 std::vector<Range> wordRanges(const QString& text, const char* locale)
@@ -286,6 +304,14 @@ QString toTitle(const QString& text, const char* locale)
 bool isWhitespace(char32_t c) { return u_isUWhiteSpace(UChar32(c)); }
 bool isLetter(char32_t c) { return u_isalpha(UChar32(c)); }
 bool isDigit(char32_t c) { return u_isdigit(UChar32(c)); }
+bool isControl(char32_t c) { return u_charType(UChar32(c)) == U_CONTROL_CHAR; }
+bool isFormat(char32_t c) { return u_charType(UChar32(c)) == U_FORMAT_CHAR; }
+bool isMark(char32_t c)
+{
+    const auto type = u_charType(UChar32(c));
+    return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK;
+}
+bool isEmojiPresentation(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION); }
 bool isPunctuation(char32_t c) { return u_ispunct(UChar32(c)); }
 bool isSymbol(char32_t c)
 {

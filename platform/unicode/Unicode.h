@@ -116,6 +116,12 @@ bool isPunctuation(char32_t c);
 bool isSymbol(char32_t c);
 bool isUppercase(char32_t c);
 bool isLowercase(char32_t c);
+// General category Cc, Cf, and the marks (Mn, Mc, Me).
+bool isControl(char32_t c);
+bool isFormat(char32_t c);
+bool isMark(char32_t c);
+// The Emoji_Presentation property: shown as emoji without a variation selector.
+bool isEmojiPresentation(char32_t c);
 
 // Unicode scalars of a UTF-16 string, with their UTF-16 offsets. Lone surrogates become U+FFFD.
 struct Scalar {

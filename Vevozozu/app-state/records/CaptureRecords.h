@@ -64,6 +64,34 @@ struct ReadURLFeedback {
 enum class ReadActionOrigin { menuBar, globalShortcut, closedAppShortcut, currentWindow, background };
 
 enum class AccessibilityPermissionState { granted, notGranted };
+
+// Why Read Selection got no text. Equal by kind, and for unknown by message too.
+struct SelectionCaptureError {
+    enum class Kind {
+        permissionRequired,
+        noFocusedElement,
+        unsupportedSelection,
+        emptySelection,
+        clipboardFallbackUnavailable,
+        messagingFailed,
+        unknown
+    };
+    Kind kind = Kind::unknown;
+    QString unknownMessage; // only for unknown
+
+    static SelectionCaptureError of(Kind kind) { return {kind, {}}; }
+    static SelectionCaptureError unknown(QString message) { return {Kind::unknown, std::move(message)}; }
+
+    // "permission-required", "no-focused-element", ... as the capture log prints it.
+    QString logName() const;
+    // The sentence shown to the user.
+    QString message() const;
+
+    bool operator==(const SelectionCaptureError& other) const
+    {
+        return kind == other.kind && (kind != Kind::unknown || unknownMessage == other.unknownMessage);
+    }
+};
 enum class ScreenRecordingPermissionState { granted, notGranted };
 
 struct ReadActionTimingOwner {

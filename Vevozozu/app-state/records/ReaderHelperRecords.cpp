@@ -2,6 +2,17 @@
 
 namespace vz {
 
+QString ReaderHelperSourceApplication::id() const
+{
+    return bundleID.trimmed().toLower();
+}
+
+QString ReaderHelperSourceApplication::label() const
+{
+    const QString name = displayName.trimmed();
+    return name.isEmpty() ? bundleID : name;
+}
+
 QString diagnosticLabel(const std::optional<ReaderHelperLatestProcessingResult>& result)
 {
     return result ? rawValue(*result) : QStringLiteral("not_recorded");

@@ -17,6 +17,11 @@ struct ReaderHelperSourceApplication {
     QString displayName;
     std::optional<QString> activeTitle;
     bool operator==(const ReaderHelperSourceApplication&) const = default;
+
+    // bundleID trimmed and lower-cased.
+    QString id() const;
+    // displayName trimmed; when nothing is left, bundleID as stored.
+    QString label() const;
 };
 
 enum class ReaderHelperProgramProfileScope { matchedApps, allPrograms };
@@ -65,10 +70,12 @@ struct ReaderHelperBehaviorRow {
     bool operator==(const ReaderHelperBehaviorRow&) const = default;
 };
 
-// What the profiles and settings start from when the stored configuration is absent or unreadable.
+// The stored configuration: profiles, assignments and the built-in profile's switch. recentApps is
+// always empty; it is kept for the stored form.
 struct ReaderHelperConfiguration {
     QList<ReaderHelperProgramProfile> profiles;
     QList<ReaderHelperBehaviorAssignment> assignments;
+    QList<ReaderHelperSourceApplication> recentApps;
     bool discordVesktopEnabled = true;
     bool operator==(const ReaderHelperConfiguration&) const = default;
 };
@@ -89,11 +96,15 @@ struct RawValues<ReaderHelperLatestProcessingResult> {
 // The diagnostic label; "not_recorded" while nothing was recorded.
 QString diagnosticLabel(const std::optional<ReaderHelperLatestProcessingResult>& result);
 
-// What one run of the helper did, as far as the latest result needs it.
+// What one run of the helper did to a captured text.
 struct ReaderHelperProcessingResult {
     QStringList appliedBehaviorIDs;
     bool appliedSpeechTextNormalization = false;
     QStringList matchedProfileIDs;
+    QString originalText;
+    QString text;
+    std::optional<ReaderHelperSourceApplication> sourceApplication;
+    bool operator==(const ReaderHelperProcessingResult&) const = default;
 };
 // applied when a behaviour or the normalisation applied, else unchanged when a profile matched, else skipped.
 ReaderHelperLatestProcessingResult latestProcessingResult(const ReaderHelperProcessingResult& result);

@@ -6,10 +6,13 @@
 
 #include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/app-state/records/OCRCaptureRecords.h"
+#include "Vevozozu/app-state/records/ReaderHelperRecords.h"
 #include "Vevozozu/app-state/records/ShortcutHealthRecords.h"
 #include "platform/async/Task.h"
+#include "platform/desktop-selection/ClipboardSnapshot.h"
 #include "shared-identity/Result.h"
 
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -19,9 +22,26 @@ namespace vz {
 class AppState;
 
 // Interfaces (operations arrive with their subsystems).
+using PasteboardSnapshot = ClipboardSnapshot;
+
+// Read Selection's capture of the selected text in the frontmost program, and the clipboard operations
+// next to it. Main thread only.
 class SelectionCapturing {
 public:
     virtual ~SelectionCapturing() = default;
+    // The selected text trimmed (never empty), or why there is none.
+    virtual Result<QString, SelectionCaptureError> captureSelectedText(bool allowClipboardFallback,
+                                                                       bool menuBarAfterSourceRestore)
+    {
+        return fail(SelectionCaptureError::of(SelectionCaptureError::Kind::unsupportedSelection));
+    }
+    virtual PasteboardSnapshot snapshotGeneralPasteboard() { return {}; }
+    virtual void restoreGeneralPasteboard(const PasteboardSnapshot& snapshot) {}
+    // The clipboard's plain text untrimmed; the error is the sentence to show.
+    virtual Result<QString, QString> readClipboardText()
+    {
+        return fail(QStringLiteral("Clipboard is empty or does not currently contain text."));
+    }
 };
 // OCR Capture in its two steps: the user drags a region (exactly one of the handlers runs later, on the
 // loop, unless a new selection replaces this one), then the region's text is recognised.
@@ -41,9 +61,15 @@ public:
     virtual Task<ReadURLArticleResult> loadArticle(QString address) = 0;
     virtual void cancelActiveRequest() = 0;
 };
+// The program in front at capture time, unless its identifier is one of the excluded ones.
 class SourceApplicationResolving {
 public:
     virtual ~SourceApplicationResolving() = default;
+    virtual std::optional<ReaderHelperSourceApplication>
+    resolveSourceApplication(const QSet<QString>& excludingBundleIdentifiers)
+    {
+        return std::nullopt;
+    }
 };
 class BookOCRRecognizing {
 public:
@@ -101,6 +127,8 @@ public:
 class AppIdentityDiagnosing {
 public:
     virtual ~AppIdentityDiagnosing() = default;
+    // The application's own identifier, when its bundle is known.
+    virtual std::optional<QString> bundleIdentifier() const { return std::nullopt; }
 };
 
 // Stands in for a service whose subsystem is not built: it does nothing.

@@ -1,0 +1,274 @@
+#include "Vevozozu/read-actions/ReadActionTiming.h"
+
+#include "Vevozozu/app-state/derived/PreviousPlaybackDiagnostics.h"
+#include "platform/async/Async.h"
+#include "platform/log/Log.h"
+
+namespace vz {
+
+namespace {
+
+double secondsBetween(const QDateTime& from, const QDateTime& to)
+{
+    return double(from.msecsTo(to)) / 1000.0;
+}
+
+} // namespace
+
+ReadActionTiming::ReadActionTiming(AppState& state) : m_state(&state) {}
+
+void ReadActionTiming::bumpRevision() const
+{
+    timing().setFirstSoundDiagnosticsRevision(timing().firstSoundDiagnosticsRevision() + 1);
+}
+
+void ReadActionTiming::beginReadActionTiming()
+{
+    timing().pendingReadActionStartedAt = now();
+    bumpRevision();
+}
+
+void ReadActionTiming::cancelPendingReadActionTiming()
+{
+    if (!timing().pendingReadActionStartedAt)
+        return;
+    timing().pendingReadActionStartedAt.reset();
+    bumpRevision();
+}
+
+void ReadActionTiming::recordAbandonedDiagnostics()
+{
+    const auto& owner = timing().readActionTimingOwner;
+    if (!owner || !owner->startedAt)
+        return;
+    const auto& snapshot = timing().adaptivePlaybackSnapshot();
+    const PlayerProgress& progress = m_state->playerProgress();
+    PreviousPlaybackDiagnosticsRecording::recordPreviousPlaybackDiagnostics(
+        *m_state, snapshot ? std::optional(snapshot->backendID) : progress.activePlaybackBackendID,
+        progress.activePlaybackBackendID, progress.activePlaybackVoiceID,
+        snapshot ? snapshot->stage : QStringLiteral("Stopped or interrupted"), std::nullopt);
+}
+
+void ReadActionTiming::adoptReadActionTiming(const std::optional<QUuid>& itemID,
+                                             const std::optional<QUuid>& playbackAttemptID,
+                                             const std::optional<QDateTime>& startedAt, bool keepsOwnerForSameItem)
+{
+    ReadTiming& t = timing();
+    if (t.awaitingReadActionTimingAttemptID == playbackAttemptID)
+        t.awaitingReadActionTimingAttemptID.reset();
+    if (keepsOwnerForSameItem && t.readActionTimingOwner && t.readActionTimingOwner->itemID == itemID) {
+        t.readActionTimingOwner->playbackAttemptID = playbackAttemptID;
+        return;
+    }
+    std::optional<QDateTime> start = startedAt;
+    if (!startedAt) {
+        start = t.pendingReadActionStartedAt;
+        cancelPendingReadActionTiming();
+    }
+    if (!start)
+        return;
+    recordAbandonedDiagnostics();
+    t.firstSoundConfirmationTask.cancel();
+    t.firstSoundConfirmationTask = {};
+    t.setFirstSoundConfirmationTimedOut(false);
+    t.latestActionHandoffSeconds.reset();
+    t.latestFirstAudibleOutputLatencySeconds.reset();
+    t.latestFirstAudioScheduledLatencySeconds.reset();
+    t.setCurrentPlaybackTimingSnapshot(std::nullopt);
+    t.currentPlaybackHandoffSeconds.reset();
+    t.currentPlaybackFirstAudibleOutputLatencySeconds.reset();
+    t.currentPlaybackFirstAudioScheduledLatencySeconds.reset();
+    t.readActionTimingOwner = ReadActionTimingOwner{QUuid::createUuid(), start, itemID, playbackAttemptID, false, false};
+    bumpRevision();
+}
+
+void ReadActionTiming::startReadActionTimingFromPlay()
+{
+    ReadTiming& t = timing();
+    auto& owner = t.readActionTimingOwner;
+    if (!owner || owner->startedAt || !owner->playbackAttemptID)
+        return;
+    owner->startedAt = now();
+    if (owner->scheduledAudioBeforeStart && !t.latestFirstAudioScheduledLatencySeconds) {
+        t.latestFirstAudioScheduledLatencySeconds = 0.0;
+        t.currentPlaybackFirstAudioScheduledLatencySeconds = 0.0;
+    }
+    bumpRevision();
+}
+
+void ReadActionTiming::beginFirstAudibleConfirmation()
+{
+    ReadTiming& t = timing();
+    const auto& owner = t.readActionTimingOwner;
+    if (!owner || !owner->startedAt || !t.latestFirstAudioScheduledLatencySeconds ||
+        t.latestFirstAudibleOutputLatencySeconds || m_state->playback().isPlaybackPaused())
+        return;
+    t.firstSoundConfirmationTask.cancel();
+    t.firstSoundConfirmationTask = spawn(m_state->executor(), confirmFirstSound(m_state, owner->token));
+}
+
+Task<void> ReadActionTiming::confirmFirstSound(QPointer<AppState> state, QUuid token)
+{
+    try {
+        co_await sleepFor(firstSoundConfirmationSeconds);
+    } catch (const CancellationError&) {
+        co_return;
+    }
+    if (!state)
+        co_return;
+    ReadTiming& t = state->readTiming();
+    if (!t.readActionTimingOwner || t.readActionTimingOwner->token != token || !t.latestFirstAudioScheduledLatencySeconds ||
+        t.latestFirstAudibleOutputLatencySeconds || state->playback().isPlaybackPaused())
+        co_return;
+    t.setFirstSoundConfirmationTimedOut(true);
+    t.setFirstSoundDiagnosticsRevision(t.firstSoundDiagnosticsRevision() + 1);
+    const PlayerProgress& progress = state->playerProgress();
+    const QString backend = progress.activePlaybackBackendID ? *progress.activePlaybackBackendID
+                            : t.adaptivePlaybackSnapshot() ? t.adaptivePlaybackSnapshot()->backendID
+                                                           : state->voices().selectedBackendID();
+    logInfo(logCategory("tts.diagnostics"),
+            QStringLiteral("playback trace event=first_audible_unconfirmed backend=") + backend +
+                QStringLiteral(" afterSeconds=2.000"));
+}
+
+void ReadActionTiming::finishReadActionTiming()
+{
+    ReadTiming& t = timing();
+    t.firstSoundConfirmationTask.cancel();
+    t.firstSoundConfirmationTask = {};
+    t.setFirstSoundConfirmationTimedOut(false);
+    t.readActionTimingOwner.reset();
+    t.latestActionHandoffSeconds.reset();
+    t.latestFirstAudibleOutputLatencySeconds.reset();
+    t.latestFirstAudioScheduledLatencySeconds.reset();
+    bumpRevision();
+}
+
+void ReadActionTiming::abandonReadActionTiming()
+{
+    recordAbandonedDiagnostics();
+    finishReadActionTiming();
+}
+
+void ReadActionTiming::restartReadActionTimingFromPlay(const std::optional<QUuid>& itemID)
+{
+    abandonReadActionTiming();
+    ReadTiming& t = timing();
+    t.awaitingReadActionTimingAttemptID.reset();
+    t.setAdaptivePlaybackSnapshot(std::nullopt);
+    t.latestActionHandoffSeconds.reset();
+    t.setCurrentPlaybackTimingSnapshot(std::nullopt);
+    t.currentPlaybackHandoffSeconds.reset();
+    t.currentPlaybackFirstAudibleOutputLatencySeconds.reset();
+    t.currentPlaybackFirstAudioScheduledLatencySeconds.reset();
+    t.readActionTimingOwner = ReadActionTimingOwner{QUuid::createUuid(), std::nullopt, itemID, std::nullopt, true, false};
+    bumpRevision();
+}
+
+void ReadActionTiming::cancelUnstartedReadActionTiming(const std::optional<QUuid>& itemID)
+{
+    const auto& owner = timing().readActionTimingOwner;
+    if (owner && !owner->startedAt && !owner->playbackAttemptID && owner->itemID == itemID)
+        finishReadActionTiming();
+}
+
+ReadActionTimingOwnership ReadActionTiming::readActionTimingOwnership(const std::optional<QUuid>& playbackAttemptID,
+                                                                      bool sessionHasStarted) const
+{
+    const auto& owner = timing().readActionTimingOwner;
+    if (!owner)
+        return ReadActionTimingOwnership::none;
+    if (owner->playbackAttemptID == playbackAttemptID)
+        return ReadActionTimingOwnership::owned;
+    return sessionHasStarted ? ReadActionTimingOwnership::otherStartedAttempt : ReadActionTimingOwnership::otherAttempt;
+}
+
+bool ReadActionTiming::hasPendingReadActionTiming() const
+{
+    const ReadTiming& t = timing();
+    if (t.readActionTimingOwner || t.pendingReadActionStartedAt)
+        return true;
+    if (!t.awaitingReadActionTimingAttemptID)
+        return false;
+    for (const QUuid& attempt : m_state->timeline().playbackAttemptIDByItemID)
+        if (attempt == *t.awaitingReadActionTimingAttemptID)
+            return true;
+    return false;
+}
+
+void ReadActionTiming::recordSessionStarting(const std::optional<QUuid>& itemID,
+                                             const std::optional<QUuid>& playbackAttemptID,
+                                             const std::optional<QDateTime>& startedAt, bool keepsOwnerForSameItem)
+{
+    adoptReadActionTiming(itemID, playbackAttemptID, startedAt, keepsOwnerForSameItem);
+    ReadTiming& t = timing();
+    const auto& owner = t.readActionTimingOwner;
+    if (!owner || owner->playbackAttemptID != playbackAttemptID)
+        return;
+    if (!t.latestActionHandoffSeconds && owner->startedAt) {
+        t.latestActionHandoffSeconds = secondsBetween(*owner->startedAt, now());
+        bumpRevision();
+    }
+    if (!m_state->playback().isPlaybackPaused())
+        startReadActionTimingFromPlay();
+}
+
+void ReadActionTiming::recordChunkPlaying(const std::optional<QUuid>& playbackAttemptID, bool sessionHasStarted)
+{
+    ReadTiming& t = timing();
+    if (readActionTimingOwnership(playbackAttemptID, sessionHasStarted) != ReadActionTimingOwnership::owned ||
+        t.latestFirstAudioScheduledLatencySeconds)
+        return;
+    auto& owner = *t.readActionTimingOwner;
+    if (!owner.startedAt) {
+        owner.scheduledAudioBeforeStart = true;
+        return;
+    }
+    const double latency = secondsBetween(*owner.startedAt, now());
+    t.latestFirstAudioScheduledLatencySeconds = latency;
+    t.currentPlaybackFirstAudioScheduledLatencySeconds = latency;
+    bumpRevision();
+    beginFirstAudibleConfirmation();
+}
+
+void ReadActionTiming::recordFirstAudibleOutput(const std::optional<QUuid>& playbackAttemptID, bool sessionHasStarted,
+                                                const QDateTime& detectedAt)
+{
+    ReadTiming& t = timing();
+    if (readActionTimingOwnership(playbackAttemptID, sessionHasStarted) != ReadActionTimingOwnership::owned ||
+        t.latestFirstAudibleOutputLatencySeconds || !t.readActionTimingOwner->startedAt)
+        return;
+    const double latency = std::max(0.0, secondsBetween(*t.readActionTimingOwner->startedAt, detectedAt));
+    t.latestFirstAudibleOutputLatencySeconds = latency;
+    t.currentPlaybackFirstAudibleOutputLatencySeconds = latency;
+    t.firstSoundConfirmationTask.cancel();
+    t.firstSoundConfirmationTask = {};
+    t.setFirstSoundConfirmationTimedOut(false);
+    bumpRevision();
+}
+
+void ReadActionTiming::recordAdaptiveDiagnostics(const ReadNowAdaptivePlaybackSnapshot& snapshot)
+{
+    const bool hasStartupTiming = snapshot.workerPreparationSeconds || snapshot.firstChunkBuildSeconds ||
+                                  snapshot.firstChunkSynthesisSeconds || snapshot.startupGateWaitSeconds;
+    if (!hasStartupTiming)
+        return;
+    ReadTiming& t = timing();
+    t.setCurrentPlaybackTimingSnapshot(snapshot);
+    t.currentPlaybackHandoffSeconds = t.latestActionHandoffSeconds;
+    t.currentPlaybackFirstAudibleOutputLatencySeconds = t.latestFirstAudibleOutputLatencySeconds;
+    t.currentPlaybackFirstAudioScheduledLatencySeconds = t.latestFirstAudioScheduledLatencySeconds;
+    bumpRevision();
+}
+
+void ReadActionTiming::recordAttemptEnded(const std::optional<QUuid>& playbackAttemptID, bool sessionHasStarted)
+{
+    ReadTiming& t = timing();
+    if (!sessionHasStarted && t.awaitingReadActionTimingAttemptID == playbackAttemptID)
+        t.awaitingReadActionTimingAttemptID.reset();
+    if (readActionTimingOwnership(playbackAttemptID, sessionHasStarted) != ReadActionTimingOwnership::owned)
+        return;
+    abandonReadActionTiming();
+}
+
+} // namespace vz

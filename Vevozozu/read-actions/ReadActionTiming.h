@@ -1,0 +1,60 @@
+#pragma once
+// How long a read action makes the user wait for sound: the pending start a read action stamps, the
+// owner that a playback attempt adopts, the hand-off, first-scheduled and first-audible latencies, and the
+// 2-second check that first audio scheduled was heard. All on the state's loop thread.
+
+#include "Vevozozu/app-state/AppState.h"
+
+#include <QPointer>
+
+namespace vz {
+
+enum class ReadActionTimingOwnership { owned, otherAttempt, none, otherStartedAttempt };
+
+// Handed to a playback's event consumer; set when that playback's session starts.
+class ReadActionTimingSessionStart {
+public:
+    bool hasStarted = false;
+};
+
+class ReadActionTiming {
+public:
+    static constexpr double firstSoundConfirmationSeconds = 2.0;
+
+    explicit ReadActionTiming(AppState& state);
+
+    void beginReadActionTiming();
+    void cancelPendingReadActionTiming();
+    void adoptReadActionTiming(const std::optional<QUuid>& itemID, const std::optional<QUuid>& playbackAttemptID,
+                               const std::optional<QDateTime>& startedAt, bool keepsOwnerForSameItem);
+    void startReadActionTimingFromPlay();
+    void beginFirstAudibleConfirmation();
+    void finishReadActionTiming();
+    void abandonReadActionTiming();
+    void restartReadActionTimingFromPlay(const std::optional<QUuid>& itemID);
+    void cancelUnstartedReadActionTiming(const std::optional<QUuid>& itemID);
+    ReadActionTimingOwnership readActionTimingOwnership(const std::optional<QUuid>& playbackAttemptID,
+                                                        bool sessionHasStarted) const;
+    bool hasPendingReadActionTiming() const;
+
+    // What the playback event handling records for an owned attempt.
+    void recordSessionStarting(const std::optional<QUuid>& itemID, const std::optional<QUuid>& playbackAttemptID,
+                               const std::optional<QDateTime>& startedAt, bool keepsOwnerForSameItem);
+    void recordChunkPlaying(const std::optional<QUuid>& playbackAttemptID, bool sessionHasStarted);
+    void recordFirstAudibleOutput(const std::optional<QUuid>& playbackAttemptID, bool sessionHasStarted,
+                                  const QDateTime& detectedAt);
+    void recordAdaptiveDiagnostics(const ReadNowAdaptivePlaybackSnapshot& snapshot);
+    // Completed, failed, interrupted or stopped; sessionHasStarted false for an attempt that never began.
+    void recordAttemptEnded(const std::optional<QUuid>& playbackAttemptID, bool sessionHasStarted);
+
+private:
+    static Task<void> confirmFirstSound(QPointer<AppState> state, QUuid token);
+    ReadTiming& timing() const { return m_state->readTiming(); }
+    QDateTime now() const { return m_state->executor().wallClock(); }
+    void bumpRevision() const;
+    void recordAbandonedDiagnostics();
+
+    QPointer<AppState> m_state;
+};
+
+} // namespace vz

@@ -1,0 +1,35 @@
+#include "Vevozozu/read-actions/ReadActionsInstallation.h"
+
+#include "Vevozozu/read-actions/FrontmostApplicationResolver.h"
+#include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
+#include "Vevozozu/read-actions/ReaderHelperEngine.h"
+#include "Vevozozu/read-actions/SelectionCaptureService.h"
+#include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+#include "platform/desktop-selection/DesktopEntryNames.h"
+
+#include <QCoreApplication>
+
+namespace vz {
+
+void installReadActions(AppStateEnvironment& environment)
+{
+    AppStateServices& services = environment.services;
+    auto windows = std::make_shared<X11DesktopWindows>();
+    services.selectionCaptureService = std::make_shared<SelectionCaptureService>(
+        std::make_shared<AtspiFocusedSelectionReader>(), std::make_shared<QtClipboardAccess>(), windows, windows);
+    auto names = std::make_shared<DesktopEntryNames>();
+    services.sourceApplicationResolver = std::make_shared<FrontmostApplicationResolver>(
+        FrontmostApplicationResolver::frontmostSourceApplication(
+            windows, QCoreApplication::applicationPid(),
+            [names](const QString& windowClass) { return names->displayName(windowClass); }));
+    if (!services.speechTextNormalizer)
+        services.speechTextNormalizer = std::make_shared<SpeechTextNormalizer>();
+    // The engine keeps a normaliser of its own, built the same way.
+    services.readerHelperEngine = std::make_shared<ReaderHelperEngine>(std::make_shared<SpeechTextNormalizer>());
+    if (const auto& store = environment.preferences.standard)
+        environment.readerHelperConfiguration = loadReaderHelperConfiguration(*store);
+    else
+        environment.readerHelperConfiguration = defaultReaderHelperConfiguration();
+}
+
+} // namespace vz

@@ -1,0 +1,244 @@
+#include "Vevozozu/read-actions/SpeechTextPipeline.h"
+
+#include "Vevozozu/read-actions/ReaderHelperBehaviors.h"
+#include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
+#include "Vevozozu/read-actions/ReaderHelperEngine.h"
+#include "Vevozozu/read-actions/TextRepresentationDiagnostics.h"
+#include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+#include "platform/log/Log.h"
+
+namespace vz {
+
+namespace {
+
+// The diagnostics of a long text cost a pass over it: only when the line is kept.
+void logPhase(const char* phase, const QString& text)
+{
+    if (!logCategory("speech-text-pipeline").isInfoEnabled())
+        return;
+    logInfo(logCategory("speech-text-pipeline"), QStringLiteral("speech_text representation phase=") +
+                                                    QLatin1String(phase) + u' ' +
+                                                    TextRepresentationDiagnostics(text).logDescription());
+}
+
+void markInProgress(ReaderHelper& helper)
+{
+    if (helper.readerHelperLatestProcessingResult() != ReaderHelperLatestProcessingResult::inProgress)
+        helper.setReaderHelperLatestProcessingResult(ReaderHelperLatestProcessingResult::inProgress);
+}
+
+} // namespace
+
+SpeechTextPipeline::SpeechTextPipeline(AppState& state, LanguageCodeProvider languageCode, TrustCheck isTrusted)
+    : m_state(&state), m_languageCode(std::move(languageCode)), m_isTrusted(std::move(isTrusted))
+{
+    if (!m_isTrusted)
+        m_isTrusted = [](bool) { return true; };
+}
+
+SpeechTextNormalizer& SpeechTextPipeline::normalizer()
+{
+    if (const auto& installed = m_state->services().speechTextNormalizer)
+        return *installed;
+    if (!m_ownNormalizer)
+        m_ownNormalizer = std::make_shared<SpeechTextNormalizer>();
+    return *m_ownNormalizer;
+}
+
+const ReaderHelperEngine& SpeechTextPipeline::engine()
+{
+    if (const auto& installed = m_state->services().readerHelperEngine)
+        return *installed;
+    if (!m_ownEngine)
+        m_ownEngine = std::make_shared<ReaderHelperEngine>(std::make_shared<SpeechTextNormalizer>());
+    return *m_ownEngine;
+}
+
+ReaderHelperConfiguration SpeechTextPipeline::currentReaderHelperConfiguration() const
+{
+    const ReaderHelper& helper = m_state->readerHelper();
+    return {helper.readerHelperProfiles(), helper.readerHelperAssignments(), {},
+            helper.readerHelperDiscordVesktopEnabled()};
+}
+
+ReaderHelperProcessingResult
+SpeechTextPipeline::prepareReaderHelperSpeechText(const QString& capturedText,
+                                                  const std::optional<ReaderHelperSourceApplication>& source)
+{
+    ReaderHelper& helper = m_state->readerHelper();
+    markInProgress(helper);
+    const QString engineSafe = SpeechTextNormalizer::normalizeScalars(capturedText);
+    logPhase("captured", capturedText);
+    logPhase("engine-safe", engineSafe);
+    const ReaderHelperConfiguration configuration = currentReaderHelperConfiguration();
+    auto result = engine().process(engineSafe, source, configuration.assignments, configuration.discordVesktopEnabled,
+                                   m_state->speech().speechTextNormalizationEnabled(), m_languageCode(*m_state));
+    result.originalText = capturedText;
+    logPhase("reader-helper-output", result.text);
+    recordReaderHelperRun(result);
+    return result;
+}
+
+QString SpeechTextPipeline::prepareNormalizedSpeechText(const QString& text, const QString& sourceLabel)
+{
+    const QString engineSafe = SpeechTextNormalizer::normalizeScalars(text);
+    logPhase("captured", text);
+    logPhase("engine-safe", engineSafe);
+    if (!m_state->speech().speechTextNormalizationEnabled())
+        return engineSafe;
+    ReaderHelper& helper = m_state->readerHelper();
+    const auto remembered = helper.readerHelperLatestProcessingResult();
+    markInProgress(helper);
+    const QString normalized = normalizer().normalize(engineSafe, m_languageCode(*m_state).value_or(QString()));
+    logPhase("normalized", normalized);
+    if (normalized == engineSafe) {
+        helper.setReaderHelperLatestProcessingResult(remembered);
+        return engineSafe;
+    }
+    helper.setReaderHelperLatestProcessingResult(ReaderHelperLatestProcessingResult::applied);
+    helper.setReaderHelperLastRunSummary(QStringLiteral("Reader Helper applied Speech normalization for ") + sourceLabel +
+                                         u'.');
+    return normalized;
+}
+
+QStringList SpeechTextPipeline::appliedNames(const ReaderHelperProcessingResult& result) const
+{
+    QStringList names;
+    for (const QString& id : result.appliedBehaviorIDs)
+        if (const auto definition = readerHelperBehaviorDefinition(id))
+            names.push_back(definition->title);
+    if (result.appliedSpeechTextNormalization)
+        names.push_back(QStringLiteral("Speech normalization"));
+    return names;
+}
+
+void SpeechTextPipeline::recordReaderHelperRun(const ReaderHelperProcessingResult& result)
+{
+    ReaderHelper& helper = m_state->readerHelper();
+    helper.recordReaderHelperResult(result);
+    const QStringList applied = appliedNames(result);
+    QStringList matched;
+    for (const QString& id : result.matchedProfileIDs) {
+        for (const auto& profile : helper.readerHelperProfiles()) {
+            if (profile.id == id) {
+                matched.push_back(profile.name);
+                break;
+            }
+        }
+    }
+    const QString source = result.sourceApplication ? result.sourceApplication->label() : QStringLiteral("captured text");
+    QString summary;
+    if (!applied.isEmpty())
+        summary = QStringLiteral("Reader Helper applied ") + applied.join(QStringLiteral(", ")) + QStringLiteral(" for ") +
+                  source + u'.';
+    else if (!matched.isEmpty())
+        summary = QStringLiteral("Reader Helper matched ") + matched.join(QStringLiteral(", ")) + QStringLiteral(" for ") +
+                  source + QStringLiteral(" but left the text unchanged.");
+    else if (result.sourceApplication)
+        summary = QStringLiteral("Reader Helper saw ") + source + QStringLiteral(" but no helper profile matched.");
+    else
+        summary = QStringLiteral("Reader Helper skipped because no source app was captured.");
+    helper.setReaderHelperLastRunSummary(summary);
+}
+
+QString SpeechTextPipeline::captureStatusText(const QString& status, const ReaderHelperProcessingResult& result) const
+{
+    const QStringList applied = appliedNames(result);
+    if (applied.isEmpty())
+        return status;
+    return status + QStringLiteral(" Reader Helper applied ") + applied.join(QStringLiteral(", ")) + u'.';
+}
+
+std::optional<ReaderHelperSourceApplication> SpeechTextPipeline::resolveReaderHelperSourceApplication()
+{
+    const QString own = m_state->services().appIdentityDiagnostics
+                            ? m_state->services().appIdentityDiagnostics->bundleIdentifier().value_or(QStringLiteral("Unavailable"))
+                            : QStringLiteral("Unavailable");
+    QSet<QString> excluded;
+    if (own != QLatin1String("Unavailable"))
+        excluded.insert(own);
+    const auto& resolver = m_state->services().sourceApplicationResolver;
+    return resolver ? resolver->resolveSourceApplication(excluded) : std::nullopt;
+}
+
+Result<ReaderHelperProcessingResult, SelectionCaptureError>
+SpeechTextPipeline::captureSelectedTextForSpeech(bool promptForPermission, bool menuBarAfterSourceRestore)
+{
+    Permissions& permissions = m_state->permissions();
+    const auto recordTrust = [&](bool trusted) {
+        permissions.setAccessibilityPermissionState(trusted ? AccessibilityPermissionState::granted
+                                                            : AccessibilityPermissionState::notGranted);
+    };
+    recordTrust(m_isTrusted(false));
+    const auto source = resolveReaderHelperSourceApplication();
+    if (!m_isTrusted(promptForPermission))
+        return fail(SelectionCaptureError::of(SelectionCaptureError::Kind::permissionRequired));
+    const auto& capture = m_state->services().selectionCaptureService;
+    if (!capture)
+        return fail(SelectionCaptureError::of(SelectionCaptureError::Kind::unsupportedSelection));
+    auto captured = capture->captureSelectedText(true, menuBarAfterSourceRestore);
+    if (!captured)
+        return fail(captured.error());
+    auto result = prepareReaderHelperSpeechText(captured.value(), source);
+    recordTrust(m_isTrusted(false));
+    return result;
+}
+
+void SpeechTextPipeline::persistReaderHelperConfiguration()
+{
+    ReaderHelper& helper = m_state->readerHelper();
+    const auto configuration = currentReaderHelperConfiguration();
+    const auto normalized =
+        normalizedReaderHelperConfiguration(configuration.assignments, configuration.discordVesktopEnabled);
+    helper.setReaderHelperProfiles(normalized.profiles);
+    helper.setReaderHelperAssignments(normalized.assignments);
+    helper.setReaderHelperDiscordVesktopEnabled(normalized.discordVesktopEnabled);
+    if (const auto& store = m_state->preferences().standard)
+        saveReaderHelperConfiguration(normalized.assignments, normalized.discordVesktopEnabled, *store);
+}
+
+void SpeechTextPipeline::setReaderHelperBehavior(const QString& behaviorID, bool enabled)
+{
+    ReaderHelper& helper = m_state->readerHelper();
+    auto assignments = helper.readerHelperAssignments();
+    for (auto& assignment : assignments)
+        if (assignment.profileID == discordVesktopProfileID && assignment.behaviorID == behaviorID)
+            assignment.isEnabled = enabled;
+    helper.setReaderHelperAssignments(assignments);
+    persistReaderHelperConfiguration();
+    if (const auto definition = readerHelperBehaviorDefinition(behaviorID))
+        helper.setReaderHelperStatus((enabled ? QStringLiteral("Enabled ") : QStringLiteral("Disabled ")) +
+                                     definition->title + QStringLiteral(" for Discord and Vesktop."));
+}
+
+void SpeechTextPipeline::setReaderHelperURLReplacementText(const QString& text)
+{
+    ReaderHelper& helper = m_state->readerHelper();
+    auto assignments = helper.readerHelperAssignments();
+    for (auto& assignment : assignments)
+        if (assignment.profileID == discordVesktopProfileID && assignment.behaviorID == ReaderHelperBehaviorID::removeURL)
+            assignment.settings.urlReplacementText = text;
+    helper.setReaderHelperAssignments(assignments);
+    persistReaderHelperConfiguration();
+    helper.setReaderHelperStatus(QStringLiteral("Updated the Discord and Vesktop URL replacement text."));
+}
+
+void SpeechTextPipeline::setSpeechTextNormalizationEnabled(bool enabled)
+{
+    m_state->speech().setSpeechTextNormalizationEnabled(enabled);
+    if (const auto& store = m_state->preferences().speechTextNormalizationDefaults)
+        store->setBool(SpeechSettings::speechTextNormalizationEnabledKey, enabled);
+    m_state->readerHelper().setReaderHelperStatus(
+        enabled ? QStringLiteral("Speech normalization will rewrite numbers and symbols for all programs and engines.")
+                : QStringLiteral("Speech normalization is off. Discord and Vesktop Reader Helper cleanup still runs when enabled."));
+}
+
+void SpeechTextPipeline::setReaderHelperDiscordVesktopEnabled(bool enabled)
+{
+    m_state->readerHelper().setReaderHelperDiscordVesktopEnabled(enabled);
+    persistReaderHelperConfiguration();
+    m_state->readerHelper().setReaderHelperStatus(enabled ? QStringLiteral("Discord and Vesktop Reader Helper is on.")
+                                                          : QStringLiteral("Discord and Vesktop Reader Helper is off."));
+}
+
+} // namespace vz

@@ -1,0 +1,63 @@
+#pragma once
+// The application state's speech-text pipeline: every text about to be read is made engine-safe; text
+// captured from another program then passes that program's Reader Helper rules; normalisation follows
+// when switched on. It records the latest run in the state, logs one representation line per phase under
+// "speech-text-pipeline", and holds Read Selection's entry and the text-processing settings actions.
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
+
+#include <QPointer>
+#include <functional>
+
+namespace vz {
+
+class ReaderHelperEngine;
+
+class SpeechTextPipeline {
+public:
+    // The language of the selected voice for normalisation: the Kokoro voice's language code when the
+    // built-in engine is selected, none otherwise.
+    using LanguageCodeProvider = std::function<std::optional<QString>(const AppState&)>;
+    // Whether the desktop lets this process read other programs' accessibility tree. Linux has no
+    // per-process grant; the default answers true.
+    using TrustCheck = std::function<bool(bool prompt)>;
+
+    static inline const QString selectionCapturedStatus = QStringLiteral("Captured selected text from another app.");
+    static inline const QString ocrCapturedStatus = QStringLiteral("Captured OCR text from the selected region.");
+
+    explicit SpeechTextPipeline(AppState& state,
+                                LanguageCodeProvider languageCode = VoiceSelection::selectedVoiceLanguageCode,
+                                TrustCheck isTrusted = {});
+
+    ReaderHelperProcessingResult prepareReaderHelperSpeechText(const QString& capturedText,
+                                                               const std::optional<ReaderHelperSourceApplication>& source);
+    QString prepareNormalizedSpeechText(const QString& text, const QString& sourceLabel);
+    Result<ReaderHelperProcessingResult, SelectionCaptureError> captureSelectedTextForSpeech(bool promptForPermission,
+                                                                                          bool menuBarAfterSourceRestore);
+    std::optional<ReaderHelperSourceApplication> resolveReaderHelperSourceApplication();
+    ReaderHelperConfiguration currentReaderHelperConfiguration() const;
+    void recordReaderHelperRun(const ReaderHelperProcessingResult& result);
+    QString captureStatusText(const QString& status, const ReaderHelperProcessingResult& result) const;
+
+    void persistReaderHelperConfiguration();
+    void setReaderHelperBehavior(const QString& behaviorID, bool enabled);
+    void setReaderHelperURLReplacementText(const QString& text);
+    void setSpeechTextNormalizationEnabled(bool enabled);
+    // The built-in profile's master switch, as the settings window sets it.
+    void setReaderHelperDiscordVesktopEnabled(bool enabled);
+
+private:
+    QStringList appliedNames(const ReaderHelperProcessingResult& result) const;
+    SpeechTextNormalizer& normalizer();
+    const ReaderHelperEngine& engine();
+
+    QPointer<AppState> m_state;
+    LanguageCodeProvider m_languageCode;
+    TrustCheck m_isTrusted;
+    // Used when the composition root installed none.
+    std::shared_ptr<SpeechTextNormalizer> m_ownNormalizer;
+    std::shared_ptr<ReaderHelperEngine> m_ownEngine;
+};
+
+} // namespace vz

@@ -1,0 +1,66 @@
+#pragma once
+// A state on a hand-driven loop with in-memory preferences and the default Reader Helper configuration,
+// a scripted selection capture and a fixed source program.
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
+#include "platform/async/ManualExecutor.h"
+#include "platform/preferences/InMemoryPreferenceStore.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace vz::test {
+
+struct ScriptedSelectionCapture final : SelectionCapturing {
+    Result<QString, SelectionCaptureError> answer = QStringLiteral("captured");
+    int calls = 0;
+    bool lastMenuBarFlag = false;
+    Result<QString, SelectionCaptureError> captureSelectedText(bool allowClipboardFallback, bool menuBar) override
+    {
+        ++calls;
+        lastMenuBarFlag = menuBar;
+        return answer;
+    }
+};
+
+struct FixedSourceResolver final : SourceApplicationResolving {
+    std::optional<ReaderHelperSourceApplication> application;
+    QSet<QString> lastExcluded;
+    std::optional<ReaderHelperSourceApplication> resolveSourceApplication(const QSet<QString>& excluded) override
+    {
+        lastExcluded = excluded;
+        return application;
+    }
+};
+
+struct OwnIdentity final : AppIdentityDiagnosing {
+    std::optional<QString> bundleIdentifier() const override { return QStringLiteral("com.vevozozu.app"); }
+};
+
+class ReadActionsTest : public ::testing::Test {
+protected:
+    AppState& state()
+    {
+        if (!m_state) {
+            AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
+            env.preferences = AppStatePreferenceStores::sharing(defaults);
+            env.readerHelperConfiguration = defaultReaderHelperConfiguration();
+            env.services.selectionCaptureService = capture;
+            env.services.sourceApplicationResolver = resolver;
+            env.services.appIdentityDiagnostics = std::make_shared<OwnIdentity>();
+            m_state = std::make_unique<AppState>(std::move(env));
+        }
+        return *m_state;
+    }
+
+    ManualExecutor executor;
+    std::shared_ptr<InMemoryPreferenceStore> defaults = std::make_shared<InMemoryPreferenceStore>();
+    std::shared_ptr<ScriptedSelectionCapture> capture = std::make_shared<ScriptedSelectionCapture>();
+    std::shared_ptr<FixedSourceResolver> resolver = std::make_shared<FixedSourceResolver>();
+
+private:
+    std::unique_ptr<AppState> m_state;
+};
+
+} // namespace vz::test

@@ -1,0 +1,143 @@
+// Read Selection's capture end to end on a private desktop: AT-SPI from a Qt text field, the primary
+// selection of a window that exposes no text, and the copy keystroke into a window that only answers
+// Ctrl+C, with the user's clipboard back afterwards.
+
+#include "Vevozozu/read-actions/FrontmostApplicationResolver.h"
+#include "Vevozozu/read-actions/ReadActionsInstallation.h"
+#include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
+#include "platform/async/ManualExecutor.h"
+#include "Vevozozu/read-actions/SelectionCaptureService.h"
+#include "Vevozozu/read-actions/SpeechTextPipeline.h"
+#include "Vevozozu/read-actions/tests/PrivateDesktop.h"
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace vz;
+using namespace vz::test;
+
+namespace {
+
+class SelectionCaptureDesktopTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { desktop = new PrivateDesktop(); }
+
+    void SetUp() override
+    {
+        if (!desktop->isRunning())
+            GTEST_SKIP() << desktop->failure.toStdString();
+        windows = std::make_shared<X11DesktopWindows>(desktop->server->display());
+        clipboard = std::make_shared<QtClipboardAccess>();
+        service = std::make_unique<SelectionCaptureService>(
+            std::make_shared<AtspiFocusedSelectionReader>(desktop->bus.address()), clipboard, windows, windows);
+    }
+
+    void TearDown() override { PrivateDesktop::stop(window); }
+
+    static inline PrivateDesktop* desktop = nullptr;
+    std::shared_ptr<X11DesktopWindows> windows;
+    std::shared_ptr<QtClipboardAccess> clipboard;
+    std::unique_ptr<SelectionCaptureService> service;
+    std::unique_ptr<QProcess> window;
+};
+
+TEST_F(SelectionCaptureDesktopTest, AccessibleTextFieldIsReadDirectly)
+{
+    if (!desktop->hasAccessibilityBus)
+        GTEST_SKIP() << "no accessibility bus launcher";
+    window = desktop->startWindow(QStringLiteral(VZ_ACCESSIBLE_TEXT_WINDOW),
+                                  {QStringLiteral("  Read these selected words  "), QStringLiteral("0"), QStringLiteral("22")});
+    ASSERT_TRUE(window);
+    Result<QString, SelectionCaptureError> result = fail(SelectionCaptureError::of(SelectionCaptureError::Kind::unknown));
+    // The field registers with the accessibility registry a moment after it shows.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        result = service->captureSelectedText(false, false);
+        if (result)
+            break;
+        QThread::msleep(50);
+    }
+    ASSERT_TRUE(result) << result.error().logName().toStdString();
+    EXPECT_EQ(result.value(), QStringLiteral("Read these selected"));
+
+    const auto source = FrontmostApplicationResolver(FrontmostApplicationResolver::frontmostSourceApplication(
+                                                         windows, QCoreApplication::applicationPid()))
+                            .resolveSourceApplication({});
+    ASSERT_TRUE(source);
+    EXPECT_FALSE(source->bundleID.isEmpty());
+    EXPECT_EQ(source->activeTitle, QStringLiteral("Accessible text"));
+}
+
+TEST_F(SelectionCaptureDesktopTest, PrimarySelectionOfAWindowWithoutAccessibleText)
+{
+    window = desktop->startWindow(QStringLiteral(VZ_SELECTION_SOURCE_WINDOW),
+                                  {QStringLiteral("--primary"), QStringLiteral("\n primary words \n")});
+    ASSERT_TRUE(window);
+    std::optional<QString> primary;
+    for (int i = 0; i < 50 && !primary; ++i) {
+        primary = clipboard->primarySelectionText();
+        clipboard->pause(20);
+    }
+    const auto result = service->captureSelectedText(true, false);
+    ASSERT_TRUE(result) << result.error().logName().toStdString();
+    EXPECT_EQ(result.value(), QStringLiteral("primary words"));
+}
+
+TEST_F(SelectionCaptureDesktopTest, CopyKeystrokeFallbackRestoresTheUsersClipboard)
+{
+    auto* before = new QMimeData;
+    before->setText(QStringLiteral("the user's own clipboard"));
+    before->setData(QStringLiteral("application/x-vz-test"), QByteArray("\x00\x01", 2));
+    QGuiApplication::clipboard()->setMimeData(before);
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
+    const ClipboardSnapshot saved = clipboard->snapshot();
+
+    window = desktop->startWindow(QStringLiteral(VZ_SELECTION_SOURCE_WINDOW),
+                                  {QStringLiteral("--copy"), QStringLiteral("  copied by Ctrl+C ")});
+    ASSERT_TRUE(window);
+    const auto result = service->captureSelectedText(true, false);
+    ASSERT_TRUE(result) << result.error().logName().toStdString();
+    EXPECT_EQ(result.value(), QStringLiteral("copied by Ctrl+C"));
+    EXPECT_EQ(clipboard->snapshot().items, saved.items);
+
+    // Without the fallback nothing is typed into the window and the error is the direct read's.
+    const auto direct = service->captureSelectedText(false, false);
+    ASSERT_FALSE(direct);
+    EXPECT_NE(direct.error().kind, SelectionCaptureError::Kind::clipboardFallbackUnavailable);
+}
+
+TEST_F(SelectionCaptureDesktopTest, InstalledServicesCaptureAndNameTheWindowInFront)
+{
+    ManualExecutor executor;
+    AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
+    environment.preferences.standard->setData(readerHelperConfigurationKey, "not a configuration");
+    installReadActions(environment);
+    EXPECT_EQ(environment.readerHelperConfiguration, defaultReaderHelperConfiguration());
+    ASSERT_TRUE(environment.services.readerHelperEngine);
+
+    window = desktop->startWindow(QStringLiteral(VZ_SELECTION_SOURCE_WINDOW),
+                                  {QStringLiteral("--primary"), QStringLiteral("installed capture")});
+    ASSERT_TRUE(window);
+    for (int i = 0; i < 50 && !clipboard->primarySelectionText(); ++i)
+        clipboard->pause(20);
+    const auto captured = environment.services.selectionCaptureService->captureSelectedText(true, false);
+    ASSERT_TRUE(captured);
+    EXPECT_EQ(captured.value(), QStringLiteral("installed capture"));
+    const auto source = environment.services.sourceApplicationResolver->resolveSourceApplication({});
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->activeTitle, QStringLiteral("Selection source"));
+
+    // Read Selection's road through the state: capture, source program, Reader Helper, summary.
+    AppState state(std::move(environment));
+    state.speech().setSpeechTextNormalizationEnabled(false);
+    SpeechTextPipeline pipeline(state, [](const AppState&) { return std::optional<QString>(); });
+    const auto read = pipeline.captureSelectedTextForSpeech(true, false);
+    ASSERT_TRUE(read) << read.error().logName().toStdString();
+    EXPECT_EQ(read->text, QStringLiteral("installed capture"));
+    EXPECT_EQ(read->sourceApplication, source);
+    EXPECT_EQ(state.readerHelper().readerHelperLastRunSummary(),
+              QStringLiteral("Reader Helper saw ") + source->label() + QStringLiteral(" but no helper profile matched."));
+}
+
+} // namespace

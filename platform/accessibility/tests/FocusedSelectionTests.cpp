@@ -1,0 +1,166 @@
+// The AT-SPI reader against a Qt text field on a private desktop: its own Xvfb display, session bus and
+// accessibility bus. Skipped where the accessibility bus launcher is not installed.
+
+#include "platform/accessibility/FocusedSelection.h"
+#include "platform/desktop-selection/DesktopWindows.h"
+#include "platform/desktop-testing/PrivateSessionBus.h"
+#include "platform/desktop-testing/TestApplication.h"
+#include "platform/desktop-testing/XvfbServer.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace vz;
+
+namespace {
+
+const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
+
+class FocusedSelectionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        vz::testing::ensureCoreApplication();
+        if (!QFileInfo::exists(launcher))
+            return;
+        server = new vz::testing::XvfbServer();
+        bus = new vz::testing::PrivateSessionBus();
+        if (!server->isRunning() || !bus->isRunning())
+            return;
+        // An X server resets when its last client leaves and takes no clients while it does: one
+        // connection stays open for the suite's life.
+        keeper = new X11DesktopWindows(server->display());
+        bridge = new QProcess();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
+        env.insert(QStringLiteral("DISPLAY"), server->display());
+        bridge->setProcessEnvironment(env);
+        bridge->setStandardErrorFile(QProcess::nullDevice());
+        bridge->start(launcher, {QStringLiteral("--launch-immediately"), QStringLiteral("--a11y=1")});
+        bridge->waitForStarted(5000);
+        // A window that starts before the launcher owns its name waits for the bus to start another one.
+        const QDBusConnection connection = bus->connect(QStringLiteral("vz-a11y-wait"));
+        QElapsedTimer timer;
+        timer.start();
+        while (!connection.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")) && timer.elapsed() < 10000)
+            QThread::msleep(20);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (bridge) {
+            bridge->terminate();
+            bridge->waitForFinished(3000);
+        }
+        delete bridge;
+        delete keeper;
+        delete bus;
+        delete server;
+    }
+
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(launcher))
+            GTEST_SKIP() << "at-spi-bus-launcher is not installed";
+        if (!server->isRunning())
+            GTEST_SKIP() << server->failure().toStdString();
+        if (!bus->isRunning())
+            GTEST_SKIP() << bus->failure().toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (window) {
+            window->kill();
+            window->waitForFinished(3000);
+        }
+    }
+
+    void startWindow(const QString& text, int from, int to)
+    {
+        window = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
+        env.insert(QStringLiteral("DISPLAY"), server->display());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        window->setProcessEnvironment(env);
+        window->setStandardErrorFile(QProcess::nullDevice());
+        window->start(QStringLiteral(VZ_ACCESSIBLE_TEXT_WINDOW), {text, QString::number(from), QString::number(to)});
+        ASSERT_TRUE(window->waitForStarted(5000));
+        QByteArray out;
+        QElapsedTimer timer;
+        timer.start();
+        while (!out.contains('\n') && timer.elapsed() < 30000) {
+            window->waitForReadyRead(100);
+            out += window->readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains('\n'));
+    }
+
+    // The window registers with the registry a moment after it shows.
+    FocusedSelectionRead readSoon(AtspiFocusedSelectionReader& reader, std::optional<qint64> process)
+    {
+        FocusedSelectionRead read;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            read = reader.readFocusedSelection(process);
+            if (read.focus == FocusedSelectionRead::Outcome::value)
+                break;
+            QThread::msleep(50);
+        }
+        return read;
+    }
+
+    static inline vz::testing::XvfbServer* server = nullptr;
+    static inline vz::testing::PrivateSessionBus* bus = nullptr;
+    static inline QProcess* bridge = nullptr;
+    static inline X11DesktopWindows* keeper = nullptr;
+    std::unique_ptr<QProcess> window;
+};
+
+TEST_F(FocusedSelectionTest, SelectedTextAndRangeOfTheFocusedField)
+{
+    startWindow(QStringLiteral("Read these selected words aloud"), 5, 25);
+    AtspiFocusedSelectionReader reader(bus->address());
+    const auto read = readSoon(reader, window->processId());
+    ASSERT_EQ(read.focus, FocusedSelectionRead::Outcome::value);
+    EXPECT_EQ(read.role, QStringLiteral("text"));
+    EXPECT_EQ(read.selectedText, FocusedSelectionRead::Outcome::value);
+    EXPECT_EQ(read.text, QStringLiteral("these selected words"));
+    EXPECT_EQ(read.range, (SelectedTextRange{5, 20}));
+}
+
+TEST_F(FocusedSelectionTest, CaretWithoutSelectionIsAnEmptyTextWithAZeroLengthRange)
+{
+    startWindow(QStringLiteral("nothing selected"), 4, 4);
+    AtspiFocusedSelectionReader reader(bus->address());
+    const auto read = readSoon(reader, window->processId());
+    ASSERT_EQ(read.focus, FocusedSelectionRead::Outcome::value);
+    EXPECT_EQ(read.selectedText, FocusedSelectionRead::Outcome::value);
+    EXPECT_TRUE(read.text.isEmpty());
+    EXPECT_EQ(read.range, (SelectedTextRange{4, 0}));
+}
+
+TEST_F(FocusedSelectionTest, AnotherProcessHasNoFocusedElementAndNoBusIsAMessagingFailure)
+{
+    startWindow(QStringLiteral("text"), 0, 2);
+    AtspiFocusedSelectionReader reader(bus->address());
+    ASSERT_EQ(readSoon(reader, window->processId()).focus, FocusedSelectionRead::Outcome::value);
+    EXPECT_EQ(reader.readFocusedSelection(QCoreApplication::applicationPid()).focus, FocusedSelectionRead::Outcome::absent);
+
+    // A session bus that is not there (a bus of its own would start the launcher on demand).
+    QTemporaryDir dir;
+    AtspiFocusedSelectionReader nowhere(QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")), 200);
+    EXPECT_EQ(nowhere.readFocusedSelection(std::nullopt).focus, FocusedSelectionRead::Outcome::failed);
+}
+
+} // namespace

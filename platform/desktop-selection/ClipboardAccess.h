@@ -1,0 +1,48 @@
+#pragma once
+// The desktop clipboard as the selection capture uses it: a change counter, a bounded snapshot of every
+// format and its restore, the plain text, and the primary selection (the text last selected anywhere).
+
+#include "platform/desktop-selection/ClipboardSnapshot.h"
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+namespace vz {
+
+class ClipboardAccessing {
+public:
+    virtual ~ClipboardAccessing() = default;
+    // Grows by one with every change of the clipboard's owner or contents that this process has seen.
+    virtual qint64 changeCount() const = 0;
+    virtual ClipboardSnapshot snapshot() = 0;
+    // Clears the clipboard, then puts the saved items back (nothing when there were none).
+    virtual void restore(const ClipboardSnapshot& snapshot) = 0;
+    virtual std::optional<QString> plainText() = 0;
+    virtual std::optional<QString> primarySelectionText() = 0;
+    // Blocks the caller for the given time while the clipboard's answers and notices come in.
+    virtual void pause(int milliseconds) = 0;
+};
+
+// The clipboard of the running Qt GUI application (X11 and Wayland alike).
+class QtClipboardAccess final : public QObject, public ClipboardAccessing {
+    Q_OBJECT
+public:
+    // Formats above this are left out of a snapshot; so is whatever would exceed the total.
+    static constexpr qsizetype maximumFormatBytes = 16 * 1024 * 1024;
+    static constexpr qsizetype maximumSnapshotBytes = 64 * 1024 * 1024;
+
+    explicit QtClipboardAccess(QObject* parent = nullptr);
+
+    qint64 changeCount() const override { return m_changeCount; }
+    ClipboardSnapshot snapshot() override;
+    void restore(const ClipboardSnapshot& snapshot) override;
+    std::optional<QString> plainText() override;
+    std::optional<QString> primarySelectionText() override;
+    void pause(int milliseconds) override;
+
+private:
+    qint64 m_changeCount = 0;
+};
+
+} // namespace vz
