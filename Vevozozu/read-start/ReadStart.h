@@ -1,0 +1,93 @@
+#pragma once
+// How a new read enters playback: the checks of the selected engine, voice and text, the "New read is
+// ready" choice while other read work is under way, the admission under the engine and voice selected at
+// that moment, and the enqueueing that saves the read in the Playlist, registers it for diagnostics and
+// the support capture, builds its queue item, prepares its replay-audio cache and hands it to the
+// timeline. Main thread only; the state, host and registry outlive it.
+
+#include "Vevozozu/app-state/records/CaptureRecords.h"
+#include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
+#include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
+#include "Vevozozu/playlist/QueueItem.h"
+#include "Vevozozu/read-start/ReadStartHost.h"
+#include "Vevozozu/read-start/ReadStartRecords.h"
+#include "Vevozozu/read-start/SupportCaptureRegistry.h"
+#include "Vevozozu/app-state/records/ReplayCacheRecords.h"
+#include "platform/async/Task.h"
+
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+class AppState;
+
+// The arguments of an enqueue besides the request (the History entry override and the replaced History
+// entries that callers name are not used by the enqueue, so they are not taken).
+struct PlaybackEnqueueOptions {
+    QString text;
+    std::optional<QString> originalSourceText;
+    ReadNowConflictMode conflictMode = ReadNowConflictMode::addToPlaylist;
+    std::optional<QueueItem> queueItemOverride;
+    std::optional<qint64> initialResumeChunkIndex;
+    std::optional<qint64> initialSourceUTF16Index;
+    std::optional<QUuid> playlistItemIDOverride;
+    std::optional<ReadAdmissionGate> admissionGate;
+};
+
+class ReadStart {
+public:
+    ReadStart(AppState& state, std::shared_ptr<ReadStartHost> host,
+              std::shared_ptr<SupportCaptureRegistering> supportCapture);
+
+    Task<ReadNowPlaybackAdmission> startReadNow(QString text, ContentSource source,
+                                                std::optional<QString> originalSourceText,
+                                                std::optional<ReadSourceContext> sourceContext,
+                                                std::optional<QString> titleOverride, ReadActionOrigin origin,
+                                                std::optional<ReadAdmissionGate> admissionGate = std::nullopt);
+
+    // The conflict state and the chooser's three buttons.
+    Task<void> receiveConflictingRead(PendingPlaybackConflictRequest request);
+    void presentNextPlaybackConflict();
+    Task<void> addPendingConflictReadToPlaylist();
+    Task<void> playPendingConflictReadNow();
+    void discardPendingConflictRead();
+    Task<bool> admitPendingConflictRequest(PendingPlaybackConflictRequest request, ReadNowConflictMode conflictMode);
+
+    // A validated read under the engine and voice selected now.
+    Task<bool> admitReadNowRequest(PendingReadNowPlaybackRequest request, ReadNowConflictMode conflictMode,
+                                   std::optional<ReadAdmissionGate> admissionGate = std::nullopt);
+    // The one door into the Playlist and the queue timeline for a built request.
+    Task<bool> enqueuePlaybackRequest(ReadNowPlaybackRequest request, PlaybackEnqueueOptions options);
+
+    // The engine and voice checks (and, for a new read, the text check): the failure's message, or none.
+    std::optional<QString> engineAndVoiceFailure();
+    // The queue item of a new read saved as the given segment.
+    QueueItem makeQueueItem(const ReadNowPlaybackRequest& request, const QString& text,
+                            const std::optional<QString>& originalSourceText, const QUuid& segmentID) const;
+    // Where each chunk's audio goes in the replay cache of the History entry; none when any chunk has no
+    // place there.
+    std::optional<PlaylistAudioCacheChunkWriteTargets>
+    playlistAudioCacheWriteTargets(const QUuid& historyEntryID, const QList<QueueItemPlaybackChunk>& chunks) const;
+
+    // Waits for an idle-engine warm-up to end before a read on this engine and voice starts: a
+    // Chatterbox warm-up of the same voice is finished, any other cancelled.
+    Task<void> finishOrCancelWarmIdleWorkerBeforePlayback(QString backendID, QString voiceID);
+
+    ReadStartHost& host() const { return *m_host; }
+
+private:
+    void presentReadStartFailure(ReadActionOrigin origin);
+    void setFailure(const QString& message);
+    // Throws the cache's failure as text.
+    void preparePlaylistAudioCache(const QueueItem& item, const ReadNowPlaybackRequest& request, const QString& text);
+    Task<bool> registerSupportCapture(const ReadNowPlaybackRequest& request, const QString& text,
+                                      const std::optional<QString>& originalSourceText);
+    bool stopIntervened(quint64 generation) const;
+
+    AppState& m_state;
+    std::shared_ptr<ReadStartHost> m_host;
+    std::shared_ptr<SupportCaptureRegistering> m_supportCapture;
+};
+
+} // namespace vz
