@@ -56,6 +56,10 @@ public:
     virtual void recordDeveloperPlaybackAdmission(const QString& kind, const QUuid& itemID,
                                                   FlightRecorderAdmission admission) = 0;
 
+    // Diagnostics' per-engine start-up profiles.
+    virtual void removePerformanceProfile(const QString& backendID) = 0;
+    virtual void removeAllPerformanceProfiles() = 0;
+
     // Queue timeline.
     virtual void clearTimelinePlaybackState() = 0;
     virtual void insertQueueItem(const QueueItem& item, qsizetype position) = 0;

@@ -36,6 +36,8 @@ public:
     void recordDeveloperPlaybackAttemptTerminal(const QUuid& itemID, FlightRecorderAttemptOutcome outcome) override;
     void recordDeveloperPlaybackAdmission(const QString& kind, const QUuid& itemID,
                                           FlightRecorderAdmission admission) override;
+    void removePerformanceProfile(const QString& backendID) override {}
+    void removeAllPerformanceProfiles() override {}
     void clearTimelinePlaybackState() override;
     void insertQueueItem(const QueueItem& item, qsizetype position) override;
     void startQueueLookahead() override {}

@@ -24,4 +24,25 @@ Task<bool> InMemorySupportCaptureRegistry::registerRead(bool enabled, SupportCap
     co_return apply(enabled, std::move(read), isEnabled, reads);
 }
 
+void InMemorySupportCaptureRegistry::applyOutcome(const SupportCaptureWrite::Outcome& outcome, bool isEnabled,
+                                                  QList<SupportCaptureReadRegistration>& reads)
+{
+    if (!isEnabled)
+        return;
+    for (auto& read : reads) {
+        if (read.id != outcome.readID)
+            continue;
+        read.outcome = outcome.outcome;
+        read.failureDiagnostic =
+            outcome.outcome == SupportCaptureOutcome::failed ? outcome.failureDiagnostic : std::nullopt;
+        return;
+    }
+}
+
+Task<void> InMemorySupportCaptureRegistry::recordOutcome(SupportCaptureWrite::Outcome outcome)
+{
+    applyOutcome(outcome, isEnabled, reads);
+    co_return;
+}
+
 } // namespace vz
