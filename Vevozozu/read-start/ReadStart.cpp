@@ -493,4 +493,39 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     co_return true;
 }
 
+Task<bool> ReadStart::enqueueLargeQueueBenchmark(QString text)
+{
+    const QString stripped = text.trimmed();
+    if (stripped.isEmpty()) {
+        setFailure(QStringLiteral("Add or capture some text before starting playback."));
+        co_return false;
+    }
+    if (const auto failure = engineAndVoiceFailure()) {
+        setFailure(*failure);
+        co_return false;
+    }
+    co_await waitForEnd(m_state.voices().voiceWorkerResetTask);
+    co_await finishOrCancelWarmIdleWorkerBeforePlayback(m_state.voices().selectedBackendID(),
+                                                        m_state.voices().selectedVoiceID());
+    bool anyAdmitted = false;
+    for (int i = 0; i < 10; ++i) {
+        // The engine and voice of this moment: a change during the loop reaches the later reads.
+        ReadNowPlaybackRequest request;
+        request.id = QUuid::createUuid();
+        request.text = stripped;
+        request.source = ContentSource::typedText;
+        request.voiceID = m_state.voices().selectedVoiceID();
+        request.backendID = m_state.voices().selectedBackendID();
+        request.capturesDetailedDiagnostics = m_state.diagnostics().developerPlaybackFlightRecorderEnabled();
+        PlaybackEnqueueOptions options;
+        options.text = stripped;
+        options.conflictMode = ReadNowConflictMode::addToPlaylist;
+        if (co_await enqueuePlaybackRequest(std::move(request), std::move(options)))
+            anyAdmitted = true;
+    }
+    co_await yieldNow();
+    co_await yieldNow();
+    co_return anyAdmitted;
+}
+
 } // namespace vz

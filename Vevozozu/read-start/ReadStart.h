@@ -60,6 +60,10 @@ public:
     // The one door into the Playlist and the queue timeline for a built request.
     Task<bool> enqueuePlaybackRequest(ReadNowPlaybackRequest request, PlaybackEnqueueOptions options);
 
+    // The Draft Reader's large-queue preset: ten reads of the text, one after another; true when any was
+    // admitted.
+    Task<bool> enqueueLargeQueueBenchmark(QString text);
+
     // The engine and voice checks (and, for a new read, the text check): the failure's message, or none.
     std::optional<QString> engineAndVoiceFailure();
     // The queue item of a new read saved as the given segment.

@@ -174,6 +174,27 @@ TEST_F(EnqueueTest, SupportCaptureKeepsTheLastThreeReads)
     EXPECT_FALSE(state->diagnostics().supportCaptureReadIDs.contains(off.id));
 }
 
+TEST_F(EnqueueTest, TheLargeQueuePresetQueuesTenReadsBehindTheFirst)
+{
+    EXPECT_FALSE(run(readStart->enqueueLargeQueueBenchmark(QStringLiteral(" \n "))));
+    EXPECT_EQ(state->status().playbackStatus(), QStringLiteral("Add or capture some text before starting playback."));
+    EXPECT_TRUE(state->queue().queueItems().isEmpty());
+
+    EXPECT_TRUE(run(readStart->enqueueLargeQueueBenchmark(QStringLiteral("  A benchmark read.  "))));
+    const auto& items = state->queue().queueItems();
+    ASSERT_EQ(items.size(), 10);
+    EXPECT_EQ(items[0].playbackState, PlaybackTimelineState::playing);
+    for (qsizetype i = 1; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].playbackState, PlaybackTimelineState::upNext);
+        EXPECT_EQ(items[i].source, ContentSource::typedText);
+        EXPECT_EQ(items[i].fullText, QStringLiteral("A benchmark read."));
+    }
+    EXPECT_EQ(host->played.size(), 1);
+
+    host->playlistRefuses = true;
+    EXPECT_FALSE(run(readStart->enqueueLargeQueueBenchmark(QStringLiteral("Refused."))));
+}
+
 TEST(SupportCaptureRegistry, ARegisteredReadReplacesItsEarlierRegistration)
 {
     InMemorySupportCaptureRegistry registry;
