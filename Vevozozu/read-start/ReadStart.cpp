@@ -226,8 +226,8 @@ Task<bool> ReadStart::admitPendingConflictRequest(PendingPlaybackConflictRequest
 {
     if (auto* read = std::get_if<PendingReadNowPlaybackRequest>(&request.request))
         co_return co_await admitReadNowRequest(*read, conflictMode);
-    co_return co_await m_host->replayHistoryIntent(std::get<PendingHistoryPlaybackIntent>(request.request),
-                                                   conflictMode);
+    co_return co_await admitPendingHistoryIntent(std::get<PendingHistoryPlaybackIntent>(request.request),
+                                                 conflictMode);
 }
 
 Task<void> ReadStart::finishOrCancelWarmIdleWorkerBeforePlayback(QString backendID, QString voiceID)

@@ -13,6 +13,8 @@
 #include "Vevozozu/read-start/ReadStartRecords.h"
 #include "Vevozozu/read-start/SupportCaptureRegistry.h"
 #include "Vevozozu/app-state/records/ReplayCacheRecords.h"
+#include "Vevozozu/app-state/groups/TextInspection.h"
+#include "Vevozozu/history/HistoryEntry.h"
 #include "platform/async/Task.h"
 
 #include <memory>
@@ -60,6 +62,22 @@ public:
     // The one door into the Playlist and the queue timeline for a built request.
     Task<bool> enqueuePlaybackRequest(ReadNowPlaybackRequest request, PlaybackEnqueueOptions options);
 
+    // A History group (entries newest first) played again: as one item from its saved original audio, or as
+    // a new read in the engine and voice selected now. True when queued or started.
+    struct HistoryGroupReplay {
+        QUuid groupID;
+        QList<HistoryEntry> entries;
+        HistoryReplayStartPosition start = HistoryReplayStartPosition::beginning;
+        std::optional<qint64> startChunkIndex;
+        std::optional<qint64> startSourceUTF16Index;
+        std::optional<ReadNowConflictMode> conflictMode;
+        std::optional<TextInspectionChunkIDMap> textInspectionChunkMap;
+    };
+    Task<bool> replayHistoryGroupWithOriginalVoice(HistoryGroupReplay replay);
+    Task<bool> replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
+                                                  std::optional<QList<QueueItemPlaybackChunk>> playbackChunks = std::nullopt);
+    Task<bool> admitPendingHistoryIntent(PendingHistoryPlaybackIntent intent, ReadNowConflictMode conflictMode);
+
     // The Draft Reader's large-queue preset: ten reads of the text, one after another; true when any was
     // admitted.
     Task<bool> enqueueLargeQueueBenchmark(QString text);
@@ -88,6 +106,7 @@ private:
     Task<bool> registerSupportCapture(const ReadNowPlaybackRequest& request, const QString& text,
                                       const std::optional<QString>& originalSourceText);
     bool stopIntervened(quint64 generation) const;
+    void storeTextInspectionChunkMap(const QUuid& itemID, const std::optional<TextInspectionChunkIDMap>& map);
 
     AppState& m_state;
     std::shared_ptr<ReadStartHost> m_host;

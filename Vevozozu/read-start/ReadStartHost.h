@@ -7,6 +7,7 @@
 
 #include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
+#include "Vevozozu/history/HistoryEntry.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
 #include "Vevozozu/playlist/QueueItem.h"
 #include "Vevozozu/read-start/ReadStartRecords.h"
@@ -68,9 +69,20 @@ public:
     virtual void playQueueItem(const QueueItem& item, bool appendsToQueue,
                                const std::optional<ReadNowPlaybackLocation>& startingAt) = 0;
 
-    // History replays of a waiting History intent: true when the replay was queued or started.
-    virtual Task<bool> replayHistoryIntent(const PendingHistoryPlaybackIntent& intent,
-                                           ReadNowConflictMode conflictMode) = 0;
+    // History: restoring a read session from a waiting History intent (true when queued or started), and
+    // what a group replay needs of the History's durations and positions.
+    virtual Task<bool> restoreHistorySession(const PendingHistoryPlaybackIntent& intent,
+                                             ReadNowConflictMode conflictMode) = 0;
+    virtual Task<void> repairHistoryDurations(const QHash<QUuid, double>& validatedTotalDurationByEntryID) = 0;
+    virtual std::optional<qint64> resumeChunkIndex(const QList<HistoryEntry>& group) = 0;
+    virtual std::optional<double> elapsedSeconds(const QList<HistoryEntry>& group) = 0;
+    virtual std::optional<qint64> playbackChunkID(double elapsedSeconds, const QList<QueueItemPlaybackChunk>& chunks) = 0;
+    // Writes a manifest for every read the cache has none of; the failure's text, or none.
+    virtual std::optional<QString> loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
+                                                           bool persistentCachingAllowed) = 0;
+
+    // Speech service: retires a resident runtime of another engine.
+    virtual Task<void> retireRuntimeOfOtherBackend(const QString& keepingBackendID) = 0;
 };
 
 } // namespace vz

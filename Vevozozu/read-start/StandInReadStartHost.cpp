@@ -149,10 +149,57 @@ void StandInReadStartHost::playQueueItem(const QueueItem& item, bool appendsToQu
     m_state.timeline().playbackAttemptIDByItemID.insert(item.id, QUuid::createUuid());
 }
 
-Task<bool> StandInReadStartHost::replayHistoryIntent(const PendingHistoryPlaybackIntent& intent,
-                                                     ReadNowConflictMode conflictMode)
+Task<bool> StandInReadStartHost::restoreHistorySession(const PendingHistoryPlaybackIntent& intent,
+                                                       ReadNowConflictMode conflictMode)
 {
     co_return false;
+}
+
+Task<void> StandInReadStartHost::repairHistoryDurations(const QHash<QUuid, double>& validatedTotalDurationByEntryID)
+{
+    co_return;
+}
+
+std::optional<qint64> StandInReadStartHost::resumeChunkIndex(const QList<HistoryEntry>& group)
+{
+    // The newest entry that stopped part-way.
+    for (const HistoryEntry& entry : group)
+        if (entry.resumeChunkIndex)
+            return entry.resumeChunkIndex;
+    return std::nullopt;
+}
+
+std::optional<double> StandInReadStartHost::elapsedSeconds(const QList<HistoryEntry>& group)
+{
+    for (const HistoryEntry& entry : group)
+        if (entry.approximateElapsedSeconds)
+            return entry.approximateElapsedSeconds;
+    return std::nullopt;
+}
+
+std::optional<qint64> StandInReadStartHost::playbackChunkID(double elapsedSeconds,
+                                                            const QList<QueueItemPlaybackChunk>& chunks)
+{
+    double start = 0;
+    for (const auto& chunk : chunks) {
+        const double length = chunk.actualDurationSeconds.value_or(chunk.estimatedDurationSeconds);
+        if (elapsedSeconds < start + length)
+            return chunk.id;
+        start += length;
+    }
+    return chunks.isEmpty() ? std::nullopt : std::optional(chunks.back().id);
+}
+
+std::optional<QString> StandInReadStartHost::loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
+                                                                     bool persistentCachingAllowed)
+{
+    return std::nullopt;
+}
+
+Task<void> StandInReadStartHost::retireRuntimeOfOtherBackend(const QString& keepingBackendID)
+{
+    ++retiredRuntimes;
+    co_return;
 }
 
 QString StandInReadStartHost::refreshReadNowOverlayProgressLabels()

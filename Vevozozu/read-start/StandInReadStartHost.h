@@ -44,8 +44,16 @@ public:
     void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID) override {}
     void playQueueItem(const QueueItem& item, bool appendsToQueue,
                        const std::optional<ReadNowPlaybackLocation>& startingAt) override;
-    Task<bool> replayHistoryIntent(const PendingHistoryPlaybackIntent& intent,
-                                   ReadNowConflictMode conflictMode) override;
+    Task<bool> restoreHistorySession(const PendingHistoryPlaybackIntent& intent,
+                                     ReadNowConflictMode conflictMode) override;
+    Task<void> repairHistoryDurations(const QHash<QUuid, double>& validatedTotalDurationByEntryID) override;
+    std::optional<qint64> resumeChunkIndex(const QList<HistoryEntry>& group) override;
+    std::optional<double> elapsedSeconds(const QList<HistoryEntry>& group) override;
+    std::optional<qint64> playbackChunkID(double elapsedSeconds, const QList<QueueItemPlaybackChunk>& chunks) override;
+    std::optional<QString> loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
+                                                   bool persistentCachingAllowed) override;
+    Task<void> retireRuntimeOfOtherBackend(const QString& keepingBackendID) override;
+    int retiredRuntimes = 0;
 
     // The player keeps its detail line and shows the playing chunk's text; timing, statistics and the
     // player's settling wait for their subsystems.

@@ -34,9 +34,10 @@ public:
     {
         return Unit{};
     }
-    PlaylistAudioCacheStatusResult prepareManifest(const QUuid&, const PlaylistSynthesisSnapshot&,
+    PlaylistAudioCacheStatusResult prepareManifest(const QUuid& id, const PlaylistSynthesisSnapshot&,
                                                    const QList<QueueItemPlaybackChunk>&) override
     {
+        withManifest.insert(id);
         return Unit{};
     }
     PlaylistAudioCacheResult<std::optional<HistoryOriginalCacheValidation>>
@@ -182,6 +183,78 @@ TEST_F(OriginalReplayPlanTest, AChunkWaitingForNewWordTimingIsSynthesisedAgain)
     ASSERT_TRUE(plan);
     EXPECT_FALSE(plan->playbackChunks[0].retainedAudioURL);
     EXPECT_FALSE(plan->validatedTotalDurationByEntryID.contains(e.id));
+}
+
+ReadStart::HistoryGroupReplay groupReplay(QList<HistoryEntry> entries)
+{
+    ReadStart::HistoryGroupReplay replay;
+    replay.groupID = QUuid::createUuid();
+    replay.entries = std::move(entries);
+    return replay;
+}
+
+TEST_F(OriginalReplayPlanTest, AReplayInTheOriginalVoiceStartsFromSavedAudioOrWaitsItsTurn)
+{
+    auto older = entry(QStringLiteral("Older read B."));
+    older.title = QStringLiteral("Saved read");
+    auto newer = entry(QStringLiteral("Newer read A."));
+    newer.title = QStringLiteral("Saved read");
+    cache->saved.insert(older.id, {{savedChunk(0, 1.0)}, {}, {}});
+    cache->saved.insert(newer.id, {{savedChunk(0, 1.5)}, {}, {}});
+
+    auto replay = groupReplay({newer, older});
+    replay.startChunkIndex = 99;
+    EXPECT_TRUE(run(readStart->replayHistoryGroupWithOriginalVoice(replay)));
+    ASSERT_EQ(state->queue().queueItems().size(), 1);
+    const QueueItem item = state->queue().queueItems()[0];
+    EXPECT_EQ(item.fullText, QStringLiteral("Older read B.\n\nNewer read A.")); // chronological
+    EXPECT_TRUE(item.playbackSettingsLocked);
+    EXPECT_EQ(item.historySourceID, replay.groupID);
+    EXPECT_EQ(item.estimatedDurationSeconds, 3); // 2.5 s of saved audio
+    EXPECT_EQ(state->timeline().initialPlaybackLocationByItemID.value(item.id).originalChunkIndex, 1); // clamped
+    EXPECT_EQ(state->status().interactionStatus(), QStringLiteral("Replaying Saved read from saved original audio."));
+    EXPECT_EQ(host->retiredRuntimes, 1); // everything from the start chunk is saved
+    EXPECT_TRUE(state->replayCache().originalReplaySynthesisSettingsByItemID.contains(item.id));
+
+    // While it plays, another replay waits its turn.
+    EXPECT_TRUE(run(readStart->replayHistoryGroupWithOriginalVoice(groupReplay({older}))));
+    EXPECT_EQ(state->queue().queueItems().size(), 2);
+    EXPECT_EQ(host->played.size(), 1);
+    EXPECT_EQ(state->status().interactionStatus(), QStringLiteral("Added original replay for Saved read to the queue."));
+}
+
+TEST_F(OriginalReplayPlanTest, AReplayThatCannotUseOriginalAudioSaysWhy)
+{
+    EXPECT_FALSE(run(readStart->replayHistoryGroupWithOriginalVoice(groupReplay({}))));
+    EXPECT_EQ(state->status().interactionStatus(), QStringLiteral("This history group does not have any text to replay."));
+    auto noPayload = entry(QStringLiteral("Read."));
+    noPayload.synthesisSnapshot->settingsPayload.reset();
+    EXPECT_FALSE(run(readStart->replayHistoryGroupWithOriginalVoice(groupReplay({noPayload}))));
+    EXPECT_EQ(state->status().interactionStatus(),
+              QStringLiteral("Original replay needs matching saved synthesis settings and readable Playlist text."));
+    const auto failing = entry(QStringLiteral("Unreadable."));
+    cache->failing = failing.id;
+    EXPECT_FALSE(run(readStart->replayHistoryGroupWithOriginalVoice(groupReplay({failing}))));
+    EXPECT_EQ(state->status().interactionStatus(),
+              QStringLiteral("Could not validate original replay audio: unreadable manifest"));
+    EXPECT_TRUE(state->queue().queueItems().isEmpty());
+}
+
+TEST_F(OriginalReplayPlanTest, AReplayInTheCurrentVoiceIsANewReadOfTheSelectedVoice)
+{
+    auto e = entry(QStringLiteral("Read in another voice."), 1.0, QStringLiteral("am_adam"));
+    e.title = QStringLiteral("Earlier read");
+    QueueItemPlaybackChunk shown;
+    shown.id = 0;
+    shown.text = e.fullText;
+    shown.estimatedDurationSeconds = 0.3;
+    EXPECT_TRUE(run(readStart->replayHistoryGroupWithCurrentVoice(groupReplay({e}), QList{shown})));
+    ASSERT_EQ(state->queue().queueItems().size(), 1);
+    const QueueItem& item = state->queue().queueItems()[0];
+    EXPECT_EQ(item.voiceID, QStringLiteral("af_sarah"));
+    EXPECT_EQ(item.estimatedDurationSeconds, 1);
+    EXPECT_EQ(item.playbackState, PlaybackTimelineState::playing);
+    EXPECT_EQ(state->status().interactionStatus(), QStringLiteral("Started reading Earlier read."));
 }
 
 } // namespace
