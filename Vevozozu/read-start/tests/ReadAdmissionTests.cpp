@@ -232,5 +232,40 @@ TEST_F(ReadStartTest, AWarmUpOfTheIdleEngineIsCancelledAndAwaitedBeforeTheRead)
     EXPECT_NE(state->status().playbackStatus().left(10), QStringLiteral("Finishing "));
 }
 
+TEST_F(ReadStartTest, BadInputKeepsWhatIsQueued)
+{
+    playSomething();
+    ASSERT_EQ(read(QStringLiteral("Waits.")), ReadNowPlaybackAdmission::pendingUserDecision);
+    // The voice disappears while the read waits: the choice reports it and the read keeps waiting.
+    state->voices().setSelectedVoiceID(QString());
+    runVoid(readStart->addPendingConflictReadToPlaylist());
+    EXPECT_EQ(state->status().playbackStatus(), QStringLiteral("Choose a voice before starting playback."));
+    EXPECT_TRUE(state->conflicts().pendingPlaybackConflictRequest());
+    EXPECT_EQ(state->queue().queueItems().size(), 1);
+
+    // A read while the playing one is being stopped, with no chooser: refused, the queue untouched.
+    state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+    chooser->available = false;
+    state->playback().setIsExplicitPlaybackStopPending(true);
+    EXPECT_EQ(read(QStringLiteral("During the stop."), ReadActionOrigin::globalShortcut), ReadNowPlaybackAdmission::rejected);
+    EXPECT_EQ(state->queue().queueItems().size(), 1);
+    EXPECT_EQ(notices->notices.size(), 1);
+}
+
+TEST_F(ReadStartTest, AFiveMegabyteReadIsAdmittedWhole)
+{
+    QString text;
+    const QString sentence = QStringLiteral("This sentence repeats to make a very long read. ");
+    text.reserve(5 * 1024 * 1024 / 2);
+    while (text.size() * 2 < 5 * 1024 * 1024)
+        text += sentence;
+    ASSERT_EQ(read(text), ReadNowPlaybackAdmission::admitted);
+    const QueueItem& item = state->queue().queueItems()[0];
+    EXPECT_EQ(item.fullText, text.trimmed());
+    EXPECT_GT(item.playbackChunks.size(), 1000);
+    EXPECT_LE(item.title.size(), 240);
+    EXPECT_TRUE(item.title.endsWith(QStringLiteral("...")));
+}
+
 } // namespace
 } // namespace vz::test
