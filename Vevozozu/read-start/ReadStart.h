@@ -15,6 +15,7 @@
 #include "Vevozozu/app-state/records/ReplayCacheRecords.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/history/HistoryEntry.h"
+#include "Vevozozu/history/HistoryReadSession.h"
 #include "platform/async/Task.h"
 
 #include <memory>
@@ -77,6 +78,14 @@ public:
     Task<bool> replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
                                                   std::optional<QList<QueueItemPlaybackChunk>> playbackChunks = std::nullopt);
     Task<bool> admitPendingHistoryIntent(PendingHistoryPlaybackIntent intent, ReadNowConflictMode conflictMode);
+
+    // A History read session put back on the timeline, one item per read in session order, the reads
+    // before the resume entry already played. True when the items were added and the start item queued or
+    // started.
+    std::optional<HistoryEntry> resumeEntry(const QList<HistoryEntry>& sessionEntries, HistoryReplayStartPosition start) const;
+    Task<bool> restoreQueueSession(HistoryReadSession session, QList<HistoryEntry> entries,
+                                   std::optional<HistoryEntry> resumeEntry, bool usesOriginalVoice,
+                                   HistoryReplayStartPosition start, std::optional<ReadNowConflictMode> conflictMode);
 
     // The Draft Reader's large-queue preset: ten reads of the text, one after another; true when any was
     // admitted.

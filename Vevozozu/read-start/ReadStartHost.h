@@ -81,6 +81,13 @@ public:
     virtual std::optional<QString> loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
                                                            bool persistentCachingAllowed) = 0;
 
+    // Queue timeline: the saved elapsed time of an interrupted read when it still fits the read; the item
+    // as it plays with the engine and voice selected now; false when its voice cannot be resolved (the
+    // timeline reports why).
+    virtual std::optional<double> validatedResumeElapsedSeconds(const HistoryEntry& entry) = 0;
+    virtual QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) = 0;
+    virtual Task<bool> resolveInvalidatedVoice(QueueItem item) = 0;
+
     // Speech service: retires a resident runtime of another engine.
     virtual Task<void> retireRuntimeOfOtherBackend(const QString& keepingBackendID) = 0;
 };

@@ -269,8 +269,27 @@ Task<bool> ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay repl
 
 Task<bool> ReadStart::admitPendingHistoryIntent(PendingHistoryPlaybackIntent intent, ReadNowConflictMode conflictMode)
 {
+    const bool original = intent.voiceMode == PendingHistoryPlaybackIntent::VoiceMode::originalVoice;
+    if (const auto* session = std::get_if<PendingHistoryPlaybackIntent::Session>(&intent.target)) {
+        const QUuid sessionID = session->group.session.id;
+        std::optional<HistoryReadSession> found;
+        for (const HistoryReadSession& s : m_state.history().historySessions())
+            if (s.id == sessionID)
+                found = s;
+        QList<HistoryEntry> entries;
+        for (const HistoryEntry& entry : m_state.history().historyEntries())
+            if (entry.sessionID == sessionID)
+                entries.append(entry);
+        HistoryReadSession restored = found ? *found : HistoryReadSession{};
+        restored.id = sessionID;
+        if (!found)
+            restored.title = session->group.session.title;
+        const auto resume = resumeEntry(entries, intent.start);
+        co_return co_await restoreQueueSession(std::move(restored), std::move(entries), resume, original, intent.start,
+                                               conflictMode);
+    }
     const auto* group = std::get_if<PendingHistoryPlaybackIntent::EntryGroup>(&intent.target);
-    if (!group)
+    if (!group) // a session restored from one of its reads: the text inspection's
         co_return co_await m_host->restoreHistorySession(intent, conflictMode);
     // The waiting intent names its entries; the History holds them whole.
     HistoryGroupReplay replay;
@@ -284,7 +303,7 @@ Task<bool> ReadStart::admitPendingHistoryIntent(PendingHistoryPlaybackIntent int
         if (it != history.cend())
             replay.entries.append(*it);
     }
-    if (intent.voiceMode == PendingHistoryPlaybackIntent::VoiceMode::originalVoice)
+    if (original)
         co_return co_await replayHistoryGroupWithOriginalVoice(std::move(replay));
     co_return co_await replayHistoryGroupWithCurrentVoice(std::move(replay));
 }

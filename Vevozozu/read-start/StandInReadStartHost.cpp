@@ -3,6 +3,8 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 
+#include <cmath>
+
 namespace vz {
 
 QString StandInReadStartHost::prepareSpeechText(const QString& text, const QString& sourceDescription)
@@ -200,6 +202,28 @@ Task<void> StandInReadStartHost::retireRuntimeOfOtherBackend(const QString& keep
 {
     ++retiredRuntimes;
     co_return;
+}
+
+std::optional<double> StandInReadStartHost::validatedResumeElapsedSeconds(const HistoryEntry& entry)
+{
+    const auto& elapsed = entry.approximateElapsedSeconds;
+    const double length = entry.actualDurationSeconds.value_or(double(entry.estimatedDurationSeconds));
+    if (!elapsed || !std::isfinite(*elapsed) || *elapsed <= 0 || *elapsed >= length)
+        return std::nullopt;
+    return elapsed;
+}
+
+QueueItem StandInReadStartHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
+{
+    QueueItem resolved = item;
+    resolved.playbackSettingsLocked = locksSettings || item.playbackSettingsLocked;
+    return resolved;
+}
+
+Task<bool> StandInReadStartHost::resolveInvalidatedVoice(QueueItem item)
+{
+    m_state.timeline().voiceInvalidatedQueueItemIDs.remove(item.id);
+    co_return true;
 }
 
 QString StandInReadStartHost::refreshReadNowOverlayProgressLabels()

@@ -53,6 +53,9 @@ public:
     std::optional<QString> loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
                                                    bool persistentCachingAllowed) override;
     Task<void> retireRuntimeOfOtherBackend(const QString& keepingBackendID) override;
+    std::optional<double> validatedResumeElapsedSeconds(const HistoryEntry& entry) override;
+    QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
+    Task<bool> resolveInvalidatedVoice(QueueItem item) override;
     int retiredRuntimes = 0;
 
     // The player keeps its detail line and shows the playing chunk's text; timing, statistics and the

@@ -257,5 +257,68 @@ TEST_F(OriginalReplayPlanTest, AReplayInTheCurrentVoiceIsANewReadOfTheSelectedVo
     EXPECT_EQ(state->status().interactionStatus(), QStringLiteral("Started reading Earlier read."));
 }
 
+TEST_F(OriginalReplayPlanTest, ASessionIsRestoredAtItsCheckpointWithTheEarlierReadsPlayed)
+{
+    QList<HistoryEntry> entries;
+    for (int i = 0; i < 3; ++i) {
+        auto e = entry(QStringLiteral("Session read %1. It has a second sentence to cut.").arg(i));
+        e.title = QStringLiteral("Read %1").arg(i);
+        e.sessionOrder = i;
+        e.estimatedDurationSeconds = 10;
+        entries.append(e);
+    }
+    entries[1].status = HistoryEntryStatus::interrupted;
+    entries[1].resumeChunkIndex = 1;
+    entries[1].approximateElapsedSeconds = 4;
+    HistoryReadSession session;
+    session.id = QUuid::createUuid();
+    session.title = QStringLiteral("Morning session");
+    // Stored newest first; the session order puts them back.
+    const QList<HistoryEntry> stored{entries[2], entries[1], entries[0]};
+    const auto resume = readStart->resumeEntry(stored, HistoryReplayStartPosition::savedCheckpoint);
+    ASSERT_TRUE(resume);
+    EXPECT_EQ(resume->id, entries[1].id);
+    EXPECT_FALSE(readStart->resumeEntry(stored, HistoryReplayStartPosition::beginning));
+
+    EXPECT_TRUE(run(readStart->restoreQueueSession(session, stored, resume, false,
+                                                   HistoryReplayStartPosition::savedCheckpoint, std::nullopt)));
+    const auto& items = state->queue().queueItems();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0].historySourceID, entries[0].id);
+    EXPECT_EQ(items[0].playbackState, PlaybackTimelineState::past);
+    EXPECT_EQ(items[1].playbackState, PlaybackTimelineState::playing);
+    EXPECT_EQ(items[2].playbackState, PlaybackTimelineState::upNext);
+    EXPECT_EQ(items[1].voiceID, QStringLiteral("af_sarah"));
+    EXPECT_EQ(host->played, QList<QUuid>{items[1].id});
+    EXPECT_EQ(state->history().activeHistorySessionID, session.id);
+    EXPECT_EQ(state->status().interactionStatus(), QStringLiteral("Started reading Morning session."));
+}
+
+TEST_F(OriginalReplayPlanTest, ASessionWhoseReadHasNoPlanAddsNothing)
+{
+    auto first = entry(QStringLiteral("First read."));
+    auto second = entry(QStringLiteral("Second read."));
+    second.title = QStringLiteral("The second");
+    second.synthesisSnapshot->settingsPayload.reset();
+    first.sessionOrder = 0;
+    second.sessionOrder = 1;
+    auto status = state->replayCache().playlistAudioCacheStatus();
+    status.persistentCachingAllowed = false; // nothing to write: the first read needs no manifest
+    state->replayCache().setPlaylistAudioCacheStatus(status);
+    EXPECT_FALSE(run(readStart->restoreQueueSession(HistoryReadSession{}, {second, first}, std::nullopt, true,
+                                                    HistoryReplayStartPosition::beginning, std::nullopt)));
+    EXPECT_EQ(state->status().interactionStatus(),
+              QStringLiteral("Original replay needs matching saved synthesis settings and readable Playlist text for The second."));
+    EXPECT_TRUE(state->queue().queueItems().isEmpty());
+
+    auto gone = entry(QStringLiteral("Other engine."));
+    gone.backendID = QString(EngineIdentifier::pocketTTS);
+    EXPECT_FALSE(run(readStart->restoreQueueSession(HistoryReadSession{}, {gone}, std::nullopt, true,
+                                                    HistoryReplayStartPosition::beginning, std::nullopt)));
+    EXPECT_EQ(state->status().interactionStatus(),
+              QStringLiteral("This History session contains a backend that is no longer available, so its original "
+                             "audio cannot be replayed."));
+}
+
 } // namespace
 } // namespace vz::test
