@@ -56,7 +56,7 @@ void readOf2000Words(benchmark::State& bench, bool withCache)
     AppState state(std::move(env));
     state.engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
     state.voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-    state.voices().setSelectedVoiceID(QStringLiteral("af_heart"));
+    state.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
     state.diagnostics().setSupportCaptureEnabled(true);
     auto host = std::make_shared<StandInReadStartHost>(state);
     ReadStart readStart(state, host, std::make_shared<InMemorySupportCaptureRegistry>());
@@ -65,8 +65,10 @@ void readOf2000Words(benchmark::State& bench, bool withCache)
         ReadNowPlaybackAdmission admission = ReadNowPlaybackAdmission::rejected;
         auto handle = spawn(executor, startRead(&readStart, text, &admission));
         executor.runUntilIdle();
-        if (admission != ReadNowPlaybackAdmission::admitted)
-            bench.SkipWithError("the read was not admitted");
+        if (admission != ReadNowPlaybackAdmission::admitted) {
+            bench.SkipWithError(state.status().playbackStatus().toUtf8().constData());
+            break;
+        }
         bench.PauseTiming();
         state.queue().setQueueItems({});
         state.playlist().setPlaylistItems({});

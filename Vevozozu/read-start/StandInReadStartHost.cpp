@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/voices/selection/VoiceSelection.h"
 
 #include <cmath>
 
@@ -10,6 +11,16 @@ namespace vz {
 QString StandInReadStartHost::prepareSpeechText(const QString& text, const QString& sourceDescription)
 {
     return text;
+}
+
+void StandInReadStartHost::reloadImportedVoices(const QString& backendID)
+{
+    VoiceSelection::reloadImportedVoices(m_state, backendID);
+}
+
+void StandInReadStartHost::reconcileSelectedVoice(const QString& backendID)
+{
+    VoiceSelection::reconcileSelectedVoice(m_state, backendID);
 }
 
 void StandInReadStartHost::beginReadActionTiming()

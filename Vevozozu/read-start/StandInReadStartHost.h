@@ -2,8 +2,8 @@
 // The smallest behaviour of read start's neighbours over the state itself, until each subsystem
 // brings its own: the text passes unprepared, the voice selection is left as it is, the Playlist saves
 // the read as a one-segment item in its store, the replay cache follows the cache status, a stop
-// interrupts the coordinator, the recorder keeps only its attempt mapping and the admissions it was told
-// of, the timeline appends and marks the started item as playing, and History replays are refused.
+// interrupts the coordinator, the voice selection reloads and reconciles, the recorder keeps only its attempt mapping and the admissions it was told
+// of, the timeline appends and marks the started item as playing, and a session restore from one of its reads is refused.
 
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
 #include "Vevozozu/read-start/ReadStartHost.h"
@@ -21,8 +21,8 @@ public:
     QString prepareSpeechText(const QString& text, const QString& sourceDescription) override;
     void beginReadActionTiming() override;
     void cancelPendingReadActionTiming() override;
-    void reloadImportedVoices(const QString& backendID) override {}
-    void reconcileSelectedVoice(const QString& backendID) override {}
+    void reloadImportedVoices(const QString& backendID) override;
+    void reconcileSelectedVoice(const QString& backendID) override;
     Task<std::optional<PlaylistReadSave>> addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
                                                             const std::optional<QString>& originalSourceText,
                                                             const std::optional<QUuid>& playlistItemID) override;

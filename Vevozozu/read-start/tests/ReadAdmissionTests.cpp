@@ -49,9 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"engine not installed", [](AppState& s) { s.engines().setReadyBackendIDs({}); },
                        QStringLiteral("Text."), QStringLiteral("Install Kokoro before starting playback.")},
         ValidationCase{"only white space", [](AppState&) {}, QStringLiteral(" \n\t "),
-                       QStringLiteral("Add or capture some text before starting playback.")},
-        ValidationCase{"no voice", [](AppState& s) { s.voices().setSelectedVoiceID(QString()); },
-                       QStringLiteral("Text."), QStringLiteral("Choose a voice before starting playback.")}),
+                       QStringLiteral("Add or capture some text before starting playback.")}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& c : name)
@@ -59,6 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return name;
     });
+
+TEST_F(ReadStartTest, AnEngineWithoutVoicesAsksForOne)
+{
+    kokoroVoices = nullptr;
+    SetUp();
+    EXPECT_EQ(read(QStringLiteral("Text."), ReadActionOrigin::menuBar), ReadNowPlaybackAdmission::rejected);
+    EXPECT_EQ(state->status().playbackStatus(), QStringLiteral("Choose a voice before starting playback."));
+    EXPECT_EQ(notices->notices.size(), 1);
+}
 
 TEST_F(ReadStartTest, AnIdleReadIsSavedQueuedAndStarted)
 {
@@ -236,19 +243,20 @@ TEST_F(ReadStartTest, BadInputKeepsWhatIsQueued)
 {
     playSomething();
     ASSERT_EQ(read(QStringLiteral("Waits.")), ReadNowPlaybackAdmission::pendingUserDecision);
-    // The voice disappears while the read waits: the choice reports it and the read keeps waiting.
-    state->voices().setSelectedVoiceID(QString());
+    // The voice disappears while the read waits: the engine's fallback voice reads it, and says so.
+    state->voices().setSelectedVoiceID(QStringLiteral("af_removed"));
     runVoid(readStart->addPendingConflictReadToPlaylist());
-    EXPECT_EQ(state->status().playbackStatus(), QStringLiteral("Choose a voice before starting playback."));
-    EXPECT_TRUE(state->conflicts().pendingPlaybackConflictRequest());
-    EXPECT_EQ(state->queue().queueItems().size(), 1);
+    EXPECT_TRUE(state->status().interactionStatus().startsWith(QStringLiteral("Selected voice set to ")));
+    ASSERT_EQ(state->queue().queueItems().size(), 2);
+    EXPECT_NE(state->queue().queueItems()[1].voiceID, QStringLiteral("af_removed"));
+    EXPECT_EQ(state->queue().queueItems()[0].playbackState, PlaybackTimelineState::playing); // nothing lost
 
     // A read while the playing one is being stopped, with no chooser: refused, the queue untouched.
     state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
     chooser->available = false;
     state->playback().setIsExplicitPlaybackStopPending(true);
     EXPECT_EQ(read(QStringLiteral("During the stop."), ReadActionOrigin::globalShortcut), ReadNowPlaybackAdmission::rejected);
-    EXPECT_EQ(state->queue().queueItems().size(), 1);
+    EXPECT_EQ(state->queue().queueItems().size(), 2);
     EXPECT_EQ(notices->notices.size(), 1);
 }
 
