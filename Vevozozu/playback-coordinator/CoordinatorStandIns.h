@@ -1,81 +1,38 @@
 #pragma once
-// Records and services of subsystems that do not exist yet (History and its replay-audio cache,
-// the older per-engine performance profiles), cut down to what the coordinator reads. Each name
-// here becomes an alias of the real type when its subsystem lands; named apart from those types
-// so both can link together.
+// What the coordinator reads of records that belong to the layers above it: the synthesis settings
+// saved with a read, the replay cache's choice of a chunk's file, and the older per-engine performance
+// profiles. Each is an interface here; read start hands the coordinator the History and replay-cache
+// records behind the first two, diagnostics the profiles behind the third.
 
-#include "Vevozozu/runtime-lifecycle/TindrelSpeechSettings.h"
 #include "Vevozozu/speech-service/SpeechServiceRecords.h"
-#include "Vevozozu/speech-service/SupertonicSpeechSettings.h"
 #include "Vevozozu/text-preparation/PronunciationOverride.h"
 
 #include <QList>
 #include <QString>
 #include <QUrl>
-#include <QUuid>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 namespace vz {
 
-// History's PlaylistPronunciationOverride: an override saved with a read, without its identity.
-struct CoordinatorPronunciationOverride {
-    QString backendID;
-    QString writtenText;
-    QString spokenSubstitution;
-    bool isEnabled = true;
-    bool operator==(const CoordinatorPronunciationOverride&) const = default;
-};
-
-// History's PlaylistSynthesisSettingsPayload: the synthesis settings saved with a read.
-struct CoordinatorSynthesisSettingsPayload {
-    QString backendID;
-    QString voiceID;
-    std::optional<TindrelSpeechSettings> kokoroSpeechSettings;
-    std::optional<SupertonicSpeechSettings> supertonicSpeechSettings;
-    QList<CoordinatorPronunciationOverride> pronunciationOverrides; // in their saved order
-    bool operator==(const CoordinatorSynthesisSettingsPayload&) const = default;
-
+// The synthesis settings a read was saved with, which a replay keeps instead of the live ones.
+class CoordinatorSynthesisSettingsPayload {
+public:
+    virtual ~CoordinatorSynthesisSettingsPayload() = default;
+    virtual QString voiceID() const = 0;
     // What the speech service reads of them.
-    SynthesisSettingsSnapshot synthesisSettingsSnapshot() const
-    {
-        SynthesisSettingsSnapshot snapshot;
-        if (kokoroSpeechSettings)
-            snapshot.kokoroSpeedMultiplier = kokoroSpeechSettings->speedMultiplier();
-        return snapshot;
-    }
+    virtual SynthesisSettingsSnapshot synthesisSettingsSnapshot() const = 0;
     // The saved overrides as live ones, each with an identity of its own.
-    std::vector<PronunciationOverride> livePronunciationOverrides() const
-    {
-        std::vector<PronunciationOverride> live;
-        live.reserve(pronunciationOverrides.size());
-        for (const auto& o : pronunciationOverrides)
-            live.push_back(
-                {QUuid::createUuid(), o.backendID, o.writtenText, o.spokenSubstitution, o.isEnabled});
-        return live;
-    }
+    virtual std::vector<PronunciationOverride> livePronunciationOverrides() const = 0;
 };
 
-// History's PlaylistAudioCacheWriteGate: where the replay-audio cache wants a read's chunk files,
-// shared with the cache, which may withdraw it while the read plays. Read only under `lock`.
-struct CoordinatorAudioCacheWriteGate {
-    mutable std::mutex lock;
-    std::map<qint64, QUrl> outputURLsByChunkIndex;
-    bool persistentCachingAllowed = false;
-
-    // The cache's file for a chunk, when caching is allowed and the gate names files at all.
-    std::optional<QUrl> outputURL(qint64 chunkIndex) const
-    {
-        std::lock_guard guard(lock);
-        if (!persistentCachingAllowed || outputURLsByChunkIndex.empty())
-            return std::nullopt;
-        const auto it = outputURLsByChunkIndex.find(chunkIndex);
-        if (it == outputURLsByChunkIndex.end())
-            return std::nullopt;
-        return it->second;
-    }
+// Where the replay-audio cache wants a read's chunk files. The cache may withdraw it while the read
+// plays, so the coordinator asks once per chunk it submits, from wherever that runs.
+class CoordinatorAudioCacheWriteGate {
+public:
+    virtual ~CoordinatorAudioCacheWriteGate() = default;
+    // The cache's file for a chunk, when caching is allowed and the gate names one.
+    virtual std::optional<QUrl> outputURL(qint64 chunkIndex) const = 0;
 };
 
 // The older per-engine start-up profiles (diagnostics' BackendPlaybackPerformanceStoring): only

@@ -35,7 +35,7 @@ ReadNowPredictivePlan predictivePlanOf(const ReadNowPlaybackPlan& plan)
     p.voiceID = plan.request.voiceID;
     if (plan.synthesisSettingsOverride)
         p.synthesisSettingsOverride = ReadNowPredictivePlan::SettingsOverride{
-            plan.synthesisSettingsOverride->voiceID,
+            plan.synthesisSettingsOverride->voiceID(),
             plan.synthesisSettingsOverride->synthesisSettingsSnapshot().kokoroSpeedMultiplier};
     p.chunks = plan.chunks;
     for (const auto& c : plan.retainedChunks)

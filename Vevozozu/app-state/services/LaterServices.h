@@ -21,6 +21,15 @@ namespace vz {
 
 class AppState;
 
+// A notice shown after a read action.
+struct MenuBarActionFeedback {
+    enum class Kind { readAction };
+    QString title;
+    QString message;
+    Kind kind = Kind::readAction;
+    bool operator==(const MenuBarActionFeedback&) const = default;
+};
+
 // Interfaces (operations arrive with their subsystems).
 using PasteboardSnapshot = ClipboardSnapshot;
 
@@ -92,6 +101,7 @@ public:
 class MenuBarActionFeedbackPresenting {
 public:
     virtual ~MenuBarActionFeedbackPresenting() = default;
+    virtual void present(const MenuBarActionFeedback& feedback) {}
 };
 class ReadNowOverlayPresenting {
 public:
@@ -103,11 +113,16 @@ class UnifiedVoicePickerPresenting {
 public:
     virtual ~UnifiedVoicePickerPresenting() = default;
 };
+// The "New read is ready" chooser. Where none can be shown it is not available.
 class ReadNowPlaybackConflictPresenting {
 public:
     virtual ~ReadNowPlaybackConflictPresenting() = default;
     // Gives an open "New read is ready" chooser the current theme.
     virtual void refreshAppearance(AppState&) {}
+    virtual bool isAvailable() const { return false; }
+    // Shows or refreshes the chooser for the state's pending request and automatically added reads.
+    virtual void presentConflict(AppState& state) {}
+    virtual void dismissConflict() {}
 };
 // The login-item controller of the shortcut helper.
 class ShortcutHelperLaunchAgentManaging {

@@ -1,4 +1,5 @@
 #include "CoordinatorFixture.h"
+#include "SavedSettingsFakes.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <QRegularExpression>
@@ -294,24 +295,19 @@ TEST(ChunkWorker, SavedSettingsAndOutputFiles)
     const QUrl planFile = QUrl::fromLocalFile("/tmp/plan-0.wav");
     const QUrl cacheFile = QUrl::fromLocalFile("/tmp/cache-0.wav");
     const auto gate = [](bool allowed, std::map<qint64, QUrl> files) {
-        auto g = std::make_shared<CoordinatorAudioCacheWriteGate>();
+        auto g = std::make_shared<FakeWriteGate>();
         g->persistentCachingAllowed = allowed;
         g->outputURLsByChunkIndex = std::move(files);
-        return g;
+        return std::shared_ptr<const CoordinatorAudioCacheWriteGate>(g);
     };
-    CoordinatorSynthesisSettingsPayload saved;
-    saved.backendID = QString(EngineIdentifier::tindrel);
-    saved.voiceID = QStringLiteral("af_heart");
-    saved.kokoroSpeechSettings = TindrelSpeechSettings(1.7);
-    saved.pronunciationOverrides = {{EngineIdentifier::tindrel, "reads", "speaks", true}};
-    CoordinatorSynthesisSettingsPayload savedWithout = saved;
-    savedWithout.pronunciationOverrides.clear();
-    savedWithout.kokoroSpeechSettings.reset();
+    const auto saved = savedSettings(QStringLiteral("af_heart"), 1.7,
+                                     {{QUuid(), EngineIdentifier::tindrel, "reads", "speaks", true}});
+    const auto savedWithout = savedSettings(QStringLiteral("af_heart"), std::nullopt, {});
     struct Case {
         const char* name;
-        std::shared_ptr<CoordinatorAudioCacheWriteGate> gate;
+        std::shared_ptr<const CoordinatorAudioCacheWriteGate> gate;
         std::map<qint64, QUrl> planFiles;
-        std::optional<CoordinatorSynthesisSettingsPayload> settings;
+        std::shared_ptr<const CoordinatorSynthesisSettingsPayload> settings;
         std::optional<QString> expectedPath;
         QString expectedText;
         std::optional<double> expectedSpeed;
@@ -320,42 +316,42 @@ TEST(ChunkWorker, SavedSettingsAndOutputFiles)
         {"live overrides, no file",
          nullptr,
          {},
-         std::nullopt,
+         nullptr,
          std::nullopt,
          "Vay voh zoh zoo reads.",
          std::nullopt},
         {"the plan's file",
          nullptr,
          {{0, planFile}},
-         std::nullopt,
+         nullptr,
          planFile.toLocalFile(),
          "Vay voh zoh zoo reads.",
          std::nullopt},
         {"the cache's file wins",
          gate(true, {{0, cacheFile}}),
          {{0, planFile}},
-         std::nullopt,
+         nullptr,
          cacheFile.toLocalFile(),
          "Vay voh zoh zoo reads.",
          std::nullopt},
         {"a withdrawn cache is ignored",
          gate(false, {{0, cacheFile}}),
          {{0, planFile}},
-         std::nullopt,
+         nullptr,
          planFile.toLocalFile(),
          "Vay voh zoh zoo reads.",
          std::nullopt},
         {"an empty cache is ignored",
          gate(true, {}),
          {{0, planFile}},
-         std::nullopt,
+         nullptr,
          planFile.toLocalFile(),
          "Vay voh zoh zoo reads.",
          std::nullopt},
         {"the cache names another chunk",
          gate(true, {{1, cacheFile}}),
          {},
-         std::nullopt,
+         nullptr,
          std::nullopt,
          "Vay voh zoh zoo reads.",
          std::nullopt},
@@ -383,7 +379,7 @@ TEST(ChunkWorker, SavedSettingsAndOutputFiles)
         ASSERT_TRUE(synthesis) << c.name;
         EXPECT_EQ(synthesis->outputPath, c.expectedPath) << c.name;
         EXPECT_EQ(synthesis->text, c.expectedText) << c.name;
-        EXPECT_EQ(synthesis->settings.has_value(), c.settings.has_value()) << c.name;
+        EXPECT_EQ(synthesis->settings.has_value(), c.settings != nullptr) << c.name;
         if (synthesis->settings)
             EXPECT_EQ(synthesis->settings->kokoroSpeedMultiplier, c.expectedSpeed) << c.name;
         task.cancel();

@@ -1,4 +1,5 @@
 #include "CoordinatorFixture.h"
+#include "SavedSettingsFakes.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 using namespace vz;
@@ -242,18 +243,16 @@ TEST(SessionRun, MultiChunkReadWithResultsOutOfOrder)
 
 TEST(SessionRun, OverridesOfASavedReadStayThoseSavedWhileTheLiveOnesReachTheNextChunk)
 {
-    CoordinatorSynthesisSettingsPayload saved;
-    saved.backendID = QString(EngineIdentifier::tindrel);
-    saved.voiceID = QStringLiteral("af_heart");
-    saved.pronunciationOverrides = {{EngineIdentifier::tindrel, "number", "saved", true}};
+    const auto saved = savedSettings(QStringLiteral("af_heart"), std::nullopt,
+                                     {{QUuid(), EngineIdentifier::tindrel, "number", "saved", true}});
     struct Case {
         const char* name;
-        std::optional<CoordinatorSynthesisSettingsPayload> settings;
+        std::shared_ptr<const CoordinatorSynthesisSettingsPayload> settings;
         std::vector<QString> expectedStarts;
     };
     const Case cases[] = {
         {"saved read", saved, {"Sentence saved 0", "Sentence saved 1", "Sentence saved 2"}},
-        {"live read", std::nullopt, {"Live number 0", "Sentence number 1", "Sentence number 2"}},
+        {"live read", nullptr, {"Live number 0", "Sentence number 1", "Sentence number 2"}},
     };
     for (const auto& c : cases) {
         SessionFixture f;

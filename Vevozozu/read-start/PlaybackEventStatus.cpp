@@ -1,0 +1,522 @@
+#include "Vevozozu/read-start/PlaybackEventStatus.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/derived/PreviousPlaybackDiagnostics.h"
+#include "Vevozozu/read-start/ReadStartTexts.h"
+
+#include <algorithm>
+
+namespace vz {
+
+namespace E = ReadNowPlaybackEvents;
+
+namespace {
+
+bool hasStartupTiming(const ReadNowAdaptivePlaybackSnapshot& s)
+{
+    return s.workerPreparationSeconds || s.firstChunkBuildSeconds || s.firstChunkDurationSeconds ||
+           s.firstChunkSynthesisSeconds || s.startupGateWaitSeconds || s.startupGateReadyCount ||
+           s.startupGateBufferedSeconds || s.audioEngineStartSeconds || s.firstChunkDecodeSeconds ||
+           s.firstChunkScheduleSeconds || s.firstChunkScheduledSeconds || s.firstAudibleOutputSeconds;
+}
+
+QString number(qint64 n)
+{
+    return QString::number(n);
+}
+
+double secondsBetween(const QDateTime& from, const QDateTime& to)
+{
+    return double(from.msecsTo(to)) / 1000.0;
+}
+
+} // namespace
+
+struct PlaybackEventStatus::Prepared {
+    QString backendID;
+    QString backendName;
+    QString voiceID;
+    bool isSeekHandoff = false;
+    bool seekPreservesPause = false;
+    ReadActionTimingDisposition disposition = ReadActionTimingDisposition::noOwner;
+    bool ownsTiming = false;
+    bool timingActive = true;
+};
+
+PlaybackEventStatus::PlaybackEventStatus(AppState& state, PlaybackEventStatusHost& host) : m_state(state), m_host(host)
+{
+}
+
+ReadActionTimingDisposition PlaybackEventStatus::readActionTimingDisposition(const std::optional<QUuid>& attemptID,
+                                                                             bool sessionStarted) const
+{
+    const auto& owner = m_state.readTiming().readActionTimingOwner;
+    if (!owner)
+        return ReadActionTimingDisposition::noOwner;
+    if (owner->playbackAttemptID == attemptID)
+        return ReadActionTimingDisposition::matchesAttempt;
+    return sessionStarted ? ReadActionTimingDisposition::otherAttemptAfterStart
+                          : ReadActionTimingDisposition::otherAttempt;
+}
+
+void PlaybackEventStatus::refreshLabels()
+{
+    m_state.player().setReadNowOverlayDetail(m_host.refreshReadNowOverlayProgressLabels());
+}
+
+void PlaybackEventStatus::adoptAdaptiveSnapshot(const ReadNowAdaptivePlaybackSnapshot& snapshot,
+                                                bool updatesTimingSnapshot)
+{
+    auto& timing = m_state.readTiming();
+    timing.setAdaptivePlaybackSnapshot(snapshot);
+    if (!updatesTimingSnapshot || !hasStartupTiming(snapshot))
+        return;
+    timing.setCurrentPlaybackTimingSnapshot(snapshot);
+    timing.currentPlaybackHandoffSeconds = timing.latestActionHandoffSeconds;
+    timing.currentPlaybackFirstAudibleOutputLatencySeconds = timing.latestFirstAudibleOutputLatencySeconds;
+    timing.currentPlaybackFirstAudioScheduledLatencySeconds = timing.latestFirstAudioScheduledLatencySeconds;
+}
+
+void PlaybackEventStatus::markAdaptiveSnapshotPreparingComplete(bool updatesTimingSnapshot)
+{
+    auto snapshot = m_state.readTiming().adaptivePlaybackSnapshot();
+    if (!snapshot)
+        return;
+    snapshot->stage = QStringLiteral("Preparing complete");
+    snapshot->contiguousReadyCount = 0;
+    snapshot->contiguousBufferedSeconds = 0;
+    if (snapshot->preferredWorkerCount > 1)
+        snapshot->activeWorkerCount = 1;
+    adoptAdaptiveSnapshot(*snapshot, updatesTimingSnapshot);
+}
+
+void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& event,
+                                                   const PlaybackEventStatusContext& context)
+{
+    Prepared prepared;
+    const auto& progress = m_state.playerProgress();
+    const auto& voices = m_state.voices();
+    std::optional<QString> currentItemBackend;
+    if (const auto& current = m_state.timeline().currentPlaybackItemID)
+        if (const auto it = m_state.queue().queueItemsByID.constFind(*current); it != m_state.queue().queueItemsByID.cend())
+            currentItemBackend = it->backendID;
+    prepared.backendID = context.backendID ? *context.backendID
+                         : progress.activePlaybackBackendID ? *progress.activePlaybackBackendID
+                         : currentItemBackend                ? *currentItemBackend
+                                                             : voices.selectedBackendID();
+    prepared.backendName = context.backendDisplayName ? *context.backendDisplayName
+                           : progress.activePlaybackBackendName
+                               ? *progress.activePlaybackBackendName
+                               : m_state.engines().backendDisplayName(voices.selectedBackendID());
+    prepared.voiceID = context.voiceID                  ? *context.voiceID
+                       : progress.activePlaybackVoiceID ? *progress.activePlaybackVoiceID
+                                                        : voices.selectedVoiceID();
+    const auto& timeline = m_state.timeline();
+    prepared.isSeekHandoff = context.seekHandoffID && context.seekHandoffID == timeline.activeTimelineSeekHandoffID;
+    prepared.seekPreservesPause = prepared.isSeekHandoff && timeline.activeTimelineSeekPreservesPause;
+    prepared.disposition = readActionTimingDisposition(context.attemptID, context.hasStarted);
+    prepared.ownsTiming = prepared.disposition == ReadActionTimingDisposition::matchesAttempt ||
+                          prepared.disposition == ReadActionTimingDisposition::otherAttempt;
+    const auto& owner = m_state.readTiming().readActionTimingOwner;
+    prepared.timingActive = prepared.disposition != ReadActionTimingDisposition::otherAttemptAfterStart &&
+                            (!owner || owner->startedAt);
+
+    const bool terminal = std::holds_alternative<E::SessionCompleted>(event) ||
+                          std::holds_alternative<E::SessionFailed>(event) ||
+                          std::holds_alternative<E::SessionStopped>(event) ||
+                          std::holds_alternative<E::SessionInterrupted>(event);
+    if (terminal) {
+        m_host.samplePlaybackStatistics();
+        auto& awaiting = m_state.readTiming().awaitingReadActionTimingAttemptID;
+        if (!std::holds_alternative<E::SessionInterrupted>(event) && !context.hasStarted &&
+            awaiting == context.attemptID)
+            awaiting.reset();
+    }
+    const bool continues =
+        terminal ? applyTerminal(event, context, prepared) : applyRunning(event, context, prepared);
+    if (!continues)
+        return;
+    recordEvent(event, context);
+    m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
+}
+
+bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event, const PlaybackEventStatusContext& context,
+                                       const Prepared& prepared)
+{
+    auto& flags = m_state.playback();
+    auto& status = m_state.status();
+    auto& progress = m_state.playerProgress();
+    auto& timing = m_state.readTiming();
+    const bool matches = prepared.disposition == ReadActionTimingDisposition::matchesAttempt;
+
+    if (const auto* e = std::get_if<E::Queued>(&event)) {
+        flags.setIsSynthesizing(false);
+        flags.setIsPlayingAudio(true);
+        status.setPlaybackStatus(QStringLiteral("Added this read to the Playlist behind the current playback."));
+        status.setReadNowSessionSummary(QStringLiteral("Playlist position ") + number(e->position) +
+                                        QStringLiteral("."));
+    } else if (const auto* e = std::get_if<E::SessionStarting>(&event)) {
+        const bool resumesAtPausedAnchor =
+            progress.isResumingPausedMiniStripPresentation && progress.pausedPlaybackTextAnchor.has_value();
+        m_state.playerTransport().setIdleHugeReadingRequest(nullptr);
+        m_host.clearIdleReadNowTransport();
+        m_state.runtimeUnload().beginReadNowRuntimeActivity();
+        if (context.itemID)
+            m_state.timeline().measuredPlaybackDurationSecondsByItemID.insert(
+                *context.itemID, m_host.retainedAudioDurationSeconds(*context.itemID));
+        progress.activeReadRealTimeFactor = {};
+        m_host.beginReadActionTimingForSession(context.itemID, context.attemptID, context.requestedAt,
+                                               context.seekHandoffID.has_value());
+        const auto& owner = timing.readActionTimingOwner;
+        if (!timing.latestActionHandoffSeconds && owner && owner->playbackAttemptID == context.attemptID &&
+            owner->startedAt)
+            timing.latestActionHandoffSeconds = secondsBetween(*owner->startedAt, m_state.executor().wallClock());
+        progress.activePlaybackBackendID = prepared.backendID;
+        progress.activePlaybackBackendName = prepared.backendName;
+        progress.activePlaybackVoiceID = prepared.voiceID;
+        progress.overlayTotalChunks = e->totalChunks;
+        progress.overlayPreparingChunkIndex = 1;
+        flags.setIsSynthesizing(true);
+        flags.setIsPlayingAudio(false);
+        if (prepared.seekPreservesPause)
+            m_state.services().readNowPlaybackCoordinator->pause();
+        flags.setIsPlaybackPaused(prepared.seekPreservesPause);
+        const std::optional<QUuid> ownerAttempt = owner ? owner->playbackAttemptID : std::nullopt;
+        if (!flags.isPlaybackPaused() && ownerAttempt == context.attemptID)
+            m_host.recordFirstAudioScheduled();
+        m_host.resetOverlayPlaybackProgress(resumesAtPausedAnchor);
+        status.setPlaybackStatus(flags.isPlaybackPaused()
+                                     ? pausedText
+                                     : QStringLiteral("Warming ") + prepared.backendName +
+                                           QStringLiteral(" workers and preparing the kickoff chunk."));
+        status.setReadNowSessionSummary(e->totalChunks == 1 ? QStringLiteral("Starting a single quick chunk.")
+                                                            : QStringLiteral("Starting playback with ") +
+                                                                  number(e->totalChunks) + QStringLiteral(" chunks."));
+        if (!resumesAtPausedAnchor)
+            m_state.player().setReadNowOverlayText(QStringLiteral("Preparing audio..."));
+        refreshLabels();
+        m_host.presentOverlayForSessionStart(context.continuesTimeline);
+    } else if (const auto* e = std::get_if<E::StartupBuffering>(&event)) {
+        progress.overlayTotalChunks = e->totalChunks;
+        flags.setIsSynthesizing(true);
+        flags.setIsPlayingAudio(false);
+        status.setPlaybackStatus(flags.isPlaybackPaused()
+                                     ? pausedText
+                                     : QStringLiteral("Building a small startup buffer before playback begins."));
+        status.setReadNowSessionSummary(QStringLiteral("Ready chunks: ") + number(e->readyChunks) +
+                                        QStringLiteral(" of ") + number(e->totalChunks) +
+                                        QStringLiteral(" • buffered: ") +
+                                        QString::asprintf("%.2f", e->bufferedSeconds) + QStringLiteral("s."));
+        refreshLabels();
+    } else if (const auto* e = std::get_if<E::ChunkSynthesizing>(&event)) {
+        progress.overlayTotalChunks = e->totalChunks;
+        progress.overlayPreparingChunkIndex = e->index;
+        flags.setIsSynthesizing(true);
+        status.setPlaybackStatus(flags.isPlaybackPaused() ? pausedText
+                                 : e->index == 1
+                                     ? QStringLiteral("Synthesizing the first chunk so playback can start quickly.")
+                                     : QStringLiteral("Synthesizing chunk ") + number(e->index) +
+                                           QStringLiteral(" of ") + number(e->totalChunks) + QStringLiteral("."));
+        refreshLabels();
+    } else if (const auto* e = std::get_if<E::ChunkReady>(&event)) {
+        if (context.itemID)
+            m_host.addMeasuredPlaybackDuration(e->preparedChunk.durationSeconds, *context.itemID);
+        progress.overlayTotalChunks = e->totalChunks;
+        if (e->synthesisDurationSeconds && *e->synthesisDurationSeconds >= 0 && e->preparedChunk.durationSeconds > 0) {
+            progress.activeReadRealTimeFactor.synthesisSeconds += *e->synthesisDurationSeconds;
+            progress.activeReadRealTimeFactor.audioSeconds += e->preparedChunk.durationSeconds;
+        }
+        if (e->index >= e->totalChunks) {
+            progress.overlayPreparingChunkIndex = e->totalChunks;
+            flags.setIsSynthesizing(false);
+        }
+        m_host.refreshReadNowOverlayQueueState();
+        refreshLabels();
+        m_host.updateOverlay();
+    } else if (const auto* e = std::get_if<E::AllChunksPrepared>(&event)) {
+        progress.overlayTotalChunks = e->totalChunks;
+        progress.overlayPreparingChunkIndex = e->totalChunks;
+        flags.setIsSynthesizing(false);
+        if (prepared.disposition != ReadActionTimingDisposition::otherAttemptAfterStart)
+            markAdaptiveSnapshotPreparingComplete(matches);
+        refreshLabels();
+    } else if (const auto* e = std::get_if<E::ChunkPlaying>(&event)) {
+        auto& owner = timing.readActionTimingOwner;
+        if (matches && !timing.latestFirstAudioScheduledLatencySeconds && owner) {
+            if (!owner->startedAt) {
+                owner->scheduledAudioBeforeStart = true;
+            } else {
+                const double latency = secondsBetween(*owner->startedAt, m_state.executor().wallClock());
+                timing.latestFirstAudioScheduledLatencySeconds = latency;
+                timing.currentPlaybackFirstAudioScheduledLatencySeconds = latency;
+                m_host.beginFirstAudibleConfirmation();
+            }
+        }
+        progress.overlayTotalChunks = e->totalChunks;
+        progress.overlayPreparingChunkIndex = std::max(progress.overlayPreparingChunkIndex.value_or(e->index), e->index);
+        if (!flags.isPlaybackPaused()) {
+            flags.setIsPlayingAudio(true);
+            status.setPlaybackStatus(QStringLiteral("Streaming chunk ") + number(e->index) + QStringLiteral(" of ") +
+                                     number(e->totalChunks) + QStringLiteral(" with ") + prepared.backendName +
+                                     QStringLiteral(" voice ") + prepared.voiceID + QStringLiteral("."));
+            status.setReadNowSessionSummary(e->totalChunks == 1 ? QStringLiteral("Playing the single prepared chunk.")
+                                                                : QStringLiteral("Streaming chunk ") + number(e->index) +
+                                                                      QStringLiteral(" of ") + number(e->totalChunks) +
+                                                                      QStringLiteral("."));
+        }
+        m_host.beginOverlayChunkPlayback(e->text, e->index, e->totalChunks, e->wordTiming, e->durationSeconds);
+        refreshLabels();
+    } else if (std::holds_alternative<E::PlaybackLocationResolved>(event)) {
+        // The timeline applies it.
+    } else if (const auto* e = std::get_if<E::FirstAudibleOutput>(&event)) {
+        const auto& owner = timing.readActionTimingOwner;
+        if (matches && !timing.latestFirstAudibleOutputLatencySeconds && owner && owner->startedAt) {
+            const double latency = std::max(secondsBetween(*owner->startedAt, e->detectedAt), 0.0);
+            timing.latestFirstAudibleOutputLatencySeconds = latency;
+            timing.currentPlaybackFirstAudibleOutputLatencySeconds = latency;
+            timing.firstSoundConfirmationTask.cancel();
+            timing.firstSoundConfirmationTask = {};
+            timing.setFirstSoundConfirmationTimedOut(false);
+            timing.setFirstSoundDiagnosticsRevision(timing.firstSoundDiagnosticsRevision() + 1);
+        }
+    } else if (const auto* e = std::get_if<E::BufferingNextChunk>(&event)) {
+        progress.overlayTotalChunks = e->totalChunks;
+        progress.overlayPreparingChunkIndex = e->nextIndex;
+        flags.setIsSynthesizing(true);
+        if (flags.isPlaybackPaused()) {
+            flags.setIsPlayingAudio(false);
+            status.setPlaybackStatus(pausedText);
+        } else if (flags.isPlayingAudio()) {
+            status.setPlaybackStatus(QStringLiteral("Reading aloud."));
+        }
+        status.setReadNowSessionSummary(QStringLiteral("Buffering chunk ") + number(e->nextIndex) +
+                                        QStringLiteral(" of ") + number(e->totalChunks) +
+                                        QStringLiteral(" while the current chunk plays."));
+        refreshLabels();
+    } else if (const auto* e = std::get_if<E::PlaybackLagging>(&event)) {
+        progress.overlayTotalChunks = e->totalChunks;
+        progress.overlayPreparingChunkIndex = e->nextIndex;
+        flags.setIsSynthesizing(true);
+        status.setPlaybackStatus(flags.isPlaybackPaused()
+                                     ? pausedText
+                                     : prepared.backendName +
+                                           QStringLiteral(" synthesis is still catching up to the playback buffer."));
+        status.setReadNowSessionSummary(QStringLiteral("Waiting for chunk ") + number(e->nextIndex) +
+                                        QStringLiteral(" of ") + number(e->totalChunks) +
+                                        QStringLiteral(" to finish buffering."));
+        refreshLabels();
+    } else if (const auto* e = std::get_if<E::PlaybackStarved>(&event)) {
+        progress.overlayTotalChunks = e->totalChunks;
+        progress.overlayPreparingChunkIndex = e->nextIndex;
+        flags.setIsSynthesizing(true);
+        flags.setIsPlayingAudio(false);
+        status.setPlaybackStatus(QStringLiteral("Audio is rebuffering while ") + prepared.backendName +
+                                 QStringLiteral(" prepares chunk ") + number(e->nextIndex) + QStringLiteral(" of ") +
+                                 number(e->totalChunks) + QStringLiteral("."));
+        status.setReadNowSessionSummary(QStringLiteral("Playback paused to buffer chunk ") + number(e->nextIndex) +
+                                        QStringLiteral(" of ") + number(e->totalChunks) +
+                                        QStringLiteral("; it will resume automatically."));
+        refreshLabels();
+    } else if (const auto* e = std::get_if<E::AdaptiveDiagnosticsUpdated>(&event)) {
+        // Snapshots of a read whose timing belongs to another attempt are dropped.
+        if (matches || prepared.disposition == ReadActionTimingDisposition::noOwner)
+            adoptAdaptiveSnapshot(e->snapshot, true);
+    } else if (const auto* e = std::get_if<E::DetailedTraceUpdated>(&event)) {
+        m_host.recordDeveloperPlaybackTrace(e->trace, context.itemID);
+    }
+    return true;
+}
+
+void PlaybackEventStatus::recordDiagnostics(const Prepared& prepared, const QString& closingLabel,
+                                            const std::optional<QString>& reason)
+{
+    if (!prepared.timingActive)
+        return;
+    const auto& snapshot = m_state.readTiming().adaptivePlaybackSnapshot();
+    PreviousPlaybackDiagnosticsRecording::recordPreviousPlaybackDiagnostics(
+        m_state, snapshot ? snapshot->backendID : prepared.backendID, prepared.backendID, prepared.voiceID,
+        snapshot ? snapshot->stage : closingLabel, reason);
+}
+
+void PlaybackEventStatus::closeSession(const Prepared& prepared, bool paused)
+{
+    auto& flags = m_state.playback();
+    flags.setIsSynthesizing(false);
+    flags.setIsPlayingAudio(false);
+    flags.setIsPlaybackPaused(paused);
+    if (prepared.ownsTiming)
+        m_host.finishReadActionTiming();
+    m_state.playerProgress().activeReadRealTimeFactor = {};
+    m_host.resetOverlayPlaybackProgress(false);
+}
+
+bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event, const PlaybackEventStatusContext& context,
+                                        const Prepared& prepared)
+{
+    auto& status = m_state.status();
+    auto& progress = m_state.playerProgress();
+    const auto clearActiveEngine = [&] {
+        progress.activePlaybackBackendID.reset();
+        progress.activePlaybackBackendName.reset();
+        progress.activePlaybackVoiceID.reset();
+    };
+    const auto settle = [&](bool idleRebuilt) {
+        m_host.settleReadNowOverlayAfterPlayback(idleRebuilt, true, false, false);
+        m_host.clearReadNowOverlayStopConfirmation();
+    };
+    const QString stopped = QStringLiteral("Playback stopped.");
+    const QString idle = QStringLiteral("Zero Zov is idle.");
+
+    if (const auto* e = std::get_if<E::SessionCompleted>(&event)) {
+        const bool idleRebuilt = context.continuesAfterCompletion ? false : m_host.refreshIdleHugeReadingRequest();
+        recordDiagnostics(prepared, PlaybackTerminalStage::completed, std::nullopt);
+        closeSession(prepared, m_host.isBookReadingSessionPaused());
+        status.setPlaybackStatus(QStringLiteral("Finished playback with ") + prepared.backendName + QStringLiteral("."));
+        status.setReadNowSessionSummary(e->totalChunks == 1 ? QStringLiteral("Completed the single prepared chunk.")
+                                                            : QStringLiteral("Completed ") + number(e->totalChunks) +
+                                                                  QStringLiteral(" chunks."));
+        clearActiveEngine();
+        if (context.continuesAfterCompletion) {
+            m_host.refreshReadNowOverlayQueueState();
+            refreshLabels();
+            m_host.updateOverlay();
+        } else {
+            settle(idleRebuilt);
+            m_state.runtimeUnload().endReadNowRuntimeActivity();
+        }
+        return true;
+    }
+    if (const auto* e = std::get_if<E::SessionFailed>(&event)) {
+        if (context.itemID) {
+            const auto& items = m_state.queue().queueItems();
+            const auto it = std::find_if(items.cbegin(), items.cend(),
+                                         [&](const QueueItem& item) { return item.id == *context.itemID; });
+            if (it != items.cend() && it->completionOwner.bookReadingSessionID()) {
+                auto& flags = m_state.playback();
+                flags.setIsSynthesizing(false);
+                flags.setIsPlayingAudio(false);
+                flags.setIsPlaybackPaused(false);
+                if (prepared.ownsTiming)
+                    m_host.finishReadActionTiming();
+                m_host.resetOverlayPlaybackProgress(false);
+                status.setPlaybackStatus(e->message);
+                status.setReadNowSessionSummary(
+                    QStringLiteral("Book / Document Reading is suspended after a playback failure."));
+                clearActiveEngine();
+                m_host.refreshReadNowOverlayQueueState();
+                refreshLabels();
+                m_host.updateOverlay();
+                return false;
+            }
+        }
+        const bool seekWasInProgress = m_state.timeline().isTimelineSeekInProgress;
+        const bool idleRebuilt = m_host.refreshIdleHugeReadingRequest();
+        recordDiagnostics(prepared, PlaybackTerminalStage::failed, playbackFailureSummary(e->message));
+        closeSession(prepared, false);
+        status.setPlaybackStatus(e->message);
+        status.setReadNowSessionSummary(QStringLiteral("The last chunked read failed before completion."));
+        clearActiveEngine();
+        if (prepared.isSeekHandoff) {
+            m_host.finishTimelineSeek(context.seekHandoffID);
+            m_host.clearTimelinePlaybackState();
+        } else if (!seekWasInProgress) {
+            m_host.clearTimelinePlaybackState();
+        }
+        settle(idleRebuilt);
+        m_state.runtimeUnload().endReadNowRuntimeActivity();
+        return true;
+    }
+    if (std::holds_alternative<E::SessionInterrupted>(event)) {
+        auto& flags = m_state.playback();
+        if (prepared.isSeekHandoff) {
+            flags.setIsSynthesizing(true);
+            flags.setIsPlayingAudio(false);
+            if (!prepared.seekPreservesPause)
+                flags.setIsPlaybackPaused(false);
+            progress.activeReadRealTimeFactor = {};
+            m_host.resetOverlayPlaybackProgress(false);
+            const bool paused = flags.isPlaybackPaused();
+            status.setPlaybackStatus(paused ? QStringLiteral("Playback paused while seeking to the selected position.")
+                                            : QStringLiteral("Seeking to the selected playback position."));
+            status.setReadNowSessionSummary(paused ? QStringLiteral("Preparing the selected point while paused.")
+                                                   : QStringLiteral("Restarting playback from the selected point."));
+            m_state.player().setReadNowOverlayText(QStringLiteral("Preparing audio..."));
+            refreshLabels();
+            m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
+            return false;
+        }
+        const bool idleRebuilt = context.hasStarted ? m_host.refreshIdleHugeReadingRequest() : false;
+        recordDiagnostics(prepared, PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);
+        m_host.interruptHistoryEntry(context.hasStarted && context.itemID ? context.itemID
+                                                                          : m_state.timeline().currentPlaybackItemID);
+        closeSession(prepared, false);
+        status.setPlaybackStatus(QStringLiteral("Interrupted the current read and switched to the newest request."));
+        status.setReadNowSessionSummary(QStringLiteral("The previous playback session was interrupted."));
+        clearActiveEngine();
+        if (context.hasStarted) {
+            m_host.settleReadNowOverlayAfterPlayback(idleRebuilt, true, false, false);
+        } else {
+            m_host.refreshReadNowOverlayQueueState();
+            refreshLabels();
+            m_host.updateOverlay();
+        }
+        m_host.clearReadNowOverlayStopConfirmation();
+        return true;
+    }
+    // sessionStopped
+    const bool idleRebuilt = m_host.refreshIdleHugeReadingRequest();
+    if (prepared.isSeekHandoff) {
+        m_state.player().setReadNowOverlayStopConfirmationContext(std::nullopt);
+        m_host.finishTimelineSeek(context.seekHandoffID);
+        closeSession(prepared, false);
+        status.setPlaybackStatus(stopped);
+        status.setReadNowSessionSummary(idle);
+        clearActiveEngine();
+        m_host.clearTimelinePlaybackState();
+        m_host.settleReadNowOverlayAfterPlayback(idleRebuilt, true, false, false);
+        m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
+        return false;
+    }
+    recordDiagnostics(prepared, PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);
+    m_host.interruptHistoryEntry(context.itemID ? context.itemID : m_state.timeline().currentPlaybackItemID);
+    closeSession(prepared, false);
+    status.setPlaybackStatus(stopped);
+    status.setReadNowSessionSummary(idle);
+    clearActiveEngine();
+    if (!m_state.timeline().isTimelineSeekInProgress)
+        m_host.clearTimelinePlaybackState();
+    settle(idleRebuilt);
+    m_state.runtimeUnload().endReadNowRuntimeActivity();
+    return true;
+}
+
+void PlaybackEventStatus::recordEvent(const ReadNowPlaybackEvent& event, const PlaybackEventStatusContext& context)
+{
+    static const char* const kinds[] = {"request_admitted_queued",   "playback_session_starting",
+                                        "state_startup_buffering",   "state_synthesizing",
+                                        "chunk_ready",               "all_chunks_prepared",
+                                        "state_playing",             "inside_chunk_seek_resolved",
+                                        "first_audible_output",      "state_buffering_next_chunk",
+                                        "state_playback_lagging",    "state_playback_starved",
+                                        nullptr,                     nullptr,
+                                        "playback_completed",        "playback_failed",
+                                        "playback_interrupted",      "playback_stopped"};
+    static_assert(std::size(kinds) == std::variant_size_v<ReadNowPlaybackEvent>);
+    const char* kind = kinds[event.index()];
+    if (!kind)
+        return;
+    const std::optional<QUuid> itemID =
+        std::holds_alternative<E::Queued>(event) && !context.itemID ? m_state.timeline().currentPlaybackItemID
+                                                                    : context.itemID;
+    m_host.recordDeveloperPlaybackEvent(QString::fromLatin1(kind), itemID);
+    if (std::holds_alternative<E::SessionCompleted>(event))
+        m_host.recordDeveloperPlaybackAttemptEnded(context.itemID, FlightRecorderAttemptOutcome::completed);
+    else if (std::holds_alternative<E::SessionStopped>(event))
+        m_host.recordDeveloperPlaybackAttemptEnded(context.itemID, FlightRecorderAttemptOutcome::stopped);
+    else if (std::holds_alternative<E::SessionInterrupted>(event))
+        m_host.recordDeveloperPlaybackAttemptEnded(context.itemID, FlightRecorderAttemptOutcome::interrupted);
+    else if (std::holds_alternative<E::SessionFailed>(event))
+        m_host.recordDeveloperPlaybackAttemptEnded(context.itemID, FlightRecorderAttemptOutcome::failed);
+}
+
+} // namespace vz

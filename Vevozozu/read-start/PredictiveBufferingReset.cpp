@@ -1,0 +1,92 @@
+#include "Vevozozu/read-start/PredictiveBufferingReset.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/derived/PlaybackActivity.h"
+#include "Vevozozu/read-start/ReadStartHost.h"
+
+namespace vz::PredictiveBufferingReset {
+
+namespace {
+
+bool sessionFlagSet(const AppState& state)
+{
+    const auto& flags = state.playback();
+    return flags.isSynthesizing() || flags.isPlayingAudio() || flags.isPlaybackPaused();
+}
+
+// A read action still waits for its playback to be timed.
+bool readActionAwaitsTiming(const AppState& state)
+{
+    const auto& timing = state.readTiming();
+    if (timing.readActionTimingOwner || timing.pendingReadActionStartedAt)
+        return true;
+    const auto& awaiting = timing.awaitingReadActionTimingAttemptID;
+    if (!awaiting)
+        return false;
+    const auto& attempts = state.timeline().playbackAttemptIDByItemID;
+    return std::find(attempts.cbegin(), attempts.cend(), *awaiting) != attempts.cend();
+}
+
+void clearCurrentTiming(AppState& state)
+{
+    auto& timing = state.readTiming();
+    timing.setCurrentPlaybackTimingSnapshot(std::nullopt);
+    timing.currentPlaybackHandoffSeconds.reset();
+    timing.currentPlaybackFirstAudibleOutputLatencySeconds.reset();
+    timing.currentPlaybackFirstAudioScheduledLatencySeconds.reset();
+}
+
+} // namespace
+
+bool hasReadInFlight(const AppState& state)
+{
+    // Views that ask are refreshed whenever a first-sound figure changes.
+    (void)state.readTiming().firstSoundDiagnosticsRevision();
+    return sessionFlagSet(state) || readActionAwaitsTiming(state);
+}
+
+std::optional<ReadNowAdaptivePlaybackSnapshot> liveAdaptivePlaybackSnapshot(const AppState& state)
+{
+    return sessionFlagSet(state) ? state.readTiming().adaptivePlaybackSnapshot() : std::nullopt;
+}
+
+bool canResetPredictiveBuffering(const AppState& state)
+{
+    if (hasReadInFlight(state) || PlaybackActivity::hasActiveReadWork(state))
+        return false;
+    return !state.conflicts().pendingPlaybackConflictRequest();
+}
+
+void resetPredictiveBufferingForCurrentEngine(AppState& state, ReadStartHost& host)
+{
+    if (!canResetPredictiveBuffering(state))
+        return;
+    const QString backendID = state.voices().selectedBackendID();
+    if (const auto& store = state.services().predictiveProfileStore)
+        store->reset(backendID);
+    host.removePerformanceProfile(backendID);
+    auto history = state.diagnostics().playbackDiagnosticsHistory();
+    history.removeIf([&](const PreviousPlaybackDiagnostics& entry) { return entry.backendID == backendID; });
+    state.diagnostics().setPlaybackDiagnosticsHistory(std::move(history));
+    auto& timing = state.readTiming();
+    if (timing.currentPlaybackTimingSnapshot() && timing.currentPlaybackTimingSnapshot()->backendID == backendID)
+        clearCurrentTiming(state);
+    if (timing.adaptivePlaybackSnapshot() && timing.adaptivePlaybackSnapshot()->backendID == backendID)
+        timing.setAdaptivePlaybackSnapshot(std::nullopt);
+    state.diagnostics().setPredictiveBufferingResetThisLaunch(true);
+}
+
+void resetPredictiveBufferingForAllEngines(AppState& state, ReadStartHost& host)
+{
+    if (!canResetPredictiveBuffering(state))
+        return;
+    if (const auto& store = state.services().predictiveProfileStore)
+        store->resetAll();
+    host.removeAllPerformanceProfiles();
+    state.diagnostics().setPlaybackDiagnosticsHistory({});
+    clearCurrentTiming(state);
+    state.readTiming().setAdaptivePlaybackSnapshot(std::nullopt);
+    state.diagnostics().setPredictiveBufferingResetThisLaunch(true);
+}
+
+} // namespace vz::PredictiveBufferingReset

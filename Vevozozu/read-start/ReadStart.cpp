@@ -1,0 +1,531 @@
+#include "Vevozozu/read-start/ReadStart.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/derived/PlaybackActivity.h"
+#include "Vevozozu/read-start/PocketVoiceAvailability.h"
+#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/read-start/SynthesisSnapshotOfState.h"
+#include "platform/async/Awaitables.h"
+#include "shared-identity/EngineIdentifiers.h"
+
+#include <cmath>
+
+namespace vz {
+
+namespace {
+
+const QString choosePrompt = QStringLiteral("Choose what to do with this read.");
+
+bool showsFailureNotice(ReadActionOrigin origin)
+{
+    return origin == ReadActionOrigin::menuBar || origin == ReadActionOrigin::globalShortcut ||
+           origin == ReadActionOrigin::closedAppShortcut;
+}
+
+// Waits for a task held elsewhere; its own failure or cancellation is its owner's business.
+Task<void> waitForEnd(TaskHandle<> task)
+{
+    if (!task.isValid())
+        co_return;
+    const std::stop_token stop = co_await currentStopToken();
+    try {
+        co_await task;
+    } catch (const CancellationError&) {
+        if (stop.stop_requested())
+            throw;
+    } catch (...) {
+    }
+}
+
+QString base64(const QString& text)
+{
+    return QString::fromLatin1(text.toUtf8().toBase64());
+}
+
+double usableSpeed(double multiplier)
+{
+    return std::isfinite(multiplier) && multiplier > 0 ? multiplier : 1.0;
+}
+
+// Why the replay-audio cache could not be prepared for a read.
+struct CachePreparationFailure {
+    QString description;
+};
+
+} // namespace
+
+ReadStart::ReadStart(AppState& state, std::shared_ptr<ReadStartHost> host,
+                     std::shared_ptr<SupportCaptureRegistering> supportCapture)
+    : m_state(state), m_host(std::move(host)), m_supportCapture(std::move(supportCapture))
+{
+}
+
+void ReadStart::setFailure(const QString& message)
+{
+    m_state.status().setPlaybackStatus(message);
+}
+
+void ReadStart::presentReadStartFailure(ReadActionOrigin origin)
+{
+    if (!showsFailureNotice(origin))
+        return;
+    m_state.services().menuBarActionFeedbackPresenter->present(
+        {QStringLiteral("Couldn’t Start Reading"), m_state.status().playbackStatus(),
+         MenuBarActionFeedback::Kind::readAction});
+}
+
+std::optional<QString> ReadStart::engineAndVoiceFailure()
+{
+    const QString backendID = m_state.voices().selectedBackendID();
+    const QString name = m_state.engines().backendDisplayName(backendID);
+    if (!BackendDefinition::isCatalogued(backendID))
+        return name + QStringLiteral(" is not wired for live speech in this milestone.");
+    if (!m_state.engines().readyBackendIDs().contains(backendID))
+        return QStringLiteral("Install ") + name + QStringLiteral(" before starting playback.");
+    m_host->reloadImportedVoices(backendID);
+    m_host->reconcileSelectedVoice(backendID);
+    if (m_state.voices().selectedVoiceID().isEmpty())
+        return backendID == EngineIdentifier::pocketTTS ? pocketVoiceAvailabilityMessage(m_state)
+                                                        : QStringLiteral("Choose a voice before starting playback.");
+    return std::nullopt;
+}
+
+Task<ReadNowPlaybackAdmission> ReadStart::startReadNow(QString text, ContentSource source,
+                                                       std::optional<QString> originalSourceText,
+                                                       std::optional<ReadSourceContext> sourceContext,
+                                                       std::optional<QString> titleOverride, ReadActionOrigin origin,
+                                                       std::optional<ReadAdmissionGate> admissionGate)
+{
+    // The engine checks come first, so a missing engine is reported before an empty text.
+    const QString backendID = m_state.voices().selectedBackendID();
+    const QString name = m_state.engines().backendDisplayName(backendID);
+    std::optional<QString> failure;
+    if (!BackendDefinition::isCatalogued(backendID))
+        failure = name + QStringLiteral(" is not wired for live speech in this milestone.");
+    else if (!m_state.engines().readyBackendIDs().contains(backendID))
+        failure = QStringLiteral("Install ") + name + QStringLiteral(" before starting playback.");
+    QString prepared;
+    if (!failure) {
+        prepared = m_host->prepareSpeechText(text, contentSourceLabel(source).toLower()).trimmed();
+        if (prepared.isEmpty())
+            failure = QStringLiteral("Add or capture some text before starting playback.");
+    }
+    if (!failure)
+        failure = engineAndVoiceFailure();
+    if (failure) {
+        setFailure(*failure);
+        presentReadStartFailure(origin);
+        co_return ReadNowPlaybackAdmission::rejected;
+    }
+
+    PendingReadNowPlaybackRequest request{prepared, source, originalSourceText.value_or(text), sourceContext,
+                                          titleOverride};
+    auto& presenter = *m_state.services().readNowPlaybackConflictPresenter;
+    if (PlaybackActivity::hasActiveReadWork(m_state) && presenter.isAvailable()) {
+        if (admissionGate) {
+            if (!admissionGate->shouldAdmit())
+                co_return ReadNowPlaybackAdmission::rejected;
+            admissionGate->didAdmit();
+        }
+        co_await receiveConflictingRead(PendingPlaybackConflictRequest{std::move(request)});
+        co_await yieldNow();
+        co_await yieldNow();
+        co_return ReadNowPlaybackAdmission::pendingUserDecision;
+    }
+
+    const bool admitted =
+        co_await admitReadNowRequest(std::move(request), ReadNowConflictMode::addToPlaylist, admissionGate);
+    if (!admitted)
+        presentReadStartFailure(origin);
+    co_await yieldNow();
+    co_await yieldNow();
+    co_return admitted ? ReadNowPlaybackAdmission::admitted : ReadNowPlaybackAdmission::rejected;
+}
+
+Task<void> ReadStart::receiveConflictingRead(PendingPlaybackConflictRequest request)
+{
+    auto& conflicts = m_state.conflicts();
+    if (!conflicts.pendingPlaybackConflictRequest()) {
+        conflicts.setPendingPlaybackConflictRequest(std::move(request));
+        m_state.status().setInteractionStatus(choosePrompt);
+        m_state.services().readNowPlaybackConflictPresenter->presentConflict(m_state);
+        co_return;
+    }
+    const PendingPlaybackConflictRequest earlier = *conflicts.pendingPlaybackConflictRequest();
+    auto deferred = conflicts.deferredPlaybackConflictRequests();
+    deferred.append(std::move(request));
+    conflicts.setDeferredPlaybackConflictRequests(std::move(deferred));
+    if (!co_await admitPendingConflictRequest(earlier, ReadNowConflictMode::addToPlaylist))
+        co_return; // both keep waiting
+    auto added = conflicts.automaticallyAddedPlaybackConflictReads();
+    added.append(PlaybackConflictReadPreview::make(earlier));
+    conflicts.setAutomaticallyAddedPlaybackConflictReads(std::move(added));
+    conflicts.setPendingPlaybackConflictRequest(std::nullopt);
+    presentNextPlaybackConflict();
+}
+
+void ReadStart::presentNextPlaybackConflict()
+{
+    auto& conflicts = m_state.conflicts();
+    if (conflicts.pendingPlaybackConflictRequest())
+        return;
+    auto deferred = conflicts.deferredPlaybackConflictRequests();
+    auto& presenter = *m_state.services().readNowPlaybackConflictPresenter;
+    if (!deferred.isEmpty()) {
+        PendingPlaybackConflictRequest next = deferred.takeFirst();
+        conflicts.setDeferredPlaybackConflictRequests(std::move(deferred));
+        conflicts.setPendingPlaybackConflictRequest(std::move(next));
+        m_state.status().setInteractionStatus(choosePrompt);
+        presenter.presentConflict(m_state);
+        return;
+    }
+    conflicts.setAutomaticallyAddedPlaybackConflictReads({});
+    presenter.dismissConflict();
+}
+
+Task<void> ReadStart::addPendingConflictReadToPlaylist()
+{
+    const auto pending = m_state.conflicts().pendingPlaybackConflictRequest();
+    if (!pending)
+        co_return;
+    m_host->beginReadActionTiming();
+    const bool admitted = co_await admitPendingConflictRequest(*pending, ReadNowConflictMode::addToPlaylist);
+    m_host->cancelPendingReadActionTiming();
+    if (!admitted)
+        co_return;
+    m_state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
+    presentNextPlaybackConflict();
+}
+
+Task<void> ReadStart::playPendingConflictReadNow()
+{
+    const auto pending = m_state.conflicts().pendingPlaybackConflictRequest();
+    if (!pending)
+        co_return;
+    m_host->beginReadActionTiming();
+    const bool admitted = co_await admitPendingConflictRequest(*pending, ReadNowConflictMode::playNow);
+    m_host->cancelPendingReadActionTiming();
+    if (!admitted)
+        co_return;
+    m_state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
+    presentNextPlaybackConflict();
+}
+
+void ReadStart::discardPendingConflictRead()
+{
+    if (!m_state.conflicts().pendingPlaybackConflictRequest())
+        return;
+    m_state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
+    m_host->cancelPendingReadActionTiming();
+    m_state.status().setInteractionStatus(QStringLiteral("New read discarded."));
+    presentNextPlaybackConflict();
+}
+
+Task<bool> ReadStart::admitPendingConflictRequest(PendingPlaybackConflictRequest request,
+                                                  ReadNowConflictMode conflictMode)
+{
+    if (auto* read = std::get_if<PendingReadNowPlaybackRequest>(&request.request))
+        co_return co_await admitReadNowRequest(*read, conflictMode);
+    co_return co_await admitPendingHistoryIntent(std::get<PendingHistoryPlaybackIntent>(request.request),
+                                                 conflictMode);
+}
+
+Task<void> ReadStart::finishOrCancelWarmIdleWorkerBeforePlayback(QString backendID, QString voiceID)
+{
+    auto& work = m_state.backgroundPreparation();
+    TaskHandle<> running = work.warmIdleWorkerTask;
+    if (!running.isValid())
+        co_return;
+    if (backendID == EngineIdentifier::chatterboxTurbo4Bit && work.warmIdleBackendID == backendID &&
+        work.warmIdleVoiceID == voiceID) {
+        m_state.status().setPlaybackStatus(QStringLiteral("Finishing ") +
+                                           m_state.engines().backendDisplayName(backendID) +
+                                           QStringLiteral(" warmup before playback..."));
+        co_await waitForEnd(running);
+        co_return;
+    }
+    m_state.cancelWarmIdleWorker();
+    co_await waitForEnd(running);
+}
+
+Task<bool> ReadStart::admitReadNowRequest(PendingReadNowPlaybackRequest request, ReadNowConflictMode conflictMode,
+                                          std::optional<ReadAdmissionGate> admissionGate)
+{
+    if (const auto failure = engineAndVoiceFailure()) {
+        setFailure(*failure);
+        co_return false;
+    }
+    m_state.runtimeUnload().beginReadNowRuntimeActivity();
+    co_await waitForEnd(m_state.voices().voiceWorkerResetTask);
+    co_await finishOrCancelWarmIdleWorkerBeforePlayback(m_state.voices().selectedBackendID(),
+                                                        m_state.voices().selectedVoiceID());
+    if (admissionGate && !admissionGate->shouldAdmit())
+        co_return false;
+
+    // The engine and voice of this moment: a change made while the read waited is honoured.
+    ReadNowPlaybackRequest built;
+    built.id = QUuid::createUuid();
+    built.text = request.text;
+    built.source = request.source;
+    built.voiceID = m_state.voices().selectedVoiceID();
+    built.backendID = m_state.voices().selectedBackendID();
+    built.sourceContext = request.sourceContext;
+    built.titleOverride = request.titleOverride;
+    built.capturesDetailedDiagnostics = m_state.diagnostics().developerPlaybackFlightRecorderEnabled();
+
+    PlaybackEnqueueOptions options;
+    options.text = request.text;
+    options.originalSourceText = request.originalSourceText;
+    options.conflictMode = conflictMode;
+    options.admissionGate = admissionGate;
+    const bool admitted = co_await enqueuePlaybackRequest(built, std::move(options));
+
+    if (admitted && request.source == ContentSource::webArticle) {
+        auto& draft = m_state.draftReader();
+        const QString title = request.titleOverride.value_or(QStringLiteral("Web Article"));
+        draft.setDraftText(request.text);
+        draft.setSelectedDraftReaderDraftID(std::nullopt);
+        draft.setDraftReaderTitleDraft(title);
+        draft.setDraftReaderSource(DraftReaderSource::imported);
+        draft.setDraftReaderBaselineText(request.text);
+        draft.setDraftReaderBaselineTitle(title);
+        draft.setDraftReaderStatus(QString());
+        draft.setDraftReaderStatus(QStringLiteral("Loaded ") + title +
+                                   QStringLiteral(" as an unsaved web article read."));
+    }
+    co_return admitted;
+}
+
+bool ReadStart::stopIntervened(quint64 generation) const
+{
+    const auto& playback = m_state.playback();
+    return playback.explicitPlaybackStopGeneration != generation || playback.isExplicitPlaybackStopPending();
+}
+
+QueueItem ReadStart::makeQueueItem(const ReadNowPlaybackRequest& request, const QString& text,
+                                   const std::optional<QString>& originalSourceText, const QUuid& segmentID) const
+{
+    double estimate = 0;
+    if (const auto segment = m_state.playlist().playlistSegment(segmentID)) {
+        estimate = segment->estimatedDurationSeconds;
+        if (!(estimate >= 0)) // negative or not a number
+            estimate = 0;
+        if (request.backendID == EngineIdentifier::tindrel)
+            estimate /= usableSpeed(m_state.speech().kokoroSpeechSettings().speedMultiplier());
+    } else {
+        estimate = double(estimatedSpeechDurationSeconds(text));
+    }
+    const qint64 seconds = std::max<qint64>(qint64(std::ceil(estimate)), 1);
+
+    QueueItem item;
+    item.id = request.id;
+    item.title = queueItemTitle(text, request.titleOverride);
+    item.source = request.source;
+    item.backendID = request.backendID;
+    item.voiceID = request.voiceID;
+    item.modelName = m_state.engines().backendDisplayName(request.backendID);
+    item.detail = queueItemSourceNote(request.source);
+    item.fullText = text;
+    item.originalSourceText = originalSourceText;
+    item.sourceContext = request.sourceContext;
+    item.durationEstimate = compactDurationLabel(seconds);
+    item.estimatedDurationSeconds = seconds;
+    item.playbackState = PlaybackTimelineState::upNext;
+    item.preparationState = QueueItemPreparationState::idle;
+    item.playbackSettingsLocked = false;
+    item.playbackChunks = makePlaybackChunks(text, request.backendID, estimate);
+    item.completionOwner = ReadNowCompletionOwner::normal();
+    return item;
+}
+
+std::optional<PlaylistAudioCacheChunkWriteTargets>
+ReadStart::playlistAudioCacheWriteTargets(const QUuid& historyEntryID,
+                                          const QList<QueueItemPlaybackChunk>& chunks) const
+{
+    const auto& cache = m_state.services().playlistAudioCacheStore;
+    PlaylistAudioCacheChunkWriteTargets targets;
+    for (const QueueItemPlaybackChunk& chunk : chunks) {
+        if (!cache)
+            return std::nullopt;
+        auto url = cache->outputURL(historyEntryID, chunk.id);
+        if (!url)
+            return std::nullopt;
+        targets.insert(chunk.id, {historyEntryID, chunk.id, url.value()});
+    }
+    return targets;
+}
+
+void ReadStart::preparePlaylistAudioCache(const QueueItem& item, const ReadNowPlaybackRequest& request,
+                                          const QString& text)
+{
+    const PlaylistSynthesisSnapshot snapshot =
+        playlistSynthesisSnapshot(m_state, request.backendID, request.voiceID, text);
+    auto& replay = m_state.replayCache();
+    const auto& cache = m_state.services().playlistAudioCacheStore;
+    if (!m_host->refreshPlaylistAudioCachePersistenceAllowance() || !cache) {
+        m_state.services().playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
+            m_host->protectedPlaylistAudioCacheEntryIDs());
+        if (replay.playlistAudioCacheMaintenanceTask.isValid() && !replay.playlistAudioCacheMaintenanceTask.isDone())
+            replay.playlistAudioCacheMaintenanceNeedsFollowUp = true;
+        else
+            m_host->schedulePlaylistAudioCacheMaintenance();
+        return;
+    }
+    // The entry's manifest describes this read from now on, so its chunks have their places.
+    if (const auto prepared = cache->prepareManifest(item.id, snapshot, item.playbackChunks); !prepared)
+        throw CachePreparationFailure{prepared.error().description};
+    auto targets = playlistAudioCacheWriteTargets(item.id, item.playbackChunks);
+    if (!targets)
+        throw CachePreparationFailure{
+            QStringLiteral("The replay-audio cache has no place for every chunk of this read.")};
+    replay.playlistAudioCacheWriteTargetsByItemID.insert(item.id, std::move(*targets));
+    replay.playlistAudioCachePreparedItemIDs.insert(item.id);
+    m_host->markPlaylistAudioCacheEntriesAccessed({item.id}, m_state.executor().wallClock());
+}
+
+Task<bool> ReadStart::registerSupportCapture(const ReadNowPlaybackRequest& request, const QString& text,
+                                             const std::optional<QString>& originalSourceText)
+{
+    SupportCaptureReadRegistration read;
+    read.id = request.id;
+    read.capturedAt = m_state.executor().wallClock();
+    read.sourceTextBase64 = base64(originalSourceText.value_or(text));
+    read.preparedTextBase64 = base64(text);
+    read.backendID = request.backendID;
+    read.voiceID = request.voiceID;
+    read.synthesisSnapshot = playlistSynthesisSnapshot(m_state, request.backendID, request.voiceID, text);
+    read.speechNormalizationEnabled = m_state.speech().speechTextNormalizationEnabled();
+    read.readerHelperResult = diagnosticLabel(m_state.readerHelper().readerHelperLatestProcessingResult());
+    const bool enabled = m_state.diagnostics().supportCaptureEnabled();
+    co_return co_await m_supportCapture->registerRead(enabled, std::move(read));
+}
+
+Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, PlaybackEnqueueOptions options)
+{
+    auto& playback = m_state.playback();
+    if (playback.isExplicitPlaybackStopPending())
+        co_return false;
+    const quint64 generation = playback.explicitPlaybackStopGeneration;
+    const bool wasActive = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+
+    if (options.admissionGate) {
+        if (!options.admissionGate->shouldAdmit())
+            co_return false;
+        options.admissionGate->didAdmit();
+    }
+
+    const auto saved = co_await m_host->addReadToPlaylist(request, options.text, options.originalSourceText,
+                                                          options.playlistItemIDOverride);
+    if (!saved || stopIntervened(generation))
+        co_return false;
+
+    auto& diagnostics = m_state.diagnostics();
+    diagnostics.detailedDiagnosticsCaptureByQueueItemID.insert(request.id, request.capturesDetailedDiagnostics);
+    if (request.capturesDetailedDiagnostics)
+        m_host->recordDeveloperPlaybackAttemptStarted(request.id, request.source, request.backendID);
+
+    co_await waitForEnd(diagnostics.supportCaptureConfigurationTail);
+    if (co_await registerSupportCapture(request, options.text, options.originalSourceText))
+        diagnostics.supportCaptureReadIDs.insert(request.id);
+    if (stopIntervened(generation))
+        co_return false;
+
+    // A finished timeline is emptied before the new read joins it, unless the item continues the Book
+    // reading session that owns the timeline.
+    const auto& items = m_state.queue().queueItems();
+    const bool allPast = std::all_of(items.cbegin(), items.cend(), [](const QueueItem& item) {
+        return item.playbackState == PlaybackTimelineState::past;
+    });
+    const bool belongsToBookReading =
+        options.queueItemOverride && options.queueItemOverride->completionOwner.bookReadingSessionID() &&
+        options.queueItemOverride->completionOwner.bookReadingSessionID() ==
+            m_state.capture().activeBookReadingSessionID;
+    if (!items.isEmpty() && !m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback && allPast &&
+        !belongsToBookReading)
+        m_host->clearTimelinePlaybackState();
+
+    const QueueItem item = options.queueItemOverride
+                               ? *options.queueItemOverride
+                               : makeQueueItem(request, options.text, options.originalSourceText, saved->segmentID);
+    try {
+        preparePlaylistAudioCache(item, request, options.text);
+    } catch (const CachePreparationFailure& failure) {
+        m_state.status().setPlaybackStatus(
+            QStringLiteral("Could not prepare the Playlist audio cache, so playback was not started."));
+        m_state.status().setInteractionStatus(QStringLiteral("Playlist audio cache preparation failed: ") +
+                                              failure.description);
+        if (diagnostics.developerPlaybackFlightRecorderEnabled())
+            m_host->recordDeveloperPlaybackAdmission(QStringLiteral("request_admission_rejected"), request.id,
+                                                     FlightRecorderAdmission::rejectedCachePreparation);
+        m_host->recordDeveloperPlaybackAttemptTerminal(request.id, FlightRecorderAttemptOutcome::admissionRejected);
+        co_return false;
+    }
+
+    if (options.conflictMode == ReadNowConflictMode::playNow && wasActive) {
+        const bool accepted = co_await withCompletion<bool>([this](Completion<bool> done) {
+            if (!m_host->performExplicitReadNowStop([done] { done.resume(true); }))
+                done.resume(false);
+        });
+        if (!accepted || stopIntervened(generation))
+            co_return false;
+    } else if (stopIntervened(generation)) {
+        co_return false;
+    }
+
+    auto& starts = m_state.timeline().initialPlaybackLocationByItemID;
+    std::optional<ReadNowPlaybackLocation> start;
+    if (options.initialResumeChunkIndex) {
+        start = ReadNowPlaybackLocation{item.id, *options.initialResumeChunkIndex, options.initialSourceUTF16Index};
+        starts.insert(item.id, *start);
+    } else {
+        starts.remove(item.id);
+    }
+    m_host->insertQueueItem(item, m_state.queue().queueItems().size());
+    if (diagnostics.developerPlaybackFlightRecorderEnabled())
+        m_host->recordDeveloperPlaybackAdmission(QStringLiteral("request_admitted"), request.id,
+                                                 options.conflictMode == ReadNowConflictMode::addToPlaylist && wasActive
+                                                     ? FlightRecorderAdmission::queued
+                                                     : FlightRecorderAdmission::started);
+    m_host->startQueueLookahead();
+    m_host->scheduleQueueLookaheadIfNeeded(std::nullopt);
+    if (options.conflictMode == ReadNowConflictMode::playNow || !wasActive)
+        m_host->playQueueItem(item, options.conflictMode == ReadNowConflictMode::addToPlaylist, start);
+    co_return true;
+}
+
+Task<bool> ReadStart::enqueueLargeQueueBenchmark(QString text)
+{
+    const QString stripped = text.trimmed();
+    if (stripped.isEmpty()) {
+        setFailure(QStringLiteral("Add or capture some text before starting playback."));
+        co_return false;
+    }
+    if (const auto failure = engineAndVoiceFailure()) {
+        setFailure(*failure);
+        co_return false;
+    }
+    co_await waitForEnd(m_state.voices().voiceWorkerResetTask);
+    co_await finishOrCancelWarmIdleWorkerBeforePlayback(m_state.voices().selectedBackendID(),
+                                                        m_state.voices().selectedVoiceID());
+    bool anyAdmitted = false;
+    for (int i = 0; i < 10; ++i) {
+        // The engine and voice of this moment: a change during the loop reaches the later reads.
+        ReadNowPlaybackRequest request;
+        request.id = QUuid::createUuid();
+        request.text = stripped;
+        request.source = ContentSource::typedText;
+        request.voiceID = m_state.voices().selectedVoiceID();
+        request.backendID = m_state.voices().selectedBackendID();
+        request.capturesDetailedDiagnostics = m_state.diagnostics().developerPlaybackFlightRecorderEnabled();
+        PlaybackEnqueueOptions options;
+        options.text = stripped;
+        options.conflictMode = ReadNowConflictMode::addToPlaylist;
+        if (co_await enqueuePlaybackRequest(std::move(request), std::move(options)))
+            anyAdmitted = true;
+    }
+    co_await yieldNow();
+    co_await yieldNow();
+    co_return anyAdmitted;
+}
+
+} // namespace vz

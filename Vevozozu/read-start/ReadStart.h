@@ -1,0 +1,125 @@
+#pragma once
+// How a new read enters playback: the checks of the selected engine, voice and text, the "New read is
+// ready" choice while other read work is under way, the admission under the engine and voice selected at
+// that moment, and the enqueueing that saves the read in the Playlist, registers it for diagnostics and
+// the support capture, builds its queue item, prepares its replay-audio cache and hands it to the
+// timeline. Main thread only; the state, host and registry outlive it.
+
+#include "Vevozozu/app-state/records/CaptureRecords.h"
+#include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
+#include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
+#include "Vevozozu/playlist/QueueItem.h"
+#include "Vevozozu/read-start/ReadStartHost.h"
+#include "Vevozozu/read-start/ReadStartRecords.h"
+#include "Vevozozu/read-start/SupportCaptureRegistry.h"
+#include "Vevozozu/app-state/records/ReplayCacheRecords.h"
+#include "Vevozozu/app-state/groups/TextInspection.h"
+#include "Vevozozu/history/HistoryEntry.h"
+#include "Vevozozu/history/HistoryReadSession.h"
+#include "platform/async/Task.h"
+
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+class AppState;
+
+// The arguments of an enqueue besides the request (the History entry override and the replaced History
+// entries that callers name are not used by the enqueue, so they are not taken).
+struct PlaybackEnqueueOptions {
+    QString text;
+    std::optional<QString> originalSourceText;
+    ReadNowConflictMode conflictMode = ReadNowConflictMode::addToPlaylist;
+    std::optional<QueueItem> queueItemOverride;
+    std::optional<qint64> initialResumeChunkIndex;
+    std::optional<qint64> initialSourceUTF16Index;
+    std::optional<QUuid> playlistItemIDOverride;
+    std::optional<ReadAdmissionGate> admissionGate;
+};
+
+class ReadStart {
+public:
+    ReadStart(AppState& state, std::shared_ptr<ReadStartHost> host,
+              std::shared_ptr<SupportCaptureRegistering> supportCapture);
+
+    Task<ReadNowPlaybackAdmission> startReadNow(QString text, ContentSource source,
+                                                std::optional<QString> originalSourceText,
+                                                std::optional<ReadSourceContext> sourceContext,
+                                                std::optional<QString> titleOverride, ReadActionOrigin origin,
+                                                std::optional<ReadAdmissionGate> admissionGate = std::nullopt);
+
+    // The conflict state and the chooser's three buttons.
+    Task<void> receiveConflictingRead(PendingPlaybackConflictRequest request);
+    void presentNextPlaybackConflict();
+    Task<void> addPendingConflictReadToPlaylist();
+    Task<void> playPendingConflictReadNow();
+    void discardPendingConflictRead();
+    Task<bool> admitPendingConflictRequest(PendingPlaybackConflictRequest request, ReadNowConflictMode conflictMode);
+
+    // A validated read under the engine and voice selected now.
+    Task<bool> admitReadNowRequest(PendingReadNowPlaybackRequest request, ReadNowConflictMode conflictMode,
+                                   std::optional<ReadAdmissionGate> admissionGate = std::nullopt);
+    // The one door into the Playlist and the queue timeline for a built request.
+    Task<bool> enqueuePlaybackRequest(ReadNowPlaybackRequest request, PlaybackEnqueueOptions options);
+
+    // A History group (entries newest first) played again: as one item from its saved original audio, or as
+    // a new read in the engine and voice selected now. True when queued or started.
+    struct HistoryGroupReplay {
+        QUuid groupID;
+        QList<HistoryEntry> entries;
+        HistoryReplayStartPosition start = HistoryReplayStartPosition::beginning;
+        std::optional<qint64> startChunkIndex;
+        std::optional<qint64> startSourceUTF16Index;
+        std::optional<ReadNowConflictMode> conflictMode;
+        std::optional<TextInspectionChunkIDMap> textInspectionChunkMap;
+    };
+    Task<bool> replayHistoryGroupWithOriginalVoice(HistoryGroupReplay replay);
+    Task<bool> replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
+                                                  std::optional<QList<QueueItemPlaybackChunk>> playbackChunks = std::nullopt);
+    Task<bool> admitPendingHistoryIntent(PendingHistoryPlaybackIntent intent, ReadNowConflictMode conflictMode);
+
+    // A History read session put back on the timeline, one item per read in session order, the reads
+    // before the resume entry already played. True when the items were added and the start item queued or
+    // started.
+    std::optional<HistoryEntry> resumeEntry(const QList<HistoryEntry>& sessionEntries, HistoryReplayStartPosition start) const;
+    Task<bool> restoreQueueSession(HistoryReadSession session, QList<HistoryEntry> entries,
+                                   std::optional<HistoryEntry> resumeEntry, bool usesOriginalVoice,
+                                   HistoryReplayStartPosition start, std::optional<ReadNowConflictMode> conflictMode);
+
+    // The Draft Reader's large-queue preset: ten reads of the text, one after another; true when any was
+    // admitted.
+    Task<bool> enqueueLargeQueueBenchmark(QString text);
+
+    // The engine and voice checks (and, for a new read, the text check): the failure's message, or none.
+    std::optional<QString> engineAndVoiceFailure();
+    // The queue item of a new read saved as the given segment.
+    QueueItem makeQueueItem(const ReadNowPlaybackRequest& request, const QString& text,
+                            const std::optional<QString>& originalSourceText, const QUuid& segmentID) const;
+    // Where each chunk's audio goes in the replay cache of the History entry; none when any chunk has no
+    // place there.
+    std::optional<PlaylistAudioCacheChunkWriteTargets>
+    playlistAudioCacheWriteTargets(const QUuid& historyEntryID, const QList<QueueItemPlaybackChunk>& chunks) const;
+
+    // Waits for an idle-engine warm-up to end before a read on this engine and voice starts: a
+    // Chatterbox warm-up of the same voice is finished, any other cancelled.
+    Task<void> finishOrCancelWarmIdleWorkerBeforePlayback(QString backendID, QString voiceID);
+
+    ReadStartHost& host() const { return *m_host; }
+
+private:
+    void presentReadStartFailure(ReadActionOrigin origin);
+    void setFailure(const QString& message);
+    // Throws the cache's failure as text.
+    void preparePlaylistAudioCache(const QueueItem& item, const ReadNowPlaybackRequest& request, const QString& text);
+    Task<bool> registerSupportCapture(const ReadNowPlaybackRequest& request, const QString& text,
+                                      const std::optional<QString>& originalSourceText);
+    bool stopIntervened(quint64 generation) const;
+    void storeTextInspectionChunkMap(const QUuid& itemID, const std::optional<TextInspectionChunkIDMap>& map);
+
+    AppState& m_state;
+    std::shared_ptr<ReadStartHost> m_host;
+    std::shared_ptr<SupportCaptureRegistering> m_supportCapture;
+};
+
+} // namespace vz

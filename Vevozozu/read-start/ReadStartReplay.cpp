@@ -1,0 +1,311 @@
+// Replaying a History group, in its original voice from saved audio or in the voice selected now.
+
+#include "Vevozozu/read-start/ReadStart.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/read-start/HistoryReplayChecks.h"
+#include "Vevozozu/read-start/OriginalReplayPlan.h"
+#include "Vevozozu/read-start/ReadStartTexts.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace vz {
+
+namespace {
+
+const QString nothingToReplay = QStringLiteral("This history group does not have any text to replay.");
+
+// The group's texts and names, from its entries newest first.
+struct GroupTexts {
+    QString joinedText;
+    std::optional<QString> joinedOriginalText;
+    QString displayTitle;
+    ContentSource source = ContentSource::typedText;
+    std::optional<ReadSourceContext> sourceContext;
+};
+
+GroupTexts groupTexts(const QList<HistoryEntry>& entries)
+{
+    GroupTexts texts;
+    QList<HistoryEntry> chronological(entries.crbegin(), entries.crend());
+    texts.joinedText = historyGroupCombinedText(chronological).trimmed();
+    QStringList originals;
+    for (const HistoryEntry& entry : chronological)
+        if (entry.originalSourceText)
+            originals.append(*entry.originalSourceText);
+    if (!originals.isEmpty())
+        texts.joinedOriginalText = originals.join(QStringLiteral("\n\n"));
+    if (entries.isEmpty()) {
+        texts.displayTitle = QStringLiteral("History Read");
+        return texts;
+    }
+    const HistoryEntry& newest = entries.front();
+    texts.displayTitle = preferredTitle(newest.sourceContext ? newest.sourceContext->displayName : newest.title,
+                                        newest.fullText);
+    texts.source = newest.source;
+    texts.sourceContext = newest.sourceContext;
+    return texts;
+}
+
+qint64 wholeSecondsOf(const QList<QueueItemPlaybackChunk>& chunks)
+{
+    double total = 0;
+    for (const auto& chunk : chunks)
+        total += chunk.actualDurationSeconds.value_or(chunk.estimatedDurationSeconds);
+    return std::max<qint64>(qint64(std::ceil(total)), 1);
+}
+
+qint64 clampedChunk(qint64 index, qsizetype count)
+{
+    return std::clamp<qint64>(index, 0, std::max<qint64>(count - 1, 0));
+}
+
+} // namespace
+
+void ReadStart::storeTextInspectionChunkMap(const QUuid& itemID,
+                                            const std::optional<TextInspectionChunkIDMap>& map)
+{
+    auto& inspection = m_state.textInspection();
+    auto& maps = inspection.textInspectionActiveChunkIDMapByQueueItemID;
+    const auto previous = maps.contains(itemID) ? std::optional(maps.value(itemID)) : std::nullopt;
+    if (map)
+        maps.insert(itemID, *map);
+    else
+        maps.remove(itemID);
+    if (previous != map)
+        inspection.bumpLiveTextInspectionProjectionRevision();
+}
+
+Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay replay)
+{
+    const GroupTexts texts = groupTexts(replay.entries);
+    auto& status = m_state.status();
+    if (replay.entries.isEmpty() || texts.joinedText.isEmpty()) {
+        status.setInteractionStatus(nothingToReplay);
+        co_return false;
+    }
+    const QUuid requestID = QUuid::createUuid();
+    const bool allowed = m_host->refreshPlaylistAudioCachePersistenceAllowance();
+    auto& replayCache = m_state.replayCache();
+    if (!allowed) {
+        m_state.services().playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
+            m_host->protectedPlaylistAudioCacheEntryIDs());
+        if (replayCache.playlistAudioCacheMaintenanceTask.isValid() && !replayCache.playlistAudioCacheMaintenanceTask.isDone())
+            replayCache.playlistAudioCacheMaintenanceNeedsFollowUp = true;
+        else
+            m_host->schedulePlaylistAudioCacheMaintenance();
+    }
+    const QString validationFailed = QStringLiteral("Could not validate original replay audio: ");
+    if (const auto failure = m_host->loadCachedOriginalAudio(replay.entries, allowed)) {
+        status.setInteractionStatus(validationFailed + *failure);
+        co_return false;
+    }
+    auto planned = originalReplayCachePlan(m_state, replay.entries, requestID, allowed);
+    if (!planned) {
+        status.setInteractionStatus(validationFailed + planned.error().description);
+        co_return false;
+    }
+    if (!planned.value()) {
+        status.setInteractionStatus(
+            QStringLiteral("Original replay needs matching saved synthesis settings and readable Playlist text."));
+        co_return false;
+    }
+    const OriginalReplayCachePlan plan = std::move(*planned.value());
+
+    const bool wasActive = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    const auto& items = m_state.queue().queueItems();
+    if (!items.isEmpty() && !wasActive &&
+        std::all_of(items.cbegin(), items.cend(),
+                    [](const QueueItem& item) { return item.playbackState == PlaybackTimelineState::past; }))
+        m_host->clearTimelinePlaybackState();
+
+    QueueItem item;
+    item.id = requestID;
+    item.historySourceID = replay.groupID;
+    item.title = texts.displayTitle.isEmpty() ? queueItemTitle(texts.joinedText, std::nullopt) : texts.displayTitle;
+    item.source = texts.source;
+    item.sourceContext = texts.sourceContext;
+    item.backendID = plan.backendID;
+    item.voiceID = plan.voiceID;
+    item.modelName = plan.backendName;
+    item.detail = queueItemSourceNote(texts.source);
+    item.fullText = texts.joinedText;
+    item.originalSourceText = texts.joinedOriginalText;
+    item.estimatedDurationSeconds = wholeSecondsOf(plan.playbackChunks);
+    item.durationEstimate = compactDurationLabel(item.estimatedDurationSeconds);
+    item.playbackState = PlaybackTimelineState::upNext;
+    item.preparationState = QueueItemPreparationState::idle;
+    item.playbackSettingsLocked = true;
+    item.playbackChunks = plan.playbackChunks;
+    item.completionOwner = ReadNowCompletionOwner::normal();
+
+    co_await m_host->repairHistoryDurations(plan.validatedTotalDurationByEntryID);
+
+    if (plan.writeTargetsByChunkIndex.isEmpty())
+        replayCache.playlistAudioCacheWriteTargetsByItemID.remove(item.id);
+    else
+        replayCache.playlistAudioCacheWriteTargetsByItemID.insert(item.id, plan.writeTargetsByChunkIndex);
+    if (std::any_of(item.playbackChunks.cbegin(), item.playbackChunks.cend(),
+                    [](const QueueItemPlaybackChunk& chunk) { return chunk.retainedAudioURL.has_value(); })) {
+        QSet<QUuid> ids;
+        for (const HistoryEntry& entry : replay.entries)
+            ids.insert(entry.id);
+        m_host->markPlaylistAudioCacheEntriesAccessed(ids, m_state.executor().wallClock());
+    }
+    replayCache.originalReplaySynthesisSettingsByItemID.insert(item.id, plan.synthesisSettingsPayload);
+
+    std::optional<ReadNowPlaybackLocation> start;
+    if (replay.startChunkIndex)
+        start = ReadNowPlaybackLocation{item.id, clampedChunk(*replay.startChunkIndex, item.playbackChunks.size()),
+                                        replay.startSourceUTF16Index};
+    else if (replay.start == HistoryReplayStartPosition::savedCheckpoint)
+        if (const auto resume = m_host->resumeChunkIndex(replay.entries))
+            start = ReadNowPlaybackLocation{item.id, *resume, replay.startSourceUTF16Index};
+    auto& starts = m_state.timeline().initialPlaybackLocationByItemID;
+    if (start)
+        starts.insert(item.id, *start);
+    else
+        starts.remove(item.id);
+    storeTextInspectionChunkMap(item.id, replay.textInspectionChunkMap);
+
+    m_host->insertQueueItem(item, m_state.queue().queueItems().size());
+    m_host->startQueueLookahead();
+    if (wasActive && replay.conflictMode != ReadNowConflictMode::playNow) {
+        status.setInteractionStatus(QStringLiteral("Added original replay for ") + texts.displayTitle +
+                                    QStringLiteral(" to the queue."));
+        co_return true;
+    }
+    m_host->beginReadActionTiming();
+    const qint64 from = start ? std::max<qint64>(start->originalChunkIndex, 0) : 0;
+    const bool allSaved = std::all_of(item.playbackChunks.cbegin(), item.playbackChunks.cend(),
+                                      [&](const QueueItemPlaybackChunk& chunk) {
+                                          return chunk.id < from || chunk.retainedAudioURL.has_value();
+                                      });
+    if (allSaved)
+        co_await m_host->retireRuntimeOfOtherBackend(plan.backendID);
+    m_host->playQueueItem(item, replay.conflictMode == ReadNowConflictMode::addToPlaylist, start);
+    status.setInteractionStatus(QStringLiteral("Replaying ") + texts.displayTitle +
+                                QStringLiteral(" from saved original audio."));
+    co_return true;
+}
+
+Task<bool> ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
+                                                         std::optional<QList<QueueItemPlaybackChunk>> playbackChunks)
+{
+    const GroupTexts texts = groupTexts(replay.entries);
+    auto& status = m_state.status();
+    if (texts.joinedText.isEmpty()) {
+        status.setInteractionStatus(nothingToReplay);
+        co_return false;
+    }
+    ReadNowPlaybackRequest request;
+    request.id = QUuid::createUuid();
+    request.text = texts.joinedText;
+    request.source = texts.source;
+    request.voiceID = m_state.voices().selectedVoiceID();
+    request.backendID = m_state.voices().selectedBackendID();
+    request.sourceContext = texts.sourceContext;
+    request.titleOverride = texts.displayTitle;
+    request.capturesDetailedDiagnostics = m_state.diagnostics().developerPlaybackFlightRecorderEnabled();
+
+    QueueItem item;
+    item.id = request.id;
+    item.historySourceID = replay.groupID;
+    item.backendID = request.backendID;
+    item.voiceID = request.voiceID;
+    item.modelName = m_state.engines().backendDisplayName(request.backendID);
+    item.detail = queueItemSourceNote(texts.source);
+    item.fullText = texts.joinedText;
+    item.originalSourceText = texts.joinedOriginalText;
+    item.sourceContext = texts.sourceContext;
+    item.source = texts.source;
+    item.playbackState = PlaybackTimelineState::upNext;
+    item.preparationState = QueueItemPreparationState::idle;
+    item.completionOwner = ReadNowCompletionOwner::normal();
+    item.title = queueItemTitle(texts.joinedText, texts.displayTitle);
+    if (playbackChunks) {
+        item.playbackChunks = *playbackChunks;
+        item.estimatedDurationSeconds = wholeSecondsOf(*playbackChunks);
+    } else {
+        item.estimatedDurationSeconds = std::max<qint64>(estimatedSpeechDurationSeconds(texts.joinedText), 1);
+        item.playbackChunks =
+            makePlaybackChunks(texts.joinedText, request.backendID, double(item.estimatedDurationSeconds));
+    }
+    item.durationEstimate = compactDurationLabel(item.estimatedDurationSeconds);
+
+    std::optional<qint64> resume;
+    if (replay.startChunkIndex)
+        resume = clampedChunk(*replay.startChunkIndex, item.playbackChunks.size());
+    else if (replay.start == HistoryReplayStartPosition::savedCheckpoint)
+        if (const auto elapsed = m_host->elapsedSeconds(replay.entries))
+            resume = m_host->playbackChunkID(*elapsed, item.playbackChunks);
+
+    const bool queuesBehind = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback &&
+                              replay.conflictMode.value_or(ReadNowConflictMode::addToPlaylist) ==
+                                  ReadNowConflictMode::addToPlaylist;
+    const ReadNowConflictMode mode = queuesBehind ? ReadNowConflictMode::addToPlaylist
+                                                  : replay.conflictMode.value_or(ReadNowConflictMode::playNow);
+    if (!queuesBehind)
+        m_host->beginReadActionTiming();
+    PlaybackEnqueueOptions options;
+    options.text = texts.joinedText;
+    options.originalSourceText = texts.joinedOriginalText;
+    options.conflictMode = mode;
+    options.queueItemOverride = item;
+    options.initialResumeChunkIndex = resume;
+    options.initialSourceUTF16Index = replay.startSourceUTF16Index;
+    const bool admitted = co_await enqueuePlaybackRequest(request, std::move(options));
+    if (!queuesBehind)
+        m_host->cancelPendingReadActionTiming();
+    if (admitted) {
+        storeTextInspectionChunkMap(request.id, replay.textInspectionChunkMap);
+        status.setInteractionStatus(queuesBehind
+                                        ? QStringLiteral("Added ") + texts.displayTitle + QStringLiteral(" to the queue.")
+                                        : QStringLiteral("Started reading ") + texts.displayTitle + QStringLiteral("."));
+    }
+    co_return admitted;
+}
+
+Task<bool> ReadStart::admitPendingHistoryIntent(PendingHistoryPlaybackIntent intent, ReadNowConflictMode conflictMode)
+{
+    const bool original = intent.voiceMode == PendingHistoryPlaybackIntent::VoiceMode::originalVoice;
+    if (const auto* session = std::get_if<PendingHistoryPlaybackIntent::Session>(&intent.target)) {
+        const QUuid sessionID = session->group.session.id;
+        std::optional<HistoryReadSession> found;
+        for (const HistoryReadSession& s : m_state.history().historySessions())
+            if (s.id == sessionID)
+                found = s;
+        QList<HistoryEntry> entries;
+        for (const HistoryEntry& entry : m_state.history().historyEntries())
+            if (entry.sessionID == sessionID)
+                entries.append(entry);
+        HistoryReadSession restored = found ? *found : HistoryReadSession{};
+        restored.id = sessionID;
+        if (!found)
+            restored.title = session->group.session.title;
+        const auto resume = resumeEntry(entries, intent.start);
+        co_return co_await restoreQueueSession(std::move(restored), std::move(entries), resume, original, intent.start,
+                                               conflictMode);
+    }
+    const auto* group = std::get_if<PendingHistoryPlaybackIntent::EntryGroup>(&intent.target);
+    if (!group) // a session restored from one of its reads: the text inspection's
+        co_return co_await m_host->restoreHistorySession(intent, conflictMode);
+    // The waiting intent names its entries; the History holds them whole.
+    HistoryGroupReplay replay;
+    replay.groupID = group->group.id;
+    replay.start = intent.start;
+    replay.conflictMode = conflictMode;
+    const auto& history = m_state.history().historyEntries();
+    for (const ConflictHistoryEntry& named : group->group.entries) {
+        const auto it = std::find_if(history.cbegin(), history.cend(),
+                                     [&](const HistoryEntry& entry) { return entry.id == named.id; });
+        if (it != history.cend())
+            replay.entries.append(*it);
+    }
+    if (original)
+        co_return co_await replayHistoryGroupWithOriginalVoice(std::move(replay));
+    co_return co_await replayHistoryGroupWithCurrentVoice(std::move(replay));
+}
+
+} // namespace vz

@@ -1,0 +1,216 @@
+// Restoring a History read session onto the queue timeline.
+
+#include "Vevozozu/read-start/ReadStart.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/voices/catalog/BackendCatalog.h"
+#include "Vevozozu/read-start/OriginalReplayPlan.h"
+#include "Vevozozu/read-start/ReadStartTexts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vz {
+
+namespace {
+
+QList<HistoryEntry> inSessionOrder(QList<HistoryEntry> entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const HistoryEntry& a, const HistoryEntry& b) {
+        const qint64 oa = a.sessionOrder.value_or(std::numeric_limits<qint64>::max());
+        const qint64 ob = b.sessionOrder.value_or(std::numeric_limits<qint64>::max());
+        if (oa != ob)
+            return oa < ob;
+        return a.startedAt < b.startedAt;
+    });
+    return entries;
+}
+
+qint64 wholeSeconds(const QList<QueueItemPlaybackChunk>& chunks)
+{
+    double total = 0;
+    for (const auto& chunk : chunks)
+        total += chunk.actualDurationSeconds.value_or(chunk.estimatedDurationSeconds);
+    return std::max<qint64>(qint64(std::ceil(total)), 1);
+}
+
+} // namespace
+
+std::optional<HistoryEntry> ReadStart::resumeEntry(const QList<HistoryEntry>& sessionEntries,
+                                                   HistoryReplayStartPosition start) const
+{
+    if (start == HistoryReplayStartPosition::beginning)
+        return std::nullopt;
+    const ReadNowPlaybackPolicy policy = defaultReadNowPlaybackPolicy();
+    for (const HistoryEntry& entry : inSessionOrder(sessionEntries)) {
+        if (entry.status != HistoryEntryStatus::interrupted || !entry.resumeChunkIndex ||
+            !entry.approximateElapsedSeconds || *entry.resumeChunkIndex < 0)
+            continue;
+        const double elapsed = *entry.approximateElapsedSeconds;
+        const double length = entry.actualDurationSeconds.value_or(double(entry.estimatedDurationSeconds));
+        if (!std::isfinite(elapsed) || elapsed <= 0 || elapsed >= length)
+            continue;
+        if (*entry.resumeChunkIndex < policy.chunks(entry.fullText.trimmed(), entry.backendID).size())
+            return entry;
+    }
+    return std::nullopt;
+}
+
+Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<HistoryEntry> entries,
+                                          std::optional<HistoryEntry> resumeEntry, bool usesOriginalVoice,
+                                          HistoryReplayStartPosition start,
+                                          std::optional<ReadNowConflictMode> conflictMode)
+{
+    auto& status = m_state.status();
+    const QString displayTitle =
+        preferredTitle(session.title, entries.isEmpty() ? QString() : entries.front().fullText);
+    const QList<HistoryEntry> ordered = inSessionOrder(entries);
+    if (ordered.isEmpty()) {
+        status.setInteractionStatus(QStringLiteral("This queue session does not have any text to replay."));
+        co_return false;
+    }
+    if (usesOriginalVoice && std::any_of(ordered.cbegin(), ordered.cend(), [](const HistoryEntry& e) {
+            return !BackendDefinition::isCatalogued(e.backendID);
+        })) {
+        status.setInteractionStatus(QStringLiteral("This History session contains a backend that is no longer "
+                                                   "available, so its original audio cannot be replayed."));
+        co_return false;
+    }
+    qsizetype resumeIndex = 0;
+    if (resumeEntry)
+        for (qsizetype i = 0; i < ordered.size(); ++i)
+            if (ordered[i].id == resumeEntry->id) {
+                resumeIndex = i;
+                break;
+            }
+    const bool wasActive = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    {
+        const auto& items = m_state.queue().queueItems();
+        if (!items.isEmpty() && !wasActive &&
+            std::all_of(items.cbegin(), items.cend(),
+                        [](const QueueItem& item) { return item.playbackState == PlaybackTimelineState::past; }))
+            m_host->clearTimelinePlaybackState();
+    }
+    auto& replayCache = m_state.replayCache();
+    bool allowed = false;
+    if (usesOriginalVoice) {
+        allowed = m_host->refreshPlaylistAudioCachePersistenceAllowance();
+        if (!allowed) {
+            m_state.services().playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
+                m_host->protectedPlaylistAudioCacheEntryIDs());
+            if (replayCache.playlistAudioCacheMaintenanceTask.isValid() &&
+                !replayCache.playlistAudioCacheMaintenanceTask.isDone())
+                replayCache.playlistAudioCacheMaintenanceNeedsFollowUp = true;
+            else
+                m_host->schedulePlaylistAudioCacheMaintenance();
+        }
+    }
+
+    QList<QueueItem> built;
+    for (qsizetype i = 0; i < ordered.size(); ++i) {
+        const HistoryEntry& entry = ordered[i];
+        const bool isStart = i == resumeIndex;
+        QueueItem item;
+        item.id = QUuid::createUuid();
+        item.historySourceID = entry.id;
+        item.title = entry.title;
+        item.source = entry.source;
+        item.fullText = entry.fullText;
+        item.originalSourceText = entry.originalSourceText;
+        item.sourceContext = entry.sourceContext;
+        item.detail = queueItemSourceNote(entry.source);
+        item.preparationState = QueueItemPreparationState::idle;
+        item.completionOwner = ReadNowCompletionOwner::normal();
+        const PlaybackTimelineState state = i < resumeIndex ? PlaybackTimelineState::past : PlaybackTimelineState::upNext;
+        item.playbackState = state;
+        if (usesOriginalVoice) {
+            if (const auto failure = m_host->loadCachedOriginalAudio({entry}, allowed)) {
+                status.setInteractionStatus(QStringLiteral("Could not prepare original replay audio for ") +
+                                            entry.title + QStringLiteral(": ") + *failure);
+                co_return false;
+            }
+            auto planned = originalReplayCachePlan(m_state, {entry}, QUuid::createUuid(), allowed);
+            if (!planned || !planned.value()) {
+                status.setInteractionStatus(QStringLiteral("Original replay needs matching saved synthesis settings "
+                                                           "and readable Playlist text for ") +
+                                            entry.title + QStringLiteral("."));
+                co_return false;
+            }
+            const OriginalReplayCachePlan plan = std::move(*planned.value());
+            qint64 startChunk = 0;
+            if (isStart && start == HistoryReplayStartPosition::savedCheckpoint &&
+                m_host->validatedResumeElapsedSeconds(entry) && entry.resumeChunkIndex)
+                startChunk = std::clamp<qint64>(*entry.resumeChunkIndex, 0, plan.playbackChunks.size() - 1);
+            item.backendID = plan.backendID;
+            item.voiceID = plan.voiceID;
+            item.modelName = plan.backendName;
+            item.playbackChunks = plan.playbackChunks;
+            item.estimatedDurationSeconds = wholeSeconds(plan.playbackChunks);
+            item.durationEstimate = compactDurationLabel(item.estimatedDurationSeconds);
+            item.playbackSettingsLocked = true;
+            if (isStart)
+                item.activeChunkIndex = startChunk;
+            co_await m_host->repairHistoryDurations(plan.validatedTotalDurationByEntryID);
+            if (plan.writeTargetsByChunkIndex.isEmpty())
+                replayCache.playlistAudioCacheWriteTargetsByItemID.remove(item.id);
+            else
+                replayCache.playlistAudioCacheWriteTargetsByItemID.insert(item.id, plan.writeTargetsByChunkIndex);
+            if (std::any_of(plan.playbackChunks.cbegin(), plan.playbackChunks.cend(),
+                            [](const QueueItemPlaybackChunk& c) { return c.retainedAudioURL.has_value(); }))
+                m_host->markPlaylistAudioCacheEntriesAccessed({entry.id}, m_state.executor().wallClock());
+            replayCache.originalReplaySynthesisSettingsByItemID.insert(item.id, plan.synthesisSettingsPayload);
+            built.append(std::move(item));
+            continue;
+        }
+        const QString backendID = m_state.voices().selectedBackendID();
+        item.playbackChunks = makePlaybackChunks(entry.fullText, backendID,
+                                                 double(std::max<qint64>(entry.estimatedDurationSeconds, 1)));
+        item.backendID = backendID;
+        item.voiceID = m_state.voices().selectedVoiceID();
+        item.modelName = m_state.engines().backendDisplayName(backendID);
+        item.estimatedDurationSeconds = wholeSeconds(item.playbackChunks);
+        item.durationEstimate = compactDurationLabel(item.estimatedDurationSeconds);
+        item.playbackSettingsLocked = false;
+        QueueItem resolved = m_host->queueItemResolvedForPlayback(item, true);
+        std::optional<qint64> active;
+        if (isStart) {
+            active = 0;
+            if (start == HistoryReplayStartPosition::savedCheckpoint)
+                if (const auto elapsed = m_host->validatedResumeElapsedSeconds(entry))
+                    active = m_host->playbackChunkID(*elapsed, resolved.playbackChunks);
+        }
+        resolved = resolved.updatingPlaybackState(state, active);
+        m_state.timeline().voiceInvalidatedQueueItemIDs.insert(resolved.id);
+        if (!co_await m_host->resolveInvalidatedVoice(resolved))
+            co_return false;
+        built.append(std::move(resolved));
+    }
+
+    const QueueItem startItem = built[resumeIndex];
+    if (m_state.queue().queueItems().isEmpty())
+        m_state.textInspection().textInspectionPlaybackTimelineID = QUuid::createUuid();
+    auto queue = m_state.queue().queueItems();
+    queue.append(built);
+    m_state.queue().setQueueItems(std::move(queue));
+    m_state.history().activeHistorySessionID = session.id;
+    const ReadNowPlaybackLocation location{startItem.id, startItem.activeChunkIndex.value_or(0), std::nullopt};
+    m_state.timeline().initialPlaybackLocationByItemID.insert(startItem.id, location);
+    m_host->startQueueLookahead();
+
+    if (wasActive && conflictMode != ReadNowConflictMode::playNow) {
+        status.setInteractionStatus(QStringLiteral("Added ") + displayTitle + QStringLiteral(" to the queue."));
+        co_return true;
+    }
+    m_host->beginReadActionTiming();
+    const qint64 from = std::max<qint64>(location.originalChunkIndex, 0);
+    if (std::all_of(startItem.playbackChunks.cbegin(), startItem.playbackChunks.cend(),
+                    [&](const QueueItemPlaybackChunk& c) { return c.id < from || c.retainedAudioURL.has_value(); }))
+        co_await m_host->retireRuntimeOfOtherBackend(startItem.backendID);
+    m_host->playQueueItem(startItem, conflictMode == ReadNowConflictMode::addToPlaylist, location);
+    status.setInteractionStatus((usesOriginalVoice ? QStringLiteral("Replaying ") : QStringLiteral("Started reading ")) +
+                                displayTitle + QStringLiteral("."));
+    co_return true;
+}
+
+} // namespace vz

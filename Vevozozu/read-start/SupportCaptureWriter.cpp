@@ -1,0 +1,61 @@
+#include "Vevozozu/read-start/SupportCaptureWriter.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/read-start/SupportCaptureRegistry.h"
+
+namespace vz {
+
+void SupportCaptureWriteStream::yield(SupportCaptureWrite write)
+{
+    m_writes.push_back(std::move(write));
+    m_arrivals.resumeAll();
+}
+
+Task<SupportCaptureWrite> SupportCaptureWriteStream::next()
+{
+    while (m_writes.empty())
+        co_await m_arrivals.wait();
+    SupportCaptureWrite write = std::move(m_writes.front());
+    m_writes.pop_front();
+    co_return write;
+}
+
+namespace {
+
+Task<void> drain(std::shared_ptr<SupportCaptureWriteStream> stream, std::shared_ptr<SupportCaptureRegistering> capture)
+{
+    for (;;) {
+        SupportCaptureWrite write = co_await stream->next();
+        if (auto* barrier = std::get_if<SupportCaptureWrite::Barrier>(&write.entry)) {
+            barrier->resume();
+            continue;
+        }
+        if (capture)
+            co_await capture->recordOutcome(std::get<SupportCaptureWrite::Outcome>(write.entry));
+    }
+}
+
+} // namespace
+
+std::shared_ptr<SupportCaptureWriteStream>
+SupportCaptureWriter::startSupportCaptureWriter(AppState& state, std::shared_ptr<SupportCaptureRegistering> capture)
+{
+    auto& diagnostics = state.diagnostics();
+    if (diagnostics.supportCaptureWriteContinuation)
+        return diagnostics.supportCaptureWriteContinuation;
+    auto stream = std::make_shared<SupportCaptureWriteStream>();
+    diagnostics.supportCaptureWriteContinuation = stream;
+    diagnostics.supportCaptureWriterTask = spawn(state.executor(), drain(stream, std::move(capture)));
+    return stream;
+}
+
+Task<void> SupportCaptureWriter::flushSupportCaptureWrites(AppState& state)
+{
+    const auto stream = state.diagnostics().supportCaptureWriteContinuation;
+    if (!stream)
+        co_return;
+    co_await withCompletion<void>(
+        [stream](Completion<void> done) { stream->yield(SupportCaptureWrite::barrier([done] { done.resume(); })); });
+}
+
+} // namespace vz

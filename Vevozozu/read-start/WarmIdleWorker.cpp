@@ -1,0 +1,157 @@
+#include "Vevozozu/read-start/WarmIdleWorker.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/speech-service/TTSService.h"
+#include "platform/async/Awaitables.h"
+#include "shared-identity/ProductIdentity.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vz {
+
+TTSServiceWarmIdleSpeech::TTSServiceWarmIdleSpeech(std::shared_ptr<TTSService> service, QString generatedAudioFolder)
+    : m_service(std::move(service)), m_generatedAudioFolder(std::move(generatedAudioFolder))
+{
+}
+
+Task<void> TTSServiceWarmIdleSpeech::prepareBackend(QString backendID, QString voiceID, int workerCount)
+{
+    co_await m_service->prepareBackend(backendID, voiceID, workerCount);
+}
+
+Task<PreparedAudioChunk> TTSServiceWarmIdleSpeech::synthesizeChunkAudio(qint64 index, QString text, QString backendID,
+                                                                        QString voiceID, QUuid operationID)
+{
+    co_return co_await m_service->synthesizeChunk(text, index, backendID, voiceID, operationID, std::nullopt,
+                                                  std::nullopt, std::nullopt);
+}
+
+WarmIdleWorker::WarmIdleWorker(AppState& state, std::shared_ptr<WarmIdleSpeech> speech)
+    : m_state(state), m_speech(std::move(speech))
+{
+}
+
+QString WarmIdleWorker::warmupSampleText(const QString& backendID)
+{
+    const QString text =
+        QString(ProductIdentity::displayName) +
+        QStringLiteral(" starts speaking quickly while keeping the first chunk compact. After the kickoff, it can "
+                       "settle into fuller sentences with less startup lag. This background warmup should stay "
+                       "lightweight and never block a real read.");
+    const auto chunks = defaultReadNowPlaybackPolicy().chunks(text, backendID);
+    return chunks.isEmpty() ? text : chunks.front().text;
+}
+
+bool WarmIdleWorker::isCurrent(const QString& backendID, const QString& voiceID) const
+{
+    const auto& work = m_state.backgroundPreparation();
+    return work.warmIdleBackendID == backendID && work.warmIdleVoiceID == voiceID;
+}
+
+void WarmIdleWorker::scheduleWarmIdleWorker()
+{
+    if (!m_state.hasStartedServices)
+        return;
+    auto& unload = m_state.runtimeUnload();
+    if (unload.memoryPressureLookaheadSuspended())
+        return;
+    const IdleRuntimeUnloadPreference idle = unload.idleRuntimeUnloadPreference();
+    if (!idle.isNever() && std::max<qint64>(idle.minutes, 0) == 0) {
+        m_state.cancelWarmIdleWorker();
+        return;
+    }
+    const QString backendID = m_state.voices().selectedBackendID();
+    const QString voiceID = m_state.voices().selectedVoiceID();
+    if (!BackendDefinition::isCatalogued(backendID) || !m_state.engines().readyBackendIDs().contains(backendID) ||
+        voiceID.isEmpty()) {
+        m_state.cancelWarmIdleWorker();
+        return;
+    }
+    auto& work = m_state.backgroundPreparation();
+    if (isCurrent(backendID, voiceID) && work.warmIdleWorkerTask.isValid())
+        return;
+    unload.cancelIdleRuntimeUnloadTasks();
+    work.warmIdleWorkerTask.cancel();
+    work.warmIdleBackendID = backendID;
+    work.warmIdleVoiceID = voiceID;
+    work.warmIdleWorkerTask =
+        spawn(m_state.executor(), runWarmUp(this, m_lifetime.weak(), backendID, voiceID, 1));
+}
+
+Task<void> WarmIdleWorker::runWarmUp(WarmIdleWorker* self, WeakLifetime alive, QString backendID, QString voiceID,
+                                     int count)
+{
+    const auto cancelled = [](const std::stop_token& token) { return token.stop_requested(); };
+    const std::stop_token stop = co_await currentStopToken();
+    try {
+        co_await sleepFor(startDelaySeconds);
+    } catch (const CancellationError&) {
+        co_return;
+    }
+    if (cancelled(stop) || !alive)
+        co_return;
+    bool prepared = false;
+    try {
+        co_await self->m_speech->prepareBackend(backendID, voiceID, 1);
+        prepared = true;
+    } catch (...) {
+    }
+    if (!alive)
+        co_return;
+    if (prepared) {
+        if (cancelled(stop))
+            co_return;
+        try {
+            co_await self->synthesizeWarmupChunks(backendID, voiceID, count);
+        } catch (...) {
+        }
+    }
+    if (!alive || cancelled(stop) || !self->isCurrent(backendID, voiceID))
+        co_return;
+    bool resident = false;
+    try {
+        resident = co_await self->m_state.runtimeUnload().refreshInteractiveRuntimeLoadedState();
+    } catch (...) {
+    }
+    if (!alive || cancelled(stop) || !self->isCurrent(backendID, voiceID))
+        co_return;
+    AppState& state = self->m_state;
+    state.backgroundPreparation().warmIdleWorkerTask = {};
+    state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
+    if (resident && !state.runtimeUnload().isInteractiveRuntimeInUse())
+        state.runtimeUnload().scheduleIdleRuntimeUnload();
+}
+
+Task<void> WarmIdleWorker::synthesizeWarmupChunks(QString backendID, QString voiceID, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if ((co_await currentStopToken()).stop_requested())
+            co_return;
+        const PreparedAudioChunk chunk = co_await m_speech->synthesizeChunkAudio(
+            0, warmupSampleText(backendID), backendID, voiceID, QUuid::createUuid());
+        discardTemporaryChunkAudio(chunk.audioURL);
+    }
+}
+
+void WarmIdleWorker::discardTemporaryChunkAudio(const QUrl& audioURL) const
+{
+    if (!audioURL.isLocalFile())
+        return;
+    const QString folder = m_speech->generatedAudioFolder();
+    if (folder.isEmpty())
+        return;
+    // Only the service's own folder: a file anywhere else (the replay-audio cache included) is kept.
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString file = QFileInfo(audioURL.toLocalFile()).canonicalFilePath();
+    if (root.isEmpty() || file.isEmpty() || !file.startsWith(root + QLatin1Char('/')))
+        return;
+    const auto& cache = m_state.services().playlistAudioCacheStore;
+    if (cache && cache->isInsideLibrary(QUrl::fromLocalFile(file)))
+        return;
+    QFile::remove(file);
+}
+
+} // namespace vz

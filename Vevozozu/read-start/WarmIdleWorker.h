@@ -1,0 +1,74 @@
+#pragma once
+// Uses idle time to make the selected engine and voice ready: shortly after the services start, after
+// an engine or voice change and after an engine installation, it prepares the engine and synthesises one
+// short throwaway chunk, whose file it deletes at once. The task and the engine and voice it warms are
+// the state's (BackgroundPreparation); a superseded task finds them changed and ends without touching
+// them. Main thread only.
+
+#include "engine-contracts/PreparedAudioChunk.h"
+#include "platform/async/Lifetime.h"
+#include "platform/async/Task.h"
+
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <memory>
+
+namespace vz {
+
+class AppState;
+class TTSService;
+
+// What the warm-up needs of the speech service.
+class WarmIdleSpeech {
+public:
+    virtual ~WarmIdleSpeech() = default;
+    virtual Task<void> prepareBackend(QString backendID, QString voiceID, int workerCount) = 0;
+    // Into a file of the service's choosing, inside generatedAudioFolder().
+    virtual Task<PreparedAudioChunk> synthesizeChunkAudio(qint64 index, QString text, QString backendID,
+                                                          QString voiceID, QUuid operationID) = 0;
+    // The folder where the service writes chunk files nobody asked a place for.
+    virtual QString generatedAudioFolder() const = 0;
+};
+
+class TTSServiceWarmIdleSpeech final : public WarmIdleSpeech {
+public:
+    TTSServiceWarmIdleSpeech(std::shared_ptr<TTSService> service, QString generatedAudioFolder);
+    Task<void> prepareBackend(QString backendID, QString voiceID, int workerCount) override;
+    Task<PreparedAudioChunk> synthesizeChunkAudio(qint64 index, QString text, QString backendID, QString voiceID,
+                                                  QUuid operationID) override;
+    QString generatedAudioFolder() const override { return m_generatedAudioFolder; }
+
+private:
+    std::shared_ptr<TTSService> m_service;
+    QString m_generatedAudioFolder;
+};
+
+class WarmIdleWorker {
+public:
+    static constexpr double startDelaySeconds = 0.150;
+
+    WarmIdleWorker(AppState& state, std::shared_ptr<WarmIdleSpeech> speech);
+
+    // Starts a warm-up of the selected engine and voice unless one for them runs, or stops the worker
+    // when nothing may be warmed.
+    void scheduleWarmIdleWorker();
+    // `count` throwaway chunks; an engine the speech service refuses ends the loop with its error.
+    Task<void> synthesizeWarmupChunks(QString backendID, QString voiceID, int count);
+    // Deletes a chunk file of the speech service's own folder; any other file is left alone.
+    void discardTemporaryChunkAudio(const QUrl& audioURL) const;
+
+    // The product's name and a sentence, cut to the engine's first chunk.
+    static QString warmupSampleText(const QString& backendID);
+
+private:
+    static Task<void> runWarmUp(WarmIdleWorker* self, WeakLifetime alive, QString backendID, QString voiceID,
+                                int count);
+    bool isCurrent(const QString& backendID, const QString& voiceID) const;
+
+    AppState& m_state;
+    std::shared_ptr<WarmIdleSpeech> m_speech;
+    Lifetime m_lifetime;
+};
+
+} // namespace vz

@@ -1,0 +1,213 @@
+#include "Vevozozu/read-start/tests/ReadStartFixture.h"
+
+#include "Vevozozu/history/PlaylistAudioCacheStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace vz::test {
+namespace {
+
+const QString kokoro(EngineIdentifier::tindrel);
+
+class EnqueueTest : public ReadStartTest {
+protected:
+    ReadNowPlaybackRequest request(const QString& text)
+    {
+        ReadNowPlaybackRequest r;
+        r.id = QUuid::createUuid();
+        r.text = text;
+        r.source = ContentSource::clipboard;
+        r.backendID = kokoro;
+        r.voiceID = QStringLiteral("af_sarah");
+        return r;
+    }
+    bool enqueue(const ReadNowPlaybackRequest& r, ReadNowConflictMode mode = ReadNowConflictMode::addToPlaylist,
+                 std::optional<qint64> resumeChunk = std::nullopt)
+    {
+        PlaybackEnqueueOptions options;
+        options.text = r.text;
+        options.conflictMode = mode;
+        options.initialResumeChunkIndex = resumeChunk;
+        return run(readStart->enqueuePlaybackRequest(r, options));
+    }
+    void useCache()
+    {
+        cache = std::make_shared<PlaylistAudioCacheStore>(QUrl::fromLocalFile(library.path()));
+        const_cast<AppStateServices&>(state->services()).playlistAudioCacheStore = cache;
+    }
+
+    QTemporaryDir library;
+    std::shared_ptr<PlaylistAudioCacheStore> cache;
+};
+
+TEST_F(EnqueueTest, APendingStopRefusesBeforeThePlaylistIsTouched)
+{
+    state->playback().setIsExplicitPlaybackStopPending(true);
+    EXPECT_FALSE(enqueue(request(QStringLiteral("Refused."))));
+    EXPECT_TRUE(state->playlist().playlistItems().isEmpty());
+}
+
+TEST_F(EnqueueTest, PlayNowStopsTheReadThatPlaysAndStartsOnlyAfterTheStop)
+{
+    ASSERT_TRUE(enqueue(request(QStringLiteral("Plays first."))));
+    host->holdStops = true;
+    const auto second = request(QStringLiteral("Plays now."));
+    PlaybackEnqueueOptions options{second.text};
+    options.conflictMode = ReadNowConflictMode::playNow;
+    std::optional<bool> answer;
+    auto handle = spawn(executor, store(readStart->enqueuePlaybackRequest(second, options), &answer));
+    executor.runUntilIdle();
+    EXPECT_EQ(host->stops, 1);
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(host->played.size(), 1);
+    host->heldStop();
+    executor.runUntilIdle();
+    EXPECT_EQ(answer, true);
+    EXPECT_EQ(host->played.back(), second.id);
+
+    // The user's own stop during the wait abandons the read; its Playlist entry stays.
+    const auto third = request(QStringLiteral("Abandoned."));
+    PlaybackEnqueueOptions thirdOptions{third.text};
+    thirdOptions.conflictMode = ReadNowConflictMode::playNow;
+    answer.reset();
+    handle = spawn(executor, store(readStart->enqueuePlaybackRequest(third, thirdOptions), &answer));
+    executor.runUntilIdle();
+    state->playback().explicitPlaybackStopGeneration += 1;
+    host->heldStop();
+    executor.runUntilIdle();
+    EXPECT_EQ(answer, false);
+    EXPECT_EQ(host->played.back(), second.id);
+    EXPECT_EQ(state->playlist().playlistItems().size(), 3);
+    EXPECT_EQ(state->queue().queueItems().size(), 2);
+}
+
+TEST_F(EnqueueTest, AFinishedTimelineIsEmptiedBeforeTheNewRead)
+{
+    ASSERT_TRUE(enqueue(request(QStringLiteral("Old read."))));
+    auto items = state->queue().queueItems();
+    items[0] = items[0].updatingPlaybackState(PlaybackTimelineState::past, std::nullopt);
+    state->queue().setQueueItems(items);
+    const auto fresh = request(QStringLiteral("New read."));
+    ASSERT_TRUE(enqueue(fresh, ReadNowConflictMode::addToPlaylist, 2));
+    ASSERT_EQ(state->queue().queueItems().size(), 1);
+    EXPECT_EQ(state->queue().queueItems()[0].id, fresh.id);
+    EXPECT_EQ(state->timeline().initialPlaybackLocationByItemID.value(fresh.id),
+              (ReadNowPlaybackLocation{fresh.id, 2, std::nullopt}));
+}
+
+TEST_F(EnqueueTest, WithCachingAllowedEveryChunkGetsItsCacheFile)
+{
+    useCache();
+    const auto r = request(QStringLiteral("One sentence for the cache. And a second sentence that follows it."));
+    ASSERT_TRUE(enqueue(r));
+    const QueueItem item = state->queue().queueItems()[0];
+    const auto targets = state->replayCache().playlistAudioCacheWriteTargetsByItemID.value(r.id);
+    ASSERT_EQ(targets.size(), item.playbackChunks.size());
+    for (const auto& chunk : item.playbackChunks) {
+        ASSERT_TRUE(targets.contains(chunk.id));
+        EXPECT_EQ(targets[chunk.id].historyEntryID, r.id);
+        EXPECT_TRUE(cache->isInsideLibrary(targets[chunk.id].outputURL));
+    }
+    EXPECT_TRUE(state->replayCache().playlistAudioCachePreparedItemIDs.contains(r.id));
+
+    // A chunk the manifest does not list has no place: the whole answer is absent.
+    auto extra = item.playbackChunks;
+    extra.append(QueueItemPlaybackChunk{qint64(extra.size() + 5), QStringLiteral("x"), 1});
+    EXPECT_FALSE(readStart->playlistAudioCacheWriteTargets(r.id, extra));
+    EXPECT_EQ(readStart->playlistAudioCacheWriteTargets(r.id, {})->size(), 0);
+}
+
+TEST_F(EnqueueTest, WithoutCachingNoTargetsAreStored)
+{
+    useCache();
+    auto status = state->replayCache().playlistAudioCacheStatus();
+    status.persistentCachingAllowed = false;
+    state->replayCache().setPlaylistAudioCacheStatus(status);
+    const auto r = request(QStringLiteral("Not cached."));
+    ASSERT_TRUE(enqueue(r));
+    EXPECT_TRUE(state->replayCache().playlistAudioCacheWriteTargetsByItemID.isEmpty());
+}
+
+TEST_F(EnqueueTest, ACacheFailureReportsBothTextsAndQueuesNothing)
+{
+    useCache();
+    // A file where the cache's folder tree must go makes every manifest write fail.
+    QFile blocker(library.filePath(QStringLiteral("audio")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    state->diagnostics().setDeveloperPlaybackFlightRecorderEnabled(true);
+    const auto r = request(QStringLiteral("Cannot be cached."));
+    EXPECT_FALSE(enqueue(r));
+    EXPECT_EQ(state->status().playbackStatus(),
+              QStringLiteral("Could not prepare the Playlist audio cache, so playback was not started."));
+    EXPECT_TRUE(state->status().interactionStatus().startsWith(QStringLiteral("Playlist audio cache preparation failed: ")));
+    EXPECT_TRUE(state->queue().queueItems().isEmpty());
+    EXPECT_EQ(state->playlist().playlistItems().size(), 1);
+    ASSERT_EQ(host->recordedAdmissions.size(), 1);
+    EXPECT_EQ(host->recordedAdmissions[0].admission, FlightRecorderAdmission::rejectedCachePreparation);
+}
+
+TEST_F(EnqueueTest, SupportCaptureKeepsTheLastThreeReads)
+{
+    state->diagnostics().setSupportCaptureEnabled(true);
+    QList<QUuid> ids;
+    for (int i = 0; i < 4; ++i) {
+        const auto r = request(QStringLiteral("Read number %1.").arg(i));
+        ids.append(r.id);
+        ASSERT_TRUE(enqueue(r));
+    }
+    ASSERT_EQ(supportCapture->reads.size(), 3);
+    EXPECT_EQ(supportCapture->reads[0].id, ids[1]);
+    EXPECT_EQ(supportCapture->reads[2].id, ids[3]);
+    EXPECT_EQ(supportCapture->reads[2].readerHelperResult, QStringLiteral("not_recorded"));
+    EXPECT_EQ(QByteArray::fromBase64(supportCapture->reads[2].preparedTextBase64.toLatin1()),
+              QByteArray("Read number 3."));
+    EXPECT_EQ(supportCapture->reads[2].synthesisSnapshot.backendID, kokoro);
+    EXPECT_TRUE(state->diagnostics().supportCaptureReadIDs.contains(ids[3]));
+
+    state->diagnostics().setSupportCaptureEnabled(false);
+    const auto off = request(QStringLiteral("Not captured."));
+    ASSERT_TRUE(enqueue(off));
+    EXPECT_TRUE(supportCapture->reads.isEmpty());
+    EXPECT_FALSE(state->diagnostics().supportCaptureReadIDs.contains(off.id));
+}
+
+TEST_F(EnqueueTest, TheLargeQueuePresetQueuesTenReadsBehindTheFirst)
+{
+    EXPECT_FALSE(run(readStart->enqueueLargeQueueBenchmark(QStringLiteral(" \n "))));
+    EXPECT_EQ(state->status().playbackStatus(), QStringLiteral("Add or capture some text before starting playback."));
+    EXPECT_TRUE(state->queue().queueItems().isEmpty());
+
+    EXPECT_TRUE(run(readStart->enqueueLargeQueueBenchmark(QStringLiteral("  A benchmark read.  "))));
+    const auto& items = state->queue().queueItems();
+    ASSERT_EQ(items.size(), 10);
+    EXPECT_EQ(items[0].playbackState, PlaybackTimelineState::playing);
+    for (qsizetype i = 1; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].playbackState, PlaybackTimelineState::upNext);
+        EXPECT_EQ(items[i].source, ContentSource::typedText);
+        EXPECT_EQ(items[i].fullText, QStringLiteral("A benchmark read."));
+    }
+    EXPECT_EQ(host->played.size(), 1);
+
+    host->playlistRefuses = true;
+    EXPECT_FALSE(run(readStart->enqueueLargeQueueBenchmark(QStringLiteral("Refused."))));
+}
+
+TEST(SupportCaptureRegistry, ARegisteredReadReplacesItsEarlierRegistration)
+{
+    InMemorySupportCaptureRegistry registry;
+    bool enabled = false;
+    QList<SupportCaptureReadRegistration> reads;
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
+    EXPECT_TRUE(InMemorySupportCaptureRegistry::apply(true, {a}, enabled, reads));
+    EXPECT_TRUE(InMemorySupportCaptureRegistry::apply(true, {b}, enabled, reads));
+    EXPECT_TRUE(InMemorySupportCaptureRegistry::apply(true, {a}, enabled, reads));
+    ASSERT_EQ(reads.size(), 2);
+    EXPECT_EQ(reads[0].id, b);
+    EXPECT_EQ(reads[1].id, a);
+}
+
+} // namespace
+} // namespace vz::test

@@ -1,0 +1,199 @@
+#include "Vevozozu/read-start/tests/ReadStartFixture.h"
+
+#include "Vevozozu/read-start/PlaybackEventStatus.h"
+
+namespace vz::test {
+namespace {
+
+namespace E = ReadNowPlaybackEvents;
+
+class PlaybackEventStatusTest : public ReadStartTest {
+protected:
+    void SetUp() override
+    {
+        ReadStartTest::SetUp();
+        step = std::make_unique<PlaybackEventStatus>(*state, *host);
+        context.itemID = QUuid::createUuid();
+        context.attemptID = QUuid::createUuid();
+        context.backendID = QString(EngineIdentifier::tindrel);
+        context.backendDisplayName = QStringLiteral("Kokoro");
+        context.voiceID = QStringLiteral("af_sarah");
+    }
+    void apply(const ReadNowPlaybackEvent& event) { step->applyPlaybackEventStatus(event, context); }
+
+    std::unique_ptr<PlaybackEventStatus> step;
+    PlaybackEventStatusContext context;
+};
+
+struct EventCase {
+    std::string name;
+    std::function<void(AppState&)> arrange;
+    std::vector<ReadNowPlaybackEvent> events;
+    QString status;
+    QString summary;
+    std::optional<bool> playing;
+};
+
+class PlaybackEventTexts : public PlaybackEventStatusTest, public ::testing::WithParamInterface<EventCase> {};
+
+TEST_P(PlaybackEventTexts, EveryEventWritesItsTexts)
+{
+    state->status().setPlaybackStatus(QStringLiteral("before"));
+    state->status().setReadNowSessionSummary(QStringLiteral("before"));
+    GetParam().arrange(*state);
+    for (const auto& event : GetParam().events)
+        apply(event);
+    EXPECT_EQ(state->status().playbackStatus(), GetParam().status);
+    EXPECT_EQ(state->status().readNowSessionSummary(), GetParam().summary);
+    if (GetParam().playing) {
+        EXPECT_EQ(state->playback().isPlayingAudio(), *GetParam().playing);
+    }
+}
+
+const auto nothing = [](AppState&) {};
+const auto paused = [](AppState& s) { s.playback().setIsPlaybackPaused(true); };
+const auto playing = [](AppState& s) { s.playback().setIsPlayingAudio(true); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaybackEventTexts,
+    ::testing::Values(
+        EventCase{"queued", nothing, {E::Queued{2}},
+                  "Added this read to the Playlist behind the current playback.", "Playlist position 2.", true},
+        EventCase{"single chunk start", nothing, {E::SessionStarting{1}},
+                  "Warming Kokoro workers and preparing the kickoff chunk.", "Starting a single quick chunk.", false},
+        EventCase{"start of nine", nothing, {E::SessionStarting{9}},
+                  "Warming Kokoro workers and preparing the kickoff chunk.", "Starting playback with 9 chunks.", false},
+        EventCase{"startup buffering", nothing, {E::StartupBuffering{2, 3.456, 9}},
+                  "Building a small startup buffer before playback begins.",
+                  "Ready chunks: 2 of 9 • buffered: 3.46s.", false},
+        EventCase{"startup buffering paused", paused, {E::StartupBuffering{2, 3.456, 9}},
+                  "Playback paused while audio keeps preparing.", "Ready chunks: 2 of 9 • buffered: 3.46s.", false},
+        EventCase{"first chunk", nothing, {E::ChunkSynthesizing{1, 1}},
+                  "Synthesizing the first chunk so playback can start quickly.", "before", std::nullopt},
+        EventCase{"later chunk", nothing, {E::ChunkSynthesizing{3, 9}}, "Synthesizing chunk 3 of 9.", "before",
+                  std::nullopt},
+        EventCase{"streaming", nothing, {E::ChunkPlaying{2, 9, QStringLiteral("Text."), 1.5, std::nullopt}},
+                  "Streaming chunk 2 of 9 with Kokoro voice af_sarah.", "Streaming chunk 2 of 9.", true},
+        EventCase{"single chunk plays", nothing, {E::ChunkPlaying{1, 1, QStringLiteral("Text."), 1.5, std::nullopt}},
+                  "Streaming chunk 1 of 1 with Kokoro voice af_sarah.", "Playing the single prepared chunk.", true},
+        EventCase{"chunk plays while paused", paused,
+                  {E::ChunkPlaying{2, 9, QStringLiteral("Text."), 1.5, std::nullopt}}, "before", "before", false},
+        EventCase{"buffering, idle", nothing, {E::BufferingNextChunk{4, 9}}, "before",
+                  "Buffering chunk 4 of 9 while the current chunk plays.", false},
+        EventCase{"buffering while playing", playing, {E::BufferingNextChunk{4, 9}}, "Reading aloud.",
+                  "Buffering chunk 4 of 9 while the current chunk plays.", true},
+        EventCase{"lagging", nothing, {E::PlaybackLagging{4, 9}},
+                  "Kokoro synthesis is still catching up to the playback buffer.",
+                  "Waiting for chunk 4 of 9 to finish buffering.", std::nullopt},
+        EventCase{"starved while paused", [](AppState& s) { paused(s); playing(s); }, {E::PlaybackStarved{4, 9}},
+                  "Audio is rebuffering while Kokoro prepares chunk 4 of 9.",
+                  "Playback paused to buffer chunk 4 of 9; it will resume automatically.", false},
+        EventCase{"completed single chunk", playing, {E::SessionCompleted{1}}, "Finished playback with Kokoro.",
+                  "Completed the single prepared chunk.", false},
+        EventCase{"completed", playing, {E::SessionCompleted{7}}, "Finished playback with Kokoro.",
+                  "Completed 7 chunks.", false},
+        EventCase{"failed", playing, {E::SessionFailed{QStringLiteral("The Kokoro worker exited.")}},
+                  "The Kokoro worker exited.", "The last chunked read failed before completion.", false},
+        EventCase{"interrupted", playing, {E::SessionInterrupted{}},
+                  "Interrupted the current read and switched to the newest request.",
+                  "The previous playback session was interrupted.", false},
+        EventCase{"stopped", playing, {E::SessionStopped{}}, "Playback stopped.", "Zero Zov is idle.", false}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST_F(PlaybackEventStatusTest, ASessionRunsFromStartToEndWithItsCountersAndRecorderEvents)
+{
+    state->diagnostics().setDeveloperPlaybackFlightRecorderEnabled(true);
+    apply(E::SessionStarting{3});
+    EXPECT_EQ(state->player().readNowOverlayText(), QStringLiteral("Preparing audio..."));
+    EXPECT_EQ(state->playerProgress().activePlaybackBackendID, QString(EngineIdentifier::tindrel));
+    EXPECT_EQ(state->playerProgress().overlayPreparingChunkIndex, 1);
+    EXPECT_TRUE(state->playback().isSynthesizing());
+
+    PreparedAudioChunk prepared;
+    prepared.durationSeconds = 2.0;
+    apply(E::ChunkReady{1, 3, QStringLiteral("One."), prepared, 0.5});
+    apply(E::ChunkPlaying{3, 3, QStringLiteral("Three."), 2.0, std::nullopt});
+    apply(E::ChunkPlaying{2, 3, QStringLiteral("Two."), 2.0, std::nullopt}); // backwards: the counter keeps 3
+    EXPECT_EQ(state->playerProgress().overlayPreparingChunkIndex, 3);
+    EXPECT_EQ(state->player().readNowOverlayText(), QStringLiteral("Two."));
+    EXPECT_DOUBLE_EQ(state->playerProgress().activeReadRealTimeFactor.synthesisSeconds, 0.5);
+    EXPECT_DOUBLE_EQ(state->timeline().measuredPlaybackDurationSecondsByItemID.value(*context.itemID), 2.0);
+    apply(E::AllChunksPrepared{3});
+    EXPECT_FALSE(state->playback().isSynthesizing());
+    apply(E::SessionCompleted{3});
+    EXPECT_FALSE(state->playerProgress().activePlaybackBackendID);
+    EXPECT_FALSE(state->playback().isPlayingAudio());
+    EXPECT_EQ(host->recordedEvents,
+              (QList<QString>{"playback_session_starting", "chunk_ready", "state_playing", "state_playing",
+                              "all_chunks_prepared", "playback_completed"}));
+    ASSERT_EQ(state->diagnostics().playbackDiagnosticsHistory().size(), 1);
+    EXPECT_EQ(state->diagnostics().playbackDiagnosticsHistory()[0].terminalStage,
+              QStringLiteral("Completed and learned"));
+}
+
+TEST_F(PlaybackEventStatusTest, AFailureKeepsItsShortReasonAndOnlyTwoReadsAreRemembered)
+{
+    apply(E::SessionFailed{QStringLiteral("Process terminated with signal 15")});
+    apply(E::SessionStopped{});
+    apply(E::SessionFailed{QStringLiteral("Audio playback engine stopped")});
+    const auto history = state->diagnostics().playbackDiagnosticsHistory();
+    ASSERT_EQ(history.size(), 2);
+    EXPECT_EQ(history[0].terminalReason, QStringLiteral("Audio playback could not continue."));
+    EXPECT_EQ(history[1].terminalStage, QStringLiteral("Stopped or interrupted"));
+    EXPECT_EQ(history[0].voiceID, QStringLiteral("af_sarah"));
+}
+
+TEST_F(PlaybackEventStatusTest, ASeekThatKeepsThePauseStartsPausedAndItsInterruptionSaysSo)
+{
+    const QUuid handoff = QUuid::createUuid();
+    state->timeline().isTimelineSeekInProgress = true;
+    state->timeline().activeTimelineSeekHandoffID = handoff;
+    state->timeline().activeTimelineSeekPreservesPause = true;
+    state->playback().setIsPlaybackPaused(true);
+    context.seekHandoffID = handoff;
+    apply(E::SessionInterrupted{});
+    EXPECT_EQ(state->status().playbackStatus(), QStringLiteral("Playback paused while seeking to the selected position."));
+    EXPECT_EQ(state->status().readNowSessionSummary(), QStringLiteral("Preparing the selected point while paused."));
+    EXPECT_TRUE(state->playback().isPlaybackPaused());
+    EXPECT_TRUE(state->playback().isSynthesizing());
+    EXPECT_TRUE(state->diagnostics().playbackDiagnosticsHistory().isEmpty());
+
+    apply(E::SessionStarting{4});
+    EXPECT_EQ(state->status().playbackStatus(), PlaybackEventStatus::pausedText);
+    EXPECT_TRUE(state->playback().isPlaybackPaused());
+}
+
+TEST_F(PlaybackEventStatusTest, LatenciesAreTakenOnceForTheAttemptThatOwnsTheTiming)
+{
+    auto& timing = state->readTiming();
+    const QDateTime start = executor.wallClock().addSecs(-2);
+    timing.readActionTimingOwner = ReadActionTimingOwner{QUuid::createUuid(), start, context.itemID, context.attemptID};
+    apply(E::FirstAudibleOutput{start.addMSecs(1500)});
+    apply(E::FirstAudibleOutput{start.addMSecs(1900)});
+    EXPECT_EQ(timing.latestFirstAudibleOutputLatencySeconds, 1.5);
+
+    ReadNowAdaptivePlaybackSnapshot snapshot;
+    snapshot.backendID = QString(EngineIdentifier::tindrel);
+    snapshot.stage = QStringLiteral("Warm");
+    snapshot.firstChunkBuildSeconds = 0.2;
+    apply(E::AdaptiveDiagnosticsUpdated{snapshot});
+    EXPECT_EQ(timing.currentPlaybackTimingSnapshot(), snapshot);
+    EXPECT_EQ(timing.currentPlaybackFirstAudibleOutputLatencySeconds, 1.5);
+
+    // Another attempt's snapshot after its start is dropped.
+    context.attemptID = QUuid::createUuid();
+    context.hasStarted = true;
+    auto other = snapshot;
+    other.stage = QStringLiteral("Other");
+    apply(E::AdaptiveDiagnosticsUpdated{other});
+    EXPECT_EQ(timing.adaptivePlaybackSnapshot(), snapshot);
+}
+
+} // namespace
+} // namespace vz::test

@@ -1,0 +1,73 @@
+#include "Vevozozu/read-start/tests/ReadStartFixture.h"
+
+#include "Vevozozu/read-start/PredictiveBufferingReset.h"
+
+namespace vz::test {
+namespace {
+
+namespace R = PredictiveBufferingReset;
+
+ReadNowAdaptivePlaybackSnapshot snapshotOf(const QString& backendID)
+{
+    ReadNowAdaptivePlaybackSnapshot s;
+    s.backendID = backendID;
+    s.stage = QStringLiteral("Warm");
+    s.firstChunkBuildSeconds = 0.1;
+    return s;
+}
+
+PreviousPlaybackDiagnostics entryOf(const QString& backendID)
+{
+    PreviousPlaybackDiagnostics d;
+    d.backendID = backendID;
+    return d;
+}
+
+TEST_F(ReadStartTest, APausedReadIsInFlightAndBlocksBothResets)
+{
+    const QString kokoro(EngineIdentifier::tindrel);
+    state->readTiming().setAdaptivePlaybackSnapshot(snapshotOf(kokoro));
+    state->playback().setIsPlaybackPaused(true);
+    EXPECT_TRUE(R::hasReadInFlight(*state));
+    EXPECT_TRUE(R::liveAdaptivePlaybackSnapshot(*state));
+    R::resetPredictiveBufferingForAllEngines(*state, *host);
+    EXPECT_FALSE(state->diagnostics().predictiveBufferingResetThisLaunch());
+
+    state->playback().setIsPlaybackPaused(false);
+    state->readTiming().pendingReadActionStartedAt = executor.wallClock(); // triggered, nothing reported yet
+    EXPECT_TRUE(R::hasReadInFlight(*state));
+    EXPECT_FALSE(R::liveAdaptivePlaybackSnapshot(*state));
+}
+
+TEST_F(ReadStartTest, ResettingTheCurrentEngineKeepsTheOthersInOrder)
+{
+    const QString kokoro(EngineIdentifier::tindrel), other(EngineIdentifier::pocketTTS);
+    state->diagnostics().setPlaybackDiagnosticsHistory({entryOf(other), entryOf(kokoro)});
+    state->readTiming().setAdaptivePlaybackSnapshot(snapshotOf(kokoro));
+    state->readTiming().setCurrentPlaybackTimingSnapshot(snapshotOf(other));
+    state->readTiming().currentPlaybackHandoffSeconds = 0.3;
+    R::resetPredictiveBufferingForCurrentEngine(*state, *host);
+    ASSERT_EQ(state->diagnostics().playbackDiagnosticsHistory().size(), 1);
+    EXPECT_EQ(state->diagnostics().playbackDiagnosticsHistory()[0].backendID, other);
+    EXPECT_FALSE(state->readTiming().adaptivePlaybackSnapshot());
+    EXPECT_TRUE(state->readTiming().currentPlaybackTimingSnapshot());
+    EXPECT_EQ(state->readTiming().currentPlaybackHandoffSeconds, 0.3);
+    EXPECT_TRUE(state->diagnostics().predictiveBufferingResetThisLaunch());
+
+    R::resetPredictiveBufferingForAllEngines(*state, *host);
+    EXPECT_TRUE(state->diagnostics().playbackDiagnosticsHistory().isEmpty());
+    EXPECT_FALSE(state->readTiming().currentPlaybackTimingSnapshot());
+    EXPECT_FALSE(state->readTiming().currentPlaybackHandoffSeconds);
+}
+
+TEST_F(ReadStartTest, AReadWaitingForTheChoiceBlocksTheReset)
+{
+    state->conflicts().setPendingPlaybackConflictRequest(
+        PendingPlaybackConflictRequest{PendingReadNowPlaybackRequest{QStringLiteral("Waiting.")}});
+    EXPECT_FALSE(R::canResetPredictiveBuffering(*state));
+    state->conflicts().setPendingPlaybackConflictRequest(std::nullopt);
+    EXPECT_TRUE(R::canResetPredictiveBuffering(*state));
+}
+
+} // namespace
+} // namespace vz::test

@@ -1,0 +1,279 @@
+#include "Vevozozu/read-start/tests/ReadStartFixture.h"
+
+#include "Vevozozu/read-start/ReadStartTexts.h"
+
+namespace vz::test {
+namespace {
+
+const QString kokoro(EngineIdentifier::tindrel);
+
+struct ValidationCase {
+    std::string name;
+    std::function<void(AppState&)> arrange;
+    QString text;
+    QString message;
+};
+
+class ReadValidation : public ReadStartTest, public ::testing::WithParamInterface<ValidationCase> {};
+
+TEST_P(ReadValidation, RefusesWithItsStatusAndANoticeOnlyForMenuAndShortcutReads)
+{
+    GetParam().arrange(*state);
+    const std::pair<ReadActionOrigin, bool> origins[] = {
+        {ReadActionOrigin::menuBar, true},        {ReadActionOrigin::globalShortcut, true},
+        {ReadActionOrigin::closedAppShortcut, true}, {ReadActionOrigin::currentWindow, false},
+        {ReadActionOrigin::background, false}};
+    for (const auto& [origin, notice] : origins) {
+        notices->notices.clear();
+        state->status().setPlaybackStatus(QString());
+        EXPECT_EQ(read(GetParam().text, origin), ReadNowPlaybackAdmission::rejected);
+        EXPECT_EQ(state->status().playbackStatus(), GetParam().message);
+        ASSERT_EQ(notices->notices.size(), notice ? 1 : 0);
+        if (notice) {
+            EXPECT_EQ(notices->notices[0].title, QStringLiteral("Couldn’t Start Reading"));
+            EXPECT_EQ(notices->notices[0].message, GetParam().message);
+        }
+    }
+    EXPECT_TRUE(state->queue().queueItems().isEmpty());
+    EXPECT_TRUE(state->playlist().playlistItems().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadValidation,
+    ::testing::Values(
+        // The engine checks come before the text check.
+        ValidationCase{"engine not in this release",
+                       [](AppState& s) { s.voices().setSelectedBackendID(QString(EngineIdentifier::pocketTTS)); },
+                       QStringLiteral("  "),
+                       QString(EngineIdentifier::pocketTTS) + QStringLiteral(" is not wired for live speech in this milestone.")},
+        ValidationCase{"engine not installed", [](AppState& s) { s.engines().setReadyBackendIDs({}); },
+                       QStringLiteral("Text."), QStringLiteral("Install Kokoro before starting playback.")},
+        ValidationCase{"only white space", [](AppState&) {}, QStringLiteral(" \n\t "),
+                       QStringLiteral("Add or capture some text before starting playback.")}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST_F(ReadStartTest, AnEngineWithoutVoicesAsksForOne)
+{
+    kokoroVoices = nullptr;
+    SetUp();
+    EXPECT_EQ(read(QStringLiteral("Text."), ReadActionOrigin::menuBar), ReadNowPlaybackAdmission::rejected);
+    EXPECT_EQ(state->status().playbackStatus(), QStringLiteral("Choose a voice before starting playback."));
+    EXPECT_EQ(notices->notices.size(), 1);
+}
+
+TEST_F(ReadStartTest, AnIdleReadIsSavedQueuedAndStarted)
+{
+    EXPECT_EQ(read(QStringLiteral("  Hello there. This is a read.  "), ReadActionOrigin::menuBar,
+                   ContentSource::selectedText),
+              ReadNowPlaybackAdmission::admitted);
+    ASSERT_EQ(state->queue().queueItems().size(), 1);
+    const QueueItem& item = state->queue().queueItems()[0];
+    EXPECT_EQ(item.fullText, QStringLiteral("Hello there. This is a read.")); // trimmed after preparation
+    EXPECT_EQ(item.originalSourceText, QStringLiteral("  Hello there. This is a read.  ")); // as captured
+    EXPECT_EQ(item.backendID, kokoro);
+    EXPECT_EQ(item.voiceID, QStringLiteral("af_sarah"));
+    EXPECT_EQ(item.detail, QStringLiteral("Added from selected text capture."));
+    EXPECT_EQ(item.title, QStringLiteral("Hello there. This is a read."));
+    EXPECT_EQ(item.playbackState, PlaybackTimelineState::playing);
+    EXPECT_FALSE(item.playbackChunks.isEmpty());
+    ASSERT_EQ(state->playlist().playlistItems().size(), 1);
+    EXPECT_EQ(state->playlist().playlistItems()[0].segments()[0].id, item.id);
+    EXPECT_EQ(host->played, QList<QUuid>{item.id});
+    EXPECT_EQ(host->playedAppending, QList<bool>{true});
+    EXPECT_TRUE(notices->notices.isEmpty());
+    EXPECT_EQ(chooser->presented, 0);
+}
+
+TEST_F(ReadStartTest, TheSegmentEstimateIsCorrectedForTheKokoroSpeed)
+{
+    QStringList words;
+    for (int i = 0; i < 173; ++i) // 61 seconds at 170 words a minute
+        words.append(QStringLiteral("word"));
+    state->speech().setKokoroSpeechSettings(TindrelSpeechSettings(2.0));
+    ASSERT_EQ(read(words.join(QLatin1Char(' '))), ReadNowPlaybackAdmission::admitted);
+    const QueueItem& item = state->queue().queueItems()[0];
+    EXPECT_EQ(item.estimatedDurationSeconds, 31);
+    EXPECT_EQ(item.durationEstimate, QStringLiteral("31 sec"));
+}
+
+TEST_F(ReadStartTest, ThreeReadsDuringPlaybackAskOneAtATimeAndAddTheEarlierOnes)
+{
+    playSomething();
+    EXPECT_EQ(read(QStringLiteral("First waiting read.")), ReadNowPlaybackAdmission::pendingUserDecision);
+    auto& conflicts = state->conflicts();
+    EXPECT_EQ(state->status().interactionStatus(), QStringLiteral("Choose what to do with this read."));
+    EXPECT_EQ(chooser->presented, 1);
+
+    EXPECT_EQ(read(QStringLiteral("Second waiting read.")), ReadNowPlaybackAdmission::pendingUserDecision);
+    ASSERT_TRUE(conflicts.pendingPlaybackConflictRequest());
+    EXPECT_EQ(conflicts.pendingPlaybackConflictRequest()->previewText(), QStringLiteral("Second waiting read."));
+    ASSERT_EQ(conflicts.automaticallyAddedPlaybackConflictReads().size(), 1);
+    EXPECT_EQ(conflicts.automaticallyAddedPlaybackConflictReads()[0].text, QStringLiteral("First waiting read."));
+    EXPECT_TRUE(conflicts.deferredPlaybackConflictRequests().isEmpty());
+
+    EXPECT_EQ(read(QStringLiteral("Third waiting read.")), ReadNowPlaybackAdmission::pendingUserDecision);
+    EXPECT_EQ(conflicts.pendingPlaybackConflictRequest()->previewText(), QStringLiteral("Third waiting read."));
+    EXPECT_EQ(conflicts.automaticallyAddedPlaybackConflictReads().size(), 2);
+    // The playing read and the two added ones; the added ones wait behind it.
+    ASSERT_EQ(state->queue().queueItems().size(), 3);
+    EXPECT_EQ(host->played.size(), 1);
+
+    readStart->discardPendingConflictRead();
+    EXPECT_EQ(state->status().interactionStatus(), QStringLiteral("New read discarded."));
+    EXPECT_FALSE(conflicts.pendingPlaybackConflictRequest());
+    EXPECT_TRUE(conflicts.automaticallyAddedPlaybackConflictReads().isEmpty());
+    EXPECT_EQ(chooser->dismissed, 1);
+    readStart->discardPendingConflictRead(); // nothing pending: nothing happens
+    EXPECT_EQ(chooser->dismissed, 1);
+}
+
+TEST_F(ReadStartTest, ChooserChoices)
+{
+    playSomething();
+    ASSERT_EQ(read(QStringLiteral("Waits for the choice.")), ReadNowPlaybackAdmission::pendingUserDecision);
+
+    // Play Now that cannot be admitted keeps asking about the same read.
+    state->engines().setReadyBackendIDs({});
+    runVoid(readStart->playPendingConflictReadNow());
+    EXPECT_TRUE(state->conflicts().pendingPlaybackConflictRequest());
+    EXPECT_EQ(state->status().playbackStatus(), QStringLiteral("Install Kokoro before starting playback."));
+    EXPECT_EQ(state->queue().queueItems().size(), 1);
+    EXPECT_FALSE(state->readTiming().pendingReadActionStartedAt);
+
+    // The voice of the moment of the choice is the one that reads.
+    state->engines().setReadyBackendIDs({kokoro});
+    state->voices().setSelectedVoiceID(QStringLiteral("af_bella"));
+    runVoid(readStart->playPendingConflictReadNow());
+    EXPECT_FALSE(state->conflicts().pendingPlaybackConflictRequest());
+    EXPECT_EQ(host->stops, 1);
+    ASSERT_EQ(state->queue().queueItems().size(), 2);
+    EXPECT_EQ(state->queue().queueItems()[1].voiceID, QStringLiteral("af_bella"));
+    EXPECT_EQ(host->played.size(), 2);
+    EXPECT_EQ(host->playedAppending.back(), false);
+    EXPECT_EQ(chooser->dismissed, 1);
+
+    runVoid(readStart->addPendingConflictReadToPlaylist()); // nothing pending
+    EXPECT_EQ(state->queue().queueItems().size(), 2);
+}
+
+TEST_F(ReadStartTest, WithoutAChooserANewReadQueuesBehindTheOneThatPlays)
+{
+    playSomething();
+    chooser->available = false;
+    state->diagnostics().setDeveloperPlaybackFlightRecorderEnabled(true);
+    EXPECT_EQ(read(QStringLiteral("Queued behind.")), ReadNowPlaybackAdmission::admitted);
+    ASSERT_EQ(state->queue().queueItems().size(), 2);
+    EXPECT_EQ(state->queue().queueItems()[1].playbackState, PlaybackTimelineState::upNext);
+    EXPECT_EQ(host->played.size(), 1); // not interrupted
+    ASSERT_EQ(host->recordedAdmissions.size(), 1);
+    EXPECT_EQ(host->recordedAdmissions[0].kind, QStringLiteral("request_admitted"));
+    EXPECT_EQ(host->recordedAdmissions[0].admission, FlightRecorderAdmission::queued);
+}
+
+TEST_F(ReadStartTest, GatesCanWithdrawTheRead)
+{
+    int committed = 0;
+    ReadAdmissionGate refusing{[] { return false; }, [&] { ++committed; }};
+    EXPECT_EQ(read(QStringLiteral("Superseded."), ReadActionOrigin::currentWindow, ContentSource::webArticle, refusing),
+              ReadNowPlaybackAdmission::rejected);
+    playSomething();
+    EXPECT_EQ(read(QStringLiteral("Superseded."), ReadActionOrigin::currentWindow, ContentSource::webArticle, refusing),
+              ReadNowPlaybackAdmission::rejected);
+    EXPECT_EQ(chooser->presented, 0);
+    EXPECT_EQ(committed, 0);
+    EXPECT_EQ(state->playlist().playlistItems().size(), 1);
+
+    ReadAdmissionGate accepting{[] { return true; }, [&] { ++committed; }};
+    EXPECT_EQ(read(QStringLiteral("Wanted."), ReadActionOrigin::currentWindow, ContentSource::webArticle, accepting),
+              ReadNowPlaybackAdmission::pendingUserDecision);
+    EXPECT_EQ(committed, 1);
+}
+
+TEST_F(ReadStartTest, AnAdmittedWebArticleOpensInTheDraftReader)
+{
+    auto& draft = state->draftReader();
+    host->playlistRefuses = true;
+    EXPECT_EQ(read(QStringLiteral("Refused body."), ReadActionOrigin::menuBar, ContentSource::webArticle,
+                   std::nullopt, QStringLiteral("Titled")),
+              ReadNowPlaybackAdmission::rejected);
+    EXPECT_EQ(draft.draftText(), QString()); // untouched by a refused read
+    ASSERT_EQ(notices->notices.size(), 1);
+    EXPECT_EQ(notices->notices[0].message,
+              QStringLiteral("Could not save this read to the Playlist, so playback was not started."));
+
+    host->playlistRefuses = false;
+    ASSERT_EQ(read(QStringLiteral("Article body."), ReadActionOrigin::currentWindow, ContentSource::webArticle),
+              ReadNowPlaybackAdmission::admitted);
+    EXPECT_EQ(draft.draftText(), QStringLiteral("Article body."));
+    EXPECT_EQ(draft.draftReaderTitleDraft(), QStringLiteral("Web Article"));
+    EXPECT_EQ(draft.draftReaderSource(), DraftReaderSource::imported);
+    EXPECT_EQ(draft.draftReaderStatus(), QStringLiteral("Loaded Web Article as an unsaved web article read."));
+}
+
+TEST_F(ReadStartTest, AWarmUpOfTheIdleEngineIsCancelledAndAwaitedBeforeTheRead)
+{
+    auto& work = state->backgroundPreparation();
+    bool warmUpEnded = false;
+    auto warmUp = [](bool* ended) -> Task<void> {
+        try {
+            co_await sleepFor(60);
+        } catch (...) {
+            *ended = true;
+            throw;
+        }
+    };
+    work.warmIdleWorkerTask = spawn(executor, warmUp(&warmUpEnded));
+    work.warmIdleBackendID = kokoro;
+    work.warmIdleVoiceID = QStringLiteral("af_sarah");
+    executor.runUntilIdle();
+    EXPECT_EQ(read(QStringLiteral("Starts after the warm-up.")), ReadNowPlaybackAdmission::admitted);
+    EXPECT_TRUE(warmUpEnded);
+    EXPECT_FALSE(work.warmIdleWorkerTask.isValid());
+    EXPECT_FALSE(work.warmIdleBackendID);
+    EXPECT_NE(state->status().playbackStatus().left(10), QStringLiteral("Finishing "));
+}
+
+TEST_F(ReadStartTest, BadInputKeepsWhatIsQueued)
+{
+    playSomething();
+    ASSERT_EQ(read(QStringLiteral("Waits.")), ReadNowPlaybackAdmission::pendingUserDecision);
+    // The voice disappears while the read waits: the engine's fallback voice reads it, and says so.
+    state->voices().setSelectedVoiceID(QStringLiteral("af_removed"));
+    runVoid(readStart->addPendingConflictReadToPlaylist());
+    EXPECT_TRUE(state->status().interactionStatus().startsWith(QStringLiteral("Selected voice set to ")));
+    ASSERT_EQ(state->queue().queueItems().size(), 2);
+    EXPECT_NE(state->queue().queueItems()[1].voiceID, QStringLiteral("af_removed"));
+    EXPECT_EQ(state->queue().queueItems()[0].playbackState, PlaybackTimelineState::playing); // nothing lost
+
+    // A read while the playing one is being stopped, with no chooser: refused, the queue untouched.
+    state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+    chooser->available = false;
+    state->playback().setIsExplicitPlaybackStopPending(true);
+    EXPECT_EQ(read(QStringLiteral("During the stop."), ReadActionOrigin::globalShortcut), ReadNowPlaybackAdmission::rejected);
+    EXPECT_EQ(state->queue().queueItems().size(), 2);
+    EXPECT_EQ(notices->notices.size(), 1);
+}
+
+TEST_F(ReadStartTest, AFiveMegabyteReadIsAdmittedWhole)
+{
+    QString text;
+    const QString sentence = QStringLiteral("This sentence repeats to make a very long read. ");
+    text.reserve(5 * 1024 * 1024 / 2);
+    while (text.size() * 2 < 5 * 1024 * 1024)
+        text += sentence;
+    ASSERT_EQ(read(text), ReadNowPlaybackAdmission::admitted);
+    const QueueItem& item = state->queue().queueItems()[0];
+    EXPECT_EQ(item.fullText, text.trimmed());
+    EXPECT_GT(item.playbackChunks.size(), 1000);
+    EXPECT_LE(item.title.size(), 240);
+    EXPECT_TRUE(item.title.endsWith(QStringLiteral("...")));
+}
+
+} // namespace
+} // namespace vz::test

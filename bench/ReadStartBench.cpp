@@ -1,0 +1,84 @@
+// Read start: a read of 2,000 words from the call that starts it to its hand-off to the timeline, on the
+// main loop: validation, the Playlist save, chunking, the synthesis snapshot with its signatures, the
+// support-capture registration and the queue item, without and with the replay cache's manifest and
+// write targets. Target: 15 ms.
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/history/PlaylistAudioCacheStore.h"
+#include "Vevozozu/read-start/ReadStart.h"
+#include "Vevozozu/read-start/StandInReadStartHost.h"
+#include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
+#include "platform/async/ManualExecutor.h"
+#include "shared-identity/EngineIdentifiers.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace vz;
+
+namespace {
+
+QString longRead()
+{
+    static const QString text = [] {
+        const QStringList words = {QStringLiteral("reading"), QStringLiteral("aloud"), QStringLiteral("keeps"),
+                                   QStringLiteral("the"),     QStringLiteral("listener"), QStringLiteral("close"),
+                                   QStringLiteral("to"),      QStringLiteral("every"),    QStringLiteral("line"),
+                                   QStringLiteral("of")};
+        QStringList out;
+        for (int i = 0; i < 2000; ++i) {
+            QString word = words[i % words.size()];
+            if (i % 16 == 15)
+                word += QLatin1Char('.');
+            out.append(word);
+        }
+        return out.join(QLatin1Char(' '));
+    }();
+    return text;
+}
+
+Task<void> startRead(ReadStart* readStart, QString text, ReadNowPlaybackAdmission* out)
+{
+    *out = co_await readStart->startReadNow(text, ContentSource::clipboard, std::nullopt, std::nullopt, std::nullopt,
+                                            ReadActionOrigin::currentWindow);
+}
+
+void readOf2000Words(benchmark::State& bench, bool withCache)
+{
+    ManualExecutor executor;
+    QTemporaryDir library;
+    AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
+    env.kokoroVoices = test::kokoroCatalog({{"af_sarah", "Sarah", "en-US"}});
+    if (withCache)
+        env.services.playlistAudioCacheStore =
+            std::make_shared<PlaylistAudioCacheStore>(QUrl::fromLocalFile(library.path()));
+    AppState state(std::move(env));
+    state.engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
+    state.voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+    state.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+    state.diagnostics().setSupportCaptureEnabled(true);
+    auto host = std::make_shared<StandInReadStartHost>(state);
+    ReadStart readStart(state, host, std::make_shared<InMemorySupportCaptureRegistry>());
+    const QString text = longRead();
+    for (auto _ : bench) {
+        ReadNowPlaybackAdmission admission = ReadNowPlaybackAdmission::rejected;
+        auto handle = spawn(executor, startRead(&readStart, text, &admission));
+        executor.runUntilIdle();
+        if (admission != ReadNowPlaybackAdmission::admitted) {
+            bench.SkipWithError(state.status().playbackStatus().toUtf8().constData());
+            break;
+        }
+        bench.PauseTiming();
+        state.queue().setQueueItems({});
+        state.playlist().setPlaylistItems({});
+        bench.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(readOf2000Words, withoutCache, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readOf2000Words, withReplayCache, true)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
