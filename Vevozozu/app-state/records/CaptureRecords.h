@@ -52,6 +52,15 @@ struct ReadURLFeedback {
 
 enum class ReadActionOrigin { menuBar, globalShortcut, closedAppShortcut, currentWindow, background };
 
+// The notice of a read action that failed while no window of the application was in front.
+struct MenuBarActionFeedback {
+    enum class Kind { readAction, bookReadingSuspension };
+    QString title;
+    QString message;
+    Kind kind = Kind::readAction;
+    bool operator==(const MenuBarActionFeedback&) const = default;
+};
+
 enum class AccessibilityPermissionState { granted, notGranted };
 enum class ScreenRecordingPermissionState { granted, notGranted };
 

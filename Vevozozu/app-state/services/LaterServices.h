@@ -4,6 +4,7 @@
 // state holds a NoService of it. Concrete classes of later subsystems are only declared here: the
 // composition root installs them, and the state holds none until it does.
 
+#include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/app-state/records/ShortcutHealthRecords.h"
 #include "platform/async/Task.h"
 
@@ -49,9 +50,13 @@ public:
     // The one-paragraph explanation for a status line; until the guidance texts are installed, the title.
     virtual QString explanation(PermissionGuidanceKind kind) const;
 };
+// Shows and withdraws menu-bar action notices (main thread). The stand-ins show nothing.
 class MenuBarActionFeedbackPresenting {
 public:
     virtual ~MenuBarActionFeedbackPresenting() = default;
+    virtual void present(const MenuBarActionFeedback&) {}
+    // Removes the waiting book-reading suspension notices and closes the one on screen of that kind.
+    virtual void withdrawBookReadingSuspensionFeedback() {}
 };
 class ReadNowOverlayPresenting {
 public:
