@@ -222,4 +222,22 @@ MenuBarStatusImage menuBarStatusImage(MenuBarStatusIcon icon, MenuBarStatusIconC
     return {image, color == Color::macOSDefaults};
 }
 
+QIcon menuBarTrayIcon(MenuBarStatusIcon icon, MenuBarStatusIconColor color, TrayBackground background,
+                      const QString& resourceRoot)
+{
+    QIcon tray;
+    for (int scale : {1, 2, 3}) {
+        QImage status = menuBarStatusImage(icon, color, background, scale, resourceRoot).image;
+        status.setDevicePixelRatio(1);
+        const int side = menuBarStatusImagePointSize.width() * scale;
+        QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
+        square.fill(Qt::transparent);
+        QPainter p(&square);
+        p.drawImage(QPoint(0, (side - status.height()) / 2), status);
+        p.end();
+        tray.addPixmap(QPixmap::fromImage(square));
+    }
+    return tray;
+}
+
 } // namespace vz

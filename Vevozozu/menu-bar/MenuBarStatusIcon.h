@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/records/PlayerLookRecords.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -39,5 +40,10 @@ inline constexpr QSize menuBarStatusImagePointSize{18, 14};
 // The image of the icon in the colour for the tray's background, at `scale` device pixels per point.
 MenuBarStatusImage menuBarStatusImage(MenuBarStatusIcon icon, MenuBarStatusIconColor color, TrayBackground background,
                                       qreal scale = 2, const QString& resourceRoot = defaultMenuBarResourceRoot());
+
+// The tray's icon: the status image at 1×, 2× and 3×, each centred on a square canvas so that a tray
+// that scales icons to squares keeps the symbol's proportions.
+QIcon menuBarTrayIcon(MenuBarStatusIcon icon, MenuBarStatusIconColor color, TrayBackground background,
+                      const QString& resourceRoot = defaultMenuBarResourceRoot());
 
 } // namespace vz

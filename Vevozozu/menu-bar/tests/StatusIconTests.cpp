@@ -148,3 +148,21 @@ TEST_F(StatusIcon, ContactSheet)
 
 } // namespace
 } // namespace vz
+
+namespace vz {
+namespace {
+
+TEST_F(StatusIcon, TrayIconIsTheStatusImageOnSquaresAtThreeScales)
+{
+    const QIcon tray = menuBarTrayIcon(Icon::headphones, Color::red, TrayBackground::dark);
+    const QList<QSize> sizes = tray.availableSizes();
+    EXPECT_EQ(sizes, (QList<QSize>{{18, 18}, {36, 36}, {54, 54}}));
+    QImage status = menuBarStatusImage(Icon::headphones, Color::red, TrayBackground::dark, 2).image;
+    status.setDevicePixelRatio(1);
+    const QImage square = tray.pixmap(QSize(36, 36)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(square.copy(0, 4, 36, 28), status);
+    EXPECT_EQ(square.pixelColor(18, 1).alpha(), 0); // the padding is clear
+}
+
+} // namespace
+} // namespace vz
