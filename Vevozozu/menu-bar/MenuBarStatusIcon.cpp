@@ -93,37 +93,6 @@ void drawSystemSymbol(QPainter& p, Icon icon)
 
 } // namespace
 
-QString menuBarStatusIconTitle(MenuBarStatusIcon icon)
-{
-    switch (icon) {
-    case Icon::waveformAndPerson: return QStringLiteral("Waveform & Person");
-    case Icon::waveformAndMic: return QStringLiteral("Waveform & Mic");
-    case Icon::speakerWave: return QStringLiteral("Speaker Waves");
-    case Icon::waveform: return QStringLiteral("Waveform");
-    case Icon::bookClosed: return QStringLiteral("Book");
-    case Icon::textQuote: return QStringLiteral("Text Quote");
-    case Icon::headphones: return QStringLiteral("Headphones");
-    }
-    return {};
-}
-
-QString menuBarStatusIconColorTitle(MenuBarStatusIconColor color)
-{
-    switch (color) {
-    case Color::macOSDefaults: return QStringLiteral("MacOS Defaults");
-    case Color::blue: return QStringLiteral("Blue");
-    case Color::purple: return QStringLiteral("Purple");
-    case Color::pink: return QStringLiteral("Pink");
-    case Color::red: return QStringLiteral("Red");
-    case Color::orange: return QStringLiteral("Orange");
-    case Color::yellow: return QStringLiteral("Yellow");
-    case Color::green: return QStringLiteral("Green");
-    case Color::graphite: return QStringLiteral("Graphite");
-    case Color::darkPurple: return QStringLiteral("Dark Purple");
-    }
-    return {};
-}
-
 QString menuBarStatusIconSymbolName(MenuBarStatusIcon icon)
 {
     switch (icon) {

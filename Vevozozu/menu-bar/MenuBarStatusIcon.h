@@ -2,7 +2,7 @@
 // The status item's symbol and colour: titles, colours and the tray image. A desktop tray tells nothing of
 // its background, so every image comes in a light and a dark variant; the default colour draws the
 // primary foreground colour of that background (the "template" the tray would tint), every other colour
-// draws itself.
+// draws itself. The titles are the state's (title() of the records).
 
 #include "Vevozozu/app-state/records/PlayerLookRecords.h"
 
@@ -17,8 +17,6 @@ namespace vz {
 
 enum class TrayBackground { light, dark };
 
-QString menuBarStatusIconTitle(MenuBarStatusIcon icon);
-QString menuBarStatusIconColorTitle(MenuBarStatusIconColor color);
 // The symbol name drawn for the icon ("MenuBarWaveformAndPerson" for the application's own symbol).
 QString menuBarStatusIconSymbolName(MenuBarStatusIcon icon);
 // The colour of the choice on a tray of that background.

@@ -28,20 +28,6 @@ protected:
     void SetUp() override { testing::ensureGuiApplication(); }
 };
 
-TEST_F(StatusIcon, EveryChoiceHasItsOwnTitle)
-{
-    QSet<QString> icons, colors;
-    for (Icon icon : allCases<Icon>())
-        icons.insert(menuBarStatusIconTitle(icon));
-    for (Color color : allCases<Color>())
-        colors.insert(menuBarStatusIconColorTitle(color));
-    EXPECT_EQ(icons.size(), 7);
-    EXPECT_EQ(colors.size(), 10);
-    EXPECT_FALSE(icons.contains(QString()));
-    EXPECT_EQ(menuBarStatusIconTitle(Icon::speakerWave), QStringLiteral("Speaker Waves"));
-    EXPECT_EQ(menuBarStatusIconColorTitle(Color::macOSDefaults), QStringLiteral("MacOS Defaults"));
-}
-
 // Every icon in every colour on both backgrounds: 18 × 14 points, ink only in the chosen colour (the tray's
 // foreground for the default), a template exactly for the default colour.
 TEST_F(StatusIcon, ImagesHaveTheFixedSizeAndOnlyTheirColour)
