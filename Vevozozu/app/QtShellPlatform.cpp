@@ -1,5 +1,6 @@
 #include "Vevozozu/app/QtShellPlatform.h"
 
+#include "Vevozozu/menu-bar/MenuBarStatusIcon.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/ThirdPartyNotices.h"
 #include "Vevozozu/shell/views/MenuModelViews.h"
@@ -25,6 +26,13 @@ const QLoggingCategory& shellLog()
 void notBuiltYet(const char* window)
 {
     logInfo(shellLog(), u"window not available", {{"window", QString::fromLatin1(window)}});
+}
+
+// The tray says nothing of its background: a dark desktop palette is taken to mean a dark panel.
+QIcon statusItemIcon(MenuBarStatusIcon icon, MenuBarStatusIconColor color)
+{
+    const bool dark = QApplication::palette().window().color().lightness() < 128;
+    return menuBarTrayIcon(icon, color, dark ? TrayBackground::dark : TrayBackground::light);
 }
 
 } // namespace
@@ -64,11 +72,12 @@ void QtShellPlatform::installMainMenu(NativeApplicationMenuController& controlle
         m_tray->setContextMenu(m_trayMenu.get());
 }
 
-void QtShellPlatform::configureStatusItem(AppState&, std::function<void()>)
+void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>)
 {
-    // The status item's own controller (its icon styles, left-click popover) comes with the menu bar
-    // item; until then the tray shows the application icon and the main menu.
-    m_tray = std::make_unique<QSystemTrayIcon>(QApplication::windowIcon());
+    // The left-click popover comes with the menu bar item's views; until then the tray shows the chosen
+    // status icon and the main menu.
+    m_tray = std::make_unique<QSystemTrayIcon>(
+        statusItemIcon(state.look().menuBarStatusIcon(), state.look().menuBarStatusIconColor()));
     m_tray->setObjectName(InterfaceIdentifiers::menuBarStatusButton());
     m_tray->setToolTip(QString(ProductIdentity::displayName));
     if (m_trayMenu)
@@ -81,10 +90,10 @@ void QtShellPlatform::configureStatusItem(AppState&, std::function<void()>)
     m_tray->show();
 }
 
-void QtShellPlatform::redrawStatusItem(MenuBarStatusIcon, MenuBarStatusIconColor)
+void QtShellPlatform::redrawStatusItem(MenuBarStatusIcon icon, MenuBarStatusIconColor color)
 {
     if (m_tray)
-        m_tray->setIcon(QApplication::windowIcon());
+        m_tray->setIcon(statusItemIcon(icon, color));
 }
 
 bool QtShellPlatform::hasStatusItemArea() const

@@ -63,6 +63,15 @@ struct ReadURLFeedback {
 
 enum class ReadActionOrigin { menuBar, globalShortcut, closedAppShortcut, currentWindow, background };
 
+// The notice of a read action that failed while no window of the application was in front.
+struct MenuBarActionFeedback {
+    enum class Kind { readAction, bookReadingSuspension };
+    QString title;
+    QString message;
+    Kind kind = Kind::readAction;
+    bool operator==(const MenuBarActionFeedback&) const = default;
+};
+
 enum class AccessibilityPermissionState { granted, notGranted };
 
 // Why Read Selection got no text. Equal by kind, and for unknown by message too.

@@ -21,15 +21,6 @@ namespace vz {
 
 class AppState;
 
-// A notice shown after a read action.
-struct MenuBarActionFeedback {
-    enum class Kind { readAction };
-    QString title;
-    QString message;
-    Kind kind = Kind::readAction;
-    bool operator==(const MenuBarActionFeedback&) const = default;
-};
-
 // Interfaces (operations arrive with their subsystems).
 using PasteboardSnapshot = ClipboardSnapshot;
 
@@ -98,10 +89,13 @@ public:
     // The one-paragraph explanation for a status line; until the guidance texts are installed, the title.
     virtual QString explanation(PermissionGuidanceKind kind) const;
 };
+// Shows and withdraws menu-bar action notices (main thread). The stand-ins show nothing.
 class MenuBarActionFeedbackPresenting {
 public:
     virtual ~MenuBarActionFeedbackPresenting() = default;
-    virtual void present(const MenuBarActionFeedback& feedback) {}
+    virtual void present(const MenuBarActionFeedback&) {}
+    // Removes the waiting book-reading suspension notices and closes the one on screen of that kind.
+    virtual void withdrawBookReadingSuspensionFeedback() {}
 };
 class ReadNowOverlayPresenting {
 public:

@@ -1,0 +1,216 @@
+#include "Vevozozu/menu-bar/MenuBarPopoverActionRouter.h"
+
+namespace vz {
+
+namespace {
+
+using A = MenuBarPopoverAction;
+using Self = std::weak_ptr<MenuBarPopoverActionRouter*>;
+
+const QString menuBarTrigger = QStringLiteral("Menu bar");
+
+Task<void> readSelectionAfterHandoff(Self self, std::weak_ptr<MenuBarPopoverCommands> weakCommands,
+                                     std::optional<MenuBarFocusTarget> target,
+                                     std::function<void(const MenuBarFocusTarget&)> activate,
+                                     std::function<bool(const MenuBarFocusTarget&)> isActive)
+{
+    co_await handOffFocus(std::move(target), std::move(activate), std::move(isActive));
+    if (auto commands = weakCommands.lock())
+        co_await commands->readSelection(menuBarTrigger, true, ReadActionOrigin::menuBar);
+    if (auto router = self.lock())
+        (*router)->clearPopoverInteractionState();
+}
+
+} // namespace
+
+MenuBarPopoverActionRouter::MenuBarPopoverActionRouter(Executor& executor, MenuBarPopoverHost& host,
+                                                       MenuBarPopoverKeyboardNavigation& navigation,
+                                                       MenuBarFocusHandoff& handoff, const QUuid& firstGeneration)
+    : m_executor(executor), m_host(host), m_navigation(navigation), m_handoff(handoff),
+      m_self(std::make_shared<MenuBarPopoverActionRouter*>(this))
+{
+    m_transition.start(firstGeneration);
+}
+
+void MenuBarPopoverActionRouter::clearPopoverInteractionState()
+{
+    m_navigation.setSelectedAction(std::nullopt);
+    m_handoff.frozenTarget.reset();
+}
+
+std::function<void()> MenuBarPopoverActionRouter::popoverDidClose(const QUuid& closedGeneration, const QUuid& replacement)
+{
+    clearPopoverInteractionState();
+    std::function<void()> operation;
+    if (m_transition.consumeDeferredAction(closedGeneration))
+        operation = std::exchange(m_pendingPostCloseOperation, nullptr);
+    m_transition.start(replacement);
+    return operation;
+}
+
+void MenuBarPopoverActionRouter::throughTransition(std::function<void()> operation)
+{
+    switch (m_transition.prepareDeferredAction(m_host.isPopoverShown())) {
+    case MenuBarPopoverDeferredActionTransition::Outcome::runNow:
+        operation();
+        break;
+    case MenuBarPopoverDeferredActionTransition::Outcome::defer:
+        m_pendingPostCloseOperation = std::move(operation);
+        m_host.closePopover();
+        break;
+    case MenuBarPopoverDeferredActionTransition::Outcome::drop:
+        break;
+    }
+}
+
+void MenuBarPopoverActionRouter::readSelection()
+{
+    // The target is bound now: the close clears the frozen one before this runs.
+    Executor* executor = &m_executor;
+    Self self = m_self;
+    std::weak_ptr<MenuBarPopoverCommands> commands = m_commands;
+    std::optional<MenuBarFocusTarget> target = m_handoff.frozenTarget;
+    auto activate = m_handoff.activateTarget;
+    auto isActive = m_handoff.isTargetActive;
+    throughTransition([=] {
+        if (self.expired())
+            return;
+        spawn(*executor, readSelectionAfterHandoff(self, commands, target, activate, isActive));
+    });
+}
+
+void MenuBarPopoverActionRouter::perform(MenuBarPopoverAction action)
+{
+    const auto commands = m_commands.lock();
+    Executor* executor = &m_executor;
+    MenuBarPopoverHost* host = &m_host;
+    const Self self = m_self;
+    const std::weak_ptr<MenuBarPopoverCommands> weakCommands = m_commands;
+    using Run = std::function<void(MenuBarPopoverCommands&)>;
+    // An operation for after the close; it does nothing once the router or the application side is gone.
+    auto later = [self, weakCommands](Run run) -> std::function<void()> {
+        return [self, weakCommands, run = std::move(run)] {
+            if (self.expired())
+                return;
+            if (auto c = weakCommands.lock())
+                run(*c);
+        };
+    };
+    // The same, run as its own task on a later turn of the main loop.
+    auto laterTask = [&](Run run) -> std::function<void()> {
+        return [executor, operation = later(std::move(run))] { executor->post(operation); };
+    };
+    auto onHost = [self, host](void (MenuBarPopoverHost::*method)()) -> std::function<void()> {
+        return [self, host, method] {
+            if (!self.expired())
+                (host->*method)();
+        };
+    };
+    auto openSettings = [&](std::optional<SettingsSection> section) {
+        if (commands)
+            commands->setRequestedSettingsSection(section);
+        m_host.activateApplication();
+        throughTransition([executor, operation = onHost(&MenuBarPopoverHost::openSettingsWindow)] {
+            executor->post(operation);
+        });
+    };
+    auto showPane = [&](std::optional<HugeReadingSidePane> pane) {
+        throughTransition(later([pane](MenuBarPopoverCommands& c) { c.showReadNowPlayer(pane); }));
+    };
+    auto showIn = [&](ReadNowOverlayIdlePresentation presentation) {
+        throughTransition(later([presentation](MenuBarPopoverCommands& c) { c.showReadNowPlayerIn(presentation); }));
+    };
+
+    switch (action) {
+    // At once, with the popover open.
+    case A::pausePlayback:
+        if (commands)
+            commands->toggleReadNowPlayPause();
+        break;
+    case A::stopPlayback:
+        if (commands)
+            commands->requestReadNowStop();
+        break;
+    case A::previousSentence:
+    case A::nextSentence:
+        if (commands)
+            commands->applySentenceStep(action == A::previousSentence ? -1 : 1);
+        break;
+    case A::previousPlaylistItem:
+    case A::nextPlaylistItem:
+        if (commands)
+            commands->stepReadNowQueueItem(action == A::previousPlaylistItem ? -1 : 1);
+        break;
+    case A::toggleMiniStripInformation:
+        if (commands) {
+            commands->toggleMenuBarMiniStripInformationExpanded();
+            m_host.refitToContent();
+        }
+        break;
+    case A::scrubPlayback: // the arrow keys drive it
+        break;
+
+    // A panel inside the popover.
+    case A::bookReading:
+        if (commands && commands->requestScreenRecordingPermissionForBookReading()) {
+            m_host.showBookSetupPanel();
+            m_navigation.setSelectedAction(std::nullopt);
+        }
+        break;
+    case A::readURL:
+        if (commands)
+            commands->resetReadURLFeedback();
+        m_host.showReadURLPanel();
+        m_navigation.setSelectedAction(std::nullopt);
+        m_host.refitToContent();
+        break;
+
+    // After the close.
+    case A::readSelection:
+        readSelection();
+        break;
+    case A::ocrCapture:
+        throughTransition(laterTask([](MenuBarPopoverCommands& c) {
+            c.setInteractionStatus(menuBarTrigger + QStringLiteral(" triggered OCR Capture."));
+            c.startOCRCapture(ReadActionOrigin::menuBar);
+        }));
+        break;
+    case A::readClipboard:
+        throughTransition(laterTask([](MenuBarPopoverCommands& c) { c.readClipboard(ReadActionOrigin::menuBar); }));
+        break;
+    case A::playlistPosition:
+    case A::playlist:
+        showPane(HugeReadingSidePane::playlist);
+        break;
+    case A::playbackStatistics:
+        showPane(HugeReadingSidePane::playbackStatistics);
+        break;
+    case A::experiments:
+        showPane(HugeReadingSidePane::experiments);
+        break;
+    case A::openWorkspace:
+        showPane(std::nullopt);
+        break;
+    case A::showMiniStrip:
+        showIn(ReadNowOverlayIdlePresentation::miniStrip);
+        break;
+    case A::showIconPill:
+        showIn(ReadNowOverlayIdlePresentation::iconPill);
+        break;
+    case A::chooseVoiceConfiguration:
+        m_navigation.setSelectedAction(std::nullopt);
+        throughTransition(onHost(&MenuBarPopoverHost::openVoiceConfiguration));
+        break;
+    case A::openSettings:
+        openSettings(std::nullopt);
+        break;
+    case A::openKeyboardShortcuts:
+        openSettings(SettingsSection::shortcuts);
+        break;
+    case A::quitApplication:
+        throughTransition(onHost(&MenuBarPopoverHost::quitApplication));
+        break;
+    }
+}
+
+} // namespace vz
