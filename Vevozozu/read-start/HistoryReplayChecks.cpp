@@ -7,9 +7,6 @@
 
 namespace vz {
 
-namespace {
-
-// The snapshot and its payload agree with each other and with the payload's own signature.
 bool hasTrustworthySettings(const HistoryEntry& entry)
 {
     const auto& snapshot = entry.synthesisSnapshot;
@@ -19,8 +16,6 @@ bool hasTrustworthySettings(const HistoryEntry& entry)
     return payload.backendID == snapshot->backendID && payload.voiceID == snapshot->voiceID &&
            settingsSignature(payload) == snapshot->settingsSignature;
 }
-
-} // namespace
 
 bool historyGroupSupportsOriginalReplay(const QList<HistoryEntry>& entries)
 {

@@ -9,6 +9,9 @@
 
 namespace vz {
 
+// The snapshot and its payload agree with each other and with the payload's own signature.
+bool hasTrustworthySettings(const HistoryEntry& entry);
+
 // entries newest first, as a History group lists them. True when every read carries saved settings that
 // agree with their own signature, with each other and with the engine catalogue, and every text still
 // cuts into chunks.

@@ -2,26 +2,13 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
+#include "Vevozozu/read-start/HistoryReplayChecks.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 
 #include <QHash>
 #include <cmath>
 
 namespace vz {
-
-namespace {
-
-bool agreesWithItself(const HistoryEntry& entry)
-{
-    const auto& snapshot = entry.synthesisSnapshot;
-    if (!snapshot || !snapshot->settingsPayload)
-        return false;
-    const auto& payload = *snapshot->settingsPayload;
-    return payload.backendID == snapshot->backendID && payload.voiceID == snapshot->voiceID &&
-           settingsSignature(payload) == snapshot->settingsSignature;
-}
-
-} // namespace
 
 bool isOriginalReplayManifestMissing(const AppState& state, const QUuid& historyEntryID, qint64 chunkIndex)
 {
@@ -40,7 +27,7 @@ originalReplayCachePlan(const AppState& state, const QList<HistoryEntry>& entrie
     if (entries.isEmpty())
         return Answer{};
     const HistoryEntry& reference = entries.back(); // the oldest read
-    if (!agreesWithItself(reference) || !BackendDefinition::isCatalogued(reference.backendID))
+    if (!hasTrustworthySettings(reference) || !BackendDefinition::isCatalogued(reference.backendID))
         return Answer{};
     const PlaylistSynthesisSnapshot& ref = *reference.synthesisSnapshot;
     const auto& cache = state.services().playlistAudioCacheStore;
@@ -50,7 +37,7 @@ originalReplayCachePlan(const AppState& state, const QList<HistoryEntry>& entrie
     qint64 running = 0;
     for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
         const HistoryEntry& entry = *it;
-        if (!agreesWithItself(entry))
+        if (!hasTrustworthySettings(entry))
             return Answer{};
         const PlaylistSynthesisSnapshot& snapshot = *entry.synthesisSnapshot;
         if (*snapshot.settingsPayload != *ref.settingsPayload || snapshot.backendID != ref.backendID ||
@@ -120,6 +107,14 @@ originalReplayCachePlan(const AppState& state, const QList<HistoryEntry>& entrie
     plan.voiceID = ref.voiceID;
     plan.backendName = reference.backendName;
     return Answer{std::move(plan)};
+}
+
+qint64 wholeSecondsOf(const QList<QueueItemPlaybackChunk>& chunks)
+{
+    double total = 0;
+    for (const auto& chunk : chunks)
+        total += chunk.actualDurationSeconds.value_or(chunk.estimatedDurationSeconds);
+    return std::max<qint64>(qint64(std::ceil(total)), 1);
 }
 
 } // namespace vz

@@ -25,4 +25,7 @@ originalReplayCachePlan(const AppState& state, const QList<HistoryEntry>& entrie
 // True only when the cache reports that the entry never had a manifest (no cache counts as none).
 bool isOriginalReplayManifestMissing(const AppState& state, const QUuid& historyEntryID, qint64 chunkIndex);
 
+// A queue item's length from its chunks (measured where known, else estimated), in whole seconds, at least 1.
+qint64 wholeSecondsOf(const QList<QueueItemPlaybackChunk>& chunks);
+
 } // namespace vz

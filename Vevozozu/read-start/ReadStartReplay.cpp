@@ -48,14 +48,6 @@ GroupTexts groupTexts(const QList<HistoryEntry>& entries)
     return texts;
 }
 
-qint64 wholeSecondsOf(const QList<QueueItemPlaybackChunk>& chunks)
-{
-    double total = 0;
-    for (const auto& chunk : chunks)
-        total += chunk.actualDurationSeconds.value_or(chunk.estimatedDurationSeconds);
-    return std::max<qint64>(qint64(std::ceil(total)), 1);
-}
-
 qint64 clampedChunk(qint64 index, qsizetype count)
 {
     return std::clamp<qint64>(index, 0, std::max<qint64>(count - 1, 0));

@@ -27,14 +27,6 @@ QList<HistoryEntry> inSessionOrder(QList<HistoryEntry> entries)
     return entries;
 }
 
-qint64 wholeSeconds(const QList<QueueItemPlaybackChunk>& chunks)
-{
-    double total = 0;
-    for (const auto& chunk : chunks)
-        total += chunk.actualDurationSeconds.value_or(chunk.estimatedDurationSeconds);
-    return std::max<qint64>(qint64(std::ceil(total)), 1);
-}
-
 } // namespace
 
 std::optional<HistoryEntry> ReadStart::resumeEntry(const QList<HistoryEntry>& sessionEntries,
@@ -146,7 +138,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
             item.voiceID = plan.voiceID;
             item.modelName = plan.backendName;
             item.playbackChunks = plan.playbackChunks;
-            item.estimatedDurationSeconds = wholeSeconds(plan.playbackChunks);
+            item.estimatedDurationSeconds = wholeSecondsOf(plan.playbackChunks);
             item.durationEstimate = compactDurationLabel(item.estimatedDurationSeconds);
             item.playbackSettingsLocked = true;
             if (isStart)
@@ -169,7 +161,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
         item.backendID = backendID;
         item.voiceID = m_state.voices().selectedVoiceID();
         item.modelName = m_state.engines().backendDisplayName(backendID);
-        item.estimatedDurationSeconds = wholeSeconds(item.playbackChunks);
+        item.estimatedDurationSeconds = wholeSecondsOf(item.playbackChunks);
         item.durationEstimate = compactDurationLabel(item.estimatedDurationSeconds);
         item.playbackSettingsLocked = false;
         QueueItem resolved = m_host->queueItemResolvedForPlayback(item, true);

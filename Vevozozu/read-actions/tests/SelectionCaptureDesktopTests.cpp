@@ -23,6 +23,12 @@ namespace {
 class SelectionCaptureDesktopTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { desktop = new PrivateDesktop(); }
+    // The X server and the buses are child processes: they outlive a desktop that is never deleted.
+    static void TearDownTestSuite()
+    {
+        delete desktop;
+        desktop = nullptr;
+    }
 
     void SetUp() override
     {

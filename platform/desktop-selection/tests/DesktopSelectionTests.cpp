@@ -37,6 +37,17 @@ protected:
         app = new QGuiApplication(argc, argv);
     }
 
+    // The X server is a child process: it outlives a server object that is never deleted.
+    static void TearDownTestSuite()
+    {
+        delete app;
+        app = nullptr;
+        delete keeper;
+        keeper = nullptr;
+        delete server;
+        server = nullptr;
+    }
+
     void SetUp() override
     {
         if (!server->isRunning())
