@@ -2,6 +2,8 @@
 
 #include "Vevozozu/app/InitialApplicationState.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
+#include "Vevozozu/app-state/lifecycle/TemporaryReplayCache.h"
+#include "Vevozozu/experiments/DraftReaderDraftStore.h"
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
@@ -178,6 +180,12 @@ namespace {
 
 using Directory = AppStoragePaths::Directory;
 
+QUrl draftReaderBaseFolder(const AppStoragePaths& paths)
+{
+    const QString workspaces = paths.url(Directory::workspaces).toLocalFile();
+    return QUrl::fromLocalFile(QDir(workspaces).filePath(QStringLiteral("draft-reader")));
+}
+
 // The stores that live on disk when storage resolved, and their twins otherwise.
 void installStores(AppStateServices& services, const AppStorageResolution& storage,
                    const CompositionEnvironment& environment)
@@ -195,12 +203,12 @@ void installStores(AppStateServices& services, const AppStorageResolution& stora
     } else {
         services.playlistStore = std::make_shared<InMemoryPlaylistStore>();
         services.playbackStatisticsStore = std::make_shared<InMemoryPlaybackStatisticsStore>();
-        const QString temporaryCache = QDir(environment.temporaryFolder)
-                                           .filePath(QString(ProductIdentity::identifierToken) +
-                                                     QStringLiteral("-history-cache-") +
-                                                     QUuid::createUuid().toString(QUuid::WithoutBraces));
-        services.playlistAudioCacheStore =
-            std::make_shared<PlaylistAudioCacheStore>(QUrl::fromLocalFile(temporaryCache));
+        // A private folder made now, removed by the shutdown; without one nothing is cached.
+        TemporaryPlaylistAudioCache temporary = makeTemporaryPlaylistAudioCacheStore(environment.temporaryFolder);
+        if (temporary.isValid()) {
+            services.playlistAudioCacheStore = temporary.store;
+            services.temporaryPlaylistAudioCacheFolder = temporary.folder;
+        }
         services.browserArticleInbox =
             std::make_shared<BrowserArticleInboxStore>(environment.fallbackBrowserArticleInbox());
     }
@@ -211,8 +219,13 @@ void installStores(AppStateServices& services, const AppStorageResolution& stora
     else
         services.shortcutLaunchRequestStore = std::make_shared<UnavailableShortcutLaunchRequestStore>();
     services.playbackStatisticsRecorder = PlaybackStatisticsRecorder::create(services.playbackStatisticsStore);
-    services.playlistAudioCacheMaintenance =
-        std::make_shared<PlaylistAudioCacheMaintenance>(services.playlistAudioCacheStore);
+    if (services.playlistAudioCacheStore)
+        services.playlistAudioCacheMaintenance =
+            std::make_shared<PlaylistAudioCacheMaintenance>(services.playlistAudioCacheStore);
+    // Without app-owned storage there is no drafts folder: nothing is made outside it.
+    if (storage.paths)
+        services.draftReaderDraftStore = std::make_shared<DraftReaderDraftStore>(
+            DraftReaderDraftStore::draftsDirectory(draftReaderBaseFolder(*storage.paths)));
 }
 
 AppStatePreferenceStores preferenceStores(const AppStorageResolution& storage,

@@ -6,6 +6,7 @@
 
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -18,8 +19,9 @@ struct TemporaryPlaylistAudioCache {
     bool isValid() const { return folder && folder->isValid() && store; }
 };
 
-// Nothing valid when the temporary directory refuses a new folder.
-TemporaryPlaylistAudioCache makeTemporaryPlaylistAudioCacheStore();
+// In the given folder (the system's temporary directory by default); nothing valid when it refuses a new
+// folder.
+TemporaryPlaylistAudioCache makeTemporaryPlaylistAudioCacheStore(const QString& temporaryFolder = QDir::tempPath());
 
 inline const QString temporaryPlaylistAudioCacheFolderInfix = QStringLiteral("-history-cache-");
 

@@ -88,6 +88,7 @@ public:
             return PermissionSnapshot{AccessibilityPermissionState::granted, ScreenRecordingPermissionState::granted};
         };
         environment.temporaryFolder = dir.filePath(QStringLiteral("tmp"));
+        QDir().mkpath(environment.temporaryFolder);
         environment.speaksWithTestModel = [this] { return testModel; };
         return environment;
     }

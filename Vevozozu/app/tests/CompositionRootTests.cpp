@@ -116,8 +116,16 @@ TEST_P(FallbackTest, AFailedStepTakesItsFallbackAndTheFirstStatusLineSaysWhy)
     const QString library = s.playlistAudioCacheStore->libraryURL().toLocalFile();
     if (c.persistent) {
         EXPECT_EQ(library, paths().path(AppStoragePaths::Directory::playlist));
+        ASSERT_TRUE(s.draftReaderDraftStore);
+        EXPECT_EQ(s.draftReaderDraftStore->draftsDirectoryURL().toLocalFile(),
+                  QDir(paths().path(AppStoragePaths::Directory::workspaces)).filePath("draft-reader/drafts"));
     } else {
         EXPECT_TRUE(library.startsWith(dir.filePath("tmp/vevozozu-history-cache-"))) << library.toStdString();
+        // Made at once, private, and removed by the shutdown with the folder it holds.
+        ASSERT_TRUE(s.temporaryPlaylistAudioCacheFolder);
+        EXPECT_EQ(QFileInfo(library).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        EXPECT_TRUE(QFileInfo(library).isDir());
+        EXPECT_FALSE(s.draftReaderDraftStore);
         EXPECT_EQ(s.browserArticleInbox->inboxDirectoryURL().toLocalFile(), dir.filePath("fallback-inbox"));
     }
 }
