@@ -98,4 +98,29 @@ Result<ReadSourceContext, QString> readSourceContextFromJson(const nlohmann::jso
     return context;
 }
 
+QString contentSourceName(ContentSource source)
+{
+    switch (source) {
+    case ContentSource::typedText:
+        return QStringLiteral("Typed Text");
+    case ContentSource::clipboard:
+        return QStringLiteral("Clipboard");
+    case ContentSource::selectedText:
+        return QStringLiteral("Selected Text");
+    case ContentSource::browserArticle:
+        return QStringLiteral("Browser Article");
+    case ContentSource::webArticle:
+        return QStringLiteral("Web Article");
+    case ContentSource::pdf:
+        return QStringLiteral("PDF");
+    case ContentSource::epub:
+        return QStringLiteral("EPUB");
+    case ContentSource::ocr:
+        return QStringLiteral("OCR Capture");
+    case ContentSource::bookDocument:
+        return QStringLiteral("Book/Doc");
+    }
+    return {};
+}
+
 } // namespace vz

@@ -16,6 +16,8 @@ namespace vz {
 
 // The case name ("typedText", "clipboard", ..., "bookDocument").
 QString contentSourceRawValue(ContentSource source);
+// "Typed Text", "Clipboard", ..., "Book/Doc": the name a source is shown by.
+QString contentSourceName(ContentSource source);
 // No value for any other text, letter case included.
 std::optional<ContentSource> contentSourceFromRawValue(const QString& rawValue);
 

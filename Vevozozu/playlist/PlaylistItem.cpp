@@ -93,26 +93,7 @@ QString PlaylistItem::sourceLabel() const
         return QStringLiteral("OCR");
     if (sourceContext())
         return displayLabel(*sourceContext());
-    switch (source()) {
-    case ContentSource::typedText:
-        return QStringLiteral("Typed Text");
-    case ContentSource::clipboard:
-        return QStringLiteral("Clipboard");
-    case ContentSource::selectedText:
-        return QStringLiteral("Selected Text");
-    case ContentSource::browserArticle:
-        return QStringLiteral("Browser Article");
-    case ContentSource::webArticle:
-        return QStringLiteral("Web Article");
-    case ContentSource::pdf:
-        return QStringLiteral("PDF");
-    case ContentSource::epub:
-        return QStringLiteral("EPUB");
-    case ContentSource::ocr:
-    case ContentSource::bookDocument:
-        break;
-    }
-    return {};
+    return contentSourceName(source());
 }
 
 nlohmann::ordered_json PlaylistItem::toJson() const

@@ -45,9 +45,6 @@ struct QueueItemGrouping {
     const QueueItemGroup* group(const QUuid& itemID) const;
 };
 
-// "Typed Text", "Clipboard", ..., "Book/Doc".
-QString contentSourceName(ContentSource source);
-
 // The source title of a context: for the Zen browser its trimmed window title when there is one, else
 // the trimmed display name, else the bundle identifier as stored.
 QString readSourceGroupingKey(const ReadSourceContext& context);
