@@ -184,6 +184,38 @@ PlaylistAudioCacheResult<QUrl> PlaylistAudioCacheStore::outputURL(const QUuid& h
     return QUrl::fromLocalFile(*path);
 }
 
+// One manifest read and one folder check for the whole read, not one per chunk.
+PlaylistAudioCacheResult<QHash<qint64, QUrl>> PlaylistAudioCacheStore::outputURLs(const QUuid& historyEntryID,
+                                                                                 const QList<qint64>& chunkIndexes)
+{
+    const auto loaded = loadManifest(historyEntryID);
+    if (!loaded.exists)
+        return fail(CacheFailure::store(StoreError::manifestNotFound));
+    if (loaded.failure)
+        return fail(*loaded.failure);
+    QHash<qint64, const PlaylistAudioManifestChunk*> byIndex;
+    for (const auto& chunk : loaded.manifest->chunks)
+        byIndex.insert(chunk.index, &chunk);
+    QHash<qint64, QUrl> urls;
+    QSet<QString> folders;
+    for (const qint64 index : chunkIndexes) {
+        const auto found = byIndex.constFind(index);
+        if (found == byIndex.constEnd())
+            return fail(CacheFailure::store(StoreError::cacheIncomplete));
+        auto path = chunkFilePath(historyEntryID, **found);
+        if (!path)
+            return fail(path.error());
+        const QString folder = QFileInfo(*path).path();
+        if (!folders.contains(folder)) {
+            if (auto created = m_fileManager->createDirectory(folder); !created)
+                return fail(platformFailure(created));
+            folders.insert(folder);
+        }
+        urls.insert(index, QUrl::fromLocalFile(*path));
+    }
+    return urls;
+}
+
 PlaylistAudioCacheStatusResult PlaylistAudioCacheStore::recordWrittenChunk(const QUuid& historyEntryID,
                                                                            qint64 chunkIndex,
                                                                            const PreparedAudioChunk& prepared)

@@ -26,6 +26,8 @@ public:
     PlaylistAudioCacheStatusResult saveManifest(const PlaylistAudioManifest& manifest,
                                                 const QUuid& historyEntryID) override;
     PlaylistAudioCacheResult<QUrl> outputURL(const QUuid& historyEntryID, qint64 chunkIndex) override;
+    PlaylistAudioCacheResult<QHash<qint64, QUrl>> outputURLs(const QUuid& historyEntryID,
+                                                             const QList<qint64>& chunkIndexes) override;
     PlaylistAudioCacheStatusResult recordWrittenChunk(const QUuid& historyEntryID, qint64 chunkIndex,
                                                       const PreparedAudioChunk& preparedChunk) override;
     PlaylistAudioCacheStatusResult prepareManifest(const QUuid& historyEntryID,

@@ -58,6 +58,19 @@ public:
                                                         const QUuid& historyEntryID) = 0;
     // The file the engine writes the chunk to; its folder exists on return.
     virtual PlaylistAudioCacheResult<QUrl> outputURL(const QUuid& historyEntryID, qint64 chunkIndex) = 0;
+    // The files of several chunks of one read, keyed by chunk index; fails as the first failing chunk would.
+    virtual PlaylistAudioCacheResult<QHash<qint64, QUrl>> outputURLs(const QUuid& historyEntryID,
+                                                                     const QList<qint64>& chunkIndexes)
+    {
+        QHash<qint64, QUrl> urls;
+        for (const qint64 index : chunkIndexes) {
+            auto url = outputURL(historyEntryID, index);
+            if (!url)
+                return fail(url.error());
+            urls.insert(index, url.value());
+        }
+        return urls;
+    }
     virtual PlaylistAudioCacheStatusResult recordWrittenChunk(const QUuid& historyEntryID, qint64 chunkIndex,
                                                               const PreparedAudioChunk& preparedChunk) = 0;
     // Keeps a manifest that describes exactly this read; otherwise empties the entry folder and

@@ -343,15 +343,20 @@ ReadStart::playlistAudioCacheWriteTargets(const QUuid& historyEntryID,
                                           const QList<QueueItemPlaybackChunk>& chunks) const
 {
     const auto& cache = m_state.services().playlistAudioCacheStore;
+    if (chunks.isEmpty())
+        return PlaylistAudioCacheChunkWriteTargets{};
+    if (!cache)
+        return std::nullopt;
+    QList<qint64> indexes;
+    indexes.reserve(chunks.size());
+    for (const QueueItemPlaybackChunk& chunk : chunks)
+        indexes.append(chunk.id);
+    const auto urls = cache->outputURLs(historyEntryID, indexes);
+    if (!urls)
+        return std::nullopt;
     PlaylistAudioCacheChunkWriteTargets targets;
-    for (const QueueItemPlaybackChunk& chunk : chunks) {
-        if (!cache)
-            return std::nullopt;
-        auto url = cache->outputURL(historyEntryID, chunk.id);
-        if (!url)
-            return std::nullopt;
-        targets.insert(chunk.id, {historyEntryID, chunk.id, url.value()});
-    }
+    for (const QueueItemPlaybackChunk& chunk : chunks)
+        targets.insert(chunk.id, {historyEntryID, chunk.id, urls.value().value(chunk.id)});
     return targets;
 }
 

@@ -52,6 +52,14 @@ TEST_F(PlaylistAudioCacheStoreTest, OutputURLAndRecordingFollowTheManifest)
     const auto url = store->outputURL(id, 1);
     ASSERT_TRUE(url);
     EXPECT_EQ(url->toLocalFile(), chunkFile(id, 1));
+
+    // The batch form gives the same files and fails as soon as one chunk is unknown.
+    const auto urls = store->outputURLs(id, {0, 1});
+    ASSERT_TRUE(urls);
+    EXPECT_EQ(urls->value(0).toLocalFile(), chunkFile(id, 0));
+    EXPECT_EQ(urls->value(1), *url);
+    EXPECT_TRUE(store->outputURLs(id, {0, 7}).error().is(Error::cacheIncomplete));
+    EXPECT_TRUE(store->outputURLs(QUuid::createUuid(), {0}).error().is(Error::manifestNotFound));
     PreparedAudioChunk prepared{QUuid::createUuid(), 1, *url, 24000, 0.1, std::nullopt,
                                 timing(QStringLiteral("world."), 2400), std::nullopt};
     // The engine has not written the file yet.
