@@ -263,15 +263,8 @@ Task<bool> ReadStart::admitReadNowRequest(PendingReadNowPlaybackRequest request,
         co_return false;
 
     // The engine and voice of this moment: a change made while the read waited is honoured.
-    ReadNowPlaybackRequest built;
-    built.id = QUuid::createUuid();
-    built.text = request.text;
-    built.source = request.source;
-    built.voiceID = m_state.voices().selectedVoiceID();
-    built.backendID = m_state.voices().selectedBackendID();
-    built.sourceContext = request.sourceContext;
-    built.titleOverride = request.titleOverride;
-    built.capturesDetailedDiagnostics = m_state.diagnostics().developerPlaybackFlightRecorderEnabled();
+    const ReadNowPlaybackRequest built =
+        requestInSelectedVoice(request.text, request.source, request.sourceContext, request.titleOverride);
 
     PlaybackEnqueueOptions options;
     options.text = request.text;
@@ -294,6 +287,22 @@ Task<bool> ReadStart::admitReadNowRequest(PendingReadNowPlaybackRequest request,
                                    QStringLiteral(" as an unsaved web article read."));
     }
     co_return admitted;
+}
+
+ReadNowPlaybackRequest ReadStart::requestInSelectedVoice(const QString& text, ContentSource source,
+                                                        const std::optional<ReadSourceContext>& sourceContext,
+                                                        const std::optional<QString>& titleOverride) const
+{
+    ReadNowPlaybackRequest request;
+    request.id = QUuid::createUuid();
+    request.text = text;
+    request.source = source;
+    request.voiceID = m_state.voices().selectedVoiceID();
+    request.backendID = m_state.voices().selectedBackendID();
+    request.sourceContext = sourceContext;
+    request.titleOverride = titleOverride;
+    request.capturesDetailedDiagnostics = m_state.diagnostics().developerPlaybackFlightRecorderEnabled();
+    return request;
 }
 
 bool ReadStart::stopIntervened(quint64 generation) const

@@ -108,7 +108,16 @@ public:
     ReadStartHost& host() const { return *m_host; }
 
 private:
+    // A new request for this text in the engine and voice selected now.
+    ReadNowPlaybackRequest requestInSelectedVoice(const QString& text, ContentSource source,
+                                                  const std::optional<ReadSourceContext>& sourceContext,
+                                                  const std::optional<QString>& titleOverride) const;
     void presentReadStartFailure(ReadActionOrigin origin);
+    // Clears a timeline whose every item has been played, unless it still plays; true when it was playing.
+    bool clearFinishedTimeline();
+    // Gives the item the plan's write targets and saved settings and marks the reused entries accessed.
+    void adoptOriginalReplayCache(const QueueItem& item, const OriginalReplayCachePlan& plan,
+                                  const QSet<QUuid>& entryIDs);
     void setFailure(const QString& message);
     // Throws the cache's failure as text.
     void preparePlaylistAudioCache(const QueueItem& item, const ReadNowPlaybackRequest& request, const QString& text);

@@ -105,12 +105,7 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
     }
     const OriginalReplayCachePlan plan = std::move(*planned.value());
 
-    const bool wasActive = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
-    const auto& items = m_state.queue().queueItems();
-    if (!items.isEmpty() && !wasActive &&
-        std::all_of(items.cbegin(), items.cend(),
-                    [](const QueueItem& item) { return item.playbackState == PlaybackTimelineState::past; }))
-        m_host->clearTimelinePlaybackState();
+    const bool wasActive = clearFinishedTimeline();
 
     QueueItem item;
     item.id = requestID;
@@ -134,18 +129,10 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
 
     co_await m_host->repairHistoryDurations(plan.validatedTotalDurationByEntryID);
 
-    if (plan.writeTargetsByChunkIndex.isEmpty())
-        replayCache.playlistAudioCacheWriteTargetsByItemID.remove(item.id);
-    else
-        replayCache.playlistAudioCacheWriteTargetsByItemID.insert(item.id, plan.writeTargetsByChunkIndex);
-    if (std::any_of(item.playbackChunks.cbegin(), item.playbackChunks.cend(),
-                    [](const QueueItemPlaybackChunk& chunk) { return chunk.retainedAudioURL.has_value(); })) {
-        QSet<QUuid> ids;
-        for (const HistoryEntry& entry : replay.entries)
-            ids.insert(entry.id);
-        m_host->markPlaylistAudioCacheEntriesAccessed(ids, m_state.executor().wallClock());
-    }
-    replayCache.originalReplaySynthesisSettingsByItemID.insert(item.id, plan.synthesisSettingsPayload);
+    QSet<QUuid> entryIDs;
+    for (const HistoryEntry& entry : replay.entries)
+        entryIDs.insert(entry.id);
+    adoptOriginalReplayCache(item, plan, entryIDs);
 
     std::optional<ReadNowPlaybackLocation> start;
     if (replay.startChunkIndex)
@@ -182,6 +169,31 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
     co_return true;
 }
 
+bool ReadStart::clearFinishedTimeline()
+{
+    const bool wasActive = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    const auto& items = m_state.queue().queueItems();
+    if (!items.isEmpty() && !wasActive &&
+        std::all_of(items.cbegin(), items.cend(),
+                    [](const QueueItem& item) { return item.playbackState == PlaybackTimelineState::past; }))
+        m_host->clearTimelinePlaybackState();
+    return wasActive;
+}
+
+void ReadStart::adoptOriginalReplayCache(const QueueItem& item, const OriginalReplayCachePlan& plan,
+                                         const QSet<QUuid>& entryIDs)
+{
+    auto& replayCache = m_state.replayCache();
+    if (plan.writeTargetsByChunkIndex.isEmpty())
+        replayCache.playlistAudioCacheWriteTargetsByItemID.remove(item.id);
+    else
+        replayCache.playlistAudioCacheWriteTargetsByItemID.insert(item.id, plan.writeTargetsByChunkIndex);
+    if (std::any_of(item.playbackChunks.cbegin(), item.playbackChunks.cend(),
+                    [](const QueueItemPlaybackChunk& chunk) { return chunk.retainedAudioURL.has_value(); }))
+        m_host->markPlaylistAudioCacheEntriesAccessed(entryIDs, m_state.executor().wallClock());
+    replayCache.originalReplaySynthesisSettingsByItemID.insert(item.id, plan.synthesisSettingsPayload);
+}
+
 Task<bool> ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
                                                          std::optional<QList<QueueItemPlaybackChunk>> playbackChunks)
 {
@@ -191,15 +203,8 @@ Task<bool> ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay repl
         status.setInteractionStatus(nothingToReplay);
         co_return false;
     }
-    ReadNowPlaybackRequest request;
-    request.id = QUuid::createUuid();
-    request.text = texts.joinedText;
-    request.source = texts.source;
-    request.voiceID = m_state.voices().selectedVoiceID();
-    request.backendID = m_state.voices().selectedBackendID();
-    request.sourceContext = texts.sourceContext;
-    request.titleOverride = texts.displayTitle;
-    request.capturesDetailedDiagnostics = m_state.diagnostics().developerPlaybackFlightRecorderEnabled();
+    const ReadNowPlaybackRequest request =
+        requestInSelectedVoice(texts.joinedText, texts.source, texts.sourceContext, texts.displayTitle);
 
     QueueItem item;
     item.id = request.id;

@@ -76,14 +76,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
                 resumeIndex = i;
                 break;
             }
-    const bool wasActive = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
-    {
-        const auto& items = m_state.queue().queueItems();
-        if (!items.isEmpty() && !wasActive &&
-            std::all_of(items.cbegin(), items.cend(),
-                        [](const QueueItem& item) { return item.playbackState == PlaybackTimelineState::past; }))
-            m_host->clearTimelinePlaybackState();
-    }
+    const bool wasActive = clearFinishedTimeline();
     auto& replayCache = m_state.replayCache();
     bool allowed = false;
     if (usesOriginalVoice) {
@@ -144,14 +137,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
             if (isStart)
                 item.activeChunkIndex = startChunk;
             co_await m_host->repairHistoryDurations(plan.validatedTotalDurationByEntryID);
-            if (plan.writeTargetsByChunkIndex.isEmpty())
-                replayCache.playlistAudioCacheWriteTargetsByItemID.remove(item.id);
-            else
-                replayCache.playlistAudioCacheWriteTargetsByItemID.insert(item.id, plan.writeTargetsByChunkIndex);
-            if (std::any_of(plan.playbackChunks.cbegin(), plan.playbackChunks.cend(),
-                            [](const QueueItemPlaybackChunk& c) { return c.retainedAudioURL.has_value(); }))
-                m_host->markPlaylistAudioCacheEntriesAccessed({entry.id}, m_state.executor().wallClock());
-            replayCache.originalReplaySynthesisSettingsByItemID.insert(item.id, plan.synthesisSettingsPayload);
+            adoptOriginalReplayCache(item, plan, {entry.id});
             built.append(std::move(item));
             continue;
         }
