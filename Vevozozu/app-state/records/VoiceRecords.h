@@ -2,7 +2,7 @@
 // The voice preview browser's state object and the saved-voice registries as the state loads them at
 // construction. The browser holds what the voice selection reads and writes of it (the browsed engine,
 // the language filter, the spoken names, per-engine preview availability, the status line and the
-// per-voice failures); the preview queue and the picker's search arrive with the voice picker.
+// per-voice failures, the search text and the rating menu); the preview queue arrives with the voice picker.
 
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/engine-assets/ChatterboxClonedVoice.h"
@@ -10,6 +10,7 @@
 #include "Vevozozu/engine-assets/RegistryLoadIssue.h"
 #include "Vevozozu/voices/catalog/SpokenNameOverrides.h"
 #include "Vevozozu/voices/catalog/UnifiedVoicePickerMetadata.h"
+#include "Vevozozu/voices/catalog/VoicePreviewBrowserRow.h"
 #include "Vevozozu/voices/catalog/VoiceLanguage.h"
 
 #include <QHash>
@@ -27,6 +28,8 @@ class VoicePreviewBrowserState : public QObject {
     Q_OBJECT
     VZ_OBSERVABLE(bool, isPresented, setIsPresented)
     VZ_OBSERVABLE(std::optional<QString>, browsedBackendID, setBrowsedBackendID)
+    VZ_OBSERVABLE(QString, searchText, setSearchText)
+    VZ_OBSERVABLE(VoicePreviewRatingFilter, ratingFilter, setRatingFilter)
     VZ_OBSERVABLE(LanguageCodeSet, languageSelection, setLanguageSelection)
     VZ_OBSERVABLE(SpokenNameOverrides, spokenNameOverrides, setSpokenNameOverrides)
     VZ_OBSERVABLE(PreviewAvailabilityByBackendID, previewAvailabilityByBackendID, setPreviewAvailabilityByBackendID)
@@ -46,6 +49,7 @@ public:
     {
         m_languageSelection.initialize(std::move(languageSelection));
         m_spokenNameOverrides.initialize(std::move(spokenNameOverrides));
+        m_ratingFilter.initialize(VoicePreviewRatingFilter::starredFirst);
         m_status.initialize(defaultStatus);
     }
 };

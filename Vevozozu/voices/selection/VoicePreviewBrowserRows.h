@@ -1,0 +1,26 @@
+#pragma once
+// The preview browser's list of the browsed engine's voices: each voice's spoken name and preview
+// sentence, narrowed by the search text, the rating menu and the language filter, with the state of its
+// kept clip and of its preview, in the rating menu's order. Nothing is stored; every read rebuilds it.
+
+#include "Vevozozu/voices/catalog/VoicePreviewBrowserRow.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace vz {
+
+class AppState;
+
+namespace VoiceSelection {
+
+QList<VoicePreviewBrowserRow> voicePreviewBrowserRows(const AppState& state);
+// The engine's voices in the order the voice lists give them.
+QList<BackendVoiceOption> previewVoiceOptions(const AppState& state, const QString& backendID);
+// query: the trimmed, lower-cased search text. Nothing when a filter leaves the voice out.
+std::optional<VoicePreviewBrowserRow> voicePreviewBrowserRow(const AppState& state, const BackendVoiceOption& voice,
+                                                             const QString& query);
+
+} // namespace VoiceSelection
+} // namespace vz
