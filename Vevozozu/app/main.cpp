@@ -5,6 +5,7 @@
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
 #include "Vevozozu/app/QtShellPlatform.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/FeedUpdateEngine.h"
 #include "platform/app-instance/ApplicationInstanceClaim.h"
@@ -64,14 +65,19 @@ int main(int argc, char** argv)
     deps.composeState = [&](std::shared_ptr<ConflictAndFeedbackPresenting> presenter) {
         CompositionEnvironment environment = CompositionEnvironment::live(mainLoop, standard);
         environment.permissions = [privacy] { return currentPermissionSnapshot(*privacy); };
-        environment.installDesktopServices = [privacy, &notifications](AppStateServices& services) {
+        std::shared_ptr<ReadNowOverlayApplicationPresenter> player;
+        environment.installDesktopServices = [privacy, &notifications, &mainLoop, standard, &player](AppStateServices& services) {
             services.privacyAccess = privacy;
+            player = installReadNowOverlayPresenter(services, mainLoop, standard);
             services.saveFilePanel = std::make_shared<DesktopSaveFilePanel>();
             if (notifications.isConnected())
                 services.distributedNotificationCenter = std::shared_ptr<DistributedNotificationCenter>(
                     &notifications, [](DistributedNotificationCenter*) {});
         };
-        return makeLiveAppState(std::move(presenter), std::move(environment));
+        LiveAppState live = makeLiveAppState(std::move(presenter), std::move(environment));
+        // The floating player follows the reads from now on.
+        player->attach(*live.state);
+        return live;
     };
     deps.makeOperations = [](LiveAppState& live) -> std::shared_ptr<StartupOperations> {
         return std::make_shared<StandInStartupOperations>(*live.state);

@@ -9,6 +9,9 @@
 #include <QQuickItem>
 #include <QScreen>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vz {
 
 double readNowOverlayQtFlipHeight()
@@ -76,15 +79,61 @@ void ReadNowOverlayQtWindow::fitContent()
 
 QRectF ReadNowOverlayQtWindow::frame() const
 {
+    if (m_animationTarget)
+        return *m_animationTarget;
     return readNowFlippedRect(QRectF(m_window->geometry()), readNowOverlayQtFlipHeight());
 }
 
 void ReadNowOverlayQtWindow::setFrame(const QRectF& frame, bool animate)
 {
-    // Qt has no animated window frame; the views animate their own content on a presentation change.
-    Q_UNUSED(animate);
-    m_window->setGeometry(readNowFlippedRect(readNowIntegralRect(frame), readNowOverlayQtFlipHeight()).toRect());
-    fitContent();
+    const QRect target = readNowFlippedRect(readNowIntegralRect(frame), readNowOverlayQtFlipHeight()).toRect();
+    if (m_frameAnimation)
+        m_frameAnimation->stop();
+    m_animationTarget.reset();
+    if (!animate || !m_window->isVisible() || target == m_window->geometry()) {
+        m_setGeometry = target;
+        m_window->setGeometry(target);
+        fitContent();
+        return;
+    }
+    // The window reports the final frame at once; the frames in between are its own.
+    m_animationTarget = readNowIntegralRect(frame);
+    auto* animation = new QVariantAnimation(this);
+    m_frameAnimation = animation;
+    animation->setStartValue(m_window->geometry());
+    animation->setEndValue(target);
+    animation->setDuration(int(animationResizeTime(frame) * 1000));
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_setGeometry = value.toRect();
+        m_window->setGeometry(m_setGeometry);
+        fitContent();
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this, target] {
+        m_setGeometry = target;
+        m_window->setGeometry(target);
+        m_animationTarget.reset();
+        fitContent();
+        if (onDidResize)
+            onDidResize();
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool ReadNowOverlayQtWindow::isAnimatingFrame() const { return m_animationTarget.has_value(); }
+
+bool ReadNowOverlayQtWindow::isOwnGeometry() const
+{
+    return m_animationTarget || m_window->geometry() == m_setGeometry;
+}
+
+double ReadNowOverlayQtWindow::animationResizeTime(const QRectF& target) const
+{
+    // A fifth of a second for each 150 points the farthest edge travels, within 0.1 to 0.35 s.
+    const QRectF from = frame();
+    const double travel = std::max({std::abs(minX(target) - minX(from)), std::abs(maxX(target) - maxX(from)),
+                                    std::abs(minY(target) - minY(from)), std::abs(maxY(target) - maxY(from))});
+    return std::clamp(0.2 * travel / 150, 0.1, 0.35);
 }
 
 std::optional<QRectF> ReadNowOverlayQtWindow::screenVisibleFrame() const
@@ -138,9 +187,41 @@ void ReadNowOverlayQtWindow::setLightColorSchemePinned(bool pinned)
         m_appearance->setDarkOverride(pinned ? std::optional<bool>(false) : std::nullopt);
 }
 
+void ReadNowOverlayQtWindow::setCornerRadiusValue(double radius)
+{
+    if (m_cornerRadius == radius)
+        return;
+    m_cornerRadius = radius;
+    if (m_root && m_root->property("shellCornerRadius").isValid())
+        m_root->setProperty("shellCornerRadius", radius);
+    emit shellCornerRadiusChanged();
+}
+
 void ReadNowOverlayQtWindow::setShellCornerRadius(double radius)
 {
-    m_cornerRadius = radius;
+    if (m_cornerAnimation)
+        m_cornerAnimation->stop();
+    setCornerRadiusValue(radius);
+}
+
+void ReadNowOverlayQtWindow::animateShellCornerRadius(double from, double to, double duration)
+{
+    // A morph still running goes on from where it stands.
+    const double start = m_cornerAnimation ? m_cornerRadius : from;
+    if (m_cornerAnimation)
+        m_cornerAnimation->stop();
+    auto* animation = new QVariantAnimation(this);
+    m_cornerAnimation = animation;
+    animation->setStartValue(start);
+    animation->setEndValue(to);
+    animation->setDuration(int(duration * 1000));
+    QEasingCurve easeInEaseOut(QEasingCurve::BezierSpline);
+    easeInEaseOut.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    animation->setEasingCurve(easeInEaseOut);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setCornerRadiusValue(value.toDouble()); });
+    setCornerRadiusValue(start);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 bool ReadNowOverlayQtWindow::isVisible() const { return m_window->isVisible(); }
@@ -168,6 +249,39 @@ void ReadNowOverlayQtWindow::orderOut() { m_window->hide(); }
 
 void ReadNowOverlayQtWindow::close() { m_window->close(); }
 
+bool ReadNowOverlayQtWindow::isKeyWindow() const { return m_window->isActive(); }
+
+void ReadNowOverlayQtWindow::miniaturize() { m_window->showMinimized(); }
+
+void ReadNowOverlayQtWindow::deminiaturize()
+{
+    if (m_window->windowStates().testFlag(Qt::WindowMinimized))
+        m_window->showNormal();
+}
+
+void ReadNowOverlayQtWindow::beginSystemMove()
+{
+    if (onWillMove)
+        onWillMove();
+    m_window->startSystemMove();
+}
+
+void ReadNowOverlayQtWindow::beginSystemResize(int edges)
+{
+    if (m_configuration.resizable)
+        m_window->startSystemResize(Qt::Edges(edges));
+}
+
+void ReadNowOverlayQtWindow::toggleMaximized()
+{
+    if (!m_configuration.resizable)
+        return;
+    if (m_window->windowStates().testFlag(Qt::WindowMaximized))
+        m_window->showNormal();
+    else
+        m_window->showMaximized();
+}
+
 bool ReadNowOverlayQtWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window.get()) {
@@ -182,7 +296,33 @@ bool ReadNowOverlayQtWindow::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::Resize:
             fitContent();
+            if (!isOwnGeometry() && onDidResize)
+                onDidResize();
             break;
+        case QEvent::Move:
+            if (!isOwnGeometry() && onDidMove)
+                onDidMove();
+            break;
+        case QEvent::Close:
+            // A close the window system asks for hides the player instead, unless the presenter agrees.
+            if (onShouldClose && !onShouldClose()) {
+                event->ignore();
+                return true;
+            }
+            if (onWillClose)
+                onWillClose();
+            break;
+        case QEvent::WindowStateChange: {
+            const bool minimized = m_window->windowStates().testFlag(Qt::WindowMinimized);
+            if (minimized != m_wasMinimized) {
+                m_wasMinimized = minimized;
+                if (minimized && onDidMiniaturize)
+                    onDidMiniaturize();
+                else if (!minimized && onDidDeminiaturize)
+                    onDidDeminiaturize();
+            }
+            break;
+        }
         default:
             break;
         }

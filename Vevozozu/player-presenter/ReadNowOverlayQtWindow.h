@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QVariantAnimation>
 #include <memory>
 
 QT_BEGIN_NAMESPACE
@@ -28,8 +29,9 @@ QList<QRectF> readNowOverlayQtVisibleFrames();
 // The height the vertical flip turns about: the primary screen's bottom in Qt's space.
 double readNowOverlayQtFlipHeight();
 
-class ReadNowOverlayQtWindow final : public QObject, public ReadNowOverlayWindow {
+class ReadNowOverlayQtWindow : public QObject, public ReadNowOverlayWindow {
     Q_OBJECT
+    Q_PROPERTY(double shellCornerRadius READ shellCornerRadius NOTIFY shellCornerRadiusChanged)
 public:
     explicit ReadNowOverlayQtWindow(QObject* parent = nullptr);
     ~ReadNowOverlayQtWindow() override;
@@ -53,16 +55,35 @@ public:
     void orderBack() override;
     void orderOut() override;
     void close() override;
+    bool isKeyWindow() const override;
+    void miniaturize() override;
+    void deminiaturize() override;
+    double animationResizeTime(const QRectF& target) const override;
+    void animateShellCornerRadius(double from, double to, double duration) override;
+
+    // The title row and the compact panel's background: the window system moves or resizes the window
+    // while the button is held (edges: Qt::Edges as an integer).
+    Q_INVOKABLE void beginSystemMove();
+    Q_INVOKABLE void beginSystemResize(int edges);
+    // A double-click on the title row maximises the large view, or restores it.
+    Q_INVOKABLE void toggleMaximized();
+    bool isAnimatingFrame() const;
 
     const ReadNowOverlayPanelConfiguration& configuration() const { return m_configuration; }
     bool lightColorSchemePinned() const { return m_lightPinned; }
     double shellCornerRadius() const { return m_cornerRadius; }
+
+signals:
+    void shellCornerRadiusChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fitContent();
+    void setCornerRadiusValue(double radius);
+    // Moves and resizes the window system reports for a geometry this window set itself are not the user's.
+    bool isOwnGeometry() const;
 
     std::unique_ptr<QQuickWindow> m_window;
     QPointer<QQuickItem> m_root;
@@ -70,6 +91,11 @@ private:
     ReadNowOverlayPanelConfiguration m_configuration;
     bool m_lightPinned = false;
     double m_cornerRadius = 0;
+    QRect m_setGeometry;
+    QPointer<QVariantAnimation> m_frameAnimation;
+    QPointer<QVariantAnimation> m_cornerAnimation;
+    std::optional<QRectF> m_animationTarget;
+    bool m_wasMinimized = false;
 };
 
 } // namespace vz

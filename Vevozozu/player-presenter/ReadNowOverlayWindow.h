@@ -60,9 +60,33 @@ public:
     virtual void orderBack() = 0;
     virtual void orderOut() = 0;
     virtual void close() = 0;
+    virtual bool isKeyWindow() const = 0;
+    virtual void miniaturize() = 0;
+    virtual void deminiaturize() = 0;
+    // How long the window's own animated resize to `target` takes, in seconds.
+    virtual double animationResizeTime(const QRectF& target) const = 0;
+    // The shell's corner radius eased in and out from `from` (or from where a running morph stands) to `to`.
+    virtual void animateShellCornerRadius(double from, double to, double duration) = 0;
+    // Draws the application state anew (the presenter calls it after each update).
+    virtual void refreshContent() {}
 
     // The pointer entered (true) or left (false) the window.
     std::function<void(bool)> onPointerInsideChanged;
+    // What the window system reports; the presenter is the only listener.
+    std::function<void()> onWillMove; // the user starts to move the window
+    std::function<void()> onDidMove;
+    std::function<void()> onDidResize;
+    std::function<void()> onDidEndLiveResize;
+    std::function<bool()> onShouldClose; // false keeps the window open
+    std::function<void()> onWillClose;
+    std::function<void()> onDidMiniaturize;
+    std::function<void()> onDidDeminiaturize;
+    void clearEventHandlers()
+    {
+        onPointerInsideChanged = {};
+        onWillMove = onDidMove = onDidResize = onDidEndLiveResize = onWillClose = onDidMiniaturize = onDidDeminiaturize = {};
+        onShouldClose = {};
+    }
 };
 
 // What the windowing system says about the pointer.

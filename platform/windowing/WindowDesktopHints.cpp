@@ -127,4 +127,24 @@ std::optional<bool> windowAcceptsInputFocus(QWindow& window)
     return hints[1] != 0;
 }
 
+std::optional<PointerState> queryPointerState()
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c)
+        return std::nullopt;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen)
+        return std::nullopt;
+    XcbReply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr));
+    if (!reply)
+        return std::nullopt;
+    PointerState state;
+    state.position = QPoint(reply->root_x, reply->root_y);
+    const uint16_t mask = reply->mask;
+    state.pressedButtons = (mask & XCB_BUTTON_MASK_1 ? 1 : 0) | (mask & XCB_BUTTON_MASK_2 ? 2 : 0) |
+                           (mask & XCB_BUTTON_MASK_3 ? 4 : 0);
+    return state;
+}
+
 } // namespace vz

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPoint>
 #include <optional>
 
 QT_BEGIN_NAMESPACE
@@ -25,6 +26,15 @@ bool showOnAllDesktops(QWindow& window);
 std::optional<quint32> windowCardinalProperty(QWindow& window, const char* property);
 // The atom names of an ATOM-list property, e.g. "_NET_WM_STATE" or "_NET_WM_WINDOW_TYPE".
 std::optional<QList<QByteArray>> windowAtomListProperty(QWindow& window, const char* property);
+// Where the pointer is (in the virtual desktop's pixels, top-left origin) and which buttons are held
+// (bit 0 the left, 1 the middle, 2 the right one). Read from the server, so it holds also while the window
+// manager moves a window. Absent when the session is not X11.
+struct PointerState {
+    QPoint position;
+    int pressedButtons = 0;
+};
+std::optional<PointerState> queryPointerState();
+
 // The input field of WM_HINTS: whether the window asks for keyboard focus when clicked.
 std::optional<bool> windowAcceptsInputFocus(QWindow& window);
 

@@ -33,6 +33,7 @@ public:
     void orderFront(bool activating) override
     {
         visible = true;
+        keyWindow = activating && configuration.allowsMainWindow;
         orders.push_back(activating ? "front-activating" : "front");
     }
     void orderBack() override { orders.push_back("back"); }
@@ -44,8 +45,29 @@ public:
     void close() override
     {
         visible = false;
+        closed = true;
         orders.push_back("close");
     }
+    bool isKeyWindow() const override { return keyWindow; }
+    void miniaturize() override
+    {
+        miniaturized = true;
+        if (onDidMiniaturize)
+            onDidMiniaturize();
+    }
+    void deminiaturize() override
+    {
+        miniaturized = false;
+        if (onDidDeminiaturize)
+            onDidDeminiaturize();
+    }
+    double animationResizeTime(const QRectF&) const override { return 0.25; }
+    void animateShellCornerRadius(double from, double to, double duration) override
+    {
+        cornerMorphs.push_back({from, to, duration});
+        cornerRadius = to;
+    }
+    void refreshContent() override { ++refreshes; }
 
     // The user dragged the window: no frame set is recorded.
     void userMovedTo(const QRectF& f) { currentFrame = f; }
@@ -59,6 +81,14 @@ public:
     double cornerRadius = 0;
     bool visible = false;
     bool miniaturized = false;
+    bool keyWindow = false;
+    bool closed = false;
+    int refreshes = 0;
+    struct CornerMorph {
+        double from, to, duration;
+        bool operator==(const CornerMorph&) const = default;
+    };
+    std::vector<CornerMorph> cornerMorphs;
     std::vector<std::string> orders;
 
 private:

@@ -2,6 +2,11 @@
 // EWMH properties read back through xcb, a compact frame saved and restored across two runs, and
 // pictures of the three presentations for a person to look at.
 
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayCompactFrames.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-presenter/ReadNowThemeColorScheme.h"
@@ -11,7 +16,9 @@
 #define VZ_TEST_HAS_QSTRING_PRINTER
 #include "Printers.h"
 
+#include "platform/async/ManualExecutor.h"
 #include "platform/desktop-testing/XvfbServer.h"
+#include "platform/preferences/InMemoryPreferenceStore.h"
 #include "platform/preferences/JsonFilePreferenceStore.h"
 #include "platform/windowing/WindowDesktopHints.h"
 
@@ -160,6 +167,104 @@ TEST_F(QtWindows, ScreenshotsOfTheThreePresentations)
         EXPECT_TRUE(image.save(QStringLiteral(PRESENTER_SCREENSHOT_DIR "/player-window-%1.png").arg(shot.name)));
         w.setContent(nullptr);
     }
+}
+
+// The application's player end to end: a read starts in the state, the player appears; each presentation
+// is photographed; the read ends and the player is gone.
+TEST_F(QtWindows, ThePlayerFollowsTheReadThroughItsThreePresentations)
+{
+    ManualExecutor executor;
+    auto defaults = std::make_shared<InMemoryPreferenceStore>();
+    AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
+    environment.preferences = AppStatePreferenceStores::sharing(defaults, std::make_shared<InMemoryPreferenceStore>());
+    ReadNowOverlayApplicationPresenter::Options options;
+    options.executor = &executor;
+    options.frameDefaults = defaults;
+    auto overlay = std::make_shared<ReadNowOverlayApplicationPresenter>(options);
+    environment.services.readNowOverlayPresenter = overlay;
+    AppState state(std::move(environment));
+    state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::hearth);
+    state.player().setReadNowOverlayText(QStringLiteral("The quick brown fox jumps over the lazy dog while the strip "
+                                                        "turns its pages along with the voice."));
+    state.player().setReadNowOverlayActiveWordRange(UTF16TextRange{4, 5});
+    state.player().setReadNowOverlayCurrentRemainingText(QStringLiteral("-1:24"));
+    overlay->attach(state);
+    EXPECT_EQ(overlay->panel(), nullptr);
+
+    state.playback().setIsSynthesizing(true);
+    state.playback().setIsPlayingAudio(true);
+    ASSERT_NE(overlay->panel(), nullptr);
+    QDir().mkpath(QStringLiteral(PRESENTER_SCREENSHOT_DIR));
+    struct Shot {
+        P presentation;
+        const char* name;
+        QRect geometry; // in Qt's space on the 1440x900 server
+        const char* view;
+    };
+    const Shot shots[] = {
+        {P::miniStrip, "miniStrip", QRect(240, 900 - 240 - 116, 504, 116), "readNowMiniStrip"},
+        {P::iconPill, "iconPill", QRect(240, 900 - 292 - 64, 272, 64), "readNowMiniStrip"},
+        {P::hugeReading, "hugeReading", QRect(28, 28, 1384, 844), "readNowHugeReadingView"},
+    };
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        overlay->presenter().requestPresentation(shot.presentation);
+        ReadNowOverlayQtPanel* panel = overlay->panel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->window()));
+        // The presentation change animates; the window ends where the presenter put it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel->window()->geometry() == shot.geometry; }))
+            << panel->window()->geometry().x() << "," << panel->window()->geometry().y();
+        QTest::qWait(50);
+        EXPECT_EQ(panel->model().presentation(), QLatin1String(shot.name));
+        EXPECT_NE(panel->contentItem()->findChild<QQuickItem*>(QLatin1String(shot.view)), nullptr);
+        EXPECT_EQ(panel->contentItem()->findChild<QQuickItem*>("readNowOverlayTitleRow")->isVisible(),
+                  shot.presentation == P::hugeReading);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return panel->shellCornerRadius() == readNowOverlayShellCornerRadius(shot.presentation); }));
+        const QImage image = panel->window()->grabWindow();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(QStringLiteral(PRESENTER_SCREENSHOT_DIR "/player-presenter-%1.png").arg(shot.name)));
+    }
+
+    // The read ends: the player is dismissed and the compact place stays for the next one.
+    state.playback().setIsPlayingAudio(false);
+    EXPECT_NE(overlay->panel(), nullptr);
+    state.playback().setIsSynthesizing(false);
+    EXPECT_EQ(overlay->panel(), nullptr);
+    EXPECT_EQ(readNowOverlayFramePreference(ReadNowOverlayFrameKeys::compact(), *defaults), QRectF(240, 240, 504, 116));
+}
+
+TEST_F(QtWindows, TheWindowSystemsCloseHidesThePlayerAndTheTitleRowMaximisesTheLargeView)
+{
+    ManualExecutor executor;
+    AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
+    ReadNowOverlayApplicationPresenter::Options options;
+    options.executor = &executor;
+    options.frameDefaults = std::make_shared<InMemoryPreferenceStore>();
+    int pauses = 0;
+    options.pauseForHiddenPlayer = [&](AppState&) { ++pauses; };
+    auto overlay = std::make_shared<ReadNowOverlayApplicationPresenter>(options);
+    environment.services.readNowOverlayPresenter = overlay;
+    AppState state(std::move(environment));
+    overlay->present(state, P::hugeReading, false);
+    ReadNowOverlayQtPanel* panel = overlay->panel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->window()));
+
+    EXPECT_FALSE(panel->window()->close());
+    EXPECT_EQ(pauses, 1);
+    EXPECT_FALSE(panel->window()->isVisible());
+    EXPECT_EQ(overlay->panel(), panel);
+    EXPECT_TRUE(overlay->presenter().isExplicitlyHidden());
+
+    overlay->showPlayer(state, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->window()));
+    panel->toggleMaximized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->window()->windowStates().testFlag(Qt::WindowMaximized); }));
+    panel->toggleMaximized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->window()->windowStates().testFlag(Qt::WindowMaximized); }));
+    overlay->dismiss();
+    EXPECT_EQ(overlay->panel(), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,308 @@
+#include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateServices.h"
+#include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/groups/PlayerTransport.h"
+#include "Vevozozu/app-state/groups/TextInspection.h"
+#include "Vevozozu/app-state/records/PlayerStopRecords.h"
+#include "Vevozozu/player-presenter/ReadNowThemeColorScheme.h"
+#include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
+#include "Vevozozu/player-views/ReadNowSymbols.h"
+#include "Vevozozu/player-views/ReadNowThemeColors.h"
+#include "platform/appearance/SystemColorScheme.h"
+#include "platform/log/Log.h"
+#include "platform/windowing/WindowDesktopHints.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+namespace vz {
+
+namespace {
+
+using P = ReadNowOverlayIdlePresentation;
+
+bool readIsActive(const PlaybackFlags& flags)
+{
+    return flags.isSynthesizing() || flags.isPlayingAudio() || flags.isPlaybackPaused();
+}
+
+} // namespace
+
+// ----- pointer
+
+QPointF ReadNowOverlayQtPointer::mouseLocation() const
+{
+    const auto state = queryPointerState();
+    const QPointF pixels = state ? QPointF(state->position) : QPointF(QCursor::pos());
+    const double flip = readNowOverlayQtFlipHeight();
+    return {pixels.x(), flip - pixels.y()};
+}
+
+int ReadNowOverlayQtPointer::pressedMouseButtons() const
+{
+    if (const auto state = queryPointerState())
+        return state->pressedButtons;
+    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    return (buttons.testFlag(Qt::LeftButton) ? 1 : 0) | (buttons.testFlag(Qt::MiddleButton) ? 2 : 0) |
+           (buttons.testFlag(Qt::RightButton) ? 4 : 0);
+}
+
+// ----- panel
+
+ReadNowOverlayQtPanel::ReadNowOverlayQtPanel(QQmlEngine& engine, SystemColorScheme* scheme,
+                                             const ReadNowOverlayPanelRequest& request,
+                                             std::function<ReadNowOverlayPresentationState()> state)
+    : m_appearance(std::make_unique<ReadNowSystemAppearance>(scheme)), m_state(std::move(state))
+{
+    m_model = std::make_unique<ReadNowPlayerViewModel>(*m_appearance);
+    ReadNowOverlayPresentationActions actions;
+    actions.onTogglePause = request.onTogglePause;
+    actions.onClose = request.onClose;
+    actions.onMinimize = request.onMinimize;
+    actions.onConfirmStopConfirmation = request.onConfirmStopConfirmation;
+    actions.onCancelStopConfirmation = request.onCancelStopConfirmation;
+    actions.onChangePresentation = [change = request.onChangePresentation](P p, const QString&) { change(p); };
+    actions.onInteractionBegan = request.onInteractionBegan;
+    actions.onInteractionEnded = request.onInteractionEnded;
+    actions.onMiniScrubberHoverChanged = request.onMiniScrubberHoverChanged;
+    actions.onMiniScrubberInteractionBegan = request.onMiniScrubberInteractionBegan;
+    actions.onMiniScrubberInteractionEnded = request.onMiniScrubberInteractionEnded;
+    m_model->setActions(std::move(actions));
+    m_model->setState(m_state());
+    setSystemAppearance(m_appearance.get());
+
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerPresenter/qml/ReadNowOverlayPanelContent.qml")));
+    QObject* object = component.createWithInitialProperties({{"player", QVariant::fromValue<QObject*>(m_model.get())},
+                                                             {"panel", QVariant::fromValue<QObject*>(this)},
+                                                             {"large", request.presentation == P::hugeReading}});
+    m_item.reset(qobject_cast<QQuickItem*>(object));
+    if (!m_item) {
+        delete object;
+        logError(logCategory("read-now.windowing"), u"panel-content-failed", {{"error", component.errorString()}});
+        return;
+    }
+    setContent(m_item.get());
+}
+
+ReadNowOverlayQtPanel::~ReadNowOverlayQtPanel()
+{
+    setContent(nullptr);
+    m_item.reset();
+}
+
+void ReadNowOverlayQtPanel::refreshContent() { m_model->setState(m_state()); }
+
+// ----- the stand-in snapshot
+
+ReadNowOverlayPresentationState readNowOverlayStandInPresentationState(AppState& state, ReadNowOverlayChromeState& chrome)
+{
+    ReadNowOverlayPresentationState s;
+    const PlayerLook& look = state.look();
+    const PlayerTexts& texts = state.player();
+    const PlaybackFlags& flags = state.playback();
+    s.presentation = chrome.presentation();
+    s.presentationTransitionEffect = chrome.presentationTransitionEffect();
+    s.presentationTransitionID = chrome.presentationTransitionID();
+    s.applyTheme(look.readNowOverlayBarTheme());
+    s.readNowOverlayMiniStripInformationExpanded = look.readNowOverlayMiniStripInformationExpanded();
+    s.readNowOverlayChromePressFeedbackEnabled = look.readNowOverlayChromePressFeedbackEnabled();
+    s.barBackgroundOpacity = look.readNowOverlayBarBackgroundOpacity();
+    s.edgeOutlineRecipe = ReadNowOverlayEdgeOutlineRecipe::forStyle(look.readNowOverlayBarOutlineStyle());
+    s.outerStyle = look.readNowOverlayOuterStyle();
+    s.finishStrength = look.readNowOverlayFinishStrength();
+    s.backgroundBlur = look.readNowOverlayBackgroundBlur();
+
+    AttributedText text(texts.readNowOverlayText());
+    if (const auto& word = texts.readNowOverlayActiveWordRange())
+        text.setForegroundColor(*word, TextColor::systemBlue);
+    s.readNowOverlayDisplayedText = texts.readNowOverlayText();
+    s.readNowOverlayDisplayedAttributedText = text;
+    s.readNowOverlayDisplayedDetail = texts.readNowOverlayDetail();
+    s.readNowOverlayCompactRemainingLabelText = texts.readNowOverlayCurrentRemainingText();
+    s.readNowOverlayCurrentRemainingLabelText = texts.readNowOverlayCurrentRemainingText();
+    s.readNowOverlayQueueNavigationPosition = texts.readNowOverlayLastKnownQueueNavigationPosition();
+
+    const bool playing = flags.isPlayingAudio() && !flags.isPlaybackPaused();
+    s.readNowOverlayPauseButtonSymbolName = playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
+    s.playPauseAccessibilityTitle = playing ? QStringLiteral("Pause Reading") : QStringLiteral("Resume Reading");
+    s.canTogglePausePlayback = flags.isPlayingAudio() || flags.isPlaybackPaused();
+    s.canStopPlayback = readIsActive(flags);
+    if (const auto& context = texts.readNowOverlayStopConfirmationContext()) {
+        s.isShowingStopConfirmation = true;
+        s.stopConfirmationTitle = stopConfirmationTitle();
+        s.stopConfirmationMessage = stopConfirmationMessage(*context);
+    }
+    return s;
+}
+
+// ----- the application's presenter
+
+ReadNowOverlayApplicationPresenter::ReadNowOverlayApplicationPresenter(Options options) : m_options(std::move(options))
+{
+    ReadNowOverlayPresenterDependencies deps;
+    deps.executor = m_options.executor;
+    deps.frameDefaults = m_options.frameDefaults;
+    deps.pointer = &m_pointer;
+    deps.screens = [] { return readNowOverlayQtScreens(); };
+    deps.activateApplication = [] {};
+    deps.makeWindow = [this](const ReadNowOverlayPanelRequest& request) -> std::unique_ptr<ReadNowOverlayWindow> {
+        if (!m_engine) {
+            m_engine = std::make_unique<QQmlEngine>();
+            m_colorScheme = std::make_unique<SystemColorScheme>();
+            installReadNowPlayerViews(*m_engine, nullptr);
+        }
+        return std::make_unique<ReadNowOverlayQtPanel>(*m_engine, m_colorScheme.get(), request, [this] {
+            return m_state ? m_options.presentationState(*m_state, m_presenter->chromeState())
+                           : ReadNowOverlayPresentationState();
+        });
+    };
+    m_presenter = std::make_unique<ReadNowOverlayPresenter>(std::move(deps));
+}
+
+ReadNowOverlayApplicationPresenter::~ReadNowOverlayApplicationPresenter()
+{
+    for (const auto& c : m_connections)
+        QObject::disconnect(c);
+    m_presenter.reset();
+}
+
+ReadNowOverlayQtPanel* ReadNowOverlayApplicationPresenter::panel() const
+{
+    return static_cast<ReadNowOverlayQtPanel*>(m_presenter->panel());
+}
+
+void ReadNowOverlayApplicationPresenter::attach(AppState& state)
+{
+    m_state = &state;
+    PlaybackFlags& flags = state.playback();
+    for (auto signal : {&PlaybackFlags::isSynthesizingChanged, &PlaybackFlags::isPlayingAudioChanged,
+                        &PlaybackFlags::isPlaybackPausedChanged})
+        m_connections.push_back(QObject::connect(&flags, signal, &flags, [this] { followReadActivity(); }));
+    // What the player draws changes with its texts and the playback flags.
+    PlayerTexts& texts = state.player();
+    for (auto signal : {&PlayerTexts::readNowOverlayTextChanged, &PlayerTexts::readNowOverlayActiveWordRangeChanged,
+                        &PlayerTexts::readNowOverlayDetailChanged, &PlayerTexts::readNowOverlayCurrentRemainingTextChanged,
+                        &PlayerTexts::readNowOverlayStopConfirmationContextChanged})
+        m_connections.push_back(QObject::connect(&texts, signal, &texts, [this] {
+            if (m_state)
+                update(*m_state);
+        }));
+    followReadActivity();
+}
+
+void ReadNowOverlayApplicationPresenter::followReadActivity()
+{
+    if (!m_state)
+        return;
+    const bool active = readIsActive(m_state->playback());
+    if (active && !m_wasActive)
+        present(*m_state, std::nullopt, false);
+    else if (!active && m_wasActive)
+        dismiss();
+    else if (active)
+        update(*m_state);
+    m_wasActive = active;
+}
+
+void ReadNowOverlayApplicationPresenter::present(AppState& state, std::optional<P> presentation, bool timelineOnly)
+{
+    m_state = &state;
+    m_presenter->present(*this, presentation, timelineOnly);
+}
+
+void ReadNowOverlayApplicationPresenter::update(AppState& state)
+{
+    m_state = &state;
+    m_presenter->update(*this);
+}
+
+void ReadNowOverlayApplicationPresenter::showPlayer(AppState& state, std::optional<HugeReadingSidePane> sidePane)
+{
+    m_state = &state;
+    m_presenter->showPlayer(*this, sidePane);
+}
+
+void ReadNowOverlayApplicationPresenter::showPlayer(P presentation, AppState& state)
+{
+    m_state = &state;
+    m_presenter->showPlayer(presentation, *this);
+}
+
+void ReadNowOverlayApplicationPresenter::dismiss() { m_presenter->dismiss(); }
+
+ReadNowOverlayPresenterSettings ReadNowOverlayApplicationPresenter::settings() const
+{
+    ReadNowOverlayPresenterSettings s;
+    if (!m_state)
+        return s;
+    const PlayerLook& look = m_state->look();
+    s.defaultSize = look.readNowOverlayDefaultSize();
+    s.startupPresentationOverride = m_state->playerTransport().startupPlayerPresentationOverride;
+    s.informationExpanded = look.readNowOverlayMiniStripInformationExpanded();
+    s.stopConfirmationPending = m_state->player().readNowOverlayStopConfirmationContext().has_value();
+    s.hasPendingHistoryHugeReadingRequest = m_state->playerTransport().pendingHistoryHugeReadingRequest != nullptr;
+    s.expansionMode = look.readNowOverlayExpansionMode();
+    s.autoMiniEnabled = look.readNowOverlayAutoMiniEnabled();
+    s.autoMiniDelaySeconds = look.readNowOverlayAutoMiniDelaySeconds();
+    s.sizeTransitionEffect = look.readNowOverlaySizeTransitionEffect();
+    s.themePinsLightColorScheme = readNowThemePinsLightColorScheme(readNowBarTheme::presentation(look.readNowOverlayBarTheme()));
+    s.playbackTimelineID = m_state->textInspection().textInspectionPlaybackTimelineID;
+    return s;
+}
+
+void ReadNowOverlayApplicationPresenter::togglePlayPause()
+{
+    if (m_state)
+        m_options.togglePlayPause(*m_state);
+}
+
+void ReadNowOverlayApplicationPresenter::confirmStopConfirmation()
+{
+    if (m_state)
+        m_options.confirmStop(*m_state);
+}
+
+void ReadNowOverlayApplicationPresenter::cancelStopConfirmation()
+{
+    if (m_state)
+        m_state->player().setReadNowOverlayStopConfirmationContext(std::nullopt);
+}
+
+void ReadNowOverlayApplicationPresenter::pausePlaybackForHiddenPlayer()
+{
+    if (m_state)
+        m_options.pauseForHiddenPlayer(*m_state);
+}
+
+void ReadNowOverlayApplicationPresenter::recordPlayerEvent(const QString& kind, FlightRecorderEvent::PlayerLifecycle,
+                                                           const std::optional<QString>& requestedPresentation)
+{
+    // The flight recorder is not part of the running application yet: the log keeps the player's events.
+    if (m_state && m_state->diagnostics().developerPlaybackFlightRecorderEnabled())
+        logInfo(logCategory("read-now.windowing"), kind, {{"requestedPresentation", requestedPresentation.value_or(QString())}});
+}
+
+void ReadNowOverlayApplicationPresenter::presentHiddenNotice(const QRectF&, bool) {}
+
+void ReadNowOverlayApplicationPresenter::dismissHiddenNotice() {}
+
+std::shared_ptr<ReadNowOverlayApplicationPresenter> installReadNowOverlayPresenter(
+    AppStateServices& services, Executor& mainLoop, std::shared_ptr<PreferenceStore> standardPreferences)
+{
+    ReadNowOverlayApplicationPresenter::Options options;
+    options.executor = &mainLoop;
+    options.frameDefaults = std::move(standardPreferences);
+    auto presenter = std::make_shared<ReadNowOverlayApplicationPresenter>(std::move(options));
+    services.readNowOverlayPresenter = presenter;
+    return presenter;
+}
+
+} // namespace vz

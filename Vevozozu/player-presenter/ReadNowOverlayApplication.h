@@ -1,0 +1,114 @@
+#pragma once
+// The floating player of the running application: the presenter over the live screens, the X server's
+// pointer and Qt windows that show the player's views; the application state holds it as its
+// ReadNowOverlayPresenting. Until the playback events call it themselves, attach() shows the player while
+// a read is active (synthesising, playing or paused) and dismisses it when the read ends.
+
+#include "Vevozozu/app-state/services/LaterServices.h"
+#include "Vevozozu/app-state/records/HugeReadingRecords.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayPresenter.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
+#include "Vevozozu/player-views/ReadNowOverlayPresentationState.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+class QQmlEngine;
+QT_END_NAMESPACE
+
+namespace vz {
+
+class AppState;
+struct AppStateServices;
+class ReadNowPlayerViewModel;
+class ReadNowSystemAppearance;
+class SystemColorScheme;
+
+// The pointer as the X server knows it (also while the window manager moves a window), else as Qt does.
+class ReadNowOverlayQtPointer final : public ReadNowOverlayPointer {
+public:
+    QPointF mouseLocation() const override;
+    int pressedMouseButtons() const override;
+};
+
+// The player's window with its views: the model the views bind to is refreshed from `state` at every update.
+class ReadNowOverlayQtPanel final : public ReadNowOverlayQtWindow {
+    Q_OBJECT
+public:
+    ReadNowOverlayQtPanel(QQmlEngine& engine, SystemColorScheme* scheme, const ReadNowOverlayPanelRequest& request,
+                          std::function<ReadNowOverlayPresentationState()> state);
+    ~ReadNowOverlayQtPanel() override;
+
+    void refreshContent() override;
+    ReadNowPlayerViewModel& model() const { return *m_model; }
+    QQuickItem* contentItem() const { return m_item.get(); }
+
+private:
+    std::unique_ptr<ReadNowSystemAppearance> m_appearance;
+    std::unique_ptr<ReadNowPlayerViewModel> m_model;
+    std::unique_ptr<QQuickItem> m_item;
+    std::function<ReadNowOverlayPresentationState()> m_state;
+};
+
+// What the player draws, from the application state and the presenter's chrome state.
+using ReadNowOverlayPresentationStateSource =
+    std::function<ReadNowOverlayPresentationState(AppState&, ReadNowOverlayChromeState&)>;
+// Until the player's state side builds the full snapshot: the theme and card look, the current text with its
+// active word, the detail line, the play or pause control and the stop confirmation.
+ReadNowOverlayPresentationState readNowOverlayStandInPresentationState(AppState& state, ReadNowOverlayChromeState& chrome);
+
+class ReadNowOverlayApplicationPresenter final : public ReadNowOverlayPresenting, private ReadNowOverlayPresenterHost {
+public:
+    struct Options {
+        Executor* executor = nullptr; // required
+        std::shared_ptr<PreferenceStore> frameDefaults; // required: the standard preferences
+        ReadNowOverlayPresentationStateSource presentationState = readNowOverlayStandInPresentationState;
+        // The transport's operations, until it offers them to the player itself.
+        std::function<void(AppState&)> togglePlayPause = [](AppState&) {};
+        std::function<void(AppState&)> confirmStop = [](AppState&) {};
+        std::function<void(AppState&)> pauseForHiddenPlayer = [](AppState&) {};
+    };
+    explicit ReadNowOverlayApplicationPresenter(Options options);
+    ~ReadNowOverlayApplicationPresenter() override;
+
+    // Follows the state's reads from now on; the state must outlive this presenter's use of it.
+    void attach(AppState& state);
+    void present(AppState& state, std::optional<ReadNowOverlayIdlePresentation> presentation, bool timelineOnly);
+    void update(AppState& state) override;
+    void showPlayer(AppState& state, std::optional<HugeReadingSidePane> sidePane);
+    void showPlayer(ReadNowOverlayIdlePresentation presentation, AppState& state);
+    void dismiss();
+
+    ReadNowOverlayPresenter& presenter() { return *m_presenter; }
+    ReadNowOverlayQtPanel* panel() const;
+
+private:
+    ReadNowOverlayPresenterSettings settings() const override;
+    void togglePlayPause() override;
+    void confirmStopConfirmation() override;
+    void cancelStopConfirmation() override;
+    void pausePlaybackForHiddenPlayer() override;
+    void recordPlayerEvent(const QString& kind, FlightRecorderEvent::PlayerLifecycle lifecycle,
+                           const std::optional<QString>& requestedPresentation) override;
+    void presentHiddenNotice(const QRectF& near, bool ordersFront) override;
+    void dismissHiddenNotice() override;
+    // Shows or dismisses the player as the read starts and ends.
+    void followReadActivity();
+
+    Options m_options;
+    QPointer<AppState> m_state;
+    ReadNowOverlayQtPointer m_pointer;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<SystemColorScheme> m_colorScheme;
+    std::unique_ptr<ReadNowOverlayPresenter> m_presenter;
+    std::vector<QMetaObject::Connection> m_connections;
+    bool m_wasActive = false;
+};
+
+// The application's player, installed as the state's ReadNowOverlayPresenting; attach it once the state exists.
+std::shared_ptr<ReadNowOverlayApplicationPresenter> installReadNowOverlayPresenter(
+    AppStateServices& services, Executor& mainLoop, std::shared_ptr<PreferenceStore> standardPreferences);
+
+} // namespace vz

@@ -1,0 +1,85 @@
+#pragma once
+// The observable presentation the presenter writes and the player's views read: which presentation shows,
+// how the latest change is animated, how many changes were applied, and the large reading view's session.
+// Every setter is change-only: writing the current value neither stores nor notifies.
+
+#include "Vevozozu/app-state/records/HugeReadingRecords.h"
+#include "Vevozozu/app-state/records/PlayerLookRecords.h"
+#include "Vevozozu/app-state/records/PlayerTransportRecords.h"
+
+#include <QObject>
+#include <QUuid>
+#include <optional>
+
+namespace vz {
+
+// The session of the large reading window: its side pane, the pending Playlist reveal and the focus
+// request. The presenter keeps one for its whole life, so it carries over when a panel is replaced.
+class HugeReadingSession final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    std::optional<QUuid> timelineID() const { return m_timelineID; }
+    std::optional<HugeReadingSidePane> selectedSidePane() const { return m_selectedSidePane; }
+    bool hasPendingPlaylistReveal() const { return m_hasPendingPlaylistReveal; }
+    bool awaitsPlaylistOpenCompletion() const { return m_awaitsPlaylistOpenCompletion; }
+    qint64 playlistRevealRequestVersion() const { return m_playlistRevealRequestVersion; }
+    qint64 focusRequest() const { return m_focusRequest; }
+    qint64 returnRequest() const { return m_returnRequest; }
+
+    void showSidePane(HugeReadingSidePane pane);
+    void beginPlaylistOpen();
+    // Lets a Playlist open that waited for the window's frame reveal the current item.
+    void completePlaylistOpen();
+    void closeSidePane();
+    void syncTimelineID(const std::optional<QUuid>& timelineID);
+    void prepareForPlaybackNavigation(bool followsPlayback);
+    void requestFocus();
+
+signals:
+    void changed();
+
+private:
+    std::optional<QUuid> m_timelineID;
+    std::optional<HugeReadingSidePane> m_selectedSidePane;
+    bool m_hasPendingPlaylistReveal = false;
+    bool m_awaitsPlaylistOpenCompletion = false;
+    qint64 m_playlistRevealRequestVersion = 0;
+    qint64 m_focusRequest = 0;
+    qint64 m_returnRequest = 0;
+};
+
+class ReadNowOverlayChromeState final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    HugeReadingSession& hugeReadingSession() { return m_session; }
+    ReadNowOverlayIdlePresentation presentation() const { return m_presentation; }
+    ReadNowOverlaySizeTransitionEffect presentationTransitionEffect() const { return m_effect; }
+    qint64 presentationTransitionID() const { return m_transitionID; }
+    bool isCompactPresentation() const { return m_presentation != ReadNowOverlayIdlePresentation::hugeReading; }
+
+    void setPresentation(ReadNowOverlayIdlePresentation presentation);
+    void setPresentationTransitionEffect(ReadNowOverlaySizeTransitionEffect effect);
+    // Each applied presentation change raises the identifier by one, whatever else changed.
+    void incrementPresentationTransitionID();
+
+signals:
+    void presentationChanged();
+    void presentationTransitionEffectChanged();
+    void presentationTransitionIDChanged();
+
+private:
+    HugeReadingSession m_session;
+    ReadNowOverlayIdlePresentation m_presentation = ReadNowOverlayIdlePresentation::miniStrip;
+    ReadNowOverlaySizeTransitionEffect m_effect = ReadNowOverlaySizeTransitionEffect::standard;
+    qint64 m_transitionID = 0;
+};
+
+// The effect written at an applied change: standard under Reduce Motion or without the application state.
+ReadNowOverlaySizeTransitionEffect readNowOverlayTransitionEffect(bool reduceMotion, bool appStateLives,
+                                                                  ReadNowOverlaySizeTransitionEffect chosen);
+
+} // namespace vz

@@ -1,0 +1,71 @@
+import QtQuick
+import Vevozozu.PlayerViews
+
+// What the player's window shows: the large reading view under its own title row (drag it to move the
+// window, double-click it to maximise or restore, drag an edge to resize), or the mini strip, which moves
+// with its background.
+Item {
+    id: root
+    objectName: "readNowOverlayPanelContent"
+    required property ReadNowPlayerViewModel player
+    required property QtObject panel // the window: beginSystemMove(), beginSystemResize(edges), toggleMaximized()
+    required property bool large
+    property real shellCornerRadius: 18
+
+    // The compact panel moves when its background is dragged; the controls above it take their own presses.
+    MouseArea {
+        objectName: "readNowOverlayPanelBackground"
+        anchors.fill: parent
+        visible: !root.large
+        onPressed: root.panel.beginSystemMove()
+    }
+
+    Loader {
+        id: view
+        anchors.fill: parent
+        sourceComponent: root.large ? largeView : stripView
+    }
+    Component {
+        id: stripView
+        ReadNowMiniStripView { player: root.player }
+    }
+    Component {
+        id: largeView
+        ReadNowHugeReadingView { player: root.player }
+    }
+
+    MouseArea {
+        objectName: "readNowOverlayTitleRow"
+        visible: root.large
+        x: 8
+        y: 0
+        width: parent.width - 16
+        height: 28
+        onPressed: root.panel.beginSystemMove()
+        onDoubleClicked: root.panel.toggleMaximized()
+    }
+
+    // The large window's resize edges and corners (Qt.LeftEdge 2, TopEdge 1, RightEdge 4, BottomEdge 8).
+    Repeater {
+        model: root.large ? [
+            {edges: 1, x: 8, y: 0, w: root.width - 16, h: 4, shape: Qt.SizeVerCursor},
+            {edges: 8, x: 8, y: root.height - 6, w: root.width - 16, h: 6, shape: Qt.SizeVerCursor},
+            {edges: 2, x: 0, y: 8, w: 6, h: root.height - 16, shape: Qt.SizeHorCursor},
+            {edges: 4, x: root.width - 6, y: 8, w: 6, h: root.height - 16, shape: Qt.SizeHorCursor},
+            {edges: 3, x: 0, y: 0, w: 8, h: 8, shape: Qt.SizeFDiagCursor},
+            {edges: 5, x: root.width - 8, y: 0, w: 8, h: 8, shape: Qt.SizeBDiagCursor},
+            {edges: 10, x: 0, y: root.height - 8, w: 8, h: 8, shape: Qt.SizeBDiagCursor},
+            {edges: 12, x: root.width - 8, y: root.height - 8, w: 8, h: 8, shape: Qt.SizeFDiagCursor}
+        ] : []
+        delegate: MouseArea {
+            required property var modelData
+            objectName: "readNowOverlayResizeEdge" + modelData.edges
+            x: modelData.x
+            y: modelData.y
+            width: modelData.w
+            height: modelData.h
+            cursorShape: modelData.shape
+            onPressed: root.panel.beginSystemResize(modelData.edges)
+        }
+    }
+}
