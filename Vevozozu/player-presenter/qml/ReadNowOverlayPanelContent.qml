@@ -12,12 +12,22 @@ Item {
     required property bool large
     property real shellCornerRadius: 18
 
+    // A press that travels a few points hands the window to the window system's move; a double-click
+    // stays ours.
+    component MoveArea: MouseArea {
+        property point pressedAt
+        onPressed: mouse => pressedAt = Qt.point(mouse.x, mouse.y)
+        onPositionChanged: mouse => {
+            if (pressed && Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) > 3)
+                root.panel.beginSystemMove()
+        }
+    }
+
     // The compact panel moves when its background is dragged; the controls above it take their own presses.
-    MouseArea {
+    MoveArea {
         objectName: "readNowOverlayPanelBackground"
         anchors.fill: parent
         visible: !root.large
-        onPressed: root.panel.beginSystemMove()
     }
 
     Loader {
@@ -34,14 +44,13 @@ Item {
         ReadNowHugeReadingView { player: root.player }
     }
 
-    MouseArea {
+    MoveArea {
         objectName: "readNowOverlayTitleRow"
         visible: root.large
         x: 8
         y: 0
         width: parent.width - 16
         height: 28
-        onPressed: root.panel.beginSystemMove()
         onDoubleClicked: root.panel.toggleMaximized()
     }
 

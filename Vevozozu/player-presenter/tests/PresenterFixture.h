@@ -66,9 +66,13 @@ public:
 struct PresenterTest : ::testing::Test {
     static inline const QRectF visible{0, 25, 1440, 875};
 
-    PresenterTest()
+    PresenterTest() { makePresenter(ReadNowOverlayWindowOrderingPolicy::foreground); }
+
+    void makePresenter(ReadNowOverlayWindowOrderingPolicy ordering)
     {
+        presenter.reset();
         ReadNowOverlayPresenterDependencies deps;
+        deps.windowOrdering = ordering;
         deps.executor = &executor;
         deps.frameDefaults = defaults;
         deps.pointer = &pointer;

@@ -345,6 +345,31 @@ TEST_F(PresenterTest, TheChromeStateNotifiesOnlyRealChangesAndReduceMotionWrites
     EXPECT_EQ(chrome.presentationTransitionID(), 3);
 }
 
+TEST_F(PresenterTest, TheOrderingPolicyDecidesHowThePanelIsShown)
+{
+    using Policy = ReadNowOverlayWindowOrderingPolicy;
+    struct Case {
+        Policy policy;
+        std::vector<std::string> compactOrders, largeOrders;
+        int level;
+    };
+    const Case cases[] = {{Policy::foreground, {"front"}, {"front-activating"}, 3},
+                          {Policy::background, {"back"}, {"back"}, 0},
+                          {Policy::suppressed, {}, {}, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.policy));
+        makePresenter(c.policy);
+        presenter->present(host, P::miniStrip, false);
+        EXPECT_EQ(window().orders, c.compactOrders);
+        EXPECT_EQ(window().configuration.windowLevel, c.level);
+        presenter->requestPresentation(P::hugeReading);
+        EXPECT_EQ(window().orders, c.largeOrders);
+        EXPECT_EQ(host.calls.empty(), c.policy != Policy::foreground); // only the foreground activates
+        presenter->dismiss();
+        host.calls.clear();
+    }
+}
+
 TEST_F(PresenterTest, UpdatesFollowTheThemeAndTheInformationRow)
 {
     presenter->present(host, P::miniStrip, false);

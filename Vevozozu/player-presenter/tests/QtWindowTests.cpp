@@ -259,9 +259,11 @@ TEST_F(QtWindows, TheWindowSystemsCloseHidesThePlayerAndTheTitleRowMaximisesTheL
 
     overlay->showPlayer(state, std::nullopt);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->window()));
-    panel->toggleMaximized();
+    // A double-click on the title row maximises the large view; another one restores it.
+    const QPoint titleRow(400, 12);
+    QTest::mouseDClick(panel->window(), Qt::LeftButton, {}, titleRow);
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel->window()->windowStates().testFlag(Qt::WindowMaximized); }));
-    panel->toggleMaximized();
+    QTest::mouseDClick(panel->window(), Qt::LeftButton, {}, titleRow);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->window()->windowStates().testFlag(Qt::WindowMaximized); }));
     overlay->dismiss();
     EXPECT_EQ(overlay->panel(), nullptr);
