@@ -153,10 +153,12 @@ ReadNowOverlayApplicationPresenter::ReadNowOverlayApplicationPresenter(Options o
     deps.pointer = &m_pointer;
     deps.screens = [] { return readNowOverlayQtScreens(); };
     deps.activateApplication = [] {};
+    deps.reduceMotion = [this] { return m_reducedMotion && m_reducedMotion->reducesMotion(); };
     deps.makeWindow = [this](const ReadNowOverlayPanelRequest& request) -> std::unique_ptr<ReadNowOverlayWindow> {
         if (!m_engine) {
             m_engine = std::make_unique<QQmlEngine>();
             m_colorScheme = std::make_unique<SystemColorScheme>();
+            m_reducedMotion = std::make_unique<SystemReducedMotion>();
             installReadNowPlayerViews(*m_engine, nullptr);
         }
         return std::make_unique<ReadNowOverlayQtPanel>(*m_engine, m_colorScheme.get(), request, [this] {

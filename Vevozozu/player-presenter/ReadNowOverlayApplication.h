@@ -25,6 +25,7 @@ struct AppStateServices;
 class ReadNowPlayerViewModel;
 class ReadNowSystemAppearance;
 class SystemColorScheme;
+class SystemReducedMotion;
 
 // The pointer as the X server knows it (also while the window manager moves a window), else as Qt does.
 class ReadNowOverlayQtPointer final : public ReadNowOverlayPointer {
@@ -102,6 +103,7 @@ private:
     ReadNowOverlayQtPointer m_pointer;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<SystemColorScheme> m_colorScheme;
+    std::unique_ptr<SystemReducedMotion> m_reducedMotion;
     std::unique_ptr<ReadNowOverlayPresenter> m_presenter;
     std::vector<QMetaObject::Connection> m_connections;
     bool m_wasActive = false;

@@ -619,8 +619,11 @@ void ReadNowOverlayPresenter::applyPresentation(P target, ReadNowOverlayPresenta
     if (target == P::hugeReading) {
         showPanel(*panel_, true);
         removeLegacyHugeReadingKeys();
-        if (const auto restored = restoredHugeReadingFrame())
-            frame = *restored;
+        // A saved frame is taken at once, as the window restores it; the default is animated to.
+        if (const auto restored = restoredHugeReadingFrame()) {
+            panel_->setFrame(*restored, false);
+            frame = readNowIntegralRect(panel_->frame());
+        }
         playlistRevealTargetFrame_ = frame;
     } else if (replaced) {
         orderWithoutActivation(*panel_);

@@ -1,44 +1,19 @@
 #include "platform/appearance/SystemColorScheme.h"
 
-#include <QDBusConnection>
-#include <QDBusError>
-#include <QDBusMessage>
-#include <QDBusVariant>
-
 namespace vz {
-namespace {
 
-const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString settings = QStringLiteral("org.freedesktop.portal.Settings");
-const QString group = QStringLiteral("org.freedesktop.appearance");
-const QString key = QStringLiteral("color-scheme");
-
-// Read answers a variant, sometimes wrapped in a second variant.
-uint unwrapped(QVariant value)
+SystemColorScheme::SystemColorScheme(QObject* parent)
+    : QObject(parent), m_setting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"))
 {
-    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
-    return value.toUInt();
-}
-
-} // namespace
-
-SystemColorScheme::SystemColorScheme(QObject* parent) : QObject(parent)
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return;
-    QDBusMessage read = QDBusMessage::createMethodCall(service, path, settings, QStringLiteral("Read"));
-    read << group << key;
-    // A missing portal must not hold up the first frame.
-    const QDBusMessage reply = bus.call(read, QDBus::Block, 300);
-    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-        m_preference = preferenceFromPortalValue(unwrapped(reply.arguments().first()));
-    // Only the portal's own signals: the bus matches the sender against the owner of its name.
-    if (!bus.connect(service, path, settings, QStringLiteral("SettingChanged"), this,
-                     SLOT(onSettingChanged(QDBusMessage))))
-        qWarning("appearance: cannot watch the desktop portal's settings: %s", qPrintable(bus.lastError().message()));
+    if (const auto& value = m_setting.value())
+        m_preference = preferenceFromPortalValue(value->toUInt());
+    connect(&m_setting, &DesktopPortalSetting::changed, this, [this] {
+        const auto preference = preferenceFromPortalValue(m_setting.value()->toUInt());
+        if (preference == m_preference)
+            return;
+        m_preference = preference;
+        emit changed();
+    });
 }
 
 std::optional<bool> SystemColorScheme::prefersDark() const
@@ -58,16 +33,16 @@ std::optional<SystemColorScheme::Preference> SystemColorScheme::preferenceFromPo
     }
 }
 
-void SystemColorScheme::onSettingChanged(const QDBusMessage& message)
+SystemReducedMotion::SystemReducedMotion(QObject* parent)
+    : QObject(parent), m_setting(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"))
 {
-    const QVariantList arguments = message.arguments();
-    if (arguments.size() < 3 || arguments[0].toString() != group || arguments[1].toString() != key)
-        return;
-    const auto preference = preferenceFromPortalValue(unwrapped(arguments[2]));
-    if (preference == m_preference)
-        return;
-    m_preference = preference;
-    emit changed();
+    connect(&m_setting, &DesktopPortalSetting::changed, this, &SystemReducedMotion::changed);
+}
+
+bool SystemReducedMotion::reducesMotion() const
+{
+    const auto& value = m_setting.value();
+    return value && !value->toBool();
 }
 
 } // namespace vz

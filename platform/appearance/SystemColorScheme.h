@@ -1,8 +1,10 @@
 #pragma once
 // Whether the desktop asks for a dark look: the desktop portal's colour-scheme setting where a portal
-// answers, else nothing (the caller then decides from the palette). Watches the setting for changes.
+// answers, else nothing (the caller then decides from the palette); and whether it asks for fewer
+// animations. Both watch their setting for changes.
 
-#include <QDBusMessage>
+#include "platform/appearance/DesktopPortalSetting.h"
+
 #include <QObject>
 #include <optional>
 
@@ -23,11 +25,24 @@ public:
 signals:
     void changed();
 
-private slots:
-    void onSettingChanged(const QDBusMessage& message);
+private:
+    DesktopPortalSetting m_setting;
+    std::optional<Preference> m_preference;
+};
+
+// Whether the desktop asks for fewer animations: the portal's "enable-animations" of the desktop interface
+// switched off. False without a portal. Watches the setting for changes.
+class SystemReducedMotion : public QObject {
+    Q_OBJECT
+public:
+    explicit SystemReducedMotion(QObject* parent = nullptr);
+    bool reducesMotion() const;
+
+signals:
+    void changed();
 
 private:
-    std::optional<Preference> m_preference;
+    DesktopPortalSetting m_setting;
 };
 
 } // namespace vz

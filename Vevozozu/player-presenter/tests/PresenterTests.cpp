@@ -65,6 +65,10 @@ TEST_F(PresenterTest, EveryPresentationChangeGoesToItsFrameKeepingOrReplacingThe
         EXPECT_EQ(presenter->backingMiniStripFrame(), strip);
         EXPECT_EQ(readNowOverlayFramePreference(ReadNowOverlayFrameKeys::compact(), *defaults), strip);
         presenter->dismiss();
+        // Each row starts without a saved large-window frame (that one is taken at once, unanimated).
+        for (const QString& key : defaults->keys())
+            if (key.startsWith("vevozozu.hugeReading."))
+                defaults->remove(key);
     }
 }
 
@@ -122,8 +126,10 @@ TEST_F(PresenterTest, TheLargeWindowTakesItsSavedFrameAndDropsTheOlderKeys)
     window().userMovedTo(QRectF(100, 100, 1300, 700));
     window().onDidMove();
     presenter->requestPresentation(P::miniStrip);
+    log.clear();
     presenter->requestPresentation(P::hugeReading);
     EXPECT_EQ(window().frame(), QRectF(100, 100, 1300, 700));
+    EXPECT_TRUE(logEvents().empty()); // taken at once, no transition to animate
     EXPECT_EQ(presenter->playlistRevealTargetFrame(), std::nullopt); // reached at once
 }
 

@@ -194,6 +194,18 @@ TEST_F(QtWindows, ThePlayerFollowsTheReadThroughItsThreePresentations)
     state.playback().setIsSynthesizing(true);
     state.playback().setIsPlayingAudio(true);
     ASSERT_NE(overlay->panel(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(overlay->panel()->window()));
+
+    // The content sets no size of its own: the information row waits for the presenter's update, which
+    // grows the strip by its anchored edges.
+    state.look().setReadNowOverlayMiniStripInformationExpanded(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlay->panel()->window()->geometry(), QRect(240, 544, 504, 116));
+    overlay->update(state);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->panel()->window()->geometry() == QRect(240, 544, 504, 146); }));
+    state.look().setReadNowOverlayMiniStripInformationExpanded(false);
+    overlay->update(state);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->panel()->window()->geometry() == QRect(240, 544, 504, 116); }));
     QDir().mkpath(QStringLiteral(PRESENTER_SCREENSHOT_DIR));
     struct Shot {
         P presentation;

@@ -48,6 +48,7 @@ TEST(SystemColorSchemeTest, withoutAPortalThereIsNoPreferenceAndNoWait)
     timer.start();
     SystemColorScheme scheme;
     EXPECT_FALSE(scheme.prefersDark());
+    EXPECT_FALSE(SystemReducedMotion().reducesMotion());
     EXPECT_LT(timer.elapsed(), 2000);
 }
 
@@ -57,11 +58,14 @@ class FakeSettingsPortal : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 public:
     uint scheme = 1;
+    bool animations = false;
 public slots:
     QDBusVariant Read(const QString& group, const QString& key)
     {
         if (group == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme"))
             return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant::fromValue(scheme))));
+        if (group == QLatin1String("org.gnome.desktop.interface") && key == QLatin1String("enable-animations"))
+            return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(animations))));
         return QDBusVariant(QVariant());
     }
 signals:
@@ -83,6 +87,8 @@ TEST(SystemColorSchemeTest, thePortalsSchemeIsReadAndItsChangesFollowed)
 
     SystemColorScheme scheme;
     EXPECT_EQ(scheme.prefersDark(), std::optional<bool>(true));
+    SystemReducedMotion motion;
+    EXPECT_TRUE(motion.reducesMotion());
     int changes = 0;
     QObject::connect(&scheme, &SystemColorScheme::changed, [&] { ++changes; });
     QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
@@ -94,6 +100,15 @@ TEST(SystemColorSchemeTest, thePortalsSchemeIsReadAndItsChangesFollowed)
     waitUntil([&] { return changes > 0; }, 3000);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(scheme.prefersDark(), std::optional<bool>(false));
+
+    // Animations switched back on: the motion follows, the scheme does not change.
+    QDBusMessage animations = signal;
+    animations.setArguments({QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"),
+                             QVariant::fromValue(QDBusVariant(QVariant(true)))});
+    bus.send(animations);
+    waitUntil([&] { return !motion.reducesMotion(); }, 3000);
+    EXPECT_FALSE(motion.reducesMotion());
+    EXPECT_EQ(changes, 1);
 
     // Anyone else on the bus saying so changes nothing.
     QDBusMessage forged = signal;
