@@ -30,13 +30,16 @@ public:
     void activate() override;
     bool hasVisibleWindows() const override;
     void bringVisibleWindowsToFront() override;
-    bool restoreMinimizedPlayerPanel() override { return false; }
+    bool restoreMinimizedPlayerPanel() override { return restoreMinimizedPlayer && restoreMinimizedPlayer(); }
     void showSettingsWindow() override;
     bool isOnboardingWindowVisible() const override { return false; }
     void showOnboardingWindow() override;
     void closeOnboardingWindow() override {}
     void showAboutNoticesWindow() override;
     void terminate() override;
+
+    // Brings the player back from the taskbar; false when it was not minimised (set once the player exists).
+    std::function<bool()> restoreMinimizedPlayer;
 
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
     QMenu* trayMenu() const { return m_trayMenu.get(); }

@@ -77,6 +77,10 @@ int main(int argc, char** argv)
         LiveAppState live = makeLiveAppState(std::move(presenter), std::move(environment));
         // The floating player follows the reads from now on.
         player->attach(*live.state);
+        platform.restoreMinimizedPlayer = [weak = std::weak_ptr(player)] {
+            const auto p = weak.lock();
+            return p && p->restoreMinimizedPanel();
+        };
         return live;
     };
     deps.makeOperations = [](LiveAppState& live) -> std::shared_ptr<StartupOperations> {

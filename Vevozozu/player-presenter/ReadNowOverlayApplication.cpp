@@ -240,6 +240,15 @@ void ReadNowOverlayApplicationPresenter::showPlayer(P presentation, AppState& st
 
 void ReadNowOverlayApplicationPresenter::dismiss() { m_presenter->dismiss(); }
 
+bool ReadNowOverlayApplicationPresenter::restoreMinimizedPanel()
+{
+    ReadNowOverlayWindow* panel = m_presenter->panel();
+    if (!panel || !panel->isMiniaturized())
+        return false;
+    panel->deminiaturize();
+    return true;
+}
+
 ReadNowOverlayPresenterSettings ReadNowOverlayApplicationPresenter::settings() const
 {
     ReadNowOverlayPresenterSettings s;

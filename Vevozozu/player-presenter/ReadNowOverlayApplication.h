@@ -81,6 +81,8 @@ public:
     void showPlayer(AppState& state, std::optional<HugeReadingSidePane> sidePane);
     void showPlayer(ReadNowOverlayIdlePresentation presentation, AppState& state);
     void dismiss();
+    // The app shell's reopen: a minimised player comes back; false when there was none to restore.
+    bool restoreMinimizedPanel();
 
     ReadNowOverlayPresenter& presenter() { return *m_presenter; }
     ReadNowOverlayQtPanel* panel() const;

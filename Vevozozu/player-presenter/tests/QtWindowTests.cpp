@@ -277,6 +277,12 @@ TEST_F(QtWindows, TheWindowSystemsCloseHidesThePlayerAndTheTitleRowMaximisesTheL
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel->window()->windowStates().testFlag(Qt::WindowMaximized); }));
     QTest::mouseDClick(panel->window(), Qt::LeftButton, {}, titleRow);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->window()->windowStates().testFlag(Qt::WindowMaximized); }));
+    // Minimised by the player's own control, brought back by the app shell's reopen.
+    EXPECT_FALSE(overlay->restoreMinimizedPanel());
+    panel->miniaturize();
+    EXPECT_TRUE(panel->isMiniaturized());
+    EXPECT_TRUE(overlay->restoreMinimizedPanel());
+    EXPECT_FALSE(panel->isMiniaturized());
     overlay->dismiss();
     EXPECT_EQ(overlay->panel(), nullptr);
 }
