@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/records/PlayerStopRecords.h"
+#include "Vevozozu/app-state/settings/AppearanceSettings.h"
 #include "Vevozozu/player-presenter/ReadNowThemeColorScheme.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
@@ -57,24 +58,12 @@ int ReadNowOverlayQtPointer::pressedMouseButtons() const
 
 // ----- panel
 
-ReadNowOverlayQtPanel::ReadNowOverlayQtPanel(QQmlEngine& engine, SystemColorScheme* scheme,
-                                             const ReadNowOverlayPanelRequest& request,
+ReadNowOverlayQtPanel::ReadNowOverlayQtPanel(QQmlEngine& engine, SystemColorScheme* scheme, P presentation,
+                                             ReadNowOverlayPresentationActions actions,
                                              std::function<ReadNowOverlayPresentationState()> state)
     : m_appearance(std::make_unique<ReadNowSystemAppearance>(scheme)), m_state(std::move(state))
 {
     m_model = std::make_unique<ReadNowPlayerViewModel>(*m_appearance);
-    ReadNowOverlayPresentationActions actions;
-    actions.onTogglePause = request.onTogglePause;
-    actions.onClose = request.onClose;
-    actions.onMinimize = request.onMinimize;
-    actions.onConfirmStopConfirmation = request.onConfirmStopConfirmation;
-    actions.onCancelStopConfirmation = request.onCancelStopConfirmation;
-    actions.onChangePresentation = [change = request.onChangePresentation](P p, const QString&) { change(p); };
-    actions.onInteractionBegan = request.onInteractionBegan;
-    actions.onInteractionEnded = request.onInteractionEnded;
-    actions.onMiniScrubberHoverChanged = request.onMiniScrubberHoverChanged;
-    actions.onMiniScrubberInteractionBegan = request.onMiniScrubberInteractionBegan;
-    actions.onMiniScrubberInteractionEnded = request.onMiniScrubberInteractionEnded;
     m_model->setActions(std::move(actions));
     m_model->setState(m_state());
     setSystemAppearance(m_appearance.get());
@@ -82,7 +71,7 @@ ReadNowOverlayQtPanel::ReadNowOverlayQtPanel(QQmlEngine& engine, SystemColorSche
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerPresenter/qml/ReadNowOverlayPanelContent.qml")));
     QObject* object = component.createWithInitialProperties({{"player", QVariant::fromValue<QObject*>(m_model.get())},
                                                              {"panel", QVariant::fromValue<QObject*>(this)},
-                                                             {"large", request.presentation == P::hugeReading}});
+                                                             {"large", presentation == P::hugeReading}});
     m_item.reset(qobject_cast<QQuickItem*>(object));
     if (!m_item) {
         delete object;
@@ -143,9 +132,45 @@ ReadNowOverlayPresentationState readNowOverlayStandInPresentationState(AppState&
     return s;
 }
 
+// ----- the views' operations on the state
+
+void ReadNowOverlayStandInProductionHost::toggleReadNowOverlayMiniStripInformation()
+{
+    if (AppState* state = m_state())
+        AppearanceSettings::toggleReadNowOverlayMiniStripInformation(*state);
+}
+
+std::optional<qsizetype> ReadNowOverlayStandInProductionHost::playlistNavigatorPreviewIndex() const
+{
+    AppState* state = m_state();
+    return state ? state->playerTransport().playlistNavigatorPreviewIndex() : std::nullopt;
+}
+
+void ReadNowOverlayStandInProductionHost::setPlaylistNavigatorPreviewIndex(std::optional<qsizetype> index)
+{
+    if (AppState* state = m_state())
+        state->playerTransport().setPlaylistNavigatorPreviewIndex(index);
+}
+
+bool ReadNowOverlayStandInProductionHost::textInspectionFollowPlaybackEnabled() const
+{
+    AppState* state = m_state();
+    return state && state->textInspection().textInspectionFollowPlaybackEnabled();
+}
+
+// The large reading window's session as the views navigate it.
+struct ReadNowOverlayApplicationPresenter::SessionNavigation final : ReadNowReadingSessionNavigation {
+    explicit SessionNavigation(HugeReadingSession& session) : session(session) {}
+    void beginPlaylistOpen() override { session.beginPlaylistOpen(); }
+    void prepareForPlaybackNavigation(bool followsPlayback) override { session.prepareForPlaybackNavigation(followsPlayback); }
+    void syncTimelineID(const std::optional<QUuid>& timelineID) override { session.syncTimelineID(timelineID); }
+    HugeReadingSession& session;
+};
+
 // ----- the application's presenter
 
-ReadNowOverlayApplicationPresenter::ReadNowOverlayApplicationPresenter(Options options) : m_options(std::move(options))
+ReadNowOverlayApplicationPresenter::ReadNowOverlayApplicationPresenter(Options options)
+    : m_options(std::move(options)), m_productionHost([this] { return m_state.data(); })
 {
     ReadNowOverlayPresenterDependencies deps;
     deps.executor = m_options.executor;
@@ -161,12 +186,16 @@ ReadNowOverlayApplicationPresenter::ReadNowOverlayApplicationPresenter(Options o
             m_reducedMotion = std::make_unique<SystemReducedMotion>();
             installReadNowPlayerViews(*m_engine, nullptr);
         }
-        return std::make_unique<ReadNowOverlayQtPanel>(*m_engine, m_colorScheme.get(), request, [this] {
+        ReadNowOverlayPresentationActions actions =
+            makeReadNowOverlayProductionActions(m_productionHost, *m_sessionNavigation, request.callbacks);
+        return std::make_unique<ReadNowOverlayQtPanel>(*m_engine, m_colorScheme.get(), request.presentation,
+                                                       std::move(actions), [this] {
             return m_state ? m_options.presentationState(*m_state, m_presenter->chromeState())
                            : ReadNowOverlayPresentationState();
         });
     };
     m_presenter = std::make_unique<ReadNowOverlayPresenter>(std::move(deps));
+    m_sessionNavigation = std::make_unique<SessionNavigation>(m_presenter->chromeState().hugeReadingSession());
 }
 
 ReadNowOverlayApplicationPresenter::~ReadNowOverlayApplicationPresenter()

@@ -38,8 +38,8 @@ public:
 class ReadNowOverlayQtPanel final : public ReadNowOverlayQtWindow {
     Q_OBJECT
 public:
-    ReadNowOverlayQtPanel(QQmlEngine& engine, SystemColorScheme* scheme, const ReadNowOverlayPanelRequest& request,
-                          std::function<ReadNowOverlayPresentationState()> state);
+    ReadNowOverlayQtPanel(QQmlEngine& engine, SystemColorScheme* scheme, ReadNowOverlayIdlePresentation presentation,
+                          ReadNowOverlayPresentationActions actions, std::function<ReadNowOverlayPresentationState()> state);
     ~ReadNowOverlayQtPanel() override;
 
     void refreshContent() override;
@@ -59,6 +59,29 @@ using ReadNowOverlayPresentationStateSource =
 // Until the player's state side builds the full snapshot: the theme and card look, the current text with its
 // active word, the detail line, the play or pause control and the stop confirmation.
 ReadNowOverlayPresentationState readNowOverlayStandInPresentationState(AppState& state, ReadNowOverlayChromeState& chrome);
+
+// The state's operations the player's views call: the information row and the navigator's preview are the
+// state's own; the transport's steps, scrubs and stop do nothing until the transport offers them.
+class ReadNowOverlayStandInProductionHost final : public ReadNowOverlayProductionHost {
+public:
+    explicit ReadNowOverlayStandInProductionHost(std::function<AppState*()> state) : m_state(std::move(state)) {}
+    void requestReadNowStop() override {}
+    void toggleReadNowOverlayMiniStripInformation() override;
+    void updateMiniStripTextLaneWidth(double, bool) override {}
+    void applySentenceStep(int) override {}
+    void stepReadNowQueueItem(int) override {}
+    void beginOverlayScrub() override {}
+    void previewOverlayScrub(double) override {}
+    void commitOverlayScrub(double) override {}
+    std::optional<qsizetype> playlistNavigatorPreviewIndex() const override;
+    void setPlaylistNavigatorPreviewIndex(std::optional<qsizetype> index) override;
+    void previewPlaylistNavigator(qsizetype index) override { setPlaylistNavigatorPreviewIndex(index); }
+    void commitPlaylistNavigator(qsizetype) override { setPlaylistNavigatorPreviewIndex(std::nullopt); }
+    bool textInspectionFollowPlaybackEnabled() const override;
+
+private:
+    std::function<AppState*()> m_state;
+};
 
 class ReadNowOverlayApplicationPresenter final : public ReadNowOverlayPresenting, private ReadNowOverlayPresenterHost {
 public:
@@ -102,6 +125,9 @@ private:
 
     Options m_options;
     QPointer<AppState> m_state;
+    ReadNowOverlayStandInProductionHost m_productionHost;
+    struct SessionNavigation;
+    std::unique_ptr<SessionNavigation> m_sessionNavigation;
     ReadNowOverlayQtPointer m_pointer;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<SystemColorScheme> m_colorScheme;

@@ -214,35 +214,37 @@ std::unique_ptr<ReadNowOverlayWindow> ReadNowOverlayPresenter::makePanel(P prese
     ReadNowOverlayPanelRequest request;
     request.presentation = presentation;
     request.frame = frame;
-    request.onTogglePause = guarded([this] {
+    ReadNowOverlayProductionCallbacks& c = request.callbacks;
+    c.onTogglePause = guarded([this] {
         if (host_)
             host_->togglePlayPause();
     });
-    request.onClose = guarded([this] {
+    c.onClose = guarded([this] {
         if (panel_)
             hidePlayer(panel_.get());
     });
-    request.onMinimize = guarded([this] {
+    c.onMinimize = guarded([this] {
         noteLastKnownPlayerFrame();
         if (panel_)
             panel_->miniaturize();
     });
-    request.onConfirmStopConfirmation = guarded([this] {
+    c.onConfirmStopConfirmation = guarded([this] {
         if (host_)
             host_->confirmStopConfirmation();
     });
-    request.onCancelStopConfirmation = guarded([this] {
+    c.onCancelStopConfirmation = guarded([this] {
         if (!host_)
             return;
         host_->cancelStopConfirmation();
         restoreAfterStopConfirmationCancel();
     });
-    request.onChangePresentation = guarded([this](P p) { changePresentationFromPlayer(p); });
-    request.onInteractionBegan = guarded([this] { timers_.overlayInteractionBegan(); });
-    request.onInteractionEnded = guarded([this] { timers_.overlayInteractionEnded(); });
-    request.onMiniScrubberHoverChanged = guarded([this](bool over) { timers_.setPointerOverMiniScrubber(over); });
-    request.onMiniScrubberInteractionBegan = guarded([this] { timers_.miniScrubberInteractionBegan(); });
-    request.onMiniScrubberInteractionEnded = guarded([this] { timers_.miniScrubberInteractionEnded(); });
+    // The text names why; the presenter does not use it.
+    c.onChangePresentation = guarded([this](P p, const QString&) { changePresentationFromPlayer(p); });
+    c.onInteractionBegan = guarded([this] { timers_.overlayInteractionBegan(); });
+    c.onInteractionEnded = guarded([this] { timers_.overlayInteractionEnded(); });
+    c.onMiniScrubberHoverChanged = guarded([this](bool over) { timers_.setPointerOverMiniScrubber(over); });
+    c.onMiniScrubberInteractionBegan = guarded([this] { timers_.miniScrubberInteractionBegan(); });
+    c.onMiniScrubberInteractionEnded = guarded([this] { timers_.miniScrubberInteractionEnded(); });
 
     std::unique_ptr<ReadNowOverlayWindow> panel = deps_.makeWindow(request);
     configurePanel(*panel, presentation);

@@ -15,6 +15,7 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayIdleTimers.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayOrdering.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayWindow.h"
+#include "Vevozozu/player-views/ReadNowOverlayProductionView.h"
 
 #include <QUuid>
 #include <functional>
@@ -59,17 +60,7 @@ public:
 struct ReadNowOverlayPanelRequest {
     ReadNowOverlayIdlePresentation presentation = ReadNowOverlayIdlePresentation::miniStrip;
     QRectF frame;
-    std::function<void()> onTogglePause;
-    std::function<void()> onClose;
-    std::function<void()> onMinimize;
-    std::function<void()> onConfirmStopConfirmation;
-    std::function<void()> onCancelStopConfirmation;
-    std::function<void(ReadNowOverlayIdlePresentation)> onChangePresentation;
-    std::function<void()> onInteractionBegan;
-    std::function<void()> onInteractionEnded;
-    std::function<void(bool)> onMiniScrubberHoverChanged;
-    std::function<void()> onMiniScrubberInteractionBegan;
-    std::function<void()> onMiniScrubberInteractionEnded;
+    ReadNowOverlayProductionCallbacks callbacks;
 };
 
 struct ReadNowOverlayPresenterDependencies {

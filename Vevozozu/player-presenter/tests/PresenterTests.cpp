@@ -192,7 +192,7 @@ TEST_F(PresenterTest, ClosingHidesAndPausesWhileDismissClosesAndForgetsTheRead)
     EXPECT_EQ(presenter->chromeState().hugeReadingSession().focusRequest(), 1);
     presenter->chromeState().hugeReadingSession().showSidePane(HugeReadingSidePane::playbackStatistics);
 
-    requests.back().onClose();
+    requests.back().callbacks.onClose();
     EXPECT_EQ(host.calls, (std::vector<std::string>{"activateApplication", "pauseForHiddenPlayer", "hiddenNotice-front"}));
     EXPECT_TRUE(presenter->isExplicitlyHidden());
     EXPECT_FALSE(window().visible);
@@ -232,13 +232,13 @@ TEST_F(PresenterTest, AStopConfirmationHoldsThePresentationAndItsCancelReturnsTo
     host.values.stopConfirmationPending = true;
     host.events.clear();
 
-    requests.back().onChangePresentation(P::hugeReading);
+    requests.back().callbacks.onChangePresentation(P::hugeReading, "button");
     EXPECT_EQ(presenter->chromeState().presentation(), P::iconPill);
     EXPECT_EQ(host.events, (std::vector<FakePresenterHost::Event>{{"player_presentation_requested", "hugeReading"}}));
     presenter->showPlayer(P::hugeReading, host);
     EXPECT_EQ(presenter->chromeState().presentation(), P::iconPill);
 
-    requests.back().onCancelStopConfirmation();
+    requests.back().callbacks.onCancelStopConfirmation();
     EXPECT_EQ(presenter->chromeState().presentation(), P::miniStrip);
     EXPECT_EQ(presenter->presentationOrigin(), O::sessionDefault);
     EXPECT_EQ(window().frame(), strip);
@@ -246,7 +246,7 @@ TEST_F(PresenterTest, AStopConfirmationHoldsThePresentationAndItsCancelReturnsTo
     // Requesting what already shows changes nothing, yet the request is recorded.
     const qint64 id = presenter->chromeState().presentationTransitionID();
     host.events.clear();
-    requests.back().onChangePresentation(P::miniStrip);
+    requests.back().callbacks.onChangePresentation(P::miniStrip, "button");
     EXPECT_EQ(presenter->chromeState().presentationTransitionID(), id);
     EXPECT_EQ(host.eventKinds(), std::vector<QString>{"player_presentation_requested"});
 }

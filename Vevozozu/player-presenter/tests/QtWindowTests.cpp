@@ -203,9 +203,13 @@ TEST_F(QtWindows, ThePlayerFollowsTheReadThroughItsThreePresentations)
     EXPECT_EQ(overlay->panel()->window()->geometry(), QRect(240, 544, 504, 116));
     overlay->update(state);
     EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->panel()->window()->geometry() == QRect(240, 544, 504, 146); }));
-    state.look().setReadNowOverlayMiniStripInformationExpanded(false);
-    overlay->update(state);
+    // The strip's own disclosure closes the row again through the state.
+    auto* disclosure = overlay->panel()->contentItem()->findChild<QQuickItem*>("readNowMiniStripInformationDisclosure");
+    ASSERT_NE(disclosure, nullptr);
+    QTest::mouseClick(overlay->panel()->window(), Qt::LeftButton, {},
+                      disclosure->mapToScene(QPointF(disclosure->width() / 2, disclosure->height() / 2)).toPoint());
     EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->panel()->window()->geometry() == QRect(240, 544, 504, 116); }));
+    EXPECT_FALSE(state.look().readNowOverlayMiniStripInformationExpanded());
     QDir().mkpath(QStringLiteral(PRESENTER_SCREENSHOT_DIR));
     struct Shot {
         P presentation;
