@@ -299,6 +299,43 @@ TEST_F(PresenterTest, MovesLogOnlyWhenTheirGeometryChangesAndOwnMovesAreMarked)
     EXPECT_FALSE(presenter->hasPendingSnap());
 }
 
+TEST_F(PresenterTest, TheLargeWindowsOwnResizesAndClosesKeepItsFrameAndMinimisingStopsTheTimers)
+{
+    const ReadNowOverlayFrameKeys autosave{"vevozozu.hugeReading.originX", "vevozozu.hugeReading.originY",
+                                           "vevozozu.hugeReading.width", "vevozozu.hugeReading.height"};
+    presenter->present(host, P::hugeReading, false);
+    struct Case {
+        const char* event;
+        std::function<void()> report;
+        QRectF frame;
+        QRectF lastKnown; // the end of a live resize follows a resize report, which already noted it
+    };
+    const Case cases[] = {
+        {"resize", [this] { window().onDidResize(); }, QRectF(20, 30, 1250, 700), QRectF(20, 30, 1250, 700)},
+        {"end of live resize", [this] { window().onDidEndLiveResize(); }, QRectF(40, 30, 1250, 700),
+         QRectF(20, 30, 1250, 700)},
+        {"close", [this] { window().onWillClose(); }, QRectF(60, 30, 1250, 700), QRectF(60, 30, 1250, 700)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        window().userMovedTo(c.frame);
+        c.report();
+        EXPECT_EQ(readNowOverlayFramePreference(autosave, *defaults), c.frame);
+        EXPECT_EQ(presenter->lastKnownPlayerFrame(), c.lastKnown);
+    }
+
+    // A minimised strip arms nothing; restored, it decides again.
+    host.values.autoMiniEnabled = true;
+    presenter->requestPresentation(P::miniStrip);
+    EXPECT_TRUE(presenter->idleTimers().isAutoMiniArmed());
+    requests.back().callbacks.onMinimize();
+    EXPECT_FALSE(presenter->idleTimers().isAutoMiniArmed());
+    presenter->update(host);
+    EXPECT_FALSE(presenter->idleTimers().isAutoMiniArmed());
+    window().deminiaturize();
+    EXPECT_TRUE(presenter->idleTimers().isAutoMiniArmed());
+}
+
 TEST_F(PresenterTest, TheStripShrinksToThePillWhenLeftAndHoverBringsItBack)
 {
     host.values.autoMiniEnabled = true;
