@@ -156,7 +156,9 @@ void ReadNowOverlayQtWindow::configure(const ReadNowOverlayPanelConfiguration& c
         flags |= Qt::Window;
     }
     const bool wasVisible = m_window->isVisible();
-    m_window->setFlags(flags);
+    // The strip and the pill share their flags: a change between them leaves the mapped window alone.
+    if (m_window->flags() != flags)
+        m_window->setFlags(flags);
     m_window->setObjectName(c.accessibilityIdentifier);
     if (c.joinsAllDesktops)
         showOnAllDesktops(*m_window);
