@@ -251,6 +251,37 @@ TEST_F(QtWindows, ThePlayerFollowsTheReadThroughItsThreePresentations)
     EXPECT_EQ(readNowOverlayFramePreference(ReadNowOverlayFrameKeys::compact(), *defaults), QRectF(240, 240, 504, 116));
 }
 
+// The window system's move report reaches the presenter, which keeps the large window's frame for the next run.
+TEST_F(QtWindows, TheLargeWindowOpensWhereTheUserLeftItInTheRunBefore)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QRect moved(100, 60, 1250, 700);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ManualExecutor executor;
+        AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
+        ReadNowOverlayApplicationPresenter::Options options;
+        options.executor = &executor;
+        options.frameDefaults = std::make_shared<JsonFilePreferenceStore>(QStringLiteral("com.vevozozu.app"), dir.path());
+        auto overlay = std::make_shared<ReadNowOverlayApplicationPresenter>(options);
+        environment.services.readNowOverlayPresenter = overlay;
+        AppState state(std::move(environment));
+        overlay->present(state, P::hugeReading, false);
+        QQuickWindow* window = overlay->panel()->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        if (run == 0) {
+            EXPECT_EQ(window->geometry(), QRect(28, 28, 1384, 844));
+            window->setGeometry(moved); // as the window manager leaves it after a drag
+            EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->presenter().lastKnownPlayerFrame() ==
+                                                     readNowFlippedRect(QRectF(moved), 900); }));
+        } else {
+            EXPECT_EQ(window->geometry(), moved);
+        }
+        overlay->dismiss();
+    }
+}
+
 TEST_F(QtWindows, TheWindowSystemsCloseHidesThePlayerAndTheTitleRowMaximisesTheLargeView)
 {
     ManualExecutor executor;
