@@ -1,0 +1,617 @@
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/derived/PlayerClock.h"
+#include "Vevozozu/queue-timeline/PlaybackPositions.h"
+#include "Vevozozu/read-start/PlaybackEventStatus.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vz {
+
+namespace {
+
+double chunkDuration(const QueueItemPlaybackChunk& chunk)
+{
+    return chunk.actualDurationSeconds.value_or(chunk.estimatedDurationSeconds);
+}
+
+// The first `count` chunks (all of them when there are fewer).
+double durationOfFirstChunks(const QueueItem& item, qint64 count)
+{
+    double seconds = 0;
+    for (qsizetype i = 0; i < item.playbackChunks.size() && i < count; ++i)
+        seconds += chunkDuration(item.playbackChunks[i]);
+    return seconds;
+}
+
+template <class List, class Id> qsizetype indexOfID(const List& list, const Id& id)
+{
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list[i].id == id)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+QueueTimeline::QueueTimeline(AppState& state, QueueTimelineHost& host, PlaybackEventStatusHost& statusHost,
+                             QueueLookahead& lookahead, std::shared_ptr<SupportCaptureRegistering> supportCapture)
+    : m_state(state),
+      m_host(host),
+      m_statusHost(statusHost),
+      m_lookahead(lookahead),
+      m_supportCapture(std::move(supportCapture)),
+      m_status(std::make_unique<PlaybackEventStatus>(state, statusHost))
+{
+}
+
+QueueTimeline::~QueueTimeline()
+{
+    m_state.timeline().pendingTimelineNavigationTask.cancel();
+    for (const auto& resolution : m_voiceResolutions)
+        resolution.cancel();
+}
+
+void QueueTimeline::refreshPlayer()
+{
+    m_host.refreshReadNowOverlayQueueState();
+    m_state.player().setReadNowOverlayDetail(m_host.refreshReadNowOverlayProgressLabels());
+    m_state.services().readNowOverlayPresenter->update(m_state);
+}
+
+void QueueTimeline::synchronizeProtectedEntries()
+{
+    m_state.services().playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
+        m_host.protectedPlaylistAudioCacheEntryIDs());
+}
+
+void QueueTimeline::scheduleCacheMaintenance()
+{
+    auto& replay = m_state.replayCache();
+    if (replay.playlistAudioCacheMaintenanceTask.isValid() && !replay.playlistAudioCacheMaintenanceTask.isDone())
+        replay.playlistAudioCacheMaintenanceNeedsFollowUp = true;
+    else
+        m_host.schedulePlaylistAudioCacheMaintenance();
+}
+
+template <class Write> void QueueTimeline::persist(Write write)
+{
+    // Playback never waits for the store, and a failed write leaves the History in memory as it is.
+    m_state.executor().post([store = m_state.services().historyStore, write = std::move(write)] {
+        if (store)
+            (void)write(*store);
+    });
+}
+
+// Model --------------------------------------------------------------------------------------------
+
+void QueueTimeline::insertQueueItem(const QueueItem& item, qsizetype index)
+{
+    auto& queue = m_state.queue();
+    const bool wasEmpty = queue.queueItems().isEmpty();
+    auto items = queue.queueItems();
+    items.removeIf([&](const QueueItem& queued) { return queued.id == item.id; });
+    queue.setQueueItems(items);
+    items.insert(std::clamp<qsizetype>(index, 0, items.size()), item);
+    queue.setQueueItems(std::move(items));
+    if (wasEmpty)
+        m_state.textInspection().textInspectionPlaybackTimelineID = QUuid::createUuid();
+    refreshPlayer();
+}
+
+std::optional<QUuid> QueueTimeline::playbackItemID(const std::optional<QUuid>& eventItemID, bool prefersEventItem) const
+{
+    if (prefersEventItem && eventItemID)
+        return eventItemID;
+    return m_state.timeline().currentPlaybackItemID;
+}
+
+void QueueTimeline::clearTimelinePlaybackState()
+{
+    auto& timeline = m_state.timeline();
+    auto& replay = m_state.replayCache();
+    auto& inspection = m_state.textInspection();
+    auto& preparation = m_state.backgroundPreparation();
+
+    timeline.pendingTimelineNavigationTask.cancel();
+    timeline.pendingTimelineNavigationTask = {};
+    m_lookahead.cancelQueueLookahead();
+
+    timeline.playbackAttemptIDByItemID.clear();
+    timeline.measuredPlaybackDurationSecondsByItemID.clear();
+    timeline.initialPlaybackLocationByItemID.clear();
+    if (!inspection.textInspectionActiveChunkIDMapByQueueItemID.isEmpty()) {
+        inspection.textInspectionActiveChunkIDMapByQueueItemID.clear();
+        inspection.bumpLiveTextInspectionProjectionRevision();
+    }
+    m_state.diagnostics().detailedDiagnosticsCaptureByQueueItemID.clear();
+
+    QSet<QUuid> itemIDs;
+    for (const QueueItem& item : m_state.queue().queueItems())
+        itemIDs.insert(item.id);
+    replay.playlistAudioCachePreparedItemIDs.subtract(itemIDs);
+    replay.playlistAudioCachePlannedEntryIDs.clear();
+    replay.playlistAudioCacheWriteGatesByItemID.clear();
+    timeline.voiceInvalidatedQueueItemIDs.subtract(itemIDs);
+    discardPlaylistAudioCacheState(itemIDs);
+
+    m_state.queue().setQueueItems({});
+
+    inspection.textInspectionPlaybackTimelineID.reset();
+    timeline.currentPlaybackItemID.reset();
+    m_state.history().activeHistorySessionID.reset();
+    preparation.queueLookaheadEligibleItemID.reset();
+    preparation.queueLookaheadWaitingForResume = false;
+    timeline.currentPlaybackBaseOffsetSeconds = 0;
+    timeline.pendingSentenceStepTarget.reset();
+    m_state.playerTransport().setOverlayScrubPreview(std::nullopt);
+    m_state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
+    m_state.playerProgress().pausedPlaybackTextAnchor.reset();
+    m_state.playerProgress().isResumingPausedMiniStripPresentation = false;
+
+    synchronizeProtectedEntries();
+
+    if (timeline.restoresIdlePlaylistPlayerAfterTimelineCleanup) {
+        timeline.restoresIdlePlaylistPlayerAfterTimelineCleanup = false;
+        const auto& request = m_state.playerTransport().idleHugeReadingRequest();
+        m_host.showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID()) : std::nullopt);
+    }
+    refreshPlayer();
+}
+
+// Prepared chunks ----------------------------------------------------------------------------------
+
+void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex, const PreparedAudioChunk& preparedChunk)
+{
+    PreparedAudioChunk chunk = preparedChunk;
+    chunk.chunkIndex = chunkIndex;
+    auto items = m_state.queue().queueItems();
+    std::optional<QueueItem> updated;
+    for (QueueItem& item : items)
+        if (item.id == itemID) {
+            item = item.updatingChunk(chunkIndex, chunk);
+            if (!updated)
+                updated = item;
+        }
+    m_state.queue().setQueueItems(std::move(items));
+    if (updated)
+        m_host.updatePlaylistSegmentDuration(*updated);
+    if (chunk.wordTimingDiagnostic) {
+        QString text;
+        if (updated)
+            if (const auto it = std::ranges::find(updated->playbackChunks, chunkIndex, &QueueItemPlaybackChunk::id);
+                it != updated->playbackChunks.end())
+                text = it->text;
+        m_host.recordWordTimingAnomaly(*chunk.wordTimingDiagnostic, itemID, chunkIndex, text);
+    }
+
+    auto& replay = m_state.replayCache();
+    const auto targets = replay.playlistAudioCacheWriteTargetsByItemID.constFind(itemID);
+    const bool hasTargets = targets != replay.playlistAudioCacheWriteTargetsByItemID.cend();
+    const bool prepared = replay.playlistAudioCachePreparedItemIDs.contains(itemID);
+    if (hasTargets || prepared) {
+        const bool allowed = m_host.refreshPlaylistAudioCachePersistenceAllowance();
+        PlaylistAudioCaching* cache = m_state.services().playlistAudioCacheStore.get();
+        std::optional<PlaylistAudioCacheStatusResult> written;
+        if (allowed && cache) {
+            if (hasTargets && targets->contains(chunkIndex)) {
+                const auto& target = targets->value(chunkIndex);
+                written = cache->recordWrittenChunk(target.historyEntryID, target.chunkIndex, chunk);
+            } else if (prepared) {
+                written = cache->recordWrittenChunk(historyEntryID(itemID), chunkIndex, chunk);
+            }
+        }
+        if (written && !*written) {
+            m_state.status().setInteractionStatus(QStringLiteral("Playlist audio cache update failed: ") +
+                                                  written->error().description);
+        } else if (written && updated &&
+                   std::ranges::all_of(updated->playbackChunks,
+                                       [](const auto& c) { return c.retainedAudioURL.has_value(); })) {
+            QSet<QUuid> entryIDs;
+            if (hasTargets)
+                for (const auto& target : *targets)
+                    entryIDs.insert(target.historyEntryID);
+            if (entryIDs.isEmpty())
+                entryIDs.insert(itemID);
+            m_state.services().playlistAudioCachePresentationStore->invalidate(entryIDs);
+        }
+        synchronizeProtectedEntries();
+        scheduleCacheMaintenance();
+    }
+    refreshPlayer();
+}
+
+void QueueTimeline::discardPlaylistAudioCacheState(const QSet<QUuid>& itemIDs)
+{
+    auto& replay = m_state.replayCache();
+    auto& inspection = m_state.textInspection();
+    for (const QUuid& id : itemIDs) {
+        if (const auto it = replay.playlistAudioCacheWriteTargetsByItemID.constFind(id);
+            it != replay.playlistAudioCacheWriteTargetsByItemID.cend())
+            for (const auto& target : *it)
+                replay.playlistAudioCachePlannedEntryIDs.remove(target.historyEntryID);
+        replay.playlistAudioCachePlannedEntryIDs.remove(id);
+        replay.playlistAudioCacheWriteTargetsByItemID.remove(id);
+        replay.playlistAudioCacheWriteGatesByItemID.remove(id);
+        replay.originalReplaySynthesisSettingsByItemID.remove(id);
+        replay.playlistSynthesisSpeedMultiplierByItemID.remove(id);
+        if (inspection.textInspectionActiveChunkIDMapByQueueItemID.remove(id))
+            inspection.bumpLiveTextInspectionProjectionRevision();
+    }
+    synchronizeProtectedEntries();
+}
+
+// Item progress ------------------------------------------------------------------------------------
+
+void QueueTimeline::beginTimelineItem(const QueueItem& item, const ReadNowPlaybackLocation& location)
+{
+    auto& timeline = m_state.timeline();
+    timeline.currentPlaybackItemID = item.id;
+    synchronizeProtectedEntries();
+    timeline.initialPlaybackLocationByItemID.remove(item.id);
+    const auto& byID = m_state.queue().queueItemsByID;
+    const auto live = byID.constFind(item.id);
+    timeline.currentPlaybackBaseOffsetSeconds =
+        live == byID.cend() ? 0 : durationOfFirstChunks(*live, std::max<qint64>(location.originalChunkIndex, 0));
+
+    auto items = m_state.queue().queueItems();
+    const qsizetype started = indexOfID(items, item.id);
+    const auto& lookaheadItemID = m_state.backgroundPreparation().queueLookaheadItemID;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QueueItem& queued = items[i];
+        if (i == started) {
+            queued.playbackSettingsLocked = true;
+            queued.preparationState = QueueItemPreparationState::idle;
+            queued.playbackState = PlaybackTimelineState::playing;
+            queued.activeChunkIndex = location.originalChunkIndex;
+        } else if (started >= 0 && i < started) {
+            queued.playbackState = PlaybackTimelineState::past;
+            queued.preparationState = QueueItemPreparationState::idle;
+        } else {
+            queued.playbackState = PlaybackTimelineState::upNext;
+            queued.activeChunkIndex.reset();
+            queued.preparationState = queued.hasRetainedAudio()      ? QueueItemPreparationState::preparedAhead
+                                      : lookaheadItemID == queued.id ? QueueItemPreparationState::preparingNext
+                                                                     : QueueItemPreparationState::idle;
+        }
+    }
+    m_state.queue().setQueueItems(std::move(items));
+    markHistoryEntryInProgress(item.id);
+    refreshPlayer();
+}
+
+void QueueTimeline::markTimelineChunkPlaying(const QUuid& itemID, qint64 chunkIndex)
+{
+    auto items = m_state.queue().queueItems();
+    for (QueueItem& item : items)
+        if (item.id == itemID) {
+            item.preparationState = QueueItemPreparationState::idle;
+            item.playbackState = PlaybackTimelineState::playing;
+            item.activeChunkIndex = chunkIndex;
+        }
+    m_state.queue().setQueueItems(std::move(items));
+    refreshPlayer();
+}
+
+std::optional<double> QueueTimeline::elapsedSecondsBeforeChunk(const QUuid& itemID, qint64 chunkIndex) const
+{
+    const auto& byID = m_state.queue().queueItemsByID;
+    const auto it = byID.constFind(itemID);
+    if (it == byID.cend())
+        return std::nullopt;
+    return durationOfFirstChunks(*it, std::max<qint64>(chunkIndex, 0));
+}
+
+qint64 QueueTimeline::currentPlaybackChunkIndex(const QueueItem& item) const
+{
+    const qint64 count = item.playbackChunks.size();
+    if (count == 0)
+        return 0;
+    const auto clamped = [count](qint64 index) { return std::clamp<qint64>(index, 0, count - 1); };
+    const auto& progress = m_state.playerProgress().overlayPlaybackProgress;
+    if (!progress) {
+        if (item.activeChunkIndex)
+            return clamped(*item.activeChunkIndex);
+        const double played =
+            m_state.timeline().currentPlaybackBaseOffsetSeconds + PlayerClock::overlayClockElapsedSeconds(m_state);
+        double sum = 0;
+        for (const QueueItemPlaybackChunk& chunk : item.playbackChunks) {
+            sum += chunkDuration(chunk);
+            if (played < sum)
+                return clamped(chunk.id);
+        }
+        return clamped(item.playbackChunks.back().id);
+    }
+    if (const auto snapshot = m_state.services().ttsService->streamingPlaybackTimelineSnapshot();
+        snapshot && PlayerClock::timelineSnapshotMatchesCurrentAttempt(m_state, *snapshot)) {
+        for (const auto& range : snapshot->chunkRanges)
+            if (range.startSeconds <= snapshot->elapsedSeconds && snapshot->elapsedSeconds < range.endSeconds)
+                return clamped(range.chunkIndex + progress->displayChunkOffset);
+    }
+    return clamped(progress->activeChunk.chunkIndex - 1);
+}
+
+ResumePosition QueueTimeline::resumePosition(const QUuid& itemID) const
+{
+    const auto& byID = m_state.queue().queueItemsByID;
+    const auto& entries = m_state.history().historyEntries();
+    const auto it = byID.constFind(itemID);
+    if (it == byID.cend()) {
+        const qsizetype index = indexOfID(entries, itemID);
+        if (index < 0)
+            return {};
+        return {entries[index].resumeChunkIndex, entries[index].approximateElapsedSeconds};
+    }
+    const auto& timeline = m_state.timeline();
+    if (timeline.currentPlaybackItemID == itemID) {
+        const double elapsed =
+            timeline.currentPlaybackBaseOffsetSeconds + PlayerClock::overlayClockElapsedSeconds(m_state);
+        return {currentPlaybackChunkIndex(*it), std::clamp(elapsed, 0.0, std::max(it->resolvedDurationSeconds(), 0.0))};
+    }
+    if (it->activeChunkIndex)
+        return {it->activeChunkIndex, elapsedSecondsBeforeChunk(itemID, *it->activeChunkIndex)};
+    const qsizetype index = indexOfID(entries, it->historySourceID.value_or(it->id));
+    if (index < 0)
+        return {};
+    return {std::nullopt, entries[index].approximateElapsedSeconds};
+}
+
+double QueueTimeline::retainedAudioDurationSeconds(const QUuid& itemID) const
+{
+    const auto& byID = m_state.queue().queueItemsByID;
+    const auto it = byID.constFind(itemID);
+    if (it == byID.cend())
+        return 0;
+    double seconds = 0;
+    for (const QueueItemPlaybackChunk& chunk : it->playbackChunks)
+        if (chunk.retainedAudioURL && chunk.actualDurationSeconds && *chunk.actualDurationSeconds >= 0)
+            seconds += *chunk.actualDurationSeconds;
+    return seconds;
+}
+
+// History ------------------------------------------------------------------------------------------
+
+QUuid QueueTimeline::historyEntryID(const QUuid& queueItemID) const
+{
+    const qsizetype index = indexOfID(m_state.queue().queueItems(), queueItemID);
+    if (index < 0)
+        return queueItemID;
+    const QueueItem& item = m_state.queue().queueItems()[index];
+    return item.historySourceID.value_or(item.id);
+}
+
+void QueueTimeline::placeHistoryEntry(const HistoryEntry& entry, qsizetype index)
+{
+    auto& history = m_state.history();
+    auto entries = history.historyEntries();
+    entries.removeIf([&](const HistoryEntry& e) { return e.id == entry.id; });
+    history.setHistoryEntries(entries);
+    entries.insert(std::clamp<qsizetype>(index, 0, entries.size()), entry);
+    history.setHistoryEntries(std::move(entries));
+}
+
+void QueueTimeline::placeHistorySession(const HistoryReadSession& session, qsizetype index)
+{
+    auto& history = m_state.history();
+    auto sessions = history.historySessions();
+    sessions.removeIf([&](const HistoryReadSession& s) { return s.id == session.id; });
+    history.setHistorySessions(sessions);
+    sessions.insert(std::clamp<qsizetype>(index, 0, sessions.size()), session);
+    history.setHistorySessions(std::move(sessions));
+}
+
+std::optional<HistoryReadSession> QueueTimeline::historySession(const QUuid& id) const
+{
+    const auto& sessions = m_state.history().historySessions();
+    const qsizetype index = indexOfID(sessions, id);
+    return index < 0 ? std::nullopt : std::optional(sessions[index]);
+}
+
+void QueueTimeline::markHistoryEntryCompleted(const QUuid& queueItemID)
+{
+    const QUuid entryID = historyEntryID(queueItemID);
+    const auto& entries = m_state.history().historyEntries();
+    const qsizetype index = indexOfID(entries, entryID);
+    if (index < 0)
+        return;
+    std::optional<double> actual;
+    const auto& measured = m_state.timeline().measuredPlaybackDurationSecondsByItemID;
+    if (const auto it = measured.constFind(queueItemID); it != measured.cend()) {
+        actual = *it;
+    } else if (const auto item = m_state.queue().queueItemsByID.constFind(queueItemID);
+               item != m_state.queue().queueItemsByID.cend() && !item->playbackChunks.isEmpty() &&
+               std::ranges::all_of(item->playbackChunks,
+                                   [](const auto& chunk) { return chunk.actualDurationSeconds.has_value(); })) {
+        actual = item->resolvedDurationSeconds();
+    }
+    const QDateTime now = m_state.executor().wallClock();
+    const HistoryEntry entry = entries[index].markingCompleted(now, HistoryEntryLabel::played, actual);
+    placeHistoryEntry(entry, index);
+    if (entry.sessionID)
+        refreshHistoryReadSession(*entry.sessionID, std::nullopt, std::nullopt);
+    persist([entryID, now, actual](HistoryEntryStoring& store) {
+        return store.markCompleted(entryID, now, HistoryEntryLabel::played, actual);
+    });
+}
+
+void QueueTimeline::markHistoryEntryInterrupted(const QUuid& queueItemID, std::optional<double> approximateElapsedSeconds,
+                                                std::optional<qint64> resumeChunkIndex)
+{
+    const QUuid entryID = historyEntryID(queueItemID);
+    const auto& entries = m_state.history().historyEntries();
+    const qsizetype index = indexOfID(entries, entryID);
+    if (index < 0)
+        return;
+    const HistoryEntry entry =
+        entries[index].markingInterrupted(HistoryEntryLabel::interrupted, resumeChunkIndex, approximateElapsedSeconds);
+    placeHistoryEntry(entry, index);
+    if (entry.sessionID)
+        refreshHistoryReadSession(*entry.sessionID, HistoryReadSessionStatus::interrupted, std::nullopt);
+    persist([entryID, resumeChunkIndex, approximateElapsedSeconds](HistoryEntryStoring& store) {
+        return store.markInterrupted(entryID, HistoryEntryLabel::interrupted, resumeChunkIndex,
+                                     approximateElapsedSeconds);
+    });
+}
+
+void QueueTimeline::interruptHistoryEntry(const std::optional<QUuid>& itemID)
+{
+    if (!itemID)
+        return;
+    const ResumePosition position = resumePosition(*itemID);
+    markHistoryEntryInterrupted(*itemID, position.elapsedSeconds, position.chunkIndex);
+}
+
+void QueueTimeline::refreshHistoryReadSession(const QUuid& id, std::optional<HistoryReadSessionStatus> status,
+                                              const std::optional<QDateTime>& startedAt)
+{
+    const auto existing = historySession(id);
+    if (!existing)
+        return;
+    qint64 estimated = 0;
+    std::optional<double> actual = 0.0;
+    bool any = false;
+    for (const HistoryEntry& entry : m_state.history().historyEntries()) {
+        if (entry.sessionID != id)
+            continue;
+        any = true;
+        estimated += entry.estimatedDurationSeconds;
+        if (actual && entry.actualDurationSeconds)
+            *actual += *entry.actualDurationSeconds;
+        else
+            actual.reset();
+    }
+    if (!any)
+        return;
+    HistoryReadSession session = *existing;
+    session.estimatedDurationSeconds = estimated;
+    session.actualDurationSeconds = actual;
+    session.status = status.value_or(derivedSessionStatus(id, m_state.history().historyEntries()));
+    if (session.status == HistoryReadSessionStatus::completed)
+        session.completedAtDate = m_state.executor().wallClock();
+    if (startedAt)
+        session.startedAt = *startedAt;
+    placeHistorySession(session, 0);
+    persist([session, upserts = startedAt.has_value()](HistoryEntryStoring& store) {
+        if (upserts)
+            return store.upsertSession(session);
+        return store.updateSession(session.id, session.status, session.completedAtDate,
+                                   session.estimatedDurationSeconds, session.actualDurationSeconds);
+    });
+}
+
+void QueueTimeline::markQueueItemPlayed(const QUuid& itemID)
+{
+    auto items = m_state.queue().queueItems();
+    for (QueueItem& item : items)
+        if (item.id == itemID) {
+            item.playbackState = PlaybackTimelineState::past;
+            item.preparationState = QueueItemPreparationState::idle;
+            item.activeChunkIndex = std::max<qint64>(item.playbackChunks.size() - 1, 0);
+        }
+    m_state.queue().setQueueItems(std::move(items));
+    refreshPlayer();
+}
+
+void QueueTimeline::addMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
+{
+    if (seconds > 0) // not NaN either
+        m_state.timeline().measuredPlaybackDurationSecondsByItemID[itemID] += seconds;
+}
+
+void QueueTimeline::markHistoryEntryInProgress(const QUuid& queueItemID)
+{
+    const QUuid entryID = historyEntryID(queueItemID);
+    const auto& entries = m_state.history().historyEntries();
+    const qsizetype index = indexOfID(entries, entryID);
+    if (index < 0)
+        return;
+    const QDateTime now = m_state.executor().wallClock();
+    const HistoryEntry entry = entries[index].markingStarted(now, HistoryEntryLabel::inProgress);
+    placeHistoryEntry(entry, index);
+    if (entry.sessionID)
+        refreshHistoryReadSession(*entry.sessionID, std::nullopt, now);
+    persist([entryID, now](HistoryEntryStoring& store) {
+        return store.markStarted(entryID, now, HistoryEntryLabel::inProgress);
+    });
+}
+
+void QueueTimeline::updateHistoryResumePosition(const QUuid& queueItemID, std::optional<qint64> resumeChunkIndex,
+                                                std::optional<double> approximateElapsedSeconds)
+{
+    const QUuid entryID = historyEntryID(queueItemID);
+    const auto& entries = m_state.history().historyEntries();
+    const qsizetype index = indexOfID(entries, entryID);
+    if (index < 0)
+        return;
+    placeHistoryEntry(entries[index].settingResumePosition(resumeChunkIndex, approximateElapsedSeconds), index);
+    persist([entryID, resumeChunkIndex, approximateElapsedSeconds](HistoryEntryStoring& store) {
+        return store.updateResumePosition(entryID, resumeChunkIndex, approximateElapsedSeconds);
+    });
+}
+
+void QueueTimeline::recordHistoryResumePosition(const QUuid& itemID, qint64 chunkIndex)
+{
+    const auto& byID = m_state.queue().queueItemsByID;
+    const auto it = byID.constFind(itemID);
+    if (it == byID.cend() || it->playbackChunks.isEmpty())
+        return;
+    const qint64 k = std::clamp<qint64>(chunkIndex, 0, it->playbackChunks.size() - 1);
+    updateHistoryResumePosition(itemID, k, elapsedSecondsBeforeChunk(itemID, k));
+}
+
+void QueueTimeline::markHistoryEntriesSkipped(const QUuid& beforeItemID)
+{
+    const auto& items = m_state.queue().queueItems();
+    const qsizetype target = indexOfID(items, beforeItemID);
+    if (target < 0)
+        return;
+    QSet<QUuid> entryIDs;
+    for (qsizetype i = 0; i < target; ++i)
+        entryIDs.insert(items[i].historySourceID.value_or(items[i].id));
+    if (entryIDs.isEmpty())
+        return;
+    auto entries = m_state.history().historyEntries();
+    QSet<QUuid> sessions;
+    QList<QUuid> skipped;
+    for (HistoryEntry& entry : entries) {
+        if (!entryIDs.contains(entry.id) || entry.status != HistoryEntryStatus::notStarted)
+            continue;
+        entry = entry.markingSkipped(HistoryEntryLabel::skipped);
+        if (entry.sessionID)
+            sessions.insert(*entry.sessionID);
+        skipped.append(entry.id);
+    }
+    if (skipped.isEmpty())
+        return;
+    m_state.history().setHistoryEntries(std::move(entries));
+    for (const QUuid& id : skipped)
+        persist([id](HistoryEntryStoring& store) { return store.markSkipped(id, HistoryEntryLabel::skipped); });
+    for (const QUuid& session : sessions)
+        refreshHistoryReadSession(session, std::nullopt, std::nullopt);
+}
+
+Task<void> QueueTimeline::repairHistoryDurations(QHash<QUuid, double> durations)
+{
+    for (auto it = durations.cbegin(); it != durations.cend(); ++it) {
+        const double seconds = it.value();
+        if (!std::isfinite(seconds) || seconds < 0)
+            continue;
+        const auto& entries = m_state.history().historyEntries();
+        const qsizetype index = indexOfID(entries, it.key());
+        if (index < 0 || entries[index].actualDurationSeconds != 0.0)
+            continue;
+        const HistoryEntry entry = entries[index].settingActualDuration(seconds);
+        placeHistoryEntry(entry, index);
+        if (entry.sessionID)
+            refreshHistoryReadSession(*entry.sessionID, std::nullopt, std::nullopt);
+        if (const auto saved = m_state.services().historyStore->updateActualDuration(entry.id, seconds); !saved)
+            m_state.status().setInteractionStatus(
+                QStringLiteral("Original replay found the History duration, but could not save the repair: ") +
+                saved.error().message);
+    }
+    co_return;
+}
+
+} // namespace vz

@@ -1,0 +1,173 @@
+#pragma once
+// The queue of reads as one playing timeline over the state's queue, timeline and History groups: putting
+// items in and clearing them out, keeping synthesised chunks and writing them to the replay-audio cache,
+// starting an item on the playback coordinator under a fresh attempt, receiving every event of that
+// session in one dispatcher, following playback with item states, History statuses and resume points,
+// seeking (the newest seek wins), and moving on to the next item when one completes.
+//
+// Events carry the attempt they were started under; an event whose attempt is no longer the item's is
+// dropped before it changes anything, so removing an item's attempt silences its old session without
+// touching the coordinator. Deferred work (a seek's navigation, a voice resolution) compares the seek's
+// handoff and the stop generation it captured when it resumes. History changes are made in memory at
+// once and written to the History store by posted work whose failure is dropped.
+//
+// Main thread only; the state, host, status host and lookahead outlive it.
+
+#include "Vevozozu/app-state/records/SupportCaptureRecords.h"
+#include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
+#include "Vevozozu/history/HistoryEntry.h"
+#include "Vevozozu/history/HistoryReadSession.h"
+#include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
+#include "Vevozozu/playlist/QueueItem.h"
+#include "Vevozozu/queue-timeline/QueueTimelineHost.h"
+#include "platform/async/Lifetime.h"
+#include "platform/async/Task.h"
+#include "shared-identity/Result.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QUuid>
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+class AppState;
+class PlaybackEventStatus;
+class PlaybackEventStatusHost;
+class SupportCaptureRegistering;
+
+// What the event handler of one enqueued plan carries for its whole session.
+struct PlaybackEventContext {
+    WeakLifetime timeline;
+    QueueItem item; // as it was started; later changes of the queue do not reach it
+    QUuid attemptID;
+    std::shared_ptr<bool> hasStarted; // set at sessionStarting, seen by every later event
+    QString backendDisplayName;
+    std::optional<QUuid> seekHandoffID;
+    bool continuesTimeline = false;
+    QDateTime requestedAt;
+    ReadNowPlaybackLocation location;
+};
+
+struct ResumePosition {
+    std::optional<qint64> chunkIndex;
+    std::optional<double> elapsedSeconds;
+    bool operator==(const ResumePosition&) const = default;
+};
+
+class QueueTimeline {
+public:
+    QueueTimeline(AppState& state, QueueTimelineHost& host, PlaybackEventStatusHost& statusHost,
+                  QueueLookahead& lookahead, std::shared_ptr<SupportCaptureRegistering> supportCapture);
+    ~QueueTimeline();
+
+    // Model ------------------------------------------------------------------------------------------
+
+    // Replaces any item with the same id; the index is clamped. A first item renews the text-inspection
+    // timeline identity.
+    void insertQueueItem(const QueueItem& item, qsizetype index);
+    std::optional<QUuid> playbackItemID(const std::optional<QUuid>& eventItemID, bool prefersEventItem) const;
+    // Empties the timeline and everything per item that hangs off it; stops neither audio nor flags.
+    void clearTimelinePlaybackState();
+
+    // Prepared chunks --------------------------------------------------------------------------------
+
+    void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex, const PreparedAudioChunk& preparedChunk);
+    void discardPlaylistAudioCacheState(const QSet<QUuid>& itemIDs);
+
+    // Starting ---------------------------------------------------------------------------------------
+
+    void playQueueItem(const QueueItem& item, bool appendsToQueue,
+                       const std::optional<ReadNowPlaybackLocation>& startingAt,
+                       const std::optional<QUuid>& seekHandoffID = std::nullopt, bool continuesTimeline = false,
+                       bool startsNow = false);
+    QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) const;
+    // False when the item's cache could not be planned for its new voice (the status texts say why).
+    Task<bool> resolveInvalidatedVoice(QueueItem item);
+    void failTimelineSeekPlayback(const std::optional<QUuid>& handoffID, const QString& message);
+    // The one hand-off to the coordinator.
+    void startPlayback(const QueueItem& item, bool appendsToQueue, const ReadNowPlaybackLocation& location,
+                       const std::optional<QUuid>& seekHandoffID, bool continuesTimeline,
+                       const QDateTime& requestedAt);
+    // Fails only when the replay cache cannot name a chunk's file; the error is its description.
+    Result<ReadNowPlaybackPlan, QString> makePlaybackPlan(const QueueItem& item, const QUuid& requestID,
+                                                          const ReadNowPlaybackLocation& location) const;
+
+    // Events -----------------------------------------------------------------------------------------
+
+    void handlePlaybackEvent(const ReadNowPlaybackEvent& event, const PlaybackEventContext& context);
+
+    // Moving -----------------------------------------------------------------------------------------
+
+    void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause);
+    void finishTimelineSeek(const std::optional<QUuid>& handoffID);
+    void advanceTimelineAfterCompletion();
+    static constexpr double navigationSettlingSeconds = 0.15;
+
+    // Item progress ----------------------------------------------------------------------------------
+
+    void beginTimelineItem(const QueueItem& item, const ReadNowPlaybackLocation& location);
+    void markTimelineChunkPlaying(const QUuid& itemID, qint64 chunkIndex);
+    std::optional<double> elapsedSecondsBeforeChunk(const QUuid& itemID, qint64 chunkIndex) const;
+    qint64 currentPlaybackChunkIndex(const QueueItem& item) const;
+    ResumePosition resumePosition(const QUuid& itemID) const;
+    double retainedAudioDurationSeconds(const QUuid& itemID) const;
+
+    // History ----------------------------------------------------------------------------------------
+
+    QUuid historyEntryID(const QUuid& queueItemID) const;
+    void markHistoryEntryCompleted(const QUuid& queueItemID);
+    void markHistoryEntryInterrupted(const QUuid& queueItemID, std::optional<double> approximateElapsedSeconds,
+                                     std::optional<qint64> resumeChunkIndex);
+    void interruptHistoryEntry(const std::optional<QUuid>& itemID);
+    void refreshHistoryReadSession(const QUuid& id, std::optional<HistoryReadSessionStatus> status,
+                                   const std::optional<QDateTime>& startedAt);
+    void markQueueItemPlayed(const QUuid& itemID);
+    void addMeasuredPlaybackDuration(double seconds, const QUuid& itemID);
+    void markHistoryEntryInProgress(const QUuid& queueItemID);
+    void updateHistoryResumePosition(const QUuid& queueItemID, std::optional<qint64> resumeChunkIndex,
+                                     std::optional<double> approximateElapsedSeconds);
+    void recordHistoryResumePosition(const QUuid& itemID, qint64 chunkIndex);
+    void markHistoryEntriesSkipped(const QUuid& beforeItemID);
+    void placeHistoryEntry(const HistoryEntry& entry, qsizetype index);
+    void placeHistorySession(const HistoryReadSession& session, qsizetype index);
+    std::optional<HistoryReadSession> historySession(const QUuid& id) const;
+    // Entries saved with a zero duration get the measured one.
+    Task<void> repairHistoryDurations(QHash<QUuid, double> durations);
+
+    WeakLifetime lifetime() const { return m_lifetime.weak(); }
+
+private:
+    void refreshPlayer();
+    void synchronizeProtectedEntries();
+    void scheduleCacheMaintenance();
+    // Runs a History store write later; its failure is dropped.
+    template <class Write> void persist(Write write);
+    void applyRunningEvent(const ReadNowPlaybackEvent& event, const PlaybackEventContext& context);
+    void applyTerminalEvent(const ReadNowPlaybackEvent& event, const PlaybackEventContext& context,
+                            const std::optional<QUuid>& interruptedItemID, bool terminalLocationRecorded);
+    void yieldSupportCaptureOutcome(const QUuid& readID, SupportCaptureOutcome outcome,
+                                    const std::optional<QString>& diagnostic = std::nullopt);
+    void sessionStarting(const PlaybackEventContext& context);
+    void chunkPlaying(qint64 chunkIndex, const PlaybackEventContext& context);
+    Task<void> runTimelineNavigation(QUuid handoffID, QUuid itemID, qint64 chunkIndex,
+                                     std::optional<qint64> sourceUTF16Index);
+    Task<void> startAfterVoiceResolution(QueueItem given, QueueItem resolved, std::optional<QUuid> seekHandoffID,
+                                         quint64 stopGeneration, bool appendsToQueue,
+                                         ReadNowPlaybackLocation location, bool continuesTimeline,
+                                         QDateTime requestedAt);
+
+    AppState& m_state;
+    QueueTimelineHost& m_host;
+    PlaybackEventStatusHost& m_statusHost;
+    QueueLookahead& m_lookahead;
+    std::shared_ptr<SupportCaptureRegistering> m_supportCapture;
+    std::unique_ptr<PlaybackEventStatus> m_status;
+    QList<TaskHandle<>> m_voiceResolutions;
+    Lifetime m_lifetime;
+};
+
+} // namespace vz

@@ -1,0 +1,85 @@
+#pragma once
+// What the queue timeline asks of the subsystems around it that are built apart from it: the player and
+// its reading view, read-action timing and sentence steps, the Playlist's cursor and the replay-audio
+// cache's bookkeeping, statistics and the flight recorder, and Book reading. Also the lookahead, which
+// prepares the next items in the background.
+
+#include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
+#include "Vevozozu/playlist/QueueItem.h"
+#include "word-timing/WordTimingAnomalyDiagnostic.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+namespace vz {
+
+class QueueTimelineHost {
+public:
+    virtual ~QueueTimelineHost() = default;
+
+    // Player: the queue's view state, the progress line shown as the detail, the reading view.
+    virtual void refreshReadNowOverlayQueueState() = 0;
+    virtual QString refreshReadNowOverlayProgressLabels() = 0;
+    virtual void resetOverlayPlaybackProgress(bool keepsPausedAnchor) = 0;
+    virtual void applyWordHighlight(const ReadNowPlaybackLocation& location) = 0;
+    // Whether the idle player's reading request was rebuilt.
+    virtual bool refreshIdleHugeReadingRequest() = 0;
+    virtual void settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden,
+                                                   bool userInitiated) = 0;
+    virtual void showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID) = 0;
+
+    // Read-action timing and sentence steps.
+    virtual void cancelPendingReadActionTiming() = 0;
+    virtual void finishReadActionTiming() = 0;
+    virtual void markPendingSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID) = 0;
+    virtual void clearPendingSentenceStepTarget(const std::optional<QUuid>& itemID) = 0;
+
+    // Playlist: where a segment's listener stands, and its duration once chunks are measured.
+    virtual void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
+                                        std::optional<double> approximateElapsedSeconds,
+                                        bool terminalCompletion) = 0;
+    virtual void updatePlaylistSegmentDuration(const QueueItem& item) = 0;
+
+    // Replay-audio cache: whether chunk audio may be kept now (the status is refreshed on the way).
+    virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
+    virtual QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() = 0;
+    virtual void schedulePlaylistAudioCacheMaintenance() = 0;
+    virtual void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) = 0;
+    virtual void releasePlaylistAudioCacheWriteTargets(const QUuid& itemID) = 0;
+    virtual void discardDisabledPlaylistAudioCache(const QUuid& itemID) = 0;
+
+    // Statistics and the flight recorder.
+    virtual void samplePlaybackStatistics() = 0;
+    virtual void recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,
+                                                       const QString& backendID) = 0;
+    virtual void recordWordTimingAnomaly(const WordTimingAnomalyDiagnostic& diagnostic, const QUuid& itemID,
+                                         qint64 chunkIndex, const QString& text) = 0;
+
+    // Book reading: the active session's read regions.
+    virtual void pauseBookReadingSession() = 0;
+    virtual void resumeBookReadingSession() = 0;
+    virtual void bookReadingRegionFinished(const QUuid& itemID, const QUuid& sessionID) = 0;
+    virtual void bookReadingPlaybackFailed(const QUuid& itemID, const QUuid& sessionID, const QString& message) = 0;
+};
+
+// The background preparation of the items after the playing one.
+class QueueLookahead {
+public:
+    virtual ~QueueLookahead() = default;
+    virtual void startQueueLookahead() = 0;
+    virtual void cancelQueueLookahead() = 0;
+    virtual void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID) = 0;
+};
+
+// Prepares nothing: every item is synthesised when it plays.
+class NoQueueLookahead final : public QueueLookahead {
+public:
+    void startQueueLookahead() override {}
+    void cancelQueueLookahead() override {}
+    void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>&) override {}
+};
+
+} // namespace vz

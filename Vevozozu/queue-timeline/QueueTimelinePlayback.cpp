@@ -1,0 +1,679 @@
+// Starting items on the coordinator, the event dispatcher, seeking and moving along the timeline.
+
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/read-start/CoordinatorSeams.h"
+#include "Vevozozu/read-start/PlaybackEventStatus.h"
+#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/read-start/SupportCaptureWriter.h"
+#include "Vevozozu/read-start/SynthesisSnapshotOfState.h"
+#include "Vevozozu/voices/selection/VoiceSelection.h"
+#include "platform/async/Awaitables.h"
+#include "platform/async/Errors.h"
+#include "shared-identity/EngineIdentifiers.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace vz {
+
+namespace {
+
+namespace E = ReadNowPlaybackEvents;
+
+double chunkDuration(const QueueItemPlaybackChunk& chunk)
+{
+    return chunk.actualDurationSeconds.value_or(chunk.estimatedDurationSeconds);
+}
+
+qsizetype indexOfItem(const QList<QueueItem>& items, const QUuid& id)
+{
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i].id == id)
+            return i;
+    return -1;
+}
+
+template <class T> bool is(const ReadNowPlaybackEvent& event)
+{
+    return std::holds_alternative<T>(event);
+}
+
+const QString cachePlanFailure = QStringLiteral("Could not prepare the Playlist audio cache, so playback was not started.");
+
+} // namespace
+
+// Starting -----------------------------------------------------------------------------------------
+
+void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
+                                  const std::optional<ReadNowPlaybackLocation>& startingAt,
+                                  const std::optional<QUuid>& seekHandoffID, bool continuesTimeline, bool startsNow)
+{
+    QDateTime requestedAt = m_state.executor().wallClock();
+    if (!startsNow) {
+        if (const auto& pending = m_state.readTiming().pendingReadActionStartedAt)
+            requestedAt = *pending;
+        m_host.cancelPendingReadActionTiming();
+    }
+    auto& playback = m_state.playback();
+    if (playback.isExplicitPlaybackStopPending())
+        return;
+    const quint64 generation = playback.explicitPlaybackStopGeneration;
+    const ReadNowPlaybackLocation location = startingAt.value_or(ReadNowPlaybackLocation{item.id, 0, std::nullopt});
+    auto& detailed = m_state.diagnostics().detailedDiagnosticsCaptureByQueueItemID;
+    if (!detailed.contains(item.id))
+        detailed.insert(item.id, m_state.diagnostics().developerPlaybackFlightRecorderEnabled());
+
+    const QueueItem resolved = queueItemResolvedForPlayback(item, true);
+    if (m_state.timeline().voiceInvalidatedQueueItemIDs.contains(item.id)) {
+        m_voiceResolutions.removeIf([](const TaskHandle<>& h) { return h.isDone(); });
+        m_voiceResolutions.append(spawn(m_state.executor(),
+                                        startAfterVoiceResolution(item, resolved, seekHandoffID, generation,
+                                                                  appendsToQueue, location, continuesTimeline,
+                                                                  requestedAt)));
+        return;
+    }
+    if (!(resolved == item))
+        if (const qsizetype index = indexOfItem(m_state.queue().queueItems(), item.id); index >= 0)
+            insertQueueItem(resolved, index);
+    startPlayback(resolved, appendsToQueue, location, seekHandoffID, continuesTimeline, requestedAt);
+}
+
+Task<void> QueueTimeline::startAfterVoiceResolution(QueueItem given, QueueItem resolved,
+                                                    std::optional<QUuid> seekHandoffID, quint64 stopGeneration,
+                                                    bool appendsToQueue, ReadNowPlaybackLocation location,
+                                                    bool continuesTimeline, QDateTime requestedAt)
+{
+    const WeakLifetime alive = lifetime();
+    const bool resolvedVoice = co_await resolveInvalidatedVoice(resolved);
+    if (!alive)
+        co_return;
+    if (!resolvedVoice) {
+        failTimelineSeekPlayback(seekHandoffID,
+                                 QStringLiteral("The selected item could not prepare its playback settings."));
+        co_return;
+    }
+    if (seekHandoffID && seekHandoffID != m_state.timeline().activeTimelineSeekHandoffID)
+        co_return;
+    const auto& playback = m_state.playback();
+    if (playback.isExplicitPlaybackStopPending() || playback.explicitPlaybackStopGeneration != stopGeneration)
+        co_return;
+    const qsizetype index = indexOfItem(m_state.queue().queueItems(), given.id);
+    if (index < 0) {
+        failTimelineSeekPlayback(seekHandoffID,
+                                 QStringLiteral("The selected item is no longer available in the playback timeline."));
+        co_return;
+    }
+    insertQueueItem(resolved, index);
+    startPlayback(resolved, appendsToQueue, location, seekHandoffID, continuesTimeline, requestedAt);
+}
+
+QueueItem QueueTimeline::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) const
+{
+    const QString& selectedBackendID = m_state.voices().selectedBackendID();
+    const QString backendID = item.playbackSettingsLocked ? item.backendID : selectedBackendID;
+    const QStringList available = VoiceSelection::voiceIDs(m_state, backendID);
+    QString voiceID;
+    if (item.playbackSettingsLocked && available.contains(item.voiceID))
+        voiceID = item.voiceID;
+    else if (backendID == selectedBackendID && available.contains(m_state.voices().selectedVoiceID()))
+        voiceID = m_state.voices().selectedVoiceID();
+    else
+        voiceID = VoiceSelection::selectedVoiceIDPreference(backendID, available,
+                                                            *m_state.preferences().selectedVoiceDefaults);
+
+    QueueItem resolved = item;
+    if (!item.playbackSettingsLocked) {
+        double estimate = double(item.estimatedDurationSeconds);
+        const auto& segments = m_state.playlist().playlistSegmentByID;
+        if (const auto segment = segments.constFind(item.id); segment != segments.cend()) {
+            double speed = backendID == EngineIdentifier::tindrel
+                               ? m_state.speech().kokoroSpeechSettings().speedMultiplier()
+                               : 1.0;
+            if (!std::isfinite(speed) || speed <= 0)
+                speed = 1.0;
+            estimate = std::max(segment->estimatedDurationSeconds, 0.0) / speed;
+        }
+        resolved.playbackChunks = makePlaybackChunks(item.fullText, backendID, estimate);
+    }
+    resolved.backendID = backendID;
+    resolved.voiceID = voiceID;
+    resolved.modelName = VoiceSelection::backendDisplayName(m_state, backendID);
+    resolved.detail = queueItemSourceNote(item.source);
+    resolved.playbackSettingsLocked = locksSettings || item.playbackSettingsLocked;
+    return resolved;
+}
+
+Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
+{
+    auto& timeline = m_state.timeline();
+    auto& replay = m_state.replayCache();
+    if (!timeline.voiceInvalidatedQueueItemIDs.contains(item.id))
+        co_return true;
+    const PlaylistSynthesisSnapshot snapshot =
+        playlistSynthesisSnapshot(m_state, item.backendID, item.voiceID, item.fullText);
+    const auto& cache = m_state.services().playlistAudioCacheStore;
+    if (!m_host.refreshPlaylistAudioCachePersistenceAllowance() || !cache) {
+        synchronizeProtectedEntries();
+        scheduleCacheMaintenance();
+    } else {
+        // The saved audio is checked against the new voice; what no longer matches is replaced as it plays.
+        std::optional<QString> failure;
+        PlaylistAudioCacheChunkWriteTargets targets;
+        if (const auto prepared = cache->prepareManifest(item.id, snapshot, item.playbackChunks); !prepared) {
+            failure = prepared.error().description;
+        } else {
+            for (const QueueItemPlaybackChunk& chunk : item.playbackChunks) {
+                const auto url = cache->outputURL(item.id, chunk.id);
+                if (!url) {
+                    failure = url.error().description;
+                    break;
+                }
+                targets.insert(chunk.id, {item.id, chunk.id, *url});
+            }
+        }
+        if (failure) {
+            m_state.status().setPlaybackStatus(
+                QStringLiteral("Could not prepare the queued item with the currently selected voice."));
+            m_state.status().setInteractionStatus(QStringLiteral("Queued voice resolution failed: ") + *failure);
+            co_return false;
+        }
+        replay.playlistAudioCacheWriteTargetsByItemID.insert(item.id, std::move(targets));
+        replay.playlistAudioCachePreparedItemIDs.insert(item.id);
+        m_host.markPlaylistAudioCacheEntriesAccessed({item.id}, m_state.executor().wallClock());
+    }
+    timeline.voiceInvalidatedQueueItemIDs.remove(item.id);
+    replay.originalReplaySynthesisSettingsByItemID.remove(item.id);
+    co_return true;
+}
+
+void QueueTimeline::failTimelineSeekPlayback(const std::optional<QUuid>& handoffID, const QString& message)
+{
+    if (!handoffID || handoffID != m_state.timeline().activeTimelineSeekHandoffID)
+        return;
+    const bool rebuilt = m_host.refreshIdleHugeReadingRequest();
+    finishTimelineSeek(handoffID);
+    m_state.readTiming().awaitingReadActionTimingAttemptID.reset();
+    m_host.finishReadActionTiming();
+    auto& playback = m_state.playback();
+    playback.setIsSynthesizing(false);
+    playback.setIsPlayingAudio(false);
+    playback.setIsPlaybackPaused(false);
+    m_state.status().setPlaybackStatus(message);
+    m_state.status().setReadNowSessionSummary(QStringLiteral("The selected playback position could not be prepared."));
+    clearTimelinePlaybackState();
+    m_host.settleReadNowOverlayAfterPlayback(rebuilt, true, false, false);
+}
+
+void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue, const ReadNowPlaybackLocation& location,
+                                  const std::optional<QUuid>& seekHandoffID, bool continuesTimeline,
+                                  const QDateTime& requestedAt)
+{
+    auto& replay = m_state.replayCache();
+    double speed = 1.0;
+    if (item.backendID == EngineIdentifier::tindrel) {
+        const auto saved = replay.originalReplaySynthesisSettingsByItemID.constFind(item.id);
+        speed = saved != replay.originalReplaySynthesisSettingsByItemID.cend() && saved->kokoroSpeechSettings
+                    ? saved->kokoroSpeechSettings->speedMultiplier()
+                    : m_state.speech().kokoroSpeechSettings().speedMultiplier();
+    }
+    replay.playlistSynthesisSpeedMultiplierByItemID.insert(item.id, speed);
+    if (m_state.backgroundPreparation().queueLookaheadItemID == item.id)
+        m_lookahead.cancelQueueLookahead();
+    m_host.recordDeveloperPlaybackAttemptStarted(item.id, item.source, item.backendID);
+    const QString displayName = VoiceSelection::backendDisplayName(m_state, item.backendID);
+
+    const QUuid attemptID = QUuid::createUuid();
+    auto& attempts = m_state.timeline().playbackAttemptIDByItemID;
+    attempts.insert(item.id, attemptID);
+    auto plan = makePlaybackPlan(item, attemptID, location);
+    if (!plan) {
+        attempts.remove(item.id);
+        m_state.status().setPlaybackStatus(cachePlanFailure);
+        m_state.status().setInteractionStatus(QStringLiteral("Playlist audio cache path preparation failed: ") +
+                                              plan.error());
+        failTimelineSeekPlayback(seekHandoffID, cachePlanFailure);
+        return;
+    }
+
+    if (const auto targets = replay.playlistAudioCacheWriteTargetsByItemID.constFind(item.id);
+        targets != replay.playlistAudioCacheWriteTargetsByItemID.cend())
+        for (const auto& target : *targets)
+            replay.playlistAudioCachePlannedEntryIDs.insert(target.historyEntryID);
+    replay.playlistAudioCachePlannedEntryIDs.insert(item.id);
+    synchronizeProtectedEntries();
+
+    std::shared_ptr<PlaylistAudioCacheWriteGate> gate;
+    if (!plan->outputURLsByChunkIndex.empty()) {
+        const bool allowed = m_host.refreshPlaylistAudioCachePersistenceAllowance();
+        if (!allowed) {
+            synchronizeProtectedEntries();
+            scheduleCacheMaintenance();
+        }
+        QHash<qint64, QUrl> urls;
+        for (const auto& [index, url] : plan->outputURLsByChunkIndex)
+            urls.insert(index, url);
+        gate = std::make_shared<PlaylistAudioCacheWriteGate>(std::move(urls), allowed);
+        replay.playlistAudioCacheWriteGatesByItemID.insert(item.id, gate);
+    } else {
+        replay.playlistAudioCacheWriteGatesByItemID.remove(item.id);
+    }
+    plan->outputURLGate = PlaylistAudioCacheOutputGate::make(gate);
+    m_state.readTiming().awaitingReadActionTimingAttemptID = attemptID;
+
+    PlaybackEventContext context{lifetime(),         item,           attemptID,   std::make_shared<bool>(false),
+                                 displayName,        seekHandoffID,  continuesTimeline, requestedAt, location};
+    m_state.services().readNowPlaybackCoordinator->enqueue(
+        std::move(plan).value(), appendsToQueue, [this, context](const ReadNowPlaybackEvent& event) {
+            if (context.timeline)
+                handlePlaybackEvent(event, context);
+        });
+}
+
+Result<ReadNowPlaybackPlan, QString> QueueTimeline::makePlaybackPlan(const QueueItem& item, const QUuid& requestID,
+                                                                     const ReadNowPlaybackLocation& location) const
+{
+    QList<ReadNowChunk> chunks;
+    if (item.playbackSettingsLocked && !item.playbackChunks.isEmpty()) {
+        for (const QueueItemPlaybackChunk& chunk : item.playbackChunks)
+            chunks.append({chunk.id, chunk.text,
+                           chunk.id == 0 ? ReadNowChunk::Phase::kickoff : ReadNowChunk::Phase::sentence});
+    } else {
+        chunks = defaultReadNowPlaybackPolicy().chunks(item.fullText, item.backendID);
+    }
+    const qint64 total = chunks.size();
+    const qint64 start = std::max<qint64>(0, std::min<qint64>(location.originalChunkIndex, std::max<qint64>(total - 1, 0)));
+
+    ReadNowPlaybackPlan plan;
+    for (qint64 i = start; i < total; ++i) {
+        ReadNowChunk spoken = chunks[i];
+        spoken.index = i - start;
+        plan.chunks.append(spoken);
+    }
+    QSet<qint64> retained;
+    for (const QueueItemPlaybackChunk& chunk : item.playbackChunks) {
+        if (chunk.id < start || !chunk.retainedAudioURL || !chunk.retainedSampleRate ||
+            !QFileInfo::exists(chunk.retainedAudioURL->toLocalFile()))
+            continue;
+        plan.retainedChunks.append({requestID, chunk.id - start, *chunk.retainedAudioURL, *chunk.retainedSampleRate,
+                                    chunkDuration(chunk), std::nullopt, chunk.retainedWordTiming, std::nullopt});
+        retained.insert(chunk.id);
+    }
+
+    const auto& replay = m_state.replayCache();
+    const auto targets = replay.playlistAudioCacheWriteTargetsByItemID.constFind(item.id);
+    const bool hasTargets = targets != replay.playlistAudioCacheWriteTargetsByItemID.cend();
+    const bool prepared = replay.playlistAudioCachePreparedItemIDs.contains(item.id);
+    const auto& cache = m_state.services().playlistAudioCacheStore;
+    for (qint64 j = 0; j < plan.chunks.size() && (hasTargets || prepared); ++j) {
+        const qint64 original = j + start;
+        if (retained.contains(original))
+            continue;
+        if (hasTargets) {
+            if (const auto target = targets->constFind(original); target != targets->cend())
+                plan.outputURLsByChunkIndex[j] = target->outputURL;
+        } else if (cache) {
+            const auto url = cache->outputURL(item.historySourceID.value_or(item.id), original);
+            if (!url)
+                return fail(url.error().description);
+            plan.outputURLsByChunkIndex[j] = *url;
+        }
+    }
+
+    plan.request.id = requestID;
+    plan.request.text = item.fullText;
+    plan.request.source = item.source;
+    plan.request.voiceID = item.voiceID;
+    plan.request.backendID = item.backendID;
+    plan.request.sourceContext = item.sourceContext;
+    plan.request.titleOverride = item.title;
+    plan.request.capturesDetailedDiagnostics =
+        m_state.diagnostics().detailedDiagnosticsCaptureByQueueItemID.value(item.id, false);
+    plan.displayChunkOffset = start;
+    plan.displayTotalChunks = total;
+    plan.initialChunkSourceUTF16Index = location.sourceUTF16Index;
+    if (const auto saved = replay.originalReplaySynthesisSettingsByItemID.constFind(item.id);
+        saved != replay.originalReplaySynthesisSettingsByItemID.cend())
+        plan.synthesisSettingsOverride = SavedSynthesisSettings::make(*saved);
+    if (m_state.diagnostics().supportCaptureReadIDs.contains(item.id))
+        plan.supportCaptureReadID = item.id;
+    return plan;
+}
+
+// Events -------------------------------------------------------------------------------------------
+
+void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event, const PlaybackEventContext& context)
+{
+    const QueueItem& item = context.item;
+    auto& timeline = m_state.timeline();
+    const auto attempt = timeline.playbackAttemptIDByItemID.constFind(item.id);
+    if (attempt == timeline.playbackAttemptIDByItemID.cend() || *attempt != context.attemptID)
+        return;
+    if (is<E::SessionStarting>(event))
+        *context.hasStarted = true;
+
+    std::optional<QUuid> interruptedItemID;
+    if (is<E::SessionInterrupted>(event))
+        interruptedItemID = *context.hasStarted ? std::optional(item.id) : timeline.currentPlaybackItemID;
+
+    bool continuesAfterCompletion = false;
+    bool terminalLocationRecorded = false;
+    if (is<E::SessionCompleted>(event)) {
+        const bool hasNext = !timeline.isTimelineSeekInProgress && timeline.currentPlaybackItemID == item.id &&
+                             m_state.queue().queueTransportMetrics.nextQueuedItemID.has_value();
+        const auto bookSession = item.completionOwner.bookReadingSessionID();
+        continuesAfterCompletion = hasNext;
+        const auto& capture = m_state.capture();
+        if (bookSession && capture.activeBookReadingSessionID == bookSession && capture.activeBookReadingSession)
+            continuesAfterCompletion = hasNext || capture.activeBookReadingSession->isActive();
+        if (!continuesAfterCompletion && !bookSession) {
+            const auto& byID = m_state.queue().queueItemsByID;
+            if (const auto live = byID.constFind(item.id); live != byID.cend()) {
+                m_host.recordPlaylistLocation(item.id, live->fullText.size(),
+                                              std::max<qint64>(0, live->playbackChunks.size() - 1),
+                                              live->resolvedDurationSeconds(), true);
+                terminalLocationRecorded = true;
+            }
+        }
+    }
+
+    PlaybackEventStatusContext status;
+    status.itemID = item.id;
+    status.backendID = item.backendID;
+    status.backendDisplayName = context.backendDisplayName;
+    status.voiceID = item.voiceID;
+    status.seekHandoffID = context.seekHandoffID;
+    status.continuesAfterCompletion = continuesAfterCompletion;
+    status.continuesTimeline = context.continuesTimeline;
+    status.attemptID = context.attemptID;
+    status.requestedAt = context.requestedAt;
+    status.hasStarted = *context.hasStarted;
+    m_status->applyPlaybackEventStatus(event, status);
+
+    if (is<E::SessionCompleted>(event) || is<E::SessionFailed>(event) || is<E::SessionInterrupted>(event) ||
+        is<E::SessionStopped>(event))
+        applyTerminalEvent(event, context, interruptedItemID, terminalLocationRecorded);
+    else
+        applyRunningEvent(event, context);
+}
+
+void QueueTimeline::applyRunningEvent(const ReadNowPlaybackEvent& event, const PlaybackEventContext& context)
+{
+    const QueueItem& item = context.item;
+    auto& preparation = m_state.backgroundPreparation();
+    if (is<E::SessionStarting>(event)) {
+        sessionStarting(context);
+    } else if (const auto* ready = std::get_if<E::ChunkReady>(&event)) {
+        applyPreparedChunk(item.id, ready->index - 1, ready->preparedChunk);
+    } else if (is<E::AllChunksPrepared>(event)) {
+        preparation.queueLookaheadEligibleItemID = item.id;
+        preparation.queueLookaheadWaitingForResume = false;
+        m_lookahead.scheduleQueueLookaheadIfNeeded(item.id);
+    } else if (const auto* playing = std::get_if<E::ChunkPlaying>(&event)) {
+        chunkPlaying(playing->index - 1, context);
+    } else if (const auto* resolved = std::get_if<E::PlaybackLocationResolved>(&event)) {
+        m_host.clearPendingSentenceStepTarget(item.id);
+        double before = 0;
+        for (qsizetype i = 0; i < item.playbackChunks.size() && i < resolved->originalChunkIndex; ++i)
+            before += chunkDuration(item.playbackChunks[i]);
+        m_state.timeline().currentPlaybackBaseOffsetSeconds = std::max(resolved->sourceOffsetSeconds, 0.0) + before;
+    }
+}
+
+void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
+{
+    const QueueItem& item = context.item;
+    auto& timeline = m_state.timeline();
+    const auto& capture = m_state.capture();
+    const auto bookSession = item.completionOwner.bookReadingSessionID();
+    if (context.seekHandoffID && context.seekHandoffID == timeline.activeTimelineSeekHandoffID &&
+        !timeline.activeTimelineSeekPreservesPause && bookSession && capture.activeBookReadingSessionID == bookSession) {
+        const auto& items = m_state.queue().queueItems();
+        const auto last = std::find_if(items.rbegin(), items.rend(), [&](const QueueItem& queued) {
+            return queued.completionOwner == item.completionOwner;
+        });
+        if (last != items.rend() && last->id == item.id && capture.activeBookReadingSession)
+            m_host.resumeBookReadingSession();
+    }
+    m_host.markPendingSentenceStepSessionStarted(context.seekHandoffID);
+    finishTimelineSeek(context.seekHandoffID);
+    m_lookahead.cancelQueueLookahead();
+    m_state.backgroundPreparation().queueLookaheadEligibleItemID.reset();
+    m_state.backgroundPreparation().queueLookaheadWaitingForResume = false;
+    beginTimelineItem(item, context.location);
+    if (const auto& step = timeline.pendingSentenceStepTarget; step && step->sessionStarted && step->itemID == item.id)
+        timeline.currentPlaybackBaseOffsetSeconds = step->elapsedSeconds;
+    m_host.applyWordHighlight(context.location);
+    m_state.status().setCaptureStatus(QStringLiteral("Reading ") + contentSourceLabel(item.source).toLower() +
+                                      QStringLiteral(" with ") + context.backendDisplayName + QStringLiteral("."));
+}
+
+void QueueTimeline::chunkPlaying(qint64 chunkIndex, const PlaybackEventContext& context)
+{
+    const QUuid& itemID = context.item.id;
+    m_host.clearPendingSentenceStepTarget(itemID);
+    markTimelineChunkPlaying(itemID, chunkIndex);
+    m_host.recordPlaylistLocation(itemID, 0, chunkIndex, elapsedSecondsBeforeChunk(itemID, chunkIndex), false);
+    if (chunkIndex == context.location.originalChunkIndex)
+        m_host.applyWordHighlight(context.location);
+    updateHistoryResumePosition(itemID, chunkIndex, elapsedSecondsBeforeChunk(itemID, chunkIndex));
+}
+
+void QueueTimeline::yieldSupportCaptureOutcome(const QUuid& readID, SupportCaptureOutcome outcome,
+                                               const std::optional<QString>& diagnostic)
+{
+    if (!m_supportCapture)
+        return;
+    SupportCaptureWriter::startSupportCaptureWriter(m_state, m_supportCapture)
+        ->yield(SupportCaptureWrite::outcome(readID, outcome, diagnostic.value_or(QString())));
+}
+
+void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const PlaybackEventContext& context,
+                                       const std::optional<QUuid>& interruptedItemID, bool terminalLocationRecorded)
+{
+    const QueueItem& item = context.item;
+    auto& timeline = m_state.timeline();
+    auto& preparation = m_state.backgroundPreparation();
+    const auto bookSession = item.completionOwner.bookReadingSessionID();
+    const auto releaseLookahead = [&] {
+        preparation.queueLookaheadEligibleItemID.reset();
+        preparation.queueLookaheadWaitingForResume = false;
+    };
+    const auto forgetAttempt = [&] {
+        timeline.playbackAttemptIDByItemID.remove(item.id);
+        timeline.initialPlaybackLocationByItemID.remove(item.id);
+    };
+
+    if (is<E::SessionCompleted>(event)) {
+        if (!terminalLocationRecorded)
+            m_host.recordPlaylistLocation(item.id, item.fullText.size(),
+                                          std::max<qint64>(0, item.playbackChunks.size() - 1),
+                                          item.resolvedDurationSeconds(), false);
+        if (bookSession) {
+            m_host.bookReadingRegionFinished(item.id, *bookSession);
+            return;
+        }
+        yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::completed);
+        releaseLookahead();
+        m_host.releasePlaylistAudioCacheWriteTargets(item.id);
+        m_host.discardDisabledPlaylistAudioCache(item.id);
+        forgetAttempt();
+        markHistoryEntryCompleted(item.id);
+        timeline.measuredPlaybackDurationSecondsByItemID.remove(item.id);
+        markQueueItemPlayed(item.id);
+        if (!m_state.queue().queueTransportMetrics.nextQueuedItemID) {
+            const QUuid entryID = item.historySourceID.value_or(item.id);
+            for (const HistoryEntry& entry : m_state.history().historyEntries())
+                if (entry.id == entryID) {
+                    if (entry.sessionID)
+                        refreshHistoryReadSession(*entry.sessionID, HistoryReadSessionStatus::completed, std::nullopt);
+                    break;
+                }
+            clearTimelinePlaybackState();
+        }
+        m_state.status().setCaptureStatus(QStringLiteral("Finished reading the latest ") +
+                                          contentSourceLabel(item.source).toLower() + QStringLiteral(" request."));
+        if (!timeline.isTimelineSeekInProgress && timeline.currentPlaybackItemID == item.id)
+            advanceTimelineAfterCompletion();
+    } else if (const auto* failed = std::get_if<E::SessionFailed>(&event)) {
+        if (bookSession) {
+            m_host.bookReadingPlaybackFailed(item.id, *bookSession, failed->message);
+            return;
+        }
+        yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::failed, failed->message);
+        m_host.releasePlaylistAudioCacheWriteTargets(item.id);
+        forgetAttempt();
+        finishTimelineSeek(context.seekHandoffID);
+        releaseLookahead();
+        timeline.measuredPlaybackDurationSecondsByItemID.remove(item.id);
+        m_lookahead.cancelQueueLookahead();
+    } else if (is<E::SessionInterrupted>(event)) {
+        if (interruptedItemID) {
+            yieldSupportCaptureOutcome(*interruptedItemID, SupportCaptureOutcome::interrupted);
+            if (*context.hasStarted || *interruptedItemID != item.id) {
+                m_host.releasePlaylistAudioCacheWriteTargets(*interruptedItemID);
+                timeline.initialPlaybackLocationByItemID.remove(*interruptedItemID);
+                timeline.measuredPlaybackDurationSecondsByItemID.remove(*interruptedItemID);
+            }
+        }
+        releaseLookahead();
+        m_lookahead.cancelQueueLookahead();
+    } else if (is<E::SessionStopped>(event)) {
+        yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::stopped);
+        m_host.releasePlaylistAudioCacheWriteTargets(item.id);
+        forgetAttempt();
+        releaseLookahead();
+        timeline.measuredPlaybackDurationSecondsByItemID.remove(item.id);
+        m_lookahead.cancelQueueLookahead();
+    }
+}
+
+// Moving -------------------------------------------------------------------------------------------
+
+void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool preservesPause)
+{
+    auto& timeline = m_state.timeline();
+    if (m_state.playback().isExplicitPlaybackStopPending())
+        return;
+    m_state.playerProgress().pausedPlaybackTextAnchor.reset();
+    m_state.playerProgress().isResumingPausedMiniStripPresentation = false;
+    auto items = m_state.queue().queueItems();
+    const qsizetype target = indexOfItem(items, requested.itemID);
+    if (target < 0 || items[target].playbackChunks.isEmpty())
+        return;
+    const QueueItem& targetItem = items[target];
+    const qint64 chunk = std::clamp<qint64>(requested.originalChunkIndex, 0, targetItem.playbackChunks.size() - 1);
+    const ReadNowPlaybackLocation location{requested.itemID, chunk, requested.sourceUTF16Index};
+    timeline.pendingSentenceStepTarget.reset();
+    if (const auto& committed = m_state.playerTransport().overlayCommittedScrubPresentation();
+        !(committed && committed->playbackLocation == location))
+        m_state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
+
+    const bool wasSeeking = timeline.isTimelineSeekInProgress;
+    const QUuid handoffID = QUuid::createUuid();
+    timeline.isTimelineSeekInProgress = true;
+    timeline.activeTimelineSeekHandoffID = handoffID;
+    timeline.activeTimelineSeekPreservesPause = preservesPause;
+    if (!wasSeeking) {
+        // The first seek of a burst stops what plays; its events are silenced by dropping the attempts.
+        m_host.samplePlaybackStatistics();
+        timeline.playbackAttemptIDByItemID.clear();
+        m_state.services().readNowPlaybackCoordinator->interruptActiveSession();
+    }
+    m_lookahead.cancelQueueLookahead();
+
+    const auto& capture = m_state.capture();
+    if (const auto bookSession = targetItem.completionOwner.bookReadingSessionID();
+        bookSession && capture.activeBookReadingSessionID == bookSession) {
+        const auto last = std::find_if(items.rbegin(), items.rend(), [&](const QueueItem& queued) {
+            return queued.completionOwner == targetItem.completionOwner;
+        });
+        if (last != items.rend() && last->id != targetItem.id)
+            m_host.pauseBookReadingSession();
+    }
+
+    timeline.currentPlaybackItemID = location.itemID;
+    synchronizeProtectedEntries();
+    double base = 0;
+    for (qint64 i = 0; i < chunk; ++i)
+        base += chunkDuration(targetItem.playbackChunks[i]);
+    timeline.currentPlaybackBaseOffsetSeconds = base;
+
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i < target) {
+            items[i].playbackState = PlaybackTimelineState::past;
+        } else if (i == target) {
+            items[i].playbackState = PlaybackTimelineState::playing;
+            items[i].activeChunkIndex = chunk;
+        } else {
+            items[i].playbackState = PlaybackTimelineState::upNext;
+            items[i].activeChunkIndex.reset();
+        }
+    }
+    m_state.queue().setQueueItems(std::move(items));
+
+    m_host.resetOverlayPlaybackProgress(false);
+    m_host.applyWordHighlight(location);
+    m_host.recordPlaylistLocation(location.itemID, location.sourceUTF16Index.value_or(0), chunk,
+                                  elapsedSecondsBeforeChunk(location.itemID, chunk), false);
+    recordHistoryResumePosition(location.itemID, chunk);
+    markHistoryEntriesSkipped(location.itemID);
+
+    timeline.pendingTimelineNavigationTask.cancel();
+    timeline.pendingTimelineNavigationTask = spawn(
+        m_state.executor(), runTimelineNavigation(handoffID, location.itemID, chunk, requested.sourceUTF16Index));
+    refreshPlayer();
+}
+
+void QueueTimeline::finishTimelineSeek(const std::optional<QUuid>& handoffID)
+{
+    auto& timeline = m_state.timeline();
+    if (handoffID && handoffID != timeline.activeTimelineSeekHandoffID)
+        return;
+    timeline.isTimelineSeekInProgress = false;
+    timeline.activeTimelineSeekHandoffID.reset();
+    timeline.activeTimelineSeekPreservesPause = false;
+}
+
+void QueueTimeline::advanceTimelineAfterCompletion()
+{
+    if (m_state.timeline().isTimelineSeekInProgress)
+        return;
+    const auto& queue = m_state.queue();
+    if (!queue.queueTransportMetrics.nextQueuedItemID)
+        return;
+    const auto next = queue.queueItemsByID.constFind(*queue.queueTransportMetrics.nextQueuedItemID);
+    if (next == queue.queueItemsByID.cend())
+        return;
+    const auto& starts = m_state.timeline().initialPlaybackLocationByItemID;
+    const auto start = starts.constFind(next->id);
+    playQueueItem(*next, true, start == starts.cend() ? std::nullopt : std::optional(*start), std::nullopt, true, true);
+}
+
+Task<void> QueueTimeline::runTimelineNavigation(QUuid handoffID, QUuid itemID, qint64 chunkIndex,
+                                                std::optional<qint64> sourceUTF16Index)
+{
+    const WeakLifetime alive = lifetime();
+    try {
+        co_await sleepFor(navigationSettlingSeconds);
+    } catch (const CancellationError&) {
+        co_return; // a newer seek or the reset took over
+    }
+    if (!alive)
+        co_return;
+    auto& timeline = m_state.timeline();
+    if (timeline.activeTimelineSeekHandoffID != handoffID)
+        co_return;
+    const auto& items = m_state.queue().queueItems();
+    const qsizetype index = indexOfItem(items, itemID);
+    if (index < 0)
+        co_return;
+    const QueueItem item = items[index];
+    // This task is the one the field holds; drop the handle without cancelling it.
+    timeline.pendingTimelineNavigationTask = {};
+    playQueueItem(item, false, ReadNowPlaybackLocation{itemID, chunkIndex, sourceUTF16Index}, handoffID, true, true);
+}
+
+} // namespace vz

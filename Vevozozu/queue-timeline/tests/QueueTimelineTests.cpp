@@ -1,0 +1,356 @@
+#include "Vevozozu/queue-timeline/tests/TimelineFixture.h"
+
+#include <QTemporaryDir>
+#include <QFile>
+
+namespace vz::test {
+namespace {
+
+QList<QUuid> ids(const QList<QueueItem>& items)
+{
+    QList<QUuid> list;
+    for (const QueueItem& item : items)
+        list.append(item.id);
+    return list;
+}
+
+QList<PlaybackTimelineState> states(const QList<QueueItem>& items)
+{
+    QList<PlaybackTimelineState> list;
+    for (const QueueItem& item : items)
+        list.append(item.playbackState);
+    return list;
+}
+
+using enum PlaybackTimelineState;
+
+TEST_F(TimelineTest, InsertingReplacesTheSameItemAtAClampedIndex)
+{
+    const QueueItem a = item("A", {1}), b = item("B", {1}), c = item("C", {1});
+    timeline().insertQueueItem(a, 0);
+    const auto identity = state->textInspection().textInspectionPlaybackTimelineID;
+    ASSERT_TRUE(identity);
+    timeline().insertQueueItem(b, 99);
+    timeline().insertQueueItem(c, -4);
+    EXPECT_EQ(ids(state->queue().queueItems()), (QList<QUuid>{c.id, a.id, b.id}));
+    QueueItem moved = a;
+    moved.title = QStringLiteral("A again");
+    timeline().insertQueueItem(moved, 5);
+    EXPECT_EQ(ids(state->queue().queueItems()), (QList<QUuid>{c.id, b.id, a.id}));
+    EXPECT_EQ(live(a.id).title, QStringLiteral("A again"));
+    EXPECT_EQ(state->textInspection().textInspectionPlaybackTimelineID, identity); // only a first item renews it
+}
+
+TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
+{
+    const QueueItem a = item("A", {1, 1});
+    queue({a});
+    const QUuid elsewhere = QUuid::createUuid();
+    auto& replay = state->replayCache();
+    replay.playlistAudioCachePreparedItemIDs = {a.id, elsewhere};
+    state->timeline().voiceInvalidatedQueueItemIDs = {a.id, elsewhere};
+    state->timeline().playbackAttemptIDByItemID.insert(a.id, QUuid::createUuid());
+    state->timeline().currentPlaybackItemID = a.id;
+    state->timeline().currentPlaybackBaseOffsetSeconds = 4;
+    state->timeline().restoresIdlePlaylistPlayerAfterTimelineCleanup = true;
+
+    timeline().clearTimelinePlaybackState();
+    EXPECT_TRUE(state->queue().queueItems().isEmpty());
+    EXPECT_FALSE(state->queue().queueTransportMetrics.hasActiveTimelinePlayback);
+    EXPECT_TRUE(state->timeline().playbackAttemptIDByItemID.isEmpty());
+    EXPECT_FALSE(state->timeline().currentPlaybackItemID);
+    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 0);
+    EXPECT_EQ(replay.playlistAudioCachePreparedItemIDs, QSet<QUuid>{elsewhere});
+    EXPECT_EQ(state->timeline().voiceInvalidatedQueueItemIDs, QSet<QUuid>{elsewhere});
+    EXPECT_FALSE(state->timeline().restoresIdlePlaylistPlayerAfterTimelineCleanup);
+    EXPECT_EQ(lookahead->cancels, 1);
+}
+
+TEST_F(TimelineTest, HistoryCompletionUsesTheMeasuredDurationElseTheChunkMeasurements)
+{
+    QueueItem measured = item("M", {9, 9});
+    QueueItem chunksMeasured = item("C", {1, 1});
+    chunksMeasured.playbackChunks[0].actualDurationSeconds = 2.5;
+    chunksMeasured.playbackChunks[1].actualDurationSeconds = 3.0;
+    QueueItem partly = chunksMeasured;
+    partly.id = QUuid::createUuid();
+    partly.playbackChunks[1].actualDurationSeconds.reset();
+    QueueItem replayed = item("R", {1});
+    replayed.historySourceID = QUuid::createUuid();
+    queue({measured, chunksMeasured, partly, replayed});
+
+    timeline().addMeasuredPlaybackDuration(0, measured.id);
+    timeline().addMeasuredPlaybackDuration(-1, measured.id);
+    timeline().addMeasuredPlaybackDuration(6.25, measured.id);
+    timeline().addMeasuredPlaybackDuration(6.25, measured.id);
+    for (const QueueItem& done : {measured, chunksMeasured, partly, replayed})
+        timeline().markHistoryEntryCompleted(done.id);
+
+    EXPECT_EQ(entry(measured.id).actualDurationSeconds, 12.5);
+    EXPECT_EQ(entry(chunksMeasured.id).actualDurationSeconds, 5.5);
+    EXPECT_EQ(entry(partly.id).actualDurationSeconds, std::nullopt);
+    EXPECT_EQ(entry(*replayed.historySourceID).status, HistoryEntryStatus::completed); // the source's entry
+    EXPECT_EQ(entry(measured.id).completedAt, QStringLiteral("Played"));
+}
+
+TEST_F(TimelineTest, SessionTotalsFollowTheirEntries)
+{
+    const QUuid sessionID = QUuid::createUuid();
+    HistoryReadSession session{sessionID, QStringLiteral("Session"), executor.wallClock()};
+    state->history().setHistorySessions({session});
+    const QueueItem a = item("A", {1}), b = item("B", {1}), c = item("C", {1});
+    HistoryEntry ea = entryFor(a, sessionID, 30), eb = entryFor(b, sessionID, 45), ec = entryFor(c, sessionID, 20);
+    ea.actualDurationSeconds = 29.0;
+    ec.actualDurationSeconds = 19.5;
+    state->history().setHistoryEntries({ea, eb, ec});
+
+    timeline().refreshHistoryReadSession(sessionID, HistoryReadSessionStatus::interrupted, std::nullopt);
+    auto refreshed = *timeline().historySession(sessionID);
+    EXPECT_EQ(refreshed.estimatedDurationSeconds, 95);
+    EXPECT_EQ(refreshed.actualDurationSeconds, std::nullopt);
+    EXPECT_EQ(refreshed.completedAtDate, std::nullopt); // kept
+    executor.runUntilIdle();
+
+    // A skip refresh derives the status: completed once every entry is played or skipped.
+    timeline().insertQueueItem(a, 0);
+    timeline().insertQueueItem(b, 1);
+    timeline().insertQueueItem(c, 2);
+    timeline().markHistoryEntryCompleted(b.id);
+    timeline().markHistoryEntriesSkipped(c.id);
+    EXPECT_EQ(entry(a.id).status, HistoryEntryStatus::skipped);
+    EXPECT_EQ(entry(b.id).completedAt, QStringLiteral("Played")); // a played entry is never skipped
+    EXPECT_EQ(timeline().historySession(sessionID)->status, HistoryReadSessionStatus::inProgress);
+    timeline().markHistoryEntriesSkipped(QUuid::createUuid());
+    timeline().insertQueueItem(item("D", {1}), 3);
+    timeline().markHistoryEntriesSkipped(state->queue().queueItems()[3].id);
+    refreshed = *timeline().historySession(sessionID);
+    EXPECT_EQ(refreshed.status, HistoryReadSessionStatus::completed);
+    EXPECT_TRUE(refreshed.completedAtDate);
+}
+
+// A History store whose every write fails.
+class FailingHistoryStore final : public HistoryEntryStoring {
+public:
+    int writes = 0;
+    HistoryEntryStoreError error{HistoryEntryStoreError::Kind::stepFailed, QStringLiteral("disk full")};
+    Result<double, HistoryEntryStoreError> upsertEntry(const HistoryEntry&) override { return ++writes, fail(error); }
+    Status<HistoryEntryStoreError> upsertSession(const HistoryReadSession&) override { return ++writes, fail(error); }
+    Status<HistoryEntryStoreError> updateSession(const QUuid&, HistoryReadSessionStatus, const std::optional<QDateTime>&,
+                                                 qint64, std::optional<double>) override
+    {
+        return ++writes, fail(error);
+    }
+    Status<HistoryEntryStoreError> markCompleted(const QUuid&, const QDateTime&, const QString&,
+                                                 std::optional<double>) override
+    {
+        return ++writes, fail(error);
+    }
+    Status<HistoryEntryStoreError> updateActualDuration(const QUuid&, double) override { return ++writes, fail(error); }
+    Status<HistoryEntryStoreError> markInterrupted(const QUuid&, const QString&, std::optional<qint64>,
+                                                   std::optional<double>) override
+    {
+        return ++writes, fail(error);
+    }
+    Status<HistoryEntryStoreError> markStarted(const QUuid&, const QDateTime&, const QString&) override
+    {
+        return ++writes, fail(error);
+    }
+    Status<HistoryEntryStoreError> markSkipped(const QUuid&, const QString&) override { return ++writes, fail(error); }
+    Status<HistoryEntryStoreError> updateResumePosition(const QUuid&, std::optional<qint64>,
+                                                        std::optional<double>) override
+    {
+        return ++writes, fail(error);
+    }
+};
+
+class FailingStoreTest : public TimelineTest {
+protected:
+    FailingStoreTest() { historyStore = store; }
+    std::shared_ptr<FailingHistoryStore> store = std::make_shared<FailingHistoryStore>();
+};
+
+TEST_F(FailingStoreTest, TheHistoryInMemoryIsUpdatedAnyway)
+{
+    QueueItem a = item("A", {4, 4});
+    queue({a});
+    HistoryEntry zero = entryFor(item("Z", {1}));
+    zero.actualDurationSeconds = 0.0;
+    HistoryEntry five = zero;
+    five.id = QUuid::createUuid();
+    five.actualDurationSeconds = 5.0;
+    auto entries = state->history().historyEntries();
+    entries << zero << five;
+    state->history().setHistoryEntries(entries);
+
+    timeline().markHistoryEntryInProgress(a.id);
+    timeline().recordHistoryResumePosition(a.id, 9);
+    executor.runUntilIdle();
+    EXPECT_EQ(store->writes, 2);
+    EXPECT_EQ(entry(a.id).status, HistoryEntryStatus::inProgress);
+    EXPECT_EQ(entry(a.id).resumeChunkIndex, 1); // clamped to the last chunk
+    EXPECT_EQ(entry(a.id).approximateElapsedSeconds, 4.0);
+
+    auto repair = spawn(executor, timeline().repairHistoryDurations(
+                                      {{zero.id, 31.0}, {five.id, 8.0}, {a.id, std::nan("")}}));
+    executor.runUntilIdle();
+    EXPECT_EQ(entry(zero.id).actualDurationSeconds, 31.0);
+    EXPECT_EQ(entry(five.id).actualDurationSeconds, 5.0);
+    EXPECT_TRUE(state->status().interactionStatus().startsWith(
+        QStringLiteral("Original replay found the History duration, but could not save the repair: ")));
+}
+
+TEST_F(TimelineTest, PlanStartsAtTheClampedChunkAndReusesRetainedAudio)
+{
+    QTemporaryDir folder;
+    QueueItem a = item("A", {1, 1, 1, 1, 1});
+    for (qint64 i : {1, 2, 3}) {
+        const QString path = folder.filePath(QStringLiteral("%1.wav").arg(i));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        a.playbackChunks[i].retainedAudioURL = QUrl::fromLocalFile(path);
+        a.playbackChunks[i].retainedSampleRate = 24000;
+        a.playbackChunks[i].actualDurationSeconds = 1.5;
+    }
+    a.playbackChunks[3].retainedAudioURL = QUrl::fromLocalFile(folder.filePath(QStringLiteral("gone.wav")));
+    PlaylistAudioCacheChunkWriteTargets targets;
+    for (qint64 i = 0; i < 5; ++i)
+        targets.insert(i, {a.id, i, QUrl::fromLocalFile(folder.filePath(QStringLiteral("t%1.wav").arg(i)))});
+    state->replayCache().playlistAudioCacheWriteTargetsByItemID.insert(a.id, targets);
+    const QUuid request = QUuid::createUuid();
+
+    const auto plan = timeline().makePlaybackPlan(a, request, {a.id, 2, 7});
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->displayChunkOffset, 2);
+    EXPECT_EQ(plan->displayTotalChunks, 5);
+    ASSERT_EQ(plan->chunks.size(), 3);
+    EXPECT_EQ(plan->chunks[0].index, 0);
+    EXPECT_EQ(plan->chunks[0].text, a.playbackChunks[2].text);
+    EXPECT_EQ(plan->chunks[0].phase, ReadNowChunk::Phase::sentence);
+    ASSERT_EQ(plan->retainedChunks.size(), 1); // chunk 1 lies before the start, chunk 3's file is gone
+    EXPECT_EQ(plan->retainedChunks[0].chunkIndex, 0);
+    EXPECT_EQ(plan->retainedChunks[0].requestID, request);
+    EXPECT_EQ(plan->retainedChunks[0].durationSeconds, 1.5);
+    // Retained audio is never written again.
+    EXPECT_EQ(plan->outputURLsByChunkIndex.size(), 2u);
+    EXPECT_EQ(plan->outputURLsByChunkIndex.at(1), targets[3].outputURL);
+    EXPECT_EQ(plan->initialChunkSourceUTF16Index, 7);
+    EXPECT_EQ(plan->request.text, a.fullText);
+
+    const auto past = timeline().makePlaybackPlan(a, request, {a.id, 7, std::nullopt});
+    EXPECT_EQ(past->displayChunkOffset, 4);
+    EXPECT_EQ(past->chunks.size(), 1);
+    QueueItem empty = item("E", {});
+    empty.fullText.clear();
+    const auto none = timeline().makePlaybackPlan(empty, request, {empty.id, 3, std::nullopt});
+    EXPECT_EQ(none->displayTotalChunks, 0);
+    EXPECT_TRUE(none->chunks.isEmpty());
+}
+
+TEST_F(TimelineTest, StartingOpensANewAttemptAndTheSpeedOfTheEngine)
+{
+    QueueItem a = item("A", {1, 1});
+    queue({a});
+    PlaylistSynthesisSettingsPayload saved;
+    state->replayCache().originalReplaySynthesisSettingsByItemID.insert(a.id, saved);
+    timeline().playQueueItem(a, false, std::nullopt);
+    timeline().playQueueItem(a, true, std::nullopt);
+    ASSERT_EQ(coordinator->enqueued.size(), 2);
+    EXPECT_EQ(state->timeline().playbackAttemptIDByItemID.value(a.id), coordinator->enqueued[1].plan.request.id);
+    EXPECT_TRUE(coordinator->enqueued[1].appendsToQueue);
+    EXPECT_TRUE(coordinator->enqueued[1].plan.synthesisSettingsOverride);
+    EXPECT_EQ(state->replayCache().playlistSynthesisSpeedMultiplierByItemID.value(a.id),
+              state->speech().kokoroSpeechSettings().speedMultiplier());
+    EXPECT_EQ(state->readTiming().awaitingReadActionTimingAttemptID, coordinator->enqueued[1].plan.request.id);
+
+    // With a stop pending nothing starts.
+    state->playback().setIsExplicitPlaybackStopPending(true);
+    timeline().playQueueItem(a, false, std::nullopt);
+    EXPECT_EQ(coordinator->enqueued.size(), 2);
+}
+
+TEST_F(TimelineTest, SeekMovesThePlayingItemAndRecordsThePosition)
+{
+    QueueItem a = item("A", {1, 1}), b = item("B", {1, 1, 1}), c = item("C", {1});
+    b.playbackChunks[0].actualDurationSeconds = 4.0;
+    b.playbackChunks[1].estimatedDurationSeconds = 3.5;
+    queue({a, b, c});
+    state->playerTransport().setOverlayCommittedScrubPresentation(OverlayScrubPreview{b.id, {b.id, 0, {}}});
+
+    timeline().seekTimeline({b.id, 2, std::nullopt}, false);
+    EXPECT_EQ(states(state->queue().queueItems()), (QList<PlaybackTimelineState>{past, playing, upNext}));
+    EXPECT_EQ(live(b.id).activeChunkIndex, 2);
+    EXPECT_EQ(state->timeline().currentPlaybackItemID, b.id);
+    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 7.5);
+    EXPECT_FALSE(state->playerTransport().overlayCommittedScrubPresentation()); // it pointed elsewhere
+    EXPECT_EQ(entry(a.id).status, HistoryEntryStatus::skipped);
+    EXPECT_EQ(entry(b.id).resumeChunkIndex, 2);
+    EXPECT_EQ(entry(b.id).approximateElapsedSeconds, 7.5);
+
+    // Back to the first item, past its last chunk: it plays from its last chunk and the rest waits.
+    timeline().seekTimeline({a.id, 7, std::nullopt}, false);
+    EXPECT_EQ(states(state->queue().queueItems()), (QList<PlaybackTimelineState>{playing, upNext, upNext}));
+    EXPECT_EQ(live(a.id).activeChunkIndex, 1);
+    EXPECT_EQ(live(b.id).activeChunkIndex, std::nullopt);
+
+    // Nothing happens for an item not in the queue, or one without chunks.
+    const auto before = state->queue().queueItems();
+    timeline().seekTimeline({QUuid::createUuid(), 0, std::nullopt}, false);
+    EXPECT_EQ(state->queue().queueItems(), before);
+}
+
+TEST_F(TimelineTest, ABurstOfSeeksEndsInOneStartOfTheLastTarget)
+{
+    const QueueItem a = item("A", {1, 1}), b = item("B", {1, 1}), c = item("C", {1, 1});
+    queue({a, b, c});
+    timeline().playQueueItem(a, false, std::nullopt);
+    const qsizetype started = coordinator->enqueued.size();
+
+    timeline().seekTimeline({b.id, 1, std::nullopt}, false);
+    executor.advance(0.1);
+    timeline().seekTimeline({c.id, 0, std::nullopt}, true);
+    executor.advance(0.1);
+    timeline().seekTimeline({b.id, 0, 4}, false);
+    executor.advance(0.1);
+    EXPECT_EQ(coordinator->enqueued.size(), started); // still settling
+    EXPECT_EQ(coordinator->interrupts, 1);            // only the first seek stops playback
+    EXPECT_TRUE(state->timeline().playbackAttemptIDByItemID.isEmpty());
+    executor.advance(0.1);
+
+    ASSERT_EQ(coordinator->enqueued.size(), started + 1);
+    const auto& start = coordinator->enqueued.back();
+    EXPECT_EQ(start.plan.request.titleOverride, QStringLiteral("B"));
+    EXPECT_EQ(start.plan.displayChunkOffset, 0);
+    EXPECT_EQ(start.plan.initialChunkSourceUTF16Index, 4);
+    EXPECT_FALSE(start.appendsToQueue); // it replaces what the coordinator holds
+    EXPECT_FALSE(state->timeline().pendingTimelineNavigationTask.isValid());
+    EXPECT_TRUE(state->timeline().isTimelineSeekInProgress); // until the new session starts
+
+    // Its session start ends the seek.
+    send(ReadNowPlaybackEvents::SessionStarting{2});
+    EXPECT_FALSE(state->timeline().isTimelineSeekInProgress);
+    executor.advance(1);
+    EXPECT_EQ(coordinator->enqueued.size(), started + 1);
+}
+
+TEST_F(TimelineTest, ASeekThatEndedOrLostItsTargetStartsNothing)
+{
+    const QueueItem a = item("A", {1}), b = item("B", {1});
+    queue({a, b});
+    timeline().seekTimeline({b.id, 0, std::nullopt}, false);
+    timeline().finishTimelineSeek(QUuid::createUuid()); // a stale handoff changes nothing
+    EXPECT_TRUE(state->timeline().isTimelineSeekInProgress);
+    timeline().finishTimelineSeek(std::nullopt);
+    executor.advance(0.2);
+    EXPECT_TRUE(coordinator->enqueued.isEmpty());
+
+    timeline().seekTimeline({b.id, 0, std::nullopt}, false);
+    auto items = state->queue().queueItems();
+    items.removeLast();
+    state->queue().setQueueItems(items);
+    executor.advance(0.2);
+    EXPECT_TRUE(coordinator->enqueued.isEmpty());
+    EXPECT_TRUE(state->timeline().pendingTimelineNavigationTask.isValid()); // the finished task stays
+}
+
+} // namespace
+} // namespace vz::test

@@ -1,0 +1,142 @@
+#pragma once
+// A state on a hand-driven loop with the Kokoro engine selected, the real timeline behind read start's
+// host, and a coordinator that only remembers what it was handed, so that tests play the coordinator's
+// part by sending events through the handlers it kept.
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/queue-timeline/TimelineReadStartHost.h"
+#include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
+#include "platform/async/ManualExecutor.h"
+#include "shared-identity/EngineIdentifiers.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace vz::test {
+
+class RecordingCoordinator final : public ReadNowPlaybackCoordinating {
+public:
+    struct Enqueued {
+        ReadNowPlaybackPlan plan;
+        bool appendsToQueue = false;
+        ReadNowPlaybackEventHandler onEvent;
+    };
+    QList<Enqueued> enqueued;
+    int interrupts = 0;
+
+    void enqueue(ReadNowPlaybackPlan plan, bool appendsToQueue, ReadNowPlaybackEventHandler onEvent) override
+    {
+        enqueued.append({std::move(plan), appendsToQueue, std::move(onEvent)});
+    }
+    bool requestNormalTermination(SessionTerminationReason, ReadNowStopCompletion) override { return false; }
+    void interruptActiveSession() override { ++interrupts; }
+    void pause(std::optional<std::uint64_t>, std::function<void()>) override {}
+    void resume() override {}
+    void resumeSynthesisAfterSuspension() override {}
+    bool isSynthesisSuspended() const override { return false; }
+    Task<bool> suspendSynthesisForRuntimeUnload() override { co_return false; }
+};
+
+class RecordingLookahead final : public QueueLookahead {
+public:
+    int starts = 0;
+    int cancels = 0;
+    QList<std::optional<QUuid>> scheduled;
+    void startQueueLookahead() override { ++starts; }
+    void cancelQueueLookahead() override { ++cancels; }
+    void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID) override
+    {
+        scheduled.append(currentItemID);
+    }
+};
+
+class TimelineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
+        env.kokoroVoices = kokoroCatalog({{"af_bella", "Bella", "en-US"}, {"af_sarah", "Sarah", "en-US"}});
+        env.services.readNowPlaybackCoordinator = coordinator;
+        if (historyStore)
+            env.services.historyStore = historyStore;
+        state = std::make_unique<AppState>(std::move(env));
+        state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
+        state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+        state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+        host = std::make_unique<TimelineReadStartHost>(*state, lookahead);
+    }
+
+    QueueTimeline& timeline() { return host->timeline(); }
+
+    // A locked read of the Kokoro engine with chunks of the given estimated seconds, texts "c0", "c1", ...
+    static QueueItem item(const QString& title, const QList<double>& chunkSeconds,
+                          PlaybackTimelineState state = PlaybackTimelineState::upNext)
+    {
+        QueueItem item;
+        item.id = QUuid::createUuid();
+        item.title = title;
+        item.backendID = EngineIdentifier::tindrel;
+        item.voiceID = QStringLiteral("af_sarah");
+        item.playbackSettingsLocked = true;
+        item.playbackState = state;
+        QStringList texts;
+        for (qsizetype i = 0; i < chunkSeconds.size(); ++i) {
+            const QString text = title + QStringLiteral(" part %1.").arg(i);
+            texts.append(text);
+            item.playbackChunks.append({i, text, chunkSeconds[i]});
+        }
+        item.fullText = texts.join(QLatin1Char(' '));
+        item.estimatedDurationSeconds = 20;
+        return item;
+    }
+
+    // A History entry for the item, not started yet.
+    static HistoryEntry entryFor(const QueueItem& item, std::optional<QUuid> sessionID = std::nullopt,
+                                 qint64 estimatedSeconds = 20)
+    {
+        HistoryEntry entry;
+        entry.id = item.historySourceID.value_or(item.id);
+        entry.title = item.title;
+        entry.backendID = item.backendID;
+        entry.fullText = item.fullText;
+        entry.estimatedDurationSeconds = estimatedSeconds;
+        entry.sessionID = sessionID;
+        return entry;
+    }
+
+    // Puts the items on the timeline with a History entry each.
+    void queue(const QList<QueueItem>& items)
+    {
+        QList<HistoryEntry> entries = state->history().historyEntries();
+        for (const QueueItem& queued : items) {
+            timeline().insertQueueItem(queued, state->queue().queueItems().size());
+            entries.append(entryFor(queued));
+        }
+        state->history().setHistoryEntries(entries);
+    }
+
+    const HistoryEntry& entry(const QUuid& id) const
+    {
+        for (const HistoryEntry& e : state->history().historyEntries())
+            if (e.id == id)
+                return e;
+        throw std::runtime_error("no History entry");
+    }
+    const QueueItem& live(const QUuid& id) const { return *state->queue().queueItemsByID.constFind(id); }
+
+    // Plays the coordinator's part for the latest enqueued plan.
+    void send(const ReadNowPlaybackEvent& event, qsizetype enqueued = -1)
+    {
+        const auto& entry = enqueued < 0 ? coordinator->enqueued.back() : coordinator->enqueued[enqueued];
+        entry.onEvent(event);
+    }
+
+    ManualExecutor executor;
+    std::shared_ptr<RecordingCoordinator> coordinator = std::make_shared<RecordingCoordinator>();
+    std::shared_ptr<RecordingLookahead> lookahead = std::make_shared<RecordingLookahead>();
+    std::shared_ptr<HistoryEntryStoring> historyStore; // set before SetUp to replace the in-memory one
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<TimelineReadStartHost> host;
+};
+
+} // namespace vz::test
