@@ -1,0 +1,92 @@
+// Three reads on the timeline played through the real coordinator, speech service and a kestrine process
+// with the default payload, rendered on a clocked headless output at four times real time.
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/playback-coordinator/tests/EndToEndRig.h"
+#include "Vevozozu/queue-timeline/TimelineReadStartHost.h"
+#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
+
+#include <gtest/gtest.h>
+
+namespace vz::test {
+namespace {
+
+constexpr double renderSpeed = 4.0;
+
+QueueItem read(const QString& title, const QString& text)
+{
+    QueueItem item;
+    item.id = QUuid::createUuid();
+    item.title = title;
+    item.backendID = EngineIdentifier::tindrel;
+    item.voiceID = QStringLiteral("af_sarah");
+    item.fullText = text;
+    item.estimatedDurationSeconds = estimatedSpeechDurationSeconds(text);
+    item.playbackChunks = makePlaybackChunks(text, item.backendID, double(item.estimatedDurationSeconds));
+    item.playbackSettingsLocked = true;
+    return item;
+}
+
+TEST(QueueTimelineEndToEnd, ThreeReadsPlayAsOneTimelineAndASeekJumpsAcrossThem)
+{
+    testing::EndToEndRig rig;
+    AppStateEnvironment env = AppStateEnvironment::inMemory(*rig.loop);
+    env.kokoroVoices = kokoroCatalog({{"af_sarah", "Sarah", "en-US"}});
+    env.services.readNowPlaybackCoordinator = rig.coordinator;
+    AppState state(std::move(env));
+    state.engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
+    state.voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+    state.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+    TimelineReadStartHost host(state);
+    QueueTimeline& timeline = host.timeline();
+
+    const QList<QueueItem> items{
+        read(QStringLiteral("First"), QStringLiteral("The first read is short. It has two sentences.")),
+        read(QStringLiteral("Second"), QStringLiteral("The second read waits its turn. Then it is left behind by a seek.")),
+        read(QStringLiteral("Third"), QStringLiteral("The third read is where the seek lands.")),
+    };
+    QList<HistoryEntry> entries;
+    for (const QueueItem& item : items) {
+        timeline.insertQueueItem(item, state.queue().queueItems().size());
+        HistoryEntry entry;
+        entry.id = item.id;
+        entry.fullText = item.fullText;
+        entry.backendID = item.backendID;
+        entry.estimatedDurationSeconds = item.estimatedDurationSeconds;
+        entries.append(entry);
+    }
+    state.history().setHistoryEntries(entries);
+    const auto status = [&](const QUuid& id) {
+        for (const HistoryEntry& e : state.history().historyEntries())
+            if (e.id == id)
+                return e.status;
+        return HistoryEntryStatus::notStarted;
+    };
+    const auto chunkPlaying = [&](const QUuid& id) {
+        const auto it = state.queue().queueItemsByID.constFind(id);
+        return state.timeline().currentPlaybackItemID == id && it != state.queue().queueItemsByID.cend() &&
+               it->activeChunkIndex.has_value() && status(id) == HistoryEntryStatus::inProgress;
+    };
+
+    timeline.playQueueItem(items[0], true, std::nullopt);
+    ASSERT_TRUE(rig.runUntil([&] { return chunkPlaying(items[1].id); }, 60, renderSpeed))
+        << "the second read did not follow the first: " << state.status().playbackStatus().toStdString();
+    EXPECT_EQ(status(items[0].id), HistoryEntryStatus::completed);
+    EXPECT_EQ(state.queue().queueItemsByID.value(items[0].id).playbackState, PlaybackTimelineState::past);
+    // The first read's chunks carry their measured audio.
+    for (const auto& chunk : state.queue().queueItemsByID.value(items[0].id).playbackChunks)
+        EXPECT_TRUE(chunk.actualDurationSeconds && chunk.retainedAudioURL);
+
+    timeline.seekTimeline({items[2].id, 0, std::nullopt}, false);
+    ASSERT_TRUE(rig.runUntil([&] { return status(items[2].id) == HistoryEntryStatus::completed; }, 60, renderSpeed))
+        << state.status().playbackStatus().toStdString();
+    EXPECT_TRUE(state.queue().queueItems().isEmpty()); // the timeline ended with its last read
+    EXPECT_EQ(status(items[1].id), HistoryEntryStatus::inProgress); // left mid-way, never skipped
+    EXPECT_FALSE(state.timeline().isTimelineSeekInProgress);
+    const auto& samples = rig.output->renderedSamples();
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](float v) { return v != 0.0f; }));
+}
+
+} // namespace
+} // namespace vz::test
