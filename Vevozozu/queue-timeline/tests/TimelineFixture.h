@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/queue-timeline/TimelineReadStartHost.h"
+#include "Vevozozu/read-start/SupportCaptureRegistry.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -59,11 +60,12 @@ protected:
         env.services.readNowPlaybackCoordinator = coordinator;
         if (historyStore)
             env.services.historyStore = historyStore;
+        env.services.playlistAudioCacheStore = replayCacheStore;
         state = std::make_unique<AppState>(std::move(env));
         state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
         state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
         state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
-        host = std::make_unique<TimelineReadStartHost>(*state, lookahead);
+        host = std::make_shared<TimelineReadStartHost>(*state, lookahead, supportCapture);
     }
 
     QueueTimeline& timeline() { return host->timeline(); }
@@ -124,6 +126,20 @@ protected:
     }
     const QueueItem& live(const QUuid& id) const { return *state->queue().queueItemsByID.constFind(id); }
 
+    // Runs a task to its end on the loop.
+    template <class T> T run(Task<T> task)
+    {
+        auto result = std::make_shared<std::optional<T>>();
+        auto handle = spawn(executor, store(std::move(task), result));
+        executor.runUntilIdle();
+        EXPECT_TRUE(handle.isDone());
+        return result->value_or(T{});
+    }
+    template <class T> static Task<void> store(Task<T> task, std::shared_ptr<std::optional<T>> out)
+    {
+        *out = co_await std::move(task);
+    }
+
     // Plays the coordinator's part for the latest enqueued plan.
     void send(const ReadNowPlaybackEvent& event, qsizetype enqueued = -1)
     {
@@ -134,9 +150,12 @@ protected:
     ManualExecutor executor;
     std::shared_ptr<RecordingCoordinator> coordinator = std::make_shared<RecordingCoordinator>();
     std::shared_ptr<RecordingLookahead> lookahead = std::make_shared<RecordingLookahead>();
-    std::shared_ptr<HistoryEntryStoring> historyStore; // set before SetUp to replace the in-memory one
+    // Set before SetUp: a History store in place of the in-memory one, a replay-audio cache.
+    std::shared_ptr<HistoryEntryStoring> historyStore;
+    std::shared_ptr<PlaylistAudioCaching> replayCacheStore;
+    std::shared_ptr<InMemorySupportCaptureRegistry> supportCapture = std::make_shared<InMemorySupportCaptureRegistry>();
     std::unique_ptr<AppState> state;
-    std::unique_ptr<TimelineReadStartHost> host;
+    std::shared_ptr<TimelineReadStartHost> host;
 };
 
 } // namespace vz::test
