@@ -1,11 +1,7 @@
 // Three reads on the timeline played through the real coordinator, speech service and a kestrine process
 // with the default payload, rendered on a clocked headless output at four times real time.
 
-#include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/playback-coordinator/tests/EndToEndRig.h"
-#include "Vevozozu/queue-timeline/TimelineReadStartHost.h"
-#include "Vevozozu/read-start/ReadStartTexts.h"
-#include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
+#include "Vevozozu/queue-timeline/tests/TimelineOverKestrine.h"
 
 #include <gtest/gtest.h>
 
@@ -14,37 +10,17 @@ namespace {
 
 constexpr double renderSpeed = 4.0;
 
-QueueItem read(const QString& title, const QString& text)
-{
-    QueueItem item;
-    item.id = QUuid::createUuid();
-    item.title = title;
-    item.backendID = EngineIdentifier::tindrel;
-    item.voiceID = QStringLiteral("af_sarah");
-    item.fullText = text;
-    item.estimatedDurationSeconds = estimatedSpeechDurationSeconds(text);
-    item.playbackChunks = makePlaybackChunks(text, item.backendID, double(item.estimatedDurationSeconds));
-    item.playbackSettingsLocked = true;
-    return item;
-}
-
 TEST(QueueTimelineEndToEnd, ThreeReadsPlayAsOneTimelineAndASeekJumpsAcrossThem)
 {
-    testing::EndToEndRig rig;
-    AppStateEnvironment env = AppStateEnvironment::inMemory(*rig.loop);
-    env.kokoroVoices = kokoroCatalog({{"af_sarah", "Sarah", "en-US"}});
-    env.services.readNowPlaybackCoordinator = rig.coordinator;
-    AppState state(std::move(env));
-    state.engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
-    state.voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-    state.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
-    TimelineReadStartHost host(state);
-    QueueTimeline& timeline = host.timeline();
+    TimelineOverKestrine over;
+    auto& rig = over.rig;
+    AppState& state = *over.state;
+    QueueTimeline& timeline = over.timeline();
 
     const QList<QueueItem> items{
-        read(QStringLiteral("First"), QStringLiteral("The first read is short. It has two sentences.")),
-        read(QStringLiteral("Second"), QStringLiteral("The second read waits its turn. Then it is left behind by a seek.")),
-        read(QStringLiteral("Third"), QStringLiteral("The third read is where the seek lands.")),
+        kokoroRead(QStringLiteral("First"), QStringLiteral("The first read is short. It has two sentences.")),
+        kokoroRead(QStringLiteral("Second"), QStringLiteral("The second read waits its turn. Then it is left behind by a seek.")),
+        kokoroRead(QStringLiteral("Third"), QStringLiteral("The third read is where the seek lands.")),
     };
     QList<HistoryEntry> entries;
     for (const QueueItem& item : items) {

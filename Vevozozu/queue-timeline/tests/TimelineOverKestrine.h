@@ -1,0 +1,59 @@
+#pragma once
+// A state whose timeline plays through the real coordinator, speech service and a kestrine process with the
+// default payload (the coordinator's end-to-end rig), with the Kokoro engine and one voice selected; and
+// the locked Kokoro reads that tests and benches queue on it.
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/playback-coordinator/tests/EndToEndRig.h"
+#include "Vevozozu/queue-timeline/TimelineReadStartHost.h"
+#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
+
+#include <functional>
+#include <memory>
+
+namespace vz::test {
+
+inline QueueItem kokoroRead(const QString& title, const QString& text)
+{
+    QueueItem item;
+    item.id = QUuid::createUuid();
+    item.title = title;
+    item.backendID = EngineIdentifier::tindrel;
+    item.voiceID = QStringLiteral("af_sarah");
+    item.fullText = text;
+    item.estimatedDurationSeconds = estimatedSpeechDurationSeconds(text);
+    item.playbackChunks = makePlaybackChunks(text, item.backendID, double(item.estimatedDurationSeconds));
+    item.playbackSettingsLocked = true;
+    return item;
+}
+
+struct TimelineOverKestrine {
+    using Wrap = std::function<std::shared_ptr<ReadNowPlaybackCoordinating>(std::shared_ptr<ReadNowPlaybackCoordinator>)>;
+
+    // `wrap` may put a decorator between the timeline and the rig's coordinator.
+    explicit TimelineOverKestrine(const Wrap& wrap = {})
+    {
+        AppStateEnvironment env = AppStateEnvironment::inMemory(*rig.loop);
+        env.kokoroVoices = kokoroCatalog({{"af_sarah", "Sarah", "en-US"}});
+        env.services.readNowPlaybackCoordinator = wrap ? wrap(rig.coordinator) : rig.coordinator;
+        state = std::make_unique<AppState>(std::move(env));
+        state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
+        state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+        state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+        host = std::make_unique<TimelineReadStartHost>(*state);
+    }
+    ~TimelineOverKestrine()
+    {
+        host.reset();
+        state.reset();
+    }
+
+    QueueTimeline& timeline() const { return host->timeline(); }
+
+    testing::EndToEndRig rig;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<TimelineReadStartHost> host;
+};
+
+} // namespace vz::test
