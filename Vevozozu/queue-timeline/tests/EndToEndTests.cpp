@@ -10,7 +10,7 @@ namespace {
 
 constexpr double renderSpeed = 4.0;
 
-TEST(QueueTimelineEndToEnd, ThreeReadsPlayAsOneTimelineAndASeekJumpsAcrossThem)
+TEST(QueueTimelineEndToEnd, ThreeReadsPlayAsOneTimelineAndSeeksJumpAcrossThemPlayingAndPaused)
 {
     TimelineOverKestrine over;
     auto& rig = over.rig;
@@ -55,11 +55,28 @@ TEST(QueueTimelineEndToEnd, ThreeReadsPlayAsOneTimelineAndASeekJumpsAcrossThem)
         EXPECT_TRUE(chunk.actualDurationSeconds && chunk.retainedAudioURL);
 
     timeline.seekTimeline({items[2].id, 0, std::nullopt}, false);
-    ASSERT_TRUE(rig.runUntil([&] { return status(items[2].id) == HistoryEntryStatus::completed; }, 60, renderSpeed))
+    ASSERT_TRUE(rig.runUntil([&] { return chunkPlaying(items[2].id); }, 60, renderSpeed))
         << state.status().playbackStatus().toStdString();
-    EXPECT_TRUE(state.queue().queueItems().isEmpty()); // the timeline ended with its last read
     EXPECT_EQ(status(items[1].id), HistoryEntryStatus::inProgress); // left mid-way, never skipped
     EXPECT_FALSE(state.timeline().isTimelineSeekInProgress);
+
+    // Paused, a seek back to the first read keeps the pause: its new session starts paused.
+    rig.coordinator->pause(0);
+    state.playback().setIsPlaybackPaused(true);
+    timeline.seekTimeline({items[0].id, 0, std::nullopt}, true);
+    ASSERT_TRUE(rig.runUntil([&] { return status(items[0].id) == HistoryEntryStatus::inProgress; }, 60, renderSpeed));
+    rig.runUntil([] { return false; }, 1.0, renderSpeed);
+    EXPECT_EQ(status(items[0].id), HistoryEntryStatus::inProgress);
+    EXPECT_TRUE(state.playback().isPlaybackPaused());
+    EXPECT_EQ(state.queue().queueItemsByID.value(items[0].id).playbackState, PlaybackTimelineState::playing);
+
+    // Resumed, the timeline plays on from there: the first read again, then the two after it.
+    rig.coordinator->resume();
+    state.playback().setIsPlaybackPaused(false);
+    ASSERT_TRUE(rig.runUntil([&] { return state.queue().queueItems().isEmpty(); }, 60, renderSpeed))
+        << state.status().playbackStatus().toStdString();
+    for (const QueueItem& item : items)
+        EXPECT_EQ(status(item.id), HistoryEntryStatus::completed) << item.title.toStdString();
     const auto& samples = rig.output->renderedSamples();
     EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](float v) { return v != 0.0f; }));
 }
