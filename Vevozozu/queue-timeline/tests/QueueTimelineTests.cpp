@@ -268,6 +268,65 @@ TEST_F(TimelineTest, StartingOpensANewAttemptAndTheSpeedOfTheEngine)
     EXPECT_EQ(coordinator->enqueued.size(), 2);
 }
 
+// A start whose voice must be resolved again waits for the loop, and starts only if nothing superseded it.
+TEST_F(TimelineTest, ADeferredStartChecksWhatHappenedMeanwhile)
+{
+    enum class Meanwhile { nothing, explicitStop, newerSeek, itemLeftDuringSeek, itemLeftOutsideSeek };
+    const struct {
+        Meanwhile meanwhile;
+        bool starts;
+        QString status;
+    } cases[] = {
+        {Meanwhile::nothing, true, {}},
+        {Meanwhile::explicitStop, false, {}},
+        {Meanwhile::newerSeek, false, {}},
+        {Meanwhile::itemLeftDuringSeek, false,
+         QStringLiteral("The selected item is no longer available in the playback timeline.")},
+        {Meanwhile::itemLeftOutsideSeek, false, {}},
+    };
+    for (const auto& c : cases) {
+        timeline().clearTimelinePlaybackState();
+        timeline().finishTimelineSeek(std::nullopt);
+        state->status().setPlaybackStatus({});
+        coordinator->enqueued.clear();
+        const QueueItem a = item("A", {1}), b = item("B", {1});
+        queue({a, b});
+        state->timeline().voiceInvalidatedQueueItemIDs.insert(b.id);
+        std::optional<QUuid> handoff;
+        if (c.meanwhile != Meanwhile::itemLeftOutsideSeek && c.meanwhile != Meanwhile::nothing) {
+            handoff = QUuid::createUuid();
+            state->timeline().isTimelineSeekInProgress = true;
+            state->timeline().activeTimelineSeekHandoffID = handoff;
+        }
+        timeline().playQueueItem(b, false, std::nullopt, handoff, true, true);
+        EXPECT_TRUE(coordinator->enqueued.isEmpty());
+        switch (c.meanwhile) {
+        case Meanwhile::nothing:
+            break;
+        case Meanwhile::explicitStop:
+            ++state->playback().explicitPlaybackStopGeneration;
+            break;
+        case Meanwhile::newerSeek:
+            state->timeline().activeTimelineSeekHandoffID = QUuid::createUuid();
+            break;
+        case Meanwhile::itemLeftDuringSeek:
+        case Meanwhile::itemLeftOutsideSeek:
+            state->queue().setQueueItems({a});
+            break;
+        }
+        executor.runUntilIdle();
+        const int index = int(&c - cases);
+        EXPECT_EQ(coordinator->enqueued.size(), c.starts ? 1 : 0) << index;
+        EXPECT_EQ(state->status().playbackStatus(), c.status) << index;
+        EXPECT_FALSE(state->timeline().voiceInvalidatedQueueItemIDs.contains(b.id)) << index;
+        // Only a failed seek clears the timeline and ends the seek.
+        const bool failedSeek = c.meanwhile == Meanwhile::itemLeftDuringSeek;
+        EXPECT_EQ(state->queue().queueItems().isEmpty(), failedSeek) << index;
+        if (failedSeek)
+            EXPECT_FALSE(state->timeline().isTimelineSeekInProgress);
+    }
+}
+
 TEST_F(TimelineTest, SeekMovesThePlayingItemAndRecordsThePosition)
 {
     QueueItem a = item("A", {1, 1}), b = item("B", {1, 1, 1}), c = item("C", {1});

@@ -97,5 +97,20 @@ TEST_F(ReadStartTimelineTest, AnUnlockedItemIsResolvedForTheSelectedVoiceAndSpee
     EXPECT_EQ(locked.playbackChunks, item.playbackChunks);
 }
 
+TEST_F(ReadStartTimelineTest, AChunkFileTheCacheCannotNameStartsNothing)
+{
+    // Marked for the cache, but the cache holds no manifest for it.
+    const QueueItem orphan = item("Orphan", {1, 1});
+    queue({orphan});
+    state->replayCache().playlistAudioCachePreparedItemIDs.insert(orphan.id);
+    timeline().playQueueItem(orphan, false, std::nullopt);
+    EXPECT_TRUE(coordinator->enqueued.isEmpty());
+    EXPECT_FALSE(state->timeline().playbackAttemptIDByItemID.contains(orphan.id));
+    EXPECT_EQ(state->status().playbackStatus(),
+              QStringLiteral("Could not prepare the Playlist audio cache, so playback was not started."));
+    EXPECT_TRUE(state->status().interactionStatus().startsWith(
+        QStringLiteral("Playlist audio cache path preparation failed: ")));
+}
+
 } // namespace
 } // namespace vz::test
