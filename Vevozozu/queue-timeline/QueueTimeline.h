@@ -153,9 +153,11 @@ private:
                                     const std::optional<QString>& diagnostic = std::nullopt);
     void sessionStarting(const PlaybackEventContext& context);
     void chunkPlaying(qint64 chunkIndex, const PlaybackEventContext& context);
-    Task<void> runTimelineNavigation(QUuid handoffID, QUuid itemID, qint64 chunkIndex,
+    // Both begin on a later turn of the loop, so they are handed the timeline's lifetime when they are made.
+    Task<void> runTimelineNavigation(WeakLifetime alive, QUuid handoffID, QUuid itemID, qint64 chunkIndex,
                                      std::optional<qint64> sourceUTF16Index);
-    Task<void> startAfterVoiceResolution(QueueItem given, QueueItem resolved, std::optional<QUuid> seekHandoffID,
+    Task<void> startAfterVoiceResolution(WeakLifetime alive, QueueItem given, QueueItem resolved,
+                                         std::optional<QUuid> seekHandoffID,
                                          quint64 stopGeneration, bool appendsToQueue,
                                          ReadNowPlaybackLocation location, bool continuesTimeline,
                                          QDateTime requestedAt);

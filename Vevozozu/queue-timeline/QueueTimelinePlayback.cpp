@@ -70,7 +70,7 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
     if (m_state.timeline().voiceInvalidatedQueueItemIDs.contains(item.id)) {
         m_voiceResolutions.removeIf([](const TaskHandle<>& h) { return h.isDone(); });
         m_voiceResolutions.append(spawn(m_state.executor(),
-                                        startAfterVoiceResolution(item, resolved, seekHandoffID, generation,
+                                        startAfterVoiceResolution(lifetime(), item, resolved, seekHandoffID, generation,
                                                                   appendsToQueue, location, continuesTimeline,
                                                                   requestedAt)));
         return;
@@ -81,12 +81,13 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
     startPlayback(resolved, appendsToQueue, location, seekHandoffID, continuesTimeline, requestedAt);
 }
 
-Task<void> QueueTimeline::startAfterVoiceResolution(QueueItem given, QueueItem resolved,
+Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueItem given, QueueItem resolved,
                                                     std::optional<QUuid> seekHandoffID, quint64 stopGeneration,
                                                     bool appendsToQueue, ReadNowPlaybackLocation location,
                                                     bool continuesTimeline, QDateTime requestedAt)
 {
-    const WeakLifetime alive = lifetime();
+    if (!alive)
+        co_return;
     const bool resolvedVoice = co_await resolveInvalidatedVoice(resolved);
     if (!alive)
         co_return;
@@ -623,7 +624,8 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
 
     timeline.pendingTimelineNavigationTask.cancel();
     timeline.pendingTimelineNavigationTask = spawn(
-        m_state.executor(), runTimelineNavigation(handoffID, location.itemID, chunk, requested.sourceUTF16Index));
+        m_state.executor(),
+        runTimelineNavigation(lifetime(), handoffID, location.itemID, chunk, requested.sourceUTF16Index));
     refreshPlayer();
 }
 
@@ -652,10 +654,9 @@ void QueueTimeline::advanceTimelineAfterCompletion()
     playQueueItem(*next, true, start == starts.cend() ? std::nullopt : std::optional(*start), std::nullopt, true, true);
 }
 
-Task<void> QueueTimeline::runTimelineNavigation(QUuid handoffID, QUuid itemID, qint64 chunkIndex,
+Task<void> QueueTimeline::runTimelineNavigation(WeakLifetime alive, QUuid handoffID, QUuid itemID, qint64 chunkIndex,
                                                 std::optional<qint64> sourceUTF16Index)
 {
-    const WeakLifetime alive = lifetime();
     try {
         co_await sleepFor(navigationSettlingSeconds);
     } catch (const CancellationError&) {

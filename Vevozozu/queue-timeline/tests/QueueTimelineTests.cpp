@@ -327,6 +327,18 @@ TEST_F(TimelineTest, ADeferredStartChecksWhatHappenedMeanwhile)
     }
 }
 
+TEST_F(TimelineTest, WorkLeftPendingEndsQuietlyWithTheTimeline)
+{
+    const QueueItem a = item("A", {1}), b = item("B", {1});
+    queue({a, b});
+    state->timeline().voiceInvalidatedQueueItemIDs.insert(a.id);
+    timeline().playQueueItem(a, false, std::nullopt);
+    timeline().seekTimeline({b.id, 0, std::nullopt}, false);
+    host.reset();
+    executor.advance(1);
+    EXPECT_TRUE(coordinator->enqueued.isEmpty());
+}
+
 TEST_F(TimelineTest, SeekMovesThePlayingItemAndRecordsThePosition)
 {
     QueueItem a = item("A", {1, 1}), b = item("B", {1, 1, 1}), c = item("C", {1});
