@@ -166,14 +166,14 @@ Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
         if (const auto prepared = cache->prepareManifest(item.id, snapshot, item.playbackChunks); !prepared) {
             failure = prepared.error().description;
         } else {
-            for (const QueueItemPlaybackChunk& chunk : item.playbackChunks) {
-                const auto url = cache->outputURL(item.id, chunk.id);
-                if (!url) {
-                    failure = url.error().description;
-                    break;
-                }
-                targets.insert(chunk.id, {item.id, chunk.id, *url});
-            }
+            QList<qint64> indexes;
+            for (const QueueItemPlaybackChunk& chunk : item.playbackChunks)
+                indexes.append(chunk.id);
+            if (const auto urls = cache->outputURLs(item.id, indexes); !urls)
+                failure = urls.error().description;
+            else
+                for (auto it = urls->cbegin(); it != urls->cend(); ++it)
+                    targets.insert(it.key(), {item.id, it.key(), it.value()});
         }
         if (failure) {
             m_state.status().setPlaybackStatus(
@@ -307,20 +307,20 @@ Result<ReadNowPlaybackPlan, QString> QueueTimeline::makePlaybackPlan(const Queue
     const auto targets = replay.playlistAudioCacheWriteTargetsByItemID.constFind(item.id);
     const bool hasTargets = targets != replay.playlistAudioCacheWriteTargetsByItemID.cend();
     const bool prepared = replay.playlistAudioCachePreparedItemIDs.contains(item.id);
-    const auto& cache = m_state.services().playlistAudioCacheStore;
-    for (qint64 j = 0; j < plan.chunks.size() && (hasTargets || prepared); ++j) {
-        const qint64 original = j + start;
-        if (retained.contains(original))
-            continue;
-        if (hasTargets) {
+    QList<qint64> unsaved; // original indices that need a file
+    for (qint64 j = 0; j < plan.chunks.size(); ++j)
+        if (!retained.contains(j + start))
+            unsaved.append(j + start);
+    if (hasTargets) {
+        for (const qint64 original : unsaved)
             if (const auto target = targets->constFind(original); target != targets->cend())
-                plan.outputURLsByChunkIndex[j] = target->outputURL;
-        } else if (cache) {
-            const auto url = cache->outputURL(item.historySourceID.value_or(item.id), original);
-            if (!url)
-                return fail(url.error().description);
-            plan.outputURLsByChunkIndex[j] = *url;
-        }
+                plan.outputURLsByChunkIndex[original - start] = target->outputURL;
+    } else if (const auto& cache = m_state.services().playlistAudioCacheStore; prepared && cache) {
+        const auto urls = cache->outputURLs(item.historySourceID.value_or(item.id), unsaved);
+        if (!urls)
+            return fail(urls.error().description);
+        for (auto it = urls->cbegin(); it != urls->cend(); ++it)
+            plan.outputURLsByChunkIndex[it.key() - start] = it.value();
     }
 
     plan.request.id = requestID;

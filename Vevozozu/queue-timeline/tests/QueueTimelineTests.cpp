@@ -322,8 +322,9 @@ TEST_F(TimelineTest, ADeferredStartChecksWhatHappenedMeanwhile)
         // Only a failed seek clears the timeline and ends the seek.
         const bool failedSeek = c.meanwhile == Meanwhile::itemLeftDuringSeek;
         EXPECT_EQ(state->queue().queueItems().isEmpty(), failedSeek) << index;
-        if (failedSeek)
+        if (failedSeek) {
             EXPECT_FALSE(state->timeline().isTimelineSeekInProgress);
+        }
     }
 }
 
