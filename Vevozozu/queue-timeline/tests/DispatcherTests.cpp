@@ -96,6 +96,10 @@ TEST_F(DispatcherTest, CompletionAdvancesToTheNextItemUnderANewAttempt)
     EXPECT_TRUE(coordinator->enqueued[1].appendsToQueue);
     EXPECT_EQ(attempt(b.id), coordinator->enqueued[1].plan.request.id);
     EXPECT_EQ(state->status().captureStatus(), QStringLiteral("Finished reading the latest typed text request."));
+    executor.runUntilIdle();
+    ASSERT_EQ(supportCapture->outcomes.size(), 1);
+    EXPECT_EQ(supportCapture->outcomes[0].readID, a.id);
+    EXPECT_EQ(supportCapture->outcomes[0].outcome, SupportCaptureOutcome::completed);
 }
 
 TEST_F(DispatcherTest, CompletingTheLastItemClearsTheTimeline)
@@ -154,6 +158,55 @@ TEST_F(DispatcherTest, AnInterruptionBeforeTheSessionStartedConcernsTheCurrentIt
     send(E::SessionInterrupted{});
     EXPECT_FALSE(state->timeline().measuredPlaybackDurationSecondsByItemID.contains(a.id)); // A was released
     EXPECT_TRUE(state->timeline().playbackAttemptIDByItemID.contains(b.id));
+}
+
+class ActiveBookSession final : public BookReadingSession {
+public:
+    bool isActive() const override { return true; }
+    bool isSuspended() const override { return false; }
+};
+
+// Reads of a Book reading session go back to it when they end; only an explicit stop is the timeline's.
+TEST_F(TimelineTest, BookRegionsAreHandedBackToTheirSession)
+{
+    const QUuid sessionID = QUuid::createUuid();
+    state->capture().activeBookReadingSessionID = sessionID;
+    state->capture().activeBookReadingSession = std::make_shared<ActiveBookSession>();
+    QueueItem first = item("Page 1", {1}), second = item("Page 2", {1});
+    first.completionOwner = second.completionOwner = ReadNowCompletionOwner::bookReading(sessionID);
+    queue({first, second});
+    using Call = RecordingTimelineHost::BookCall;
+
+    timeline().playQueueItem(first, false, std::nullopt);
+    send(E::SessionStarting{1});
+    send(E::SessionCompleted{1});
+    EXPECT_EQ(host->bookCalls, (QList<Call>{{"finished", first.id, {}}}));
+    EXPECT_EQ(host->playlistLocations.back(), (RecordingTimelineHost::PlaylistLocation{first.id, 0, false}));
+    EXPECT_TRUE(state->timeline().playbackAttemptIDByItemID.contains(first.id)); // the session decides what follows
+    EXPECT_EQ(coordinator->enqueued.size(), 1);
+
+    send(E::SessionFailed{QStringLiteral("engine failed")});
+    EXPECT_EQ(host->bookCalls.back(), (Call{"failed", first.id, "engine failed"}));
+    EXPECT_TRUE(state->timeline().playbackAttemptIDByItemID.contains(first.id));
+    send(E::SessionStopped{});
+    EXPECT_FALSE(state->timeline().playbackAttemptIDByItemID.contains(first.id));
+    executor.runUntilIdle();
+    ASSERT_EQ(supportCapture->outcomes.size(), 1); // only the stop is written
+    EXPECT_EQ(supportCapture->outcomes[0].outcome, SupportCaptureOutcome::stopped);
+
+    // A seek to an earlier region pauses the session; one to its last captured region does not. (The stop
+    // emptied the timeline.)
+    host->bookCalls.clear();
+    timeline().insertQueueItem(first, 0);
+    timeline().insertQueueItem(second, 1);
+    timeline().seekTimeline({first.id, 0, std::nullopt}, false);
+    EXPECT_EQ(host->bookCalls, (QList<Call>{{"pause", {}, {}}}));
+    timeline().seekTimeline({second.id, 0, std::nullopt}, false);
+    EXPECT_EQ(host->bookCalls.size(), 1);
+    executor.advance(0.2);
+    // The start of the seek's target resumes the session.
+    send(E::SessionStarting{1});
+    EXPECT_EQ(host->bookCalls, (QList<Call>{{"pause", {}, {}}, {"resume", {}, {}}}));
 }
 
 } // namespace

@@ -51,6 +51,58 @@ public:
     }
 };
 
+// Remembers the outcomes written for the support capture; registrations go to the in-memory registry.
+class RecordingSupportCapture final : public SupportCaptureRegistering {
+public:
+    InMemorySupportCaptureRegistry registry;
+    QList<SupportCaptureWrite::Outcome> outcomes;
+    Task<bool> registerRead(bool enabled, SupportCaptureReadRegistration read) override
+    {
+        co_return co_await registry.registerRead(enabled, std::move(read));
+    }
+    Task<void> recordOutcome(SupportCaptureWrite::Outcome outcome) override
+    {
+        outcomes.append(outcome);
+        co_return;
+    }
+};
+
+// The real timeline host, remembering what it asked of Book reading and the Playlist's cursor.
+class RecordingTimelineHost final : public TimelineReadStartHost {
+public:
+    using TimelineReadStartHost::TimelineReadStartHost;
+    struct BookCall {
+        QString kind;
+        QUuid itemID;
+        QString message;
+        bool operator==(const BookCall&) const = default;
+    };
+    QList<BookCall> bookCalls;
+    struct PlaylistLocation {
+        QUuid segmentID;
+        qint64 chunkIndex = 0;
+        bool terminal = false;
+        bool operator==(const PlaylistLocation&) const = default;
+    };
+    QList<PlaylistLocation> playlistLocations;
+
+    void pauseBookReadingSession() override { bookCalls.append({QStringLiteral("pause"), {}, {}}); }
+    void resumeBookReadingSession() override { bookCalls.append({QStringLiteral("resume"), {}, {}}); }
+    void bookReadingRegionFinished(const QUuid& itemID, const QUuid&) override
+    {
+        bookCalls.append({QStringLiteral("finished"), itemID, {}});
+    }
+    void bookReadingPlaybackFailed(const QUuid& itemID, const QUuid&, const QString& message) override
+    {
+        bookCalls.append({QStringLiteral("failed"), itemID, message});
+    }
+    void recordPlaylistLocation(const QUuid& segmentID, qint64, qint64 chunkIndex, std::optional<double>,
+                                bool terminalCompletion) override
+    {
+        playlistLocations.append({segmentID, chunkIndex, terminalCompletion});
+    }
+};
+
 class TimelineTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -65,7 +117,7 @@ protected:
         state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
         state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
         state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
-        host = std::make_shared<TimelineReadStartHost>(*state, lookahead, supportCapture);
+        host = std::make_shared<RecordingTimelineHost>(*state, lookahead, supportCapture);
     }
 
     QueueTimeline& timeline() { return host->timeline(); }
@@ -153,9 +205,9 @@ protected:
     // Set before SetUp: a History store in place of the in-memory one, a replay-audio cache.
     std::shared_ptr<HistoryEntryStoring> historyStore;
     std::shared_ptr<PlaylistAudioCaching> replayCacheStore;
-    std::shared_ptr<InMemorySupportCaptureRegistry> supportCapture = std::make_shared<InMemorySupportCaptureRegistry>();
+    std::shared_ptr<RecordingSupportCapture> supportCapture = std::make_shared<RecordingSupportCapture>();
     std::unique_ptr<AppState> state;
-    std::shared_ptr<TimelineReadStartHost> host;
+    std::shared_ptr<RecordingTimelineHost> host;
 };
 
 } // namespace vz::test
