@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/queue-timeline/TimelineReadStartHost.h"
+#include "Vevozozu/queue-timeline/tests/TimelineItems.h"
 #include "Vevozozu/read-start/SupportCaptureRegistry.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
@@ -126,13 +127,7 @@ protected:
     static QueueItem item(const QString& title, const QList<double>& chunkSeconds,
                           PlaybackTimelineState state = PlaybackTimelineState::upNext)
     {
-        QueueItem item;
-        item.id = QUuid::createUuid();
-        item.title = title;
-        item.backendID = EngineIdentifier::tindrel;
-        item.voiceID = QStringLiteral("af_sarah");
-        item.playbackSettingsLocked = true;
-        item.playbackState = state;
+        QueueItem item = lockedKokoroItem(title, state);
         QStringList texts;
         for (qsizetype i = 0; i < chunkSeconds.size(); ++i) {
             const QString text = title + QStringLiteral(" part %1.").arg(i);

@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/playback-coordinator/tests/EndToEndRig.h"
 #include "Vevozozu/queue-timeline/TimelineReadStartHost.h"
+#include "Vevozozu/queue-timeline/tests/TimelineItems.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 
@@ -16,15 +17,10 @@ namespace vz::test {
 
 inline QueueItem kokoroRead(const QString& title, const QString& text)
 {
-    QueueItem item;
-    item.id = QUuid::createUuid();
-    item.title = title;
-    item.backendID = EngineIdentifier::tindrel;
-    item.voiceID = QStringLiteral("af_sarah");
+    QueueItem item = lockedKokoroItem(title);
     item.fullText = text;
     item.estimatedDurationSeconds = estimatedSpeechDurationSeconds(text);
     item.playbackChunks = makePlaybackChunks(text, item.backendID, double(item.estimatedDurationSeconds));
-    item.playbackSettingsLocked = true;
     return item;
 }
 
