@@ -64,6 +64,15 @@ TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
     EXPECT_EQ(state->timeline().voiceInvalidatedQueueItemIDs, QSet<QUuid>{elsewhere});
     EXPECT_FALSE(state->timeline().restoresIdlePlaylistPlayerAfterTimelineCleanup);
     EXPECT_EQ(lookahead->cancels, 1);
+
+    // The idle Playlist player comes back once; text inspection hears of it only when it showed a chunk map.
+    state->textInspection().textInspectionActiveChunkIDMapByQueueItemID.insert(a.id, {});
+    const auto revision = state->textInspection().liveTextInspectionProjectionRevision;
+    timeline().clearTimelinePlaybackState();
+    EXPECT_EQ(state->textInspection().liveTextInspectionProjectionRevision, revision + 1);
+    timeline().clearTimelinePlaybackState();
+    EXPECT_EQ(state->textInspection().liveTextInspectionProjectionRevision, revision + 1);
+    EXPECT_EQ(host->idlePlaylistPlayerShows, 1);
 }
 
 TEST_F(TimelineTest, HistoryCompletionUsesTheMeasuredDurationElseTheChunkMeasurements)

@@ -86,7 +86,9 @@ public:
         bool operator==(const PlaylistLocation&) const = default;
     };
     QList<PlaylistLocation> playlistLocations;
+    int idlePlaylistPlayerShows = 0;
 
+    void showIdleHugeReadingForPlaylist(const std::optional<QUuid>&) override { ++idlePlaylistPlayerShows; }
     void pauseBookReadingSession() override { bookCalls.append({QStringLiteral("pause"), {}, {}}); }
     void resumeBookReadingSession() override { bookCalls.append({QStringLiteral("resume"), {}, {}}); }
     void bookReadingRegionFinished(const QUuid& itemID, const QUuid&) override
