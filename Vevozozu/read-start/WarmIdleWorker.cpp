@@ -138,17 +138,19 @@ Task<void> WarmIdleWorker::synthesizeWarmupChunks(QString backendID, QString voi
 
 void WarmIdleWorker::discardTemporaryChunkAudio(const QUrl& audioURL) const
 {
-    if (!audioURL.isLocalFile())
-        return;
-    const QString folder = m_speech->generatedAudioFolder();
-    if (folder.isEmpty())
+    discardGeneratedChunkAudio(m_state, m_speech->generatedAudioFolder(), audioURL);
+}
+
+void discardGeneratedChunkAudio(const AppState& state, const QString& folder, const QUrl& audioURL)
+{
+    if (!audioURL.isLocalFile() || folder.isEmpty())
         return;
     // Only the service's own folder: a file anywhere else (the replay-audio cache included) is kept.
     const QString root = QFileInfo(folder).canonicalFilePath();
     const QString file = QFileInfo(audioURL.toLocalFile()).canonicalFilePath();
     if (root.isEmpty() || file.isEmpty() || !file.startsWith(root + QLatin1Char('/')))
         return;
-    const auto& cache = m_state.services().playlistAudioCacheStore;
+    const auto& cache = state.services().playlistAudioCacheStore;
     if (cache && cache->isInsideLibrary(QUrl::fromLocalFile(file)))
         return;
     QFile::remove(file);

@@ -44,6 +44,10 @@ private:
     QString m_generatedAudioFolder;
 };
 
+// Deletes a chunk file inside the speech service's own folder; any other file (the replay-audio cache's
+// included) is left alone. A failed deletion is ignored.
+void discardGeneratedChunkAudio(const AppState& state, const QString& generatedAudioFolder, const QUrl& audioURL);
+
 class WarmIdleWorker {
 public:
     static constexpr double startDelaySeconds = 0.150;

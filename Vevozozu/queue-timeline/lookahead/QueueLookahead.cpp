@@ -1,0 +1,170 @@
+#include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/settings/ReplayCacheMaintenance.h"
+#include "Vevozozu/read-start/WarmIdleWorker.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vz {
+
+namespace {
+
+QueueItemPreparationState settledPreparationState(const QueueItem& item)
+{
+    return item.hasRetainedAudio() ? QueueItemPreparationState::preparedAhead : QueueItemPreparationState::idle;
+}
+
+bool isWaiting(const QueueItem& item, const QUuid& id)
+{
+    return item.id == id && item.playbackState == PlaybackTimelineState::upNext;
+}
+
+} // namespace
+
+QueueLookahead::QueueLookahead(AppState& state, std::shared_ptr<QueueLookaheadSpeech> speech,
+                               std::shared_ptr<QueueLookaheadHost> host)
+    : m_state(state), m_speech(std::move(speech)), m_host(std::move(host))
+{
+}
+
+QueueLookahead::~QueueLookahead()
+{
+    // The task finds this object gone at its next resumption and ends without touching anything.
+    m_newestRun.cancel();
+}
+
+bool QueueLookahead::isQueueLookaheadEligible() const
+{
+    if (m_state.runtimeUnload().memoryPressureLookaheadSuspended())
+        return false;
+    if (m_state.playback().isExplicitPlaybackStopPending())
+        return false;
+    const auto& current = m_state.timeline().currentPlaybackItemID;
+    const auto& eligible = m_state.backgroundPreparation().queueLookaheadEligibleItemID;
+    if (!current || !eligible || *eligible != *current)
+        return false;
+    const auto next = QueueViews::nextQueuedItem(m_state);
+    return next && next->id != *current;
+}
+
+QueueLookaheadBufferedAhead QueueLookahead::queueLookaheadBufferedAhead() const
+{
+    const double position = m_host->currentPlaybackBaseOffsetSeconds() + m_host->overlayClockElapsedSeconds();
+    return vz::queueLookaheadBufferedAhead(m_state.queue().queueItems(), m_state.timeline().currentPlaybackItemID,
+                                           position);
+}
+
+void QueueLookahead::scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID)
+{
+    if (currentItemID && m_state.timeline().currentPlaybackItemID != currentItemID)
+        return;
+    if (!isQueueLookaheadEligible())
+        return;
+    auto& work = m_state.backgroundPreparation();
+    if (work.queueLookaheadWaitingForResume &&
+        queueLookaheadBufferedAhead().seconds >= QueueLookaheadLimits::resumeThresholdSeconds)
+        return;
+    if (work.queueLookaheadTask.isValid() && !work.queueLookaheadTask.isDone())
+        return;
+    // The loop has a single priority; the synthesis itself runs in the speech service, beside playback.
+    const TaskHandle<> previous = m_newestRun;
+    m_newestRun = spawn(m_state.executor(), runQueueLookahead(this, m_lifetime.weak(), ++m_generation, previous));
+    work.queueLookaheadTask = m_newestRun;
+}
+
+void QueueLookahead::cancelQueueLookahead()
+{
+    auto& work = m_state.backgroundPreparation();
+    work.queueLookaheadTask.cancel();
+    work.queueLookaheadTask = {};
+    m_newestRun.cancel();
+    ++m_generation;
+    if (!work.queueLookaheadItemID)
+        return;
+    const QUuid id = *std::exchange(work.queueLookaheadItemID, std::nullopt);
+    synchronizeProtectedCacheEntries();
+    // Whatever its state now: the chunks it was given stay with it.
+    rewriteQueueItems([&](const QueueItem& item) {
+        return item.id == id ? item.updatingPreparationState(settledPreparationState(item)) : item;
+    });
+}
+
+void QueueLookahead::startQueueLookahead()
+{
+    const auto& itemID = m_state.backgroundPreparation().queueLookaheadItemID;
+    if (!itemID) {
+        scheduleQueueLookaheadIfNeeded(std::nullopt);
+        return;
+    }
+    const QUuid id = *itemID;
+    const auto& items = m_state.queue().queueItems();
+    if (std::none_of(items.cbegin(), items.cend(), [&](const QueueItem& item) { return isWaiting(item, id); })) {
+        cancelQueueLookahead();
+        return;
+    }
+    rewriteQueueItems([&](const QueueItem& item) {
+        if (!isWaiting(item, id))
+            return item;
+        return item.updatingPreparationState(item.hasRetainedAudio() ? QueueItemPreparationState::preparedAhead
+                                                                     : QueueItemPreparationState::preparingNext);
+    });
+    scheduleQueueLookaheadIfNeeded(std::nullopt);
+}
+
+void QueueLookahead::setQueueLookaheadItemID(const std::optional<QUuid>& itemID)
+{
+    auto& work = m_state.backgroundPreparation();
+    if (itemID == work.queueLookaheadItemID)
+        return;
+    const std::optional<QUuid> old = std::exchange(work.queueLookaheadItemID, itemID);
+    synchronizeProtectedCacheEntries();
+    rewriteQueueItems([&](const QueueItem& item) {
+        if (itemID && isWaiting(item, *itemID))
+            return item.updatingPreparationState(QueueItemPreparationState::preparingNext);
+        if (old && isWaiting(item, *old))
+            return item.updatingPreparationState(settledPreparationState(item));
+        return item;
+    });
+}
+
+void QueueLookahead::settleQueueLookaheadPreparationState(const QUuid& itemID)
+{
+    rewriteQueueItems([&](const QueueItem& item) {
+        return isWaiting(item, itemID) ? item.updatingPreparationState(settledPreparationState(item)) : item;
+    });
+}
+
+void QueueLookahead::rewriteQueueItems(const std::function<QueueItem(const QueueItem&)>& rewrite)
+{
+    QList<QueueItem> items;
+    const auto& current = m_state.queue().queueItems();
+    items.reserve(current.size());
+    for (const QueueItem& item : current)
+        items.append(rewrite(item));
+    publishQueueChange(std::move(items));
+}
+
+void QueueLookahead::publishQueueChange(QList<QueueItem> items)
+{
+    m_state.queue().setQueueItems(std::move(items));
+    m_host->refreshReadNowOverlayQueueState();
+    m_state.player().setReadNowOverlayDetail(m_host->refreshReadNowOverlayProgressLabels());
+    m_state.services().readNowOverlayPresenter->update(m_state);
+}
+
+void QueueLookahead::synchronizeProtectedCacheEntries()
+{
+    if (const auto& presentation = m_state.services().playlistAudioCachePresentationStore)
+        presentation->synchronizeProtectedEntryIDs(ReplayCacheMaintenance::protectedPlaylistAudioCacheEntryIDs(m_state));
+}
+
+void QueueLookahead::discardPreparedChunks(const QList<PreparedAudioChunk>& chunks) const
+{
+    for (const PreparedAudioChunk& chunk : chunks)
+        discardGeneratedChunkAudio(m_state, m_speech->generatedAudioFolder(), chunk.audioURL);
+}
+
+} // namespace vz

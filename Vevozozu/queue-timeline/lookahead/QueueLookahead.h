@@ -1,0 +1,113 @@
+#pragma once
+// Background preparation of the items queued after the one that plays: while the current item's own
+// chunks are all prepared, one task synthesises the next items' missing chunks, a small batch at a time,
+// until a minute of audio lies ready ahead of the listener; it pauses there and resumes below 45 s. The
+// chunks land in their items exactly as chunks made during playback, so a prepared item starts from its
+// stored audio. The fields are the state's (BackgroundPreparation, the replay cache's bookkeeping); the
+// queue timeline, the Playlist and the player are reached through QueueLookaheadHost.
+//
+// Main thread only. The task holds this object weakly and re-reads the state after every await; a
+// cancelled run never touches the fields of the run that replaced it, and a new run waits for the
+// cancelled one to end, so no chunk is synthesised twice.
+
+#include "Vevozozu/app-state/records/ReplayCacheRecords.h"
+#include "Vevozozu/queue-timeline/lookahead/LookaheadMeasures.h"
+#include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
+#include "Vevozozu/queue-timeline/lookahead/QueueLookaheadSpeech.h"
+#include "platform/async/Lifetime.h"
+#include "platform/async/Task.h"
+
+#include <QList>
+#include <QUuid>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+class AppState;
+class PronunciationOverrideApplier;
+
+enum class QueueLookaheadRefreshResult { unchanged, replaced, stop };
+
+class QueueLookahead {
+public:
+    QueueLookahead(AppState& state, std::shared_ptr<QueueLookaheadSpeech> speech,
+                   std::shared_ptr<QueueLookaheadHost> host);
+    ~QueueLookahead();
+    QueueLookahead(const QueueLookahead&) = delete;
+    QueueLookahead& operator=(const QueueLookahead&) = delete;
+
+    // ---- Scheduling.
+    // Not under memory pressure, no stop pending, the current item's own chunks all prepared, and a next
+    // queued item that is not the current one.
+    bool isQueueLookaheadEligible() const;
+    // From the current item's position (its base offset plus the player's clock).
+    QueueLookaheadBufferedAhead queueLookaheadBufferedAhead() const;
+    // Starts the task unless one runs, it may not run, or a pause waits for less than 45 s ahead. Given an
+    // id, only while that item is the current one.
+    void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID);
+    // After the queue changed: the lookahead item's state refreshed (cancelled when it left the queue or no
+    // longer waits), then a schedule.
+    void startQueueLookahead();
+    // Cancels the task; the lookahead item keeps the chunks prepared for it.
+    void cancelQueueLookahead();
+    void setQueueLookaheadItemID(const std::optional<QUuid>& itemID);
+    // The waiting item shows preparedAhead with a prepared chunk, else idle.
+    void settleQueueLookaheadPreparationState(const QUuid& itemID);
+
+    // ---- Batches.
+    bool queueItemNeedsLookaheadAudio(const QueueItem& item) const;
+    // The next item's first missing chunks (at most the preferred worker count), the item re-resolved and
+    // made the lookahead item; none when nothing is left or the item cannot be prepared now.
+    Task<std::optional<QueueLookaheadBatch>> makeQueueLookaheadBatch(int workerCount);
+    // Applies the overrides saved with an item's replay audio instead of the current ones.
+    static std::shared_ptr<PronunciationOverrideApplier>
+    makeLookaheadPronunciationApplier(const PlaylistSynthesisSettingsPayload& payload);
+
+    // ---- Synthesis.
+    // Every chunk side by side; the prepared chunks in chunk order, or the first failure (the others
+    // cancelled).
+    Task<QList<PreparedAudioChunk>> runQueueLookaheadBatch(QueueLookaheadBatch batch);
+    // Into the item while it still waits; otherwise the chunk's temporary file is deleted.
+    void applyQueueLookaheadPreparedChunk(const PreparedAudioChunk& prepared, const QUuid& itemID);
+
+    // ---- The loop.
+    bool queueItemNeedsLookaheadRefresh(const QueueItem& item) const;
+    // Brings the first item needing audio up to date once (resolved, locked, its saved audio restored).
+    Task<QueueLookaheadRefreshResult> refreshNextLookaheadItem();
+
+private:
+    struct Run {
+        quint64 generation = 0;
+        LookaheadWorkerState workers;
+        std::optional<QString> activeBackendID;
+        std::optional<QString> activeVoiceID;
+    };
+    enum class RunEnding { end, pause, nothingLeft };
+
+    static Task<void> runQueueLookahead(QueueLookahead* self, WeakLifetime alive, quint64 generation,
+                                        TaskHandle<> previousRun);
+    static Task<PreparedAudioChunk> synthesizeQueueLookaheadChunk(std::shared_ptr<QueueLookaheadSpeech> speech,
+                                                                 QueueLookaheadChunkWork work,
+                                                                 QueueLookaheadBatch batch);
+    Task<RunEnding> runPasses(Run& run, WeakLifetime alive);
+    Task<void> finishRun(Run& run, RunEnding ending, WeakLifetime alive);
+    bool isCurrentRun(quint64 generation) const { return generation == m_generation; }
+
+    // Maps the queue item by item (order and length kept), then publishes.
+    void rewriteQueueItems(const std::function<QueueItem(const QueueItem&)>& rewrite);
+    void publishQueueChange(QList<QueueItem> items);
+    void synchronizeProtectedCacheEntries();
+    void discardPreparedChunks(const QList<PreparedAudioChunk>& chunks) const;
+
+    AppState& m_state;
+    std::shared_ptr<QueueLookaheadSpeech> m_speech;
+    std::shared_ptr<QueueLookaheadHost> m_host;
+    // Advanced by every start and every cancel: a run whose generation is behind has been replaced.
+    quint64 m_generation = 0;
+    TaskHandle<> m_newestRun;
+    Lifetime m_lifetime;
+};
+
+} // namespace vz

@@ -1,0 +1,47 @@
+#pragma once
+// What the lookahead asks of the queue timeline, the Playlist and the player, which own these steps:
+// applying a synthesised chunk to its item, replacing an item in the queue, resolving an item against the
+// current engine and voice, restoring an item's saved audio, the replay cache's write allowance and
+// maintenance, the player's refresh after a queue change, and where the listener stands.
+// StateQueueLookaheadHost gives each the smallest behaviour over the state; the queue timeline's own
+// implementation replaces it. Main thread only.
+
+#include "Vevozozu/playlist/QueueItem.h"
+#include "engine-contracts/PreparedAudioChunk.h"
+#include "platform/async/Task.h"
+
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+namespace vz {
+
+class QueueLookaheadHost {
+public:
+    virtual ~QueueLookaheadHost() = default;
+
+    // Queue timeline: the chunk of the item takes the audio (and goes to the replay cache where the item
+    // has write targets), exactly as a chunk synthesised while the item plays.
+    virtual void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex, const PreparedAudioChunk& preparedChunk) = 0;
+    // Replaces the entry with the item's id and inserts the item at the position, clamped to the queue.
+    virtual void insertQueueItem(const QueueItem& item, qsizetype position) = 0;
+    // The item as it plays with the engine and voice selected now, re-chunked, optionally locked.
+    virtual QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) = 0;
+    // False when the item's voice cannot be resolved (the timeline reports why).
+    virtual Task<bool> resolveInvalidatedVoice(QueueItem item) = 0;
+    // Seconds of the current item before the chunk its session started at, and seconds played since.
+    virtual double currentPlaybackBaseOffsetSeconds() = 0;
+    virtual double overlayClockElapsedSeconds() = 0;
+
+    // Playlist: the item with the chunk audio the replay cache already holds for it; throws DomainError.
+    virtual Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) = 0;
+    // Whether chunk audio may be kept now (the cache status and the write gates are refreshed on the way).
+    virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
+    virtual void schedulePlaylistAudioCacheMaintenance() = 0;
+
+    // Player: the queue view state, and the progress line for the overlay's detail.
+    virtual void refreshReadNowOverlayQueueState() = 0;
+    virtual QString refreshReadNowOverlayProgressLabels() = 0;
+};
+
+} // namespace vz

@@ -1,0 +1,33 @@
+#pragma once
+// The lookahead's neighbours over the state itself, until the queue timeline brings its own: a chunk is
+// recorded on its item, an item replaces its entry in the queue, resolving keeps the item as it is and
+// locks it, the voice always resolves, nothing is restored from the replay cache, the cache follows its
+// status, and the player keeps its detail line.
+
+#include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
+
+namespace vz {
+
+class AppState;
+
+class StateQueueLookaheadHost : public QueueLookaheadHost {
+public:
+    explicit StateQueueLookaheadHost(AppState& state) : m_state(state) {}
+
+    void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex, const PreparedAudioChunk& preparedChunk) override;
+    void insertQueueItem(const QueueItem& item, qsizetype position) override;
+    QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
+    Task<bool> resolveInvalidatedVoice(QueueItem item) override;
+    double currentPlaybackBaseOffsetSeconds() override;
+    double overlayClockElapsedSeconds() override;
+    Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override { co_return item; }
+    bool refreshPlaylistAudioCachePersistenceAllowance() override;
+    void schedulePlaylistAudioCacheMaintenance() override;
+    void refreshReadNowOverlayQueueState() override {}
+    QString refreshReadNowOverlayProgressLabels() override;
+
+protected:
+    AppState& m_state;
+};
+
+} // namespace vz
