@@ -3,7 +3,9 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
 #include "Vevozozu/app-state/settings/ReplayCacheMaintenance.h"
+#include "Vevozozu/queue-timeline/lookahead/StateQueueLookaheadHost.h"
 #include "Vevozozu/read-start/WarmIdleWorker.h"
+#include "Vevozozu/speech-service/SpeechServiceStorage.h"
 
 #include <algorithm>
 #include <utility>
@@ -165,6 +167,19 @@ void QueueLookahead::discardPreparedChunks(const QList<PreparedAudioChunk>& chun
 {
     for (const PreparedAudioChunk& chunk : chunks)
         discardGeneratedChunkAudio(m_state, m_speech->generatedAudioFolder(), chunk.audioURL);
+}
+
+std::unique_ptr<QueueLookahead> makeQueueLookahead(AppState& state, std::shared_ptr<TTSService> service,
+                                                   std::shared_ptr<QueueLookaheadHost> host,
+                                                   std::optional<QString> generatedAudioFolder)
+{
+    if (!generatedAudioFolder)
+        generatedAudioFolder = SpeechServiceStorage::appOwned().nativeGeneratedAudioRoot;
+    if (!host)
+        host = std::make_shared<StateQueueLookaheadHost>(state);
+    return std::make_unique<QueueLookahead>(
+        state, std::make_shared<TTSServiceQueueLookaheadSpeech>(std::move(service), *generatedAudioFolder),
+        std::move(host));
 }
 
 } // namespace vz

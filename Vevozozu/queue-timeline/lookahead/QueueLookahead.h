@@ -27,6 +27,7 @@ namespace vz {
 
 class AppState;
 class PronunciationOverrideApplier;
+class TTSService;
 
 enum class QueueLookaheadRefreshResult { unchanged, replaced, stop };
 
@@ -109,5 +110,12 @@ private:
     TaskHandle<> m_newestRun;
     Lifetime m_lifetime;
 };
+
+// The application's lookahead over its speech service, whose chunk files without a place of their own
+// go to `generatedAudioFolder` (absent: the app-owned folder the service uses by default). Without a host,
+// the state's stand-in neighbours (StateQueueLookaheadHost).
+std::unique_ptr<QueueLookahead> makeQueueLookahead(AppState& state, std::shared_ptr<TTSService> service,
+                                                   std::shared_ptr<QueueLookaheadHost> host = nullptr,
+                                                   std::optional<QString> generatedAudioFolder = std::nullopt);
 
 } // namespace vz
