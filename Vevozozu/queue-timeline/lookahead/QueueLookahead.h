@@ -70,8 +70,9 @@ public:
     // Every chunk side by side; the prepared chunks in chunk order, or the first failure (the others
     // cancelled).
     Task<QList<PreparedAudioChunk>> runQueueLookaheadBatch(QueueLookaheadBatch batch);
-    // Into the item while it still waits; otherwise the chunk's temporary file is deleted.
-    void applyQueueLookaheadPreparedChunk(const PreparedAudioChunk& prepared, const QUuid& itemID);
+    // Into the item while it still waits; otherwise the chunk's temporary file is deleted. The id is a copy:
+    // applying the chunk replaces the queue it may have been read from.
+    void applyQueueLookaheadPreparedChunk(const PreparedAudioChunk& prepared, QUuid itemID);
 
     // ---- The loop.
     bool queueItemNeedsLookaheadRefresh(const QueueItem& item) const;

@@ -150,7 +150,7 @@ Task<QList<PreparedAudioChunk>> QueueLookahead::runQueueLookaheadBatch(QueueLook
     co_return prepared;
 }
 
-void QueueLookahead::applyQueueLookaheadPreparedChunk(const PreparedAudioChunk& prepared, const QUuid& itemID)
+void QueueLookahead::applyQueueLookaheadPreparedChunk(const PreparedAudioChunk& prepared, QUuid itemID)
 {
     const auto& items = m_state.queue().queueItems();
     const bool waiting = std::any_of(items.cbegin(), items.cend(), [&](const QueueItem& item) {
