@@ -1,0 +1,3 @@
+vz_bench(vz_queue_lookahead_bench
+  SOURCES QueueLookaheadBench.cpp
+  LIBS vz_queue_lookahead)
