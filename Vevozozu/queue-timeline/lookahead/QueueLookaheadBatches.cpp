@@ -43,7 +43,13 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
     const bool voiceResolved = co_await m_host->resolveInvalidatedVoice(resolved);
     if (!alive || !voiceResolved)
         co_return std::nullopt;
-    // The queue may have changed meanwhile: from here on only the resolved item is read.
+    // The queue may have changed meanwhile. An item removed or started during the wait is not put back;
+    // from here on only the resolved item is read.
+    const auto& now = m_state.queue().queueItems();
+    if (std::none_of(now.cbegin(), now.cend(), [&](const QueueItem& item) {
+            return item.id == resolved.id && item.playbackState == PlaybackTimelineState::upNext;
+        }))
+        co_return std::nullopt;
     if (resolved != *chosen)
         m_host->insertQueueItem(resolved, index);
     setQueueLookaheadItemID(resolved.id);

@@ -48,6 +48,24 @@ TEST_F(LookaheadTest, TheFirstWaitingItemWithMissingAudioIsPlannedAndBecomesTheL
     EXPECT_FALSE(run(lookahead->makeQueueLookaheadBatch(1)));
 }
 
+TEST_F(LookaheadTest, AnItemRemovedWhileItsVoiceResolvesIsNotPutBack)
+{
+    playing({item(2, 2, S::playing), item(3, 0)});
+    host->resolveSeconds = 1;
+    std::optional<std::optional<QueueLookaheadBatch>> batch;
+    spawn(executor, store(lookahead->makeQueueLookaheadBatch(1), &batch));
+    executor.advance(0.5);
+    auto items = state->queue().queueItems();
+    items.removeAt(1);
+    state->queue().setQueueItems(items);
+    executor.advance(1);
+    executor.runUntilIdle();
+    ASSERT_TRUE(batch);
+    EXPECT_FALSE(*batch);
+    EXPECT_EQ(state->queue().queueItems().size(), 1);
+    EXPECT_FALSE(work().queueLookaheadItemID);
+}
+
 TEST_F(LookaheadTest, TheBatchHoldsAsManyChunksAsTheEngineMayRunSideBySide)
 {
     struct Case {

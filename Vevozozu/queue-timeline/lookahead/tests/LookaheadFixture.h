@@ -108,6 +108,14 @@ public:
     bool restoreFails = false;
     int restored = 0;
     int overlayRefreshes = 0;
+    double resolveSeconds = 0; // loop time the voice resolution takes
+
+    Task<bool> resolveInvalidatedVoice(QueueItem item) override
+    {
+        if (resolveSeconds > 0)
+            co_await sleepFor(resolveSeconds);
+        co_return co_await StateQueueLookaheadHost::resolveInvalidatedVoice(std::move(item));
+    }
 
     double overlayClockElapsedSeconds() override { return elapsedSeconds; }
     bool refreshPlaylistAudioCachePersistenceAllowance() override { return cachingAllowed; }
