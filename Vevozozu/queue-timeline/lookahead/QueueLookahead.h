@@ -6,9 +6,9 @@
 // stored audio. The fields are the state's (BackgroundPreparation, the replay cache's bookkeeping); the
 // queue timeline, the Playlist and the player are reached through QueueLookaheadHost.
 //
-// Main thread only. The task holds this object weakly and re-reads the state after every await; a
-// cancelled run never touches the fields of the run that replaced it, and a new run waits for the
-// cancelled one to end, so no chunk is synthesised twice.
+// Main thread only; the state outlives this object. The task holds this object weakly and re-reads the
+// state after every await; a cancelled run never touches the fields of the run that replaced it, and a
+// new run waits for the cancelled one to end, so no chunk is synthesised twice.
 
 #include "Vevozozu/app-state/records/ReplayCacheRecords.h"
 #include "Vevozozu/queue-timeline/lookahead/LookaheadMeasures.h"

@@ -28,15 +28,12 @@ void StateQueueLookaheadHost::insertQueueItem(const QueueItem& item, qsizetype p
 
 QueueItem StateQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
 {
-    QueueItem resolved = item;
-    resolved.playbackSettingsLocked = locksSettings || item.playbackSettingsLocked;
-    return resolved;
+    return m_readStart.queueItemResolvedForPlayback(item, locksSettings);
 }
 
 Task<bool> StateQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)
 {
-    m_state.timeline().voiceInvalidatedQueueItemIDs.remove(item.id);
-    co_return true;
+    return m_readStart.resolveInvalidatedVoice(std::move(item));
 }
 
 double StateQueueLookaheadHost::currentPlaybackBaseOffsetSeconds()
@@ -51,11 +48,7 @@ double StateQueueLookaheadHost::overlayClockElapsedSeconds()
 
 bool StateQueueLookaheadHost::refreshPlaylistAudioCachePersistenceAllowance()
 {
-    const bool allowed = m_state.services().playlistAudioCacheStore &&
-                         m_state.replayCache().playlistAudioCacheStatus().persistentCachingAllowed;
-    for (const auto& gate : m_state.replayCache().playlistAudioCacheWriteGatesByItemID)
-        gate->setPersistentCachingAllowed(allowed);
-    return allowed;
+    return m_readStart.refreshPlaylistAudioCachePersistenceAllowance();
 }
 
 void StateQueueLookaheadHost::schedulePlaylistAudioCacheMaintenance()
@@ -65,7 +58,7 @@ void StateQueueLookaheadHost::schedulePlaylistAudioCacheMaintenance()
 
 QString StateQueueLookaheadHost::refreshReadNowOverlayProgressLabels()
 {
-    return m_state.player().readNowOverlayDetail();
+    return m_readStart.refreshReadNowOverlayProgressLabels();
 }
 
 } // namespace vz

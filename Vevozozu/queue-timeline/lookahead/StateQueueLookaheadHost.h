@@ -1,10 +1,12 @@
 #pragma once
 // The lookahead's neighbours over the state itself, until the queue timeline brings its own: a chunk is
-// recorded on its item, an item replaces its entry in the queue, resolving keeps the item as it is and
-// locks it, the voice always resolves, nothing is restored from the replay cache, the cache follows its
-// status, and the player keeps its detail line.
+// recorded on its item, an item replaces its entry in the queue, nothing is restored from the replay
+// cache, and a maintenance run trims the cache at once. What read start's stand-in already does the same
+// way (resolving keeps the item and locks it, the voice always resolves, the cache follows its status, the
+// player keeps its detail line) is its.
 
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
+#include "Vevozozu/read-start/StandInReadStartHost.h"
 
 namespace vz {
 
@@ -12,7 +14,7 @@ class AppState;
 
 class StateQueueLookaheadHost : public QueueLookaheadHost {
 public:
-    explicit StateQueueLookaheadHost(AppState& state) : m_state(state) {}
+    explicit StateQueueLookaheadHost(AppState& state) : m_state(state), m_readStart(state) {}
 
     void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex, const PreparedAudioChunk& preparedChunk) override;
     void insertQueueItem(const QueueItem& item, qsizetype position) override;
@@ -28,6 +30,9 @@ public:
 
 protected:
     AppState& m_state;
+
+private:
+    StandInReadStartHost m_readStart;
 };
 
 } // namespace vz
