@@ -92,7 +92,8 @@ private:
                                         TaskHandle<> previousRun);
     static Task<PreparedAudioChunk> synthesizeQueueLookaheadChunk(std::shared_ptr<QueueLookaheadSpeech> speech,
                                                                  QueueLookaheadChunkWork work,
-                                                                 QueueLookaheadBatch batch);
+                                                                 QueueLookaheadBatch batch,
+                                                                 std::function<void(const QUrl&)> discard);
     Task<RunEnding> runPasses(Run& run, WeakLifetime alive);
     Task<void> finishRun(Run& run, RunEnding ending, WeakLifetime alive);
     bool isCurrentRun(quint64 generation) const { return generation == m_generation; }

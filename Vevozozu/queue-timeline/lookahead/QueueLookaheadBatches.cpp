@@ -124,20 +124,29 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
 
 Task<PreparedAudioChunk> QueueLookahead::synthesizeQueueLookaheadChunk(std::shared_ptr<QueueLookaheadSpeech> speech,
                                                                       QueueLookaheadChunkWork work,
-                                                                      QueueLookaheadBatch batch)
+                                                                      QueueLookaheadBatch batch,
+                                                                      std::function<void(const QUrl&)> discard)
 {
     // The worker slot is the batch's bookkeeping; the service is not told of it.
-    co_return co_await speech->synthesizeChunkAudio(work.chunkIndex, work.projection.outputText(), batch.backendID,
-                                                    batch.voiceID, work.outputURL, batch.synthesisSettingsPayload,
-                                                    work.projection);
+    PreparedAudioChunk chunk = co_await speech->synthesizeChunkAudio(
+        work.chunkIndex, work.projection.outputText(), batch.backendID, batch.voiceID, work.outputURL,
+        batch.synthesisSettingsPayload, work.projection);
+    // A chunk that arrives once its batch was cancelled reaches nobody: its temporary file goes now.
+    if ((co_await currentStopToken()).stop_requested()) {
+        discard(chunk.audioURL);
+        throw CancellationError();
+    }
+    co_return chunk;
 }
 
 Task<QList<PreparedAudioChunk>> QueueLookahead::runQueueLookaheadBatch(QueueLookaheadBatch batch)
 {
     const std::shared_ptr<QueueLookaheadSpeech> speech = m_speech;
+    const std::function<void(const QUrl&)> discard = [&state = m_state, folder = speech->generatedAudioFolder()](
+                                                         const QUrl& url) { discardGeneratedChunkAudio(state, folder, url); };
     WorkGroup<PreparedAudioChunk> group(co_await currentContext());
     for (const QueueLookaheadChunkWork& work : batch.chunks)
-        group.add(synthesizeQueueLookaheadChunk(speech, work, batch));
+        group.add(synthesizeQueueLookaheadChunk(speech, work, batch, discard));
     QList<PreparedAudioChunk> prepared;
     std::exception_ptr failure;
     try {

@@ -38,6 +38,7 @@ public:
     QHash<qint64, double> secondsByChunk; // per chunk index, in place of secondsPerChunk
     double chunkDurationSeconds = 10.0; // audio each chunk yields
     QSet<qint64> failingChunks;
+    bool ignoresCancellation = false; // the engine finishes a chunk whatever its caller does
     bool prepareFails = false;
     bool workerCountFails = false;
     QStringList calls; // "prepare <engine> <voice> <workers>", "workers <count> <engine>"
@@ -70,7 +71,11 @@ public:
         maxInFlight = std::max(maxInFlight, ++inFlight);
         bool cancelled = false;
         try {
-            co_await sleepFor(secondsByChunk.value(index, secondsPerChunk));
+            const double seconds = secondsByChunk.value(index, secondsPerChunk);
+            if (ignoresCancellation)
+                co_await withoutCancellation(sleeping(seconds));
+            else
+                co_await sleepFor(seconds);
         } catch (const CancellationError&) {
             cancelled = true;
         }
@@ -96,6 +101,9 @@ public:
         co_return chunk;
     }
     QString generatedAudioFolder() const override { return folder.path(); }
+
+private:
+    static Task<void> sleeping(double seconds) { co_await sleepFor(seconds); }
 };
 
 class TestLookaheadHost final : public StateQueueLookaheadHost {

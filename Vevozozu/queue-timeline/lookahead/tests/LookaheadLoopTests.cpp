@@ -78,6 +78,27 @@ TEST_F(LookaheadTest, ACancelledRunRecordsNothingAndItsSuccessorDoesNotRunBeside
     EXPECT_FALSE(running());
 }
 
+TEST_F(LookaheadTest, AChunkFinishingAfterItsCancelIsDeletedBeforeTheSuccessorStarts)
+{
+    speech->ignoresCancellation = true;
+    playing({item(2, 2, S::playing), item(2, 0)});
+    lookahead->scheduleQueueLookaheadIfNeeded(std::nullopt);
+    executor.runUntilIdle();
+    lookahead->cancelQueueLookahead();
+    lookahead->scheduleQueueLookaheadIfNeeded(std::nullopt);
+    executor.advance(0.5);
+    EXPECT_EQ(speech->syntheses.size(), 1); // the successor waits for the cancelled run to end
+    executor.advance(0.6);
+    ASSERT_EQ(speech->files.size(), 1);
+    EXPECT_FALSE(QFile::exists(speech->files[0]));
+    EXPECT_EQ(preparedChunks(1), 0);
+    EXPECT_EQ(speech->syntheses.size(), 2);
+    executor.advance(5);
+    executor.runUntilIdle();
+    EXPECT_EQ(preparedChunks(1), 2);
+    EXPECT_EQ(speech->maxInFlight, 1);
+}
+
 TEST_F(LookaheadTest, ChunksOfAnItemThatLeftTheQueueAreDeletedAndTheNextItemIsPrepared)
 {
     playing({item(2, 2, S::playing), item(3, 0), item(1, 0)});
