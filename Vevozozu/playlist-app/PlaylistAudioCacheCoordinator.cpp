@@ -1,0 +1,251 @@
+#include "Vevozozu/playlist-app/PlaylistAudioCacheCoordinator.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/playlist-app/PlaylistAppHost.h"
+#include "platform/async/Async.h"
+
+namespace vz {
+
+namespace {
+
+using Outcome = Result<PlaylistAudioCacheStorageSnapshot, QString>;
+
+} // namespace
+
+QSet<QUuid> PlaylistAudioCacheCoordinator::playlistAudioCacheEntryIDs(const QUuid& itemID) const
+{
+    const auto& targets = m_state.replayCache().playlistAudioCacheWriteTargetsByItemID;
+    const auto it = targets.constFind(itemID);
+    if (it == targets.constEnd() || it->isEmpty())
+        return {itemID};
+    QSet<QUuid> ids;
+    for (const auto& target : *it)
+        ids.insert(target.historyEntryID);
+    return ids;
+}
+
+QSet<QUuid> PlaylistAudioCacheCoordinator::protectedPlaylistAudioCacheEntryIDs() const
+{
+    QSet<QUuid> ids = m_state.replayCache().playlistAudioCachePlannedEntryIDs;
+    if (const auto& current = m_state.timeline().currentPlaybackItemID)
+        ids.unite(playlistAudioCacheEntryIDs(*current));
+    if (const auto& next = m_state.backgroundPreparation().queueLookaheadItemID)
+        ids.unite(playlistAudioCacheEntryIDs(*next));
+    return ids;
+}
+
+void PlaylistAudioCacheCoordinator::synchronizeProtection()
+{
+    m_state.services().playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
+        protectedPlaylistAudioCacheEntryIDs());
+}
+
+void PlaylistAudioCacheCoordinator::reservePlaylistAudioCacheEntries(const QUuid& itemID)
+{
+    m_state.replayCache().playlistAudioCachePlannedEntryIDs.unite(playlistAudioCacheEntryIDs(itemID));
+    synchronizeProtection();
+}
+
+void PlaylistAudioCacheCoordinator::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)
+{
+    m_state.replayCache().playlistAudioCachePlannedEntryIDs.subtract(playlistAudioCacheEntryIDs(itemID));
+    synchronizeProtection();
+    requestMaintenance();
+}
+
+void PlaylistAudioCacheCoordinator::requestMaintenance()
+{
+    ReplayCache& cache = m_state.replayCache();
+    if (cache.playlistAudioCacheMaintenanceTask.isValid())
+        cache.playlistAudioCacheMaintenanceNeedsFollowUp = true;
+    else
+        schedulePlaylistAudioCacheMaintenance();
+}
+
+void PlaylistAudioCacheCoordinator::schedulePlaylistAudioCacheMaintenance()
+{
+    m_state.replayCache().playlistAudioCacheMaintenanceTask =
+        spawn(m_state.executor(), scheduledRun(m_lifetime.weak()));
+}
+
+Task<void> PlaylistAudioCacheCoordinator::scheduledRun(WeakLifetime alive)
+{
+    try {
+        co_await sleepFor(0.25);
+    } catch (const CancellationError&) {
+        co_return;
+    }
+    if (!alive)
+        co_return;
+    co_await runScheduledPlaylistAudioCacheMaintenance(alive);
+}
+
+Task<void> PlaylistAudioCacheCoordinator::runScheduledPlaylistAudioCacheMaintenance(WeakLifetime alive)
+{
+    ReplayCache& cache = m_state.replayCache();
+    cache.playlistAudioCacheMaintenanceNeedsFollowUp = false;
+    const quint64 generation = cache.playlistAudioCacheMaintenanceGeneration;
+    const auto& maintenance = m_state.services().playlistAudioCacheMaintenance;
+    std::optional<Outcome> outcome;
+    if (maintenance) {
+        ++scheduledScans;
+        const std::shared_ptr<PlaylistAudioCaching> store = maintenance->cacheStore();
+        // The walk of the cache folders stays off the loop.
+        auto scan = runOnThreadPool([store]() -> Outcome {
+            auto snapshot = store->storageSnapshot();
+            if (!snapshot)
+                return fail(snapshot.error().description);
+            return std::move(snapshot.value());
+        });
+        outcome = co_await scan;
+        if (!alive)
+            co_return;
+    }
+    cache.playlistAudioCacheMaintenanceTask = {};
+    if (!outcome)
+        co_return;
+    if (cache.playlistAudioCacheMaintenanceGeneration != generation) {
+        schedulePlaylistAudioCacheMaintenance();
+        co_return;
+    }
+    if (!*outcome) {
+        reportPlaylistAudioCacheMaintenanceFailure(outcome->error());
+    } else {
+        const auto result = maintenance->trim(cache.playlistAudioCachePolicy(), protectedPlaylistAudioCacheEntryIDs(),
+                                              outcome->value());
+        if (!result)
+            reportPlaylistAudioCacheMaintenanceFailure(result.error().description);
+        else
+            applyPlaylistAudioCacheMaintenanceResult(result.value());
+    }
+    if (cache.playlistAudioCacheMaintenanceNeedsFollowUp)
+        schedulePlaylistAudioCacheMaintenance();
+}
+
+void PlaylistAudioCacheCoordinator::runPlaylistAudioCacheMaintenanceNow(const QDateTime&)
+{
+    ReplayCache& cache = m_state.replayCache();
+    ++cache.playlistAudioCacheMaintenanceGeneration;
+    synchronizeProtection();
+    const auto& maintenance = m_state.services().playlistAudioCacheMaintenance;
+    if (!maintenance)
+        return;
+    const auto storage = maintenance->cacheStore()->storageSnapshot();
+    if (!storage)
+        return reportPlaylistAudioCacheMaintenanceFailure(storage.error().description);
+    const auto result =
+        maintenance->trim(cache.playlistAudioCachePolicy(), protectedPlaylistAudioCacheEntryIDs(), storage.value());
+    if (!result)
+        return reportPlaylistAudioCacheMaintenanceFailure(result.error().description);
+    applyPlaylistAudioCacheMaintenanceResult(result.value());
+}
+
+void PlaylistAudioCacheCoordinator::reloadMetadata(bool emptyOnFailure)
+{
+    const auto& store = m_state.services().playlistAudioCacheStore;
+    if (!store)
+        return;
+    std::lock_guard guard(store->metadataLock());
+    auto index = store->loadMetadataIndex();
+    if (index)
+        m_state.replayCache().playlistAudioCacheMetadata = std::move(index.value());
+    else if (emptyOnFailure)
+        m_state.replayCache().playlistAudioCacheMetadata.clear();
+}
+
+void PlaylistAudioCacheCoordinator::setGatesAllowed(bool allowed)
+{
+    for (const auto& gate : m_state.replayCache().playlistAudioCacheWriteGatesByItemID)
+        gate->setPersistentCachingAllowed(allowed);
+}
+
+void PlaylistAudioCacheCoordinator::applyPlaylistAudioCacheMaintenanceResult(
+    const PlaylistAudioCacheMaintenanceResult& result)
+{
+    ReplayCache& cache = m_state.replayCache();
+    cache.setPlaylistAudioCacheStatus({result.usedBytes, result.configuredLimitBytes, result.availableBytes,
+                                       result.lowDiskProtectionActive, result.persistentCachingAllowed});
+    reloadMetadata(true);
+    setGatesAllowed(result.persistentCachingAllowed);
+    if (!result.deletedEntryIDs.isEmpty()) {
+        m_state.services().playlistAudioCachePresentationStore->setAudioStatus(
+            PlaylistAudioCachePresentationStatus::missing, result.deletedEntryIDs);
+        cache.playlistAudioCachePreparedItemIDs.subtract(result.deletedEntryIDs);
+        m_host.forgetPlaylistAudioCachePlans(result.deletedEntryIDs);
+        QSet<QUuid> writers;
+        for (auto it = cache.playlistAudioCacheWriteTargetsByItemID.cbegin();
+             it != cache.playlistAudioCacheWriteTargetsByItemID.cend(); ++it)
+            for (const auto& target : *it)
+                if (result.deletedEntryIDs.contains(target.historyEntryID))
+                    writers.insert(it.key());
+        m_host.forgetPlaylistAudioCachePlans(writers);
+        for (const QUuid& id : writers)
+            cache.playlistAudioCacheWriteGatesByItemID.remove(id);
+    }
+    synchronizeProtection();
+}
+
+void PlaylistAudioCacheCoordinator::reportPlaylistAudioCacheMaintenanceFailure(const QString& description)
+{
+    ReplayCache& cache = m_state.replayCache();
+    reloadMetadata(false);
+    const PlaylistAudioCacheStatus old = cache.playlistAudioCacheStatus();
+    cache.setPlaylistAudioCacheStatus({old.usedBytes, sizeLimitBytes(cache.playlistAudioCachePolicy()),
+                                       old.availableBytes, old.lowDiskProtectionActive, false});
+    setGatesAllowed(false);
+    m_state.status().setInteractionStatus(QStringLiteral("Playlist audio storage could not be checked: ") + description);
+}
+
+PlaylistAudioCachePersistenceDecision PlaylistAudioCacheCoordinator::refreshPlaylistAudioCachePersistenceAllowance()
+{
+    ReplayCache& cache = m_state.replayCache();
+    const auto& maintenance = m_state.services().playlistAudioCacheMaintenance;
+    // Without a cache nothing can be kept.
+    const PlaylistAudioCachePersistenceDecision decision =
+        maintenance ? maintenance->persistenceDecision(cache.playlistAudioCachePolicy())
+                    : PlaylistAudioCachePersistenceDecision{std::nullopt, false, false};
+    const PlaylistAudioCacheStatus old = cache.playlistAudioCacheStatus();
+    cache.setPlaylistAudioCacheStatus({old.usedBytes, sizeLimitBytes(cache.playlistAudioCachePolicy()),
+                                       decision.availableBytes, decision.lowDiskProtectionActive,
+                                       decision.persistentCachingAllowed});
+    setGatesAllowed(decision.persistentCachingAllowed);
+    return decision;
+}
+
+void PlaylistAudioCacheCoordinator::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs,
+                                                                          const QDateTime& at)
+{
+    const auto& store = m_state.services().playlistAudioCacheStore;
+    if (entryIDs.isEmpty() || !store)
+        return;
+    {
+        std::lock_guard guard(store->metadataLock());
+        for (const QUuid& id : entryIDs)
+            (void)store->updateLastAccessed(id, at); // one entry's failure does not stop the others
+    }
+    reloadMetadata(false);
+}
+
+void PlaylistAudioCacheCoordinator::discardDisabledPlaylistAudioCache(const QUuid& itemID)
+{
+    ReplayCache& cache = m_state.replayCache();
+    const auto& store = m_state.services().playlistAudioCacheStore;
+    if (cache.playlistAudioCachePolicy() != PlaylistAudioCachePolicy::disabled || !store)
+        return;
+    const QSet<QUuid> ids = playlistAudioCacheEntryIDs(itemID);
+    ++cache.playlistAudioCacheMaintenanceGeneration;
+    if (const auto removed = store->removeCachedAudio(ids); !removed) {
+        m_state.status().setInteractionStatus(
+            QStringLiteral("Could not discard disabled replay audio for this Playlist item: ") +
+            removed.error().description);
+        return;
+    }
+    cache.playlistAudioCachePreparedItemIDs.subtract(ids);
+    m_host.forgetPlaylistAudioCachePlans({itemID});
+    m_state.services().playlistAudioCachePresentationStore->setAudioStatus(PlaylistAudioCachePresentationStatus::missing,
+                                                                          ids);
+    synchronizeProtection();
+    requestMaintenance();
+}
+
+} // namespace vz

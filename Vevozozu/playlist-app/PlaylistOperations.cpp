@@ -1,0 +1,295 @@
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+
+#include "Vevozozu/playlist-app/PlaylistStoreCall.h"
+#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "platform/async/Async.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vz {
+
+double playlistSegmentEstimatedSeconds(const QString& text)
+{
+    return std::max(double(speechWordCount(text)) / 170.0 * 60.0, 1.0);
+}
+
+PlaylistOperations::PlaylistOperations(AppState& state, std::shared_ptr<PlaylistAppHost> host)
+    : m_state(state), m_host(std::move(host)), m_cache(state, *m_host)
+{
+}
+
+// Loading and the cursor.
+
+Task<void> PlaylistOperations::loadSavedPlaylist()
+{
+    Playlist& playlist = m_state.playlist();
+    if (playlist.hasLoadedPersistedPlaylist())
+        co_return;
+    playlist.setHasLoadedPersistedPlaylist(true); // a failed load is not retried in this launch
+    const auto alive = m_lifetime.weak();
+    const std::shared_ptr<PlaylistStoring> store = m_state.services().playlistStore;
+    auto load = playlistStoreCall([store] { return store->loadSnapshot(); });
+    auto snapshot = co_await std::move(load);
+    if (!alive)
+        co_return;
+    if (!snapshot) {
+        m_state.status().setInteractionStatus(QStringLiteral("Could not load the saved Playlist: ") +
+                                              snapshot.error().description());
+        co_return;
+    }
+    playlist.setPlaylistItems(snapshot.value().items);
+    playlist.setCurrentPlaylistLocation(normalizedPlaylistLocation(snapshot.value().currentLocation));
+    if (const auto& cursor = playlist.currentPlaylistLocation())
+        playlist.setSelectedPlaylistItemID(cursor->itemID);
+    else if (!playlist.playlistItems().isEmpty())
+        playlist.setSelectedPlaylistItemID(playlist.playlistItems().front().id());
+    else
+        playlist.setSelectedPlaylistItemID(std::nullopt);
+    m_host->showIdleHugeReadingForPlaylist(std::nullopt);
+}
+
+namespace {
+
+Task<void> awaitTask(TaskHandle<> task)
+{
+    co_await task;
+}
+
+std::optional<double> cleanElapsed(std::optional<double> seconds)
+{
+    if (!seconds)
+        return std::nullopt;
+    return std::isfinite(*seconds) && *seconds >= 0 ? *seconds : 0.0;
+}
+
+} // namespace
+
+std::optional<PlaylistPlaybackLocation>
+PlaylistOperations::normalizedPlaylistLocation(const std::optional<PlaylistPlaybackLocation>& location) const
+{
+    if (!location)
+        return std::nullopt;
+    for (const PlaylistItem& item : m_state.playlist().playlistItems()) {
+        if (item.id() != location->itemID)
+            continue;
+        for (const PlaylistSegment& segment : item.segments()) {
+            if (segment.id != location->segmentID)
+                continue;
+            PlaylistPlaybackLocation checked = *location;
+            checked.sourceUTF16Index = std::clamp<qint64>(location->sourceUTF16Index, 0, segment.fullText.size());
+            checked.chunkIndex = std::max<qint64>(location->chunkIndex, 0);
+            checked.approximateElapsedSeconds = cleanElapsed(location->approximateElapsedSeconds);
+            checked.terminalCompletion =
+                location->terminalCompletion == true ? std::optional<bool>(true) : std::nullopt;
+            return checked;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void PlaylistOperations::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
+                                                std::optional<double> approximateElapsedSeconds,
+                                                bool terminalCompletion)
+{
+    Playlist& playlist = m_state.playlist();
+    const auto itemID = playlist.playlistItemID(segmentID);
+    if (!itemID || !playlist.playlistSegment(segmentID))
+        return;
+    PlaylistPlaybackLocation location{*itemID, segmentID, std::max<qint64>(sourceUTF16Index, 0),
+                                      std::max<qint64>(chunkIndex, 0), cleanElapsed(approximateElapsedSeconds),
+                                      terminalCompletion ? std::optional<bool>(true) : std::nullopt};
+    m_state.playback().setStoppedPlaylistStartLocation(std::nullopt);
+    playlist.setCurrentPlaylistLocation(location);
+    playlist.setSelectedPlaylistItemID(*itemID);
+    playlist.playlistCursorPersistenceTask.cancel();
+    playlist.playlistCursorPersistenceTask = spawn(m_state.executor(), debouncedCursorWrite(location));
+}
+
+Task<void> PlaylistOperations::debouncedCursorWrite(PlaylistPlaybackLocation location)
+{
+    const auto alive = m_lifetime.weak();
+    try {
+        co_await sleepFor(0.5);
+    } catch (const CancellationError&) {
+        co_return; // a newer location or a flush took over
+    }
+    if (!alive)
+        co_return;
+    co_await enqueuePlaylistCursorWrite(location);
+}
+
+Task<void> PlaylistOperations::enqueuePlaylistCursorWrite(std::optional<PlaylistPlaybackLocation> location)
+{
+    Playlist& playlist = m_state.playlist();
+    TaskHandle<> previous = playlist.playlistCursorWriteTask;
+    TaskHandle<> write = spawn(m_state.executor(), cursorWrite(std::move(previous), std::move(location)));
+    playlist.playlistCursorWriteTask = write;
+    Task<void> awaited = awaitTask(write);
+    co_await withoutCancellation(std::move(awaited));
+}
+
+Task<void> PlaylistOperations::cursorWrite(TaskHandle<> previous, std::optional<PlaylistPlaybackLocation> location)
+{
+    const auto alive = m_lifetime.weak();
+    if (previous.isValid()) {
+        Task<void> awaited = awaitTask(previous);
+        co_await withoutCancellation(std::move(awaited));
+    }
+    if (!alive)
+        co_return;
+    // A cursor that moved on meanwhile is written by the write that follows.
+    if (location != m_state.playlist().currentPlaylistLocation())
+        co_return;
+    const std::shared_ptr<PlaylistStoring> store = m_state.services().playlistStore;
+    // A failed write is dropped: the next write or flush stores the cursor of that moment.
+    auto write = playlistStoreCall([store, location] { return store->saveLocation(location); });
+    const auto saved = co_await std::move(write);
+    (void)saved;
+}
+
+Task<void> PlaylistOperations::flushPlaylistCursorPersistence()
+{
+    Playlist& playlist = m_state.playlist();
+    playlist.playlistCursorPersistenceTask.cancel();
+    playlist.playlistCursorPersistenceTask = {};
+    const std::optional<PlaylistPlaybackLocation> location = playlist.currentPlaylistLocation();
+    co_await enqueuePlaylistCursorWrite(location);
+}
+
+void PlaylistOperations::cancelIdlePlaylistReaderHydration()
+{
+    Playlist& playlist = m_state.playlist();
+    playlist.idlePlaylistReaderHydrationTask.cancel();
+    playlist.idlePlaylistReaderHydrationTask = {};
+    ++playlist.idlePlaylistReaderHydrationGeneration;
+}
+
+// Adding a read.
+
+Task<std::optional<PlaylistReadSave>>
+PlaylistOperations::addReadToPlaylist(ReadNowPlaybackRequest request, QString text,
+                                      std::optional<QString> originalSourceText,
+                                      std::optional<QUuid> playlistItemIDOverride)
+{
+    Playlist& playlist = m_state.playlist();
+    StatusTexts& status = m_state.status();
+    if (playlist.isClearingPlaylist) {
+        status.setPlaybackStatus(QStringLiteral("Wait for the Playlist to finish clearing before adding a new read."));
+        co_return std::nullopt;
+    }
+    if (playlist.playlistCacheCleanupNeedsRetry() && !clearPlaylistAudioCache()) {
+        status.setPlaybackStatus(QStringLiteral("Playlist cache cleanup must finish before adding a new read."));
+        co_return std::nullopt;
+    }
+    ++playlist.playlistSubmissionsInFlight;
+    const auto alive = m_lifetime.weak();
+    const QUuid itemID = playlistItemIDOverride.value_or(request.id);
+    const QUuid segmentID = request.id;
+    const auto position = playlist.playlistItemPosition(itemID);
+    PlaylistSegment segment{segmentID, position ? qint64(playlist.playlistItems()[*position].segments().size()) : 0,
+                            text, originalSourceText, playlistSegmentEstimatedSeconds(text)};
+    const std::shared_ptr<PlaylistStoring> store = m_state.services().playlistStore;
+    Status<PlaylistStoreError> saved = Unit{};
+    std::optional<PlaylistItem> newItem;
+    if (position) {
+        auto append = playlistStoreCall([store, segment, itemID] { return store->appendSegment(segment, itemID); });
+        saved = co_await std::move(append);
+    } else {
+        newItem = PlaylistItem::make(itemID, playlist.playlistItems().size(),
+                                     queueItemTitle(text, request.titleOverride), request.source,
+                                     request.sourceContext, m_state.executor().wallClock(), {segment});
+        const PlaylistItem item = *newItem;
+        auto append = playlistStoreCall([store, item] { return store->appendItem(item); });
+        saved = co_await std::move(append);
+    }
+    if (!alive)
+        co_return std::nullopt;
+    if (!saved) {
+        status.setPlaybackStatus(
+            QStringLiteral("Could not save this read to the Playlist, so playback was not started."));
+        status.setInteractionStatus(QStringLiteral("Playlist persistence failed: ") + saved.error().description());
+        finishPlaylistSubmission();
+        co_return std::nullopt;
+    }
+    // The Playlist may have changed during the store call: the item is found again by its id.
+    QList<PlaylistItem> items = playlist.playlistItems();
+    if (newItem) {
+        items.append(*newItem);
+        playlist.setPlaylistItems(std::move(items));
+    } else if (const auto now = playlist.playlistItemPosition(itemID)) {
+        items[*now] = items[*now].appending(segment);
+        playlist.setPlaylistItems(std::move(items));
+    }
+    playlist.setSelectedPlaylistItemID(itemID);
+    const auto& redo = playlist.playlistEditRedoStack();
+    if (!redo.isEmpty() && std::holds_alternative<PlaylistEditHistoryEntry::Clear>(redo.back().edit))
+        playlist.setPlaylistEditRedoStack({}); // redoing that clear would now remove this read too
+    finishPlaylistSubmission();
+    co_return PlaylistReadSave{itemID, segmentID};
+}
+
+Task<void> PlaylistOperations::waitForPlaylistSubmissions()
+{
+    Playlist& playlist = m_state.playlist();
+    if (playlist.playlistSubmissionsInFlight >= 1)
+        co_await playlist.playlistSubmissionWaiters.wait();
+}
+
+void PlaylistOperations::finishPlaylistSubmission()
+{
+    Playlist& playlist = m_state.playlist();
+    if (--playlist.playlistSubmissionsInFlight == 0)
+        playlist.playlistSubmissionWaiters.resumeAll();
+}
+
+// Stepping.
+
+std::optional<QUuid> PlaylistOperations::currentPlaylistItemID() const
+{
+    const Playlist& playlist = m_state.playlist();
+    if (const auto& cursor = playlist.currentPlaylistLocation())
+        return cursor->itemID;
+    if (const auto& playing = m_state.timeline().currentPlaybackItemID)
+        return playlist.playlistItemID(*playing);
+    return std::nullopt;
+}
+
+bool PlaylistOperations::canStepPlaylistItem(qint64 offset) const
+{
+    if (m_state.playback().isExplicitPlaybackStopPending() || offset == 0)
+        return false;
+    const auto current = currentPlaylistItemID();
+    if (!current)
+        return false;
+    const auto position = m_state.playlist().playlistItemPosition(*current);
+    if (!position)
+        return false;
+    const qint64 target = *position + offset;
+    return target >= 0 && target < m_state.playlist().playlistItems().size();
+}
+
+void PlaylistOperations::stepPlaylistItem(qint64 offset)
+{
+    if (!canStepPlaylistItem(offset))
+        return;
+    const qint64 target = *m_state.playlist().playlistItemPosition(*currentPlaylistItemID()) + offset;
+    playPlaylistItem(m_state.playlist().playlistItems()[target].id(), false, false, std::nullopt, false);
+}
+
+void PlaylistOperations::jumpToPlaylistItem(qint64 index)
+{
+    const auto& items = m_state.playlist().playlistItems();
+    if (index < 0 || index >= items.size() || items[index].segments().isEmpty())
+        return;
+    const PlaylistItem item = items[index];
+    if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback) {
+        playPlaylistItem(item.id(), false, false, std::nullopt, false);
+        return;
+    }
+    recordPlaylistLocation(item.segments().front().id, 0, 0, std::nullopt, false);
+    m_host->showIdleHugeReadingForPlaylist(std::nullopt);
+}
+
+} // namespace vz

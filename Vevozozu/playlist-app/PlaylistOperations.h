@@ -1,0 +1,131 @@
+#pragma once
+// The application state's Playlist operations: loading the saved Playlist and keeping its cursor (in
+// memory at once, in the store 0.5 s after the last change, in order), adding reads before they play,
+// stepping, removing, clearing and reordering with undo and redo (at most 20 steps, the store always
+// written before memory), keeping the live queue and the saved replay audio in step with those edits,
+// playing an item from a chosen position, the queue items of segments, and the durations the rows and
+// the player show. Main thread only; the state and the host outlive it.
+//
+// Every edit is refused, not queued, while another one is applied (Playlist::isApplyingPlaylistEdit).
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/derived/PlaylistRemainingTime.h"
+#include "Vevozozu/history/HistoryOriginalCacheValidation.h"
+#include "Vevozozu/history/PlaylistSynthesisSnapshot.h"
+#include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
+#include "Vevozozu/playlist-app/PlaylistAppHost.h"
+#include "Vevozozu/playlist-app/PlaylistAudioCacheCoordinator.h"
+#include "Vevozozu/read-start/ReadStartRecords.h"
+#include "platform/async/Lifetime.h"
+
+#include <memory>
+
+namespace vz {
+
+// What saved replay audio a queue item needs: the cache entry (the item's id), the settings the audio
+// must have been made with, and the chunks a read of the same text makes.
+struct PlaylistQueueItemCacheHydrationRequest {
+    QUuid queueItemID;
+    PlaylistSynthesisSnapshot snapshot;
+    QList<ReadNowChunk> expectedChunks;
+    bool operator==(const PlaylistQueueItemCacheHydrationRequest&) const = default;
+};
+
+// max(words / 170 × 60, 1): a new segment's estimate at normal speed.
+double playlistSegmentEstimatedSeconds(const QString& text);
+
+class PlaylistOperations {
+public:
+    PlaylistOperations(AppState& state, std::shared_ptr<PlaylistAppHost> host);
+
+    AppState& state() const { return m_state; }
+    PlaylistAppHost& host() const { return *m_host; }
+    PlaylistAudioCacheCoordinator& cache() { return m_cache; }
+
+    // Loading and the cursor.
+    Task<void> loadSavedPlaylist();
+    void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
+                                std::optional<double> approximateElapsedSeconds, bool terminalCompletion);
+    Task<void> flushPlaylistCursorPersistence();
+    void cancelIdlePlaylistReaderHydration();
+
+    // Adding a read; none when it was refused or not saved (the status texts say why).
+    Task<std::optional<PlaylistReadSave>> addReadToPlaylist(ReadNowPlaybackRequest request, QString text,
+                                                            std::optional<QString> originalSourceText,
+                                                            std::optional<QUuid> playlistItemIDOverride);
+    Task<void> waitForPlaylistSubmissions();
+    void finishPlaylistSubmission();
+
+    // Stepping.
+    bool canStepPlaylistItem(qint64 offset) const;
+    void stepPlaylistItem(qint64 offset);
+    void jumpToPlaylistItem(qint64 index);
+
+    // Removing, clearing, reordering, undo and redo.
+    Task<bool> removePlaylistItems(QSet<QUuid> itemIDs);
+    Task<bool> clearPlaylist();
+    Task<std::optional<PlaylistRemovalHistoryEntry>> performPlaylistRemoval(QSet<QUuid> itemIDs, bool clearsAll);
+    void pushPlaylistEditUndoEntry(PlaylistEditHistoryEntry entry);
+    static std::optional<PlaylistItem> nearestSurvivingPlaylistItem(const std::optional<QUuid>& anchorID,
+                                                                    const QSet<QUuid>& removing,
+                                                                    const QList<PlaylistItem>& items);
+    Task<bool> reorderPlaylist(QList<QUuid> orderedItemIDs);
+    bool canUndoPlaylistEdit() const;
+    QString playlistUndoActionTitle() const;
+    QString playlistRedoActionTitle() const;
+    Task<bool> undoPlaylistEdit();
+    Task<bool> redoPlaylistEdit();
+    std::optional<QList<QUuid>> resolvedPlaylistOrder(const QList<QUuid>& recorded) const;
+
+    // The live queue after edits.
+    void forgetRemovedQueueItems(const QSet<QUuid>& removedSegmentIDs);
+    void rebuildQueueFromCurrentPlaylistItem();
+
+    // Saved replay audio after removals.
+    void finishPlaylistRemoval(const QSet<QUuid>& removedSegmentIDs, qint64 removedItemCount);
+    bool clearPlaylistAudioCache();
+
+    // Playing an item.
+    bool playPlaylistItem(const QUuid& itemID, bool resumesSavedLocation, bool startsWhenPaused,
+                          const std::optional<ReadNowPlaybackLocation>& location, bool keepsPlayerPresentation);
+    QueueItem makePlaylistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const;
+    QueueItem makeUnchunkedPlaylistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const;
+    PlaylistQueueItemCacheHydrationRequest hydrationRequest(const QueueItem& item) const;
+    // Saved chunks copied into the item's playback chunks; the excluded ones are left to synthesis.
+    static QueueItem hydratedQueueItem(const QueueItem& item, const std::optional<HistoryOriginalCacheValidation>& cached,
+                                       bool playbackSettingsLocked);
+    // Throws DomainError when the cache cannot take the item's manifest or write targets.
+    QueueItem applyPlaylistAudioCache(const QueueItem& item, const PlaylistQueueItemCacheHydrationRequest& request,
+                                      const std::optional<HistoryOriginalCacheValidation>& cached);
+
+    // Durations.
+    void publishTargetedPlaylistDuration(const QueueItem& item);
+    PlaylistDurationEstimate playlistVisibleDuration(const PlaylistItem& item) const;
+    Task<void> hydratePlaylistVisibleDuration(QUuid itemID);
+    void cancelPlaylistVisibleDurationHydration(const QUuid& itemID);
+
+private:
+    struct RemovalPlan;
+    Task<void> debouncedCursorWrite(PlaylistPlaybackLocation location);
+    Task<void> enqueuePlaylistCursorWrite(std::optional<PlaylistPlaybackLocation> location);
+    Task<void> cursorWrite(TaskHandle<> previous, std::optional<PlaylistPlaybackLocation> location);
+    std::optional<PlaylistPlaybackLocation> normalizedPlaylistLocation(
+        const std::optional<PlaylistPlaybackLocation>& location) const;
+    Task<bool> waitForExplicitStop();
+    std::optional<QUuid> currentPlaylistItemID() const;
+    void beginEdit();
+    void endEdit();
+    Task<std::optional<PlaylistSnapshot>> storePlaylistOrder(QList<QUuid> ids, QString failureMessagePrefix);
+    void applyReorderedPlaylistSnapshot(const PlaylistSnapshot& snapshot);
+    void applyRestoredPlaylistSnapshot(const PlaylistSnapshot& snapshot, const QList<PlaylistItem>& restoredItems);
+    Task<void> runVisibleDurationHydration(QUuid itemID);
+    QList<PlaylistQueueItemCacheHydrationRequest> visibleDurationRequests(const PlaylistItem& item) const;
+    QueueItem makeQueueItem(const PlaylistItem& item, const PlaylistSegment& segment, bool chunked) const;
+
+    AppState& m_state;
+    std::shared_ptr<PlaylistAppHost> m_host;
+    PlaylistAudioCacheCoordinator m_cache;
+    Lifetime m_lifetime;
+};
+
+} // namespace vz

@@ -1,0 +1,252 @@
+// Playing a Playlist item, the queue items of its segments, and saved replay audio attached to them.
+
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+
+#include "Vevozozu/chunking/ReadNowChunker.h"
+#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/read-start/SynthesisSnapshotOfState.h"
+#include "Vevozozu/voices/selection/VoiceSelection.h"
+#include "platform/async/Errors.h"
+#include "shared-identity/EngineIdentifiers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vz {
+
+namespace {
+
+double usableSpeed(double speed)
+{
+    return std::isfinite(speed) && speed > 0 ? speed : 1.0;
+}
+
+// The speed the current engine speaks at; 1 for engines without a speed of their own here.
+double currentSpeed(const AppState& state, const QString& backendID)
+{
+    return backendID == EngineIdentifier::tindrel ? state.speech().kokoroSpeechSettings().speedMultiplier() : 1.0;
+}
+
+} // namespace
+
+QueueItem PlaylistOperations::makeQueueItem(const PlaylistItem& item, const PlaylistSegment& segment,
+                                            bool chunked) const
+{
+    const QString backendID = m_state.voices().selectedBackendID();
+    const double d = std::max(segment.estimatedDurationSeconds, 0.0) / usableSpeed(currentSpeed(m_state, backendID));
+    const qint64 rounded = qint64(std::ceil(d));
+    QueueItem queueItem;
+    queueItem.id = segment.id;
+    queueItem.title = queueItemTitle(segment.fullText, item.title());
+    queueItem.source = item.source();
+    queueItem.backendID = backendID;
+    queueItem.voiceID = m_state.voices().selectedVoiceID();
+    queueItem.modelName = VoiceSelection::backendDisplayName(m_state, backendID);
+    queueItem.detail = queueItemSourceNote(item.source());
+    queueItem.fullText = segment.fullText;
+    queueItem.originalSourceText = segment.originalSourceText;
+    queueItem.sourceContext = item.sourceContext();
+    queueItem.estimatedDurationSeconds = std::max<qint64>(1, rounded);
+    if (chunked) {
+        queueItem.playbackChunks = makePlaybackChunks(segment.fullText, backendID, d);
+        queueItem.durationEstimate = compactDurationLabel(std::max<qint64>(1, rounded));
+    } else {
+        queueItem.durationEstimate = compactDurationLabel(rounded);
+    }
+    return queueItem;
+}
+
+QueueItem PlaylistOperations::makePlaylistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const
+{
+    return makeQueueItem(item, segment, true);
+}
+
+QueueItem PlaylistOperations::makeUnchunkedPlaylistQueueItem(const PlaylistItem& item,
+                                                             const PlaylistSegment& segment) const
+{
+    return makeQueueItem(item, segment, false);
+}
+
+PlaylistQueueItemCacheHydrationRequest PlaylistOperations::hydrationRequest(const QueueItem& item) const
+{
+    return {item.id, playlistSynthesisSnapshot(m_state, item.backendID, item.voiceID, item.fullText),
+            defaultReadNowPlaybackPolicy().chunks(item.fullText, item.backendID)};
+}
+
+QueueItem PlaylistOperations::hydratedQueueItem(const QueueItem& item,
+                                                const std::optional<HistoryOriginalCacheValidation>& cached,
+                                                bool playbackSettingsLocked)
+{
+    QHash<qint64, PreparedAudioChunk> usable;
+    if (cached)
+        for (const PreparedAudioChunk& chunk : cached->retainedChunks)
+            if (!cached->wordTimingRecoveryChunkIndexes.contains(chunk.chunkIndex))
+                usable.insert(chunk.chunkIndex, chunk);
+    QueueItem result = item;
+    for (QueueItemPlaybackChunk& chunk : result.playbackChunks) {
+        const auto it = usable.constFind(chunk.id);
+        if (it == usable.constEnd())
+            continue;
+        chunk.actualDurationSeconds = it->durationSeconds;
+        chunk.retainedAudioURL = it->audioURL;
+        chunk.retainedSampleRate = it->sampleRate;
+        chunk.retainedWordTiming = it->wordTiming;
+    }
+    result.playbackSettingsLocked = playbackSettingsLocked;
+    return result;
+}
+
+QueueItem PlaylistOperations::applyPlaylistAudioCache(const QueueItem& item,
+                                                      const PlaylistQueueItemCacheHydrationRequest& request,
+                                                      const std::optional<HistoryOriginalCacheValidation>& cached)
+{
+    QueueItem result = hydratedQueueItem(item, cached, true);
+    ReplayCache& cache = m_state.replayCache();
+    cache.playlistSynthesisSpeedMultiplierByItemID.insert(
+        item.id, item.backendID == EngineIdentifier::tindrel
+                     ? m_state.speech().kokoroSpeechSettings().speedMultiplier()
+                     : 1.0);
+    publishTargetedPlaylistDuration(result);
+    const auto& store = m_state.services().playlistAudioCacheStore;
+    if (m_cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed && store) {
+        const auto fail = [](const QString& message) {
+            throw DomainError(QStringLiteral("Vevozozu.Playlist"), 1, message);
+        };
+        if (const auto prepared = store->prepareManifest(item.id, request.snapshot, result.playbackChunks); !prepared)
+            fail(prepared.error().description);
+        PlaylistAudioCacheChunkWriteTargets targets;
+        for (const QueueItemPlaybackChunk& chunk : result.playbackChunks) {
+            const auto url = store->outputURL(item.id, chunk.id);
+            if (!url)
+                fail(url.error().description);
+            targets.insert(chunk.id, {item.id, chunk.id, url.value()});
+        }
+        cache.playlistAudioCacheWriteTargetsByItemID.insert(item.id, std::move(targets));
+        cache.playlistAudioCachePreparedItemIDs.insert(item.id);
+    } else {
+        m_cache.synchronizeProtection();
+        m_cache.requestMaintenance();
+        cache.playlistAudioCacheWriteTargetsByItemID.remove(item.id);
+    }
+    if (cached)
+        m_cache.markPlaylistAudioCacheEntriesAccessed({item.id}, m_state.executor().wallClock());
+    return result;
+}
+
+bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSavedLocation, bool startsWhenPaused,
+                                          const std::optional<ReadNowPlaybackLocation>& location,
+                                          bool keepsPlayerPresentation)
+{
+    Playlist& playlist = m_state.playlist();
+    if (m_state.playback().isExplicitPlaybackStopPending())
+        return false;
+    const auto position = playlist.playlistItemPosition(itemID);
+    if (!position)
+        return false;
+    m_host->beginReadActionTiming();
+    m_state.playback().setStoppedPlaylistStartLocation(std::nullopt);
+    cancelIdlePlaylistReaderHydration();
+
+    struct Entry {
+        PlaylistItem item;
+        PlaylistSegment segment;
+    };
+    QList<Entry> entries;
+    const QList<PlaylistItem> items = playlist.playlistItems();
+    for (qsizetype i = *position; i < items.size(); ++i)
+        for (const PlaylistSegment& segment : items[i].segments())
+            entries.append({items[i], segment});
+    if (entries.isEmpty()) {
+        m_host->cancelPendingReadActionTiming();
+        return false;
+    }
+
+    const auto& cursor = playlist.currentPlaylistLocation();
+    const std::optional<PlaylistPlaybackLocation> saved =
+        resumesSavedLocation && cursor && cursor->itemID == itemID ? cursor : std::nullopt;
+    const std::optional<ReadNowPlaybackLocation> requested =
+        location && playlist.playlistItemID(location->itemID) == itemID ? location : std::nullopt;
+    std::optional<ReadNowPlaybackLocation> savedAsQueueLocation;
+    if (saved && saved->terminalCompletion != true)
+        savedAsQueueLocation = ReadNowPlaybackLocation{saved->segmentID, saved->chunkIndex, saved->sourceUTF16Index};
+    const std::optional<ReadNowPlaybackLocation> start = requested ? requested : savedAsQueueLocation;
+    const std::optional<double> elapsed =
+        !requested && saved && saved->terminalCompletion != true ? saved->approximateElapsedSeconds : std::nullopt;
+    const QUuid target = start ? start->itemID : entries.front().segment.id;
+    qsizetype startIndex = 0;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (entries[i].segment.id == target) {
+            startIndex = i;
+            break;
+        }
+
+    QList<QueueItem> queueItems;
+    queueItems.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        queueItems.append(i == startIndex ? makePlaylistQueueItem(entries[i].item, entries[i].segment)
+                                          : makeUnchunkedPlaylistQueueItem(entries[i].item, entries[i].segment));
+
+    try {
+        const PlaylistQueueItemCacheHydrationRequest request = hydrationRequest(queueItems[startIndex]);
+        std::optional<HistoryOriginalCacheValidation> cached;
+        if (const auto& store = m_state.services().playlistAudioCacheStore) {
+            auto answer = store->validateOriginalCache(request.queueItemID, request.snapshot, request.expectedChunks,
+                                                       request.queueItemID);
+            if (!answer)
+                throw DomainError(QStringLiteral("Vevozozu.Playlist"), 2, answer.error().description);
+            cached = answer.value();
+        }
+        queueItems[startIndex] = applyPlaylistAudioCache(queueItems[startIndex], request, cached);
+    } catch (const std::exception& error) {
+        m_host->cancelPendingReadActionTiming();
+        m_state.status().setPlaybackStatus(QStringLiteral("Could not prepare this Playlist item for playback."));
+        const auto* domain = dynamic_cast<const DomainError*>(&error);
+        m_state.status().setInteractionStatus(QStringLiteral("Playlist audio preparation failed: ") +
+                                              (domain ? domain->message() : QString::fromUtf8(error.what())));
+        return false;
+    }
+
+    const QueueItem& startItem = queueItems[startIndex];
+    const qint64 lastChunk = std::max<qint64>(startItem.playbackChunks.size() - 1, 0);
+    const qint64 chunk = std::min<qint64>(start ? start->originalChunkIndex : 0, lastChunk);
+    qint64 chunkLength = 0;
+    for (const QueueItemPlaybackChunk& c : startItem.playbackChunks)
+        if (c.id == chunk) {
+            chunkLength = c.text.size();
+            break;
+        }
+    const qint64 index = std::min<qint64>(start ? start->sourceUTF16Index.value_or(0) : 0, chunkLength);
+
+    const bool wasActive = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    const bool wasPaused = m_state.playback().isPlaybackPaused();
+    for (qsizetype i = 0; i < queueItems.size(); ++i) {
+        QueueItem& item = queueItems[i];
+        if (i < startIndex) {
+            item.playbackState = PlaybackTimelineState::past;
+            item.activeChunkIndex = item.playbackChunks.isEmpty()
+                                        ? std::nullopt
+                                        : std::optional<qint64>(item.playbackChunks.size() - 1);
+        } else if (i == startIndex) {
+            item.playbackState = PlaybackTimelineState::playing;
+            item.activeChunkIndex = chunk;
+        } else {
+            item.playbackState = PlaybackTimelineState::upNext;
+            item.activeChunkIndex.reset();
+        }
+    }
+    const QUuid startID = startItem.id;
+    m_state.queue().setQueueItems(queueItems);
+    m_state.textInspection().textInspectionPlaybackTimelineID = QUuid::createUuid();
+    const ReadNowPlaybackLocation seek{startID, chunk, index};
+    if (wasActive) {
+        m_host->cancelPendingReadActionTiming();
+        m_host->seekTimeline(seek, wasPaused && !startsWhenPaused);
+        return true;
+    }
+    m_state.timeline().currentPlaybackItemID = startID;
+    recordPlaylistLocation(startID, index, chunk, elapsed, false);
+    m_host->startTimelinePlayback(m_state.queue().queueItems()[startIndex], seek, keepsPlayerPresentation);
+    return true;
+}
+
+} // namespace vz

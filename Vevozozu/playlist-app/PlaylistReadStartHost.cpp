@@ -1,0 +1,40 @@
+#include "Vevozozu/playlist-app/PlaylistReadStartHost.h"
+
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+
+namespace vz {
+
+PlaylistReadStartHost::PlaylistReadStartHost(AppState& state, std::shared_ptr<PlaylistOperations> playlist)
+    : StandInReadStartHost(state), m_playlist(std::move(playlist))
+{
+}
+
+Task<std::optional<PlaylistReadSave>>
+PlaylistReadStartHost::addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
+                                         const std::optional<QString>& originalSourceText,
+                                         const std::optional<QUuid>& playlistItemID)
+{
+    return m_playlist->addReadToPlaylist(request, text, originalSourceText, playlistItemID);
+}
+
+bool PlaylistReadStartHost::refreshPlaylistAudioCachePersistenceAllowance()
+{
+    return m_playlist->cache().refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
+}
+
+QSet<QUuid> PlaylistReadStartHost::protectedPlaylistAudioCacheEntryIDs()
+{
+    return m_playlist->cache().protectedPlaylistAudioCacheEntryIDs();
+}
+
+void PlaylistReadStartHost::schedulePlaylistAudioCacheMaintenance()
+{
+    m_playlist->cache().requestMaintenance();
+}
+
+void PlaylistReadStartHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at)
+{
+    m_playlist->cache().markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
+}
+
+} // namespace vz

@@ -1,0 +1,208 @@
+#pragma once
+// A state on a hand-driven loop whose Playlist store is in memory or SQLite in a temporary folder, behind
+// a wrapper that can fail any one operation, with the Playlist operations over the recording stand-in of
+// their neighbours, and a way to run a task to its end.
+
+#include "Vevozozu/app-state/tests/AppStateFixture.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/playlist-app/StandInPlaylistAppHost.h"
+#include "Vevozozu/playlist/InMemoryPlaylistStore.h"
+#include "Vevozozu/playlist/SQLitePlaylistStore.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace vz::test {
+
+// Counts the calls and fails the next one of a kind when told to.
+class ScriptedPlaylistStore final : public PlaylistStoring {
+public:
+    explicit ScriptedPlaylistStore(std::shared_ptr<PlaylistStoring> inner) : m_inner(std::move(inner)) {}
+
+    enum class Op { load, appendItem, appendSegment, updateDuration, reorder, remove, restore, saveLocation };
+    QSet<Op> failing;
+    QList<std::optional<PlaylistPlaybackLocation>> savedLocations;
+
+    Result<PlaylistSnapshot, PlaylistStoreError> loadSnapshot() override
+    {
+        if (failing.contains(Op::load))
+            return fail(error());
+        return m_inner->loadSnapshot();
+    }
+    Status<PlaylistStoreError> appendItem(const PlaylistItem& item) override
+    {
+        if (failing.contains(Op::appendItem))
+            return fail(error());
+        return m_inner->appendItem(item);
+    }
+    Status<PlaylistStoreError> appendSegment(const PlaylistSegment& segment, const QUuid& itemID) override
+    {
+        if (failing.contains(Op::appendSegment))
+            return fail(error());
+        return m_inner->appendSegment(segment, itemID);
+    }
+    Status<PlaylistStoreError> updateEstimatedDuration(const QUuid& segmentID, double seconds) override
+    {
+        if (failing.contains(Op::updateDuration))
+            return fail(error());
+        return m_inner->updateEstimatedDuration(segmentID, seconds);
+    }
+    Result<PlaylistSnapshot, PlaylistStoreError> reorderItems(const QList<QUuid>& ids) override
+    {
+        if (failing.contains(Op::reorder))
+            return fail(error());
+        return m_inner->reorderItems(ids);
+    }
+    Result<PlaylistSnapshot, PlaylistStoreError>
+    removeItems(const QSet<QUuid>& ids, const std::optional<PlaylistPlaybackLocation>& location) override
+    {
+        if (failing.contains(Op::remove))
+            return fail(error());
+        return m_inner->removeItems(ids, location);
+    }
+    Result<PlaylistSnapshot, PlaylistStoreError> restoreItems(const QList<PlaylistItem>& items,
+                                                              const QList<QUuid>& ids,
+                                                              const std::optional<PlaylistPlaybackLocation>& location) override
+    {
+        if (failing.contains(Op::restore))
+            return fail(error());
+        return m_inner->restoreItems(items, ids, location);
+    }
+    Status<PlaylistStoreError> saveLocation(const std::optional<PlaylistPlaybackLocation>& location) override
+    {
+        savedLocations.append(location);
+        if (failing.contains(Op::saveLocation))
+            return fail(error());
+        return m_inner->saveLocation(location);
+    }
+
+    static PlaylistStoreError error() { return PlaylistStoreError::statementFailed(QStringLiteral("disk I/O error")); }
+    PlaylistStoring& inner() { return *m_inner; }
+
+private:
+    std::shared_ptr<PlaylistStoring> m_inner;
+};
+
+// The ids seed() gives the i-th item and its s-th segment.
+inline QUuid item(int i)
+{
+    return uuid(100 + i);
+}
+inline QUuid segment(int i, int s = 0)
+{
+    return uuid(1000 + 10 * i + s);
+}
+
+enum class StoreKind { inMemory, sqlite };
+inline std::string storeName(const ::testing::TestParamInfo<StoreKind>& info)
+{
+    return info.param == StoreKind::inMemory ? "InMemory" : "SQLite";
+}
+
+class PlaylistAppTest : public AppStateTest {
+protected:
+    explicit PlaylistAppTest(StoreKind kind = StoreKind::inMemory) : m_kind(kind) {}
+
+    std::shared_ptr<PlaylistStoring> makeInnerStore()
+    {
+        if (m_kind == StoreKind::inMemory)
+            return std::make_shared<InMemoryPlaylistStore>();
+        return std::make_shared<SQLitePlaylistStore>(
+            QUrl::fromLocalFile(QDir(folder.path()).filePath(QStringLiteral("playlist.sqlite"))));
+    }
+
+    ScriptedPlaylistStore& store()
+    {
+        if (!m_store)
+            m_store = std::make_shared<ScriptedPlaylistStore>(makeInnerStore());
+        return *m_store;
+    }
+
+    PlaylistOperations& ops()
+    {
+        if (!m_ops) {
+            store();
+            AppStateEnvironment env = environment();
+            env.services.playlistStore = m_store;
+            if (configureServices)
+                configureServices(env.services);
+            m_appState = std::make_unique<AppState>(std::move(env));
+            m_host = std::make_shared<StandInPlaylistAppHost>(*m_appState);
+            m_ops = std::make_unique<PlaylistOperations>(*m_appState, m_host);
+        }
+        return *m_ops;
+    }
+    AppState& app()
+    {
+        ops();
+        return *m_appState;
+    }
+    StandInPlaylistAppHost& host()
+    {
+        ops();
+        return *m_host;
+    }
+    Playlist& playlist() { return app().playlist(); }
+
+    // Runs the task and the loop until nothing is left; the task's result.
+    template <class T> T run(Task<T> task)
+    {
+        auto handle = spawn(executor, std::move(task));
+        executor.runUntilIdle();
+        EXPECT_TRUE(handle.isDone());
+        std::optional<T> result;
+        spawn(executor, [](TaskHandle<T> h, std::optional<T>* out) -> Task<void> { *out = co_await h; }(handle, &result));
+        executor.runUntilIdle();
+        return std::move(*result);
+    }
+    void run(Task<void> task)
+    {
+        auto handle = spawn(executor, std::move(task));
+        executor.runUntilIdle();
+        EXPECT_TRUE(handle.isDone());
+    }
+
+    // Items saved in the store and loaded, each with the given segment count; ids 100+i, segments 1000+10i+s.
+    void seed(int count, int segments = 1)
+    {
+        for (int i = 0; i < count; ++i) {
+            QList<PlaylistSegment> list;
+            for (int s = 0; s < segments; ++s)
+                list.append({uuid(1000 + 10 * i + s), s, QStringLiteral("Text %1 %2 of the read.").arg(i).arg(s),
+                             std::nullopt, 10});
+            const auto item = *PlaylistItem::make(uuid(100 + i), i, QStringLiteral("Read %1").arg(i),
+                                                  ContentSource::clipboard, std::nullopt,
+                                                  QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC), list);
+            EXPECT_TRUE(store().inner().appendItem(item).ok());
+        }
+        run(ops().loadSavedPlaylist());
+    }
+
+    QList<QUuid> memoryOrder()
+    {
+        QList<QUuid> ids;
+        for (const auto& it : playlist().playlistItems())
+            ids.append(it.id());
+        return ids;
+    }
+    QList<QUuid> storedOrder()
+    {
+        QList<QUuid> ids;
+        const PlaylistSnapshot snapshot = store().inner().loadSnapshot().value();
+        for (const auto& it : snapshot.items)
+            ids.append(it.id());
+        return ids;
+    }
+
+    std::function<void(AppStateServices&)> configureServices;
+    QTemporaryDir folder;
+
+private:
+    StoreKind m_kind;
+    std::shared_ptr<ScriptedPlaylistStore> m_store;
+    std::unique_ptr<AppState> m_appState;
+    std::shared_ptr<StandInPlaylistAppHost> m_host;
+    std::unique_ptr<PlaylistOperations> m_ops;
+};
+
+} // namespace vz::test

@@ -1,0 +1,217 @@
+// Loading the saved Playlist, the cursor and its debounced write, adding reads and stepping.
+
+#include "Vevozozu/playlist-app/tests/PlaylistAppFixture.h"
+
+namespace vz::test {
+namespace {
+
+class PlaylistLoading : public PlaylistAppTest {};
+
+TEST_F(PlaylistLoading, loadsOnceAndSelectsTheCursorsItemOrTheFirst)
+{
+    seed(3);
+    EXPECT_EQ(memoryOrder(), (QList<QUuid>{item(0), item(1), item(2)}));
+    EXPECT_EQ(playlist().selectedPlaylistItemID(), item(0));
+    EXPECT_EQ(playlist().playlistItemID(segment(2)), item(2));
+    EXPECT_EQ(host().idleReadingRefreshes, 1);
+    // A second call returns at once, so an item added to the store meanwhile is not loaded.
+    ASSERT_TRUE(store().inner().removeItems({item(0)}, std::nullopt).ok());
+    run(ops().loadSavedPlaylist());
+    EXPECT_EQ(playlist().playlistItems().size(), 3);
+}
+
+TEST_F(PlaylistLoading, aFailedLoadSaysSoAndIsNotRetried)
+{
+    store().failing.insert(ScriptedPlaylistStore::Op::load);
+    run(ops().loadSavedPlaylist());
+    EXPECT_EQ(app().status().interactionStatus(), QStringLiteral("Could not load the saved Playlist: disk I/O error"));
+    EXPECT_TRUE(playlist().playlistItems().isEmpty());
+    store().failing.clear();
+    ASSERT_TRUE(store().inner().appendItem(playlistItem(item(0), {segment(0)})).ok());
+    run(ops().loadSavedPlaylist());
+    EXPECT_TRUE(playlist().playlistItems().isEmpty());
+}
+
+struct CursorCase {
+    std::string name;
+    PlaylistPlaybackLocation saved;
+    std::optional<PlaylistPlaybackLocation> loaded;
+};
+
+class LoadedCursor : public PlaylistAppTest, public ::testing::WithParamInterface<CursorCase> {};
+
+TEST_P(LoadedCursor, isCheckedAgainstItsSegment)
+{
+    // Segment text "Text 1 0 of the read." has 21 UTF-16 units.
+    ASSERT_TRUE(store().inner().appendItem(playlistItem(item(0), {segment(0)})).ok());
+    const auto one = *PlaylistItem::make(item(1), 1, QStringLiteral("Read 1"), ContentSource::clipboard, std::nullopt,
+                                         QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
+                                         {{segment(1), 0, QStringLiteral("Text 1 0 of the read."), std::nullopt, 10}});
+    ASSERT_TRUE(store().inner().appendItem(one).ok());
+    ASSERT_TRUE(store().inner().saveLocation(GetParam().saved).ok());
+    run(ops().loadSavedPlaylist());
+    EXPECT_EQ(playlist().currentPlaylistLocation(), GetParam().loaded);
+    EXPECT_EQ(playlist().selectedPlaylistItemID(), GetParam().loaded ? item(1) : item(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadedCursor,
+    ::testing::Values(
+        CursorCase{"clampedToTheText", {item(1), segment(1), 500, -3, -2.0, false},
+                   PlaylistPlaybackLocation{item(1), segment(1), 21, 0, 0.0, std::nullopt}},
+        CursorCase{"keptAsItIs", {item(1), segment(1), 4, 7, 3.5, true},
+                   PlaylistPlaybackLocation{item(1), segment(1), 4, 7, 3.5, true}},
+        CursorCase{"aSegmentOfAnotherItemIsNoCursor", {item(1), segment(0), 0, 0, std::nullopt, std::nullopt},
+                   std::nullopt}),
+    caseName);
+
+TEST_F(PlaylistLoading, aBurstOfCursorChangesWritesOnlyTheLastHalfASecondAfterIt)
+{
+    seed(1, 3);
+    store().savedLocations.clear();
+    for (int s = 0; s < 3; ++s) {
+        ops().recordPlaylistLocation(segment(0, s), s, s, std::nullopt, false);
+        executor.advance(0.1);
+    }
+    EXPECT_EQ(playlist().currentPlaylistLocation()->segmentID, segment(0, 2));
+    executor.advance(0.35);
+    EXPECT_TRUE(store().savedLocations.isEmpty());
+    executor.advance(0.1);
+    executor.runUntilIdle();
+    ASSERT_EQ(store().savedLocations.size(), 1);
+    EXPECT_EQ(store().savedLocations.front()->segmentID, segment(0, 2));
+    EXPECT_EQ(store().inner().loadSnapshot().value().currentLocation, playlist().currentPlaylistLocation());
+}
+
+TEST_F(PlaylistLoading, aFlushWritesAtOnceAndTheCancelledDebounceWritesNothing)
+{
+    seed(2);
+    store().savedLocations.clear();
+    ops().recordPlaylistLocation(segment(1), -4, 2, std::nan(""), true);
+    run(ops().flushPlaylistCursorPersistence());
+    const PlaylistPlaybackLocation expected{item(1), segment(1), 0, 2, 0.0, true};
+    EXPECT_EQ(store().savedLocations, (QList<std::optional<PlaylistPlaybackLocation>>{expected}));
+    executor.advance(1.0);
+    EXPECT_EQ(store().savedLocations.size(), 1);
+    EXPECT_EQ(playlist().selectedPlaylistItemID(), item(1));
+}
+
+TEST_F(PlaylistLoading, aCursorForASegmentNoItemHoldsIsIgnored)
+{
+    seed(1);
+    ops().recordPlaylistLocation(uuid(9), 0, 0, std::nullopt, false);
+    EXPECT_FALSE(playlist().currentPlaylistLocation());
+    EXPECT_FALSE(playlist().playlistCursorPersistenceTask.isValid());
+}
+
+ReadNowPlaybackRequest request(const QUuid& id, const QString& text = QStringLiteral("One two three."))
+{
+    ReadNowPlaybackRequest r;
+    r.id = id;
+    r.text = text;
+    r.source = ContentSource::selectedText;
+    r.titleOverride = QStringLiteral("  A title  ");
+    return r;
+}
+
+TEST_F(PlaylistLoading, aNewReadBecomesAnItemWhoseFirstSegmentSharesItsId)
+{
+    seed(1);
+    const auto saved = run(ops().addReadToPlaylist(request(uuid(7)), QStringLiteral("One two"), std::nullopt, std::nullopt));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, (PlaylistReadSave{uuid(7), uuid(7)}));
+    const PlaylistItem& added = playlist().playlistItems().back();
+    EXPECT_EQ(added.order(), 1);
+    EXPECT_EQ(added.title(), QStringLiteral("A title"));
+    EXPECT_EQ(added.segments().front().estimatedDurationSeconds, 1.0);
+    EXPECT_EQ(playlist().selectedPlaylistItemID(), uuid(7));
+    EXPECT_EQ(storedOrder(), memoryOrder());
+    EXPECT_EQ(playlist().playlistSubmissionsInFlight, 0);
+}
+
+TEST_F(PlaylistLoading, aReadNamingAnItemBecomesItsNextSegment)
+{
+    seed(1, 2);
+    const auto saved = run(ops().addReadToPlaylist(request(uuid(8)), QStringLiteral("More"), std::nullopt, item(0)));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->playlistItemID, item(0));
+    const PlaylistItem& target = playlist().playlistItems().front();
+    ASSERT_EQ(target.segments().size(), 3);
+    EXPECT_EQ(target.segments()[2].order, 2);
+    EXPECT_EQ(target.title(), QStringLiteral("Read 0"));
+    EXPECT_EQ(playlist().playlistItems().size(), 1);
+    EXPECT_EQ(playlist().playlistItemID(uuid(8)), item(0));
+}
+
+TEST_F(PlaylistLoading, segmentEstimatesCountWordsAt170AMinute)
+{
+    const QString words340 = QStringLiteral("word \t\n ").repeated(340);
+    EXPECT_EQ(playlistSegmentEstimatedSeconds(words340), 120.0);
+    EXPECT_EQ(playlistSegmentEstimatedSeconds(QString()), 1.0);
+}
+
+TEST_F(PlaylistLoading, aFailedSaveChangesNothingAndSaysWhy)
+{
+    seed(1);
+    store().failing.insert(ScriptedPlaylistStore::Op::appendItem);
+    EXPECT_FALSE(run(ops().addReadToPlaylist(request(uuid(7)), QStringLiteral("x"), std::nullopt, std::nullopt)));
+    EXPECT_EQ(app().status().playbackStatus(),
+              QStringLiteral("Could not save this read to the Playlist, so playback was not started."));
+    EXPECT_EQ(app().status().interactionStatus(), QStringLiteral("Playlist persistence failed: disk I/O error"));
+    EXPECT_EQ(playlist().playlistItems().size(), 1);
+    EXPECT_EQ(playlist().selectedPlaylistItemID(), item(0));
+    EXPECT_EQ(playlist().playlistSubmissionsInFlight, 0);
+}
+
+TEST_F(PlaylistLoading, aReadDuringAClearIsRefused)
+{
+    seed(1);
+    playlist().isClearingPlaylist = true;
+    EXPECT_FALSE(run(ops().addReadToPlaylist(request(uuid(7)), QStringLiteral("x"), std::nullopt, std::nullopt)));
+    EXPECT_EQ(app().status().playbackStatus(),
+              QStringLiteral("Wait for the Playlist to finish clearing before adding a new read."));
+}
+
+TEST_F(PlaylistLoading, addingAReadDropsARedoOfAClearOnly)
+{
+    seed(2);
+    ASSERT_TRUE(run(ops().reorderPlaylist({item(1), item(0)})));
+    ASSERT_TRUE(run(ops().undoPlaylistEdit()));
+    ASSERT_TRUE(run(ops().addReadToPlaylist(request(uuid(7)), QStringLiteral("x"), std::nullopt, std::nullopt)));
+    EXPECT_EQ(playlist().playlistEditRedoStack().size(), 1);
+    ASSERT_TRUE(run(ops().clearPlaylist()));
+    ASSERT_TRUE(run(ops().undoPlaylistEdit()));
+    ASSERT_TRUE(run(ops().addReadToPlaylist(request(uuid(8)), QStringLiteral("y"), std::nullopt, std::nullopt)));
+    EXPECT_TRUE(playlist().playlistEditRedoStack().isEmpty());
+}
+
+TEST_F(PlaylistLoading, stepsStayInsideThePlaylistAndNotDuringAStop)
+{
+    seed(3);
+    ops().recordPlaylistLocation(segment(2), 0, 0, std::nullopt, false);
+    EXPECT_FALSE(ops().canStepPlaylistItem(1));
+    EXPECT_TRUE(ops().canStepPlaylistItem(-1));
+    EXPECT_FALSE(ops().canStepPlaylistItem(0));
+    ops().stepPlaylistItem(1);
+    EXPECT_TRUE(host().starts.isEmpty());
+    ops().stepPlaylistItem(-1);
+    ASSERT_EQ(host().starts.size(), 1);
+    EXPECT_EQ(host().starts.front().itemID, segment(1));
+    app().playback().setIsExplicitPlaybackStopPending(true);
+    EXPECT_FALSE(ops().canStepPlaylistItem(-1));
+}
+
+TEST_F(PlaylistLoading, aJumpWhileIdleMovesOnlyTheCursor)
+{
+    seed(3);
+    ops().jumpToPlaylistItem(3);
+    EXPECT_FALSE(playlist().currentPlaylistLocation());
+    ops().jumpToPlaylistItem(2);
+    EXPECT_EQ(playlist().currentPlaylistLocation(),
+              (PlaylistPlaybackLocation{item(2), segment(2), 0, 0, std::nullopt, std::nullopt}));
+    EXPECT_TRUE(host().starts.isEmpty());
+    EXPECT_EQ(host().idleReadingRefreshes, 2);
+}
+
+} // namespace
+} // namespace vz::test
