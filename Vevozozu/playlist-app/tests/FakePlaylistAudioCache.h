@@ -1,0 +1,106 @@
+#pragma once
+// A replay-audio cache in memory: saved answers per entry, a lookup that can fail, a count of storage
+// scans (taken off the loop) and deletions that can fail.
+
+#include "Vevozozu/history/PlaylistAudioCaching.h"
+
+#include <atomic>
+
+namespace vz::test {
+
+class FakePlaylistAudioCache final : public PlaylistAudioCaching {
+public:
+    QHash<QUuid, HistoryOriginalCacheValidation> saved;
+    bool lookupFails = false;
+    bool removeAllFails = false;
+    QSet<QUuid> manifests;
+    QList<QSet<QUuid>> removed;
+    mutable std::atomic<int> scans{0};
+
+    QUrl libraryURL() const override { return QUrl::fromLocalFile(QStringLiteral("/library")); }
+    QUrl originalAudioRootURL() const override { return {}; }
+    QUrl manifestURL(const QUuid&) const override { return {}; }
+    QUrl metadataIndexURL() const override { return {}; }
+    bool isInsideLibrary(const QUrl&) const override { return true; }
+    std::optional<AudioFileProbe> probeAudioFile(const QUrl&) const override { return std::nullopt; }
+    PlaylistAudioCacheStatusResult saveManifest(const PlaylistAudioManifest&, const QUuid&) override { return Unit{}; }
+    PlaylistAudioCacheResult<QUrl> outputURL(const QUuid& id, qint64 chunk) override
+    {
+        return QUrl::fromLocalFile(QStringLiteral("/library/%1/%2.wav").arg(id.toString(QUuid::WithoutBraces)).arg(chunk));
+    }
+    PlaylistAudioCacheStatusResult recordWrittenChunk(const QUuid&, qint64, const PreparedAudioChunk&) override
+    {
+        return Unit{};
+    }
+    PlaylistAudioCacheStatusResult prepareManifest(const QUuid& id, const PlaylistSynthesisSnapshot&,
+                                                   const QList<QueueItemPlaybackChunk>&) override
+    {
+        manifests.insert(id);
+        return Unit{};
+    }
+    PlaylistAudioCacheResult<std::optional<HistoryOriginalCacheValidation>>
+    validateOriginalCache(const QUuid& id, const PlaylistSynthesisSnapshot&, const QList<ReadNowChunk>&,
+                          const QUuid&) override
+    {
+        if (lookupFails)
+            return fail(PlaylistAudioCacheFailure::platform(QStringLiteral("unreadable manifest")));
+        if (const auto it = saved.constFind(id); it != saved.cend())
+            return std::optional<HistoryOriginalCacheValidation>{*it};
+        return std::optional<HistoryOriginalCacheValidation>{};
+    }
+    PlaylistAudioCacheResult<std::optional<HistoryOriginalCacheValidation>>
+    validatedOriginalCache(const HistoryEntry&, const QList<ReadNowChunk>&, const QUuid&) override
+    {
+        return std::optional<HistoryOriginalCacheValidation>{};
+    }
+    PlaylistAudioCacheResult<PlaylistAudioCacheStorageSnapshot> storageSnapshot() const override
+    {
+        ++scans;
+        return PlaylistAudioCacheStorageSnapshot{};
+    }
+    std::mutex& manifestLock() override { return m_manifest; }
+    std::mutex& metadataLock() override { return m_metadata; }
+    PlaylistAudioCacheResult<QHash<QUuid, PlaylistAudioCacheMetadata>> loadMetadataIndex() const override
+    {
+        return QHash<QUuid, PlaylistAudioCacheMetadata>{};
+    }
+    PlaylistAudioCacheStatusResult saveMetadataIndex(const QHash<QUuid, PlaylistAudioCacheMetadata>&) override
+    {
+        return Unit{};
+    }
+    PlaylistAudioCacheStatusResult updateLastAccessed(const QUuid&, const QDateTime&) override { return Unit{}; }
+    PlaylistAudioCacheStatusResult removeMetadata(const QSet<QUuid>&) override { return Unit{}; }
+    PlaylistAudioCacheStatusResult removeCachedAudio(const QSet<QUuid>& ids) override
+    {
+        removed.append(ids);
+        return Unit{};
+    }
+    PlaylistAudioCacheStatusResult removeAllCachedAudio() override
+    {
+        if (removeAllFails)
+            return fail(PlaylistAudioCacheFailure::platform(QStringLiteral("folder is busy")));
+        return Unit{};
+    }
+
+    // A complete saved read: every chunk index with its duration and word timing as given.
+    static HistoryOriginalCacheValidation complete(const QList<double>& durations, QSet<qint64> regenerate = {})
+    {
+        HistoryOriginalCacheValidation v;
+        for (qsizetype i = 0; i < durations.size(); ++i) {
+            PreparedAudioChunk c;
+            c.chunkIndex = i;
+            c.durationSeconds = durations[i];
+            c.sampleRate = 24000;
+            c.audioURL = QUrl::fromLocalFile(QStringLiteral("/library/%1.wav").arg(i));
+            v.retainedChunks.append(c);
+        }
+        v.wordTimingRecoveryChunkIndexes = std::move(regenerate);
+        return v;
+    }
+
+private:
+    std::mutex m_manifest;
+    std::mutex m_metadata;
+};
+
+} // namespace vz::test

@@ -1,0 +1,278 @@
+// Playing an item, its queue items and saved audio, the durations the rows show, and the replay-audio
+// cache's protection, trimming and allowance.
+
+#include "Vevozozu/chunking/ReadNowChunker.h"
+#include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
+#include "Vevozozu/playlist-app/tests/PlaylistAppFixture.h"
+
+namespace vz::test {
+namespace {
+
+class FixedDiskSpace final : public PlaylistAudioDiskSpaceProviding {
+public:
+    std::optional<qint64> bytes = 50'000'000'000;
+    std::optional<qint64> availableCapacity(const QUrl&) const override { return bytes; }
+};
+
+class PlaylistPlayback : public PlaylistAppTest {
+protected:
+    PlaylistPlayback()
+    {
+        configureServices = [this](AppStateServices& services) {
+            services.playlistAudioCacheStore = cache;
+            services.playlistAudioCacheMaintenance = std::make_shared<PlaylistAudioCacheMaintenance>(cache, disk);
+        };
+    }
+    // The queue as (id, state, active chunk).
+    QList<std::tuple<QUuid, PlaybackTimelineState, std::optional<qint64>>> queue()
+    {
+        QList<std::tuple<QUuid, PlaybackTimelineState, std::optional<qint64>>> out;
+        for (const QueueItem& q : app().queue().queueItems())
+            out.append({q.id, q.playbackState, q.activeChunkIndex});
+        return out;
+    }
+
+    std::shared_ptr<FakePlaylistAudioCache> cache = std::make_shared<FakePlaylistAudioCache>();
+    std::shared_ptr<FixedDiskSpace> disk = std::make_shared<FixedDiskSpace>();
+};
+
+TEST_F(PlaylistPlayback, playingAnItemQueuesItAndEveryFollowingSegmentWithOnlyTheStartChunked)
+{
+    seed(3, 2);
+    ASSERT_TRUE(ops().playPlaylistItem(item(1), false, true, std::nullopt, false));
+    using S = PlaybackTimelineState;
+    const QList<std::tuple<QUuid, PlaybackTimelineState, std::optional<qint64>>> expected{
+        {segment(1, 0), S::playing, 0}, {segment(1, 1), S::upNext, std::nullopt},
+        {segment(2, 0), S::upNext, std::nullopt}, {segment(2, 1), S::upNext, std::nullopt}};
+    EXPECT_EQ(queue(), expected);
+    EXPECT_FALSE(app().queue().queueItems()[0].playbackChunks.isEmpty());
+    EXPECT_TRUE(app().queue().queueItems()[1].playbackChunks.isEmpty());
+    EXPECT_EQ(app().timeline().currentPlaybackItemID, segment(1, 0));
+    EXPECT_EQ(playlist().currentPlaylistLocation()->itemID, item(1));
+    EXPECT_EQ(host().readActionTimings, 0); // begun, then taken by the timeline's start
+    EXPECT_TRUE(cache->manifests.contains(segment(1, 0)));
+    EXPECT_TRUE(app().replayCache().playlistAudioCacheWriteTargetsByItemID.contains(segment(1, 0)));
+}
+
+struct StartCase {
+    std::string name;
+    std::optional<PlaylistPlaybackLocation> cursor;
+    bool resumes;
+    std::optional<ReadNowPlaybackLocation> requested;
+    ReadNowPlaybackLocation start;
+    std::optional<double> elapsed;
+};
+
+class StartLocation : public PlaylistPlayback, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartLocation, followsTheRequestThenTheSavedCursorThenTheStart)
+{
+    seed(2, 2);
+    if (GetParam().cursor)
+        ops().recordPlaylistLocation(GetParam().cursor->segmentID, GetParam().cursor->sourceUTF16Index,
+                                     GetParam().cursor->chunkIndex, GetParam().cursor->approximateElapsedSeconds,
+                                     GetParam().cursor->terminalCompletion.value_or(false));
+    ASSERT_TRUE(ops().playPlaylistItem(item(1), GetParam().resumes, true, GetParam().requested, false));
+    ASSERT_EQ(host().starts.size(), 1);
+    EXPECT_EQ(host().starts.front(), GetParam().start);
+    EXPECT_EQ(playlist().currentPlaylistLocation()->approximateElapsedSeconds, GetParam().elapsed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartLocation,
+    ::testing::Values(
+        StartCase{"savedCursorOfThisItem", PlaylistPlaybackLocation{item(1), segment(1, 1), 3, 0, 4.0, std::nullopt},
+                  true, std::nullopt, {segment(1, 1), 0, 3}, 4.0},
+        StartCase{"savedCursorIgnoredWithoutResume", PlaylistPlaybackLocation{item(1), segment(1, 1), 3, 0, 4.0, {}},
+                  false, std::nullopt, {segment(1, 0), 0, 0}, std::nullopt},
+        StartCase{"aTerminalCursorStartsOver", PlaylistPlaybackLocation{item(1), segment(1, 1), 3, 0, 4.0, true},
+                  true, std::nullopt, {segment(1, 0), 0, 0}, std::nullopt},
+        StartCase{"theRequestWins", PlaylistPlaybackLocation{item(1), segment(1, 1), 3, 0, 4.0, {}}, true,
+                  ReadNowPlaybackLocation{segment(1, 0), 0, 2}, {segment(1, 0), 0, 2}, std::nullopt},
+        StartCase{"aRequestOfAnotherItemIsIgnored", std::nullopt, false, ReadNowPlaybackLocation{segment(0, 0), 0, 2},
+                  {segment(1, 0), 0, 0}, std::nullopt},
+        StartCase{"aChunkBeyondTheLastIsClamped", std::nullopt, false, ReadNowPlaybackLocation{segment(1, 0), 40, 500},
+                  {segment(1, 0), 0, 21}, std::nullopt}),
+    caseName);
+
+TEST_F(PlaylistPlayback, whileTheTimelinePlaysItSeeksAndKeepsAPauseUnlessAskedToResume)
+{
+    seed(3);
+    ASSERT_TRUE(ops().playPlaylistItem(item(0), false, true, std::nullopt, false));
+    app().playback().setIsPlaybackPaused(true);
+    ASSERT_TRUE(ops().playPlaylistItem(item(2), false, false, std::nullopt, false));
+    ASSERT_TRUE(ops().playPlaylistItem(item(1), false, true, std::nullopt, false));
+    ASSERT_EQ(host().seeks.size(), 2);
+    EXPECT_EQ(host().seeks[0], (StandInPlaylistAppHost::Seek{{segment(2), 0, 0}, true}));
+    EXPECT_EQ(host().seeks[1], (StandInPlaylistAppHost::Seek{{segment(1), 0, 0}, false}));
+    EXPECT_EQ(host().starts.size(), 1);
+}
+
+TEST_F(PlaylistPlayback, savedAudioFillsTheStartItemExceptChunksWhoseTimingIsRemade)
+{
+    seed(1);
+    cache->saved.insert(segment(0), FakePlaylistAudioCache::complete({2.5, 1.5}, {1}));
+    ASSERT_TRUE(ops().playPlaylistItem(item(0), false, true, std::nullopt, false));
+    const QueueItem& start = app().queue().queueItems().front();
+    ASSERT_FALSE(start.playbackChunks.isEmpty());
+    EXPECT_EQ(start.playbackChunks[0].actualDurationSeconds, 2.5);
+    EXPECT_TRUE(start.playbackSettingsLocked);
+    for (qsizetype i = 1; i < start.playbackChunks.size(); ++i)
+        EXPECT_FALSE(start.playbackChunks[i].actualDurationSeconds);
+}
+
+TEST_F(PlaylistPlayback, anUnreadableCacheRefusesToPlayAndSaysWhy)
+{
+    seed(2);
+    cache->lookupFails = true;
+    EXPECT_FALSE(ops().playPlaylistItem(item(0), false, true, std::nullopt, false));
+    EXPECT_EQ(app().status().playbackStatus(), QStringLiteral("Could not prepare this Playlist item for playback."));
+    EXPECT_EQ(app().status().interactionStatus(), QStringLiteral("Playlist audio preparation failed: unreadable manifest"));
+    EXPECT_TRUE(app().queue().queueItems().isEmpty());
+    EXPECT_EQ(host().readActionTimings, 0);
+    EXPECT_FALSE(ops().playPlaylistItem(uuid(9), false, true, std::nullopt, false));
+}
+
+TEST_F(PlaylistPlayback, queueItemsSpeakWithTheEngineAndVoiceSelectedNow)
+{
+    seed(1);
+    const PlaylistItem& source = playlist().playlistItems().front();
+    PlaylistSegment silent = source.segments().front();
+    silent.estimatedDurationSeconds = 0;
+    const QueueItem chunked = ops().makePlaylistQueueItem(source, silent);
+    const QueueItem unchunked = ops().makeUnchunkedPlaylistQueueItem(source, silent);
+    EXPECT_EQ(chunked.id, silent.id);
+    EXPECT_EQ(chunked.voiceID, app().voices().selectedVoiceID());
+    EXPECT_EQ(chunked.detail, QStringLiteral("Added from clipboard reading."));
+    EXPECT_EQ(chunked.estimatedDurationSeconds, 1);
+    EXPECT_EQ(unchunked.estimatedDurationSeconds, 1);
+    EXPECT_EQ(chunked.durationEstimate, QStringLiteral("1 sec"));
+    EXPECT_EQ(unchunked.durationEstimate, QStringLiteral("0 sec"));
+    EXPECT_TRUE(unchunked.playbackChunks.isEmpty());
+    EXPECT_EQ(ops().hydrationRequest(chunked), ops().hydrationRequest(chunked));
+    EXPECT_EQ(ops().hydrationRequest(chunked).snapshot.chunkerVersion,
+              ReadNowChunker::chunkerVersion(app().voices().selectedBackendID()));
+}
+
+TEST_F(PlaylistPlayback, aMeasuredDurationIsStoredAtNormalSpeed)
+{
+    seed(2);
+    QueueItem measured = ops().makePlaylistQueueItem(playlist().playlistItems()[1], playlist().playlistItems()[1].segments()[0]);
+    for (auto& c : measured.playbackChunks)
+        c.actualDurationSeconds = 60.0 / measured.playbackChunks.size();
+    app().replayCache().playlistSynthesisSpeedMultiplierByItemID.insert(measured.id, 1.5);
+    playlist().playlistVisibleDurationByItemIDField().change([](PlaylistVisibleDurations& d) { d.insert(item(0), 5); });
+    ops().publishTargetedPlaylistDuration(measured);
+    executor.runUntilIdle();
+    EXPECT_NEAR(playlist().playlistSegment(segment(1))->estimatedDurationSeconds, 90.0, 1e-9);
+    EXPECT_NEAR(store().inner().loadSnapshot().value().items[1].segments()[0].estimatedDurationSeconds, 90.0, 1e-9);
+    EXPECT_TRUE(playlist().playlistVisibleDurationByItemID().contains(item(0))); // a targeted update keeps them
+    // One unmeasured chunk stores nothing.
+    measured.playbackChunks.back().actualDurationSeconds.reset();
+    app().replayCache().playlistSynthesisSpeedMultiplierByItemID.insert(measured.id, 1.0);
+    ops().publishTargetedPlaylistDuration(measured);
+    EXPECT_NEAR(playlist().playlistSegment(segment(1))->estimatedDurationSeconds, 90.0, 1e-9);
+}
+
+TEST_F(PlaylistPlayback, rowDurationsAreEstimatesAtTheCurrentSpeedUntilSavedAudioSaysOtherwise)
+{
+    seed(1);
+    const auto item0 = [&] { return playlist().playlistItems().front(); };
+    app().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+    app().speech().setKokoroSpeechSettings(TindrelSpeechSettings(2.0));
+    EXPECT_EQ(ops().playlistVisibleDuration(item0()), (PlaylistDurationEstimate{5.0, true}));
+    const QueueItem q = ops().makePlaylistQueueItem(item0(), item0().segments().front());
+    QList<double> durations;
+    for (qsizetype i = 0; i < q.playbackChunks.size(); ++i)
+        durations.append(1.25);
+    cache->saved.insert(segment(0), FakePlaylistAudioCache::complete(durations));
+    auto first = spawn(executor, ops().hydratePlaylistVisibleDuration(item(0)));
+    auto second = spawn(executor, ops().hydratePlaylistVisibleDuration(item(0)));
+    ASSERT_TRUE(executor.runUntil([&] { return first.isDone() && second.isDone(); }));
+    EXPECT_EQ(ops().playlistVisibleDuration(item0()), (PlaylistDurationEstimate{1.25 * durations.size(), false}));
+    EXPECT_TRUE(playlist().playlistVisibleDurationHydrationTasks.isEmpty());
+    ops().cancelPlaylistVisibleDurationHydration(item(0));
+    EXPECT_TRUE(ops().playlistVisibleDuration(item0()).approximate);
+}
+
+TEST_F(PlaylistPlayback, aBurstOfReleasesScansTheCacheOnce)
+{
+    seed(1);
+    for (int i = 0; i < 10; ++i)
+        ops().cache().releasePlaylistAudioCacheWriteTargets(uuid(50 + i));
+    executor.advance(0.3);
+    ASSERT_TRUE(executor.runUntil([&] { return !app().replayCache().playlistAudioCacheMaintenanceTask.isValid(); }));
+    EXPECT_EQ(cache->scans.load(), 1);
+    EXPECT_EQ(ops().cache().scheduledScans, 1);
+}
+
+TEST_F(PlaylistPlayback, theProtectedEntriesAreThePlannedOnesAndThoseOfThePlayingAndNextItem)
+{
+    seed(1);
+    EXPECT_TRUE(ops().cache().protectedPlaylistAudioCacheEntryIDs().isEmpty());
+    app().timeline().currentPlaybackItemID = uuid(60);
+    app().backgroundPreparation().queueLookaheadItemID = uuid(61);
+    app().replayCache().playlistAudioCacheWriteTargetsByItemID.insert(uuid(61), {{0, {uuid(62), 0, QUrl()}}});
+    ops().cache().reservePlaylistAudioCacheEntries(uuid(63));
+    EXPECT_EQ(ops().cache().protectedPlaylistAudioCacheEntryIDs(), (QSet<QUuid>{uuid(60), uuid(62), uuid(63)}));
+}
+
+struct AllowanceCase {
+    std::string name;
+    PlaylistAudioCachePolicy policy;
+    std::optional<qint64> freeBytes;
+    bool allowed;
+    bool lowDisk;
+};
+
+class Allowance : public PlaylistPlayback, public ::testing::WithParamInterface<AllowanceCase> {};
+
+TEST_P(Allowance, followsThePolicyAndTheFreeSpace)
+{
+    seed(1);
+    disk->bytes = GetParam().freeBytes;
+    app().replayCache().setPlaylistAudioCachePolicy(GetParam().policy);
+    const auto decision = ops().cache().refreshPlaylistAudioCachePersistenceAllowance();
+    EXPECT_EQ(decision.persistentCachingAllowed, GetParam().allowed);
+    EXPECT_EQ(decision.lowDiskProtectionActive, GetParam().lowDisk);
+    EXPECT_EQ(app().replayCache().playlistAudioCacheStatus().configuredLimitBytes, sizeLimitBytes(GetParam().policy));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Allowance,
+    ::testing::Values(AllowanceCase{"disabled", PlaylistAudioCachePolicy::disabled, 50'000'000'000, false, false},
+                      AllowanceCase{"smartWithRoom", PlaylistAudioCachePolicy::smart, 10'000'000'001, true, false},
+                      AllowanceCase{"atTheThreshold", PlaylistAudioCachePolicy::twoGigabytes, 10'000'000'000, false, true},
+                      AllowanceCase{"unknownFreeSpace", PlaylistAudioCachePolicy::fiveGigabytes, std::nullopt, true,
+                                    false}),
+    caseName);
+
+TEST_F(PlaylistPlayback, aFailedClearCleanupIsFlaggedAndRefusesNewReadsUntilARetryWorks)
+{
+    seed(1);
+    cache->removeAllFails = true;
+    ASSERT_TRUE(run(ops().clearPlaylist()));
+    EXPECT_TRUE(playlist().playlistCacheCleanupNeedsRetry());
+    EXPECT_EQ(app().status().interactionStatus(),
+              QStringLiteral("Playlist items were cleared, but saved replay audio could not be fully removed: folder is "
+                             "busy. Retry cleanup from the Edit menu."));
+    ReadNowPlaybackRequest request;
+    request.id = uuid(7);
+    EXPECT_FALSE(run(ops().addReadToPlaylist(request, QStringLiteral("x"), std::nullopt, std::nullopt)));
+    EXPECT_EQ(app().status().playbackStatus(), QStringLiteral("Playlist cache cleanup must finish before adding a new read."));
+    cache->removeAllFails = false;
+    EXPECT_TRUE(run(ops().addReadToPlaylist(request, QStringLiteral("x"), std::nullopt, std::nullopt)));
+    EXPECT_FALSE(playlist().playlistCacheCleanupNeedsRetry());
+}
+
+TEST_F(PlaylistPlayback, removingItemsDeletesTheirSavedAudio)
+{
+    seed(3, 2);
+    ASSERT_TRUE(run(ops().removePlaylistItems({item(1)})));
+    ASSERT_EQ(cache->removed.size(), 1);
+    EXPECT_EQ(cache->removed.front(), (QSet<QUuid>{segment(1, 0), segment(1, 1)}));
+    EXPECT_EQ(app().status().interactionStatus(), QStringLiteral("Removed 1 item from the Playlist."));
+}
+
+} // namespace
+} // namespace vz::test
