@@ -34,6 +34,10 @@ QString readNowSymbolFile(const QString& symbolName)
         {QStringLiteral("text.book.closed"), QStringLiteral("accessories-dictionary")},
         {QStringLiteral("book.fill"), QStringLiteral("x-office-document")},
         {QStringLiteral("doc.text.fill"), QStringLiteral("x-office-document")},
+        {QStringLiteral("pencil"), QStringLiteral("document-edit")},
+        {QStringLiteral("magnifyingglass"), QStringLiteral("edit-find")},
+        {QStringLiteral("xmark.circle.fill"), QStringLiteral("edit-clear")},
+        {QStringLiteral("text.line.first.and.arrowtriangle.forward"), QStringLiteral("media-playlist-consecutive")},
     };
     return files.value(symbolName);
 }

@@ -1,0 +1,72 @@
+#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+
+#include "Vevozozu/player-views/ReadNowSymbols.h"
+#include "Vevozozu/playlist-app/PlaylistReadStartHost.h"
+#include "Vevozozu/playlist-app/StandInPlaylistAppHost.h"
+
+#include <QQmlEngine>
+#include <QQmlError>
+
+extern void qml_register_types_Vevozozu_PlaylistApp();
+
+namespace vz {
+
+void installPlaylistViews(QQmlEngine& engine)
+{
+    static const bool registered = [] {
+        qml_register_types_Vevozozu_PlaylistApp();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+PlaylistWindowController::PlaylistWindowController(QQmlEngine& engine, PlaylistOperations& operations)
+    : m_model(std::make_unique<PlaylistWindowModel>(operations, true)),
+      m_window(std::make_unique<QQuickView>(&engine, nullptr))
+{
+    installPlaylistViews(engine);
+    m_window->setObjectName(QStringLiteral("playlistWindow"));
+    m_window->setTitle(windowTitle());
+    m_window->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_window->setMinimumSize(QSize(560, 360));
+    m_window->resize(QSize(820, 600));
+    m_window->setInitialProperties({{QStringLiteral("playlist"), QVariant::fromValue<QObject*>(m_model.get())}});
+    m_window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlaylistApp/qml/PlaylistWindowView.qml")));
+    for (const QQmlError& error : m_window->errors())
+        qWarning("playlist window: %s", qPrintable(error.toString()));
+}
+
+PlaylistWindowController::~PlaylistWindowController() = default;
+
+bool PlaylistWindowController::present()
+{
+    if (!m_window->rootObject())
+        return false;
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+    return true;
+}
+
+PlaylistApp::PlaylistApp(AppState& state, std::shared_ptr<PlaylistAppHost> host) : m_state(state)
+{
+    if (!host)
+        host = std::make_shared<StandInPlaylistAppHost>(state);
+    m_operations = std::make_shared<PlaylistOperations>(state, std::move(host));
+    m_readStartHost = std::make_shared<PlaylistReadStartHost>(state, m_operations);
+}
+
+PlaylistApp::~PlaylistApp() = default;
+
+void PlaylistApp::openWindow()
+{
+    if (!m_window) {
+        m_engine = std::make_unique<QQmlEngine>();
+        installReadNowPlayerViews(*m_engine, nullptr);
+        m_window = std::make_unique<PlaylistWindowController>(*m_engine, *m_operations);
+    }
+    m_window->present();
+}
+
+} // namespace vz

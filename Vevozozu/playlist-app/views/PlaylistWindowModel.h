@@ -1,0 +1,186 @@
+#pragma once
+// What the Playlist window shows and does, for its Qt Quick view: the displayed rows (the Playlist in
+// its order, or the order of a drag until it is applied, filtered by the search), the selection with its
+// upkeep, the menus' titles and whether each item can run, the removal and clear confirmations, drag
+// reordering, double click and the row's play control. The rows are a list model (one row per displayed
+// item; the view lays the five columns out itself), so reporting a double-clicked row and bringing a row
+// into view are the view's own model and ListView operations. Every change to the Playlist goes through
+// PlaylistOperations. Main thread only.
+
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/playlist-app/views/PlaylistTableColumnWidths.h"
+
+#include <QAbstractListModel>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QUuid>
+
+namespace vz {
+
+class PlaylistWindowModel;
+
+enum class PlaylistRowPlaybackState { notCurrent, currentIdle, currentActive };
+
+class PlaylistRowsModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        itemIdRole = Qt::UserRole + 1,
+        numberRole,
+        titleRole,
+        sourceLabelRole,
+        durationTextRole,
+        durationAccessibilityRole,
+        selectedRole,
+        playSymbolRole,
+        playTintedRole,
+        playHelpRole,
+        playAccessibilityLabelRole,
+        playHintRole,
+        playEnabledRole,
+        rowIdentifierRole,
+        playIdentifierRole,
+        rowAccessibilityLabelRole,
+    };
+    explicit PlaylistRowsModel(PlaylistWindowModel& window) : QAbstractListModel(nullptr), m_window(window) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void resetRows() { beginResetModel(), endResetModel(); }
+    void refreshRows();
+
+private:
+    PlaylistWindowModel& m_window;
+};
+
+class PlaylistWindowModel final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool standalone READ standalone CONSTANT)
+    Q_PROPERTY(QObject* rows READ rowsObject CONSTANT)
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY changed)
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed)
+    Q_PROPERTY(bool searchActive READ searchActive NOTIFY changed)
+    Q_PROPERTY(bool showsClearSearch READ showsClearSearch NOTIFY changed)
+    Q_PROPERTY(bool showsNoMatches READ showsNoMatches NOTIFY changed)
+    Q_PROPERTY(QString undoTitle READ undoTitle NOTIFY changed)
+    Q_PROPERTY(QString redoTitle READ redoTitle NOTIFY changed)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY changed)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY changed)
+    Q_PROPERTY(bool canClear READ canClear NOTIFY changed)
+    Q_PROPERTY(bool showsRetryCleanup READ showsRetryCleanup NOTIFY changed)
+    Q_PROPERTY(bool canRetryCleanup READ canRetryCleanup NOTIFY changed)
+    Q_PROPERTY(bool canScrollToCurrent READ canScrollToCurrent NOTIFY changed)
+    Q_PROPERTY(bool rowsMovable READ rowsMovable NOTIFY changed)
+    Q_PROPERTY(bool hasPendingRemoval READ hasPendingRemoval NOTIFY changed)
+    Q_PROPERTY(QString pendingRemovalTitle READ pendingRemovalTitle NOTIFY changed)
+    Q_PROPERTY(QString pendingRemovalMessage READ pendingRemovalMessage NOTIFY changed)
+    Q_PROPERTY(QString confirmRemovalTitle READ confirmRemovalTitle NOTIFY changed)
+    Q_PROPERTY(double sourceColumnWidth READ sourceColumnWidth NOTIFY changed)
+    Q_PROPERTY(double durationColumnWidth READ durationColumnWidth NOTIFY changed)
+
+public:
+    // Without a close action the window is the standalone form.
+    PlaylistWindowModel(PlaylistOperations& operations, bool standalone, QObject* parent = nullptr);
+
+    struct RemovalRequest {
+        QUuid id;
+        QSet<QUuid> itemIDs;
+        QString title;
+        QString message;
+        bool isClear = false;
+    };
+
+    bool standalone() const { return m_standalone; }
+    QObject* rowsObject() { return &m_rows; }
+    PlaylistRowsModel& rows() { return m_rows; }
+    const QString& searchQuery() const { return m_searchQuery; }
+    void setSearchQuery(const QString& query);
+    bool isEmpty() const;
+    bool searchActive() const;
+    bool showsClearSearch() const { return !m_searchQuery.isEmpty(); }
+    bool showsNoMatches() const { return !isEmpty() && m_displayed.isEmpty(); }
+    QString undoTitle() const { return m_ops.playlistUndoActionTitle(); }
+    QString redoTitle() const { return m_ops.playlistRedoActionTitle(); }
+    bool canUndo() const { return m_ops.canUndoPlaylistEdit(); }
+    bool canRedo() const;
+    bool canClear() const;
+    bool showsRetryCleanup() const;
+    bool canRetryCleanup() const;
+    bool canScrollToCurrent() const { return currentVisibleItemID().has_value(); }
+    bool rowsMovable() const;
+    bool hasPendingRemoval() const { return m_pendingRemoval.has_value(); }
+    QString pendingRemovalTitle() const;
+    QString pendingRemovalMessage() const;
+    QString confirmRemovalTitle() const;
+    double sourceColumnWidth() const { return m_widths.source; }
+    double durationColumnWidth() const { return m_widths.duration; }
+
+    const QList<PlaylistItem>& displayedItems() const { return m_displayed; }
+    const QSet<QUuid>& selectedRowIDs() const { return m_selected; }
+    const std::optional<RemovalRequest>& pendingRemoval() const { return m_pendingRemoval; }
+    const std::optional<QList<QUuid>>& pendingOrderedItemIDs() const { return m_pendingOrder; }
+    std::optional<QUuid> currentVisibleItemID() const;
+    // The row's number: its place among the displayed rows, or in the whole Playlist while searching.
+    qint64 rowNumber(qsizetype row) const;
+    PlaylistRowPlaybackState playbackState(const PlaylistItem& item) const;
+    PlaylistOperations& operations() const { return m_ops; }
+
+    // Escape in the search field: true when it emptied the query (the key is consumed).
+    Q_INVOKABLE bool escapePressed();
+    Q_INVOKABLE void clearSearch() { setSearchQuery({}); }
+    // A click with these keyboard modifiers (Qt::KeyboardModifiers as int).
+    Q_INVOKABLE void clickRow(int row, int modifiers);
+    Q_INVOKABLE void doubleClickRow(int row);
+    Q_INVOKABLE void deleteSelection();
+    Q_INVOKABLE QString contextMenuTitle(int row) const;
+    Q_INVOKABLE void removeFromContextMenu(int row);
+    Q_INVOKABLE void requestClear();
+    Q_INVOKABLE void confirmRemoval();
+    Q_INVOKABLE void cancelRemoval();
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void redo();
+    Q_INVOKABLE void retryCleanup();
+    Q_INVOKABLE void scrollToCurrent();
+    // The rows at these offsets moved before the row at `destination` (the count: to the end).
+    Q_INVOKABLE void moveRows(const QList<int>& sources, int destination);
+    Q_INVOKABLE void moveRow(int source, int destination) { moveRows({source}, destination); }
+    Q_INVOKABLE void pressPlayControl(int row);
+    // The row came on screen or left it: its exact duration is worked out only meanwhile.
+    Q_INVOKABLE void rowShown(int row);
+    Q_INVOKABLE void rowHidden(const QString& itemID);
+
+    void requestRemoval(const QSet<QUuid>& itemIDs);
+
+signals:
+    void changed();
+    // The view brings this row into view (ListView.positionViewAtIndex, centred).
+    void scrollRequested(int row);
+
+private:
+    void rebuildDisplayedRows();
+    void refresh();
+    void onPlaylistItemsChanged();
+    void onHistorySelectionChange();
+    void setSelection(QSet<QUuid> selection);
+    static Task<void> runEdit(Task<bool> edit, QPointer<PlaylistWindowModel> self, QSet<QUuid> deselectOnSuccess);
+    static Task<void> runReorder(Task<bool> edit, QPointer<PlaylistWindowModel> self);
+
+    PlaylistOperations& m_ops;
+    AppState& m_state;
+    const bool m_standalone;
+    PlaylistRowsModel m_rows;
+    QString m_searchQuery;
+    QList<PlaylistItem> m_displayed;
+    QHash<QUuid, qsizetype> m_displayedRowByID;
+    QSet<QUuid> m_selected;
+    std::optional<QUuid> m_selectionAnchor;
+    std::optional<RemovalRequest> m_pendingRemoval;
+    std::optional<QList<QUuid>> m_pendingOrder;
+    PlaylistTableColumnWidths m_widths;
+    QList<QUuid> m_lastItemIDs;
+};
+
+} // namespace vz

@@ -1,0 +1,290 @@
+import QtQuick
+import QtQuick.Controls
+import Vevozozu.PlayerViews
+
+// The Playlist window: title, the Edit and actions menus, the search field, the table of reads or an
+// empty state, and the removal and clear confirmation. Everything it shows and does is the model's.
+Rectangle {
+    id: root
+    required property QtObject playlist
+    property SystemPalette palette: SystemPalette {}
+    readonly property real padding: playlist.standalone ? 24 : 16
+    readonly property color secondary: palette.placeholderText
+
+    objectName: "playlistWindowView"
+    color: palette.window
+    implicitWidth: 760
+    implicitHeight: 560
+
+    component EmptyState: Column {
+        property string symbol
+        property string title
+        property string description
+        spacing: 8
+        ReadNowSymbol {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: parent.symbol
+            pointSize: 36
+            tint: root.secondary
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: parent.title
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+            color: root.palette.text
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: parent.description
+            font.pixelSize: 13
+            color: root.secondary
+        }
+    }
+
+    Column {
+        id: column
+        anchors.fill: parent
+        anchors.margins: root.padding
+        spacing: 16
+
+        Item {
+            id: header
+            width: parent.width
+            height: titleColumn.height
+            Column {
+                id: titleColumn
+                spacing: 8
+                Text {
+                    objectName: "playlistTitle"
+                    text: qsTr("Playlist")
+                    font.pixelSize: root.playlist.standalone ? 34 : 22
+                    font.weight: Font.DemiBold
+                    color: root.palette.text
+                }
+                Text {
+                    text: qsTr("Your reads remain in order and resume from the last remembered position.")
+                    font.pixelSize: 13
+                    color: root.secondary
+                }
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.top: parent.top
+                spacing: 10
+                ToolButton {
+                    id: editButton
+                    objectName: "playlistEditMenuButton"
+                    text: qsTr("Edit")
+                    icon.source: "image://readNowSymbol/pencil/" + String(root.palette.buttonText).substring(1)
+                    display: AbstractButton.TextBesideIcon
+                    ToolTip.visible: hovered
+                    ToolTip.text: qsTr("Edit or clear the Playlist")
+                    onClicked: editMenu.open()
+                    Menu {
+                        id: editMenu
+                        objectName: "playlistEditMenu"
+                        y: editButton.height
+                        MenuItem {
+                            objectName: "playlistUndoItem"
+                            text: root.playlist.undoTitle
+                            enabled: root.playlist.canUndo
+                            onTriggered: root.playlist.undo()
+                        }
+                        MenuItem {
+                            objectName: "playlistRedoItem"
+                            text: root.playlist.redoTitle
+                            enabled: root.playlist.canRedo
+                            onTriggered: root.playlist.redo()
+                        }
+                        MenuSeparator {}
+                        MenuItem {
+                            objectName: "playlistClearItem"
+                            text: qsTr("Clear Playlist")
+                            enabled: root.playlist.canClear
+                            onTriggered: root.playlist.requestClear()
+                        }
+                        MenuItem {
+                            objectName: "playlistRetryCleanupItem"
+                            text: qsTr("Retry Playlist Cache Cleanup")
+                            visible: root.playlist.showsRetryCleanup
+                            height: visible ? implicitHeight : 0
+                            enabled: root.playlist.canRetryCleanup
+                            onTriggered: root.playlist.retryCleanup()
+                        }
+                    }
+                }
+                ToolButton {
+                    id: actionsButton
+                    objectName: "playlistActionsMenuButton"
+                    text: "\u2026"
+                    ToolTip.visible: hovered
+                    ToolTip.text: qsTr("Playlist actions")
+                    Accessible.name: qsTr("Playlist actions")
+                    onClicked: actionsMenu.open()
+                    Menu {
+                        id: actionsMenu
+                        y: actionsButton.height
+                        MenuItem {
+                            objectName: "playlistScrollToCurrentItem"
+                            text: qsTr("Scroll to Current")
+                            enabled: root.playlist.canScrollToCurrent
+                            onTriggered: root.playlist.scrollToCurrent()
+                        }
+                    }
+                }
+            }
+        }
+
+        EmptyState {
+            objectName: "playlistEmptyState"
+            visible: root.playlist.isEmpty
+            width: parent.width
+            symbol: "text.line.first.and.arrowtriangle.forward"
+            title: qsTr("Playlist Is Empty")
+            description: qsTr("Submitted reads stay here until you remove them.")
+        }
+
+        Column {
+            visible: !root.playlist.isEmpty
+            width: parent.width
+            spacing: 8
+
+            Rectangle {
+                width: parent.width
+                height: searchRow.height + 16
+                radius: height / 2
+                color: Qt.rgba(root.palette.mid.r, root.palette.mid.g, root.palette.mid.b, 0.22)
+                Row {
+                    id: searchRow
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: 12
+                    width: parent.width - 24
+                    spacing: 9
+                    ReadNowSymbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "magnifyingglass"
+                        pointSize: 14
+                        tint: root.secondary
+                    }
+                    TextField {
+                        id: search
+                        objectName: "vevozozu.playlist-search-field"
+                        width: parent.width - 14 - 9 - (clearSearch.visible ? clearSearch.width + 9 : 0)
+                        placeholderText: qsTr("Search Playlist")
+                        font.pixelSize: 14
+                        background: null
+                        padding: 0
+                        text: root.playlist.searchQuery
+                        onTextEdited: root.playlist.searchQuery = text
+                        Accessible.description: qsTr("Filters Playlist items by title and saved reading text")
+                        Keys.onEscapePressed: event => { event.accepted = root.playlist.escapePressed() }
+                    }
+                    AbstractButton {
+                        id: clearSearch
+                        objectName: "playlistClearSearchButton"
+                        visible: root.playlist.showsClearSearch
+                        width: 16
+                        height: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        Accessible.name: qsTr("Clear Playlist search")
+                        onClicked: root.playlist.clearSearch()
+                        contentItem: ReadNowSymbol { name: "xmark.circle.fill"; pointSize: 14; tint: root.secondary }
+                    }
+                }
+            }
+
+            Text {
+                objectName: "playlistReorderHint"
+                visible: root.playlist.searchActive
+                text: qsTr("Clear search to reorder")
+                font.pixelSize: 13
+                color: root.secondary
+            }
+        }
+
+        EmptyState {
+            objectName: "playlistNoMatches"
+            visible: root.playlist.showsNoMatches
+            width: parent.width
+            symbol: "magnifyingglass"
+            title: qsTr("No matching Playlist items")
+            description: qsTr("Try different words or clear the search.")
+        }
+
+        Column {
+            id: table
+            visible: !root.playlist.isEmpty && !root.playlist.showsNoMatches
+            width: parent.width
+            height: column.height - y
+            PlaylistTableHeader {
+                x: 12
+                width: parent.width - 24
+                sourceWidth: root.playlist.sourceColumnWidth
+                durationWidth: root.playlist.durationColumnWidth
+                secondary: root.secondary
+            }
+            Rectangle { width: parent.width; height: 1; color: root.palette.mid; opacity: 0.5 }
+            ListView {
+                id: rowsList
+                objectName: "vevozozu.playlist-list"
+                width: parent.width
+                height: parent.height - 23
+                clip: true
+                focus: true
+                model: root.playlist.rows
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                Keys.onDeletePressed: root.playlist.deleteSelection()
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Backspace) {
+                        root.playlist.deleteSelection()
+                        event.accepted = true
+                    }
+                }
+                delegate: PlaylistTableRow {
+                    playlist: root.playlist
+                    list: rowsList
+                }
+                Connections {
+                    target: root.playlist
+                    function onScrollRequested(row) { rowsList.positionViewAtIndex(row, ListView.Center) }
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: confirmation
+        objectName: "playlistRemovalDialog"
+        anchors.centerIn: parent
+        modal: true
+        visible: root.playlist.hasPendingRemoval
+        title: root.playlist.pendingRemovalTitle
+        closePolicy: Popup.CloseOnEscape
+        onRejected: root.playlist.cancelRemoval()
+        contentItem: Text {
+            width: 360
+            wrapMode: Text.WordWrap
+            text: root.playlist.pendingRemovalMessage
+            color: root.palette.text
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "playlistRemovalCancel"
+                text: qsTr("Cancel")
+                // Return is the default action: it cancels.
+                focus: true
+                Keys.onReturnPressed: root.playlist.cancelRemoval()
+                Keys.onEnterPressed: root.playlist.cancelRemoval()
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "playlistRemovalConfirm"
+                text: root.playlist.confirmRemovalTitle
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: root.playlist.confirmRemoval()
+            }
+        }
+    }
+}

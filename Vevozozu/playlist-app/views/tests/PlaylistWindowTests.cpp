@@ -1,0 +1,340 @@
+// The Playlist window: its model headless, the view offscreen through its object tree, and one
+// screenshot under Xvfb.
+
+#include "Vevozozu/player-views/ReadNowSymbols.h"
+#include "Vevozozu/playlist-app/tests/PlaylistAppFixture.h"
+#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/shell/InterfaceIdentifiers.h"
+
+#include <QApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+
+namespace vz::test {
+namespace {
+
+void ensureApplication()
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Fusion");
+    static int argc = 1;
+    static char name[] = "playlist-views-tests";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: tearing Qt Quick down in exit handlers crashes in its theme clean-up.
+    static QApplication* app = new QApplication(argc, argv);
+    Q_UNUSED(app);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    QApplication::setFont(font);
+}
+
+class PlaylistWindow : public PlaylistAppTest {
+protected:
+    static void SetUpTestSuite() { ensureApplication(); }
+
+    // Items titled after their number; every third one a web article, the others clipboard reads.
+    void seedTitled(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const auto made = *PlaylistItem::make(
+                item(i), i, QStringLiteral("Read number %1 about %2").arg(i).arg(i % 2 ? "rivers" : "mountains"),
+                i % 3 == 0 ? ContentSource::webArticle : ContentSource::clipboard, std::nullopt,
+                QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
+                {{segment(i), 0, QStringLiteral("The text of read %1.").arg(i), std::nullopt, 30.0 + i}});
+            EXPECT_TRUE(store().inner().appendItem(made).ok());
+        }
+        run(ops().loadSavedPlaylist());
+    }
+    PlaylistWindowModel& model()
+    {
+        if (!m_model)
+            m_model = std::make_unique<PlaylistWindowModel>(ops(), true);
+        return *m_model;
+    }
+    QList<QUuid> displayed()
+    {
+        QList<QUuid> ids;
+        for (const auto& it : model().displayedItems())
+            ids.append(it.id());
+        return ids;
+    }
+
+    std::unique_ptr<PlaylistWindowModel> m_model;
+};
+
+TEST_F(PlaylistWindow, aSearchFiltersRowsKeepsTheirNumbersAndStopsReordering)
+{
+    seedTitled(6);
+    model().clickRow(0, 0);
+    model().setSearchQuery(QStringLiteral("RIVERS"));
+    EXPECT_EQ(displayed(), (QList<QUuid>{item(1), item(3), item(5)}));
+    EXPECT_EQ(model().rowNumber(1), 4);
+    EXPECT_TRUE(model().selectedRowIDs().isEmpty());
+    EXPECT_FALSE(model().rowsMovable());
+    model().setSearchQuery(QStringLiteral("   "));
+    EXPECT_FALSE(model().searchActive());
+    EXPECT_TRUE(model().showsClearSearch());
+    EXPECT_EQ(model().displayedItems().size(), 6);
+    EXPECT_TRUE(model().escapePressed());
+    EXPECT_FALSE(model().escapePressed());
+    model().setSearchQuery(QStringLiteral("nothing like this"));
+    EXPECT_TRUE(model().showsNoMatches());
+}
+
+struct TitleCase {
+    std::string name;
+    QString itemTitle;
+    QString confirmation;
+};
+
+class RemovalTitle : public PlaylistWindow, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(RemovalTitle, namesTheItemCutAt60Characters)
+{
+    const auto made = *PlaylistItem::make(item(0), 0, GetParam().itemTitle, ContentSource::clipboard, std::nullopt,
+                                          QDateTime::currentDateTimeUtc(), {{segment(0), 0, QStringLiteral("x"), {}, 1}});
+    ASSERT_TRUE(store().inner().appendItem(made).ok());
+    run(ops().loadSavedPlaylist());
+    model().requestRemoval({item(0)});
+    EXPECT_EQ(model().pendingRemovalTitle(), GetParam().confirmation);
+    EXPECT_EQ(model().pendingRemovalMessage(), QStringLiteral("This removes it from your Playlist."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RemovalTitle,
+                         ::testing::Values(TitleCase{"sixty", QString(60, u'a'),
+                                                     QStringLiteral("Remove \u201C") + QString(60, u'a') +
+                                                         QStringLiteral("\u201D from Playlist?")},
+                                           TitleCase{"sixtyOne", QString(61, u'a'),
+                                                     QStringLiteral("Remove \u201C") + QString(59, u'a') +
+                                                         QStringLiteral("\u2026\u201D from Playlist?")}),
+                         caseName);
+
+TEST_F(PlaylistWindow, removalsAskFirstAndNameOnlyTheDisplayedRows)
+{
+    seedTitled(4);
+    model().setSearchQuery(QStringLiteral("rivers"));
+    model().requestRemoval({item(0), item(1), item(3)});
+    EXPECT_EQ(model().pendingRemovalTitle(), QStringLiteral("Remove 2 items from Playlist?"));
+    model().cancelRemoval();
+    model().requestRemoval({item(0)});
+    EXPECT_FALSE(model().hasPendingRemoval());
+    model().clearSearch();
+    model().requestClear();
+    EXPECT_EQ(model().pendingRemovalTitle(), QStringLiteral("Clear all 4 Playlist items?"));
+    EXPECT_EQ(model().confirmRemovalTitle(), QStringLiteral("Clear Playlist"));
+    model().confirmRemoval();
+    EXPECT_FALSE(model().hasPendingRemoval());
+    executor.runUntilIdle();
+    EXPECT_TRUE(playlist().playlistItems().isEmpty());
+    EXPECT_TRUE(model().isEmpty());
+}
+
+TEST_F(PlaylistWindow, draggingASelectedRowMovesTheWholeSelectionInItsOrder)
+{
+    seedTitled(6);
+    model().clickRow(1, 0);
+    model().clickRow(3, Qt::ControlModifier);
+    model().clickRow(4, Qt::ControlModifier);
+    EXPECT_EQ(model().contextMenuTitle(3), QStringLiteral("Remove 3 Items from Playlist"));
+    EXPECT_EQ(model().contextMenuTitle(0), QStringLiteral("Remove from Playlist"));
+    model().moveRow(3, 6);
+    // The dragged order shows at once, before the store has answered.
+    const QList<QUuid> expected{item(0), item(2), item(5), item(1), item(3), item(4)};
+    EXPECT_EQ(displayed(), expected);
+    EXPECT_FALSE(model().rowsMovable());
+    executor.runUntilIdle();
+    EXPECT_EQ(memoryOrder(), expected);
+    EXPECT_FALSE(model().pendingOrderedItemIDs());
+    // Dropping a row where it stands changes nothing.
+    model().moveRow(2, 3);
+    executor.runUntilIdle();
+    EXPECT_EQ(playlist().playlistEditUndoStack().size(), 1);
+}
+
+TEST_F(PlaylistWindow, undoSelectsTheRestoredRows)
+{
+    seedTitled(4);
+    ASSERT_TRUE(run(ops().removePlaylistItems({item(1), item(2)})));
+    model();
+    model().undo();
+    executor.runUntilIdle();
+    EXPECT_EQ(model().selectedRowIDs(), (QSet<QUuid>{item(1), item(2)}));
+    model().redo();
+    executor.runUntilIdle();
+    EXPECT_TRUE(model().selectedRowIDs().isEmpty());
+}
+
+TEST_F(PlaylistWindow, thePlayControlFollowsTheCurrentItem)
+{
+    seedTitled(3);
+    auto& rows = model().rows();
+    const auto role = [&](int row, int r) { return rows.data(rows.index(row), r); };
+    EXPECT_EQ(role(1, PlaylistRowsModel::playHelpRole).toString(), QStringLiteral("Play From Here"));
+    ops().recordPlaylistLocation(segment(1), 0, 0, std::nullopt, false);
+    EXPECT_EQ(role(1, PlaylistRowsModel::playHelpRole).toString(), QStringLiteral("Resume Reading"));
+    EXPECT_TRUE(role(1, PlaylistRowsModel::playTintedRole).toBool());
+    model().pressPlayControl(1);
+    EXPECT_EQ(role(1, PlaylistRowsModel::playSymbolRole).toString(), QStringLiteral("pause.fill"));
+    EXPECT_EQ(role(1, PlaylistRowsModel::playAccessibilityLabelRole).toString(),
+              QStringLiteral("Pause Read number 1 about rivers"));
+    model().pressPlayControl(1);
+    EXPECT_EQ(host().playPauseToggles, 1);
+    EXPECT_EQ(role(1, PlaylistRowsModel::playHelpRole).toString(), QStringLiteral("Resume Reading"));
+    app().playback().setIsExplicitPlaybackStopPending(true);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_FALSE(role(row, PlaylistRowsModel::playEnabledRole).toBool());
+    EXPECT_EQ(role(0, PlaylistRowsModel::durationTextRole).toString(), QStringLiteral("~30 sec"));
+}
+
+// The view offscreen.
+class PlaylistView : public PlaylistWindow {
+protected:
+    void open()
+    {
+        installReadNowPlayerViews(engine, nullptr);
+        controller = std::make_unique<PlaylistWindowController>(engine, ops());
+        ASSERT_TRUE(controller->window()->rootObject()) << "the QML content loaded";
+        controller->present();
+        settle();
+    }
+    static void collect(QQuickItem* from, const QString& name, QList<QQuickItem*>& found)
+    {
+        if (from->objectName() == name)
+            found.append(from);
+        for (QQuickItem* child : from->childItems())
+            collect(child, name, found);
+    }
+    QQuickItem* find(const QString& name)
+    {
+        QList<QQuickItem*> found;
+        collect(controller->window()->contentItem(), name, found);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    QQuickItem* list() { return find(InterfaceIdentifiers::playlistList()); }
+    QQuickItem* rowItem(int i) { return find(InterfaceIdentifiers::playlistRowIdentifier(item(i))); }
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            executor.runUntilIdle();
+            QCoreApplication::processEvents();
+            QTest::qWait(10);
+        }
+    }
+    QPoint centre(QQuickItem* target)
+    {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    }
+    bool dialogVisible()
+    {
+        QObject* dialog = controller->window()->rootObject()->findChild<QObject*>(QStringLiteral("playlistRemovalDialog"));
+        return dialog && dialog->property("visible").toBool();
+    }
+
+    QQmlEngine engine;
+    std::unique_ptr<PlaylistWindowController> controller;
+};
+
+TEST_F(PlaylistView, anEmptyPlaylistShowsOnlyItsEmptyState)
+{
+    run(ops().loadSavedPlaylist());
+    open();
+    ASSERT_TRUE(find(QStringLiteral("playlistEmptyState")));
+    EXPECT_TRUE(find(QStringLiteral("playlistEmptyState"))->isVisible());
+    EXPECT_FALSE(find(InterfaceIdentifiers::playlistSearchField())->isVisible());
+    EXPECT_FALSE(list()->isVisible());
+    EXPECT_EQ(find(QStringLiteral("playlistTitle"))->property("font").value<QFont>().pixelSize(), 34);
+}
+
+TEST_F(PlaylistView, typingASearchFiltersTheRows)
+{
+    seedTitled(6);
+    open();
+    EXPECT_EQ(list()->property("count").toInt(), 6);
+    QQuickItem* search = find(InterfaceIdentifiers::playlistSearchField());
+    ASSERT_TRUE(search);
+    search->forceActiveFocus();
+    for (char c : std::string("rivers"))
+        QTest::keyClick(controller->window(), c);
+    settle();
+    EXPECT_EQ(list()->property("count").toInt(), 3);
+    EXPECT_TRUE(find(QStringLiteral("playlistReorderHint"))->isVisible());
+    EXPECT_TRUE(rowItem(1) && !rowItem(0));
+    QTest::keyClick(controller->window(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(list()->property("count").toInt(), 6);
+}
+
+TEST_F(PlaylistView, aDoubleClickPlaysTheRow)
+{
+    seedTitled(3);
+    open();
+    ASSERT_TRUE(rowItem(2));
+    QTest::mouseDClick(controller->window(), Qt::LeftButton, {}, centre(find(QStringLiteral("playlistRowTitle"))) +
+                                                                    QPoint(0, int(2 * rowItem(2)->height())));
+    settle();
+    ASSERT_EQ(host().starts.size(), 1);
+    EXPECT_EQ(host().starts.front().itemID, segment(2));
+    EXPECT_EQ(controller->model().selectedRowIDs(), (QSet<QUuid>{item(2)}));
+}
+
+TEST_F(PlaylistView, deleteAsksThenRemovesTheSelectedRow)
+{
+    seedTitled(3);
+    open();
+    QTest::mouseClick(controller->window(), Qt::LeftButton, {}, centre(rowItem(1)));
+    settle();
+    EXPECT_EQ(controller->model().selectedRowIDs(), (QSet<QUuid>{item(1)}));
+    QTest::keyClick(controller->window(), Qt::Key_Delete);
+    settle();
+    ASSERT_TRUE(dialogVisible());
+    EXPECT_EQ(controller->model().pendingRemovalTitle(), QStringLiteral("Remove \u201CRead number 1 about rivers\u201D from Playlist?"));
+    QObject* confirm = controller->window()->rootObject()->findChild<QObject*>(QStringLiteral("playlistRemovalConfirm"));
+    ASSERT_TRUE(confirm);
+    QMetaObject::invokeMethod(confirm, "clicked");
+    settle();
+    EXPECT_FALSE(dialogVisible());
+    EXPECT_EQ(memoryOrder(), (QList<QUuid>{item(0), item(2)}));
+    EXPECT_EQ(list()->property("count").toInt(), 2);
+}
+
+TEST_F(PlaylistView, draggingARowDownReordersThePlaylist)
+{
+    seedTitled(4);
+    open();
+    const QPoint from = centre(rowItem(0));
+    const int rowHeight = int(rowItem(0)->height());
+    QTest::mousePress(controller->window(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 5; ++step)
+        QTest::mouseMove(controller->window(), from + QPoint(0, step * rowHeight / 2));
+    QTest::mouseRelease(controller->window(), Qt::LeftButton, {}, from + QPoint(0, 2 * rowHeight + rowHeight / 2 + 4));
+    settle();
+    EXPECT_EQ(memoryOrder(), (QList<QUuid>{item(1), item(2), item(0), item(3)}));
+}
+
+TEST_F(PlaylistView, tenThousandItemsMakeDelegatesOnlyForTheRowsOnScreen)
+{
+    for (int i = 0; i < 10'000; ++i)
+        ASSERT_TRUE(store().inner().appendItem(playlistItem(uuid(20'000 + i), {uuid(40'000 + i)}, QStringLiteral("Read %1").arg(i))).ok());
+    // The in-memory store keeps the orders it is given, so the loaded Playlist is in insertion order.
+    run(ops().loadSavedPlaylist());
+    open();
+    EXPECT_EQ(list()->property("count").toInt(), 10'000);
+    const int delegates = int(list()->property("contentItem").value<QQuickItem*>()->childItems().size());
+    EXPECT_LT(delegates, 100);
+}
+
+TEST_F(PlaylistView, Screenshot)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "screenshots are taken on the X server";
+    seedTitled(20);
+    ops().recordPlaylistLocation(segment(3), 0, 0, std::nullopt, false);
+    open();
+    QTest::mouseClick(controller->window(), Qt::LeftButton, {}, centre(rowItem(5)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+    settle();
+    ASSERT_TRUE(controller->window()->grabWindow().save(QStringLiteral(PLAYLIST_SCREENSHOT_DIR "/playlist-window.png")));
+}
+
+} // namespace
+} // namespace vz::test
