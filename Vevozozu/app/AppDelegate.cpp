@@ -1,4 +1,5 @@
 #include "Vevozozu/app/AppDelegate.h"
+#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 
 #include "Vevozozu/shell/LaunchIntent.h"
 #include "platform/log/Log.h"
@@ -359,6 +360,14 @@ void AppDelegate::showAboutNoticesWindow()
 {
     m_platform.activate();
     m_platform.showAboutNoticesWindow();
+}
+
+void AppDelegate::openPlaylist()
+{
+    if (!m_live.playlist)
+        return;
+    m_platform.activate();
+    m_live.playlist->openWindow();
 }
 
 void AppDelegate::finishOnboarding()

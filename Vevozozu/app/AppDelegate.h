@@ -100,7 +100,7 @@ public:
     void showSettingsWindow() override;
     void showOnboardingWindow() override;
     void openWorkspace() override {}
-    void openPlaylist() override {}
+    void openPlaylist() override;
     void openSupport() override {}
     void requestQuit() override;
 

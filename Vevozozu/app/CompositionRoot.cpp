@@ -10,6 +10,7 @@
 #include "Vevozozu/playback-coordinator/TTSServiceSpeechSynthesizer.h"
 #include "Vevozozu/playlist/LegacyPlaybackStatisticsRelocation.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
+#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/runtime-lifecycle/overlay/IdleRuntimeUnloadCountdownOverlayPresenter.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
@@ -307,6 +308,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     live.state = std::make_unique<AppState>(std::move(state));
     AppState& appState = *live.state;
     applyPauseResumeFade(appState, *live.speechService);
+    live.playlist = std::make_shared<PlaylistApp>(appState);
 
     // After construction. The subsystems still to come add their steps here: the Draft Reader's drafts
     // reloaded, the ready engines computed, the voice picker's end-of-preview handler on the speech service

@@ -22,6 +22,7 @@
 namespace vz {
 
 class TTSService;
+class PlaylistApp;
 
 struct PermissionSnapshot {
     AccessibilityPermissionState accessibility = AccessibilityPermissionState::notGranted;
@@ -116,6 +117,8 @@ struct LiveAppState {
     std::shared_ptr<SystemGlobalShortcuts> globalShortcuts;
     AppStorageResolution storage;
     std::function<PermissionSnapshot()> permissions;
+    // The Playlist's operations over the state, read start's Playlist host and the Playlist window.
+    std::shared_ptr<PlaylistApp> playlist;
 };
 
 // The conflict presenter is one object that presents both conflicts and menu-bar feedback.

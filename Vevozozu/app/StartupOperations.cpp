@@ -19,14 +19,15 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<
     co_await StartupHooks::drainBrowserArticleInboxes(*state);
 }
 
-StandInStartupOperations::StandInStartupOperations(AppState& state)
-    : m_state(&state)
+StandInStartupOperations::StandInStartupOperations(AppState& state, std::shared_ptr<PlaylistOperations> playlist)
+    : m_state(&state), m_playlist(std::move(playlist))
 {
 }
 
 Task<void> StandInStartupOperations::loadSavedPlaylist()
 {
-    co_return;
+    if (m_playlist && m_state)
+        co_await m_playlist->loadSavedPlaylist();
 }
 
 Task<void> StandInStartupOperations::recoverClosedAppShortcutHelper()

@@ -7,6 +7,7 @@
 // parts that exist.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "VevozozuShortcutSupport/ShortcutLaunchRequest.h"
 #include "browser-bridge/BrowserArticleRecords.h"
 
@@ -46,7 +47,7 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<
 
 class StandInStartupOperations : public StartupOperations {
 public:
-    explicit StandInStartupOperations(AppState& state);
+    explicit StandInStartupOperations(AppState& state, std::shared_ptr<PlaylistOperations> playlist = {});
 
     std::optional<ShortcutLaunchRequest> acknowledgeClosedAppShortcutRequest() override { return std::nullopt; }
     Task<void> loadSavedPlaylist() override;
@@ -67,6 +68,7 @@ public:
 
 private:
     QPointer<AppState> m_state;
+    std::shared_ptr<PlaylistOperations> m_playlist;
 };
 
 } // namespace vz

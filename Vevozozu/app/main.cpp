@@ -6,6 +6,7 @@
 #include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
 #include "Vevozozu/app/QtShellPlatform.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
+#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/FeedUpdateEngine.h"
 #include "platform/app-instance/ApplicationInstanceClaim.h"
@@ -84,7 +85,8 @@ int main(int argc, char** argv)
         return live;
     };
     deps.makeOperations = [](LiveAppState& live) -> std::shared_ptr<StartupOperations> {
-        return std::make_shared<StandInStartupOperations>(*live.state);
+        return std::make_shared<StandInStartupOperations>(
+            *live.state, live.playlist ? live.playlist->sharedOperations() : nullptr);
     };
     if (notifications.isConnected())
         deps.notificationCenter = &notifications;

@@ -48,7 +48,7 @@ void PlaylistOperations::publishTargetedPlaylistDuration(const QueueItem& item)
     if (!(seconds > 0) || std::abs(segment->estimatedDurationSeconds - seconds) <= 0.0001)
         return;
     playlist.publishTargetedSegmentUpdate(position, items[position].updatingSegment(item.id, seconds), item.id);
-    const std::shared_ptr<PlaylistStoring> store = m_state.services().playlistStore;
+    const std::shared_ptr<PlaylistStoring> store = m_store;
     spawn(m_state.executor(), [](PlaylistOperations* self, WeakLifetime alive, std::shared_ptr<PlaylistStoring> store,
                                  QUuid id, double seconds) -> Task<void> {
         auto update = playlistStoreCall([store, id, seconds] { return store->updateEstimatedDuration(id, seconds); });

@@ -170,7 +170,7 @@ Task<std::optional<PlaylistRemovalHistoryEntry>> PlaylistOperations::performPlay
     const bool stopsPlayback = (currentRemoved || clearsAll) && m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
 
     const auto alive = m_lifetime.weak();
-    const std::shared_ptr<PlaylistStoring> store = m_state.services().playlistStore;
+    const std::shared_ptr<PlaylistStoring> store = m_store;
     auto remove = playlistStoreCall([store, existing, handedOver] { return store->removeItems(existing, handedOver); });
     auto snapshot = co_await std::move(remove);
     if (!alive)
@@ -237,7 +237,7 @@ Task<std::optional<PlaylistSnapshot>> PlaylistOperations::storePlaylistOrder(QLi
                                                                             QString failureMessagePrefix)
 {
     const auto alive = m_lifetime.weak();
-    const std::shared_ptr<PlaylistStoring> store = m_state.services().playlistStore;
+    const std::shared_ptr<PlaylistStoring> store = m_store;
     auto reorder = playlistStoreCall([store, ids] { return store->reorderItems(ids); });
     auto snapshot = co_await std::move(reorder);
     if (!alive)
@@ -404,7 +404,7 @@ Task<bool> PlaylistOperations::undoPlaylistEdit()
         std::holds_alternative<PlaylistEditHistoryEntry::Removal>(entry.edit)
             ? std::get<PlaylistEditHistoryEntry::Removal>(entry.edit).payload
             : std::get<PlaylistEditHistoryEntry::Clear>(entry.edit).payload;
-    const std::shared_ptr<PlaylistStoring> store = m_state.services().playlistStore;
+    const std::shared_ptr<PlaylistStoring> store = m_store;
     const auto location = playlist.currentPlaylistLocation();
     auto restore = playlistStoreCall([store, record, location] {
         return store->restoreItems(record.removedItems, record.orderedItemIDsBeforeRemoval, location);

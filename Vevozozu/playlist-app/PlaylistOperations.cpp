@@ -1,6 +1,7 @@
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 
 #include "Vevozozu/playlist-app/PlaylistStoreCall.h"
+#include "Vevozozu/playlist/InMemoryPlaylistStore.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "platform/async/Async.h"
 
@@ -15,7 +16,7 @@ double playlistSegmentEstimatedSeconds(const QString& text)
 }
 
 PlaylistOperations::PlaylistOperations(AppState& state, std::shared_ptr<PlaylistAppHost> host)
-    : m_state(state), m_host(std::move(host)), m_cache(state, *m_host)
+    : m_state(state), m_host(std::move(host)), m_store(state.services().playlistStore), m_cache(state, *m_host)
 {
 }
 
@@ -28,14 +29,19 @@ Task<void> PlaylistOperations::loadSavedPlaylist()
         co_return;
     playlist.setHasLoadedPersistedPlaylist(true); // a failed load is not retried in this launch
     const auto alive = m_lifetime.weak();
-    const std::shared_ptr<PlaylistStoring> store = m_state.services().playlistStore;
+    const std::shared_ptr<PlaylistStoring> store = m_store;
     auto load = playlistStoreCall([store] { return store->loadSnapshot(); });
     auto snapshot = co_await std::move(load);
     if (!alive)
         co_return;
     if (!snapshot) {
-        m_state.status().setInteractionStatus(QStringLiteral("Could not load the saved Playlist: ") +
-                                              snapshot.error().description());
+        QString status = QStringLiteral("Could not load the saved Playlist: ") + snapshot.error().description();
+        // A database that does not open would refuse every read: this run keeps its Playlist in memory.
+        if (snapshot.error().kind == PlaylistStoreError::Kind::openFailed) {
+            m_store = std::make_shared<InMemoryPlaylistStore>();
+            status += QStringLiteral(" New reads are kept in memory until Vevozozu quits.");
+        }
+        m_state.status().setInteractionStatus(status);
         co_return;
     }
     playlist.setPlaylistItems(snapshot.value().items);
@@ -142,7 +148,7 @@ Task<void> PlaylistOperations::cursorWrite(TaskHandle<> previous, std::optional<
     // A cursor that moved on meanwhile is written by the write that follows.
     if (location != m_state.playlist().currentPlaylistLocation())
         co_return;
-    const std::shared_ptr<PlaylistStoring> store = m_state.services().playlistStore;
+    const std::shared_ptr<PlaylistStoring> store = m_store;
     // A failed write is dropped: the next write or flush stores the cursor of that moment.
     auto write = playlistStoreCall([store, location] { return store->saveLocation(location); });
     const auto saved = co_await std::move(write);
@@ -190,7 +196,7 @@ PlaylistOperations::addReadToPlaylist(ReadNowPlaybackRequest request, QString te
     const auto position = playlist.playlistItemPosition(itemID);
     PlaylistSegment segment{segmentID, position ? qint64(playlist.playlistItems()[*position].segments().size()) : 0,
                             text, originalSourceText, playlistSegmentEstimatedSeconds(text)};
-    const std::shared_ptr<PlaylistStoring> store = m_state.services().playlistStore;
+    const std::shared_ptr<PlaylistStoring> store = m_store;
     Status<PlaylistStoreError> saved = Unit{};
     std::optional<PlaylistItem> newItem;
     if (position) {

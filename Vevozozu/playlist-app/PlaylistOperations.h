@@ -39,6 +39,8 @@ public:
     PlaylistOperations(AppState& state, std::shared_ptr<PlaylistAppHost> host);
 
     AppState& state() const { return m_state; }
+    // The state's store, or the in-memory one that replaced it when the saved Playlist could not be opened.
+    const std::shared_ptr<PlaylistStoring>& store() const { return m_store; }
     PlaylistAppHost& host() const { return *m_host; }
     PlaylistAudioCacheCoordinator& cache() { return m_cache; }
 
@@ -124,6 +126,7 @@ private:
 
     AppState& m_state;
     std::shared_ptr<PlaylistAppHost> m_host;
+    std::shared_ptr<PlaylistStoring> m_store;
     PlaylistAudioCacheCoordinator m_cache;
     Lifetime m_lifetime;
 };

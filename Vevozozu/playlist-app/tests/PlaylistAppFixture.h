@@ -21,43 +21,44 @@ public:
 
     enum class Op { load, appendItem, appendSegment, updateDuration, reorder, remove, restore, saveLocation };
     QSet<Op> failing;
+    PlaylistStoreError failure = error();
     QList<std::optional<PlaylistPlaybackLocation>> savedLocations;
 
     Result<PlaylistSnapshot, PlaylistStoreError> loadSnapshot() override
     {
         if (failing.contains(Op::load))
-            return fail(error());
+            return fail(failure);
         return m_inner->loadSnapshot();
     }
     Status<PlaylistStoreError> appendItem(const PlaylistItem& item) override
     {
         if (failing.contains(Op::appendItem))
-            return fail(error());
+            return fail(failure);
         return m_inner->appendItem(item);
     }
     Status<PlaylistStoreError> appendSegment(const PlaylistSegment& segment, const QUuid& itemID) override
     {
         if (failing.contains(Op::appendSegment))
-            return fail(error());
+            return fail(failure);
         return m_inner->appendSegment(segment, itemID);
     }
     Status<PlaylistStoreError> updateEstimatedDuration(const QUuid& segmentID, double seconds) override
     {
         if (failing.contains(Op::updateDuration))
-            return fail(error());
+            return fail(failure);
         return m_inner->updateEstimatedDuration(segmentID, seconds);
     }
     Result<PlaylistSnapshot, PlaylistStoreError> reorderItems(const QList<QUuid>& ids) override
     {
         if (failing.contains(Op::reorder))
-            return fail(error());
+            return fail(failure);
         return m_inner->reorderItems(ids);
     }
     Result<PlaylistSnapshot, PlaylistStoreError>
     removeItems(const QSet<QUuid>& ids, const std::optional<PlaylistPlaybackLocation>& location) override
     {
         if (failing.contains(Op::remove))
-            return fail(error());
+            return fail(failure);
         return m_inner->removeItems(ids, location);
     }
     Result<PlaylistSnapshot, PlaylistStoreError> restoreItems(const QList<PlaylistItem>& items,
@@ -65,14 +66,14 @@ public:
                                                               const std::optional<PlaylistPlaybackLocation>& location) override
     {
         if (failing.contains(Op::restore))
-            return fail(error());
+            return fail(failure);
         return m_inner->restoreItems(items, ids, location);
     }
     Status<PlaylistStoreError> saveLocation(const std::optional<PlaylistPlaybackLocation>& location) override
     {
         savedLocations.append(location);
         if (failing.contains(Op::saveLocation))
-            return fail(error());
+            return fail(failure);
         return m_inner->saveLocation(location);
     }
 

@@ -32,6 +32,21 @@ TEST_F(PlaylistLoading, aFailedLoadSaysSoAndIsNotRetried)
     EXPECT_TRUE(playlist().playlistItems().isEmpty());
 }
 
+TEST_F(PlaylistLoading, aDatabaseThatDoesNotOpenLeavesAnInMemoryPlaylistForTheRun)
+{
+    store().failing = {ScriptedPlaylistStore::Op::load, ScriptedPlaylistStore::Op::appendItem};
+    store().failure = PlaylistStoreError::openFailed(QStringLiteral("Could not open the Playlist database."));
+    run(ops().loadSavedPlaylist());
+    EXPECT_EQ(app().status().interactionStatus(),
+              QStringLiteral("Could not load the saved Playlist: Could not open the Playlist database. New reads are "
+                             "kept in memory until Vevozozu quits."));
+    ReadNowPlaybackRequest request;
+    request.id = uuid(7);
+    EXPECT_TRUE(run(ops().addReadToPlaylist(request, QStringLiteral("Kept anyway"), std::nullopt, std::nullopt)));
+    EXPECT_EQ(playlist().playlistItems().size(), 1);
+    EXPECT_EQ(ops().store()->loadSnapshot().value().items.size(), 1);
+}
+
 struct CursorCase {
     std::string name;
     PlaylistPlaybackLocation saved;
