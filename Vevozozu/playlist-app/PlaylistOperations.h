@@ -10,6 +10,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlaylistRemainingTime.h"
+#include "Vevozozu/history/HistoryEntry.h"
 #include "Vevozozu/history/HistoryOriginalCacheValidation.h"
 #include "Vevozozu/history/PlaylistSynthesisSnapshot.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
@@ -100,6 +101,16 @@ public:
     QueueItem applyPlaylistAudioCache(const QueueItem& item, const PlaylistQueueItemCacheHydrationRequest& request,
                                       const std::optional<HistoryOriginalCacheValidation>& cached);
 
+    // Saved audio of replayed History reads and of the look-ahead item. The manifests: the first failure's
+    // text other than a missing manifest, or none. The look-ahead item: throws the cache's failure or
+    // CancellationError, leaving the item as it was.
+    std::optional<QString> prepareReplayAudioManifests(const QList<HistoryEntry>& entries, bool persistentCachingAllowed);
+    Task<QueueItem> hydratedLookaheadQueueItem(QueueItem item);
+    // While nothing plays and the idle reading view shows the item, its saved audio is read off the loop;
+    // `onHydrated` gets the hydrated queue items when some chunk carries word timing.
+    void startIdlePlaylistReaderHydration(const PlaylistItem& item, QList<QueueItem> queueItems,
+                                          std::function<void(QList<QueueItem>)> onHydrated);
+
     // Durations.
     void publishTargetedPlaylistDuration(const QueueItem& item);
     PlaylistDurationEstimate playlistVisibleDuration(const PlaylistItem& item) const;
@@ -121,6 +132,9 @@ private:
     void applyReorderedPlaylistSnapshot(const PlaylistSnapshot& snapshot);
     void applyRestoredPlaylistSnapshot(const PlaylistSnapshot& snapshot, const QList<PlaylistItem>& restoredItems);
     Task<void> runVisibleDurationHydration(QUuid itemID);
+    Task<void> runIdleReaderHydration(QUuid itemID, QList<QueueItem> queueItems,
+                                      QList<PlaylistQueueItemCacheHydrationRequest> requests, quint64 generation,
+                                      std::function<void(QList<QueueItem>)> onHydrated);
     QList<PlaylistQueueItemCacheHydrationRequest> visibleDurationRequests(const PlaylistItem& item) const;
     QueueItem makeQueueItem(const PlaylistItem& item, const PlaylistSegment& segment, bool chunked) const;
 

@@ -37,4 +37,10 @@ void PlaylistReadStartHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUu
     m_playlist->cache().markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
 }
 
+std::optional<QString> PlaylistReadStartHost::loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
+                                                                      bool persistentCachingAllowed)
+{
+    return m_playlist->prepareReplayAudioManifests(entries, persistentCachingAllowed);
+}
+
 } // namespace vz

@@ -1,6 +1,7 @@
 #pragma once
 // Read start's neighbours with the Playlist's own operations in place of the stand-ins: saving a read,
-// the persistence allowance, protection, maintenance and access stamps of the replay-audio cache. The
+// the persistence allowance, protection, maintenance and access stamps of the replay-audio cache, and the
+// manifests of replayed History reads. The
 // rest stays with StandInReadStartHost until its subsystems arrive.
 
 #include "Vevozozu/read-start/StandInReadStartHost.h"
@@ -22,6 +23,8 @@ public:
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override;
     void schedulePlaylistAudioCacheMaintenance() override;
     void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) override;
+    std::optional<QString> loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
+                                                   bool persistentCachingAllowed) override;
 
 private:
     std::shared_ptr<PlaylistOperations> m_playlist;

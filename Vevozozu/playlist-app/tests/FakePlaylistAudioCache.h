@@ -26,6 +26,8 @@ public:
     PlaylistAudioCacheStatusResult saveManifest(const PlaylistAudioManifest&, const QUuid&) override { return Unit{}; }
     PlaylistAudioCacheResult<QUrl> outputURL(const QUuid& id, qint64 chunk) override
     {
+        if (!manifests.contains(id))
+            return fail(PlaylistAudioCacheFailure::store(PlaylistAudioCacheStoreError::manifestNotFound));
         return QUrl::fromLocalFile(QStringLiteral("/library/%1/%2.wav").arg(id.toString(QUuid::WithoutBraces)).arg(chunk));
     }
     PlaylistAudioCacheStatusResult recordWrittenChunk(const QUuid&, qint64, const PreparedAudioChunk&) override

@@ -276,3 +276,68 @@ TEST_F(PlaylistPlayback, removingItemsDeletesTheirSavedAudio)
 
 } // namespace
 } // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+class ReplayAudio : public PlaylistPlayback {
+protected:
+    HistoryEntry entry(const QUuid& id, const QString& text, bool trusted = true)
+    {
+        HistoryEntry e;
+        e.id = id;
+        e.backendID = QString(EngineIdentifier::tindrel);
+        e.fullText = text;
+        PlaylistSynthesisSnapshot snapshot;
+        snapshot.backendID = e.backendID;
+        snapshot.voiceID = QStringLiteral("af_sarah");
+        PlaylistSynthesisSettingsPayload payload;
+        payload.backendID = snapshot.backendID;
+        payload.voiceID = trusted ? snapshot.voiceID : QStringLiteral("am_adam");
+        snapshot.settingsSignature = settingsSignature(payload);
+        snapshot.settingsPayload = payload;
+        e.synthesisSnapshot = snapshot;
+        return e;
+    }
+};
+
+TEST_F(ReplayAudio, manifestsAreWrittenOnlyForTrustedReadsWithText)
+{
+    seed(1);
+    const QList<HistoryEntry> entries{entry(uuid(70), QStringLiteral("A read worth keeping.")),
+                                      entry(uuid(71), QStringLiteral("Another voice."), false),
+                                      entry(uuid(72), QStringLiteral("  \n "))};
+    EXPECT_FALSE(ops().prepareReplayAudioManifests(entries, false));
+    EXPECT_TRUE(cache->manifests.isEmpty());
+    EXPECT_FALSE(ops().prepareReplayAudioManifests(entries, true));
+    EXPECT_EQ(cache->manifests, (QSet<QUuid>{uuid(70)}));
+}
+
+TEST_F(ReplayAudio, theLookaheadItemTakesItsSavedAudio)
+{
+    seed(1);
+    const QueueItem next = ops().makePlaylistQueueItem(playlist().playlistItems()[0], playlist().playlistItems()[0].segments()[0]);
+    cache->saved.insert(next.id, FakePlaylistAudioCache::complete({3.0}));
+    auto hydrating = spawn(executor, ops().hydratedLookaheadQueueItem(next));
+    ASSERT_TRUE(executor.runUntil([&] { return hydrating.isDone(); }));
+    std::optional<QueueItem> result;
+    spawn(executor, [](TaskHandle<QueueItem> h, std::optional<QueueItem>* out) -> Task<void> { *out = co_await h; }(
+                        hydrating, &result));
+    executor.runUntilIdle();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->playbackChunks[0].actualDurationSeconds, 3.0);
+    cache->lookupFails = true;
+    QString failure;
+    auto failing = spawn(executor, [](Task<QueueItem> lookahead, QString* out) -> Task<void> {
+        try {
+            co_await std::move(lookahead);
+        } catch (const DomainError& error) {
+            *out = error.message();
+        }
+    }(ops().hydratedLookaheadQueueItem(next), &failure));
+    ASSERT_TRUE(executor.runUntil([&] { return failing.isDone(); }));
+    EXPECT_EQ(failure, QStringLiteral("unreadable manifest"));
+}
+
+} // namespace
+} // namespace vz::test

@@ -1,0 +1,150 @@
+// Saved replay audio matched to History replays, the look-ahead item and the idle reading view.
+
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+
+#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/voices/catalog/BackendCatalog.h"
+#include "platform/async/Async.h"
+#include "shared-identity/EngineIdentifiers.h"
+
+namespace vz {
+
+std::optional<QString> PlaylistOperations::prepareReplayAudioManifests(const QList<HistoryEntry>& entries,
+                                                                       bool persistentCachingAllowed)
+{
+    const auto& store = m_state.services().playlistAudioCacheStore;
+    if (!persistentCachingAllowed || !store)
+        return std::nullopt;
+    for (const HistoryEntry& entry : entries) {
+        if (!entry.synthesisSnapshot)
+            continue;
+        const PlaylistSynthesisSnapshot& snapshot = *entry.synthesisSnapshot;
+        const auto& payload = snapshot.settingsPayload;
+        // Only settings that still sign as stored are trusted.
+        if (!payload || payload->backendID != snapshot.backendID || payload->voiceID != snapshot.voiceID ||
+            settingsSignature(*payload) != snapshot.settingsSignature)
+            continue;
+        if (!BackendDefinition::isCatalogued(entry.backendID))
+            continue;
+        const QList<ReadNowChunk> chunks = defaultReadNowPlaybackPolicy().chunks(entry.fullText.trimmed(), entry.backendID);
+        if (chunks.isEmpty())
+            continue;
+        const auto first = store->outputURL(entry.id, chunks.front().index);
+        if (first)
+            continue;
+        if (!first.error().is(PlaylistAudioCacheStoreError::manifestNotFound))
+            return first.error().description;
+        QList<QueueItemPlaybackChunk> planned;
+        for (const ReadNowChunk& chunk : chunks)
+            planned.append({chunk.index, chunk.text, 0.5, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+        if (const auto written = store->prepareManifest(entry.id, snapshot, planned); !written)
+            return written.error().description;
+    }
+    return std::nullopt;
+}
+
+Task<QueueItem> PlaylistOperations::hydratedLookaheadQueueItem(QueueItem item)
+{
+    const PlaylistQueueItemCacheHydrationRequest request = hydrationRequest(item);
+    const std::shared_ptr<PlaylistAudioCaching> store = m_state.services().playlistAudioCacheStore;
+    std::optional<HistoryOriginalCacheValidation> cached;
+    if (store) {
+        const auto alive = m_lifetime.weak();
+        auto lookup = runOnThreadPool([store, request]() -> PlaylistAudioCacheResult<std::optional<HistoryOriginalCacheValidation>> {
+            return store->validateOriginalCache(request.queueItemID, request.snapshot, request.expectedChunks,
+                                                request.queueItemID);
+        });
+        auto answer = co_await lookup;
+        if (!alive || (co_await currentStopToken()).stop_requested())
+            throw CancellationError();
+        if (!answer)
+            throw DomainError(QStringLiteral("Vevozozu.Playlist"), 2, answer.error().description);
+        cached = answer.value();
+    }
+    co_return applyPlaylistAudioCache(item, request, cached);
+}
+
+void PlaylistOperations::startIdlePlaylistReaderHydration(const PlaylistItem& item, QList<QueueItem> queueItems,
+                                                          std::function<void(QList<QueueItem>)> onHydrated)
+{
+    cancelIdlePlaylistReaderHydration();
+    Playlist& playlist = m_state.playlist();
+    QList<PlaylistQueueItemCacheHydrationRequest> requests;
+    for (const QueueItem& queueItem : queueItems)
+        requests.append(hydrationRequest(queueItem));
+    playlist.idlePlaylistReaderHydrationTask =
+        spawn(m_state.executor(), runIdleReaderHydration(item.id(), std::move(queueItems), std::move(requests),
+                                                         playlist.idlePlaylistReaderHydrationGeneration,
+                                                         std::move(onHydrated)));
+}
+
+Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueItem> queueItems,
+                                                      QList<PlaylistQueueItemCacheHydrationRequest> requests,
+                                                      quint64 generation,
+                                                      std::function<void(QList<QueueItem>)> onHydrated)
+{
+    const auto alive = m_lifetime.weak();
+    const std::shared_ptr<PlaylistAudioCaching> store = m_state.services().playlistAudioCacheStore;
+    if (!store)
+        co_return;
+    using Answers = QHash<QUuid, HistoryOriginalCacheValidation>;
+    auto reading = runOnThreadPool([store, requests]() -> Answers {
+        Answers answers;
+        for (const auto& request : requests) {
+            auto answer = store->validateOriginalCache(request.queueItemID, request.snapshot, request.expectedChunks,
+                                                       request.queueItemID);
+            if (answer && answer.value())
+                answers.insert(request.queueItemID, *answer.value());
+        }
+        return answers;
+    });
+    Answers answers;
+    try {
+        answers = co_await reading;
+    } catch (const CancellationError&) {
+        co_return;
+    }
+    if (!alive)
+        co_return;
+    Playlist& playlist = m_state.playlist();
+    if (playlist.idlePlaylistReaderHydrationGeneration != generation)
+        co_return;
+    playlist.idlePlaylistReaderHydrationTask = {};
+    if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
+        co_return;
+    const auto& cursor = playlist.currentPlaylistLocation();
+    if ((cursor ? std::optional<QUuid>(cursor->itemID) : playlist.selectedPlaylistItemID()) != itemID)
+        co_return;
+    const auto& request = m_state.playerTransport().idleHugeReadingRequest();
+    if (!request || request->snapshotSource() != TextInspectionSnapshotSource::queue || queueItems.isEmpty())
+        co_return;
+    const auto position = playlist.playlistItemPosition(itemID);
+    if (!position)
+        co_return;
+    QList<PlaylistQueueItemCacheHydrationRequest> again;
+    const PlaylistItem current = playlist.playlistItems()[*position];
+    for (const PlaylistSegment& segment : current.segments())
+        again.append(hydrationRequest(makePlaylistQueueItem(current, segment)));
+    if (again != requests)
+        co_return; // the text, engine, voice or settings changed while the cache was read
+    QList<QueueItem> hydrated;
+    bool hasWordTiming = false;
+    for (const QueueItem& queueItem : queueItems) {
+        const auto it = answers.constFind(queueItem.id);
+        QueueItem filled = hydratedQueueItem(
+            queueItem, it == answers.constEnd() ? std::nullopt : std::optional<HistoryOriginalCacheValidation>(*it),
+            queueItem.playbackSettingsLocked);
+        m_state.replayCache().playlistSynthesisSpeedMultiplierByItemID.insert(
+            filled.id, filled.backendID == EngineIdentifier::tindrel
+                           ? m_state.speech().kokoroSpeechSettings().speedMultiplier()
+                           : 1.0);
+        publishTargetedPlaylistDuration(filled);
+        for (const QueueItemPlaybackChunk& chunk : filled.playbackChunks)
+            hasWordTiming |= chunk.retainedWordTiming.has_value();
+        hydrated.append(std::move(filled));
+    }
+    if (hasWordTiming && onHydrated)
+        onHydrated(std::move(hydrated));
+}
+
+} // namespace vz
