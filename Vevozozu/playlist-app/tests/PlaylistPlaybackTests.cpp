@@ -341,3 +341,67 @@ TEST_F(ReplayAudio, theLookaheadItemTakesItsSavedAudio)
 
 } // namespace
 } // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+class IdleReaderHydration : public PlaylistPlayback {
+protected:
+    // The idle reading view shows item 0; its one segment has saved audio with word timing.
+    QList<QueueItem> showItem0()
+    {
+        seed(2);
+        app().playerTransport().setIdleHugeReadingRequest(std::make_shared<FakePanelRequest>(TextInspectionSnapshotSource::queue));
+        playlist().setSelectedPlaylistItemID(item(0));
+        const PlaylistItem& shown = playlist().playlistItems()[0];
+        const QueueItem q = ops().makePlaylistQueueItem(shown, shown.segments()[0]);
+        QList<double> durations(q.playbackChunks.size(), 2.0);
+        HistoryOriginalCacheValidation saved = FakePlaylistAudioCache::complete(durations);
+        for (auto& chunk : saved.retainedChunks)
+            chunk.wordTiming = WordTimingTimeline::create(5, 24000, 4800, {{{0, 5}, 0, 4800}}).value();
+        cache->saved.insert(q.id, saved);
+        return {q};
+    }
+    void start(const QList<QueueItem>& items, int* calls)
+    {
+        ops().startIdlePlaylistReaderHydration(playlist().playlistItems()[0], items,
+                                               [calls](QList<QueueItem>) { ++*calls; });
+    }
+    bool settled()
+    {
+        return executor.runUntil([&] { return !playlist().idlePlaylistReaderHydrationTask.isValid() ||
+                                              playlist().idlePlaylistReaderHydrationTask.isDone(); });
+    }
+};
+
+TEST_F(IdleReaderHydration, handsTheTimedAudioBackAndPublishesTheMeasuredDuration)
+{
+    const auto items = showItem0();
+    int calls = 0;
+    start(items, &calls);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(playlist().playlistSegment(segment(0))->estimatedDurationSeconds,
+                2.0 * items.front().playbackChunks.size(), 1e-9);
+}
+
+TEST_F(IdleReaderHydration, aSupersededOrStaleRunChangesNothing)
+{
+    const auto items = showItem0();
+    int first = 0;
+    int second = 0;
+    start(items, &first);
+    start(items, &second);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    // Once the selection moved to another item, a result for this one is dropped.
+    playlist().setSelectedPlaylistItemID(item(1));
+    int third = 0;
+    start(items, &third);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(third, 0);
+}
+
+} // namespace
+} // namespace vz::test
