@@ -10,7 +10,10 @@
 #include "Vevozozu/playback-coordinator/TTSServiceSpeechSynthesizer.h"
 #include "Vevozozu/playlist/LegacyPlaybackStatisticsRelocation.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
+#include "Vevozozu/playlist-app/PlaylistReadStartHost.h"
+#include "Vevozozu/playlist-app/TimelinePlaylistAppHost.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
 #include "Vevozozu/runtime-lifecycle/overlay/IdleRuntimeUnloadCountdownOverlayPresenter.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
@@ -251,6 +254,16 @@ SystemMemoryPressure systemMemoryPressure()
 
 } // namespace
 
+LiveAppState::LiveAppState() = default;
+LiveAppState::LiveAppState(LiveAppState&&) noexcept = default;
+LiveAppState& LiveAppState::operator=(LiveAppState&&) noexcept = default;
+LiveAppState::~LiveAppState()
+{
+    if (playlistHost)
+        playlistHost->attach(nullptr);
+    timeline.reset();
+}
+
 LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> conflictPresenter,
                               CompositionEnvironment environment)
 {
@@ -308,7 +321,16 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     live.state = std::make_unique<AppState>(std::move(state));
     AppState& appState = *live.state;
     applyPauseResumeFade(appState, *live.speechService);
-    live.playlist = std::make_shared<PlaylistApp>(appState);
+    // The Playlist and the queue timeline need each other: the Playlist first, then the timeline with read
+    // start's host holding the Playlist's operations, then the Playlist is given the timeline.
+    live.playlistHost = std::make_shared<TimelinePlaylistAppHost>(appState);
+    live.playlist = std::make_shared<PlaylistApp>(appState, live.playlistHost);
+    live.timeline = std::make_unique<QueueTimelineAssembly>(
+        appState, live.speechService, nullptr,
+        [&appState, operations = live.playlist->sharedOperations()](std::shared_ptr<QueueLookaheadScheduling> lookahead) {
+            return std::make_shared<PlaylistReadStartHost>(appState, operations, std::move(lookahead));
+        });
+    live.playlistHost->attach(live.timeline.get());
 
     // After construction. The subsystems still to come add their steps here: the Draft Reader's drafts
     // reloaded, the ready engines computed, the voice picker's end-of-preview handler on the speech service

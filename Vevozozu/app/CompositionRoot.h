@@ -23,6 +23,8 @@ namespace vz {
 
 class TTSService;
 class PlaylistApp;
+class QueueTimelineAssembly;
+class TimelinePlaylistAppHost;
 
 struct PermissionSnapshot {
     AccessibilityPermissionState accessibility = AccessibilityPermissionState::notGranted;
@@ -119,6 +121,14 @@ struct LiveAppState {
     std::function<PermissionSnapshot()> permissions;
     // The Playlist's operations over the state, read start's Playlist host and the Playlist window.
     std::shared_ptr<PlaylistApp> playlist;
+    std::shared_ptr<TimelinePlaylistAppHost> playlistHost;
+    // The queue timeline with its lookahead; read start's host is its host(). Goes before the Playlist.
+    std::unique_ptr<QueueTimelineAssembly> timeline;
+
+    LiveAppState();
+    LiveAppState(LiveAppState&&) noexcept;
+    LiveAppState& operator=(LiveAppState&&) noexcept;
+    ~LiveAppState();
 };
 
 // The conflict presenter is one object that presents both conflicts and menu-bar feedback.

@@ -23,7 +23,6 @@ class PreferenceStore;
 enum class FlightRecorderHealth { healthy, degraded };
 inline constexpr std::array<const char*, 2> flightRecorderHealthNames{"healthy", "degraded"};
 
-enum class FlightRecorderAttemptOutcome { completed, stopped, interrupted, failed, admissionRejected, incomplete };
 inline constexpr std::array<const char*, 6> flightRecorderAttemptOutcomeNames{
     "completed", "stopped", "interrupted", "failed", "admissionRejected", "incomplete"};
 

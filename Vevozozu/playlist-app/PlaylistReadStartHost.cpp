@@ -4,8 +4,10 @@
 
 namespace vz {
 
-PlaylistReadStartHost::PlaylistReadStartHost(AppState& state, std::shared_ptr<PlaylistOperations> playlist)
-    : StandInReadStartHost(state), m_playlist(std::move(playlist))
+PlaylistReadStartHost::PlaylistReadStartHost(AppState& state, std::shared_ptr<PlaylistOperations> playlist,
+                                             std::shared_ptr<QueueLookaheadScheduling> lookahead,
+                                             std::shared_ptr<SupportCaptureRegistering> supportCapture)
+    : TimelineReadStartHost(state, std::move(lookahead), std::move(supportCapture)), m_playlist(std::move(playlist))
 {
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Read start's neighbours with the Playlist's own operations in place of the stand-ins: saving a read,
 // the persistence allowance, protection, maintenance and access stamps of the replay-audio cache, and the
-// manifests of replayed History reads. The
-// rest stays with StandInReadStartHost until its subsystems arrive.
+// manifests of replayed History reads; the queue timeline answers the timeline's questions, and the rest
+// stays with the stand-in until its subsystems arrive.
 
-#include "Vevozozu/read-start/StandInReadStartHost.h"
+#include "Vevozozu/queue-timeline/TimelineReadStartHost.h"
 
 #include <memory>
 
@@ -12,9 +12,11 @@ namespace vz {
 
 class PlaylistOperations;
 
-class PlaylistReadStartHost : public StandInReadStartHost {
+class PlaylistReadStartHost : public TimelineReadStartHost {
 public:
-    PlaylistReadStartHost(AppState& state, std::shared_ptr<PlaylistOperations> playlist);
+    PlaylistReadStartHost(AppState& state, std::shared_ptr<PlaylistOperations> playlist,
+                          std::shared_ptr<QueueLookaheadScheduling> lookahead = std::make_shared<NoQueueLookahead>(),
+                          std::shared_ptr<SupportCaptureRegistering> supportCapture = nullptr);
 
     Task<std::optional<PlaylistReadSave>> addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
                                                             const std::optional<QString>& originalSourceText,

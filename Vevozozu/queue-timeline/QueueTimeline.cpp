@@ -37,7 +37,7 @@ template <class List, class Id> qsizetype indexOfID(const List& list, const Id& 
 } // namespace
 
 QueueTimeline::QueueTimeline(AppState& state, QueueTimelineHost& host, PlaybackEventStatusHost& statusHost,
-                             QueueLookahead& lookahead, std::shared_ptr<SupportCaptureRegistering> supportCapture)
+                             QueueLookaheadScheduling& lookahead, std::shared_ptr<SupportCaptureRegistering> supportCapture)
     : m_state(state),
       m_host(host),
       m_statusHost(statusHost),

@@ -61,7 +61,7 @@ struct ResumePosition {
 class QueueTimeline {
 public:
     QueueTimeline(AppState& state, QueueTimelineHost& host, PlaybackEventStatusHost& statusHost,
-                  QueueLookahead& lookahead, std::shared_ptr<SupportCaptureRegistering> supportCapture);
+                  QueueLookaheadScheduling& lookahead, std::shared_ptr<SupportCaptureRegistering> supportCapture);
     ~QueueTimeline();
 
     // Model ------------------------------------------------------------------------------------------
@@ -165,7 +165,7 @@ private:
     AppState& m_state;
     QueueTimelineHost& m_host;
     PlaybackEventStatusHost& m_statusHost;
-    QueueLookahead& m_lookahead;
+    QueueLookaheadScheduling& m_lookahead;
     std::shared_ptr<SupportCaptureRegistering> m_supportCapture;
     std::unique_ptr<PlaybackEventStatus> m_status;
     QList<TaskHandle<>> m_voiceResolutions;

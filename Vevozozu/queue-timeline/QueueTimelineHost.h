@@ -66,16 +66,16 @@ public:
 };
 
 // The background preparation of the items after the playing one.
-class QueueLookahead {
+class QueueLookaheadScheduling {
 public:
-    virtual ~QueueLookahead() = default;
+    virtual ~QueueLookaheadScheduling() = default;
     virtual void startQueueLookahead() = 0;
     virtual void cancelQueueLookahead() = 0;
     virtual void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID) = 0;
 };
 
 // Prepares nothing: every item is synthesised when it plays.
-class NoQueueLookahead final : public QueueLookahead {
+class NoQueueLookahead final : public QueueLookaheadScheduling {
 public:
     void startQueueLookahead() override {}
     void cancelQueueLookahead() override {}

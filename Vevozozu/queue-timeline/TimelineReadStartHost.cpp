@@ -5,7 +5,7 @@
 
 namespace vz {
 
-TimelineReadStartHost::TimelineReadStartHost(AppState& state, std::shared_ptr<QueueLookahead> lookahead,
+TimelineReadStartHost::TimelineReadStartHost(AppState& state, std::shared_ptr<QueueLookaheadScheduling> lookahead,
                                              std::shared_ptr<SupportCaptureRegistering> supportCapture)
     : StandInReadStartHost(state),
       m_lookahead(std::move(lookahead)),

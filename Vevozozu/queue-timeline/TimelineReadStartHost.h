@@ -15,12 +15,12 @@ namespace vz {
 class TimelineReadStartHost : public StandInReadStartHost, public QueueTimelineHost {
 public:
     explicit TimelineReadStartHost(AppState& state,
-                                   std::shared_ptr<QueueLookahead> lookahead = std::make_shared<NoQueueLookahead>(),
+                                   std::shared_ptr<QueueLookaheadScheduling> lookahead = std::make_shared<NoQueueLookahead>(),
                                    std::shared_ptr<SupportCaptureRegistering> supportCapture = nullptr);
     ~TimelineReadStartHost() override;
 
     QueueTimeline& timeline() const { return *m_timeline; }
-    QueueLookahead& lookahead() const { return *m_lookahead; }
+    QueueLookaheadScheduling& lookahead() const { return *m_lookahead; }
 
     // Read start's timeline questions.
     void clearTimelinePlaybackState() override;
@@ -94,7 +94,7 @@ public:
     void bookReadingPlaybackFailed(const QUuid&, const QUuid&, const QString&) override {}
 
 private:
-    std::shared_ptr<QueueLookahead> m_lookahead;
+    std::shared_ptr<QueueLookaheadScheduling> m_lookahead;
     std::unique_ptr<QueueTimeline> m_timeline;
 };
 

@@ -2,6 +2,8 @@
 // The answers and inputs of a read start: whether the read was admitted, how it treats the read work
 // already on the timeline, and the caller's gate that can still withdraw it.
 
+#include "Vevozozu/app-state/records/DeveloperDiagnosticsRecords.h"
+
 #include <QUuid>
 #include <functional>
 #include <optional>
@@ -34,6 +36,5 @@ enum class FlightRecorderAdmission {
     rejectedCachePreparation,
     rejectedHistoryPersistence
 };
-enum class FlightRecorderAttemptOutcome { completed, stopped, interrupted, failed, admissionRejected, incomplete };
 
 } // namespace vz

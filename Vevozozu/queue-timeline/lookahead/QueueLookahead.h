@@ -11,6 +11,7 @@
 // new run waits for the cancelled one to end, so no chunk is synthesised twice.
 
 #include "Vevozozu/app-state/records/ReplayCacheRecords.h"
+#include "Vevozozu/queue-timeline/QueueTimelineHost.h"
 #include "Vevozozu/queue-timeline/lookahead/LookaheadMeasures.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadSpeech.h"
@@ -31,11 +32,11 @@ class TTSService;
 
 enum class QueueLookaheadRefreshResult { unchanged, replaced, stop };
 
-class QueueLookahead {
+class QueueLookahead final : public QueueLookaheadScheduling {
 public:
     QueueLookahead(AppState& state, std::shared_ptr<QueueLookaheadSpeech> speech,
                    std::shared_ptr<QueueLookaheadHost> host);
-    ~QueueLookahead();
+    ~QueueLookahead() override;
     QueueLookahead(const QueueLookahead&) = delete;
     QueueLookahead& operator=(const QueueLookahead&) = delete;
 
@@ -47,12 +48,12 @@ public:
     QueueLookaheadBufferedAhead queueLookaheadBufferedAhead() const;
     // Starts the task unless one runs, it may not run, or a pause waits for less than 45 s ahead. Given an
     // id, only while that item is the current one.
-    void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID);
+    void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID) override;
     // After the queue changed: the lookahead item's state refreshed (cancelled when it left the queue or no
     // longer waits), then a schedule.
-    void startQueueLookahead();
+    void startQueueLookahead() override;
     // Cancels the task; the lookahead item keeps the chunks prepared for it.
-    void cancelQueueLookahead();
+    void cancelQueueLookahead() override;
     void setQueueLookaheadItemID(const std::optional<QUuid>& itemID);
     // The waiting item shows preparedAhead with a prepared chunk, else idle.
     void settleQueueLookaheadPreparationState(const QUuid& itemID);

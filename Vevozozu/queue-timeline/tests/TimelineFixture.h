@@ -39,7 +39,7 @@ public:
     Task<bool> suspendSynthesisForRuntimeUnload() override { co_return false; }
 };
 
-class RecordingLookahead final : public QueueLookahead {
+class RecordingLookahead final : public QueueLookaheadScheduling {
 public:
     int starts = 0;
     int cancels = 0;

@@ -1,0 +1,42 @@
+#include "Vevozozu/playlist-app/TimelinePlaylistAppHost.h"
+
+#include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
+
+namespace vz {
+
+void TimelinePlaylistAppHost::clearTimelinePlaybackState()
+{
+    if (!m_timeline)
+        return StandInPlaylistAppHost::clearTimelinePlaybackState();
+    m_timeline->host()->timeline().clearTimelinePlaybackState();
+}
+
+void TimelinePlaylistAppHost::cancelQueueLookahead()
+{
+    if (m_timeline)
+        m_timeline->lookahead().cancelQueueLookahead();
+}
+
+void TimelinePlaylistAppHost::startQueueLookahead()
+{
+    if (m_timeline)
+        m_timeline->lookahead().startQueueLookahead();
+}
+
+void TimelinePlaylistAppHost::seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause)
+{
+    if (!m_timeline)
+        return StandInPlaylistAppHost::seekTimeline(location, preservesPause);
+    m_timeline->host()->timeline().seekTimeline(location, preservesPause);
+}
+
+void TimelinePlaylistAppHost::startTimelinePlayback(const QueueItem& item, const ReadNowPlaybackLocation& startLocation,
+                                                    bool keepsPlayerPresentation)
+{
+    if (!m_timeline)
+        return StandInPlaylistAppHost::startTimelinePlayback(item, startLocation, keepsPlayerPresentation);
+    // The item is already in the queue: it starts in place.
+    m_timeline->host()->timeline().playQueueItem(item, false, startLocation);
+}
+
+} // namespace vz

@@ -1,0 +1,64 @@
+#include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
+
+namespace vz {
+
+void TimelineQueueLookaheadHost::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
+                                                    const PreparedAudioChunk& preparedChunk)
+{
+    m_timelineHost.timeline().applyPreparedChunk(itemID, chunkIndex, preparedChunk);
+}
+
+void TimelineQueueLookaheadHost::insertQueueItem(const QueueItem& item, qsizetype position)
+{
+    m_timelineHost.insertQueueItem(item, position);
+}
+
+QueueItem TimelineQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
+{
+    return m_timelineHost.queueItemResolvedForPlayback(item, locksSettings);
+}
+
+Task<bool> TimelineQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)
+{
+    return m_timelineHost.resolveInvalidatedVoice(std::move(item));
+}
+
+class QueueTimelineAssembly::Forwarder final : public QueueLookaheadScheduling {
+public:
+    QueueLookaheadScheduling* target = nullptr;
+    void startQueueLookahead() override
+    {
+        if (target)
+            target->startQueueLookahead();
+    }
+    void cancelQueueLookahead() override
+    {
+        if (target)
+            target->cancelQueueLookahead();
+    }
+    void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID) override
+    {
+        if (target)
+            target->scheduleQueueLookaheadIfNeeded(currentItemID);
+    }
+};
+
+QueueTimelineAssembly::QueueTimelineAssembly(AppState& state, std::shared_ptr<TTSService> service,
+                                             std::shared_ptr<SupportCaptureRegistering> supportCapture,
+                                             const HostFactory& makeHost)
+    : m_forwarder(std::make_shared<Forwarder>()),
+      m_host(makeHost ? makeHost(m_forwarder)
+                      : std::make_shared<TimelineReadStartHost>(state, m_forwarder, std::move(supportCapture))),
+      m_lookahead(makeQueueLookahead(state, std::move(service),
+                                     std::make_shared<TimelineQueueLookaheadHost>(state, *m_host)))
+{
+    m_forwarder->target = m_lookahead.get();
+}
+
+QueueTimelineAssembly::~QueueTimelineAssembly()
+{
+    m_forwarder->target = nullptr;
+    m_lookahead.reset();
+}
+
+} // namespace vz
