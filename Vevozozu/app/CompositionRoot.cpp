@@ -14,6 +14,7 @@
 #include "Vevozozu/playlist-app/TimelinePlaylistAppHost.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
+#include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/runtime-lifecycle/overlay/IdleRuntimeUnloadCountdownOverlayPresenter.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
@@ -259,6 +260,7 @@ LiveAppState::LiveAppState(LiveAppState&&) noexcept = default;
 LiveAppState& LiveAppState::operator=(LiveAppState&&) noexcept = default;
 LiveAppState::~LiveAppState()
 {
+    readStart.reset();
     if (playlistHost)
         playlistHost->attach(nullptr);
     timeline.reset();
@@ -325,12 +327,16 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     // start's host holding the Playlist's operations, then the Playlist is given the timeline.
     live.playlistHost = std::make_shared<TimelinePlaylistAppHost>(appState);
     live.playlist = std::make_shared<PlaylistApp>(appState, live.playlistHost);
+    // The support capture's store is not built yet: its registrations stay in memory for the run.
+    live.supportCapture = std::make_shared<InMemorySupportCaptureRegistry>();
     live.timeline = std::make_unique<QueueTimelineAssembly>(
-        appState, live.speechService, nullptr,
-        [&appState, operations = live.playlist->sharedOperations()](std::shared_ptr<QueueLookaheadScheduling> lookahead) {
-            return std::make_shared<PlaylistReadStartHost>(appState, operations, std::move(lookahead));
+        appState, live.speechService, live.supportCapture,
+        [&appState, operations = live.playlist->sharedOperations(),
+         supportCapture = live.supportCapture](std::shared_ptr<QueueLookaheadScheduling> lookahead) {
+            return std::make_shared<PlaylistReadStartHost>(appState, operations, std::move(lookahead), supportCapture);
         });
     live.playlistHost->attach(live.timeline.get());
+    live.readStart = std::make_shared<ReadStart>(appState, live.timeline->host(), live.supportCapture);
 
     // After construction. The subsystems still to come add their steps here: the Draft Reader's drafts
     // reloaded, the ready engines computed, the voice picker's end-of-preview handler on the speech service

@@ -24,6 +24,8 @@ namespace vz {
 class TTSService;
 class PlaylistApp;
 class QueueTimelineAssembly;
+class ReadStart;
+class SupportCaptureRegistering;
 class TimelinePlaylistAppHost;
 
 struct PermissionSnapshot {
@@ -124,6 +126,9 @@ struct LiveAppState {
     std::shared_ptr<TimelinePlaylistAppHost> playlistHost;
     // The queue timeline with its lookahead; read start's host is its host(). Goes before the Playlist.
     std::unique_ptr<QueueTimelineAssembly> timeline;
+    std::shared_ptr<SupportCaptureRegistering> supportCapture;
+    // Where every read of the application starts: its host is the timeline's.
+    std::shared_ptr<ReadStart> readStart;
 
     LiveAppState();
     LiveAppState(LiveAppState&&) noexcept;
