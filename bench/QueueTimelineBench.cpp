@@ -1,9 +1,10 @@
 // The queue timeline end to end: coordinator, speech service, Kokoro adapter and a kestrine process with
 // the default payload, rendered by the clocked headless output at real-time pace.
 //
-//   vz_queue_timeline_bench [rounds]
+//   vz_queue_timeline_bench [rounds] [--no-lookahead]
 //
-// Each round queues three reads and plays them as one timeline. It prints, per round:
+// The timeline runs with the application's lookahead, which prepares the next read while one plays, unless
+// --no-lookahead leaves the next read to be synthesised when its turn comes. Each round queues three reads and plays them as one timeline. It prints, per round:
 // - the item boundary: from the first read's session completion (its last sample played) to the first
 //   audible sample of the second read, which the timeline starts on its own;
 // - a seek while playing to an item whose first chunk is not prepared: from the seek to the first audible
@@ -12,11 +13,13 @@
 //   first audible sample.
 // Every seek includes the timeline's settling delay of 150 ms, which a burst of seeks collapses into one start.
 
+#include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
 #include "Vevozozu/queue-timeline/tests/TimelineOverKestrine.h"
 #include "bench/LoadAverage.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
+#include <cstring>
 
 using namespace vz;
 namespace Events = ReadNowPlaybackEvents;
@@ -89,14 +92,28 @@ private:
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    int rounds = 3;
+    bool lookahead = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-lookahead") == 0)
+            lookahead = false;
+        else
+            rounds = std::max(1, std::atoi(argv[i]));
+    }
     std::shared_ptr<TimingCoordinator> timing;
-    test::TimelineOverKestrine over([&](std::shared_ptr<ReadNowPlaybackCoordinator> coordinator) {
-        timing = std::make_shared<TimingCoordinator>(std::move(coordinator));
-        return timing;
-    });
+    test::TimelineOverKestrine over(
+        [&](std::shared_ptr<ReadNowPlaybackCoordinator> coordinator) {
+            timing = std::make_shared<TimingCoordinator>(std::move(coordinator));
+            return timing;
+        },
+        !lookahead);
     auto& rig = over.rig;
     AppState& state = *over.state;
+    std::unique_ptr<QueueTimelineAssembly> assembly;
+    if (lookahead) {
+        assembly = std::make_unique<QueueTimelineAssembly>(state, rig.service, nullptr);
+        over.host = assembly->host();
+    }
     QueueTimeline& timeline = over.timeline();
 
     // The engine is warm before the first round is timed.
@@ -104,7 +121,7 @@ int main(int argc, char** argv)
     timeline.playQueueItem(state.queue().queueItems()[0], true, std::nullopt);
     rig.runUntil([&] { return state.queue().queueItems().isEmpty(); }, 60);
 
-    std::printf("load average %s\n", loadAverage().constData());
+    std::printf("load average %s, lookahead %s\n", loadAverage().constData(), lookahead ? "on" : "off");
     // After the settling delay: what the start itself costs.
     const double settle = QueueTimeline::navigationSettlingSeconds;
     std::printf("round  boundary-gap-ms  seek-unprepared-ms (after settling)  synthesis-ms  ratio (after settling)"
@@ -139,10 +156,15 @@ int main(int argc, char** argv)
         const double aSound = timing->first<Events::FirstAudibleOutput>(a, backAt);
 
         const double unprepared = cSound - seekAt, prepared = aSound - backAt;
-        std::printf("%5d  %15.1f  %18.1f (%5.1f)  %12.1f  %5.2f (%5.2f)  %16.1f (%5.1f)\n", round,
-                    (bSound - aEnd) * 1000, unprepared * 1000, (unprepared - settle) * 1000, cSynthesis * 1000,
-                    unprepared / cSynthesis, (unprepared - settle) / cSynthesis, prepared * 1000,
-                    (prepared - settle) * 1000);
+        if (cSynthesis < 0) // the lookahead had the third read's first chunk ready before the seek
+            std::printf("%5d  %15.1f  %18.1f (%5.1f)  prepared ahead  %16.1f (%5.1f)\n", round,
+                        (bSound - aEnd) * 1000, unprepared * 1000, (unprepared - settle) * 1000, prepared * 1000,
+                        (prepared - settle) * 1000);
+        else
+            std::printf("%5d  %15.1f  %18.1f (%5.1f)  %12.1f  %5.2f (%5.2f)  %16.1f (%5.1f)\n", round,
+                        (bSound - aEnd) * 1000, unprepared * 1000, (unprepared - settle) * 1000, cSynthesis * 1000,
+                        unprepared / cSynthesis, (unprepared - settle) / cSynthesis, prepared * 1000,
+                        (prepared - settle) * 1000);
         // Stop the timeline before the next round.
         state.timeline().playbackAttemptIDByItemID.clear();
         rig.coordinator->interruptActiveSession();

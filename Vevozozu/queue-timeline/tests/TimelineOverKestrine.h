@@ -27,8 +27,9 @@ inline QueueItem kokoroRead(const QString& title, const QString& text)
 struct TimelineOverKestrine {
     using Wrap = std::function<std::shared_ptr<ReadNowPlaybackCoordinating>(std::shared_ptr<ReadNowPlaybackCoordinator>)>;
 
-    // `wrap` may put a decorator between the timeline and the rig's coordinator.
-    explicit TimelineOverKestrine(const Wrap& wrap = {})
+    // `wrap` may put a decorator between the timeline and the rig's coordinator. Without `buildsHost` the
+    // caller puts a host of its own in place before the timeline is used.
+    explicit TimelineOverKestrine(const Wrap& wrap = {}, bool buildsHost = true)
     {
         AppStateEnvironment env = AppStateEnvironment::inMemory(*rig.loop);
         env.kokoroVoices = kokoroCatalog({{"af_sarah", "Sarah", "en-US"}});
@@ -37,7 +38,8 @@ struct TimelineOverKestrine {
         state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
         state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
         state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
-        host = std::make_unique<TimelineReadStartHost>(*state);
+        if (buildsHost)
+            host = std::make_shared<TimelineReadStartHost>(*state);
     }
     ~TimelineOverKestrine()
     {
@@ -49,7 +51,7 @@ struct TimelineOverKestrine {
 
     testing::EndToEndRig rig;
     std::unique_ptr<AppState> state;
-    std::unique_ptr<TimelineReadStartHost> host;
+    std::shared_ptr<TimelineReadStartHost> host;
 };
 
 } // namespace vz::test
