@@ -45,4 +45,17 @@ std::optional<QString> PlaylistReadStartHost::loadCachedOriginalAudio(const QLis
     return m_playlist->prepareReplayAudioManifests(entries, persistentCachingAllowed);
 }
 
+void PlaylistReadStartHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
+                                                   std::optional<double> approximateElapsedSeconds,
+                                                   bool terminalCompletion)
+{
+    m_playlist->recordPlaylistLocation(segmentID, sourceUTF16Index, chunkIndex, approximateElapsedSeconds,
+                                       terminalCompletion);
+}
+
+void PlaylistReadStartHost::updatePlaylistSegmentDuration(const QueueItem& item)
+{
+    m_playlist->publishTargetedPlaylistDuration(item);
+}
+
 } // namespace vz

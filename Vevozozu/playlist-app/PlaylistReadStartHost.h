@@ -28,6 +28,11 @@ public:
     std::optional<QString> loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
                                                    bool persistentCachingAllowed) override;
 
+    // The timeline's progress moves the Playlist's cursor and its measured chunks the segment's duration.
+    void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
+                                std::optional<double> approximateElapsedSeconds, bool terminalCompletion) override;
+    void updatePlaylistSegmentDuration(const QueueItem& item) override;
+
 private:
     std::shared_ptr<PlaylistOperations> m_playlist;
 };
