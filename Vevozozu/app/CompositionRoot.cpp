@@ -3,6 +3,7 @@
 #include "Vevozozu/app/InitialApplicationState.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/app-state/lifecycle/TemporaryReplayCache.h"
+#include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
 #include "Vevozozu/experiments/DraftReaderDraftStore.h"
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
@@ -15,6 +16,7 @@
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
 #include "Vevozozu/read-start/ReadStart.h"
+#include "Vevozozu/read-start/WarmIdleWorker.h"
 #include "Vevozozu/runtime-lifecycle/overlay/IdleRuntimeUnloadCountdownOverlayPresenter.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
@@ -261,6 +263,7 @@ LiveAppState& LiveAppState::operator=(LiveAppState&&) noexcept = default;
 LiveAppState::~LiveAppState()
 {
     readStart.reset();
+    warmIdleWorker.reset();
     if (playlistHost)
         playlistHost->attach(nullptr);
     timeline.reset();
@@ -337,10 +340,19 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         });
     live.playlistHost->attach(live.timeline.get());
     live.readStart = std::make_shared<ReadStart>(appState, live.timeline->host(), live.supportCapture);
+    live.warmIdleWorker = std::make_shared<WarmIdleWorker>(
+        appState, std::make_shared<TTSServiceWarmIdleSpeech>(live.speechService, live.speechService->generatedAudioFolder()));
+    const auto warm = [worker = std::weak_ptr(live.warmIdleWorker)] {
+        if (const auto strong = worker.lock())
+            strong->scheduleWarmIdleWorker();
+    };
+    appState.backgroundPreparation().scheduleWarmIdleWorker = warm;
+    appState.voices().followUps.scheduleWarmIdleWorker = warm;
 
-    // After construction. The subsystems still to come add their steps here: the Draft Reader's drafts
-    // reloaded, the ready engines computed, the voice picker's end-of-preview handler on the speech service
-    // (holding the state weakly), and the flight recorder's session task when it is switched on.
+    // After construction: the engines that can speak now. The subsystems still to come add their steps
+    // here: the Draft Reader's drafts reloaded, the voice picker's end-of-preview handler on the speech
+    // service (holding the state weakly), and the flight recorder's session task when it is switched on.
+    ReadinessAndPermissions::refreshReadyBackendIDs(appState);
     if (live.permissions)
         applyPermissionSnapshot(appState, live.permissions());
     if (auto status = storageUnavailableStatus(live.storage))

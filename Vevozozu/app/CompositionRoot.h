@@ -25,6 +25,7 @@ class TTSService;
 class PlaylistApp;
 class QueueTimelineAssembly;
 class ReadStart;
+class WarmIdleWorker;
 class SupportCaptureRegistering;
 class TimelinePlaylistAppHost;
 
@@ -129,6 +130,8 @@ struct LiveAppState {
     std::shared_ptr<SupportCaptureRegistering> supportCapture;
     // Where every read of the application starts: its host is the timeline's.
     std::shared_ptr<ReadStart> readStart;
+    // Warms the selected engine while nothing plays (installed as the state's warm-up hooks).
+    std::shared_ptr<WarmIdleWorker> warmIdleWorker;
 
     LiveAppState();
     LiveAppState(LiveAppState&&) noexcept;

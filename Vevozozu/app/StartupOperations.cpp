@@ -41,6 +41,12 @@ void StandInStartupOperations::installMemoryPressureWakeObserver()
         m_state->runtimeUnload().installMemoryPressureWakeObserver();
 }
 
+void StandInStartupOperations::scheduleWarmIdleWorker()
+{
+    if (m_state && m_state->backgroundPreparation().scheduleWarmIdleWorker)
+        m_state->backgroundPreparation().scheduleWarmIdleWorker();
+}
+
 void StandInStartupOperations::reevaluateMemoryPressureRuntimeUnload()
 {
     if (m_state)

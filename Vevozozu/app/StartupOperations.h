@@ -55,7 +55,7 @@ public:
     void registerGlobalShortcut(AppShortcutKind, const KeyboardShortcut&, QStringList&) override {}
     void scheduleBrowserArticleImport() override {}
     void installMemoryPressureWakeObserver() override;
-    void scheduleWarmIdleWorker() override {}
+    void scheduleWarmIdleWorker() override;
     void reevaluateMemoryPressureRuntimeUnload() override;
     void updateIdleRuntimeUnloadDebugOverlay() override;
     Task<void> importPendingBrowserArticles(std::shared_ptr<BrowserArticleInboxStore>,

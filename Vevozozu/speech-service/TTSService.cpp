@@ -222,6 +222,11 @@ StartupAudioMetrics TTSService::startupAudioMetrics() const
     return d->startupAudioMetrics;
 }
 
+const QString& TTSService::generatedAudioFolder() const
+{
+    return d->storage.nativeGeneratedAudioRoot;
+}
+
 Task<PreparedAudioChunk> TTSService::synthesizeChunk(
     QString text, qint64 chunkIndex, QString backendID, std::optional<QString> voiceID, QUuid requestID,
     std::optional<QString> outputPath, std::optional<SynthesisSettingsSnapshot> synthesisSettings,

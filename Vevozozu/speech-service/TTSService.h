@@ -114,6 +114,8 @@ public:
                                              std::optional<SynthesisSettingsSnapshot> synthesisSettings,
                                              std::optional<SynthesisTextProjection> sourceProjection);
     Task<void> prepareBackend(QString backendID, QString voiceID, int workerCount);
+    // Where chunks synthesised without an output path are written.
+    const QString& generatedAudioFolder() const;
     // Absent when the engine has no adapter.
     Task<std::optional<int>> residentWorkerCount(QString backendID);
     Task<void> applyNativeWorkerBudget(QString backendID, int workerCount);

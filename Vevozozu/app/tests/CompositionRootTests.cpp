@@ -48,6 +48,11 @@ TEST_F(CompositionRootTest, WithStorageThePlaylistStatisticsCacheAndShortcutHand
     EXPECT_TRUE(QDir(live.storage.shortcutStorage->shortcutsDirectoryURL().toLocalFile()).exists());
     EXPECT_TRUE(s.playbackStatisticsRecorder && s.playlistAudioCacheMaintenance);
     EXPECT_TRUE(s.readNowPlaybackCoordinator && s.pronunciationOverrideApplier && s.speechTextNormalizer);
+    // Reads can start: the bundled engine is ready, read start and its warm-up are in place.
+    EXPECT_TRUE(live.state->engines().readyBackendIDs().contains(QString(EngineIdentifier::tindrel)));
+    EXPECT_TRUE(live.readStart && live.timeline && live.warmIdleWorker);
+    EXPECT_TRUE(live.state->backgroundPreparation().scheduleWarmIdleWorker &&
+                live.state->voices().followUps.scheduleWarmIdleWorker);
     // Two suite objects, neither the standard preferences.
     const AppStatePreferenceStores& prefs = live.state->preferences();
     EXPECT_NE(prefs.keyboardShortcutDefaults, prefs.closedAppShortcutDefaults);

@@ -5,7 +5,7 @@
 #include "Vevozozu/app-state/settings/ReplayCacheMaintenance.h"
 #include "Vevozozu/queue-timeline/lookahead/StateQueueLookaheadHost.h"
 #include "Vevozozu/read-start/WarmIdleWorker.h"
-#include "Vevozozu/speech-service/SpeechServiceStorage.h"
+#include "Vevozozu/speech-service/TTSService.h"
 
 #include <algorithm>
 #include <utility>
@@ -174,7 +174,7 @@ std::unique_ptr<QueueLookahead> makeQueueLookahead(AppState& state, std::shared_
                                                    std::optional<QString> generatedAudioFolder)
 {
     if (!generatedAudioFolder)
-        generatedAudioFolder = SpeechServiceStorage::appOwned().nativeGeneratedAudioRoot;
+        generatedAudioFolder = service->generatedAudioFolder();
     if (!host)
         host = std::make_shared<StateQueueLookaheadHost>(state);
     return std::make_unique<QueueLookahead>(

@@ -115,7 +115,7 @@ private:
 };
 
 // The application's lookahead over its speech service, whose chunk files without a place of their own
-// go to `generatedAudioFolder` (absent: the app-owned folder the service uses by default). Without a host,
+// go to `generatedAudioFolder` (absent: the service's own folder for them). Without a host,
 // the state's stand-in neighbours (StateQueueLookaheadHost).
 std::unique_ptr<QueueLookahead> makeQueueLookahead(AppState& state, std::shared_ptr<TTSService> service,
                                                    std::shared_ptr<QueueLookaheadHost> host = nullptr,
