@@ -1,5 +1,7 @@
 #include "Tindrel/DataResourcesUtil.h"
 
+#include "Tindrel/Lexicon.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -140,7 +142,11 @@ LexiconDictionary DataResourcesUtil::readDictionary(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray data = file.readAll();
+    return parseDictionary(file.readAll());
+}
+
+LexiconDictionary DataResourcesUtil::parseDictionary(const QByteArray& data)
+{
     DictionaryReader reader;
     reader.dictionary.reserve(data.size() / 24);
     if (!nlohmann::json::sax_parse(data.constBegin(), data.constEnd(), &reader))
@@ -148,18 +154,53 @@ LexiconDictionary DataResourcesUtil::readDictionary(const QString& path)
     return std::move(reader.dictionary);
 }
 
-LexiconDictionary DataResourcesUtil::goldDictionary(bool british,
-                                                    const std::optional<QString>& resourceDirectory)
+QString DataResourcesUtil::prebuiltTablePath(const QString& dictionaryPath)
 {
-    const auto folder = folderFor(resourceDirectory);
-    return folder ? readDictionary(QDir(*folder).filePath(fileName(british, true))) : LexiconDictionary();
+    QString path = dictionaryPath;
+    if (path.endsWith(QLatin1String(".json")))
+        path.chop(5);
+    return path + QStringLiteral(".lexicon");
 }
 
-LexiconDictionary DataResourcesUtil::silverDictionary(bool british,
-                                                      const std::optional<QString>& resourceDirectory)
+LexiconTable DataResourcesUtil::buildTable(const QByteArray& dictionary)
+{
+    LexiconTable table = LexiconTable::fromDictionary(Lexicon::addingCaseVariants(parseDictionary(dictionary)));
+    table.setSourceStamp(LexiconTable::stampOf(dictionary));
+    return table;
+}
+
+LexiconTable DataResourcesUtil::readTable(const QString& dictionaryPath)
+{
+    QFile file(dictionaryPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Mapped, not copied: with a prebuilt table the source is only hashed.
+    const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    const QByteArray source = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size())
+                                     : file.readAll();
+    if (auto table = prebuiltTable(dictionaryPath, source))
+        return std::move(*table);
+    return buildTable(source);
+}
+
+std::optional<LexiconTable> DataResourcesUtil::prebuiltTable(const QString& dictionaryPath, const QByteArray& source)
+{
+    auto table = LexiconTable::fromFile(prebuiltTablePath(dictionaryPath));
+    if (!table || table->sourceStamp() != LexiconTable::stampOf(source))
+        return std::nullopt;
+    return table;
+}
+
+LexiconTable DataResourcesUtil::goldTable(bool british, const std::optional<QString>& resourceDirectory)
 {
     const auto folder = folderFor(resourceDirectory);
-    return folder ? readDictionary(QDir(*folder).filePath(fileName(british, false))) : LexiconDictionary();
+    return folder ? readTable(QDir(*folder).filePath(fileName(british, true))) : LexiconTable();
+}
+
+LexiconTable DataResourcesUtil::silverTable(bool british, const std::optional<QString>& resourceDirectory)
+{
+    const auto folder = folderFor(resourceDirectory);
+    return folder ? readTable(QDir(*folder).filePath(fileName(british, false))) : LexiconTable();
 }
 
 nlohmann::json DataResourcesUtil::goldLexicon(bool british, const std::optional<QString>& resourceDirectory)

@@ -197,8 +197,10 @@ Status<KokoroEngineError> KokoroEngine::validateRuntimeResources(const QString& 
             return fail(KokoroEngineError::passedOn(QStringLiteral("The file “") + file +
                                                     QStringLiteral("” couldn’t be opened.")));
         const QByteArray data = f.readAll();
-        // Checked without building the document: the lexicons are megabytes, read again by their
-        // own loader, and a parsed copy here once took most of a cold start's lexicon time.
+        // A lexicon with its prebuilt table was checked when the table was made. Others are checked
+        // without building the document: the lexicons are megabytes, read again by their loader.
+        if (file != QLatin1String("vocab_index.json") && DataResourcesUtil::prebuiltTable(f.fileName(), data))
+            continue;
         const QByteArray start = data.trimmed().left(1);
         if (start != "{" || !nlohmann::json::accept(data.begin(), data.end()))
             return fail(KokoroEngineError::of(KokoroError::modelLoadFailed(

@@ -212,14 +212,14 @@ LexiconDictionary Lexicon::addingCaseVariants(const nlohmann::json& dictionary)
     return addingCaseVariants(lexiconDictionary(dictionary));
 }
 
-// The gold and silver dictionaries are read side by side, each with its case variants: start-up
-// waits for the larger one alone.
+// Prebuilt tables load in a few milliseconds; without them the gold and silver dictionaries are
+// parsed side by side, so start-up waits for the larger one alone.
 Lexicon::Prepared Lexicon::prepare(bool british, const std::optional<QString>& resourceDirectory)
 {
     auto silver = std::async(std::launch::async, [british, resourceDirectory] {
-        return addingCaseVariants(DataResourcesUtil::silverDictionary(british, resourceDirectory));
+        return DataResourcesUtil::silverTable(british, resourceDirectory);
     });
-    LexiconDictionary gold = addingCaseVariants(DataResourcesUtil::goldDictionary(british, resourceDirectory));
+    LexiconTable gold = DataResourcesUtil::goldTable(british, resourceDirectory);
     return {std::move(gold), silver.get()};
 }
 
@@ -240,27 +240,26 @@ Lexicon::Lexicon(bool british, const nlohmann::json& gold, const nlohmann::json&
 }
 
 Lexicon::Lexicon(bool british, LexiconDictionary gold, LexiconDictionary silver)
-    : Lexicon(british, Prepared{addingCaseVariants(std::move(gold)), addingCaseVariants(std::move(silver))})
+    : Lexicon(british, Prepared{LexiconTable::fromDictionary(addingCaseVariants(std::move(gold))),
+                                LexiconTable::fromDictionary(addingCaseVariants(std::move(silver)))})
 {
 }
 
-const LexiconEntry* Lexicon::gold(const QString& word) const
+std::optional<LexiconEntryView> Lexicon::gold(QStringView word) const
 {
-    const auto it = golds.constFind(word);
-    return it == golds.constEnd() ? nullptr : &*it;
+    return golds.find(word);
 }
 
-const LexiconEntry* Lexicon::silver(const QString& word) const
+std::optional<LexiconEntryView> Lexicon::silver(QStringView word) const
 {
-    const auto it = silvers.constFind(word);
-    return it == silvers.constEnd() ? nullptr : &*it;
+    return silvers.find(word);
 }
 
 std::optional<QString> Lexicon::goldPhonemes(const QString& word) const
 {
-    const LexiconEntry* e = gold(word);
-    if (e && e->kind == LexiconEntry::Kind::Phonemes)
-        return e->phonemes;
+    const auto e = gold(word);
+    if (e && e->kind() == LexiconEntry::Kind::Phonemes)
+        return e->phonemes();
     return std::nullopt;
 }
 
@@ -426,14 +425,14 @@ Reading Lexicon::specialCasePhonemes(const QString& word, const WordTag& tag, st
             return lookup(QStringLiteral("versus"), {}, std::nullopt, context);
     }
     if (word == u"used" || word == u"Used" || word == u"USED") {
-        const LexiconEntry* e = gold(QStringLiteral("used"));
-        if (!e || e->kind != LexiconEntry::Kind::Tagged)
+        const auto e = gold(u"used");
+        if (!e || e->kind() != LexiconEntry::Kind::Tagged)
             return {};
         if ((t == NLTag::Verb || t == NLTag::Adjective) && context && context->futureTo)
-            if (const auto* v = e->value(QStringLiteral("VBD")); v && *v)
-                return {**v, 4};
-        if (const auto* v = e->value(QStringLiteral("DEFAULT")); v && *v)
-            return {**v, 4};
+            if (auto v = e->reading(u"VBD"))
+                return {std::move(*v), 4};
+        if (auto v = e->reading(u"DEFAULT"))
+            return {std::move(*v), 4};
         return {};
     }
     return {};
@@ -466,26 +465,27 @@ Reading Lexicon::lookup(const QString& wordIn, const WordTag& tag, std::optional
         word = word.toLower();
         name = tag.tag && isNamedEntityTag(tag.tag);
     }
-    const LexiconEntry* entry = gold(word);
+    std::optional<LexiconEntryView> entry = gold(word);
     int rating = 4;
     if (!entry && !name) {
         entry = silver(word);
         rating = 3;
     }
     std::optional<QString> phonemes;
-    if (entry && entry->kind == LexiconEntry::Kind::Phonemes) {
-        phonemes = entry->phonemes;
-    } else if (entry && entry->kind == LexiconEntry::Kind::Tagged) {
+    if (entry && entry->kind() == LexiconEntry::Kind::Phonemes) {
+        phonemes = entry->phonemes();
+    } else if (entry && entry->kind() == LexiconEntry::Kind::Tagged) {
         QString key = parentTag(tag.tag, wordIn);
         // The tagger's past and participle forms pick a reading the lexical class cannot ("have read").
-        if (tag.tag == NLTag::Verb && (tag.fine == u"VBD" || tag.fine == u"VBN") && entry->value(tag.fine))
+        if (tag.tag == NLTag::Verb && (tag.fine == u"VBD" || tag.fine == u"VBN") && entry->has(tag.fine))
             key = tag.fine;
-        if (context && !context->futureVowel && entry->value(QStringLiteral("None")))
+        if (context && !context->futureVowel && entry->has(u"None"))
             key = QStringLiteral("None");
-        if (const auto* v = entry->value(key))
-            phonemes = *v;
-        else if (const auto* d = entry->value(QStringLiteral("DEFAULT")))
-            phonemes = *d;
+        // A key whose value is null gives no phonemes; only a missing key falls back to the default.
+        if (entry->has(key))
+            phonemes = entry->reading(key);
+        else
+            phonemes = entry->reading(u"DEFAULT");
     }
     if (!phonemes || (name && !phonemes->contains(kPrimaryStress))) {
         Reading spelled = spelledOutPhonemes(word);
@@ -543,21 +543,21 @@ Reading Lexicon::spelledOutPhonemes(const QString& word) const
 std::optional<QString> Lexicon::dictionaryPhonemes(const QString& word) const
 {
     const QString lower = word.toLower();
-    for (const LexiconDictionary* d : {&golds, &silvers}) {
+    for (const LexiconTable* d : {&golds, &silvers}) {
         auto plain = [&](const QString& key) -> std::optional<QString> {
-            const auto it = d->constFind(key);
-            if (it != d->constEnd() && it->kind == LexiconEntry::Kind::Phonemes)
-                return it->phonemes;
+            const auto e = d->find(key);
+            if (e && e->kind() == LexiconEntry::Kind::Phonemes)
+                return e->phonemes();
             return std::nullopt;
         };
         if (auto p = plain(lower))
             return p;
         if (auto p = plain(word))
             return p;
-        const auto it = d->constFind(lower);
-        if (it != d->constEnd() && it->kind == LexiconEntry::Kind::Tagged)
-            if (const auto* v = it->value(QStringLiteral("DEFAULT")); v && *v)
-                return *v;
+        const auto e = d->find(lower);
+        if (e && e->kind() == LexiconEntry::Kind::Tagged)
+            if (auto v = e->reading(u"DEFAULT"))
+                return v;
     }
     return std::nullopt;
 }

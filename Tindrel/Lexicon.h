@@ -5,6 +5,7 @@
 
 #include "Tindrel/EnglishNum2Word.h"
 #include "Tindrel/LexiconEntry.h"
+#include "Tindrel/LexiconTable.h"
 #include "Tindrel/MToken.h"
 
 #include <QHash>
@@ -87,20 +88,20 @@ public:
     const bool british;
     const std::pair<double, double> capStresses{0.5, 2.0};
     const EnglishNum2Word num2Words;
-    const LexiconDictionary golds;
-    const LexiconDictionary silvers;
+    const LexiconTable golds;
+    const LexiconTable silvers;
     const QString vocab;
 
 private:
     // Both dictionaries with their case variants added.
     struct Prepared {
-        LexiconDictionary golds, silvers;
+        LexiconTable golds, silvers;
     };
     static Prepared prepare(bool british, const std::optional<QString>& resourceDirectory);
     Lexicon(bool british, Prepared prepared);
 
-    const LexiconEntry* gold(const QString& word) const;
-    const LexiconEntry* silver(const QString& word) const;
+    std::optional<LexiconEntryView> gold(QStringView word) const;
+    std::optional<LexiconEntryView> silver(QStringView word) const;
     std::optional<QString> goldPhonemes(const QString& word) const;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/nlp/PosLexTagger.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <random>
 
@@ -53,18 +54,45 @@ QString makeText(int words)
     return text;
 }
 
-void BM_LexiconLoad(benchmark::State& state)
+// Times the construction alone: each object is freed outside the timed part.
+template <typename Make> void timeConstruction(benchmark::State& state, Make make)
 {
     for (auto _ : state) {
-        auto lexicon = std::make_unique<Lexicon>(false, kPayload);
-        benchmark::DoNotOptimize(lexicon->golds.size());
+        auto made = make();
+        benchmark::DoNotOptimize(made.get());
         state.PauseTiming();
-        lexicon.reset();
+        made.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_LexiconLoad(benchmark::State& state)
+{
+    timeConstruction(state, [] { return std::make_unique<Lexicon>(false, kPayload); });
     state.counters["peak_rss_MiB"] = double(peakResidentKiB()) / 1024.0;
 }
 BENCHMARK(BM_LexiconLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same lexicon without its prebuilt tables: the JSON parsed and the tables built at load.
+void BM_LexiconLoadFromJson(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"us_gold.json", "us_silver.json"})
+        QFile::copy(kPayload + "/" + name, dir.filePath(QString::fromLatin1(name)));
+    timeConstruction(state, [&] { return std::make_unique<Lexicon>(false, dir.path()); });
+}
+BENCHMARK(BM_LexiconLoadFromJson)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What a cold service waits for before its first phonemes: the lexicon and a tagger of its own.
+void BM_EnglishG2PStartup(benchmark::State& state)
+{
+    timeConstruction(state, [] {
+        return std::make_unique<EnglishG2P>(
+            false, QStringLiteral("❓"), kPayload,
+            std::make_shared<vz::nlp::PosLexTagger>(vz::nlp::PosLexTagger::defaultModelFolder()));
+    });
+}
+BENCHMARK(BM_EnglishG2PStartup)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_TaggerLoad(benchmark::State& state)
 {

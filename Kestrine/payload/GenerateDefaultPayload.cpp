@@ -1,6 +1,6 @@
 // Writes the service's default payload: the two test models, deterministic voice packs, the voice
-// catalogue and vocabulary, the English lexicons (copied when built, else small placeholders) and the
-// neural fallback files (copied when a folder with them is given, else placeholders).
+// catalogue and vocabulary, the English lexicons (copied with their prebuilt tables when built, else small
+// placeholders) and the neural fallback files (copied when a folder with them is given, else placeholders).
 //
 //   generate-default-payload <payload folder> <resource folder> [<lexicon folder>] [<neural fallback folder>]
 //
@@ -131,9 +131,16 @@ int main(int argc, char** argv)
 
     for (const char* name : {"us_gold.json", "us_silver.json", "gb_gold.json", "gb_silver.json"}) {
         QByteArray built = lexicons.isEmpty() ? QByteArray() : readFile(QDir(lexicons).filePath(name));
+        // The prebuilt table goes with the built file it was made from, and with nothing else.
+        const QString table = QString::fromLatin1(name).replace(QLatin1String(".json"), QLatin1String(".lexicon"));
+        const QByteArray prebuilt = built.isEmpty() ? QByteArray() : readFile(QDir(lexicons).filePath(table));
         if (built.isEmpty())
             built = placeholderLexicon(QByteArray(name).startsWith("gb"));
         ok &= writeIfChanged(payload.filePath(name), built);
+        if (prebuilt.isEmpty())
+            QFile::remove(payload.filePath(table));
+        else
+            ok &= writeIfChanged(payload.filePath(table), prebuilt);
     }
 
     const std::pair<const char*, QByteArray> fallback[] = {

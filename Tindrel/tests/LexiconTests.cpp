@@ -2,8 +2,10 @@
 #include "Tindrel/Lexicon.h"
 #include "Tindrel/tests/Fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -307,4 +309,155 @@ TEST(DataResourcesUtil, MalformedFilesGiveEmptyDictionaries)
     const Lexicon gb(true, dir.path());
     EXPECT_TRUE(gb.golds.isEmpty());
     expectAll(gb, {{{"the", NLTag::Determiner, true}, "ði", 4}, {{"cat"}, std::nullopt, {}}});
+}
+
+namespace {
+
+LexiconDictionary tableFixture()
+{
+    LexiconDictionary d = lexiconDictionary(nlohmann::json{
+        {"cat", "kˈæt"},
+        {"silence", ""},
+        {"read", {{"DEFAULT", "ɹˈid"}, {"VBD", "ɹˈɛd"}, {"None", nullptr}}},
+        {"odd", 5},
+        {"café", "kæfˈA"},
+        {"naïve", "nɑˈiv"},
+    });
+    // Enough keys for collisions and long probe runs.
+    for (int i = 0; i < 3000; ++i)
+        d.insert(QStringLiteral("w%1").arg(i), LexiconEntry{LexiconEntry::Kind::Phonemes, QString::number(i % 7), {}});
+    return d;
+}
+
+} // namespace
+
+TEST(LexiconTable, KeepsEveryEntryThroughItsBytes)
+{
+    const LexiconDictionary d = tableFixture();
+    const std::optional<LexiconTable> table = LexiconTable::fromBytes(LexiconTable::fromDictionary(d).bytes());
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->size(), d.size());
+    EXPECT_EQ(table->toDictionary(), d);
+    for (const char* absent : {"dog", "Cat", "ca", "cats", "", "w3000"})
+        EXPECT_FALSE(table->contains(QString::fromUtf8(absent))) << absent;
+
+    const auto read = table->find(u"read");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->kind(), LexiconEntry::Kind::Tagged);
+    EXPECT_EQ(read->reading(u"VBD"), QStringLiteral("ɹˈɛd"));
+    // A null value is there and gives no reading; a missing key is not there.
+    EXPECT_TRUE(read->has(u"None"));
+    EXPECT_EQ(read->reading(u"None"), std::nullopt);
+    EXPECT_FALSE(read->has(u"NOUN"));
+    EXPECT_EQ(table->find(u"silence")->phonemes(), QString(""));
+    EXPECT_EQ(table->find(u"odd")->kind(), LexiconEntry::Kind::Other);
+    EXPECT_EQ(table->find(u"café")->phonemes(), QStringLiteral("kæfˈA"));
+
+    const LexiconTable empty;
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_FALSE(empty.contains(u"cat"));
+    EXPECT_TRUE(LexiconTable::fromBytes(empty.bytes()));
+}
+
+TEST(LexiconTable, RefusesDamagedBytes)
+{
+    const LexiconDictionary d = tableFixture();
+    const QByteArray good = LexiconTable::fromDictionary(d).bytes();
+    auto patched = [&](qsizetype at, quint32 value, int count = 1, int step = 4) {
+        QByteArray b = good;
+        for (int i = 0; i < count; ++i)
+            std::memcpy(b.data() + at + qsizetype(i) * step, &value, 4);
+        return b;
+    };
+    // Header: magic 8 bytes, then version, entries, buckets, tags, pool units; buckets follow at 48,
+    // 8,192 of them for 3,006 entries, then the entries of 24 bytes, key offset first.
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } headers[] = {
+        {"empty", QByteArray()},
+        {"truncated", good.left(good.size() - 8)},
+        {"longer", good + QByteArray(8, '\0')},
+        {"magic", QByteArray("XX") + good.mid(2)},
+        {"version", patched(8, 2)},
+        {"more entries than buckets", patched(12, 1u << 30)},
+        {"buckets not a power of two", patched(16, 8191)},
+    };
+    for (const auto& c : headers)
+        EXPECT_FALSE(LexiconTable::fromBytes(c.bytes)) << c.what;
+
+    // Damaged records are found when a lookup reaches them, and give nothing.
+    const qsizetype entries = 48 + 8192 * 4;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } records[] = {
+        {"buckets past the entries", patched(48, 0x7fffffff, 8192)},
+        {"keys past the pool", patched(entries, 0x7fffffff, 3006, 24)},
+        {"readings past the pool", patched(entries + 16, 0x7fffffff, 3006, 24)},
+        {"unknown kinds", patched(entries + 12, 9, 3006, 24)},
+    };
+    for (const auto& c : records) {
+        const auto table = LexiconTable::fromBytes(c.bytes);
+        ASSERT_TRUE(table) << c.what;
+        int found = 0;
+        for (auto it = d.constBegin(); it != d.constEnd(); ++it)
+            found += table->contains(it.key());
+        // Damaged readings leave the keys of entries without readings ("odd") and of empty ones.
+        EXPECT_LE(found, 2) << c.what;
+        if (c.what != std::string_view("buckets past the entries"))
+            EXPECT_LE(table->toDictionary().size(), 2) << c.what;
+    }
+}
+
+// The prebuilt table beside a dictionary file counts only while it was built from that file.
+TEST(LexiconTable, PrebuiltTableUsedOnlyForItsSource)
+{
+    QTemporaryDir dir;
+    const QString json = dir.filePath(QStringLiteral("us_gold.json"));
+    auto write = [](const QString& path, const QByteArray& data) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    };
+    const QByteArray source = R"({"cat": "kˈæt", "dog": "dˈɔɡ"})";
+    write(json, source);
+    EXPECT_EQ(DataResourcesUtil::prebuiltTablePath(json), dir.filePath(QStringLiteral("us_gold.lexicon")));
+
+    // A table made from other bytes, stamped as this source's: proof that the prebuilt file is read.
+    LexiconTable marked = LexiconTable::fromDictionary(lexiconDictionary(nlohmann::json{{"cat", "PREBUILT"}}));
+    marked.setSourceStamp(LexiconTable::stampOf(source));
+    write(DataResourcesUtil::prebuiltTablePath(json), marked.bytes());
+    EXPECT_EQ(DataResourcesUtil::readTable(json).find(u"cat")->phonemes(), QStringLiteral("PREBUILT"));
+
+    // Once the source changes, the stale table is passed over.
+    const QByteArray edited = R"({"cat": "kˈæt", "dog": "dˈɑɡ"})";
+    write(json, edited);
+    const LexiconTable fresh = DataResourcesUtil::readTable(json);
+    EXPECT_EQ(fresh.find(u"cat")->phonemes(), QStringLiteral("kˈæt"));
+    EXPECT_EQ(fresh.find(u"Dog")->phonemes(), QStringLiteral("dˈɑɡ")); // case variants as the lexicon adds them
+
+    // So is a damaged one.
+    write(DataResourcesUtil::prebuiltTablePath(json), marked.bytes().left(100));
+    EXPECT_EQ(DataResourcesUtil::readTable(json).toDictionary(), fresh.toDictionary());
+}
+
+// The tables prebuilt by the build read exactly as the JSON they were made from.
+TEST(LexiconTable, ShippedPrebuiltTablesEqualTheirDictionaries)
+{
+    const QDir payload(QStringLiteral(VZ_LEXICON_PAYLOAD_DIR));
+    for (const char* name : {"us_gold.json", "us_silver.json", "gb_gold.json", "gb_silver.json"}) {
+        const QString json = payload.filePath(QString::fromLatin1(name));
+        QFile prebuilt(DataResourcesUtil::prebuiltTablePath(json));
+        if (!prebuilt.open(QIODevice::ReadOnly))
+            GTEST_SKIP() << "the English lexicon was not built; tools/setup installs its source";
+        const std::optional<LexiconTable> table = LexiconTable::fromBytes(prebuilt.readAll());
+        ASSERT_TRUE(table) << name;
+        QFile source(json);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QByteArray bytes = source.readAll();
+        EXPECT_EQ(table->sourceStamp(), LexiconTable::stampOf(bytes)) << name;
+        EXPECT_EQ(table->toDictionary(), Lexicon::addingCaseVariants(DataResourcesUtil::parseDictionary(bytes)))
+            << name;
+    }
 }

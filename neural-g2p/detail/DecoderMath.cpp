@@ -1,6 +1,7 @@
 #include "neural-g2p/detail/DecoderMath.h"
 
 #include "neural-g2p/detail/Gelu.h"
+#include "platform/core/VectorLevel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,20 +164,47 @@ __attribute__((target("avx512f"))) void weightedRowsAvx512(const float* const* v
         _mm512_storeu_ps(acc + 16 * k, a[k]);
 }
 
-bool wideRows()
+// Without FMA in the target, so the products are rounded before they are added, as above. Half a
+// row at a time: the accumulators of a whole row would not fit the sixteen registers.
+__attribute__((target("avx2"))) void weightedRowsAvx2(const float* const* values, const float* weights, int rows,
+                                                      float* acc)
 {
-    static const bool has = __builtin_cpu_supports("avx512f");
-    return has;
-}
-#else
-void weightedRowsAvx512(const float* const* values, const float* weights, int rows, float* acc)
-{
-    weightedRowsPortable(values, weights, rows, acc);
+    constexpr int half = D / 2;
+    for (int h = 0; h < D; h += half) {
+        __m256 a[half / 8];
+#pragma GCC unroll 8
+        for (int k = 0; k < half / 8; ++k)
+            a[k] = _mm256_loadu_ps(acc + h + 8 * k);
+        for (int j = 0; j < rows; ++j) {
+            const __m256 s = _mm256_set1_ps(weights[j]);
+            const float* v = values[j] + h;
+#pragma GCC unroll 8
+            for (int k = 0; k < half / 8; ++k)
+                a[k] = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(v + 8 * k), s), a[k]);
+        }
+#pragma GCC unroll 8
+        for (int k = 0; k < half / 8; ++k)
+            _mm256_storeu_ps(acc + h + 8 * k, a[k]);
+    }
 }
 
-bool wideRows()
+void weightedRows(const float* const* values, const float* weights, int rows, float* acc)
 {
-    return false;
+    // The level oneDNN is held to holds here too, so each level's figures are its own.
+    switch (vectorLevel()) {
+    case VectorLevel::avx512:
+        return weightedRowsAvx512(values, weights, rows, acc);
+    case VectorLevel::avx2:
+        return weightedRowsAvx2(values, weights, rows, acc);
+    case VectorLevel::baseline:
+        break;
+    }
+    weightedRowsPortable(values, weights, rows, acc);
+}
+#else
+void weightedRows(const float* const* values, const float* weights, int rows, float* acc)
+{
+    weightedRowsPortable(values, weights, rows, acc);
 }
 #endif
 
@@ -213,10 +241,7 @@ void softmaxRow(float* row, int length)
 static void sumWeightedRows(const float* const* values, const float* weights, int rows, float* out)
 {
     alignas(64) float acc[D] = {};
-    if (wideRows())
-        weightedRowsAvx512(values, weights, rows, acc);
-    else
-        weightedRowsPortable(values, weights, rows, acc);
+    weightedRows(values, weights, rows, acc);
     for (int i = 0; i < D; ++i)
         out[i] = acc[i] + 0.0f;
 }
