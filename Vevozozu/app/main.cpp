@@ -2,6 +2,7 @@
 // the tray, the D-Bus services and the hot keys.
 
 #include "Vevozozu/app/AppDelegate.h"
+#include "Vevozozu/app/CaptureDesktopServices.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
 #include "Vevozozu/app/QtShellPlatform.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    CaptureDesktopServices::prepareApplication();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString(ProductIdentity::displayName));
     QApplication::setApplicationVersion(QStringLiteral(VZ_APP_VERSION));
@@ -46,6 +48,7 @@ int main(int argc, char** argv)
     (void)ApplicationResourceBundle::shared();
 
     QtExecutor mainLoop;
+    CaptureDesktopServices capture(mainLoop);
     auto standard = std::make_shared<JsonFilePreferenceStore>(QString(ProductIdentity::defaultsDomain));
     SessionBusNotificationCenter notifications;
     auto privacy = std::make_shared<DesktopPrivacyAccess>();
@@ -67,8 +70,11 @@ int main(int argc, char** argv)
         CompositionEnvironment environment = CompositionEnvironment::live(mainLoop, standard);
         environment.permissions = [privacy] { return currentPermissionSnapshot(*privacy); };
         std::shared_ptr<ReadNowOverlayApplicationPresenter> player;
-        environment.installDesktopServices = [privacy, &notifications, &mainLoop, standard, &player](AppStateServices& services) {
+        std::optional<QString> captureProblem;
+        environment.installDesktopServices = [privacy, &notifications, &mainLoop, standard, &player, &capture,
+                                              &captureProblem](AppStateServices& services) {
             services.privacyAccess = privacy;
+            captureProblem = capture.install(services, ApplicationResourceBundle::shared().folder());
             player = installReadNowOverlayPresenter(services, mainLoop, standard);
             services.saveFilePanel = std::make_shared<DesktopSaveFilePanel>();
             if (notifications.isConnected())
@@ -76,6 +82,8 @@ int main(int argc, char** argv)
                     &notifications, [](DistributedNotificationCenter*) {});
         };
         LiveAppState live = makeLiveAppState(std::move(presenter), std::move(environment));
+        if (captureProblem)
+            appendStatusLine(live.state->status(), *captureProblem);
         // The floating player follows the reads from now on.
         player->attach(*live.state);
         platform.restoreMinimizedPlayer = [weak = std::weak_ptr(player)] {

@@ -1,0 +1,45 @@
+#include "Vevozozu/app/CaptureDesktopServices.h"
+
+#include "Vevozozu/ocr-capture/OCRCaptureService.h"
+#include "Vevozozu/ocr-capture/OCRRegionSelector.h"
+#include "Vevozozu/runtime-lifecycle/AppResourceLocation.h"
+#include "Vevozozu/web-article/ReadURLArticleLoader.h"
+#include "platform/screen-capture/ScreenCapturer.h"
+#include "platform/text-recognition/TextRecognizer.h"
+#include "platform/web-page/WebEngineArticlePage.h"
+
+namespace vz {
+
+void CaptureDesktopServices::prepareApplication()
+{
+    WebEngineArticlePage::prepareApplication();
+}
+
+CaptureDesktopServices::CaptureDesktopServices(Executor& mainLoop)
+    : m_mainLoop(mainLoop),
+      m_capturer(std::make_unique<QtScreenCapturer>()),
+      m_selector(std::make_unique<OCRRegionSelector>(m_engine, mainLoop))
+{
+}
+
+CaptureDesktopServices::~CaptureDesktopServices() = default;
+
+std::optional<QString> CaptureDesktopServices::install(AppStateServices& services, const QString& resourceFolder)
+{
+    // Nothing tells a virtual machine apart here, so recognition failures keep the plain wording.
+    services.ocrCaptureService = std::make_shared<OCRCaptureService>(
+        *m_capturer, std::make_shared<TesseractTextRecognizer>(), false, m_selector.get());
+
+    const auto parser = ReadURLArticleLoader::bundledParserSource(AppResourceDirectory(resourceFolder));
+    if (!parser.ok())
+        return parser.error();
+    services.readURLArticleLoader = std::make_shared<ReadURLArticleLoader>(
+        [] { return std::make_unique<WebEngineArticlePage>(); },
+        [&loop = m_mainLoop](std::function<void()> onExpiry) {
+            return std::make_unique<ExecutorReadURLDeadline>(loop, std::move(onExpiry));
+        },
+        *parser);
+    return std::nullopt;
+}
+
+} // namespace vz

@@ -1,0 +1,37 @@
+#pragma once
+// The desktop side of text capture for the running program: OCR Capture's screenshot, recognition and
+// region selection panels, and Read URL's article loader on an off-the-record web page. They live as long
+// as the program; the state's services hold them through shared pointers that do not own them.
+
+#include "Vevozozu/app-state/AppStateServices.h"
+#include "platform/async/Executor.h"
+
+#include <QQmlEngine>
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+class OCRRegionSelector;
+class QtScreenCapturer;
+
+class CaptureDesktopServices {
+public:
+    // Before the application object exists: what the web page needs of the process.
+    static void prepareApplication();
+
+    explicit CaptureDesktopServices(Executor& mainLoop);
+    ~CaptureDesktopServices();
+
+    // OCR Capture and Read URL in place of the state's stand-ins. Without the bundled article script Read
+    // URL keeps its stand-in and the answer says why.
+    std::optional<QString> install(AppStateServices& services, const QString& resourceFolder);
+
+private:
+    Executor& m_mainLoop;
+    QQmlEngine m_engine;
+    std::unique_ptr<QtScreenCapturer> m_capturer;
+    std::unique_ptr<OCRRegionSelector> m_selector;
+};
+
+} // namespace vz
