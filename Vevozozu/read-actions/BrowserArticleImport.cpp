@@ -4,6 +4,7 @@
 #include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/web-article/ArticleListeningCleanup.h"
 
+#include <QDir>
 #include <QUrl>
 
 namespace vz {
@@ -48,14 +49,33 @@ BrowserArticleImport::importPendingBrowserArticles(std::shared_ptr<BrowserArticl
     const auto self = shared_from_this();
     if (!inbox)
         co_return;
+    const QString rejectedFolder =
+        QDir(inbox->inboxDirectoryPath()).filePath(QString(BrowserArticleInboxStore::rejectedFolderName));
+    const auto setAside = [&] { return QDir(rejectedFolder).entryList(QDir::Files | QDir::Hidden).size(); };
+    const qsizetype setAsideBefore = setAside();
     auto items = inbox->loadPendingItems();
     if (!items) {
         m_state->status().setCaptureStatus(QStringLiteral("Could not import browser article text: ") +
                                            items.error());
         co_return;
     }
-    if (items->isEmpty())
+    // The store moves a file it cannot read out of the way, so the articles behind it still arrive; the
+    // user still hears of it once.
+    const qsizetype unreadable = setAside() - setAsideBefore;
+    const auto reportUnreadable = [&] {
+        if (unreadable <= 0 || !m_state)
+            return;
+        m_state->status().setCaptureStatus(
+            QStringLiteral("Could not import browser article text: ") +
+            (unreadable == 1 ? QStringLiteral("1 inbox file could not be read and was moved to ")
+                             : QString::number(unreadable) +
+                                   QStringLiteral(" inbox files could not be read and were moved to ")) +
+            rejectedFolder + u'.');
+    };
+    if (items->isEmpty()) {
+        reportUnreadable();
         co_return;
+    }
     const qsizetype count = items->size();
     m_state->status().setInteractionStatus(QStringLiteral("Browser article bridge received ") +
                                            QString::number(count) + QStringLiteral(" article") +
@@ -72,6 +92,7 @@ BrowserArticleImport::importPendingBrowserArticles(std::shared_ptr<BrowserArticl
     }
     if (!waitsForChoice)
         m_timing.cancelPendingReadActionTiming();
+    reportUnreadable();
 }
 
 QString BrowserArticleImport::browserArticleSourceLabel(const BrowserArticlePayload& article)

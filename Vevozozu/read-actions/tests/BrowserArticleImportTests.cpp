@@ -174,6 +174,10 @@ TEST_F(BrowserArticleImportTest, EmptyAndPoisonedItemsAreDroppedAndTheNextArticl
     ASSERT_EQ(readStart->reads.size(), 1);
     EXPECT_EQ(readStart->reads[0].titleOverride, QStringLiteral("Good"));
     EXPECT_TRUE(pending(*appInbox).isEmpty());
+    EXPECT_EQ(state().status().captureStatus(),
+              QStringLiteral(
+                  "Could not import browser article text: 1 inbox file could not be read and was moved to ") +
+                  QDir(appInbox->inboxDirectoryPath()).filePath(QStringLiteral("rejected")) + u'.');
 
     put(*appInbox,
         BrowserArticlePayload{QStringLiteral("https://x.example"), QString(), QStringLiteral("X"), QString(),
