@@ -3,11 +3,9 @@
 // stand-in neighbours, for a short and a 2,000-word clipboard. Target: 20 ms.
 
 #include "Vevozozu/read-actions/ReadActions.h"
-#include "Vevozozu/read-start/ReadStart.h"
-#include "Vevozozu/read-start/StandInReadStartHost.h"
+#include "Vevozozu/read-actions/tests/StandInReadStart.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
-#include "shared-identity/EngineIdentifiers.h"
 
 #include <QStringList>
 #include <benchmark/benchmark.h>
@@ -44,12 +42,8 @@ void readClipboard(benchmark::State& bench, int words)
     env.kokoroVoices = test::kokoroCatalog({{"af_sarah", "Sarah", "en-US"}});
     env.services.selectionCaptureService = std::make_shared<FixedClipboard>(clipboardOf(words));
     AppState state(std::move(env));
-    state.engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
-    state.voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-    state.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
-    ReadStart readStart(state, std::make_shared<StandInReadStartHost>(state),
-                        std::make_shared<InMemorySupportCaptureRegistry>());
-    auto actions = std::make_shared<ReadActions>(state, std::make_shared<ReadStartReadNowStarter>(readStart));
+    test::StandInReadStart readStart(state);
+    const auto& actions = readStart.actions;
     for (auto _ : bench) {
         auto handle = spawn(executor, actions->readClipboard(ReadActionOrigin::menuBar));
         executor.runUntilIdle();

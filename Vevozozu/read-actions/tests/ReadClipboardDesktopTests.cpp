@@ -4,11 +4,9 @@
 #include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/read-actions/SelectionCaptureService.h"
 #include "Vevozozu/read-actions/tests/PrivateDesktop.h"
-#include "Vevozozu/read-start/ReadStart.h"
-#include "Vevozozu/read-start/StandInReadStartHost.h"
+#include "Vevozozu/read-actions/tests/StandInReadStart.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
-#include "shared-identity/EngineIdentifiers.h"
 
 #include <QClipboard>
 #include <gtest/gtest.h>
@@ -41,12 +39,8 @@ TEST_F(ReadClipboardDesktopTest, TheClipboardsTextReachesReadStart)
         std::make_shared<AtspiFocusedSelectionReader>(desktop->bus.address()),
         std::make_shared<QtClipboardAccess>(), windows, windows);
     AppState state(std::move(env));
-    state.engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
-    state.voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-    state.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
-    ReadStart readStart(state, std::make_shared<StandInReadStartHost>(state),
-                        std::make_shared<InMemorySupportCaptureRegistry>());
-    auto actions = std::make_shared<ReadActions>(state, std::make_shared<ReadStartReadNowStarter>(readStart));
+    StandInReadStart readStart(state);
+    const auto& actions = readStart.actions;
 
     const QString copied = QStringLiteral("  Words copied on the desktop for reading.\n");
     QGuiApplication::clipboard()->setText(copied);
