@@ -359,9 +359,10 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         makeReadActionServices(appState, std::make_shared<ReadStartReadNowStarter>(*live.readStart),
                                [](const QUrl& folder) { return QDesktopServices::openUrl(folder); }));
 
-    // After construction: the engines that can speak now. The subsystems still to come add their steps
-    // here: the Draft Reader's drafts reloaded, the voice picker's end-of-preview handler on the speech
-    // service (holding the state weakly), and the flight recorder's session task when it is switched on.
+    // After construction: the engines that can speak now (the read actions above have already listed the
+    // Draft Reader's drafts). The subsystems still to come add their steps here: the voice picker's
+    // end-of-preview handler on the speech service (holding the state weakly), and the flight recorder's
+    // session task when it is switched on.
     ReadinessAndPermissions::refreshReadyBackendIDs(appState);
     if (live.permissions)
         applyPermissionSnapshot(appState, live.permissions());
