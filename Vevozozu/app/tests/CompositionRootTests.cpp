@@ -80,7 +80,9 @@ TEST_F(CompositionRootTest, TheInboxDrainImportsArticlesThroughTheReadActions)
     auto drain = spawn(loop, StartupHooks::drainBrowserArticleInboxes(*live.state));
     loop.runUntil([&] { return drain.isDone(); });
     EXPECT_EQ(live.state->draftReader().draftReaderTitleDraft(), QStringLiteral("Imported"));
-    EXPECT_EQ(live.state->status().captureStatus(), QStringLiteral("Imported browser article from News: Imported"));
+    EXPECT_EQ(live.state->draftReader().draftReaderStatus(),
+              QStringLiteral("Loaded Imported from News as an unsaved browser article read."));
+    EXPECT_EQ(live.state->queue().queueItems().size(), live.state->engines().readyBackendIDs().isEmpty() ? 0 : 1);
     EXPECT_TRUE(live.state->services().browserArticleInbox->loadPendingItems()->isEmpty());
 }
 
