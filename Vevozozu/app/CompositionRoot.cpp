@@ -15,6 +15,8 @@
 #include "Vevozozu/playlist-app/TimelinePlaylistAppHost.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
+#include "Vevozozu/read-actions/ReadActionServices.h"
+#include "Vevozozu/read-actions/ReadActionsInstallation.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/WarmIdleWorker.h"
 #include "Vevozozu/runtime-lifecycle/overlay/IdleRuntimeUnloadCountdownOverlayPresenter.h"
@@ -29,6 +31,7 @@
 #include "platform/memory-pressure/MemoryPressureSource.h"
 #include "shared-identity/ProductIdentity.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -262,6 +265,7 @@ LiveAppState::LiveAppState(LiveAppState&&) noexcept = default;
 LiveAppState& LiveAppState::operator=(LiveAppState&&) noexcept = default;
 LiveAppState::~LiveAppState()
 {
+    readActions.reset();
     readStart.reset();
     warmIdleWorker.reset();
     if (playlistHost)
@@ -307,6 +311,9 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         PronunciationOverride::loadAll(*environment.standardPreferences));
     services.predictiveProfileStore = std::make_shared<AdaptivePlaybackProfileStore>(environment.standardPreferences);
     services.speechTextNormalizer = std::make_shared<SpeechTextNormalizer>();
+    // The selection and clipboard capture and the Reader Helper come with the desktop's other services.
+    if (environment.installDesktopServices)
+        installReadActions(state);
 
     // The coordinator over the same speech service, profiles and overrides as the state.
     ReadNowPlaybackCoordinator::Dependencies coordinator;
@@ -348,10 +355,14 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     };
     appState.backgroundPreparation().scheduleWarmIdleWorker = warm;
     appState.voices().followUps.scheduleWarmIdleWorker = warm;
+    live.readActions = std::make_unique<ReadActionServices>(
+        makeReadActionServices(appState, std::make_shared<ReadStartReadNowStarter>(*live.readStart),
+                               [](const QUrl& folder) { return QDesktopServices::openUrl(folder); }));
 
-    // After construction: the engines that can speak now. The subsystems still to come add their steps
-    // here: the Draft Reader's drafts reloaded, the voice picker's end-of-preview handler on the speech
-    // service (holding the state weakly), and the flight recorder's session task when it is switched on.
+    // After construction: the engines that can speak now (the read actions above have already listed the
+    // Draft Reader's drafts). The subsystems still to come add their steps here: the voice picker's
+    // end-of-preview handler on the speech service (holding the state weakly), and the flight recorder's
+    // session task when it is switched on.
     ReadinessAndPermissions::refreshReadyBackendIDs(appState);
     if (live.permissions)
         applyPermissionSnapshot(appState, live.permissions());

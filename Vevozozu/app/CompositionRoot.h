@@ -26,6 +26,7 @@ class PlaylistApp;
 class QueueTimelineAssembly;
 class ReadStart;
 class WarmIdleWorker;
+struct ReadActionServices;
 class SupportCaptureRegistering;
 class TimelinePlaylistAppHost;
 
@@ -132,6 +133,9 @@ struct LiveAppState {
     std::shared_ptr<ReadStart> readStart;
     // Warms the selected engine while nothing plays (installed as the state's warm-up hooks).
     std::shared_ptr<WarmIdleWorker> warmIdleWorker;
+    // The read actions, the browser-article import and the Draft Reader actions over read start; they go
+    // before it.
+    std::unique_ptr<ReadActionServices> readActions;
 
     LiveAppState();
     LiveAppState(LiveAppState&&) noexcept;

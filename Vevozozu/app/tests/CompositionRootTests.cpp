@@ -1,8 +1,10 @@
 // The composition root over a temporary home: which stores live on disk and which fall back when a
 // storage step fails, the first status line, and what the construction hands the speech service.
 
+#include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app/InitialApplicationState.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
 #include "Vevozozu/speech-service/SpeechServiceStorage.h"
@@ -65,6 +67,23 @@ TEST_F(CompositionRootTest, WithStorageThePlaylistStatisticsCacheAndShortcutHand
     EXPECT_EQ(s.menuBarActionFeedbackPresenter.get(), static_cast<MenuBarActionFeedbackPresenting*>(presenter.get()));
     EXPECT_EQ(live.state->permissions().accessibilityPermissionState(), AccessibilityPermissionState::granted);
     EXPECT_TRUE(live.state->history().historyEntries().isEmpty());
+}
+
+TEST_F(CompositionRootTest, TheInboxDrainImportsArticlesThroughTheReadActions)
+{
+    LiveAppState live = build();
+    ASSERT_TRUE(live.readActions);
+    BrowserArticleInboxEnvelope envelope;
+    envelope.article = {QStringLiteral("https://news.example/a"), QStringLiteral("Imported"), QStringLiteral("News"),
+                        QStringLiteral("<p>An imported story.</p>"), QStringLiteral("An imported story."), std::nullopt};
+    ASSERT_TRUE(live.state->services().browserArticleInbox->write(envelope).ok());
+    auto drain = spawn(loop, StartupHooks::drainBrowserArticleInboxes(*live.state));
+    loop.runUntil([&] { return drain.isDone(); });
+    EXPECT_EQ(live.state->draftReader().draftReaderTitleDraft(), QStringLiteral("Imported"));
+    EXPECT_EQ(live.state->draftReader().draftReaderStatus(),
+              QStringLiteral("Loaded Imported from News as an unsaved browser article read."));
+    EXPECT_EQ(live.state->queue().queueItems().size(), live.state->engines().readyBackendIDs().isEmpty() ? 0 : 1);
+    EXPECT_TRUE(live.state->services().browserArticleInbox->loadPendingItems()->isEmpty());
 }
 
 TEST_F(CompositionRootTest, AnOlderStatisticsDatabaseMovesIntoTheStatisticsFolderBeforeTheStoreIsBuilt)

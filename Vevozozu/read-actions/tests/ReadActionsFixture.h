@@ -22,6 +22,8 @@ struct ScriptedSelectionCapture final : SelectionCapturing {
         lastMenuBarFlag = menuBar;
         return answer;
     }
+    Result<QString, QString> clipboard = fail(QStringLiteral("Clipboard is empty or does not currently contain text."));
+    Result<QString, QString> readClipboardText() override { return clipboard; }
 };
 
 struct FixedSourceResolver final : SourceApplicationResolving {
@@ -40,6 +42,9 @@ struct OwnIdentity final : AppIdentityDiagnosing {
 
 class ReadActionsTest : public ::testing::Test {
 protected:
+    // Further services of a test's own.
+    virtual void configure(AppStateEnvironment&) {}
+
     AppState& state()
     {
         if (!m_state) {
@@ -49,6 +54,7 @@ protected:
             env.services.selectionCaptureService = capture;
             env.services.sourceApplicationResolver = resolver;
             env.services.appIdentityDiagnostics = std::make_shared<OwnIdentity>();
+            configure(env);
             m_state = std::make_unique<AppState>(std::move(env));
         }
         return *m_state;

@@ -1,0 +1,347 @@
+#include "Vevozozu/read-actions/ReadActions.h"
+
+#include "Vevozozu/web-article/ArticleListeningCleanup.h"
+#include "shared-identity/ProductIdentity.h"
+
+namespace vz {
+
+namespace {
+
+const QString readSelectionName = QStringLiteral("Read Selection");
+const QString selectionNoticeTitle = QStringLiteral("Couldn’t Capture Selected Text");
+
+SpeechTextPipeline::TrustCheck accessibilityTrust(AppState& state)
+{
+    return [access = state.services().privacyAccess](bool prompt) {
+        return access->isAccessibilityTrusted(prompt);
+    };
+}
+
+} // namespace
+
+std::optional<ReadSourceContext>
+readSourceContext(const std::optional<ReaderHelperSourceApplication>& application)
+{
+    if (!application)
+        return std::nullopt;
+    return ReadSourceContext{application->bundleID, application->displayName, application->activeTitle};
+}
+
+ReadActions::ReadActions(AppState& state, std::shared_ptr<ReadNowStarting> readStart)
+    : m_state(&state), m_readStart(std::move(readStart)),
+      m_pipeline(state, VoiceSelection::selectedVoiceLanguageCode, accessibilityTrust(state)), m_timing(state)
+{
+}
+
+bool ReadActions::isInteractive(ReadActionOrigin origin)
+{
+    return origin == ReadActionOrigin::menuBar || origin == ReadActionOrigin::globalShortcut ||
+           origin == ReadActionOrigin::closedAppShortcut;
+}
+
+void ReadActions::presentNotice(ReadActionOrigin origin, const QString& title)
+{
+    if (!isInteractive(origin))
+        return;
+    m_state->services().menuBarActionFeedbackPresenter->present(
+        {title, m_state->status().captureStatus(), MenuBarActionFeedback::Kind::readAction});
+}
+
+void ReadActions::handOffToDraftReader(DraftReader& draft, const QString& text, const QString& title)
+{
+    draft.setDraftText(text);
+    draft.setSelectedDraftReaderDraftID(std::nullopt);
+    draft.setDraftReaderTitleDraft(title);
+    draft.setDraftReaderSource(DraftReaderSource::imported);
+    draft.setDraftReaderBaselineText(text);
+    draft.setDraftReaderBaselineTitle(title);
+    draft.setDraftReaderStatus(QString());
+}
+
+void ReadActions::applyTimingRule(ReadNowPlaybackAdmission admission)
+{
+    if (admission != ReadNowPlaybackAdmission::pendingUserDecision)
+        m_timing.cancelPendingReadActionTiming();
+}
+
+void ReadActions::refreshAccessibilityPermission()
+{
+    m_state->permissions().setAccessibilityPermissionState(
+        m_state->services().privacyAccess->isAccessibilityTrusted(false)
+            ? AccessibilityPermissionState::granted
+            : AccessibilityPermissionState::notGranted);
+}
+
+QString ReadActions::accessibilityRequiredMessage(const QString& actionName)
+{
+    return QStringLiteral("Accessibility access is required for ") + actionName +
+           QStringLiteral(". Enable ") + QString(ProductIdentity::displayName) +
+           QStringLiteral(" in Settings > Accessibility, then retry ") + actionName + u'.';
+}
+
+Task<void> ReadActions::readSelection(QString trigger, bool menuBarAfterSourceRestore,
+                                      ReadActionOrigin origin)
+{
+    const auto self = shared_from_this();
+    StatusTexts& status = m_state->status();
+    status.setInteractionStatus(trigger + QStringLiteral(" triggered Read Selection."));
+    status.setCaptureStatus(QStringLiteral("Trying to read selected text from the frontmost app..."));
+    m_timing.beginReadActionTiming();
+
+    auto captured = m_pipeline.captureSelectedTextForSpeech(true, menuBarAfterSourceRestore);
+    if (!captured) {
+        m_timing.cancelPendingReadActionTiming();
+        const SelectionCaptureError& error = captured.error();
+        refreshAccessibilityPermission();
+        if (error.kind == SelectionCaptureError::Kind::permissionRequired) {
+            status.setCaptureStatus(accessibilityRequiredMessage(readSelectionName));
+            co_return;
+        }
+        status.setCaptureStatus(error.message());
+        reportSelectionCaptureFailure(error, readSelectionName, menuBarAfterSourceRestore, origin);
+        co_return;
+    }
+    const ReaderHelperProcessingResult& result = *captured;
+    handOffToDraftReader(m_state->draftReader(), result.text, QStringLiteral("Selected Text"));
+    status.setCaptureStatus(
+        m_pipeline.captureStatusText(SpeechTextPipeline::selectionCapturedStatus, result));
+    refreshAccessibilityPermission();
+    const auto admission = co_await m_readStart->startReadNow(
+        result.text, ContentSource::selectedText, result.originalText,
+        readSourceContext(result.sourceApplication), std::nullopt, origin, std::nullopt);
+    if (m_state)
+        applyTimingRule(admission);
+}
+
+void ReadActions::reportSelectionCaptureFailure(const SelectionCaptureError& error, const QString& actionName,
+                                                bool menuBarAfterSourceRestore, ReadActionOrigin origin)
+{
+    if (!menuBarAfterSourceRestore &&
+        (origin == ReadActionOrigin::currentWindow || origin == ReadActionOrigin::background))
+        return;
+    QString message;
+    if (error.kind == SelectionCaptureError::Kind::emptySelection ||
+        error.kind == SelectionCaptureError::Kind::clipboardFallbackUnavailable) {
+        message = QStringLiteral("No text is selected. Select text in the current app, then try ") +
+                  actionName + QStringLiteral(" again.");
+    } else {
+        const auto source = m_pipeline.resolveReaderHelperSourceApplication();
+        const QString name = source ? source->label() : QStringLiteral("the current app");
+        const QString opening = QStringLiteral("We couldn’t capture the selected text from ") + name;
+        const QString closing =
+            QStringLiteral(" If it keeps failing, contact us through the Help menu so we can investigate.");
+        if (origin == ReadActionOrigin::menuBar)
+            message =
+                opening +
+                QStringLiteral(". Try selecting it again, or use the keyboard shortcut after selecting the "
+                               "text; it may be more reliable than ") +
+                actionName + QStringLiteral(" from the menu bar.") + closing;
+        else
+            message = opening +
+                      QStringLiteral(". Try selecting it again, then retry the keyboard shortcut.") + closing;
+    }
+    m_state->status().setCaptureStatus(message);
+    presentNotice(origin, selectionNoticeTitle);
+}
+
+Task<void> ReadActions::readClipboard(ReadActionOrigin origin)
+{
+    const auto self = shared_from_this();
+    StatusTexts& status = m_state->status();
+    status.setInteractionStatus(QStringLiteral("Read Clipboard was triggered."));
+    m_timing.beginReadActionTiming();
+    auto clipboard = m_state->services().selectionCaptureService->readClipboardText();
+    if (!clipboard) {
+        m_timing.cancelPendingReadActionTiming();
+        status.setCaptureStatus(clipboard.error());
+        presentNotice(origin, QStringLiteral("Couldn’t Read Clipboard"));
+        co_return;
+    }
+    const QString original = *clipboard;
+    const QString prepared =
+        m_pipeline.prepareNormalizedSpeechText(original, QStringLiteral("clipboard text"));
+    handOffToDraftReader(m_state->draftReader(), prepared, QStringLiteral("Clipboard"));
+    status.setCaptureStatus(QStringLiteral("Loaded text from the clipboard into the draft reader."));
+    const auto admission = co_await m_readStart->startReadNow(
+        prepared, ContentSource::clipboard, original, std::nullopt, std::nullopt, origin, std::nullopt);
+    if (m_state)
+        applyTimingRule(admission);
+}
+
+ReadAdmissionGate ReadActions::readURLGate(const QUuid& requestID)
+{
+    const QPointer<AppState> state = m_state;
+    const auto isCurrent = [state, requestID] {
+        return state && state->capture().readURLRequestID == requestID;
+    };
+    return {isCurrent, [state, isCurrent] {
+                if (!isCurrent())
+                    return;
+                state->capture().readURLRequestCanCancel = false;
+                state->status().setReadURLFeedback(ReadURLFeedback::startingPlayback());
+            }};
+}
+
+Task<void> ReadActions::readURL(QString address)
+{
+    const auto self = shared_from_this();
+    Capture& capture = m_state->capture();
+    StatusTexts& status = m_state->status();
+    const QUuid requestID = QUuid::createUuid();
+    capture.readURLRequestID = requestID;
+    capture.readURLRequestCanCancel = true;
+    status.setReadURLFeedback(ReadURLFeedback::loading());
+    const auto endRequest = [&](ReadURLFeedback feedback) {
+        capture.readURLRequestID = std::nullopt;
+        capture.readURLRequestCanCancel = false;
+        status.setReadURLFeedback(std::move(feedback));
+    };
+
+    // Held here: the loader must outlive its own load even if the service is replaced meanwhile.
+    const auto loader = m_state->services().readURLArticleLoader;
+    auto loaded = co_await loader->loadArticle(address);
+    if (!m_state || capture.readURLRequestID != requestID)
+        co_return;
+    if (!loaded) {
+        endRequest(ReadURLFeedback::failure(loaded.error()));
+        co_return;
+    }
+    const ReadURLArticle& article = *loaded;
+    m_timing.beginReadActionTiming();
+    const QString listening =
+        ArticleListeningCleanup::listeningText(article.title, article.siteName, QString(), article.text);
+    if (listening.isEmpty()) {
+        m_timing.cancelPendingReadActionTiming();
+        endRequest(ReadURLFeedback::failure(ReadURLArticleFailure::extractionFailed));
+        co_return;
+    }
+    const QString title = ArticleListeningCleanup::displayTitle(article.title, article.siteName);
+    const QString prepared =
+        m_pipeline.prepareNormalizedSpeechText(listening, QStringLiteral("web article text"));
+    const auto admission =
+        co_await m_readStart->startReadNow(prepared, ContentSource::webArticle, listening, std::nullopt,
+                                           title, ReadActionOrigin::currentWindow, readURLGate(requestID));
+    if (!m_state)
+        co_return;
+    applyTimingRule(admission);
+    if (capture.readURLRequestID != requestID)
+        co_return;
+    endRequest(admission == ReadNowPlaybackAdmission::rejected ? ReadURLFeedback::playbackNotAdmitted()
+                                                               : ReadURLFeedback::success(title));
+}
+
+bool ReadActions::cancelReadURL()
+{
+    Capture& capture = m_state->capture();
+    if (!capture.readURLRequestID)
+        return true;
+    if (!capture.readURLRequestCanCancel)
+        return false;
+    capture.readURLRequestID = std::nullopt;
+    capture.readURLRequestCanCancel = false;
+    m_state->services().readURLArticleLoader->cancelActiveRequest();
+    m_state->status().setReadURLFeedback(ReadURLFeedback::failure(ReadURLArticleFailure::cancelled));
+    return true;
+}
+
+void ReadActions::clearOCRStash()
+{
+    m_state->capture().pendingOCRSourceApplication = std::nullopt;
+    m_state->capture().pendingOCRFeedbackOrigin = ReadActionOrigin::currentWindow;
+}
+
+Task<void> ReadActions::startOCRCapture(ReadActionOrigin origin)
+{
+    const auto self = shared_from_this();
+    PrivacyAccess& access = *m_state->services().privacyAccess;
+    PermissionGuidancePresenting& guidance = *m_state->services().permissionGuidancePresenter;
+    Permissions& permissions = m_state->permissions();
+    StatusTexts& status = m_state->status();
+    const auto setPermission = [&](bool granted) {
+        permissions.setScreenRecordingPermissionState(granted ? ScreenRecordingPermissionState::granted
+                                                              : ScreenRecordingPermissionState::notGranted);
+    };
+
+    const bool preflight = access.screenCaptureAccessAvailable();
+    setPermission(preflight);
+    if (!preflight) {
+        status.setCaptureStatus(guidance.explanation(PermissionGuidanceKind::ocrCapture));
+        if (!guidance.presentGuidance(PermissionGuidanceKind::ocrCapture)) {
+            clearOCRStash();
+            co_return;
+        }
+        if (!access.requestScreenCaptureAccess() && !access.screenCaptureAccessAvailable()) {
+            m_state->services().ocrCaptureService->openScreenRecordingSettings();
+            setPermission(false);
+        } else {
+            setPermission(true);
+        }
+    }
+    m_state->capture().pendingOCRSourceApplication = m_pipeline.resolveReaderHelperSourceApplication();
+    m_state->capture().pendingOCRFeedbackOrigin = origin;
+    if (permissions.screenRecordingPermissionState() == ScreenRecordingPermissionState::notGranted) {
+        clearOCRStash();
+        status.setCaptureStatus(guidance.explanation(PermissionGuidanceKind::ocrCapture));
+        co_return;
+    }
+    status.setPlaybackStatus(QStringLiteral(
+        "OCR Capture will read the selected screen region with the current backend and voice."));
+    beginOCRCapturePrompt();
+}
+
+void ReadActions::beginOCRCapturePrompt()
+{
+    m_state->status().setCaptureStatus(
+        QStringLiteral("Drag a region across any display to capture text for OCR. Press Escape to cancel."));
+    const std::weak_ptr<ReadActions> weak = weak_from_this();
+    m_state->services().ocrCaptureService->selectRegion(
+        OCRSelectionPrompt::direct,
+        [weak](OCRSelectionRegion region) {
+            if (const auto self = weak.lock(); self && self->m_state)
+                self->m_ocrRead = spawn(self->m_state->executor(), self->readOCRRegion(region));
+        },
+        [weak] {
+            const auto self = weak.lock();
+            if (!self || !self->m_state)
+                return;
+            self->clearOCRStash();
+            self->m_state->status().setCaptureStatus(QStringLiteral("OCR capture cancelled."));
+        });
+}
+
+Task<void> ReadActions::readOCRRegion(OCRSelectionRegion region)
+{
+    const auto self = shared_from_this();
+    Capture& capture = m_state->capture();
+    StatusTexts& status = m_state->status();
+    capture.setIsPerformingOCR(true);
+    status.setPlaybackStatus(QStringLiteral("Recognizing text from the selected screen region..."));
+    m_timing.beginReadActionTiming();
+    const auto source = capture.pendingOCRSourceApplication;
+    const ReadActionOrigin origin = capture.pendingOCRFeedbackOrigin;
+    clearOCRStash();
+
+    const auto service = m_state->services().ocrCaptureService;
+    auto recognized = co_await service->recognizeText(region);
+    if (!m_state)
+        co_return;
+    if (!recognized) {
+        m_timing.cancelPendingReadActionTiming();
+        status.setCaptureStatus(recognized.error().message());
+        presentNotice(origin, QStringLiteral("Couldn’t Capture OCR Text"));
+        capture.setIsPerformingOCR(false);
+        co_return;
+    }
+    const auto result = m_pipeline.prepareReaderHelperSpeechText(*recognized, source);
+    handOffToDraftReader(m_state->draftReader(), result.text, QStringLiteral("OCR Capture"));
+    status.setCaptureStatus(m_pipeline.captureStatusText(SpeechTextPipeline::ocrCapturedStatus, result));
+    const auto admission = co_await m_readStart->startReadNow(
+        result.text, ContentSource::ocr, result.originalText, readSourceContext(result.sourceApplication),
+        std::nullopt, origin, std::nullopt);
+    if (!m_state)
+        co_return;
+    applyTimingRule(admission);
+    capture.setIsPerformingOCR(false);
+}
+
+} // namespace vz

@@ -1,0 +1,61 @@
+#pragma once
+// The four ways of reading text from outside the application: Read Selection, Read Clipboard, Read URL
+// (with its cancel) and OCR Capture in its two steps. Each captures its text, prepares it through the
+// speech-text pipeline, reports in the state's status texts (and as a notice when invoked from the menu
+// bar or a shortcut), loads the Draft Reader where it should, and hands the read to read start.
+// Main thread only; made with make_shared, since its tasks and handlers hold it weakly.
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/read-actions/ReadActionTiming.h"
+#include "Vevozozu/read-actions/ReadNowStarting.h"
+#include "Vevozozu/read-actions/SpeechTextPipeline.h"
+
+#include <QPointer>
+#include <memory>
+
+namespace vz {
+
+class ReadActions : public std::enable_shared_from_this<ReadActions> {
+public:
+    ReadActions(AppState& state, std::shared_ptr<ReadNowStarting> readStart);
+
+    Task<void> readSelection(QString trigger, bool menuBarAfterSourceRestore, ReadActionOrigin origin);
+    Task<void> readClipboard(ReadActionOrigin origin);
+    Task<void> readURL(QString address);
+    // False while the request's read is being admitted: it can no longer be cancelled.
+    bool cancelReadURL();
+    Task<void> startOCRCapture(ReadActionOrigin origin);
+    Task<void> readOCRRegion(OCRSelectionRegion region);
+    // The region prompt; a dragged region is read in a task of its own.
+    void beginOCRCapturePrompt();
+
+    void reportSelectionCaptureFailure(const SelectionCaptureError& error, const QString& actionName,
+                                       bool menuBarAfterSourceRestore, ReadActionOrigin origin);
+    static QString accessibilityRequiredMessage(const QString& actionName);
+
+    // The editor shows the text under the title as unsaved imported text, detached from any saved draft.
+    static void handOffToDraftReader(DraftReader& draft, const QString& text, const QString& title);
+    static bool isInteractive(ReadActionOrigin origin);
+
+    SpeechTextPipeline& pipeline() { return m_pipeline; }
+    ReadActionTiming& timing() { return m_timing; }
+
+private:
+    void presentNotice(ReadActionOrigin origin, const QString& title);
+    void clearOCRStash();
+    void refreshAccessibilityPermission();
+    // Clears the pending start unless the read waits for the user's choice.
+    void applyTimingRule(ReadNowPlaybackAdmission admission);
+    ReadAdmissionGate readURLGate(const QUuid& requestID);
+
+    QPointer<AppState> m_state;
+    std::shared_ptr<ReadNowStarting> m_readStart;
+    SpeechTextPipeline m_pipeline;
+    ReadActionTiming m_timing;
+    TaskHandle<> m_ocrRead;
+};
+
+std::optional<ReadSourceContext>
+readSourceContext(const std::optional<ReaderHelperSourceApplication>& application);
+
+} // namespace vz

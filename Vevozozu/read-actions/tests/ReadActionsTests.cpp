@@ -1,0 +1,416 @@
+// The read actions over a recording read start: what each hands to read start, the Draft Reader hand-off,
+// the statuses and notices of their failures, Read URL's cancel and supersession, and OCR Capture's two
+// steps with the stash between them.
+
+#include "Vevozozu/read-actions/ReadActions.h"
+#include "Vevozozu/read-actions/tests/ReadActionsFakes.h"
+
+#include <gtest/gtest.h>
+
+using namespace vz;
+using namespace vz::test;
+
+namespace {
+
+class ReadActionsBehaviour : public ReadActionsTest {
+protected:
+    void configure(AppStateEnvironment& env) override
+    {
+        env.services.privacyAccess = access;
+        env.services.permissionGuidancePresenter = guidance;
+        env.services.menuBarActionFeedbackPresenter = notices;
+        env.services.readURLArticleLoader = loader;
+        env.services.ocrCaptureService = ocr;
+    }
+    ReadActions& actions()
+    {
+        if (!m_actions)
+            m_actions = std::make_shared<ReadActions>(state(), readStart);
+        return *m_actions;
+    }
+    void run(Task<void> task)
+    {
+        auto handle = spawn(executor, std::move(task));
+        executor.runUntilIdle();
+    }
+    bool pendingTiming() { return ReadActionTiming(state()).hasPendingReadActionTiming(); }
+    const ReadURLFeedback& feedback() { return state().status().readURLFeedback(); }
+
+    std::shared_ptr<RecordingReadStart> readStart = std::make_shared<RecordingReadStart>();
+    std::shared_ptr<ScriptedPrivacyAccess> access = std::make_shared<ScriptedPrivacyAccess>();
+    std::shared_ptr<ScriptedGuidance> guidance = std::make_shared<ScriptedGuidance>();
+    std::shared_ptr<RecordingNotices> notices = std::make_shared<RecordingNotices>();
+    std::shared_ptr<ScriptedArticleLoader> loader = std::make_shared<ScriptedArticleLoader>();
+    std::shared_ptr<ScriptedOCR> ocr = std::make_shared<ScriptedOCR>();
+
+private:
+    std::shared_ptr<ReadActions> m_actions;
+};
+
+const ReaderHelperSourceApplication browser{QStringLiteral("firefox"), QStringLiteral("Firefox"),
+                                            QStringLiteral("A page")};
+
+TEST_F(ReadActionsBehaviour, ReadClipboardLoadsTheDraftReaderAndReadsThePreparedText)
+{
+    const QString clipboard = QStringLiteral("  It costs $5 at 10:30.\n");
+    capture->clipboard = clipboard;
+    state().draftReader().setDraftReaderStatus(QStringLiteral("old status"));
+    run(actions().readClipboard(ReadActionOrigin::menuBar));
+
+    const QString prepared =
+        SpeechTextPipeline(state()).prepareNormalizedSpeechText(clipboard, QStringLiteral("x"));
+    ASSERT_EQ(readStart->reads.size(), 1);
+    const StartedRead& read = readStart->reads.front();
+    EXPECT_EQ(read.text, prepared);
+    EXPECT_EQ(read.originalSourceText, clipboard);
+    EXPECT_EQ(read.source, ContentSource::clipboard);
+    EXPECT_EQ(read.origin, ReadActionOrigin::menuBar);
+    EXPECT_FALSE(read.sourceContext || read.titleOverride || read.hadGate);
+
+    const DraftReader& draft = state().draftReader();
+    EXPECT_EQ(draft.draftText(), prepared);
+    EXPECT_EQ(draft.draftReaderTitleDraft(), QStringLiteral("Clipboard"));
+    EXPECT_EQ(draft.draftReaderSource(), DraftReaderSource::imported);
+    EXPECT_EQ(draft.draftReaderBaselineText(), prepared);
+    EXPECT_EQ(draft.draftReaderBaselineTitle(), QStringLiteral("Clipboard"));
+    EXPECT_EQ(draft.draftReaderStatus(), QString());
+    EXPECT_EQ(state().status().interactionStatus(), QStringLiteral("Read Clipboard was triggered."));
+    EXPECT_EQ(state().status().captureStatus(),
+              QStringLiteral("Loaded text from the clipboard into the draft reader."));
+    EXPECT_FALSE(pendingTiming());
+    EXPECT_TRUE(notices->notices.isEmpty());
+}
+
+TEST_F(ReadActionsBehaviour, ReadClipboardWithoutTextReadsNothingAndNotifiesOnlyInteractiveCallers)
+{
+    const struct {
+        ReadActionOrigin origin;
+        bool notified;
+    } cases[] = {{ReadActionOrigin::menuBar, true},
+                 {ReadActionOrigin::globalShortcut, true},
+                 {ReadActionOrigin::closedAppShortcut, true},
+                 {ReadActionOrigin::currentWindow, false},
+                 {ReadActionOrigin::background, false}};
+    state().draftReader().setDraftText(QStringLiteral("kept"));
+    for (const auto& c : cases) {
+        notices->notices.clear();
+        run(actions().readClipboard(c.origin));
+        const QString sentence = QStringLiteral("Clipboard is empty or does not currently contain text.");
+        EXPECT_EQ(state().status().captureStatus(), sentence);
+        ASSERT_EQ(notices->notices.size(), c.notified ? 1 : 0);
+        if (c.notified)
+            EXPECT_EQ(notices->notices.front(),
+                      (MenuBarActionFeedback{QStringLiteral("Couldn’t Read Clipboard"), sentence,
+                                             MenuBarActionFeedback::Kind::readAction}));
+        EXPECT_FALSE(pendingTiming());
+    }
+    EXPECT_TRUE(readStart->reads.isEmpty());
+    EXPECT_EQ(state().draftReader().draftText(), QStringLiteral("kept"));
+}
+
+TEST_F(ReadActionsBehaviour, ReadSelectionReadsTheCapturedTextWithItsSourceProgram)
+{
+    capture->answer = QStringLiteral("Selected words here.");
+    resolver->application = browser;
+    run(actions().readSelection(QStringLiteral("Global shortcut"), false, ReadActionOrigin::globalShortcut));
+
+    ASSERT_EQ(readStart->reads.size(), 1);
+    const StartedRead& read = readStart->reads.front();
+    EXPECT_EQ(read.source, ContentSource::selectedText);
+    EXPECT_EQ(read.originalSourceText, QStringLiteral("Selected words here."));
+    EXPECT_EQ(read.sourceContext,
+              (ReadSourceContext{browser.bundleID, browser.displayName, browser.activeTitle}));
+    EXPECT_EQ(read.origin, ReadActionOrigin::globalShortcut);
+    EXPECT_EQ(state().draftReader().draftReaderTitleDraft(), QStringLiteral("Selected Text"));
+    EXPECT_EQ(state().draftReader().draftReaderSource(), DraftReaderSource::imported);
+    EXPECT_EQ(state().draftReader().draftText(), read.text);
+    EXPECT_EQ(state().status().interactionStatus(),
+              QStringLiteral("Global shortcut triggered Read Selection."));
+    EXPECT_TRUE(state().status().captureStatus().startsWith(
+        QStringLiteral("Captured selected text from another app.")));
+    EXPECT_EQ(state().permissions().accessibilityPermissionState(), AccessibilityPermissionState::granted);
+}
+
+TEST_F(ReadActionsBehaviour, ReadSelectionFailuresExplainThemselvesByOrigin)
+{
+    using Kind = SelectionCaptureError::Kind;
+    const QString noSelection =
+        QStringLiteral("No text is selected. Select text in the current app, then try Read Selection again.");
+    const auto couldNot = [](const QString& name, bool menuBar) {
+        const QString opening = QStringLiteral("We couldn’t capture the selected text from ") + name;
+        const QString closing =
+            QStringLiteral(" If it keeps failing, contact us through the Help menu so we can investigate.");
+        return menuBar
+                   ? opening +
+                         QStringLiteral(". Try selecting it again, or use the keyboard shortcut after "
+                                        "selecting the text; it may be more reliable than Read Selection "
+                                        "from the menu bar.") +
+                         closing
+                   : opening + QStringLiteral(". Try selecting it again, then retry the keyboard shortcut.") +
+                         closing;
+    };
+    const struct {
+        Kind kind;
+        ReadActionOrigin origin;
+        bool menuBarFlag;
+        std::optional<ReaderHelperSourceApplication> source;
+        QString status;
+        bool notified;
+    } cases[] = {
+        {Kind::emptySelection, ReadActionOrigin::globalShortcut, false, browser, noSelection, true},
+        {Kind::clipboardFallbackUnavailable, ReadActionOrigin::menuBar, true, browser, noSelection, true},
+        {Kind::noFocusedElement, ReadActionOrigin::menuBar, true, browser,
+         couldNot(QStringLiteral("Firefox"), true), true},
+        {Kind::noFocusedElement, ReadActionOrigin::menuBar, true, std::nullopt,
+         couldNot(QStringLiteral("the current app"), true), true},
+        {Kind::unsupportedSelection, ReadActionOrigin::closedAppShortcut, false, browser,
+         couldNot(QStringLiteral("Firefox"), false), true},
+        {Kind::emptySelection, ReadActionOrigin::currentWindow, false, browser,
+         SelectionCaptureError::of(Kind::emptySelection).message(), false},
+        {Kind::messagingFailed, ReadActionOrigin::background, false, browser,
+         SelectionCaptureError::of(Kind::messagingFailed).message(), false},
+    };
+    for (const auto& c : cases) {
+        notices->notices.clear();
+        capture->answer = fail(SelectionCaptureError::of(c.kind));
+        resolver->application = c.source;
+        run(actions().readSelection(QStringLiteral("Menu bar"), c.menuBarFlag, c.origin));
+        EXPECT_EQ(state().status().captureStatus(), c.status) << int(c.kind) << ' ' << int(c.origin);
+        ASSERT_EQ(notices->notices.size(), c.notified ? 1 : 0);
+        if (c.notified) {
+            EXPECT_EQ(notices->notices.front().title, QStringLiteral("Couldn’t Capture Selected Text"));
+            EXPECT_EQ(notices->notices.front().message, c.status);
+        }
+        EXPECT_FALSE(pendingTiming());
+    }
+    EXPECT_TRUE(readStart->reads.isEmpty());
+}
+
+TEST_F(ReadActionsBehaviour, ReadSelectionWithoutAccessibilityNamesTheActionAndShowsNoNotice)
+{
+    access->accessibility = false;
+    run(actions().readSelection(QStringLiteral("Menu bar"), true, ReadActionOrigin::menuBar));
+    EXPECT_EQ(
+        state().status().captureStatus(),
+        QStringLiteral("Accessibility access is required for Read Selection. Enable Vevozozu in Settings > "
+                       "Accessibility, then retry Read Selection."));
+    EXPECT_TRUE(notices->notices.isEmpty());
+    EXPECT_EQ(capture->calls, 0);
+    EXPECT_EQ(state().permissions().accessibilityPermissionState(), AccessibilityPermissionState::notGranted);
+    EXPECT_FALSE(pendingTiming());
+}
+
+TEST_F(ReadActionsBehaviour, ReadURLReadsTheCleanedArticleUnderItsTitle)
+{
+    loader->immediate =
+        ReadURLArticleResult(article(QStringLiteral("  The Title "), QStringLiteral("Body of the article.")));
+    run(actions().readURL(QStringLiteral("https://example.com/a")));
+
+    ASSERT_EQ(readStart->reads.size(), 1);
+    const StartedRead& read = readStart->reads.front();
+    EXPECT_EQ(read.source, ContentSource::webArticle);
+    EXPECT_EQ(read.titleOverride, QStringLiteral("The Title"));
+    EXPECT_EQ(read.origin, ReadActionOrigin::currentWindow);
+    EXPECT_TRUE(read.hadGate);
+    ASSERT_TRUE(read.originalSourceText);
+    EXPECT_TRUE(read.originalSourceText->startsWith(QStringLiteral("The Title")));
+    EXPECT_TRUE(read.originalSourceText->contains(QStringLiteral("Body of the article.")));
+    EXPECT_EQ(feedback(), ReadURLFeedback::success(QStringLiteral("The Title")));
+    EXPECT_FALSE(state().capture().readURLRequestID);
+    EXPECT_FALSE(state().capture().readURLRequestCanCancel);
+    EXPECT_FALSE(pendingTiming());
+    // Read URL leaves the Draft Reader alone.
+    EXPECT_EQ(state().draftReader().draftReaderSource(), DraftReaderSource::new_);
+}
+
+TEST_F(ReadActionsBehaviour, ReadURLOutcomesEndTheRequest)
+{
+    const struct {
+        ReadURLArticleResult loaded;
+        ReadNowPlaybackAdmission admission;
+        ReadURLFeedback expected;
+        bool pendingAfter;
+    } cases[] = {
+        {fail(ReadURLArticleFailure::insecureURL), ReadNowPlaybackAdmission::admitted,
+         ReadURLFeedback::failure(ReadURLArticleFailure::insecureURL), false},
+        {fail(ReadURLArticleFailure::timedOut), ReadNowPlaybackAdmission::admitted,
+         ReadURLFeedback::failure(ReadURLArticleFailure::timedOut), false},
+        // Only boilerplate: nothing readable remains.
+        {article(QString(), QStringLiteral("Advertisement"), QString()), ReadNowPlaybackAdmission::admitted,
+         ReadURLFeedback::failure(ReadURLArticleFailure::extractionFailed), false},
+        {article(QStringLiteral("T"), QStringLiteral("Text.")), ReadNowPlaybackAdmission::rejected,
+         ReadURLFeedback::playbackNotAdmitted(), false},
+        {article(QString(), QStringLiteral("Text."), QStringLiteral("Site")),
+         ReadNowPlaybackAdmission::pendingUserDecision, ReadURLFeedback::success(QStringLiteral("Site")),
+         true},
+    };
+    for (const auto& c : cases) {
+        loader->immediate = c.loaded;
+        readStart->answer = c.admission;
+        ReadActionTiming(state()).cancelPendingReadActionTiming();
+        run(actions().readURL(QStringLiteral("https://example.com")));
+        EXPECT_EQ(feedback(), c.expected);
+        EXPECT_EQ(pendingTiming(), c.pendingAfter);
+        EXPECT_FALSE(state().capture().readURLRequestID);
+    }
+}
+
+TEST_F(ReadActionsBehaviour, CancellingReadURLWhileLoadingDropsTheLateResult)
+{
+    run(actions().readURL(QStringLiteral("https://example.com/slow")));
+    EXPECT_EQ(feedback(), ReadURLFeedback::loading());
+    EXPECT_TRUE(state().capture().readURLRequestCanCancel);
+
+    EXPECT_TRUE(actions().cancelReadURL());
+    executor.runUntilIdle();
+    EXPECT_EQ(loader->cancels, 1);
+    EXPECT_EQ(feedback(), ReadURLFeedback::failure(ReadURLArticleFailure::cancelled));
+    EXPECT_TRUE(readStart->reads.isEmpty());
+    // Nothing running: the cancel has nothing to do.
+    EXPECT_TRUE(actions().cancelReadURL());
+    EXPECT_EQ(loader->cancels, 1);
+}
+
+TEST_F(ReadActionsBehaviour, ReadURLCannotBeCancelledOnceItsReadIsAdmitted)
+{
+    loader->immediate = ReadURLArticleResult(article(QStringLiteral("T"), QStringLiteral("Text.")));
+    std::optional<bool> cancelled;
+    std::optional<ReadURLFeedback> during;
+    // The gate admits, then the user tries to cancel while the read starts.
+    class GateThenCancel final : public ReadNowStarting {
+    public:
+        std::function<void()> afterAdmit;
+        Task<ReadNowPlaybackAdmission> startReadNow(QString, ContentSource, std::optional<QString>,
+                                                    std::optional<ReadSourceContext>, std::optional<QString>,
+                                                    ReadActionOrigin,
+                                                    std::optional<ReadAdmissionGate> gate) override
+        {
+            if (!gate->shouldAdmit())
+                co_return ReadNowPlaybackAdmission::rejected;
+            gate->didAdmit();
+            afterAdmit();
+            co_return ReadNowPlaybackAdmission::admitted;
+        }
+        Task<void> runQueueTest(QString) override { co_return; }
+    };
+    auto starter = std::make_shared<GateThenCancel>();
+    auto own = std::make_shared<ReadActions>(state(), starter);
+    starter->afterAdmit = [&] {
+        during = feedback();
+        cancelled = own->cancelReadURL();
+    };
+    run(own->readURL(QStringLiteral("https://example.com")));
+    EXPECT_EQ(during, ReadURLFeedback::startingPlayback());
+    EXPECT_EQ(cancelled, false);
+    EXPECT_EQ(loader->cancels, 0);
+    EXPECT_EQ(feedback(), ReadURLFeedback::success(QStringLiteral("T")));
+}
+
+TEST_F(ReadActionsBehaviour, ANewerReadURLSupersedesTheFirst)
+{
+    run(actions().readURL(QStringLiteral("https://example.com/first")));
+    run(actions().readURL(QStringLiteral("https://example.com/second")));
+    loader->finish(article(QStringLiteral("First"), QStringLiteral("First text.")));
+    executor.runUntilIdle();
+    EXPECT_TRUE(readStart->reads.isEmpty());
+    EXPECT_EQ(feedback(), ReadURLFeedback::loading());
+    loader->finish(article(QStringLiteral("Second"), QStringLiteral("Second text.")));
+    executor.runUntilIdle();
+    ASSERT_EQ(readStart->reads.size(), 1);
+    EXPECT_EQ(readStart->reads.front().titleOverride, QStringLiteral("Second"));
+    EXPECT_EQ(feedback(), ReadURLFeedback::success(QStringLiteral("Second")));
+}
+
+TEST_F(ReadActionsBehaviour, OCRCaptureReadsTheRegionWithTheOriginAndSourceOfItsStart)
+{
+    resolver->application = browser;
+    run(actions().startOCRCapture(ReadActionOrigin::globalShortcut));
+    EXPECT_EQ(ocr->prompts, 1);
+    EXPECT_EQ(
+        state().status().captureStatus(),
+        QStringLiteral("Drag a region across any display to capture text for OCR. Press Escape to cancel."));
+    EXPECT_EQ(state().status().playbackStatus(),
+              QStringLiteral(
+                  "OCR Capture will read the selected screen region with the current backend and voice."));
+    EXPECT_EQ(state().capture().pendingOCRFeedbackOrigin, ReadActionOrigin::globalShortcut);
+
+    // Another program is in front by the time the region is chosen.
+    resolver->application =
+        ReaderHelperSourceApplication{QStringLiteral("other"), QStringLiteral("Other"), {}};
+    const OCRSelectionRegion region{1, QRectF(10, 20, 300, 100)};
+    ocr->onSelect(region);
+    executor.runUntilIdle();
+
+    ASSERT_EQ(ocr->recognized, QList<OCRSelectionRegion>{region});
+    ASSERT_EQ(readStart->reads.size(), 1);
+    const StartedRead& read = readStart->reads.front();
+    EXPECT_EQ(read.source, ContentSource::ocr);
+    EXPECT_EQ(read.origin, ReadActionOrigin::globalShortcut);
+    EXPECT_EQ(read.sourceContext->bundleID, browser.bundleID);
+    EXPECT_EQ(read.originalSourceText, QStringLiteral("Recognised words."));
+    EXPECT_EQ(state().draftReader().draftReaderTitleDraft(), QStringLiteral("OCR Capture"));
+    EXPECT_TRUE(state().status().captureStatus().startsWith(
+        QStringLiteral("Captured OCR text from the selected region.")));
+    EXPECT_FALSE(state().capture().isPerformingOCR());
+    EXPECT_FALSE(state().capture().pendingOCRSourceApplication);
+    EXPECT_EQ(state().capture().pendingOCRFeedbackOrigin, ReadActionOrigin::currentWindow);
+}
+
+TEST_F(ReadActionsBehaviour, OCRRegionWithoutTextNotifiesAndReadsNothing)
+{
+    ocr->answer = fail(OCRCaptureError(OCRCaptureError::Kind::noRecognizedText));
+    run(actions().startOCRCapture(ReadActionOrigin::menuBar));
+    ocr->onSelect({0, QRectF(0, 0, 200, 50)});
+    executor.runUntilIdle();
+    EXPECT_EQ(state().status().captureStatus(),
+              QStringLiteral("OCR did not find readable text in the selected region."));
+    ASSERT_EQ(notices->notices.size(), 1);
+    EXPECT_EQ(notices->notices.front().title, QStringLiteral("Couldn’t Capture OCR Text"));
+    EXPECT_TRUE(readStart->reads.isEmpty());
+    EXPECT_FALSE(state().capture().isPerformingOCR());
+    EXPECT_FALSE(pendingTiming());
+}
+
+TEST_F(ReadActionsBehaviour, OCRCaptureCancelledAtThePromptEmptiesTheStash)
+{
+    resolver->application = browser;
+    run(actions().startOCRCapture(ReadActionOrigin::menuBar));
+    ocr->onCancel();
+    EXPECT_EQ(state().status().captureStatus(), QStringLiteral("OCR capture cancelled."));
+    EXPECT_FALSE(state().capture().pendingOCRSourceApplication);
+    EXPECT_EQ(state().capture().pendingOCRFeedbackOrigin, ReadActionOrigin::currentWindow);
+}
+
+TEST_F(ReadActionsBehaviour, OCRCaptureWithoutScreenCapture)
+{
+    const struct {
+        bool guidanceProceeds;
+        bool grantOnRequest;
+        int prompts;
+        int openedSettings;
+        ScreenRecordingPermissionState after;
+    } cases[] = {
+        {false, true, 0, 0, ScreenRecordingPermissionState::notGranted},
+        {true, false, 0, 1, ScreenRecordingPermissionState::notGranted},
+        {true, true, 1, 0, ScreenRecordingPermissionState::granted},
+    };
+    for (const auto& c : cases) {
+        access->screenCapture = false;
+        access->grantOnRequest = c.grantOnRequest;
+        guidance->proceeds = c.guidanceProceeds;
+        ocr->prompts = 0;
+        ocr->openedSettings = 0;
+        run(actions().startOCRCapture(ReadActionOrigin::menuBar));
+        EXPECT_EQ(ocr->prompts, c.prompts);
+        EXPECT_EQ(ocr->openedSettings, c.openedSettings);
+        EXPECT_EQ(state().permissions().screenRecordingPermissionState(), c.after);
+        if (c.prompts == 0) {
+            EXPECT_EQ(state().status().captureStatus(), QStringLiteral("Screen capture is needed."));
+            EXPECT_FALSE(state().capture().pendingOCRSourceApplication);
+            EXPECT_EQ(state().capture().pendingOCRFeedbackOrigin, ReadActionOrigin::currentWindow);
+        }
+    }
+    EXPECT_EQ(guidance->presented.size(), 3);
+}
+
+} // namespace

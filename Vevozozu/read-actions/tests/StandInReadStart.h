@@ -1,0 +1,30 @@
+#pragma once
+// The read actions over the real read start, with the Kokoro engine ready and a voice selected and read
+// start's neighbours stood in for: a read that passes its checks ends as a queue item in the state.
+
+#include "Vevozozu/read-actions/ReadActions.h"
+#include "Vevozozu/read-start/ReadStart.h"
+#include "Vevozozu/read-start/StandInReadStartHost.h"
+#include "shared-identity/EngineIdentifiers.h"
+
+#include <memory>
+
+namespace vz::test {
+
+// The state's voices need the catalogue entry "af_sarah".
+struct StandInReadStart {
+    explicit StandInReadStart(AppState& state)
+        : readStart(state, std::make_shared<StandInReadStartHost>(state),
+                    std::make_shared<InMemorySupportCaptureRegistry>()),
+          actions(std::make_shared<ReadActions>(state, std::make_shared<ReadStartReadNowStarter>(readStart)))
+    {
+        state.engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
+        state.voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+        state.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+    }
+
+    ReadStart readStart;
+    std::shared_ptr<ReadActions> actions;
+};
+
+} // namespace vz::test

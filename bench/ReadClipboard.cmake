@@ -1,0 +1,3 @@
+vz_bench(vz_read_clipboard_bench
+  SOURCES ReadClipboardBench.cpp
+  LIBS vz_read_actions)
