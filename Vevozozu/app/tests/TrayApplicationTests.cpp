@@ -85,7 +85,7 @@ TEST_F(TrayApplicationTest, ShowsItsMenuAndWindowHandsASecondLaunchOverAndQuitsC
     for (const TrayMenuNode& node : menu->children)
         if (!node.label().isEmpty())
             top << node.label();
-    EXPECT_EQ(top, (QStringList{"About Vevozozu", "Settings…", "Hide Vevozozu", "Quit Vevozozu", "File", "Edit",
+    EXPECT_EQ(top, (QStringList{"About Vevozozu", "Settings…", "Keyboard Shortcuts…", "Hide Vevozozu", "Quit Vevozozu", "File", "Edit",
                                 "Reader", "Window", "Help"}));
     EXPECT_FALSE(menu->find(QStringLiteral("Check for Updates…")));
     ASSERT_TRUE(menu->find(QStringLiteral("Bring All to Front")));
