@@ -156,7 +156,7 @@ void KeyboardShortcutAssignmentEditorModel::commitShortcut(const KeyboardShortcu
         m_messagesByKind.erase(kind);
     else if (shortcut.hasPrimaryKey())
         m_messagesByKind[kind] =
-            shortcut.displayText() + QStringLiteral(" is already assigned to ") + AppShortcutKinds::title(kind) + u'.';
+            ShortcutKeycaps::compactLabel(shortcut) + QStringLiteral(" is already assigned to ") + AppShortcutKinds::title(kind) + u'.';
     else
         m_messagesByKind.erase(kind);
     m_recordingKind.reset();

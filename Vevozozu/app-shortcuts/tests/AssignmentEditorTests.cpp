@@ -108,7 +108,7 @@ TEST_F(AssignmentEditor, stateMachineTable)
              e.beginRecording(Kind::readSelection);
              ASSERT_TRUE(t.hotKeys().press(Kind::readSelection));
          }, std::nullopt, false, controlShiftR, controlShiftO,
-         QStringLiteral("⌃⇧R is already assigned to Read Selection."), std::nullopt},
+         QStringLiteral("Ctrl+Shift+R is already assigned to Read Selection."), std::nullopt},
         {"a click on the field restarts and drops the note and the rejection", [](auto& t, auto& e) {
              e.beginRecording(Kind::readSelection);
              ASSERT_TRUE(t.hotKeys().press(Kind::readSelection));
@@ -156,7 +156,7 @@ TEST_F(AssignmentEditor, aConflictNamesBothActionsAndNothingChangesUntilConfirme
     editor().beginRecording(Kind::readSelection);
     ASSERT_TRUE(manager->press(Kind::ocrCapture));
     EXPECT_EQ(editor().pendingConfirmationMessage(),
-              QStringLiteral("⌃⇧O is already assigned to OCR Capture. Move it to Read Selection?\n\nOCR Capture will "
+              QStringLiteral("Ctrl+Shift+O is already assigned to OCR Capture. Move it to Read Selection?\n\nOCR Capture will "
                              "be cleared."));
     EXPECT_EQ(editor().pendingConfirmation()->id(), QStringLiteral("readSelection-⌃⇧O"));
     EXPECT_TRUE(manager->log.isEmpty());

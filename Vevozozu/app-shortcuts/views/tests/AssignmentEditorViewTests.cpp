@@ -204,23 +204,26 @@ TEST_F(ShortcutsWindow, Screenshot)
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "screenshots are taken on the X server";
     QDir().mkpath(QStringLiteral(APP_SHORTCUTS_SCREENSHOT_DIR));
+    const auto grab = [this](const char* name) {
+        QTest::mouseMove(controller->window(), QPoint(5, controller->window()->height() - 5));
+        QTest::qWait(300);
+        ASSERT_TRUE(controller->window()->grabWindow().save(QStringLiteral(APP_SHORTCUTS_SCREENSHOT_DIR "/") +
+                                                            QString::fromLatin1(name)));
+    };
+    grab("keyboard-shortcuts-window.png");
     // OCR Capture without a shortcut shows the default line and the reset button; Read Selection rejected.
     click("shortcutField.ocrCapture");
     press(Qt::Key_Backspace);
     click("shortcutField.readSelection");
     press(Qt::Key_T);
-    QTest::qWait(200);
-    ASSERT_TRUE(controller->window()->grabWindow().save(
-        QStringLiteral(APP_SHORTCUTS_SCREENSHOT_DIR "/keyboard-shortcuts-window.png")));
+    grab("keyboard-shortcuts-recording.png");
 
     press(Qt::Key_Escape);
     (void)shortcuts().applyShortcutAssignment(controlShiftO, Kind::ocrCapture, false);
     click("shortcutField.readSelection");
     ASSERT_TRUE(manager->press(Kind::ocrCapture));
     settle();
-    QTest::qWait(300);
-    ASSERT_TRUE(controller->window()->grabWindow().save(
-        QStringLiteral(APP_SHORTCUTS_SCREENSHOT_DIR "/keyboard-shortcuts-confirm.png")));
+    grab("keyboard-shortcuts-confirm.png");
 }
 
 } // namespace
