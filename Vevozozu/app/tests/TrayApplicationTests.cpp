@@ -108,6 +108,11 @@ TEST_F(TrayApplicationTest, ShowsItsMenuAndWindowHandsASecondLaunchOverAndQuitsC
     ASSERT_TRUE(rig.activateTrayIcon());
     save(waitForChange(withAbout, 0.002), "app-tray-menu.png");
 
+    // The shortcut editor's window, from its own entry until the settings window hosts it.
+    const QImage withMenu = grabScreen();
+    ASSERT_TRUE(rig.clickMenuItem(QStringLiteral("Keyboard Shortcuts…")));
+    save(waitForChange(withMenu, 0.02), "app-keyboard-shortcuts-window.png");
+
     ASSERT_TRUE(rig.quitFromMenu(5000)) << "quit took " << rig.secondsToQuit() << " s";
     EXPECT_LT(rig.secondsToQuit(), 5.0);
 }

@@ -5,7 +5,8 @@ import QtQuick.Controls
 // moves from the other action.
 Rectangle {
     id: root
-    required property var editor
+    // The window's editor, given as the context property shortcutEditor.
+    readonly property var editor: shortcutEditor
     color: palette.window
 
     KeyboardShortcutAssignmentEditor {
