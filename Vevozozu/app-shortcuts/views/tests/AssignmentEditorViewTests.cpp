@@ -52,6 +52,7 @@ protected:
         }
     }
     // Repeater delegates are in the visual tree only.
+    static QQuickItem* find(QQuickItem* from, const char* name) { return find(from, QString::fromLatin1(name)); }
     static QQuickItem* find(QQuickItem* from, const QString& name)
     {
         if (from->objectName() == name)
@@ -126,6 +127,29 @@ TEST_F(ShortcutsWindow, aClickRecordsTheNextCombinationAndTheFieldShowsItsKeyCap
     EXPECT_TRUE(shown("shortcutDefault.readSelection"));
     EXPECT_EQ(text("shortcutDefault.readSelection"), QStringLiteral("Default: Control + Shift + R"));
     EXPECT_FALSE(shown("shortcutNote.readSelection"));
+}
+
+TEST_F(ShortcutsWindow, aNarrowedKeycapRowDropsToNarrowCapsThenToItsCompactText)
+{
+    QQuickItem* row = item("shortcutKeycaps.readSelection");
+    ASSERT_TRUE(row);
+    QQuickItem* full = find(row, "keycapRowFull");
+    QQuickItem* narrow = find(row, "keycapRowSymbolOnly");
+    QQuickItem* compact = find(row, "keycapRowCompact");
+    ASSERT_TRUE(full && narrow && compact);
+    EXPECT_TRUE(full->isVisible());
+    EXPECT_GE(item("keycapLabel.modifier-control")->parentItem()->width(), 58 + 6);
+
+    row->setWidth(narrow->implicitWidth() + 1);
+    settle();
+    EXPECT_FALSE(full->isVisible());
+    EXPECT_TRUE(narrow->isVisible());
+    EXPECT_LT(narrow->implicitWidth(), full->implicitWidth());
+
+    row->setWidth(narrow->implicitWidth() - 1);
+    settle();
+    EXPECT_TRUE(compact->isVisible());
+    EXPECT_EQ(compact->property("text").toString(), QStringLiteral("Ctrl+Shift+R"));
 }
 
 TEST_F(ShortcutsWindow, aMenuShortcutPressedWhileRecordingIsRecordedNotPerformed)
