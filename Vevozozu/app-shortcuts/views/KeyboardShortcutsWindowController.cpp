@@ -19,44 +19,38 @@ void installAppShortcutViews(QQmlEngine& engine)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 
-namespace {
-
-std::unique_ptr<KeyboardShortcutAssignmentEditorModel> bothActionsEditor(AppShortcuts& shortcuts, AppState& state)
-{
-    return std::make_unique<KeyboardShortcutAssignmentEditorModel>(
-        shortcuts, state, QList<AppShortcutKind>(AppShortcutKinds::allCases.begin(), AppShortcutKinds::allCases.end()),
-        true);
-}
-
-} // namespace
-
 KeyboardShortcutsWindowController::KeyboardShortcutsWindowController(QQmlEngine& engine, AppShortcuts& shortcuts,
                                                                      AppState& state)
-    : RetainedHostingWindowController(
-          (installAppShortcutViews(engine), engine),
-          {QStringLiteral("keyboardShortcutsWindow"), windowTitle(), QSize(640, 400), QSize(560, 300)})
+    : m_editor(std::make_unique<KeyboardShortcutAssignmentEditorModel>(
+          shortcuts, state, QList<AppShortcutKind>(AppShortcutKinds::allCases.begin(), AppShortcutKinds::allCases.end()),
+          true)),
+      m_window(std::make_unique<QQuickView>(&engine, nullptr))
 {
-    m_editor = bothActionsEditor(shortcuts, state);
-    m_loaded = load(QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/AppShortcuts/qml/KeyboardShortcutsWindowView.qml")),
-                    {{QStringLiteral("shortcutEditor"), QVariant::fromValue<QObject*>(m_editor.get())}});
-    for (const QQmlError& error : window()->errors())
+    installAppShortcutViews(engine);
+    m_window->setObjectName(QStringLiteral("keyboardShortcutsWindow"));
+    m_window->setTitle(windowTitle());
+    m_window->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_window->setMinimumSize(QSize(560, 300));
+    m_window->resize(QSize(640, 400));
+    m_window->setInitialProperties({{QStringLiteral("editor"), QVariant::fromValue<QObject*>(m_editor.get())}});
+    m_window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/AppShortcuts/qml/KeyboardShortcutsWindowView.qml")));
+    for (const QQmlError& error : m_window->errors())
         qWarning("keyboard shortcuts window: %s", qPrintable(error.toString()));
-    QObject::connect(window(), &QWindow::visibleChanged, m_editor.get(), [editor = m_editor.get()](bool visible) {
+    QObject::connect(m_window.get(), &QWindow::visibleChanged, m_editor.get(), [editor = m_editor.get()](bool visible) {
         if (!visible)
             editor->viewDisappeared();
     });
 }
 
-KeyboardShortcutsWindowController::~KeyboardShortcutsWindowController()
-{
-    window()->setSource(QUrl());
-}
+KeyboardShortcutsWindowController::~KeyboardShortcutsWindowController() = default;
 
 bool KeyboardShortcutsWindowController::present()
 {
-    if (!m_loaded)
+    if (!m_window->rootObject())
         return false;
-    RetainedHostingWindowController::present(true);
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
     return true;
 }
 

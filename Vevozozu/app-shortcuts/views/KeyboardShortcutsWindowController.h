@@ -5,19 +5,20 @@
 // window was closed while recording. It stands in until the settings window hosts the editor.
 
 #include "Vevozozu/app-shortcuts/KeyboardShortcutAssignmentEditorModel.h"
-#include "Vevozozu/shell/views/WindowControllers.h"
 
+#include <QQuickView>
 #include <memory>
 
 class QQmlEngine;
 
 namespace vz {
 
-class KeyboardShortcutsWindowController final : public RetainedHostingWindowController {
+class KeyboardShortcutsWindowController {
 public:
     KeyboardShortcutsWindowController(QQmlEngine& engine, AppShortcuts& shortcuts, AppState& state);
-    ~KeyboardShortcutsWindowController() override;
+    ~KeyboardShortcutsWindowController();
 
+    QQuickView* window() const { return m_window.get(); }
     KeyboardShortcutAssignmentEditorModel& editor() const { return *m_editor; }
     // Shown, raised and given focus; false when the view did not load.
     bool present();
@@ -25,9 +26,8 @@ public:
     static QString windowTitle() { return QStringLiteral("Keyboard Shortcuts"); }
 
 private:
-    // The view refers to it: the destructor unloads the view first.
     std::unique_ptr<KeyboardShortcutAssignmentEditorModel> m_editor;
-    bool m_loaded = false;
+    std::unique_ptr<QQuickView> m_window;
 };
 
 // Registers the view module in this engine (once per process).

@@ -5,8 +5,7 @@ import QtQuick.Controls
 // moves from the other action.
 Rectangle {
     id: root
-    // The window's editor, given as the context property shortcutEditor.
-    readonly property var editor: shortcutEditor
+    required property var editor
     color: palette.window
 
     KeyboardShortcutAssignmentEditor {
