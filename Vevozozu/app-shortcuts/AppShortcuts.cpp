@@ -1,5 +1,6 @@
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
 
+#include "Vevozozu/app-shortcuts/ShortcutKeycaps.h"
 #include "Vevozozu/app-state/AppState.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutValidation.h"
 #include "VevozozuShortcutSupport/ShortcutHelperPreferences.h"
@@ -57,7 +58,7 @@ ShortcutAssignmentReview AppShortcuts::reviewShortcutAssignment(const KeyboardSh
     if (const auto existing = holderOf(current, candidate, kind)) {
         const QString existingTitle = AppShortcutKinds::title(*existing);
         return ShortcutAssignmentReview::conflict(
-            *existing, candidate.displayText() + QStringLiteral(" is already assigned to ") + existingTitle +
+            *existing, ShortcutKeycaps::compactLabel(candidate) + QStringLiteral(" is already assigned to ") + existingTitle +
                            QStringLiteral(". Move it to ") + AppShortcutKinds::title(kind) + QStringLiteral("?\n\n") +
                            existingTitle + QStringLiteral(" will be cleared."));
     }

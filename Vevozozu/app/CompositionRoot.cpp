@@ -2,6 +2,9 @@
 
 #include "Vevozozu/app/InitialApplicationState.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
+#include "Vevozozu/app-shortcuts/AppShortcuts.h"
+#include "Vevozozu/app-shortcuts/LiveShortcutHelperParts.h"
+#include "Vevozozu/app-shortcuts/RoutedShortcutActions.h"
 #include "Vevozozu/app-state/lifecycle/TemporaryReplayCache.h"
 #include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
 #include "Vevozozu/experiments/DraftReaderDraftStore.h"
@@ -32,6 +35,7 @@
 #include "shared-identity/ProductIdentity.h"
 
 #include <QDesktopServices>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -52,6 +56,10 @@ CompositionEnvironment CompositionEnvironment::live(Executor& mainLoop,
     environment.makeSpeechService = &makeLiveSpeechService;
     environment.makeHotKeyRegistrar = [] {
         return createSystemHotKeyRegistrar(QString(ProductIdentity::mainBundleIdentifier));
+    };
+    environment.makeShortcutHelperManager = [&mainLoop](std::shared_ptr<PreferenceStore> sharedDefaults) {
+        return makeLiveShortcutHelperLaunchAgentManager(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()),
+                                                        std::move(sharedDefaults), mainLoop);
     };
     environment.makeIdleUnloadOverlayPresenter = [] {
         return std::make_shared<IdleRuntimeUnloadCountdownOverlayPresenter>();
@@ -302,6 +310,9 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     if (environment.installDesktopServices)
         environment.installDesktopServices(services);
     services.globalShortcutManager = live.globalShortcuts;
+    if (environment.makeShortcutHelperManager)
+        services.shortcutHelperLaunchAgentManager =
+            environment.makeShortcutHelperManager(state.preferences.keyboardShortcutDefaults);
     services.readNowPlaybackConflictPresenter = conflictPresenter;
     services.menuBarActionFeedbackPresenter = conflictPresenter;
     if (environment.makeIdleUnloadOverlayPresenter)
@@ -332,6 +343,9 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
 
     live.state = std::make_unique<AppState>(std::move(state));
     AppState& appState = *live.state;
+    live.shortcutReadActions = std::make_shared<RoutedShortcutActions>(appState);
+    live.shortcuts = std::make_shared<AppShortcuts>(appState, *appState.services().distributedNotificationCenter,
+                                                    live.shortcutReadActions);
     applyPauseResumeFade(appState, *live.speechService);
     // The Playlist and the queue timeline need each other: the Playlist first, then the timeline with read
     // start's host holding the Playlist's operations, then the Playlist is given the timeline.

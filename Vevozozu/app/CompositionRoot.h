@@ -22,6 +22,8 @@
 namespace vz {
 
 class TTSService;
+class AppShortcuts;
+class RoutedShortcutActions;
 class PlaylistApp;
 class QueueTimelineAssembly;
 class ReadStart;
@@ -58,6 +60,9 @@ struct CompositionEnvironment {
     std::function<BrowserArticleInboxStore()> safariBrowserArticleInbox;
     std::function<std::shared_ptr<TTSService>(Executor&, std::shared_ptr<PreferenceStore>)> makeSpeechService;
     std::function<std::unique_ptr<GlobalHotKeyRegistrar>()> makeHotKeyRegistrar;
+    // The helper's login-item controller over the shortcut app group's preferences; tests leave it empty.
+    std::function<std::shared_ptr<ShortcutHelperLaunchAgentManaging>(std::shared_ptr<PreferenceStore>)>
+        makeShortcutHelperManager;
     std::function<std::shared_ptr<IdleRuntimeUnloadCountdownOverlayPresenting>()> makeIdleUnloadOverlayPresenter;
     // Asked without a prompt, at the end of the construction and whenever the application becomes active.
     std::function<PermissionSnapshot()> permissions;
@@ -121,6 +126,11 @@ struct LiveAppState {
     std::unique_ptr<AppState> state;
     std::shared_ptr<TTSService> speechService;
     std::shared_ptr<SystemGlobalShortcuts> globalShortcuts;
+    // Shortcut presses, assignments and closed-app requests over the state.
+    std::shared_ptr<AppShortcuts> shortcuts;
+    // Where a shortcut press runs its read: connect the read actions by replacing its readSelectionHook
+    // and startOCRCaptureHook. Until then a press only sets the interaction status.
+    std::shared_ptr<RoutedShortcutActions> shortcutReadActions;
     AppStorageResolution storage;
     std::function<PermissionSnapshot()> permissions;
     // The Playlist's operations over the state, read start's Playlist host and the Playlist window.

@@ -1,5 +1,7 @@
 #include "Vevozozu/app/QtShellPlatform.h"
 
+#include "Vevozozu/app-shortcuts/AppShortcuts.h"
+#include "Vevozozu/app-shortcuts/views/KeyboardShortcutsWindowController.h"
 #include "Vevozozu/menu-bar/MenuBarStatusIcon.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/ThirdPartyNotices.h"
@@ -7,6 +9,7 @@
 #include "platform/log/Log.h"
 #include "shared-identity/ProductIdentity.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
@@ -45,6 +48,22 @@ QtShellPlatform::~QtShellPlatform()
         m_tray->hide();
 }
 
+void QtShellPlatform::attachKeyboardShortcuts(std::shared_ptr<AppShortcuts> shortcuts, AppState& state)
+{
+    m_shortcuts = std::move(shortcuts);
+    m_shortcutsState = &state;
+}
+
+void QtShellPlatform::showKeyboardShortcutsWindow()
+{
+    if (!m_shortcuts || !m_shortcutsState)
+        return notBuiltYet("keyboardShortcuts");
+    if (!m_keyboardShortcuts)
+        m_keyboardShortcuts =
+            std::make_unique<KeyboardShortcutsWindowController>(m_engine, *m_shortcuts, *m_shortcutsState);
+    m_keyboardShortcuts->present();
+}
+
 void QtShellPlatform::keepRunningWithoutWindows()
 {
     QApplication::setQuitOnLastWindowClosed(false);
@@ -67,6 +86,18 @@ void QtShellPlatform::installMainMenu(NativeApplicationMenuController& controlle
 {
     const MenuModel model = controller.buildMainMenu();
     m_trayMenu = buildTrayMenu(model, controller);
+    // The editor's own entry until the settings window hosts it.
+    const QString settingsName = QStringLiteral("menuAction.%1").arg(int(MenuAction::showSettings));
+    const QList<QAction*> actions = m_trayMenu->actions();
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        if (actions[i]->objectName() != settingsName)
+            continue;
+        auto* shortcuts = new QAction(QStringLiteral("Keyboard Shortcuts…"), m_trayMenu.get());
+        shortcuts->setObjectName(QStringLiteral("menuAction.keyboardShortcuts"));
+        QObject::connect(shortcuts, &QAction::triggered, m_trayMenu.get(), [this] { showKeyboardShortcutsWindow(); });
+        m_trayMenu->insertAction(i + 1 < actions.size() ? actions[i + 1] : nullptr, shortcuts);
+        break;
+    }
     m_menuBar = std::make_unique<MenuBarModel>(model, controller);
     if (m_tray)
         m_tray->setContextMenu(m_trayMenu.get());

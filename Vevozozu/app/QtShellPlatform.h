@@ -6,6 +6,7 @@
 #include "Vevozozu/app/AppDelegate.h"
 #include "Vevozozu/shell/views/WindowControllers.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <memory>
 
@@ -15,6 +16,8 @@ class QSystemTrayIcon;
 namespace vz {
 
 class MenuBarModel;
+class AppShortcuts;
+class KeyboardShortcutsWindowController;
 
 class QtShellPlatform final : public ApplicationShellPlatform {
 public:
@@ -38,6 +41,12 @@ public:
     void showAboutNoticesWindow() override;
     void terminate() override;
 
+    // The shortcut editor's window opens over these (set once the state exists). Until the settings
+    // window hosts the editor, the tray menu has "Keyboard Shortcuts…" after "Settings…".
+    void attachKeyboardShortcuts(std::shared_ptr<AppShortcuts> shortcuts, AppState& state);
+    void showKeyboardShortcutsWindow();
+    KeyboardShortcutsWindowController* keyboardShortcutsWindow() const { return m_keyboardShortcuts.get(); }
+
     // Brings the player back from the taskbar; false when it was not minimised (set once the player exists).
     std::function<bool()> restoreMinimizedPlayer;
 
@@ -51,6 +60,9 @@ private:
     std::unique_ptr<QMenu> m_trayMenu;
     std::unique_ptr<MenuBarModel> m_menuBar;
     std::unique_ptr<AboutNoticesNativeWindowController> m_about;
+    std::shared_ptr<AppShortcuts> m_shortcuts;
+    QPointer<AppState> m_shortcutsState;
+    std::unique_ptr<KeyboardShortcutsWindowController> m_keyboardShortcuts;
 };
 
 } // namespace vz

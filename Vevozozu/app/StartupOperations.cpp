@@ -1,5 +1,7 @@
 #include "Vevozozu/app/StartupOperations.h"
 
+#include "Vevozozu/app-shortcuts/AppShortcuts.h"
+#include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
 #include "Vevozozu/app-state/lifecycle/Shutdown.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 
@@ -19,9 +21,24 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<
     co_await StartupHooks::drainBrowserArticleInboxes(*state);
 }
 
-StandInStartupOperations::StandInStartupOperations(AppState& state, std::shared_ptr<PlaylistOperations> playlist)
-    : m_state(&state), m_playlist(std::move(playlist))
+StandInStartupOperations::StandInStartupOperations(AppState& state, std::shared_ptr<PlaylistOperations> playlist,
+                                                   std::shared_ptr<AppShortcuts> shortcuts)
+    : m_state(&state), m_playlist(std::move(playlist)), m_shortcuts(std::move(shortcuts))
 {
+}
+
+std::optional<ShortcutLaunchRequest> StandInStartupOperations::acknowledgeClosedAppShortcutRequest()
+{
+    if (!m_shortcuts || !m_state)
+        return std::nullopt;
+    return m_shortcuts->acknowledgeClosedAppShortcutRequest();
+}
+
+void StandInStartupOperations::registerGlobalShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut,
+                                                      QStringList& failures)
+{
+    if (m_shortcuts && m_state)
+        m_shortcuts->refreshGlobalShortcutRegistration(kind, shortcut, failures);
 }
 
 Task<void> StandInStartupOperations::loadSavedPlaylist()
@@ -32,7 +49,8 @@ Task<void> StandInStartupOperations::loadSavedPlaylist()
 
 Task<void> StandInStartupOperations::recoverClosedAppShortcutHelper()
 {
-    co_return;
+    if (m_state)
+        co_await ClosedAppShortcutControl::recoverClosedAppShortcutHelper(*m_state);
 }
 
 void StandInStartupOperations::installMemoryPressureWakeObserver()
@@ -68,7 +86,8 @@ Task<void> StandInStartupOperations::importPendingBrowserArticles(std::shared_pt
 
 Task<void> StandInStartupOperations::handlePendingClosedAppShortcutRequest()
 {
-    co_return;
+    if (m_shortcuts && m_state)
+        (void)co_await m_shortcuts->handlePendingClosedAppShortcutRequest();
 }
 
 Task<void> StandInStartupOperations::shutdown()

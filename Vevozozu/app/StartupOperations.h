@@ -17,6 +17,7 @@
 
 namespace vz {
 
+class AppShortcuts;
 
 class StartupOperations {
 public:
@@ -47,12 +48,14 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<
 
 class StandInStartupOperations : public StartupOperations {
 public:
-    explicit StandInStartupOperations(AppState& state, std::shared_ptr<PlaylistOperations> playlist = {});
+    // Without the shortcuts, none are registered and no closed-app request is taken.
+    explicit StandInStartupOperations(AppState& state, std::shared_ptr<PlaylistOperations> playlist = {},
+                                      std::shared_ptr<AppShortcuts> shortcuts = {});
 
-    std::optional<ShortcutLaunchRequest> acknowledgeClosedAppShortcutRequest() override { return std::nullopt; }
+    std::optional<ShortcutLaunchRequest> acknowledgeClosedAppShortcutRequest() override;
     Task<void> loadSavedPlaylist() override;
     Task<void> recoverClosedAppShortcutHelper() override;
-    void registerGlobalShortcut(AppShortcutKind, const KeyboardShortcut&, QStringList&) override {}
+    void registerGlobalShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut, QStringList& failures) override;
     void scheduleBrowserArticleImport() override {}
     void installMemoryPressureWakeObserver() override;
     void scheduleWarmIdleWorker() override;
@@ -69,6 +72,7 @@ public:
 private:
     QPointer<AppState> m_state;
     std::shared_ptr<PlaylistOperations> m_playlist;
+    std::shared_ptr<AppShortcuts> m_shortcuts;
 };
 
 } // namespace vz

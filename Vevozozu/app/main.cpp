@@ -84,6 +84,7 @@ int main(int argc, char** argv)
         LiveAppState live = makeLiveAppState(std::move(presenter), std::move(environment));
         if (captureProblem)
             appendStatusLine(live.state->status(), *captureProblem);
+        platform.attachKeyboardShortcuts(live.shortcuts, *live.state);
         // The floating player follows the reads from now on.
         player->attach(*live.state);
         platform.restoreMinimizedPlayer = [weak = std::weak_ptr(player)] {
@@ -94,7 +95,7 @@ int main(int argc, char** argv)
     };
     deps.makeOperations = [](LiveAppState& live) -> std::shared_ptr<StartupOperations> {
         return std::make_shared<StandInStartupOperations>(
-            *live.state, live.playlist ? live.playlist->sharedOperations() : nullptr);
+            *live.state, live.playlist ? live.playlist->sharedOperations() : nullptr, live.shortcuts);
     };
     if (notifications.isConnected())
         deps.notificationCenter = &notifications;

@@ -7,7 +7,7 @@ namespace {
 using Kind = AppShortcutKind;
 
 const QString moveMessage = QStringLiteral(
-    "⌃⇧R is already assigned to Read Selection. Move it to OCR Capture?\n\nRead Selection will be cleared.");
+    "Ctrl+Shift+R is already assigned to Read Selection. Move it to OCR Capture?\n\nRead Selection will be cleared.");
 
 TEST_F(AppShortcutsTest, reviewTable)
 {

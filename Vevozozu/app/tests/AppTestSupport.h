@@ -84,6 +84,7 @@ public:
             return std::make_unique<UnavailableHotKeyRegistrar>(QStringLiteral("tests reach no desktop"));
         };
         environment.makeIdleUnloadOverlayPresenter = nullptr;
+        environment.makeShortcutHelperManager = nullptr;
         environment.permissions = [] {
             return PermissionSnapshot{AccessibilityPermissionState::granted, ScreenRecordingPermissionState::granted};
         };

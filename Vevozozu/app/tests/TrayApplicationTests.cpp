@@ -85,7 +85,7 @@ TEST_F(TrayApplicationTest, ShowsItsMenuAndWindowHandsASecondLaunchOverAndQuitsC
     for (const TrayMenuNode& node : menu->children)
         if (!node.label().isEmpty())
             top << node.label();
-    EXPECT_EQ(top, (QStringList{"About Vevozozu", "Settings…", "Hide Vevozozu", "Quit Vevozozu", "File", "Edit",
+    EXPECT_EQ(top, (QStringList{"About Vevozozu", "Settings…", "Keyboard Shortcuts…", "Hide Vevozozu", "Quit Vevozozu", "File", "Edit",
                                 "Reader", "Window", "Help"}));
     EXPECT_FALSE(menu->find(QStringLiteral("Check for Updates…")));
     ASSERT_TRUE(menu->find(QStringLiteral("Bring All to Front")));
@@ -107,6 +107,11 @@ TEST_F(TrayApplicationTest, ShowsItsMenuAndWindowHandsASecondLaunchOverAndQuitsC
     const QImage withAbout = grabScreen();
     ASSERT_TRUE(rig.activateTrayIcon());
     save(waitForChange(withAbout, 0.002), "app-tray-menu.png");
+
+    // The shortcut editor's window, from its own entry until the settings window hosts it.
+    const QImage withMenu = grabScreen();
+    ASSERT_TRUE(rig.clickMenuItem(QStringLiteral("Keyboard Shortcuts…")));
+    save(waitForChange(withMenu, 0.02), "app-keyboard-shortcuts-window.png");
 
     ASSERT_TRUE(rig.quitFromMenu(5000)) << "quit took " << rig.secondsToQuit() << " s";
     EXPECT_LT(rig.secondsToQuit(), 5.0);

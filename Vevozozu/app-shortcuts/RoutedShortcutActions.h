@@ -1,0 +1,34 @@
+#pragma once
+// The seam between a shortcut press and the read actions: two hooks the composition root connects to
+// the read actions once they exist. Until then each hook says in the interaction status that the press
+// arrived, the same line the real Read Selection sets, so a press is never silently lost.
+
+#include "Vevozozu/app-shortcuts/ShortcutActionPerforming.h"
+
+#include <QPointer>
+#include <functional>
+
+namespace vz {
+
+class AppState;
+
+class RoutedShortcutActions final : public ShortcutActionPerforming {
+public:
+    using ReadSelectionHook = std::function<Task<void>(QString sourceLabel, bool restoresMenuBarSource,
+                                                       ReadActionOrigin origin)>;
+    using OCRCaptureHook = std::function<Task<void>(bool announcesStatus, ReadActionOrigin origin)>;
+
+    explicit RoutedShortcutActions(AppState& state);
+
+    // Replace these to route presses to the read actions.
+    ReadSelectionHook readSelectionHook;
+    OCRCaptureHook startOCRCaptureHook;
+
+    Task<void> readSelection(QString sourceLabel, bool restoresMenuBarSource, ReadActionOrigin origin) override;
+    Task<void> startOCRCapture(bool announcesStatus, ReadActionOrigin origin) override;
+
+private:
+    QPointer<AppState> m_state;
+};
+
+} // namespace vz

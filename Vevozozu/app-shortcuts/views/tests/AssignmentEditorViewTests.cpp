@@ -1,0 +1,254 @@
+// The Keyboard Shortcuts window offscreen through its object tree: the recorder with synthetic key
+// events (menu and window shortcuts included), the key caps, the confirmation alert; and screenshots
+// under Xvfb.
+#include "Vevozozu/app-shortcuts/tests/AppShortcutsFixture.h"
+#include "Vevozozu/app-shortcuts/views/KeyboardShortcutRecorder.h"
+#include "Vevozozu/app-shortcuts/views/KeyboardShortcutsWindowController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+
+namespace vz::test {
+namespace {
+
+using Kind = AppShortcutKind;
+
+void ensureApplication()
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Fusion");
+    static int argc = 1;
+    static char name[] = "app-shortcuts-views-tests";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: tearing Qt Quick down in exit handlers crashes in its theme clean-up.
+    static QApplication* app = new QApplication(argc, argv);
+    Q_UNUSED(app);
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
+}
+
+class ShortcutsWindow : public AppShortcutsTest {
+protected:
+    static void SetUpTestSuite() { ensureApplication(); }
+    void SetUp() override
+    {
+        state().hasStartedServices = true;
+        shortcuts().registerStoredShortcuts();
+        controller = std::make_unique<KeyboardShortcutsWindowController>(engine, shortcuts(), state());
+        ASSERT_TRUE(controller->present());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+        settle();
+    }
+    void TearDown() override { controller.reset(); }
+
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(10);
+        }
+    }
+    // Repeater delegates are in the visual tree only.
+    static QQuickItem* find(QQuickItem* from, const char* name) { return find(from, QString::fromLatin1(name)); }
+    static QQuickItem* find(QQuickItem* from, const QString& name)
+    {
+        if (from->objectName() == name)
+            return from;
+        for (QQuickItem* child : from->childItems())
+            if (QQuickItem* found = find(child, name))
+                return found;
+        return nullptr;
+    }
+    QQuickItem* item(const QString& name)
+    {
+        QQuickItem* found = find(controller->window()->contentItem(), name);
+        EXPECT_TRUE(found) << name.toStdString();
+        return found;
+    }
+    QObject* object(const QString& name)
+    {
+        if (QObject* found = controller->window()->rootObject()->findChild<QObject*>(name))
+            return found;
+        return find(controller->window()->contentItem(), name);
+    }
+    QPoint centre(QQuickItem* it) { return it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint(); }
+    void click(const QString& name)
+    {
+        QQuickItem* it = item(name);
+        ASSERT_TRUE(it);
+        QTest::mouseClick(controller->window(), Qt::LeftButton, {}, centre(it));
+        settle();
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(controller->window(), key, modifiers);
+        settle();
+    }
+    bool shown(const QString& name) { return item(name) && item(name)->isVisible(); }
+    QString text(const QString& name) { return item(name) ? item(name)->property("text").toString() : QString(); }
+    KeyboardShortcutRecorder* recorder(Kind kind)
+    {
+        return qobject_cast<KeyboardShortcutRecorder*>(item("shortcutRecorder." + AppShortcutKinds::rawValue(kind)));
+    }
+
+    QQmlEngine engine;
+    std::unique_ptr<KeyboardShortcutsWindowController> controller;
+};
+
+TEST_F(ShortcutsWindow, aClickRecordsTheNextCombinationAndTheFieldShowsItsKeyCaps)
+{
+    EXPECT_TRUE(shown("shortcutRecordingInstructions"));
+    EXPECT_TRUE(shown("shortcutKeycaps.readSelection"));
+    EXPECT_EQ(text("keycapLabel.modifier-control"), QStringLiteral("Ctrl"));
+    EXPECT_FALSE(shown("shortcutDefault.readSelection"));
+    EXPECT_FALSE(shown("resetShortcut.readSelection"));
+
+    click("shortcutField.readSelection");
+    EXPECT_EQ(controller->editor().recordingKind(), Kind::readSelection);
+    EXPECT_TRUE(recorder(Kind::readSelection)->hasActiveFocus());
+    EXPECT_TRUE(shown("shortcutPrompt.readSelection"));
+    EXPECT_TRUE(state().shortcuts().isIgnoringGlobalShortcutsForShortcutRecording);
+
+    press(Qt::Key_T);
+    EXPECT_TRUE(shown("shortcutRejectedLabel.readSelection"));
+    EXPECT_EQ(text("shortcutRejectedLabel.readSelection"), QStringLiteral("Add a modifier"));
+    EXPECT_TRUE(shown("shortcutInvalidMessage.readSelection"));
+
+    press(Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(current(Kind::readSelection), shortcutOf(15, {KeyboardShortcutModifierSet::control,
+                                                              KeyboardShortcutModifierSet::option}));
+    EXPECT_FALSE(state().shortcuts().isIgnoringGlobalShortcutsForShortcutRecording);
+    EXPECT_FALSE(recorder(Kind::readSelection)->hasActiveFocus()) << "focus is given up when recording ends";
+    EXPECT_TRUE(shown("shortcutKeycaps.readSelection"));
+    EXPECT_EQ(text("keycapLabel.modifier-option"), QStringLiteral("Alt"));
+    EXPECT_TRUE(shown("shortcutDefault.readSelection"));
+    EXPECT_EQ(text("shortcutDefault.readSelection"), QStringLiteral("Default: Control + Shift + R"));
+    EXPECT_FALSE(shown("shortcutNote.readSelection"));
+}
+
+TEST_F(ShortcutsWindow, aNarrowedKeycapRowDropsToNarrowCapsThenToItsCompactText)
+{
+    QQuickItem* row = item("shortcutKeycaps.readSelection");
+    ASSERT_TRUE(row);
+    QQuickItem* full = find(row, "keycapRowFull");
+    QQuickItem* narrow = find(row, "keycapRowSymbolOnly");
+    QQuickItem* compact = find(row, "keycapRowCompact");
+    ASSERT_TRUE(full && narrow && compact);
+    EXPECT_TRUE(full->isVisible());
+    EXPECT_GE(item("keycapLabel.modifier-control")->parentItem()->width(), 58 + 6);
+
+    row->setWidth(narrow->implicitWidth() + 1);
+    settle();
+    EXPECT_FALSE(full->isVisible());
+    EXPECT_TRUE(narrow->isVisible());
+    EXPECT_LT(narrow->implicitWidth(), full->implicitWidth());
+
+    row->setWidth(narrow->implicitWidth() - 1);
+    settle();
+    EXPECT_TRUE(compact->isVisible());
+    EXPECT_EQ(compact->property("text").toString(), QStringLiteral("Ctrl+Shift+R"));
+}
+
+TEST_F(ShortcutsWindow, aMenuShortcutPressedWhileRecordingIsRecordedNotPerformed)
+{
+    // Ctrl+W closes windows and Ctrl+A selects all: while recording they arrive as candidates.
+    click("shortcutField.ocrCapture");
+    press(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(text("shortcutRejectedLabel.ocrCapture"), QStringLiteral("Reserved shortcut"));
+    EXPECT_TRUE(controller->window()->isVisible());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(controller->editor().recordingKind());
+    EXPECT_EQ(current(Kind::ocrCapture), controlShiftO);
+}
+
+TEST_F(ShortcutsWindow, theRecorderReportsOnlyWhileRecordingAndSwallowsKeysEitherWay)
+{
+    KeyboardShortcutRecorder* field = recorder(Kind::ocrCapture);
+    ASSERT_TRUE(field);
+    int caught = 0, begun = 0;
+    QObject::connect(field, &KeyboardShortcutRecorder::keyCaught, [&caught] { ++caught; });
+    QObject::connect(field, &KeyboardShortcutRecorder::begin, [&begun] { ++begun; });
+
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::sendEvent(field, &override);
+    EXPECT_FALSE(override.isAccepted());
+    field->forceActiveFocus();
+    press(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(caught, 0);
+    EXPECT_EQ(current(Kind::ocrCapture), controlShiftO);
+
+    click("shortcutField.ocrCapture");
+    EXPECT_EQ(begun, 1);
+    QKeyEvent recordingOverride(QEvent::ShortcutOverride, Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::sendEvent(field, &recordingOverride);
+    EXPECT_TRUE(recordingOverride.isAccepted());
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(caught, 1);
+    EXPECT_EQ(current(Kind::ocrCapture), KeyboardShortcut::unassigned);
+    EXPECT_TRUE(shown("shortcutNone.ocrCapture"));
+    EXPECT_FALSE(item("clearShortcut.ocrCapture")->isEnabled());
+}
+
+TEST_F(ShortcutsWindow, theOtherActionsHotKeyOpensTheAlertAndMoveShortcutMovesIt)
+{
+    click("shortcutField.readSelection");
+    ASSERT_TRUE(manager->press(Kind::ocrCapture));
+    settle();
+    QObject* alert = object(QStringLiteral("shortcutConfirmationAlert"));
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->property("visible").toBool());
+    EXPECT_EQ(alert->property("title").toString(), QStringLiteral("Confirm Shortcut"));
+    EXPECT_FALSE(state().shortcuts().isIgnoringGlobalShortcutsForShortcutRecording);
+
+    QObject* move = object(QStringLiteral("moveShortcut"));
+    ASSERT_TRUE(move);
+    QMetaObject::invokeMethod(move, "clicked");
+    settle();
+    EXPECT_EQ(current(Kind::readSelection), controlShiftO);
+    EXPECT_EQ(current(Kind::ocrCapture), KeyboardShortcut::unassigned);
+    EXPECT_TRUE(shown("shortcutNone.ocrCapture"));
+    EXPECT_FALSE(alert->property("visible").toBool());
+}
+
+TEST_F(ShortcutsWindow, closingTheWindowWhileRecordingEndsRecordingMode)
+{
+    click("shortcutField.readSelection");
+    ASSERT_TRUE(state().shortcuts().isIgnoringGlobalShortcutsForShortcutRecording);
+    controller->window()->close();
+    settle();
+    EXPECT_FALSE(state().shortcuts().isIgnoringGlobalShortcutsForShortcutRecording);
+    EXPECT_FALSE(controller->editor().recordingKind());
+}
+
+TEST_F(ShortcutsWindow, Screenshot)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "screenshots are taken on the X server";
+    QDir().mkpath(QStringLiteral(APP_SHORTCUTS_SCREENSHOT_DIR));
+    const auto grab = [this](const char* name) {
+        QTest::mouseMove(controller->window(), QPoint(5, controller->window()->height() - 5));
+        QTest::qWait(300);
+        ASSERT_TRUE(controller->window()->grabWindow().save(QStringLiteral(APP_SHORTCUTS_SCREENSHOT_DIR "/") +
+                                                            QString::fromLatin1(name)));
+    };
+    grab("keyboard-shortcuts-window.png");
+    // OCR Capture without a shortcut shows the default line and the reset button; Read Selection rejected.
+    click("shortcutField.ocrCapture");
+    press(Qt::Key_Backspace);
+    click("shortcutField.readSelection");
+    press(Qt::Key_T);
+    grab("keyboard-shortcuts-recording.png");
+
+    press(Qt::Key_Escape);
+    (void)shortcuts().applyShortcutAssignment(controlShiftO, Kind::ocrCapture, false);
+    click("shortcutField.readSelection");
+    ASSERT_TRUE(manager->press(Kind::ocrCapture));
+    settle();
+    grab("keyboard-shortcuts-confirm.png");
+}
+
+} // namespace
+} // namespace vz::test
