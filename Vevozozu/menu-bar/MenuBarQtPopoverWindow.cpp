@@ -2,6 +2,7 @@
 
 #include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
 #include "Vevozozu/menu-bar/MenuBarSymbols.h"
+#include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "platform/log/Log.h"
 
 #include <QKeyEvent>
@@ -17,7 +18,7 @@ void installMenuBarViews(QQmlEngine& engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (!engine.imageProvider(QStringLiteral("menuBarSymbol")))
-        engine.addImageProvider(QStringLiteral("menuBarSymbol"), new MenuBarSymbolImageProvider);
+        engine.addImageProvider(QStringLiteral("menuBarSymbol"), new ReadNowSymbolImageProvider(menuBarSymbolResource));
 }
 
 MenuBarQtPopoverWindow::MenuBarQtPopoverWindow(QQmlEngine& engine, MenuBarStatusItemController& controller,

@@ -180,10 +180,12 @@ bool MenuBarStatusItemController::isPopoverShown() const
 
 void MenuBarStatusItemController::togglePopover(const QRect& trayGeometry)
 {
+    constexpr double sameClickSeconds = 0.4;
     if (isPopoverShown())
         closePopover();
-    else
+    else if (!m_closedByStatusItemAt || m_executor.uptime() - *m_closedByStatusItemAt > sameClickSeconds)
         showPopover(trayGeometry);
+    m_closedByStatusItemAt.reset();
 }
 
 void MenuBarStatusItemController::captureFocusTargetIfNeeded()
@@ -240,6 +242,8 @@ bool MenuBarStatusItemController::handlePress(const QPoint& globalPosition)
     if (!isPopoverShown() || m_popover->frame().contains(globalPosition))
         return false;
     const bool onStatusItem = m_trayGeometry.isValid() && m_trayGeometry.contains(globalPosition);
+    if (onStatusItem)
+        m_closedByStatusItemAt = m_executor.uptime();
     closePopover();
     return onStatusItem;
 }

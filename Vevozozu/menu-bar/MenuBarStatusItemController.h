@@ -126,6 +126,9 @@ private:
     std::shared_ptr<MenuBarPopoverCommands> m_commands;
     std::unique_ptr<MenuBarPopoverWindow> m_popover;
     QRect m_trayGeometry;
+    // When a press on the tray icon last closed the popover: the icon's own activation of that click
+    // must not open it again.
+    std::optional<double> m_closedByStatusItemAt;
     bool m_closing = false;
     // Tasks and posted work hold this weakly.
     std::shared_ptr<MenuBarStatusItemController*> m_self;

@@ -2,10 +2,7 @@
 
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QHash>
-#include <QImageReader>
 
 namespace vz {
 
@@ -31,32 +28,7 @@ QString menuBarSymbolResource(const QString& symbolName)
     };
     if (const QString own = files.value(symbolName); !own.isEmpty())
         return QStringLiteral(":/qt/qml/Vevozozu/MenuBar/symbols/%1.svg").arg(own);
-    if (const QString player = readNowSymbolFile(symbolName); !player.isEmpty())
-        return QStringLiteral(":/qt/qml/Vevozozu/PlayerViews/symbols/%1.svg").arg(player);
-    return {};
-}
-
-QImage MenuBarSymbolImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
-{
-    const qsizetype slash = id.lastIndexOf(QLatin1Char('/'));
-    const QString name = id.left(slash);
-    const QColor color(slash >= 0 ? QLatin1Char('#') + id.mid(slash + 1) : QStringLiteral("#000000"));
-    QFile svg(menuBarSymbolResource(name));
-    if (!svg.open(QIODevice::ReadOnly)) {
-        qWarning("menu bar: no symbol named %s", qPrintable(name));
-        return {};
-    }
-    QByteArray data = svg.readAll();
-    data.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
-    if (color.alpha() < 255)
-        data.replace("<g ", QByteArray("<g opacity=\"") + QByteArray::number(color.alphaF()) + "\" ");
-    QBuffer buffer(&data);
-    QImageReader reader(&buffer, "svg");
-    reader.setScaledSize(requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : QSize(32, 32));
-    const QImage image = reader.read();
-    if (size)
-        *size = image.size();
-    return image;
+    return readNowSymbolResource(symbolName);
 }
 
 } // namespace vz

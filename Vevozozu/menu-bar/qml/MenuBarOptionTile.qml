@@ -26,7 +26,18 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 5
         MenuBarSymbol { visible: tile.symbol.length > 0; anchors.verticalCenter: parent.verticalCenter; name: tile.symbol; tint: tile.colors.primaryText }
-        Text { anchors.verticalCenter: parent.verticalCenter; text: tile.title; font.pixelSize: 13; font.weight: Font.DemiBold; color: tile.colors.primaryText }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            // A long title shrinks to fit its share of the row rather than run past the tile.
+            width: Math.min(implicitWidth, tile.width - 16 - (tile.symbol.length > 0 ? 18 : 0) - (tile.selected ? 16 : 0))
+            text: tile.title
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 9
+            elide: Text.ElideRight
+            color: tile.colors.primaryText
+        }
         MenuBarSymbol { visible: tile.selected; anchors.verticalCenter: parent.verticalCenter; name: "checkmark"; pointSize: 11; tint: tile.colors.accent }
     }
     MouseArea { anchors.fill: parent; onClicked: tile.chosen(tile.value) }

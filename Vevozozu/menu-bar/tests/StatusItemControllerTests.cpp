@@ -136,6 +136,8 @@ TEST_F(StatusItem, PressesOutsideCloseAndOnTheIconAreSwallowedKeysFollowThePanel
     EXPECT_TRUE(popover().shown);
     EXPECT_TRUE(controller->handlePress(tray.center()));
     EXPECT_FALSE(popover().shown);
+    open(); // the icon's activation of that same click
+    EXPECT_FALSE(popover().shown);
 
     open();
     EXPECT_FALSE(controller->handlePress(QPoint(10, 500)));
