@@ -5,6 +5,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
+#include "Vevozozu/menu-bar/tests/GuiApplication.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "platform/async/ManualExecutor.h"
@@ -16,17 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace vz::testing {
-
-inline void ensurePopoverApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "menu-bar-view-tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv); // never destroyed: exit handlers
-    Q_UNUSED(app);
-}
 
 inline QQuickItem* findItem(QQuickItem* root, const QString& name)
 {
@@ -42,7 +32,7 @@ inline QQuickItem* findItem(QQuickItem* root, const QString& name)
 
 // Constructed before the fixture's members, which need the application.
 struct PopoverApplication {
-    PopoverApplication() { ensurePopoverApplication(); }
+    PopoverApplication() { ensureGuiApplication(); }
 };
 
 class PopoverFixture : public ::testing::Test, private PopoverApplication {
