@@ -284,6 +284,9 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
 
 void AppDelegate::reopenMainWindow(std::optional<bool> hasVisibleWindows)
 {
+    // Without a tray, starting the application again is the way to its popover.
+    if (m_onboarding.hasCompletedOnboarding && !m_platform.hasStatusItemArea() && m_platform.showStatusPopoverAtPointer())
+        return;
     if (m_platform.restoreMinimizedPlayerPanel()) {
         m_platform.activate();
         return;

@@ -48,6 +48,8 @@ public:
     virtual void showAboutNoticesWindow() = 0;
     // Ends the main loop; the quit handling has already finished.
     virtual void terminate() = 0;
+    // Where the desktop has no tray: the status item's popover at the pointer; false when there is none.
+    virtual bool showStatusPopoverAtPointer() { return false; }
 };
 
 // First-run progress: the welcome window's step and whether the user finished it ("hasCompletedOnboarding").

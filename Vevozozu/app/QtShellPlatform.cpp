@@ -2,7 +2,13 @@
 
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
 #include "Vevozozu/app-shortcuts/views/KeyboardShortcutsWindowController.h"
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 #include "Vevozozu/menu-bar/MenuBarStatusIcon.h"
+#include "Vevozozu/player-views/ReadNowSymbols.h"
+#include "Vevozozu/player-views/ReadNowThemeColors.h"
+#include "Vevozozu/voices/selection/VoiceSelection.h"
+#include "platform/windowing/FrontmostDesktopWindow.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/ThirdPartyNotices.h"
 #include "Vevozozu/shell/views/MenuModelViews.h"
@@ -11,7 +17,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
 #include <QIcon>
+#include <QPointer>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWindow>
@@ -44,6 +53,7 @@ QtShellPlatform::QtShellPlatform() = default;
 
 QtShellPlatform::~QtShellPlatform()
 {
+    m_statusItem.reset();
     if (m_tray)
         m_tray->hide();
 }
@@ -103,22 +113,71 @@ void QtShellPlatform::installMainMenu(NativeApplicationMenuController& controlle
         m_tray->setContextMenu(m_trayMenu.get());
 }
 
-void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>)
+void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()> openSettings)
 {
-    // The left-click popover comes with the menu bar item's views; until then the tray shows the chosen
-    // status icon and the main menu.
     m_tray = std::make_unique<QSystemTrayIcon>(
         statusItemIcon(state.look().menuBarStatusIcon(), state.look().menuBarStatusIconColor()));
     m_tray->setObjectName(InterfaceIdentifiers::menuBarStatusButton());
     m_tray->setToolTip(QString(ProductIdentity::displayName));
     if (m_trayMenu)
         m_tray->setContextMenu(m_trayMenu.get());
+
+    m_popoverAppearance = std::make_unique<ReadNowSystemAppearance>();
+    installReadNowPlayerViews(m_engine, m_popoverAppearance.get());
+    installMenuBarViews(m_engine);
+    MenuBarStatusItemController::Desktop desktop;
+    desktop.makePopover = [this](MenuBarStatusItemController& c) -> std::unique_ptr<MenuBarPopoverWindow> {
+        return std::make_unique<MenuBarQtPopoverWindow>(m_engine, c, *m_popoverAppearance);
+    };
+    desktop.frontmostWindow = []() -> std::optional<MenuBarFocusTarget> {
+        const auto window = frontmostDesktopWindow();
+        if (!window)
+            return std::nullopt;
+        return MenuBarFocusTarget{window->windowId, window->processIdentifier, window->windowClass};
+    };
+    desktop.activateWindow = [](const MenuBarFocusTarget& t) { activateDesktopWindow(quint32(t.windowId)); };
+    desktop.isWindowActive = [](const MenuBarFocusTarget& t) { return isDesktopWindowActive(quint32(t.windowId)); };
+    desktop.pointer = [] { return QCursor::pos(); };
+    desktop.availableScreens = [] {
+        QList<QRect> screens;
+        if (QScreen* primary = QGuiApplication::primaryScreen())
+            screens.append(primary->availableGeometry());
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen != QGuiApplication::primaryScreen())
+                screens.append(screen->availableGeometry());
+        return screens;
+    };
+    desktop.activateApplication = [this] { activate(); };
+    desktop.quitApplication = [this] {
+        if (requestQuit)
+            requestQuit();
+        else
+            terminate();
+    };
+    // The voice picker arrives with its subsystem; until then a locked voice says why in the tray.
+    desktop.openVoiceConfiguration = [this, state = QPointer<AppState>(&state)] {
+        if (state && m_tray)
+            m_tray->showMessage(QString(ProductIdentity::displayName), VoiceSelection::voiceSelectionHelpText(*state));
+    };
+    desktop.ownWindowClass = QCoreApplication::applicationName();
+    desktop.ownProcessIdentifier = QCoreApplication::applicationPid();
+    m_statusItem = std::make_unique<MenuBarStatusItemController>(state.executor(), std::move(desktop));
+    m_statusItem->configure(state, std::move(openSettings), menuBarReadActions);
+
     QObject::connect(m_tray.get(), &QSystemTrayIcon::activated, m_tray.get(),
                      [this](QSystemTrayIcon::ActivationReason reason) {
-                         if (reason == QSystemTrayIcon::Trigger && m_trayMenu)
-                             m_trayMenu->popup(QCursor::pos());
+                         if (reason == QSystemTrayIcon::Trigger && m_statusItem)
+                             m_statusItem->togglePopover(m_tray->geometry());
                      });
     m_tray->show();
+}
+
+bool QtShellPlatform::showStatusPopoverAtPointer()
+{
+    if (!m_statusItem)
+        return false;
+    m_statusItem->showPopover(QRect());
+    return true;
 }
 
 void QtShellPlatform::redrawStatusItem(MenuBarStatusIcon icon, MenuBarStatusIconColor color)

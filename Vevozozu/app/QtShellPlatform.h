@@ -1,9 +1,11 @@
 #pragma once
-// The delegate's desktop on Qt: the tray icon with the main menu as its context menu, the application's
+// The delegate's desktop on Qt: the tray icon with its popover on a click and the main menu as its context
+// menu, the application's
 // own windows (the About and notices window; the settings, onboarding and player windows arrive with
 // their subsystems), activation, and the end of the main loop.
 
 #include "Vevozozu/app/AppDelegate.h"
+#include "Vevozozu/menu-bar/MenuBarReadActions.h"
 #include "Vevozozu/shell/views/WindowControllers.h"
 
 #include <QPointer>
@@ -18,6 +20,8 @@ namespace vz {
 class MenuBarModel;
 class AppShortcuts;
 class KeyboardShortcutsWindowController;
+class MenuBarStatusItemController;
+class ReadNowSystemAppearance;
 
 class QtShellPlatform final : public ApplicationShellPlatform {
 public:
@@ -40,6 +44,7 @@ public:
     void closeOnboardingWindow() override {}
     void showAboutNoticesWindow() override;
     void terminate() override;
+    bool showStatusPopoverAtPointer() override;
 
     // The shortcut editor's window opens over these (set once the state exists). Until the settings
     // window hosts the editor, the tray menu has "Keyboard Shortcuts…" after "Settings…".
@@ -49,6 +54,13 @@ public:
 
     // Brings the player back from the taskbar; false when it was not minimised (set once the player exists).
     std::function<bool()> restoreMinimizedPlayer;
+    // What the popover's read commands, transport and player rows call; set before the status item is
+    // configured. The defaults say in the status line that a command is not connected yet.
+    MenuBarReadActions menuBarReadActions = MenuBarReadActions::defaults();
+    // The popover's Quit: the orderly quit of the delegate.
+    std::function<void()> requestQuit;
+
+    MenuBarStatusItemController* statusItemController() const { return m_statusItem.get(); }
 
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
     QMenu* trayMenu() const { return m_trayMenu.get(); }
@@ -63,6 +75,8 @@ private:
     std::shared_ptr<AppShortcuts> m_shortcuts;
     QPointer<AppState> m_shortcutsState;
     std::unique_ptr<KeyboardShortcutsWindowController> m_keyboardShortcuts;
+    std::unique_ptr<ReadNowSystemAppearance> m_popoverAppearance;
+    std::unique_ptr<MenuBarStatusItemController> m_statusItem;
 };
 
 } // namespace vz

@@ -102,6 +102,7 @@ int main(int argc, char** argv)
     deps.claimInstance = [] { return claimApplicationInstanceName(QString(ProductIdentity::mainBundleIdentifier)); };
 
     AppDelegate delegate(std::move(deps));
+    platform.requestQuit = [&delegate] { delegate.requestQuit(); };
     QObject::connect(&application, &QGuiApplication::applicationStateChanged, &delegate,
                      [&delegate](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)

@@ -86,6 +86,8 @@ public:
     std::function<void()> popoverDidClose(const QUuid& closedGeneration, const QUuid& replacement);
 
     const MenuBarPopoverDeferredActionTransition& transition() const { return m_transition; }
+    // Runs at once, or after the close as this showing's one deferred action, or not at all.
+    void runThroughTransition(std::function<void()> operation) { throughTransition(std::move(operation)); }
 
 private:
     void throughTransition(std::function<void()> operation);

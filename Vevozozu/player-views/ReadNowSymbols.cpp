@@ -42,17 +42,26 @@ QString readNowSymbolFile(const QString& symbolName)
     return files.value(symbolName);
 }
 
-ReadNowSymbolImageProvider::ReadNowSymbolImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+QString readNowSymbolResource(const QString& symbolName)
+{
+    const QString file = readNowSymbolFile(symbolName);
+    return file.isEmpty() ? QString() : QStringLiteral(":/qt/qml/Vevozozu/PlayerViews/symbols/%1.svg").arg(file);
+}
+
+ReadNowSymbolImageProvider::ReadNowSymbolImageProvider(std::function<QString(const QString&)> resourceOf)
+    : QQuickImageProvider(QQuickImageProvider::Image), m_resourceOf(std::move(resourceOf))
+{
+}
 
 QImage ReadNowSymbolImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
     const qsizetype slash = id.lastIndexOf(QLatin1Char('/'));
     const QString name = id.left(slash);
     const QColor color(slash >= 0 ? QLatin1Char('#') + id.mid(slash + 1) : QStringLiteral("#000000"));
-    const QString file = readNowSymbolFile(name);
-    QFile svg(QStringLiteral(":/qt/qml/Vevozozu/PlayerViews/symbols/%1.svg").arg(file));
-    if (file.isEmpty() || !svg.open(QIODevice::ReadOnly)) {
-        qWarning("player views: no symbol named %s", qPrintable(name));
+    const QString resource = m_resourceOf(name);
+    QFile svg(resource);
+    if (resource.isEmpty() || !svg.open(QIODevice::ReadOnly)) {
+        qWarning("views: no symbol named %s", qPrintable(name));
         return {};
     }
     QByteArray data = svg.readAll();

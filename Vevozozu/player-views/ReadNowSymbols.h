@@ -4,6 +4,7 @@
 
 #include <QQuickImageProvider>
 #include <QString>
+#include <functional>
 
 class QQmlEngine;
 
@@ -14,11 +15,18 @@ class ReadNowSystemAppearance;
 // The SVG file stem of a symbol name; empty for an unknown name.
 QString readNowSymbolFile(const QString& symbolName);
 
-// Ids are "<symbol name>/<rrggbb>" (or "aarrggbb"), the colour without its "#".
+// The SVG resource of a symbol name in the player's set; empty for an unknown name.
+QString readNowSymbolResource(const QString& symbolName);
+
+// Ids are "<symbol name>/<rrggbb>" (or "aarrggbb"), the colour without its "#". Another view's set comes
+// in as its own name-to-resource lookup.
 class ReadNowSymbolImageProvider final : public QQuickImageProvider {
 public:
-    ReadNowSymbolImageProvider();
+    explicit ReadNowSymbolImageProvider(std::function<QString(const QString&)> resourceOf = readNowSymbolResource);
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+
+private:
+    std::function<QString(const QString&)> m_resourceOf;
 };
 
 // Makes the player views usable in an engine: the module, its import path, the symbols and the appearance

@@ -4,7 +4,7 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
-#include <xcb/xcb.h>
+#include "platform/windowing/XcbSupport_p.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,41 +14,14 @@ namespace vz {
 
 namespace {
 
-xcb_connection_t* x11Connection()
-{
-    auto* app = qGuiApp;
-    if (!app)
-        return nullptr;
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    XcbReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-QByteArray atomName(xcb_connection_t* c, xcb_atom_t a)
-{
-    XcbReply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, a), nullptr));
-    if (!reply)
-        return {};
-    return QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
-}
+using xcb::atom;
+using xcb::atomName;
+using xcb::x11Connection;
+using xcb::XcbReply;
 
 XcbReply<xcb_get_property_reply_t> property(xcb_connection_t* c, QWindow& window, xcb_atom_t name, xcb_atom_t type)
 {
-    const auto id = xcb_window_t(window.winId());
-    return XcbReply<xcb_get_property_reply_t>(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, id, name, type, 0, 1024), nullptr));
+    return xcb::windowProperty(c, xcb_window_t(window.winId()), name, type);
 }
 
 xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window)

@@ -54,6 +54,11 @@ public:
     void closeOnboardingWindow() override { m_trace << "platform closeOnboarding"; }
     void showAboutNoticesWindow() override { m_trace << "platform about"; }
     void terminate() override { ++terminations; }
+    bool showStatusPopoverAtPointer() override
+    {
+        m_trace << "platform popoverAtPointer";
+        return true;
+    }
 
 private:
     Trace& m_trace;
@@ -366,6 +371,24 @@ TEST_F(StartupTest, ReopenFollowsTheOnboardingAndTheWindows)
             EXPECT_EQ(delegate->onboarding().stepIndex, 0);
         }
     }
+}
+
+TEST_F(StartupTest, WithoutATrayStartingAgainOpensTheStatusPopoverAtThePointer)
+{
+    platform.tray = false;
+    make();
+    delegate->applicationDidFinishLaunching();
+    loop.runUntilIdle();
+    delegate->onboarding().hasCompletedOnboarding = true;
+    trace.clear();
+    EXPECT_FALSE(delegate->applicationShouldHandleReopen(false));
+    EXPECT_EQ(text(trace), text(Trace{"platform popoverAtPointer"}));
+
+    // Before the first run is done the welcome window still comes first.
+    delegate->onboarding().hasCompletedOnboarding = false;
+    trace.clear();
+    delegate->applicationShouldHandleReopen(false);
+    EXPECT_FALSE(trace.contains("platform popoverAtPointer"));
 }
 
 TEST_F(StartupTest, ADesktopWithoutTrayBusOrHotKeysSaysSoInOneStatusLine)

@@ -1,0 +1,476 @@
+#include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/derived/PlaybackActivity.h"
+#include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
+#include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
+#include "Vevozozu/player-views/ReadNowThemeColors.h"
+#include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
+#include "Vevozozu/voices/selection/VoiceSelection.h"
+#include "shared-identity/ProductIdentity.h"
+
+#include <QMetaMethod>
+#include <QTimer>
+#include <cmath>
+
+namespace vz {
+
+using namespace PlaybackActivity;
+using namespace VoiceSelection;
+
+namespace {
+
+using A = MenuBarPopoverAction;
+
+QString actionName(A action)
+{
+    return rawValue(action);
+}
+
+} // namespace
+
+MenuBarPopoverConditions menuBarPopoverConditions(const AppState& state)
+{
+    MenuBarPopoverConditions c;
+    c.isInstallingBackend = state.engines().isInstallingBackend();
+    c.isPerformingOCR = state.capture().isPerformingOCR();
+    c.isBusyForBookReading = c.isInstallingBackend || c.isPerformingOCR || hasActiveReadWork(state);
+    c.isExplicitPlaybackStopPending = state.playback().isExplicitPlaybackStopPending();
+    c.hasLiveReadSession = hasLiveReadSession(state);
+    c.hasActiveReadWork = hasActiveReadWork(state);
+    c.displayedItemDurationSeconds = state.display().displayedItemDurationSeconds();
+    return c;
+}
+
+std::optional<QString> menuBarMiniStripFallbackText(const AppState& state)
+{
+    const PlayerTransport& transport = state.playerTransport();
+    const bool hasReadWork =
+        transport.idleReadNowTransport().has_value() || transport.idleHugeReadingRequest() || hasActiveReadWork(state);
+    if (hasReadWork) {
+        if (!state.display().readNowOverlayDisplayedText().trimmed().isEmpty())
+            return std::nullopt;
+        const auto& preview = transport.displayedOverlayScrubPreview();
+        const QString detail = (preview ? preview->previewDetail : state.player().readNowOverlayDetail()).trimmed();
+        if (!detail.isEmpty())
+            return detail;
+    }
+    return state.status().playbackStatus();
+}
+
+QString menuBarRatingGlyphs(VoiceFavoriteRating rating)
+{
+    switch (rating) {
+    case VoiceFavoriteRating::unrated: return QStringLiteral("○");
+    case VoiceFavoriteRating::none: return QStringLiteral("☆☆☆");
+    case VoiceFavoriteRating::starred: return QStringLiteral("★☆☆");
+    case VoiceFavoriteRating::superStarred: return QStringLiteral("★★☆");
+    case VoiceFavoriteRating::favoriteStarred: return QStringLiteral("★★★");
+    }
+    return {};
+}
+
+QString menuBarVoiceAccessibilityText(const QString& voiceName, const QString& languageText, const QString& engineName,
+                                      VoiceFavoriteRating rating, const QString& speedText)
+{
+    static const char* const ratingTexts[] = {"Unrated", "No Star", "One Star", "Two Stars", "Three Stars"};
+    QString text = QStringLiteral("Voice ") + voiceName;
+    if (!languageText.isEmpty())
+        text += QStringLiteral(", ") + languageText;
+    text += QStringLiteral(", engine ") + engineName + QStringLiteral(", ") +
+            QString::fromLatin1(ratingTexts[int(rating)]);
+    if (!speedText.isEmpty())
+        text += QStringLiteral(", speed ") + speedText;
+    return text;
+}
+
+MenuBarPopoverModel::MenuBarPopoverModel(MenuBarStatusItemController& controller, AppState& state,
+                                         ReadNowSystemAppearance& system, QObject* parent)
+    : QObject(parent), m_controller(controller), m_state(&state), m_system(system),
+      m_chrome(std::make_unique<ReadNowOverlayChromeState>()),
+      m_player(std::make_unique<ReadNowPlayerViewModel>(system))
+{
+    // Any change of what the popover reads redraws it, once per turn of the loop.
+    const QMetaMethod refreshSlot = metaObject()->method(metaObject()->indexOfSlot("scheduleRefresh()"));
+    const QList<QObject*> sources{&state.status(),  &state.capture(), &state.engines(), &state.voices(),
+                                  &state.look(),    &state.playback(), &state.shortcuts(), &state.display(),
+                                  &state.player(),  &state.playerTransport(), &state.speech(),
+                                  &controller.keyboardNavigation(), &controller.readURLState(),
+                                  &controller.bookSetupState(), &system};
+    for (QObject* source : sources) {
+        const QMetaObject* meta = source->metaObject();
+        for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i)
+            if (meta->method(i).methodType() == QMetaMethod::Signal)
+                connect(source, meta->method(i), this, refreshSlot);
+    }
+
+    ReadNowOverlayPresentationActions actions;
+    const MenuBarPopoverActionDispatcher* dispatcher = &controller.dispatcher();
+    actions.onTogglePause = [dispatcher] { dispatcher->dispatch(A::pausePlayback); };
+    actions.onStop = [dispatcher] { dispatcher->dispatch(A::stopPlayback); };
+    actions.onOpenPlaylist = [dispatcher] { dispatcher->dispatch(A::playlistPosition); };
+    actions.onToggleMiniStripInformation = [dispatcher] { dispatcher->dispatch(A::toggleMiniStripInformation); };
+    actions.onStepCurrentMessage = [dispatcher](int step) {
+        dispatcher->dispatch(step < 0 ? A::previousSentence : A::nextSentence);
+    };
+    actions.onStepQueueItem = [dispatcher](int step) {
+        dispatcher->dispatch(step < 0 ? A::previousPlaylistItem : A::nextPlaylistItem);
+    };
+    m_player->setActions(std::move(actions));
+    loadBookChoices();
+    refresh();
+}
+
+MenuBarPopoverModel::~MenuBarPopoverModel() = default;
+
+void MenuBarPopoverModel::scheduleRefresh()
+{
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QTimer::singleShot(0, this, [this] { refresh(); });
+}
+
+void MenuBarPopoverModel::refresh()
+{
+    m_refreshQueued = false;
+    if (!m_state)
+        return;
+    ReadNowOverlayPresentationState strip = readNowOverlayStandInPresentationState(*m_state, *m_chrome);
+    strip.readNowOverlayMiniStripInformationExpanded = m_state->look().menuBarMiniStripInformationExpanded();
+    if (const auto text = menuBarMiniStripFallbackText(*m_state)) {
+        strip.readNowOverlayDisplayedText = *text;
+        strip.readNowOverlayDisplayedAttributedText = AttributedText(*text);
+    }
+    m_player->setState(strip);
+    if (screen() == QLatin1String("main"))
+        pushNavigationItems();
+    emit changed();
+}
+
+void MenuBarPopoverModel::pushNavigationItems()
+{
+    if (m_state)
+        m_controller.keyboardNavigation().setItems(menuBarPopoverNavigationItems(menuBarPopoverConditions(*m_state)));
+}
+
+MenuBarPopoverPalette MenuBarPopoverModel::palette() const
+{
+    return MenuBarPopoverPalette::forTheme(m_state ? m_state->look().readNowOverlayBarTheme() : readNowBarTheme::defaultTheme);
+}
+
+QString MenuBarPopoverModel::screen() const
+{
+    if (m_controller.readURLState().isPresented())
+        return QStringLiteral("readURL");
+    if (m_controller.bookSetupState().isPresented())
+        return QStringLiteral("bookSetup");
+    return QStringLiteral("main");
+}
+
+QVariantMap MenuBarPopoverModel::colors() const
+{
+    return MenuBarPopoverColors::resolve(palette(), m_system.palette()).toVariantMap();
+}
+
+bool MenuBarPopoverModel::lightScheme() const
+{
+    const MenuBarPopoverPalette p = palette();
+    if (p.isSystemMatched())
+        return !m_system.isDark();
+    // A theme of fixed colours draws in the light scheme, whatever the desktop's.
+    return true;
+}
+
+QString MenuBarPopoverModel::title() const
+{
+    return QString(ProductIdentity::displayName);
+}
+
+QString MenuBarPopoverModel::status() const
+{
+    return m_state ? m_state->status().playbackStatus() : QString();
+}
+
+QVariantMap MenuBarPopoverModel::row(A action, const QString& title, const QString& symbol, bool enabled,
+                                     std::optional<MenuBarShortcutPresentation> shortcut, bool destructive) const
+{
+    QVariantMap r{{QStringLiteral("action"), actionName(action)}, {QStringLiteral("title"), title},
+                  {QStringLiteral("symbol"), symbol},            {QStringLiteral("enabled"), enabled},
+                  {QStringLiteral("destructive"), destructive},  {QStringLiteral("shortcutKind"), QString()},
+                  {QStringLiteral("shortcutText"), QString()}};
+    if (shortcut) {
+        const bool assigned = shortcut->kind == MenuBarShortcutPresentation::Kind::assigned;
+        r[QStringLiteral("shortcutKind")] = assigned ? QStringLiteral("assigned") : QStringLiteral("setShortcut");
+        r[QStringLiteral("shortcutText")] = shortcut->text;
+    }
+    return r;
+}
+
+QVariantList MenuBarPopoverModel::readNowRows() const
+{
+    if (!m_state)
+        return {};
+    const MenuBarPopoverConditions c = menuBarPopoverConditions(*m_state);
+    const auto& shortcuts = m_state->shortcuts().keyboardShortcutConfiguration();
+    const bool ocr = c.isPerformingOCR;
+    return {row(A::readSelection, QStringLiteral("Read Selection"), QStringLiteral("selection.pin.in.out"),
+                isMenuBarPopoverActionEnabled(A::readSelection, c),
+                menuBarShortcutPresentation(shortcuts, AppShortcutKind::readSelection)),
+            row(A::ocrCapture, ocr ? QStringLiteral("Capturing OCR...") : QStringLiteral("OCR Capture"),
+                QStringLiteral("viewfinder"), isMenuBarPopoverActionEnabled(A::ocrCapture, c),
+                menuBarShortcutPresentation(shortcuts, AppShortcutKind::ocrCapture)),
+            row(A::bookReading, QStringLiteral("Book / Document Reading"), QStringLiteral("book.closed.fill"),
+                isMenuBarPopoverActionEnabled(A::bookReading, c)),
+            row(A::readURL, QStringLiteral("Read URL…"), QStringLiteral("link"), isMenuBarPopoverActionEnabled(A::readURL, c)),
+            row(A::readClipboard, QStringLiteral("Read Clipboard"), QStringLiteral("clipboard"),
+                isMenuBarPopoverActionEnabled(A::readClipboard, c))};
+}
+
+QVariantList MenuBarPopoverModel::playerRows() const
+{
+    return {row(A::showMiniStrip, QStringLiteral("Show Mini Strip"), QStringLiteral("rectangle.compress.vertical"), true),
+            row(A::showIconPill, QStringLiteral("Show Icon Pill"), QStringLiteral("capsule"), true)};
+}
+
+QVariantList MenuBarPopoverModel::workspaceRows() const
+{
+    return {row(A::openWorkspace, QStringLiteral("Open Workspace"), QStringLiteral("rectangle.inset.filled"), true),
+            row(A::playlist, QStringLiteral("Playlist"), QStringLiteral("list.bullet"), true),
+            row(A::playbackStatistics, QStringLiteral("Playback Statistics"), QStringLiteral("chart.bar"), true),
+            row(A::experiments, QStringLiteral("Experiments"), QStringLiteral("testtube.2"), true)};
+}
+
+QVariantList MenuBarPopoverModel::footerRows() const
+{
+    return {row(A::openSettings, QStringLiteral("Settings…"), QStringLiteral("gearshape"), true),
+            row(A::quitApplication, QStringLiteral("Quit ") + QString(ProductIdentity::displayName),
+                QStringLiteral("power"), true, std::nullopt, true)};
+}
+
+QString MenuBarPopoverModel::selectedAction() const
+{
+    const auto selected = m_controller.keyboardNavigation().selectedAction();
+    return selected ? actionName(*selected) : QString();
+}
+
+QObject* MenuBarPopoverModel::player() const
+{
+    return m_player.get();
+}
+
+QString MenuBarPopoverModel::focusedStripControl() const
+{
+    const auto selected = m_controller.keyboardNavigation().selectedAction();
+    if (!selected)
+        return {};
+    switch (*selected) {
+    case A::pausePlayback: return QStringLiteral("playPause");
+    case A::stopPlayback: return QStringLiteral("stop");
+    case A::previousSentence: return QStringLiteral("previousSentence");
+    case A::scrubPlayback: return QStringLiteral("scrubber");
+    case A::nextSentence: return QStringLiteral("nextSentence");
+    case A::previousPlaylistItem: return QStringLiteral("previousPlaylist");
+    case A::playlistPosition: return QStringLiteral("playlistPosition");
+    case A::nextPlaylistItem: return QStringLiteral("nextPlaylist");
+    case A::toggleMiniStripInformation: return QStringLiteral("informationDisclosure");
+    default: return {};
+    }
+}
+
+bool MenuBarPopoverModel::hasVoiceSelector() const
+{
+    return !engineName().isEmpty();
+}
+
+QString MenuBarPopoverModel::engineName() const
+{
+    if (!m_state)
+        return {};
+    const QString selected = m_state->voices().selectedBackendID();
+    for (const BackendDefinition& backend : m_state->engines().backends)
+        if (backend.id == selected)
+            return backend.displayName;
+    return {};
+}
+
+QString MenuBarPopoverModel::voiceName() const
+{
+    if (!m_state)
+        return {};
+    const QString voiceID = m_state->voices().selectedVoiceID();
+    if (voiceID.isEmpty())
+        return QStringLiteral("No voice selected");
+    return VoiceSelection::voiceDisplayName(*m_state, voiceID, m_state->voices().selectedBackendID());
+}
+
+QString MenuBarPopoverModel::ratingGlyphs() const
+{
+    return m_state ? menuBarRatingGlyphs(favoriteRating(*m_state, m_state->voices().selectedVoiceID())) : QString();
+}
+
+QString MenuBarPopoverModel::languageBadge() const
+{
+    if (!m_state)
+        return {};
+    const auto indicator = selectedVoiceLanguageIndicator(*m_state);
+    return indicator ? indicator->badge : QString();
+}
+
+bool MenuBarPopoverModel::voiceLocked() const
+{
+    return m_state && isVoiceSelectionLocked(*m_state);
+}
+
+QString MenuBarPopoverModel::voiceHelpText() const
+{
+    return m_state ? voiceSelectionHelpText(*m_state) : QString();
+}
+
+QString MenuBarPopoverModel::voiceAccessibilityText() const
+{
+    if (!m_state)
+        return {};
+    const auto indicator = selectedVoiceLanguageIndicator(*m_state);
+    return menuBarVoiceAccessibilityText(voiceName(), indicator ? indicator->accessibilityText : QString(), engineName(),
+                                         favoriteRating(*m_state, m_state->voices().selectedVoiceID()), QString());
+}
+
+QString MenuBarPopoverModel::voiceAccessibilityHint() const
+{
+    return voiceLocked() ? voiceHelpText() : QStringLiteral("Choose an engine and voice.");
+}
+
+QString MenuBarPopoverModel::address() const
+{
+    return m_controller.readURLState().address();
+}
+
+void MenuBarPopoverModel::setAddress(const QString& address)
+{
+    m_controller.readURLState().setAddress(address);
+}
+
+QString MenuBarPopoverModel::readURLBusyText() const
+{
+    return m_state ? menuBarReadURLBusyText(m_state->status().readURLFeedback()) : QString();
+}
+
+QString MenuBarPopoverModel::readURLMessageTitle() const
+{
+    const auto message = m_state ? MenuBarReadURLState::message(m_state->status().readURLFeedback()) : std::nullopt;
+    return message ? message->title : QString();
+}
+
+QString MenuBarPopoverModel::readURLMessageDetail() const
+{
+    const auto message = m_state ? MenuBarReadURLState::message(m_state->status().readURLFeedback()) : std::nullopt;
+    return message ? message->detail : QString();
+}
+
+bool MenuBarPopoverModel::canSubmitReadURL() const
+{
+    return m_state && m_controller.readURLState().canSubmit(m_state->status().readURLFeedback());
+}
+
+bool MenuBarPopoverModel::canCancelReadURL() const
+{
+    return !m_state ||
+           !std::holds_alternative<ReadURLFeedback::StartingPlayback>(m_state->status().readURLFeedback().state);
+}
+
+void MenuBarPopoverModel::submitReadURL()
+{
+    if (canSubmitReadURL())
+        m_controller.submitReadURL(address());
+}
+
+void MenuBarPopoverModel::cancelReadURL()
+{
+    m_controller.cancelReadURLPanel();
+}
+
+void MenuBarPopoverModel::dispatch(const QString& action)
+{
+    if (const auto parsed = fromRawValue<MenuBarPopoverAction>(action))
+        m_controller.dispatcher().dispatch(*parsed);
+}
+
+void MenuBarPopoverModel::loadBookChoices()
+{
+    if (!m_state)
+        return;
+    const MenuBarBookReadingChoices choices = MenuBarBookReadingChoices::load(*m_state->preferences().standard);
+    m_pageLayout = int(choices.pageLayout);
+    m_textOrderMode = int(choices.textOrderMode);
+    m_pageTurnKey = int(choices.pageTurnKey);
+    emit changed();
+}
+
+QString MenuBarPopoverModel::pageLayout() const
+{
+    return storedText(BookReadingPageLayout(m_pageLayout));
+}
+
+QString MenuBarPopoverModel::textOrderMode() const
+{
+    return storedText(BookReadingTextOrderMode(m_textOrderMode));
+}
+
+QString MenuBarPopoverModel::pageTurnKey() const
+{
+    return storedText(BookPageTurnKey(m_pageTurnKey));
+}
+
+QString MenuBarPopoverModel::readingOrderNote() const
+{
+    return menuBarBookReadingOrderNote(BookReadingTextOrderMode(m_textOrderMode));
+}
+
+void MenuBarPopoverModel::setPageLayout(const QString& text)
+{
+    const auto layout = text == storedText(BookReadingPageLayout::twoPages) ? BookReadingPageLayout::twoPages
+                                                                            : BookReadingPageLayout::onePage;
+    if (int(layout) == m_pageLayout || !m_state)
+        return;
+    m_pageLayout = int(layout);
+    MenuBarBookReadingChoices::store(layout, *m_state->preferences().standard);
+    emit changed();
+}
+
+void MenuBarPopoverModel::setTextOrderMode(const QString& text)
+{
+    const auto mode = text == storedText(BookReadingTextOrderMode::experimentalAutomaticLayout)
+                          ? BookReadingTextOrderMode::experimentalAutomaticLayout
+                          : BookReadingTextOrderMode::standard;
+    if (int(mode) == m_textOrderMode || !m_state)
+        return;
+    m_textOrderMode = int(mode);
+    MenuBarBookReadingChoices::store(mode, *m_state->preferences().standard);
+    emit changed();
+}
+
+void MenuBarPopoverModel::setPageTurnKey(const QString& text)
+{
+    const auto key = text == storedText(BookPageTurnKey::downArrow) ? BookPageTurnKey::downArrow : BookPageTurnKey::pageDown;
+    if (int(key) == m_pageTurnKey || !m_state)
+        return;
+    m_pageTurnKey = int(key);
+    MenuBarBookReadingChoices::store(key, *m_state->preferences().standard);
+    emit changed();
+}
+
+void MenuBarPopoverModel::cancelBookSetup()
+{
+    m_controller.closeBookSetup();
+}
+
+void MenuBarPopoverModel::startBookReading()
+{
+    m_controller.startBookReading(BookReadingPageLayout(m_pageLayout), BookPageTurnKey(m_pageTurnKey),
+                                  BookReadingTextOrderMode(m_textOrderMode));
+}
+
+} // namespace vz

@@ -1,0 +1,126 @@
+#include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
+
+#include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
+#include "Vevozozu/menu-bar/MenuBarSymbols.h"
+#include "Vevozozu/player-views/ReadNowSymbols.h"
+#include "platform/log/Log.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QtMath>
+
+namespace vz {
+
+void installMenuBarViews(QQmlEngine& engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    if (!engine.imageProvider(QStringLiteral("menuBarSymbol")))
+        engine.addImageProvider(QStringLiteral("menuBarSymbol"), new ReadNowSymbolImageProvider(menuBarSymbolResource));
+}
+
+MenuBarQtPopoverWindow::MenuBarQtPopoverWindow(QQmlEngine& engine, MenuBarStatusItemController& controller,
+                                               ReadNowSystemAppearance& system)
+    : m_controller(controller), m_window(std::make_unique<QQuickWindow>())
+{
+    m_model = std::make_unique<MenuBarPopoverModel>(controller, *controller.appState(), system);
+    m_window->setFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    m_window->setColor(Qt::transparent);
+    m_window->setTitle(QStringLiteral("Vevozozu menu"));
+    m_window->installEventFilter(this);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/MenuBar/qml/MenuBarContentView.qml")));
+    QObject* object = component.createWithInitialProperties({{"model", QVariant::fromValue<QObject*>(m_model.get())}});
+    m_content = qobject_cast<QQuickItem*>(object);
+    if (!m_content) {
+        delete object;
+        logError(logCategory("menu-bar"), u"popover-content-failed", {{"error", component.errorString()}});
+        return;
+    }
+    m_content->setParentItem(m_window->contentItem());
+    connect(m_window.get(), &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible)
+            m_controller.popoverDidClose();
+    });
+    connect(m_content, &QQuickItem::implicitHeightChanged, this, [this] {
+        if (isShown())
+            refitToContent();
+    });
+}
+
+MenuBarQtPopoverWindow::~MenuBarQtPopoverWindow()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+    delete m_content;
+}
+
+bool MenuBarQtPopoverWindow::isShown() const
+{
+    return m_window->isVisible();
+}
+
+QSize MenuBarQtPopoverWindow::contentSize() const
+{
+    if (!m_content)
+        return {1, 1};
+    return QSize(qCeil(m_content->implicitWidth()), qCeil(m_content->implicitHeight())).expandedTo({1, 1});
+}
+
+void MenuBarQtPopoverWindow::refitToContent()
+{
+    const QSize size = contentSize();
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    if (m_content)
+        m_content->setSize(size);
+    m_window->resize(size);
+}
+
+void MenuBarQtPopoverWindow::showAt(const QPoint& topLeft)
+{
+    refitToContent();
+    m_window->setPosition(topLeft);
+    m_window->show();
+    // A press anywhere on the desktop comes here while the popover is open.
+    m_window->setMouseGrabEnabled(true);
+    m_window->setKeyboardGrabEnabled(true);
+    m_window->requestActivate();
+}
+
+void MenuBarQtPopoverWindow::close()
+{
+    m_window->setMouseGrabEnabled(false);
+    m_window->setKeyboardGrabEnabled(false);
+    m_window->hide();
+}
+
+QRect MenuBarQtPopoverWindow::frame() const
+{
+    return m_window->geometry();
+}
+
+bool MenuBarQtPopoverWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window.get())
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        return m_controller.handleKey(key->key(), key->modifiers());
+    }
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint global = mouse->globalPosition().toPoint();
+        if (frame().contains(global))
+            return false;
+        m_controller.handlePress(global);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace vz

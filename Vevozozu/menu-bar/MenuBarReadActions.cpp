@@ -1,0 +1,56 @@
+#include "Vevozozu/menu-bar/MenuBarReadActions.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/web-article/ReadURLAddressResolution.h"
+
+namespace vz {
+
+namespace {
+
+void notConnected(AppState& state, const QString& command)
+{
+    state.status().setPlaybackStatus(command + QStringLiteral(" is not available in this build yet."));
+}
+
+} // namespace
+
+MenuBarReadActions MenuBarReadActions::defaults()
+{
+    MenuBarReadActions a;
+    a.readSelection = [](AppState& state, QString trigger, bool, ReadActionOrigin) -> Task<void> {
+        state.status().setInteractionStatus(trigger + QStringLiteral(" triggered Read Selection."));
+        notConnected(state, QStringLiteral("Read Selection"));
+        co_return;
+    };
+    a.readClipboard = [](AppState& state, ReadActionOrigin) { notConnected(state, QStringLiteral("Read Clipboard")); };
+    a.startOCRCapture = [](AppState& state, ReadActionOrigin) { notConnected(state, QStringLiteral("OCR Capture")); };
+    // The address is checked before anything would load: other schemes, no scheme and over-long text are
+    // refused with the panel's own messages.
+    a.readURL = [](AppState& state, QString address) -> Task<void> {
+        const ReadURLAddressResolution resolution = ReadURLAddressResolution::resolve(address);
+        if (std::holds_alternative<ReadURLAddressResolution::Invalid>(resolution.verdict))
+            state.status().setReadURLFeedback(ReadURLFeedback::failure(ReadURLArticleFailure::invalidURL));
+        else if (std::holds_alternative<ReadURLAddressResolution::Insecure>(resolution.verdict))
+            state.status().setReadURLFeedback(ReadURLFeedback::failure(ReadURLArticleFailure::insecureURL));
+        else
+            notConnected(state, QStringLiteral("Read URL"));
+        co_return;
+    };
+    a.cancelReadURL = [](AppState&) { return true; };
+    a.requestScreenRecordingPermissionForBookReading = [](AppState&) { return true; };
+    a.startBookReading = [](AppState& state, MenuBarBookReadingStart) {
+        notConnected(state, QStringLiteral("Book / Document Reading"));
+    };
+    a.toggleReadNowPlayPause = [](AppState&) {};
+    a.requestReadNowStop = [](AppState&) {};
+    a.applySentenceStep = [](AppState&, int) {};
+    a.stepReadNowQueueItem = [](AppState&, int) {};
+    a.beginOverlayScrub = [](AppState&) {};
+    a.previewOverlayScrub = [](AppState&, double) {};
+    a.commitOverlayScrub = [](AppState&, double) {};
+    a.showReadNowPlayer = [](AppState&, std::optional<HugeReadingSidePane>) {};
+    a.showReadNowPlayerIn = [](AppState&, ReadNowOverlayIdlePresentation) {};
+    return a;
+}
+
+} // namespace vz

@@ -1,0 +1,58 @@
+#pragma once
+// The one seam through which the popover reaches the application's read actions, transport and player.
+// Each entry is the application's to fill in; the defaults keep the application usable before that:
+// they say in the status line that the command is not connected, and Read URL still checks the address.
+
+#include "Vevozozu/app-state/records/CaptureRecords.h"
+#include "Vevozozu/app-state/records/HugeReadingRecords.h"
+#include "Vevozozu/app-state/records/PlayerTransportRecords.h"
+#include "Vevozozu/menu-bar/MenuBarBookReadingSetup.h"
+#include "platform/async/Async.h"
+
+#include <functional>
+#include <optional>
+
+namespace vz {
+
+class AppState;
+
+// The application chosen for Book / Document Reading: the window that was frontmost at the click.
+struct BookSourceIdentity {
+    qint64 processIdentifier = 0;
+    std::optional<QString> bundleIdentifier; // the window class on this desktop
+    bool operator==(const BookSourceIdentity&) const = default;
+};
+
+struct MenuBarBookReadingStart {
+    QList<OCRSelectionPrompt> prompts;
+    BookPageTurnKey pageTurnKey = BookPageTurnKey::pageDown;
+    BookReadingTextOrderMode textOrderMode = BookReadingTextOrderMode::standard;
+    BookSourceIdentity source;
+};
+
+struct MenuBarReadActions {
+    std::function<Task<void>(AppState&, QString triggerLabel, bool focusHandedBackFromMenuBar, ReadActionOrigin)> readSelection;
+    std::function<void(AppState&, ReadActionOrigin)> readClipboard;
+    std::function<void(AppState&, ReadActionOrigin)> startOCRCapture;
+    std::function<Task<void>(AppState&, QString address)> readURL;
+    // False when the request can no longer be cancelled.
+    std::function<bool(AppState&)> cancelReadURL;
+    std::function<bool(AppState&)> requestScreenRecordingPermissionForBookReading;
+    // Asks for the reading areas, then starts the session; cancelling a selection starts nothing.
+    std::function<void(AppState&, MenuBarBookReadingStart)> startBookReading;
+
+    std::function<void(AppState&)> toggleReadNowPlayPause;
+    std::function<void(AppState&)> requestReadNowStop;
+    std::function<void(AppState&, int)> applySentenceStep;
+    std::function<void(AppState&, int)> stepReadNowQueueItem;
+    std::function<void(AppState&)> beginOverlayScrub;
+    std::function<void(AppState&, double)> previewOverlayScrub;
+    std::function<void(AppState&, double)> commitOverlayScrub;
+    std::function<void(AppState&, std::optional<HugeReadingSidePane>)> showReadNowPlayer;
+    std::function<void(AppState&, ReadNowOverlayIdlePresentation)> showReadNowPlayerIn;
+
+    // Every entry filled: the status-line stand-ins, Read URL's address check, the permission granted.
+    static MenuBarReadActions defaults();
+};
+
+} // namespace vz

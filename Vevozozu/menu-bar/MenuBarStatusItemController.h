@@ -1,0 +1,142 @@
+#pragma once
+// Owns the status item's popover: opens it next to the tray icon (at the pointer where the tray says
+// nothing of its place), closes it on outside clicks and Escape, drives the keyboard selection, remembers
+// the window that was frontmost when the tray icon was pressed, and replaces the popover with a fresh one,
+// of a new generation, after every close so that the action deferred by that showing runs afterwards.
+// The window and the desktop come in through MenuBarPopoverWindow and Desktop, so this runs headless.
+
+#include "Vevozozu/menu-bar/MenuBarBookReadingSetup.h"
+#include "Vevozozu/menu-bar/MenuBarPopoverActionRouter.h"
+#include "Vevozozu/menu-bar/MenuBarReadActions.h"
+#include "Vevozozu/menu-bar/MenuBarReadURLState.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <memory>
+
+namespace vz {
+
+class AppState;
+class MenuBarStatusItemController;
+
+// One popover instance, used for exactly one showing.
+class MenuBarPopoverWindow {
+public:
+    virtual ~MenuBarPopoverWindow() = default;
+    virtual bool isShown() const = 0;
+    // Fits the window to its content and shows it at `frame`'s origin; `frame` is computed by the controller
+    // from contentSize().
+    virtual void showAt(const QPoint& topLeft) = 0;
+    virtual QSize contentSize() const = 0;
+    // Hides the window; the controller hears of it through popoverDidClose().
+    virtual void close() = 0;
+    virtual void refitToContent() = 0;
+    virtual QRect frame() const = 0;
+};
+
+class MenuBarStatusItemController final : public QObject, public MenuBarPopoverHost {
+    Q_OBJECT
+public:
+    // What the desktop offers the controller.
+    struct Desktop {
+        // A new popover of the given generation, its content built over the controller's state.
+        std::function<std::unique_ptr<MenuBarPopoverWindow>(MenuBarStatusItemController&)> makePopover;
+        std::function<std::optional<MenuBarFocusTarget>()> frontmostWindow;
+        std::function<void(const MenuBarFocusTarget&)> activateWindow;
+        std::function<bool(const MenuBarFocusTarget&)> isWindowActive;
+        std::function<QPoint()> pointer;
+        std::function<QList<QRect>()> availableScreens; // primary first
+        std::function<void()> activateApplication;
+        std::function<void()> openVoiceConfiguration;
+        std::function<void()> quitApplication;
+        // The window class of this application, to refuse it as the book's source.
+        QString ownWindowClass;
+        qint64 ownProcessIdentifier = 0;
+    };
+
+    MenuBarStatusItemController(Executor& executor, Desktop desktop, QObject* parent = nullptr);
+    ~MenuBarStatusItemController() override;
+
+    // Once the state exists: builds the popover's content and keeps the read actions.
+    void configure(AppState& state, std::function<void()> openSettings, MenuBarReadActions actions);
+
+    // The tray icon was activated: closes an open popover, else opens one at the icon (or the pointer
+    // when `trayGeometry` is empty).
+    void togglePopover(const QRect& trayGeometry);
+    void showPopover(const QRect& trayGeometry);
+    bool isPopoverShown() const override;
+    void closePopover() override;
+
+    // Key presses while the popover is shown; true when consumed.
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    // A button press anywhere on the desktop while the popover is shown (the popover grabs the pointer);
+    // true when the press is swallowed (it was on the tray icon, which only closes the popover).
+    bool handlePress(const QPoint& globalPosition);
+    // The current popover's window hid: clean up, replace it, then run the deferred action.
+    void popoverDidClose();
+
+    // The content's callbacks.
+    void startBookReading(BookReadingPageLayout layout, BookPageTurnKey key, BookReadingTextOrderMode order);
+    void submitReadURL(const QString& address);
+    void cancelReadURLPanel();
+    void closeBookSetup() { m_bookSetupState.setIsPresented(false); }
+    void stepScrub(int direction);
+
+    MenuBarPopoverKeyboardNavigation& keyboardNavigation() { return m_navigation; }
+    const MenuBarPopoverActionDispatcher& dispatcher() const { return m_dispatcher; }
+    MenuBarReadURLState& readURLState() { return m_readURLState; }
+    MenuBarBookReadingSetupState& bookSetupState() { return m_bookSetupState; }
+    MenuBarFocusHandoff& focusHandoff() { return m_handoff; }
+    AppState* appState() const;
+    const QUuid& popoverGeneration() const { return m_generation; }
+    MenuBarPopoverWindow* popover() const { return m_popover.get(); }
+    const MenuBarPopoverActionRouter& router() const { return *m_router; }
+
+signals:
+    // A new popover instance is current (after every close, and at configure).
+    void popoverReplaced();
+
+public:
+    // MenuBarPopoverHost, for the router
+    void showBookSetupPanel() override;
+    void showReadURLPanel() override;
+    void refitToContent() override;
+    void activateApplication() override;
+    void openSettingsWindow() override;
+    void openVoiceConfiguration() override;
+    void quitApplication() override;
+
+private:
+    void captureFocusTargetIfNeeded();
+    void rebuildPopover();
+
+    Executor& m_executor;
+    Desktop m_desktop;
+    MenuBarPopoverKeyboardNavigation m_navigation;
+    MenuBarReadURLState m_readURLState;
+    MenuBarBookReadingSetupState m_bookSetupState;
+    MenuBarFocusHandoff m_handoff;
+    QUuid m_generation = QUuid::createUuid();
+    std::unique_ptr<MenuBarPopoverActionRouter> m_router;
+    MenuBarPopoverActionDispatcher m_dispatcher;
+    QPointer<AppState> m_state;
+    std::function<void()> m_openSettings;
+    std::shared_ptr<MenuBarReadActions> m_actions;
+    std::shared_ptr<MenuBarPopoverCommands> m_commands;
+    std::unique_ptr<MenuBarPopoverWindow> m_popover;
+    QRect m_trayGeometry;
+    // When a press on the tray icon last closed the popover: the icon's own activation of that click
+    // must not open it again.
+    std::optional<double> m_closedByStatusItemAt;
+    bool m_closing = false;
+    // Tasks and posted work hold this weakly.
+    std::shared_ptr<MenuBarStatusItemController*> m_self;
+};
+
+// Where the popover goes: centred under a tray icon in the upper half of its screen, above one in the lower
+// half, at the pointer when the tray gives no geometry; always kept on the screen it lands on.
+QRect menuBarPopoverFrame(const QRect& trayGeometry, const QPoint& pointer, const QSize& size,
+                          const QList<QRect>& availableScreens);
+
+} // namespace vz

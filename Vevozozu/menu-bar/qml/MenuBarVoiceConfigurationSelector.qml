@@ -1,0 +1,81 @@
+import QtQuick
+
+// The engine and voice the next read uses; opens the voice picker. Muted, with the reason, while the
+// voice cannot change; still clickable then.
+Item {
+    id: selector
+    objectName: "menuBarVoiceSelector"
+    required property var model
+    readonly property var colors: model.colors
+    readonly property bool locked: model.voiceLocked
+    readonly property bool highlighted: model.selectedAction === "chooseVoiceConfiguration" || (!locked && area.containsMouse)
+    function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, c.a * a) }
+    readonly property color primary: locked ? colors.muted : colors.primaryText
+    readonly property color secondary: locked ? colors.muted : colors.secondaryText
+    height: 36
+    Accessible.role: Accessible.Button
+    Accessible.name: model.voiceAccessibilityText
+    Accessible.description: model.voiceAccessibilityHint
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: selector.locked ? selector.colors.disabledFill : selector.colors.surface
+        border.width: 1
+        border.color: selector.highlighted ? withAlpha(selector.colors.selectionTint, 0.58) : withAlpha(selector.colors.outline, 0.14)
+        Rectangle {
+            anchors.fill: parent
+            radius: 10
+            color: selector.highlighted ? withAlpha(selector.colors.selectionTint, 0.22) : "transparent"
+        }
+    }
+    Row {
+        anchors.centerIn: parent
+        spacing: 8
+        MenuBarSymbol { anchors.verticalCenter: parent.verticalCenter; name: "speaker.wave.2.fill"; tint: selector.secondary }
+        Text {
+            objectName: "menuBarVoiceRating"
+            anchors.verticalCenter: parent.verticalCenter
+            text: selector.model.ratingGlyphs
+            color: selector.locked ? selector.colors.muted : selector.colors.rating
+            font.pixelSize: 12
+        }
+        Text {
+            objectName: "menuBarVoiceName"
+            anchors.verticalCenter: parent.verticalCenter
+            text: selector.model.voiceName
+            color: selector.primary
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+        }
+        Text {
+            objectName: "menuBarEngineName"
+            anchors.verticalCenter: parent.verticalCenter
+            text: selector.model.engineName
+            color: selector.secondary
+            font.pixelSize: 12
+        }
+        Text {
+            visible: selector.model.languageBadge.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            text: selector.model.languageBadge
+            color: selector.secondary
+            font.pixelSize: 11
+            font.weight: Font.DemiBold
+        }
+    }
+    MenuBarSymbol {
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        pointSize: 11
+        name: "chevron.up.chevron.down"
+        tint: selector.secondary
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: selector.model.dispatch("chooseVoiceConfiguration")
+    }
+}

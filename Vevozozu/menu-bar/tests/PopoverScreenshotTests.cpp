@@ -1,0 +1,81 @@
+// Screenshots of the popover for a person to look at, on an X server of the test's own.
+#include "Vevozozu/menu-bar/tests/PopoverFixture.h"
+#include "platform/desktop-testing/XvfbServer.h"
+
+#include <QDir>
+
+namespace vz {
+namespace {
+
+struct PopoverScreenshots : testing::PopoverFixture {
+    void SetUp() override
+    {
+        testing::PopoverFixture::SetUp();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server";
+        QDir().mkpath(QStringLiteral(MENU_BAR_SCREENSHOT_DIR));
+        state.status().setPlaybackStatus(QStringLiteral("Ready. Select text anywhere and press the shortcut."));
+    }
+    void shoot(const char* name)
+    {
+        settle();
+        QTest::qWait(100);
+        settle();
+        const QImage image = popover().window().grabWindow();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(QStringLiteral(MENU_BAR_SCREENSHOT_DIR "/menu-bar-%1.png").arg(QLatin1String(name))));
+    }
+};
+
+TEST_F(PopoverScreenshots, PopoverInTwoThemes)
+{
+    struct Shot {
+        ReadNowBarTheme theme;
+        const char* name;
+    } shots[] = {{ReadNowBarTheme::macOSPlain, "popover-system"}, {ReadNowBarTheme::hearth, "popover-hearth"},
+                 {ReadNowBarTheme::minimalBlack, "popover-minimal-black"}};
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        state.look().setReadNowOverlayBarTheme(shot.theme);
+        open();
+        controller->keyboardNavigation().setSelectedAction(MenuBarPopoverAction::readClipboard);
+        shoot(shot.name);
+        controller->closePopover();
+        settle();
+    }
+}
+
+TEST_F(PopoverScreenshots, ReadURLPanelWithItsMessage)
+{
+    state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::ocean);
+    open();
+    controller->dispatcher().dispatch(MenuBarPopoverAction::readURL);
+    settle();
+    controller->readURLState().setAddress(QStringLiteral("http://example.com/article"));
+    controller->submitReadURL(controller->readURLState().address());
+    shoot("read-url");
+}
+
+TEST_F(PopoverScreenshots, BookSetupPanel)
+{
+    state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::paper);
+    open();
+    controller->dispatcher().dispatch(MenuBarPopoverAction::bookReading);
+    shoot("book-setup");
+}
+
+} // namespace
+} // namespace vz
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    vz::testing::XvfbServer display(QStringLiteral("1440x900x24"));
+    if (display.isRunning()) {
+        qputenv("DISPLAY", display.display().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    return RUN_ALL_TESTS();
+}

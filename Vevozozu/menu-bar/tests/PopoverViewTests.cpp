@@ -1,0 +1,106 @@
+#include "Vevozozu/menu-bar/tests/PopoverFixture.h"
+
+#include "platform/preferences/PreferenceStore.h"
+
+namespace vz {
+namespace {
+
+using Popover = testing::PopoverFixture;
+
+TEST_F(Popover, MainStackShowsEveryRowAndReadClipboardReachesTheReadActionAfterTheClose)
+{
+    open();
+    for (const char* action : {"readSelection", "ocrCapture", "bookReading", "readURL", "readClipboard", "showMiniStrip",
+                               "showIconPill", "openWorkspace", "playlist", "playbackStatistics", "experiments",
+                               "openSettings", "quitApplication"})
+        EXPECT_TRUE(item(QStringLiteral("menuBarRow.") + QLatin1String(action))) << action;
+    EXPECT_EQ(item(QStringLiteral("menuBarHeaderTitle"))->property("text").toString(), "Vevozozu");
+    EXPECT_EQ(item(QStringLiteral("menuBarRowTitle.readURL"))->property("text").toString(), "Read URL…");
+    EXPECT_TRUE(item(QStringLiteral("readNowMiniStrip")));
+    EXPECT_FALSE(controller->keyboardNavigation().items().empty());
+    // Either the assigned shortcut or the segment that sets one.
+    EXPECT_NE(item(QStringLiteral("menuBarSetShortcut.readSelection"))->isVisible(),
+              item(QStringLiteral("menuBarRowShortcut.readSelection"))->isVisible());
+
+    click(QStringLiteral("menuBarRowButton.readClipboard"));
+    EXPECT_EQ(log, (std::vector<std::string>{"readClipboard menuBar"}));
+    EXPECT_FALSE(controller->isPopoverShown());
+}
+
+TEST_F(Popover, WhileOCRRunsItsRowSaysSoAndTheBusyRowsAreDisabled)
+{
+    state.capture().setIsPerformingOCR(true);
+    open();
+    EXPECT_EQ(item(QStringLiteral("menuBarRowTitle.ocrCapture"))->property("text").toString(), "Capturing OCR...");
+    EXPECT_TRUE(item(QStringLiteral("menuBarRow.ocrCapture"))->property("isDisabled").toBool());
+    EXPECT_FALSE(item(QStringLiteral("menuBarRowButton.ocrCapture"))->property("enabled").toBool());
+    EXPECT_FALSE(item(QStringLiteral("menuBarRowButton.bookReading"))->property("enabled").toBool());
+    EXPECT_TRUE(item(QStringLiteral("menuBarRowButton.readSelection"))->property("enabled").toBool());
+    EXPECT_TRUE(item(QStringLiteral("menuBarRowButton.readClipboard"))->property("enabled").toBool());
+    // The keyboard steps over the disabled rows.
+    controller->keyboardNavigation().setSelectedAction(MenuBarPopoverAction::readSelection);
+    EXPECT_TRUE(controller->handleKey(Qt::Key_Down, {}));
+    EXPECT_EQ(controller->keyboardNavigation().selectedAction(), MenuBarPopoverAction::readURL);
+}
+
+TEST_F(Popover, ReadURLPanelShowsTheRefusalOfAnInsecureAddressAndOffersRetry)
+{
+    open();
+    click(QStringLiteral("menuBarRowButton.readURL"));
+    ASSERT_TRUE(item(QStringLiteral("menuBarReadURLPanel")));
+    EXPECT_FALSE(item(QStringLiteral("menuBarReadURLSubmit"))->isEnabled());
+    for (const char ch : std::string("http://example.com/a"))
+        QTest::keyClick(&popover().window(), ch);
+    settle();
+    EXPECT_EQ(controller->readURLState().address(), "http://example.com/a");
+    EXPECT_TRUE(item(QStringLiteral("menuBarReadURLSubmit"))->isEnabled());
+    QTest::keyClick(&popover().window(), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(item(QStringLiteral("menuBarReadURLMessage"))->isVisible());
+    EXPECT_EQ(item(QStringLiteral("menuBarReadURLMessageTitle"))->property("text").toString(), "Secure URL Required");
+    EXPECT_EQ(item(QStringLiteral("menuBarReadURLSubmit"))->property("title").toString(), "Retry");
+    EXPECT_TRUE(controller->isPopoverShown());
+
+    QTest::keyClick(&popover().window(), Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(item(QStringLiteral("menuBarMainStack")));
+    EXPECT_TRUE(controller->isPopoverShown());
+}
+
+TEST_F(Popover, BookSetupStoresEachChoiceAtOnceAndCancelKeepsIt)
+{
+    open();
+    click(QStringLiteral("menuBarRowButton.bookReading"));
+    ASSERT_TRUE(item(QStringLiteral("menuBarBookSetupPanel")));
+    EXPECT_TRUE(item(QStringLiteral("menuBarBookTile.One Page"))->property("selected").toBool());
+    EXPECT_EQ(item(QStringLiteral("menuBarBookReadingOrderNote"))->property("text").toString(),
+              "Uses the current OCR ordering.");
+    click(QStringLiteral("menuBarBookTile.Two Pages"));
+    click(QStringLiteral("menuBarBookTile.experimentalAutomaticLayout"));
+    EXPECT_EQ(item(QStringLiteral("menuBarBookReadingOrderNote"))->property("text").toString(),
+              "Improves normal page order and reads clear two-column pages left column first.");
+    click(QStringLiteral("menuBarBookCancel"));
+    EXPECT_TRUE(item(QStringLiteral("menuBarMainStack")));
+    EXPECT_EQ(state.preferences().standard->stringValue(QStringLiteral("bookReadingPageLayout")), "Two Pages");
+
+    state.preferences().standard->setValue(QStringLiteral("bookReadingPageLayout"), QStringLiteral("One Page"));
+    click(QStringLiteral("menuBarRowButton.bookReading"));
+    EXPECT_TRUE(item(QStringLiteral("menuBarBookTile.One Page"))->property("selected").toBool());
+    EXPECT_TRUE(item(QStringLiteral("menuBarBookTile.experimentalAutomaticLayout"))->property("selected").toBool());
+}
+
+TEST_F(Popover, AFixedThemePaintsItsOwnBackgroundAndTheVoiceSelectorNamesTheVoice)
+{
+    state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::hearth);
+    open();
+    const QColor expected = MenuBarPopoverColors::resolve(MenuBarPopoverPalette::forTheme(ReadNowBarTheme::hearth),
+                                                          system.palette())
+                                .shellBackground;
+    EXPECT_EQ(item(QStringLiteral("menuBarPopoverBackground"))->property("color").value<QColor>(), expected);
+    EXPECT_TRUE(popover().model().lightScheme());
+    if (QQuickItem* selector = item(QStringLiteral("menuBarVoiceSelector")); selector && selector->isVisible())
+        EXPECT_FALSE(item(QStringLiteral("menuBarVoiceName"))->property("text").toString().isEmpty());
+}
+
+} // namespace
+} // namespace vz

@@ -1,0 +1,249 @@
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
+#include "platform/async/ManualExecutor.h"
+
+#include <gtest/gtest.h>
+
+namespace vz {
+namespace {
+
+using A = MenuBarPopoverAction;
+
+// One popover instance: shows where it is told and reports its close to the controller, as the Qt window does.
+class FakePopover final : public MenuBarPopoverWindow {
+public:
+    FakePopover(MenuBarStatusItemController& c, int serial) : controller(c), serial(serial) {}
+    bool isShown() const override { return shown; }
+    void showAt(const QPoint& topLeft) override
+    {
+        origin = topLeft;
+        shown = true;
+    }
+    QSize contentSize() const override { return {580, 520}; }
+    void close() override
+    {
+        shown = false;
+        controller.popoverDidClose();
+    }
+    void refitToContent() override { ++refits; }
+    QRect frame() const override { return {origin, contentSize()}; }
+
+    MenuBarStatusItemController& controller;
+    int serial;
+    bool shown = false;
+    QPoint origin;
+    int refits = 0;
+};
+
+// A desktop of one 1440 × 900 screen with a panel of 28 at the top, where "firefox" is frontmost.
+class StatusItem : public ::testing::Test {
+protected:
+    StatusItem()
+    {
+        MenuBarStatusItemController::Desktop desktop;
+        desktop.makePopover = [this](MenuBarStatusItemController& c) -> std::unique_ptr<MenuBarPopoverWindow> {
+            auto popover = std::make_unique<FakePopover>(c, ++made);
+            return popover;
+        };
+        desktop.frontmostWindow = [this] { return frontmost; };
+        desktop.activateWindow = [this](const MenuBarFocusTarget& t) { log.push_back("activate " + t.windowClass.toStdString()); };
+        desktop.isWindowActive = [](const MenuBarFocusTarget&) { return true; };
+        desktop.pointer = [] { return QPoint(700, 400); };
+        desktop.availableScreens = [] { return QList<QRect>{QRect(0, 28, 1440, 872)}; };
+        desktop.quitApplication = [this] { log.push_back("quit"); };
+        desktop.ownWindowClass = QStringLiteral("vevozozu");
+        desktop.ownProcessIdentifier = 4242;
+        controller = std::make_unique<MenuBarStatusItemController>(executor, std::move(desktop));
+
+        MenuBarReadActions actions = MenuBarReadActions::defaults();
+        actions.readClipboard = [this](AppState&, ReadActionOrigin) { log.push_back("readClipboard"); };
+        actions.startOCRCapture = [this](AppState&, ReadActionOrigin) { log.push_back("ocr"); };
+        actions.readSelection = [this](AppState&, QString trigger, bool, ReadActionOrigin) -> Task<void> {
+            log.push_back("readSelection " + trigger.toStdString() + " at " + std::to_string(int(executor.uptime() * 1000)));
+            co_return;
+        };
+        actions.cancelReadURL = [this](AppState&) {
+            log.push_back("cancelReadURL");
+            return cancelAccepted;
+        };
+        actions.startBookReading = [this](AppState&, MenuBarBookReadingStart start) {
+            log.push_back("book " + std::to_string(start.prompts.size()) + " " +
+                          start.source.bundleIdentifier.value_or(QString()).toStdString());
+        };
+        controller->configure(state, [this] { log.push_back("settings"); }, std::move(actions));
+    }
+
+    FakePopover& popover() { return static_cast<FakePopover&>(*controller->popover()); }
+    void open() { controller->togglePopover(tray); }
+
+    ManualExecutor executor;
+    AppState state{AppStateEnvironment::inMemory(executor)};
+    std::unique_ptr<MenuBarStatusItemController> controller;
+    std::optional<MenuBarFocusTarget> frontmost = MenuBarFocusTarget{77, 901, QStringLiteral("firefox")};
+    std::vector<std::string> log;
+    bool cancelAccepted = true;
+    int made = 0;
+    const QRect tray{1300, 2, 24, 24};
+};
+
+TEST_F(StatusItem, OpensUnderTheTrayIconWithTheFrontmostWindowFrozenAndEveryCloseGivesANewGeneration)
+{
+    ASSERT_EQ(made, 1);
+    controller->keyboardNavigation().setItems({{A::readClipboard, true}});
+    controller->keyboardNavigation().setSelectedAction(A::readClipboard);
+    open();
+    EXPECT_TRUE(popover().shown);
+    EXPECT_EQ(popover().frame(), QRect(1440 - 580, 30, 580, 520)); // centred on the icon, kept on the screen
+    EXPECT_EQ(controller->focusHandoff().frozenTarget, frontmost);
+    EXPECT_FALSE(controller->keyboardNavigation().selectedAction());
+
+    const QUuid first = controller->popoverGeneration();
+    frontmost = MenuBarFocusTarget{5, 6, QStringLiteral("other")};
+    open(); // the icon again: closes only
+    EXPECT_EQ(made, 2);
+    EXPECT_FALSE(popover().shown);
+    EXPECT_NE(controller->popoverGeneration(), first);
+    EXPECT_FALSE(controller->focusHandoff().frozenTarget);
+    open();
+    EXPECT_EQ(controller->focusHandoff().frozenTarget->windowClass, "other");
+}
+
+TEST(PopoverPlacement, BelowATopIconAboveABottomOneAtThePointerWithoutOneAndAlwaysOnScreen)
+{
+    const QList<QRect> screens{QRect(0, 0, 1440, 900), QRect(1440, 0, 1280, 1024)};
+    const QSize size(580, 400);
+    struct Case {
+        const char* name;
+        QRect tray;
+        QPoint pointer;
+        QRect expected;
+    } cases[] = {
+        {"top panel", QRect(600, 0, 24, 24), {}, QRect(322, 28, 580, 400)},
+        {"bottom panel", QRect(600, 876, 24, 24), {}, QRect(322, 872 - 400, 580, 400)},
+        {"no geometry", QRect(), QPoint(100, 100), QRect(0, 105, 580, 400)},
+        {"second screen's corner", QRect(2700, 1000, 20, 24), {}, QRect(2720 - 580, 996 - 400, 580, 400)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(menuBarPopoverFrame(c.tray, c.pointer, size, screens), c.expected);
+    }
+}
+
+TEST_F(StatusItem, PressesOutsideCloseAndOnTheIconAreSwallowedKeysFollowThePanels)
+{
+    open();
+    EXPECT_FALSE(controller->handlePress(popover().frame().center()));
+    EXPECT_TRUE(popover().shown);
+    EXPECT_TRUE(controller->handlePress(tray.center()));
+    EXPECT_FALSE(popover().shown);
+    open(); // the icon's activation of that same click
+    EXPECT_FALSE(popover().shown);
+
+    open();
+    EXPECT_FALSE(controller->handlePress(QPoint(10, 500)));
+    EXPECT_FALSE(popover().shown);
+
+    // The Read URL panel: typing passes on, Escape cancels the panel only.
+    open();
+    controller->dispatcher().dispatch(A::readURL);
+    ASSERT_TRUE(controller->readURLState().isPresented());
+    EXPECT_FALSE(controller->handleKey(Qt::Key_Space, {}));
+    EXPECT_FALSE(controller->handleKey(Qt::Key_V, Qt::ControlModifier));
+    EXPECT_TRUE(controller->handleKey(Qt::Key_Escape, {}));
+    EXPECT_FALSE(controller->readURLState().isPresented());
+    EXPECT_TRUE(popover().shown);
+
+    // The book panel: Escape closes the popover, and with it the panel.
+    controller->dispatcher().dispatch(A::bookReading);
+    ASSERT_TRUE(controller->bookSetupState().isPresented());
+    EXPECT_FALSE(controller->handleKey(Qt::Key_Down, {}));
+    EXPECT_TRUE(controller->handleKey(Qt::Key_Escape, {}));
+    EXPECT_FALSE(popover().shown);
+    EXPECT_FALSE(controller->bookSetupState().isPresented());
+}
+
+TEST_F(StatusItem, ActionsAfterTheCloseRunOncePerShowingAndReadSelectionWaitsForTheHandBack)
+{
+    open();
+    controller->keyboardNavigation().setItems({{A::ocrCapture, true}});
+    controller->keyboardNavigation().setSelectedAction(A::ocrCapture);
+    EXPECT_TRUE(controller->handleKey(Qt::Key_Return, {}));
+    EXPECT_FALSE(controller->handleKey(Qt::Key_Return, {})); // the popover has gone: one capture
+    executor.runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"ocr"}));
+    EXPECT_FALSE(popover().shown);
+
+    log.clear();
+    open();
+    controller->keyboardNavigation().setItems({{A::readSelection, true}});
+    EXPECT_TRUE(controller->handleKey(Qt::Key_Down, {}));
+    EXPECT_TRUE(controller->handleKey(Qt::Key_Return, {}));
+    executor.advance(0.2);
+    EXPECT_EQ(log, (std::vector<std::string>{"activate firefox", "readSelection Menu bar at 120"}));
+}
+
+TEST_F(StatusItem, BookReadingStartsOnlyOnAnotherApplicationAndAsksForBothPages)
+{
+    frontmost = MenuBarFocusTarget{9, 4242, QStringLiteral("vevozozu")};
+    open();
+    controller->dispatcher().dispatch(A::bookReading);
+    controller->startBookReading(BookReadingPageLayout::onePage, BookPageTurnKey::pageDown,
+                                 BookReadingTextOrderMode::standard);
+    EXPECT_EQ(state.status().captureStatus(),
+              "Choose the Book / Document app before starting Book / Document Reading.");
+    EXPECT_FALSE(popover().shown);
+    EXPECT_TRUE(log.empty());
+
+    frontmost = MenuBarFocusTarget{77, 901, QStringLiteral("okular")};
+    open();
+    controller->dispatcher().dispatch(A::bookReading);
+    controller->startBookReading(BookReadingPageLayout::twoPages, BookPageTurnKey::downArrow,
+                                 BookReadingTextOrderMode::standard);
+    EXPECT_FALSE(popover().shown);
+    EXPECT_FALSE(controller->bookSetupState().isPresented());
+    EXPECT_EQ(log, (std::vector<std::string>{"book 2 okular"}));
+}
+
+TEST_F(StatusItem, ReadURLRefusesWhatIsNotAnHttpsAddressAndKeepsThePanelWithTheMessage)
+{
+    struct Case {
+        const char* name;
+        QString address;
+        ReadURLArticleFailure failure;
+    } cases[] = {
+        {"file", QStringLiteral("file:///etc/passwd"), ReadURLArticleFailure::invalidURL},
+        {"javascript", QStringLiteral("javascript:alert(1)"), ReadURLArticleFailure::invalidURL},
+        {"no scheme", QStringLiteral("example.com/article"), ReadURLArticleFailure::invalidURL},
+        {"10 kB of text", QString(10240, QLatin1Char('a')), ReadURLArticleFailure::invalidURL},
+        {"http", QStringLiteral("http://example.com/a"), ReadURLArticleFailure::insecureURL},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->dispatcher().dispatch(A::readURL);
+        EXPECT_EQ(state.status().readURLFeedback(), ReadURLFeedback::idle());
+        controller->readURLState().setAddress(c.address);
+        controller->submitReadURL(c.address);
+        executor.runUntilIdle();
+        EXPECT_EQ(state.status().readURLFeedback(), ReadURLFeedback::failure(c.failure));
+        EXPECT_TRUE(controller->readURLState().isPresented());
+        EXPECT_TRUE(popover().shown);
+        EXPECT_NE(state.status().playbackStatus(), "Read URL is not available in this build yet.");
+    }
+    // Closing the popover with the panel shown stops the request and hides the panel.
+    controller->closePopover();
+    EXPECT_EQ(log, (std::vector<std::string>{"cancelReadURL"}));
+    EXPECT_FALSE(controller->readURLState().isPresented());
+}
+
+TEST_F(StatusItem, ACancelThatComesTooLateKeepsTheReadURLPanel)
+{
+    open();
+    controller->dispatcher().dispatch(A::readURL);
+    cancelAccepted = false;
+    EXPECT_TRUE(controller->handleKey(Qt::Key_Escape, {}));
+    EXPECT_TRUE(controller->readURLState().isPresented());
+}
+
+} // namespace
+} // namespace vz
