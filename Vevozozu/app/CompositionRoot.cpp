@@ -10,6 +10,7 @@
 #include "Vevozozu/playback-coordinator/TTSServiceSpeechSynthesizer.h"
 #include "Vevozozu/playlist/LegacyPlaybackStatisticsRelocation.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
+#include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/playlist-app/PlaylistReadStartHost.h"
 #include "Vevozozu/playlist-app/TimelinePlaylistAppHost.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
@@ -261,6 +262,7 @@ LiveAppState::~LiveAppState()
 {
     if (playlistHost)
         playlistHost->attach(nullptr);
+    transport.reset();
     timeline.reset();
 }
 
@@ -325,12 +327,16 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     // start's host holding the Playlist's operations, then the Playlist is given the timeline.
     live.playlistHost = std::make_shared<TimelinePlaylistAppHost>(appState);
     live.playlist = std::make_shared<PlaylistApp>(appState, live.playlistHost);
+    std::shared_ptr<PlayerReadStartHost> readStartHost;
     live.timeline = std::make_unique<QueueTimelineAssembly>(
         appState, live.speechService, nullptr,
-        [&appState, operations = live.playlist->sharedOperations()](std::shared_ptr<QueueLookaheadScheduling> lookahead) {
-            return std::make_shared<PlaylistReadStartHost>(appState, operations, std::move(lookahead));
+        [&appState, &readStartHost,
+         operations = live.playlist->sharedOperations()](std::shared_ptr<QueueLookaheadScheduling> lookahead) {
+            readStartHost = std::make_shared<PlayerReadStartHost>(appState, operations, std::move(lookahead));
+            return readStartHost;
         });
     live.playlistHost->attach(live.timeline.get());
+    live.transport = std::make_unique<LiveReadNowTransport>(appState, live.playlist->sharedOperations(), *readStartHost);
 
     // After construction. The subsystems still to come add their steps here: the Draft Reader's drafts
     // reloaded, the ready engines computed, the voice picker's end-of-preview handler on the speech service

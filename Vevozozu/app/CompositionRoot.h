@@ -25,6 +25,7 @@ class TTSService;
 class PlaylistApp;
 class QueueTimelineAssembly;
 class TimelinePlaylistAppHost;
+class LiveReadNowTransport;
 
 struct PermissionSnapshot {
     AccessibilityPermissionState accessibility = AccessibilityPermissionState::notGranted;
@@ -124,6 +125,8 @@ struct LiveAppState {
     std::shared_ptr<TimelinePlaylistAppHost> playlistHost;
     // The queue timeline with its lookahead; read start's host is its host(). Goes before the Playlist.
     std::unique_ptr<QueueTimelineAssembly> timeline;
+    // The player's transport over the timeline's host and the Playlist; goes before the timeline.
+    std::unique_ptr<LiveReadNowTransport> transport;
 
     LiveAppState();
     LiveAppState(LiveAppState&&) noexcept;
