@@ -260,8 +260,10 @@ LiveAppState::LiveAppState(LiveAppState&&) noexcept = default;
 LiveAppState& LiveAppState::operator=(LiveAppState&&) noexcept = default;
 LiveAppState::~LiveAppState()
 {
-    if (playlistHost)
+    if (playlistHost) {
         playlistHost->attach(nullptr);
+        playlistHost->attachPlayerTransport(std::nullopt);
+    }
     transport.reset();
     timeline.reset();
 }
@@ -337,6 +339,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         });
     live.playlistHost->attach(live.timeline.get());
     live.transport = std::make_unique<LiveReadNowTransport>(appState, live.playlist->sharedOperations(), *readStartHost);
+    live.playlistHost->attachPlayerTransport(live.transport->playlistCalls());
 
     // After construction. The subsystems still to come add their steps here: the Draft Reader's drafts
     // reloaded, the ready engines computed, the voice picker's end-of-preview handler on the speech service

@@ -47,6 +47,25 @@ void present(ReadNowOverlayQtWindow& w, P presentation, const QRectF& frame, boo
     QCoreApplication::processEvents();
 }
 
+// The application's player presenting an in-memory state on a hand-driven loop.
+struct PresentedState {
+    PresentedState()
+    {
+        AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
+        environment.preferences = AppStatePreferenceStores::sharing(defaults, std::make_shared<InMemoryPreferenceStore>());
+        ReadNowOverlayApplicationPresenter::Options options;
+        options.executor = &executor;
+        options.frameDefaults = defaults;
+        overlay = std::make_shared<ReadNowOverlayApplicationPresenter>(options);
+        environment.services.readNowOverlayPresenter = overlay;
+        state = std::make_unique<AppState>(std::move(environment));
+    }
+    ManualExecutor executor;
+    std::shared_ptr<InMemoryPreferenceStore> defaults = std::make_shared<InMemoryPreferenceStore>();
+    std::shared_ptr<ReadNowOverlayApplicationPresenter> overlay;
+    std::unique_ptr<AppState> state;
+};
+
 struct QtWindows : ::testing::Test {
     void SetUp() override
     {
@@ -174,16 +193,10 @@ TEST_F(QtWindows, ScreenshotsOfTheThreePresentations)
 // is photographed; the read ends and the player is gone.
 TEST_F(QtWindows, ThePlayerFollowsTheReadThroughItsThreePresentations)
 {
-    ManualExecutor executor;
-    auto defaults = std::make_shared<InMemoryPreferenceStore>();
-    AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
-    environment.preferences = AppStatePreferenceStores::sharing(defaults, std::make_shared<InMemoryPreferenceStore>());
-    ReadNowOverlayApplicationPresenter::Options options;
-    options.executor = &executor;
-    options.frameDefaults = defaults;
-    auto overlay = std::make_shared<ReadNowOverlayApplicationPresenter>(options);
-    environment.services.readNowOverlayPresenter = overlay;
-    AppState state(std::move(environment));
+    PresentedState presented;
+    const auto& defaults = presented.defaults;
+    const auto& overlay = presented.overlay;
+    AppState& state = *presented.state;
     state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::hearth);
     state.player().setReadNowOverlayText(QStringLiteral("The quick brown fox jumps over the lazy dog while the strip "
                                                         "turns its pages along with the voice."));
@@ -256,16 +269,10 @@ TEST_F(QtWindows, ThePlayerFollowsTheReadThroughItsThreePresentations)
 // the strip's own play/pause button pauses the read through the transport.
 TEST_F(QtWindows, ThePlayerDrawsAndControlsTheTransport)
 {
-    ManualExecutor executor;
-    auto defaults = std::make_shared<InMemoryPreferenceStore>();
-    AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
-    environment.preferences = AppStatePreferenceStores::sharing(defaults, std::make_shared<InMemoryPreferenceStore>());
-    ReadNowOverlayApplicationPresenter::Options options;
-    options.executor = &executor;
-    options.frameDefaults = defaults;
-    auto overlay = std::make_shared<ReadNowOverlayApplicationPresenter>(options);
-    environment.services.readNowOverlayPresenter = overlay;
-    AppState state(std::move(environment));
+    PresentedState presented;
+    ManualExecutor& executor = presented.executor;
+    const auto& overlay = presented.overlay;
+    AppState& state = *presented.state;
     state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::ocean);
     // The coordinator's fade-out ends at once.
     struct ImmediateFade final : ReadNowTransportNeighbors {

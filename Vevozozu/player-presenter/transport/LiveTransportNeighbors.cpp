@@ -43,6 +43,18 @@ LiveReadNowTransport::~LiveReadNowTransport()
     m_host.attach(nullptr);
 }
 
+TimelinePlaylistAppHost::PlayerTransportCalls LiveReadNowTransport::playlistCalls() const
+{
+    ReadNowTransport* transport = m_transport.get();
+    return {[transport](std::function<void()> completed) {
+                return transport->stopReadNow(false, false, false, false, std::move(completed));
+            },
+            [transport] { return transport->waitForExplicitPlaybackStop(); },
+            [transport] { transport->toggleReadNowPlayPause(ControlOrigin::readerWorkspace); },
+            [transport] { return transport->canPlayIdleHugeReadingRequest(); },
+            [transport] { transport->refreshPlayer(); }};
+}
+
 LiveTransportNeighbors::LiveTransportNeighbors(AppState& state, std::shared_ptr<PlaylistOperations> playlist)
     : m_state(state), m_playlist(std::move(playlist))
 {

@@ -6,6 +6,7 @@
 
 #include "Vevozozu/player-presenter/transport/ReadNowTransportNeighbors.h"
 #include "Vevozozu/playlist-app/PlaylistReadStartHost.h"
+#include "Vevozozu/playlist-app/TimelinePlaylistAppHost.h"
 
 #include <functional>
 #include <memory>
@@ -105,6 +106,8 @@ public:
     LiveReadNowTransport& operator=(const LiveReadNowTransport&) = delete;
 
     ReadNowTransport& transport() const { return *m_transport; }
+    // The Playlist's calls into the player: its removal's stop and wait, its window's play/pause.
+    TimelinePlaylistAppHost::PlayerTransportCalls playlistCalls() const;
     LiveTransportNeighbors& neighbors() const { return *m_neighbors; }
 
 private:
