@@ -166,6 +166,39 @@ void LiveTransportNeighbors::moveToPlaylistItem(qsizetype index)
     m_playlist->jumpToPlaylistItem(index);
 }
 
+void LiveTransportNeighbors::resumeBookReadingSession()
+{
+    if (m_host)
+        m_host->resumeBookReadingSession();
+}
+
+void LiveTransportNeighbors::pauseBookReadingSession()
+{
+    if (m_host)
+        m_host->pauseBookReadingSession();
+}
+
+void LiveTransportNeighbors::liftMemoryPressureSuspension()
+{
+    InteractiveRuntimeUnloadState& unload = m_state.runtimeUnload();
+    unload.stopMemoryPressureRuntimeUnloadMonitor();
+    unload.cancelMemoryPressureRuntimeRetirement(false);
+    unload.resetMemoryPressureRuntimeUnloadPolicy();
+    unload.updateIdleRuntimeUnloadDebugOverlay();
+    unload.cancelMemoryPressureRuntimeRetirement(true);
+    m_state.services().readNowPlaybackCoordinator->resumeSynthesisAfterSuspension();
+}
+
+void LiveTransportNeighbors::reevaluateMemoryPressureRuntimeUnload()
+{
+    m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
+}
+
+void LiveTransportNeighbors::endInteractiveRuntimeActivity()
+{
+    m_state.runtimeUnload().endReadNowRuntimeActivity();
+}
+
 void LiveTransportNeighbors::recordFirstAudioScheduled()
 {
     if (m_host)

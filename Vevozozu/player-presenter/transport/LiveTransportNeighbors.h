@@ -61,6 +61,12 @@ public:
     bool canStepPlaylistItem(qint64 offset) const override;
     void moveToPlaylistItem(qsizetype index) override;
 
+    void resumeBookReadingSession() override;
+    void pauseBookReadingSession() override;
+    void liftMemoryPressureSuspension() override;
+    void reevaluateMemoryPressureRuntimeUnload() override;
+    void endInteractiveRuntimeActivity() override;
+
     void recordFirstAudioScheduled() override;
     void beginFirstAudibleConfirmation() override;
     void cancelFirstSoundConfirmation() override;
