@@ -14,6 +14,7 @@
 #include "Vevozozu/playback-coordinator/TTSServiceSpeechSynthesizer.h"
 #include "Vevozozu/playlist/LegacyPlaybackStatisticsRelocation.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
+#include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/playlist-app/PlaylistReadStartHost.h"
 #include "Vevozozu/playlist-app/TimelinePlaylistAppHost.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
@@ -276,8 +277,11 @@ LiveAppState::~LiveAppState()
     readActions.reset();
     readStart.reset();
     warmIdleWorker.reset();
-    if (playlistHost)
+    if (playlistHost) {
         playlistHost->attach(nullptr);
+        playlistHost->attachPlayerTransport(std::nullopt);
+    }
+    transport.reset();
     timeline.reset();
 }
 
@@ -353,13 +357,18 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     live.playlist = std::make_shared<PlaylistApp>(appState, live.playlistHost);
     // The support capture's store is not built yet: its registrations stay in memory for the run.
     live.supportCapture = std::make_shared<InMemorySupportCaptureRegistry>();
+    std::shared_ptr<PlayerReadStartHost> readStartHost;
     live.timeline = std::make_unique<QueueTimelineAssembly>(
         appState, live.speechService, live.supportCapture,
-        [&appState, operations = live.playlist->sharedOperations(),
+        [&appState, &readStartHost, operations = live.playlist->sharedOperations(),
          supportCapture = live.supportCapture](std::shared_ptr<QueueLookaheadScheduling> lookahead) {
-            return std::make_shared<PlaylistReadStartHost>(appState, operations, std::move(lookahead), supportCapture);
+            readStartHost =
+                std::make_shared<PlayerReadStartHost>(appState, operations, std::move(lookahead), supportCapture);
+            return readStartHost;
         });
     live.playlistHost->attach(live.timeline.get());
+    live.transport = std::make_unique<LiveReadNowTransport>(appState, live.playlist->sharedOperations(), *readStartHost);
+    live.playlistHost->attachPlayerTransport(live.transport->playlistCalls());
     live.readStart = std::make_shared<ReadStart>(appState, live.timeline->host(), live.supportCapture);
     live.warmIdleWorker = std::make_shared<WarmIdleWorker>(
         appState, std::make_shared<TTSServiceWarmIdleSpeech>(live.speechService, live.speechService->generatedAudioFolder()));

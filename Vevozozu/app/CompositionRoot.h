@@ -31,6 +31,7 @@ class WarmIdleWorker;
 struct ReadActionServices;
 class SupportCaptureRegistering;
 class TimelinePlaylistAppHost;
+class LiveReadNowTransport;
 
 struct PermissionSnapshot {
     AccessibilityPermissionState accessibility = AccessibilityPermissionState::notGranted;
@@ -146,6 +147,8 @@ struct LiveAppState {
     // The read actions, the browser-article import and the Draft Reader actions over read start; they go
     // before it.
     std::unique_ptr<ReadActionServices> readActions;
+    // The player's transport over the timeline's host and the Playlist; goes before the timeline.
+    std::unique_ptr<LiveReadNowTransport> transport;
 
     LiveAppState();
     LiveAppState(LiveAppState&&) noexcept;

@@ -7,6 +7,7 @@
 #include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
 #include "Vevozozu/app/QtShellPlatform.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
+#include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/FeedUpdateEngine.h"
@@ -85,8 +86,25 @@ int main(int argc, char** argv)
         if (captureProblem)
             appendStatusLine(live.state->status(), *captureProblem);
         platform.attachKeyboardShortcuts(live.shortcuts, *live.state);
-        // The floating player follows the reads from now on.
+        // The floating player follows the reads from now on, its controls ending in the transport.
         player->attach(*live.state);
+        player->useTransport(live.transport->transport());
+        live.transport->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
+            const auto p = weak.lock();
+            return p && p->panel() != nullptr;
+        };
+        live.transport->neighbors().player.showPlayer = [weak = std::weak_ptr(player), &state = *live.state](auto pane) {
+            if (const auto p = weak.lock())
+                p->showPlayer(state, pane);
+        };
+        live.transport->neighbors().player.presentPlayer = [weak = std::weak_ptr(player), &state = *live.state](auto presentation) {
+            if (const auto p = weak.lock())
+                p->showPlayer(presentation, state);
+        };
+        live.transport->neighbors().player.dismissPlayer = [weak = std::weak_ptr(player)] {
+            if (const auto p = weak.lock())
+                p->dismiss();
+        };
         platform.restoreMinimizedPlayer = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();
             return p && p->restoreMinimizedPanel();

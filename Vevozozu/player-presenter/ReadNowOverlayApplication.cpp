@@ -11,6 +11,9 @@
 #include "Vevozozu/app-state/records/PlayerStopRecords.h"
 #include "Vevozozu/app-state/settings/AppearanceSettings.h"
 #include "Vevozozu/player-presenter/ReadNowThemeColorScheme.h"
+#include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
+#include "Vevozozu/player-presenter/transport/ReadNowProductionHost.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
@@ -187,7 +190,8 @@ ReadNowOverlayApplicationPresenter::ReadNowOverlayApplicationPresenter(Options o
             installReadNowPlayerViews(*m_engine, nullptr);
         }
         ReadNowOverlayPresentationActions actions =
-            makeReadNowOverlayProductionActions(m_productionHost, *m_sessionNavigation, request.callbacks);
+            makeReadNowOverlayProductionActions(m_transportHost ? *m_transportHost : m_productionHost,
+                                                *m_sessionNavigation, request.callbacks);
         return std::make_unique<ReadNowOverlayQtPanel>(*m_engine, m_colorScheme.get(), request.presentation,
                                                        std::move(actions), [this] {
             return m_state ? m_options.presentationState(*m_state, m_presenter->chromeState())
@@ -312,8 +316,26 @@ void ReadNowOverlayApplicationPresenter::confirmStopConfirmation()
 
 void ReadNowOverlayApplicationPresenter::cancelStopConfirmation()
 {
-    if (m_state)
+    if (m_transport)
+        m_transport->cancelReadNowOverlayStopConfirmation();
+    else if (m_state)
         m_state->player().setReadNowOverlayStopConfirmationContext(std::nullopt);
+}
+
+void ReadNowOverlayApplicationPresenter::useTransport(ReadNowTransport& transport)
+{
+    m_transport = &transport;
+    m_transportHost = std::make_unique<ReadNowTransportProductionHost>(transport);
+    m_options.togglePlayPause = [&transport](AppState&) { transport.toggleReadNowPlayPause(ControlOrigin::player); };
+    m_options.confirmStop = [&transport](AppState&) { transport.confirmReadNowOverlayStopConfirmation(); };
+    m_options.pauseForHiddenPlayer = [&transport](AppState&) { transport.pauseReadNowWhenPlayerHidden(); };
+    m_options.presentationState = [&transport](AppState&, ReadNowOverlayChromeState& chrome) {
+        ReadNowOverlayPresentationRequest request;
+        request.presentation = chrome.presentation();
+        request.transitionEffect = chrome.presentationTransitionEffect();
+        request.transitionID = chrome.presentationTransitionID();
+        return makeReadNowOverlayPresentationState(transport, request);
+    };
 }
 
 void ReadNowOverlayApplicationPresenter::pausePlaybackForHiddenPlayer()

@@ -20,6 +20,8 @@ QT_END_NAMESPACE
 
 namespace vz {
 
+class ReadNowTransport;
+
 class AppState;
 struct AppStateServices;
 class ReadNowPlayerViewModel;
@@ -99,6 +101,9 @@ public:
 
     // Follows the state's reads from now on; the state must outlive this presenter's use of it.
     void attach(AppState& state);
+    // The player's controls, snapshot and callbacks end in the transport from now on; it must outlive
+    // this presenter's use of it. Panels made before keep the stand-in's operations.
+    void useTransport(ReadNowTransport& transport);
     void present(AppState& state, std::optional<ReadNowOverlayIdlePresentation> presentation, bool timelineOnly);
     void update(AppState& state) override;
     void showPlayer(AppState& state, std::optional<HugeReadingSidePane> sidePane);
@@ -126,6 +131,8 @@ private:
     Options m_options;
     QPointer<AppState> m_state;
     ReadNowOverlayStandInProductionHost m_productionHost;
+    std::unique_ptr<ReadNowOverlayProductionHost> m_transportHost;
+    ReadNowTransport* m_transport = nullptr;
     struct SessionNavigation;
     std::unique_ptr<SessionNavigation> m_sessionNavigation;
     ReadNowOverlayQtPointer m_pointer;

@@ -39,4 +39,36 @@ void TimelinePlaylistAppHost::startTimelinePlayback(const QueueItem& item, const
     m_timeline->host()->timeline().playQueueItem(item, false, startLocation);
 }
 
+bool TimelinePlaylistAppHost::performExplicitReadNowStop(std::function<void()> completed)
+{
+    return m_player ? m_player->performExplicitReadNowStop(std::move(completed))
+                    : StandInPlaylistAppHost::performExplicitReadNowStop(std::move(completed));
+}
+
+Task<void> TimelinePlaylistAppHost::waitForExplicitPlaybackStop()
+{
+    return m_player ? m_player->waitForExplicitPlaybackStop() : StandInPlaylistAppHost::waitForExplicitPlaybackStop();
+}
+
+void TimelinePlaylistAppHost::toggleReadNowPlayPause()
+{
+    if (m_player)
+        m_player->toggleReadNowPlayPause();
+    else
+        StandInPlaylistAppHost::toggleReadNowPlayPause();
+}
+
+bool TimelinePlaylistAppHost::canPlayIdleHugeReadingRequest() const
+{
+    return m_player ? m_player->canPlayIdleHugeReadingRequest() : StandInPlaylistAppHost::canPlayIdleHugeReadingRequest();
+}
+
+void TimelinePlaylistAppHost::refreshPlayerQueueState()
+{
+    if (m_player)
+        m_player->refreshPlayerQueueState();
+    else
+        StandInPlaylistAppHost::refreshPlayerQueueState();
+}
+
 } // namespace vz

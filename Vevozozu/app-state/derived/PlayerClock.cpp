@@ -3,7 +3,8 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
 #include "platform/async/Executor.h"
-#include "platform/unicode/Unicode.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -39,15 +40,25 @@ qsizetype wordIndex(const OverlayPlaybackProgress& progress, double elapsed,
 
 } // namespace
 
+QList<UTF16TextRange> overlayWordRanges(const QString& text)
+{
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    QList<UTF16TextRange> ranges;
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        ranges.append({match.capturedStart(), match.capturedLength()});
+    }
+    return ranges;
+}
+
 std::optional<OverlayPlaybackChunk> makeOverlayPlaybackChunk(const QString& text, qint64 chunkIndex,
                                                              qint64 totalChunks, double durationSeconds,
                                                              std::optional<WordTimingTimeline> wordTiming)
 {
     OverlayPlaybackChunk chunk;
-    for (const auto& range : unicode::wordRanges(text)) {
-        chunk.wordRanges.append({range.location, range.length});
+    chunk.wordRanges = overlayWordRanges(text);
+    for (const auto& range : chunk.wordRanges)
         chunk.words.append(text.mid(range.location, range.length));
-    }
     if (chunk.wordRanges.isEmpty())
         return std::nullopt;
     chunk.text = text;
@@ -128,7 +139,8 @@ double overlayClockElapsedSeconds(const AppState& state)
     if (progress->latestAudioElapsedSeconds)
         return *progress->latestAudioElapsedSeconds;
     double elapsed = progress->completedChunkSeconds + progress->elapsedBeforePause;
-    if (!state.playback().isPlaybackPaused())
+    // Until a pause's fade-out has ended the audio still runs, and the clock with it.
+    if (!state.playback().isPlaybackPaused() || state.playerProgress().isPauseFadeInProgress)
         elapsed += secondsBetween(progress->startedAt, state.executor().wallClock());
     return elapsed;
 }

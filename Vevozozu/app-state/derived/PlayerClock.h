@@ -16,7 +16,11 @@ class AppState;
 
 namespace PlayerClock {
 
-// The chunk as the player shows it: its words by the word splitter, and a duration of at least a quarter
+// The words of a chunk as the player counts them: every run of non-whitespace, punctuation included, so
+// that the ranges cover the text the engine's word cues point into.
+QList<UTF16TextRange> overlayWordRanges(const QString& text);
+
+// The chunk as the player shows it: its words as overlayWordRanges cuts them, and a duration of at least a quarter
 // second (a duration that is no finite number counts as that minimum). None when the text has no words.
 std::optional<OverlayPlaybackChunk> makeOverlayPlaybackChunk(const QString& text, qint64 chunkIndex,
                                                              qint64 totalChunks, double durationSeconds,
@@ -39,7 +43,8 @@ void resumeOverlayPlaybackClock(OverlayPlaybackProgress& progress, const QDateTi
 bool timelineSnapshotMatchesCurrentAttempt(const AppState& state, const StreamingPlaybackTimelineSnapshot& snapshot);
 
 // Seconds played within the current message: the audio timeline when it belongs to this playback, else
-// the latest audio reading, else the progress's own wall clock; 0 without a progress.
+// the latest audio reading, else the progress's own wall clock (running until a pause's fade has ended);
+// 0 without a progress.
 double overlayClockElapsedSeconds(const AppState& state);
 
 // Adds one prepared chunk: only with a synthesis time of at least 0 and audio of more than 0 seconds.

@@ -105,8 +105,16 @@ TEST(PlayerClockTest, ChunksAreAtLeastAQuarterSecondAndNeedWords)
 {
     EXPECT_DOUBLE_EQ(playing("Short.", 1, 0.1).durationSeconds, 0.25);
     EXPECT_DOUBLE_EQ(playing("Short.", 1, NAN).durationSeconds, 0.25);
-    EXPECT_EQ(playing("Two words.", 1, 1).words, (QStringList{QStringLiteral("Two"), QStringLiteral("words")}));
-    EXPECT_FALSE(PlayerClock::makeOverlayPlaybackChunk(QStringLiteral(" … "), 1, 1, 1, std::nullopt));
+    EXPECT_FALSE(PlayerClock::makeOverlayPlaybackChunk(QStringLiteral(" \t\n "), 1, 1, 1, std::nullopt));
+}
+
+TEST(PlayerClockTest, WordsAreRunsOfNonWhitespaceWithTheirPunctuation)
+{
+    const auto chunk = playing("  Hello, world  ", 1, 1);
+    EXPECT_EQ(chunk.words, (QStringList{QStringLiteral("Hello,"), QStringLiteral("world")}));
+    EXPECT_EQ(chunk.wordRanges, (QList<UTF16TextRange>{{2, 6}, {9, 5}}));
+    EXPECT_EQ(PlayerClock::overlayWordRanges(QStringLiteral("Hello, world")), (QList<UTF16TextRange>{{0, 6}, {7, 5}}));
+    EXPECT_EQ(playing(" … ", 1, 1).words, QStringList{QStringLiteral("…")}) << "an ellipsis is spoken text too";
 }
 
 TEST(PlayerClockTest, TheFirstReportedChunkStartsTheProgressAndLaterOnesQueue)

@@ -6,6 +6,9 @@
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
+#include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
 #include "Vevozozu/speech-service/SpeechServiceStorage.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
@@ -84,6 +87,20 @@ TEST_F(CompositionRootTest, TheInboxDrainImportsArticlesThroughTheReadActions)
               QStringLiteral("Loaded Imported from News as an unsaved browser article read."));
     EXPECT_EQ(live.state->queue().queueItems().size(), live.state->engines().readyBackendIDs().isEmpty() ? 0 : 1);
     EXPECT_TRUE(live.state->services().browserArticleInbox->loadPendingItems()->isEmpty());
+}
+
+TEST_F(CompositionRootTest, ThePlayersPartOfTheReadsEndsInTheTransport)
+{
+    const LiveAppState live = build();
+    ASSERT_TRUE(live.transport);
+    TimelineReadStartHost& host = *live.timeline->host();
+    host.beginOverlayChunkPlayback(QStringLiteral("Hello there."), 1, 3, std::nullopt, 2);
+    ASSERT_TRUE(live.state->playerProgress().overlayPlaybackProgress);
+    EXPECT_TRUE(live.transport->transport().tracker().isTracking());
+    EXPECT_EQ(host.refreshReadNowOverlayProgressLabels(),
+              QStringLiteral("Reading chunk 1 of 3 \u2022 preparing chunk 1 of 3."));
+    host.resetOverlayPlaybackProgress(false);
+    EXPECT_FALSE(live.state->playerProgress().overlayPlaybackProgress);
 }
 
 TEST_F(CompositionRootTest, AnOlderStatisticsDatabaseMovesIntoTheStatisticsFolderBeforeTheStoreIsBuilt)

@@ -1,0 +1,171 @@
+#include "Vevozozu/player-presenter/transport/MiniStripPaging.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransportNeighbors.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vz {
+
+MiniStripPaging::MiniStripPaging(AppState& state, ReadNowTransportNeighbors& neighbors,
+                                 std::shared_ptr<const ReadNowTextMeasuring> measurer)
+    : m_state(state), m_neighbors(neighbors), m_measurer(std::move(measurer))
+{
+}
+
+void MiniStripPaging::updateMiniStripTextLaneWidth(double width, bool refreshesOverlay)
+{
+    PlayerProgress& progress = m_state.playerProgress();
+    if (!std::isfinite(width) || width <= 0 || std::abs(width - progress.miniStripTextLaneWidth) < 0.25)
+        return;
+    progress.miniStripTextLaneWidth = width;
+    progress.miniStripPaginatorCacheKey.reset();
+    progress.miniStripPaginator.reset();
+    if (progress.miniStripLiveLocation && progress.miniStripLiveHighlightKind)
+        updateMiniStripLivePage(*progress.miniStripLiveLocation, *progress.miniStripLiveHighlightKind,
+                                progress.miniStripLiveHighlightsCoarseChunk);
+    refreshMiniStripScrubPresentation();
+    if (refreshesOverlay)
+        m_neighbors.updatePlayer();
+}
+
+QStringList MiniStripPaging::miniStripEmphasizedTerms(const QUuid& queueItemID) const
+{
+    const auto& items = QueueViews::readNowTransportItemsByID(m_state);
+    const auto item = items.constFind(queueItemID);
+    if (item == items.constEnd())
+        return {};
+    QStringList terms;
+    for (const PronunciationOverride& entry : m_state.pronunciation().pronunciationOverrides())
+        if (entry.isEnabled && entry.backendID == item->backendID && !entry.writtenText.trimmed().isEmpty())
+            terms.append(entry.writtenText);
+    std::stable_sort(terms.begin(), terms.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return terms;
+}
+
+std::shared_ptr<ReadNowMiniStripTextPaginator> MiniStripPaging::miniStripPaginator(const QUuid& queueItemID)
+{
+    const QueueItemGroup* group = QueueViews::displayedQueueItemGrouping(m_state).group(queueItemID);
+    if (!group)
+        return nullptr;
+    ReadNowMiniStripPaginatorCacheKey key;
+    key.playlistItemID = m_state.playlist().playlistItemID(queueItemID);
+    for (const QueueItem& item : group->items) {
+        ReadNowMiniStripTextPaginator::Segment segment{item.id, item.fullText, {}};
+        for (const QueueItemPlaybackChunk& chunk : item.playbackChunks)
+            segment.chunks.append({chunk.id, chunk.text});
+        if (segment.chunks.isEmpty())
+            segment.chunks.append({0, item.fullText});
+        key.segments.append(std::move(segment));
+    }
+    PlayerProgress& progress = m_state.playerProgress();
+    key.textLaneWidth = progress.miniStripTextLaneWidth;
+    key.emphasizedTerms = miniStripEmphasizedTerms(queueItemID);
+    if (progress.miniStripPaginator && progress.miniStripPaginatorCacheKey && *progress.miniStripPaginatorCacheKey == key)
+        return progress.miniStripPaginator;
+    auto paginator = std::make_shared<ReadNowMiniStripTextPaginator>(
+        key.playlistItemID, key.segments, std::max(key.textLaneWidth, 1.0), m_measurer, key.emphasizedTerms);
+    ++m_paginations;
+    progress.miniStripPaginatorCacheKey = std::make_shared<const ReadNowMiniStripPaginatorCacheKey>(std::move(key));
+    progress.miniStripPaginator = paginator;
+    return paginator;
+}
+
+std::optional<ReadNowMiniStripResolvedPresentation>
+MiniStripPaging::resolveMiniStripPresentation(const ReadNowPlaybackLocation& location,
+                                              const std::optional<PlaybackTextHighlightKind>& kind,
+                                              bool highlightsCoarseChunk)
+{
+    const auto paginator = miniStripPaginator(location.itemID);
+    if (!paginator || paginator->pages().empty())
+        return std::nullopt;
+    const auto offset = paginator->documentRange(location);
+    if (!offset)
+        return std::nullopt;
+    const auto page = paginator->pageIndex(offset->location);
+    if (!page)
+        return std::nullopt;
+
+    std::optional<UTF16TextRange> highlight;
+    if (kind && kind->kind() != PlaybackTextHighlightKind::Case::silence) {
+        if (const auto* span = paginator->span(location)) {
+            if (kind->kind() == PlaybackTextHighlightKind::Case::chunk) {
+                if (highlightsCoarseChunk)
+                    highlight = paginator->pageLocalRange(span->documentRange, *page);
+            } else if (const auto document = span->documentRangeForPlaybackRange(kind->range())) {
+                highlight = paginator->pageLocalRange(*document, *page);
+            }
+        }
+    }
+    return ReadNowMiniStripResolvedPresentation{paginator->playlistItemID(), *page,
+                                                paginator->pages()[size_t(*page)].text, highlight};
+}
+
+bool MiniStripPaging::updateMiniStripLivePage(const ReadNowPlaybackLocation& location,
+                                              const PlaybackTextHighlightKind& kind, bool highlightsCoarseChunk)
+{
+    PlayerProgress& progress = m_state.playerProgress();
+    const auto& stored = progress.miniStripLiveLocation;
+    // A pause between words keeps the page where the last word was.
+    const bool keepsStored = kind.kind() == PlaybackTextHighlightKind::Case::silence && stored &&
+                             stored->itemID == location.itemID &&
+                             stored->originalChunkIndex == location.originalChunkIndex;
+    const ReadNowPlaybackLocation resolvedAt = keepsStored ? *stored : location;
+    const auto resolved = resolveMiniStripPresentation(resolvedAt, kind, highlightsCoarseChunk);
+    if (!resolved)
+        return false;
+    if (!keepsStored)
+        progress.miniStripLiveLocation = location;
+    progress.miniStripLiveHighlightKind = kind;
+    progress.miniStripLiveHighlightsCoarseChunk = highlightsCoarseChunk;
+    progress.miniStripLivePageIndex = resolved->pageIndex;
+    progress.miniStripLivePlaylistItemID = resolved->playlistItemID;
+    PlayerTexts& texts = m_state.player();
+    texts.setReadNowOverlayText(resolved->text);
+    texts.setReadNowOverlayActiveWordRange(resolved->highlightRange);
+    texts.setReadNowOverlayUsesWordTiming(kind.kind() != PlaybackTextHighlightKind::Case::chunk);
+    return true;
+}
+
+bool MiniStripPaging::syncMiniStripLiveLocation(const ReadNowPlaybackLocation& location)
+{
+    if (!QueueViews::isIdleReadNowTransportActive(m_state))
+        return false;
+    const auto& highlight = m_state.playerProgress().playbackTextHighlight();
+    if (highlight && highlight->itemID == location.itemID && highlight->chunkIndex == location.originalChunkIndex)
+        return updateMiniStripLivePage(location, highlight->kind, false);
+    return updateMiniStripLivePage(location, PlaybackTextHighlightKind::chunk(), true);
+}
+
+void MiniStripPaging::refreshMiniStripScrubPresentation()
+{
+    PlayerProgress& progress = m_state.playerProgress();
+    const auto& preview = m_state.playerTransport().displayedOverlayScrubPreview();
+    if (!preview) {
+        progress.setMiniStripScrubPresentation(std::nullopt);
+        return;
+    }
+    const bool coarse = preview->previewHighlightKind &&
+                        preview->previewHighlightKind->kind() == PlaybackTextHighlightKind::Case::chunk;
+    progress.setMiniStripScrubPresentation(
+        resolveMiniStripPresentation(preview->playbackLocation, preview->previewHighlightKind, coarse));
+}
+
+void MiniStripPaging::resetMiniStripPaging(bool keepingScrubPresentation)
+{
+    PlayerProgress& progress = m_state.playerProgress();
+    progress.miniStripPaginatorCacheKey.reset();
+    progress.miniStripPaginator.reset();
+    progress.miniStripLiveLocation.reset();
+    progress.miniStripLiveHighlightKind.reset();
+    progress.miniStripLiveHighlightsCoarseChunk = false;
+    progress.miniStripLivePageIndex.reset();
+    progress.miniStripLivePlaylistItemID.reset();
+    if (!keepingScrubPresentation)
+        progress.setMiniStripScrubPresentation(std::nullopt);
+}
+
+} // namespace vz

@@ -1,0 +1,57 @@
+#pragma once
+// The mini strip's paging on the state's side: one cached paginator for the queue group being read, the
+// page of the live playback location (or of the displayed scrub preview) with its highlight, published
+// through the player's text fields. Pagination runs only when the cache key changes.
+
+#include "Vevozozu/app-state/records/PlayerTransportRecords.h"
+#include "Vevozozu/chunking/PlaybackTextHighlight.h"
+#include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
+#include "Vevozozu/player-views/ReadNowMiniStripTextPaginator.h"
+
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+class AppState;
+class ReadNowTransportNeighbors;
+
+struct ReadNowMiniStripPaginatorCacheKey {
+    std::optional<QUuid> playlistItemID;
+    QList<ReadNowMiniStripTextPaginator::Segment> segments;
+    double textLaneWidth = 0; // as stored, before the 1-point minimum
+    QStringList emphasizedTerms;
+    bool operator==(const ReadNowMiniStripPaginatorCacheKey&) const = default;
+};
+
+class MiniStripPaging {
+public:
+    // The measurer lays pages out in the strip's font (15 points, semibold).
+    MiniStripPaging(AppState& state, ReadNowTransportNeighbors& neighbors,
+                    std::shared_ptr<const ReadNowTextMeasuring> measurer);
+
+    void updateMiniStripTextLaneWidth(double width, bool refreshesOverlay);
+    bool updateMiniStripLivePage(const ReadNowPlaybackLocation& location, const PlaybackTextHighlightKind& kind,
+                                 bool highlightsCoarseChunk);
+    bool syncMiniStripLiveLocation(const ReadNowPlaybackLocation& location);
+    void refreshMiniStripScrubPresentation();
+    void resetMiniStripPaging(bool keepingScrubPresentation);
+
+    std::optional<ReadNowMiniStripResolvedPresentation>
+    resolveMiniStripPresentation(const ReadNowPlaybackLocation& location,
+                                 const std::optional<PlaybackTextHighlightKind>& kind, bool highlightsCoarseChunk);
+    std::shared_ptr<ReadNowMiniStripTextPaginator> miniStripPaginator(const QUuid& queueItemID);
+    QStringList miniStripEmphasizedTerms(const QUuid& queueItemID) const;
+
+    // Laid-out paginators since construction, for tests and benchmarks of the cache.
+    int paginationCount() const { return m_paginations; }
+
+private:
+    AppState& m_state;
+    ReadNowTransportNeighbors& m_neighbors;
+    std::shared_ptr<const ReadNowTextMeasuring> m_measurer;
+    int m_paginations = 0;
+};
+
+} // namespace vz

@@ -1,0 +1,115 @@
+#include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/derived/PlaybackActivity.h"
+#include "Vevozozu/app-state/derived/PlaylistRemainingTime.h"
+#include "Vevozozu/app-state/derived/PronunciationMarks.h"
+#include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/records/PlayerStopRecords.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+
+namespace vz {
+
+std::optional<ReadNowOverlayBookBadge> readNowOverlayBookBadge(bool suspended, ReadNowOverlayIdlePresentation presentation)
+{
+    if (presentation == ReadNowOverlayIdlePresentation::iconPill)
+        return std::nullopt;
+    // The session reports only whether it is suspended; a running one reads as reading.
+    return ReadNowOverlayBookBadge{QStringLiteral("book.fill"),
+                                   suspended ? QStringLiteral("Suspended") : QStringLiteral("Reading"), true};
+}
+
+ReadNowOverlayPresentationState makeReadNowOverlayPresentationState(const ReadNowTransport& transport,
+                                                                    const ReadNowOverlayPresentationRequest& request)
+{
+    const AppState& state = transport.state();
+    const PlayerDisplay& display = state.display();
+    const PlayerLook& look = state.look();
+    const PlayerTexts& texts = state.player();
+    const PlaybackFlags& flags = state.playback();
+    const auto& preview = state.playerTransport().displayedOverlayScrubPreview();
+    const auto& book = state.capture().activeBookReadingSession;
+    const bool bookSuspended = book && book->isSuspended();
+
+    ReadNowOverlayPresentationState s;
+    s.presentation = request.presentation;
+    s.presentationTransitionEffect = request.transitionEffect;
+    s.presentationTransitionID = request.transitionID;
+    s.readNowOverlayMiniStripInformationExpanded =
+        request.miniStripInformationExpanded.value_or(look.readNowOverlayMiniStripInformationExpanded());
+    s.readNowOverlayChromePressFeedbackEnabled = look.readNowOverlayChromePressFeedbackEnabled();
+    if (request.displayedText) {
+        s.readNowOverlayDisplayedText = *request.displayedText;
+        s.readNowOverlayDisplayedAttributedText = AttributedText(*request.displayedText);
+    } else {
+        s.readNowOverlayDisplayedText = display.readNowOverlayDisplayedText();
+        s.readNowOverlayDisplayedAttributedText = display.readNowOverlayDisplayedAttributedText();
+    }
+    s.readNowOverlayDisplayedDetail = preview ? preview->previewDetail : texts.readNowOverlayDetail();
+    s.readNowOverlayCurrentSourceTitle = display.readNowOverlayCurrentSourceTitle();
+    s.readNowOverlayQueueNavigationPosition = display.readNowOverlayQueueNavigationPosition();
+    s.readNowOverlayDisplayedQueuePositionText =
+        s.readNowOverlayQueueNavigationPosition
+            ? displayText(s.readNowOverlayQueueNavigationPosition->index, s.readNowOverlayQueueNavigationPosition->totalCount)
+            : texts.readNowOverlayQueuePositionText();
+    s.readNowOverlayDisplayedNextQueuedText = display.readNowOverlayDisplayedNextQueuedText();
+    s.readNowOverlayDisplayedNextQueueStatusText = display.readNowOverlayDisplayedNextQueueStatusText();
+    s.readNowOverlayCurrentElapsedText = display.readNowOverlayCurrentElapsedText();
+    s.readNowOverlayCurrentRemainingLabelText = display.readNowOverlayCurrentRemainingLabelText();
+    s.readNowOverlayQueueElapsedText = display.readNowOverlayQueueElapsedText();
+    s.readNowOverlayQueueRemainingLabelText = display.readNowOverlayQueueRemainingLabelText();
+    s.readNowOverlayCompactRemainingLabelText = display.readNowOverlayCompactRemainingLabelText();
+    const auto playlistRemaining = PlaylistRemainingTime::overlayPlaylistRemainingSeconds(state);
+    s.readNowOverlayCompactRemainingIsApproximate = playlistRemaining
+                                                        ? playlistRemaining->approximate
+                                                        : PronunciationMarks::currentItemRemainingIsApproximate(state);
+    const double elapsed = QueueViews::readNowElapsedSeconds(state);
+    s.readNowOverlayCurrentMessageElapsedSeconds = preview ? preview->currentMessageElapsedSeconds : elapsed;
+    s.readNowOverlayActualCurrentMessageElapsedSeconds = elapsed;
+    s.readNowOverlayCurrentMessageDurationSeconds = display.displayedItemDurationSeconds();
+    s.readNowOverlayActualQueueElapsedSeconds = display.readNowOverlayActualQueueElapsedSeconds();
+    s.readNowOverlayPlaylistNavigator = display.readNowOverlayPlaylistNavigator();
+    s.readNowOverlayShowsQueueNavigation = state.playlist().playlistItems().size() > 1;
+    s.readNowOverlayCurrentPlaybackStateSymbolName = display.readNowOverlayCurrentPlaybackStateSymbolName();
+
+    if (transport.canPlayIdleHugeReadingRequest()) {
+        s.readNowOverlayPauseButtonSymbolName = QStringLiteral("play.fill");
+        s.playPauseAccessibilityTitle = QStringLiteral("Resume Playlist Item");
+    } else {
+        s.readNowOverlayPauseButtonSymbolName = display.readNowOverlayPauseButtonSymbolName();
+        s.playPauseAccessibilityTitle = bookSuspended ? QStringLiteral("Continue Book / Document Reading")
+                                        : s.readNowOverlayPauseButtonSymbolName == QStringLiteral("play.fill")
+                                            ? QStringLiteral("Resume Reading")
+                                            : QStringLiteral("Pause Reading");
+    }
+    if (book)
+        s.bookReadingBadge = readNowOverlayBookBadge(bookSuspended, request.presentation);
+
+    const ReadNowTransportNeighbors& neighbors = transport.neighbors();
+    s.readNowOverlayCanStepToPreviousSentence = neighbors.canStepSentence(-1);
+    s.readNowOverlayCanStepToNextSentence = neighbors.canStepSentence(1);
+    s.readNowOverlayCanStepToPreviousQueueItem = neighbors.canStepPlaylistItem(-1);
+    s.readNowOverlayCanStepToNextQueueItem = neighbors.canStepPlaylistItem(1);
+    s.canTogglePausePlayback = !flags.isExplicitPlaybackStopPending() &&
+                               (PlaybackActivity::hasLiveReadSession(state) || transport.canPlayIdleHugeReadingRequest());
+    s.canStopPlayback = PlaybackActivity::hasActiveReadWork(state);
+    s.readNowOverlayReadingRequest = state.playerTransport().idleHugeReadingRequest();
+
+    const auto& context = texts.readNowOverlayStopConfirmationContext();
+    s.isShowingStopConfirmation = context.has_value();
+    s.stopConfirmationTitle = stopConfirmationTitle();
+    s.stopConfirmationMessage = stopConfirmationMessage(context.value_or(ReadNowOverlayStopConfirmationContext::standard));
+
+    s.barBackgroundOpacity = request.presentation == ReadNowOverlayIdlePresentation::hugeReading
+                                 ? 1.0
+                                 : look.readNowOverlayBarBackgroundOpacity();
+    s.edgeOutlineRecipe = ReadNowOverlayEdgeOutlineRecipe::forStyle(look.readNowOverlayBarOutlineStyle());
+    s.applyTheme(look.readNowOverlayBarTheme());
+    s.outerStyle = look.readNowOverlayOuterStyle();
+    s.finishStrength = look.readNowOverlayFinishStrength();
+    s.backgroundBlur = look.readNowOverlayBackgroundBlur();
+    s.backdropBlendingMode = ReadNowBackdropBlendingMode::behindWindow;
+    return s;
+}
+
+} // namespace vz

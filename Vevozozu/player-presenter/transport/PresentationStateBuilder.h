@@ -1,0 +1,27 @@
+#pragma once
+// The one snapshot every player view draws, built from the state and the transport: texts and time labels,
+// symbols, enabled flags, the stop confirmation, the theme and the shell's look. Pure: nothing changes.
+
+#include "Vevozozu/player-views/ReadNowOverlayPresentationState.h"
+
+#include <optional>
+
+namespace vz {
+
+class ReadNowTransport;
+
+struct ReadNowOverlayPresentationRequest {
+    ReadNowOverlayIdlePresentation presentation = ReadNowOverlayIdlePresentation::miniStrip;
+    ReadNowOverlaySizeTransitionEffect transitionEffect = ReadNowOverlaySizeTransitionEffect::standard;
+    qint64 transitionID = 0;
+    std::optional<bool> miniStripInformationExpanded; // replaces the state's preference
+    std::optional<QString> displayedText;             // replaces the displayed text, shown plain
+};
+
+ReadNowOverlayPresentationState makeReadNowOverlayPresentationState(const ReadNowTransport& transport,
+                                                                    const ReadNowOverlayPresentationRequest& request);
+
+// The badge of a Book / Document Reading session; none for the icon pill.
+std::optional<ReadNowOverlayBookBadge> readNowOverlayBookBadge(bool suspended, ReadNowOverlayIdlePresentation presentation);
+
+} // namespace vz

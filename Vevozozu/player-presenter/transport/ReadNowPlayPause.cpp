@@ -1,0 +1,125 @@
+// Play and pause: the one toggle every play/pause control ends in, the two halves of a pause and the resume.
+
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/derived/PlaybackActivity.h"
+
+namespace vz {
+
+namespace {
+
+const BookReadingSession* activeBook(const AppState& state)
+{
+    return state.capture().activeBookReadingSession.get();
+}
+
+} // namespace
+
+bool ReadNowTransport::canPlayIdleHugeReadingRequest() const
+{
+    return !m_state.playback().isExplicitPlaybackStopPending() && !PlaybackActivity::hasActiveReadWork(m_state) &&
+           m_state.playerTransport().idleHugeReadingRequest() && m_neighbors->canPlayIdleHugeReadingRequest();
+}
+
+void ReadNowTransport::toggleReadNowPlayPause(ControlOrigin origin)
+{
+    record(QStringLiteral("play_pause_requested"), origin);
+    PlaybackFlags& flags = m_state.playback();
+    if (flags.isExplicitPlaybackStopPending())
+        return;
+    if (canPlayIdleHugeReadingRequest()) {
+        m_neighbors->playIdleHugeReadingRequest();
+        return;
+    }
+    if (!PlaybackActivity::hasLiveReadSession(m_state)) {
+        record(QStringLiteral("play_pause_rejected"), origin);
+        return;
+    }
+    if (const BookReadingSession* book = activeBook(m_state); book && book->isSuspended()) {
+        m_neighbors->resumeBookReadingSession();
+        refreshPlayer();
+        return;
+    }
+    if (flags.isPausedVoiceSwitchInProgress()) {
+        m_neighbors->togglePausedVoiceSwitchPlayback(origin);
+        return;
+    }
+    if (flags.isPlaybackPaused())
+        resumeReadNowPlayback(origin);
+    else
+        pauseReadNowPlayback(origin);
+}
+
+void ReadNowTransport::pauseReadNowPlayback(ControlOrigin origin)
+{
+    PlaybackFlags& flags = m_state.playback();
+    flags.setIsPlaybackPaused(true);
+    flags.setIsPlayingAudio(false);
+    m_state.playerProgress().isPauseFadeInProgress = true;
+    if (m_state.timeline().isTimelineSeekInProgress)
+        m_state.timeline().activeTimelineSeekPreservesPause = true;
+    m_state.status().setPlaybackStatus(flags.isSynthesizing() ? QStringLiteral("Playback paused while audio keeps preparing.")
+                                                              : QStringLiteral("Playback paused."));
+    refreshPlayer();
+    m_neighbors->pausePlayback([this, alive = m_lifetime.weak(), origin] {
+        if (alive)
+            finishReadNowPauseFade(origin);
+    });
+}
+
+void ReadNowTransport::finishReadNowPauseFade(ControlOrigin origin)
+{
+    // A resume during the fade has already taken over.
+    if (!m_state.playback().isPlaybackPaused())
+        return;
+    m_state.playerProgress().isPauseFadeInProgress = false;
+    m_neighbors->reevaluateMemoryPressureRuntimeUnload();
+    m_tracker.pauseOverlayPlaybackProgress();
+    m_neighbors->pauseBookReadingSession();
+    m_neighbors->samplePlaybackStatistics();
+    flushPlaylistCursorSoon();
+    m_neighbors->cancelFirstSoundConfirmation();
+    record(QStringLiteral("playback_paused"), origin);
+}
+
+void ReadNowTransport::resumeReadNowPlayback(ControlOrigin origin)
+{
+    m_neighbors->liftMemoryPressureSuspension();
+    const BookReadingSession* book = activeBook(m_state);
+    PlayerProgress& progress = m_state.playerProgress();
+    progress.isPauseFadeInProgress = false;
+    progress.isResumingPausedMiniStripPresentation = progress.pausedPlaybackTextAnchor.has_value();
+    m_neighbors->recordFirstAudioScheduled();
+    m_state.timeline().activeTimelineSeekPreservesPause = false;
+    m_neighbors->resumePlayback();
+    if (book && book == activeBook(m_state))
+        m_neighbors->resumeBookReadingSession();
+    PlaybackFlags& flags = m_state.playback();
+    flags.setIsPlaybackPaused(false);
+    record(QStringLiteral("playback_resumed"), origin);
+    m_neighbors->beginFirstAudibleConfirmation();
+    if (!progress.overlayPlaybackProgress) {
+        flags.setIsPlayingAudio(false);
+        m_state.status().setPlaybackStatus(flags.isSynthesizing()
+                                               ? QStringLiteral("Playback will start when the next prepared chunk is ready.")
+                                               : QStringLiteral("Playback resumed."));
+        refreshPlayer();
+        return;
+    }
+    flags.setIsPlayingAudio(true);
+    m_state.status().setPlaybackStatus(QStringLiteral("Playback resumed."));
+    m_tracker.resumeOverlayPlaybackProgress();
+}
+
+void ReadNowTransport::pauseReadNowWhenPlayerHidden()
+{
+    const PlaybackFlags& flags = m_state.playback();
+    const BookReadingSession* book = activeBook(m_state);
+    if (flags.isExplicitPlaybackStopPending() || flags.isPlaybackPaused() || flags.isPausedVoiceSwitchInProgress() ||
+        (book && book->isSuspended()) || !(flags.isPlayingAudio() || flags.isSynthesizing()))
+        return;
+    toggleReadNowPlayPause(ControlOrigin::player);
+}
+
+} // namespace vz

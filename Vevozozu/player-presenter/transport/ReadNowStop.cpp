@@ -1,0 +1,236 @@
+// Stop and close: the request, its confirmation, the stop through the coordinator with its once-only
+// finish, the explicit stop that rewinds the Playlist, and the waiters that let it finish first.
+
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/derived/PlaybackActivity.h"
+#include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/records/RawValues.h"
+
+namespace vz {
+
+namespace {
+
+QString originName(ControlOrigin origin)
+{
+    return QString::fromLatin1(FlightRecorderEvent::controlOriginNames[size_t(origin)]);
+}
+
+} // namespace
+
+void ReadNowTransport::requestReadNowStop(bool isStop, ControlOrigin origin)
+{
+    record(isStop ? QStringLiteral("stop_requested") : QStringLiteral("close_requested"), origin);
+    if (!PlaybackActivity::hasActiveReadWork(m_state)) {
+        m_neighbors->logStop(QStringLiteral("stop request ignored: canStopPlayback is false origin=") + originName(origin));
+        return;
+    }
+    if (isStop)
+        (void)stopReadNow(false, true, true, true);
+    else
+        m_state.player().setReadNowOverlayStopConfirmationContext(ReadNowOverlayStopConfirmationContext::standard);
+}
+
+void ReadNowTransport::confirmReadNowOverlayStopConfirmation()
+{
+    record(QStringLiteral("close_stop_confirmed"));
+    PlayerTexts& texts = m_state.player();
+    const auto context = texts.readNowOverlayStopConfirmationContext();
+    if (!context) {
+        m_neighbors->logStop(QStringLiteral("confirmed stop ignored: no stop confirmation is pending"));
+        return;
+    }
+    if (PlaybackActivity::hasActiveReadWork(m_state)) {
+        const bool accepted = stopReadNow(true, false, true, false, [this, alive = m_lifetime.weak()] {
+            if (alive)
+                openPendingHistoryHugeReading();
+        });
+        if (!accepted)
+            m_neighbors->logStop(QStringLiteral("confirmed stop was declined; leaving the confirmation surface visible"));
+        return;
+    }
+    texts.setReadNowOverlayStopConfirmationContext(std::nullopt);
+    if (*context == ReadNowOverlayStopConfirmationContext::historyHugeReading)
+        openPendingHistoryHugeReading();
+    else
+        m_neighbors->dismissPlayer();
+}
+
+void ReadNowTransport::cancelReadNowOverlayStopConfirmation()
+{
+    record(QStringLiteral("close_stop_cancelled"));
+    m_state.player().setReadNowOverlayStopConfirmationContext(std::nullopt);
+    m_state.playerTransport().pendingHistoryHugeReadingRequest.reset();
+}
+
+void ReadNowTransport::openPendingHistoryHugeReading()
+{
+    PlayerTransport& transport = m_state.playerTransport();
+    if (!transport.pendingHistoryHugeReadingRequest)
+        return;
+    auto request = std::move(transport.pendingHistoryHugeReadingRequest);
+    transport.pendingHistoryHugeReadingRequest.reset();
+    m_neighbors->cancelIdlePlaylistReaderHydration();
+    transport.idleReadNowTransportBaseItems.clear();
+    transport.setIdleReadNowTransport(std::nullopt);
+    transport.setIdleHugeReadingRequest(request);
+    m_neighbors->openHugeReading(request);
+    m_neighbors->showPlayer(std::nullopt);
+}
+
+void ReadNowTransport::clearStopConfirmationWithoutPlayer()
+{
+    if (!m_neighbors->hasPlayerPanel())
+        m_state.player().setReadNowOverlayStopConfirmationContext(std::nullopt);
+}
+
+std::optional<QUuid> ReadNowTransport::restartPlaylistItemIDForStop() const
+{
+    if (const auto item = QueueViews::currentQueueItem(m_state))
+        if (const auto id = m_state.playlist().playlistItemID(item->id))
+            return id;
+    if (const auto& location = m_state.playlist().currentPlaylistLocation())
+        return location->itemID;
+    return std::nullopt;
+}
+
+bool ReadNowTransport::rewindPlaylist(const QUuid& itemID)
+{
+    const auto& items = m_state.playlist().playlistItems();
+    const auto item = std::find_if(items.cbegin(), items.cend(), [&](const PlaylistItem& i) { return i.id() == itemID; });
+    if (item == items.cend() || item->segments().isEmpty())
+        return false;
+    m_neighbors->recordPlaylistLocation(item->segments().front().id, 0, 0, std::nullopt, false);
+    m_state.playback().setStoppedPlaylistStartLocation(m_state.playlist().currentPlaylistLocation());
+    return true;
+}
+
+void ReadNowTransport::cancelPlaybackSideWorkForStop()
+{
+    m_neighbors->liftMemoryPressureSuspension();
+    m_neighbors->cancelQueueLookahead();
+    m_state.timeline().pendingTimelineNavigationTask.cancel();
+    m_state.timeline().pendingTimelineNavigationTask = {};
+    m_neighbors->cancelPausedVoiceSwitch();
+    m_state.playback().setIsPausedVoiceSwitchInProgress(false);
+    m_neighbors->cancelIdlePlaylistReaderHydration();
+}
+
+void ReadNowTransport::completeExplicitPlaybackStop()
+{
+    PlaybackFlags& flags = m_state.playback();
+    flags.setIsExplicitPlaybackStopPending(false);
+    flags.explicitPlaybackStopWaiters.resumeAll();
+}
+
+Task<void> ReadNowTransport::waitForExplicitPlaybackStop()
+{
+    PlaybackFlags& flags = m_state.playback();
+    if (!flags.isExplicitPlaybackStopPending())
+        co_return;
+    co_await flags.explicitPlaybackStopWaiters.wait();
+}
+
+bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented, bool flushesPlaylistCursor,
+                                   bool isExplicit, std::function<void()> afterStop)
+{
+    PlaybackFlags& flags = m_state.playback();
+    PlayerTransport& transport = m_state.playerTransport();
+    if (flags.isExplicitPlaybackStopPending())
+        return false;
+    if (const auto inFlight = flags.pendingReadNowStop) {
+        if (!isExplicit)
+            return false;
+        // The user's stop during another stop's fade: keep the player and rewind instead of closing.
+        transport.pendingHistoryHugeReadingRequest.reset();
+        inFlight->rewindsPlaylist = true;
+        inFlight->restartItemID = restartPlaylistItemIDForStop();
+        flags.setIsExplicitPlaybackStopPending(true);
+        ++flags.explicitPlaybackStopGeneration;
+        cancelPlaybackSideWorkForStop();
+        m_neighbors->stopBookReadingSession();
+        return true;
+    }
+    record(QStringLiteral("stop_confirmed"));
+    auto pending = std::make_shared<ReadNowPendingStop>();
+    pending->rewindsPlaylist = isExplicit;
+    if (isExplicit)
+        pending->restartItemID = restartPlaylistItemIDForStop();
+    flags.pendingReadNowStop = pending;
+    if (isExplicit)
+        flags.setIsExplicitPlaybackStopPending(true);
+
+    auto finished = std::make_shared<bool>(false);
+    const bool accepted = m_neighbors->stopPlayback([this, alive = m_lifetime.weak(), finished, pending, closesPlayer,
+                                                     keepsPlayerPresented, flushesPlaylistCursor,
+                                                     afterStop = std::move(afterStop)] {
+        if (!alive || *finished)
+            return;
+        *finished = true;
+        if (m_state.playback().pendingReadNowStop == pending)
+            m_state.playback().pendingReadNowStop.reset();
+        const bool rewinds = pending->rewindsPlaylist;
+        finishReadNowStop(rewinds ? false : closesPlayer, rewinds ? true : keepsPlayerPresented, flushesPlaylistCursor,
+                          pending->restartItemID);
+        if (afterStop)
+            afterStop();
+    });
+    if (!accepted) {
+        flags.pendingReadNowStop.reset();
+        if (isExplicit)
+            completeExplicitPlaybackStop();
+        m_neighbors->logStop(QStringLiteral("stop request declined by the playback coordinator"));
+        return false;
+    }
+    if (isExplicit) {
+        ++flags.explicitPlaybackStopGeneration;
+        transport.pendingHistoryHugeReadingRequest.reset();
+        if (!*finished) {
+            cancelPlaybackSideWorkForStop();
+            m_neighbors->stopBookReadingSession();
+        }
+    }
+    m_state.player().setReadNowOverlayStopConfirmationContext(std::nullopt);
+    return true;
+}
+
+void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPresented, bool flushesPlaylistCursor,
+                                         const std::optional<QUuid>& restartItemID)
+{
+    const bool builtIdleRequest = !closesPlayer && m_neighbors->refreshIdleHugeReadingRequest();
+    m_neighbors->samplePlaybackStatistics();
+    m_neighbors->finishReadActionTimingAsStopped();
+    m_state.readTiming().awaitingReadActionTimingAttemptID.reset();
+    m_state.player().setBookReadingSuspensionNotice(std::nullopt);
+    m_state.services().menuBarActionFeedbackPresenter->withdrawBookReadingSuspensionFeedback();
+    m_neighbors->cancelPausedVoiceSwitch();
+    PlaybackFlags& flags = m_state.playback();
+    flags.setIsPausedVoiceSwitchInProgress(false);
+    m_neighbors->stopBookReadingSession();
+    m_state.capture().activeBookReadingSession.reset();
+    m_state.capture().activeBookReadingSessionID.reset();
+    Timeline& timeline = m_state.timeline();
+    if (timeline.currentPlaybackItemID)
+        m_neighbors->interruptCurrentHistoryEntry();
+    m_neighbors->cancelQueueLookahead();
+    timeline.playbackAttemptIDByItemID.clear();
+    timeline.isTimelineSeekInProgress = false;
+    timeline.activeTimelineSeekPreservesPause = false;
+    timeline.activeTimelineSeekHandoffID.reset();
+    m_neighbors->clearTimelinePlaybackState();
+    flags.setIsPlayingAudio(false);
+    flags.setIsSynthesizing(false);
+    flags.setIsPlaybackPaused(false);
+    m_state.status().setPlaybackStatus(QStringLiteral("Playback stopped."));
+    m_state.status().setReadNowSessionSummary(QStringLiteral("Zero Zov is idle."));
+    m_tracker.resetOverlayPlaybackProgress(false);
+    const bool rewound = restartItemID && rewindPlaylist(*restartItemID);
+    completeExplicitPlaybackStop();
+    if (flushesPlaylistCursor)
+        flushPlaylistCursorSoon();
+    m_neighbors->settleReadNowOverlayAfterPlayback(builtIdleRequest, !closesPlayer, keepsPlayerPresented, rewound);
+    m_neighbors->endInteractiveRuntimeActivity();
+}
+
+} // namespace vz

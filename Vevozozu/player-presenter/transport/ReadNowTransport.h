@@ -1,0 +1,93 @@
+#pragma once
+// The Zero Zov player's transport on the state's side: play and pause (with the pause's two halves and the
+// resume), stop and close requests with their confirmation, the explicit stop that rewinds the Playlist
+// and holds every transport entry point inert until it has finished, scrubbing, Playlist steps and the
+// navigator, showing the player, and the player's clock, texts, idle transport and mini-strip paging
+// behind them. One per application state; main thread only.
+
+#include "Vevozozu/player-presenter/transport/MiniStripPaging.h"
+#include "Vevozozu/player-presenter/transport/OverlayPlaybackTracker.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransportNeighbors.h"
+#include "platform/async/Lifetime.h"
+
+#include <memory>
+
+namespace vz {
+
+class AppState;
+
+// The stop in flight, at most one.
+class ReadNowPendingStop {
+public:
+    bool rewindsPlaylist = false; // the user's explicit stop: the player stays and the Playlist rewinds
+    std::optional<QUuid> restartItemID;
+};
+
+class ReadNowTransport {
+public:
+    ReadNowTransport(AppState& state, std::shared_ptr<ReadNowTransportNeighbors> neighbors,
+                     std::shared_ptr<const ReadNowTextMeasuring> measurer);
+    ~ReadNowTransport();
+    ReadNowTransport(const ReadNowTransport&) = delete;
+    ReadNowTransport& operator=(const ReadNowTransport&) = delete;
+
+    AppState& state() const { return m_state; }
+    ReadNowTransportNeighbors& neighbors() const { return *m_neighbors; }
+    OverlayPlaybackTracker& tracker() { return m_tracker; }
+    MiniStripPaging& paging() { return m_paging; }
+
+    // Play and pause.
+    bool canPlayIdleHugeReadingRequest() const;
+    void toggleReadNowPlayPause(ControlOrigin origin);
+    void pauseReadNowPlayback(ControlOrigin origin);
+    void resumeReadNowPlayback(ControlOrigin origin);
+    void pauseReadNowWhenPlayerHidden();
+
+    // Stop and close.
+    void requestReadNowStop(bool isStop, ControlOrigin origin);
+    void confirmReadNowOverlayStopConfirmation();
+    void cancelReadNowOverlayStopConfirmation();
+    bool stopReadNow(bool closesPlayer, bool keepsPlayerPresented, bool flushesPlaylistCursor, bool isExplicit,
+                     std::function<void()> afterStop = {});
+    Task<void> waitForExplicitPlaybackStop();
+    void clearStopConfirmationWithoutPlayer();
+    std::optional<QUuid> restartPlaylistItemIDForStop() const;
+    bool rewindPlaylist(const QUuid& itemID);
+
+    // Scrubbing.
+    void beginOverlayScrub();
+    void previewOverlayScrub(double seconds);
+    void commitOverlayScrub(double seconds);
+    void commitIdleOverlayScrub(const OverlayScrubPreview& preview);
+
+    // Showing the player, steps and the navigator.
+    void showReadNowPlayer(std::optional<HugeReadingSidePane> sidePane);
+    void showReadNowPlayer(ReadNowOverlayIdlePresentation presentation);
+    void stepReadNowQueueItem(qint64 offset);
+    void previewPlaylistNavigator(qsizetype index);
+    void commitPlaylistNavigator(qsizetype index);
+
+    // The refresh order after anything that moves playback: queue state, detail line, player.
+    void refreshPlayer() { m_tracker.refreshPlayer(); }
+
+private:
+    void finishReadNowPauseFade(ControlOrigin origin);
+    void finishReadNowStop(bool closesPlayer, bool keepsPlayerPresented, bool flushesPlaylistCursor,
+                           const std::optional<QUuid>& restartItemID);
+    void cancelPlaybackSideWorkForStop();
+    void completeExplicitPlaybackStop();
+    void openPendingHistoryHugeReading();
+    void flushPlaylistCursorSoon();
+    void record(const QString& kind, std::optional<ControlOrigin> origin = std::nullopt);
+    void setPreviewClockPair(const OverlayScrubPreview& preview);
+    void clearScrubPreviews();
+
+    AppState& m_state;
+    std::shared_ptr<ReadNowTransportNeighbors> m_neighbors;
+    MiniStripPaging m_paging;
+    OverlayPlaybackTracker m_tracker;
+    std::vector<TaskHandle<>> m_flushes;
+    Lifetime m_lifetime;
+};
+
+} // namespace vz

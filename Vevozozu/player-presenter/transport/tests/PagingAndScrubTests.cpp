@@ -1,0 +1,173 @@
+// The mini strip's pages at lane widths, and the scrubber's begin, move and release on the timeline and idle.
+
+#include "TransportFixture.h"
+
+#include <limits>
+
+namespace vz::test {
+namespace {
+
+class PagingTest : public TransportTest {
+protected:
+    // One item of two chunks, "alpha beta gamma" and "delta epsilon", on the timeline.
+    void playTwoChunks()
+    {
+        QueueItem item = queueItem(uuid(1), PlaybackTimelineState::playing,
+                                   {chunk(0, QStringLiteral("alpha beta gamma"), 3), chunk(1, QStringLiteral("delta epsilon"), 2)});
+        item.fullText = QStringLiteral("alpha beta gamma delta epsilon");
+        playItem(item);
+    }
+    MiniStripPaging& paging() { return transport().paging(); }
+    const ReadNowPlaybackLocation epsilon{uuid(1), 1, 6};
+    const PlaybackTextHighlightKind epsilonWord = PlaybackTextHighlightKind::word({6, 7});
+};
+
+TEST_F(PagingTest, UnusableOrTinyWidthChangesAreIgnored)
+{
+    playTwoChunks();
+    paging().updateMiniStripTextLaneWidth(300, false);
+    ASSERT_TRUE(paging().updateMiniStripLivePage(epsilon, epsilonWord, false));
+    const int paginations = paging().paginationCount();
+    for (const double width : {0.0, -5.0, std::numeric_limits<double>::infinity(), std::nan(""), 300.2}) {
+        paging().updateMiniStripTextLaneWidth(width, true);
+        EXPECT_EQ(s().playerProgress().miniStripTextLaneWidth, 300) << width;
+    }
+    EXPECT_EQ(neighbors->playerUpdates, 0);
+    ASSERT_TRUE(paging().updateMiniStripLivePage(epsilon, epsilonWord, false));
+    EXPECT_EQ(paging().paginationCount(), paginations) << "an equal key reuses the laid-out pages";
+}
+
+TEST_F(PagingTest, AWidthChangeRepagesAndKeepsTheHighlightOnTheSameWord)
+{
+    playTwoChunks();
+    const struct {
+        double width;
+        qsizetype page;
+        const char* pageText;
+    } cases[] = {{1000, 0, "alpha beta gamma delta epsilon"}, {140, 1, "epsilon"}, {80, 2, "epsilon"}};
+    for (const auto& c : cases) {
+        paging().updateMiniStripTextLaneWidth(c.width, true);
+        if (!s().playerProgress().miniStripLiveLocation)
+            ASSERT_TRUE(paging().updateMiniStripLivePage(epsilon, epsilonWord, false));
+        EXPECT_EQ(s().playerProgress().miniStripLivePageIndex, c.page) << c.width;
+        const QString text = s().player().readNowOverlayText();
+        EXPECT_EQ(text.trimmed(), QString::fromUtf8(c.pageText)) << c.width;
+        const auto range = s().player().readNowOverlayActiveWordRange();
+        ASSERT_TRUE(range) << c.width;
+        EXPECT_EQ(text.mid(range->location, range->length), QStringLiteral("epsilon")) << c.width;
+    }
+    EXPECT_EQ(neighbors->playerUpdates, 3);
+}
+
+TEST_F(PagingTest, SilenceInTheSameChunkKeepsThePageAndDropsTheHighlight)
+{
+    playTwoChunks();
+    paging().updateMiniStripTextLaneWidth(140, false);
+    ASSERT_TRUE(paging().updateMiniStripLivePage(epsilon, epsilonWord, false));
+    ASSERT_TRUE(paging().updateMiniStripLivePage({uuid(1), 1, std::nullopt}, PlaybackTextHighlightKind::silence(), false));
+    EXPECT_EQ(s().playerProgress().miniStripLiveLocation, epsilon);
+    EXPECT_EQ(s().playerProgress().miniStripLivePageIndex, 1);
+    EXPECT_FALSE(s().player().readNowOverlayActiveWordRange());
+    EXPECT_TRUE(s().player().readNowOverlayUsesWordTiming());
+}
+
+TEST_F(PagingTest, ACoarseChunkHighlightCoversTheChunkOnItsPage)
+{
+    playTwoChunks();
+    paging().updateMiniStripTextLaneWidth(1000, false);
+    ASSERT_TRUE(paging().updateMiniStripLivePage({uuid(1), 0, 0}, PlaybackTextHighlightKind::chunk(), true));
+    EXPECT_EQ(s().player().readNowOverlayActiveWordRange(), (UTF16TextRange{0, 16}));
+    EXPECT_FALSE(s().player().readNowOverlayUsesWordTiming());
+    ASSERT_TRUE(paging().updateMiniStripLivePage({uuid(1), 0, 0}, PlaybackTextHighlightKind::chunk(), false));
+    EXPECT_FALSE(s().player().readNowOverlayActiveWordRange());
+}
+
+TEST_F(PagingTest, AnItemInNoGroupHasNoPageAndAnUnchunkedItemIsOneChunk)
+{
+    EXPECT_FALSE(paging().updateMiniStripLivePage({uuid(7), 0, std::nullopt}, PlaybackTextHighlightKind::chunk(), true));
+    EXPECT_EQ(s().player().readNowOverlayText(), PlayerTexts::initialReadNowOverlayText);
+    playItem(queueItem(uuid(1)));
+    EXPECT_TRUE(paging().updateMiniStripLivePage({uuid(1), 0, std::nullopt}, PlaybackTextHighlightKind::chunk(), true));
+    EXPECT_EQ(s().player().readNowOverlayText().trimmed(), QStringLiteral("Full text of the item."));
+}
+
+TEST_F(PagingTest, EmphasisedTermsAreTheItemEnginesEnabledOverridesLongestFirst)
+{
+    playItem(queueItem(uuid(1)));
+    const QString engine = QString(EngineIdentifier::tindrel);
+    s().pronunciation().setPronunciationOverrides({{uuid(50), engine, QStringLiteral("abc"), QStringLiteral("x"), true},
+                                                   {uuid(51), QStringLiteral("other"), QStringLiteral("elsewhere!"), QStringLiteral("x"), true},
+                                                   {uuid(52), engine, QStringLiteral("disabled term"), QStringLiteral("x"), false},
+                                                   {uuid(53), engine, QStringLiteral("   "), QStringLiteral("x"), true},
+                                                   {uuid(54), engine, QStringLiteral("ten chars!"), QStringLiteral("x"), true}});
+    EXPECT_EQ(paging().miniStripEmphasizedTerms(uuid(1)), (QStringList{QStringLiteral("ten chars!"), QStringLiteral("abc")}));
+}
+
+// Scrubbing ---------------------------------------------------------------------------------------------
+
+class ScrubTest : public TransportTest {
+protected:
+    void playThreeChunks()
+    {
+        playItem(queueItem(uuid(1), PlaybackTimelineState::playing,
+                           {chunk(0, QStringLiteral("First."), 10), chunk(1, QStringLiteral("Second."), 5),
+                            chunk(2, QStringLiteral("Third."), 4)}));
+    }
+};
+
+TEST_F(ScrubTest, ADragWhilePlayingPausesAndTheReleaseSeeksOn)
+{
+    playThreeChunks();
+    transport().beginOverlayScrub();
+    EXPECT_TRUE(neighbors->events.contains(QStringLiteral("play_pause_requested scrubber")));
+    EXPECT_TRUE(s().playback().isPlaybackPaused());
+    transport().previewOverlayScrub(12);
+    ASSERT_TRUE(s().playerTransport().overlayScrubPreview());
+    EXPECT_EQ(s().player().readNowOverlayPreviewElapsedText(), QStringLiteral("0:10")) << "snapped to chunk 1's start";
+    EXPECT_EQ(s().player().readNowOverlayPreviewRemainingText(), QStringLiteral("-0:09"));
+    transport().commitOverlayScrub(12);
+    EXPECT_EQ(neighbors->calls.last(), QStringLiteral("seek 1 0")) << "resumes: it was playing";
+    EXPECT_FALSE(s().playerTransport().overlayScrubPreview());
+    EXPECT_TRUE(s().playerTransport().overlayCommittedScrubPresentation()) << "shown until the audio catches up";
+}
+
+TEST_F(ScrubTest, ADragWhilePausedKeepsThePauseThroughTheSeek)
+{
+    playThreeChunks();
+    s().playback().setIsPlaybackPaused(true);
+    transport().beginOverlayScrub();
+    transport().previewOverlayScrub(17);
+    transport().commitOverlayScrub(17);
+    EXPECT_EQ(neighbors->calls, QStringList{QStringLiteral("seek 2 1")});
+}
+
+TEST_F(ScrubTest, AReleaseWithoutAPreviewResumesWhatTheDragPaused)
+{
+    playThreeChunks();
+    transport().beginOverlayScrub();
+    s().queue().setQueueItems({queueItem(uuid(2), PlaybackTimelineState::upNext)}); // the item went away
+    s().timeline().currentPlaybackItemID = uuid(1);
+    transport().previewOverlayScrub(3);
+    EXPECT_FALSE(s().playerTransport().overlayScrubPreview());
+    transport().commitOverlayScrub(3);
+    EXPECT_FALSE(s().playerTransport().overlayCommittedScrubPresentation());
+    EXPECT_FALSE(s().playback().isPlaybackPaused());
+    EXPECT_TRUE(neighbors->events.contains(QStringLiteral("playback_resumed scrubber")));
+}
+
+TEST_F(ScrubTest, AnExplicitStopMakesEveryEntryInert)
+{
+    playThreeChunks();
+    s().playback().setIsExplicitPlaybackStopPending(true);
+    transport().beginOverlayScrub();
+    transport().previewOverlayScrub(4);
+    transport().commitOverlayScrub(4);
+    transport().stepReadNowQueueItem(1);
+    transport().previewPlaylistNavigator(0);
+    EXPECT_TRUE(neighbors->calls.isEmpty());
+    EXPECT_FALSE(s().playerTransport().overlayScrubPreview());
+    EXPECT_FALSE(s().playerTransport().playlistNavigatorPreviewIndex());
+}
+
+} // namespace
+} // namespace vz::test

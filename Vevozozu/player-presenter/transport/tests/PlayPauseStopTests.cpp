@@ -1,0 +1,253 @@
+// Play and pause, the pause fade's two halves, resume, and stop and close with their races.
+
+#include "TransportFixture.h"
+
+namespace vz::test {
+namespace {
+
+using Arrange = std::function<void(AppState&, RecordingNeighbors&)>;
+
+class PlayPauseTest : public TransportTest {};
+
+TEST_F(PlayPauseTest, TheToggleDecidesFromTheStateInOrder)
+{
+    const struct Case {
+        const char* name;
+        Arrange arrange;
+        QStringList events;
+        QStringList calls;
+        bool pausedAfter;
+    } cases[] = {
+        {"an idle request with a play action plays it",
+         [](AppState& s, RecordingNeighbors& n) {
+             n.idlePlayable = true;
+             s.playerTransport().setIdleHugeReadingRequest(
+                 std::make_shared<FakePanelRequest>(TextInspectionSnapshotSource::queue));
+         },
+         {"play_pause_requested player"}, {"playIdle"}, false},
+        {"nothing to act on is rejected", [](AppState&, RecordingNeighbors&) {},
+         {"play_pause_requested player", "play_pause_rejected player"}, {}, false},
+        {"an explicit stop makes the press inert even when paused",
+         [](AppState& s, RecordingNeighbors&) {
+             s.playback().setIsPlaybackPaused(true);
+             s.playback().setIsExplicitPlaybackStopPending(true);
+         },
+         {"play_pause_requested player"}, {}, true},
+        {"a paused voice switch takes the press",
+         [](AppState& s, RecordingNeighbors&) {
+             s.playback().setIsPlaybackPaused(true);
+             s.playback().setIsPausedVoiceSwitchInProgress(true);
+         },
+         {"play_pause_requested player"}, {"voiceSwitch"}, true},
+        {"a paused read resumes",
+         [](AppState& s, RecordingNeighbors&) { s.playback().setIsPlaybackPaused(true); },
+         {"play_pause_requested player", "playback_resumed player"}, {"resume"}, false},
+        {"a playing read pauses and waits for its fade",
+         [](AppState& s, RecordingNeighbors&) { s.playback().setIsPlayingAudio(true); },
+         {"play_pause_requested player"}, {"pause"}, true},
+    };
+    for (const Case& c : cases) {
+        fresh();
+        c.arrange(s(), *neighbors);
+        transport().toggleReadNowPlayPause(ControlOrigin::player);
+        EXPECT_EQ(neighbors->events, c.events) << c.name;
+        EXPECT_EQ(neighbors->calls, c.calls) << c.name;
+        EXPECT_EQ(s().playback().isPlaybackPaused(), c.pausedAfter) << c.name;
+    }
+}
+
+TEST_F(PlayPauseTest, PauseStatusFollowsSynthesisAndTheFadeCompletesThePause)
+{
+    for (const bool synthesizing : {true, false}) {
+        fresh();
+        s().playback().setIsPlayingAudio(true);
+        s().playback().setIsSynthesizing(synthesizing);
+        transport().toggleReadNowPlayPause(ControlOrigin::menuBar);
+        EXPECT_EQ(s().status().playbackStatus(), synthesizing ? QStringLiteral("Playback paused while audio keeps preparing.")
+                                                              : QStringLiteral("Playback paused."));
+        EXPECT_TRUE(s().playerProgress().isPauseFadeInProgress);
+        EXPECT_FALSE(s().playback().isPlayingAudio());
+        neighbors->finishPause();
+        executor.runUntilIdle();
+        EXPECT_FALSE(s().playerProgress().isPauseFadeInProgress);
+        EXPECT_EQ(neighbors->events.last(), QStringLiteral("playback_paused menuBar"));
+        EXPECT_EQ(neighbors->flushes, 1) << "the Playlist position is written at once";
+    }
+}
+
+TEST_F(PlayPauseTest, AResumeDuringTheFadeWinsOverTheLateCompletion)
+{
+    s().playback().setIsPlayingAudio(true);
+    transport().toggleReadNowPlayPause(ControlOrigin::player);
+    transport().toggleReadNowPlayPause(ControlOrigin::player);
+    neighbors->finishPause();
+    EXPECT_FALSE(s().playback().isPlaybackPaused());
+    EXPECT_FALSE(neighbors->events.contains(QStringLiteral("playback_paused player")));
+    EXPECT_TRUE(neighbors->events.contains(QStringLiteral("playback_resumed player")));
+    EXPECT_EQ(neighbors->flushes, 0);
+}
+
+TEST_F(PlayPauseTest, AResumeBeforeAnyAudioWaitsForTheNextChunk)
+{
+    for (const bool synthesizing : {true, false}) {
+        fresh();
+        s().playback().setIsPlaybackPaused(true);
+        s().playback().setIsSynthesizing(synthesizing);
+        transport().toggleReadNowPlayPause(ControlOrigin::player);
+        EXPECT_FALSE(s().playback().isPlayingAudio());
+        EXPECT_EQ(s().status().playbackStatus(),
+                  synthesizing ? QStringLiteral("Playback will start when the next prepared chunk is ready.")
+                               : QStringLiteral("Playback resumed."));
+    }
+}
+
+TEST_F(PlayPauseTest, AResumeWithProgressRestartsTheClock)
+{
+    playItem(queueItem(uuid(1)));
+    tracker().beginOverlayPlaybackChunk(QStringLiteral("one two three"), 1, 1, std::nullopt, 3);
+    transport().toggleReadNowPlayPause(ControlOrigin::player);
+    neighbors->finishPause();
+    EXPECT_FALSE(tracker().isTracking());
+    transport().toggleReadNowPlayPause(ControlOrigin::player);
+    EXPECT_TRUE(s().playback().isPlayingAudio());
+    EXPECT_TRUE(tracker().isTracking());
+}
+
+TEST_F(PlayPauseTest, HidingThePlayerPausesOnlyARunningRead)
+{
+    const struct {
+        const char* name;
+        Arrange arrange;
+        bool pauses;
+    } cases[] = {
+        {"playing", [](AppState& s, RecordingNeighbors&) { s.playback().setIsPlayingAudio(true); }, true},
+        {"synthesizing", [](AppState& s, RecordingNeighbors&) { s.playback().setIsSynthesizing(true); }, true},
+        {"paused", [](AppState& s, RecordingNeighbors&) { s.playback().setIsPlaybackPaused(true); }, false},
+        {"idle", [](AppState&, RecordingNeighbors&) {}, false},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        c.arrange(s(), *neighbors);
+        transport().pauseReadNowWhenPlayerHidden();
+        EXPECT_EQ(neighbors->calls.contains(QStringLiteral("pause")), c.pauses) << c.name;
+    }
+}
+
+// Stop and close -----------------------------------------------------------------------------------------
+
+class StopTest : public TransportTest {
+protected:
+    // A Playlist item of two segments, the second playing.
+    void playPlaylistItem()
+    {
+        s().playlist().setPlaylistItems({playlistItem(uuid(10), {uuid(1), uuid(2)})});
+        playItem(queueItem(uuid(2)));
+    }
+};
+
+TEST_F(StopTest, AStopWithNothingToStopIsLoggedAndIgnored)
+{
+    transport().requestReadNowStop(true, ControlOrigin::menuBar);
+    EXPECT_EQ(neighbors->events, QStringList{QStringLiteral("stop_requested menuBar")});
+    EXPECT_EQ(neighbors->logs, QStringList{QStringLiteral("stop request ignored: canStopPlayback is false origin=menuBar")});
+    EXPECT_TRUE(neighbors->calls.isEmpty());
+}
+
+TEST_F(StopTest, TheUsersStopRewindsThePlaylistAndKeepsThePlayer)
+{
+    playPlaylistItem();
+    transport().requestReadNowStop(true, ControlOrigin::player);
+    EXPECT_TRUE(s().playback().isExplicitPlaybackStopPending());
+    EXPECT_EQ(s().playback().explicitPlaybackStopGeneration, 1u);
+
+    transport().toggleReadNowPlayPause(ControlOrigin::player);
+    EXPECT_FALSE(neighbors->calls.contains(QStringLiteral("pause"))) << "play/pause waits for the stop";
+
+    neighbors->finishStop();
+    EXPECT_FALSE(s().playback().isExplicitPlaybackStopPending());
+    EXPECT_FALSE(s().playback().pendingReadNowStop);
+    EXPECT_EQ(s().status().playbackStatus(), QStringLiteral("Playback stopped."));
+    EXPECT_EQ(s().status().readNowSessionSummary(), QStringLiteral("Zero Zov is idle."));
+    ASSERT_FALSE(neighbors->locations.isEmpty());
+    EXPECT_EQ(neighbors->locations.last(), (RecordingNeighbors::Location{uuid(1), 0, 0}))
+        << "the start of the item's first segment";
+    EXPECT_EQ(neighbors->calls.last(), QStringLiteral("settle 0 1 1 1"));
+}
+
+TEST_F(StopTest, AConfirmedCloseStopsWithoutRewindingAndLetsThePlayerGo)
+{
+    playPlaylistItem();
+    transport().requestReadNowStop(false, ControlOrigin::player);
+    EXPECT_EQ(s().player().readNowOverlayStopConfirmationContext(), ReadNowOverlayStopConfirmationContext::standard);
+    transport().confirmReadNowOverlayStopConfirmation();
+    EXPECT_FALSE(s().player().readNowOverlayStopConfirmationContext());
+    EXPECT_FALSE(s().playback().isExplicitPlaybackStopPending());
+    neighbors->finishStop();
+    EXPECT_TRUE(neighbors->locations.isEmpty());
+    EXPECT_EQ(neighbors->calls.last(), QStringLiteral("settle 0 0 0 0"));
+}
+
+TEST_F(StopTest, ConfirmingAfterTheReadEndedDismissesThePlayer)
+{
+    s().player().setReadNowOverlayStopConfirmationContext(ReadNowOverlayStopConfirmationContext::standard);
+    transport().confirmReadNowOverlayStopConfirmation();
+    EXPECT_FALSE(s().player().readNowOverlayStopConfirmationContext());
+    EXPECT_EQ(neighbors->calls, QStringList{QStringLiteral("dismissPlayer")});
+}
+
+TEST_F(StopTest, AStopDuringACloseFadeUpgradesItToTheUsersStop)
+{
+    playPlaylistItem();
+    s().player().setReadNowOverlayStopConfirmationContext(ReadNowOverlayStopConfirmationContext::standard);
+    transport().confirmReadNowOverlayStopConfirmation();
+    transport().requestReadNowStop(true, ControlOrigin::player);
+    EXPECT_EQ(neighbors->stopCompletions.size(), 1u) << "one stop in flight";
+    EXPECT_TRUE(s().playback().isExplicitPlaybackStopPending());
+    neighbors->finishStop();
+    EXPECT_EQ(neighbors->calls.last(), QStringLiteral("settle 0 1 1 1")) << "kept and rewound";
+    EXPECT_FALSE(s().playback().isExplicitPlaybackStopPending());
+}
+
+TEST_F(StopTest, AStopDuringAPauseFadeFinishesOnceAndLeavesNothingPaused)
+{
+    playPlaylistItem();
+    transport().toggleReadNowPlayPause(ControlOrigin::player);
+    transport().requestReadNowStop(true, ControlOrigin::player);
+    neighbors->finishStop();
+    neighbors->finishPause(); // the coordinator's late fade completion
+    neighbors->finishStop();
+    EXPECT_FALSE(s().playback().isPlaybackPaused());
+    EXPECT_FALSE(s().playerProgress().isPauseFadeInProgress);
+    EXPECT_EQ(neighbors->calls.filter(QStringLiteral("settle")).size(), 1);
+}
+
+TEST_F(StopTest, ADeclinedStopReleasesTheFlagAndItsWaiters)
+{
+    playPlaylistItem();
+    neighbors->acceptsStops = false;
+    transport().requestReadNowStop(true, ControlOrigin::player);
+    EXPECT_TRUE(neighbors->events.contains(QStringLiteral("stop_confirmed")));
+    EXPECT_EQ(neighbors->logs, QStringList{QStringLiteral("stop request declined by the playback coordinator")});
+    EXPECT_FALSE(s().playback().isExplicitPlaybackStopPending());
+    EXPECT_FALSE(s().playback().pendingReadNowStop);
+}
+
+TEST_F(StopTest, WaitersResumeWhenTheExplicitStopHasFinished)
+{
+    playPlaylistItem();
+    transport().requestReadNowStop(true, ControlOrigin::player);
+    bool resumed = false;
+    auto waiter = [](ReadNowTransport& t, bool& flag) -> Task<void> {
+        co_await t.waitForExplicitPlaybackStop();
+        flag = true;
+    };
+    auto handle = spawn(executor, waiter(transport(), resumed));
+    executor.runUntilIdle();
+    EXPECT_FALSE(resumed);
+    neighbors->finishStop();
+    executor.runUntilIdle();
+    EXPECT_TRUE(resumed);
+}
+
+} // namespace
+} // namespace vz::test

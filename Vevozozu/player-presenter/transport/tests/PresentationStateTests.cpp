@@ -1,0 +1,88 @@
+// The presentation snapshot: its play/pause control, enabled flags, scrub clock pair, confirmation and look.
+
+#include "TransportFixture.h"
+
+#include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
+
+namespace vz::test {
+namespace {
+
+class PresentationStateTest : public TransportTest {
+protected:
+    ReadNowOverlayPresentationState snapshot(ReadNowOverlayIdlePresentation presentation = ReadNowOverlayIdlePresentation::miniStrip)
+    {
+        ReadNowOverlayPresentationRequest request;
+        request.presentation = presentation;
+        return makeReadNowOverlayPresentationState(transport(), request);
+    }
+};
+
+TEST_F(PresentationStateTest, ThePlayPauseControlFollowsTheTransport)
+{
+    const struct {
+        const char* name;
+        std::function<void(AppState&, RecordingNeighbors&)> arrange;
+        const char* symbol;
+        const char* title;
+        bool enabled;
+    } cases[] = {
+        {"idle Playlist", [](AppState& s, RecordingNeighbors& n) {
+             n.idlePlayable = true;
+             s.playerTransport().setIdleHugeReadingRequest(std::make_shared<FakePanelRequest>(TextInspectionSnapshotSource::queue));
+         }, "play.fill", "Resume Playlist Item", true},
+        {"playing", [](AppState& s, RecordingNeighbors&) { s.playback().setIsPlayingAudio(true); }, "pause.fill", "Pause Reading", true},
+        {"paused", [](AppState& s, RecordingNeighbors&) { s.playback().setIsPlaybackPaused(true); }, "play.fill", "Resume Reading", true},
+        {"stopping", [](AppState& s, RecordingNeighbors&) {
+             s.playback().setIsPlayingAudio(true);
+             s.playback().setIsExplicitPlaybackStopPending(true);
+         }, "pause.fill", "Pause Reading", false},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        c.arrange(s(), *neighbors);
+        const auto state = snapshot();
+        EXPECT_EQ(state.readNowOverlayPauseButtonSymbolName, QString::fromUtf8(c.symbol)) << c.name;
+        EXPECT_EQ(state.playPauseAccessibilityTitle, QString::fromUtf8(c.title)) << c.name;
+        EXPECT_EQ(state.canTogglePausePlayback, c.enabled) << c.name;
+    }
+}
+
+TEST_F(PresentationStateTest, AScrubPreviewMovesTheShownClockButNotTheActualOne)
+{
+    playItem(queueItem(uuid(1), PlaybackTimelineState::playing, {chunk(0, QStringLiteral("a"), 10), chunk(1, QStringLiteral("b"), 5)}));
+    s().timeline().currentPlaybackBaseOffsetSeconds = 2;
+    transport().previewOverlayScrub(11);
+    const auto state = snapshot();
+    EXPECT_DOUBLE_EQ(state.readNowOverlayCurrentMessageElapsedSeconds, 10);
+    EXPECT_EQ(state.readNowOverlayActualCurrentMessageElapsedSeconds, 2);
+    EXPECT_EQ(state.readNowOverlayDisplayedDetail, s().playerTransport().overlayScrubPreview()->previewDetail);
+    EXPECT_DOUBLE_EQ(state.readNowOverlayCurrentMessageDurationSeconds, 15);
+}
+
+TEST_F(PresentationStateTest, PositionConfirmationAndLook)
+{
+    s().playlist().setPlaylistItems({playlistItem(uuid(10), {uuid(1)})});
+    auto state = snapshot(ReadNowOverlayIdlePresentation::hugeReading);
+    EXPECT_FALSE(state.readNowOverlayQueueNavigationPosition) << "one Playlist item";
+    EXPECT_FALSE(state.readNowOverlayShowsQueueNavigation);
+    EXPECT_EQ(state.barBackgroundOpacity, 1.0) << "the large reading view is always opaque";
+    EXPECT_FALSE(state.isShowingStopConfirmation);
+    EXPECT_EQ(state.stopConfirmationTitle, QStringLiteral("Stop Zero Zov?"));
+    EXPECT_EQ(state.stopConfirmationMessage, QStringLiteral("This will stop Zero Zov playback and close the bar."));
+
+    s().player().setReadNowOverlayStopConfirmationContext(ReadNowOverlayStopConfirmationContext::historyHugeReading);
+    state = snapshot();
+    EXPECT_TRUE(state.isShowingStopConfirmation);
+    EXPECT_EQ(state.stopConfirmationMessage,
+              QStringLiteral("This will stop the current reading before opening Diva Vazovud View."));
+}
+
+TEST_F(PresentationStateTest, TheBookBadgeIsLeftOutOfTheIconPill)
+{
+    EXPECT_FALSE(readNowOverlayBookBadge(true, ReadNowOverlayIdlePresentation::iconPill));
+    EXPECT_EQ(readNowOverlayBookBadge(true, ReadNowOverlayIdlePresentation::miniStrip),
+              (ReadNowOverlayBookBadge{QStringLiteral("book.fill"), QStringLiteral("Suspended"), true}));
+}
+
+} // namespace
+} // namespace vz::test
