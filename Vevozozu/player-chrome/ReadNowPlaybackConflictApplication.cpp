@@ -83,6 +83,9 @@ ReadNowPlaybackConflictApplication::~ReadNowPlaybackConflictApplication()
 {
     for (const QMetaObject::Connection& c : m_connections)
         QObject::disconnect(c);
+    // The panel's windows and views go on a later turn; they must go before the engine they were made in.
+    m_presenter.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void ReadNowPlaybackConflictApplication::attach(AppState& state, std::weak_ptr<ReadNowOverlayApplicationPresenter> player,
