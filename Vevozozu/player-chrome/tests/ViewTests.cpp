@@ -2,7 +2,6 @@
 // the list's height, and the buttons reaching the choices and the acknowledgement.
 
 #include "Vevozozu/player-chrome/ReadNowActionNotice.h"
-#include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
 #include "Vevozozu/player-chrome/tests/ChromeFixture.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-views/ReadNowThemes.h"
@@ -25,59 +24,24 @@ class ChromeViews : public ChromeTest {
 protected:
     ChromeViews()
     {
-        system.setDarkOverride(false);
-        installReadNowPlayerChromeViews(engine, &system);
+        view.providesPlayer = false;
+        view.moduleRoot = QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/");
     }
-    ~ChromeViews() override
-    {
-        delete root;
-        window.reset();
-    }
-
     bool load(const QString& file, const QVariantMap& properties)
     {
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/") + file));
-        root = qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties));
-        if (!root) {
-            ADD_FAILURE() << component.errorString().toStdString();
+        if (!view.load(file, properties))
             return false;
-        }
-        window = std::make_unique<QQuickWindow>();
-        root->setParentItem(window->contentItem());
-        window->resize(int(root->width()), int(root->height()));
-        window->show();
-        settle();
-        return QTest::qWaitForWindowExposed(window.get());
+        root = view.root;
+        window = view.window.get();
+        return true;
     }
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(20);
-        }
-    }
-    QList<QQuickItem*> items(const char* name)
-    {
-        QList<QQuickItem*> found;
-        ViewFixture::collect(window->contentItem(), QString::fromLatin1(name), found);
-        return found;
-    }
-    QQuickItem* item(const char* name)
-    {
-        const auto found = items(name);
-        return found.isEmpty() ? nullptr : found.first();
-    }
-    void click(QQuickItem* target)
-    {
-        ASSERT_TRUE(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
-        settle();
-    }
+    void settle() { view.settle(); }
+    QQuickItem* item(const char* name) { return view.item(name); }
+    void click(QQuickItem* target) { view.click(target); }
 
-    QQmlEngine engine;
-    ReadNowSystemAppearance system;
-    std::unique_ptr<QQuickWindow> window;
+    ViewFixture view;
+    ReadNowSystemAppearance& system = view.system;
+    QQuickWindow* window = nullptr;
     QQuickItem* root = nullptr;
 };
 
