@@ -13,6 +13,7 @@
 #include "platform/windowing/WindowDesktopHints.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -100,6 +101,26 @@ TEST_F(PanelWindow, ChooserPanelIsAFloatingToolThatTakesNoFocus)
     EXPECT_FALSE(panel()->helpWindow());
     application->presenter()->hideConflictChooser();
     EXPECT_FALSE(panel());
+}
+
+TEST_F(PanelWindow, AUserMoveIsRememberedAndAPanelClosedFromOutsideComesBackWithoutTheCue)
+{
+    application->presenter()->showConflictChooser(*state);
+    QPointer<QQuickWindow> first = panel()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
+    first->setPosition(100, 120); // as a drag by the window system leaves it
+    settle(150);
+    ASSERT_TRUE(application->presenter()->userMovedFrame());
+    EXPECT_EQ(application->presenter()->userMovedFrame()->x(), 100);
+
+    first->close();
+    settle(150);
+    ASSERT_TRUE(panel());
+    EXPECT_TRUE(first.isNull() || first != panel()->window());
+    EXPECT_TRUE(panel()->window()->isVisible());
+    EXPECT_EQ(panel()->contentItem()->objectName(), "readNowPlaybackConflictView");
+    EXPECT_EQ(panel()->window()->position().x(), 100);
+    EXPECT_EQ(cues, 1);
 }
 
 TEST_F(PanelWindow, ActionNoticeScreenshot)
