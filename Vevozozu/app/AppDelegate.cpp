@@ -15,7 +15,7 @@ const QLoggingCategory& shellLog()
     return logCategory("app-shell");
 }
 
-// "New read is ready" and the tray's action feedback, until the player's chrome presents them.
+// "New read is ready" and the tray's action feedback where no presenter of the player's chrome is given.
 class StandInConflictPresenter final : public ConflictAndFeedbackPresenting {
 public:
     QPointer<AppState> state;
@@ -45,11 +45,15 @@ AppDelegate::AppDelegate(Dependencies dependencies)
     trace(QStringLiteral("updateController"));
     // The status item's controller is the platform's tray; it exists from here on.
     trace(QStringLiteral("statusItemController"));
-    auto presenter = std::make_shared<StandInConflictPresenter>();
-    m_conflictPresenter = presenter;
+    std::shared_ptr<StandInConflictPresenter> standIn;
+    if (m_deps.makeConflictPresenter)
+        m_conflictPresenter = m_deps.makeConflictPresenter();
+    else
+        m_conflictPresenter = standIn = std::make_shared<StandInConflictPresenter>();
     trace(QStringLiteral("conflictPresenter"));
     m_live = m_deps.composeState(m_conflictPresenter);
-    presenter->state = m_live.state.get();
+    if (standIn)
+        standIn->state = m_live.state.get();
     m_operations = m_deps.makeOperations(m_live);
     trace(QStringLiteral("appState"));
     m_onboarding = OnboardingProgress(m_deps.standardPreferences);

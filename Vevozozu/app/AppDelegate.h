@@ -75,6 +75,8 @@ public:
         ApplicationWindowing* windowing = nullptr;
         // No engine when no release feed is configured.
         std::function<std::unique_ptr<AppUpdateEngine>()> makeUpdateEngine;
+        // The "New read is ready" chooser and the action notices; none gives a stand-in that shows nothing.
+        std::function<std::shared_ptr<ConflictAndFeedbackPresenting>()> makeConflictPresenter;
         // The composition root, handed the conflict presenter.
         std::function<LiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting>)> composeState;
         std::function<std::shared_ptr<StartupOperations>(LiveAppState&)> makeOperations;

@@ -6,6 +6,7 @@
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
 #include "Vevozozu/app/QtShellPlatform.h"
+#include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
@@ -27,6 +28,26 @@
 #include <cstdio>
 
 using namespace vz;
+
+namespace {
+
+// The chrome's one presenter as the root takes it: conflicts and action notices alike.
+class ChromeConflictPresenter final : public ConflictAndFeedbackPresenting {
+public:
+    explicit ChromeConflictPresenter(std::shared_ptr<ReadNowPlaybackConflictPresenter> presenter)
+        : m_presenter(std::move(presenter)) {}
+    void refreshAppearance(AppState& state) override { m_presenter->refreshAppearance(state); }
+    bool isAvailable() const override { return m_presenter->isAvailable(); }
+    void presentConflict(AppState& state) override { m_presenter->showConflictChooser(state); }
+    void dismissConflict() override { m_presenter->hideConflictChooser(); }
+    void present(const MenuBarActionFeedback& feedback) override { m_presenter->present(feedback); }
+    void withdrawBookReadingSuspensionFeedback() override { m_presenter->withdrawBookReadingSuspensionFeedback(); }
+
+private:
+    std::shared_ptr<ReadNowPlaybackConflictPresenter> m_presenter;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -67,6 +88,10 @@ int main(int argc, char** argv)
         return FeedUpdateEngine::makeIfConfigured(
             {standard.get(), &network, &updateDriver, QStringLiteral(VZ_APP_VERSION)});
     };
+    ReadNowPlaybackConflictApplication conflictChooser;
+    deps.makeConflictPresenter = [&conflictChooser] {
+        return std::make_shared<ChromeConflictPresenter>(conflictChooser.presenter());
+    };
     deps.composeState = [&](std::shared_ptr<ConflictAndFeedbackPresenting> presenter) {
         CompositionEnvironment environment = CompositionEnvironment::live(mainLoop, standard);
         environment.permissions = [privacy] { return currentPermissionSnapshot(*privacy); };
@@ -105,6 +130,7 @@ int main(int argc, char** argv)
             if (const auto p = weak.lock())
                 p->dismiss();
         };
+        conflictChooser.attach(*live.state, player, live.readStart);
         platform.restoreMinimizedPlayer = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();
             return p && p->restoreMinimizedPanel();

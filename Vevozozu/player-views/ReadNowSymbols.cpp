@@ -38,6 +38,10 @@ QString readNowSymbolFile(const QString& symbolName)
         {QStringLiteral("magnifyingglass"), QStringLiteral("edit-find")},
         {QStringLiteral("xmark.circle.fill"), QStringLiteral("edit-clear")},
         {QStringLiteral("text.line.first.and.arrowtriangle.forward"), QStringLiteral("media-playlist-consecutive")},
+        {QStringLiteral("checkmark"), QStringLiteral("object-select")},
+        {QStringLiteral("questionmark.circle"), QStringLiteral("help-about")},
+        {QStringLiteral("line.3.horizontal"), QStringLiteral("open-menu")},
+        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning")},
     };
     return files.value(symbolName);
 }

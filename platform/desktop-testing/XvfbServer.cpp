@@ -49,4 +49,14 @@ XvfbServer::~XvfbServer()
     }
 }
 
+void XvfbServer::exportToQt() const
+{
+    if (isRunning()) {
+        qputenv("DISPLAY", m_display.toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
+
 } // namespace vz::testing

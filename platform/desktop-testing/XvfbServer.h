@@ -17,6 +17,8 @@ public:
     const QString& display() const { return m_display; }
     // Why the server did not start, for the skip message.
     const QString& failure() const { return m_failure; }
+    // Points Qt, made later in this process, at the server: xcb on it, else the offscreen platform.
+    void exportToQt() const;
 
 private:
     std::unique_ptr<QProcess> m_process;

@@ -435,11 +435,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     // Our own server: its size is what the placements below are worked out for.
     vz::testing::XvfbServer display(QStringLiteral("1440x900x24"));
-    if (display.isRunning()) {
-        qputenv("DISPLAY", display.display().toLocal8Bit());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    } else {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    display.exportToQt();
     return RUN_ALL_TESTS();
 }

@@ -32,10 +32,10 @@ public:
         window.reset();
     }
 
-    // Loads qml/<file> with the model as its player and the given further properties.
+    // Loads <moduleRoot><file> with the model as its player and the given further properties.
     bool load(const QString& file, QVariantMap properties = {}, QSize size = {})
     {
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerViews/qml/") + file));
+        QQmlComponent component(&engine, QUrl(moduleRoot + file));
         if (providesPlayer)
             properties.insert(QStringLiteral("player"), QVariant::fromValue<QObject*>(&model));
         QObject* object = component.createWithInitialProperties(properties);
@@ -120,6 +120,8 @@ public:
     std::unique_ptr<QQuickWindow> window;
     QQuickItem* root = nullptr;
     bool providesPlayer = true; // views that draw a player get the model as `player`
+    // Where load() finds its files: the player views' module, or one built on it.
+    QString moduleRoot = QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerViews/qml/");
 };
 
 // A playing read in the mini strip, the word "quick" highlighted.

@@ -1,0 +1,99 @@
+#include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
+
+#include "Vevozozu/player-chrome/ReadNowArrivalCue.h"
+#include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
+#include "Vevozozu/player-chrome/ReadNowSharedMessagePanelQtWindow.h"
+#include "Vevozozu/player-chrome/ReadStartPlaybackConflictChoices.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
+#include "Vevozozu/player-views/ReadNowThemeColors.h"
+#include "platform/appearance/SystemColorScheme.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QScreen>
+
+namespace vz {
+
+std::optional<QRectF> ReadNowOverlayPlayerFrames::visiblePlayerPanelFrame() const
+{
+    const auto player = m_player.lock();
+    if (!player)
+        return std::nullopt;
+    const ReadNowOverlayWindow* panel = player->presenter().panel();
+    if (!panel || !panel->isVisible())
+        return std::nullopt;
+    return panel->frame();
+}
+
+std::optional<QRectF> ReadNowOverlayPlayerFrames::lastKnownPlayerFrame() const
+{
+    const auto player = m_player.lock();
+    return player ? player->presenter().lastKnownPlayerFrame() : std::nullopt;
+}
+
+std::optional<QRectF> ReadNowOverlayPlayerFrames::backingMiniStripFrame() const
+{
+    const auto player = m_player.lock();
+    return player ? player->presenter().backingMiniStripFrame() : std::nullopt;
+}
+
+ReadNowPlaybackConflictApplication::ReadNowPlaybackConflictApplication(std::function<void()> playArrivalCue,
+                                                                       bool ordersWindowsOnscreen)
+{
+    ReadNowPlaybackConflictPresenter::Windowing windowing;
+    windowing.visibleFrames = [] { return readNowOverlayQtVisibleFrames(); };
+    windowing.reducesMotion = [this] { return m_reducedMotion && m_reducedMotion->reducesMotion(); };
+    // The engine and the desktop watchers come with the first panel.
+    windowing.makePanel = [this](const QRectF& frame) -> std::unique_ptr<ReadNowSharedMessagePanel> {
+        if (!m_engine) {
+            m_colorScheme = std::make_unique<SystemColorScheme>();
+            m_reducedMotion = std::make_unique<SystemReducedMotion>();
+            m_appearance = std::make_unique<ReadNowSystemAppearance>(m_colorScheme.get());
+            m_engine = std::make_unique<QQmlEngine>();
+            installReadNowPlayerChromeViews(*m_engine, m_appearance.get());
+        }
+        return std::make_unique<ReadNowSharedMessagePanelQtWindow>(*m_engine, m_appearance.get(), frame);
+    };
+    m_presenter = std::make_shared<ReadNowPlaybackConflictPresenter>(
+        playArrivalCue ? std::move(playArrivalCue) : readNowArrivalCue(), ordersWindowsOnscreen, std::move(windowing));
+
+    auto* application = qGuiApp;
+    if (!application)
+        return;
+    const auto refit = [presenter = std::weak_ptr(m_presenter)] {
+        if (const auto p = presenter.lock())
+            p->screenParametersDidChange();
+    };
+    const auto watch = [this, refit](QScreen* screen) {
+        m_connections.push_back(QObject::connect(screen, &QScreen::availableGeometryChanged, refit));
+        m_connections.push_back(QObject::connect(screen, &QScreen::geometryChanged, refit));
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    m_connections.push_back(QObject::connect(application, &QGuiApplication::screenAdded, [watch, refit](QScreen* s) {
+        watch(s);
+        refit();
+    }));
+    m_connections.push_back(QObject::connect(application, &QGuiApplication::screenRemoved, refit));
+    m_connections.push_back(QObject::connect(application, &QGuiApplication::primaryScreenChanged, refit));
+}
+
+ReadNowPlaybackConflictApplication::~ReadNowPlaybackConflictApplication()
+{
+    for (const QMetaObject::Connection& c : m_connections)
+        QObject::disconnect(c);
+    // The panel's windows and views go on a later turn; they must go before the engine they were made in.
+    m_presenter.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ReadNowPlaybackConflictApplication::attach(AppState& state, std::weak_ptr<ReadNowOverlayApplicationPresenter> player,
+                                                std::weak_ptr<ReadStart> readStart)
+{
+    m_presenter->setPlayerFrames(std::make_shared<ReadNowOverlayPlayerFrames>(std::move(player)));
+    m_presenter->setChoices(std::make_shared<ReadStartPlaybackConflictChoices>(std::move(readStart)));
+    m_presenter->setAppState(&state);
+}
+
+} // namespace vz

@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls
+import Vevozozu.PlayerViews
+
+// The action notice: a themed card with a drag strip, the title beside a warning symbol, the message
+// scrolling in its measured height, and one OK. Its size is the measured layout's.
+Item {
+    id: card
+    property var notice
+    property var panel: null
+    readonly property var colors: ReadNowThemes.colors(notice ? notice.theme : "")
+
+    objectName: "readNowActionNoticeView"
+    width: notice ? notice.cardWidth : 360
+    height: notice ? notice.cardHeight : 150
+    Accessible.role: Accessible.Grouping
+    Accessible.name: "Action needed"
+
+    function faded(c, x) { return Qt.rgba(c.r, c.g, c.b, c.a * x) }
+
+    // The background moves the panel too.
+    MouseArea {
+        anchors.fill: parent
+        onPressed: if (card.panel) card.panel.beginSystemMove()
+    }
+    Rectangle {
+        objectName: "readNowActionNoticeBackground"
+        anchors.fill: parent
+        radius: 16
+        color: card.notice && card.notice.usesMaterial ? card.faded(card.colors.systemWindow, 0.92) : card.colors.barBackground
+        border.width: 1
+        border.color: card.faded(card.colors.accent, 0.7)
+    }
+    Column {
+        x: 14
+        y: 14
+        width: card.width - 28
+        spacing: 8
+        ReadNowMessageDragHandle {
+            width: parent.width
+            foreground: card.colors.secondaryText
+            panel: card.panel
+        }
+        Row {
+            spacing: 8
+            ReadNowSymbol {
+                name: "exclamationmark.triangle.fill"
+                tint: card.colors.primaryText
+                pointSize: 15
+                y: 2
+            }
+            Text {
+                objectName: "readNowActionNoticeTitle"
+                width: 308
+                text: card.notice ? card.notice.title : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: card.colors.primaryText
+            }
+        }
+        Flickable {
+            id: messageArea
+            objectName: "readNowActionNoticeMessageArea"
+            width: parent.width
+            height: card.notice ? card.notice.messageHeight : 24
+            contentWidth: width
+            contentHeight: messageText.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {
+                objectName: "readNowActionNoticeScrollBar"
+                policy: messageArea.contentHeight > messageArea.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+            Text {
+                id: messageText
+                objectName: "readNowActionNoticeMessage"
+                width: messageArea.width
+                text: card.notice ? card.notice.message : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: card.colors.secondaryText
+            }
+        }
+        Item {
+            width: parent.width
+            height: 34
+            ReadNowPlaybackConflictButton {
+                objectName: "readNowActionNoticeOKButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 94
+                text: "OK"
+                fill: card.colors.accent
+                foreground: card.colors.primaryText
+                border: card.colors.accent
+                onClicked: if (card.notice) card.notice.acknowledge()
+            }
+        }
+    }
+}

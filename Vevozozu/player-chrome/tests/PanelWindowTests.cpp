@@ -1,0 +1,150 @@
+// The shared message panel as the application makes it, on a private X server of 1440x900: a tool
+// window that stays on top, takes no focus and shows on every desktop, placed on the screen; pictures of
+// the chooser, its help and an action notice for a person to look at.
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
+#include "Vevozozu/player-chrome/ReadNowSharedMessagePanelQtWindow.h"
+#include "Vevozozu/player-chrome/tests/ChromeFixture.h"
+#include "Vevozozu/player-views/tests/TestApplication.h"
+#include "platform/async/ManualExecutor.h"
+#include "platform/desktop-testing/XvfbServer.h"
+#include "platform/windowing/WindowDesktopHints.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vz;
+using namespace vz::testing;
+
+namespace {
+
+class PanelWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureGuiApplication();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server";
+        state = std::make_unique<AppState>(AppStateEnvironment::inMemory(executor));
+        application = std::make_unique<ReadNowPlaybackConflictApplication>([this] { ++cues; });
+        application->attach(*state, {}, {});
+        QDir().mkpath(QStringLiteral(CHROME_SCREENSHOT_DIR));
+    }
+    ReadNowSharedMessagePanelQtWindow* panel() const
+    {
+        return static_cast<ReadNowSharedMessagePanelQtWindow*>(application->presenter()->panel());
+    }
+    void settle(int ms = 400)
+    {
+        QTest::qWait(ms);
+        QCoreApplication::processEvents();
+    }
+    void shoot(QQuickWindow* window, const char* name)
+    {
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        settle();
+        const QString path = QStringLiteral(CHROME_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
+        EXPECT_TRUE(window->grabWindow().save(path)) << path.toStdString();
+    }
+
+    ManualExecutor executor;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<ReadNowPlaybackConflictApplication> application;
+    int cues = 0;
+};
+
+TEST_F(PanelWindow, ChooserPanelIsAFloatingToolThatTakesNoFocus)
+{
+    state->conflicts().setPendingPlaybackConflictRequest(
+        conflictRequest(QStringLiteral("The quarterly report came in this morning and it needs a careful read before the meeting")));
+    QList<PlaybackConflictReadPreview> added{{QUuid::createUuid(), QStringLiteral("An article about the northern lights")},
+                                             {QUuid::createUuid(), QStringLiteral("Notes from Tuesday's planning call")}};
+    state->conflicts().setAutomaticallyAddedPlaybackConflictReads(added);
+    state->look().setReadNowOverlayBarTheme(ReadNowBarTheme::ocean);
+    application->presenter()->showConflictChooser(*state);
+    ASSERT_TRUE(panel());
+    QQuickWindow* window = panel()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const Qt::WindowFlags flags = window->flags();
+    EXPECT_TRUE(flags.testFlag(Qt::Tool));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(window->objectName(), "vevozozu.shared-message-panel");
+    EXPECT_EQ(windowAcceptsInputFocus(*window), false);
+    EXPECT_EQ(windowCardinalProperty(*window, "_NET_WM_DESKTOP"), allDesktops);
+    EXPECT_EQ(window->size(), QSize(360, 370));
+    EXPECT_EQ(cues, 1);
+    ASSERT_TRUE(panel()->contentItem());
+    EXPECT_EQ(panel()->contentItem()->objectName(), "readNowPlaybackConflictView");
+    shoot(window, "conflict-chooser");
+
+    // The help opens in its own window above the button.
+    auto* help = panel()->contentItem()->findChild<QQuickItem*>(QStringLiteral("readNowPlaybackConflictHelpButton"));
+    ASSERT_TRUE(help);
+    const QPointF centre = help->mapToScene(QPointF(12, 12));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    settle(100);
+    ASSERT_TRUE(panel()->helpWindow());
+    EXPECT_LT(panel()->helpWindow()->geometry().top(), window->geometry().top() + int(centre.y()));
+    shoot(panel()->helpWindow(), "conflict-chooser-help");
+
+    // A new rendering closes the help.
+    application->presenter()->showConflictChooser(*state);
+    EXPECT_FALSE(panel()->helpWindow());
+    application->presenter()->hideConflictChooser();
+    EXPECT_FALSE(panel());
+}
+
+TEST_F(PanelWindow, AUserMoveIsRememberedAndAPanelClosedFromOutsideComesBackWithoutTheCue)
+{
+    application->presenter()->showConflictChooser(*state);
+    QPointer<QQuickWindow> first = panel()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
+    first->setPosition(100, 120); // as a drag by the window system leaves it
+    settle(150);
+    ASSERT_TRUE(application->presenter()->userMovedFrame());
+    EXPECT_EQ(application->presenter()->userMovedFrame()->x(), 100);
+
+    first->close();
+    settle(150);
+    ASSERT_TRUE(panel());
+    EXPECT_TRUE(first.isNull() || first != panel()->window());
+    EXPECT_TRUE(panel()->window()->isVisible());
+    EXPECT_EQ(panel()->contentItem()->objectName(), "readNowPlaybackConflictView");
+    EXPECT_EQ(panel()->window()->position().x(), 100);
+    EXPECT_EQ(cues, 1);
+}
+
+TEST_F(PanelWindow, ActionNoticeScreenshot)
+{
+    state->look().setReadNowOverlayBarTheme(ReadNowBarTheme::macLight);
+    application->presenter()->present({QStringLiteral("Book reading paused"),
+                                       QStringLiteral("The book's window stopped changing, so reading was paused. "
+                                                      "Open the book again and choose Resume to continue."),
+                                       MenuBarActionFeedback::Kind::bookReadingSuspension});
+    ASSERT_TRUE(panel());
+    EXPECT_EQ(panel()->contentItem()->objectName(), "readNowActionNoticeView");
+    EXPECT_EQ(panel()->window()->width(), 360);
+    shoot(panel()->window(), "action-notice");
+    // OK closes it.
+    application->presenter()->acknowledgeActiveFeedback();
+    EXPECT_FALSE(panel());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    vz::testing::XvfbServer display(QStringLiteral("1440x900x24"));
+    display.exportToQt();
+    return RUN_ALL_TESTS();
+}
