@@ -381,6 +381,15 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     live.readActions = std::make_unique<ReadActionServices>(
         makeReadActionServices(appState, std::make_shared<ReadStartReadNowStarter>(*live.readStart),
                                [](const QUrl& folder) { return QDesktopServices::openUrl(folder); }));
+    // Shortcut presses run the read actions from now on.
+    live.shortcutReadActions->readSelectionHook = [actions = live.readActions->shortcuts](
+                                                      QString label, bool restoresMenuBarSource, ReadActionOrigin origin) {
+        return actions->readSelection(std::move(label), restoresMenuBarSource, origin);
+    };
+    live.shortcutReadActions->startOCRCaptureHook = [actions = live.readActions->shortcuts](bool announcesStatus,
+                                                                                            ReadActionOrigin origin) {
+        return actions->startOCRCapture(announcesStatus, origin);
+    };
 
     // After construction: the engines that can speak now (the read actions above have already listed the
     // Draft Reader's drafts). The subsystems still to come add their steps here: the voice picker's

@@ -3,6 +3,7 @@
 
 #include "Vevozozu/app/AppDelegate.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
+#include "Vevozozu/app/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
 #include "Vevozozu/app/QtShellPlatform.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
         if (captureProblem)
             appendStatusLine(live.state->status(), *captureProblem);
         platform.attachKeyboardShortcuts(live.shortcuts, *live.state);
+        platform.menuBarReadActions = liveMenuBarReadActions(live);
         // The floating player follows the reads from now on, its controls ending in the transport.
         player->attach(*live.state);
         player->useTransport(live.transport->transport());

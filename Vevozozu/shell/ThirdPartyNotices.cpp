@@ -42,7 +42,7 @@ const nlohmann::json& array(const nlohmann::json& object, const char* key)
 bool isSystemRuntime(const QString& name)
 {
     static const QRegularExpression runtime(
-        QStringLiteral("^(ld-linux.*|libc\\.so.*|libm\\.so.*|libstdc\\+\\+\\.so.*|libgcc_s\\.so.*|libpthread\\.so.*|"
+        QStringLiteral("^(ld-linux.*|libc\\.so.*|libm\\.so.*|libstdc\\+\\+\\.so.*|libgcc_s\\.so.*|libgomp\\.so.*|libpthread\\.so.*|"
                        "libdl\\.so.*|librt\\.so.*|libgtest.*|libgmock.*|libbenchmark.*)$"));
     return runtime.match(name).hasMatch();
 }

@@ -1,0 +1,47 @@
+#include "Vevozozu/app/LiveMenuBarReadActions.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app/CompositionRoot.h"
+#include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/read-actions/ReadActionServices.h"
+#include "Vevozozu/read-actions/ReadActions.h"
+
+namespace vz {
+
+MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
+{
+    MenuBarReadActions a = MenuBarReadActions::defaults();
+    if (!live.readActions || !live.transport)
+        return a;
+    const std::shared_ptr<ReadActions> actions = live.readActions->actions;
+    a.readSelection = [actions](AppState&, QString trigger, bool focusHandedBack, ReadActionOrigin origin) {
+        return actions->readSelection(std::move(trigger), focusHandedBack, origin);
+    };
+    a.readClipboard = [actions](AppState& state, ReadActionOrigin origin) {
+        spawn(state.executor(), actions->readClipboard(origin));
+    };
+    a.startOCRCapture = [actions](AppState& state, ReadActionOrigin origin) {
+        spawn(state.executor(), actions->startOCRCapture(origin));
+    };
+    a.readURL = [actions](AppState&, QString address) { return actions->readURL(std::move(address)); };
+    a.cancelReadURL = [actions](AppState&) { return actions->cancelReadURL(); };
+
+    using Origin = FlightRecorderEvent::ControlOrigin;
+    ReadNowTransport& transport = live.transport->transport();
+    a.toggleReadNowPlayPause = [&transport](AppState&) { transport.toggleReadNowPlayPause(Origin::menuBar); };
+    a.requestReadNowStop = [&transport](AppState&) { transport.requestReadNowStop(true, Origin::menuBar); };
+    a.stepReadNowQueueItem = [&transport](AppState&, int offset) { transport.stepReadNowQueueItem(offset); };
+    a.beginOverlayScrub = [&transport](AppState&) { transport.beginOverlayScrub(); };
+    a.previewOverlayScrub = [&transport](AppState&, double seconds) { transport.previewOverlayScrub(seconds); };
+    a.commitOverlayScrub = [&transport](AppState&, double seconds) { transport.commitOverlayScrub(seconds); };
+    a.showReadNowPlayer = [&transport](AppState&, std::optional<HugeReadingSidePane> pane) {
+        transport.showReadNowPlayer(pane);
+    };
+    a.showReadNowPlayerIn = [&transport](AppState&, ReadNowOverlayIdlePresentation presentation) {
+        transport.showReadNowPlayer(presentation);
+    };
+    return a;
+}
+
+} // namespace vz
