@@ -1,8 +1,10 @@
 #include "Vevozozu/app/CompositionRoot.h"
 
 #include "Vevozozu/app/InitialApplicationState.h"
+#include "Vevozozu/app/LiveSupportCapture.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/app-state/lifecycle/TemporaryReplayCache.h"
+#include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
 #include "Vevozozu/experiments/DraftReaderDraftStore.h"
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
@@ -14,11 +16,13 @@
 #include "Vevozozu/playlist-app/TimelinePlaylistAppHost.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
+#include "Vevozozu/read-start/SupportCaptureWriter.h"
 #include "Vevozozu/runtime-lifecycle/overlay/IdleRuntimeUnloadCountdownOverlayPresenter.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
 #include "Vevozozu/statistics/PlaybackStatisticsRecorder.h"
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
+#include "Vevozozu/voices/selection/VoicePreviewClips.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
 #include "browser-bridge/SafariBrowserArticleInbox.h"
 #include "tindrel-native-support/TindrelBundledAssets.h"
@@ -29,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QUuid>
 
 namespace vz {
@@ -230,6 +235,8 @@ void installStores(AppStateServices& services, const AppStorageResolution& stora
     if (storage.paths)
         services.draftReaderDraftStore = std::make_shared<DraftReaderDraftStore>(
             DraftReaderDraftStore::draftsDirectory(draftReaderBaseFolder(*storage.paths)));
+    else
+        services.draftReaderDraftStore = std::make_shared<UnavailableDraftReaderDraftStore>();
 }
 
 AppStatePreferenceStores preferenceStores(const AppStorageResolution& storage,
@@ -311,8 +318,13 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     coordinator.performanceStore = services.performanceStore;
     coordinator.detailedDiagnosticsMemoryPressureProvider = &systemMemoryPressure;
     coordinator.pronunciationOverrideApplier = services.pronunciationOverrideApplier;
-    // The support capture keeps chunk texts only while it is on; until it exists nothing is kept.
-    coordinator.onFinalChunk = [](std::optional<QUuid>, qint64, QString) -> Task<void> { co_return; };
+    // The support capture keeps chunk texts only while it is on.
+    auto supportCapture = std::make_shared<LiveSupportCapture>();
+    live.supportCapture = supportCapture;
+    services.supportCaptureStore = supportCapture;
+    coordinator.onFinalChunk = [supportCapture](std::optional<QUuid> readID, qint64 index, QString text) {
+        return supportCapture->record(readID, index, std::move(text));
+    };
     coordinator.predictiveEnvironment.machineKey = processMachineKey();
     coordinator.predictiveEnvironment.tindrelRevision = TindrelVellRuntime::revision;
     coordinator.predictiveEnvironment.preferences = environment.standardPreferences;
@@ -321,20 +333,30 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     live.state = std::make_unique<AppState>(std::move(state));
     AppState& appState = *live.state;
     applyPauseResumeFade(appState, *live.speechService);
+    supportCapture->store()->setEnabled(appState.diagnostics().supportCaptureEnabled());
+    appState.diagnostics().flushSupportCaptureWrites = [&appState] {
+        return SupportCaptureWriter::flushSupportCaptureWrites(appState);
+    };
     // The Playlist and the queue timeline need each other: the Playlist first, then the timeline with read
     // start's host holding the Playlist's operations, then the Playlist is given the timeline.
     live.playlistHost = std::make_shared<TimelinePlaylistAppHost>(appState);
     live.playlist = std::make_shared<PlaylistApp>(appState, live.playlistHost);
     live.timeline = std::make_unique<QueueTimelineAssembly>(
-        appState, live.speechService, nullptr,
-        [&appState, operations = live.playlist->sharedOperations()](std::shared_ptr<QueueLookaheadScheduling> lookahead) {
-            return std::make_shared<PlaylistReadStartHost>(appState, operations, std::move(lookahead));
+        appState, live.speechService, supportCapture,
+        [&appState, operations = live.playlist->sharedOperations(),
+         supportCapture](std::shared_ptr<QueueLookaheadScheduling> lookahead) {
+            return std::make_shared<PlaylistReadStartHost>(appState, operations, std::move(lookahead), supportCapture);
         });
     live.playlistHost->attach(live.timeline.get());
 
     // After construction. The subsystems still to come add their steps here: the Draft Reader's drafts
-    // reloaded, the ready engines computed, the voice picker's end-of-preview handler on the speech service
-    // (holding the state weakly), and the flight recorder's session task when it is switched on.
+    // reloaded and the flight recorder's session task when it is switched on.
+    ReadinessAndPermissions::refreshReadyBackendIDs(appState);
+    live.speechService->setPreviewPlaybackCompletionHandler(
+        [weak = QPointer<AppState>(&appState)](const std::optional<QString>& backendID) {
+            if (weak)
+                VoiceSelection::handlePreviewPlaybackFinished(*weak, backendID);
+        });
     if (live.permissions)
         applyPermissionSnapshot(appState, live.permissions());
     if (auto status = storageUnavailableStatus(live.storage))

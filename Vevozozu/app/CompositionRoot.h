@@ -25,6 +25,7 @@ class TTSService;
 class PlaylistApp;
 class QueueTimelineAssembly;
 class TimelinePlaylistAppHost;
+class LiveSupportCapture;
 
 struct PermissionSnapshot {
     AccessibilityPermissionState accessibility = AccessibilityPermissionState::notGranted;
@@ -124,6 +125,8 @@ struct LiveAppState {
     std::shared_ptr<TimelinePlaylistAppHost> playlistHost;
     // The queue timeline with its lookahead; read start's host is its host(). Goes before the Playlist.
     std::unique_ptr<QueueTimelineAssembly> timeline;
+    // What read start registers admitted reads with; also the state's supportCaptureStore.
+    std::shared_ptr<LiveSupportCapture> supportCapture;
 
     LiveAppState();
     LiveAppState(LiveAppState&&) noexcept;

@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/lifecycle/Shutdown.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
+#include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
 
 namespace vz {
 
@@ -32,7 +33,14 @@ Task<void> StandInStartupOperations::loadSavedPlaylist()
 
 Task<void> StandInStartupOperations::recoverClosedAppShortcutHelper()
 {
-    co_return;
+    if (m_state)
+        co_await ClosedAppShortcutControl::recoverClosedAppShortcutHelper(*m_state);
+}
+
+void StandInStartupOperations::scheduleBrowserArticleImport()
+{
+    if (m_state)
+        StartupHooks::browserArticleInboxChangeHandler(*m_state)();
 }
 
 void StandInStartupOperations::installMemoryPressureWakeObserver()
