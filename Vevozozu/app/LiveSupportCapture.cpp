@@ -13,7 +13,9 @@ QString decodedText(const QString& base64)
 
 } // namespace
 
-LiveSupportCapture::LiveSupportCapture(std::shared_ptr<SupportCaptureStore> store) : m_store(std::move(store)) {}
+LiveSupportCapture::LiveSupportCapture(std::shared_ptr<SupportCaptureStore> store) : m_store(std::move(store))
+{
+}
 
 Task<void> LiveSupportCapture::setEnabled(bool enabled)
 {
@@ -44,10 +46,10 @@ Task<void> LiveSupportCapture::record(std::optional<QUuid> readID, qint64 chunkI
 Task<bool> LiveSupportCapture::registerRead(bool enabled, SupportCaptureReadRegistration read)
 {
     // The registration carries the texts as the package shows them; the store encodes them itself.
-    const auto kept = m_store->recordRead(read.id, decodedText(read.sourceTextBase64),
-                                          decodedText(read.preparedTextBase64), read.backendID, read.voiceID,
-                                          read.synthesisSnapshot, read.speechNormalizationEnabled,
-                                          read.readerHelperResult, enabled);
+    const auto kept =
+        m_store->recordRead(read.id, decodedText(read.sourceTextBase64), decodedText(read.preparedTextBase64),
+                            read.backendID, read.voiceID, read.synthesisSnapshot,
+                            read.speechNormalizationEnabled, read.readerHelperResult, enabled);
     co_return kept.has_value();
 }
 

@@ -13,7 +13,8 @@ namespace vz {
 
 class LiveSupportCapture final : public SupportCaptureStoring, public SupportCaptureRegistering {
 public:
-    explicit LiveSupportCapture(std::shared_ptr<SupportCaptureStore> store = std::make_shared<SupportCaptureStore>());
+    explicit LiveSupportCapture(
+        std::shared_ptr<SupportCaptureStore> store = std::make_shared<SupportCaptureStore>());
 
     Task<void> setEnabled(bool enabled) override;
     Task<void> removeAllReads() override;

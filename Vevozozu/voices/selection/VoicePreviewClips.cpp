@@ -19,8 +19,9 @@ QString speedLabel(double speed)
 VoicePreviewGenerationSnapshot voicePreviewGenerationSnapshot(const AppState& state, const QString& backendID,
                                                               const QString& voiceID)
 {
-    const PlaylistSynthesisSettingsPayload payload = makeSynthesisSettingsPayload(
-        backendID, voiceID, state.speech().kokoroSpeechSettings(), state.pronunciation().pronunciationOverrides());
+    const PlaylistSynthesisSettingsPayload payload =
+        makeSynthesisSettingsPayload(backendID, voiceID, state.speech().kokoroSpeechSettings(),
+                                     state.pronunciation().pronunciationOverrides());
     VoicePreviewGenerationSnapshot snapshot;
     snapshot.badge = QStringLiteral("Default");
     if (payload.kokoroSpeechSettings) {
@@ -66,12 +67,14 @@ void handlePreviewPlaybackFinished(AppState& state, const std::optional<QString>
 {
     if (backendID) {
         VoicePreviewBrowserState& browser = *state.voices().voicePreviewBrowser();
-        if (const auto active = browser.activeVoiceID(); active && active->startsWith(*backendID + QStringLiteral("::"))) {
+        if (const auto active = browser.activeVoiceID();
+            active && active->startsWith(*backendID + QStringLiteral("::"))) {
             browser.setActiveVoiceID(std::nullopt);
             browser.setStatus(VoicePreviewBrowserState::defaultStatus);
         }
         PronunciationEditor& pronunciation = state.pronunciation();
-        if (pronunciation.isPlayingPronunciationPreview() && pronunciation.pronunciationEditorBackendID() == *backendID)
+        if (pronunciation.isPlayingPronunciationPreview() &&
+            pronunciation.pronunciationEditorBackendID() == *backendID)
             pronunciation.setIsPlayingPronunciationPreview(false);
     }
     // Also while a generation still runs: the next clip takes a new hold when it plays.

@@ -3,11 +3,11 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
-#include "shared-identity/EngineIdentifiers.h"
 #include "platform/async/ManualExecutor.h"
+#include "shared-identity/EngineIdentifiers.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace vz::test {
 namespace {
@@ -24,8 +24,14 @@ public:
         co_return true;
     }
     Task<bool> isInteractiveRuntimeResident() override { co_return false; }
-    std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override { return {}; }
-    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const override { return m_clock; }
+    std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override
+    {
+        return {};
+    }
+    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const override
+    {
+        return m_clock;
+    }
 
     VoicePreviewCacheState voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
                                                   const VoicePreviewMetadata& expected) const override
@@ -34,8 +40,10 @@ public:
         const auto kept = clips.constFind(backendID + u'/' + voiceID);
         if (kept == clips.cend())
             return {};
-        const auto kind = kept->matches(expected) ? VoicePreviewCacheState::Kind::ready : VoicePreviewCacheState::Kind::old;
-        return {kind, VoicePreviewCacheEntry{QStringLiteral("/clips/a.wav"), QStringLiteral("/clips/a.json"), *kept}};
+        const auto kind =
+            kept->matches(expected) ? VoicePreviewCacheState::Kind::ready : VoicePreviewCacheState::Kind::old;
+        return {kind, VoicePreviewCacheEntry{QStringLiteral("/clips/a.wav"), QStringLiteral("/clips/a.json"),
+                                             *kept}};
     }
 
     QHash<QString, VoicePreviewMetadata> clips;
@@ -69,7 +77,8 @@ public:
     void addOverride(const QString& backendID, const char* written, bool enabled = true)
     {
         auto overrides = state->pronunciation().pronunciationOverrides();
-        overrides.push_back({QUuid::createUuid(), backendID, QString::fromUtf8(written), QStringLiteral("say"), enabled});
+        overrides.push_back(
+            {QUuid::createUuid(), backendID, QString::fromUtf8(written), QStringLiteral("say"), enabled});
         state->pronunciation().setPronunciationOverrides(std::move(overrides));
     }
     VoicePreviewBrowserRow row(const char* id)
@@ -98,11 +107,23 @@ TEST_F(PreviewClipTest, theSnapshotDescribesSpeedAndOverrides)
     };
     const QList<Case> cases = {
         {"kokoro at its usual speed", kokoro, 1.0, 0, "Speed 1.00x", {"Kokoro speed 1.00x"}},
-        {"kokoro faster, with overrides", kokoro, 1.25, 2, "Speed 1.25x",
+        {"kokoro faster, with overrides",
+         kokoro,
+         1.25,
+         2,
+         "Speed 1.25x",
          {"Kokoro speed 1.25x", "2 pronunciation override(s)"}},
-        {"an engine without speed settings", QStringLiteral("other-engine"), 1.5, 0, "Default",
+        {"an engine without speed settings",
+         QStringLiteral("other-engine"),
+         1.5,
+         0,
+         "Default",
          {"Default synthesis settings"}},
-        {"an engine with only overrides", QStringLiteral("other-engine"), 1.0, 1, "Default",
+        {"an engine with only overrides",
+         QStringLiteral("other-engine"),
+         1.0,
+         1,
+         "Default",
          {"1 pronunciation override(s)"}},
     };
     for (const auto& c : cases) {
@@ -123,7 +144,8 @@ TEST_F(PreviewClipTest, theSnapshotDescribesSpeedAndOverrides)
 
 TEST_F(PreviewClipTest, aClipGoesOldWhenSpeedOverridesOrTheSpokenNameChange)
 {
-    shelf->clips.insert(kokoro + QStringLiteral("/af_sarah"), expectedVoicePreviewMetadata(*state, voice("af_sarah")));
+    shelf->clips.insert(kokoro + QStringLiteral("/af_sarah"),
+                        expectedVoicePreviewMetadata(*state, voice("af_sarah")));
     EXPECT_EQ(row("af_sarah").cacheState.kind, VoicePreviewCacheState::Kind::ready);
     EXPECT_EQ(row("af_sarah").generatedWithBadge, QStringLiteral("Speed 1.00x"));
     EXPECT_EQ(row("am_adam").cacheState.kind, VoicePreviewCacheState::Kind::missing);
@@ -136,11 +158,15 @@ TEST_F(PreviewClipTest, aClipGoesOldWhenSpeedOverridesOrTheSpokenNameChange)
     const std::vector<std::function<void()>> changes = {
         [&] { setSpeed(1.5); },
         [&] { addOverride(kokoro, "Qt"); },
-        [&] { browser().setSpokenNameOverrides({{kokoro, {{QStringLiteral("af_sarah"), QStringLiteral("Sally")}}}}); },
+        [&] {
+            browser().setSpokenNameOverrides(
+                {{kokoro, {{QStringLiteral("af_sarah"), QStringLiteral("Sally")}}}});
+        },
     };
     for (std::size_t i = 0; i < changes.size(); ++i) {
         SCOPED_TRACE(i);
-        shelf->clips.insert(kokoro + QStringLiteral("/af_sarah"), expectedVoicePreviewMetadata(*state, voice("af_sarah")));
+        shelf->clips.insert(kokoro + QStringLiteral("/af_sarah"),
+                            expectedVoicePreviewMetadata(*state, voice("af_sarah")));
         changes[i]();
         const auto stale = row("af_sarah");
         EXPECT_EQ(stale.cacheState.kind, VoicePreviewCacheState::Kind::old);
@@ -158,7 +184,8 @@ TEST_F(PreviewClipTest, aClipGoesOldWhenSpeedOverridesOrTheSpokenNameChange)
     EXPECT_EQ(last.cacheVersion, 1);
     EXPECT_EQ(last.voiceID, QStringLiteral("af_sarah"));
     EXPECT_EQ(last.spokenName, QStringLiteral("Sally"));
-    EXPECT_EQ(last.previewText, QStringLiteral("You are listening to Sally and this is what my voice sounds like."));
+    EXPECT_EQ(last.previewText,
+              QStringLiteral("You are listening to Sally and this is what my voice sounds like."));
 }
 
 TEST_F(PreviewClipTest, theEndOfAPreviewIdlesItsEngineAndAlwaysReleasesTheHold)
@@ -182,7 +209,8 @@ TEST_F(PreviewClipTest, theEndOfAPreviewIdlesItsEngineAndAlwaysReleasesTheHold)
         state->pronunciation().setPronunciationEditorBackendID(kokoro);
         state->pronunciation().setIsPlayingPronunciationPreview(true);
         auto& unload = state->runtimeUnload();
-        unload.previewRuntimeActivityToken = unload.beginInteractiveRuntimeActivity(InteractiveRuntimeActivityKind::preview);
+        unload.previewRuntimeActivityToken =
+            unload.beginInteractiveRuntimeActivity(InteractiveRuntimeActivityKind::preview);
         ASSERT_TRUE(unload.hasInteractiveRuntimeActivity());
 
         handlePreviewPlaybackFinished(*state, c.finished);
