@@ -223,8 +223,9 @@ void AppDelegate::startServicesOnce(bool isBackgroundLaunch, bool deferWarmUp)
         state.status().setCaptureStatus(failures.join(u' '));
     trace(QStringLiteral("services shortcuts"));
 
-    if (!m_browserArticleImportObserver && m_deps.notificationCenter)
-        m_browserArticleImportObserver = std::make_unique<BrowserArticleImportNotificationObserver>(
+    // Held by the state, whose shutdown lets go of it before anything else.
+    if (!state.capture().browserArticleImportObserver && m_deps.notificationCenter)
+        state.capture().browserArticleImportObserver = std::make_shared<BrowserArticleImportNotificationObserver>(
             *m_deps.notificationCenter, [operations = std::weak_ptr<StartupOperations>(m_operations)] {
                 if (auto strong = operations.lock())
                     strong->scheduleBrowserArticleImport();

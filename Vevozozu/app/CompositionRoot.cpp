@@ -1,6 +1,7 @@
 #include "Vevozozu/app/CompositionRoot.h"
 
 #include "Vevozozu/app/InitialApplicationState.h"
+#include "Vevozozu/app/LiveSupportCapture.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
 #include "Vevozozu/app-shortcuts/LiveShortcutHelperParts.h"
@@ -23,11 +24,13 @@
 #include "Vevozozu/read-actions/ReadActionsInstallation.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/WarmIdleWorker.h"
+#include "Vevozozu/read-start/SupportCaptureWriter.h"
 #include "Vevozozu/runtime-lifecycle/overlay/IdleRuntimeUnloadCountdownOverlayPresenter.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
 #include "Vevozozu/statistics/PlaybackStatisticsRecorder.h"
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
+#include "Vevozozu/voices/selection/VoicePreviewClips.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
 #include "browser-bridge/SafariBrowserArticleInbox.h"
 #include "tindrel-native-support/TindrelBundledAssets.h"
@@ -40,6 +43,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QUuid>
 
 namespace vz {
@@ -245,6 +249,8 @@ void installStores(AppStateServices& services, const AppStorageResolution& stora
     if (storage.paths)
         services.draftReaderDraftStore = std::make_shared<DraftReaderDraftStore>(
             DraftReaderDraftStore::draftsDirectory(draftReaderBaseFolder(*storage.paths)));
+    else
+        services.draftReaderDraftStore = std::make_shared<UnavailableDraftReaderDraftStore>();
 }
 
 AppStatePreferenceStores preferenceStores(const AppStorageResolution& storage,
@@ -338,8 +344,13 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     coordinator.performanceStore = services.performanceStore;
     coordinator.detailedDiagnosticsMemoryPressureProvider = &systemMemoryPressure;
     coordinator.pronunciationOverrideApplier = services.pronunciationOverrideApplier;
-    // The support capture keeps chunk texts only while it is on; until it exists nothing is kept.
-    coordinator.onFinalChunk = [](std::optional<QUuid>, qint64, QString) -> Task<void> { co_return; };
+    // The support capture keeps chunk texts only while it is on.
+    auto supportCapture = std::make_shared<LiveSupportCapture>();
+    live.supportCapture = supportCapture;
+    services.supportCaptureStore = supportCapture;
+    coordinator.onFinalChunk = [supportCapture](std::optional<QUuid> readID, qint64 index, QString text) {
+        return supportCapture->record(readID, index, std::move(text));
+    };
     coordinator.predictiveEnvironment.machineKey = processMachineKey();
     coordinator.predictiveEnvironment.tindrelRevision = TindrelVellRuntime::revision;
     coordinator.predictiveEnvironment.preferences = environment.standardPreferences;
@@ -351,12 +362,14 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     live.shortcuts = std::make_shared<AppShortcuts>(appState, *appState.services().distributedNotificationCenter,
                                                     live.shortcutReadActions);
     applyPauseResumeFade(appState, *live.speechService);
+    supportCapture->store()->setEnabled(appState.diagnostics().supportCaptureEnabled());
+    appState.diagnostics().flushSupportCaptureWrites = [&appState] {
+        return SupportCaptureWriter::flushSupportCaptureWrites(appState);
+    };
     // The Playlist and the queue timeline need each other: the Playlist first, then the timeline with read
     // start's host holding the Playlist's operations, then the Playlist is given the timeline.
     live.playlistHost = std::make_shared<TimelinePlaylistAppHost>(appState);
     live.playlist = std::make_shared<PlaylistApp>(appState, live.playlistHost);
-    // The support capture's store is not built yet: its registrations stay in memory for the run.
-    live.supportCapture = std::make_shared<InMemorySupportCaptureRegistry>();
     std::shared_ptr<PlayerReadStartHost> readStartHost;
     live.timeline = std::make_unique<QueueTimelineAssembly>(
         appState, live.speechService, live.supportCapture,
@@ -392,10 +405,14 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     };
 
     // After construction: the engines that can speak now (the read actions above have already listed the
-    // Draft Reader's drafts). The subsystems still to come add their steps here: the voice picker's
-    // end-of-preview handler on the speech service (holding the state weakly), and the flight recorder's
-    // session task when it is switched on.
+    // Draft Reader's drafts) and the end of a voice preview on the speech service. The flight recorder's
+    // session task comes with the recorder.
     ReadinessAndPermissions::refreshReadyBackendIDs(appState);
+    live.speechService->setPreviewPlaybackCompletionHandler(
+        [weak = QPointer<AppState>(&appState)](const std::optional<QString>& backendID) {
+            if (weak)
+                VoiceSelection::handlePreviewPlaybackFinished(*weak, backendID);
+        });
     if (live.permissions)
         applyPermissionSnapshot(appState, live.permissions());
     if (auto status = storageUnavailableStatus(live.storage))

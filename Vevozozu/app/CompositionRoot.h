@@ -29,9 +29,9 @@ class QueueTimelineAssembly;
 class ReadStart;
 class WarmIdleWorker;
 struct ReadActionServices;
-class SupportCaptureRegistering;
 class TimelinePlaylistAppHost;
 class LiveReadNowTransport;
+class LiveSupportCapture;
 
 struct PermissionSnapshot {
     AccessibilityPermissionState accessibility = AccessibilityPermissionState::notGranted;
@@ -139,7 +139,6 @@ struct LiveAppState {
     std::shared_ptr<TimelinePlaylistAppHost> playlistHost;
     // The queue timeline with its lookahead; read start's host is its host(). Goes before the Playlist.
     std::unique_ptr<QueueTimelineAssembly> timeline;
-    std::shared_ptr<SupportCaptureRegistering> supportCapture;
     // Where every read of the application starts: its host is the timeline's.
     std::shared_ptr<ReadStart> readStart;
     // Warms the selected engine while nothing plays (installed as the state's warm-up hooks).
@@ -149,6 +148,8 @@ struct LiveAppState {
     std::unique_ptr<ReadActionServices> readActions;
     // The player's transport over the timeline's host and the Playlist; goes before the timeline.
     std::unique_ptr<LiveReadNowTransport> transport;
+    // What read start registers admitted reads with; also the state's supportCaptureStore.
+    std::shared_ptr<LiveSupportCapture> supportCapture;
 
     LiveAppState();
     LiveAppState(LiveAppState&&) noexcept;

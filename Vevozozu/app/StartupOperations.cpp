@@ -53,6 +53,12 @@ Task<void> StandInStartupOperations::recoverClosedAppShortcutHelper()
         co_await ClosedAppShortcutControl::recoverClosedAppShortcutHelper(*m_state);
 }
 
+void StandInStartupOperations::scheduleBrowserArticleImport()
+{
+    if (m_state)
+        StartupHooks::browserArticleInboxChangeHandler(*m_state)();
+}
+
 void StandInStartupOperations::installMemoryPressureWakeObserver()
 {
     if (m_state)

@@ -3,8 +3,8 @@
 // delegate calls them. Most belong to subsystems built after the shell (the Playlist's loading, the
 // closed-app shortcut hand-off, the browser-article import, the idle warm-up, the shutdown of every
 // subsystem); each of those installs its own operation here as it lands. Until then the stand-ins below
-// do nothing, except where the state already can: the runtime-unload observers and the shutdown of the
-// parts that exist.
+// do nothing, except where the state already can: the runtime-unload observers, the closed-app helper's
+// recovery and the shutdown of the parts that exist.
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
@@ -56,7 +56,8 @@ public:
     Task<void> loadSavedPlaylist() override;
     Task<void> recoverClosedAppShortcutHelper() override;
     void registerGlobalShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut, QStringList& failures) override;
-    void scheduleBrowserArticleImport() override {}
+    // One more drain of both inboxes, or one more pass of the drain that runs.
+    void scheduleBrowserArticleImport() override;
     void installMemoryPressureWakeObserver() override;
     void scheduleWarmIdleWorker() override;
     void reevaluateMemoryPressureRuntimeUnload() override;

@@ -80,7 +80,7 @@ public:
         // Restart the paused read from its location with another voice or engine. Without it a paused
         // read keeps its voice.
         std::function<void(const BackendVoiceOption& voice)> changePausedReadConfiguration;
-        // The voice's cached preview clip; missing without it.
+        // The voice's cached preview clip; the speech service is asked without it.
         std::function<VoicePreviewCacheState(const BackendVoiceOption& voice)> previewCacheState;
         // Deletes the voice's preview clip and its metadata file.
         std::function<void(const QString& backendID, const QString& voiceID)> removeVoicePreviewFiles;

@@ -52,4 +52,24 @@ public:
     virtual Outcome<Unit> deleteDraft(const QUrl& url) = 0;
 };
 
+// Where the application's own storage could not be resolved: no folder at all, so nothing is written
+// anywhere else, and every operation says why.
+class UnavailableDraftReaderDraftStore final : public DraftReaderDraftStoring {
+public:
+    static DraftReaderDraftStoreError unavailable()
+    {
+        return DraftReaderDraftStoreError::fileSystem(
+            QStringLiteral("Local app storage is unavailable, so Draft Reader drafts cannot be kept."));
+    }
+
+    QUrl draftsDirectoryURL() const override { return {}; }
+    Outcome<QList<DraftReaderDraft>> drafts() const override { return fail(unavailable()); }
+    Outcome<Unit> ensureDraftsDirectory() const override { return fail(unavailable()); }
+    Outcome<Unit> validatedDraftURL(const QUrl&) const override { return fail(unavailable()); }
+    Outcome<QUrl> draftURL(const QString&, const std::optional<QUrl>&) const override { return fail(unavailable()); }
+    Outcome<DraftReaderDraft> save(const QString&, const QString&) override { return fail(unavailable()); }
+    Outcome<DraftReaderDraft> save(const QString&, const QString&, const QUrl&) override { return fail(unavailable()); }
+    Outcome<Unit> deleteDraft(const QUrl&) override { return fail(unavailable()); }
+};
+
 } // namespace vz

@@ -57,6 +57,12 @@ QString TTSServiceSpeechSynthesizing::backendReadiness(const QString& backendID)
     return m_service->backendReadiness(backendID);
 }
 
+VoicePreviewCacheState TTSServiceSpeechSynthesizing::voicePreviewCacheEntry(
+    const QString& backendID, const QString& voiceID, const VoicePreviewMetadata& expectedMetadata) const
+{
+    return m_service->voicePreviewCacheEntry(backendID, voiceID, expectedMetadata);
+}
+
 QString SpeechSynthesizing::backendReadiness(const QString& backendID)
 {
     throw DomainError(QStringLiteral("Vevozozu.TTSService"), 1,

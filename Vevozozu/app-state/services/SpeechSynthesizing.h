@@ -38,6 +38,13 @@ public:
     }
     // Installs and verifies an engine's assets; its message, or throws DomainError.
     virtual QString backendReadiness(const QString& backendID);
+    // The voice's kept preview clip measured against the one a preview would make now; missing without
+    // preview storage.
+    virtual VoicePreviewCacheState voicePreviewCacheEntry(const QString& /*backendID*/, const QString& /*voiceID*/,
+                                                          const VoicePreviewMetadata& /*expectedMetadata*/) const
+    {
+        return {};
+    }
 };
 
 class TTSServiceSpeechSynthesizing final : public SpeechSynthesizing {
@@ -54,6 +61,8 @@ public:
     bool nativePocketAssetsAreReady() const override;
     NativeChatterboxAssetStatus nativeChatterboxAssetsAreReady() const override;
     QString backendReadiness(const QString& backendID) override;
+    VoicePreviewCacheState voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
+                                                  const VoicePreviewMetadata& expectedMetadata) const override;
 
     const std::shared_ptr<TTSService>& service() const { return m_service; }
 

@@ -1,5 +1,5 @@
 // The browser-article import loop's single flight, the inbox handler after the state is gone, and the
-// final-chunk and flight-recorder hooks.
+// final-chunk, page-render wait and flight-recorder hooks.
 
 #include "SettingsFixture.h"
 
@@ -120,6 +120,34 @@ TEST_F(SettingsTest, theFlightRecorderSessionOpensForThisLaunch)
     executor.runUntilIdle();
     EXPECT_TRUE(handle.isDone());
     EXPECT_EQ(recorder->started, QList{false});
+}
+
+Task<void> noteFailure(TaskHandle<> wait, bool* failed)
+{
+    try {
+        co_await wait;
+    } catch (...) {
+        *failed = true;
+    }
+}
+
+TEST_F(SettingsTest, theDefaultPageRenderWaitIsHalfASecondAndACancelEndsItQuietly)
+{
+    AppState& s = settingsState();
+    const auto wait = spawn(executor, s.services().bookRenderWait());
+    executor.advance(0.49);
+    EXPECT_FALSE(wait.isDone());
+    executor.advance(0.02);
+    EXPECT_TRUE(wait.isDone());
+
+    const auto cancelled = spawn(executor, s.services().bookRenderWait());
+    executor.advance(0.1);
+    cancelled.cancel();
+    bool failed = false;
+    spawn(executor, noteFailure(cancelled, &failed));
+    executor.runUntilIdle();
+    EXPECT_TRUE(cancelled.isDone());
+    EXPECT_FALSE(failed);
 }
 
 TEST_F(SettingsTest, withoutARecorderNoSessionTaskStarts)

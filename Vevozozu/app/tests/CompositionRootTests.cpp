@@ -3,6 +3,8 @@
 
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app/InitialApplicationState.h"
+#include "Vevozozu/app/LiveSupportCapture.h"
+#include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
@@ -17,6 +19,7 @@
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <QFile>
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
 namespace vz::test {
@@ -166,7 +169,11 @@ TEST_P(FallbackTest, AFailedStepTakesItsFallbackAndTheFirstStatusLineSaysWhy)
         ASSERT_TRUE(s.temporaryPlaylistAudioCacheFolder);
         EXPECT_EQ(QFileInfo(library).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
         EXPECT_TRUE(QFileInfo(library).isDir());
-        EXPECT_FALSE(s.draftReaderDraftStore);
+        // Drafts are refused with the reason; no folder is made anywhere.
+        ASSERT_TRUE(as<UnavailableDraftReaderDraftStore>(s.draftReaderDraftStore));
+        EXPECT_TRUE(s.draftReaderDraftStore->draftsDirectoryURL().isEmpty());
+        EXPECT_EQ(s.draftReaderDraftStore->save(QStringLiteral("text"), QStringLiteral("title")).error(),
+                  UnavailableDraftReaderDraftStore::unavailable());
         EXPECT_EQ(s.browserArticleInbox->inboxDirectoryURL().toLocalFile(), dir.filePath("fallback-inbox"));
     }
 }
@@ -231,6 +238,68 @@ TEST_F(CompositionRootTest, ObsoleteKeysGoAndTheUsersFadeReachesTheSpeechService
         EXPECT_FALSE(standard->value(key)) << key.toStdString();
     EXPECT_DOUBLE_EQ(live.state->speech().pauseResumeFadeOutDurationMilliseconds(), 1000.0);
     EXPECT_EQ(live.speechService->pauseResumeFadeOutDurationNanoseconds(), 1'000'000'000ull);
+}
+
+TEST_F(CompositionRootTest, TheReadyEnginesAreKnownAndTheEndOfAPreviewReachesTheState)
+{
+    const LiveAppState live = build();
+    EXPECT_EQ(live.state->engines().readyBackendIDs(), BackendIDSet{QString(EngineIdentifier::tindrel)});
+
+    InteractiveRuntimeUnloadState& unload = live.state->runtimeUnload();
+    unload.previewRuntimeActivityToken = unload.beginInteractiveRuntimeActivity(InteractiveRuntimeActivityKind::preview);
+    live.speechService->stopVoicePreview(true);
+    EXPECT_EQ(unload.previewRuntimeActivityToken, std::nullopt);
+    EXPECT_FALSE(unload.hasInteractiveRuntimeActivity());
+}
+
+class ChosenFile final : public SaveFilePanel {
+public:
+    explicit ChosenFile(QString path) : path(std::move(path)) {}
+    std::optional<QString> runModal(const SaveFileRequest&) override { return path; }
+    QString path;
+};
+
+TEST_F(CompositionRootTest, AReadCapturedForSupportIsSavedWhereTheUserChose)
+{
+    auto panel = std::make_shared<ChosenFile>(dir.filePath(QStringLiteral("support.json")));
+    CompositionEnvironment env = environment();
+    env.installDesktopServices = [panel](AppStateServices& services) { services.saveFilePanel = panel; };
+    const LiveAppState live = makeLiveAppState(presenter, std::move(env));
+    AppState& state = *live.state;
+    ASSERT_EQ(state.services().supportCaptureStore.get(), static_cast<SupportCaptureStoring*>(live.supportCapture.get()));
+
+    SpeechStorageSettings::setSupportCaptureEnabled(state, true);
+    loop.runUntilIdle();
+    const QUuid readID = QUuid::createUuid();
+    SupportCaptureReadRegistration read;
+    read.id = readID;
+    read.sourceTextBase64 = QStringLiteral("Hello world.").toUtf8().toBase64();
+    read.preparedTextBase64 = read.sourceTextBase64;
+    read.backendID = QString(EngineIdentifier::tindrel);
+    const auto spawnAndRun = [&](Task<void> task) {
+        spawn(loop, std::move(task));
+        loop.runUntilIdle();
+    };
+    spawnAndRun([](std::shared_ptr<LiveSupportCapture> capture, SupportCaptureReadRegistration r) -> Task<void> {
+        co_await capture->registerRead(true, std::move(r));
+    }(live.supportCapture, read));
+    // The coordinator's hook for the read's last chunk lands in the same store.
+    spawnAndRun(state.services().supportCaptureStore->record(readID, 0, QStringLiteral("Hello world.")));
+    spawnAndRun(SpeechStorageSettings::exportSupportCapture(state));
+
+    QFile file(panel->path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto json = nlohmann::json::parse(file.readAll().toStdString());
+    ASSERT_EQ(json.at("reads").size(), 1u);
+    EXPECT_EQ(QString::fromStdString(json["reads"][0]["sourceTextBase64"].get<std::string>()), read.sourceTextBase64);
+    EXPECT_EQ(json["reads"][0]["chunks"].size(), 1u);
+    EXPECT_EQ(state.status().interactionStatus(), StatusTexts::initialInteractionStatus);
+
+    // Switched off, the store forgets the read and the next export says there is nothing.
+    SpeechStorageSettings::setSupportCaptureEnabled(state, false);
+    loop.runUntilIdle();
+    spawnAndRun(SpeechStorageSettings::exportSupportCapture(state));
+    EXPECT_EQ(state.status().interactionStatus(), QStringLiteral("No reads have been captured for support yet."));
 }
 
 TEST_F(CompositionRootTest, WithoutAStoredFadeTheSpeechServiceKeepsItsDefault)

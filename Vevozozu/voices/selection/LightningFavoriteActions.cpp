@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/voices/catalog/UnifiedVoicePickerMetadata.h"
+#include "Vevozozu/voices/selection/VoicePreviewClips.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ LightningVoiceFavoriteMenuItem lightningVoiceFavoriteMenuItem(const AppState& st
         item.previewUnavailableReason = item.backendDisplayName + QStringLiteral(" does not support voice preview clips.");
     else {
         const VoicePreviewCacheState cache =
-            voices.followUps.previewCacheState ? voices.followUps.previewCacheState(*option) : VoicePreviewCacheState{};
+            voices.followUps.previewCacheState ? voices.followUps.previewCacheState(*option) : voicePreviewCacheState(state, *option);
         item.previewCacheState = cache;
         item.previewActivityState = voicePreviewActivityState(state, *option, cache);
     }

@@ -3,6 +3,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/voices/selection/LightningFavoriteActions.h"
 #include "Vevozozu/voices/selection/SpokenNameActions.h"
+#include "Vevozozu/voices/selection/VoicePreviewClips.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
@@ -51,9 +52,9 @@ std::optional<VoicePreviewBrowserRow> voicePreviewBrowserRow(const AppState& sta
         return std::nullopt;
     if (!voiceOptionMatchesLanguageFilter(state, voice))
         return std::nullopt;
-    // The clip's owner compares the kept clip with the one a preview would make now.
+    // A lookup installed in the state's place (tests, a picker with its own cache) answers first.
     const auto& cacheState = state.voices().followUps.previewCacheState;
-    row.cacheState = cacheState ? cacheState(voice) : VoicePreviewCacheState{};
+    row.cacheState = cacheState ? cacheState(voice) : voicePreviewCacheState(state, voice);
     row.activityState = voicePreviewActivityState(state, voice, row.cacheState);
     if (row.cacheState.entry && row.cacheState.entry->metadata)
         row.generatedWithBadge = row.cacheState.entry->metadata->generatedWith.badge;
