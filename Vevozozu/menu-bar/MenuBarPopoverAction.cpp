@@ -1,5 +1,7 @@
 #include "Vevozozu/menu-bar/MenuBarPopoverAction.h"
 
+#include "Vevozozu/app-shortcuts/ShortcutKeycaps.h"
+
 #include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
 
 #include <algorithm>
@@ -147,7 +149,8 @@ MenuBarShortcutPresentation menuBarShortcutPresentation(const KeyboardShortcutCo
     const KeyboardShortcut shortcut = configuration.shortcut(kind);
     if (!shortcut.keyCode)
         return MenuBarShortcutPresentation::setShortcut();
-    return MenuBarShortcutPresentation::assigned(shortcut.displayText());
+    // Named as this desktop's keyboards print the keys, as the shortcut editor shows them.
+    return MenuBarShortcutPresentation::assigned(ShortcutKeycaps::compactLabel(shortcut));
 }
 
 } // namespace vz

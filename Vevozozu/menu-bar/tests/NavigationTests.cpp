@@ -238,7 +238,7 @@ TEST(ShortcutPresentation, AssignedTextOrSetShortcut)
     ASSERT_TRUE(shortcut.keyCode);
     configuration.setShortcut(shortcut, AppShortcutKind::readSelection);
     EXPECT_EQ(menuBarShortcutPresentation(configuration, AppShortcutKind::readSelection),
-              MenuBarShortcutPresentation::assigned(shortcut.displayText()));
+              MenuBarShortcutPresentation::assigned(QStringLiteral("Ctrl+Shift+R")));
     EXPECT_NE(MenuBarShortcutPresentation::assigned(QStringLiteral("⌃R")), MenuBarShortcutPresentation::assigned(QStringLiteral("⌃E")));
     EXPECT_EQ(MenuBarShortcutPresentation::setShortcut(), (MenuBarShortcutPresentation{MenuBarShortcutPresentation::Kind::setShortcut, QStringLiteral("x")}));
 }
