@@ -367,6 +367,25 @@ void PlaylistOperations::applyRestoredPlaylistSnapshot(const PlaylistSnapshot& s
         m_host->showIdleHugeReadingForPlaylist(std::nullopt);
 }
 
+Task<bool> PlaylistOperations::applyRecordedPlaylistOrder(QList<QUuid> recorded, QString failureMessagePrefix,
+                                                          QString appliedStatus)
+{
+    const auto alive = m_lifetime.weak();
+    const auto resolved = resolvedPlaylistOrder(recorded);
+    std::optional<PlaylistSnapshot> snapshot;
+    if (resolved)
+        snapshot = co_await storePlaylistOrder(*resolved, std::move(failureMessagePrefix));
+    if (!alive)
+        co_return false;
+    if (!snapshot) {
+        endEdit();
+        co_return false;
+    }
+    applyReorderedPlaylistSnapshot(*snapshot);
+    m_state.status().setInteractionStatus(appliedStatus);
+    co_return true;
+}
+
 Task<bool> PlaylistOperations::undoPlaylistEdit()
 {
     if (!canUndoPlaylistEdit())
@@ -381,22 +400,10 @@ Task<bool> PlaylistOperations::undoPlaylistEdit()
         endEdit();
     };
     if (const auto* reorder = std::get_if<PlaylistEditHistoryEntry::Reorder>(&entry.edit)) {
-        const auto resolved = resolvedPlaylistOrder(reorder->payload.orderedItemIDsBeforeReorder);
-        if (!resolved) {
-            endEdit();
+        if (!co_await applyRecordedPlaylistOrder(reorder->payload.orderedItemIDsBeforeReorder,
+                                                 QStringLiteral("Could not undo the Playlist reorder"),
+                                                 QStringLiteral("Undid the Playlist reorder.")))
             co_return false;
-        }
-        QList<QUuid> order = *resolved;
-        QString prefix = QStringLiteral("Could not undo the Playlist reorder");
-        const auto snapshot = co_await storePlaylistOrder(std::move(order), std::move(prefix));
-        if (!alive)
-            co_return false;
-        if (!snapshot) {
-            endEdit();
-            co_return false;
-        }
-        applyReorderedPlaylistSnapshot(*snapshot);
-        m_state.status().setInteractionStatus(QStringLiteral("Undid the Playlist reorder."));
         finish();
         co_return true;
     }
@@ -435,21 +442,10 @@ Task<bool> PlaylistOperations::redoPlaylistEdit()
     beginEdit();
     const auto alive = m_lifetime.weak();
     if (const auto* reorder = std::get_if<PlaylistEditHistoryEntry::Reorder>(&entry.edit)) {
-        const auto resolved = resolvedPlaylistOrder(reorder->payload.orderedItemIDsAfterReorder);
-        std::optional<PlaylistSnapshot> snapshot;
-        if (resolved) {
-            QList<QUuid> order = *resolved;
-            QString prefix = QStringLiteral("Could not redo the Playlist reorder");
-            snapshot = co_await storePlaylistOrder(std::move(order), std::move(prefix));
-        }
-        if (!alive)
+        if (!co_await applyRecordedPlaylistOrder(reorder->payload.orderedItemIDsAfterReorder,
+                                                 QStringLiteral("Could not redo the Playlist reorder"),
+                                                 QStringLiteral("Redid the Playlist reorder.")))
             co_return false;
-        if (!snapshot) {
-            endEdit();
-            co_return false;
-        }
-        applyReorderedPlaylistSnapshot(*snapshot);
-        m_state.status().setInteractionStatus(QStringLiteral("Redid the Playlist reorder."));
         playlist.playlistEditRedoStackField().change([](PlaylistEditHistory& stack) { stack.removeLast(); });
         pushPlaylistEditUndoEntry(entry);
         endEdit();

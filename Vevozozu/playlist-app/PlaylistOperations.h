@@ -130,6 +130,9 @@ private:
     void endEdit();
     Task<std::optional<PlaylistSnapshot>> storePlaylistOrder(QList<QUuid> ids, QString failureMessagePrefix);
     void applyReorderedPlaylistSnapshot(const PlaylistSnapshot& snapshot);
+    // An undo or redo of a reorder: the recorded order stored again and applied, with its status. False, with
+    // the edit ended (unless these operations are gone), when the order no longer resolves or the store fails.
+    Task<bool> applyRecordedPlaylistOrder(QList<QUuid> recorded, QString failureMessagePrefix, QString appliedStatus);
     void applyRestoredPlaylistSnapshot(const PlaylistSnapshot& snapshot, const QList<PlaylistItem>& restoredItems);
     Task<void> runVisibleDurationHydration(QUuid itemID);
     Task<void> runIdleReaderHydration(QUuid itemID, QList<QueueItem> queueItems,
