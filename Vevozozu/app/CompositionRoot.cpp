@@ -395,13 +395,14 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         makeReadActionServices(appState, std::make_shared<ReadStartReadNowStarter>(*live.readStart),
                                [](const QUrl& folder) { return QDesktopServices::openUrl(folder); }));
     // Shortcut presses run the read actions from now on.
-    live.shortcutReadActions->readSelectionHook = [actions = live.readActions->shortcuts](
+    live.shortcutReadActions->readSelectionHook = [actions = live.readActions->actions](
                                                       QString label, bool restoresMenuBarSource, ReadActionOrigin origin) {
         return actions->readSelection(std::move(label), restoresMenuBarSource, origin);
     };
-    live.shortcutReadActions->startOCRCaptureHook = [actions = live.readActions->shortcuts](bool announcesStatus,
-                                                                                            ReadActionOrigin origin) {
-        return actions->startOCRCapture(announcesStatus, origin);
+    // The shortcut has set its own interaction status.
+    live.shortcutReadActions->startOCRCaptureHook = [actions = live.readActions->actions](bool,
+                                                                                          ReadActionOrigin origin) {
+        return actions->startOCRCapture(origin);
     };
 
     // After construction: the engines that can speak now (the read actions above have already listed the

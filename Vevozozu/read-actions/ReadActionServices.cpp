@@ -7,8 +7,7 @@ ReadActionServices makeReadActionServices(AppState& state, std::shared_ptr<ReadN
 {
     auto actions = std::make_shared<ReadActions>(state, readStart);
     ReadActionServices services{
-        actions, std::make_shared<ShortcutReadActions>(actions),
-        std::make_shared<BrowserArticleImport>(state, readStart),
+        actions, std::make_shared<BrowserArticleImport>(state, readStart),
         std::make_shared<DraftReaderActions>(state, readStart, std::move(openFolder))};
     services.browserArticleImport->install();
     // The list is read once when the state is built.
