@@ -20,6 +20,7 @@
 #include "Vevozozu/playlist-app/TimelinePlaylistAppHost.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
+#include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActionsInstallation.h"
 #include "Vevozozu/read-start/ReadStart.h"
@@ -379,6 +380,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
                 std::make_shared<PlayerReadStartHost>(appState, operations, std::move(lookahead), supportCapture);
             return readStartHost;
         });
+    readStartHost->setReadActionTiming(std::make_shared<ReadActionTiming>(appState));
     live.playlistHost->attach(live.timeline.get());
     live.transport = std::make_unique<LiveReadNowTransport>(appState, live.playlist->sharedOperations(), *readStartHost);
     live.playlistHost->attachPlayerTransport(live.transport->playlistCalls());

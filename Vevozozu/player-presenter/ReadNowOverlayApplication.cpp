@@ -11,6 +11,7 @@
 #include "Vevozozu/app-state/records/PlayerStopRecords.h"
 #include "Vevozozu/app-state/settings/AppearanceSettings.h"
 #include "Vevozozu/player-presenter/ReadNowThemeColorScheme.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
 #include "Vevozozu/player-presenter/transport/ReadNowProductionHost.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
@@ -241,10 +242,24 @@ void ReadNowOverlayApplicationPresenter::followReadActivity()
     if (active && !m_wasActive)
         present(*m_state, std::nullopt, false);
     else if (!active && m_wasActive)
-        dismiss();
+        dismissUnlessReadGoesOn();
     else if (active)
         update(*m_state);
     m_wasActive = active;
+}
+
+void ReadNowOverlayApplicationPresenter::dismissUnlessReadGoesOn()
+{
+    // A short read has all its chunks before it plays, so its flags fall quiet between the two while
+    // the session runs on: the player stays for that gap instead of closing and opening again. The
+    // session's end clears its hold in the same step as its flags, so the check waits a loop turn.
+    m_options.executor->post([this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.expired() || !m_state || m_wasActive)
+            return;
+        if (m_state->runtimeUnload().readNowRuntimeActivityToken())
+            return;
+        dismiss();
+    });
 }
 
 void ReadNowOverlayApplicationPresenter::present(AppState& state, std::optional<P> presentation, bool timelineOnly)

@@ -127,6 +127,7 @@ private:
     void dismissHiddenNotice() override;
     // Shows or dismisses the player as the read starts and ends.
     void followReadActivity();
+    void dismissUnlessReadGoesOn();
 
     Options m_options;
     QPointer<AppState> m_state;
@@ -142,6 +143,7 @@ private:
     std::unique_ptr<ReadNowOverlayPresenter> m_presenter;
     std::vector<QMetaObject::Connection> m_connections;
     bool m_wasActive = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The application's player, installed as the state's ReadNowOverlayPresenting; attach it once the state exists.

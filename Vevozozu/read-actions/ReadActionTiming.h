@@ -4,6 +4,7 @@
 // 2-second check that first audio scheduled was heard. All on the state's loop thread.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/read-start/ReadActionTimingRecording.h"
 
 #include <QPointer>
 
@@ -17,19 +18,19 @@ public:
     bool hasStarted = false;
 };
 
-class ReadActionTiming {
+class ReadActionTiming final : public ReadActionTimingRecording {
 public:
     static constexpr double firstSoundConfirmationSeconds = 2.0;
 
     explicit ReadActionTiming(AppState& state);
 
-    void beginReadActionTiming();
-    void cancelPendingReadActionTiming();
+    void beginReadActionTiming() override;
+    void cancelPendingReadActionTiming() override;
     void adoptReadActionTiming(const std::optional<QUuid>& itemID, const std::optional<QUuid>& playbackAttemptID,
-                               const std::optional<QDateTime>& startedAt, bool keepsOwnerForSameItem);
-    void startReadActionTimingFromPlay();
-    void beginFirstAudibleConfirmation();
-    void finishReadActionTiming();
+                               const std::optional<QDateTime>& startedAt, bool keepsOwnerForSameItem) override;
+    void startReadActionTimingFromPlay() override;
+    void beginFirstAudibleConfirmation() override;
+    void finishReadActionTiming() override;
     void abandonReadActionTiming();
     void restartReadActionTimingFromPlay(const std::optional<QUuid>& itemID);
     void cancelUnstartedReadActionTiming(const std::optional<QUuid>& itemID);

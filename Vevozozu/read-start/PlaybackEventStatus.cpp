@@ -3,6 +3,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PreviousPlaybackDiagnostics.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
+#include "platform/log/Log.h"
 
 #include <algorithm>
 
@@ -278,6 +279,8 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event, const 
             timing.firstSoundConfirmationTask = {};
             timing.setFirstSoundConfirmationTimedOut(false);
             timing.setFirstSoundDiagnosticsRevision(timing.firstSoundDiagnosticsRevision() + 1);
+            logInfo(logCategory("tts.diagnostics"), u"playback trace",
+                    {{"event", "first_audible_output"}, {"backend", prepared.backendID}, {"afterSeconds", latency}});
         }
     } else if (const auto* e = std::get_if<E::BufferingNextChunk>(&event)) {
         progress.overlayTotalChunks = e->totalChunks;

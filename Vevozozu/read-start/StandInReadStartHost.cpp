@@ -25,6 +25,8 @@ void StandInReadStartHost::reconcileSelectedVoice(const QString& backendID)
 
 void StandInReadStartHost::beginReadActionTiming()
 {
+    if (m_readActionTiming)
+        return m_readActionTiming->beginReadActionTiming();
     auto& timing = m_state.readTiming();
     timing.pendingReadActionStartedAt = m_state.executor().wallClock();
     timing.setFirstSoundDiagnosticsRevision(timing.firstSoundDiagnosticsRevision() + 1);
@@ -32,6 +34,8 @@ void StandInReadStartHost::beginReadActionTiming()
 
 void StandInReadStartHost::cancelPendingReadActionTiming()
 {
+    if (m_readActionTiming)
+        return m_readActionTiming->cancelPendingReadActionTiming();
     auto& timing = m_state.readTiming();
     timing.pendingReadActionStartedAt.reset();
     timing.setFirstSoundDiagnosticsRevision(timing.firstSoundDiagnosticsRevision() + 1);
@@ -255,8 +259,30 @@ void StandInReadStartHost::clearIdleReadNowTransport()
     m_state.playerTransport().setIdleReadNowTransport(std::nullopt);
 }
 
+void StandInReadStartHost::beginReadActionTimingForSession(const std::optional<QUuid>& itemID,
+                                                           const std::optional<QUuid>& attemptID,
+                                                           const std::optional<QDateTime>& requestedAt, bool isSeekHandoff)
+{
+    if (m_readActionTiming)
+        m_readActionTiming->adoptReadActionTiming(itemID, attemptID, requestedAt, isSeekHandoff);
+}
+
+void StandInReadStartHost::recordFirstAudioScheduled()
+{
+    if (m_readActionTiming)
+        m_readActionTiming->startReadActionTimingFromPlay();
+}
+
+void StandInReadStartHost::beginFirstAudibleConfirmation()
+{
+    if (m_readActionTiming)
+        m_readActionTiming->beginFirstAudibleConfirmation();
+}
+
 void StandInReadStartHost::finishReadActionTiming()
 {
+    if (m_readActionTiming)
+        return m_readActionTiming->finishReadActionTiming();
     auto& timing = m_state.readTiming();
     timing.firstSoundConfirmationTask.cancel();
     timing.firstSoundConfirmationTask = {};

@@ -4,11 +4,14 @@
 // the read as a one-segment item in its store, the replay cache follows the cache status, a stop
 // interrupts the coordinator, the voice selection reloads and reconciles, the recorder keeps only its attempt mapping and the admissions it was told
 // of, the timeline appends and marks the started item as playing, and a session restore from one of its reads is refused.
+// The read-action clock is the given one when there is one; otherwise only the pending stamp is kept.
 
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
+#include "Vevozozu/read-start/ReadActionTimingRecording.h"
 #include "Vevozozu/read-start/ReadStartHost.h"
 
 #include <QList>
+#include <memory>
 
 namespace vz {
 
@@ -17,6 +20,7 @@ class AppState;
 class StandInReadStartHost : public ReadStartHost, public PlaybackEventStatusHost {
 public:
     explicit StandInReadStartHost(AppState& state) : m_state(state) {}
+    void setReadActionTiming(std::shared_ptr<ReadActionTimingRecording> timing) { m_readActionTiming = std::move(timing); }
 
     QString prepareSpeechText(const QString& text, const QString& sourceDescription) override;
     void beginReadActionTiming() override;
@@ -73,9 +77,9 @@ public:
     void settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden, bool userInitiated) override {}
     void clearReadNowOverlayStopConfirmation() override {}
     void beginReadActionTimingForSession(const std::optional<QUuid>& itemID, const std::optional<QUuid>& attemptID,
-                                         const std::optional<QDateTime>& requestedAt, bool isSeekHandoff) override {}
-    void recordFirstAudioScheduled() override {}
-    void beginFirstAudibleConfirmation() override {}
+                                         const std::optional<QDateTime>& requestedAt, bool isSeekHandoff) override;
+    void recordFirstAudioScheduled() override;
+    void beginFirstAudibleConfirmation() override;
     void finishReadActionTiming() override;
     void samplePlaybackStatistics() override {}
     void recordDeveloperPlaybackEvent(const QString& kind, const std::optional<QUuid>& itemID) override;
@@ -101,6 +105,9 @@ public:
 
 protected:
     AppState& m_state;
+
+private:
+    std::shared_ptr<ReadActionTimingRecording> m_readActionTiming;
 };
 
 } // namespace vz

@@ -6,7 +6,14 @@
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QThread>
+
+#include "platform/desktop-testing/XTestKeyboard.h"
+
+#include <cstdio>
 
 namespace vz::test {
 
@@ -77,6 +84,40 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMilliseconds)
     return true;
 }
 
+QImage grabScreen()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+namespace {
+
+// The share of pixels that differ from `before`.
+double changedShare(const QImage& before, const QImage& after)
+{
+    if (before.size() != after.size() || before.isNull())
+        return 0;
+    qint64 changed = 0;
+    for (int y = 0; y < after.height(); y += 4)
+        for (int x = 0; x < after.width(); x += 4)
+            changed += before.pixel(x, y) != after.pixel(x, y);
+    return double(changed) / ((after.width() / 4 + 1) * (after.height() / 4 + 1));
+}
+
+} // namespace
+
+QImage waitForScreenChange(const QImage& before, double share)
+{
+    QImage now;
+    waitUntil(
+        [&] {
+            now = grabScreen();
+            return changedShare(before, now) >= share;
+        },
+        15000);
+    waitUntil([] { return false; }, 500);
+    return grabScreen();
+}
+
 const TrayMenuNode* TrayMenuNode::find(const QString& wanted) const
 {
     if (label() == wanted)
@@ -125,8 +166,12 @@ bool TrayApplicationRig::start(const QStringList& arguments)
         return false;
     m_process = std::make_unique<QProcess>();
     m_process->setProcessEnvironment(m_environment);
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(m_process.get(), &QProcess::readyReadStandardError, m_process.get(), [this] {
+        const QByteArray more = m_process->readAllStandardError();
+        m_log += more;
+        std::fwrite(more.constData(), 1, size_t(more.size()), stderr);
+    });
     m_clock.start();
     m_process->start(m_program, arguments);
     return m_process->waitForStarted(5000);
@@ -174,6 +219,36 @@ bool TrayApplicationRig::activateTrayIcon()
                                                        QStringLiteral("Activate"));
     call << 200 << 20;
     return m_bus.call(call, QDBus::BlockWithGui, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
+std::int64_t TrayApplicationRig::choosePopoverAction(MenuBarPopoverAction action)
+{
+    testing::XTestKeyboard keyboard(m_environment.value(QStringLiteral("DISPLAY")));
+    if (!keyboard.isConnected())
+        return 0;
+    const auto items = menuBarPopoverNavigationItems(MenuBarPopoverConditions{});
+    int upPresses = 0;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        upPresses += it->isEnabled;
+        if (it->action == action)
+            break;
+    }
+    constexpr std::uint8_t up = 111, returnKey = 36; // the X server's default key codes
+    for (int press = 0; press < upPresses; ++press)
+        keyboard.tap(up);
+    return keyboard.tap(returnKey);
+}
+
+qsizetype TrayApplicationRig::waitForLog(QByteArrayView text, qsizetype from, int timeoutMilliseconds)
+{
+    qsizetype found = -1;
+    waitUntil(
+        [&] {
+            found = m_log.indexOf(text, from);
+            return found >= 0 || m_process->state() == QProcess::NotRunning;
+        },
+        timeoutMilliseconds);
+    return found < 0 ? -1 : found + text.size();
 }
 
 bool TrayApplicationRig::quitFromMenu(int timeoutMilliseconds)

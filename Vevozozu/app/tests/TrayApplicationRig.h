@@ -6,9 +6,12 @@
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QVariantMap>
+
+#include "Vevozozu/menu-bar/MenuBarPopoverAction.h"
 
 #include <memory>
 #include <optional>
@@ -46,6 +49,15 @@ public:
     bool clickMenuItem(const QString& label);
     // A left click on the icon.
     bool activateTrayIcon();
+    // With the popover open: chooses `action` with the keyboard, as a person who keeps the hands off the
+    // pointer does (the up arrow from the end of the idle popover's list, then Return). The steady-clock
+    // time in ns at which Return went down; 0 when no key could be sent.
+    std::int64_t choosePopoverAction(MenuBarPopoverAction action);
+
+    // What the program wrote to its standard error so far (also passed on to this process's).
+    const QByteArray& log() const { return m_log; }
+    // Serves events until `text` appears in the log at or after `from`; the position just past it, or -1.
+    qsizetype waitForLog(QByteArrayView text, qsizetype from, int timeoutMilliseconds);
 
     // Serves the tray host meanwhile (the program may be asking it something); true when it ended with 0.
     bool waitForCleanExit(int timeoutMilliseconds);
@@ -64,6 +76,7 @@ private:
     QString m_storagePath;
     std::unique_ptr<FakeStatusNotifierWatcher> m_watcher;
     std::unique_ptr<QProcess> m_process;
+    QByteArray m_log;
     QElapsedTimer m_clock;
     double m_secondsToTrayIcon = 0;
     double m_secondsToQuit = 0;
@@ -71,5 +84,11 @@ private:
 
 // Runs the event loop until done() holds or the time passes.
 bool waitUntil(const std::function<bool()>& done, int timeoutMilliseconds);
+
+// The primary screen's picture, as this process (a Qt GUI application on the same display) sees it.
+QImage grabScreen();
+// Waits until at least `share` of the screen's pixels differ from `before`, lets painting settle, and
+// returns the screen then.
+QImage waitForScreenChange(const QImage& before, double share);
 
 } // namespace vz::test

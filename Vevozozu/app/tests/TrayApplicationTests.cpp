@@ -5,44 +5,13 @@
 #include "Vevozozu/app/tests/TrayApplicationRig.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QImage>
-#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace vz::test {
 namespace {
-
-QImage grabScreen()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
-
-// The share of pixels that differ from `before`.
-double changedShare(const QImage& before, const QImage& after)
-{
-    if (before.size() != after.size() || before.isNull())
-        return 0;
-    qint64 changed = 0;
-    for (int y = 0; y < after.height(); y += 4)
-        for (int x = 0; x < after.width(); x += 4)
-            changed += before.pixel(x, y) != after.pixel(x, y);
-    return double(changed) / ((after.width() / 4 + 1) * (after.height() / 4 + 1));
-}
-
-// Waits until at least `share` of the screen changed from `before`, then lets painting settle.
-QImage waitForChange(const QImage& before, double share)
-{
-    QImage now;
-    waitUntil(
-        [&] {
-            now = grabScreen();
-            return changedShare(before, now) >= share;
-        },
-        15000);
-    waitUntil([] { return false; }, 500);
-    return grabScreen();
-}
 
 void save(const QImage& image, const char* name)
 {
@@ -92,7 +61,7 @@ TEST_F(TrayApplicationTest, ShowsItsMenuAndWindowHandsASecondLaunchOverAndQuitsC
 
     const QImage empty = grabScreen();
     ASSERT_TRUE(rig.clickMenuItem(QStringLiteral("About Vevozozu")));
-    save(waitForChange(empty, 0.05), "app-about-window.png");
+    save(waitForScreenChange(empty, 0.05), "app-about-window.png");
 
     // A second launch by the user hands over to this one and ends on its own.
     QProcess second;
@@ -103,18 +72,40 @@ TEST_F(TrayApplicationTest, ShowsItsMenuAndWindowHandsASecondLaunchOverAndQuitsC
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(rig.process().state(), QProcess::Running);
 
-    // A left click opens the same menu beside the icon.
+    // A left click opens the popover beside the icon.
     const QImage withAbout = grabScreen();
     ASSERT_TRUE(rig.activateTrayIcon());
-    save(waitForChange(withAbout, 0.002), "app-tray-menu.png");
+    save(waitForScreenChange(withAbout, 0.002), "app-tray-menu.png");
 
     // The shortcut editor's window, from its own entry until the settings window hosts it.
     const QImage withMenu = grabScreen();
     ASSERT_TRUE(rig.clickMenuItem(QStringLiteral("Keyboard Shortcuts…")));
-    save(waitForChange(withMenu, 0.02), "app-keyboard-shortcuts-window.png");
+    save(waitForScreenChange(withMenu, 0.02), "app-keyboard-shortcuts-window.png");
 
     ASSERT_TRUE(rig.quitFromMenu(5000)) << "quit took " << rig.secondsToQuit() << " s";
     EXPECT_LT(rig.secondsToQuit(), 5.0);
+}
+
+// Read Clipboard chosen in the popover, with the keyboard: the clipboard's text is synthesised by the
+// speech service and played to the end on the output of a machine without an audio device.
+TEST_F(TrayApplicationTest, ReadClipboardChosenInThePopoverPlaysToTheEnd)
+{
+    TrayApplicationRig& rig = *started;
+    ASSERT_TRUE(rig.log().contains("audio output unavailable fallback=headless_realtime")) << rig.log().toStdString();
+    QGuiApplication::clipboard()->setText(QStringLiteral("The popover reads this sentence aloud, to the very end."));
+
+    const qsizetype before = rig.log().size();
+    const QImage idle = grabScreen();
+    ASSERT_TRUE(rig.activateTrayIcon());
+    waitForScreenChange(idle, 0.05);
+    ASSERT_NE(rig.choosePopoverAction(MenuBarPopoverAction::readClipboard), 0);
+
+    const qsizetype started = rig.waitForLog("event=session_started", before, 60000);
+    ASSERT_GE(started, 0) << "no read started:\n" << rig.log().mid(before).toStdString();
+    ASSERT_GE(rig.waitForLog("event=first_audible_output", started, 30000), 0) << rig.log().mid(before).toStdString();
+    save(grabScreen(), "app-read-from-popover.png");
+    EXPECT_GE(rig.waitForLog("event=session_completed", started, 60000), 0) << rig.log().mid(before).toStdString();
+    EXPECT_FALSE(rig.log().mid(before).contains("event=first_audible_unconfirmed"));
 }
 
 TEST_F(TrayApplicationTest, TheDesktopsTerminationRequestQuitsInOrder)

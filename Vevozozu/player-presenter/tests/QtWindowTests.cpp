@@ -257,10 +257,20 @@ TEST_F(QtWindows, ThePlayerFollowsTheReadThroughItsThreePresentations)
         EXPECT_TRUE(image.save(QStringLiteral(PRESENTER_SCREENSHOT_DIR "/player-presenter-%1.png").arg(shot.name)));
     }
 
+    // Between a short read's last chunk and its first sound the flags fall quiet while the session runs
+    // on: the player stays.
+    state.runtimeUnload().beginReadNowRuntimeActivity();
+    state.playback().setIsPlayingAudio(false);
+    state.playback().setIsSynthesizing(false);
+    presented.executor.runUntilIdle();
+    EXPECT_NE(overlay->panel(), nullptr);
+    state.playback().setIsPlayingAudio(true);
+
     // The read ends: the player is dismissed and the compact place stays for the next one.
     state.playback().setIsPlayingAudio(false);
+    state.runtimeUnload().endReadNowRuntimeActivity();
     EXPECT_NE(overlay->panel(), nullptr);
-    state.playback().setIsSynthesizing(false);
+    presented.executor.runUntilIdle();
     EXPECT_EQ(overlay->panel(), nullptr);
     EXPECT_EQ(readNowOverlayFramePreference(ReadNowOverlayFrameKeys::compact(), *defaults), QRectF(240, 240, 504, 116));
 }
