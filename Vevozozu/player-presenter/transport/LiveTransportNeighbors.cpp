@@ -1,9 +1,11 @@
 #include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/log/Log.h"
 
 #include <QGuiApplication>
@@ -30,17 +32,24 @@ private:
 
 LiveReadNowTransport::LiveReadNowTransport(AppState& state, std::shared_ptr<PlaylistOperations> playlist,
                                            PlayerReadStartHost& host)
-    : m_neighbors(std::make_shared<LiveTransportNeighbors>(state, std::move(playlist))),
+    : m_statistics(std::make_unique<AppStatePlaybackStatistics>(
+          state, [&state](const QString& voiceID, const QString& backendID) {
+              return VoiceSelection::voiceDisplayName(state, voiceID, backendID);
+          })),
+      m_neighbors(std::make_shared<LiveTransportNeighbors>(state, std::move(playlist))),
       m_transport(std::make_unique<ReadNowTransport>(state, m_neighbors, std::make_shared<MiniStripFontMeasurer>())),
       m_host(host)
 {
     m_neighbors->attach(&host);
+    m_neighbors->attachStatistics(m_statistics.get());
     host.attach(m_transport.get());
+    host.attachStatistics(m_statistics.get());
 }
 
 LiveReadNowTransport::~LiveReadNowTransport()
 {
     m_host.attach(nullptr);
+    m_host.attachStatistics(nullptr);
 }
 
 TimelinePlaylistAppHost::PlayerTransportCalls LiveReadNowTransport::playlistCalls() const
@@ -228,6 +237,18 @@ void LiveTransportNeighbors::samplePlaybackStatistics()
 {
     if (m_host)
         m_host->samplePlaybackStatistics();
+}
+
+void LiveTransportNeighbors::observePlaybackTimeline(const StreamingPlaybackTimelineSnapshot& snapshot)
+{
+    if (m_statistics)
+        m_statistics->observePlaybackStatistics(snapshot);
+}
+
+void PlayerReadStartHost::samplePlaybackStatistics()
+{
+    if (m_statistics)
+        m_statistics->samplePlaybackStatistics();
 }
 
 void LiveTransportNeighbors::recordDeveloperPlaybackEvent(const QString& kind, std::optional<ControlOrigin>)

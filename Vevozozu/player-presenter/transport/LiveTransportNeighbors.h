@@ -14,6 +14,7 @@
 namespace vz {
 
 class AppState;
+class AppStatePlaybackStatistics;
 class PlaylistOperations;
 class ReadNowTransport;
 
@@ -30,6 +31,7 @@ public:
     LiveTransportNeighbors(AppState& state, std::shared_ptr<PlaylistOperations> playlist);
     // Read start's host, whose timeline answers the timeline calls; set once it exists.
     void attach(TimelineReadStartHost* host) { m_host = host; }
+    void attachStatistics(AppStatePlaybackStatistics* statistics) { m_statistics = statistics; }
     ReadNowPlayerHooks player;
 
     void updatePlayer() override;
@@ -72,6 +74,7 @@ public:
     void cancelFirstSoundConfirmation() override;
     void finishReadActionTimingAsStopped() override;
     void samplePlaybackStatistics() override;
+    void observePlaybackTimeline(const StreamingPlaybackTimelineSnapshot& snapshot) override;
     void recordDeveloperPlaybackEvent(const QString& kind, std::optional<ControlOrigin> origin) override;
     void logStop(const QString& line) override;
 
@@ -79,6 +82,7 @@ private:
     AppState& m_state;
     std::shared_ptr<PlaylistOperations> m_playlist;
     TimelineReadStartHost* m_host = nullptr;
+    AppStatePlaybackStatistics* m_statistics = nullptr;
 };
 
 // Read start's host with the transport behind the player's part of the playback events.
@@ -86,6 +90,7 @@ class PlayerReadStartHost final : public PlaylistReadStartHost {
 public:
     using PlaylistReadStartHost::PlaylistReadStartHost;
     void attach(ReadNowTransport* transport) { m_transport = transport; }
+    void attachStatistics(AppStatePlaybackStatistics* statistics) { m_statistics = statistics; }
 
     // A read start waits for the read that plays to stop (not the user's stop: nothing rewinds).
     bool performExplicitReadNowStop(std::function<void()> completed) override;
@@ -97,9 +102,11 @@ public:
                                    double durationSeconds) override;
     void updateOverlay() override;
     void clearReadNowOverlayStopConfirmation() override;
+    void samplePlaybackStatistics() override;
 
 private:
     ReadNowTransport* m_transport = nullptr;
+    AppStatePlaybackStatistics* m_statistics = nullptr;
 };
 
 // The transport of the running application over read start's host: made once the timeline exists, and
@@ -115,8 +122,12 @@ public:
     // The Playlist's calls into the player: its removal's stop and wait, its window's play/pause.
     TimelinePlaylistAppHost::PlayerTransportCalls playlistCalls() const;
     LiveTransportNeighbors& neighbors() const { return *m_neighbors; }
+    // What the reads heard add to the playback statistics: sampled on the player's ticks and at each pause,
+    // stop, seek and session end.
+    AppStatePlaybackStatistics& playbackStatistics() const { return *m_statistics; }
 
 private:
+    std::unique_ptr<AppStatePlaybackStatistics> m_statistics;
     std::shared_ptr<LiveTransportNeighbors> m_neighbors;
     std::unique_ptr<ReadNowTransport> m_transport;
     PlayerReadStartHost& m_host;
