@@ -1,6 +1,7 @@
 #include "Vevozozu/app/CompositionRoot.h"
 
 #include "Vevozozu/app/InitialApplicationState.h"
+#include "Vevozozu/app/LiveSentenceStepping.h"
 #include "Vevozozu/app/LiveSupportCapture.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
@@ -384,6 +385,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     live.playlistHost->attach(live.timeline.get());
     live.transport = std::make_unique<LiveReadNowTransport>(appState, live.playlist->sharedOperations(), *readStartHost);
     live.playlistHost->attachPlayerTransport(live.transport->playlistCalls());
+    live.sentenceSteps = std::make_unique<LiveSentenceStepping>(appState, *readStartHost, *live.transport);
     live.readStart = std::make_shared<ReadStart>(appState, live.timeline->host(), live.supportCapture);
     live.warmIdleWorker = std::make_shared<WarmIdleWorker>(
         appState, std::make_shared<TTSServiceWarmIdleSpeech>(live.speechService, live.speechService->generatedAudioFolder()));

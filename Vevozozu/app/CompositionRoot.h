@@ -32,6 +32,7 @@ struct ReadActionServices;
 class TimelinePlaylistAppHost;
 class LiveReadNowTransport;
 class LiveSupportCapture;
+class LiveSentenceStepping;
 
 struct PermissionSnapshot {
     AccessibilityPermissionState accessibility = AccessibilityPermissionState::notGranted;
@@ -150,6 +151,8 @@ struct LiveAppState {
     std::unique_ptr<LiveReadNowTransport> transport;
     // What read start registers admitted reads with; also the state's supportCaptureStore.
     std::shared_ptr<LiveSupportCapture> supportCapture;
+    // Whole-sentence steps of the player and the popover; goes before the transport.
+    std::unique_ptr<LiveSentenceStepping> sentenceSteps;
 
     LiveAppState();
     LiveAppState(LiveAppState&&) noexcept;

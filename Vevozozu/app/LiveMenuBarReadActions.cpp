@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app/CompositionRoot.h"
+#include "Vevozozu/app/LiveSentenceStepping.h"
 #include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
@@ -32,6 +33,10 @@ MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
     a.toggleReadNowPlayPause = [&transport](AppState&) { transport.toggleReadNowPlayPause(Origin::menuBar); };
     a.requestReadNowStop = [&transport](AppState&) { transport.requestReadNowStop(true, Origin::menuBar); };
     a.stepReadNowQueueItem = [&transport](AppState&, int offset) { transport.stepReadNowQueueItem(offset); };
+    if (live.sentenceSteps)
+        a.applySentenceStep = [&steps = live.sentenceSteps->stepping()](AppState&, int offset) {
+            steps.stepSentence(offset);
+        };
     a.beginOverlayScrub = [&transport](AppState&) { transport.beginOverlayScrub(); };
     a.previewOverlayScrub = [&transport](AppState&, double seconds) { transport.previewOverlayScrub(seconds); };
     a.commitOverlayScrub = [&transport](AppState&, double seconds) { transport.commitOverlayScrub(seconds); };

@@ -26,6 +26,12 @@ struct ReadNowPlayerHooks {
     std::function<void()> dismissPlayer = [] {};
 };
 
+// Whole-sentence steps within the read, filled in by the shell.
+struct ReadNowSentenceStepHooks {
+    std::function<bool(qint64)> canStep = [](qint64) { return false; };
+    std::function<void(qint64)> step = [](qint64) {};
+};
+
 class LiveTransportNeighbors final : public ReadNowTransportNeighbors {
 public:
     LiveTransportNeighbors(AppState& state, std::shared_ptr<PlaylistOperations> playlist);
@@ -33,6 +39,7 @@ public:
     void attach(TimelineReadStartHost* host) { m_host = host; }
     void attachStatistics(AppStatePlaybackStatistics* statistics) { m_statistics = statistics; }
     ReadNowPlayerHooks player;
+    ReadNowSentenceStepHooks sentenceSteps;
 
     void updatePlayer() override;
     bool hasPlayerPanel() const override { return player.hasPanel(); }
@@ -45,6 +52,8 @@ public:
     bool stopPlayback(std::function<void()> completion) override;
 
     void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override;
+    bool canStepSentence(qint64 offset) const override { return sentenceSteps.canStep(offset); }
+    void applySentenceStep(qint64 offset) override { sentenceSteps.step(offset); }
     void cancelQueueLookahead() override;
     void scheduleQueueLookahead() override;
     void interruptCurrentHistoryEntry() override;
