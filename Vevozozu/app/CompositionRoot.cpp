@@ -285,6 +285,7 @@ LiveAppState::~LiveAppState()
     readActions.reset();
     readStart.reset();
     warmIdleWorker.reset();
+    sentenceSteps.reset();
     if (playlistHost) {
         playlistHost->attach(nullptr);
         playlistHost->attachPlayerTransport(std::nullopt);
