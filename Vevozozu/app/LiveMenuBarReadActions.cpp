@@ -33,10 +33,14 @@ MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
     a.toggleReadNowPlayPause = [&transport](AppState&) { transport.toggleReadNowPlayPause(Origin::menuBar); };
     a.requestReadNowStop = [&transport](AppState&) { transport.requestReadNowStop(true, Origin::menuBar); };
     a.stepReadNowQueueItem = [&transport](AppState&, int offset) { transport.stepReadNowQueueItem(offset); };
-    if (live.sentenceSteps)
-        a.applySentenceStep = [&steps = live.sentenceSteps->stepping()](AppState&, int offset) {
-            steps.stepSentence(offset);
-        };
+    if (live.sentenceSteps) {
+        SentenceStepping& steps = live.sentenceSteps->stepping();
+        a.applySentenceStep = [&steps](AppState&, int offset) { steps.stepSentence(offset); };
+        a.canApplySentenceStep = [&steps](const AppState&, int offset) { return steps.canStepSentence(offset); };
+    }
+    a.canStepReadNowQueueItem = [&neighbors = live.transport->neighbors()](const AppState&, int offset) {
+        return neighbors.canStepPlaylistItem(offset);
+    };
     a.beginOverlayScrub = [&transport](AppState&) { transport.beginOverlayScrub(); };
     a.previewOverlayScrub = [&transport](AppState&, double seconds) { transport.previewOverlayScrub(seconds); };
     a.commitOverlayScrub = [&transport](AppState&, double seconds) { transport.commitOverlayScrub(seconds); };

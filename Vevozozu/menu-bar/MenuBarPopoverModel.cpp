@@ -31,7 +31,7 @@ QString actionName(A action)
 
 } // namespace
 
-MenuBarPopoverConditions menuBarPopoverConditions(const AppState& state)
+MenuBarPopoverConditions menuBarPopoverConditions(const AppState& state, const MenuBarReadActions* actions)
 {
     MenuBarPopoverConditions c;
     c.isInstallingBackend = state.engines().isInstallingBackend();
@@ -41,6 +41,12 @@ MenuBarPopoverConditions menuBarPopoverConditions(const AppState& state)
     c.hasLiveReadSession = hasLiveReadSession(state);
     c.hasActiveReadWork = hasActiveReadWork(state);
     c.displayedItemDurationSeconds = state.display().displayedItemDurationSeconds();
+    if (actions) {
+        c.canStepSentenceBackward = actions->canApplySentenceStep(state, -1);
+        c.canStepSentenceForward = actions->canApplySentenceStep(state, 1);
+        c.canStepPlaylistItemBackward = actions->canStepReadNowQueueItem(state, -1);
+        c.canStepPlaylistItemForward = actions->canStepReadNowQueueItem(state, 1);
+    }
     return c;
 }
 
@@ -153,7 +159,8 @@ void MenuBarPopoverModel::refresh()
 void MenuBarPopoverModel::pushNavigationItems()
 {
     if (m_state)
-        m_controller.keyboardNavigation().setItems(menuBarPopoverNavigationItems(menuBarPopoverConditions(*m_state)));
+        m_controller.keyboardNavigation().setItems(
+            menuBarPopoverNavigationItems(menuBarPopoverConditions(*m_state, m_controller.readActions())));
 }
 
 MenuBarPopoverPalette MenuBarPopoverModel::palette() const
@@ -213,7 +220,7 @@ QVariantList MenuBarPopoverModel::readNowRows() const
 {
     if (!m_state)
         return {};
-    const MenuBarPopoverConditions c = menuBarPopoverConditions(*m_state);
+    const MenuBarPopoverConditions c = menuBarPopoverConditions(*m_state, m_controller.readActions());
     const auto& shortcuts = m_state->shortcuts().keyboardShortcutConfiguration();
     const bool ocr = c.isPerformingOCR;
     return {row(A::readSelection, QStringLiteral("Read Selection"), QStringLiteral("selection.pin.in.out"),

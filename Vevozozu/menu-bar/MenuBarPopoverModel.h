@@ -17,6 +17,7 @@
 namespace vz {
 
 class AppState;
+struct MenuBarReadActions;
 class MenuBarStatusItemController;
 class ReadNowPlayerViewModel;
 class ReadNowSystemAppearance;
@@ -24,7 +25,8 @@ class ReadNowOverlayChromeState;
 struct ReadNowOverlayPresentationState;
 
 // The enabled flags' inputs as the state holds them now.
-MenuBarPopoverConditions menuBarPopoverConditions(const AppState& state);
+// The step flags come from `actions` where given; without them nothing can be stepped.
+MenuBarPopoverConditions menuBarPopoverConditions(const AppState& state, const MenuBarReadActions* actions = nullptr);
 // The strip's text when nothing else is to be shown: the trimmed detail, else the status line; none while
 // the player has a displayed text of its own.
 std::optional<QString> menuBarMiniStripFallbackText(const AppState& state);

@@ -44,6 +44,8 @@ MenuBarReadActions MenuBarReadActions::defaults()
     a.toggleReadNowPlayPause = [](AppState&) {};
     a.requestReadNowStop = [](AppState&) {};
     a.applySentenceStep = [](AppState&, int) {};
+    a.canApplySentenceStep = [](const AppState&, int) { return false; };
+    a.canStepReadNowQueueItem = [](const AppState&, int) { return false; };
     a.stepReadNowQueueItem = [](AppState&, int) {};
     a.beginOverlayScrub = [](AppState&) {};
     a.previewOverlayScrub = [](AppState&, double) {};

@@ -45,6 +45,9 @@ struct MenuBarReadActions {
     std::function<void(AppState&)> requestReadNowStop;
     std::function<void(AppState&, int)> applySentenceStep;
     std::function<void(AppState&, int)> stepReadNowQueueItem;
+    // Whether a step of that many sentences or Playlist items has somewhere to go.
+    std::function<bool(const AppState&, int)> canApplySentenceStep;
+    std::function<bool(const AppState&, int)> canStepReadNowQueueItem;
     std::function<void(AppState&)> beginOverlayScrub;
     std::function<void(AppState&, double)> previewOverlayScrub;
     std::function<void(AppState&, double)> commitOverlayScrub;

@@ -60,6 +60,8 @@ public:
 
     // Once the state exists: builds the popover's content and keeps the read actions.
     void configure(AppState& state, std::function<void()> openSettings, MenuBarReadActions actions);
+    // None before configure().
+    const MenuBarReadActions* readActions() const { return m_actions.get(); }
 
     // The tray icon was activated: closes an open popover, else opens one at the icon (or the pointer
     // when `trayGeometry` is empty).

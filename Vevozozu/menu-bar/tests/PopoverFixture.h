@@ -54,6 +54,7 @@ protected:
         actions.readClipboard = [this](AppState&, ReadActionOrigin origin) {
             log.push_back(origin == ReadActionOrigin::menuBar ? "readClipboard menuBar" : "readClipboard");
         };
+        actions.canApplySentenceStep = [this](const AppState&, int offset) { return offset > 0 && stepsForward; };
         controller->configure(state, [] {}, std::move(actions));
     }
     void TearDown() override { controller.reset(); }
@@ -88,6 +89,7 @@ protected:
     ReadNowSystemAppearance system;
     AppState state{AppStateEnvironment::inMemory(executor)};
     std::unique_ptr<MenuBarStatusItemController> controller;
+    bool stepsForward = false;
     std::vector<std::string> log;
 };
 

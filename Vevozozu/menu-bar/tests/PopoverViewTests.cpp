@@ -2,6 +2,8 @@
 
 #include "platform/preferences/PreferenceStore.h"
 
+#include <map>
+
 namespace vz {
 namespace {
 
@@ -25,6 +27,18 @@ TEST_F(Popover, MainStackShowsEveryRowAndReadClipboardReachesTheReadActionAfterT
     click(QStringLiteral("menuBarRowButton.readClipboard"));
     EXPECT_EQ(log, (std::vector<std::string>{"readClipboard menuBar"}));
     EXPECT_FALSE(controller->isPopoverShown());
+}
+
+TEST_F(Popover, TheKeyboardReachesASentenceStepOnlyWhereTheReadCanStep)
+{
+    stepsForward = true;
+    open();
+    std::map<MenuBarPopoverAction, bool> enabled;
+    for (const auto& navigationItem : controller->keyboardNavigation().items())
+        enabled[navigationItem.action] = navigationItem.isEnabled;
+    EXPECT_TRUE(enabled.at(MenuBarPopoverAction::nextSentence));
+    EXPECT_FALSE(enabled.at(MenuBarPopoverAction::previousSentence));
+    EXPECT_FALSE(enabled.at(MenuBarPopoverAction::nextPlaylistItem));
 }
 
 TEST_F(Popover, WhileOCRRunsItsRowSaysSoAndTheBusyRowsAreDisabled)
