@@ -10,6 +10,7 @@
 
 #include <QJSValue>
 #include <QQmlComponent>
+#include <QQmlProperty>
 #include <QSignalSpy>
 
 namespace vz {
@@ -168,6 +169,8 @@ TEST_F(ThemedViewTest, theDismissButtonAndThePlaceholderUseTheSecondaryColourAnd
     ASSERT_TRUE(placeholder);
     EXPECT_TRUE(placeholder->isVisible());
     EXPECT_EQ(colour(placeholder), palette("macOSPlain")->systemSecondary());
+    EXPECT_EQ(QQmlProperty(input, QStringLiteral("Accessible.name"), qmlContext(input)).read().toString(), "Search voices")
+        << "the placeholder names the field";
     QTest::mouseClick(view.window.get(), Qt::LeftButton, {}, view.centre(placeholder));
     EXPECT_TRUE(input->hasActiveFocus()) << "the click reached the field";
     QTest::keyClick(view.window.get(), Qt::Key_A);
