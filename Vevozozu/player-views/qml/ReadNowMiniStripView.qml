@@ -1,4 +1,5 @@
 import QtQuick
+import Vevozozu.PlayerChromeControls
 import QtQuick.Controls
 import QtQuick.Window
 import Vevozozu.PlayerViews
@@ -60,7 +61,11 @@ Item {
                 objectName: "readNowMiniStripControlCluster"
                 visible: strip.host === "floating"
                 anchors.verticalCenter: parent.verticalCenter
+                presentation: "miniStrip"
                 colors: strip.colors
+                shellOpacity: strip.player.shellOpacity
+                pressFeedbackEnabled: strip.player.pressFeedbackEnabled
+                reduceMotion: strip.reduceMotion
                 onClose: strip.player.close()
                 onMinimize: strip.player.minimize()
                 onSelect: (presentation, reason) => strip.player.changePresentation(presentation, reason)
@@ -133,21 +138,17 @@ Item {
                     focusRingColor: strip.colors.accent
                     onClicked: strip.player.togglePause()
                 }
-                ReadNowRoundButton {
+                ReadNowStopButton {
                     id: stop
                     objectName: "readNowMiniStripStop"
                     anchors.left: playPause.right
                     anchors.leftMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
-                    symbol: "stop.fill"
-                    symbolSize: 11
-                    tint: strip.colors.primaryText
-                    hoverTint: strip.colors.destructive
-                    enabled: strip.player.canStop
-                    helpText: "Stop Reading"
-                    focusRingVisible: strip.focusedControl === "stop"
-                    focusRingColor: strip.colors.accent
-                    onClicked: strip.player.stop()
+                    player: strip.player
+                    diameter: 24
+                    reduceMotion: strip.reduceMotion
+                    onAction: strip.player.stop()
+                    ReadNowFocusRing { focused: strip.focusedControl === "stop"; accent: strip.colors.accent }
                 }
                 Item {
                     id: navigation
