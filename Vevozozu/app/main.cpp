@@ -8,6 +8,7 @@
 #include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
 #include "Vevozozu/app/QtShellPlatform.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
+#include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv)
         // The floating player follows the reads from now on, its controls ending in the transport.
         player->attach(*live.state);
         player->useTransport(live.transport->transport());
+        player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter());
         live.transport->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();
             return p && p->panel() != nullptr;

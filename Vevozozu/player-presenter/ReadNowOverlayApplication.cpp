@@ -352,9 +352,17 @@ void ReadNowOverlayApplicationPresenter::recordPlayerEvent(const QString& kind, 
         logInfo(logCategory("read-now.windowing"), kind, {{"requestedPresentation", requestedPresentation.value_or(QString())}});
 }
 
-void ReadNowOverlayApplicationPresenter::presentHiddenNotice(const QRectF&, bool) {}
+void ReadNowOverlayApplicationPresenter::presentHiddenNotice(const QRectF& near, bool ordersFront)
+{
+    if (m_hiddenNotice && m_state)
+        m_hiddenNotice->show(near, m_state->preferences().readNowOverlayPreferenceDefaults, ordersFront);
+}
 
-void ReadNowOverlayApplicationPresenter::dismissHiddenNotice() {}
+void ReadNowOverlayApplicationPresenter::dismissHiddenNotice()
+{
+    if (m_hiddenNotice)
+        m_hiddenNotice->dismiss();
+}
 
 std::shared_ptr<ReadNowOverlayApplicationPresenter> installReadNowOverlayPresenter(
     AppStateServices& services, Executor& mainLoop, std::shared_ptr<PreferenceStore> standardPreferences)

@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/services/LaterServices.h"
 #include "Vevozozu/app-state/records/HugeReadingRecords.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayPresenter.h"
+#include "Vevozozu/player-presenter/ReadNowPlayerHiddenNoticePresenting.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-views/ReadNowOverlayPresentationState.h"
 
@@ -104,6 +105,8 @@ public:
     // The player's controls, snapshot and callbacks end in the transport from now on; it must outlive
     // this presenter's use of it. Panels made before keep the stand-in's operations.
     void useTransport(ReadNowTransport& transport);
+    // The reminder shown when the user closes the player; none shows nothing.
+    void setHiddenNotice(std::shared_ptr<ReadNowPlayerHiddenNoticePresenting> notice) { m_hiddenNotice = std::move(notice); }
     void present(AppState& state, std::optional<ReadNowOverlayIdlePresentation> presentation, bool timelineOnly);
     void update(AppState& state) override;
     void showPlayer(AppState& state, std::optional<HugeReadingSidePane> sidePane);
@@ -140,6 +143,7 @@ private:
     std::unique_ptr<SystemColorScheme> m_colorScheme;
     std::unique_ptr<SystemReducedMotion> m_reducedMotion;
     std::unique_ptr<ReadNowOverlayPresenter> m_presenter;
+    std::shared_ptr<ReadNowPlayerHiddenNoticePresenting> m_hiddenNotice;
     std::vector<QMetaObject::Connection> m_connections;
     bool m_wasActive = false;
 };
