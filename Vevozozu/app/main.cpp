@@ -7,6 +7,7 @@
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
 #include "Vevozozu/app/QtShellPlatform.h"
+#include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
             services.privacyAccess = privacy;
             captureProblem = capture.install(services, ApplicationResourceBundle::shared().folder());
             player = installReadNowOverlayPresenter(services, mainLoop, standard);
+            player->usePanelView(makeReadNowOverlayRootView());
             services.saveFilePanel = std::make_shared<DesktopSaveFilePanel>();
             if (notifications.isConnected())
                 services.distributedNotificationCenter = std::shared_ptr<DistributedNotificationCenter>(

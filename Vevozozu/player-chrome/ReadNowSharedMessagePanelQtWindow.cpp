@@ -175,11 +175,12 @@ void ReadNowSharedMessagePanelQtWindow::updateHelp()
     content->setParentItem(help->contentItem());
     // Above the button, its arrow edge at the bottom; kept on the button's screen.
     const QRectF anchor = m_chooser->helpAnchor().translated(window()->position());
-    const QSizeF size(content->width(), content->height());
-    QRectF topLeft(anchor.center().x() - size.width() / 2, anchor.top() - size.height() - 6, size.width(), size.height());
     const double flip = readNowOverlayQtFlipHeight();
-    const QRectF placed = readNowFlippedRect(
-        readNowOverlayFrameClampedToVisibleScreen(readNowFlippedRect(topLeft, flip), readNowOverlayQtVisibleFrames()), flip);
+    const QRectF placed = readNowFlippedRect(readNowPopoverFrame(readNowFlippedRect(anchor, flip),
+                                                                 {content->width(), content->height()},
+                                                                 ReadNowPopoverArrowEdge::bottom, 6,
+                                                                 readNowOverlayQtVisibleFrames()),
+                                             flip);
     help->setGeometry(placed.toRect());
     help->show();
     help->raise();

@@ -1,0 +1,26 @@
+#include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
+
+#include "Vevozozu/player-chrome/HugeReadingPanelsPopoverWindow.h"
+#include "Vevozozu/player-chrome/ReadNowOverlayViewModel.h"
+#include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
+#include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
+
+namespace vz {
+
+ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView()
+{
+    return [](QQmlEngine& engine, ReadNowOverlayQtPanel& panel, HugeReadingSession& session, bool reduceMotion) {
+        ReadNowPlayerViewModel& player = panel.model();
+        auto* chrome = new ReadNowOverlayViewModel(player, &session, true, &panel);
+        auto* popover = new HugeReadingPanelsPopoverWindow(engine, player, panel.window(), &panel);
+        auto* panels = new HugeReadingPanelsControlModel(session, popover, &panel);
+        ReadNowOverlayPanelView view;
+        view.source = QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/ReadNowOverlayView.qml"));
+        view.properties = {{QStringLiteral("chrome"), QVariant::fromValue<QObject*>(chrome)},
+                           {QStringLiteral("panels"), QVariant::fromValue<QObject*>(panels)},
+                           {QStringLiteral("reduceMotion"), reduceMotion}};
+        return view;
+    };
+}
+
+} // namespace vz

@@ -1,0 +1,163 @@
+import QtQuick
+import Vevozozu.PlayerViews
+
+// The Diva Vazovud View inside its shell: the two-lane transport header, the voice toolbar row with the
+// side-panels control, and the reading text. Only the header goes inert while the stop confirmation shows.
+Item {
+    id: shell
+    objectName: "readNowHugeReadingShell"
+    required property ReadNowPlayerViewModel player
+    required property var chrome
+    property var panels: null
+    property bool pulsing: false
+    // The window's own title row lies over the top of the shell: the content starts below it.
+    property real titleBarHeight: 0
+    property Component readingContent: null
+    // The engine and voice toolbar, once it exists; the row keeps its place without it.
+    property Component voiceToolbar: null
+    readonly property ReadNowThemeColors colors: player.colors
+    readonly property color dividerColor: colors.withOpacity(colors.primaryText, 0.16)
+
+    ReadNowCardShell {
+        objectName: "readNowHugeReadingShellBackground"
+        anchors.fill: parent
+        player: shell.player
+        radius: shell.chrome.shellCornerRadius
+        pulsing: shell.pulsing
+    }
+
+    Column {
+        id: stack
+        anchors.fill: parent
+        anchors.topMargin: shell.titleBarHeight
+        spacing: 0
+
+        Item {
+            objectName: "readNowHugeReadingTransportHeader"
+            width: parent.width
+            height: transport.height + 16
+            enabled: !shell.player.isShowingStopConfirmation
+            ReadNowOverlayDualLaneTransport {
+                id: transport
+                x: 24
+                y: 8
+                width: parent.width - 48
+                playPauseDiameter: 34
+                showsQueueLane: shell.chrome.showsQueueLane
+                transportControls: Row {
+                    spacing: 4
+                    ReadNowOverlayPlayPauseButton {
+                        objectName: "readNowHugeReadingPlayPause"
+                        player: shell.player
+                        chrome: shell.chrome
+                        diameter: 34
+                        symbolSize: 16
+                    }
+                    ReadNowRoundButton {
+                        objectName: "readNowHugeReadingStop"
+                        width: 34
+                        height: 34
+                        symbol: "stop.fill"
+                        symbolSize: 13
+                        tint: shell.colors.primaryText
+                        hoverTint: shell.colors.destructive
+                        enabled: shell.player.canStop
+                        helpText: "Stop Reading"
+                        onClicked: shell.player.stop()
+                    }
+                }
+                currentLane: OverlayScrubberRow {
+                    objectName: "readNowSentenceLane"
+                    colors: shell.colors
+                    elapsedText: shell.player.elapsedText
+                    remainingText: shell.player.remainingLabelText
+                    value: shell.player.elapsedSeconds
+                    actualValue: shell.player.actualElapsedSeconds
+                    total: shell.player.durationSeconds
+                    contextText: shell.player.sourceTitle
+                    statusText: ""
+                    canStepBackward: shell.player.canStepToPreviousSentence
+                    canStepForward: shell.player.canStepToNextSentence
+                    stepBackwardHelpText: "Previous Sentence"
+                    stepForwardHelpText: "Next Sentence"
+                    onStepBackward: shell.player.stepSentence(-1)
+                    onStepForward: shell.player.stepSentence(1)
+                    onBegin: shell.chrome.beginScrub()
+                    onChange: (seconds) => shell.player.scrubChanged(seconds)
+                    onCommit: (seconds) => shell.chrome.commitScrub(seconds)
+                }
+                // The Playlist lane: the row drags over the Playlist's items, previewing the one under the
+                // pointer and moving to it on release.
+                queueLane: OverlayScrubberRow {
+                    objectName: "readNowPlaylistLane"
+                    colors: shell.colors
+                    elapsedText: shell.chrome.queueElapsedText
+                    remainingText: shell.chrome.queueRemainingText
+                    value: shell.chrome.navigatorValue
+                    total: shell.chrome.navigatorTotal
+                    contextText: shell.chrome.queueContextText
+                    statusText: shell.chrome.queueStatusText
+                    canStepBackward: shell.player.canStepToPreviousQueueItem
+                    canStepForward: shell.player.canStepToNextQueueItem
+                    stepBackwardHelpText: "Previous Playlist item"
+                    stepForwardHelpText: "Next Playlist item"
+                    onStepBackward: shell.player.stepQueueItem(-1)
+                    onStepForward: shell.player.stepQueueItem(1)
+                    onChange: (value) => shell.chrome.previewPlaylistItem(Math.round(value))
+                    onCommit: (value) => shell.chrome.commitPlaylistItem(Math.round(value))
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "readNowHugeReadingDivider"
+            width: parent.width
+            height: 1
+            color: shell.dividerColor
+        }
+        Item {
+            objectName: "readNowHugeReadingToolbarRow"
+            visible: shell.chrome.hasAppState
+            width: parent.width
+            height: visible ? toolbar.height + 17 : 0
+            Item {
+                id: toolbar
+                x: 24
+                y: 8
+                width: parent.width - 48
+                height: Math.max(30, panelsControl.height, toolbarLoader.height)
+                Loader {
+                    id: toolbarLoader
+                    anchors.left: parent.left
+                    anchors.right: panelsControl.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    sourceComponent: shell.voiceToolbar
+                }
+                Loader {
+                    id: panelsControl
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    active: shell.panels !== null
+                    sourceComponent: HugeReadingPanelsControl {
+                        panels: shell.panels
+                        player: shell.player
+                    }
+                }
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: shell.dividerColor
+            }
+        }
+
+        ReadNowHugeReadingView {
+            objectName: "readNowHugeReadingText"
+            width: parent.width
+            height: stack.height - y
+            player: shell.player
+            readingContent: shell.readingContent
+        }
+    }
+}
