@@ -10,6 +10,7 @@ namespace vz {
 ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView()
 {
     return [](QQmlEngine& engine, ReadNowOverlayQtPanel& panel, HugeReadingSession& session, bool reduceMotion) {
+        registerReadNowPlayerChromeQmlModule();
         ReadNowPlayerViewModel& player = panel.model();
         auto* chrome = new ReadNowOverlayViewModel(player, &session, true, &panel);
         auto* popover = new HugeReadingPanelsPopoverWindow(engine, player, panel.window(), &panel);

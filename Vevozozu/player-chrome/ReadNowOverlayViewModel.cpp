@@ -78,15 +78,16 @@ QString ReadNowOverlayViewModel::queueContextText() const
                                           s.readNowOverlayDisplayedNextQueuedText);
 }
 
-double ReadNowOverlayViewModel::navigatorValue() const
+int ReadNowOverlayViewModel::navigatorItemCount() const { return int(state().readNowOverlayPlaylistNavigator.itemCount); }
+
+int ReadNowOverlayViewModel::navigatorCurrentIndex() const
 {
-    const ReadNowOverlayPlaylistNavigatorPresentation& n = state().readNowOverlayPlaylistNavigator;
-    return double(n.targetIndex.value_or(n.currentIndex.value_or(0)));
+    return int(state().readNowOverlayPlaylistNavigator.currentIndex.value_or(-1));
 }
 
-double ReadNowOverlayViewModel::navigatorTotal() const
+int ReadNowOverlayViewModel::navigatorTargetIndex() const
 {
-    return double(std::max<qsizetype>(state().readNowOverlayPlaylistNavigator.itemCount - 1, 0));
+    return int(state().readNowOverlayPlaylistNavigator.targetIndex.value_or(-1));
 }
 
 QStringList ReadNowOverlayViewModel::productTitleRuns() const

@@ -51,8 +51,9 @@ class ReadNowOverlayViewModel : public QObject {
     Q_PROPERTY(QString queueContextText READ queueContextText NOTIFY changed)
     Q_PROPERTY(QString queueStatusText READ queueStatusText NOTIFY changed)
     // The Playlist lane's track: the item pointed at (else the current one) over the last index.
-    Q_PROPERTY(double navigatorValue READ navigatorValue NOTIFY changed)
-    Q_PROPERTY(double navigatorTotal READ navigatorTotal NOTIFY changed)
+    Q_PROPERTY(int navigatorItemCount READ navigatorItemCount NOTIFY changed)
+    Q_PROPERTY(int navigatorCurrentIndex READ navigatorCurrentIndex NOTIFY changed)
+    Q_PROPERTY(int navigatorTargetIndex READ navigatorTargetIndex NOTIFY changed)
     Q_PROPERTY(bool hasAppState READ hasAppState CONSTANT)
     Q_PROPERTY(QStringList productTitleRuns READ productTitleRuns CONSTANT)
     Q_PROPERTY(QString productTitleAccessibilityLabel READ productTitleAccessibilityLabel CONSTANT)
@@ -77,8 +78,10 @@ public:
     QString queueRemainingText() const { return state().readNowOverlayQueueRemainingLabelText; }
     QString queueContextText() const;
     QString queueStatusText() const { return state().readNowOverlayDisplayedNextQueueStatusText; }
-    double navigatorValue() const;
-    double navigatorTotal() const;
+    // The Playlist navigator's values; -1 for no index.
+    int navigatorItemCount() const;
+    int navigatorCurrentIndex() const;
+    int navigatorTargetIndex() const;
     bool hasAppState() const { return m_hasAppState; }
     QStringList productTitleRuns() const;
     QString productTitleAccessibilityLabel() const { return ReadNowOverlayCompactProductTitle::product().accessibilityLabel(); }

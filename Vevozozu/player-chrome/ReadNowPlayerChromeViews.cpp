@@ -12,6 +12,11 @@ void installReadNowPlayerChromeViews(QQmlEngine& engine, ReadNowSystemAppearance
 {
     // The chrome's views are loaded by their resource address and import the player views' module.
     installReadNowPlayerViews(engine, appearance);
+    registerReadNowPlayerChromeQmlModule();
+}
+
+void registerReadNowPlayerChromeQmlModule()
+{
     static const bool registered = [] {
         qml_register_types_Vevozozu_PlayerChrome();
         return true;

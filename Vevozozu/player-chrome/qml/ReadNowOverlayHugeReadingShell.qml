@@ -86,25 +86,25 @@ Item {
                     onChange: (seconds) => shell.player.scrubChanged(seconds)
                     onCommit: (seconds) => shell.chrome.commitScrub(seconds)
                 }
-                // The Playlist lane: the row drags over the Playlist's items, previewing the one under the
-                // pointer and moving to it on release.
-                queueLane: OverlayScrubberRow {
+                // The Playlist lane: dragging along its track previews the item under the pointer, a release
+                // or a click on a number moves to it.
+                queueLane: ReadNowPlaylistNavigatorRow {
                     objectName: "readNowPlaylistLane"
                     colors: shell.colors
                     elapsedText: shell.chrome.queueElapsedText
                     remainingText: shell.chrome.queueRemainingText
-                    value: shell.chrome.navigatorValue
-                    total: shell.chrome.navigatorTotal
+                    itemCount: shell.chrome.navigatorItemCount
+                    currentIndex: shell.chrome.navigatorCurrentIndex
+                    targetIndex: shell.chrome.navigatorTargetIndex
                     contextText: shell.chrome.queueContextText
                     statusText: shell.chrome.queueStatusText
                     canStepBackward: shell.player.canStepToPreviousQueueItem
                     canStepForward: shell.player.canStepToNextQueueItem
-                    stepBackwardHelpText: "Previous Playlist item"
-                    stepForwardHelpText: "Next Playlist item"
                     onStepBackward: shell.player.stepQueueItem(-1)
                     onStepForward: shell.player.stepQueueItem(1)
-                    onChange: (value) => shell.chrome.previewPlaylistItem(Math.round(value))
-                    onCommit: (value) => shell.chrome.commitPlaylistItem(Math.round(value))
+                    onPreviewItem: (index) => shell.chrome.previewPlaylistItem(index)
+                    onCommitItem: (index) => shell.chrome.commitPlaylistItem(index)
+                    onCancelInteraction: shell.chrome.cancelPlaylistNavigation()
                 }
             }
         }

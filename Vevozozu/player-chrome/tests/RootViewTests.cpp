@@ -337,7 +337,9 @@ TEST_F(OverlayRootView, LargeViewLanesAndToolbarRow)
     EXPECT_EQ(sentence->property("stepBackwardHelpText").toString(), QStringLiteral("Previous Sentence"));
     EXPECT_EQ(playlist->property("contextText").toString(), QStringLiteral("Go to 3 of 12 \u2022 Morning notes"));
     EXPECT_EQ(playlist->property("elapsedText").toString(), QStringLiteral("4:10"));
-    EXPECT_EQ(playlist->property("stepForwardHelpText").toString(), QStringLiteral("Next Playlist item"));
+    EXPECT_EQ(view.item("readNowNextPlaylistItem")->property("helpText").toString(), QStringLiteral("Next Playlist item"));
+    EXPECT_EQ(playlist->property("itemCount").toInt(), 12);
+    EXPECT_EQ(playlist->property("targetIndex").toInt(), 2);
     EXPECT_TRUE(visible("readNowHugeReadingToolbarRow"));
 
     view.click(view.item("readNowHugeReadingPlayPause"));
