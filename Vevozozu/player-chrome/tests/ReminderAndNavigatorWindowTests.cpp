@@ -4,10 +4,13 @@
 
 #include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
 #include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
+#include "Vevozozu/player-chrome/ReadNowPlaylistNavigatorGeometry.h"
+#include "Vevozozu/player-chrome/ReadNowPlaylistNavigatorInteractionView.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
+#include "platform/desktop-testing/XTestKeyboard.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "platform/windowing/WindowDesktopHints.h"
 
@@ -82,6 +85,56 @@ TEST_F(ChromeWindows, ReminderIsAFloatingToolCentredOnThePlayerThatGoesWhenDismi
     QTest::qWait(50);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
+}
+
+// The compact player's kind of window takes no focus: a real Escape on the X server reaches the track
+// only because it holds the keyboard while the press lasts.
+TEST_F(ChromeWindows, EscapeOnTheXServerCancelsADragInAPanelWithoutFocus)
+{
+    vz::testing::XTestKeyboard keyboard(qEnvironmentVariable("DISPLAY"));
+    ASSERT_TRUE(keyboard.isConnected());
+    ReadNowSystemAppearance appearance;
+    QQmlEngine engine;
+    installReadNowPlayerChromeViews(engine, &appearance);
+    QQmlComponent component(
+        &engine,
+        QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/ReadNowPlaylistNavigatorRow.qml")));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(
+        {{QStringLiteral("itemCount"), 5}, {QStringLiteral("currentIndex"), 2}}));
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    auto* row = qobject_cast<QQuickItem*>(object.get());
+    QQuickWindow window;
+    window.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                    Qt::WindowStaysOnTopHint);
+    row->setParentItem(window.contentItem());
+    row->setSize(QSizeF(520, 44));
+    window.setGeometry(200, 200, 520, 44);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(200);
+    EXPECT_FALSE(window.isActive());
+
+    auto* surface = row->findChild<ReadNowPlaylistNavigatorInteractionView*>(
+        QStringLiteral("readNowPlaylistNavigatorInteraction"));
+    ASSERT_TRUE(surface);
+    QStringList calls;
+    QObject::connect(surface, &ReadNowPlaylistNavigatorInteractionView::previewItem, surface,
+                     [&](int i) { calls << QStringLiteral("preview %1").arg(i); });
+    QObject::connect(surface, &ReadNowPlaylistNavigatorInteractionView::cancelInteraction, surface,
+                     [&] { calls << QStringLiteral("cancel"); });
+    const auto at = [&](qsizetype index) {
+        const double x = readNowPlaylistNavigator::trackX(index, 5, surface->width());
+        return surface->mapToScene(QPointF(x, surface->height() / 2)).toPoint();
+    };
+    QTest::mousePress(&window, Qt::LeftButton, {}, at(0));
+    QTest::mouseMove(&window, at(3));
+    ASSERT_EQ(calls, QStringList{QStringLiteral("preview 3")});
+    keyboard.tap(9); // Escape
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.size() == 2; }, 3000));
+    EXPECT_EQ(calls.value(1), "cancel");
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, at(3));
+    EXPECT_EQ(calls.size(), 2);
+    object.reset();
 }
 
 TEST_F(ChromeWindows, NavigatorRowScreenshot)
