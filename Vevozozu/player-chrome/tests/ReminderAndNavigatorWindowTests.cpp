@@ -1,6 +1,6 @@
 // The "Player hidden" reminder as the application makes it, and the navigator row in a window, on the
-// private X server of this executable: the reminder's window kind and place, its dismissal, and pictures
-// of both for a person to look at.
+// private X server of this executable: the reminder's window kind and place, its dismissal, a real Escape
+// reaching a drag on the track of a panel without focus, and pictures of both for a person to look at.
 
 #include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
 #include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
