@@ -15,6 +15,8 @@ Item {
     property Component readingContent: null
     // The engine and voice toolbar, once it exists; the row keeps its place without it.
     property Component voiceToolbar: null
+    // { source, properties } of the Playlist view for its side pane, or null.
+    property var playlistPane: null
     readonly property ReadNowThemeColors colors: player.colors
     readonly property color dividerColor: colors.withOpacity(colors.primaryText, 0.16)
 
@@ -158,6 +160,15 @@ Item {
             height: stack.height - y
             player: shell.player
             readingContent: shell.readingContent
+            sidePane: shell.chrome.hasAppState && shell.panels !== null && shell.panels.isSelected ? sidePaneView : null
+        }
+        Component {
+            id: sidePaneView
+            HugeReadingSidePaneView {
+                panels: shell.panels
+                player: shell.player
+                playlistPane: shell.playlistPane
+            }
         }
     }
 }
