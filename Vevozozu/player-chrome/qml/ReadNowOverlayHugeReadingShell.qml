@@ -1,5 +1,6 @@
 import QtQuick
 import Vevozozu.PlayerViews
+import Vevozozu.PlayerChromeControls
 
 // The Diva Vazovud View inside its shell: the two-lane transport header, the voice toolbar row with the
 // side-panels control, and the reading text. Only the header goes inert while the stop confirmation shows.
@@ -55,17 +56,11 @@ Item {
                         diameter: 34
                         symbolSize: 16
                     }
-                    ReadNowRoundButton {
+                    ReadNowStopButton {
                         objectName: "readNowHugeReadingStop"
-                        width: 34
-                        height: 34
-                        symbol: "stop.fill"
-                        symbolSize: 13
-                        tint: shell.colors.primaryText
-                        hoverTint: shell.colors.destructive
-                        enabled: shell.player.canStop
-                        helpText: "Stop Reading"
-                        onClicked: shell.player.stop()
+                        player: shell.player
+                        diameter: 34
+                        onAction: shell.player.stop()
                     }
                 }
                 currentLane: OverlayScrubberRow {

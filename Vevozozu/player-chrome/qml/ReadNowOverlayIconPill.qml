@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vevozozu.PlayerViews
+import Vevozozu.PlayerChromeControls
 
 // The icon pill: the product title over the size controls, then play/pause, stop and the previous
 // sentence at the leading end, the Playlist position in the middle and the time left at the trailing end.
@@ -39,6 +40,10 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             colors: pill.colors
             presentation: "iconPill"
+            density: "iconPill"
+            shellOpacity: pill.player.shellOpacity
+            pressFeedbackEnabled: pill.player.pressFeedbackEnabled
+            closeAction: "hidePlayer"
             onClose: pill.player.close()
             onMinimize: pill.player.minimize()
             onSelect: (presentation, reason) => pill.player.changePresentation(presentation, reason)
@@ -77,16 +82,12 @@ Item {
                 diameter: 24
                 symbolSize: 12
             }
-            ReadNowRoundButton {
+            ReadNowStopButton {
                 objectName: "readNowIconPillStop"
                 anchors.verticalCenter: parent.verticalCenter
-                symbol: "stop.fill"
-                symbolSize: 10
-                tint: pill.colors.primaryText
-                hoverTint: pill.colors.destructive
-                enabled: pill.player.canStop
-                helpText: "Stop Reading"
-                onClicked: pill.player.stop()
+                player: pill.player
+                diameter: 24
+                onAction: pill.player.stop()
             }
             OverlayQueueNavigationButton {
                 objectName: "readNowIconPillPreviousSentence"

@@ -10,7 +10,7 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
+#include "Vevozozu/player-views/tests/ViewFixture.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
@@ -28,12 +28,9 @@ using P = ReadNowOverlayIdlePresentation;
 
 QQuickItem* find(QQuickItem* from, const QString& name)
 {
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem* child : from->childItems())
-        if (QQuickItem* found = find(child, name))
-            return found;
-    return nullptr;
+    QList<QQuickItem*> found;
+    vz::testing::ViewFixture::collect(from, name, found);
+    return found.value(0);
 }
 
 TEST(RootViewPlayerWindow, EveryPresentationOfTheRealPlayerIsTheRootView)

@@ -292,7 +292,7 @@ TEST_F(OverlayRootView, IconPillRowsReachTheirActions)
     EXPECT_EQ(position->property("positionText").toString(), QStringLiteral("1/1"));
     EXPECT_EQ(view.item("readNowIconPillTimeLeft")->property("text").toString(), QStringLiteral("-1:24"));
     EXPECT_EQ(view.model.remainingAccessibilityLabel(), QStringLiteral("Approximate time left in current Playlist item"));
-    EXPECT_EQ(view.item("readNowIconPillPlayPause")->property("symbolOffsetX").toDouble(), 1);
+    EXPECT_EQ(view.item("readNowPlayPauseSymbol")->x(), 1);
 
     view.click(view.item("readNowIconPillPlayPause"));
     view.click(view.item("readNowIconPillStop"));

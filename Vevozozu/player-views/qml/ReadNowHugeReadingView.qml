@@ -1,4 +1,5 @@
 import QtQuick
+import Vevozozu.PlayerChromeControls
 import Vevozozu.PlayerViews
 
 // The Diva Vazovud View: the large reading surface in the desktop's own light or dark look whatever the
