@@ -29,6 +29,22 @@ Item {
         pulsing: shell.pulsing
     }
 
+    // The window's own buttons in its title row, where the desktop's title bar would hold them.
+    ReadNowOverlayPresentationControlCluster {
+        objectName: "readNowHugeReadingControlCluster"
+        visible: shell.titleBarHeight > 0
+        x: 12
+        y: (shell.titleBarHeight - height) / 2 + 2
+        colors: shell.colors
+        presentation: "hugeReading"
+        shellOpacity: shell.player.shellOpacity
+        pressFeedbackEnabled: shell.player.pressFeedbackEnabled
+        // After this press: a change of size can replace the window, and with it this view.
+        onClose: Qt.callLater(shell.player.close)
+        onMinimize: Qt.callLater(shell.player.minimize)
+        onSelect: (presentation, reason) => Qt.callLater(shell.player.changePresentation, presentation, reason)
+    }
+
     Column {
         id: stack
         anchors.fill: parent
@@ -60,7 +76,7 @@ Item {
                         objectName: "readNowHugeReadingStop"
                         player: shell.player
                         diameter: 34
-                        onAction: shell.player.stop()
+                        onAction: Qt.callLater(shell.player.stop)
                     }
                 }
                 currentLane: OverlayScrubberRow {

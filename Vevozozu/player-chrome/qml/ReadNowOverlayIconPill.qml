@@ -44,9 +44,10 @@ Item {
             shellOpacity: pill.player.shellOpacity
             pressFeedbackEnabled: pill.player.pressFeedbackEnabled
             closeAction: "hidePlayer"
-            onClose: pill.player.close()
-            onMinimize: pill.player.minimize()
-            onSelect: (presentation, reason) => pill.player.changePresentation(presentation, reason)
+            // After this press: a change of size can replace the window, and with it this view.
+            onClose: Qt.callLater(pill.player.close)
+            onMinimize: Qt.callLater(pill.player.minimize)
+            onSelect: (presentation, reason) => Qt.callLater(pill.player.changePresentation, presentation, reason)
         }
     }
 
@@ -69,7 +70,7 @@ Item {
             canStepForward: pill.player.canStepToNextQueueItem
             onStepBackward: pill.player.stepQueueItem(-1)
             onStepForward: pill.player.stepQueueItem(1)
-            onOpenPlaylist: pill.player.openPlaylist()
+            onOpenPlaylist: Qt.callLater(pill.player.openPlaylist) // opens the large view in a new window
         }
         Row {
             x: 7
@@ -87,7 +88,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 player: pill.player
                 diameter: 24
-                onAction: pill.player.stop()
+                onAction: Qt.callLater(pill.player.stop) // the read ending can take the window away
             }
             OverlayQueueNavigationButton {
                 objectName: "readNowIconPillPreviousSentence"

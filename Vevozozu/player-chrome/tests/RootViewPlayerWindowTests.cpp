@@ -99,6 +99,13 @@ TEST(RootViewPlayerWindow, EveryPresentationOfTheRealPlayerIsTheRootView)
     EXPECT_NEAR(menu->y(), below.y() + 4, 2);
     QTest::keyClick(menu, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !menu || !menu->isVisible(); }));
+
+    // The size buttons in the large view's title row take their press, though the row moves the window.
+    QQuickItem* smaller = find(panel->contentItem(), QStringLiteral("readNowPlayerSmallerButton"));
+    ASSERT_NE(smaller, nullptr);
+    QTest::mouseClick(panel->window(), Qt::LeftButton, {},
+                      smaller->mapToScene(QPointF(smaller->width() / 2, smaller->height() / 2)).toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->panel()->model().presentation() == QLatin1String("miniStrip"); }));
     overlay->dismiss();
 }
 
