@@ -105,7 +105,6 @@ int main(int argc, char** argv)
             services.privacyAccess = privacy;
             captureProblem = capture.install(services, ApplicationResourceBundle::shared().folder());
             player = installReadNowOverlayPresenter(services, mainLoop, standard);
-            player->usePanelView(makeReadNowOverlayRootView());
             services.saveFilePanel = std::make_shared<DesktopSaveFilePanel>();
             if (notifications.isConnected())
                 services.distributedNotificationCenter = std::shared_ptr<DistributedNotificationCenter>(
@@ -120,6 +119,13 @@ int main(int argc, char** argv)
         player->attach(*live.state);
         player->useTransport(live.transport->transport());
         player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter());
+        // The large view's Playlist pane is the Playlist view in its pane form.
+        player->usePanelView(makeReadNowOverlayRootView({[operations = live.playlist->sharedOperations()](QQmlEngine& engine, QObject* parent) {
+            installPlaylistViews(engine);
+            auto* model = new PlaylistWindowModel(*operations, false, parent);
+            return ReadNowOverlayPanelView{QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlaylistApp/qml/PlaylistWindowView.qml")),
+                                           {{QStringLiteral("playlist"), QVariant::fromValue<QObject*>(model)}}};
+        }}));
         live.transport->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();
             return p && p->panel() != nullptr;

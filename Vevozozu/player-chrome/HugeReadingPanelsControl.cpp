@@ -62,6 +62,24 @@ HugeReadingPanelsControlLabel HugeReadingPanelsControlModel::label() const
 
 bool HugeReadingPanelsControlModel::isSelected() const { return m_session && m_session->selectedSidePane().has_value(); }
 
+QString HugeReadingPanelsControlModel::paneName() const
+{
+    if (!isSelected())
+        return {};
+    switch (*m_session->selectedSidePane()) {
+    case HugeReadingSidePane::playlist: return QStringLiteral("playlist");
+    case HugeReadingSidePane::playbackStatistics: return QStringLiteral("playbackStatistics");
+    case HugeReadingSidePane::experiments: return QStringLiteral("experiments");
+    }
+    return {};
+}
+
+void HugeReadingPanelsControlModel::closePane()
+{
+    if (m_session)
+        m_session->closeSidePane();
+}
+
 QVariantList HugeReadingPanelsControlModel::rows() const
 {
     QVariantList list;

@@ -56,6 +56,8 @@ class HugeReadingPanelsControlModel : public QObject {
     Q_PROPERTY(QString symbolName READ symbolName NOTIFY changed)
     Q_PROPERTY(QString accessibilityValue READ accessibilityValue NOTIFY changed)
     Q_PROPERTY(bool isSelected READ isSelected NOTIFY changed)
+    // "playlist", "playbackStatistics", "experiments", or empty while no pane shows.
+    Q_PROPERTY(QString paneName READ paneName NOTIFY changed)
     // [{ title, symbolName }] in menu order.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(bool isPresented READ isPresented NOTIFY isPresentedChanged)
@@ -73,6 +75,7 @@ public:
     QString symbolName() const { return label().symbolName; }
     QString accessibilityValue() const { return label().accessibilityValue; }
     bool isSelected() const;
+    QString paneName() const;
     QVariantList rows() const;
     bool isPresented() const { return m_isPresented; }
     QString help() const { return hugeReadingPanelsHelp; }
@@ -83,6 +86,8 @@ public:
     Q_INVOKABLE void toggle(const QRectF& anchor);
     // A menu row: shows its pane (or hides the pane shown), then closes the menu.
     Q_INVOKABLE void choose(int row);
+    // The pane's own close control.
+    Q_INVOKABLE void closePane();
     // The menu closed by itself (a click elsewhere, the player going away).
     Q_INVOKABLE void popoverClosed();
 

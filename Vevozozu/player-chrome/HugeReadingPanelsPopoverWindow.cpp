@@ -51,7 +51,8 @@ HugeReadingPanelsPopoverWindow::HugeReadingPanelsPopoverWindow(QQmlEngine& engin
 {
 }
 
-HugeReadingPanelsPopoverWindow::~HugeReadingPanelsPopoverWindow() { dismiss(); }
+// At once here: nothing of the menu is running, and what it binds to may go next.
+HugeReadingPanelsPopoverWindow::~HugeReadingPanelsPopoverWindow() { delete m_window.data(); }
 
 void HugeReadingPanelsPopoverWindow::present(HugeReadingPanelsControlModel& control, const QRectF& anchor)
 {
@@ -82,13 +83,8 @@ void HugeReadingPanelsPopoverWindow::present(HugeReadingPanelsControlModel& cont
     content->setParentItem(window->contentItem());
 
     // Below the control, its arrow edge at the top; kept on the control's screen.
-    const double flip = readNowOverlayQtFlipHeight();
-    const QRectF placed = readNowFlippedRect(readNowPopoverFrame(readNowFlippedRect(anchor, flip),
-                                                                 {content->width(), content->height()},
-                                                                 ReadNowPopoverArrowEdge::top, 4,
-                                                                 readNowOverlayQtVisibleFrames()),
-                                             flip);
-    window->setGeometry(placed.toRect());
+    window->setGeometry(readNowOverlayQtPopoverGeometry(anchor, {content->width(), content->height()},
+                                                        ReadNowPopoverArrowEdge::top, 4));
     m_window = window;
     window->show();
     window->requestActivate();

@@ -7,9 +7,10 @@
 
 namespace vz {
 
-ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView()
+ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootViewOptions options)
 {
-    return [](QQmlEngine& engine, ReadNowOverlayQtPanel& panel, HugeReadingSession& session, bool reduceMotion) {
+    return [options = std::move(options)](QQmlEngine& engine, ReadNowOverlayQtPanel& panel, HugeReadingSession& session,
+                                          bool reduceMotion) {
         registerReadNowPlayerChromeQmlModule();
         ReadNowPlayerViewModel& player = panel.model();
         auto* chrome = new ReadNowOverlayViewModel(player, &session, true, &panel);
@@ -20,6 +21,12 @@ ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView()
         view.properties = {{QStringLiteral("chrome"), QVariant::fromValue<QObject*>(chrome)},
                            {QStringLiteral("panels"), QVariant::fromValue<QObject*>(panels)},
                            {QStringLiteral("reduceMotion"), reduceMotion}};
+        if (options.playlistPane) {
+            const ReadNowOverlayPanelView pane = options.playlistPane(engine, &panel);
+            view.properties.insert(QStringLiteral("playlistPane"),
+                                   QVariantMap{{QStringLiteral("source"), pane.source},
+                                               {QStringLiteral("properties"), pane.properties}});
+        }
         return view;
     };
 }

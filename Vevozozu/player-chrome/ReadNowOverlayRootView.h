@@ -7,6 +7,12 @@
 
 namespace vz {
 
-ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView();
+struct ReadNowOverlayRootViewOptions {
+    // The Playlist view of the large view's side pane, made once per panel (what it makes is parented to
+    // `parent`); without it the pane shows its placeholder.
+    std::function<ReadNowOverlayPanelView(QQmlEngine&, QObject* parent)> playlistPane;
+};
+
+ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootViewOptions options = {});
 
 } // namespace vz

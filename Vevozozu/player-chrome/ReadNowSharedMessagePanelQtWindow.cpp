@@ -175,13 +175,8 @@ void ReadNowSharedMessagePanelQtWindow::updateHelp()
     content->setParentItem(help->contentItem());
     // Above the button, its arrow edge at the bottom; kept on the button's screen.
     const QRectF anchor = m_chooser->helpAnchor().translated(window()->position());
-    const double flip = readNowOverlayQtFlipHeight();
-    const QRectF placed = readNowFlippedRect(readNowPopoverFrame(readNowFlippedRect(anchor, flip),
-                                                                 {content->width(), content->height()},
-                                                                 ReadNowPopoverArrowEdge::bottom, 6,
-                                                                 readNowOverlayQtVisibleFrames()),
-                                             flip);
-    help->setGeometry(placed.toRect());
+    help->setGeometry(readNowOverlayQtPopoverGeometry(anchor, {content->width(), content->height()},
+                                                      ReadNowPopoverArrowEdge::bottom, 6));
     help->show();
     help->raise();
     m_help = std::move(help);

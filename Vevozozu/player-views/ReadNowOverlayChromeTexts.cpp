@@ -1,48 +1,17 @@
 #include "Vevozozu/player-views/ReadNowOverlayChromeTexts.h"
 
+#include "Vevozozu/player-chrome/controls/ReadNowOverlayMiniStripDetailParts.h"
+
 #include <QLocale>
 
 namespace vz {
-namespace {
-
-QString trimmedFullStops(QString text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char('.'))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char('.'))
-        --end;
-    return text.mid(start, end - start);
-}
-
-bool isMetric(const QString& text)
-{
-    return text.startsWith(QLatin1String("current ")) || text.startsWith(QLatin1String("total "));
-}
-
-} // namespace
-
-QStringList readNowDetailChipTexts(const QString& detail)
-{
-    QStringList chips;
-    const QString line = trimmedFullStops(detail.trimmed());
-    for (const QString& raw : line.split(QStringLiteral(" \u2022 "))) {
-        const QString part = raw.trimmed();
-        if (part.isEmpty() || isMetric(part) || part == QLatin1String("Paused"))
-            continue;
-        chips.append(part);
-    }
-    return chips;
-}
-
 OverlayDetailChipKind overlayDetailChipKind(const QString& text)
 {
     if (text == QLatin1String("Paused"))
         return OverlayDetailChipKind::paused;
     if (QLocale().toLower(text).contains(QLocale().toLower(QStringLiteral("preparing"))))
         return OverlayDetailChipKind::preparing;
-    if (isMetric(text))
+    if (readNowOverlayDetailPartIsMetric(text))
         return OverlayDetailChipKind::metric;
     return OverlayDetailChipKind::other;
 }

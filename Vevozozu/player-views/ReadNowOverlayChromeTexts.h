@@ -1,5 +1,5 @@
 #pragma once
-// The texts the chrome pieces derive: the detail chips of the reading-detail line and how each is coloured,
+// The texts the chrome pieces derive: how each detail chip of the reading-detail line is coloured,
 // the RTF explanation, and the accessibility texts of the remaining time and the disclosure.
 
 #include "Vevozozu/player-views/ReadNowBarTheme.h"
@@ -8,9 +8,6 @@
 #include <QStringList>
 
 namespace vz {
-
-// The parts of the reading-detail line worth a chip: split at " • ", without metrics and "Paused".
-QStringList readNowDetailChipTexts(const QString& detail);
 
 enum class OverlayDetailChipKind { paused, preparing, metric, other };
 OverlayDetailChipKind overlayDetailChipKind(const QString& text);

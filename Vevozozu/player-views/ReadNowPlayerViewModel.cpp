@@ -1,5 +1,6 @@
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
 
+#include "Vevozozu/player-chrome/controls/ReadNowOverlayMiniStripDetailParts.h"
 #include "Vevozozu/player-views/ReadNowOverlayChromeTexts.h"
 
 #include <QVariantMap>
@@ -54,7 +55,7 @@ QVariant ReadNowPlayerViewModel::displayedAttributedText() const
 QVariantList ReadNowPlayerViewModel::detailChips() const
 {
     QVariantList chips;
-    for (const QString& text : readNowDetailChipTexts(m_state.readNowOverlayDisplayedDetail)) {
+    for (const QString& text : readNowOverlayMiniStripDetailParts(m_state.readNowOverlayDisplayedDetail)) {
         const OverlayDetailChipStyle style = overlayDetailChipStyle(overlayDetailChipKind(text));
         chips.append(QVariantMap{
             {QStringLiteral("text"), text},
@@ -185,12 +186,7 @@ void ReadNowPlayerViewModel::miniScrubCommitted(double seconds)
 
 void ReadNowPlayerViewModel::textLaneWidthChanged(double width, double devicePixelRatio)
 {
-    const double scale = devicePixelRatio > 0 ? devicePixelRatio : 1;
-    const double rounded = std::round(width * scale) / scale;
-    if (!std::isfinite(rounded) || rounded <= 0 || (m_lastLaneWidth && *m_lastLaneWidth == rounded))
-        return;
-    m_lastLaneWidth = rounded;
-    m_actions.onMiniStripTextLaneWidthChanged(rounded);
+    m_laneWidthReporter.geometryChanged(width, devicePixelRatio);
 }
 
 } // namespace vz

@@ -3,6 +3,7 @@
 // desktop, the values the views derive from it, and the actions record behind invokable methods. The
 // views hold no logic of their own beyond hover and press effects.
 
+#include "Vevozozu/player-chrome/controls/ReadNowMiniStripTextLaneWidthReporter.h"
 #include "Vevozozu/player-views/ReadNowOverlayPresentationState.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 
@@ -30,6 +31,7 @@ class ReadNowPlayerViewModel : public QObject {
     Q_PROPERTY(QString bookBadgeStatusText READ bookBadgeStatusText NOTIFY stateChanged)
     Q_PROPERTY(bool bookBadgeShowsText READ bookBadgeShowsText NOTIFY stateChanged)
     Q_PROPERTY(double cardFillOpacity READ cardFillOpacity NOTIFY stateChanged)
+    Q_PROPERTY(double shellOpacity READ shellOpacity NOTIFY stateChanged)
     Q_PROPERTY(double outlineWidth READ outlineWidth NOTIFY stateChanged)
     Q_PROPERTY(double outlineOpacity READ outlineOpacity NOTIFY stateChanged)
     Q_PROPERTY(QColor outlineColor READ outlineColor NOTIFY stateChanged)
@@ -82,6 +84,7 @@ public:
     QString bookBadgeStatusText() const { return hasBookBadge() ? m_state.bookReadingBadge->statusText : QString(); }
     bool bookBadgeShowsText() const { return hasBookBadge() && m_state.bookReadingBadge->showsText; }
     double cardFillOpacity() const;
+    double shellOpacity() const { return m_state.barBackgroundOpacity; }
     double outlineWidth() const { return m_state.edgeOutlineRecipe.lineWidth; }
     double outlineOpacity() const;
     QColor outlineColor() const;
@@ -145,7 +148,8 @@ private:
     ReadNowThemeColors* m_colors;
     ReadNowOverlayPresentationState m_state;
     ReadNowOverlayPresentationActions m_actions;
-    std::optional<double> m_lastLaneWidth;
+    ReadNowMiniStripTextLaneWidthReporter m_laneWidthReporter{
+        [this](double width) { m_actions.onMiniStripTextLaneWidthChanged(width); }};
 };
 
 } // namespace vz

@@ -1,5 +1,7 @@
 #include "Vevozozu/player-views/ReadNowThemes.h"
 
+#include "Vevozozu/player-chrome/controls/ReadNowPlayerChromeControls.h"
+
 extern void qml_register_types_Vevozozu_PlayerViews();
 
 namespace vz {
@@ -57,6 +59,7 @@ void ReadNowThemes::resolveAll()
 void registerReadNowPlayerViewsQmlModule()
 {
     static const bool registered = [] {
+        registerReadNowPlayerChromeControlsQmlModule();
         qml_register_types_Vevozozu_PlayerViews();
         return true;
     }();

@@ -1,5 +1,6 @@
 import QtQuick
 import Vevozozu.PlayerViews
+import Vevozozu.PlayerChromeControls
 
 // The Diva Vazovud View inside its shell: the two-lane transport header, the voice toolbar row with the
 // side-panels control, and the reading text. Only the header goes inert while the stop confirmation shows.
@@ -15,6 +16,8 @@ Item {
     property Component readingContent: null
     // The engine and voice toolbar, once it exists; the row keeps its place without it.
     property Component voiceToolbar: null
+    // { source, properties } of the Playlist view for its side pane, or null.
+    property var playlistPane: null
     readonly property ReadNowThemeColors colors: player.colors
     readonly property color dividerColor: colors.withOpacity(colors.primaryText, 0.16)
 
@@ -24,6 +27,22 @@ Item {
         player: shell.player
         radius: shell.chrome.shellCornerRadius
         pulsing: shell.pulsing
+    }
+
+    // The window's own buttons in its title row, where the desktop's title bar would hold them.
+    ReadNowOverlayPresentationControlCluster {
+        objectName: "readNowHugeReadingControlCluster"
+        visible: shell.titleBarHeight > 0
+        x: 12
+        y: (shell.titleBarHeight - height) / 2 + 2
+        colors: shell.colors
+        presentation: "hugeReading"
+        shellOpacity: shell.player.shellOpacity
+        pressFeedbackEnabled: shell.player.pressFeedbackEnabled
+        // After this press: a change of size can replace the window, and with it this view.
+        onClose: Qt.callLater(shell.player.close)
+        onMinimize: Qt.callLater(shell.player.minimize)
+        onSelect: (presentation, reason) => Qt.callLater(shell.player.changePresentation, presentation, reason)
     }
 
     Column {
@@ -53,17 +72,11 @@ Item {
                         diameter: 34
                         symbolSize: 16
                     }
-                    ReadNowRoundButton {
+                    ReadNowStopButton {
                         objectName: "readNowHugeReadingStop"
-                        width: 34
-                        height: 34
-                        symbol: "stop.fill"
-                        symbolSize: 13
-                        tint: shell.colors.primaryText
-                        hoverTint: shell.colors.destructive
-                        enabled: shell.player.canStop
-                        helpText: "Stop Reading"
-                        onClicked: shell.player.stop()
+                        player: shell.player
+                        diameter: 34
+                        onAction: Qt.callLater(shell.player.stop)
                     }
                 }
                 currentLane: OverlayScrubberRow {
@@ -158,6 +171,15 @@ Item {
             height: stack.height - y
             player: shell.player
             readingContent: shell.readingContent
+            sidePane: shell.chrome.hasAppState && shell.panels !== null && shell.panels.isSelected ? sidePaneView : null
+        }
+        Component {
+            id: sidePaneView
+            HugeReadingSidePaneView {
+                panels: shell.panels
+                player: shell.player
+                playlistPane: shell.playlistPane
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vevozozu.PlayerViews
+import Vevozozu.PlayerChromeControls
 
 // The icon pill: the product title over the size controls, then play/pause, stop and the previous
 // sentence at the leading end, the Playlist position in the middle and the time left at the trailing end.
@@ -39,9 +40,14 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             colors: pill.colors
             presentation: "iconPill"
-            onClose: pill.player.close()
-            onMinimize: pill.player.minimize()
-            onSelect: (presentation, reason) => pill.player.changePresentation(presentation, reason)
+            density: "iconPill"
+            shellOpacity: pill.player.shellOpacity
+            pressFeedbackEnabled: pill.player.pressFeedbackEnabled
+            closeAction: "hidePlayer"
+            // After this press: a change of size can replace the window, and with it this view.
+            onClose: Qt.callLater(pill.player.close)
+            onMinimize: Qt.callLater(pill.player.minimize)
+            onSelect: (presentation, reason) => Qt.callLater(pill.player.changePresentation, presentation, reason)
         }
     }
 
@@ -64,7 +70,7 @@ Item {
             canStepForward: pill.player.canStepToNextQueueItem
             onStepBackward: pill.player.stepQueueItem(-1)
             onStepForward: pill.player.stepQueueItem(1)
-            onOpenPlaylist: pill.player.openPlaylist()
+            onOpenPlaylist: Qt.callLater(pill.player.openPlaylist) // opens the large view in a new window
         }
         Row {
             x: 7
@@ -77,16 +83,12 @@ Item {
                 diameter: 24
                 symbolSize: 12
             }
-            ReadNowRoundButton {
+            ReadNowStopButton {
                 objectName: "readNowIconPillStop"
                 anchors.verticalCenter: parent.verticalCenter
-                symbol: "stop.fill"
-                symbolSize: 10
-                tint: pill.colors.primaryText
-                hoverTint: pill.colors.destructive
-                enabled: pill.player.canStop
-                helpText: "Stop Reading"
-                onClicked: pill.player.stop()
+                player: pill.player
+                diameter: 24
+                onAction: Qt.callLater(pill.player.stop) // the read ending can take the window away
             }
             OverlayQueueNavigationButton {
                 objectName: "readNowIconPillPreviousSentence"

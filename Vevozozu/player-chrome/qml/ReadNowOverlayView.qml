@@ -13,6 +13,7 @@ Item {
     property real titleBarHeight: 0
     property Component readingContent: null
     property Component voiceToolbar: null
+    property var playlistPane: null
     property bool isPulsingSizeTransition: false
 
     // The compact views take no input while the stop confirmation shows; the large view disables its
@@ -38,6 +39,7 @@ Item {
             titleBarHeight: root.titleBarHeight
             readingContent: root.readingContent
             voiceToolbar: root.voiceToolbar
+            playlistPane: root.playlistPane
         }
     }
     Component {

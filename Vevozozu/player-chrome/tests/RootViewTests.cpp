@@ -292,7 +292,7 @@ TEST_F(OverlayRootView, IconPillRowsReachTheirActions)
     EXPECT_EQ(position->property("positionText").toString(), QStringLiteral("1/1"));
     EXPECT_EQ(view.item("readNowIconPillTimeLeft")->property("text").toString(), QStringLiteral("-1:24"));
     EXPECT_EQ(view.model.remainingAccessibilityLabel(), QStringLiteral("Approximate time left in current Playlist item"));
-    EXPECT_EQ(view.item("readNowIconPillPlayPause")->property("symbolOffsetX").toDouble(), 1);
+    EXPECT_EQ(view.item("readNowPlayPauseSymbol")->x(), 1);
 
     view.click(view.item("readNowIconPillPlayPause"));
     view.click(view.item("readNowIconPillStop"));
@@ -369,6 +369,45 @@ TEST_F(OverlayRootView, PanelsButtonOpensTheMenuBelowItselfAndNamesThePane)
     view.settle();
     EXPECT_EQ(label->property("title").toString(), QStringLiteral("Playback Statistics"));
     EXPECT_TRUE(label->property("isSelected").toBool());
+}
+
+TEST_F(OverlayRootView, ASelectedPaneShowsBesideTheTextAndItsCloseHidesIt)
+{
+    ASSERT_TRUE(load(P::hugeReading));
+    EXPECT_EQ(view.item("hugeReadingSidePane"), nullptr);
+
+    session.showSidePane(HugeReadingSidePane::experiments);
+    view.settle();
+    ASSERT_TRUE(visible("hugeReadingSidePane"));
+    EXPECT_EQ(view.item("hugeReadingSidePaneTitle")->property("text").toString(), QStringLiteral("Experiments"));
+    // No Playlist view was given: every pane is its placeholder.
+    EXPECT_TRUE(visible("hugeReadingSidePanePlaceholder"));
+    QQuickItem* text = view.item("readNowHugeReadingContent");
+    QQuickItem* pane = view.item("readNowHugeReadingSidePane");
+    EXPECT_LE(text->mapToScene(QPointF(text->width(), 0)).x(), pane->mapToScene(QPointF(0, 0)).x());
+
+    view.click(view.item("hugeReadingSidePaneClose"));
+    EXPECT_EQ(session.selectedSidePane(), std::nullopt);
+    EXPECT_EQ(view.item("hugeReadingSidePane"), nullptr);
+}
+
+TEST_F(OverlayRootView, ThePlaylistPaneIsTheViewTheHostGives)
+{
+    // A stand-in for the Playlist view: any component with a `playlist` property.
+    ASSERT_TRUE(load(P::hugeReading));
+    view.root->setProperty("playlistPane",
+                           QVariantMap{{"source", QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/"
+                                                                      "ReadNowOverlayCompactProductTitle.qml"))},
+                                       {"properties", QVariantMap{{"chrome", QVariant::fromValue<QObject*>(chrome.get())},
+                                                                  {"objectName", "playlistStandIn"}}}});
+    session.showSidePane(HugeReadingSidePane::playlist);
+    view.settle();
+    EXPECT_TRUE(visible("playlistStandIn"));
+    EXPECT_FALSE(visible("hugeReadingSidePanePlaceholder"));
+    session.showSidePane(HugeReadingSidePane::playbackStatistics);
+    view.settle();
+    EXPECT_EQ(view.item("playlistStandIn"), nullptr);
+    EXPECT_TRUE(visible("hugeReadingSidePanePlaceholder"));
 }
 
 TEST_F(OverlayRootView, WithoutTheApplicationStateOnlyADividerSeparatesHeaderAndText)

@@ -1,4 +1,6 @@
 import QtQuick
+import QtQuick.Window
+import Vevozozu.PlayerChromeControls
 import Vevozozu.PlayerViews
 
 // What the player's window shows: the large reading view under its own title row (drag it to move the
@@ -17,10 +19,17 @@ Item {
     readonly property real titleRowHeight: 28
 
     // A press that travels a few points hands the window to the window system's move; a double-click
-    // stays ours.
+    // stays ours. A press on a registered control, or while a control reports hover, stays with the controls.
     component MoveArea: MouseArea {
         property point pressedAt
-        onPressed: mouse => pressedAt = Qt.point(mouse.x, mouse.y)
+        function scenePoint(mouse) { return mapToItem(null, mouse.x, mouse.y) }
+        onPressed: mouse => {
+            if (!ReadNowOverlayInteractionHostingView.mouseDownCanMoveWindowAt(scenePoint(mouse), root.Window.window)) {
+                mouse.accepted = false
+                return
+            }
+            pressedAt = Qt.point(mouse.x, mouse.y)
+        }
         onPositionChanged: mouse => {
             if (pressed && Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) > 3)
                 root.panel.beginSystemMove()
@@ -66,7 +75,10 @@ Item {
         y: 0
         width: parent.width - 16
         height: root.titleRowHeight
-        onDoubleClicked: root.panel.toggleMaximized()
+        onDoubleClicked: mouse => {
+            if (ReadNowOverlayInteractionHostingView.doubleClickZoomsWindowAt(scenePoint(mouse), root.Window.window, height))
+                root.panel.toggleMaximized()
+        }
     }
 
     // The large window's resize edges and corners (Qt.LeftEdge 2, TopEdge 1, RightEdge 4, BottomEdge 8).

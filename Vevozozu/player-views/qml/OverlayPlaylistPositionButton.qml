@@ -1,4 +1,5 @@
 import QtQuick
+import Vevozozu.PlayerChromeControls
 import QtQuick.Controls
 
 // The Playlist position chip ("3/12"); with no position a list symbol in a chip as wide as "1/1".

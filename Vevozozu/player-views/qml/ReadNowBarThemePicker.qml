@@ -1,4 +1,5 @@
 import QtQuick
+import Vevozozu.PlayerChromeControls
 import QtQuick.Controls
 import Vevozozu.PlayerViews
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Vevozozu.PlayerChromeControls
 import QtQuick.Controls
 
 // The capsule of a book or document reading session: its symbol and, when asked, its status text.

@@ -1,4 +1,5 @@
 import QtQuick
+import Vevozozu.PlayerChromeControls
 import Vevozozu.PlayerViews
 
 // The label of the side-pane chooser: icon, title and chevron in a pill that marks itself when selected

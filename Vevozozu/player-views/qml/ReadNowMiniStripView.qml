@@ -1,4 +1,5 @@
 import QtQuick
+import Vevozozu.PlayerChromeControls
 import QtQuick.Controls
 import QtQuick.Window
 import Vevozozu.PlayerViews
@@ -60,7 +61,10 @@ Item {
                 objectName: "readNowMiniStripControlCluster"
                 visible: strip.host === "floating"
                 anchors.verticalCenter: parent.verticalCenter
+                presentation: "miniStrip"
                 colors: strip.colors
+                shellOpacity: strip.player.shellOpacity
+                pressFeedbackEnabled: strip.player.pressFeedbackEnabled
                 onClose: strip.player.close()
                 onMinimize: strip.player.minimize()
                 onSelect: (presentation, reason) => strip.player.changePresentation(presentation, reason)
@@ -133,21 +137,16 @@ Item {
                     focusRingColor: strip.colors.accent
                     onClicked: strip.player.togglePause()
                 }
-                ReadNowRoundButton {
+                ReadNowStopButton {
                     id: stop
                     objectName: "readNowMiniStripStop"
                     anchors.left: playPause.right
                     anchors.leftMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
-                    symbol: "stop.fill"
-                    symbolSize: 11
-                    tint: strip.colors.primaryText
-                    hoverTint: strip.colors.destructive
-                    enabled: strip.player.canStop
-                    helpText: "Stop Reading"
-                    focusRingVisible: strip.focusedControl === "stop"
-                    focusRingColor: strip.colors.accent
-                    onClicked: strip.player.stop()
+                    player: strip.player
+                    diameter: 24
+                    onAction: strip.player.stop()
+                    ReadNowFocusRing { focused: strip.focusedControl === "stop"; accent: strip.colors.accent }
                 }
                 Item {
                     id: navigation

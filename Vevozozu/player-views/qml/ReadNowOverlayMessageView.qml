@@ -1,4 +1,5 @@
 import QtQuick
+import Vevozozu.PlayerChromeControls
 import QtQuick.Controls
 
 // A message card: title, text, optional symbol and a row of buttons at the trailing edge. Passive: a button

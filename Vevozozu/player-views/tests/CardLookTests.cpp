@@ -1,4 +1,5 @@
-#include "Vevozozu/player-views/ReadNowControlHitTarget.h"
+#include "Vevozozu/player-chrome/controls/ReadNowControlHitTarget.h"
+#include "Vevozozu/player-chrome/controls/ReadNowOverlayMiniStripDetailParts.h"
 #include "Vevozozu/player-views/ReadNowLabeledSelection.h"
 #include "Vevozozu/player-views/ReadNowOuterShellStyle.h"
 #include "Vevozozu/player-views/ReadNowOverlayChromeTexts.h"
@@ -124,10 +125,10 @@ TEST(LabeledSelectionTest, selectionAndHoverAddTheirOpacitiesUpToOne)
 
 TEST(ChromeTextsTest, detailChipsLeaveOutMetricsAndPausedAndAreClassifiedByTheirText)
 {
-    EXPECT_EQ(readNowDetailChipTexts(QStringLiteral("  Chunk 2 of 5 \u2022 current 0:12 \u2022 Paused \u2022  RTF: 0.8\u00D7 . \n")),
+    EXPECT_EQ(readNowOverlayMiniStripDetailParts(QStringLiteral("  Chunk 2 of 5 \u2022 current 0:12 \u2022 Paused \u2022  RTF: 0.8\u00D7 . \n")),
               (QStringList{"Chunk 2 of 5", "RTF: 0.8\u00D7"}));
-    EXPECT_TRUE(readNowDetailChipTexts(QStringLiteral("Paused")).isEmpty());
-    EXPECT_TRUE(readNowDetailChipTexts(QStringLiteral(" . ")).isEmpty());
+    EXPECT_TRUE(readNowOverlayMiniStripDetailParts(QStringLiteral("Paused")).isEmpty());
+    EXPECT_TRUE(readNowOverlayMiniStripDetailParts(QStringLiteral(" . ")).isEmpty());
 
     using K = OverlayDetailChipKind;
     const std::pair<const char*, K> kinds[] = {

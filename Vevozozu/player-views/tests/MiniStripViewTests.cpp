@@ -29,8 +29,8 @@ TEST_F(MiniStripViewTest, everyControlCallsItsActionsInOrder)
         {"readNowMiniStripInformationDisclosure", {"toggleInformation"}},
         {"readNowPlayerCloseButton", {"close"}},
         {"readNowPlayerMinimizeButton", {"minimize"}},
-        {"readNowPlayerBiggerButton", {"changePresentation 0 bigger_button"}},
-        {"readNowPlayerSmallerButton", {"changePresentation 2 smaller_button"}},
+        {"readNowPlayerBiggerButton", {"changePresentation 0 larger_player"}},
+        {"readNowPlayerSmallerButton", {"changePresentation 2 smaller_player"}},
     };
     for (const auto& [name, expected] : clicks) {
         QQuickItem* control = view.item(name);

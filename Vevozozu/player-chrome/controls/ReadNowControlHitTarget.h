@@ -31,13 +31,17 @@ struct ReadNowControlHitTarget {
 class ReadNowControlHitShape : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool circle MEMBER m_circle)
-    Q_PROPERTY(double width MEMBER m_width)
-    Q_PROPERTY(double height MEMBER m_height)
-    Q_PROPERTY(double cornerRadius MEMBER m_cornerRadius)
+    Q_PROPERTY(bool circle MEMBER m_circle NOTIFY changed)
+    Q_PROPERTY(double width MEMBER m_width NOTIFY changed)
+    Q_PROPERTY(double height MEMBER m_height NOTIFY changed)
+    Q_PROPERTY(double cornerRadius MEMBER m_cornerRadius NOTIFY changed)
 public:
     using QObject::QObject;
     Q_INVOKABLE bool contains(const QPointF& point) const;
+    ReadNowControlHitTarget target() const;
+
+signals:
+    void changed();
 
 private:
     bool m_circle = true;

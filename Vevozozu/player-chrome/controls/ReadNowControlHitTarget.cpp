@@ -1,4 +1,4 @@
-#include "Vevozozu/player-views/ReadNowControlHitTarget.h"
+#include "Vevozozu/player-chrome/controls/ReadNowControlHitTarget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,11 +22,12 @@ bool ReadNowControlHitTarget::contains(QPointF point) const
     return dx * dx + dy * dy <= r * r;
 }
 
-bool ReadNowControlHitShape::contains(const QPointF& point) const
+ReadNowControlHitTarget ReadNowControlHitShape::target() const
 {
-    const ReadNowControlHitTarget target = m_circle ? ReadNowControlHitTarget::circle(m_width)
-                                                    : ReadNowControlHitTarget::roundedRectangle(m_width, m_height, m_cornerRadius);
-    return target.contains(point);
+    return m_circle ? ReadNowControlHitTarget::circle(m_width)
+                    : ReadNowControlHitTarget::roundedRectangle(m_width, m_height, m_cornerRadius);
 }
+
+bool ReadNowControlHitShape::contains(const QPointF& point) const { return target().contains(point); }
 
 } // namespace vz
