@@ -7,7 +7,9 @@
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
 #include "Vevozozu/app/QtShellPlatform.h"
+#include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
+#include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
@@ -116,6 +118,14 @@ int main(int argc, char** argv)
         // The floating player follows the reads from now on, its controls ending in the transport.
         player->attach(*live.state);
         player->useTransport(live.transport->transport());
+        player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter());
+        // The large view's Playlist pane is the Playlist view in its pane form.
+        player->usePanelView(makeReadNowOverlayRootView({[operations = live.playlist->sharedOperations()](QQmlEngine& engine, QObject* parent) {
+            installPlaylistViews(engine);
+            auto* model = new PlaylistWindowModel(*operations, false, parent);
+            return ReadNowOverlayPanelView{QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlaylistApp/qml/PlaylistWindowView.qml")),
+                                           {{QStringLiteral("playlist"), QVariant::fromValue<QObject*>(model)}}};
+        }}));
         live.transport->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();
             return p && p->panel() != nullptr;

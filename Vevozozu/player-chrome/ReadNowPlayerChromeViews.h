@@ -12,5 +12,7 @@ void registerReadNowPlayerChromeQmlModule();
 
 // Makes the chrome views and the player views usable in an engine; the themes follow `appearance`.
 void installReadNowPlayerChromeViews(QQmlEngine& engine, ReadNowSystemAppearance* appearance);
+// The chrome's own Qt Quick types, for an engine whose player views are installed already.
+void registerReadNowPlayerChromeQmlModule();
 
 } // namespace vz

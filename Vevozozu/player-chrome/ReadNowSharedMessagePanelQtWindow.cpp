@@ -175,12 +175,8 @@ void ReadNowSharedMessagePanelQtWindow::updateHelp()
     content->setParentItem(help->contentItem());
     // Above the button, its arrow edge at the bottom; kept on the button's screen.
     const QRectF anchor = m_chooser->helpAnchor().translated(window()->position());
-    const QSizeF size(content->width(), content->height());
-    QRectF topLeft(anchor.center().x() - size.width() / 2, anchor.top() - size.height() - 6, size.width(), size.height());
-    const double flip = readNowOverlayQtFlipHeight();
-    const QRectF placed = readNowFlippedRect(
-        readNowOverlayFrameClampedToVisibleScreen(readNowFlippedRect(topLeft, flip), readNowOverlayQtVisibleFrames()), flip);
-    help->setGeometry(placed.toRect());
+    help->setGeometry(readNowOverlayQtPopoverGeometry(anchor, {content->width(), content->height()},
+                                                      ReadNowPopoverArrowEdge::bottom, 6));
     help->show();
     help->raise();
     m_help = std::move(help);

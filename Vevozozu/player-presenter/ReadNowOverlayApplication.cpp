@@ -64,7 +64,9 @@ int ReadNowOverlayQtPointer::pressedMouseButtons() const
 
 ReadNowOverlayQtPanel::ReadNowOverlayQtPanel(QQmlEngine& engine, SystemColorScheme* scheme, P presentation,
                                              ReadNowOverlayPresentationActions actions,
-                                             std::function<ReadNowOverlayPresentationState()> state)
+                                             std::function<ReadNowOverlayPresentationState()> state,
+                                             const ReadNowOverlayPanelViewFactory& view, HugeReadingSession* session,
+                                             bool reduceMotion)
     : m_appearance(std::make_unique<ReadNowSystemAppearance>(scheme)), m_state(std::move(state))
 {
     m_model = std::make_unique<ReadNowPlayerViewModel>(*m_appearance);
@@ -72,10 +74,16 @@ ReadNowOverlayQtPanel::ReadNowOverlayQtPanel(QQmlEngine& engine, SystemColorSche
     m_model->setState(m_state());
     setSystemAppearance(m_appearance.get());
 
+    QVariantMap properties{{"player", QVariant::fromValue<QObject*>(m_model.get())},
+                           {"panel", QVariant::fromValue<QObject*>(this)},
+                           {"large", presentation == P::hugeReading}};
+    if (view && session) {
+        const ReadNowOverlayPanelView made = view(engine, *this, *session, reduceMotion);
+        properties.insert(QStringLiteral("viewSource"), made.source);
+        properties.insert(QStringLiteral("viewProperties"), made.properties);
+    }
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerPresenter/qml/ReadNowOverlayPanelContent.qml")));
-    QObject* object = component.createWithInitialProperties({{"player", QVariant::fromValue<QObject*>(m_model.get())},
-                                                             {"panel", QVariant::fromValue<QObject*>(this)},
-                                                             {"large", presentation == P::hugeReading}});
+    QObject* object = component.createWithInitialProperties(properties);
     m_item.reset(qobject_cast<QQuickItem*>(object));
     if (!m_item) {
         delete object;
@@ -193,11 +201,13 @@ ReadNowOverlayApplicationPresenter::ReadNowOverlayApplicationPresenter(Options o
         ReadNowOverlayPresentationActions actions =
             makeReadNowOverlayProductionActions(m_transportHost ? *m_transportHost : m_productionHost,
                                                 *m_sessionNavigation, request.callbacks);
-        return std::make_unique<ReadNowOverlayQtPanel>(*m_engine, m_colorScheme.get(), request.presentation,
-                                                       std::move(actions), [this] {
-            return m_state ? m_options.presentationState(*m_state, m_presenter->chromeState())
-                           : ReadNowOverlayPresentationState();
-        });
+        return std::make_unique<ReadNowOverlayQtPanel>(
+            *m_engine, m_colorScheme.get(), request.presentation, std::move(actions),
+            [this] {
+                return m_state ? m_options.presentationState(*m_state, m_presenter->chromeState())
+                               : ReadNowOverlayPresentationState();
+            },
+            m_options.panelView, &m_presenter->chromeState().hugeReadingSession(), m_reducedMotion->reducesMotion());
     };
     m_presenter = std::make_unique<ReadNowOverlayPresenter>(std::move(deps));
     m_sessionNavigation = std::make_unique<SessionNavigation>(m_presenter->chromeState().hugeReadingSession());
@@ -367,9 +377,17 @@ void ReadNowOverlayApplicationPresenter::recordPlayerEvent(const QString& kind, 
         logInfo(logCategory("read-now.windowing"), kind, {{"requestedPresentation", requestedPresentation.value_or(QString())}});
 }
 
-void ReadNowOverlayApplicationPresenter::presentHiddenNotice(const QRectF&, bool) {}
+void ReadNowOverlayApplicationPresenter::presentHiddenNotice(const QRectF& near, bool ordersFront)
+{
+    if (m_hiddenNotice && m_state)
+        m_hiddenNotice->show(near, m_state->preferences().readNowOverlayPreferenceDefaults, ordersFront);
+}
 
-void ReadNowOverlayApplicationPresenter::dismissHiddenNotice() {}
+void ReadNowOverlayApplicationPresenter::dismissHiddenNotice()
+{
+    if (m_hiddenNotice)
+        m_hiddenNotice->dismiss();
+}
 
 std::shared_ptr<ReadNowOverlayApplicationPresenter> installReadNowOverlayPresenter(
     AppStateServices& services, Executor& mainLoop, std::shared_ptr<PreferenceStore> standardPreferences)

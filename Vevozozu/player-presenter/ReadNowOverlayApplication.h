@@ -7,10 +7,13 @@
 #include "Vevozozu/app-state/services/LaterServices.h"
 #include "Vevozozu/app-state/records/HugeReadingRecords.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayPresenter.h"
+#include "Vevozozu/player-presenter/ReadNowPlayerHiddenNoticePresenting.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-views/ReadNowOverlayPresentationState.h"
 
 #include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -36,12 +39,27 @@ public:
     int pressedMouseButtons() const override;
 };
 
+class ReadNowOverlayQtPanel;
+
+// A view of another module shown inside the panel's window chrome in place of the presenter's own views,
+// with the properties it is created with besides `player`.
+struct ReadNowOverlayPanelView {
+    QUrl source;
+    QVariantMap properties;
+};
+// Called once per panel once its model exists, with the window's reading session and whether the desktop
+// asks for fewer animations; what it makes should be parented to the panel.
+using ReadNowOverlayPanelViewFactory =
+    std::function<ReadNowOverlayPanelView(QQmlEngine&, ReadNowOverlayQtPanel&, HugeReadingSession&, bool reduceMotion)>;
+
 // The player's window with its views: the model the views bind to is refreshed from `state` at every update.
 class ReadNowOverlayQtPanel final : public ReadNowOverlayQtWindow {
     Q_OBJECT
 public:
     ReadNowOverlayQtPanel(QQmlEngine& engine, SystemColorScheme* scheme, ReadNowOverlayIdlePresentation presentation,
-                          ReadNowOverlayPresentationActions actions, std::function<ReadNowOverlayPresentationState()> state);
+                          ReadNowOverlayPresentationActions actions, std::function<ReadNowOverlayPresentationState()> state,
+                          const ReadNowOverlayPanelViewFactory& view = {}, HugeReadingSession* session = nullptr,
+                          bool reduceMotion = false);
     ~ReadNowOverlayQtPanel() override;
 
     void refreshContent() override;
@@ -91,6 +109,8 @@ public:
         Executor* executor = nullptr; // required
         std::shared_ptr<PreferenceStore> frameDefaults; // required: the standard preferences
         ReadNowOverlayPresentationStateSource presentationState = readNowOverlayStandInPresentationState;
+            // What the panels show; the presenter's own views when empty.
+        ReadNowOverlayPanelViewFactory panelView;
         // The transport's operations, until it offers them to the player itself.
         std::function<void(AppState&)> togglePlayPause = [](AppState&) {};
         std::function<void(AppState&)> confirmStop = [](AppState&) {};
@@ -104,6 +124,10 @@ public:
     // The player's controls, snapshot and callbacks end in the transport from now on; it must outlive
     // this presenter's use of it. Panels made before keep the stand-in's operations.
     void useTransport(ReadNowTransport& transport);
+    // The reminder shown when the user closes the player; none shows nothing.
+    void setHiddenNotice(std::shared_ptr<ReadNowPlayerHiddenNoticePresenting> notice) { m_hiddenNotice = std::move(notice); }
+    // Panels made from now on show this view.
+    void usePanelView(ReadNowOverlayPanelViewFactory view) { m_options.panelView = std::move(view); }
     void present(AppState& state, std::optional<ReadNowOverlayIdlePresentation> presentation, bool timelineOnly);
     void update(AppState& state) override;
     void showPlayer(AppState& state, std::optional<HugeReadingSidePane> sidePane);
@@ -141,6 +165,7 @@ private:
     std::unique_ptr<SystemColorScheme> m_colorScheme;
     std::unique_ptr<SystemReducedMotion> m_reducedMotion;
     std::unique_ptr<ReadNowOverlayPresenter> m_presenter;
+    std::shared_ptr<ReadNowPlayerHiddenNoticePresenting> m_hiddenNotice;
     std::vector<QMetaObject::Connection> m_connections;
     bool m_wasActive = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

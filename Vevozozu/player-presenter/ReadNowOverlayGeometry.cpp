@@ -108,6 +108,17 @@ QRectF readNowOverlayFrameClampedToVisibleScreen(const QRectF& rect, const QList
     return {x, y, rect.width(), rect.height()};
 }
 
+QRectF readNowPopoverFrame(const QRectF& anchor, const QSizeF& size, ReadNowPopoverArrowEdge arrowEdge, double gap,
+                           const QList<QRectF>& screens)
+{
+    const double x = anchor.center().x() - size.width() / 2;
+    const double y = arrowEdge == ReadNowPopoverArrowEdge::top ? minY(anchor) - gap - size.height() : maxY(anchor) + gap;
+    const QRectF placed(x, y, size.width(), size.height());
+    // Clamped on the anchor's screen, not on whichever screen the unclamped popover would overlap most.
+    const auto v = visibleScreenFrame(anchor, screens);
+    return v ? readNowOverlayFrameClampedToVisibleScreen(placed, {*v}) : placed;
+}
+
 std::optional<ReadNowOverlayScreenAnchor> readNowOverlayScreenAnchor(const QRectF& rect, const QList<QRectF>& screens)
 {
     const auto v = visibleScreenFrame(rect, screens);

@@ -77,6 +77,12 @@ QRectF anchoredReadNowOverlayFrame(const QRectF& rect, const QSizeF& size, const
 // The rectangle snapped into the corner of its visible frame it lies near (within 5 % of the frame on
 // both axes), or nothing.
 std::optional<QRectF> readNowOverlayFrameOnVisibleScreen(const QRectF& rect, const QList<QRectF>& screens);
+// A popover of the given size beside the anchor, centred on it, `gap` points off the edge its arrow
+// points from (top: the popover hangs below the anchor; bottom: it stands above), then clamped onto the
+// anchor's screen.
+enum class ReadNowPopoverArrowEdge { top, bottom };
+QRectF readNowPopoverFrame(const QRectF& anchor, const QSizeF& size, ReadNowPopoverArrowEdge arrowEdge, double gap,
+                           const QList<QRectF>& screens);
 
 // ----- screen choice and log texts
 

@@ -23,6 +23,15 @@ double readNowOverlayQtFlipHeight()
     return g.y() + g.height();
 }
 
+QRect readNowOverlayQtPopoverGeometry(const QRectF& anchor, const QSizeF& size, ReadNowPopoverArrowEdge arrowEdge, double gap)
+{
+    const double flip = readNowOverlayQtFlipHeight();
+    return readNowFlippedRect(readNowPopoverFrame(readNowFlippedRect(anchor, flip), size, arrowEdge, gap,
+                                                  readNowOverlayQtVisibleFrames()),
+                              flip)
+        .toRect();
+}
+
 QList<ReadNowOverlayScreen> readNowOverlayQtScreens()
 {
     QList<QScreen*> screens = QGuiApplication::screens();

@@ -68,6 +68,7 @@ public:
     void setState(const ReadNowOverlayPresentationState& state);
     const ReadNowOverlayPresentationState& state() const { return m_state; }
     void setActions(ReadNowOverlayPresentationActions actions) { m_actions = std::move(actions); }
+    const ReadNowOverlayPresentationActions& actions() const { return m_actions; }
 
     ReadNowThemeColors* colors() const { return m_colors; }
     QString presentation() const;

@@ -42,6 +42,9 @@ QString readNowSymbolFile(const QString& symbolName)
         {QStringLiteral("questionmark.circle"), QStringLiteral("help-about")},
         {QStringLiteral("line.3.horizontal"), QStringLiteral("open-menu")},
         {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("sidebar.right"), QStringLiteral("view-right-pane")},
+        {QStringLiteral("chart.bar.xaxis"), QStringLiteral("office-chart-bar")},
+        {QStringLiteral("flask"), QStringLiteral("applications-science")},
     };
     return files.value(symbolName);
 }

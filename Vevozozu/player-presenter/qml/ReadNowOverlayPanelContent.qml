@@ -13,6 +13,10 @@ Item {
     required property QtObject panel // the window: beginSystemMove(), beginSystemResize(edges), toggleMaximized()
     required property bool large
     property real shellCornerRadius: 18
+    // A root view of another module that draws every presentation itself; the views below when empty.
+    property url viewSource
+    property var viewProperties: ({})
+    readonly property real titleRowHeight: 28
 
     // A press that travels a few points hands the window to the window system's move; a double-click
     // stays ours. A press on a registered control, or while a control reports hover, stays with the controls.
@@ -42,7 +46,18 @@ Item {
     Loader {
         id: view
         anchors.fill: parent
+        active: root.viewSource.toString() === ""
         sourceComponent: root.large ? largeView : stripView
+    }
+    Loader {
+        objectName: "readNowOverlayPanelRootView"
+        anchors.fill: parent
+        active: root.viewSource.toString() !== ""
+        Component.onCompleted: {
+            if (active)
+                setSource(root.viewSource, Object.assign({player: root.player, titleBarHeight: root.titleRowHeight},
+                                                         root.viewProperties))
+        }
     }
     Component {
         id: stripView
@@ -59,7 +74,7 @@ Item {
         x: 8
         y: 0
         width: parent.width - 16
-        height: 28
+        height: root.titleRowHeight
         onDoubleClicked: mouse => {
             if (ReadNowOverlayInteractionHostingView.doubleClickZoomsWindowAt(scenePoint(mouse), root.Window.window, height))
                 root.panel.toggleMaximized()

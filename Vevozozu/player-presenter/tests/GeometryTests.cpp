@@ -101,6 +101,30 @@ TEST(OverlayGeometryScreens, ScreenOfARectangleAndClamping)
     EXPECT_EQ(readNowOverlayFrameClampedToVisibleScreen(QRectF(-5000, 0, 5, 5), {}), QRectF(-5000, 0, 5, 5));
 }
 
+TEST(OverlayGeometryPopovers, BesideTheAnchorCentredAndKeptOnItsScreen)
+{
+    using Edge = ReadNowPopoverArrowEdge;
+    struct Case {
+        const char* name;
+        QRectF anchor;
+        Edge edge;
+        QRectF frame;
+    };
+    const Case cases[] = {
+        {"top arrow hangs below", QRectF(500, 400, 100, 26), Edge::top, QRectF(415, 126, 270, 270)},
+        {"bottom arrow stands above", QRectF(500, 400, 100, 26), Edge::bottom, QRectF(415, 430, 270, 270)},
+        {"near the right edge moves left", QRectF(1400, 400, 30, 26), Edge::top, QRectF(1170, 126, 270, 270)},
+        {"too low moves up", QRectF(500, 100, 100, 26), Edge::top, QRectF(415, 0, 270, 270)},
+        // The anchor's screen, not the neighbour the centred popover would spill onto.
+        {"stays on the anchor's screen", QRectF(1450, 400, 30, 26), Edge::top, QRectF(1440, 126, 270, 270)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readNowPopoverFrame(c.anchor, {270, 270}, c.edge, 4, twoScreens), c.frame);
+    }
+    EXPECT_EQ(readNowPopoverFrame(QRectF(0, 0, 10, 10), {20, 20}, Edge::top, 4, {}), QRectF(-5, -24, 20, 20));
+}
+
 TEST(OverlayGeometryAnchoring, NewSizeKeepsTheTouchedEdges)
 {
     const QSizeF pill(272, 64);

@@ -412,6 +412,39 @@ TEST_F(QtWindows, TheWindowSystemsCloseHidesThePlayerAndTheTitleRowMaximisesTheL
     EXPECT_EQ(overlay->panel(), nullptr);
 }
 
+// What the player asks of its reminder.
+struct RecordingHiddenNotice final : ReadNowPlayerHiddenNoticePresenting {
+    void show(const QRectF& near, std::shared_ptr<PreferenceStore> store, bool ordersFront) override
+    {
+        log << QStringLiteral("show %1 %2").arg(near.width()).arg(ordersFront ? u"front" : u"kept");
+        defaults = store;
+    }
+    void dismiss() override { log << QStringLiteral("dismiss"); }
+    QStringList log;
+    std::shared_ptr<PreferenceStore> defaults;
+};
+
+TEST_F(QtWindows, ClosingThePlayerShowsTheReminderWithThePlayersPreferencesAndShowingItRemovesIt)
+{
+    PresentedState s;
+    auto notice = std::make_shared<RecordingHiddenNotice>();
+    s.overlay->setHiddenNotice(notice);
+    s.overlay->present(*s.state, P::hugeReading, false);
+    ReadNowOverlayQtPanel* panel = s.overlay->panel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->window()));
+    const int width = panel->window()->width();
+    notice->log.clear();
+
+    EXPECT_FALSE(panel->window()->close());
+    ASSERT_EQ(notice->log, QStringList{QStringLiteral("show %1 front").arg(width)});
+    EXPECT_EQ(notice->defaults, s.state->preferences().readNowOverlayPreferenceDefaults);
+
+    s.overlay->showPlayer(*s.state, std::nullopt);
+    EXPECT_EQ(notice->log.last(), "dismiss");
+    s.overlay->dismiss();
+    EXPECT_EQ(notice->log.last(), "dismiss");
+}
+
 } // namespace
 
 namespace {

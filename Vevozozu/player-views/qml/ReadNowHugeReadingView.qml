@@ -11,6 +11,10 @@ Item {
     required property ReadNowPlayerViewModel player
     // The reading workspace's text view (or its getting-started page); none shows the placeholder.
     property Component readingContent: null
+    // The pane shown beside the reading text (Playlist, statistics, experiments); none for the text alone.
+    property Component sidePane: null
+    property real sidePaneWidth: 340
+    readonly property real readingWidth: main.width - (sidePane ? sidePaneWidth + 17 : 0)
     readonly property ReadNowThemeColors colors: player.colors
 
     Item {
@@ -31,13 +35,15 @@ Item {
             enabled: !view.player.isShowingStopConfirmation
             Loader {
                 objectName: "readNowHugeReadingContent"
-                anchors.fill: parent
+                width: view.readingWidth
+                height: parent.height
                 active: view.readingContent !== null
                 sourceComponent: view.readingContent
             }
             Column {
                 objectName: "readNowHugeReadingPlaceholder"
-                anchors.centerIn: parent
+                x: (view.readingWidth - width) / 2
+                anchors.verticalCenter: parent.verticalCenter
                 visible: view.readingContent === null
                 spacing: 10
                 ReadNowSymbol {
@@ -54,6 +60,22 @@ Item {
                     font.pixelSize: 17
                     font.weight: Font.DemiBold
                 }
+            }
+            Rectangle {
+                visible: view.sidePane !== null
+                x: view.readingWidth + 8
+                width: 1
+                height: parent.height
+                color: colors.systemSeparator
+            }
+            Loader {
+                objectName: "readNowHugeReadingSidePane"
+                x: main.width - width
+                width: view.sidePaneWidth
+                height: parent.height
+                clip: true
+                active: view.sidePane !== null
+                sourceComponent: view.sidePane
             }
         }
         Rectangle {

@@ -1,0 +1,103 @@
+#include "Vevozozu/player-chrome/HugeReadingPanelsPopoverWindow.h"
+
+#include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
+#include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+namespace vz {
+
+namespace {
+
+// A popup grabs the pointer: a press outside its rectangle, or Escape, closes it.
+class PopoverQuickWindow final : public QQuickWindow {
+public:
+    explicit PopoverQuickWindow(std::function<void()> closed) : m_closed(std::move(closed)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (!QRectF(QPointF(0, 0), size()).contains(event->position())) {
+            event->accept();
+            m_closed();
+            return;
+        }
+        QQuickWindow::mousePressEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape) {
+            event->accept();
+            m_closed();
+            return;
+        }
+        QQuickWindow::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> m_closed;
+};
+
+} // namespace
+
+HugeReadingPanelsPopoverWindow::HugeReadingPanelsPopoverWindow(QQmlEngine& engine, ReadNowPlayerViewModel& player,
+                                                               QWindow* parent, QObject* owner)
+    : QObject(owner), m_engine(engine), m_player(&player), m_parent(parent)
+{
+}
+
+// At once here: nothing of the menu is running, and what it binds to may go next.
+HugeReadingPanelsPopoverWindow::~HugeReadingPanelsPopoverWindow() { delete m_window.data(); }
+
+void HugeReadingPanelsPopoverWindow::present(HugeReadingPanelsControlModel& control, const QRectF& anchor)
+{
+    dismiss();
+    QPointer<HugeReadingPanelsControlModel> owner(&control);
+    auto* window = new PopoverQuickWindow([this, owner] {
+        dismiss();
+        if (owner)
+            owner->popoverClosed();
+    });
+    window->setFlags(Qt::Popup | Qt::FramelessWindowHint);
+    window->setTransientParent(m_parent);
+    window->setColor(Qt::transparent);
+    window->setObjectName(QStringLiteral("vevozozu.huge-reader-panels-popover"));
+
+    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/HugeReadingPanelsPopover.qml")));
+    QObject* object = component.createWithInitialProperties(
+        {{QStringLiteral("control"), QVariant::fromValue<QObject*>(&control)},
+         {QStringLiteral("player"), QVariant::fromValue<QObject*>(m_player.data())}});
+    auto* content = qobject_cast<QQuickItem*>(object);
+    if (!content) {
+        qWarning("chrome: the panels menu did not load: %s", qPrintable(component.errorString()));
+        delete object;
+        delete window;
+        return;
+    }
+    content->setParent(window);
+    content->setParentItem(window->contentItem());
+
+    // Below the control, its arrow edge at the top; kept on the control's screen.
+    window->setGeometry(readNowOverlayQtPopoverGeometry(anchor, {content->width(), content->height()},
+                                                        ReadNowPopoverArrowEdge::top, 4));
+    m_window = window;
+    window->show();
+    window->requestActivate();
+}
+
+void HugeReadingPanelsPopoverWindow::dismiss()
+{
+    // Later: the menu's own row may be what asked for the close.
+    if (QQuickWindow* window = m_window.data()) {
+        m_window.clear();
+        window->hide();
+        window->deleteLater();
+    }
+}
+
+} // namespace vz

@@ -1,0 +1,34 @@
+#include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
+
+#include "Vevozozu/player-chrome/HugeReadingPanelsPopoverWindow.h"
+#include "Vevozozu/player-chrome/ReadNowOverlayViewModel.h"
+#include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
+#include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
+
+namespace vz {
+
+ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootViewOptions options)
+{
+    return [options = std::move(options)](QQmlEngine& engine, ReadNowOverlayQtPanel& panel, HugeReadingSession& session,
+                                          bool reduceMotion) {
+        registerReadNowPlayerChromeQmlModule();
+        ReadNowPlayerViewModel& player = panel.model();
+        auto* chrome = new ReadNowOverlayViewModel(player, &session, true, &panel);
+        auto* popover = new HugeReadingPanelsPopoverWindow(engine, player, panel.window(), &panel);
+        auto* panels = new HugeReadingPanelsControlModel(session, popover, &panel);
+        ReadNowOverlayPanelView view;
+        view.source = QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/ReadNowOverlayView.qml"));
+        view.properties = {{QStringLiteral("chrome"), QVariant::fromValue<QObject*>(chrome)},
+                           {QStringLiteral("panels"), QVariant::fromValue<QObject*>(panels)},
+                           {QStringLiteral("reduceMotion"), reduceMotion}};
+        if (options.playlistPane) {
+            const ReadNowOverlayPanelView pane = options.playlistPane(engine, &panel);
+            view.properties.insert(QStringLiteral("playlistPane"),
+                                   QVariantMap{{QStringLiteral("source"), pane.source},
+                                               {QStringLiteral("properties"), pane.properties}});
+        }
+        return view;
+    };
+}
+
+} // namespace vz

@@ -1,0 +1,18 @@
+#pragma once
+// The floating player's root view as the player presenter's panels show it: per panel, the root view's
+// model over the panel's player model and the window's reading session, the side-panels control and its
+// menu window.
+
+#include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
+
+namespace vz {
+
+struct ReadNowOverlayRootViewOptions {
+    // The Playlist view of the large view's side pane, made once per panel (what it makes is parented to
+    // `parent`); without it the pane shows its placeholder.
+    std::function<ReadNowOverlayPanelView(QQmlEngine&, QObject* parent)> playlistPane;
+};
+
+ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootViewOptions options = {});
+
+} // namespace vz

@@ -1,0 +1,130 @@
+#include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
+
+#include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
+#include "Vevozozu/player-chrome/ReadNowPlayerHiddenNotice.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
+#include "Vevozozu/player-views/ReadNowThemeColors.h"
+#include "platform/appearance/SystemColorScheme.h"
+#include "platform/log/Log.h"
+#include "platform/windowing/WindowDesktopHints.h"
+
+#include <QAccessible>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace vz {
+
+ReadNowPlayerHiddenNoticeQtWindow::ReadNowPlayerHiddenNoticeQtWindow(QQmlEngine& engine,
+                                                                     ReadNowPlayerHiddenNotice* content)
+    : m_window(new QQuickWindow)
+{
+    // No WindowDoesNotAcceptFocus: a click may give it the keyboard, for Escape.
+    m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_window->setProperty("_q_showWithoutActivating", true);
+    m_window->setColor(Qt::transparent);
+    m_window->setTitle(ReadNowPlayerHiddenNotice::title());
+    m_window->setObjectName(QString::fromLatin1(readNowPlayerHiddenNoticeIdentifier));
+    content->setParent(m_window);
+
+    QQmlComponent component(
+        &engine,
+        QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/ReadNowPlayerHiddenNoticeView.qml")));
+    QObject* object = component.createWithInitialProperties(
+        {{QStringLiteral("notice"), QVariant::fromValue<QObject*>(content)}});
+    m_content = qobject_cast<QQuickItem*>(object);
+    if (!m_content) {
+        logError(logCategory("player-chrome"), u"reminder view did not load",
+                 {{"error", component.errorString()}});
+        delete object;
+        return;
+    }
+    m_content->setParent(m_window);
+    m_content->setParentItem(m_window->contentItem());
+}
+
+ReadNowPlayerHiddenNoticeQtWindow::~ReadNowPlayerHiddenNoticeQtWindow()
+{
+    close();
+}
+
+QQuickWindow* ReadNowPlayerHiddenNoticeQtWindow::window() const { return m_window; }
+
+QQuickItem* ReadNowPlayerHiddenNoticeQtWindow::contentItem() const { return m_content; }
+
+QSizeF ReadNowPlayerHiddenNoticeQtWindow::fittingSize() const
+{
+    if (!m_content)
+        return QSizeF(360, 120);
+    return QSizeF(m_content->implicitWidth(), m_content->implicitHeight());
+}
+
+void ReadNowPlayerHiddenNoticeQtWindow::setFrame(const QRectF& frame)
+{
+    if (!m_window)
+        return;
+    const QRect target =
+        readNowFlippedRect(readNowIntegralRect(frame), readNowOverlayQtFlipHeight()).toRect();
+    m_window->setGeometry(target);
+    if (m_content) {
+        m_content->setWidth(target.width());
+        m_content->setHeight(target.height());
+    }
+}
+
+void ReadNowPlayerHiddenNoticeQtWindow::orderFrontRegardless()
+{
+    if (!m_window)
+        return;
+    m_window->show();
+    showOnAllDesktops(*m_window);
+    m_window->raise();
+}
+
+void ReadNowPlayerHiddenNoticeQtWindow::announce(const QString& text, int)
+{
+    // The accessibility bus has no priorities: the reminder raises an alert that carries the text.
+    if (!m_content)
+        return;
+    m_content->setProperty("announcement", text);
+    QAccessibleEvent event(m_content.data(), QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
+}
+
+void ReadNowPlayerHiddenNoticeQtWindow::close()
+{
+    if (!m_window)
+        return;
+    QQuickWindow* window = m_window;
+    m_window = nullptr;
+    window->hide();
+    window->close();
+    window->deleteLater();
+}
+
+std::shared_ptr<ReadNowPlayerHiddenNoticePresenter> makeReadNowPlayerHiddenNoticeApplicationPresenter()
+{
+    struct Views {
+        std::unique_ptr<SystemColorScheme> colorScheme;
+        std::unique_ptr<ReadNowSystemAppearance> appearance;
+        std::unique_ptr<QQmlEngine> engine;
+    };
+    auto views = std::make_shared<Views>();
+    ReadNowPlayerHiddenNoticePresenter::Windowing windowing;
+    windowing.visibleFrames = [] { return readNowOverlayQtVisibleFrames(); };
+    windowing.makePanel =
+        [views](ReadNowPlayerHiddenNotice* content) -> std::unique_ptr<ReadNowPlayerHiddenNoticePanel> {
+        if (!views->engine) {
+            views->colorScheme = std::make_unique<SystemColorScheme>();
+            views->appearance = std::make_unique<ReadNowSystemAppearance>(views->colorScheme.get());
+            views->engine = std::make_unique<QQmlEngine>();
+            installReadNowPlayerChromeViews(*views->engine, views->appearance.get());
+        }
+        return std::make_unique<ReadNowPlayerHiddenNoticeQtWindow>(*views->engine, content);
+    };
+    return std::make_shared<ReadNowPlayerHiddenNoticePresenter>(std::move(windowing));
+}
+
+} // namespace vz

@@ -1,0 +1,82 @@
+import QtQuick
+import Vevozozu.PlayerViews
+
+// The pane beside the reading text: its name and a close control over its content, which is the
+// Playlist when the host gives one, or a placeholder naming the pane.
+Item {
+    id: pane
+    objectName: "hugeReadingSidePane"
+    required property var panels
+    required property ReadNowPlayerViewModel player
+    // { source, properties } of the Playlist view, or null.
+    property var playlistPane: null
+    readonly property ReadNowThemeColors colors: player.colors
+    readonly property bool showsPlaylist: panels.paneName === "playlist" && playlistPane !== null
+
+    Item {
+        id: header
+        width: parent.width
+        height: 28
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            ReadNowSymbol {
+                anchors.verticalCenter: parent.verticalCenter
+                name: pane.panels.symbolName
+                tint: pane.colors.systemSecondary
+                pointSize: 13
+            }
+            Text {
+                objectName: "hugeReadingSidePaneTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                text: pane.panels.title
+                color: pane.colors.systemPrimary
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+            }
+        }
+        ReadNowRoundButton {
+            objectName: "hugeReadingSidePaneClose"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "xmark"
+            symbolSize: 10
+            tint: pane.colors.systemSecondary
+            helpText: "Hide Panel"
+            onClicked: pane.panels.closePane()
+        }
+    }
+    Loader {
+        id: playlist
+        objectName: "hugeReadingSidePanePlaylist"
+        y: header.height + 8
+        width: parent.width
+        height: parent.height - y
+        active: pane.showsPlaylist
+        onActiveChanged: load()
+        Component.onCompleted: load()
+        function load() {
+            if (active)
+                setSource(pane.playlistPane.source, pane.playlistPane.properties)
+        }
+    }
+    Column {
+        objectName: "hugeReadingSidePanePlaceholder"
+        visible: !pane.showsPlaylist
+        anchors.centerIn: parent
+        spacing: 10
+        ReadNowSymbol {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: pane.panels.symbolName
+            tint: pane.colors.systemSecondary
+            pointSize: 32
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: pane.panels.title
+            color: pane.colors.systemSecondary
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+        }
+    }
+}

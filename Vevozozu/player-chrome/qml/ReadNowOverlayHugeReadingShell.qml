@@ -1,0 +1,185 @@
+import QtQuick
+import Vevozozu.PlayerViews
+import Vevozozu.PlayerChromeControls
+
+// The Diva Vazovud View inside its shell: the two-lane transport header, the voice toolbar row with the
+// side-panels control, and the reading text. Only the header goes inert while the stop confirmation shows.
+Item {
+    id: shell
+    objectName: "readNowHugeReadingShell"
+    required property ReadNowPlayerViewModel player
+    required property var chrome
+    property var panels: null
+    property bool pulsing: false
+    // The window's own title row lies over the top of the shell: the content starts below it.
+    property real titleBarHeight: 0
+    property Component readingContent: null
+    // The engine and voice toolbar, once it exists; the row keeps its place without it.
+    property Component voiceToolbar: null
+    // { source, properties } of the Playlist view for its side pane, or null.
+    property var playlistPane: null
+    readonly property ReadNowThemeColors colors: player.colors
+    readonly property color dividerColor: colors.withOpacity(colors.primaryText, 0.16)
+
+    ReadNowCardShell {
+        objectName: "readNowHugeReadingShellBackground"
+        anchors.fill: parent
+        player: shell.player
+        radius: shell.chrome.shellCornerRadius
+        pulsing: shell.pulsing
+    }
+
+    // The window's own buttons in its title row, where the desktop's title bar would hold them.
+    ReadNowOverlayPresentationControlCluster {
+        objectName: "readNowHugeReadingControlCluster"
+        visible: shell.titleBarHeight > 0
+        x: 12
+        y: (shell.titleBarHeight - height) / 2 + 2
+        colors: shell.colors
+        presentation: "hugeReading"
+        shellOpacity: shell.player.shellOpacity
+        pressFeedbackEnabled: shell.player.pressFeedbackEnabled
+        // After this press: a change of size can replace the window, and with it this view.
+        onClose: Qt.callLater(shell.player.close)
+        onMinimize: Qt.callLater(shell.player.minimize)
+        onSelect: (presentation, reason) => Qt.callLater(shell.player.changePresentation, presentation, reason)
+    }
+
+    Column {
+        id: stack
+        anchors.fill: parent
+        anchors.topMargin: shell.titleBarHeight
+        spacing: 0
+
+        Item {
+            objectName: "readNowHugeReadingTransportHeader"
+            width: parent.width
+            height: transport.height + 16
+            enabled: !shell.player.isShowingStopConfirmation
+            ReadNowOverlayDualLaneTransport {
+                id: transport
+                x: 24
+                y: 8
+                width: parent.width - 48
+                playPauseDiameter: 34
+                showsQueueLane: shell.chrome.showsQueueLane
+                transportControls: Row {
+                    spacing: 4
+                    ReadNowOverlayPlayPauseButton {
+                        objectName: "readNowHugeReadingPlayPause"
+                        player: shell.player
+                        chrome: shell.chrome
+                        diameter: 34
+                        symbolSize: 16
+                    }
+                    ReadNowStopButton {
+                        objectName: "readNowHugeReadingStop"
+                        player: shell.player
+                        diameter: 34
+                        onAction: Qt.callLater(shell.player.stop)
+                    }
+                }
+                currentLane: OverlayScrubberRow {
+                    objectName: "readNowSentenceLane"
+                    colors: shell.colors
+                    elapsedText: shell.player.elapsedText
+                    remainingText: shell.player.remainingLabelText
+                    value: shell.player.elapsedSeconds
+                    actualValue: shell.player.actualElapsedSeconds
+                    total: shell.player.durationSeconds
+                    contextText: shell.player.sourceTitle
+                    statusText: ""
+                    canStepBackward: shell.player.canStepToPreviousSentence
+                    canStepForward: shell.player.canStepToNextSentence
+                    stepBackwardHelpText: "Previous Sentence"
+                    stepForwardHelpText: "Next Sentence"
+                    onStepBackward: shell.player.stepSentence(-1)
+                    onStepForward: shell.player.stepSentence(1)
+                    onBegin: shell.chrome.beginScrub()
+                    onChange: (seconds) => shell.player.scrubChanged(seconds)
+                    onCommit: (seconds) => shell.chrome.commitScrub(seconds)
+                }
+                // The Playlist lane: dragging along its track previews the item under the pointer, a release
+                // or a click on a number moves to it.
+                queueLane: ReadNowPlaylistNavigatorRow {
+                    objectName: "readNowPlaylistLane"
+                    colors: shell.colors
+                    elapsedText: shell.chrome.queueElapsedText
+                    remainingText: shell.chrome.queueRemainingText
+                    itemCount: shell.chrome.navigatorItemCount
+                    currentIndex: shell.chrome.navigatorCurrentIndex
+                    targetIndex: shell.chrome.navigatorTargetIndex
+                    contextText: shell.chrome.queueContextText
+                    statusText: shell.chrome.queueStatusText
+                    canStepBackward: shell.player.canStepToPreviousQueueItem
+                    canStepForward: shell.player.canStepToNextQueueItem
+                    onStepBackward: shell.player.stepQueueItem(-1)
+                    onStepForward: shell.player.stepQueueItem(1)
+                    onPreviewItem: (index) => shell.chrome.previewPlaylistItem(index)
+                    onCommitItem: (index) => shell.chrome.commitPlaylistItem(index)
+                    onCancelInteraction: shell.chrome.cancelPlaylistNavigation()
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "readNowHugeReadingDivider"
+            width: parent.width
+            height: 1
+            color: shell.dividerColor
+        }
+        Item {
+            objectName: "readNowHugeReadingToolbarRow"
+            visible: shell.chrome.hasAppState
+            width: parent.width
+            height: visible ? toolbar.height + 17 : 0
+            Item {
+                id: toolbar
+                x: 24
+                y: 8
+                width: parent.width - 48
+                height: Math.max(30, panelsControl.height, toolbarLoader.height)
+                Loader {
+                    id: toolbarLoader
+                    anchors.left: parent.left
+                    anchors.right: panelsControl.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    sourceComponent: shell.voiceToolbar
+                }
+                Loader {
+                    id: panelsControl
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    active: shell.panels !== null
+                    sourceComponent: HugeReadingPanelsControl {
+                        panels: shell.panels
+                        player: shell.player
+                    }
+                }
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: shell.dividerColor
+            }
+        }
+
+        ReadNowHugeReadingView {
+            objectName: "readNowHugeReadingText"
+            width: parent.width
+            height: stack.height - y
+            player: shell.player
+            readingContent: shell.readingContent
+            sidePane: shell.chrome.hasAppState && shell.panels !== null && shell.panels.isSelected ? sidePaneView : null
+        }
+        Component {
+            id: sidePaneView
+            HugeReadingSidePaneView {
+                panels: shell.panels
+                player: shell.player
+                playlistPane: shell.playlistPane
+            }
+        }
+    }
+}

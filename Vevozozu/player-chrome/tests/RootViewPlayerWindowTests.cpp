@@ -1,0 +1,112 @@
+// The application's floating player with the root view in its panels, on this program's X server: each
+// presentation shows the root view's own content in the real window, and the large view's side-panels
+// button opens its menu window under itself.
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
+#include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
+#include "Vevozozu/player-views/tests/ViewFixture.h"
+#include "platform/async/ManualExecutor.h"
+#include "platform/preferences/InMemoryPreferenceStore.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vz;
+
+namespace {
+
+using P = ReadNowOverlayIdlePresentation;
+
+QQuickItem* find(QQuickItem* from, const QString& name)
+{
+    QList<QQuickItem*> found;
+    vz::testing::ViewFixture::collect(from, name, found);
+    return found.value(0);
+}
+
+TEST(RootViewPlayerWindow, EveryPresentationOfTheRealPlayerIsTheRootView)
+{
+    vz::testing::ensureGuiApplication();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    ManualExecutor executor;
+    auto defaults = std::make_shared<InMemoryPreferenceStore>();
+    AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
+    environment.preferences = AppStatePreferenceStores::sharing(defaults, std::make_shared<InMemoryPreferenceStore>());
+    ReadNowOverlayApplicationPresenter::Options options;
+    options.executor = &executor;
+    options.frameDefaults = defaults;
+    auto overlay = std::make_shared<ReadNowOverlayApplicationPresenter>(options);
+    overlay->usePanelView(makeReadNowOverlayRootView());
+    environment.services.readNowOverlayPresenter = overlay;
+    AppState state(std::move(environment));
+    state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::plum);
+    state.player().setReadNowOverlayText(QStringLiteral("The quick brown fox jumps over the lazy dog."));
+    state.player().setReadNowOverlayCurrentRemainingText(QStringLiteral("-0:42"));
+    overlay->attach(state);
+    state.playback().setIsSynthesizing(true);
+    state.playback().setIsPlayingAudio(true);
+    ASSERT_NE(overlay->panel(), nullptr);
+
+    QDir().mkpath(QStringLiteral(CHROME_SCREENSHOT_DIR));
+    struct Shot {
+        P presentation;
+        const char* name;
+        const char* content;
+    };
+    for (const Shot& shot : {Shot{P::iconPill, "iconPill", "readNowIconPill"},
+                             Shot{P::miniStrip, "miniStrip", "readNowMiniStrip"},
+                             Shot{P::hugeReading, "hugeReading", "readNowHugeReadingShell"}}) {
+        SCOPED_TRACE(shot.name);
+        overlay->presenter().requestPresentation(shot.presentation);
+        ReadNowOverlayQtPanel* panel = overlay->panel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->window()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->model().presentation() == QLatin1String(shot.name); }));
+        QTest::qWait(400); // the size change animates
+        QQuickItem* root = find(panel->contentItem(), QStringLiteral("readNowOverlayView"));
+        ASSERT_NE(root, nullptr);
+        EXPECT_NE(find(root, QLatin1String(shot.content)), nullptr);
+        EXPECT_TRUE(panel->window()->grabWindow().save(
+            QStringLiteral(CHROME_SCREENSHOT_DIR "/player-root-%1.png").arg(QLatin1String(shot.name))));
+    }
+
+    // The panels button of the real large view: its menu is a popup window just under it.
+    ReadNowOverlayQtPanel* panel = overlay->panel();
+    QQuickItem* button = find(panel->contentItem(), QStringLiteral("vevozozu.huge-reader-panels-button"));
+    ASSERT_NE(button, nullptr);
+    const auto windowsBefore = QGuiApplication::topLevelWindows().size();
+    QTest::mouseClick(panel->window(), Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QWindow* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->objectName() == QLatin1String("vevozozu.huge-reader-panels-popover") && w->isVisible())
+                menu = w;
+        return menu != nullptr;
+    }));
+    EXPECT_GT(QGuiApplication::topLevelWindows().size(), windowsBefore);
+    const QPointF below = button->mapToGlobal(QPointF(0, button->height()));
+    EXPECT_NEAR(menu->y(), below.y() + 4, 2);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu || !menu->isVisible(); }));
+
+    // The size buttons in the large view's title row take their press, though the row moves the window.
+    QQuickItem* smaller = find(panel->contentItem(), QStringLiteral("readNowPlayerSmallerButton"));
+    ASSERT_NE(smaller, nullptr);
+    QTest::mouseClick(panel->window(), Qt::LeftButton, {},
+                      smaller->mapToScene(QPointF(smaller->width() / 2, smaller->height() / 2)).toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->panel()->model().presentation() == QLatin1String("miniStrip"); }));
+    overlay->dismiss();
+}
+
+} // namespace
