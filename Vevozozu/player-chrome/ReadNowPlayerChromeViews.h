@@ -7,12 +7,10 @@ namespace vz {
 
 class ReadNowSystemAppearance;
 
-// The chrome's own QML types (the themed popover's rules and window bridges); once per process.
+// The chrome's own QML types, for an engine whose player views are installed already; once per process.
 void registerReadNowPlayerChromeQmlModule();
 
 // Makes the chrome views and the player views usable in an engine; the themes follow `appearance`.
 void installReadNowPlayerChromeViews(QQmlEngine& engine, ReadNowSystemAppearance* appearance);
-// The chrome's own Qt Quick types, for an engine whose player views are installed already.
-void registerReadNowPlayerChromeQmlModule();
 
 } // namespace vz
