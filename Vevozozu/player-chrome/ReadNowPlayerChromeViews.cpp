@@ -4,12 +4,24 @@
 
 #include <QQmlEngine>
 
+extern void qml_register_types_Vevozozu_PlayerChrome();
+
 namespace vz {
+
+void registerReadNowPlayerChromeQmlModule()
+{
+    static const bool registered = [] {
+        qml_register_types_Vevozozu_PlayerChrome();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
 
 void installReadNowPlayerChromeViews(QQmlEngine& engine, ReadNowSystemAppearance* appearance)
 {
     // The chrome's views are loaded by their resource address and import the player views' module.
     installReadNowPlayerViews(engine, appearance);
+    registerReadNowPlayerChromeQmlModule();
 }
 
 } // namespace vz

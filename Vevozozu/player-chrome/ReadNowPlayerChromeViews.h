@@ -7,6 +7,9 @@ namespace vz {
 
 class ReadNowSystemAppearance;
 
+// The chrome's own QML types (the themed popover's rules and window bridges); once per process.
+void registerReadNowPlayerChromeQmlModule();
+
 // Makes the chrome views and the player views usable in an engine; the themes follow `appearance`.
 void installReadNowPlayerChromeViews(QQmlEngine& engine, ReadNowSystemAppearance* appearance);
 

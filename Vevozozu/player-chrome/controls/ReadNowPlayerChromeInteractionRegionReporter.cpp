@@ -55,7 +55,8 @@ void ReadNowPlayerChromeInteractionRegionReporter::reportRegion()
     // Not in a window yet: an earlier registration stays until the item moves or goes.
     if (!window() || !window()->contentItem())
         return;
-    if (!m_isEnabled || !m_target) {
+    // A hidden control (a cluster the menu-bar host does not show) is no region either.
+    if (!m_isEnabled || !m_target || !isVisible()) {
         m_registry->removeRegion(m_registrationID);
         return;
     }
@@ -84,6 +85,8 @@ void ReadNowPlayerChromeInteractionRegionReporter::itemChange(ItemChange change,
         return;
     }
     QQuickItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged)
+        reportRegion();
 }
 
 void ReadNowPlayerChromeInteractionRegionReporter::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)

@@ -1,22 +1,38 @@
 import QtQuick
 import Vevozozu.PlayerViews
+import Vevozozu.PlayerChrome
 
-// The chooser's help: what each choice does, on the themed popover surface.
-Rectangle {
+// The chooser's help: what each choice does, dressed for the player theme by the themed popover chrome.
+ReadNowThemedPopoverChrome {
     id: help
     property var chooser
-    readonly property var colors: ReadNowThemes.colors(chooser ? chooser.theme : "")
+    readonly property var colors: themedPalette ? themedPalette : fallback
 
     objectName: "readNowPlaybackConflictHelp"
+    theme: chooser ? chooser.theme : "macOSPlain"
     implicitWidth: 332
     implicitHeight: texts.implicitHeight + 32
     width: implicitWidth
     height: implicitHeight
-    radius: 10
-    color: chooser && chooser.usesMaterial ? Qt.rgba(colors.systemWindow.r, colors.systemWindow.g, colors.systemWindow.b, 0.96)
-                                           : colors.barBackground
-    border.width: 1
-    border.color: Qt.rgba(colors.accent.r, colors.accent.g, colors.accent.b, 0.5)
+
+    cornerRadius: 10
+
+    ReadNowPopoverWindowLevelBridge { }
+    // A platform-native theme leaves the popover to the desktop's own surface.
+    Rectangle {
+        anchors.fill: parent
+        visible: !help.isThemed
+        radius: 10
+        color: help.fallback.withOpacity(help.fallback.systemWindow, 0.96)
+    }
+    Rectangle {
+        objectName: "readNowPlaybackConflictHelpOutline"
+        anchors.fill: parent
+        radius: 10
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.rgba(help.tint.r, help.tint.g, help.tint.b, 0.5)
+    }
 
     Column {
         id: texts
@@ -42,7 +58,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
                 font.weight: modelData.heading ? Font.DemiBold : Font.Normal
-                color: help.colors.primaryText
+                color: help.foreground
             }
         }
     }

@@ -5,6 +5,8 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
+#include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
+#include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-chrome/ReadNowSharedMessagePanelQtWindow.h"
 #include "Vevozozu/player-chrome/tests/ChromeFixture.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
@@ -13,6 +15,8 @@
 #include "platform/windowing/WindowDesktopHints.h"
 
 #include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -137,6 +141,38 @@ TEST_F(PanelWindow, ActionNoticeScreenshot)
     // OK closes it.
     application->presenter()->acknowledgeActiveFeedback();
     EXPECT_FALSE(panel());
+}
+
+TEST_F(PanelWindow, ThemedPopoverWithAnActionListScreenshot)
+{
+    QQmlEngine engine;
+    ReadNowSystemAppearance appearance;
+    appearance.setDarkOverride(false);
+    installReadNowPlayerChromeViews(engine, &appearance);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Vevozozu.PlayerChrome\n"
+                      "ReadNowThemedPopoverChrome { id: chrome; theme: 'hearth'; cornerRadius: 10; width: 240; height: 150\n"
+                      "  ReadNowPopoverWindowLevelBridge { }\n"
+                      "  ReadNowThemedPopoverDismissButton { x: 212; y: 4; themedPalette: chrome.themedPalette;"
+                      "    accessibilityLabel: 'Close'; help: 'Close' }\n"
+                      "  ReadNowThemedActionList { y: 26; width: 240; themedPalette: chrome.themedPalette; actions: ["
+                      "    { title: 'Play Now', systemImage: 'play.fill', action: function() {} },"
+                      "    { title: 'Add to Playlist', systemImage: 'list.bullet', action: function() {} },"
+                      "    { title: 'Remove from Favorites', systemImage: '', isEnabled: false, action: function() {} }] } }",
+                      QUrl(QStringLiteral("qrc:/screenshots/ThemedPopover.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    window.setColor(Qt::transparent);
+    window.resize(240, 150);
+    auto* content = qobject_cast<QQuickItem*>(object.get());
+    content->setParentItem(window.contentItem());
+    window.show();
+    shoot(&window, "themed-popover-action-list");
+    // A popover without a parent window is lifted above the ordinary windows.
+    EXPECT_TRUE(window.flags().testFlag(Qt::WindowStaysOnTopHint));
+    content->setParentItem(nullptr);
 }
 
 } // namespace

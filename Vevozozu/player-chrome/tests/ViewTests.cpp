@@ -2,6 +2,7 @@
 // the list's height, and the buttons reaching the choices and the acknowledgement.
 
 #include "Vevozozu/player-chrome/ReadNowActionNotice.h"
+#include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
 #include "Vevozozu/player-chrome/tests/ChromeFixture.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-views/ReadNowThemes.h"
@@ -26,6 +27,7 @@ protected:
     {
         view.providesPlayer = false;
         view.moduleRoot = QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/");
+        registerReadNowPlayerChromeQmlModule();
     }
     bool load(const QString& file, const QVariantMap& properties)
     {

@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/player-chrome/controls/ReadNowPlayerChromeInteractionRegions.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayCompactFrames.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
@@ -385,6 +386,12 @@ TEST_F(QtWindows, TheWindowSystemsCloseHidesThePlayerAndTheTitleRowMaximisesTheL
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel->window()->windowStates().testFlag(Qt::WindowMaximized); }));
     QTest::mouseDClick(panel->window(), Qt::LeftButton, {}, titleRow);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->window()->windowStates().testFlag(Qt::WindowMaximized); }));
+    // While a control reports hover, the title row's double-click stays with the controls.
+    ReadNowPlayerChromeInteractionRegions::shared().setHovered(QStringLiteral("hugeReading.close"), true);
+    QTest::mouseDClick(panel->window(), Qt::LeftButton, {}, titleRow);
+    QTest::qWait(300);
+    EXPECT_FALSE(panel->window()->windowStates().testFlag(Qt::WindowMaximized));
+    ReadNowPlayerChromeInteractionRegions::shared().setHovered(QStringLiteral("hugeReading.close"), false);
     // Minimised by the player's own control, brought back by the app shell's reopen.
     EXPECT_FALSE(overlay->restoreMinimizedPanel());
     panel->miniaturize();

@@ -1,4 +1,5 @@
 import QtQuick
+import Vevozozu.PlayerChromeControls
 import Vevozozu.PlayerViews
 
 // The inert sample player: the mini strip (or the large view) drawing a fixed paused read. It takes no
@@ -16,16 +17,12 @@ Item {
     ReadNowStaticPreviewModel { id: sample }
 
     // The sample text behind a translucent Settings preview.
-    Text {
+    ReadNowPreviewSampleBackdrop {
+        objectName: "readNowPreviewSampleBackdrop"
         anchors.fill: parent
         visible: preview.style === "settings" && preview.presentation !== "hugeReading" && sample.player
                  && sample.player.cardFillOpacity < 1
-        text: "SAMPLE BACKGROUND TEXT TO PREVIEW OPACITY AND BLUR"
-        wrapMode: Text.Wrap
-        font.pixelSize: 28
-        font.weight: Font.Black
-        color: sample.player ? sample.player.colors.systemSecondary : "transparent"
-        clip: true
+        Accessible.ignored: true
     }
     Loader {
         id: loader

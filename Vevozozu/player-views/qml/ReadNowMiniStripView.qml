@@ -65,6 +65,7 @@ Item {
                 colors: strip.colors
                 shellOpacity: strip.player.shellOpacity
                 pressFeedbackEnabled: strip.player.pressFeedbackEnabled
+                reduceMotion: strip.reduceMotion
                 onClose: strip.player.close()
                 onMinimize: strip.player.minimize()
                 onSelect: (presentation, reason) => strip.player.changePresentation(presentation, reason)
@@ -145,6 +146,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     player: strip.player
                     diameter: 24
+                    reduceMotion: strip.reduceMotion
                     onAction: strip.player.stop()
                     ReadNowFocusRing { focused: strip.focusedControl === "stop"; accent: strip.colors.accent }
                 }

@@ -35,6 +35,33 @@ TEST(PlayerScreenshotTest, miniStripAndLargeViewInThreeThemes)
     }
 }
 
+TEST(PlayerScreenshotTest, translucentMiniStripOverTheSampleBackdrop)
+{
+    testing::ViewFixture view;
+    auto state = testing::playingState(ReadNowBarTheme::ocean);
+    state.barBackgroundOpacity = 0.35;
+    view.model.setState(state);
+    QQmlComponent component(&view.engine);
+    component.setData("import QtQuick\nimport Vevozozu.PlayerChromeControls\nimport Vevozozu.PlayerViews\n"
+                      "Item { required property ReadNowPlayerViewModel player; width: 544; height: 156\n"
+                      "  Rectangle { anchors.fill: parent; color: '#ececec' }\n"
+                      "  ReadNowPreviewSampleBackdrop { anchors.fill: parent }\n"
+                      "  ReadNowMiniStripView { x: 20; y: 20; player: parent.player } }",
+                      QUrl(QStringLiteral("qrc:/screenshots/Backdrop.qml")));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(
+        {{QStringLiteral("player"), QVariant::fromValue<QObject*>(&view.model)}}));
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    auto* root = qobject_cast<QQuickItem*>(object.get());
+    view.window = std::make_unique<QQuickWindow>();
+    view.window->resize(544, 156);
+    root->setParentItem(view.window->contentItem());
+    view.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.window.get()));
+    view.settle();
+    save(view, QStringLiteral("preview-sample-backdrop.png"));
+    root->setParentItem(nullptr);
+}
+
 TEST(PlayerScreenshotTest, themePickerCatalogue)
 {
     testing::ViewFixture picker;

@@ -10,6 +10,7 @@ Item {
     property var colors
     property real diameter: 24
     property bool pressFeedbackEnabled: true
+    property bool reduceMotion: false
     readonly property string diagnosticToken: spec.diagnosticToken
     readonly property bool isHovered: hover.hovered
     property string hoverToken: ""
@@ -44,6 +45,7 @@ Item {
     ReadNowOverlayChromePressFeedbackButtonStyle {
         anchors.fill: parent
         isEnabled: button.pressFeedbackEnabled
+        reduceMotion: button.reduceMotion
         interactionTarget: frame.shape
         interactionRegionIsEnabled: button.enabled
         diagnosticToken: button.diagnosticToken

@@ -11,6 +11,7 @@ Row {
     property real shellOpacity: 1
     property string density: "standard" // standard, iconPill
     property bool pressFeedbackEnabled: true
+    property bool reduceMotion: false
     property string closeAction: "hidePlayer"
     signal close()
     signal minimize()
@@ -66,6 +67,7 @@ Row {
                         colors: cluster.colors
                         diameter: cluster.measures.hitDiameter
                         pressFeedbackEnabled: cluster.pressFeedbackEnabled
+                        reduceMotion: cluster.reduceMotion
                         onTriggered: cluster.press(modelData.recipe)
                     }
                 }

@@ -10,6 +10,7 @@ Item {
     objectName: "readNowStopButton"
     required property QtObject player // the player's view model: colors, canStop, pressFeedbackEnabled
     property real diameter: 24
+    property bool reduceMotion: false
     readonly property color tint: player.colors.accent
     readonly property bool hovered: hover.hovered
     signal action()
@@ -33,6 +34,7 @@ Item {
         objectName: "readNowStopButtonPress"
         anchors.fill: parent
         isEnabled: button.player.pressFeedbackEnabled
+        reduceMotion: button.reduceMotion
         hitShape: frame.shape
         onClicked: button.action()
         ReadNowControlHitFrame {

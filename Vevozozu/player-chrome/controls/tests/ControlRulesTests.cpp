@@ -1,6 +1,7 @@
 #include "Vevozozu/player-chrome/controls/ReadNowMiniStripTextLaneWidthReporter.h"
 #include "Vevozozu/player-chrome/controls/ReadNowOverlayMiniStripDetailParts.h"
 #include "Vevozozu/player-chrome/controls/ReadNowOverlayPresentationControls.h"
+#include "Vevozozu/player-chrome/controls/ReadNowPreviewSampleBackdrop.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
 
 #include <cmath>
@@ -114,6 +115,28 @@ TEST(LaneWidthReporterTest, widthsAreReportedOnThePixelGridOncePerNewUsableWidth
     // 100.3 at 2 is 100.5; 100.4 rounds to the same; at scale 0 (read as 1) it is 100; 80.5 rounds half away
     // from zero to 81 and the same scale-1 width again is not repeated.
     EXPECT_EQ(reported, (QList<double>{100.5, 100, 81}));
+}
+
+TEST(PreviewSampleBackdropTest, rowsTwentyApartAreStaggeredByAFurtherThirtySevenHundredthsOfAStep)
+{
+    // A text 72 wide gives a step of 100: the rows start at 0, -37, -74 and, wrapped, -11.
+    const QList<QPointF> expected{{0, 0},    {-37, 20}, {63, 20}, {-74, 40},
+                                  {26, 40},  {-11, 60}, {89, 60}};
+    const auto origins = readNowPreviewSampleBackdropOrigins(150, 65, 72);
+    QList<QPointF> visible;
+    for (const QPointF& p : origins)
+        if (p.x() < 100)
+            visible << p;
+    ASSERT_EQ(visible.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(visible[i].x(), expected[i].x(), 1e-9) << i;
+        EXPECT_EQ(visible[i].y(), expected[i].y()) << i;
+    }
+    EXPECT_EQ(readNowPreviewSampleBackdropOrigins(150, 65, 72).size(), 9) << "copies until the right edge";
+    EXPECT_EQ(readNowPreviewSampleBackdropOrigins(50, 5, 72), (QList<QPointF>{{0, 0}})) << "the first row always";
+    EXPECT_TRUE(readNowPreviewSampleBackdropOrigins(0, 50, 72).isEmpty());
+    EXPECT_TRUE(readNowPreviewSampleBackdropOrigins(50, 0, 72).isEmpty());
+    EXPECT_TRUE(readNowPreviewSampleBackdropOrigins(50, 50, 0).isEmpty());
 }
 
 } // namespace

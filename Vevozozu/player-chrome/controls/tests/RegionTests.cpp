@@ -118,6 +118,10 @@ TEST_F(ReporterTest, aReporterKeepsOneRegistrationWhileInAWindowAndDropsItWhenDi
     item->setIsEnabled(false);
     EXPECT_TRUE(regions.regions().isEmpty()) << "a disabled control counts as background";
     item->setIsEnabled(true);
+    first.contentItem()->setVisible(false);
+    EXPECT_TRUE(regions.regions().isEmpty()) << "and so does a hidden one";
+    first.contentItem()->setVisible(true);
+    EXPECT_EQ(regions.regions().size(), 1);
 
     item->setParentItem(second.contentItem());
     ASSERT_EQ(regions.regions().size(), 1);
