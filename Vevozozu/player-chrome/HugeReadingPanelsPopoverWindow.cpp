@@ -1,5 +1,7 @@
 #include "Vevozozu/player-chrome/HugeReadingPanelsPopoverWindow.h"
 
+#include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
+
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
@@ -13,6 +15,16 @@
 namespace vz {
 
 namespace {
+
+// The theme the player draws with, found by its colours: the popover chrome is keyed by theme.
+QString themeOf(const ReadNowOverlayPresentationState& state)
+{
+    for (ReadNowBarTheme theme : readNowBarTheme::allCases())
+        if (readNowBarTheme::appearance(theme) == state.readNowBarAppearance &&
+            readNowBarTheme::colorSource(theme) == state.readNowBarColorSource)
+            return rawValue(theme);
+    return rawValue(readNowBarTheme::defaultTheme);
+}
 
 // A popup grabs the pointer: a press outside its rectangle, or Escape, closes it.
 class PopoverQuickWindow final : public QQuickWindow {
@@ -49,6 +61,7 @@ HugeReadingPanelsPopoverWindow::HugeReadingPanelsPopoverWindow(QQmlEngine& engin
                                                                QWindow* parent, QObject* owner)
     : QObject(owner), m_engine(engine), m_player(&player), m_parent(parent)
 {
+    registerReadNowPlayerChromeQmlModule(); // the themed popover pieces
 }
 
 // At once here: nothing of the menu is running, and what it binds to may go next.
@@ -71,7 +84,7 @@ void HugeReadingPanelsPopoverWindow::present(HugeReadingPanelsControlModel& cont
     QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/HugeReadingPanelsPopover.qml")));
     QObject* object = component.createWithInitialProperties(
         {{QStringLiteral("control"), QVariant::fromValue<QObject*>(&control)},
-         {QStringLiteral("player"), QVariant::fromValue<QObject*>(m_player.data())}});
+         {QStringLiteral("theme"), m_player ? themeOf(m_player->state()) : QString()}});
     auto* content = qobject_cast<QQuickItem*>(object);
     if (!content) {
         qWarning("chrome: the panels menu did not load: %s", qPrintable(component.errorString()));

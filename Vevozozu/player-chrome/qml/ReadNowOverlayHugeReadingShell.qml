@@ -11,6 +11,7 @@ Item {
     required property var chrome
     property var panels: null
     property bool pulsing: false
+    property bool reduceMotion: false
     // The window's own title row lies over the top of the shell: the content starts below it.
     property real titleBarHeight: 0
     property Component readingContent: null
@@ -39,6 +40,7 @@ Item {
         presentation: "hugeReading"
         shellOpacity: shell.player.shellOpacity
         pressFeedbackEnabled: shell.player.pressFeedbackEnabled
+        reduceMotion: shell.reduceMotion
         // After this press: a change of size can replace the window, and with it this view.
         onClose: Qt.callLater(shell.player.close)
         onMinimize: Qt.callLater(shell.player.minimize)
@@ -69,6 +71,7 @@ Item {
                         objectName: "readNowHugeReadingPlayPause"
                         player: shell.player
                         chrome: shell.chrome
+                        reduceMotion: shell.reduceMotion
                         diameter: 34
                         symbolSize: 16
                     }
@@ -76,6 +79,7 @@ Item {
                         objectName: "readNowHugeReadingStop"
                         player: shell.player
                         diameter: 34
+                        reduceMotion: shell.reduceMotion
                         onAction: Qt.callLater(shell.player.stop)
                     }
                 }

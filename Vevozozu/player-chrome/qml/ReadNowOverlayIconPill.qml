@@ -11,6 +11,7 @@ Item {
     required property ReadNowPlayerViewModel player
     required property var chrome
     property bool pulsing: false
+    property bool reduceMotion: false
     readonly property ReadNowThemeColors colors: player.colors
     width: 272
     height: 64
@@ -43,6 +44,7 @@ Item {
             density: "iconPill"
             shellOpacity: pill.player.shellOpacity
             pressFeedbackEnabled: pill.player.pressFeedbackEnabled
+            reduceMotion: pill.reduceMotion
             closeAction: "hidePlayer"
             // After this press: a change of size can replace the window, and with it this view.
             onClose: Qt.callLater(pill.player.close)
@@ -80,6 +82,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 player: pill.player
                 chrome: pill.chrome
+                reduceMotion: pill.reduceMotion
                 diameter: 24
                 symbolSize: 12
             }
@@ -88,6 +91,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 player: pill.player
                 diameter: 24
+                reduceMotion: pill.reduceMotion
                 onAction: Qt.callLater(pill.player.stop) // the read ending can take the window away
             }
             OverlayQueueNavigationButton {

@@ -36,6 +36,7 @@ Item {
             chrome: root.chrome
             panels: root.panels
             pulsing: root.isPulsingSizeTransition
+            reduceMotion: root.reduceMotion
             titleBarHeight: root.titleBarHeight
             readingContent: root.readingContent
             voiceToolbar: root.voiceToolbar
@@ -55,6 +56,7 @@ Item {
             player: root.player
             chrome: root.chrome
             pulsing: root.isPulsingSizeTransition
+            reduceMotion: root.reduceMotion
         }
     }
 

@@ -453,7 +453,7 @@ TEST(HugeReadingPanelsWindow, MenuIsItsOwnWindowAndARowClosesIt)
     EXPECT_TRUE(window->flags().testFlag(Qt::Popup));
     EXPECT_GE(window->y(), 226);
     QList<QQuickItem*> rows;
-    ViewFixture::collect(window->contentItem(), QStringLiteral("hugeReadingPanelsRowTitle"), rows);
+    ViewFixture::collect(window->contentItem(), QStringLiteral("readNowThemedActionTitle"), rows);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[1]->property("text").toString(), QStringLiteral("Playback Statistics"));
 
@@ -467,7 +467,7 @@ TEST(HugeReadingPanelsWindow, MenuIsItsOwnWindowAndARowClosesIt)
     window = popover.window();
     ASSERT_TRUE(window);
     QList<QQuickItem*> items;
-    ViewFixture::collect(window->contentItem(), QStringLiteral("hugeReadingPanelsRow2"), items);
+    ViewFixture::collect(window->contentItem(), QStringLiteral("readNowThemedAction.2"), items);
     ASSERT_EQ(items.size(), 1);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     closing = window;
