@@ -28,11 +28,13 @@ struct TimelineOverKestrine {
     using Wrap = std::function<std::shared_ptr<ReadNowPlaybackCoordinating>(std::shared_ptr<ReadNowPlaybackCoordinator>)>;
 
     // `wrap` may put a decorator between the timeline and the rig's coordinator. Without `buildsHost` the
-    // caller puts a host of its own in place before the timeline is used.
-    explicit TimelineOverKestrine(const Wrap& wrap = {}, bool buildsHost = true)
+    // caller puts a host of its own in place before the timeline is used. The payload has every voice
+    // the catalogue may list.
+    explicit TimelineOverKestrine(const Wrap& wrap = {}, bool buildsHost = true,
+                                  const std::vector<TestVoice>& voices = {{"af_sarah", "Sarah", "en-US"}})
     {
         AppStateEnvironment env = AppStateEnvironment::inMemory(*rig.loop);
-        env.kokoroVoices = kokoroCatalog({{"af_sarah", "Sarah", "en-US"}});
+        env.kokoroVoices = kokoroCatalog(voices);
         env.services.readNowPlaybackCoordinator = wrap ? wrap(rig.coordinator) : rig.coordinator;
         state = std::make_unique<AppState>(std::move(env));
         state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
