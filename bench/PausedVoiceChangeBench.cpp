@@ -2,7 +2,10 @@
 // service, Kokoro adapter and a kestrine process with the default payload, rendered by the clocked
 // headless output at real-time pace.
 //
-//   vz_paused_voice_change_bench [rounds]
+//   vz_paused_voice_change_bench [rounds] [--random-networks]
+//
+// --random-networks runs kestrine on a copy of the default payload whose two models are the full-size
+// LibTorch networks on random weights, so synthesis costs what it does with the real model.
 //
 // Each round plays a read, pauses it in its second chunk, picks the other voice and resumes, two ways:
 // - play pressed with the pick (the change is still being prepared): from the press to the first audible
@@ -16,10 +19,15 @@
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
 #include "bench/LoadAverage.h"
+#ifdef VZ_BENCH_RANDOM_NETWORKS
+#include "bench/KokoroRandomPayload.h"
+#endif
 
 #include <QElapsedTimer>
 #include <cstdio>
+#include <QTemporaryDir>
 #include <cstdlib>
+#include <cstring>
 
 using namespace vz;
 namespace Events = ReadNowPlaybackEvents;
@@ -34,7 +42,32 @@ const QString text = QStringLiteral(
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    int rounds = 3;
+    bool randomNetworks = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--random-networks") == 0)
+            randomNetworks = true;
+        else
+            rounds = std::max(1, std::atoi(argv[i]));
+    }
+    if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
+        qputenv("QT_LOGGING_RULES", "*.info=false");
+    QTemporaryDir networks;
+    QString resourceRoot = QStringLiteral(VZ_TEST_PAYLOAD_ROOT);
+    if (randomNetworks) {
+#ifdef VZ_BENCH_RANDOM_NETWORKS
+        QString error;
+        if (!bench::writeRandomKokoroPayload(resourceRoot + QStringLiteral("/TindrelNativeAssets/model.tindrel-vell"),
+                                             networks.path(), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        resourceRoot = networks.path();
+#else
+        std::fprintf(stderr, "--random-networks needs a build with LibTorch\n");
+        return 1;
+#endif
+    }
     std::shared_ptr<test::TimingCoordinator> timing;
     test::TimelineOverKestrine over(
         [&](std::shared_ptr<ReadNowPlaybackCoordinator> coordinator) {
@@ -42,7 +75,7 @@ int main(int argc, char** argv)
                 std::move(coordinator), [](const ReadNowPlaybackPlan& plan) { return plan.request.voiceID; });
             return timing;
         },
-        true, {{"af_sarah", "Sarah", "en-US"}, {"am_michael", "Michael", "en-US", "male"}});
+        true, {{"af_sarah", "Sarah", "en-US"}, {"am_michael", "Michael", "en-US", "male"}}, resourceRoot);
     auto& rig = over.rig;
     AppState& state = *over.state;
     QueueTimeline& timeline = over.timeline();
@@ -65,7 +98,8 @@ int main(int argc, char** argv)
         rig.runUntil([&] { return state.queue().queueItems().isEmpty(); }, 60);
     }
 
-    std::printf("load average %s\n", loadAverage().constData());
+    std::printf("load average %s, %s\n", loadAverage().constData(),
+                randomNetworks ? "full-size networks on random weights" : "default payload");
     const double settle = QueueTimeline::navigationSettlingSeconds;
     std::printf("round  play-pressed     resume-to-sound-ms (after settling)  synthesis-ms  ratio (after settling)\n");
     QString voice = QStringLiteral("af_sarah");
@@ -75,15 +109,8 @@ int main(int argc, char** argv)
             read.voiceID = voice;
             state.voices().setSelectedVoiceID(voice);
             timeline.insertQueueItem(read, 0);
-            const double start = timing->now();
             timeline.playQueueItem(read, true, std::nullopt);
-            rig.runUntil(
-                [&] {
-                    const auto it = state.queue().queueItemsByID.constFind(read.id);
-                    return it != state.queue().queueItemsByID.cend() && it->activeChunkIndex == 1 &&
-                           timing->first<Events::FirstAudibleOutput>(voice, start) >= 0;
-                },
-                60);
+            rig.runUntil([&] { return over.soundsInChunk(1); }, 60);
             rig.coordinator->pause(0);
             state.playback().setIsPlaybackPaused(true);
             rig.runUntil([] { return false; }, 0.3);
@@ -106,9 +133,13 @@ int main(int argc, char** argv)
             rig.runUntil([&] { return timing->first<Events::FirstAudibleOutput>(next, changeAt) >= pressedAt; }, 60);
             const double sound = timing->first<Events::FirstAudibleOutput>(next, changeAt) - pressedAt;
             const double synthesis = timing->firstSynthesis(next, changeAt);
-            std::printf("%5d  %-15s  %18.1f (%5.1f)  %12.1f  %5.2f (%5.2f)\n", round,
-                        pressedDuringChange ? "during change" : "after change", sound * 1000,
-                        (sound - settle) * 1000, synthesis * 1000, sound / synthesis, (sound - settle) / synthesis);
+            if (pressedDuringChange)
+                std::printf("%5d  %-15s  %18.1f (%6.1f)  %12.1f  %5.2f (%5.2f)\n", round, "during change",
+                            sound * 1000, (sound - settle) * 1000, synthesis * 1000, sound / synthesis,
+                            (sound - settle) / synthesis);
+            else // the seek settled before the press
+                std::printf("%5d  %-15s  %18.1f          %12.1f  %5.2f\n", round, "after change", sound * 1000,
+                            synthesis * 1000, sound / synthesis);
             voice = next;
             // Stop the timeline before the next measurement.
             state.timeline().playbackAttemptIDByItemID.clear();

@@ -63,13 +63,11 @@ TEST(PausedVoiceChangeEndToEnd, ThePausedReadGoesOnFromThePausedWordInTheNewVoic
     entry.estimatedDurationSeconds = read.estimatedDurationSeconds;
     state.history().setHistoryEntries({entry});
 
-    // Paused while the second chunk plays, on a word in its middle (the player highlights it).
+    // Paused while the second chunk sounds, on a word in the middle of the chunk the timeline reads (the
+    // player highlights it).
     timeline.playQueueItem(read, true, std::nullopt);
-    const auto playingChunk = [&](qint64 index) {
-        const auto it = state.queue().queueItemsByID.constFind(read.id);
-        return it != state.queue().queueItemsByID.cend() && it->activeChunkIndex == index;
-    };
-    ASSERT_TRUE(rig.runUntil([&] { return playingChunk(1); }, 60, renderSpeed)) << state.status().playbackStatus().toStdString();
+    ASSERT_TRUE(rig.runUntil([&] { return over.soundsInChunk(1); }, 60, renderSpeed))
+        << state.status().playbackStatus().toStdString();
     rig.coordinator->pause(0);
     state.playback().setIsPlaybackPaused(true);
     rig.runUntil([] { return false; }, 0.3, renderSpeed);
