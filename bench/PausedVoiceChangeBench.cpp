@@ -68,6 +68,8 @@ int main(int argc, char** argv)
         return 1;
 #endif
     }
+    // The full-size networks synthesise slowly on a loaded machine.
+    const double patience = randomNetworks ? 600 : 60;
     std::shared_ptr<test::TimingCoordinator> timing;
     test::TimelineOverKestrine over(
         [&](std::shared_ptr<ReadNowPlaybackCoordinator> coordinator) {
@@ -95,7 +97,7 @@ int main(int argc, char** argv)
         warm.voiceID = voice;
         timeline.insertQueueItem(warm, 0);
         timeline.playQueueItem(warm, true, std::nullopt);
-        rig.runUntil([&] { return state.queue().queueItems().isEmpty(); }, 60);
+        rig.runUntil([&] { return state.queue().queueItems().isEmpty(); }, patience);
     }
 
     std::printf("load average %s, %s\n", loadAverage().constData(),
@@ -110,7 +112,7 @@ int main(int argc, char** argv)
             state.voices().setSelectedVoiceID(voice);
             timeline.insertQueueItem(read, 0);
             timeline.playQueueItem(read, true, std::nullopt);
-            rig.runUntil([&] { return over.soundsInChunk(1); }, 60);
+            rig.runUntil([&] { return over.soundsInChunk(1); }, patience);
             rig.coordinator->pause(0);
             state.playback().setIsPlaybackPaused(true);
             rig.runUntil([] { return false; }, 0.3);
@@ -124,13 +126,13 @@ int main(int argc, char** argv)
                 state.playback().setIsPlaybackPaused(false); // the play control only toggles the flag meanwhile
             } else {
                 change.changePausedReadConfiguration(option(next), std::nullopt, QString(), {});
-                rig.runUntil([&] { return !state.playback().isPausedVoiceSwitchInProgress(); }, 30);
+                rig.runUntil([&] { return !state.playback().isPausedVoiceSwitchInProgress(); }, patience);
                 rig.runUntil([] { return false; }, 1.0); // the new voice's session waits, paused
                 pressedAt = timing->now();
                 rig.coordinator->resume();
                 state.playback().setIsPlaybackPaused(false);
             }
-            rig.runUntil([&] { return timing->first<Events::FirstAudibleOutput>(next, changeAt) >= pressedAt; }, 60);
+            rig.runUntil([&] { return timing->first<Events::FirstAudibleOutput>(next, changeAt) >= pressedAt; }, patience);
             const double sound = timing->first<Events::FirstAudibleOutput>(next, changeAt) - pressedAt;
             const double synthesis = timing->firstSynthesis(next, changeAt);
             if (pressedDuringChange)
