@@ -14,6 +14,7 @@
 // Every seek includes the timeline's settling delay of 150 ms, which a burst of seeks collapses into one start.
 
 #include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
+#include "Vevozozu/queue-timeline/tests/CoordinatorDecorators.h"
 #include "Vevozozu/queue-timeline/tests/TimelineOverKestrine.h"
 #include "bench/LoadAverage.h"
 
@@ -23,72 +24,6 @@
 
 using namespace vz;
 namespace Events = ReadNowPlaybackEvents;
-
-namespace {
-
-// Times every event of every plan it passes on, by the plan's title.
-class TimingCoordinator final : public ReadNowPlaybackCoordinating {
-public:
-    explicit TimingCoordinator(std::shared_ptr<ReadNowPlaybackCoordinating> inner) : m_inner(std::move(inner))
-    {
-        clock.start();
-    }
-
-    struct Mark {
-        QString title;
-        double at = 0;
-        ReadNowPlaybackEvent event;
-    };
-    QList<Mark> marks;
-    QElapsedTimer clock;
-
-    double now() const { return double(clock.nsecsElapsed()) / 1e9; }
-
-    // The first event of the kind for the title at or after `from`; -1 when none.
-    template <class E> double first(const QString& title, double from = 0) const
-    {
-        for (const Mark& m : marks)
-            if (m.title == title && m.at >= from && std::holds_alternative<E>(m.event))
-                return m.at;
-        return -1;
-    }
-    // The synthesis time of the first chunk ready for the title at or after `from`.
-    double firstSynthesis(const QString& title, double from) const
-    {
-        for (const Mark& m : marks)
-            if (const auto* ready = std::get_if<Events::ChunkReady>(&m.event); ready && m.title == title && m.at >= from)
-                return ready->synthesisDurationSeconds.value_or(-1);
-        return -1;
-    }
-
-    void enqueue(ReadNowPlaybackPlan plan, bool appendsToQueue, ReadNowPlaybackEventHandler onEvent) override
-    {
-        const QString title = plan.request.titleOverride.value_or(QString());
-        m_inner->enqueue(std::move(plan), appendsToQueue,
-                         [this, title, onEvent = std::move(onEvent)](const ReadNowPlaybackEvent& event) {
-                             marks.append({title, now(), event});
-                             onEvent(event);
-                         });
-    }
-    bool requestNormalTermination(SessionTerminationReason r, ReadNowStopCompletion c) override
-    {
-        return m_inner->requestNormalTermination(r, std::move(c));
-    }
-    void interruptActiveSession() override { m_inner->interruptActiveSession(); }
-    void pause(std::optional<std::uint64_t> fade, std::function<void()> completion) override
-    {
-        m_inner->pause(fade, std::move(completion));
-    }
-    void resume() override { m_inner->resume(); }
-    void resumeSynthesisAfterSuspension() override { m_inner->resumeSynthesisAfterSuspension(); }
-    bool isSynthesisSuspended() const override { return m_inner->isSynthesisSuspended(); }
-    Task<bool> suspendSynthesisForRuntimeUnload() override { return m_inner->suspendSynthesisForRuntimeUnload(); }
-
-private:
-    std::shared_ptr<ReadNowPlaybackCoordinating> m_inner;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -100,10 +35,11 @@ int main(int argc, char** argv)
         else
             rounds = std::max(1, std::atoi(argv[i]));
     }
-    std::shared_ptr<TimingCoordinator> timing;
+    std::shared_ptr<test::TimingCoordinator> timing;
     test::TimelineOverKestrine over(
         [&](std::shared_ptr<ReadNowPlaybackCoordinator> coordinator) {
-            timing = std::make_shared<TimingCoordinator>(std::move(coordinator));
+            timing = std::make_shared<test::TimingCoordinator>(
+                std::move(coordinator), [](const ReadNowPlaybackPlan& plan) { return plan.request.titleOverride.value_or(QString()); });
             return timing;
         },
         !lookahead);

@@ -32,6 +32,9 @@
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
 #include "Vevozozu/statistics/PlaybackStatisticsRecorder.h"
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
+#include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
+#include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
+#include "Vevozozu/voices/paused-change/VoiceWorkerReset.h"
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
 #include "browser-bridge/SafariBrowserArticleInbox.h"
@@ -286,6 +289,8 @@ LiveAppState::~LiveAppState()
     readStart.reset();
     warmIdleWorker.reset();
     sentenceSteps.reset();
+    pausedReadChange.reset();
+    voiceWorkerReset.reset();
     if (playlistHost) {
         playlistHost->attach(nullptr);
         playlistHost->attachPlayerTransport(std::nullopt);
@@ -396,6 +401,22 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     };
     appState.backgroundPreparation().scheduleWarmIdleWorker = warm;
     appState.voices().followUps.scheduleWarmIdleWorker = warm;
+    // A voice picked while a Playlist read is paused re-prepares the read; one picked while nothing plays
+    // resets the engine's workers when they hold the voice.
+    live.pausedReadChange = std::make_shared<PausedReadConfigurationChange>(
+        appState, std::make_shared<TimelinePausedReadConfigurationHost>(appState, *live.timeline->host(), live.speechService));
+    live.voiceWorkerReset =
+        std::make_shared<VoiceWorkerReset>(appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService));
+    appState.voices().followUps.changePausedReadConfiguration =
+        [change = std::weak_ptr(live.pausedReadChange)](const BackendVoiceOption& voice) {
+            if (const auto strong = change.lock())
+                strong->changePausedReadConfiguration(voice, std::nullopt, QString(), {});
+        };
+    appState.voices().followUps.resetVoiceWorker = [reset = std::weak_ptr(live.voiceWorkerReset)](
+                                                       const QString& backendID, const QString& voiceID) {
+        if (const auto strong = reset.lock())
+            strong->resetVoiceWorker(backendID, voiceID);
+    };
     live.readActions = std::make_unique<ReadActionServices>(
         makeReadActionServices(appState, std::make_shared<ReadStartReadNowStarter>(*live.readStart),
                                [](const QUrl& folder) { return QDesktopServices::openUrl(folder); }));

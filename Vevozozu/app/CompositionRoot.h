@@ -28,6 +28,8 @@ class PlaylistApp;
 class QueueTimelineAssembly;
 class ReadStart;
 class WarmIdleWorker;
+class PausedReadConfigurationChange;
+class VoiceWorkerReset;
 struct ReadActionServices;
 class TimelinePlaylistAppHost;
 class LiveReadNowTransport;
@@ -144,6 +146,10 @@ struct LiveAppState {
     std::shared_ptr<ReadStart> readStart;
     // Warms the selected engine while nothing plays (installed as the state's warm-up hooks).
     std::shared_ptr<WarmIdleWorker> warmIdleWorker;
+    // A paused read's change of voice, engine or speed, and the worker reset after a voice chosen while
+    // nothing plays (installed as the voices' follow-ups). They go before the timeline.
+    std::shared_ptr<PausedReadConfigurationChange> pausedReadChange;
+    std::shared_ptr<VoiceWorkerReset> voiceWorkerReset;
     // The read actions, the browser-article import and the Draft Reader actions over read start; they go
     // before it.
     std::unique_ptr<ReadActionServices> readActions;

@@ -187,6 +187,30 @@ void LiveTransportNeighbors::pauseBookReadingSession()
         m_host->pauseBookReadingSession();
 }
 
+void LiveTransportNeighbors::togglePausedVoiceSwitchPlayback(ControlOrigin origin)
+{
+    PlaybackFlags& flags = m_state.playback();
+    m_state.playerProgress().isPauseFadeInProgress = false;
+    flags.setIsPlayingAudio(false);
+    flags.setIsPlaybackPaused(!flags.isPlaybackPaused());
+    if (flags.isPlaybackPaused()) {
+        pauseBookReadingSession();
+        m_state.status().setPlaybackStatus(QStringLiteral("Playback will stay paused when the change is ready."));
+        recordDeveloperPlaybackEvent(QStringLiteral("playback_paused"), origin);
+    } else {
+        resumeBookReadingSession();
+        m_state.status().setPlaybackStatus(QStringLiteral("Playback will start when the change is ready."));
+        recordDeveloperPlaybackEvent(QStringLiteral("playback_resumed"), origin);
+    }
+    updatePlayer();
+}
+
+void LiveTransportNeighbors::cancelPausedVoiceSwitch()
+{
+    m_state.voices().pausedVoiceSwitchTask.cancel();
+    m_state.voices().pausedVoiceSwitchTask = {};
+}
+
 void LiveTransportNeighbors::liftMemoryPressureSuspension()
 {
     InteractiveRuntimeUnloadState& unload = m_state.runtimeUnload();

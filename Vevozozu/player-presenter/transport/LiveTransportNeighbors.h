@@ -74,6 +74,9 @@ public:
 
     void resumeBookReadingSession() override;
     void pauseBookReadingSession() override;
+    // While a paused read's voice change is prepared: play/pause only says what happens when it is ready.
+    void togglePausedVoiceSwitchPlayback(ControlOrigin origin) override;
+    void cancelPausedVoiceSwitch() override;
     void liftMemoryPressureSuspension() override;
     void reevaluateMemoryPressureRuntimeUnload() override;
     void endInteractiveRuntimeActivity() override;

@@ -13,6 +13,8 @@ public:
     QHash<QUuid, HistoryOriginalCacheValidation> saved;
     bool lookupFails = false;
     bool removeAllFails = false;
+    bool removeFails = false;
+    bool prepareFails = false;
     QSet<QUuid> manifests;
     QList<QSet<QUuid>> removed;
     mutable std::atomic<int> scans{0};
@@ -37,6 +39,8 @@ public:
     PlaylistAudioCacheStatusResult prepareManifest(const QUuid& id, const PlaylistSynthesisSnapshot&,
                                                    const QList<QueueItemPlaybackChunk>&) override
     {
+        if (prepareFails)
+            return fail(PlaylistAudioCacheFailure::platform(QStringLiteral("disk is full")));
         manifests.insert(id);
         return Unit{};
     }
@@ -75,6 +79,8 @@ public:
     PlaylistAudioCacheStatusResult removeCachedAudio(const QSet<QUuid>& ids) override
     {
         removed.append(ids);
+        if (removeFails)
+            return fail(PlaylistAudioCacheFailure::platform(QStringLiteral("folder is busy")));
         return Unit{};
     }
     PlaylistAudioCacheStatusResult removeAllCachedAudio() override

@@ -10,6 +10,7 @@
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -28,11 +29,15 @@ struct TimelineOverKestrine {
     using Wrap = std::function<std::shared_ptr<ReadNowPlaybackCoordinating>(std::shared_ptr<ReadNowPlaybackCoordinator>)>;
 
     // `wrap` may put a decorator between the timeline and the rig's coordinator. Without `buildsHost` the
-    // caller puts a host of its own in place before the timeline is used.
-    explicit TimelineOverKestrine(const Wrap& wrap = {}, bool buildsHost = true)
+    // caller puts a host of its own in place before the timeline is used. The payload (in the service's
+    // resource folder) has every voice the catalogue may list.
+    explicit TimelineOverKestrine(const Wrap& wrap = {}, bool buildsHost = true,
+                                  const std::vector<TestVoice>& voices = {{"af_sarah", "Sarah", "en-US"}},
+                                  const QString& serviceResourceRoot = QStringLiteral(VZ_TEST_PAYLOAD_ROOT))
+        : rig(AudioOutputHeadless::Pacing::clocked, serviceResourceRoot)
     {
         AppStateEnvironment env = AppStateEnvironment::inMemory(*rig.loop);
-        env.kokoroVoices = kokoroCatalog({{"af_sarah", "Sarah", "en-US"}});
+        env.kokoroVoices = kokoroCatalog(voices);
         env.services.readNowPlaybackCoordinator = wrap ? wrap(rig.coordinator) : rig.coordinator;
         state = std::make_unique<AppState>(std::move(env));
         state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
@@ -48,6 +53,18 @@ struct TimelineOverKestrine {
     }
 
     QueueTimeline& timeline() const { return host->timeline(); }
+
+    // The output is a little way into that chunk of the playing read, by the speech service's clock.
+    bool soundsInChunk(qint64 chunkIndex) const
+    {
+        const auto snapshot = rig.service->streamingPlaybackTimelineSnapshot();
+        if (!snapshot)
+            return false;
+        return std::ranges::any_of(snapshot->chunkRanges, [&](const StreamingPlaybackTimelineChunkRange& range) {
+            return range.chunkIndex == chunkIndex && range.startSeconds + 0.3 <= snapshot->elapsedSeconds &&
+                   snapshot->elapsedSeconds < range.endSeconds;
+        });
+    }
 
     testing::EndToEndRig rig;
     std::unique_ptr<AppState> state;

@@ -1,0 +1,230 @@
+#include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/queue-timeline/PlaybackPositions.h"
+#include "Vevozozu/read-start/PocketVoiceAvailability.h"
+#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/read-start/SynthesisSnapshotOfState.h"
+#include "Vevozozu/voices/selection/VoiceSelection.h"
+#include "platform/async/Errors.h"
+
+#include <algorithm>
+
+namespace vz {
+
+namespace {
+
+std::optional<QueueItem> firstItem(const QList<QueueItem>& items, const QUuid& id)
+{
+    const auto it = std::ranges::find(items, id, &QueueItem::id);
+    return it == items.end() ? std::nullopt : std::optional(*it);
+}
+
+std::optional<HistoryEntry> firstEntry(const QList<HistoryEntry>& entries, const QUuid& id)
+{
+    const auto it = std::ranges::find(entries, id, &HistoryEntry::id);
+    return it == entries.end() ? std::nullopt : std::optional(*it);
+}
+
+void persistSelection(AppState& state, const QString& backendID, const QString& voiceID)
+{
+    state.preferences().selectedBackendDefaults->setString(Voices::selectedBackendIDKey, backendID);
+    state.preferences().selectedVoiceDefaults->setString(Voices::selectedVoiceIDKeyPrefix + backendID, voiceID);
+}
+
+} // namespace
+
+PausedReadConfigurationChange::PausedReadConfigurationChange(AppState& state,
+                                                             std::shared_ptr<PausedReadConfigurationHost> host)
+    : m_state(state), m_host(std::move(host))
+{
+}
+
+PausedReadConfigurationChange::~PausedReadConfigurationChange()
+{
+    // The task would find its owner gone at its next check; stop it at its await instead.
+    m_state.voices().pausedVoiceSwitchTask.cancel();
+}
+
+// Request --------------------------------------------------------------------------------------------
+
+void PausedReadConfigurationChange::changePausedReadConfiguration(const BackendVoiceOption& option,
+                                                                  const std::optional<QString>& speedBackendID,
+                                                                  const QString& speedLabel,
+                                                                  const std::function<void()>& applySettingsChange)
+{
+    StatusTexts& status = m_state.status();
+    PlaybackFlags& flags = m_state.playback();
+    Voices& voices = m_state.voices();
+    const auto& currentID = m_state.timeline().currentPlaybackItemID;
+    const std::optional<QueueItem> item = currentID ? firstItem(m_state.queue().queueItems(), *currentID) : std::nullopt;
+    if (!item) {
+        status.setInteractionStatus(missingItemRefusal);
+        return;
+    }
+    if (!flags.isPlaybackPaused()) {
+        status.setInteractionStatus(VoiceSelection::playingRefusal);
+        return;
+    }
+    if (flags.isPausedVoiceSwitchInProgress()) {
+        status.setInteractionStatus(VoiceSelection::switchInProgressRefusal);
+        return;
+    }
+    VoiceSelection::reloadImportedVoices(m_state, option.backendID);
+    const auto options = VoiceSelection::voiceOptions(m_state, option.backendID);
+    if (std::ranges::find(options, option.id, &BackendVoiceOption::id) == options.end()) {
+        status.setInteractionStatus(option.displayName + QStringLiteral(" is currently unavailable."));
+        return;
+    }
+    const QString engineName = VoiceSelection::backendDisplayName(m_state, option.backendID);
+    if (option.backendID != item->backendID) {
+        const auto availability = VoiceSelection::voicePreviewAvailability(m_state, option.backendID);
+        VoicePreviewBrowserState& browser = *voices.voicePreviewBrowser();
+        browser.previewAvailabilityByBackendIDField().change(
+            [&](PreviewAvailabilityByBackendID& map) { map.insert(option.backendID, availability); });
+        if (availability != UnifiedVoicePickerPreviewAvailability::available) {
+            const QString message = QStringLiteral("Set up ") + engineName +
+                                    QStringLiteral(" before switching the paused read. The current paused read is unchanged.");
+            status.setInteractionStatus(message);
+            browser.setStatus(message);
+            return;
+        }
+    }
+
+    const qint64 chunkIndex = m_host->currentPlaybackChunkIndex(*item);
+    const std::optional<qint64> wordOffset = highlightedWordSourceOffset(item->id, chunkIndex);
+    QList<QueueItemPlaybackChunk> chunks =
+        makePlaybackChunks(item->fullText, option.backendID, double(item->estimatedDurationSeconds));
+    if (chunks.isEmpty()) {
+        status.setInteractionStatus(QStringLiteral("Could not create replacement chunks for ") + engineName +
+                                    QLatin1Char('.'));
+        return;
+    }
+    const ReadNowPlaybackLocation resume =
+        PlaybackPositions::resolvedPlaybackLocation(*item, chunkIndex, wordOffset, chunks, option.backendID);
+
+    PausedReadChangePlan plan;
+    plan.itemID = item->id;
+    plan.option = option;
+    plan.previousBackendID = voices.selectedBackendID();
+    plan.previousVoiceID = voices.selectedVoiceID();
+    plan.previousKokoroSpeed = m_state.speech().kokoroSpeechSettings().speedMultiplier();
+    plan.previousSupertonicSpeed = m_state.speech().supertonicSpeechSettings().speedMultiplier();
+    if (applySettingsChange)
+        applySettingsChange();
+    // After the settings change, so that it carries a new speed.
+    plan.snapshot = playlistSynthesisSnapshot(m_state, option.backendID, option.id, item->fullText);
+    plan.replacementChunks = std::move(chunks);
+    plan.resumeLocation = resume;
+    plan.resumeChunkIndex = resume.originalChunkIndex;
+
+    keepRuntimeResident();
+
+    voices.setSelectedBackendID(option.backendID);
+    voices.setSelectedVoiceID(option.id);
+    persistSelection(m_state, option.backendID, option.id);
+
+    if (option.backendID == item->backendID)
+        plan.workerResetBackendID = voiceWorkerResetBackendID(m_state, item->voiceID, option.id);
+    else
+        plan.workerResetBackendID = item->backendID;
+
+    flags.setIsPausedVoiceSwitchInProgress(true);
+
+    const QString voiceLabel = VoiceSelection::voiceLabelWithRating(m_state, option.id, option.backendID);
+    QString starting;
+    if (speedBackendID) {
+        const QString speedEngine = VoiceSelection::backendDisplayName(m_state, *speedBackendID);
+        starting = QStringLiteral("Preparing ") + speedLabel + QLatin1Char(' ') + speedEngine +
+                   QStringLiteral(" speech for the current location.");
+        plan.completionMessage = speedEngine + QStringLiteral(" speed set to ") + speedLabel + QLatin1Char('.');
+        plan.pausedStatusMessage =
+            QStringLiteral("Playback remains paused while the current chunk prepares at ") + speedLabel + QLatin1Char('.');
+    } else {
+        starting = QStringLiteral("Preparing ") + voiceLabel + QStringLiteral(" with ") + engineName +
+                   QStringLiteral(" for the current location.");
+        plan.completionMessage = QStringLiteral("Selected ") + voiceLabel + QStringLiteral(" with ") + engineName +
+                                 QLatin1Char('.');
+        plan.pausedStatusMessage =
+            QStringLiteral("Playback remains paused while the current chunk prepares with ") + voiceLabel + QLatin1Char('.');
+    }
+    status.setInteractionStatus(starting);
+
+    voices.pausedVoiceSwitchTask.cancel();
+    voices.pausedVoiceSwitchTask =
+        spawn(m_state.executor(), reprepare(this, QPointer<AppState>(&m_state), m_lifetime.weak(), std::move(plan)));
+}
+
+std::optional<qint64> PausedReadConfigurationChange::highlightedWordSourceOffset(const QUuid& itemID,
+                                                                                 qint64 chunkIndex) const
+{
+    const auto& highlight = m_state.playerProgress().playbackTextHighlight();
+    if (!highlight || highlight->itemID != itemID || highlight->chunkIndex != chunkIndex ||
+        highlight->kind.kind() != PlaybackTextHighlightKind::Case::word)
+        return std::nullopt;
+    return highlight->kind.range().location;
+}
+
+void PausedReadConfigurationChange::keepRuntimeResident()
+{
+    // An unload started for memory pressure would take the engine away under the re-prepared read.
+    InteractiveRuntimeUnloadState& unload = m_state.runtimeUnload();
+    unload.cancelMemoryPressureRuntimeRetirement(false);
+    unload.resetMemoryPressureRuntimeUnloadPolicy();
+    unload.updateIdleRuntimeUnloadDebugOverlay();
+    unload.cancelMemoryPressureRuntimeRetirement(true);
+    m_state.services().readNowPlaybackCoordinator->resumeSynthesisAfterSuspension();
+}
+
+// Endings ----------------------------------------------------------------------------------------------
+
+void PausedReadConfigurationChange::rollBackPausedReadConfiguration(const QString& message, const QString& backendID,
+                                                                   const QString& voiceID, double kokoroSpeechSpeed,
+                                                                   double supertonicSpeechSpeed)
+{
+    PlaybackFlags& flags = m_state.playback();
+    Voices& voices = m_state.voices();
+    flags.setIsPausedVoiceSwitchInProgress(false);
+    voices.pausedVoiceSwitchTask = {};
+    voices.setSelectedBackendID(backendID);
+    voices.setSelectedVoiceID(voiceID);
+    persistSelection(m_state, backendID, voiceID);
+
+    SpeechSettings& speech = m_state.speech();
+    if (speech.kokoroSpeechSettings().speedMultiplier() != kokoroSpeechSpeed) {
+        speech.setKokoroSpeechSettings(TindrelSpeechSettings(kokoroSpeechSpeed));
+        TindrelSpeechSettings::save(kokoroSpeechSpeed, *m_state.preferences().kokoroSpeechSettingsDefaults);
+    }
+    if (speech.supertonicSpeechSettings().speedMultiplier() != supertonicSpeechSpeed) {
+        speech.setSupertonicSpeechSettings(SupertonicSpeechSettings(supertonicSpeechSpeed));
+        m_state.preferences().supertonicSpeechSettingsDefaults->setDouble(
+            SupertonicSpeechSettings::preferenceKey, SupertonicSpeechSettings::clamped(supertonicSpeechSpeed));
+    }
+    if (!flags.isPlaybackPaused()) {
+        // The user pressed play during the change: the old read was already stopped, so it stays paused.
+        flags.setIsPlaybackPaused(true);
+        m_host->pauseBookReadingSession();
+    }
+    m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
+    m_state.status().setPlaybackStatus(QStringLiteral("Playback remains paused with ") +
+                                       VoiceSelection::voiceLabelWithRating(m_state, voiceID, backendID) +
+                                       QLatin1Char('.'));
+    m_state.status().setInteractionStatus(message);
+    m_host->refreshPlayer();
+}
+
+void PausedReadConfigurationChange::endPausedReadConfigurationChange(const QUuid& itemID, const QString& message)
+{
+    m_host->endReadActionTiming(itemID);
+    PlaybackFlags& flags = m_state.playback();
+    flags.setIsPausedVoiceSwitchInProgress(false);
+    m_state.voices().pausedVoiceSwitchTask = {};
+    flags.setIsPlaybackPaused(true);
+    flags.setIsPlayingAudio(false);
+    flags.setIsSynthesizing(false);
+    m_state.status().setPlaybackStatus(
+        QStringLiteral("Playback remains paused because the voice or engine change could not finish."));
+    m_state.status().setInteractionStatus(message);
+}
+
+} // namespace vz

@@ -1,0 +1,95 @@
+#pragma once
+// A paused Playlist read switched in place to another voice, engine or speed. The request checks the
+// read, captures where it was paused, chunks its text for the new engine, switches and saves the
+// selection and starts one background task; the task saves the read's History record first (so that a
+// failed save can still be rolled back), then stops the old synthesis, drops the prepared audio that no
+// longer matches, rewrites the read's queue item and the up-next items, plans the replay audio again,
+// resets the engine's workers when the change needs it and seeks the read back to the paused word,
+// paused or playing as the user last chose.
+//
+// One change at a time: a request while one is prepared is refused. The task holds the state weakly and,
+// after each of its two suspensions (the History save and the worker reset), gives up quietly when it
+// was cancelled or the timeline moved on to another item. Main thread only.
+
+#include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
+#include "Vevozozu/history/PlaylistSynthesisSnapshot.h"
+#include "Vevozozu/playlist/QueueItem.h"
+#include "Vevozozu/voices/catalog/BackendVoiceOption.h"
+#include "Vevozozu/voices/paused-change/PausedReadConfigurationHost.h"
+#include "Vevozozu/voices/selection/PausedReadConfigurationChanging.h"
+#include "platform/async/Lifetime.h"
+#include "platform/async/Task.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+class AppState;
+
+// Everything the task needs, captured by value when the request is accepted.
+struct PausedReadChangePlan {
+    QUuid itemID;
+    BackendVoiceOption option;
+    PlaylistSynthesisSnapshot snapshot;
+    QString previousBackendID;
+    QString previousVoiceID;
+    double previousKokoroSpeed = 1.0;
+    double previousSupertonicSpeed = 1.0;
+    QList<QueueItemPlaybackChunk> replacementChunks;
+    qint64 resumeChunkIndex = 0;
+    QString completionMessage;
+    std::optional<QString> workerResetBackendID;
+    ReadNowPlaybackLocation resumeLocation;
+    QString pausedStatusMessage;
+};
+
+class PausedReadConfigurationChange final : public PausedReadConfigurationChanging {
+public:
+    PausedReadConfigurationChange(AppState& state, std::shared_ptr<PausedReadConfigurationHost> host);
+    ~PausedReadConfigurationChange() override;
+
+    void changePausedReadConfiguration(const BackendVoiceOption& option, const std::optional<QString>& speedBackendID,
+                                       const QString& speedLabel,
+                                       const std::function<void()>& applySettingsChange) override;
+
+    // The word being read when the highlight is a word of that chunk of the item; none otherwise.
+    std::optional<qint64> highlightedWordSourceOffset(const QUuid& itemID, qint64 chunkIndex) const;
+
+    // After a failed History save: the previous engine, voice and speeds again, the read paused.
+    void rollBackPausedReadConfiguration(const QString& message, const QString& backendID, const QString& voiceID,
+                                         double kokoroSpeechSpeed, double supertonicSpeechSpeed);
+    // After the read's item vanished from the timeline: the read stays paused.
+    void endPausedReadConfigurationChange(const QUuid& itemID, const QString& message);
+
+    static inline const QString missingItemRefusal =
+        QStringLiteral("Could not find the active Playlist item for this paused configuration change.");
+    static inline const QString vanishedItemMessage =
+        QStringLiteral("The active Playlist item disappeared during the voice change.");
+
+private:
+    static Task<void> reprepare(PausedReadConfigurationChange* self, QPointer<AppState> state, WeakLifetime alive,
+                                PausedReadChangePlan plan);
+    bool isStillCurrent(const std::stop_token& stop, const QUuid& itemID) const;
+    void giveUp();
+    void keepRuntimeResident();
+    // Steps that run without suspension: nothing else on the loop sees the timeline half rewritten.
+    // Returns the notice that replaces the completion message, or the item's absence.
+    struct Rewrite {
+        bool itemFound = false;
+        std::optional<QString> notice;
+    };
+    Rewrite stopAndRewrite(const PausedReadChangePlan& plan, const QUuid& historyEntryID,
+                           const std::optional<HistoryEntry>& savedRecord, InteractiveRuntimeEpoch& epoch);
+    void finish(const PausedReadChangePlan& plan, const std::optional<QString>& notice);
+
+    AppState& m_state;
+    std::shared_ptr<PausedReadConfigurationHost> m_host;
+    Lifetime m_lifetime;
+};
+
+} // namespace vz

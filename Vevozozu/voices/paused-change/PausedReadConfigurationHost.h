@@ -1,0 +1,56 @@
+#pragma once
+// What the paused read's change asks of the subsystems around the state: the queue timeline (the chunk
+// being read, seeking, the items' replay-audio plans), the lookahead, the replay-audio cache's
+// bookkeeping, the History store, the engine's workers, read-action timing, Book reading and the player.
+// The coordinator, the epoch clock and the runtime-unload state are reached through the state itself.
+
+#include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
+#include "Vevozozu/history/HistoryEntry.h"
+#include "Vevozozu/history/HistoryEntryStoring.h"
+#include "Vevozozu/playlist/QueueItem.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeLifecycle.h"
+#include "platform/async/Task.h"
+#include "shared-identity/Result.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QUuid>
+
+namespace vz {
+
+// Resets an engine's interactive workers; does nothing once a later runtime epoch has started.
+class InteractiveWorkerResetting {
+public:
+    virtual ~InteractiveWorkerResetting() = default;
+    virtual Task<void> resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch) = 0;
+};
+
+class PausedReadConfigurationHost : public InteractiveWorkerResetting {
+public:
+    // Timeline.
+    virtual qint64 currentPlaybackChunkIndex(const QueueItem& item) const = 0;
+    virtual void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) = 0;
+    // Drops the items' replay-audio write plans and replay settings and re-synchronises the protected
+    // cache entries.
+    virtual void discardPlaylistAudioCachePlans(const QSet<QUuid>& itemIDs) = 0;
+    virtual void cancelQueueLookahead() = 0;
+
+    // Replay-audio cache bookkeeping.
+    virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
+    virtual QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() = 0;
+    virtual void schedulePlaylistAudioCacheMaintenance() = 0;
+    virtual void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) = 0;
+
+    // History: the write is awaited, so that a failure can still be undone before anything else changes.
+    virtual Task<Result<double, HistoryEntryStoreError>> saveHistoryEntry(HistoryEntry entry) = 0;
+
+    // Read-action timing of the re-prepared read.
+    virtual void beginReadActionTiming(const QUuid& itemID) = 0;
+    virtual void endReadActionTiming(const QUuid& itemID) = 0;
+
+    // Book reading and the player.
+    virtual void pauseBookReadingSession() = 0;
+    virtual void refreshPlayer() = 0;
+};
+
+} // namespace vz

@@ -1,0 +1,269 @@
+// The background half of a paused read's change: History first, then the rewrite, then the seek back.
+
+#include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/voices/selection/VoiceSelection.h"
+#include "platform/async/Errors.h"
+
+#include <algorithm>
+
+namespace vz {
+
+namespace {
+
+QUuid historyEntryIDOf(const QueueItem& item)
+{
+    return item.historySourceID.value_or(item.id);
+}
+
+HistoryEntry rewrittenRecord(const AppState& state, HistoryEntry record, const PausedReadChangePlan& plan)
+{
+    record.backendID = plan.option.backendID;
+    record.voiceID = plan.option.id;
+    record.voiceName = VoiceSelection::voiceLabelWithRating(state, plan.option.id, state.voices().selectedBackendID());
+    record.backendName = VoiceSelection::backendDisplayName(state, plan.option.backendID);
+    record.synthesisSnapshot = plan.snapshot;
+    record.actualDurationSeconds.reset();
+    return record;
+}
+
+QList<QueueItem> rewrittenQueueItems(const AppState& state, const QList<QueueItem>& items,
+                                     const PausedReadChangePlan& plan)
+{
+    QList<QueueItem> rewritten;
+    rewritten.reserve(items.size());
+    for (QueueItem item : items) {
+        if (item.id == plan.itemID) {
+            item.backendID = plan.option.backendID;
+            item.voiceID = plan.option.id;
+            item.modelName = VoiceSelection::backendDisplayName(state, plan.option.backendID);
+            item.detail = queueItemSourceNote(item.source);
+            item.playbackChunks = plan.replacementChunks;
+            item.playbackState = PlaybackTimelineState::playing;
+            item.preparationState = QueueItemPreparationState::idle;
+            item.playbackSettingsLocked = true;
+            item.activeChunkIndex = plan.resumeChunkIndex;
+        } else if (item.playbackState == PlaybackTimelineState::upNext) {
+            // Their own voice stays; only audio prepared ahead under the old settings goes.
+            item.playbackChunks =
+                makePlaybackChunks(item.fullText, item.backendID, double(item.estimatedDurationSeconds));
+            item.preparationState = QueueItemPreparationState::idle;
+            item.playbackSettingsLocked = false;
+            item.activeChunkIndex.reset();
+        }
+        rewritten.append(std::move(item));
+    }
+    return rewritten;
+}
+
+} // namespace
+
+bool PausedReadConfigurationChange::isStillCurrent(const std::stop_token& stop, const QUuid& itemID) const
+{
+    return !stop.stop_requested() && m_state.timeline().currentPlaybackItemID == itemID;
+}
+
+void PausedReadConfigurationChange::giveUp()
+{
+    m_state.playback().setIsPausedVoiceSwitchInProgress(false);
+    m_state.voices().pausedVoiceSwitchTask = {};
+}
+
+Task<void> PausedReadConfigurationChange::reprepare(PausedReadConfigurationChange* self, QPointer<AppState> state,
+                                                    WeakLifetime alive, PausedReadChangePlan plan)
+{
+    const std::stop_token stop = co_await currentStopToken();
+    if (!state || !alive)
+        co_return;
+    if (!self->isStillCurrent(stop, plan.itemID)) {
+        self->giveUp();
+        co_return;
+    }
+    AppState& s = *state;
+    const auto item = std::ranges::find(s.queue().queueItems(), plan.itemID, &QueueItem::id);
+    const QUuid historyID = item == s.queue().queueItems().end() ? plan.itemID : historyEntryIDOf(*item);
+
+    // 1. The History record, while nothing else has changed and a failure can still be undone.
+    std::optional<HistoryEntry> savedRecord;
+    const auto& entries = s.history().historyEntries();
+    if (const auto found = std::ranges::find(entries, historyID, &HistoryEntry::id); found != entries.end()) {
+        const HistoryEntry record = rewrittenRecord(s, *found, plan);
+        std::optional<Result<double, HistoryEntryStoreError>> saved;
+        try {
+            saved.emplace(co_await self->m_host->saveHistoryEntry(record));
+        } catch (const CancellationError&) {
+        }
+        if (!state || !alive)
+            co_return;
+        if (saved && !*saved) {
+            self->rollBackPausedReadConfiguration(
+                QStringLiteral("Could not save the new Playlist synthesis settings: ") + saved->error().message,
+                plan.previousBackendID, plan.previousVoiceID, plan.previousKokoroSpeed, plan.previousSupertonicSpeed);
+            co_return;
+        }
+        if (saved)
+            s.history().setLatestHistoryCommitLatencyMilliseconds(saved->value() * 1000);
+        if (!self->isStillCurrent(stop, plan.itemID)) {
+            // The in-memory record was never touched: it puts the store back as it was.
+            const auto& now = s.history().historyEntries();
+            if (const auto earlier = std::ranges::find(now, historyID, &HistoryEntry::id); earlier != now.end())
+                (void)s.services().historyStore->upsertEntry(*earlier);
+            self->giveUp();
+            co_return;
+        }
+        savedRecord = record;
+    } else if (!self->isStillCurrent(stop, plan.itemID)) {
+        self->giveUp();
+        co_return;
+    }
+
+    // 2. Everything up to the worker reset runs in one turn of the loop.
+    InteractiveRuntimeEpoch epoch;
+    const Rewrite rewrite = self->stopAndRewrite(plan, historyID, savedRecord, epoch);
+    if (!rewrite.itemFound) {
+        self->endPausedReadConfigurationChange(plan.itemID, vanishedItemMessage);
+        co_return;
+    }
+
+    // 3. The engine's workers, when the change needs them fresh; a later epoch makes this do nothing.
+    if (plan.workerResetBackendID) {
+        try {
+            co_await self->m_host->resetInteractiveWorkers(*plan.workerResetBackendID, epoch);
+        } catch (...) {
+        }
+        if (!state || !alive)
+            co_return;
+    }
+
+    // 4. Back to the paused word.
+    if (!self->isStillCurrent(stop, plan.itemID)) {
+        self->m_host->endReadActionTiming(plan.itemID);
+        self->giveUp();
+        co_return;
+    }
+    self->finish(plan, rewrite.notice);
+}
+
+PausedReadConfigurationChange::Rewrite
+PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, const QUuid& historyID,
+                                              const std::optional<HistoryEntry>& savedRecord,
+                                              InteractiveRuntimeEpoch& epoch)
+{
+    AppState& s = m_state;
+    Voices& voices = s.voices();
+    Timeline& timeline = s.timeline();
+    ReplayCache& replay = s.replayCache();
+    const AppStateServices& services = s.services();
+    Rewrite result;
+
+    // Stop the old read. Its session's late events carry an attempt no item has any more.
+    m_host->cancelQueueLookahead();
+    s.cancelWarmIdleWorker();
+    voices.voiceWorkerResetTask.cancel();
+    voices.voiceWorkerResetTask = {};
+    ++voices.voiceWorkerResetGeneration;
+    m_host->beginReadActionTiming(plan.itemID);
+    timeline.playbackAttemptIDByItemID.clear();
+    epoch = services.ttsService->interactiveRuntimeEpochClock()->advance();
+    // Ends a running session and, with or without one, the service's playback; the workers stay.
+    services.readNowPlaybackCoordinator->interruptActiveSession();
+
+    // Discard the audio prepared under the old settings.
+    QSet<QUuid> itemIDs;
+    QSet<QUuid> upNextIDs;
+    QSet<QUuid> historyIDs;
+    for (const QueueItem& item : s.queue().queueItems()) {
+        const bool upNext = item.playbackState == PlaybackTimelineState::upNext;
+        if (item.id != plan.itemID && !upNext)
+            continue;
+        itemIDs.insert(item.id);
+        if (upNext && item.id != plan.itemID)
+            upNextIDs.insert(item.id);
+        historyIDs.insert(historyEntryIDOf(item));
+    }
+    itemIDs.insert(plan.itemID);
+    historyIDs.insert(historyID);
+    timeline.voiceInvalidatedQueueItemIDs.unite(upNextIDs);
+    ++replay.playlistAudioCacheMaintenanceGeneration;
+    if (services.playlistAudioCacheStore)
+        if (const auto removed = services.playlistAudioCacheStore->removeCachedAudio(historyIDs); !removed)
+            result.notice = QStringLiteral("Some old prepared voice audio could not be removed yet: ") +
+                            removed.error().description;
+    replay.playlistAudioCachePreparedItemIDs.subtract(itemIDs);
+    m_host->discardPlaylistAudioCachePlans(itemIDs);
+    services.playlistAudioCachePresentationStore->invalidate(historyIDs);
+    for (const QUuid& id : itemIDs)
+        timeline.measuredPlaybackDurationSecondsByItemID.remove(id);
+
+    // Rewrite the timeline.
+    s.queue().setQueueItems(rewrittenQueueItems(s, s.queue().queueItems(), plan));
+    const auto item = std::ranges::find(s.queue().queueItems(), plan.itemID, &QueueItem::id);
+    if (item == s.queue().queueItems().end())
+        return result;
+    result.itemFound = true;
+
+    if (savedRecord)
+        s.history().historyEntriesField().change([&](QList<HistoryEntry>& list) {
+            const auto it = std::ranges::find(list, historyID, &HistoryEntry::id);
+            if (it != list.end())
+                *it = *savedRecord;
+        });
+
+    // Plan the saving of replay audio for the new chunks.
+    const auto& cache = services.playlistAudioCacheStore;
+    if (cache && m_host->refreshPlaylistAudioCachePersistenceAllowance()) {
+        std::optional<QString> failure;
+        PlaylistAudioCacheChunkWriteTargets targets;
+        if (const auto prepared = cache->prepareManifest(historyID, plan.snapshot, item->playbackChunks); !prepared) {
+            failure = prepared.error().description;
+        } else {
+            QList<qint64> indexes;
+            for (const QueueItemPlaybackChunk& chunk : item->playbackChunks)
+                indexes.append(chunk.id);
+            if (const auto urls = cache->outputURLs(historyID, indexes); !urls)
+                failure = urls.error().description;
+            else
+                for (auto it = urls->cbegin(); it != urls->cend(); ++it)
+                    targets.insert(it.key(), {historyID, it.key(), it.value()});
+        }
+        if (failure) {
+            replay.playlistAudioCacheWriteTargetsByItemID.remove(plan.itemID);
+            replay.playlistAudioCachePreparedItemIDs.remove(plan.itemID);
+            result.notice = plan.completionMessage + QStringLiteral(" This reading's audio won't be saved for replay: ") +
+                            *failure;
+        } else {
+            replay.playlistAudioCacheWriteTargetsByItemID.insert(plan.itemID, std::move(targets));
+            replay.playlistAudioCachePreparedItemIDs.insert(plan.itemID);
+            m_host->markPlaylistAudioCacheEntriesAccessed({historyID}, s.executor().wallClock());
+        }
+    } else {
+        services.playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
+            m_host->protectedPlaylistAudioCacheEntryIDs());
+        if (replay.playlistAudioCacheMaintenanceTask.isValid())
+            replay.playlistAudioCacheMaintenanceNeedsFollowUp = true;
+        else
+            m_host->schedulePlaylistAudioCacheMaintenance();
+    }
+    timeline.voiceInvalidatedQueueItemIDs.remove(plan.itemID);
+    return result;
+}
+
+void PausedReadConfigurationChange::finish(const PausedReadChangePlan& plan, const std::optional<QString>& notice)
+{
+    // The user may have pressed play while the change was prepared.
+    const bool paused = m_state.playback().isPlaybackPaused();
+    const auto& coordinator = m_state.services().readNowPlaybackCoordinator;
+    if (paused)
+        coordinator->pause();
+    else
+        coordinator->resume();
+    m_host->seekTimeline(plan.resumeLocation, paused);
+    giveUp();
+    m_state.status().setInteractionStatus(notice.value_or(plan.completionMessage));
+    if (paused)
+        m_state.status().setPlaybackStatus(plan.pausedStatusMessage);
+}
+
+} // namespace vz

@@ -1,0 +1,53 @@
+#pragma once
+// The paused change's neighbours as the application has them: the queue timeline and its lookahead behind
+// read start's host, the speech service's worker reset, and the History store written after a turn of
+// the loop (the store is synchronous; the turn lets the change be stopped before the write).
+
+#include "Vevozozu/voices/paused-change/PausedReadConfigurationHost.h"
+
+#include <memory>
+
+namespace vz {
+
+class AppState;
+class TTSService;
+class TimelineReadStartHost;
+
+// The speech service's reset; none without a service resets nothing.
+class TTSServiceWorkerResetting final : public InteractiveWorkerResetting {
+public:
+    explicit TTSServiceWorkerResetting(std::shared_ptr<TTSService> service) : m_service(std::move(service)) {}
+    Task<void> resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch) override;
+
+private:
+    std::shared_ptr<TTSService> m_service;
+};
+
+class TimelinePausedReadConfigurationHost final : public PausedReadConfigurationHost {
+public:
+    // The host, the service and the state outlive this.
+    TimelinePausedReadConfigurationHost(AppState& state, TimelineReadStartHost& host,
+                                        std::shared_ptr<TTSService> service);
+
+    qint64 currentPlaybackChunkIndex(const QueueItem& item) const override;
+    void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override;
+    void discardPlaylistAudioCachePlans(const QSet<QUuid>& itemIDs) override;
+    void cancelQueueLookahead() override;
+    bool refreshPlaylistAudioCachePersistenceAllowance() override;
+    QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override;
+    void schedulePlaylistAudioCacheMaintenance() override;
+    void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) override;
+    Task<Result<double, HistoryEntryStoreError>> saveHistoryEntry(HistoryEntry entry) override;
+    Task<void> resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch) override;
+    void beginReadActionTiming(const QUuid& itemID) override;
+    void endReadActionTiming(const QUuid& itemID) override;
+    void pauseBookReadingSession() override;
+    void refreshPlayer() override;
+
+private:
+    AppState& m_state;
+    TimelineReadStartHost& m_host;
+    TTSServiceWorkerResetting m_workers;
+};
+
+} // namespace vz

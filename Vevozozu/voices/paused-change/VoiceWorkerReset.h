@@ -1,0 +1,43 @@
+#pragma once
+// What follows a voice chosen while nothing plays: engines whose workers hold the voice (Chatterbox
+// Turbo, Pocket TTS with an imported voice) get them reset in the background and are warmed again
+// afterwards; every other change warms the idle worker at once. Each selection cancels the reset before
+// it and advances the generation, so an older reset already past its await does nothing. Main thread only.
+
+#include "Vevozozu/voices/paused-change/PausedReadConfigurationHost.h"
+#include "platform/async/Lifetime.h"
+
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+namespace vz {
+
+class AppState;
+
+class VoiceWorkerReset {
+public:
+    VoiceWorkerReset(AppState& state, std::shared_ptr<InteractiveWorkerResetting> workers);
+    ~VoiceWorkerReset();
+
+    // After `toVoiceID` was selected on `backendID`: the voices' follow-up hook, which names only the new
+    // voice; the one before it is the last one the selection moved away from.
+    void resetVoiceWorker(const QString& backendID, const QString& toVoiceID);
+    void resetVoiceWorker(const QString& backendID, const QString& fromVoiceID, const QString& toVoiceID);
+
+private:
+    static Task<void> run(VoiceWorkerReset* self, QPointer<AppState> state, WeakLifetime alive, QString resetBackendID,
+                          InteractiveRuntimeEpoch epoch, qint64 generation, QString selectedBackendID,
+                          QString voiceID);
+    void scheduleWarmIdleWorker();
+
+    AppState& m_state;
+    std::shared_ptr<InteractiveWorkerResetting> m_workers;
+    QString m_currentVoiceID;
+    QString m_previousVoiceID;
+    bool m_changedSinceReset = false;
+    QMetaObject::Connection m_voiceChanges;
+    Lifetime m_lifetime;
+};
+
+} // namespace vz

@@ -1,0 +1,211 @@
+#pragma once
+// A state on a hand-driven loop with a paused Playlist read of three sentences (its History record saved),
+// one read already played and two up next; a host whose History save and worker reset wait until the
+// test answers them, and a coordinator that logs what it was asked.
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
+#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/read-start/SynthesisSnapshotOfState.h"
+#include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
+#include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
+#include "Vevozozu/voices/paused-change/VoiceWorkerReset.h"
+#include "platform/async/Awaitables.h"
+#include "platform/async/ManualExecutor.h"
+#include "platform/preferences/InMemoryPreferenceStore.h"
+#include "shared-identity/EngineIdentifiers.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace vz::test {
+
+inline const QString kokoro(EngineIdentifier::tindrel);
+
+class LoggingCoordinator final : public ReadNowPlaybackCoordinating {
+public:
+    QStringList calls;
+    void enqueue(ReadNowPlaybackPlan, bool, ReadNowPlaybackEventHandler) override { calls << QStringLiteral("enqueue"); }
+    bool requestNormalTermination(SessionTerminationReason, ReadNowStopCompletion) override { return false; }
+    void interruptActiveSession() override { calls << QStringLiteral("interrupt"); }
+    void pause(std::optional<std::uint64_t>, std::function<void()>) override { calls << QStringLiteral("pause"); }
+    void resume() override { calls << QStringLiteral("resume"); }
+    void resumeSynthesisAfterSuspension() override { calls << QStringLiteral("resumeSynthesis"); }
+    bool isSynthesisSuspended() const override { return false; }
+    Task<bool> suspendSynthesisForRuntimeUnload() override { co_return false; }
+};
+
+class ScriptedPausedReadHost final : public PausedReadConfigurationHost {
+public:
+    using SaveResult = Result<double, HistoryEntryStoreError>;
+
+    std::shared_ptr<HistoryEntryStoring> store;
+    qint64 chunkIndex = 1;
+    bool persistsReplayAudio = false;
+    QStringList calls;
+    QList<HistoryEntry> savedRecords;
+    std::optional<Completion<SaveResult>> pendingSave;
+    std::optional<Completion<>> pendingReset;
+    QList<std::pair<QString, InteractiveRuntimeEpoch>> resets;
+    QList<std::pair<ReadNowPlaybackLocation, bool>> seeks;
+
+    qint64 currentPlaybackChunkIndex(const QueueItem&) const override { return chunkIndex; }
+    void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override
+    {
+        seeks.append({location, preservesPause});
+    }
+    void discardPlaylistAudioCachePlans(const QSet<QUuid>&) override { calls << QStringLiteral("discardPlans"); }
+    void cancelQueueLookahead() override { calls << QStringLiteral("cancelLookahead"); }
+    bool refreshPlaylistAudioCachePersistenceAllowance() override { return persistsReplayAudio; }
+    QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override { return {}; }
+    void schedulePlaylistAudioCacheMaintenance() override { calls << QStringLiteral("maintenance"); }
+    void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>&, const QDateTime&) override
+    {
+        calls << QStringLiteral("accessed");
+    }
+    // A save that succeeds lands in the store, as the production host's does.
+    Task<SaveResult> saveHistoryEntry(HistoryEntry entry) override
+    {
+        savedRecords.append(entry);
+        SaveResult result =
+            co_await withCompletion<SaveResult>([this](Completion<SaveResult> done) { pendingSave.emplace(done); });
+        if (result && store)
+            (void)store->upsertEntry(entry);
+        co_return result;
+    }
+    Task<void> resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch) override
+    {
+        resets.append({backendID, epoch});
+        co_await withCompletion<>([this](Completion<> done) { pendingReset.emplace(done); });
+    }
+    void beginReadActionTiming(const QUuid&) override { calls << QStringLiteral("beginTiming"); }
+    void endReadActionTiming(const QUuid&) override { calls << QStringLiteral("endTiming"); }
+    void pauseBookReadingSession() override { calls << QStringLiteral("pauseBook"); }
+    void refreshPlayer() override { calls << QStringLiteral("refreshPlayer"); }
+
+    void answerSave(SaveResult result)
+    {
+        ASSERT_TRUE(pendingSave);
+        std::exchange(pendingSave, std::nullopt)->resume(std::move(result));
+    }
+    void answerReset()
+    {
+        ASSERT_TRUE(pendingReset);
+        std::exchange(pendingReset, std::nullopt)->resume();
+    }
+};
+
+class PausedChangeTest : public ::testing::Test {
+public:
+    static inline const QString text = QStringLiteral(
+        "The first sentence sets the scene. The second sentence is where the reader paused. The third one ends it.");
+
+    PausedChangeTest() { rebuild(); }
+
+    // A fresh state, host, coordinator, cache and preferences, for each case of a table.
+    void rebuild()
+    {
+        change.reset();
+        m_state.reset();
+        defaults = std::make_shared<InMemoryPreferenceStore>();
+        coordinator = std::make_shared<LoggingCoordinator>();
+        cache = std::make_shared<FakePlaylistAudioCache>();
+        host = std::make_shared<ScriptedPausedReadHost>();
+        AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
+        env.preferences = AppStatePreferenceStores::sharing(defaults);
+        env.kokoroVoices = kokoroCatalog({{"af_sarah", "Sarah", "en-US"}, {"am_adam", "Adam", "en-US", "male"},
+                                          {"bf_emma", "Emma", "en-GB"}});
+        env.services.readNowPlaybackCoordinator = coordinator;
+        env.services.playlistAudioCacheStore = cache;
+        m_state = std::make_unique<AppState>(std::move(env));
+        AppState& s = *m_state;
+        s.engines().setReadyBackendIDs({kokoro});
+        s.voices().setSelectedBackendID(kokoro);
+        s.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+        host->store = s.services().historyStore;
+        change = std::make_unique<PausedReadConfigurationChange>(s, host);
+
+        played = read(QStringLiteral("Played"), PlaybackTimelineState::past);
+        paused = read(QStringLiteral("Paused"), PlaybackTimelineState::playing);
+        paused.source = ContentSource::clipboard;
+        paused.detail = QStringLiteral("stale detail");
+        paused.historySourceID = QUuid::createUuid();
+        paused.activeChunkIndex = 1;
+        nextOne = read(QStringLiteral("Next"), PlaybackTimelineState::upNext);
+        nextOne.preparationState = QueueItemPreparationState::preparedAhead;
+        nextTwo = read(QStringLiteral("After"), PlaybackTimelineState::upNext);
+        s.queue().setQueueItems({played, paused, nextOne, nextTwo});
+        s.timeline().currentPlaybackItemID = paused.id;
+        s.timeline().playbackAttemptIDByItemID.insert(paused.id, QUuid::createUuid());
+        s.timeline().measuredPlaybackDurationSecondsByItemID.insert(paused.id, 4.0);
+        s.queue().queueTransportMetrics.hasActiveTimelinePlayback = true;
+        s.playback().setIsPlaybackPaused(true);
+
+        HistoryEntry entry;
+        entry.id = *paused.historySourceID;
+        entry.fullText = text;
+        entry.backendID = kokoro;
+        entry.voiceID = QStringLiteral("af_sarah");
+        entry.voiceName = QStringLiteral("Sarah");
+        entry.actualDurationSeconds = 9.5;
+        s.history().setHistoryEntries({entry});
+        earlierRecord = entry;
+    }
+    ~PausedChangeTest() override
+    {
+        change.reset();
+        m_state.reset();
+    }
+
+    static QueueItem read(const QString& title, PlaybackTimelineState playbackState)
+    {
+        QueueItem item;
+        item.id = QUuid::createUuid();
+        item.title = title;
+        item.backendID = kokoro;
+        item.voiceID = QStringLiteral("af_sarah");
+        item.playbackSettingsLocked = true;
+        item.playbackState = playbackState;
+        item.fullText = text;
+        item.estimatedDurationSeconds = estimatedSpeechDurationSeconds(text);
+        item.playbackChunks = makePlaybackChunks(text, kokoro, double(item.estimatedDurationSeconds));
+        for (auto& chunk : item.playbackChunks)
+            chunk.retainedAudioURL = QUrl::fromLocalFile(QStringLiteral("/old/%1.wav").arg(chunk.id));
+        return item;
+    }
+
+    AppState& state() const { return *m_state; }
+    QString status() const { return m_state->status().interactionStatus(); }
+    QString playbackStatus() const { return m_state->status().playbackStatus(); }
+    bool inProgress() const { return m_state->playback().isPausedVoiceSwitchInProgress(); }
+    BackendVoiceOption voice(const QString& id) const
+    {
+        for (const auto& o : m_state->voices().voiceOptions(kokoro))
+            if (o.id == id)
+                return o;
+        ADD_FAILURE() << "no voice " << id.toStdString();
+        return {};
+    }
+    QueueItem item(const QUuid& id) const { return m_state->queue().queueItemsByID.value(id); }
+    // The pick of another voice, run until the task waits for its History save.
+    void pickAdam()
+    {
+        change->changePausedReadConfiguration(voice(QStringLiteral("am_adam")), std::nullopt, QString(), {});
+        executor.runUntilIdle();
+    }
+    void settle() { executor.runUntilIdle(); }
+
+    ManualExecutor executor;
+    std::shared_ptr<InMemoryPreferenceStore> defaults;
+    std::shared_ptr<LoggingCoordinator> coordinator;
+    std::shared_ptr<FakePlaylistAudioCache> cache;
+    std::shared_ptr<ScriptedPausedReadHost> host;
+    std::unique_ptr<PausedReadConfigurationChange> change;
+    QueueItem played, paused, nextOne, nextTwo;
+    HistoryEntry earlierRecord;
+
+private:
+    std::unique_ptr<AppState> m_state;
+};
+
+} // namespace vz::test

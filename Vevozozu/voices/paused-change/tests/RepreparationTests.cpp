@@ -1,0 +1,243 @@
+// The background re-preparation of a paused read: the rewrite it leaves behind, the replay audio it plans,
+// the way it ends when the user pressed play meanwhile, and what it leaves when it is interrupted at
+// either of its two awaits.
+
+#include "Vevozozu/voices/paused-change/tests/PausedChangeFixture.h"
+
+namespace vz::test {
+namespace {
+
+TEST_F(PausedChangeTest, CompletedChangeRewritesTheReadAndTheUpNextItemsAndSeeksBackPaused)
+{
+    state().playerProgress().setPlaybackTextHighlight(
+        PlaybackTextHighlight{paused.id, 1, PlaybackTextHighlightKind::word({4, 6})});
+    const auto epochBefore = state().services().ttsService->interactiveRuntimeEpochClock()->currentEpoch();
+    const qint64 generation = state().voices().voiceWorkerResetGeneration;
+    pickAdam();
+    host->answerSave(0.25);
+    settle();
+
+    // History: the record in the store and in memory names the new voice and lost its measured duration.
+    ASSERT_EQ(host->savedRecords.size(), 1);
+    const HistoryEntry& record = host->savedRecords[0];
+    EXPECT_EQ(record.id, *paused.historySourceID);
+    EXPECT_EQ(record.voiceID, QStringLiteral("am_adam"));
+    EXPECT_EQ(record.voiceName, QStringLiteral("Adam"));
+    EXPECT_EQ(record.backendName, QStringLiteral("Kokoro"));
+    EXPECT_EQ(record.synthesisSnapshot, playlistSynthesisSnapshot(state(), kokoro, QStringLiteral("am_adam"), text));
+    EXPECT_FALSE(record.actualDurationSeconds);
+    EXPECT_EQ(state().history().historyEntries()[0], record);
+    EXPECT_EQ(state().history().latestHistoryCommitLatencyMilliseconds(), 250.0);
+
+    // The read: new voice, fresh chunks, resumed where it was paused.
+    const QueueItem read = item(paused.id);
+    EXPECT_EQ(read.voiceID, QStringLiteral("am_adam"));
+    EXPECT_EQ(read.modelName, QStringLiteral("Kokoro"));
+    EXPECT_EQ(read.detail, QStringLiteral("Added from clipboard reading."));
+    EXPECT_EQ(read.playbackState, PlaybackTimelineState::playing);
+    EXPECT_EQ(read.preparationState, QueueItemPreparationState::idle);
+    EXPECT_TRUE(read.playbackSettingsLocked);
+    EXPECT_EQ(read.activeChunkIndex, std::optional<qint64>(1));
+    EXPECT_TRUE(std::ranges::none_of(read.playbackChunks, [](const auto& c) { return c.retainedAudioURL.has_value(); }));
+    EXPECT_EQ(read.title, paused.title);
+    EXPECT_EQ(read.historySourceID, paused.historySourceID);
+
+    // Up next: own voice, fresh chunks, unlocked; the played read is left alone.
+    for (const QueueItem& before : {nextOne, nextTwo}) {
+        const QueueItem after = item(before.id);
+        EXPECT_EQ(after.voiceID, QStringLiteral("af_sarah"));
+        EXPECT_EQ(after.preparationState, QueueItemPreparationState::idle);
+        EXPECT_FALSE(after.playbackSettingsLocked);
+        EXPECT_FALSE(after.activeChunkIndex);
+        EXPECT_TRUE(std::ranges::none_of(after.playbackChunks, [](const auto& c) { return c.retainedAudioURL.has_value(); }));
+        EXPECT_TRUE(state().timeline().voiceInvalidatedQueueItemIDs.contains(before.id));
+    }
+    EXPECT_EQ(item(played.id), played);
+    EXPECT_FALSE(state().timeline().voiceInvalidatedQueueItemIDs.contains(paused.id));
+    ASSERT_EQ(cache->removed.size(), 1);
+    EXPECT_EQ(cache->removed[0], (QSet<QUuid>{*paused.historySourceID, nextOne.id, nextTwo.id}));
+    EXPECT_TRUE(state().timeline().playbackAttemptIDByItemID.isEmpty());
+    EXPECT_FALSE(state().timeline().measuredPlaybackDurationSecondsByItemID.contains(paused.id));
+
+    // The old read was stopped under a new epoch, outdating any voice worker reset; the new one starts paused.
+    EXPECT_GT(state().services().ttsService->interactiveRuntimeEpochClock()->currentEpoch(), epochBefore);
+    EXPECT_EQ(state().voices().voiceWorkerResetGeneration, generation + 1);
+    EXPECT_EQ(coordinator->calls, (QStringList{QStringLiteral("resumeSynthesis"), QStringLiteral("interrupt"),
+                                               QStringLiteral("pause")}));
+    EXPECT_TRUE(host->calls.contains(QStringLiteral("cancelLookahead")));
+    EXPECT_TRUE(host->calls.contains(QStringLiteral("beginTiming")));
+    ASSERT_EQ(host->seeks.size(), 1);
+    EXPECT_EQ(host->seeks[0].first.itemID, paused.id);
+    EXPECT_EQ(host->seeks[0].first.originalChunkIndex, 1);
+    EXPECT_EQ(host->seeks[0].first.sourceUTF16Index, std::optional<qint64>(4)); // the paused word
+    EXPECT_TRUE(host->seeks[0].second);
+    EXPECT_EQ(status(), QStringLiteral("Selected Adam with Kokoro."));
+    EXPECT_EQ(playbackStatus(), QStringLiteral("Playback remains paused while the current chunk prepares with Adam."));
+    EXPECT_FALSE(inProgress());
+    EXPECT_FALSE(state().voices().pausedVoiceSwitchTask.isValid());
+    EXPECT_TRUE(host->resets.isEmpty());
+}
+
+TEST_F(PausedChangeTest, PlayPressedDuringTheChangeResumesFromTheCarriedOverLocation)
+{
+    pickAdam();
+    state().playback().setIsPlaybackPaused(false);
+    state().status().setPlaybackStatus(QStringLiteral("events own this"));
+    host->answerSave(0.01);
+    settle();
+    EXPECT_EQ(coordinator->calls.last(), QStringLiteral("resume"));
+    ASSERT_EQ(host->seeks.size(), 1);
+    EXPECT_FALSE(host->seeks[0].second);
+    EXPECT_EQ(playbackStatus(), QStringLiteral("events own this"));
+    EXPECT_EQ(status(), QStringLiteral("Selected Adam with Kokoro."));
+}
+
+TEST_F(PausedChangeTest, ReplayAudioPlanningAndItsFailuresDecideTheClosingText)
+{
+    struct Case {
+        const char* name;
+        bool persists;
+        bool removeFails;
+        bool prepareFails;
+        QString status;
+        bool planned;
+    };
+    const QString done = QStringLiteral("Selected Adam with Kokoro.");
+    const std::vector<Case> cases{
+        {"not kept", false, false, false, done, false},
+        {"kept", true, false, false, done, true},
+        {"removal fails", false, true, false,
+         QStringLiteral("Some old prepared voice audio could not be removed yet: folder is busy"), false},
+        {"removal and planning fail", true, true, true,
+         done + QStringLiteral(" This reading's audio won't be saved for replay: disk is full"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rebuild();
+        host->persistsReplayAudio = c.persists;
+        cache->removeFails = c.removeFails;
+        cache->prepareFails = c.prepareFails;
+        pickAdam();
+        host->answerSave(0.01);
+        settle();
+        EXPECT_EQ(status(), c.status);
+        const auto& replay = state().replayCache();
+        EXPECT_EQ(replay.playlistAudioCachePreparedItemIDs.contains(paused.id), c.planned);
+        EXPECT_EQ(replay.playlistAudioCacheWriteTargetsByItemID.contains(paused.id), c.planned);
+        EXPECT_EQ(host->calls.contains(QStringLiteral("accessed")), c.planned);
+        EXPECT_EQ(host->calls.contains(QStringLiteral("maintenance")), !c.persists);
+        if (c.planned)
+            EXPECT_EQ(replay.playlistAudioCacheWriteTargetsByItemID.value(paused.id).size(),
+                      item(paused.id).playbackChunks.size());
+        EXPECT_EQ(host->seeks.size(), 1);
+    }
+}
+
+TEST_F(PausedChangeTest, ReadWithoutHistoryRecordIsStillRewrittenAndCarriedOver)
+{
+    state().history().setHistoryEntries({});
+    pickAdam();
+    settle();
+    EXPECT_TRUE(host->savedRecords.isEmpty());
+    EXPECT_FALSE(state().history().latestHistoryCommitLatencyMilliseconds());
+    EXPECT_EQ(item(paused.id).voiceID, QStringLiteral("am_adam"));
+    ASSERT_EQ(host->seeks.size(), 1);
+    EXPECT_EQ(host->seeks[0].first.itemID, paused.id);
+    EXPECT_EQ(status(), QStringLiteral("Selected Adam with Kokoro."));
+}
+
+TEST_F(PausedChangeTest, ItemThatVanishedDuringTheSaveEndsTheChangePaused)
+{
+    pickAdam();
+    state().queue().setQueueItems({played, nextOne});
+    state().playback().setIsPlaybackPaused(false);
+    host->answerSave(0.01);
+    settle();
+    EXPECT_EQ(status(), PausedReadConfigurationChange::vanishedItemMessage);
+    EXPECT_EQ(playbackStatus(),
+              QStringLiteral("Playback remains paused because the voice or engine change could not finish."));
+    EXPECT_TRUE(state().playback().isPlaybackPaused());
+    EXPECT_FALSE(state().playback().isPlayingAudio());
+    EXPECT_FALSE(inProgress());
+    EXPECT_TRUE(host->calls.contains(QStringLiteral("endTiming")));
+    EXPECT_TRUE(host->seeks.isEmpty());
+    EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("am_adam"));
+}
+
+// A change of engine resets the old engine's workers: the second await.
+TEST_F(PausedChangeTest, InterruptedAtEitherAwaitTheChangeGivesUpQuietly)
+{
+    enum class Await { historySave, workerReset };
+    enum class Interruption { cancelled, movedOn };
+    struct Case {
+        const char* name;
+        Await await;
+        Interruption interruption;
+    };
+    const std::vector<Case> cases{
+        {"stopped during the save", Await::historySave, Interruption::cancelled},
+        {"moved on during the save", Await::historySave, Interruption::movedOn},
+        {"stopped during the reset", Await::workerReset, Interruption::cancelled},
+        {"moved on during the reset", Await::workerReset, Interruption::movedOn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rebuild();
+        // The paused read was made by another engine, so the pick of a Kokoro voice changes the engine.
+        const QString oldEngine(EngineIdentifier::pocketTTS);
+        state().queue().queueItemsField().change([&](QList<QueueItem>& items) { items[1].backendID = oldEngine; });
+        const auto queue = state().queue().queueItems();
+        pickAdam();
+        ASSERT_TRUE(host->pendingSave);
+        const auto interrupt = [&] {
+            if (c.interruption == Interruption::cancelled)
+                state().voices().pausedVoiceSwitchTask.cancel();
+            else
+                state().timeline().currentPlaybackItemID = nextOne.id;
+        };
+        const auto statusBefore = status();
+
+        if (c.await == Await::historySave) {
+            interrupt();
+            if (host->pendingSave && c.interruption == Interruption::movedOn)
+                host->answerSave(0.01);
+            settle();
+            // The store holds the earlier record again and the timeline was never touched.
+            const auto stored = state().services().historyStore;
+            EXPECT_EQ(static_cast<InMemoryHistoryEntryStore&>(*stored).entries().value(earlierRecord.id), earlierRecord);
+            EXPECT_EQ(state().queue().queueItems(), queue);
+            EXPECT_FALSE(coordinator->calls.contains(QStringLiteral("interrupt")));
+            EXPECT_TRUE(host->resets.isEmpty());
+        } else {
+            host->answerSave(0.01);
+            settle();
+            ASSERT_EQ(host->resets.size(), 1);
+            EXPECT_EQ(host->resets[0].first, oldEngine);
+            EXPECT_EQ(host->resets[0].second,
+                      state().services().ttsService->interactiveRuntimeEpochClock()->currentEpoch());
+            interrupt();
+            if (host->pendingReset)
+                host->answerReset();
+            settle();
+            EXPECT_EQ(item(paused.id).backendID, kokoro); // rewritten before the reset
+            EXPECT_TRUE(host->calls.contains(QStringLiteral("endTiming")));
+        }
+        EXPECT_TRUE(host->seeks.isEmpty());
+        EXPECT_EQ(status(), statusBefore);
+        EXPECT_FALSE(inProgress());
+        EXPECT_FALSE(state().voices().pausedVoiceSwitchTask.isValid());
+        EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("am_adam")); // the selection stays switched
+    }
+}
+
+TEST_F(PausedChangeTest, TheOwnerGoingAwayEndsTheTaskWithoutTouchingTheState)
+{
+    pickAdam();
+    change.reset();
+    settle();
+    EXPECT_TRUE(inProgress()); // the player's stop clears it; nothing runs on a destroyed owner
+    EXPECT_TRUE(host->seeks.isEmpty());
+}
+
+} // namespace
+} // namespace vz::test

@@ -1,0 +1,131 @@
+// The voice worker reset after a voice chosen while nothing plays: warmed at once when the engine keeps no
+// voice in its workers, reset first and warmed afterwards when it does, and only by the newest reset.
+
+#include "Vevozozu/voices/paused-change/tests/PausedChangeFixture.h"
+#include "Vevozozu/voices/selection/VoiceSelection.h"
+
+namespace vz::test {
+namespace {
+
+class VoiceWorkerResetTest : public PausedChangeTest {
+public:
+    VoiceWorkerResetTest()
+    {
+        state().timeline().currentPlaybackItemID.reset();
+        state().queue().setQueueItems({});
+        state().queue().queueTransportMetrics.hasActiveTimelinePlayback = false;
+        state().playback().setIsPlaybackPaused(false);
+        reset = std::make_unique<VoiceWorkerReset>(state(), host);
+        state().voices().followUps.scheduleWarmIdleWorker = [this] { ++warmUps; };
+        state().voices().followUps.resetVoiceWorker = [this](const QString& e, const QString& v) {
+            reset->resetVoiceWorker(e, v);
+        };
+    }
+    ~VoiceWorkerResetTest() override { reset.reset(); }
+
+    InteractiveRuntimeEpoch epoch() const
+    {
+        return state().services().ttsService->interactiveRuntimeEpochClock()->currentEpoch();
+    }
+
+    std::unique_ptr<VoiceWorkerReset> reset;
+    int warmUps = 0;
+};
+
+TEST_F(VoiceWorkerResetTest, KokoroVoicesAreWarmedAtOnceWithoutAReset)
+{
+    const qint64 generation = state().voices().voiceWorkerResetGeneration;
+    const auto before = epoch();
+    for (const QString& id : {QStringLiteral("am_adam"), QStringLiteral("am_adam")}) {
+        VoiceSelection::selectVoice(state(), id);
+        settle();
+    }
+    EXPECT_EQ(status(), QStringLiteral("Selected voice set to Adam."));
+    EXPECT_EQ(warmUps, 2); // the same voice again still warms
+    EXPECT_EQ(state().voices().voiceWorkerResetGeneration, generation + 2);
+    EXPECT_FALSE(state().voices().voiceWorkerResetTask.isValid());
+    EXPECT_TRUE(host->resets.isEmpty());
+    EXPECT_EQ(epoch(), before);
+}
+
+TEST_F(VoiceWorkerResetTest, EnginesHoldingTheVoiceAreResetThenWarmedOnlyWhileNothingElseChanged)
+{
+    const QString chatterbox(EngineIdentifier::chatterboxTurbo4Bit);
+    struct Case {
+        const char* name;
+        std::function<void(VoiceWorkerResetTest&)> meanwhile;
+        int warmUps;
+    };
+    const std::vector<Case> cases{
+        {"nothing else", [](VoiceWorkerResetTest&) {}, 1},
+        {"engine changed", [](VoiceWorkerResetTest& t) { t.state().voices().setSelectedBackendID(kokoro); }, 0},
+        {"voice changed", [](VoiceWorkerResetTest& t) { t.state().voices().setSelectedVoiceID(QStringLiteral("c")); }, 0},
+        {"outdated by a paused change",
+         [](VoiceWorkerResetTest& t) { ++t.state().voices().voiceWorkerResetGeneration; }, 0},
+        {"cancelled", [](VoiceWorkerResetTest& t) { t.state().voices().voiceWorkerResetTask.cancel(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->resets.clear();
+        warmUps = 0;
+        state().voices().setSelectedBackendID(chatterbox);
+        state().voices().setSelectedVoiceID(QStringLiteral("b"));
+        const auto before = epoch();
+        reset->resetVoiceWorker(chatterbox, QStringLiteral("a"), QStringLiteral("b"));
+        settle();
+        ASSERT_EQ(host->resets.size(), 1);
+        EXPECT_EQ(host->resets[0].first, chatterbox);
+        EXPECT_GT(host->resets[0].second, before);
+        EXPECT_EQ(warmUps, 0); // not before the reset
+        c.meanwhile(*this);
+        if (host->pendingReset)
+            host->answerReset();
+        settle();
+        EXPECT_EQ(warmUps, c.warmUps);
+        if (c.warmUps == 1)
+            EXPECT_FALSE(state().voices().voiceWorkerResetTask.isValid()); // the task cleared its own handle
+    }
+}
+
+TEST_F(VoiceWorkerResetTest, OfTwoQuickResetsOnlyTheSecondWarms)
+{
+    const QString chatterbox(EngineIdentifier::chatterboxTurbo4Bit);
+    state().voices().setSelectedBackendID(chatterbox);
+    state().voices().setSelectedVoiceID(QStringLiteral("b"));
+    reset->resetVoiceWorker(chatterbox, QStringLiteral("a"), QStringLiteral("b"));
+    settle();
+    auto first = std::exchange(host->pendingReset, std::nullopt);
+    state().voices().setSelectedVoiceID(QStringLiteral("c"));
+    reset->resetVoiceWorker(chatterbox, QStringLiteral("b"), QStringLiteral("c"));
+    settle();
+    ASSERT_EQ(host->resets.size(), 2);
+    EXPECT_LT(host->resets[0].second, host->resets[1].second);
+    first->resume();
+    settle();
+    EXPECT_EQ(warmUps, 0);
+    EXPECT_TRUE(state().voices().voiceWorkerResetTask.isValid());
+    host->answerReset();
+    settle();
+    EXPECT_EQ(warmUps, 1);
+    EXPECT_FALSE(state().voices().voiceWorkerResetTask.isValid());
+}
+
+TEST_F(VoiceWorkerResetTest, ThroughTheSelectionOnlyAnActualVoiceChangeResets)
+{
+    const QString chatterbox(EngineIdentifier::chatterboxTurbo4Bit);
+    state().voices().setSelectedBackendID(chatterbox);
+    state().voices().setSelectedVoiceID(QStringLiteral("a"));
+    VoiceSelection::selectVoice(state(), QStringLiteral("b"));
+    settle();
+    ASSERT_EQ(host->resets.size(), 1);
+    host->answerReset();
+    settle();
+    EXPECT_EQ(warmUps, 1);
+    VoiceSelection::selectVoice(state(), QStringLiteral("b")); // the same voice again
+    settle();
+    EXPECT_EQ(host->resets.size(), 1);
+    EXPECT_EQ(warmUps, 2);
+}
+
+} // namespace
+} // namespace vz::test

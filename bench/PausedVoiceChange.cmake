@@ -1,0 +1,18 @@
+# A paused read switched to another voice and resumed through a kestrine process with the default
+# payload (or, with --random-networks, the full-size networks on random
+# weights): from the press of play to the new voice's first audible sample.
+if(TARGET kestrine AND TARGET vz_paused_voice_change)
+  vz_bench(vz_paused_voice_change_bench
+    SOURCES PausedVoiceChangeBench.cpp
+    LIBS vz_paused_voice_change vz_queue_timeline vz_runtime_lifecycle vz_audio vz_core)
+  if(TARGET vz_paused_voice_change_bench)
+    vz_use_kestrine_payload(vz_paused_voice_change_bench)
+    if(TARGET vz_ml_torch)
+      target_sources(vz_paused_voice_change_bench PRIVATE KokoroRandomPayload.cpp)
+      # Qt's "slots" keyword clashes with a torch member name.
+      set_source_files_properties(KokoroRandomPayload.cpp PROPERTIES COMPILE_DEFINITIONS QT_NO_KEYWORDS)
+      target_link_libraries(vz_paused_voice_change_bench PRIVATE vz_ml_torch vz_core)
+      target_compile_definitions(vz_paused_voice_change_bench PRIVATE VZ_BENCH_RANDOM_NETWORKS)
+    endif()
+  endif()
+endif()
