@@ -322,7 +322,7 @@ TEST_F(PreviewActionTest, AnUnreadableClipWhileAnotherIsMadeWaitsInsteadOfASecon
 TEST_F(PreviewActionTest, RefusedRequestsNeverReachTheService)
 {
     BackendVoiceOption outside = voice("af_sarah");
-    outside.backendID = QStringLiteral("pocket_tts_mlx");
+    outside.backendID = QString(EngineIdentifier::pocketTTS);
     handles.push_back(spawn(executor, playVoicePreview(*state, outside, false)));
     executor.runUntilIdle();
     EXPECT_EQ(status(), QStringLiteral("Voice previews are not available for pocket_tts_mlx."));
