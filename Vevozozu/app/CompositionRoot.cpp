@@ -391,6 +391,12 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     };
     appState.backgroundPreparation().scheduleWarmIdleWorker = warm;
     appState.voices().followUps.scheduleWarmIdleWorker = warm;
+    // A renamed voice's preview clip says the old name: it goes, and the next preview makes a new one.
+    appState.voices().followUps.removeVoicePreviewFiles = [speech = std::weak_ptr(appState.services().ttsService)](
+                                                              const QString& backendID, const QString& voiceID) {
+        if (const auto strong = speech.lock())
+            strong->removeVoicePreviewFiles(backendID, voiceID);
+    };
     live.readActions = std::make_unique<ReadActionServices>(
         makeReadActionServices(appState, std::make_shared<ReadStartReadNowStarter>(*live.readStart),
                                [](const QUrl& folder) { return QDesktopServices::openUrl(folder); }));

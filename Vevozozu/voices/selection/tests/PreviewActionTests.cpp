@@ -4,6 +4,7 @@
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/voices/selection/tests/PreviewSpeechStub.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/Async.h"
 #include "platform/async/ManualExecutor.h"
@@ -26,7 +27,7 @@ DomainError failure(const char* message)
 
 // The speech service's preview side: kept clips by voice, makings that the test finishes one by one,
 // and a player that cannot open the paths marked unreadable.
-class PreviewSpeech final : public SpeechSynthesizing {
+class PreviewSpeech final : public PreviewSpeechStub {
 public:
     struct Making {
         QString voiceID;
@@ -34,14 +35,6 @@ public:
         VoicePreviewMetadata metadata;
         std::optional<Completion<VoicePreviewCacheEntry>> done;
     };
-
-    Task<bool> retireInteractiveRuntime(InteractiveRuntimeRetirementReason, InteractiveRuntimeEpoch) override
-    {
-        co_return true;
-    }
-    Task<bool> isInteractiveRuntimeResident() override { co_return false; }
-    std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override { return {}; }
-    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const override { return m_clock; }
 
     VoicePreviewCacheState voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
                                                   const VoicePreviewMetadata& expected) const override
@@ -117,9 +110,6 @@ public:
     const char* phraseFailure = nullptr;
     int stops = 0;
     mutable int cacheQuestions = 0;
-
-private:
-    std::shared_ptr<InteractiveRuntimeEpochClock> m_clock = std::make_shared<InteractiveRuntimeEpochClock>();
 };
 
 class PreviewActionTest : public ::testing::Test {
