@@ -408,14 +408,21 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     live.voiceWorkerReset =
         std::make_shared<VoiceWorkerReset>(appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService));
     appState.voices().followUps.changePausedReadConfiguration =
-        [change = std::weak_ptr(live.pausedReadChange)](const BackendVoiceOption& voice) {
+        [change = std::weak_ptr(live.pausedReadChange)](const PausedReadConfigurationRequest& request) {
             if (const auto strong = change.lock())
-                strong->changePausedReadConfiguration(voice, std::nullopt, QString(), {});
+                strong->changePausedReadConfiguration(request.voice, request.speedBackendID, request.speedLabel,
+                                                      request.applySettingsChange);
         };
     appState.voices().followUps.resetVoiceWorker = [reset = std::weak_ptr(live.voiceWorkerReset)](
                                                        const QString& backendID, const QString& voiceID) {
         if (const auto strong = reset.lock())
             strong->resetVoiceWorker(backendID, voiceID);
+    };
+    // A renamed voice's preview clip says the old name: it goes, and the next preview makes a new one.
+    appState.voices().followUps.removeVoicePreviewFiles = [speech = std::weak_ptr(appState.services().ttsService)](
+                                                              const QString& backendID, const QString& voiceID) {
+        if (const auto strong = speech.lock())
+            strong->removeVoicePreviewFiles(backendID, voiceID);
     };
     live.readActions = std::make_unique<ReadActionServices>(
         makeReadActionServices(appState, std::make_shared<ReadStartReadNowStarter>(*live.readStart),

@@ -25,6 +25,15 @@ class PreferenceStore;
 
 using VoicePreviewBrowserHandle = std::shared_ptr<VoicePreviewBrowserState>;
 
+// A paused read's change of voice or engine, or of its engine's speed (the read keeps its voice): the
+// speed engine and label name the speed change; the settings change runs once the change's checks pass.
+struct PausedReadConfigurationRequest {
+    BackendVoiceOption voice;
+    std::optional<QString> speedBackendID;
+    QString speedLabel;
+    std::function<void()> applySettingsChange;
+};
+
 class Voices : public QObject {
     Q_OBJECT
     VZ_OBSERVABLE(QString, selectedBackendID, setSelectedBackendID)
@@ -77,14 +86,14 @@ public:
         std::function<void(const QString& backendID, const QString& voiceID)> resetVoiceWorker;
         // After the engine was chosen again while nothing plays: warm the idle engine again.
         std::function<void()> scheduleWarmIdleWorker;
-        // Restart the paused read from its location with another voice or engine. Without it a paused
-        // read keeps its voice.
-        std::function<void(const BackendVoiceOption& voice)> changePausedReadConfiguration;
+        // Restart the paused read from its location with another voice, engine or speed. Without it a
+        // paused read keeps its voice.
+        std::function<void(const PausedReadConfigurationRequest& change)> changePausedReadConfiguration;
         // The voice's cached preview clip; the speech service is asked without it.
         std::function<VoicePreviewCacheState(const BackendVoiceOption& voice)> previewCacheState;
         // Deletes the voice's preview clip and its metadata file.
         std::function<void(const QString& backendID, const QString& voiceID)> removeVoicePreviewFiles;
-        // Plays the voice's cached clip or generates it first.
+        // Plays the voice's cached clip or generates it first; without it the preview actions do.
         std::function<Task<>(BackendVoiceOption voice, bool forceRegenerate)> playVoicePreview;
     };
     FollowUps followUps;

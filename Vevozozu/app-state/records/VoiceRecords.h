@@ -2,7 +2,7 @@
 // The voice preview browser's state object and the saved-voice registries as the state loads them at
 // construction. The browser holds what the voice selection reads and writes of it (the browsed engine,
 // the language filter, the spoken names, per-engine preview availability, the status line and the
-// per-voice failures, the search text and the rating menu); the preview queue arrives with the voice picker.
+// per-voice failures, the search text and the rating menu) and the preview queue.
 
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/engine-assets/ChatterboxClonedVoice.h"
@@ -52,6 +52,12 @@ public:
         m_ratingFilter.initialize(VoicePreviewRatingFilter::starredFirst);
         m_status.initialize(defaultStatus);
     }
+
+    // The preview queue: one generation at a time and at most one voice waiting for it (a newer
+    // request replaces the waiting one). Bookkeeping that no view observes.
+    bool isGenerationRunning = false;
+    std::optional<BackendVoiceOption> pendingVoice;
+    bool pendingForceRegenerate = false;
 };
 
 struct VoiceRegistrySnapshot {

@@ -3,6 +3,8 @@
 #include "Vevozozu/speech-service/TTSService.h"
 #include "platform/async/Errors.h"
 
+#include <QFile>
+
 namespace vz {
 
 TTSServiceSpeechSynthesizing::TTSServiceSpeechSynthesizing(std::shared_ptr<TTSService> service)
@@ -61,6 +63,70 @@ VoicePreviewCacheState TTSServiceSpeechSynthesizing::voicePreviewCacheEntry(
     const QString& backendID, const QString& voiceID, const VoicePreviewMetadata& expectedMetadata) const
 {
     return m_service->voicePreviewCacheEntry(backendID, voiceID, expectedMetadata);
+}
+
+Task<void> TTSServiceSpeechSynthesizing::synthesizePronunciationPreview(
+    QString text, QString voiceID, QString backendID, std::optional<SynthesisSettingsSnapshot> synthesisSettings)
+{
+    return m_service->synthesizePronunciationPreview(std::move(text), std::move(voiceID), std::move(backendID),
+                                                     std::move(synthesisSettings));
+}
+
+Task<VoicePreviewCacheEntry> TTSServiceSpeechSynthesizing::prepareVoicePreviewClip(
+    QString backendID, QString voiceID, VoicePreviewMetadata metadata,
+    std::optional<SynthesisSettingsSnapshot> synthesisSettings, bool forceRegenerate)
+{
+    return m_service->prepareVoicePreviewClip(std::move(backendID), std::move(voiceID), std::move(metadata),
+                                              std::move(synthesisSettings), forceRegenerate);
+}
+
+void TTSServiceSpeechSynthesizing::playVoicePreview(const QString& path, const QString& displayName,
+                                                    const QString& backendID, bool deletingFileAfterPlayback)
+{
+    m_service->playVoicePreview(path, displayName, backendID, deletingFileAfterPlayback);
+}
+
+void TTSServiceSpeechSynthesizing::stopVoicePreview(bool notifyingCompletion)
+{
+    m_service->stopVoicePreview(notifyingCompletion);
+}
+
+void TTSServiceSpeechSynthesizing::removeVoicePreviewFiles(const QString& backendID, const QString& voiceID)
+{
+    // The service names the pair whatever the record says, so any expected record finds it.
+    const VoicePreviewCacheState kept = m_service->voicePreviewCacheEntry(backendID, voiceID, {});
+    if (!kept.entry)
+        return;
+    QFile::remove(kept.entry->audioPath);
+    QFile::remove(kept.entry->metadataPath);
+}
+
+namespace {
+
+DomainError noPreviewService()
+{
+    return DomainError(QStringLiteral("Vevozozu.TTSService"), 4, QStringLiteral("No speech service can play previews."));
+}
+
+} // namespace
+
+Task<void> SpeechSynthesizing::synthesizePronunciationPreview(QString, QString, QString,
+                                                              std::optional<SynthesisSettingsSnapshot>)
+{
+    throw noPreviewService();
+    co_return;
+}
+
+Task<VoicePreviewCacheEntry> SpeechSynthesizing::prepareVoicePreviewClip(QString, QString, VoicePreviewMetadata,
+                                                                         std::optional<SynthesisSettingsSnapshot>, bool)
+{
+    throw noPreviewService();
+    co_return VoicePreviewCacheEntry{};
+}
+
+void SpeechSynthesizing::playVoicePreview(const QString&, const QString&, const QString&, bool)
+{
+    throw noPreviewService();
 }
 
 QString SpeechSynthesizing::backendReadiness(const QString& backendID)

@@ -45,6 +45,19 @@ public:
     {
         return {};
     }
+    // The previews on the service's one preview player. Without a service nothing can be synthesised or
+    // played: those throw DomainError, and stopping or removing does nothing.
+    virtual Task<void> synthesizePronunciationPreview(QString text, QString voiceID, QString backendID,
+                                                      std::optional<SynthesisSettingsSnapshot> synthesisSettings);
+    virtual Task<VoicePreviewCacheEntry> prepareVoicePreviewClip(QString backendID, QString voiceID,
+                                                                 VoicePreviewMetadata metadata,
+                                                                 std::optional<SynthesisSettingsSnapshot> synthesisSettings,
+                                                                 bool forceRegenerate);
+    virtual void playVoicePreview(const QString& path, const QString& displayName, const QString& backendID,
+                                  bool deletingFileAfterPlayback);
+    virtual void stopVoicePreview(bool /*notifyingCompletion*/) {}
+    // The voice's kept clip and its record, whichever exist.
+    virtual void removeVoicePreviewFiles(const QString& /*backendID*/, const QString& /*voiceID*/) {}
 };
 
 class TTSServiceSpeechSynthesizing final : public SpeechSynthesizing {
@@ -63,6 +76,16 @@ public:
     QString backendReadiness(const QString& backendID) override;
     VoicePreviewCacheState voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
                                                   const VoicePreviewMetadata& expectedMetadata) const override;
+    Task<void> synthesizePronunciationPreview(QString text, QString voiceID, QString backendID,
+                                              std::optional<SynthesisSettingsSnapshot> synthesisSettings) override;
+    Task<VoicePreviewCacheEntry> prepareVoicePreviewClip(QString backendID, QString voiceID,
+                                                         VoicePreviewMetadata metadata,
+                                                         std::optional<SynthesisSettingsSnapshot> synthesisSettings,
+                                                         bool forceRegenerate) override;
+    void playVoicePreview(const QString& path, const QString& displayName, const QString& backendID,
+                          bool deletingFileAfterPlayback) override;
+    void stopVoicePreview(bool notifyingCompletion) override;
+    void removeVoicePreviewFiles(const QString& backendID, const QString& voiceID) override;
 
     const std::shared_ptr<TTSService>& service() const { return m_service; }
 

@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/voices/catalog/UnifiedVoicePickerMetadata.h"
+#include "Vevozozu/voices/selection/VoicePreviewActions.h"
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
@@ -202,8 +203,11 @@ Task<> previewLightningVoiceFavorite(AppState& state, QString id, bool forceRege
         co_return;
     if (item->previewActivityState && isCataloguedBackend(item->favorite.backendID)) {
         const auto option = listedVoice(state, item->favorite.backendID, item->favorite.voiceID);
-        if (option && state.voices().followUps.playVoicePreview) {
-            co_await state.voices().followUps.playVoicePreview(*option, forceRegenerate);
+        if (option) {
+            if (const auto& play = state.voices().followUps.playVoicePreview)
+                co_await play(*option, forceRegenerate);
+            else
+                co_await playVoicePreview(state, *option, forceRegenerate);
             co_return;
         }
     }

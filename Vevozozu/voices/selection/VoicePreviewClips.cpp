@@ -78,6 +78,18 @@ void handlePreviewPlaybackFinished(AppState& state, const std::optional<QString>
             pronunciation.setIsPlayingPronunciationPreview(false);
     }
     // Also while a generation still runs: the next clip takes a new hold when it plays.
+    releasePreviewRuntimeActivity(state);
+}
+
+void ensurePreviewRuntimeActivity(AppState& state)
+{
+    InteractiveRuntimeUnloadState& unload = state.runtimeUnload();
+    if (!unload.previewRuntimeActivityToken)
+        unload.previewRuntimeActivityToken = unload.beginInteractiveRuntimeActivity(InteractiveRuntimeActivityKind::preview);
+}
+
+void releasePreviewRuntimeActivity(AppState& state)
+{
     InteractiveRuntimeUnloadState& unload = state.runtimeUnload();
     unload.endInteractiveRuntimeActivity(std::exchange(unload.previewRuntimeActivityToken, std::nullopt));
 }

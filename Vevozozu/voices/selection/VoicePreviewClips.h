@@ -22,6 +22,10 @@ VoicePreviewMetadata expectedVoicePreviewMetadata(const AppState& state, const B
 // The speech service's answer for the voice's kept clip.
 VoicePreviewCacheState voicePreviewCacheState(const AppState& state, const BackendVoiceOption& voice);
 
+// The previews' one hold on the engine runtime: taken once, kept across previews, given back whole.
+void ensurePreviewRuntimeActivity(AppState& state);
+void releasePreviewRuntimeActivity(AppState& state);
+
 // The speech service's end-of-preview call: the browser's playing row of that engine goes idle, a
 // pronunciation preview of that engine ends, and the preview's hold on the engine is released in
 // every case.

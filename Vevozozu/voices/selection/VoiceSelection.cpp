@@ -275,7 +275,7 @@ bool selectUnifiedPickerVoice(AppState& state, const BackendVoiceOption& voice)
             state.status().setInteractionStatus(activePlaybackRefusal);
             return false;
         }
-        voices.followUps.changePausedReadConfiguration(voice);
+        voices.followUps.changePausedReadConfiguration({voice, std::nullopt, QString(), {}});
         return true;
     }
     if (PlaybackActivity::hasActivePlayback(state)) {

@@ -12,7 +12,10 @@
 #include <ostream>
 #include <vector>
 
-// Test failures show text, not code units.
+// Test failures show text, not code units. A test that has the view tests' printers defines
+// VZ_TEST_QT_PRINTERS before this header.
+#ifndef VZ_TEST_QT_PRINTERS
+#define VZ_TEST_QT_PRINTERS
 inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
@@ -21,6 +24,7 @@ inline void PrintTo(const QStringList& list, std::ostream* out)
 {
     *out << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
 }
+#endif
 
 namespace vz::test {
 

@@ -2,6 +2,7 @@
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/voices/selection/tests/PreviewSpeechStub.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -17,22 +18,8 @@ using namespace VoiceSelection;
 const QString kokoro(EngineIdentifier::tindrel);
 
 // Keeps one clip per voice with the record it was made with, and answers as the speech service does.
-class PreviewClipShelf final : public SpeechSynthesizing {
+class PreviewClipShelf final : public PreviewSpeechStub {
 public:
-    Task<bool> retireInteractiveRuntime(InteractiveRuntimeRetirementReason, InteractiveRuntimeEpoch) override
-    {
-        co_return true;
-    }
-    Task<bool> isInteractiveRuntimeResident() override { co_return false; }
-    std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override
-    {
-        return {};
-    }
-    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const override
-    {
-        return m_clock;
-    }
-
     VoicePreviewCacheState voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
                                                   const VoicePreviewMetadata& expected) const override
     {
@@ -48,9 +35,6 @@ public:
 
     QHash<QString, VoicePreviewMetadata> clips;
     mutable std::vector<VoicePreviewMetadata> asked;
-
-private:
-    std::shared_ptr<InteractiveRuntimeEpochClock> m_clock = std::make_shared<InteractiveRuntimeEpochClock>();
 };
 
 class PreviewClipTest : public ::testing::Test {

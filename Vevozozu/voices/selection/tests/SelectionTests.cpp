@@ -274,7 +274,7 @@ TEST_F(VoiceStateTest, PickRefusals)
 TEST_F(VoiceStateTest, PickWhilePausedHandsTheVoiceToThePausedChange)
 {
     std::optional<BackendVoiceOption> handed;
-    state().voices().followUps.changePausedReadConfiguration = [&](const BackendVoiceOption& v) { handed = v; };
+    state().voices().followUps.changePausedReadConfiguration = [&](const PausedReadConfigurationRequest& c) { handed = c.voice; };
     playTimeline(true);
     EXPECT_TRUE(selectUnifiedPickerVoice(state(), option(QStringLiteral("af_sarah")))); // already selected
     EXPECT_FALSE(handed);

@@ -23,6 +23,7 @@ public:
             AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
             env.preferences = AppStatePreferenceStores::sharing(defaults);
             env.kokoroVoices = catalog;
+            env.backends = backends;
             m_state = std::make_unique<AppState>(std::move(env));
         }
         return *m_state;
@@ -46,7 +47,19 @@ public:
         state().playback().setIsPlaybackPaused(paused);
     }
 
+    // A Kokoro read of the voice is the one playing on the timeline.
+    void readKokoroVoice(const QString& voiceID)
+    {
+        QueueItem item;
+        item.id = QUuid::createUuid();
+        item.backendID = kokoroID;
+        item.voiceID = voiceID;
+        state().queue().queueItemsByID.insert(item.id, item);
+        state().queue().queueTransportMetrics.firstPlayingItemID = item.id;
+    }
+
     ManualExecutor executor;
+    QList<BackendDefinition> backends = BackendDefinition::builtInBackends();
     std::shared_ptr<InMemoryPreferenceStore> defaults = std::make_shared<InMemoryPreferenceStore>();
     std::shared_ptr<const KokoroVoiceCatalog> catalog = mixedKokoroCatalog();
 

@@ -1,0 +1,57 @@
+#pragma once
+// The "⚡ Favorites" popover on Qt: a frameless popup window of its own (a Qt Quick popup cannot leave its
+// window), placed under the favourites button and kept on that button's screen, closed by a click outside,
+// by selecting a row or by opening the editor. Its owner hears of each close once.
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QRectF>
+#include <functional>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+class QQmlEngine;
+class QQuickWindow;
+QT_END_NAMESPACE
+
+namespace vz {
+
+class AppState;
+class LightningFavoritesPopoverModel;
+
+inline constexpr const char* lightningFavoritesPopoverIdentifier = "vevozozu.lightning-favorites-popover";
+
+// Where the popover of this size goes for a button at `anchor` (global, top-left origin): centred under
+// it, or above it when the screen has no room below, and inside the visible frame of the button's screen.
+QRectF lightningFavoritesPopoverFrame(const QRectF& anchor, const QSizeF& size, const QList<QRectF>& visibleFrames);
+
+// The popover's symbols in the engine (which has the player views installed).
+void installLightningFavoritesPopoverViews(QQmlEngine& engine);
+
+class LightningFavoritesPopoverWindow final : public QObject {
+    Q_OBJECT
+public:
+    explicit LightningFavoritesPopoverWindow(QQmlEngine& engine, QObject* parent = nullptr);
+    ~LightningFavoritesPopoverWindow() override;
+
+    // Replaces a popover that shows. onDismiss is told when it closes for any reason; showEditor after it
+    // closed for the editor.
+    bool show(AppState& state, const QRectF& anchor, std::function<void()> onDismiss, std::function<void()> showEditor);
+    void close();
+    bool isShown() const;
+
+    QQuickWindow* window() const { return m_window.get(); }
+    QQuickItem* contentItem() const { return m_content; }
+
+private:
+    void closed();
+
+    QQmlEngine& m_engine;
+    std::unique_ptr<QQuickWindow, void (*)(QQuickWindow*)> m_window;
+    QPointer<QQuickItem> m_content;
+    std::function<void()> m_onDismiss;
+    QList<QPointer<QQuickWindow>> m_closing; // hidden, deleted on a later turn
+};
+
+} // namespace vz

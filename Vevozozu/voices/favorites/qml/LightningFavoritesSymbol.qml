@@ -1,0 +1,14 @@
+import QtQuick
+
+// One of the popover's symbols, by its name, in a colour.
+Image {
+    property string name
+    property color tint
+    property real pointSize: 13
+    width: pointSize
+    height: pointSize
+    sourceSize: Qt.size(Math.ceil(pointSize * 2), Math.ceil(pointSize * 2))
+    source: name.length > 0 ? "image://lightningFavoritesSymbol/" + name + "/" + String(tint).substring(1) : ""
+    fillMode: Image.PreserveAspectFit
+    smooth: true
+}
