@@ -39,10 +39,8 @@ namespace avx512 {
 
 struct RowKernels {
     void (*moments)(const float*, std::int64_t, double*, double*);
+    void (*snake)(const float*, float*, std::int64_t, float, float, float);
     void (*leaky)(const float*, float*, std::int64_t, float, float, float);
-    void (*columnSums)(const float*, std::int64_t, std::int64_t, std::int64_t, double*, double*);
-    void (*snakeColumns)(const float*, float*, std::int64_t, const float*, const float*, const float*,
-                         const float*);
 };
 
 const RowKernels& rowKernels()
@@ -51,17 +49,14 @@ const RowKernels& rowKernels()
 #ifdef VZ_ROW_LEVELS
         switch (vectorLevel()) {
         case VectorLevel::avx512:
-            return RowKernels{&avx512::rowMoments, &avx512::leakyRow, &avx512::columnSums,
-                              &avx512::snakeColumns};
+            return RowKernels{&avx512::rowMoments, &avx512::snakeRow, &avx512::leakyRow};
         case VectorLevel::avx2:
-            return RowKernels{&avx2::rowMoments, &avx2::leakyRow, &avx2::columnSums,
-                              &avx2::snakeColumns};
+            return RowKernels{&avx2::rowMoments, &avx2::snakeRow, &avx2::leakyRow};
         case VectorLevel::baseline:
             break;
         }
 #endif
-        return RowKernels{&baseline::rowMoments, &baseline::leakyRow, &baseline::columnSums,
-                              &baseline::snakeColumns};
+        return RowKernels{&baseline::rowMoments, &baseline::snakeRow, &baseline::leakyRow};
     }();
     return chosen;
 }
@@ -104,68 +99,21 @@ float sigmoid(float v)
 
 } // namespace
 
+Tensor adaptiveNormSnake(const Tensor& x, const Tensor& styleProjection, const Tensor& alpha, bool inPlace)
+{
+    const Tensor a = alpha.contiguous();
+    TORCH_CHECK(a.numel() == x.size(1), "snake: one alpha per channel");
+    const float* alphas = a.data_ptr<float>();
+    return adaptiveNorm(x, styleProjection, inPlace,
+                        [alphas](std::int64_t c, const float* in, float* out, std::int64_t n, float scale,
+                                 float shift) { rowKernels().snake(in, out, n, scale, shift, alphas[c]); });
+}
+
 Tensor adaptiveNormLeaky(const Tensor& x, const Tensor& styleProjection, double slope, bool inPlace)
 {
     return adaptiveNorm(x, styleProjection, inPlace,
                         [slope](std::int64_t, const float* in, float* out, std::int64_t n, float scale,
                                 float shift) { rowKernels().leaky(in, out, n, scale, shift, float(slope)); });
-}
-
-Tensor adaptiveNormSnakeTimeMajor(const Tensor& input, const Tensor& styleProjection, const Tensor& alpha,
-                                  std::int64_t rows, bool inPlace)
-{
-    TORCH_CHECK(input.dim() == 2, "time-major adaptive norm expects [L, C]");
-    const Tensor x = input.contiguous();
-    const std::int64_t length = x.size(0), channels = x.size(1);
-    TORCH_CHECK(rows >= length && length > 0, "time-major adaptive norm: at least L rows");
-    const Tensor h = styleProjection.contiguous(), a = alpha.contiguous();
-    TORCH_CHECK(h.numel() == 2 * channels && a.numel() == channels,
-                "time-major adaptive norm: 2·C style values and C alphas");
-    const float* in = x.data_ptr<float>();
-    const float* gammaBeta = h.data_ptr<float>();
-    const float* alphas = a.data_ptr<float>();
-    constexpr std::int64_t group = 16;
-    std::vector<double> sum(std::size_t(channels), 0.0), sumSquares(std::size_t(channels), 0.0);
-    at::parallel_for(0, (channels + group - 1) / group, 1, [&](std::int64_t begin, std::int64_t end) {
-        for (std::int64_t g = begin; g < end; ++g) {
-            const std::int64_t c = g * group;
-            rowKernels().columnSums(in + c, length, channels, std::min(group, channels - c),
-                                    sum.data() + c, sumSquares.data() + c);
-        }
-    });
-    std::vector<float> scale(static_cast<std::size_t>(channels)), shift(scale.size()), invAlpha(scale.size());
-    for (std::int64_t c = 0; c < channels; ++c) {
-        const double mean = sum[std::size_t(c)] / double(length);
-        const double variance = std::max(0.0, sumSquares[std::size_t(c)] / double(length) - mean * mean);
-        const double k = (1.0 + gammaBeta[c]) / std::sqrt(variance + normEpsilon);
-        scale[std::size_t(c)] = float(k);
-        shift[std::size_t(c)] = float(gammaBeta[channels + c] - mean * k);
-        invAlpha[std::size_t(c)] = 1.0f / alphas[c];
-    }
-    // Each element is read once, before its own output is written.
-    Tensor y = inPlace && rows == length && input.is_contiguous() ? input : at::empty({rows, channels}, x.options());
-    float* out = y.data_ptr<float>();
-    at::parallel_for(0, length, rowGrain(channels), [&](std::int64_t begin, std::int64_t end) {
-        for (std::int64_t t = begin; t < end; ++t)
-            rowKernels().snakeColumns(in + t * channels, out + t * channels, channels, scale.data(), shift.data(),
-                                      alphas, invAlpha.data());
-    });
-    if (rows > length)
-        y.slice(0, length).zero_();
-    return y;
-}
-
-Tensor timeMajorConv(const Tensor& x, const Tensor& weight, const Tensor& bias, std::int64_t dilation)
-{
-    const std::int64_t rows = x.size(0), in = x.size(1), out = weight.size(0), kernel = weight.size(2);
-    TORCH_CHECK(x.dim() == 2 && rows % dilation == 0 && weight.size(1) == in && kernel % 2 == 1,
-                "time-major convolution: [L, C_in] with L a multiple of the dilation, an odd kernel");
-    // [L, C] is [L/d, d, C]: channels-last [1, C, L/d, d], over which the kernel runs undilated
-    // along the first spatial axis.
-    const Tensor view = x.contiguous().view({1, rows / dilation, dilation, in}).permute({0, 3, 1, 2});
-    const Tensor y = at::conv2d(view, weight.unsqueeze(3), bias, at::IntArrayRef{1, 1},
-                                at::IntArrayRef{(kernel - 1) / 2, 0});
-    return y.permute({0, 2, 3, 1}).reshape({rows, out});
 }
 
 Tensor depthwiseUpsample2(const Tensor& input, const Tensor& weight, const Tensor& bias)

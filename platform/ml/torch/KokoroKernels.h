@@ -10,25 +10,12 @@ namespace vz::ml::kokoro {
 
 // Instance norm over time with adaptive scale and shift, then an activation, for x [1, C, L]:
 //   v = (1 + γ_c)·(x − μ_c)/√(σ²_c + 1e-5) + β_c, γ and β the halves of styleProjection [1, 2C].
-// leaky: v ≥ 0 ? v : slope·v.  snake (time-major, below): v + sin²(α_c·v)/α_c, α [1, C, 1].
+// snake: v + sin²(α_c·v)/α_c, α [1, C, 1].  leaky: v ≥ 0 ? v : slope·v.
 // inPlace writes into x (when contiguous), for activations nothing else reads: one buffer fewer.
+at::Tensor adaptiveNormSnake(const at::Tensor& x, const at::Tensor& styleProjection, const at::Tensor& alpha,
+                             bool inPlace = false);
 at::Tensor adaptiveNormLeaky(const at::Tensor& x, const at::Tensor& styleProjection, double slope,
                              bool inPlace = false);
-
-// The generator's residual blocks run time-major: activations [L, C], one row per step, the layout
-// oneDNN's channels-last convolutions read and write without converting to and from their blocked
-// one on every call (which took as long as the products).
-//
-// The adaptive norm with the snake for x [L, C]; the result has `rows` ≥ L rows, those past L zero (the padding
-// timeMajorConv needs before a dilated kernel). inPlace as above, when rows = L.
-at::Tensor adaptiveNormSnakeTimeMajor(const at::Tensor& x, const at::Tensor& styleProjection,
-                                      const at::Tensor& alpha, std::int64_t rows, bool inPlace = false);
-// conv1d with stride 1 and 'same' padding, weight [C_out, C_in, k] (k odd), on x [L, C_in] →
-// [L, C_out]. A dilation d runs as an undilated kernel over the d interleaved sequences ([L/d, d, C]),
-// since oneDNN's AVX2 kernels leave dilated convolutions to a much slower general product; x needs
-// a multiple of d rows, those past the real length zero.
-at::Tensor timeMajorConv(const at::Tensor& x, const at::Tensor& weight, const at::Tensor& bias,
-                         std::int64_t dilation);
 
 // The depthwise transposed convolution (kernel 3, stride 2, padding 1, output padding 1) that
 // doubles the frame rate: x [1, C, L] → [1, C, 2L]; weight [C, 1, 3], bias [C].

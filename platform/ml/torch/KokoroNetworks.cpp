@@ -296,17 +296,11 @@ struct SnakeResBlock {
             stages.push_back(std::move(st));
         }
     }
-    // x time-major, [L, C] (KokoroKernels.h).
     Tensor operator()(Tensor x, const Tensor& style) const
     {
-        const std::int64_t length = x.size(0);
         for (const Stage& st : stages) {
-            const std::int64_t d = st.convs1.dilation, rows = (length + d - 1) / d * d;
-            Tensor t = timeMajorConv(adaptiveNormSnakeTimeMajor(x, st.adain1(style), st.alpha1, rows), st.convs1.w,
-                                     st.convs1.b, d)
-                           .slice(0, 0, length);
-            t = timeMajorConv(adaptiveNormSnakeTimeMajor(t, st.adain2(style), st.alpha2, length, true), st.convs2.w,
-                              st.convs2.b, 1);
+            Tensor t = st.convs1(adaptiveNormSnake(x, st.adain1(style), st.alpha1));
+            t = st.convs2(adaptiveNormSnake(t, st.adain2(style), st.alpha2, true));
             x = t.add_(x);
         }
         return x;
@@ -624,24 +618,20 @@ Result<Tensor, ModelError> KokoroBackendNet::run(const Tensor& asr, const Tensor
         static constexpr const char* mainStage[] = {"generator 0 resblocks", "generator 1 resblocks",
                                                     "generator 2 resblocks", "generator 3 resblocks"};
         const std::size_t stages = m->ups.size(), kernels = c.resblockKernelSizes.size();
-        const auto timeMajor = [](const Tensor& t) { return t[0].t().contiguous(); };
         for (std::size_t i = 0; i < stages; ++i) {
             x = at::leaky_relu(x, 0.1);
-            Tensor source = stage(sourceStage[i], [&] {
-                return m->noiseRes[i](timeMajor(m->noiseConvs[i](har)), styleContent);
-            });
-            x = stage("generator upsampling", [&] {
-                Tensor up = m->ups[i](x);
-                if (i + 1 == stages)
-                    up = at::reflection_pad1d(up, {1, 0});
-                return timeMajor(up).add_(source);
-            });
+            Tensor source =
+                stage(sourceStage[i], [&] { return m->noiseRes[i](m->noiseConvs[i](har), styleContent); });
+            x = stage("generator upsampling", [&] { return m->ups[i](x); });
+            if (i + 1 == stages)
+                x = at::reflection_pad1d(x, {1, 0});
+            x.add_(source);
             source.reset(); // stage activations are the largest: none is kept past its last use
             x = stage(mainStage[i], [&] {
                 Tensor sum = m->resblocks[i * kernels](x, styleContent);
                 for (std::size_t j = 1; j < kernels; ++j)
                     sum.add_(m->resblocks[i * kernels + j](x, styleContent));
-                return sum.div_(double(kernels)).t().unsqueeze(0).contiguous();
+                return sum.div_(double(kernels));
             });
         }
         const Tensor audio = stage("post conv and iSTFT", [&] {

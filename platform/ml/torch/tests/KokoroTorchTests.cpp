@@ -203,33 +203,16 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
     const at::Tensor x = at::randn({1, 6, 1001}, gen) * 3.0 + 2.0;
     const at::Tensor h = at::randn({1, 12}, gen) * 0.5;
     const at::Tensor alpha = at::rand({1, 6, 1}, gen) * 2.0 + 0.3;
-    const auto adaptive = [](const at::Tensor& in, const at::Tensor& style) {
-        const std::int64_t c = in.size(1);
-        const at::Tensor normed = (in - in.mean({2}, true)) / (in.var({2}, false, true) + 1e-5).sqrt();
-        return (1 + style.slice(1, 0, c).unsqueeze(2)) * normed + style.slice(1, c).unsqueeze(2);
-    };
-    EXPECT_TRUE(near(adaptiveNormLeaky(x, h, 0.2), at::leaky_relu(adaptive(x, h), 0.2)));
-    // Time-major, twenty channels so one group of sixteen is partial: the input is left as it is
-    // unless asked (the residual its block adds back), and rows past the end come out zero.
-    const at::Tensor x20 = at::randn({1, 20, 1001}, gen) * 3.0 + 2.0, h20 = at::randn({1, 40}, gen) * 0.5;
-    const at::Tensor alpha20 = at::rand({1, 20, 1}, gen) * 2.0 + 0.3;
-    const at::Tensor v20 = adaptive(x20, h20);
-    const at::Tensor snaked = (v20 + alpha20.reciprocal() * at::sin(alpha20 * v20).pow(2))[0].t();
-    const at::Tensor input20 = x20[0].t().contiguous(), before = input20.clone();
-    EXPECT_TRUE(near(adaptiveNormSnakeTimeMajor(input20, h20, alpha20, 1001), snaked));
-    EXPECT_TRUE(at::equal(input20, before));
-    const at::Tensor padded = adaptiveNormSnakeTimeMajor(input20, h20, alpha20, 1005);
-    EXPECT_TRUE(near(padded.slice(0, 0, 1001), snaked));
-    EXPECT_TRUE(at::equal(padded.slice(0, 1001), at::zeros({4, 20})));
-    const at::Tensor overwritten = input20.clone();
-    adaptiveNormSnakeTimeMajor(overwritten, h20, alpha20, 1001, true);
-    EXPECT_TRUE(near(overwritten, snaked));
+    const at::Tensor normed = (x - x.mean({2}, true)) / (x.var({2}, false, true) + 1e-5).sqrt();
+    const at::Tensor v = (1 + h.slice(1, 0, 6).unsqueeze(2)) * normed + h.slice(1, 6).unsqueeze(2);
+    EXPECT_TRUE(near(adaptiveNormSnake(x, h, alpha), v + alpha.reciprocal() * at::sin(alpha * v).pow(2)));
+    EXPECT_TRUE(near(adaptiveNormLeaky(x, h, 0.2), at::leaky_relu(v, 0.2)));
     // Far from zero (about ±5000 here) the sine's range reduction still holds.
     const at::Tensor ramp = at::linspace(-1, 1, 4096).view({1, 1, 4096});
     const at::Tensor wide = at::tensor({2999.0f, 0.0f}).view({1, 2});
     const at::Tensor rampV = 3000 * (ramp - ramp.mean()) / (ramp.var({2}, false, true) + 1e-5).sqrt();
-    EXPECT_TRUE(at::allclose(adaptiveNormSnakeTimeMajor(ramp[0].t(), wide, at::ones({1, 1, 1}), 4096) - rampV[0].t(),
-                             at::sin(rampV).pow(2)[0].t(), 0.0, 2e-3));
+    EXPECT_TRUE(at::allclose(adaptiveNormSnake(ramp, wide, at::ones({1, 1, 1})) - rampV,
+                             at::sin(rampV).pow(2), 0.0, 2e-3));
     const at::Tensor w = at::randn({6, 1, 3}, gen), b = at::randn({6}, gen);
     EXPECT_TRUE(near(depthwiseUpsample2(x, w, b), at::conv_transpose1d(x, w, b, 2, 1, 1, 6)));
 
@@ -241,16 +224,6 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
         EXPECT_TRUE(near(PhaseUpsampler(uw, ub, u.stride)(x),
                          at::conv_transpose1d(x, uw, ub, u.stride, (u.kernel - u.stride) / 2)))
             << u.kernel << "/" << u.stride;
-    }
-
-    // Dilated kernels over a length that is no multiple of the dilation, zero rows appended.
-    for (const std::int64_t dilation : {1, 3, 5}) {
-        const at::Tensor cw = at::randn({7, 6, 5}, gen) * 0.3, cb = at::randn({7}, gen);
-        const std::int64_t rows = (1001 + dilation - 1) / dilation * dilation;
-        const at::Tensor padded = at::constant_pad_nd(x[0].t(), {0, 0, 0, rows - 1001});
-        EXPECT_TRUE(near(timeMajorConv(padded, cw, cb, dilation).slice(0, 0, 1001),
-                         at::conv1d(x, cw, cb, 1, 2 * dilation, dilation)[0].t()))
-            << dilation;
     }
 
     const at::Tensor features = at::randn({1, 80, 300}, gen), lw = at::randn({500, 300}, gen) * 0.1,
