@@ -185,8 +185,9 @@ Tensor parallelLinear(const Tensor& input, const Tensor& weight, const Tensor& b
     const std::int64_t in = weight.size(1), out = weight.size(0);
     const Tensor x = input.reshape({-1, in});
     const std::int64_t rows = x.size(0);
-    // Below a few million products the format changes around oneDNN do not pay.
-    if (!at::hasMKLDNN() || rows * in * out < (std::int64_t(1) << 22))
+    // Below a few million products, or for a short chunk's few rows, the format changes and the
+    // threads' start around oneDNN do not pay.
+    if (!at::hasMKLDNN() || rows * in <= 20480 || rows * in * out < (std::int64_t(1) << 22))
         return at::linear(input, weight, bias);
     std::vector<std::int64_t> shape(input.sizes().begin(), input.sizes().end());
     shape.back() = out;
@@ -199,7 +200,9 @@ Tensor multiHeadSelfAttention(const Tensor& qkv, std::int64_t heads)
     const Tensor packed = qkv.contiguous();
     const std::int64_t width = packed.size(1) / 3, d = width / heads;
     Tensor context = at::empty({packed.size(0), width}, packed.options());
-    at::parallel_for(0, heads, 1, [&](std::int64_t begin, std::int64_t end) {
+    // A short chunk's heads are too small to share out.
+    const std::int64_t grain = packed.size(0) < 64 ? heads : 1;
+    at::parallel_for(0, heads, grain, [&](std::int64_t begin, std::int64_t end) {
         c10::InferenceMode guard;
         for (std::int64_t h = begin; h < end; ++h) {
             const Tensor q = packed.slice(1, h * d, (h + 1) * d);
