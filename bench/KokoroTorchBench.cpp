@@ -2,8 +2,8 @@
 //   vz_kokoro_torch_bench [tokens=60] [runs=5] [threads=1,2,4] [isa=avx512,avx2]
 // Several token counts (400,500,450) are taken in turn from run to run, as the chunks of a read come.
 // Prints the load time of each part from the public checkpoint, then for each instruction-set level
-// (each in a process of its own, with oneDNN's, ATen's and our kernels' maximum set to it; AVX-512
-// only where the machine has it) the load time from the payload's mapped weights, per thread count
+// (each in a process of its own, with oneDNN's, ATen's, OpenBLAS's and our kernels' maximum set to
+// it; AVX-512 only where the machine has it) the load time from the payload's mapped weights, per thread count
 // the median real-time factor (compute time per second of audio, frontend + backend), the median
 // user and system CPU seconds per second of audio, the warm-up run's real-time factor and the time
 // per second of audio of each stage; then the real-time factors of the levels side by side.
@@ -390,6 +390,9 @@ int main(int argc, char** argv)
         env.insert(QStringLiteral("ONEDNN_MAX_CPU_ISA"), upper);
         env.insert(QStringLiteral("DNNL_MAX_CPU_ISA"), upper);
         env.insert(QStringLiteral("ATEN_CPU_CAPABILITY"), QString::fromLatin1(level));
+        // The attention's products run on OpenBLAS, which picks its kernels by itself.
+        if (level == "avx2")
+            env.insert(QStringLiteral("OPENBLAS_CORETYPE"), QStringLiteral("HASWELL"));
         QProcess child;
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

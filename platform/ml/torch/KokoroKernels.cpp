@@ -185,14 +185,34 @@ Tensor parallelLinear(const Tensor& input, const Tensor& weight, const Tensor& b
     const std::int64_t in = weight.size(1), out = weight.size(0);
     const Tensor x = input.reshape({-1, in});
     const std::int64_t rows = x.size(0);
-    // LibTorch gives a 1×1 convolution to oneDNN only with several threads and above 20480 input
-    // values; below a few million products the detour does not pay.
-    if (at::get_num_threads() <= 1 || rows * in <= 20480 || rows * in * out < (std::int64_t(1) << 22))
+    // Below a few million products, or for a short chunk's few rows, the format changes and the
+    // threads' start around oneDNN do not pay.
+    if (!at::hasMKLDNN() || rows * in <= 20480 || rows * in * out < (std::int64_t(1) << 22))
         return at::linear(input, weight, bias);
     std::vector<std::int64_t> shape(input.sizes().begin(), input.sizes().end());
     shape.back() = out;
-    const Tensor y = at::conv1d(x.t().unsqueeze(0), weight.unsqueeze(2), bias); // [1, out, rows]
-    return y[0].t().reshape(shape);
+    return at::mkldnn_linear(x.contiguous().to_mkldnn(), weight, bias).to_dense().view(shape);
+}
+
+Tensor multiHeadSelfAttention(const Tensor& qkv, std::int64_t heads)
+{
+    TORCH_CHECK(qkv.dim() == 2 && qkv.size(1) % (3 * heads) == 0, "attention expects [N, 3·heads·d]");
+    const Tensor packed = qkv.contiguous();
+    const std::int64_t width = packed.size(1) / 3, d = width / heads;
+    Tensor context = at::empty({packed.size(0), width}, packed.options());
+    // A short chunk's heads are too small to share out.
+    const std::int64_t grain = packed.size(0) < 64 ? heads : 1;
+    at::parallel_for(0, heads, grain, [&](std::int64_t begin, std::int64_t end) {
+        c10::InferenceMode guard;
+        for (std::int64_t h = begin; h < end; ++h) {
+            const Tensor q = packed.slice(1, h * d, (h + 1) * d);
+            const Tensor k = packed.slice(1, width + h * d, width + (h + 1) * d);
+            const Tensor v = packed.slice(1, 2 * width + h * d, 2 * width + (h + 1) * d);
+            const Tensor weights = at::softmax(at::mm(q, k.t()), -1);
+            context.slice(1, h * d, (h + 1) * d).copy_(at::mm(weights, v));
+        }
+    });
+    return context;
 }
 
 namespace {

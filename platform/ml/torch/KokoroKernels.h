@@ -36,9 +36,15 @@ private:
     std::int64_t m_stride = 1, m_pad = 0, m_taps = 1;
 };
 
-// at::linear, but on oneDNN's threads when there are several: LibTorch leaves matrix products to the
-// BLAS, whose own threads are kept to one (they would spin beside OpenMP's).
+// at::linear, but large products on oneDNN's inner product (its threads, its kernels for the level):
+// LibTorch leaves matrix products to the BLAS, whose own threads are kept to one (they would spin
+// beside OpenMP's) and which is several times slower than oneDNN even on one thread.
 at::Tensor parallelLinear(const at::Tensor& x, const at::Tensor& weight, const at::Tensor& bias);
+
+// Scaled dot-product self-attention of every head, from the packed projections qkv [N, 3·heads·d]
+// (queries, keys, values side by side, queries already scaled by 1/√d) → [N, heads·d]: for head h,
+// softmax(q_h k_hᵀ) v_h. The heads run side by side on the threads, each on the BLAS's own thread.
+at::Tensor multiHeadSelfAttention(const at::Tensor& qkv, std::int64_t heads);
 
 // A bidirectional single-layer LSTM with zero initial state over x [1, L, in] → [1, L, 2H]. Gate
 // order i, f, g, o; each direction's weights as {w_ih [4H, in], w_hh [4H, H], b_ih + b_hh [4H]}.

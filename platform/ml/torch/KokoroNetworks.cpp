@@ -334,7 +334,7 @@ struct KokoroFrontendNet::Impl {
     // ALBERT
     Tensor word, position, tokenType;
     LayerNorm embLn;
-    Linear mappingIn, query, key, value, dense, ffn, ffnOut;
+    Linear mappingIn, queryKeyValue, dense, ffn, ffnOut; // the three projections as one
     LayerNorm attnLn, fullLn;
     Linear bertEncoder;
     // predictor
@@ -363,9 +363,14 @@ struct KokoroFrontendNet::Impl {
         mappingIn = Linear(t, "bert.encoder.embedding_hidden_mapping_in", E, H);
         // One layer, its weights shared by every pass.
         const std::string layer = "bert.encoder.albert_layer_groups.0.albert_layers.0.";
-        query = Linear(t, layer + "attention.query", H, H);
-        key = Linear(t, layer + "attention.key", H, H);
-        value = Linear(t, layer + "attention.value", H, H);
+        const Linear query(t, layer + "attention.query", H, H), key(t, layer + "attention.key", H, H),
+            value(t, layer + "attention.value", H, H);
+        if (t.loading()) {
+            // The attention's 1/√d goes into the queries' projection, once.
+            const double scale = 1.0 / std::sqrt(double(H / c.albertHeads));
+            queryKeyValue.w = at::cat({query.w * scale, key.w, value.w}, 0);
+            queryKeyValue.b = at::cat({query.b * scale, key.b, value.b}, 0);
+        }
         dense = Linear(t, layer + "attention.dense", H, H);
         attnLn = LayerNorm(t, layer + "attention.LayerNorm", H);
         ffn = Linear(t, layer + "ffn", H, c.albertIntermediate);
@@ -407,21 +412,17 @@ struct KokoroFrontendNet::Impl {
     Tensor albert(const Tensor& ids) const
     {
         const std::int64_t n = ids.size(0);
-        const std::int64_t heads = c.albertHeads, dh = c.albertHidden / c.albertHeads;
         Tensor x = at::embedding(word, ids) + position.slice(0, 0, n) + tokenType[0];
         x = at::layer_norm(x, {c.albertEmbedding}, embLn.w, embLn.b, 1e-12);
-        x = mappingIn(x.unsqueeze(0)); // [1, N, H]
-        const auto split = [&](const Tensor& t) { return t.view({1, n, heads, dh}).transpose(1, 2); };
+        x = mappingIn(x); // [N, H]
         for (int layer = 0; layer < c.albertLayers; ++layer) {
-            const Tensor q = split(query(x)), k = split(key(x)), v = split(value(x));
-            const Tensor scores = at::softmax(at::matmul(q, k.transpose(-1, -2)) / std::sqrt(double(dh)), -1);
-            const Tensor context = at::matmul(scores, v).transpose(1, 2).reshape({1, n, c.albertHidden});
+            const Tensor context = multiHeadSelfAttention(queryKeyValue(x), c.albertHeads);
             const Tensor attention =
-                at::layer_norm(x + dense(context), {c.albertHidden}, attnLn.w, attnLn.b, 1e-12);
+                at::layer_norm(dense(context).add_(x), {c.albertHidden}, attnLn.w, attnLn.b, 1e-12);
             const Tensor f = ffnOut(at::gelu(ffn(attention), "tanh"));
-            x = at::layer_norm(f + attention, {c.albertHidden}, fullLn.w, fullLn.b, 1e-12);
+            x = at::layer_norm(f.add_(attention), {c.albertHidden}, fullLn.w, fullLn.b, 1e-12);
         }
-        return x;
+        return x.unsqueeze(0); // [1, N, H]
     }
 
     // The harmonic-plus-noise source and its spectrum, from F0 at the prosody frame rate.

@@ -230,6 +230,15 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
                      lb = at::randn({500}, gen);
     EXPECT_TRUE(near(parallelLinear(features, lw, lb), at::linear(features, lw, lb)));
 
+    // Three heads of width four over seven tokens, against the textbook form on separate q, k, v.
+    const at::Tensor q = at::randn({7, 12}, gen), k = at::randn({7, 12}, gen), values = at::randn({7, 12}, gen);
+    const auto heads = [](const at::Tensor& t) { return t.view({7, 3, 4}).transpose(0, 1); }; // [3, 7, 4]
+    const at::Tensor expected =
+        at::matmul(at::softmax(at::matmul(heads(q), heads(k).transpose(1, 2)) / 2.0, -1), heads(values))
+            .transpose(0, 1)
+            .reshape({7, 12});
+    EXPECT_TRUE(near(multiHeadSelfAttention(at::cat({q / 2.0, k, values}, 1), 3), expected));
+
     std::vector<at::Tensor> params;
     LstmDirection forward, backward;
     for (LstmDirection* d : {&forward, &backward}) {
