@@ -147,12 +147,7 @@ Task<Result<QString, OCRCaptureError>> OCRCaptureService::recognizeBookPage(OCRS
         text = co_await recognizeExperimentalBookText(std::move(image).value());
     else
         text = co_await recognizeImageText(std::move(image).value());
-    if (!text.ok())
-        co_return fail(text.error());
-    const QString trimmed = text->trimmed();
-    if (trimmed.isEmpty())
-        co_return fail(OCRCaptureError(Kind::noRecognizedText));
-    co_return trimmed;
+    co_return trimmedText(std::move(text));
 }
 
 Task<Status<OCRCaptureError>> OCRCaptureService::verifySourceWindow(OCRSelectionRegion region, qint32 processID,

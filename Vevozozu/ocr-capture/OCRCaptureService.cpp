@@ -45,12 +45,7 @@ Task<Result<QString, OCRCaptureError>> OCRCaptureService::recognizeText(OCRSelec
     if (!image.ok())
         co_return fail(image.error());
     auto text = co_await recognizeImageText(std::move(image).value());
-    if (!text.ok())
-        co_return fail(text.error());
-    const QString trimmed = text->trimmed();
-    if (trimmed.isEmpty())
-        co_return fail(OCRCaptureError(Kind::noRecognizedText));
-    co_return trimmed;
+    co_return trimmedText(std::move(text));
 }
 
 Task<Result<QImage, OCRCaptureError>> OCRCaptureService::captureScreenImage(QRectF globalRect)
@@ -104,6 +99,16 @@ OCRCaptureService::inReadingOrder(std::vector<RecognizedTextObservation> lines)
             std::swap(lines[j], lines[j - 1]);
     }
     return lines;
+}
+
+Result<QString, OCRCaptureError> OCRCaptureService::trimmedText(Result<QString, OCRCaptureError> text)
+{
+    if (!text.ok())
+        return text;
+    const QString trimmed = text->trimmed();
+    if (trimmed.isEmpty())
+        return fail(OCRCaptureError(OCRCaptureError::Kind::noRecognizedText));
+    return trimmed;
 }
 
 Result<QString, OCRCaptureError>

@@ -80,6 +80,8 @@ public:
     // Stable: lines neither comparison puts first keep the recogniser's order.
     static std::vector<RecognizedTextObservation>
     inReadingOrder(std::vector<RecognizedTextObservation> lines);
+    // The text without white space at its ends; noRecognizedText when nothing else is left.
+    static Result<QString, OCRCaptureError> trimmedText(Result<QString, OCRCaptureError> text);
     // The best strings of the lines in order, trimmed, empty ones dropped, joined by line feeds.
     static Result<QString, OCRCaptureError> joinedText(const std::vector<RecognizedTextObservation>& lines);
 

@@ -1,9 +1,28 @@
 #include "platform/desktop-testing/ForeignX11Window.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <xcb/xcb.h>
 
 namespace vz::testing {
+
+namespace {
+
+xcb_atom_t atomNamed(xcb_connection_t* c, const char* name)
+{
+    auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+void roundTrip(xcb_connection_t* c)
+{
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+} // namespace
 
 ForeignX11Window::ForeignX11Window(const QString& display, QRect geometry, quint32 processID)
 {
@@ -17,17 +36,36 @@ ForeignX11Window::ForeignX11Window(const QString& display, QRect geometry, quint
     xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(geometry.x()),
                       int16_t(geometry.y()), uint16_t(geometry.width()), uint16_t(geometry.height()), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
-    const char atomName[] = "_NET_WM_PID";
-    auto* reply =
-        xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof(atomName) - 1, atomName), nullptr);
-    if (reply)
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, reply->atom, XCB_ATOM_CARDINAL, 32, 1,
-                            &processID);
-    std::free(reply);
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atomNamed(m_connection, "_NET_WM_PID"),
+                        XCB_ATOM_CARDINAL, 32, 1, &processID);
     xcb_map_window(m_connection, window);
     // Mapped once the server has answered a round trip.
-    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    roundTrip(m_connection);
     m_window = window;
+}
+
+void ForeignX11Window::setOpacity(double opacity)
+{
+    if (!isOpen())
+        return;
+    const uint32_t value = uint32_t(std::clamp(opacity, 0.0, 1.0) * 0xffffffffu);
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window,
+                        atomNamed(m_connection, "_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL, 32, 1, &value);
+    roundTrip(m_connection);
+}
+
+void ForeignX11Window::announceClientStacking(const QList<quint32>& bottomToTop)
+{
+    if (!isOpen())
+        return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    const xcb_atom_t stacking = atomNamed(m_connection, "_NET_CLIENT_LIST_STACKING");
+    if (bottomToTop.isEmpty())
+        xcb_delete_property(m_connection, root, stacking);
+    else
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, root, stacking, XCB_ATOM_WINDOW, 32,
+                            uint32_t(bottomToTop.size()), bottomToTop.constData());
+    roundTrip(m_connection);
 }
 
 ForeignX11Window::~ForeignX11Window()

@@ -44,7 +44,7 @@ TEST(BookPageWindow, XServerCapturesTheSourceWindowUnderAnotherProgramsWindow)
     page.setGeometry(100, 100, 720, 250);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    const testing::ForeignX11Window cover(QString(), QRect(300, 120, 260, 200), quint32(pid + 1));
+    testing::ForeignX11Window cover(QString(), QRect(300, 120, 260, 200), quint32(pid + 1));
     ASSERT_TRUE(cover.isOpen());
     QTest::qWait(300);
 
@@ -89,6 +89,27 @@ TEST(BookPageWindow, XServerCapturesTheSourceWindowUnderAnotherProgramsWindow)
     ASSERT_TRUE(moved.value) << qPrintable(moved.errorText());
     ASSERT_TRUE(moved.value->ok()) << qPrintable(moved.value->error().message());
     EXPECT_EQ(moved.value->value(), pageLines.join(u'\n'));
+
+    // A single-column page in the experimental order reads as in the standard one.
+    auto experimental = awaitOnQtLoop(executor, service.recognizeBookPage(region, pid, true, guard), 60000);
+    ASSERT_TRUE(experimental.value) << qPrintable(experimental.errorText());
+    ASSERT_TRUE(experimental.value->ok()) << qPrintable(experimental.value->error().message());
+    EXPECT_EQ(experimental.value->value(), pageLines.join(u'\n'));
+
+    // The window list as the capture reads it, and the stacking order as a window manager gives it.
+    const auto content = windows.shareableContent();
+    ASSERT_TRUE(content);
+    const auto listed = std::find_if(content->windows.begin(), content->windows.end(),
+                                     [&](const auto& w) { return w.windowID == quint32(page.winId()); });
+    ASSERT_NE(listed, content->windows.end());
+    EXPECT_EQ(*listed, (CapturableWindow{quint32(page.winId()), pid, QRectF(140, 100, 720, 250), 0, true}));
+    cover.setOpacity(0.005);
+    cover.announceClientStacking({quint32(page.winId()), cover.windowId()});
+    const auto order = windows.frontToBackOrder();
+    cover.announceClientStacking({});
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->positions, (QHash<quint32, int>{{cover.windowId(), 0}, {quint32(page.winId()), 1}}));
+    EXPECT_EQ(order->transparent, QSet<quint32>{cover.windowId()});
 }
 
 } // namespace
