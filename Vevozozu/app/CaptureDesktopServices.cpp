@@ -5,6 +5,7 @@
 #include "Vevozozu/runtime-lifecycle/AppResourceLocation.h"
 #include "Vevozozu/web-article/ReadURLArticleLoader.h"
 #include "platform/screen-capture/ScreenCapturer.h"
+#include "platform/screen-capture/WindowCapturer.h"
 #include "platform/text-recognition/TextRecognizer.h"
 #include "platform/web-page/WebEngineArticlePage.h"
 
@@ -18,6 +19,7 @@ void CaptureDesktopServices::prepareApplication()
 CaptureDesktopServices::CaptureDesktopServices(Executor& mainLoop)
     : m_mainLoop(mainLoop),
       m_capturer(std::make_unique<QtScreenCapturer>()),
+      m_windowCapturer(std::make_unique<X11WindowCapturer>()),
       m_selector(std::make_unique<OCRRegionSelector>(m_engine, mainLoop))
 {
 }
@@ -27,8 +29,10 @@ CaptureDesktopServices::~CaptureDesktopServices() = default;
 std::optional<QString> CaptureDesktopServices::install(AppStateServices& services, const QString& resourceFolder)
 {
     // Nothing tells a virtual machine apart here, so recognition failures keep the plain wording.
-    services.ocrCaptureService = std::make_shared<OCRCaptureService>(
-        *m_capturer, std::make_shared<TesseractTextRecognizer>(), false, m_selector.get());
+    auto ocr = std::make_shared<OCRCaptureService>(*m_capturer, std::make_shared<TesseractTextRecognizer>(), false,
+                                                   m_selector.get(), m_windowCapturer.get());
+    services.ocrCaptureService = ocr;
+    services.bookOCRRecognizer = ocr;
 
     const auto parser = ReadURLArticleLoader::bundledParserSource(AppResourceDirectory(resourceFolder));
     if (!parser.ok())

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop side of text capture for the running program: OCR Capture's screenshot, recognition and
-// region selection panels, and Read URL's article loader on an off-the-record web page. They live as long
+// region selection panels, book page capture from the source program's windows, and Read URL's article loader on an off-the-record web page. They live as long
 // as the program; the state's services hold them through shared pointers that do not own them.
 
 #include "Vevozozu/app-state/AppStateServices.h"
@@ -14,6 +14,7 @@ namespace vz {
 
 class OCRRegionSelector;
 class QtScreenCapturer;
+class X11WindowCapturer;
 
 class CaptureDesktopServices {
 public:
@@ -23,7 +24,7 @@ public:
     explicit CaptureDesktopServices(Executor& mainLoop);
     ~CaptureDesktopServices();
 
-    // OCR Capture and Read URL in place of the state's stand-ins. Without the bundled article script Read
+    // OCR Capture, book page recognition and Read URL in place of the state's stand-ins. Without the bundled article script Read
     // URL keeps its stand-in and the answer says why.
     std::optional<QString> install(AppStateServices& services, const QString& resourceFolder);
 
@@ -31,6 +32,7 @@ private:
     Executor& m_mainLoop;
     QQmlEngine m_engine;
     std::unique_ptr<QtScreenCapturer> m_capturer;
+    std::unique_ptr<X11WindowCapturer> m_windowCapturer;
     std::unique_ptr<OCRRegionSelector> m_selector;
 };
 

@@ -9,9 +9,10 @@
 namespace vz {
 
 OCRCaptureService::OCRCaptureService(ScreenCapturer& capturer, std::shared_ptr<TextRecognizer> recognizer,
-                                     bool runsInVirtualMachine, OCRRegionSelector* selector)
+                                     bool runsInVirtualMachine, OCRRegionSelector* selector,
+                                     WindowCapturer* windowCapturer)
     : m_capturer(capturer), m_recognizer(std::move(recognizer)), m_runsInVirtualMachine(runsInVirtualMachine),
-      m_selector(selector), m_lane(std::make_unique<SerialLane>(QStringLiteral("ocr-recognition")))
+      m_selector(selector), m_windowCapturer(windowCapturer), m_lane(std::make_unique<SerialLane>(QStringLiteral("ocr-recognition")))
 {
 }
 
@@ -44,12 +45,7 @@ Task<Result<QString, OCRCaptureError>> OCRCaptureService::recognizeText(OCRSelec
     if (!image.ok())
         co_return fail(image.error());
     auto text = co_await recognizeImageText(std::move(image).value());
-    if (!text.ok())
-        co_return fail(text.error());
-    const QString trimmed = text->trimmed();
-    if (trimmed.isEmpty())
-        co_return fail(OCRCaptureError(Kind::noRecognizedText));
-    co_return trimmed;
+    co_return trimmedText(std::move(text));
 }
 
 Task<Result<QImage, OCRCaptureError>> OCRCaptureService::captureScreenImage(QRectF globalRect)
@@ -73,16 +69,19 @@ Task<Result<QString, OCRCaptureError>> OCRCaptureService::recognizeImageText(QIm
         return recognizer->recognizeLines(image);
     };
     auto lines = co_await m_lane->run(std::move(job));
-    if (!lines.ok()) {
-        const TextRecognitionError& error = lines.error();
-        logError(logCategory("capture.ocr"), u"text recognition failed",
-                 {{"domain", error.domain},
-                  {"code", qint64(error.code)},
-                  {"virtualMachine", m_runsInVirtualMachine},
-                  {"description", error.description}});
-        co_return fail(OCRCaptureError::recognitionFailed(m_runsInVirtualMachine));
-    }
+    if (!lines.ok())
+        co_return fail(recognitionFailure(lines.error()));
     co_return joinedText(inReadingOrder(std::move(lines).value()));
+}
+
+OCRCaptureError OCRCaptureService::recognitionFailure(const TextRecognitionError& error) const
+{
+    logError(logCategory("capture.ocr"), u"text recognition failed",
+             {{"domain", error.domain},
+              {"code", qint64(error.code)},
+              {"virtualMachine", m_runsInVirtualMachine},
+              {"description", error.description}});
+    return OCRCaptureError::recognitionFailed(m_runsInVirtualMachine);
 }
 
 std::vector<RecognizedTextObservation>
@@ -100,6 +99,16 @@ OCRCaptureService::inReadingOrder(std::vector<RecognizedTextObservation> lines)
             std::swap(lines[j], lines[j - 1]);
     }
     return lines;
+}
+
+Result<QString, OCRCaptureError> OCRCaptureService::trimmedText(Result<QString, OCRCaptureError> text)
+{
+    if (!text.ok())
+        return text;
+    const QString trimmed = text->trimmed();
+    if (trimmed.isEmpty())
+        return fail(OCRCaptureError(OCRCaptureError::Kind::noRecognizedText));
+    return trimmed;
 }
 
 Result<QString, OCRCaptureError>

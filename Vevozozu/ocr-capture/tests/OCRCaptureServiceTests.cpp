@@ -1,4 +1,5 @@
 #include "Vevozozu/ocr-capture/OCRCaptureService.h"
+#include "Vevozozu/ocr-capture/tests/OCRTestFakes.h"
 
 #include "platform/async/Async.h"
 #include "platform/async/ManualExecutor.h"
@@ -9,6 +10,8 @@ namespace vz {
 namespace {
 
 using Kind = OCRCaptureError::Kind;
+using test::FakeCapturer;
+using test::FakeRecognizer;
 
 TEST(OCRCaptureError, MessagesAndEquality)
 {
@@ -72,45 +75,6 @@ TEST(OCRReadingOrder, JoinedTextTrimsAndDropsEmptyLines)
     ASSERT_FALSE(blank.ok());
     EXPECT_EQ(blank.error(), OCRCaptureError(Kind::noRecognizedText));
 }
-
-struct FakeCapturer final : ScreenCapturer {
-    bool access = true, capturable = true, returnsImage = true;
-    std::map<quint32, QRectF> displays{{1, QRectF(0, 0, 1440, 900)}, {2, QRectF(-1440, 0, 1440, 900)}};
-    std::vector<QRectF> captured;
-    bool hasScreenRecordingAccess() const override { return access; }
-    bool canCaptureScreen() const override { return capturable; }
-    std::optional<QRectF> displayBounds(quint32 id) const override
-    {
-        auto it = displays.find(id);
-        return it == displays.end() ? std::nullopt : std::optional(it->second);
-    }
-    void captureRect(const QRectF& rect, std::function<void(std::optional<QImage>)> done) override
-    {
-        captured.push_back(rect);
-        if (!returnsImage)
-            return done(std::nullopt);
-        QImage image(rect.size().toSize(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        done(image);
-    }
-};
-
-struct FakeRecognizer final : TextRecognizer {
-    std::optional<TextRecognitionError> error;
-    std::vector<RecognizedTextObservation> lines{
-        {QRectF(0.1, 0.5, 0.8, 0.1), {QStringLiteral("  Hello there ")}}};
-    Result<std::vector<RecognizedTextObservation>, TextRecognitionError>
-    recognizeLines(const QImage&, std::optional<QRectF>) override
-    {
-        if (error)
-            return fail(*error);
-        return lines;
-    }
-    Result<std::vector<QRectF>, TextRecognitionError> detectCharacterBoxes(const QImage&) override
-    {
-        return std::vector<QRectF>{};
-    }
-};
 
 Task<void> run(OCRCaptureService* service, OCRSelectionRegion region,
                std::optional<Result<QString, OCRCaptureError>>* out)
