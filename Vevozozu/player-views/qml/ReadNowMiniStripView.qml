@@ -66,9 +66,10 @@ Item {
                 shellOpacity: strip.player.shellOpacity
                 pressFeedbackEnabled: strip.player.pressFeedbackEnabled
                 reduceMotion: strip.reduceMotion
-                onClose: strip.player.close()
-                onMinimize: strip.player.minimize()
-                onSelect: (presentation, reason) => strip.player.changePresentation(presentation, reason)
+                // Each of these can replace the window the press came from: they act after the press.
+                onClose: Qt.callLater(strip.player.close)
+                onMinimize: Qt.callLater(strip.player.minimize)
+                onSelect: (presentation, reason) => Qt.callLater(strip.player.changePresentation, presentation, reason)
             }
         }
 
@@ -147,7 +148,7 @@ Item {
                     player: strip.player
                     diameter: 24
                     reduceMotion: strip.reduceMotion
-                    onAction: strip.player.stop()
+                    onAction: Qt.callLater(strip.player.stop) // the read ending can take the window away
                     ReadNowFocusRing { focused: strip.focusedControl === "stop"; accent: strip.colors.accent }
                 }
                 Item {
@@ -219,7 +220,7 @@ Item {
                                       : strip.focusedControl === "nextPlaylist" ? "next" : ""
                         onStepBackward: strip.player.stepQueueItem(-1)
                         onStepForward: strip.player.stepQueueItem(1)
-                        onOpenPlaylist: strip.player.openPlaylist()
+                        onOpenPlaylist: Qt.callLater(strip.player.openPlaylist) // opens the large view in a new window
                     }
                 }
             }
