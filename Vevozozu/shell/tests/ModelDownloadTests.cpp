@@ -3,6 +3,7 @@
 #include "LoopbackHttpsServer.h"
 #include "platform/desktop-testing/TestApplication.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -99,6 +100,12 @@ struct DownloadTest : ::testing::Test {
         QFile old(work.filePath("models/kokoro/previous.txt"));
         old.open(QIODevice::WriteOnly);
         old.write("the installed model");
+    }
+    // The replies and sockets of the test go while the network and the server they belong to still exist.
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
     }
     Status<QString> download(std::vector<double>* progress = nullptr)
     {
