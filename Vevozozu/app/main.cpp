@@ -7,12 +7,15 @@
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
 #include "Vevozozu/app/QtShellPlatform.h"
+#include "Vevozozu/diagnostics/AppStatePlaybackStatisticsViewHost.h"
 #include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
+#include "Vevozozu/player-views/ReadNowBarTheme.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/FeedUpdateEngine.h"
 #include "platform/app-instance/ApplicationInstanceClaim.h"
@@ -120,12 +123,22 @@ int main(int argc, char** argv)
         player->useTransport(live.transport->transport());
         player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter());
         // The large view's Playlist pane is the Playlist view in its pane form.
-        player->usePanelView(makeReadNowOverlayRootView({[operations = live.playlist->sharedOperations()](QQmlEngine& engine, QObject* parent) {
+        ReadNowOverlayRootViewOptions panes;
+        panes.playlistPane = [operations = live.playlist->sharedOperations()](QQmlEngine& engine, QObject* parent) {
             installPlaylistViews(engine);
             auto* model = new PlaylistWindowModel(*operations, false, parent);
             return ReadNowOverlayPanelView{QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlaylistApp/qml/PlaylistWindowView.qml")),
                                            {{QStringLiteral("playlist"), QVariant::fromValue<QObject*>(model)}}};
-        }}));
+        };
+        // The Playback Statistics pane reads what the transport's statistics sampled.
+        panes.statisticsPane = [&statistics = live.transport->playbackStatistics()](QQmlEngine&, QObject* parent) {
+            auto* host = new AppStatePlaybackStatisticsViewHost(
+                statistics, [](ReadNowBarTheme theme) { return readNowBarTheme::appearance(theme); }, parent);
+            auto* model = new PlaybackStatisticsViewModel(*host, {}, parent);
+            return ReadNowOverlayPanelView{QUrl(QStringLiteral("qrc:/statistics/PlaybackStatisticsView.qml")),
+                                           {{QStringLiteral("statistics"), QVariant::fromValue<QObject*>(model)}}};
+        };
+        player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
         live.transport->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();
             return p && p->panel() != nullptr;

@@ -21,12 +21,15 @@ ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootView
         view.properties = {{QStringLiteral("chrome"), QVariant::fromValue<QObject*>(chrome)},
                            {QStringLiteral("panels"), QVariant::fromValue<QObject*>(panels)},
                            {QStringLiteral("reduceMotion"), reduceMotion}};
-        if (options.playlistPane) {
-            const ReadNowOverlayPanelView pane = options.playlistPane(engine, &panel);
-            view.properties.insert(QStringLiteral("playlistPane"),
-                                   QVariantMap{{QStringLiteral("source"), pane.source},
-                                               {QStringLiteral("properties"), pane.properties}});
-        }
+        const auto addPane = [&](const char* name, const auto& make) {
+            if (!make)
+                return;
+            const ReadNowOverlayPanelView pane = make(engine, &panel);
+            view.properties.insert(QLatin1String(name), QVariantMap{{QStringLiteral("source"), pane.source},
+                                                                    {QStringLiteral("properties"), pane.properties}});
+        };
+        addPane("playlistPane", options.playlistPane);
+        addPane("statisticsPane", options.statisticsPane);
         return view;
     };
 }

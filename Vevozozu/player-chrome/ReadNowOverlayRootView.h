@@ -11,6 +11,8 @@ struct ReadNowOverlayRootViewOptions {
     // The Playlist view of the large view's side pane, made once per panel (what it makes is parented to
     // `parent`); without it the pane shows its placeholder.
     std::function<ReadNowOverlayPanelView(QQmlEngine&, QObject* parent)> playlistPane;
+    // Likewise the Playback Statistics view of the side pane.
+    std::function<ReadNowOverlayPanelView(QQmlEngine&, QObject* parent)> statisticsPane;
 };
 
 ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootViewOptions options = {});

@@ -2,7 +2,7 @@ import QtQuick
 import Vevozozu.PlayerViews
 
 // The pane beside the reading text: its name and a close control over its content, which is the
-// Playlist when the host gives one, or a placeholder naming the pane.
+// Playlist or the Playback Statistics when the host gives them, or a placeholder naming the pane.
 Item {
     id: pane
     objectName: "hugeReadingSidePane"
@@ -10,8 +10,12 @@ Item {
     required property ReadNowPlayerViewModel player
     // { source, properties } of the Playlist view, or null.
     property var playlistPane: null
+    // { source, properties } of the Playback Statistics view, or null.
+    property var statisticsPane: null
     readonly property ReadNowThemeColors colors: player.colors
-    readonly property bool showsPlaylist: panels.paneName === "playlist" && playlistPane !== null
+    readonly property var content: panels.paneName === "playlist" ? playlistPane
+                                 : panels.paneName === "playbackStatistics" ? statisticsPane : null
+    readonly property bool showsContent: content !== null
 
     Item {
         id: header
@@ -52,17 +56,21 @@ Item {
         y: header.height + 8
         width: parent.width
         height: parent.height - y
-        active: pane.showsPlaylist
+        active: pane.showsContent
         onActiveChanged: load()
         Component.onCompleted: load()
+        Connections {
+            target: pane
+            function onContentChanged() { playlist.load() }
+        }
         function load() {
             if (active)
-                setSource(pane.playlistPane.source, pane.playlistPane.properties)
+                setSource(pane.content.source, pane.content.properties)
         }
     }
     Column {
         objectName: "hugeReadingSidePanePlaceholder"
-        visible: !pane.showsPlaylist
+        visible: !pane.showsContent
         anchors.centerIn: parent
         spacing: 10
         ReadNowSymbol {

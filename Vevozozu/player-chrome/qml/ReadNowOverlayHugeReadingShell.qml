@@ -19,6 +19,7 @@ Item {
     property Component voiceToolbar: null
     // { source, properties } of the Playlist view for its side pane, or null.
     property var playlistPane: null
+    property var statisticsPane: null
     readonly property ReadNowThemeColors colors: player.colors
     readonly property color dividerColor: colors.withOpacity(colors.primaryText, 0.16)
 
@@ -183,6 +184,7 @@ Item {
                 panels: shell.panels
                 player: shell.player
                 playlistPane: shell.playlistPane
+                statisticsPane: shell.statisticsPane
             }
         }
     }

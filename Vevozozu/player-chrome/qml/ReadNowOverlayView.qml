@@ -14,6 +14,7 @@ Item {
     property Component readingContent: null
     property Component voiceToolbar: null
     property var playlistPane: null
+    property var statisticsPane: null
     property bool isPulsingSizeTransition: false
 
     // The compact views take no input while the stop confirmation shows; the large view disables its
@@ -41,6 +42,7 @@ Item {
             readingContent: root.readingContent
             voiceToolbar: root.voiceToolbar
             playlistPane: root.playlistPane
+            statisticsPane: root.statisticsPane
         }
     }
     Component {

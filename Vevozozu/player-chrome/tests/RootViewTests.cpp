@@ -391,23 +391,35 @@ TEST_F(OverlayRootView, ASelectedPaneShowsBesideTheTextAndItsCloseHidesIt)
     EXPECT_EQ(view.item("hugeReadingSidePane"), nullptr);
 }
 
-TEST_F(OverlayRootView, ThePlaylistPaneIsTheViewTheHostGives)
+TEST_F(OverlayRootView, ThePlaylistAndStatisticsPanesAreTheViewsTheHostGives)
 {
-    // A stand-in for the Playlist view: any component with a `playlist` property.
+    // Stand-ins for the Playlist and the statistics views: any component, named apart.
     ASSERT_TRUE(load(P::hugeReading));
-    view.root->setProperty("playlistPane",
-                           QVariantMap{{"source", QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/"
-                                                                      "ReadNowOverlayCompactProductTitle.qml"))},
-                                       {"properties", QVariantMap{{"chrome", QVariant::fromValue<QObject*>(chrome.get())},
-                                                                  {"objectName", "playlistStandIn"}}}});
+    const auto standIn = [this](const char* name) {
+        return QVariantMap{{"source", QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/"
+                                                          "ReadNowOverlayCompactProductTitle.qml"))},
+                           {"properties", QVariantMap{{"chrome", QVariant::fromValue<QObject*>(chrome.get())},
+                                                      {"objectName", name}}}};
+    };
+    view.root->setProperty("playlistPane", standIn("playlistStandIn"));
     session.showSidePane(HugeReadingSidePane::playlist);
     view.settle();
     EXPECT_TRUE(visible("playlistStandIn"));
     EXPECT_FALSE(visible("hugeReadingSidePanePlaceholder"));
+    // Without a statistics view its pane is the placeholder.
     session.showSidePane(HugeReadingSidePane::playbackStatistics);
     view.settle();
     EXPECT_EQ(view.item("playlistStandIn"), nullptr);
     EXPECT_TRUE(visible("hugeReadingSidePanePlaceholder"));
+    // Going straight from one view to the other loads the other.
+    view.root->setProperty("statisticsPane", standIn("statisticsStandIn"));
+    session.showSidePane(HugeReadingSidePane::playlist);
+    view.settle();
+    session.showSidePane(HugeReadingSidePane::playbackStatistics);
+    view.settle();
+    EXPECT_TRUE(visible("statisticsStandIn"));
+    EXPECT_EQ(view.item("playlistStandIn"), nullptr);
+    EXPECT_FALSE(visible("hugeReadingSidePanePlaceholder"));
 }
 
 TEST_F(OverlayRootView, WithoutTheApplicationStateOnlyADividerSeparatesHeaderAndText)
