@@ -2,7 +2,6 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app/CompositionRoot.h"
-#include "Vevozozu/app/LiveSentenceStepping.h"
 #include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
@@ -33,14 +32,11 @@ MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
     a.toggleReadNowPlayPause = [&transport](AppState&) { transport.toggleReadNowPlayPause(Origin::menuBar); };
     a.requestReadNowStop = [&transport](AppState&) { transport.requestReadNowStop(true, Origin::menuBar); };
     a.stepReadNowQueueItem = [&transport](AppState&, int offset) { transport.stepReadNowQueueItem(offset); };
-    if (live.sentenceSteps) {
-        SentenceStepping& steps = live.sentenceSteps->stepping();
-        a.applySentenceStep = [&steps](AppState&, int offset) { steps.stepSentence(offset); };
-        a.canApplySentenceStep = [&steps](const AppState&, int offset) { return steps.canStepSentence(offset); };
-    }
-    a.canStepReadNowQueueItem = [&neighbors = live.transport->neighbors()](const AppState&, int offset) {
-        return neighbors.canStepPlaylistItem(offset);
-    };
+    // The steps go where the player's own buttons send them: the transport's neighbours.
+    LiveTransportNeighbors& neighbors = live.transport->neighbors();
+    a.applySentenceStep = [&neighbors](AppState&, int offset) { neighbors.applySentenceStep(offset); };
+    a.canApplySentenceStep = [&neighbors](const AppState&, int offset) { return neighbors.canStepSentence(offset); };
+    a.canStepReadNowQueueItem = [&neighbors](const AppState&, int offset) { return neighbors.canStepPlaylistItem(offset); };
     a.beginOverlayScrub = [&transport](AppState&) { transport.beginOverlayScrub(); };
     a.previewOverlayScrub = [&transport](AppState&, double seconds) { transport.previewOverlayScrub(seconds); };
     a.commitOverlayScrub = [&transport](AppState&, double seconds) { transport.commitOverlayScrub(seconds); };
