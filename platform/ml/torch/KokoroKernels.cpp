@@ -116,6 +116,64 @@ Tensor adaptiveNormLeaky(const Tensor& x, const Tensor& styleProjection, double 
                                 float shift) { rowKernels().leaky(in, out, n, scale, shift, float(slope)); });
 }
 
+Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, const Tensor& alpha,
+                        const Tensor& weight, const Tensor& bias, std::int64_t padding, std::int64_t dilation,
+                        const Tensor& into)
+{
+    TORCH_CHECK(input.dim() == 3 && input.size(0) == 1, "snake convolution expects [1, C, L]");
+    const Tensor x = input.contiguous(), h = styleProjection.contiguous(), a = alpha.contiguous();
+    const std::int64_t channels = x.size(1), length = x.size(2);
+    TORCH_CHECK(h.numel() == 2 * channels && a.numel() == channels && weight.dim() == 3 && weight.size(1) == channels,
+                "snake convolution: 2·C style values, C alphas, weight [C_out, C, k]");
+    const std::int64_t reach = dilation * (weight.size(2) - 1);
+    const std::int64_t outLength = length + 2 * padding - reach;
+    TORCH_CHECK(outLength > 0, "snake convolution: input shorter than the kernel");
+    Tensor y = into.defined() ? into : at::empty({1, weight.size(0), outLength}, x.options());
+    TORCH_CHECK(y.is_contiguous() && y.size(1) == weight.size(0) && y.size(2) == outLength,
+                "snake convolution: the output it adds into has the output's shape");
+
+    std::vector<float> scale(static_cast<std::size_t>(channels)), shift(static_cast<std::size_t>(channels));
+    const float* in = x.data_ptr<float>();
+    const float* gammaBeta = h.data_ptr<float>();
+    for (std::int64_t c = 0; c < channels; ++c) {
+        double mean = 0, variance = 0;
+        rowKernels().moments(in + c * length, length, &mean, &variance);
+        const double s = (1.0 + gammaBeta[c]) / std::sqrt(variance + normEpsilon);
+        scale[std::size_t(c)] = float(s);
+        shift[std::size_t(c)] = float(gammaBeta[channels + c] - mean * s);
+    }
+    const float* alphas = a.data_ptr<float>();
+    // Spans of a few megabytes: large enough that the per-call costs vanish, small enough to stay in
+    // the last-level cache between the activation and the convolution.
+    const std::int64_t span = std::max<std::int64_t>(256, (std::int64_t(1) << 21) / std::max<std::int64_t>(1, channels));
+    Tensor window = at::empty({1, channels, std::min(span, outLength) + reach}, x.options());
+    for (std::int64_t first = 0; first < outLength; first += span) {
+        const std::int64_t frames = std::min(span, outLength - first);
+        const std::int64_t width = frames + reach;
+        const Tensor w = width == window.size(2) ? window : at::empty({1, channels, width}, x.options());
+        float* wp = w.data_ptr<float>();
+        // Input frames [first − padding, first − padding + width), zero outside the input, as padding
+        // of the activated tensor is.
+        const std::int64_t source = first - padding;
+        const std::int64_t lo = std::clamp<std::int64_t>(-source, 0, width);
+        const std::int64_t hi = std::clamp<std::int64_t>(length - source, lo, width);
+        for (std::int64_t c = 0; c < channels; ++c) {
+            float* row = wp + c * width;
+            std::fill(row, row + lo, 0.0f);
+            rowKernels().snake(in + c * length + source + lo, row + lo, hi - lo, scale[std::size_t(c)],
+                               shift[std::size_t(c)], alphas[c]);
+            std::fill(row + hi, row + width, 0.0f);
+        }
+        const Tensor part = at::conv1d(w, weight, bias, at::IntArrayRef{1}, at::IntArrayRef{0}, at::IntArrayRef{dilation});
+        Tensor target = y.narrow(2, first, frames);
+        if (into.defined())
+            target.add_(part);
+        else
+            target.copy_(part);
+    }
+    return y;
+}
+
 Tensor depthwiseUpsample2(const Tensor& input, const Tensor& weight, const Tensor& bias)
 {
     const Tensor x = input.contiguous(), w = weight.contiguous(), b = bias.contiguous();

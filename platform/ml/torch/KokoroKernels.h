@@ -17,6 +17,15 @@ at::Tensor adaptiveNormSnake(const at::Tensor& x, const at::Tensor& styleProject
 at::Tensor adaptiveNormLeaky(const at::Tensor& x, const at::Tensor& styleProjection, double slope,
                              bool inPlace = false);
 
+// conv1d(adaptiveNormSnake(x, styleProjection, alpha), weight, bias, stride 1, padding, dilation), added
+// into `into` [1, C_out, L_out] when it is given (which may be x's storage only if nothing else reads x).
+// The convolution runs over spans of time, each on its own activated copy of the frames it reads: neither
+// the activated input nor the library's reordered copies of input and output exist at full length, which
+// bounds a long chunk's memory by a few tensors fewer.
+at::Tensor snakeConvolution(const at::Tensor& x, const at::Tensor& styleProjection, const at::Tensor& alpha,
+                            const at::Tensor& weight, const at::Tensor& bias, std::int64_t padding,
+                            std::int64_t dilation, const at::Tensor& into = {});
+
 // The depthwise transposed convolution (kernel 3, stride 2, padding 1, output padding 1) that
 // doubles the frame rate: x [1, C, L] → [1, C, 2L]; weight [C, 1, 3], bias [C].
 at::Tensor depthwiseUpsample2(const at::Tensor& x, const at::Tensor& weight, const at::Tensor& bias);

@@ -298,10 +298,21 @@ struct SnakeResBlock {
     }
     Tensor operator()(Tensor x, const Tensor& style) const
     {
+        // The block's input is shared with its sibling blocks; after the first stage the running sum is
+        // the block's own and each stage adds into it.
+        bool owned = false;
         for (const Stage& st : stages) {
-            Tensor t = st.convs1(adaptiveNormSnake(x, st.adain1(style), st.alpha1));
-            t = st.convs2(adaptiveNormSnake(t, st.adain2(style), st.alpha2, true));
-            x = t.add_(x);
+            const Tensor t = snakeConvolution(x, st.adain1(style), st.alpha1, st.convs1.w, st.convs1.b,
+                                              st.convs1.pad, st.convs1.dilation);
+            if (owned) {
+                snakeConvolution(t, st.adain2(style), st.alpha2, st.convs2.w, st.convs2.b, st.convs2.pad,
+                                 st.convs2.dilation, x);
+                continue;
+            }
+            x = snakeConvolution(t, st.adain2(style), st.alpha2, st.convs2.w, st.convs2.b, st.convs2.pad,
+                                 st.convs2.dilation)
+                    .add_(x);
+            owned = true;
         }
         return x;
     }

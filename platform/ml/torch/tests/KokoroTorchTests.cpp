@@ -213,6 +213,26 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
     const at::Tensor rampV = 3000 * (ramp - ramp.mean()) / (ramp.var({2}, false, true) + 1e-5).sqrt();
     EXPECT_TRUE(at::allclose(adaptiveNormSnake(ramp, wide, at::ones({1, 1, 1})) - rampV,
                              at::sin(rampV).pow(2), 0.0, 2e-3));
+    // Wide enough that the convolution runs in several spans of time (a short last one), against the
+    // activation and the convolution applied whole; with and without a tensor to add into.
+    struct SnakeConvolution {
+        std::int64_t kernel, padding, dilation, length;
+    };
+    for (const SnakeConvolution sc : {SnakeConvolution{3, 5, 5, 9001}, SnakeConvolution{11, 5, 1, 8300},
+                                      SnakeConvolution{7, 0, 2, 5000}, SnakeConvolution{1, 0, 1, 3}}) {
+        const at::Tensor wide = at::randn({1, 512, sc.length}, gen) * 2.0 + 1.0;
+        const at::Tensor sh = at::randn({1, 1024}, gen) * 0.5, sa = at::rand({1, 512, 1}, gen) + 0.3;
+        const at::Tensor cw = at::randn({8, 512, sc.kernel}, gen) * 0.05, cb = at::randn({8}, gen);
+        const at::Tensor reference =
+            at::conv1d(adaptiveNormSnake(wide, sh, sa), cw, cb, {1}, {sc.padding}, {sc.dilation});
+        EXPECT_TRUE(near(snakeConvolution(wide, sh, sa, cw, cb, sc.padding, sc.dilation), reference))
+            << sc.kernel << "/" << sc.dilation << "/" << sc.length;
+        const at::Tensor base = at::randn(reference.sizes(), gen);
+        const at::Tensor sum = base.clone();
+        snakeConvolution(wide, sh, sa, cw, cb, sc.padding, sc.dilation, sum);
+        EXPECT_TRUE(near(sum, base + reference)) << sc.kernel << "/" << sc.dilation << "/" << sc.length;
+    }
+
     const at::Tensor w = at::randn({6, 1, 3}, gen), b = at::randn({6}, gen);
     EXPECT_TRUE(near(depthwiseUpsample2(x, w, b), at::conv_transpose1d(x, w, b, 2, 1, 1, 6)));
 
