@@ -9,6 +9,8 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace vz::ml::kokoro {
 
@@ -83,6 +85,7 @@ private:
     {
         void* p = nullptr;
         std::size_t kept = 0;
+        std::vector<std::pair<std::size_t, void*>> dropped;
         {
             std::lock_guard lock(m_mutex);
             auto it = m_free.lower_bound(size);
@@ -94,13 +97,20 @@ private:
                 m_free.erase(it);
                 return p;
             }
-            if (it == m_free.begin() || std::prev(it)->first < size / 2)
-                return nullptr;
-            --it;
-            p = it->second;
-            kept = it->first;
-            m_keptBytes -= kept;
-            m_free.erase(it);
+            if (it == m_free.begin() || std::prev(it)->first < size / 2) {
+                dropped = makeRoom(size);
+            } else {
+                --it;
+                p = it->second;
+                kept = it->first;
+                m_keptBytes -= kept;
+                m_free.erase(it);
+            }
+        }
+        if (!p) {
+            for (const auto& [bytes, q] : dropped)
+                munmap(q, bytes);
+            return nullptr;
         }
         void* grown = mremap(p, kept, size, MREMAP_MAYMOVE);
         if (grown == MAP_FAILED) {
@@ -111,6 +121,20 @@ private:
         m_live.emplace(grown, size);
         m_liveBytes += size;
         return grown;
+    }
+
+    // Before a new buffer is mapped, kept ones go back, smallest first, until the kept and the live
+    // together with it stay within the limit: what lies idle never adds to a long chunk's peak.
+    std::vector<std::pair<std::size_t, void*>> makeRoom(std::size_t size)
+    {
+        std::vector<std::pair<std::size_t, void*>> dropped;
+        while (!m_free.empty() && m_keptBytes + m_liveBytes + size > keptBufferLimit) {
+            const auto smallest = m_free.begin();
+            dropped.emplace_back(smallest->first, smallest->second);
+            m_keptBytes -= smallest->first;
+            m_free.erase(smallest);
+        }
+        return dropped;
     }
 
     void adopt(void* p, std::size_t size)

@@ -723,3 +723,20 @@ TEST_F(KokoroTorch, KeptBuffersServeTensorsOfOtherSizes)
         EXPECT_EQ(tensorBufferCounts().liveBytes, 0u) << c.name;
     }
 }
+
+TEST_F(KokoroTorch, KeptBuffersMakeRoomForANewMapping)
+{
+    auto [front, back] = loadModels(writeCheckpoint(syntheticWeights(tinyConfig())));
+    constexpr std::size_t mb = std::size_t(1) << 20;
+    {
+        std::vector<at::Tensor> freed; // never written: no page of them is faulted in
+        for (int i = 0; i < 6; ++i)
+            freed.push_back(at::empty({16 << 20}, at::kFloat)); // 64 MB each
+    }
+    ASSERT_GE(tensorBufferCounts().keptBytes, 384 * mb);
+    // 200 MB, which no kept buffer serves or grows to: idle ones go back until it fits beside them.
+    const at::Tensor live = at::empty({50 << 20}, at::kFloat);
+    const TensorBufferCounts counts = tensorBufferCounts();
+    EXPECT_LE(counts.keptBytes + counts.liveBytes, keptBufferLimit);
+    EXPECT_GE(counts.keptBytes, 128 * mb); // only as many as needed
+}
