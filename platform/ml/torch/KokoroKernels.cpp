@@ -129,8 +129,8 @@ Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, cons
     const std::int64_t outLength = length + 2 * padding - reach;
     TORCH_CHECK(outLength > 0, "snake convolution: input shorter than the kernel");
     Tensor y = into.defined() ? into : at::empty({1, weight.size(0), outLength}, x.options());
-    TORCH_CHECK(y.is_contiguous() && y.size(1) == weight.size(0) && y.size(2) == outLength,
-                "snake convolution: the output it adds into has the output's shape");
+    TORCH_CHECK(y.is_contiguous() && y.size(1) == weight.size(0) && y.size(2) == outLength && !y.is_alias_of(x),
+                "snake convolution: the output it adds into has the output's shape and is not the input");
 
     std::vector<float> scale(static_cast<std::size_t>(channels)), shift(static_cast<std::size_t>(channels));
     const float* in = x.data_ptr<float>();
@@ -143,8 +143,8 @@ Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, cons
         shift[std::size_t(c)] = float(gammaBeta[channels + c] - mean * s);
     }
     const float* alphas = a.data_ptr<float>();
-    // Spans of a few megabytes: large enough that the per-call costs vanish, small enough to stay in
-    // the last-level cache between the activation and the convolution.
+    // Spans of about 2 M input values (8 MB): large enough that the per-call costs vanish, small enough
+    // to stay in the last-level cache between the activation and the convolution.
     const std::int64_t span = std::max<std::int64_t>(256, (std::int64_t(1) << 21) / std::max<std::int64_t>(1, channels));
     Tensor window = at::empty({1, channels, std::min(span, outLength) + reach}, x.options());
     for (std::int64_t first = 0; first < outLength; first += span) {

@@ -18,7 +18,7 @@ at::Tensor adaptiveNormLeaky(const at::Tensor& x, const at::Tensor& styleProject
                              bool inPlace = false);
 
 // conv1d(adaptiveNormSnake(x, styleProjection, alpha), weight, bias, stride 1, padding, dilation), added
-// into `into` [1, C_out, L_out] when it is given (which may be x's storage only if nothing else reads x).
+// into `into` [1, C_out, L_out] when it is given (never x's storage: later spans still read x).
 // The convolution runs over spans of time, each on its own activated copy of the frames it reads: neither
 // the activated input nor the library's reordered copies of input and output exist at full length, which
 // bounds a long chunk's memory by a few tensors fewer.

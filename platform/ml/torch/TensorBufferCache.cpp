@@ -105,13 +105,13 @@ private:
                 kept = it->first;
                 m_keptBytes -= kept;
                 m_free.erase(it);
+                dropped = makeRoom(size); // for the grown part too
             }
         }
-        if (!p) {
-            for (const auto& [bytes, q] : dropped)
-                munmap(q, bytes);
+        for (const auto& [bytes, q] : dropped)
+            munmap(q, bytes);
+        if (!p)
             return nullptr;
-        }
         void* grown = mremap(p, kept, size, MREMAP_MAYMOVE);
         if (grown == MAP_FAILED) {
             munmap(p, kept);
@@ -123,8 +123,9 @@ private:
         return grown;
     }
 
-    // Before a new buffer is mapped, kept ones go back, smallest first, until the kept and the live
-    // together with it stay within the limit: what lies idle never adds to a long chunk's peak.
+    // Before a buffer is mapped or grown, kept ones go back, smallest first, until the kept and the live
+    // together with the new size stay within the limit (or none is kept): what lies idle never adds to a
+    // long chunk's peak.
     std::vector<std::pair<std::size_t, void*>> makeRoom(std::size_t size)
     {
         std::vector<std::pair<std::size_t, void*>> dropped;

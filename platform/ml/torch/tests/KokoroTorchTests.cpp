@@ -219,7 +219,8 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
         std::int64_t kernel, padding, dilation, length;
     };
     for (const SnakeConvolution sc : {SnakeConvolution{3, 5, 5, 9001}, SnakeConvolution{11, 5, 1, 8300},
-                                      SnakeConvolution{7, 0, 2, 5000}, SnakeConvolution{1, 0, 1, 3}}) {
+                                      SnakeConvolution{7, 0, 2, 5000}, SnakeConvolution{3, 4, 1, 5000},
+                                      SnakeConvolution{1, 0, 1, 3}}) {
         const at::Tensor wide = at::randn({1, 512, sc.length}, gen) * 2.0 + 1.0;
         const at::Tensor sh = at::randn({1, 1024}, gen) * 0.5, sa = at::rand({1, 512, 1}, gen) + 0.3;
         const at::Tensor cw = at::randn({8, 512, sc.kernel}, gen) * 0.05, cb = at::randn({8}, gen);
@@ -738,5 +739,5 @@ TEST_F(KokoroTorch, KeptBuffersMakeRoomForANewMapping)
     const at::Tensor live = at::empty({50 << 20}, at::kFloat);
     const TensorBufferCounts counts = tensorBufferCounts();
     EXPECT_LE(counts.keptBytes + counts.liveBytes, keptBufferLimit);
-    EXPECT_GE(counts.keptBytes, 128 * mb); // only as many as needed
+    EXPECT_GT(counts.keptBytes + counts.liveBytes + 64 * mb, keptBufferLimit); // only as many as needed
 }
