@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace vz::ml::kokoro {
 
@@ -67,6 +68,16 @@ std::int64_t rowGrain(std::int64_t length)
     return std::max<std::int64_t>(1, 32768 / std::max<std::int64_t>(1, length));
 }
 
+// The adaptive norm of one channel as the scale and shift that map x to v.
+std::pair<float, float> normScaleShift(const float* row, std::int64_t length, const float* gammaBeta,
+                                       std::int64_t channels, std::int64_t c)
+{
+    double mean = 0, variance = 0;
+    rowKernels().moments(row, length, &mean, &variance);
+    const double scale = (1.0 + gammaBeta[c]) / std::sqrt(variance + normEpsilon);
+    return {float(scale), float(gammaBeta[channels + c] - mean * scale)};
+}
+
 template <typename Row>
 Tensor adaptiveNorm(const Tensor& input, const Tensor& styleProjection, bool inPlace, Row row)
 {
@@ -82,11 +93,8 @@ Tensor adaptiveNorm(const Tensor& input, const Tensor& styleProjection, bool inP
     float* out = y.data_ptr<float>();
     at::parallel_for(0, channels, rowGrain(length), [&](std::int64_t begin, std::int64_t end) {
         for (std::int64_t c = begin; c < end; ++c) {
-            double mean = 0, variance = 0;
-            rowKernels().moments(in + c * length, length, &mean, &variance);
-            const double scale = (1.0 + gammaBeta[c]) / std::sqrt(variance + normEpsilon);
-            row(c, in + c * length, out + c * length, length, float(scale),
-                float(gammaBeta[channels + c] - mean * scale));
+            const auto [scale, shift] = normScaleShift(in + c * length, length, gammaBeta, channels, c);
+            row(c, in + c * length, out + c * length, length, scale, shift);
         }
     });
     return y;
@@ -123,29 +131,27 @@ Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, cons
     TORCH_CHECK(input.dim() == 3 && input.size(0) == 1, "snake convolution expects [1, C, L]");
     const Tensor x = input.contiguous(), h = styleProjection.contiguous(), a = alpha.contiguous();
     const std::int64_t channels = x.size(1), length = x.size(2);
-    TORCH_CHECK(h.numel() == 2 * channels && a.numel() == channels && weight.dim() == 3 && weight.size(1) == channels,
+    TORCH_CHECK(h.numel() == 2 * channels && a.numel() == channels && weight.dim() == 3 &&
+                    weight.size(1) == channels,
                 "snake convolution: 2·C style values, C alphas, weight [C_out, C, k]");
     const std::int64_t reach = dilation * (weight.size(2) - 1);
     const std::int64_t outLength = length + 2 * padding - reach;
     TORCH_CHECK(outLength > 0, "snake convolution: input shorter than the kernel");
     Tensor y = into.defined() ? into : at::empty({1, weight.size(0), outLength}, x.options());
-    TORCH_CHECK(y.is_contiguous() && y.size(1) == weight.size(0) && y.size(2) == outLength && !y.is_alias_of(x),
+    TORCH_CHECK(y.is_contiguous() && y.size(1) == weight.size(0) && y.size(2) == outLength &&
+                    !y.is_alias_of(x),
                 "snake convolution: the output it adds into has the output's shape and is not the input");
 
-    std::vector<float> scale(static_cast<std::size_t>(channels)), shift(static_cast<std::size_t>(channels));
     const float* in = x.data_ptr<float>();
     const float* gammaBeta = h.data_ptr<float>();
-    for (std::int64_t c = 0; c < channels; ++c) {
-        double mean = 0, variance = 0;
-        rowKernels().moments(in + c * length, length, &mean, &variance);
-        const double s = (1.0 + gammaBeta[c]) / std::sqrt(variance + normEpsilon);
-        scale[std::size_t(c)] = float(s);
-        shift[std::size_t(c)] = float(gammaBeta[channels + c] - mean * s);
-    }
+    std::vector<std::pair<float, float>> norms(static_cast<std::size_t>(channels));
+    for (std::int64_t c = 0; c < channels; ++c)
+        norms[std::size_t(c)] = normScaleShift(in + c * length, length, gammaBeta, channels, c);
     const float* alphas = a.data_ptr<float>();
     // Spans of about 2 M input values (8 MB): large enough that the per-call costs vanish, small enough
     // to stay in the last-level cache between the activation and the convolution.
-    const std::int64_t span = std::max<std::int64_t>(256, (std::int64_t(1) << 21) / std::max<std::int64_t>(1, channels));
+    const std::int64_t span =
+        std::max<std::int64_t>(256, (std::int64_t(1) << 21) / std::max<std::int64_t>(1, channels));
     Tensor window = at::empty({1, channels, std::min(span, outLength) + reach}, x.options());
     for (std::int64_t first = 0; first < outLength; first += span) {
         const std::int64_t frames = std::min(span, outLength - first);
@@ -160,11 +166,12 @@ Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, cons
         for (std::int64_t c = 0; c < channels; ++c) {
             float* row = wp + c * width;
             std::fill(row, row + lo, 0.0f);
-            rowKernels().snake(in + c * length + source + lo, row + lo, hi - lo, scale[std::size_t(c)],
-                               shift[std::size_t(c)], alphas[c]);
+            const auto [scale, shift] = norms[std::size_t(c)];
+            rowKernels().snake(in + c * length + source + lo, row + lo, hi - lo, scale, shift, alphas[c]);
             std::fill(row + hi, row + width, 0.0f);
         }
-        const Tensor part = at::conv1d(w, weight, bias, at::IntArrayRef{1}, at::IntArrayRef{0}, at::IntArrayRef{dilation});
+        const Tensor part =
+            at::conv1d(w, weight, bias, at::IntArrayRef{1}, at::IntArrayRef{0}, at::IntArrayRef{dilation});
         Tensor target = y.narrow(2, first, frames);
         if (into.defined())
             target.add_(part);

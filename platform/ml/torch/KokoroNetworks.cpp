@@ -206,6 +206,12 @@ struct Conv {
     {
     }
     Tensor operator()(const Tensor& x) const { return at::conv1d(x, w, b, {stride}, {pad}, {dilation}); }
+    // This convolution of adaptiveNormSnake(x, styleProjection, alpha), added into `into` when given.
+    Tensor snake(const Tensor& x, const Tensor& styleProjection, const Tensor& alpha, const Tensor& into = {}) const
+    {
+        TORCH_CHECK(stride == 1, "snake convolution: stride 1 only");
+        return snakeConvolution(x, styleProjection, alpha, w, b, pad, dilation, into);
+    }
 };
 
 // Bidirectional single-layer LSTM over [1, L, C], zero initial state.
@@ -302,16 +308,12 @@ struct SnakeResBlock {
         // the block's own and each stage adds into it.
         bool owned = false;
         for (const Stage& st : stages) {
-            const Tensor t = snakeConvolution(x, st.adain1(style), st.alpha1, st.convs1.w, st.convs1.b,
-                                              st.convs1.pad, st.convs1.dilation);
+            const Tensor t = st.convs1.snake(x, st.adain1(style), st.alpha1);
             if (owned) {
-                snakeConvolution(t, st.adain2(style), st.alpha2, st.convs2.w, st.convs2.b, st.convs2.pad,
-                                 st.convs2.dilation, x);
+                st.convs2.snake(t, st.adain2(style), st.alpha2, x);
                 continue;
             }
-            x = snakeConvolution(t, st.adain2(style), st.alpha2, st.convs2.w, st.convs2.b, st.convs2.pad,
-                                 st.convs2.dilation)
-                    .add_(x);
+            x = st.convs2.snake(t, st.adain2(style), st.alpha2).add_(x);
             owned = true;
         }
         return x;

@@ -97,16 +97,14 @@ private:
                 m_free.erase(it);
                 return p;
             }
-            if (it == m_free.begin() || std::prev(it)->first < size / 2) {
-                dropped = makeRoom(size);
-            } else {
+            if (it != m_free.begin() && std::prev(it)->first >= size / 2) {
                 --it;
                 p = it->second;
                 kept = it->first;
                 m_keptBytes -= kept;
                 m_free.erase(it);
-                dropped = makeRoom(size); // for the grown part too
             }
+            dropped = makeRoom(size); // for a new buffer, or for the part a kept one grows by
         }
         for (const auto& [bytes, q] : dropped)
             munmap(q, bytes);

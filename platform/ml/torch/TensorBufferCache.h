@@ -16,9 +16,10 @@ namespace vz::ml::kokoro {
 
 inline constexpr std::size_t cachedBufferBytes = 256 * 1024;
 // Freed buffers beyond this total go back to the system at once, and before a buffer is mapped or grown
-// kept ones go back until kept and live together fit it (or none is left). It bounds what the service holds between chunks
-// beside the weights, and what lies idle during a long chunk; a chunk's largest activations (its last
-// stage's, about 80 MB each for 30 s of audio, four alive at once) fit it, so they are faulted in only once.
+// kept ones go back until kept and live together fit it (or none is left). It bounds what the service
+// holds between chunks beside the weights, and what lies idle during a long chunk; a chunk's largest
+// activations (its last stage's, about 80 MB each for 30 s of audio, four alive at once) fit it, so they
+// are faulted in only once.
 inline constexpr std::size_t keptBufferLimit = std::size_t(448) << 20;
 
 // Installs the cache as the CPU allocator; once per process, thread-safe.
