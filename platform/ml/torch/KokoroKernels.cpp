@@ -124,12 +124,21 @@ Tensor adaptiveNormLeaky(const Tensor& x, const Tensor& styleProjection, double 
                                 float shift) { rowKernels().leaky(in, out, n, scale, shift, float(slope)); });
 }
 
+std::int64_t spanFrames(std::int64_t channels)
+{
+    // About 2 M values (8 MB of floats): large enough that per-call costs vanish, small enough to stay
+    // in the last-level cache from one pass to the next.
+    return std::max<std::int64_t>(256, (std::int64_t(1) << 21) / std::max<std::int64_t>(1, channels));
+}
+
 Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, const Tensor& alpha,
                         const Tensor& weight, const Tensor& bias, std::int64_t padding, std::int64_t dilation,
                         const Tensor& into)
 {
     TORCH_CHECK(input.dim() == 3 && input.size(0) == 1, "snake convolution expects [1, C, L]");
     const Tensor x = input.contiguous(), h = styleProjection.contiguous(), a = alpha.contiguous();
+    const bool compact = x.scalar_type() == at::kBFloat16;
+    TORCH_CHECK(compact || x.scalar_type() == at::kFloat, "snake convolution: float or bfloat16 input");
     const std::int64_t channels = x.size(1), length = x.size(2);
     TORCH_CHECK(h.numel() == 2 * channels && a.numel() == channels && weight.dim() == 3 &&
                     weight.size(1) == channels,
@@ -142,32 +151,40 @@ Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, cons
                     !y.is_alias_of(x),
                 "snake convolution: the output it adds into has the output's shape and is not the input");
 
-    const float* in = x.data_ptr<float>();
+    const Tensor floats = at::empty({compact ? length : 0}, x.options().dtype(at::kFloat));
+    const auto floatRow = [&](std::int64_t c) {
+        if (!compact)
+            return x.data_ptr<float>() + c * length;
+        floats.copy_(x[0][c]);
+        return floats.data_ptr<float>();
+    };
     const float* gammaBeta = h.data_ptr<float>();
     std::vector<std::pair<float, float>> norms(static_cast<std::size_t>(channels));
     for (std::int64_t c = 0; c < channels; ++c)
-        norms[std::size_t(c)] = normScaleShift(in + c * length, length, gammaBeta, channels, c);
+        norms[std::size_t(c)] = normScaleShift(floatRow(c), length, gammaBeta, channels, c);
     const float* alphas = a.data_ptr<float>();
-    // Spans of about 2 M input values (8 MB): large enough that the per-call costs vanish, small enough
-    // to stay in the last-level cache between the activation and the convolution.
-    const std::int64_t span =
-        std::max<std::int64_t>(256, (std::int64_t(1) << 21) / std::max<std::int64_t>(1, channels));
-    Tensor window = at::empty({1, channels, std::min(span, outLength) + reach}, x.options());
+    const std::int64_t span = spanFrames(channels);
+    Tensor window =
+        at::empty({1, channels, std::min(span, outLength) + reach}, x.options().dtype(at::kFloat));
     for (std::int64_t first = 0; first < outLength; first += span) {
         const std::int64_t frames = std::min(span, outLength - first);
         const std::int64_t width = frames + reach;
-        const Tensor w = width == window.size(2) ? window : at::empty({1, channels, width}, x.options());
+        const Tensor w = width == window.size(2) ? window : at::empty({1, channels, width}, window.options());
         float* wp = w.data_ptr<float>();
         // Input frames [first − padding, first − padding + width), zero outside the input, as padding
         // of the activated tensor is.
         const std::int64_t source = first - padding;
         const std::int64_t lo = std::clamp<std::int64_t>(-source, 0, width);
         const std::int64_t hi = std::clamp<std::int64_t>(length - source, lo, width);
+        // A compact input's frames of this span, as floats.
+        const Tensor read = compact && hi > lo ? x.narrow(2, source + lo, hi - lo).to(at::kFloat) : Tensor();
         for (std::int64_t c = 0; c < channels; ++c) {
             float* row = wp + c * width;
             std::fill(row, row + lo, 0.0f);
+            const float* from = compact ? read.data_ptr<float>() + c * (hi - lo)
+                                        : x.data_ptr<float>() + c * length + source + lo;
             const auto [scale, shift] = norms[std::size_t(c)];
-            rowKernels().snake(in + c * length + source + lo, row + lo, hi - lo, scale, shift, alphas[c]);
+            rowKernels().snake(from, row + lo, hi - lo, scale, shift, alphas[c]);
             std::fill(row + hi, row + width, 0.0f);
         }
         const Tensor part =
@@ -223,25 +240,45 @@ PhaseUpsampler::PhaseUpsampler(const Tensor& weight, const Tensor& bias, std::in
     m_bias = bias.repeat({stride});
 }
 
-Tensor PhaseUpsampler::operator()(const Tensor& x) const
+Tensor PhaseUpsampler::operator()(const Tensor& input, at::ScalarType type) const
 {
-    const Tensor phases = at::conv1d(x, m_weight, m_bias, {1}, {m_taps - 1}).contiguous(); // [1, s·C, Q]
-    const std::int64_t channels = m_weight.size(0) / m_stride, frames = phases.size(2);
-    const std::int64_t length = x.size(2) * m_stride;
-    Tensor y = at::empty({1, channels, length}, x.options());
-    const float* z = phases.data_ptr<float>();
-    float* out = y.data_ptr<float>();
-    const std::int64_t stride = m_stride, pad = m_pad;
-    // Output n of channel c is phase (n + pad) mod s of frame (n + pad) div s.
-    at::parallel_for(0, channels, rowGrain(length), [&](std::int64_t begin, std::int64_t end) {
-        for (std::int64_t c = begin; c < end; ++c) {
-            float* row = out + c * length;
-            for (std::int64_t n = 0; n < length; ++n) {
-                const std::int64_t shifted = n + pad;
-                row[n] = z[((shifted % stride) * channels + c) * frames + shifted / stride];
-            }
-        }
-    });
+    TORCH_CHECK(type == at::kFloat || type == at::kBFloat16, "phase upsampler: float or bfloat16 output");
+    const Tensor x = input.contiguous();
+    const std::int64_t channels = m_weight.size(0) / m_stride, inLength = x.size(2);
+    const std::int64_t length = inLength * m_stride, stride = m_stride, pad = m_pad, taps = m_taps;
+    Tensor y = at::empty({1, channels, length}, x.options().dtype(type));
+    // Span by span of output frames, so that the phases never exist at full length.
+    const std::int64_t span = spanFrames(channels);
+    for (std::int64_t first = 0; first < length; first += span) {
+        const std::int64_t last = std::min(length, first + span);
+        // Output n of channel c is phase (n + pad) mod s of frame (n + pad) div s; phase frame q reads
+        // input frames q − taps + 1 … q, zero outside the input.
+        const std::int64_t q0 = (first + pad) / stride, q1 = (last - 1 + pad) / stride + 1;
+        const std::int64_t from = q0 - (taps - 1);
+        const std::int64_t lo = std::clamp<std::int64_t>(from, 0, inLength),
+                           hi = std::clamp(q1, lo, inLength);
+        Tensor piece = x.narrow(2, lo, hi - lo);
+        if (lo > from || hi < q1)
+            piece = at::constant_pad_nd(piece, {lo - from, q1 - hi});
+        const Tensor phases = at::conv1d(piece, m_weight, m_bias).contiguous(); // [1, s·C, q1 − q0]
+        const std::int64_t frames = phases.size(2);
+        const float* z = phases.data_ptr<float>();
+        const auto interleave = [&](auto* out) {
+            at::parallel_for(0, channels, rowGrain(last - first), [&](std::int64_t begin, std::int64_t end) {
+                for (std::int64_t c = begin; c < end; ++c) {
+                    auto* row = out + c * length;
+                    for (std::int64_t n = first; n < last; ++n) {
+                        const std::int64_t shifted = n + pad;
+                        row[n] = z[((shifted % stride) * channels + c) * frames + shifted / stride - q0];
+                    }
+                }
+            });
+        };
+        if (type == at::kBFloat16)
+            interleave(y.data_ptr<c10::BFloat16>());
+        else
+            interleave(y.data_ptr<float>());
+    }
     return y;
 }
 

@@ -17,8 +17,12 @@ at::Tensor adaptiveNormSnake(const at::Tensor& x, const at::Tensor& styleProject
 at::Tensor adaptiveNormLeaky(const at::Tensor& x, const at::Tensor& styleProjection, double slope,
                              bool inPlace = false);
 
+// The frames of one span of time for passes over [1, C, L] that work span by span.
+std::int64_t spanFrames(std::int64_t channels);
+
 // conv1d(adaptiveNormSnake(x, styleProjection, alpha), weight, bias, stride 1, padding, dilation), added
-// into `into` [1, C_out, L_out] when it is given (never x's storage: later spans still read x).
+// into `into` [1, C_out, L_out] when it is given (never x's storage: later spans still read x). x may
+// be bfloat16 (the arithmetic stays float); the output has x's type, or `into`'s.
 // The convolution runs over spans of time, each on its own activated copy of the frames it reads: neither
 // the activated input nor the library's reordered copies of input and output exist at full length, which
 // bounds a long chunk's memory by a few tensors fewer.
@@ -38,7 +42,8 @@ class PhaseUpsampler {
 public:
     PhaseUpsampler() = default;
     PhaseUpsampler(const at::Tensor& weight, const at::Tensor& bias, std::int64_t stride);
-    at::Tensor operator()(const at::Tensor& x) const;
+    // The output in `type`, float or bfloat16 (the arithmetic stays float).
+    at::Tensor operator()(const at::Tensor& x, at::ScalarType type = at::kFloat) const;
 
 private:
     at::Tensor m_weight, m_bias; // [s·C_out, C_in, taps], [s·C_out]

@@ -53,8 +53,8 @@ bool partOwns(Part part, const std::string& key)
     return (part == Part::frontend) == frontend;
 }
 
-Result<Weights, ModelError> readCheckpoint(std::span<const char> bytes, const KokoroConfig& config,
-                                           Part part, const QString& name)
+Result<Weights, ModelError> readCheckpoint(std::span<const char> bytes, const KokoroConfig& config, Part part,
+                                           const QString& name)
 {
     const QString prefix = QStringLiteral("Kokoro checkpoint ") + name;
     const TorchArchiveResult archive = readTorchArchive(bytes);
@@ -207,7 +207,8 @@ struct Conv {
     }
     Tensor operator()(const Tensor& x) const { return at::conv1d(x, w, b, {stride}, {pad}, {dilation}); }
     // This convolution of adaptiveNormSnake(x, styleProjection, alpha), added into `into` when given.
-    Tensor snake(const Tensor& x, const Tensor& styleProjection, const Tensor& alpha, const Tensor& into = {}) const
+    Tensor snake(const Tensor& x, const Tensor& styleProjection, const Tensor& alpha,
+                 const Tensor& into = {}) const
     {
         TORCH_CHECK(stride == 1, "snake convolution: stride 1 only");
         return snakeConvolution(x, styleProjection, alpha, w, b, pad, dilation, into);
@@ -252,8 +253,8 @@ struct AdainResBlk1d {
     Tensor poolWeight, poolBias; // the depthwise ×2 upsampling
     bool upsample = false, learnedShortcut = false;
     AdainResBlk1d() = default;
-    AdainResBlk1d(const Tensors& t, const std::string& p, std::int64_t din, std::int64_t dout, std::int64_t style,
-                  bool upsample_)
+    AdainResBlk1d(const Tensors& t, const std::string& p, std::int64_t din, std::int64_t dout,
+                  std::int64_t style, bool upsample_)
         : norm1(t, p + ".norm1", style, din), conv1(t, p + ".conv1", {din, dout, 3, 1, 1}),
           norm2(t, p + ".norm2", style, dout), conv2(t, p + ".conv2", {dout, dout, 3, 1, 1}),
           upsample(upsample_), learnedShortcut(din != dout)
@@ -302,19 +303,17 @@ struct SnakeResBlock {
             stages.push_back(std::move(st));
         }
     }
-    Tensor operator()(Tensor x, const Tensor& style) const
+    // Unless the caller hands the input over (`owned`), it is shared with sibling blocks and the
+    // running sum starts as a copy; every stage then adds into it. The sum keeps the input's type.
+    Tensor operator()(Tensor x, const Tensor& style, bool owned = false) const
     {
-        // The block's input is shared with its sibling blocks; after the first stage the running sum is
-        // the block's own and each stage adds into it.
-        bool owned = false;
         for (const Stage& st : stages) {
             const Tensor t = st.convs1.snake(x, st.adain1(style), st.alpha1);
-            if (owned) {
-                st.convs2.snake(t, st.adain2(style), st.alpha2, x);
-                continue;
+            if (!owned) {
+                x = x.clone();
+                owned = true;
             }
-            x = st.convs2.snake(t, st.adain2(style), st.alpha2).add_(x);
-            owned = true;
+            st.convs2.snake(t, st.adain2(style), st.alpha2, x);
         }
         return x;
     }
@@ -394,7 +393,8 @@ struct KokoroFrontendNet::Impl {
         bertEncoder = Linear(t, "bert_encoder", H, hid);
 
         for (int i = 0; i < c.nLayer; ++i) {
-            durLstms.emplace_back(t, "predictor.text_encoder.lstms." + std::to_string(2 * i), hid + sty, hid / 2);
+            durLstms.emplace_back(t, "predictor.text_encoder.lstms." + std::to_string(2 * i), hid + sty,
+                                  hid / 2);
             durNorms.emplace_back(t, "predictor.text_encoder.lstms." + std::to_string(2 * i + 1) + ".fc", sty,
                                   2 * hid);
         }
@@ -503,7 +503,7 @@ Result<FrontendResult, ModelError> KokoroFrontendNet::run(const Tensor& ids, con
 
         const Tensor sharedOut = stage("prosody lstms", [&] {
             const Tensor en = at::repeat_interleave(d.transpose(1, 2), durations, 2); // [1, hidden+S, T]
-            return m->shared(en.transpose(1, 2)).transpose(1, 2);                    // [1, hidden, T]
+            return m->shared(en.transpose(1, 2)).transpose(1, 2);                     // [1, hidden, T]
         });
         auto [f0, nn] = stage("prosody F0 N", [&] {
             Tensor f0 = sharedOut, nn = sharedOut;
@@ -559,8 +559,8 @@ struct KokoroBackendNet::Impl {
         asrRes = Conv(t, "decoder.asr_res.0", {hid, res, 1});
         encode = AdainResBlk1d(t, "decoder.encode", hid + 2, dw, sty, false);
         for (int i = 0; i < 4; ++i)
-            decode.emplace_back(t, "decoder.decode." + std::to_string(i), dw + res + 2, i == 3 ? up0 : dw, sty,
-                                i == 3);
+            decode.emplace_back(t, "decoder.decode." + std::to_string(i), dw + res + 2, i == 3 ? up0 : dw,
+                                sty, i == 3);
         const std::string g = "decoder.generator.";
         const std::size_t stages = c.upsampleRates.size(), kernels = c.resblockKernelSizes.size();
         for (std::size_t i = 0; i < stages; ++i) {
@@ -568,11 +568,12 @@ struct KokoroBackendNet::Impl {
             const std::int64_t channels = up0 >> (i + 1);
             // The source's spectrum comes at the last stage's rate: earlier stages stride down to theirs.
             const std::int64_t stride = product(c.upsampleRates, i + 1);
-            noiseConvs.emplace_back(t, g + "noise_convs." + n,
-                                    i + 1 < stages ? ConvShape{bins, channels, 2 * stride, stride, (stride + 1) / 2, 1, false}
-                                                   : ConvShape{bins, channels, 1, 1, 0, 1, false});
-            noiseRes.emplace_back(t, g + "noise_res." + n, channels, i + 1 < stages ? 7 : 11, std::vector<int>{1, 3, 5},
-                                  sty);
+            noiseConvs.emplace_back(
+                t, g + "noise_convs." + n,
+                i + 1 < stages ? ConvShape{bins, channels, 2 * stride, stride, (stride + 1) / 2, 1, false}
+                               : ConvShape{bins, channels, 1, 1, 0, 1, false});
+            noiseRes.emplace_back(t, g + "noise_res." + n, channels, i + 1 < stages ? 7 : 11,
+                                  std::vector<int>{1, 3, 5}, sty);
         }
         for (std::size_t i = 0; i < stages; ++i) {
             // Transposed: v is [in, out, k] and the norm runs per input channel; the bias is per output.
@@ -606,8 +607,37 @@ TensorShapes checkpointShapes(const KokoroConfig& config)
     return shapes;
 }
 
+namespace {
+
+// A generator stage's input: the upsampled frames, reflected by `reflect` frames at the front (the last
+// stage's padding), plus the noise source, in the source's type. Span by span, so that neither a padded
+// copy nor a float copy of a compact source exists at full length.
+Tensor stageInput(Tensor up, const Tensor& source, std::int64_t reflect)
+{
+    if (reflect == 0 && source.scalar_type() == up.scalar_type())
+        return up.add_(source);
+    const std::int64_t channels = up.size(1), length = up.size(2);
+    TORCH_CHECK(source.size(1) == channels && source.size(2) == length + reflect && reflect < length,
+                "generator stage: the source has the padded length");
+    Tensor x = at::empty({1, channels, length + reflect}, source.options());
+    const std::int64_t span = spanFrames(channels);
+    for (std::int64_t first = 0; first < length; first += span) {
+        const std::int64_t frames = std::min(span, length - first);
+        x.narrow(2, reflect + first, frames)
+            .copy_(up.narrow(2, first, frames).add(source.narrow(2, reflect + first, frames)));
+    }
+    // Padding frame reflect − 1 − k mirrors frame k + 1.
+    for (std::int64_t k = 0; k < reflect; ++k)
+        x.narrow(2, reflect - 1 - k, 1)
+            .copy_(up.narrow(2, k + 1, 1).add(source.narrow(2, reflect - 1 - k, 1)));
+    return x;
+}
+
+} // namespace
+
 Result<Tensor, ModelError> KokoroBackendNet::run(const Tensor& asr, const Tensor& f0, const Tensor& n,
-                                                 const Tensor& har, const Tensor& styleContent) const
+                                                 const Tensor& har, const Tensor& styleContent,
+                                                 Activations storage) const
 {
     const KokoroConfig& c = m->c;
     try {
@@ -632,23 +662,30 @@ Result<Tensor, ModelError> KokoroBackendNet::run(const Tensor& asr, const Tensor
                                                     "generator 2 resblocks", "generator 3 resblocks"};
         const std::size_t stages = m->ups.size(), kernels = c.resblockKernelSizes.size();
         for (std::size_t i = 0; i < stages; ++i) {
+            // The last stage runs at the highest rate: its activations, kept as bfloat16 when compact,
+            // are what a long chunk's peak memory is made of.
+            const bool last = i + 1 == stages;
+            const at::ScalarType type = last && storage == Activations::compact ? at::kBFloat16 : at::kFloat;
             x = at::leaky_relu(x, 0.1);
-            Tensor source =
-                stage(sourceStage[i], [&] { return m->noiseRes[i](m->noiseConvs[i](har), styleContent); });
-            x = stage("generator upsampling", [&] { return m->ups[i](x); });
-            if (i + 1 == stages)
-                x = at::reflection_pad1d(x, {1, 0});
-            x.add_(source);
+            Tensor source = stage(sourceStage[i], [&] {
+                return m->noiseRes[i](m->noiseConvs[i](har).to(type), styleContent, true);
+            });
+            Tensor up = stage("generator upsampling", [&] { return m->ups[i](x, type); });
+            x = stageInput(std::move(up), source, last ? 1 : 0);
             source.reset(); // stage activations are the largest: none is kept past its last use
             x = stage(mainStage[i], [&] {
                 Tensor sum = m->resblocks[i * kernels](x, styleContent);
-                for (std::size_t j = 1; j < kernels; ++j)
-                    sum.add_(m->resblocks[i * kernels + j](x, styleContent));
+                for (std::size_t j = 1; j < kernels; ++j) {
+                    // The last block may work in the stage input itself: nothing reads it after.
+                    Tensor block = j + 1 == kernels ? std::move(x) : x;
+                    sum.add_(m->resblocks[i * kernels + j](std::move(block), styleContent, j + 1 == kernels));
+                }
                 return sum.div_(double(kernels));
             });
         }
+        x = x.to(at::kFloat);
         const Tensor audio = stage("post conv and iSTFT", [&] {
-            const Tensor y = m->convPost(at::leaky_relu(x, 0.01));
+            const Tensor y = m->convPost(at::leaky_relu_(x, 0.01));
             const std::int64_t bins = c.istftNFFT / 2 + 1;
             const Tensor spectrum = at::polar(at::exp(y.slice(1, 0, bins)), at::sin(y.slice(1, bins)));
             return at::istft(spectrum, c.istftNFFT, c.istftHop, c.istftNFFT, m->window, true, false, true);

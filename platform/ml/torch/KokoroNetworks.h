@@ -38,8 +38,8 @@ bool partOwns(Part part, const std::string& key);
 // or without the "module." prefix, storages of any device); keeps the tensors the part owns. Every tensor
 // of the part must be there with its exact shape as float32; a key the model does not have is an
 // error. `name` is how messages call the file.
-Result<Weights, ModelError> readCheckpoint(std::span<const char> bytes, const KokoroConfig& config,
-                                           Part part, const QString& name);
+Result<Weights, ModelError> readCheckpoint(std::span<const char> bytes, const KokoroConfig& config, Part part,
+                                           const QString& name);
 
 // Pickles weights back as a checkpoint of state dicts (keys under "module."), for the payload
 // step and for tests.
@@ -68,12 +68,18 @@ private:
     std::shared_ptr<const Impl> m;
 };
 
+// How the generator's last stage keeps its activations. compact stores them as bfloat16 (the arithmetic
+// stays float): half the memory of a long chunk's peak, at a cost far below what the ear hears; full
+// keeps float32 throughout, the reference compact is held to.
+enum class Activations { compact, full };
+
 class KokoroBackendNet {
 public:
     KokoroBackendNet(const KokoroConfig& config, const Weights& weights);
     // Returns audio [1, 1, samplesPerFrame·T].
     Result<at::Tensor, ModelError> run(const at::Tensor& asr, const at::Tensor& f0, const at::Tensor& n,
-                                       const at::Tensor& har, const at::Tensor& styleContent) const;
+                                       const at::Tensor& har, const at::Tensor& styleContent,
+                                       Activations storage = Activations::compact) const;
 
 private:
     friend TensorShapes checkpointShapes(const KokoroConfig& config);

@@ -5,6 +5,8 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -17,6 +19,7 @@ namespace vz::ml::kokoro {
 namespace {
 
 constexpr std::size_t granule = 64 * 1024;
+constexpr std::size_t trimmedTailBytes = 16 << 20;
 
 class BufferCache final : public c10::Allocator {
 public:
@@ -49,7 +52,7 @@ public:
 
     void endLease()
     {
-        std::multimap<std::size_t, void*> kept;
+        std::multimap<std::size_t, Kept> kept;
         {
             std::lock_guard lock(m_mutex);
             if (--m_leases > 0)
@@ -57,8 +60,8 @@ public:
             kept.swap(m_free);
             m_keptBytes = 0;
         }
-        for (const auto& [size, p] : kept)
-            munmap(p, size);
+        for (const auto& [mapped, k] : kept)
+            munmap(k.p, mapped);
     }
 
     TensorBufferCounts counts()
@@ -74,106 +77,141 @@ public:
     }
 
 private:
+    // A buffer's mapping and how much of it is in use (its pages may be resident). The rest of the
+    // mapping holds no pages: it was never touched or was handed back.
+    struct Buffer {
+        std::size_t mapped = 0, used = 0;
+    };
+    struct Kept {
+        void* p = nullptr;
+        std::size_t used = 0;
+        std::uint64_t freedAt = 0;
+    };
+    using Mappings = std::vector<std::pair<void*, std::size_t>>;
+
     BufferCache& self() const { return const_cast<BufferCache&>(*this); }
 
-    // A kept buffer serves a request it fits without wasting more than half of it; its pages are
-    // faulted in already. Failing that, the largest smaller one of at least half the request grows to
-    // it, so only the difference is faulted in: the chunks of a read differ in length, and so do their
-    // activations, which a close fit would rarely meet again. Buffers are never shrunk: unmapping the
-    // tail of a large one costs about what faulting it in again does on the next long chunk.
+    // The smallest kept buffer whose mapping holds the request serves it: a large unused tail goes back
+    // to the system (a small one stays, or the next larger tensor would fault it in again), any pages
+    // it lacks are faulted in on use. Failing that, the largest smaller one
+    // of at least half the request grows to it. The chunks of a read differ in length, and so do their
+    // activations, so a buffer rarely meets the same size again; what counts against the limit is what
+    // is in use, never a buffer's unused tail.
     void* take(std::size_t size)
     {
-        void* p = nullptr;
-        std::size_t kept = 0;
-        std::vector<std::pair<std::size_t, void*>> dropped;
+        Kept k;
+        std::size_t mapped = 0, used = 0;
+        bool trim = false;
+        Mappings dropped;
         {
             std::lock_guard lock(m_mutex);
             auto it = m_free.lower_bound(size);
-            if (it != m_free.end() && it->first / 2 <= size) {
-                p = it->second;
-                m_live.emplace(p, it->first);
-                m_keptBytes -= it->first;
-                m_liveBytes += it->first;
-                m_free.erase(it);
-                return p;
-            }
-            if (it != m_free.begin() && std::prev(it)->first >= size / 2) {
+            const bool fits = it != m_free.end() && it->first / 2 <= size;
+            if (!fits && (it == m_free.begin() || std::prev(it)->first < size / 2))
+                return nullptr;
+            if (!fits)
                 --it;
-                p = it->second;
-                kept = it->first;
-                m_keptBytes -= kept;
-                m_free.erase(it);
-            }
-            dropped = makeRoom(size); // for a new buffer, or for the part a kept one grows by
+            mapped = it->first;
+            k = it->second;
+            m_free.erase(it);
+            m_keptBytes -= k.used;
+            trim = k.used >= size + trimmedTailBytes;
+            used = trim ? size : std::max(size, k.used);
+            if (used > k.used)
+                dropped = makeRoom(used - k.used);
+            m_live.emplace(k.p, Buffer{std::max(mapped, size), used});
+            m_liveBytes += used;
         }
-        for (const auto& [bytes, q] : dropped)
-            munmap(q, bytes);
-        if (!p)
-            return nullptr;
-        void* grown = mremap(p, kept, size, MREMAP_MAYMOVE);
-        if (grown == MAP_FAILED) {
-            munmap(p, kept);
-            return nullptr;
-        }
+        unmap(dropped);
+        if (trim)
+            madvise(static_cast<char*>(k.p) + size, k.used - size, MADV_DONTNEED);
+        if (mapped >= size)
+            return k.p;
+        void* grown = mremap(k.p, mapped, size, MREMAP_MAYMOVE);
         std::lock_guard lock(m_mutex);
-        m_live.emplace(grown, size);
-        m_liveBytes += size;
+        m_live.erase(k.p);
+        if (grown == MAP_FAILED) {
+            m_liveBytes -= used;
+            munmap(k.p, mapped);
+            return nullptr;
+        }
+        m_live.emplace(grown, Buffer{size, size});
         return grown;
     }
 
-    // Before a buffer is mapped or grown, kept ones go back, smallest first, until the kept and the live
-    // together with the new size stay within the limit (or none is kept): what lies idle never adds to a
-    // long chunk's peak.
-    std::vector<std::pair<std::size_t, void*>> makeRoom(std::size_t size)
+    // Kept buffers go back to the system, longest idle first, until the kept and the live together with
+    // `extra` stay within the limit (or none is kept): what lies idle never adds to a long chunk's peak,
+    // and what the last steps freed is what the next ones ask for again.
+    Mappings makeRoom(std::size_t extra)
     {
-        std::vector<std::pair<std::size_t, void*>> dropped;
-        while (!m_free.empty() && m_keptBytes + m_liveBytes + size > keptBufferLimit) {
-            const auto smallest = m_free.begin();
-            dropped.emplace_back(smallest->first, smallest->second);
-            m_keptBytes -= smallest->first;
-            m_free.erase(smallest);
+        Mappings dropped;
+        while (!m_free.empty() && m_keptBytes + m_liveBytes + extra > keptBufferLimit) {
+            auto oldest = m_free.begin();
+            for (auto i = m_free.begin(); i != m_free.end(); ++i)
+                if (i->second.freedAt < oldest->second.freedAt)
+                    oldest = i;
+            dropped.emplace_back(oldest->second.p, oldest->first);
+            m_keptBytes -= oldest->second.used;
+            m_free.erase(oldest);
         }
         return dropped;
     }
 
+    static void unmap(const Mappings& mappings)
+    {
+        for (const auto& [p, bytes] : mappings)
+            munmap(p, bytes);
+    }
+
     void adopt(void* p, std::size_t size)
     {
-        std::lock_guard lock(m_mutex);
-        m_live.emplace(p, size);
-        m_liveBytes += size;
-        ++m_mappings;
+        Mappings dropped;
+        {
+            std::lock_guard lock(m_mutex);
+            dropped = makeRoom(size);
+            m_live.emplace(p, Buffer{size, size});
+            m_liveBytes += size;
+            ++m_mappings;
+        }
+        unmap(dropped);
     }
 
     static void release(void* p)
     {
         BufferCache& cache = *instance();
-        std::size_t size = 0;
+        Buffer b;
+        Mappings dropped;
+        bool small = false;
         {
             std::lock_guard lock(cache.m_mutex);
             const auto it = cache.m_live.find(p);
-            if (it != cache.m_live.end()) {
-                size = it->second;
+            small = it == cache.m_live.end();
+            if (!small) {
+                b = it->second;
                 cache.m_live.erase(it);
-                cache.m_liveBytes -= size;
-                if (cache.m_leases > 0 && cache.m_keptBytes + size <= keptBufferLimit) {
-                    cache.m_free.emplace(size, p);
-                    cache.m_keptBytes += size;
-                    return;
+                cache.m_liveBytes -= b.used;
+                if (cache.m_leases > 0) {
+                    cache.m_free.emplace(b.mapped, Kept{p, b.used, ++cache.m_clock});
+                    cache.m_keptBytes += b.used;
+                    dropped = cache.makeRoom(0);
+                    b = {};
                 }
             }
         }
-        if (size)
-            munmap(p, size);
-        else // a small buffer, handed out by the fallback through raw_allocate
-            cache.m_fallbackDeleter(p);
+        if (small) // handed out by the fallback through raw_allocate
+            return cache.m_fallbackDeleter(p);
+        unmap(dropped);
+        if (b.mapped)
+            munmap(p, b.mapped);
     }
 
     c10::Allocator* m_fallback;
     c10::DeleterFnPtr m_fallbackDeleter;
     std::mutex m_mutex;
-    std::unordered_map<void*, std::size_t> m_live;
-    std::multimap<std::size_t, void*> m_free;
+    std::unordered_map<void*, Buffer> m_live;
+    std::multimap<std::size_t, Kept> m_free; // by mapped size
     std::size_t m_keptBytes = 0, m_liveBytes = 0, m_mappings = 0;
+    std::uint64_t m_clock = 0;
     int m_leases = 0;
 };
 

@@ -7,7 +7,7 @@
 // longer than the arithmetic on it. The cache becomes LibTorch's CPU allocator: buffers of at least
 // `cachedBufferBytes` are mapped from the system and, when freed, kept for the next tensor of about
 // the same size or somewhat smaller, or grown to serve a larger one; smaller ones go to the allocator
-// it replaces.
+// it replaces. Sizes count what a buffer's tensor uses, not the unused tail of its mapping.
 
 #include <cstddef>
 #include <memory>
@@ -15,12 +15,12 @@
 namespace vz::ml::kokoro {
 
 inline constexpr std::size_t cachedBufferBytes = 256 * 1024;
-// Freed buffers beyond this total go back to the system at once, and before a buffer is mapped or grown
-// kept ones go back until kept and live together fit it (or none is left). It bounds what the service
-// holds between chunks beside the weights, and what lies idle during a long chunk; a chunk's largest
-// activations (its last stage's, about 80 MB each for 30 s of audio, four alive at once) fit it, so they
-// are faulted in only once.
-inline constexpr std::size_t keptBufferLimit = std::size_t(448) << 20;
+// Kept and live buffers together stay within this total: freed ones beyond it go back to the system,
+// longest idle first, and so do kept ones before a buffer is mapped or grows (only live ones may go
+// past it). It bounds what the service holds between chunks beside the weights and what lies idle
+// during a long chunk; a chunk's largest activations (its last stage's, about 40 MB each for 30 s of
+// audio, four alive at once) and what the steps around them reuse fit it, so they are faulted in once.
+inline constexpr std::size_t keptBufferLimit = std::size_t(256) << 20;
 
 // Installs the cache as the CPU allocator; once per process, thread-safe.
 void installTensorBufferCache();

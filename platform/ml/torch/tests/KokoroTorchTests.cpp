@@ -139,8 +139,7 @@ std::vector<char> publishedCheckpoint(const Weights& weights)
             if (key.rfind(section + ".", 0) == 0)
                 sections.back().second.emplace_back(key.substr(section.size() + 1), tensor);
     }
-    return torchsave::torchSaveStateDicts(sections,
-                                        [](std::size_t i) { return i % 2 ? "cuda:0" : "cpu"; });
+    return torchsave::torchSaveStateDicts(sections, [](std::size_t i) { return i % 2 ? "cuda:0" : "cpu"; });
 }
 
 const std::vector<std::int32_t> sentence{0, 43, 44, 16, 43, 4, 0};
@@ -218,9 +217,9 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
     struct SnakeConvolution {
         std::int64_t kernel, padding, dilation, length;
     };
-    for (const SnakeConvolution sc : {SnakeConvolution{3, 5, 5, 9001}, SnakeConvolution{11, 5, 1, 8300},
-                                      SnakeConvolution{7, 0, 2, 5000}, SnakeConvolution{3, 4, 1, 5000},
-                                      SnakeConvolution{1, 0, 1, 3}}) {
+    for (const SnakeConvolution sc :
+         {SnakeConvolution{3, 5, 5, 9001}, SnakeConvolution{11, 5, 1, 8300}, SnakeConvolution{7, 0, 2, 5000},
+          SnakeConvolution{3, 4, 1, 5000}, SnakeConvolution{1, 0, 1, 3}}) {
         const at::Tensor wide = at::randn({1, 512, sc.length}, gen) * 2.0 + 1.0;
         const at::Tensor sh = at::randn({1, 1024}, gen) * 0.5, sa = at::rand({1, 512, 1}, gen) + 0.3;
         const at::Tensor cw = at::randn({8, 512, sc.kernel}, gen) * 0.05, cb = at::randn({8}, gen);
@@ -234,6 +233,21 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
         EXPECT_TRUE(near(sum, base + reference)) << sc.kernel << "/" << sc.dilation << "/" << sc.length;
     }
 
+    {
+        // A bfloat16 input over several spans: the float arithmetic on its values, a bfloat16 result.
+        const at::Tensor compact = (at::randn({1, 512, 9001}, gen) * 2.0 + 1.0).to(at::kBFloat16);
+        const at::Tensor sh = at::randn({1, 1024}, gen) * 0.5, sa = at::rand({1, 512, 1}, gen) + 0.3;
+        const at::Tensor cw = at::randn({8, 512, 3}, gen) * 0.05, cb = at::randn({8}, gen);
+        const at::Tensor reference =
+            at::conv1d(adaptiveNormSnake(compact.to(at::kFloat), sh, sa), cw, cb, {1}, {5}, {5});
+        const at::Tensor base = at::randn(reference.sizes(), gen).to(at::kBFloat16), sum = base.clone();
+        snakeConvolution(compact, sh, sa, cw, cb, 5, 5, sum);
+        const at::Tensor out = snakeConvolution(compact, sh, sa, cw, cb, 5, 5);
+        ASSERT_EQ(out.scalar_type(), at::kBFloat16);
+        EXPECT_TRUE(at::allclose(out.to(at::kFloat), reference, 1e-2, 1e-2));
+        EXPECT_TRUE(at::allclose(sum.to(at::kFloat), base.to(at::kFloat) + reference, 1e-2, 2e-2));
+    }
+
     const at::Tensor w = at::randn({6, 1, 3}, gen), b = at::randn({6}, gen);
     EXPECT_TRUE(near(depthwiseUpsample2(x, w, b), at::conv_transpose1d(x, w, b, 2, 1, 1, 6)));
 
@@ -241,9 +255,14 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
         std::int64_t kernel, stride;
     };
     for (const Upsampling u : {Upsampling{20, 10}, Upsampling{12, 6}, Upsampling{5, 5}, Upsampling{9, 3}}) {
-        const at::Tensor uw = at::randn({6, 4, u.kernel}, gen), ub = at::randn({4}, gen);
-        EXPECT_TRUE(near(PhaseUpsampler(uw, ub, u.stride)(x),
-                         at::conv_transpose1d(x, uw, ub, u.stride, (u.kernel - u.stride) / 2)))
+        // Enough output channels that the output comes in several spans of time.
+        const at::Tensor uw = at::randn({6, 512, u.kernel}, gen), ub = at::randn({512}, gen);
+        const PhaseUpsampler upsample(uw, ub, u.stride);
+        const at::Tensor reference = at::conv_transpose1d(x, uw, ub, u.stride, (u.kernel - u.stride) / 2);
+        EXPECT_TRUE(near(upsample(x), reference)) << u.kernel << "/" << u.stride;
+        const at::Tensor compact = upsample(x, at::kBFloat16);
+        EXPECT_TRUE(compact.scalar_type() == at::kBFloat16 &&
+                    at::allclose(compact.to(at::kFloat), reference, 1e-2, 1e-2))
             << u.kernel << "/" << u.stride;
     }
 
@@ -252,7 +271,8 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
     EXPECT_TRUE(near(parallelLinear(features, lw, lb), at::linear(features, lw, lb)));
 
     // Three heads of width four over seven tokens, against the textbook form on separate q, k, v.
-    const at::Tensor q = at::randn({7, 12}, gen), k = at::randn({7, 12}, gen), values = at::randn({7, 12}, gen);
+    const at::Tensor q = at::randn({7, 12}, gen), k = at::randn({7, 12}, gen),
+                     values = at::randn({7, 12}, gen);
     const auto heads = [](const at::Tensor& t) { return t.view({7, 3, 4}).transpose(0, 1); }; // [3, 7, 4]
     const at::Tensor expected =
         at::matmul(at::softmax(at::matmul(heads(q), heads(k).transpose(1, 2)) / 2.0, -1), heads(values))
@@ -325,6 +345,48 @@ TEST_F(KokoroTorch, SameInputsSameOutputsAndFreshPhasesFreshNoise)
     EXPECT_TRUE(sameValues(audio1->at("audio"), audio2->at("audio")));
 }
 
+// Pearson correlation of the two signals' magnitude spectrograms.
+double spectrogramCorrelation(const at::Tensor& a, const at::Tensor& b)
+{
+    const at::Tensor window = at::hann_window(512);
+    const auto magnitude = [&](const at::Tensor& audio) {
+        return at::stft(audio.flatten(), 512, 128, 512, window, false, true, true).abs().flatten();
+    };
+    const at::Tensor x = magnitude(a) - magnitude(a).mean(), y = magnitude(b) - magnitude(b).mean();
+    return (x * y).sum().item<double>() /
+           std::sqrt((x * x).sum().item<double>() * (y * y).sum().item<double>());
+}
+
+TEST_F(KokoroTorch, CompactActivationsKeepTheSpectrum)
+{
+    const KokoroConfig config = tinyConfig();
+    const Weights weights = syntheticWeights(config);
+    auto [front, unused] = loadModels(writeCheckpoint(weights));
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < 9; ++i) // 63 of the 64 tokens the tiny model takes
+        ids.insert(ids.end(), sentence.begin(), sentence.end());
+    auto f = front.predict(frontendInputs(ids, 1.0f));
+    ASSERT_TRUE(f.ok()) << qPrintable(f.error().message);
+    c10::InferenceMode guard;
+    const auto tensor = [&](const char* name) {
+        const MLMultiArray& a = f->at(name);
+        std::vector<std::int64_t> shape(a.shape().begin(), a.shape().end());
+        return at::from_blob(const_cast<float*>(a.float32Data()), shape, at::kFloat).clone();
+    };
+    const KokoroBackendNet back(config, foldWeights(weights, config, Part::backend));
+    const at::Tensor style = at::cos(0.21 * at::arange(config.styleDim, at::kFloat)).view({1, -1});
+    const auto audio = [&](Activations storage) {
+        auto r = back.run(tensor("asr"), tensor("F0_pred"), tensor("N_pred"), tensor("har"), style, storage);
+        EXPECT_TRUE(r.ok()) << qPrintable(r.error().message);
+        return r.ok() ? r.value() : at::zeros({1, 1, 600});
+    };
+    const at::Tensor full = audio(Activations::full), compact = audio(Activations::compact);
+    ASSERT_EQ(full.sizes(), compact.sizes());
+    ASSERT_GT(full.numel(), 48000);
+    EXPECT_FALSE(at::equal(full, compact)); // bfloat16 really is in the path
+    EXPECT_GE(spectrogramCorrelation(full, compact), 0.999);
+}
+
 TEST_F(KokoroTorch, SpeedDividesTheDurations)
 {
     auto [front, back] = loadModels(writeCheckpoint(syntheticWeights(tinyConfig())));
@@ -393,7 +455,11 @@ TEST_F(KokoroTorch, WeightNormIsFoldedScaleFree)
     auto a = back.predict(backendInputs(f.value()));
     auto b = scaledBack->predict(backendInputs(f.value()));
     ASSERT_TRUE(a.ok() && b.ok());
-    EXPECT_LT(maxDifference(a->at("audio"), b->at("audio")), 1e-3);
+    // The last stage's bfloat16 activations round a last-bit difference of the weights either way.
+    double peak = 0;
+    for (qint64 i = 0; i < a->at("audio").count(); ++i)
+        peak = std::max(peak, std::abs(a->at("audio").value(i)));
+    EXPECT_LT(maxDifference(a->at("audio"), b->at("audio")), 1e-2 * peak);
 }
 
 TEST_F(KokoroTorch, BadCheckpointsAreClearLoadErrors)
@@ -475,7 +541,8 @@ TEST(KokoroConfig, ValuesThatAreNotIntegersInRangeAreRefused)
         {R"({"istftnet": {"upsample_rates": [2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2],
                           "upsample_kernel_sizes": [2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2]}})",
          "\"upsample_rates\" must be a list of 1 to 4 integers"},
-        {R"({"istftnet": {"resblock_kernel_sizes": [3, 1e300]}})", "\"resblock_kernel_sizes\" must be an integer"},
+        {R"({"istftnet": {"resblock_kernel_sizes": [3, 1e300]}})",
+         "\"resblock_kernel_sizes\" must be an integer"},
         {R"({"istftnet": {"resblock_dilation_sizes": [[1, 2.5]]}})", "\"resblock_dilation_sizes\" must be"},
         {R"({"istftnet": {"resblock_dilation_sizes": 7}})", "\"resblock_dilation_sizes\" must be a list"},
         {R"({"istftnet": {"upsample_rates": [60, 60], "upsample_kernel_sizes": [60, 60]}, "max_frames": 100000})",
@@ -725,19 +792,53 @@ TEST_F(KokoroTorch, KeptBuffersServeTensorsOfOtherSizes)
     }
 }
 
-TEST_F(KokoroTorch, KeptBuffersMakeRoomForANewMapping)
+TEST_F(KokoroTorch, KeptBuffersStayWithinTheLimitLongestIdleFirst)
+{
+    constexpr std::int64_t mb = std::int64_t(1) << 20;
+    const auto floats = [](std::int64_t bytes) { return at::empty({bytes / 4}, at::kFloat); };
+    const auto within = [] {
+        const TensorBufferCounts c = tensorBufferCounts();
+        return c.keptBytes + c.liveBytes <= keptBufferLimit;
+    };
+    const std::vector<char> checkpoint = writeCheckpoint(syntheticWeights(tinyConfig()));
+    {
+        // Freed while a large tensor is alive: the kept ones never pile up past the limit beside it.
+        auto models = loadModels(checkpoint);
+        const at::Tensor live = floats(std::int64_t(keptBufferLimit) / 2);
+        {
+            std::vector<at::Tensor> freed;
+            for (int i = 0; i < 4; ++i)
+                freed.push_back(floats(std::int64_t(keptBufferLimit) / 6));
+        }
+        EXPECT_TRUE(within());
+        EXPECT_GT(tensorBufferCounts().keptBytes, 0u);
+    }
+    auto models = loadModels(checkpoint);
+    // 64 MB freed first, then 24 MB: a tensor that needs room takes it from the one idle longest.
+    floats(64 * mb);
+    floats(24 * mb);
+    const at::Tensor large = floats(std::int64_t(keptBufferLimit) - 80 * mb);
+    EXPECT_EQ(tensorBufferCounts().keptBytes, std::size_t(24 * mb));
+    EXPECT_TRUE(within());
+}
+
+TEST_F(KokoroTorch, AKeptBufferServingASmallerTensorHandsItsLargeTailBack)
 {
     auto [front, back] = loadModels(writeCheckpoint(syntheticWeights(tinyConfig())));
-    constexpr std::size_t mb = std::size_t(1) << 20;
-    {
-        std::vector<at::Tensor> freed; // never written: no page of them is faulted in
-        for (int i = 0; i < 6; ++i)
-            freed.push_back(at::empty({16 << 20}, at::kFloat)); // 64 MB each
+    constexpr std::int64_t mb = std::int64_t(1) << 20;
+    struct Case {
+        const char* name;
+        std::int64_t bytes, counted;
+    };
+    const Case cases[] = {
+        {"a large tail goes back", 40 * mb, 40 * mb},
+        {"a small tail stays and counts", 58 * mb, 64 * mb},
+    };
+    for (const Case& c : cases) {
+        at::ones({64 * mb / 4}, at::kFloat); // every page faulted in, then kept
+        const std::size_t mappings = tensorBufferCounts().mappings;
+        const at::Tensor t = at::empty({c.bytes / 4}, at::kFloat);
+        EXPECT_EQ(tensorBufferCounts().mappings, mappings) << c.name; // the kept buffer serves it
+        EXPECT_EQ(tensorBufferCounts().liveBytes, std::size_t(c.counted)) << c.name;
     }
-    ASSERT_GE(tensorBufferCounts().keptBytes, 384 * mb);
-    // 200 MB, which no kept buffer serves or grows to: idle ones go back until it fits beside them.
-    const at::Tensor live = at::empty({50 << 20}, at::kFloat);
-    const TensorBufferCounts counts = tensorBufferCounts();
-    EXPECT_LE(counts.keptBytes + counts.liveBytes, keptBufferLimit);
-    EXPECT_GT(counts.keptBytes + counts.liveBytes + 64 * mb, keptBufferLimit); // only as many as needed
 }
