@@ -20,7 +20,7 @@ inline constexpr std::size_t cachedBufferBytes = 256 * 1024;
 // past it). It bounds what the service holds between chunks beside the weights and what lies idle
 // during a long chunk; a chunk's largest activations (its last stage's, about 40 MB each for 30 s of
 // audio, four alive at once) and what the steps around them reuse fit it, so they are faulted in once.
-inline constexpr std::size_t keptBufferLimit = std::size_t(256) << 20;
+inline constexpr std::size_t keptBufferLimit = std::size_t(320) << 20;
 
 // Installs the cache as the CPU allocator; once per process, thread-safe.
 void installTensorBufferCache();
