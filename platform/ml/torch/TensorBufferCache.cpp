@@ -91,12 +91,12 @@ private:
 
     BufferCache& self() const { return const_cast<BufferCache&>(*this); }
 
-    // The smallest kept buffer whose mapping holds the request serves it: a large unused tail goes back
-    // to the system (a small one stays, or the next larger tensor would fault it in again), any pages
-    // it lacks are faulted in on use. Failing that, the largest smaller one
-    // of at least half the request grows to it. The chunks of a read differ in length, and so do their
-    // activations, so a buffer rarely meets the same size again; what counts against the limit is what
-    // is in use, never a buffer's unused tail.
+    // The smallest kept buffer whose mapping holds the request without wasting more than half of it
+    // serves it: a large unused tail goes back to the system (a small one stays, or the next larger
+    // tensor would fault it in again), any pages it lacks are faulted in on use. Failing that, the
+    // largest smaller one of at least half the request grows to it. The chunks of a read differ in
+    // length, and so do their activations, so a buffer rarely meets the same size again; what counts
+    // against the limit is what is in use, never a buffer's unused tail.
     void* take(std::size_t size)
     {
         Kept k;
@@ -119,7 +119,10 @@ private:
             used = trim ? size : std::max(size, k.used);
             if (used > k.used)
                 dropped = makeRoom(used - k.used);
-            m_live.emplace(k.p, Buffer{std::max(mapped, size), used});
+            // A buffer that grows is entered at its new address only: once moved, the old one may be
+            // mapped again for another tensor.
+            if (mapped >= size)
+                m_live.emplace(k.p, Buffer{mapped, used});
             m_liveBytes += used;
         }
         unmap(dropped);
@@ -129,7 +132,6 @@ private:
             return k.p;
         void* grown = mremap(k.p, mapped, size, MREMAP_MAYMOVE);
         std::lock_guard lock(m_mutex);
-        m_live.erase(k.p);
         if (grown == MAP_FAILED) {
             m_liveBytes -= used;
             munmap(k.p, mapped);
