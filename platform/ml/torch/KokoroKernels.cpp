@@ -6,9 +6,14 @@
 #include <c10/core/InferenceMode.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace vz::ml::kokoro {
 
@@ -26,6 +31,7 @@ namespace baseline {
 #define VZ_ROW_LEVELS 1
 #pragma GCC push_options
 #pragma GCC target("arch=x86-64-v3")
+#define VZ_ROW_F16C 1 // both levels have the float16 conversions
 namespace avx2 {
 #include "platform/ml/torch/KokoroRowKernels.inc"
 } // namespace avx2
@@ -35,6 +41,7 @@ namespace avx2 {
 namespace avx512 {
 #include "platform/ml/torch/KokoroRowKernels.inc"
 } // namespace avx512
+#undef VZ_ROW_F16C
 #pragma GCC pop_options
 #endif
 
@@ -42,6 +49,7 @@ struct RowKernels {
     void (*moments)(const float*, std::int64_t, double*, double*);
     void (*snake)(const float*, float*, std::int64_t, float, float, float);
     void (*leaky)(const float*, float*, std::int64_t, float, float, float);
+    void (*half)(const std::uint16_t*, float*, std::int64_t);
 };
 
 const RowKernels& rowKernels()
@@ -50,14 +58,15 @@ const RowKernels& rowKernels()
 #ifdef VZ_ROW_LEVELS
         switch (vectorLevel()) {
         case VectorLevel::avx512:
-            return RowKernels{&avx512::rowMoments, &avx512::snakeRow, &avx512::leakyRow};
+            return RowKernels{&avx512::rowMoments, &avx512::snakeRow, &avx512::leakyRow, &avx512::halfRow};
         case VectorLevel::avx2:
-            return RowKernels{&avx2::rowMoments, &avx2::snakeRow, &avx2::leakyRow};
+            return RowKernels{&avx2::rowMoments, &avx2::snakeRow, &avx2::leakyRow, &avx2::halfRow};
         case VectorLevel::baseline:
             break;
         }
 #endif
-        return RowKernels{&baseline::rowMoments, &baseline::snakeRow, &baseline::leakyRow};
+        return RowKernels{&baseline::rowMoments, &baseline::snakeRow, &baseline::leakyRow,
+                          &baseline::halfRow};
     }();
     return chosen;
 }
@@ -122,6 +131,20 @@ Tensor adaptiveNormLeaky(const Tensor& x, const Tensor& styleProjection, double 
     return adaptiveNorm(x, styleProjection, inPlace,
                         [slope](std::int64_t, const float* in, float* out, std::int64_t n, float scale,
                                 float shift) { rowKernels().leaky(in, out, n, scale, shift, float(slope)); });
+}
+
+Tensor floatWeight(const Tensor& weight)
+{
+    if (weight.scalar_type() != at::kHalf)
+        return weight;
+    const Tensor w = weight.contiguous();
+    Tensor out = at::empty(w.sizes(), w.options().dtype(at::kFloat));
+    const auto* in = reinterpret_cast<const std::uint16_t*>(w.data_ptr<c10::Half>());
+    float* to = out.data_ptr<float>();
+    at::parallel_for(0, w.numel(), 65536, [&](std::int64_t begin, std::int64_t end) {
+        rowKernels().half(in + begin, to + begin, end - begin);
+    });
+    return out;
 }
 
 std::int64_t spanFrames(std::int64_t channels)

@@ -17,6 +17,10 @@ at::Tensor adaptiveNormSnake(const at::Tensor& x, const at::Tensor& styleProject
 at::Tensor adaptiveNormLeaky(const at::Tensor& x, const at::Tensor& styleProjection, double slope,
                              bool inPlace = false);
 
+// A weight as float32: one stored as float16 converted on the threads (a copy for the call), a float
+// one as it is.
+at::Tensor floatWeight(const at::Tensor& weight);
+
 // The frames of one span of time for passes over [1, C, L] that work span by span.
 std::int64_t spanFrames(std::int64_t channels);
 

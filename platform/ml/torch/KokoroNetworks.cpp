@@ -205,13 +205,16 @@ struct Conv {
           b(s.bias ? t(p + ".bias", {s.out}) : Tensor()), stride(s.stride), pad(s.pad), dilation(s.dilation)
     {
     }
-    Tensor operator()(const Tensor& x) const { return at::conv1d(x, w, b, {stride}, {pad}, {dilation}); }
+    Tensor operator()(const Tensor& x) const
+    {
+        return at::conv1d(x, floatWeight(w), b, {stride}, {pad}, {dilation});
+    }
     // This convolution of adaptiveNormSnake(x, styleProjection, alpha), added into `into` when given.
     Tensor snake(const Tensor& x, const Tensor& styleProjection, const Tensor& alpha,
                  const Tensor& into = {}) const
     {
         TORCH_CHECK(stride == 1, "snake convolution: stride 1 only");
-        return snakeConvolution(x, styleProjection, alpha, w, b, pad, dilation, into);
+        return snakeConvolution(x, styleProjection, alpha, floatWeight(w), b, pad, dilation, into);
     }
 };
 
@@ -274,7 +277,7 @@ struct AdainResBlk1d {
             shortcut = at::repeat_interleave(shortcut, 2, 2);
         Tensor r = adaptiveNormLeaky(x, norm1(style), 0.2);
         if (upsample)
-            r = depthwiseUpsample2(r, poolWeight, poolBias);
+            r = depthwiseUpsample2(r, floatWeight(poolWeight), poolBias);
         r = conv2(adaptiveNormLeaky(conv1(r), norm2(style), 0.2, true));
         return r.add_(shortcut).mul_(1.0 / std::sqrt(2.0));
     }
@@ -581,7 +584,7 @@ struct KokoroBackendNet::Impl {
             const Tensor weight = t.weightNormed(p, up0 >> i, up0 >> (i + 1), c.upsampleKernelSizes[i]);
             const Tensor bias = t(p + ".bias", {up0 >> (i + 1)});
             if (t.loading())
-                ups.emplace_back(weight, bias, c.upsampleRates[i]);
+                ups.emplace_back(floatWeight(weight), bias, c.upsampleRates[i]);
         }
         for (std::size_t i = 0; i < stages; ++i)
             for (std::size_t j = 0; j < kernels; ++j)

@@ -233,6 +233,16 @@ Tensor floatTensor(const MLMultiArray& array, std::vector<std::int64_t> shape)
     return t;
 }
 
+// An input the network only reads, in the array's own memory when it holds float32 (the caller keeps
+// it for the whole call): a long chunk's source spectrum is some 14 MB, which would otherwise exist
+// twice through the backend's peak.
+Tensor readOnlyFloats(const MLMultiArray& array, std::vector<std::int64_t> shape)
+{
+    if (const float* f = array.float32Data())
+        return at::from_blob(const_cast<float*>(f), shape, at::kFloat);
+    return floatTensor(array, std::move(shape));
+}
+
 MLMultiArray toArray(const Tensor& tensor)
 {
     const Tensor t = tensor.to(at::kFloat).contiguous();
@@ -359,10 +369,10 @@ public:
             floatTensor(*findInput(inputs, io::sContent), {1, findInput(inputs, io::sContent)->count()})
                 .slice(1, 0, c.styleDim);
         auto audio =
-            m_net.run(floatTensor(*asr, {1, c.hiddenDim, frames}),
-                      floatTensor(*findInput(inputs, io::f0Pred), {1, 2 * frames}),
-                      floatTensor(*findInput(inputs, io::nPred), {1, 2 * frames}),
-                      floatTensor(*findInput(inputs, io::har), {1, c.istftNFFT + 2, sourceFrames}), style);
+            m_net.run(readOnlyFloats(*asr, {1, c.hiddenDim, frames}),
+                      readOnlyFloats(*findInput(inputs, io::f0Pred), {1, 2 * frames}),
+                      readOnlyFloats(*findInput(inputs, io::nPred), {1, 2 * frames}),
+                      readOnlyFloats(*findInput(inputs, io::har), {1, c.istftNFFT + 2, sourceFrames}), style);
         if (!audio)
             return fail(audio.error());
         FeatureMap out;

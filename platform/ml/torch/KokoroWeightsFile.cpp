@@ -99,19 +99,25 @@ TensorShapes foldedShapes(const KokoroConfig& config, Part part)
     return shapes;
 }
 
-Weights foldWeights(const Weights& checkpoint, const KokoroConfig& config, Part part)
+Weights foldWeights(const Weights& checkpoint, const KokoroConfig& config, Part part, WeightStorage storage)
 {
     Weights folded;
     for (const auto& [key, shape] : foldedShapes(config, part)) {
         const auto v = checkpoint.find(key + "_v");
+        Tensor t;
         if (v == checkpoint.end()) {
-            folded[key] = checkpoint.at(key);
-            continue;
+            t = checkpoint.at(key);
+        } else {
+            // W = g · v / ‖v‖, the norm over every dimension but the first (the input channels of a
+            // transposed convolution).
+            const Tensor& g = checkpoint.at(key + "_g");
+            t = (g * v->second / v->second.pow(2).sum({1, 2}, true).sqrt()).contiguous();
         }
-        // W = g · v / ‖v‖, the norm over every dimension but the first (the input channels of a
-        // transposed convolution).
-        const Tensor& g = checkpoint.at(key + "_g");
-        folded[key] = (g * v->second / v->second.pow(2).sum({1, 2}, true).sqrt()).contiguous();
+        // The convolutions' kernels are nearly all of the backend.
+        if (storage == WeightStorage::compact && part == Part::backend && endsWith(key, ".weight") &&
+            t.dim() == 3)
+            t = t.to(at::kHalf);
+        folded[key] = std::move(t);
     }
     return folded;
 }
@@ -122,12 +128,14 @@ QByteArray writeWeightsFile(const Weights& folded)
     std::uint64_t offset = 0;
     std::vector<std::pair<std::uint64_t, Tensor>> placed;
     for (const auto& [key, tensor] : folded) {
-        const Tensor t = tensor.to(at::kFloat).contiguous();
+        const bool half = tensor.scalar_type() == at::kHalf;
+        const Tensor t = tensor.to(half ? at::kHalf : at::kFloat).contiguous();
         index["tensors"].push_back({{"name", key},
                                     {"shape", std::vector<std::int64_t>(t.sizes().begin(), t.sizes().end())},
-                                    {"offset", offset}});
+                                    {"offset", offset},
+                                    {"dtype", half ? "float16" : "float32"}});
         placed.emplace_back(offset, t);
-        offset = alignUp(offset + std::uint64_t(t.numel()) * sizeof(float));
+        offset = alignUp(offset + std::uint64_t(t.numel()) * t.element_size());
     }
     index["data_bytes"] = offset;
     const std::string text = index.dump();
@@ -138,10 +146,11 @@ QByteArray writeWeightsFile(const Weights& folded)
     out.resize(dataStart + qsizetype(offset), '\0');
     for (const auto& [at, t] : placed) {
         char* dst = out.data() + dataStart + qsizetype(at);
-        std::memcpy(dst, t.data_ptr<float>(), std::size_t(t.numel()) * sizeof(float));
+        const std::size_t element = t.element_size();
+        std::memcpy(dst, t.data_ptr(), std::size_t(t.numel()) * element);
         if constexpr (std::endian::native == std::endian::big)
             for (std::int64_t i = 0; i < t.numel(); ++i)
-                std::reverse(dst + 4 * i, dst + 4 * i + 4);
+                std::reverse(dst + element * i, dst + element * (i + 1));
     }
     return out;
 }
@@ -194,6 +203,7 @@ Result<Weights, ModelError> readWeightsFile(const QString& path, const KokoroCon
     struct Entry {
         std::vector<std::int64_t> shape;
         std::uint64_t offset = 0;
+        at::ScalarType type = at::kFloat;
     };
     std::map<std::string, Entry> entries;
     const TensorShapes expected = foldedShapes(config, part);
@@ -206,6 +216,14 @@ Result<Weights, ModelError> readWeightsFile(const QString& path, const KokoroCon
                 e.shape.push_back(std::int64_t(std::min<std::uint64_t>(unsignedField(d, "a shape's size"),
                                                                       std::uint64_t(INT64_MAX))));
             e.offset = unsignedField(t.at("offset"), "an offset");
+            if (t.contains("dtype")) {
+                const json& type = t.at("dtype");
+                if (type == "float16")
+                    e.type = at::kHalf;
+                else if (type != "float32")
+                    throw std::runtime_error("a dtype is neither \"float32\" nor \"float16\": " +
+                                             type.dump());
+            }
             entries[t.at("name").get<std::string>()] = std::move(e);
         }
     } catch (const std::exception& e) {
@@ -227,7 +245,7 @@ Result<Weights, ModelError> readWeightsFile(const QString& path, const KokoroCon
             return error(QStringLiteral(": tensor ") + QString::fromStdString(key) +
                          QStringLiteral(" has shape ") + QString::fromStdString(shapeText(e.shape)) +
                          QStringLiteral(", expected ") + QString::fromStdString(shapeText(shape)));
-        std::uint64_t bytes = sizeof(float);
+        std::uint64_t bytes = e.type == at::kHalf ? 2 : sizeof(float);
         for (std::int64_t d : shape)
             bytes *= std::uint64_t(d);
         if (e.offset % alignment || e.offset > dataBytes || bytes > dataBytes - e.offset)
@@ -235,7 +253,7 @@ Result<Weights, ModelError> readWeightsFile(const QString& path, const KokoroCon
                          QStringLiteral(" lies outside the data"));
         void* data = const_cast<uchar*>(base + dataStart + e.offset);
         weights[key] = at::from_blob(
-            data, shape, [mapping](void*) {}, at::TensorOptions().dtype(at::kFloat));
+            data, shape, [mapping](void*) {}, at::TensorOptions().dtype(e.type));
     }
     for (const auto& [key, entry] : entries)
         if (!known.count(key))

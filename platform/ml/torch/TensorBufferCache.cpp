@@ -20,6 +20,28 @@ namespace {
 
 constexpr std::size_t granule = 64 * 1024;
 constexpr std::size_t trimmedTailBytes = 16 << 20;
+constexpr std::size_t hugePage = 2 << 20;
+
+// Buffers of a huge page or more start on a huge-page boundary and ask for huge pages: a buffer
+// mapped again after the limit dropped it then costs a fault per 2 MB instead of per 4 KB, which
+// lets the limit sit near one long chunk's working set without the faults costing its speed.
+void* mapBuffer(std::size_t size)
+{
+    const std::size_t slack = size >= hugePage ? hugePage : 0;
+    void* m = mmap(nullptr, size + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    TORCH_CHECK(m != MAP_FAILED, "out of memory: cannot map ", size, " bytes for a tensor");
+    if (!slack)
+        return m;
+    const auto start = reinterpret_cast<std::uintptr_t>(m);
+    const std::uintptr_t aligned = (start + hugePage - 1) & ~(hugePage - 1);
+    if (aligned > start)
+        munmap(m, aligned - start);
+    if (const std::size_t tail = start + slack - aligned)
+        munmap(reinterpret_cast<void*>(aligned + size), tail);
+    void* p = reinterpret_cast<void*>(aligned);
+    madvise(p, size, MADV_HUGEPAGE); // only advice: without transparent huge pages, 4 KB pages
+    return p;
+}
 
 class BufferCache final : public c10::Allocator {
 public:
@@ -35,8 +57,7 @@ public:
         const std::size_t size = (bytes + granule - 1) / granule * granule;
         void* p = self().take(size);
         if (!p) {
-            p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            TORCH_CHECK(p != MAP_FAILED, "out of memory: cannot map ", size, " bytes for a tensor");
+            p = mapBuffer(size);
             self().adopt(p, size);
         }
         return {p, p, &release, c10::Device(c10::DeviceType::CPU)};

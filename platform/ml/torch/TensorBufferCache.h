@@ -19,8 +19,9 @@ inline constexpr std::size_t cachedBufferBytes = 256 * 1024;
 // longest idle first, and so do kept ones before a buffer is mapped or grows (only live ones may go
 // past it). It bounds what the service holds between chunks beside the weights and what lies idle
 // during a long chunk; a chunk's largest activations (its last stage's, about 40 MB each for 30 s of
-// audio, four alive at once) and what the steps around them reuse fit it, so they are faulted in once.
-inline constexpr std::size_t keptBufferLimit = std::size_t(320) << 20;
+// audio, four alive at once) fit it. What the steps around them ask for is partly mapped again, in
+// huge pages where the system has them, which costs little.
+inline constexpr std::size_t keptBufferLimit = std::size_t(224) << 20;
 
 // Installs the cache as the CPU allocator; once per process, thread-safe.
 void installTensorBufferCache();

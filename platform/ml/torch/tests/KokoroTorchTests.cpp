@@ -357,7 +357,7 @@ double spectrogramCorrelation(const at::Tensor& a, const at::Tensor& b)
            std::sqrt((x * x).sum().item<double>() * (y * y).sum().item<double>());
 }
 
-TEST_F(KokoroTorch, CompactActivationsKeepTheSpectrum)
+TEST_F(KokoroTorch, CompactWeightsAndActivationsKeepTheSpectrum)
 {
     const KokoroConfig config = tinyConfig();
     const Weights weights = syntheticWeights(config);
@@ -373,18 +373,37 @@ TEST_F(KokoroTorch, CompactActivationsKeepTheSpectrum)
         std::vector<std::int64_t> shape(a.shape().begin(), a.shape().end());
         return at::from_blob(const_cast<float*>(a.float32Data()), shape, at::kFloat).clone();
     };
-    const KokoroBackendNet back(config, foldWeights(weights, config, Part::backend));
+    const Weights fullWeights = foldWeights(weights, config, Part::backend, WeightStorage::full);
+    const Weights compactWeights = foldWeights(weights, config, Part::backend);
+    const auto bytes = [](const Weights& w) {
+        std::size_t n = 0;
+        for (const auto& [key, t] : w)
+            n += t.nbytes();
+        return n;
+    };
+    EXPECT_LT(bytes(compactWeights), bytes(fullWeights) * 6 / 10);
     const at::Tensor style = at::cos(0.21 * at::arange(config.styleDim, at::kFloat)).view({1, -1});
-    const auto audio = [&](Activations storage) {
-        auto r = back.run(tensor("asr"), tensor("F0_pred"), tensor("N_pred"), tensor("har"), style, storage);
+    const auto audio = [&](const Weights& w, Activations storage) {
+        auto r = KokoroBackendNet(config, w).run(tensor("asr"), tensor("F0_pred"), tensor("N_pred"),
+                                                 tensor("har"), style, storage);
         EXPECT_TRUE(r.ok()) << qPrintable(r.error().message);
         return r.ok() ? r.value() : at::zeros({1, 1, 600});
     };
-    const at::Tensor full = audio(Activations::full), compact = audio(Activations::compact);
-    ASSERT_EQ(full.sizes(), compact.sizes());
-    ASSERT_GT(full.numel(), 48000);
-    EXPECT_FALSE(at::equal(full, compact)); // bfloat16 really is in the path
-    EXPECT_GE(spectrogramCorrelation(full, compact), 0.999);
+    const at::Tensor reference = audio(fullWeights, Activations::full);
+    ASSERT_GT(reference.numel(), 48000);
+    const struct {
+        const char* what;
+        const Weights& weights;
+        Activations activations;
+    } cases[] = {{"float16 weights", compactWeights, Activations::full},
+                 {"bfloat16 activations", fullWeights, Activations::compact},
+                 {"both, as the service runs", compactWeights, Activations::compact}};
+    for (const auto& c : cases) {
+        const at::Tensor a = audio(c.weights, c.activations);
+        ASSERT_EQ(a.sizes(), reference.sizes()) << c.what;
+        EXPECT_FALSE(at::equal(a, reference)) << c.what; // the reduced precision really is in the path
+        EXPECT_GE(spectrogramCorrelation(reference, a), 0.999) << c.what;
+    }
 }
 
 TEST_F(KokoroTorch, SpeedDividesTheDurations)
@@ -726,6 +745,8 @@ TEST_F(KokoroTorch, BadMappedWeightsAreClearLoadErrors)
          "an offset is not a non-negative integer"},
         {"offset written as a float", QByteArray(good).replace("\"offset\":128,", "\"offset\":1e2,"),
          "an offset is not a non-negative integer"},
+        {"unknown element type", QByteArray(good).replace("\"dtype\":\"float16\"", "\"dtype\":\"float64\""),
+         "a dtype is neither \"float32\" nor \"float16\": \"float64\""},
     };
     for (const Case& c : cases) {
         QTemporaryDir d;
