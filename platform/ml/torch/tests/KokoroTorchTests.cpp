@@ -712,6 +712,19 @@ TEST_F(KokoroTorch, MappedWeightsGiveTheCheckpointsResults)
     auto b = mappedBack->predict(backendInputs(f.value()));
     ASSERT_TRUE(a.ok() && b.ok());
     EXPECT_TRUE(sameValues(a->at("audio"), b->at("audio")));
+
+    // Files written before element types were recorded hold float32 throughout and still load.
+    QByteArray earlier =
+        writeWeightsFile(foldWeights(checkpoint, config, Part::backend, WeightStorage::full));
+    const QByteArray type = "\"dtype\":\"float32\",";
+    ASSERT_TRUE(earlier.contains(type));
+    earlier.replace(type, QByteArray(type.size(), ' '));
+    writeText(mappedDir.path() + "/back/weights.bin", earlier);
+    auto earlierBack = CompiledModel::load(mappedDir.path() + "/back", oneThread);
+    ASSERT_TRUE(earlierBack.ok()) << qPrintable(earlierBack.error().message);
+    auto c = earlierBack->predict(backendInputs(f.value()));
+    ASSERT_TRUE(c.ok());
+    EXPECT_EQ(c->at("audio").count(), a->at("audio").count());
 }
 
 TEST_F(KokoroTorch, BadMappedWeightsAreClearLoadErrors)
