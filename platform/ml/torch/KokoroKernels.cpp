@@ -47,6 +47,7 @@ namespace avx512 {
 
 struct RowKernels {
     void (*moments)(const float*, std::int64_t, double*, double*);
+    void (*momentsBf16)(const std::uint16_t*, std::int64_t, double*, double*);
     void (*snake)(const float*, float*, std::int64_t, float, float, float);
     void (*leaky)(const float*, float*, std::int64_t, float, float, float);
     void (*half)(const std::uint16_t*, float*, std::int64_t);
@@ -58,15 +59,17 @@ const RowKernels& rowKernels()
 #ifdef VZ_ROW_LEVELS
         switch (vectorLevel()) {
         case VectorLevel::avx512:
-            return RowKernels{&avx512::rowMoments, &avx512::snakeRow, &avx512::leakyRow, &avx512::halfRow};
+            return RowKernels{&avx512::rowMoments, &avx512::rowMomentsBf16, &avx512::snakeRow,
+                              &avx512::leakyRow, &avx512::halfRow};
         case VectorLevel::avx2:
-            return RowKernels{&avx2::rowMoments, &avx2::snakeRow, &avx2::leakyRow, &avx2::halfRow};
+            return RowKernels{&avx2::rowMoments, &avx2::rowMomentsBf16, &avx2::snakeRow, &avx2::leakyRow,
+                              &avx2::halfRow};
         case VectorLevel::baseline:
             break;
         }
 #endif
-        return RowKernels{&baseline::rowMoments, &baseline::snakeRow, &baseline::leakyRow,
-                          &baseline::halfRow};
+        return RowKernels{&baseline::rowMoments, &baseline::rowMomentsBf16, &baseline::snakeRow,
+                          &baseline::leakyRow, &baseline::halfRow};
     }();
     return chosen;
 }
@@ -77,12 +80,23 @@ std::int64_t rowGrain(std::int64_t length)
     return std::max<std::int64_t>(1, 32768 / std::max<std::int64_t>(1, length));
 }
 
+void moments(const float* row, std::int64_t length, double* mean, double* variance)
+{
+    rowKernels().moments(row, length, mean, variance);
+}
+
+void moments(const c10::BFloat16* row, std::int64_t length, double* mean, double* variance)
+{
+    rowKernels().momentsBf16(reinterpret_cast<const std::uint16_t*>(row), length, mean, variance);
+}
+
 // The adaptive norm of one channel as the scale and shift that map x to v.
-std::pair<float, float> normScaleShift(const float* row, std::int64_t length, const float* gammaBeta,
+template <typename T>
+std::pair<float, float> normScaleShift(const T* row, std::int64_t length, const float* gammaBeta,
                                        std::int64_t channels, std::int64_t c)
 {
     double mean = 0, variance = 0;
-    rowKernels().moments(row, length, &mean, &variance);
+    moments(row, length, &mean, &variance);
     const double scale = (1.0 + gammaBeta[c]) / std::sqrt(variance + normEpsilon);
     return {float(scale), float(gammaBeta[channels + c] - mean * scale)};
 }
@@ -174,17 +188,18 @@ Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, cons
                     !y.is_alias_of(x),
                 "snake convolution: the output it adds into has the output's shape and is not the input");
 
-    const Tensor floats = at::empty({compact ? length : 0}, x.options().dtype(at::kFloat));
-    const auto floatRow = [&](std::int64_t c) {
-        if (!compact)
-            return x.data_ptr<float>() + c * length;
-        floats.copy_(x[0][c]);
-        return floats.data_ptr<float>();
-    };
     const float* gammaBeta = h.data_ptr<float>();
     std::vector<std::pair<float, float>> norms(static_cast<std::size_t>(channels));
-    for (std::int64_t c = 0; c < channels; ++c)
-        norms[std::size_t(c)] = normScaleShift(floatRow(c), length, gammaBeta, channels, c);
+    const auto normsOf = [&](const auto* in) {
+        at::parallel_for(0, channels, rowGrain(length), [&](std::int64_t begin, std::int64_t end) {
+            for (std::int64_t c = begin; c < end; ++c)
+                norms[std::size_t(c)] = normScaleShift(in + c * length, length, gammaBeta, channels, c);
+        });
+    };
+    if (compact)
+        normsOf(x.data_ptr<c10::BFloat16>());
+    else
+        normsOf(x.data_ptr<float>());
     const float* alphas = a.data_ptr<float>();
     const std::int64_t span = spanFrames(channels);
     Tensor window =
