@@ -245,7 +245,7 @@ Result<Weights, ModelError> readWeightsFile(const QString& path, const KokoroCon
             return error(QStringLiteral(": tensor ") + QString::fromStdString(key) +
                          QStringLiteral(" has shape ") + QString::fromStdString(shapeText(e.shape)) +
                          QStringLiteral(", expected ") + QString::fromStdString(shapeText(shape)));
-        std::uint64_t bytes = e.type == at::kHalf ? 2 : sizeof(float);
+        std::uint64_t bytes = c10::elementSize(e.type);
         for (std::int64_t d : shape)
             bytes *= std::uint64_t(d);
         if (e.offset % alignment || e.offset > dataBytes || bytes > dataBytes - e.offset)
