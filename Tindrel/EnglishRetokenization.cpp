@@ -56,15 +56,10 @@ const QString& punctuationCharacters()
     return chars;
 }
 
-bool isNumberChar(char32_t c)
-{
-    return QChar::isNumber(c);
-}
-
 bool hasNumberChar(const QString& s)
 {
     for (const unicode::Scalar& sc : unicode::scalars(s))
-        if (isNumberChar(sc.value))
+        if (QChar::isNumber(sc.value))
             return true;
     return false;
 }
@@ -171,9 +166,9 @@ std::vector<EnglishG2P::RetokenizedItem> EnglishG2P::retokenize(const std::vecto
 
             if (s->tag == NLTag::OtherWord && !s->text.isEmpty()) {
                 const std::vector<unicode::Scalar> sc = unicode::scalars(s->text);
-                bool numeric = isNumberChar(sc.front().value);
+                bool numeric = QChar::isNumber(sc.front().value);
                 for (const unicode::Scalar& c : sc)
-                    numeric = numeric && (isNumberChar(c.value) || c.value == '.' || c.value == ',');
+                    numeric = numeric && (QChar::isNumber(c.value) || c.value == '.' || c.value == ',');
                 if (numeric)
                     s->tag = NLTag::Number;
             }

@@ -44,15 +44,10 @@ bool isLexiconCharacterCode(char32_t c)
     return c == 39 || c == 45 || (c >= 65 && c <= 90) || (c >= 97 && c <= 122);
 }
 
-bool isNumberChar(char32_t c)
-{
-    return QChar::isNumber(c);
-}
-
 bool containsNumberChar(const QString& s)
 {
     for (const unicode::Scalar& sc : unicode::scalars(s))
-        if (isNumberChar(sc.value))
+        if (QChar::isNumber(sc.value))
             return true;
     return false;
 }
@@ -274,7 +269,7 @@ Reading Lexicon::phonemes(const MToken& token, const TokenContext& context) cons
         QString digits;
         for (const unicode::Scalar& s : unicode::scalars(word)) {
             const int value = QChar::digitValue(s.value);
-            if (isNumberChar(s.value) && value >= 0 && value <= 9)
+            if (QChar::isNumber(s.value) && value >= 0 && value <= 9)
                 digits.append(QChar(u'0' + value));
             else
                 digits.append(word.mid(s.offset, s.width));

@@ -17,15 +17,10 @@ const QStringList& ordinalSuffixes()
     return suffixes;
 }
 
-bool isNumberChar(char32_t c)
-{
-    return QChar::isNumber(c);
-}
-
 bool isDigits(const QString& s)
 {
     for (const unicode::Scalar& sc : unicode::scalars(s))
-        if (!isNumberChar(sc.value))
+        if (!QChar::isNumber(sc.value))
             return false;
     return true;
 }
@@ -102,7 +97,7 @@ bool Lexicon::isNumber(const QString& word, bool isHead)
 {
     bool hasNumber = false;
     for (const unicode::Scalar& s : unicode::scalars(word))
-        hasNumber = hasNumber || isNumberChar(s.value);
+        hasNumber = hasNumber || QChar::isNumber(s.value);
     if (!hasNumber)
         return false;
     QString rest = word;
@@ -116,7 +111,7 @@ bool Lexicon::isNumber(const QString& word, bool isHead)
     const std::vector<unicode::Scalar> scalars = unicode::scalars(rest);
     for (size_t i = 0; i < scalars.size(); ++i) {
         const char32_t c = scalars[i].value;
-        if (isNumberChar(c) || c == ',' || c == '.' || (i == 0 && isHead && c == '-'))
+        if (QChar::isNumber(c) || c == ',' || c == '.' || (i == 0 && isHead && c == '-'))
             continue;
         return false;
     }

@@ -9,7 +9,7 @@ namespace vz {
 
 namespace {
 
-const QLoggingCategory& category()
+const QLoggingCategory& helperLog()
 {
     return logCategory("shortcuts.helper");
 }
@@ -65,7 +65,7 @@ void ShortcutHelperController::recordRegistrationFailure(AppShortcutKind kind, c
 {
     m_lastRegistrationIssue =
         AppShortcutKinds::registrationFailureTitle(kind) + QStringLiteral(": ") + error.localizedDescription;
-    logWarning(category(), u"global shortcut not registered",
+    logWarning(helperLog(), u"global shortcut not registered",
                {{"kind", AppShortcutKinds::rawValue(kind)}, {"code", error.code}});
 }
 
@@ -92,7 +92,7 @@ Task<void> ShortcutHelperController::performHandoff(AppShortcutKind kind)
     const ShortcutLaunchRequest request = ShortcutLaunchRequest::make(kind, m_clock());
     const QUuid id = request.id;
     m_latestHandoffRequestID = id;
-    logInfo(category(), u"shortcut hand-off", {{"kind", AppShortcutKinds::rawValue(kind)}, {"request", id.toString()}});
+    logInfo(helperLog(), u"shortcut hand-off", {{"kind", AppShortcutKinds::rawValue(kind)}, {"request", id.toString()}});
 
     if (auto written = m_deps.requestStore.writePendingRequest(request); !written) {
         m_lastRegistrationIssue = QStringLiteral("Closed-app shortcut request failed: ") + written.error().description;
@@ -116,7 +116,7 @@ Task<void> ShortcutHelperController::performHandoff(AppShortcutKind kind)
     if (!launched)
         m_lastRegistrationIssue =
             QStringLiteral("Closed-app shortcut request failed: ") + launched.error().description();
-    logWarning(category(), u"shortcut hand-off failed", {{"request", id.toString()}});
+    logWarning(helperLog(), u"shortcut hand-off failed", {{"request", id.toString()}});
     m_deps.emergencyFeedbackPresenter.presentHandoffFailure();
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 using Error = ShortcutLaunchRequestError;
 
-const QLoggingCategory& category()
+const QLoggingCategory& handoffLog()
 {
     return logCategory("shortcuts.handoff");
 }
@@ -55,7 +55,7 @@ ShortcutLaunchRequestStoring::Outcome<Unit> ShortcutLaunchRequestStore::prepareF
     if (auto created = m_storage.createShortcutsDirectory(); !created)
         return fail(Error{created.error().description()});
     if (auto pruned = pruneAcknowledgements(m_clock()); !pruned)
-        logWarning(category(), u"acknowledgement pruning failed", {{"reason", pruned.error().description}});
+        logWarning(handoffLog(), u"acknowledgement pruning failed", {{"reason", pruned.error().description}});
     return Unit{};
 }
 
@@ -231,7 +231,7 @@ ShortcutLaunchRequestStoring::Outcome<std::optional<ShortcutLaunchRequest>> Shor
     const ShortcutLaunchRequest request = **pending;
     const qint64 age = request.createdAt.secsTo(m_clock());
     if (age > stalePendingSeconds) {
-        logInfo(category(), u"stale shortcut request discarded", {{"ageSeconds", age}});
+        logInfo(handoffLog(), u"stale shortcut request discarded", {{"ageSeconds", age}});
         return std::optional<ShortcutLaunchRequest>();
     }
     return std::optional<ShortcutLaunchRequest>(request);

@@ -168,7 +168,7 @@ QString missing(const char* key)
     return QStringLiteral("missing key \"%1\"").arg(QString::fromUtf8(key));
 }
 
-QString wrongType(const char* key)
+QString wrongTypeText(const char* key)
 {
     return QStringLiteral("wrong type for \"%1\"").arg(QString::fromUtf8(key));
 }
@@ -199,7 +199,7 @@ bool readInteger(const json& object, const char* key, qint64* out, QString* erro
     if (!value)
         return false;
     if (!int64FromJson(*value, out)) {
-        *error = wrongType(key);
+        *error = wrongTypeText(key);
         return false;
     }
     return true;
@@ -212,7 +212,7 @@ bool readOptionalInteger(const json& object, const char* key, std::optional<qint
         return true;
     qint64 v = 0;
     if (!int64FromJson(*value, &v)) {
-        *error = wrongType(key);
+        *error = wrongTypeText(key);
         return false;
     }
     *out = v;
@@ -225,13 +225,13 @@ bool readIntegerList(const json& object, const char* key, std::vector<qint64>* o
     if (!value)
         return false;
     if (!value->is_array()) {
-        *error = wrongType(key);
+        *error = wrongTypeText(key);
         return false;
     }
     for (const json& item : *value) {
         qint64 v = 0;
         if (!int64FromJson(item, &v)) {
-            *error = wrongType(key);
+            *error = wrongTypeText(key);
             return false;
         }
         out->push_back(v);
@@ -245,7 +245,7 @@ bool readString(const json& object, const char* key, QString* out, QString* erro
     if (!value)
         return false;
     if (!value->is_string()) {
-        *error = wrongType(key);
+        *error = wrongTypeText(key);
         return false;
     }
     *out = QString::fromStdString(value->get<std::string>());
@@ -258,7 +258,7 @@ bool readDouble(const json& object, const char* key, double* out, QString* error
     if (!value)
         return false;
     if (!value->is_number()) {
-        *error = wrongType(key);
+        *error = wrongTypeText(key);
         return false;
     }
     *out = value->get<double>();
@@ -270,7 +270,7 @@ bool readDouble(const json& object, const char* key, double* out, QString* error
 Result<WordTimingTimingChunkDiagnostic, QString> timingChunkDiagnosticFromJson(const json& object)
 {
     if (!object.is_object())
-        return fail(wrongType("timingChunks"));
+        return fail(wrongTypeText("timingChunks"));
     WordTimingTimingChunkDiagnostic chunk;
     QString error;
     if (!readIntegerList(object, "tokenIDs", &chunk.tokenIDs, &error) ||
@@ -286,7 +286,7 @@ Result<WordTimingTimingChunkDiagnostic, QString> timingChunkDiagnosticFromJson(c
 Result<WordTimingAttemptDiagnostic, QString> attemptDiagnosticFromJson(const json& object)
 {
     if (!object.is_object())
-        return fail(wrongType("attempts"));
+        return fail(wrongTypeText("attempts"));
     WordTimingAttemptDiagnostic attempt;
     QString error;
     QString reason;
@@ -299,14 +299,14 @@ Result<WordTimingAttemptDiagnostic, QString> attemptDiagnosticFromJson(const jso
 
     if (const json* mapperError = optional(object, "mapperError")) {
         if (!mapperError->is_string())
-            return fail(wrongType("mapperError"));
+            return fail(wrongTypeText("mapperError"));
         attempt.mapperError = QString::fromStdString(mapperError->get<std::string>());
     }
     const json* chunks = required(object, "timingChunks", &error);
     if (!chunks)
         return fail(error);
     if (!chunks->is_array())
-        return fail(wrongType("timingChunks"));
+        return fail(wrongTypeText("timingChunks"));
     for (const json& item : *chunks) {
         auto chunk = timingChunkDiagnosticFromJson(item);
         if (!chunk)
@@ -346,7 +346,7 @@ Result<WordTimingAnomalyDiagnostic, QString> anomalyDiagnosticFromJson(const jso
     if (!attempts)
         return fail(error);
     if (!attempts->is_array())
-        return fail(wrongType("attempts"));
+        return fail(wrongTypeText("attempts"));
     for (const json& item : *attempts) {
         auto attempt = attemptDiagnosticFromJson(item);
         if (!attempt)
@@ -357,7 +357,7 @@ Result<WordTimingAnomalyDiagnostic, QString> anomalyDiagnosticFromJson(const jso
     if (!recovered)
         return fail(error);
     if (!recovered->is_boolean())
-        return fail(wrongType("recovered"));
+        return fail(wrongTypeText("recovered"));
     anomaly.recovered = recovered->get<bool>();
     return anomaly;
 }

@@ -15,7 +15,7 @@ const QLoggingCategory& recorderLog()
 {
     return logCategory("diagnostics.flight-recorder");
 }
-QString child(const QString& folder, const QString& name)
+QString childPath(const QString& folder, const QString& name)
 {
     return folder + QLatin1Char('/') + name;
 }
@@ -37,7 +37,7 @@ DeveloperPlaybackFlightRecorder::~DeveloperPlaybackFlightRecorder() = default;
 
 QString DeveloperPlaybackFlightRecorder::folderFor(const QUuid& sessionID) const
 {
-    return child(*m_rootPath, uuidString(sessionID));
+    return childPath(*m_rootPath, uuidString(sessionID));
 }
 
 void DeveloperPlaybackFlightRecorder::closingStep()
@@ -65,7 +65,7 @@ void DeveloperPlaybackFlightRecorder::startAppSession(bool recordingBeganMidLaun
     session.recordingBeganMidLaunch = recordingBeganMidLaunch;
     const QString folder = folderFor(session.id);
     if (!m_fileManager->createDirectory(folder).ok() ||
-        !m_fileManager->createDirectory(child(folder, tracesFolderName)).ok()) {
+        !m_fileManager->createDirectory(childPath(folder, tracesFolderName)).ok()) {
         degrade();
         return;
     }
@@ -95,7 +95,7 @@ Status<QString> DeveloperPlaybackFlightRecorder::closeUnfinishedSessions()
                 attempt.endedAt = endedAt;
             }
         }
-        auto written = m_fileManager->writeAtomically(child(entry.folderPath, sessionFileName),
+        auto written = m_fileManager->writeAtomically(childPath(entry.folderPath, sessionFileName),
                                                       encodeSessionFile(entry.session));
         if (!written)
             return written;
@@ -118,7 +118,7 @@ Status<QString> DeveloperPlaybackFlightRecorder::appendEventLine(const Event& ev
     if (!m_currentSessionPath)
         return Unit{};
     const QByteArray line = encodeEventLine(event);
-    const QString path = child(*m_currentSessionPath, eventsFileName);
+    const QString path = childPath(*m_currentSessionPath, eventsFileName);
     if (m_fileManager->fileExists(path))
         return m_fileManager->appendSynced(path, line);
     return m_fileManager->writeAtomically(path, line);
@@ -165,7 +165,7 @@ void DeveloperPlaybackFlightRecorder::recordTrace(const ReadNowPlaybackDiagnosti
     const auto encoded = trace.encoded();
     if (encoded.ok() &&
         m_fileManager
-            ->writeAtomically(child(child(*m_currentSessionPath, tracesFolderName), uuidString(attemptID) + ".json"),
+            ->writeAtomically(childPath(childPath(*m_currentSessionPath, tracesFolderName), uuidString(attemptID) + ".json"),
                               *encoded)
             .ok())
         return;
@@ -179,10 +179,10 @@ void DeveloperPlaybackFlightRecorder::recordTimingAnomaly(const Event& event,
 {
     if (!m_currentSession || !m_currentSessionPath)
         return;
-    const QString folder = child(*m_currentSessionPath, anomaliesFolderName);
+    const QString folder = childPath(*m_currentSessionPath, anomaliesFolderName);
     const auto json = toJson(detail, DateCoding::referenceSeconds);
     if (!json.ok() || !m_fileManager->createDirectory(folder).ok() ||
-        !m_fileManager->writeAtomically(child(folder, uuidString(record.id) + ".json"), FlightRecorderJson::compact(*json))
+        !m_fileManager->writeAtomically(childPath(folder, uuidString(record.id) + ".json"), FlightRecorderJson::compact(*json))
              .ok()) {
         degrade();
         closingStep();
@@ -221,7 +221,7 @@ Status<QString> DeveloperPlaybackFlightRecorder::writeCurrentSession()
     if (!m_currentSession || !m_currentSessionPath)
         return Unit{};
     m_currentSession->health = m_health;
-    return m_fileManager->writeAtomically(child(*m_currentSessionPath, sessionFileName),
+    return m_fileManager->writeAtomically(childPath(*m_currentSessionPath, sessionFileName),
                                           encodeSessionFile(*m_currentSession));
 }
 
@@ -236,7 +236,7 @@ Result<QList<DeveloperPlaybackFlightRecorder::StoredSession>, QString> Developer
     for (const FileItem& entry : *entries) {
         if (!entry.isDirectory)
             continue;
-        const QString sessionPath = child(entry.path, sessionFileName);
+        const QString sessionPath = childPath(entry.path, sessionFileName);
         if (!m_fileManager->fileExists(sessionPath))
             continue;
         auto bytes = m_fileManager->contents(sessionPath);
@@ -270,7 +270,7 @@ std::optional<DeveloperPlaybackTimingAnomalyDetail> DeveloperPlaybackFlightRecor
         return std::nullopt;
     const QString name = uuidString(id) + ".json";
     for (const FileItem& entry : m_fileManager->directoryContents(*m_rootPath).valueOr({})) {
-        auto bytes = m_fileManager->contents(child(child(entry.path, anomaliesFolderName), name));
+        auto bytes = m_fileManager->contents(childPath(childPath(entry.path, anomaliesFolderName), name));
         if (!bytes)
             continue;
         auto json = FlightRecorderJson::parse(*bytes);

@@ -19,7 +19,7 @@ using namespace FlightRecorderCoding;
 
 namespace {
 
-QString child(const QString& folder, const QString& name)
+QString pathInFolder(const QString& folder, const QString& name)
 {
     return folder + QLatin1Char('/') + name;
 }
@@ -91,7 +91,7 @@ DeveloperPlaybackFlightRecorder::storedEvents(const QString& sessionFolderPath, 
                                               const QSet<QUuid>& timingAnomalyIDs) const
 {
     QList<Event> events;
-    const QString path = child(sessionFolderPath, eventsFileName);
+    const QString path = pathInFolder(sessionFolderPath, eventsFileName);
     if (!m_rootPath || !m_fileManager->fileExists(path))
         return events;
     auto bytes = m_fileManager->contents(path);
@@ -126,7 +126,7 @@ DeveloperPlaybackFlightRecorder::selectedEventLines(const QString& sessionFolder
                                                     const QSet<QUuid>& timingAnomalyIDs) const
 {
     SelectedLines selected;
-    const QString path = child(sessionFolderPath, eventsFileName);
+    const QString path = pathInFolder(sessionFolderPath, eventsFileName);
     if (!m_rootPath || !m_fileManager->fileExists(path))
         return selected;
     auto bytes = m_fileManager->contents(path);
@@ -230,17 +230,17 @@ Status<QString> DeveloperPlaybackFlightRecorder::writePackageFolder(const QStrin
     for (const auto& s : selected)
         attemptCount += s.session.attempts.size();
     auto written = m_fileManager->writeAtomically(
-        child(packagePath, QStringLiteral("manifest.json")),
+        pathInFolder(packagePath, QStringLiteral("manifest.json")),
         FlightRecorderJson::sortedIndented(
             toJson(makeManifest(m_now(), includeTimingAnomalyDetail, attemptCount), DateCoding::iso8601)));
     if (!written)
         return written;
 
     for (const auto& [session, sourceFolder] : selected) {
-        const QString folder = child(child(packagePath, QStringLiteral("sessions")), uuidString(session.id));
-        if (auto made = m_fileManager->createDirectory(child(folder, tracesFolderName)); !made)
+        const QString folder = pathInFolder(pathInFolder(packagePath, QStringLiteral("sessions")), uuidString(session.id));
+        if (auto made = m_fileManager->createDirectory(pathInFolder(folder, tracesFolderName)); !made)
             return made;
-        written = m_fileManager->writeAtomically(child(folder, sessionFileName), encodeSessionFile(session));
+        written = m_fileManager->writeAtomically(pathInFolder(folder, sessionFileName), encodeSessionFile(session));
         if (!written)
             return written;
 
@@ -251,12 +251,12 @@ Status<QString> DeveloperPlaybackFlightRecorder::writePackageFolder(const QStrin
         if (!events)
             return fail(events.error());
         const QList<QUuid>& detailIDs = events->detailIDs;
-        written = m_fileManager->writeAtomically(child(folder, eventsFileName), events->lines);
+        written = m_fileManager->writeAtomically(pathInFolder(folder, eventsFileName), events->lines);
         if (!written)
             return written;
 
         for (const auto& attempt : session.attempts) {
-            const QString tracePath = child(child(sourceFolder, tracesFolderName), uuidString(attempt.id) + ".json");
+            const QString tracePath = pathInFolder(pathInFolder(sourceFolder, tracesFolderName), uuidString(attempt.id) + ".json");
             if (!m_fileManager->fileExists(tracePath))
                 continue;
             auto bytes = m_fileManager->contents(tracePath);
@@ -268,7 +268,7 @@ Status<QString> DeveloperPlaybackFlightRecorder::writePackageFolder(const QStrin
             auto encoded = trace->encoded();
             if (!encoded)
                 return fail(encoded.error());
-            written = m_fileManager->writeAtomically(child(child(folder, tracesFolderName), uuidString(attempt.id) + ".json"),
+            written = m_fileManager->writeAtomically(pathInFolder(pathInFolder(folder, tracesFolderName), uuidString(attempt.id) + ".json"),
                                                      *encoded);
             if (!written)
                 return written;
@@ -276,7 +276,7 @@ Status<QString> DeveloperPlaybackFlightRecorder::writePackageFolder(const QStrin
 
         if (!includeTimingAnomalyDetail || detailIDs.isEmpty())
             continue;
-        const QString detailsFolder = child(folder, anomaliesFolderName);
+        const QString detailsFolder = pathInFolder(folder, anomaliesFolderName);
         if (auto made = m_fileManager->createDirectory(detailsFolder); !made)
             return made;
         for (const QUuid& id : detailIDs) {
@@ -289,7 +289,7 @@ Status<QString> DeveloperPlaybackFlightRecorder::writePackageFolder(const QStrin
             auto json = toJson(exported, DateCoding::iso8601);
             if (!json)
                 return fail(json.error());
-            written = m_fileManager->writeAtomically(child(detailsFolder, uuidString(id) + ".json"),
+            written = m_fileManager->writeAtomically(pathInFolder(detailsFolder, uuidString(id) + ".json"),
                                                      FlightRecorderJson::sortedIndented(*json));
             if (!written)
                 return written;
@@ -321,7 +321,7 @@ Status<QString> DeveloperPlaybackFlightRecorder::exportPackage(const QString& de
 
     const QString packageName =
         QString(ProductIdentity::sourceName) + QStringLiteral("-Playback-Diagnostics-") + uuidString(newUuid());
-    const QString packagePath = child(m_temporaryFolder, packageName);
+    const QString packagePath = pathInFolder(m_temporaryFolder, packageName);
     if (auto made = m_fileManager->createDirectory(packagePath); !made)
         return made;
     auto cleanUp = [&](const QString& partial) {
@@ -339,7 +339,7 @@ Status<QString> DeveloperPlaybackFlightRecorder::exportPackage(const QString& de
     // Built beside the destination so the final step is one rename that either fully replaces the
     // user's file or leaves it alone.
     const QFileInfo target(destination);
-    const QString partial = child(target.absolutePath(), QStringLiteral(".") + target.fileName() + QLatin1Char('.') +
+    const QString partial = pathInFolder(target.absolutePath(), QStringLiteral(".") + target.fileName() + QLatin1Char('.') +
                                                              uuidString(newUuid()) + QStringLiteral(".partial"));
     if (auto zipped = ZipArchive::zipFolder(packagePath, partial); !zipped) {
         cleanUp(partial);

@@ -7,7 +7,7 @@ namespace vz {
 
 namespace {
 
-constexpr detail::RawValueTable<HistoryReadSessionStatus, 3> statusRawValues{{
+constexpr detail::RawValueTable<HistoryReadSessionStatus, 3> sessionStatusRawValues{{
     {HistoryReadSessionStatus::inProgress, "inProgress"},
     {HistoryReadSessionStatus::completed, "completed"},
     {HistoryReadSessionStatus::interrupted, "interrupted"},
@@ -17,12 +17,12 @@ constexpr detail::RawValueTable<HistoryReadSessionStatus, 3> statusRawValues{{
 
 QString rawValue(HistoryReadSessionStatus status)
 {
-    return detail::rawValueIn(statusRawValues, status);
+    return detail::rawValueIn(sessionStatusRawValues, status);
 }
 
 std::optional<HistoryReadSessionStatus> historyReadSessionStatusFromRawValue(const QString& rawValue)
 {
-    return detail::fromRawValueIn(statusRawValues, rawValue);
+    return detail::fromRawValueIn(sessionStatusRawValues, rawValue);
 }
 
 nlohmann::json toJson(HistoryReadSessionStatus status)
@@ -32,7 +32,7 @@ nlohmann::json toJson(HistoryReadSessionStatus status)
 
 Result<HistoryReadSessionStatus, QString> historyReadSessionStatusFromJson(const nlohmann::json& json)
 {
-    return detail::fromJsonIn(statusRawValues, json, "a History session status");
+    return detail::fromJsonIn(sessionStatusRawValues, json, "a History session status");
 }
 
 HistoryReadSession HistoryReadSession::settingStatus(HistoryReadSessionStatus newStatus,

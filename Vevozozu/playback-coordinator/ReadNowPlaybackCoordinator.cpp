@@ -9,11 +9,6 @@ namespace vz {
 
 namespace {
 
-QString twoDecimals(double v)
-{
-    return QString::asprintf("%.2f", v);
-}
-
 std::optional<qint64> wide(const std::optional<int>& v)
 {
     return v ? std::optional<qint64>(*v) : std::nullopt;

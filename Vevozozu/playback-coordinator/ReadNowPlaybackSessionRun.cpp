@@ -19,10 +19,6 @@ namespace {
 
 const QString stoppedStage = QStringLiteral("Stopped or interrupted");
 
-QString twoDecimals(double v)
-{
-    return QString::asprintf("%.2f", v);
-}
 QString chunkNumber(qint64 index, qint64 total)
 {
     return QStringLiteral("%1/%2").arg(index + 1).arg(total);

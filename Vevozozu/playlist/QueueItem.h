@@ -26,6 +26,9 @@ struct QueueItemPlaybackChunk {
     std::optional<double> retainedSampleRate;
     std::optional<WordTimingTimeline> retainedWordTiming;
 
+    // What the chunk plays for: its measured length once synthesised, its estimate before.
+    double durationSeconds() const { return actualDurationSeconds.value_or(estimatedDurationSeconds); }
+
     bool operator==(const QueueItemPlaybackChunk&) const = default;
 };
 

@@ -12,11 +12,6 @@ namespace vz::PlaybackPositions {
 
 namespace {
 
-double chunkDuration(const QueueItemPlaybackChunk& chunk)
-{
-    return chunk.actualDurationSeconds.value_or(chunk.estimatedDurationSeconds);
-}
-
 qint64 skipWhitespace(const QString& text, qint64 at, qint64 end)
 {
     while (at < end && text.at(at).isSpace())
@@ -168,7 +163,7 @@ qint64 playbackChunkID(double elapsedSeconds, const QList<QueueItemPlaybackChunk
     const double target = elapsedSeconds >= 0 ? elapsedSeconds : 0; // NaN counts as 0 too
     double sum = 0;
     for (const QueueItemPlaybackChunk& chunk : chunks) {
-        sum += chunkDuration(chunk);
+        sum += chunk.durationSeconds();
         if (target < sum)
             return chunk.id;
     }

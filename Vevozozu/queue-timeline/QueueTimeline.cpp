@@ -12,17 +12,12 @@ namespace vz {
 
 namespace {
 
-double chunkDuration(const QueueItemPlaybackChunk& chunk)
-{
-    return chunk.actualDurationSeconds.value_or(chunk.estimatedDurationSeconds);
-}
-
 // The first `count` chunks (all of them when there are fewer).
 double durationOfFirstChunks(const QueueItem& item, qint64 count)
 {
     double seconds = 0;
     for (qsizetype i = 0; i < item.playbackChunks.size() && i < count; ++i)
-        seconds += chunkDuration(item.playbackChunks[i]);
+        seconds += item.playbackChunks[i].durationSeconds();
     return seconds;
 }
 
@@ -318,7 +313,7 @@ qint64 QueueTimeline::currentPlaybackChunkIndex(const QueueItem& item) const
             m_state.timeline().currentPlaybackBaseOffsetSeconds + PlayerClock::overlayClockElapsedSeconds(m_state);
         double sum = 0;
         for (const QueueItemPlaybackChunk& chunk : item.playbackChunks) {
-            sum += chunkDuration(chunk);
+            sum += chunk.durationSeconds();
             if (played < sum)
                 return clamped(chunk.id);
         }

@@ -23,11 +23,6 @@ namespace {
 
 namespace E = ReadNowPlaybackEvents;
 
-double chunkDuration(const QueueItemPlaybackChunk& chunk)
-{
-    return chunk.actualDurationSeconds.value_or(chunk.estimatedDurationSeconds);
-}
-
 qsizetype indexOfItem(const QList<QueueItem>& items, const QUuid& id)
 {
     for (qsizetype i = 0; i < items.size(); ++i)
@@ -299,7 +294,7 @@ Result<ReadNowPlaybackPlan, QString> QueueTimeline::makePlaybackPlan(const Queue
             !QFileInfo::exists(chunk.retainedAudioURL->toLocalFile()))
             continue;
         plan.retainedChunks.append({requestID, chunk.id - start, *chunk.retainedAudioURL, *chunk.retainedSampleRate,
-                                    chunkDuration(chunk), std::nullopt, chunk.retainedWordTiming, std::nullopt});
+                                    chunk.durationSeconds(), std::nullopt, chunk.retainedWordTiming, std::nullopt});
         retained.insert(chunk.id);
     }
 
@@ -418,7 +413,7 @@ void QueueTimeline::applyRunningEvent(const ReadNowPlaybackEvent& event, const P
         m_host.clearPendingSentenceStepTarget(item.id);
         double before = 0;
         for (qsizetype i = 0; i < item.playbackChunks.size() && i < resolved->originalChunkIndex; ++i)
-            before += chunkDuration(item.playbackChunks[i]);
+            before += item.playbackChunks[i].durationSeconds();
         m_state.timeline().currentPlaybackBaseOffsetSeconds = std::max(resolved->sourceOffsetSeconds, 0.0) + before;
     }
 }
@@ -599,7 +594,7 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     synchronizeProtectedEntries();
     double base = 0;
     for (qint64 i = 0; i < chunk; ++i)
-        base += chunkDuration(targetItem.playbackChunks[i]);
+        base += targetItem.playbackChunks[i].durationSeconds();
     timeline.currentPlaybackBaseOffsetSeconds = base;
 
     for (qsizetype i = 0; i < items.size(); ++i) {

@@ -14,9 +14,6 @@ namespace vz {
 
 namespace {
 
-const QString pocketID = QString(EngineIdentifier::pocketTTS);
-const QString chatterboxID = QString(EngineIdentifier::chatterboxTurbo4Bit);
-
 QString pathComponent(QString identifier)
 {
     return identifier.replace(u':', u'-').replace(u'/', u'-');
@@ -50,10 +47,10 @@ TTSServicePrivate::synthesizePronunciationPreview(QString text, QString voiceID,
     if (!engineCatalogBackendIDs.count(backendID))
         throw ttsServiceError(TTSServiceError::previewBackendUnavailable);
     QString name = QStringLiteral("Kokoro");
-    if (backendID == pocketID) {
+    if (backendID == EngineIdentifier::pocketTTS) {
         requirePocketAssetsReady();
         name = QStringLiteral("Pocket TTS MLX");
-    } else if (backendID == chatterboxID) {
+    } else if (backendID == EngineIdentifier::chatterboxTurbo4Bit) {
         requireChatterboxAssetsReady();
         name = QStringLiteral("Chatterbox-Turbo 4-bit MLX");
     }
@@ -113,9 +110,9 @@ TTSServicePrivate::prepareVoicePreviewClip(QString backendID, QString voiceID, V
         if (state.kind == VoicePreviewCacheState::Kind::ready)
             co_return *state.entry;
     }
-    if (backendID == pocketID)
+    if (backendID == EngineIdentifier::pocketTTS)
         requirePocketAssetsReady();
-    else if (backendID == chatterboxID)
+    else if (backendID == EngineIdentifier::chatterboxTurbo4Bit)
         requireChatterboxAssetsReady();
     requireNativeStorageResolved();
 

@@ -30,7 +30,7 @@ TEST(KeyboardShortcutKeyMap, everyCatalogueKeyButClearHasItsOwnX11KeyCodeAndRoun
     }
 }
 
-struct Case {
+struct KeyMapCase {
     quint32 keyCode;
     quint32 x11KeyCode;
     quint32 keysym;
@@ -39,7 +39,7 @@ struct Case {
 TEST(KeyboardShortcutKeyMap, storedCodesNamePhysicalKeys)
 {
     // The kernel's code plus 8, and the keysym of the US layout.
-    const Case cases[] = {
+    const KeyMapCase cases[] = {
         {15, 27, 0x72},    // R
         {0, 38, 0x61},     // A
         {36, 36, 0xff0d},  // Return

@@ -24,7 +24,7 @@ using Kind = KokoroLatinPhonemizer::RunKind;
 
 namespace {
 
-QString nfd(const QString& s)
+QString decomposed(const QString& s)
 {
     return unicode::normalized(s, unicode::NormalizationForm::NFD);
 }
@@ -170,12 +170,12 @@ TEST(KokoroLatinProjection, WorkedProjections)
         const KokoroLatinPhonemeProjection p = c.phonemizer->projection(input);
         SCOPED_TRACE(input.toStdString());
         EXPECT_EQ(p.preprocessedText, input);
-        EXPECT_EQ(p.phonemes, nfd(QString::fromUtf16(c.phonemes)));
+        EXPECT_EQ(p.phonemes, decomposed(QString::fromUtf16(c.phonemes)));
         ASSERT_EQ(p.tokens.size(), c.tokens.size());
         for (size_t i = 0; i < c.tokens.size(); ++i) {
             const KokoroLatinPhonemeToken want{
                 QString::fromUtf16(c.tokens[i].text), c.tokens[i].location, c.tokens[i].length,
-                nfd(QString::fromUtf16(c.tokens[i].phonemes)), QString::fromUtf16(c.tokens[i].trailing)};
+                decomposed(QString::fromUtf16(c.tokens[i].phonemes)), QString::fromUtf16(c.tokens[i].trailing)};
             EXPECT_EQ(p.tokens[i], want) << "token " << i;
         }
         expectConsistent(p);
@@ -210,7 +210,7 @@ TEST(KokoroLatinProjection, MessyTextKeepsTheInvariants)
         for (const char16_t* t : texts) {
             const auto p = KokoroLatinPhonemizer(l).projection(QString::fromUtf16(t));
             expectConsistent(p);
-            EXPECT_EQ(p.phonemes, nfd(p.phonemes));
+            EXPECT_EQ(p.phonemes, decomposed(p.phonemes));
         }
 }
 

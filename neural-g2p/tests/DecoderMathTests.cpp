@@ -11,7 +11,7 @@ using namespace vz;
 
 namespace {
 
-constexpr int D = detail::modelWidth;
+constexpr int width = detail::modelWidth;
 using RowMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 using ConstRowMap = Eigen::Map<const RowMatrix>;
 
@@ -31,52 +31,52 @@ TEST(DecoderMath, QueryAttentionGivesTheEigenProductsBits)
     vz::testing::TestRandom random(9);
     const float scale = 1.0f / std::sqrt(128.0f);
     for (int rows = 1; rows <= 64; ++rows) {
-        const auto q = random.values(D, -3, 3);
-        const auto k = random.values(size_t(rows) * D, -3, 3);
-        const auto v = random.values(size_t(rows) * D, -2, 2);
-        const RowMatrix qm = Eigen::Map<const RowMatrix>(q.data(), 1, D);
-        RowMatrix s = (qm * ConstRowMap(k.data(), rows, D).transpose()) * scale;
+        const auto q = random.values(width, -3, 3);
+        const auto k = random.values(size_t(rows) * width, -3, 3);
+        const auto v = random.values(size_t(rows) * width, -2, 2);
+        const RowMatrix qm = Eigen::Map<const RowMatrix>(q.data(), 1, width);
+        RowMatrix s = (qm * ConstRowMap(k.data(), rows, width).transpose()) * scale;
         detail::softmaxRow(s.data(), rows);
-        const RowMatrix want = s * ConstRowMap(v.data(), rows, D);
+        const RowMatrix want = s * ConstRowMap(v.data(), rows, width);
 
-        std::vector<float> scores(static_cast<size_t>(rows)), got(D);
+        std::vector<float> scores(static_cast<size_t>(rows)), got(width);
         detail::queryAttention(q.data(), k.data(), v.data(), rows, scale, scores.data(), got.data());
         expectSameBits(scores.data(), s.data(), size_t(rows), "scores, rows " + std::to_string(rows));
-        expectSameBits(got.data(), want.data(), D, "output, rows " + std::to_string(rows));
+        expectSameBits(got.data(), want.data(), width, "output, rows " + std::to_string(rows));
     }
 }
 
 TEST(DecoderMath, LayerNormOfRowsSideBySideEqualsOneRowAtATime)
 {
     vz::testing::TestRandom random(4);
-    const auto gain = random.values(D, 0.5f, 1.5f);
-    const auto bias = random.values(D, -0.2f, 0.2f);
+    const auto gain = random.values(width, 0.5f, 1.5f);
+    const auto bias = random.values(width, -0.2f, 0.2f);
     auto plain = [&](float* v) {
         float sum = 0.0f;
-        for (int i = 0; i < D; ++i)
+        for (int i = 0; i < width; ++i)
             sum += v[i];
-        const float mean = sum / float(D);
+        const float mean = sum / float(width);
         float squares = 0.0f;
-        for (int i = 0; i < D; ++i) {
+        for (int i = 0; i < width; ++i) {
             v[i] -= mean;
             squares += v[i] * v[i];
         }
         const float s = 1.0f / std::sqrt(squares * 0.0078125f + 1e-5f);
-        for (int i = 0; i < D; ++i)
+        for (int i = 0; i < width; ++i)
             v[i] = v[i] * s * gain[size_t(i)] + bias[size_t(i)];
     };
     for (int rows : {1, 3, 4, 7, 8, 13}) {
-        auto x = random.values(size_t(rows) * D, -4, 4);
+        auto x = random.values(size_t(rows) * width, -4, 4);
         std::vector<float> want = x;
         for (int r = 0; r < rows; ++r)
-            plain(want.data() + size_t(r) * D);
+            plain(want.data() + size_t(r) * width);
         detail::layerNormRows(x.data(), rows, gain.data(), bias.data());
         expectSameBits(x.data(), want.data(), x.size(), "rows " + std::to_string(rows));
         // Normalised: mean 0, variance 1 before gain and bias.
         double mean = 0;
-        for (int i = 0; i < D; ++i)
+        for (int i = 0; i < width; ++i)
             mean += (x[size_t(i)] - bias[size_t(i)]) / gain[size_t(i)];
-        EXPECT_NEAR(mean / D, 0.0, 1e-4);
+        EXPECT_NEAR(mean / width, 0.0, 1e-4);
     }
 }
 
@@ -88,12 +88,12 @@ TEST(DecoderMath, WeightedSumGivesTheEigenProductsBits)
     for (int batch : {1, 2, 3, 5, 8})
         for (int rows = 1; rows <= 64; rows += (rows < 8 ? 1 : 7)) {
             const auto s = random.values(size_t(batch) * rows, 0, 1);
-            const auto v = random.values(size_t(rows) * D, -2, 2);
-            const RowMatrix want = ConstRowMap(s.data(), batch, rows) * ConstRowMap(v.data(), rows, D);
-            std::vector<float> got(D);
+            const auto v = random.values(size_t(rows) * width, -2, 2);
+            const RowMatrix want = ConstRowMap(s.data(), batch, rows) * ConstRowMap(v.data(), rows, width);
+            std::vector<float> got(width);
             for (int b = 0; b < batch; ++b) {
                 detail::weightedSum(s.data() + size_t(b) * rows, v.data(), rows, got.data());
-                expectSameBits(got.data(), want.row(b).data(), D,
+                expectSameBits(got.data(), want.row(b).data(), width,
                                "batch " + std::to_string(batch) + ", rows " + std::to_string(rows));
             }
         }
@@ -109,11 +109,11 @@ TEST(DecoderMath, ScaledScoresGiveTheEigenProductsBits)
     const float scale = 1.0f / std::sqrt(128.0f);
     for (int r : {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 20, 33, 64})
         for (int n : {2, 3, 4, 5, 7, 8, 13, 16, 17, 31, 40, 64}) {
-            const auto q = random.values(size_t(r) * D, -3, 3);
-            const auto k = random.values(size_t(n) * D, -3, 3);
+            const auto q = random.values(size_t(r) * width, -3, 3);
+            const auto k = random.values(size_t(n) * width, -3, 3);
             const RowMatrix want =
-                (ConstRowMap(q.data(), r, D) * ConstRowMap(k.data(), n, D).transpose()) * scale;
-            std::vector<float> keysT(size_t(n) * D), got(size_t(r) * n);
+                (ConstRowMap(q.data(), r, width) * ConstRowMap(k.data(), n, width).transpose()) * scale;
+            std::vector<float> keysT(size_t(n) * width), got(size_t(r) * n);
             detail::transposeKeys(k.data(), n, keysT.data());
             detail::scaledScores(q.data(), r, keysT.data(), n, scale, got.data());
             expectSameBits(got.data(), want.data(), got.size(),

@@ -1,6 +1,7 @@
 #include "platform/hotkeys/PortalHotKeyRegistrar.h"
 
 #include "platform/hotkeys/detail/PortalTypes.h"
+#include "platform/hotkeys/detail/HotKeyLog.h"
 #include "platform/log/Log.h"
 
 #include <QDBusMessage>
@@ -14,11 +15,6 @@
 namespace vz {
 
 namespace {
-
-const QLoggingCategory& category()
-{
-    return logCategory("shortcuts.hotkeys");
-}
 
 // Portal calls answer at once; the user's part comes later as a Response signal.
 constexpr int lookupTimeoutMilliseconds = 2000;
@@ -121,7 +117,7 @@ Status<HotKeyError> PortalHotKeyRegistrar::activate()
         return fail(HotKeyError{HotKeyError::Kind::refused, 0,
                                 QStringLiteral("the portal's Activated signal could not be watched")});
     d->activated = true;
-    logInfo(category(), u"hot keys through the desktop portal");
+    logInfo(detail::hotKeyLog(), u"hot keys through the desktop portal");
     return Unit{};
 }
 
@@ -262,7 +258,7 @@ void PortalHotKeyRegistrar::onResponse(uint response, const QVariantMap& results
         return;
     }
     d->sessionPath = pending.sessionPath;
-    logInfo(category(), u"portal shortcuts bound", {{"count", int(d->bindings.size())}});
+    logInfo(detail::hotKeyLog(), u"portal shortcuts bound", {{"count", int(d->bindings.size())}});
 }
 
 void PortalHotKeyRegistrar::onActivated(const QDBusObjectPath& session, const QString& shortcutID, qulonglong,
@@ -280,7 +276,7 @@ void PortalHotKeyRegistrar::onActivated(const QDBusObjectPath& session, const QS
 
 void PortalHotKeyRegistrar::refuseAll(int status, const QString& detail)
 {
-    logWarning(category(), u"portal refused the shortcuts", {{"status", status}, {"detail", detail}});
+    logWarning(detail::hotKeyLog(), u"portal refused the shortcuts", {{"status", status}, {"detail", detail}});
     const auto bindings = d->bindings;
     for (const HotKeyBinding& binding : bindings)
         emit registrationRefused(binding.identifier, HotKeyError{HotKeyError::Kind::refused, status, detail});

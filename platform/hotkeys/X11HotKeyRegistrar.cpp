@@ -1,6 +1,7 @@
 #include "platform/hotkeys/X11HotKeyRegistrar.h"
 
 #include "platform/hotkeys/detail/X11Keymap.h"
+#include "platform/hotkeys/detail/HotKeyLog.h"
 #include "platform/log/Log.h"
 
 #include <QList>
@@ -13,11 +14,6 @@
 namespace vz {
 
 namespace {
-
-const QLoggingCategory& category()
-{
-    return logCategory("shortcuts.hotkeys");
-}
 
 struct Grab {
     HotKeyIdentifier identifier;
@@ -119,7 +115,7 @@ Status<HotKeyError> X11HotKeyRegistrar::activate()
     d->keymap.emplace(connection);
     d->notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     connect(d->notifier, &QSocketNotifier::activated, this, [this] { drainEvents(); });
-    logInfo(category(), u"hot keys on X11", {{"numLockMask", int(d->keymap->numLockMask())},
+    logInfo(detail::hotKeyLog(), u"hot keys on X11", {{"numLockMask", int(d->keymap->numLockMask())},
                                                {"superMask", int(d->keymap->superMask())}});
     return Unit{};
 }
@@ -152,7 +148,7 @@ Status<HotKeyError> X11HotKeyRegistrar::registerHotKey(const HotKeyBinding& bind
     if (refusal) {
         if (!d->isGrabbedByOther(grab))
             d->ungrab(grab.keyCode, grab.modifiers);
-        logWarning(category(), u"hot key refused", {{"keyCode", int(grab.keyCode)}, {"status", refusal}});
+        logWarning(detail::hotKeyLog(), u"hot key refused", {{"keyCode", int(grab.keyCode)}, {"status", refusal}});
         return fail(HotKeyError{HotKeyError::Kind::refused, refusal,
                                 QStringLiteral("another client holds the key combination")});
     }
@@ -199,7 +195,7 @@ void X11HotKeyRegistrar::drainEvents()
         std::free(event);
     }
     if (xcb_connection_has_error(d->connection)) {
-        logWarning(category(), u"X11 connection lost");
+        logWarning(detail::hotKeyLog(), u"X11 connection lost");
         d->notifier->setEnabled(false);
     }
     for (const HotKeyIdentifier& identifier : pressedNow)

@@ -1,15 +1,11 @@
 #include "voice-language/SpeechTextLocalization.h"
 #include "voice-language/VoiceNumberSpeller.h"
+#include "voice-language/tests/Printers.h"
 
 #include <gtest/gtest.h>
 #include <limits>
 
 using namespace vz;
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 const QString en = QStringLiteral("en_US");

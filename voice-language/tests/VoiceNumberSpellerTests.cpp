@@ -1,16 +1,12 @@
 #include "voice-language/PrimaryLanguageSubtag.h"
 #include "voice-language/VoiceNumberSpeller.h"
+#include "voice-language/tests/Printers.h"
 
 #include <gtest/gtest.h>
 #include <optional>
 #include <thread>
 
 using namespace vz;
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 constexpr char16_t softHyphen = 0x00AD;

@@ -9,7 +9,7 @@ namespace vz::test {
 namespace {
 
 namespace C = ClosedAppShortcutControl;
-using H = ShortcutHelperHealth;
+using Health = ShortcutHelperHealth;
 
 class FakeHelperManager final : public ShortcutHelperLaunchAgentManaging {
 public:
@@ -22,7 +22,7 @@ public:
     Task<ShortcutHelperHealth> currentHealth(bool enabled) override
     {
         co_await sleepFor(1.0);
-        co_return enabled ? H::helperStopped() : H::disabled();
+        co_return enabled ? Health::helperStopped() : Health::disabled();
     }
     Task<void> disableHelper() override
     {
@@ -34,7 +34,7 @@ public:
 
     double ensureSeconds = 1.0;
     double disableSeconds = 0.5;
-    ShortcutHelperHealth ensureAnswer = H::healthy();
+    ShortcutHelperHealth ensureAnswer = Health::healthy();
     QString disableFailure;
     int ensureCalls = 0;
     int disableCalls = 0;
@@ -63,9 +63,9 @@ TEST_F(ClosedAppTest, switchingOnStoresTellsTheHelperAndRecovers)
     EXPECT_EQ(shortcutSuite->boolValue(Shortcuts::closedAppShortcutsEnabledKey), true);
     ASSERT_EQ(notificationsPosted(), 1);
     EXPECT_EQ(notifications->posted()[0].name, QStringLiteral("com.vevozozu.shortcutHelperSettingsChanged"));
-    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), H::checking());
+    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), Health::checking());
     executor.advance(5);
-    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), H::healthy());
+    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), Health::healthy());
     EXPECT_FALSE(shortcuts().closedAppShortcutsRecoveryIsRunning());
 }
 
@@ -77,10 +77,10 @@ TEST_F(ClosedAppTest, switchingOnDuringARecoveryStartsNoSecondOne)
     executor.advance(0.5);
     C::setClosedAppShortcutsEnabled(s, true);
     executor.advance(0.25);
-    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), H::checking());
+    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), Health::checking());
     executor.advance(5);
     EXPECT_EQ(manager->ensureCalls, 1);
-    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), H::healthy());
+    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), Health::healthy());
 }
 
 TEST_F(ClosedAppTest, switchingOffDuringARecoveryEndsDisabled)
@@ -91,7 +91,7 @@ TEST_F(ClosedAppTest, switchingOffDuringARecoveryEndsDisabled)
     C::setClosedAppShortcutsEnabled(s, false);
     executor.advance(5);
     EXPECT_EQ(manager->disableCalls, 1);
-    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), H::disabled());
+    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), Health::disabled());
     EXPECT_FALSE(shortcuts().closedAppShortcutsEnabled());
 }
 
@@ -107,7 +107,7 @@ TEST_F(ClosedAppTest, aFailedDisablePutsTheSwitchBack)
     EXPECT_EQ(shortcutSuite->boolValue(Shortcuts::closedAppShortcutsEnabledKey), true);
     EXPECT_EQ(notificationsPosted(), 2);
     EXPECT_EQ(shortcuts().closedAppShortcutsHealth(),
-              H::launchFailure(QStringLiteral("Disabling the helper failed: The login item could not be removed.")));
+              Health::launchFailure(QStringLiteral("Disabling the helper failed: The login item could not be removed.")));
 }
 
 TEST_F(ClosedAppTest, aFailedDisableAfterSwitchingOnAgainIsDropped)
@@ -120,7 +120,7 @@ TEST_F(ClosedAppTest, aFailedDisableAfterSwitchingOnAgainIsDropped)
     C::setClosedAppShortcutsEnabled(s, true);
     executor.advance(10);
     EXPECT_TRUE(shortcuts().closedAppShortcutsEnabled());
-    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), H::healthy());
+    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), Health::healthy());
 }
 
 TEST_F(ClosedAppTest, aLateHealthAnswerForAnOlderSwitchPositionIsDropped)
@@ -128,24 +128,24 @@ TEST_F(ClosedAppTest, aLateHealthAnswerForAnOlderSwitchPositionIsDropped)
     AppState& s = settingsState();
     shortcuts().setClosedAppShortcutsEnabled(true);
     C::refreshClosedAppShortcutHelperHealth(s);
-    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), H::checking());
+    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), Health::checking());
     shortcuts().setClosedAppShortcutsEnabled(false);
     executor.advance(5);
-    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), H::checking());
+    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), Health::checking());
 
     C::refreshClosedAppShortcutHelperHealth(s);
     executor.advance(5);
-    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), H::disabled());
+    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), Health::disabled());
 }
 
 TEST_F(ClosedAppTest, recoveryWithTheSwitchOffNeverAsksTheHelper)
 {
     AppState& s = settingsState();
-    shortcuts().setClosedAppShortcutsHealth(H::checking());
+    shortcuts().setClosedAppShortcutsHealth(Health::checking());
     spawn(executor, C::recoverClosedAppShortcutHelper(s));
     executor.advance(5);
     EXPECT_EQ(manager->ensureCalls, 0);
-    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), H::disabled());
+    EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), Health::disabled());
 }
 
 } // namespace

@@ -18,7 +18,7 @@
 namespace vz::test {
 namespace {
 
-class Presenter final : public ConflictAndFeedbackPresenting {};
+class PressPresenter final : public ConflictAndFeedbackPresenting {};
 
 constexpr std::uint32_t controlL = 0xffe3, shiftL = 0xffe1;
 constexpr std::uint8_t keyR = 19 + 8; // the kernel's code plus 8
@@ -53,7 +53,7 @@ TEST_F(ShortcutPressTest, TheDefaultReadSelectionShortcutRunsTheRoutedActionOnTh
     CompositionEnvironment env = environment();
     const QString display = server->display();
     env.makeHotKeyRegistrar = [display] { return std::make_unique<X11HotKeyRegistrar>(display); };
-    LiveAppState live = makeLiveAppState(std::make_shared<Presenter>(), std::move(env));
+    LiveAppState live = makeLiveAppState(std::make_shared<PressPresenter>(), std::move(env));
     AppState& state = *live.state;
     ASSERT_TRUE(live.shortcuts && live.shortcutReadActions);
 

@@ -19,7 +19,7 @@ namespace {
 
 const QString revision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
 
-struct Fixture {
+struct SessionFixture {
     double now = 0;
     std::shared_ptr<InMemoryPreferenceStore> prefs = std::make_shared<InMemoryPreferenceStore>();
     std::shared_ptr<AdaptivePlaybackProfileStore> store = std::make_shared<AdaptivePlaybackProfileStore>();
@@ -49,9 +49,9 @@ struct Fixture {
 
 TEST(ReadNowPredictiveSession, ProfileKeys)
 {
-    Fixture f;
+    SessionFixture f;
     const QString machine = QStringLiteral("Model X|8|16|macOS12");
-    auto p = Fixture::plan();
+    auto p = SessionFixture::plan();
     EXPECT_EQ(ReadNowPredictiveSession::profileKey(p, f.environment()),
               "tindrel|af_heart|1.00|" + revision + "models-2026-03-23|" + machine);
     f.prefs->setDouble(QStringLiteral("kokoro.speech.speedMultiplier"), 3.0);
@@ -64,9 +64,9 @@ TEST(ReadNowPredictiveSession, ProfileKeys)
     f.prefs->setDouble(QStringLiteral("kokoro.speech.speedMultiplier"), NAN);
     EXPECT_EQ(kokoroSpeedMultiplier(f.prefs.get()), 1.0);
     EXPECT_EQ(ReadNowPredictiveSession::profileKey(
-                  Fixture::plan(QString(EngineIdentifier::chatterboxTurbo4Bit)), f.environment()),
+                  SessionFixture::plan(QString(EngineIdentifier::chatterboxTurbo4Bit)), f.environment()),
               "chatterbox_turbo_4bit_mlx|af_heart|-|read-now-chunker-v2-chatterbox-terminal-cues|" + machine);
-    EXPECT_EQ(ReadNowPredictiveSession::profileKey(Fixture::plan(QString(EngineIdentifier::pocketTTS)),
+    EXPECT_EQ(ReadNowPredictiveSession::profileKey(SessionFixture::plan(QString(EngineIdentifier::pocketTTS)),
                                                    f.environment()),
               "pocket_tts_mlx|af_heart|-|read-now-chunker-v1|" + machine);
 }
@@ -89,10 +89,10 @@ TEST(ReadNowPredictiveSession, ProfileKeyReadsTheStoredSpeedAsTheSpeechSettingsD
         {"not finite", PreferenceValue(std::nan("")), "1.00"},
     };
     for (const Case& c : cases) {
-        Fixture f;
+        SessionFixture f;
         if (c.stored)
             f.prefs->setValue(TindrelSpeechSettings::preferenceKey, *c.stored);
-        EXPECT_EQ(ReadNowPredictiveSession::profileKey(Fixture::plan(), f.environment()).section(u'|', 2, 2),
+        EXPECT_EQ(ReadNowPredictiveSession::profileKey(SessionFixture::plan(), f.environment()).section(u'|', 2, 2),
                   QLatin1String(c.speed))
             << c.name;
         EXPECT_EQ(kokoroSpeedMultiplier(f.prefs.get()), TindrelSpeechSettings::load(*f.prefs)) << c.name;
@@ -131,8 +131,8 @@ TEST(ReadNowPredictiveSession, MachineKeyFromTheMachineFacts)
 
 TEST(ReadNowPredictiveSession, ControllerChunksAndRetainedAudio)
 {
-    Fixture f;
-    auto p = Fixture::plan();
+    SessionFixture f;
+    auto p = SessionFixture::plan();
     p.retainedChunks = {{0, 1.5}};
     auto s = f.session(p);
     const auto& chunks = s->controller().configuration().chunks;
@@ -147,7 +147,7 @@ TEST(ReadNowPredictiveSession, ControllerChunksAndRetainedAudio)
 
 TEST(ReadNowPredictiveSession, StarvationEpisodes)
 {
-    Fixture f;
+    SessionFixture f;
     auto s = f.session();
     s->record(Event::playing);
     f.now = 10;
@@ -179,7 +179,7 @@ TEST(ReadNowPredictiveSession, StarvationEpisodes)
 
 TEST(ReadNowPredictiveSession, ColdSubmissionsAndStartupRecord)
 {
-    Fixture f;
+    SessionFixture f;
     auto s = f.session();
     s->coldSubmissionsRemaining = 2;
     for (int i = 0; i < 3; ++i)
@@ -211,7 +211,7 @@ TEST(ReadNowPredictiveSession, ColdSubmissionsAndStartupRecord)
 
 TEST(ReadNowPredictiveSession, AnnotateFillsThePredictiveFields)
 {
-    Fixture f;
+    SessionFixture f;
     auto s = f.session();
     ReadNowAdaptivePlaybackSnapshot given;
     given.backendID = QString(EngineIdentifier::tindrel);
@@ -261,7 +261,7 @@ TEST(ReadNowPredictiveSession, AnnotateFillsThePredictiveFields)
 TEST(ReadNowPredictiveSession, LearningIsDroppedAfterAReset)
 {
     for (bool resetAll : {false, true}) {
-        Fixture f;
+        SessionFixture f;
         auto s = f.session();
         s->chunkSubmitted(2, 1);
         f.now = 2;
@@ -275,7 +275,7 @@ TEST(ReadNowPredictiveSession, LearningIsDroppedAfterAReset)
         EXPECT_TRUE(f.store->loadEntries().isEmpty());
         EXPECT_TRUE(s->controller().pendingEvents().isEmpty());
     }
-    Fixture f;
+    SessionFixture f;
     auto s = f.session();
     s->chunkSubmitted(2, 1);
     f.now = 2;
@@ -286,8 +286,8 @@ TEST(ReadNowPredictiveSession, LearningIsDroppedAfterAReset)
 
 TEST(ReadNowPredictiveSession, LegacyStarvationAtStart)
 {
-    Fixture f;
-    auto s = f.session(Fixture::plan(), true);
+    SessionFixture f;
+    auto s = f.session(SessionFixture::plan(), true);
     EXPECT_NEAR(s->controller().profile().cautionSeconds, 0.95, 1e-12);
     EXPECT_EQ(s->controller().profile().recentStarvations, 1);
 }

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 using namespace vz;
-using Phase = ReadNowSynthesisSuspension::Phase;
+using SuspensionPhase = ReadNowSynthesisSuspension::Phase;
 
 namespace {
 
-struct Fixture {
+struct SuspensionFixture {
     ManualExecutor ex;
     ReadNowSynthesisSuspension gate;
     const QUuid t = QUuid::createUuid(), u = QUuid::createUuid();
@@ -46,27 +46,27 @@ TEST(ReadNowSynthesisSuspension, RequestTransitions)
 {
     struct Case {
         const char* name;
-        std::function<Phase(const Fixture&)> from;
+        std::function<SuspensionPhase(const SuspensionFixture&)> from;
         bool settled;
         std::optional<bool> answer; // none: still waiting
-        std::function<Phase(const Fixture&)> to;
+        std::function<SuspensionPhase(const SuspensionFixture&)> to;
     } cases[] = {
-        {"running, not settled", [](auto&) { return Phase::running(); }, false, std::nullopt,
-         [](auto& f) { return Phase::suspending(f.t); }},
-        {"running, settled", [](auto&) { return Phase::running(); }, true, true,
-         [](auto& f) { return Phase::suspended(f.t); }},
-        {"resuming another token, settled", [](auto& f) { return Phase::resuming(f.u); }, true, true,
-         [](auto& f) { return Phase::suspended(f.t); }},
-        {"already suspended", [](auto& f) { return Phase::suspended(f.t); }, false, true,
-         [](auto& f) { return Phase::suspended(f.t); }},
-        {"suspending, now settled", [](auto& f) { return Phase::suspending(f.t); }, true, true,
-         [](auto& f) { return Phase::suspended(f.t); }},
-        {"other token suspended", [](auto& f) { return Phase::suspended(f.u); }, false, std::nullopt,
-         [](auto& f) { return Phase::suspending(f.t); }},
+        {"running, not settled", [](auto&) { return SuspensionPhase::running(); }, false, std::nullopt,
+         [](auto& f) { return SuspensionPhase::suspending(f.t); }},
+        {"running, settled", [](auto&) { return SuspensionPhase::running(); }, true, true,
+         [](auto& f) { return SuspensionPhase::suspended(f.t); }},
+        {"resuming another token, settled", [](auto& f) { return SuspensionPhase::resuming(f.u); }, true, true,
+         [](auto& f) { return SuspensionPhase::suspended(f.t); }},
+        {"already suspended", [](auto& f) { return SuspensionPhase::suspended(f.t); }, false, true,
+         [](auto& f) { return SuspensionPhase::suspended(f.t); }},
+        {"suspending, now settled", [](auto& f) { return SuspensionPhase::suspending(f.t); }, true, true,
+         [](auto& f) { return SuspensionPhase::suspended(f.t); }},
+        {"other token suspended", [](auto& f) { return SuspensionPhase::suspended(f.u); }, false, std::nullopt,
+         [](auto& f) { return SuspensionPhase::suspending(f.t); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f;
+        SuspensionFixture f;
         f.gate.phase = c.from(f);
         auto answer = f.request(f.t, c.settled);
         EXPECT_EQ(*answer, c.answer);
@@ -76,7 +76,7 @@ TEST(ReadNowSynthesisSuspension, RequestTransitions)
 
 TEST(ReadNowSynthesisSuspension, SettlementWakesEveryRequestOfTheToken)
 {
-    Fixture f;
+    SuspensionFixture f;
     auto first = f.request(f.t, false);
     auto second = f.request(f.t, false);
     EXPECT_EQ(f.gate.settlementWaiterCount(), 2u);
@@ -84,7 +84,7 @@ TEST(ReadNowSynthesisSuspension, SettlementWakesEveryRequestOfTheToken)
     f.gate.markSettled(f.u, true);
     f.ex.runUntilIdle();
     EXPECT_FALSE(*first);
-    EXPECT_TRUE(f.gate.phase == Phase::suspending(f.t));
+    EXPECT_TRUE(f.gate.phase == SuspensionPhase::suspending(f.t));
     f.gate.markSettled(f.t, true);
     f.ex.runUntilIdle();
     EXPECT_EQ(*first, true);
@@ -95,7 +95,7 @@ TEST(ReadNowSynthesisSuspension, SettlementWakesEveryRequestOfTheToken)
 
 TEST(ReadNowSynthesisSuspension, ANewTokenAbandonsTheOldOne)
 {
-    Fixture f;
+    SuspensionFixture f;
     auto old = f.request(f.u, false);
     auto oldWorker = f.worker(f.u);
     EXPECT_FALSE(*oldWorker);
@@ -103,12 +103,12 @@ TEST(ReadNowSynthesisSuspension, ANewTokenAbandonsTheOldOne)
     EXPECT_EQ(*old, false);
     EXPECT_TRUE(*oldWorker);
     EXPECT_FALSE(*fresh);
-    EXPECT_TRUE(f.gate.phase == Phase::suspending(f.t));
+    EXPECT_TRUE(f.gate.phase == SuspensionPhase::suspending(f.t));
 }
 
 TEST(ReadNowSynthesisSuspension, ResumeAndWorkers)
 {
-    Fixture f;
+    SuspensionFixture f;
     EXPECT_TRUE(*f.worker(f.t)); // running
     auto answer = f.request(f.t, true);
     EXPECT_TRUE(*f.worker(f.u)); // another token never blocks
@@ -124,17 +124,17 @@ TEST(ReadNowSynthesisSuspension, ResumeAndWorkers)
     f.gate.beginResume(f.t);
     f.ex.runUntilIdle();
     EXPECT_TRUE(*blocked);
-    EXPECT_TRUE(f.gate.phase == Phase::resuming(f.t));
+    EXPECT_TRUE(f.gate.phase == SuspensionPhase::resuming(f.t));
     EXPECT_TRUE(*f.worker(f.t)); // resuming lets the token through
     f.gate.finishResume(f.t);
-    EXPECT_TRUE(f.gate.phase == Phase::running());
+    EXPECT_TRUE(f.gate.phase == SuspensionPhase::running());
     f.gate.beginResume(f.t); // running: nothing
-    EXPECT_TRUE(f.gate.phase == Phase::running());
+    EXPECT_TRUE(f.gate.phase == SuspensionPhase::running());
 }
 
 TEST(ReadNowSynthesisSuspension, ResetReleasesEveryone)
 {
-    Fixture f;
+    SuspensionFixture f;
     auto a = f.request(f.t, false);
     auto b = f.request(f.t, false);
     auto w1 = f.worker(f.t), w2 = f.worker(f.t);
@@ -143,12 +143,12 @@ TEST(ReadNowSynthesisSuspension, ResetReleasesEveryone)
     EXPECT_EQ(*a, false);
     EXPECT_EQ(*b, false);
     EXPECT_TRUE(*w1 && *w2);
-    EXPECT_TRUE(f.gate.phase == Phase::running());
+    EXPECT_TRUE(f.gate.phase == SuspensionPhase::running());
 }
 
 TEST(ReadNowSynthesisSuspension, AWokenWorkerWaitsAgainWhenANewSuspensionBegan)
 {
-    Fixture f;
+    SuspensionFixture f;
     (void)f.request(f.t, true);
     auto w = f.worker(f.t);
     f.gate.releaseWaiters(); // wakes the worker, but the token is still suspended

@@ -60,7 +60,7 @@ struct BookCaptureRig {
     CapturableWindow& page10() { return windows.window(pageWindow); }
 };
 
-struct BookCaptureTest : testing::Test, BookCaptureRig {};
+struct BookCaptureTest : ::testing::Test, BookCaptureRig {};
 
 std::optional<Kind> errorOf(const auto& result)
 {

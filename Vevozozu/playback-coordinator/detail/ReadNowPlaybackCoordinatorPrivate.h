@@ -17,6 +17,12 @@
 
 namespace vz {
 
+// Seconds in the trace's log lines.
+inline QString twoDecimals(double v)
+{
+    return QString::asprintf("%.2f", v);
+}
+
 class ReadNowPlaybackCoordinatorPrivate
     : public std::enable_shared_from_this<ReadNowPlaybackCoordinatorPrivate> {
 public:

@@ -130,50 +130,50 @@ TEST_F(HiddenNotice, DismissFromTheReminderAfterThePresenterIsGoneDoesNothing)
     EXPECT_EQ(suppressed(), true) << "the store is held by the reminder";
 }
 
-struct PlacementCase {
+struct NoticePlacementCase {
     const char* name;
     QRectF player;
     QList<QRectF> screens;
     QRectF frame;
 };
 
-class HiddenNoticePlacement : public ::testing::TestWithParam<PlacementCase> {};
+class HiddenNoticePlacement : public ::testing::TestWithParam<NoticePlacementCase> {};
 
 TEST_P(HiddenNoticePlacement, FitsIntoTheScreenThePlayerWasOn)
 {
-    const PlacementCase& c = GetParam();
+    const NoticePlacementCase& c = GetParam();
     const QRectF area = ReadNowPlayerHiddenNoticePresenter::screenArea(c.player, c.screens);
     EXPECT_EQ(ReadNowPlayerHiddenNoticePresenter::frame(QSizeF(360, 118), c.player, area), c.frame);
 }
 
-const QRectF mainScreen(0, 0, 1440, 875);
-const QRectF rightScreen(1440, -200, 1920, 1055);
+const QRectF noticeMainScreen(0, 0, 1440, 875);
+const QRectF noticeRightScreen(1440, -200, 1920, 1055);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HiddenNoticePlacement,
-    ::testing::Values(PlacementCase{"centredOnThePlayer",
+    ::testing::Values(NoticePlacementCase{"centredOnThePlayer",
                                     QRectF(500, 400, 420, 64),
-                                    {mainScreen, rightScreen},
+                                    {noticeMainScreen, noticeRightScreen},
                                     QRectF(530, 373, 360, 118)},
-                      PlacementCase{"onTheSecondScreen",
+                      NoticePlacementCase{"onTheSecondScreen",
                                     QRectF(2000, 300, 420, 64),
-                                    {mainScreen, rightScreen},
+                                    {noticeMainScreen, noticeRightScreen},
                                     QRectF(2030, 273, 360, 118)},
                       // Beside the second screen's right edge: kept 12 inside it.
-                      PlacementCase{"atTheSecondScreensEdge",
+                      NoticePlacementCase{"atTheSecondScreensEdge",
                                     QRectF(3300, 300, 100, 64),
-                                    {mainScreen, rightScreen},
+                                    {noticeMainScreen, noticeRightScreen},
                                     QRectF(2988, 273, 360, 118)},
                       // On no screen: fitted into the main one, here its top right.
-                      PlacementCase{"offEveryScreen",
+                      NoticePlacementCase{"offEveryScreen",
                                     QRectF(5000, 5000, 420, 64),
-                                    {mainScreen, rightScreen},
+                                    {noticeMainScreen, noticeRightScreen},
                                     QRectF(1068, 745, 360, 118)},
                       // No screen at all: the 1024 x 768 stand-in.
-                      PlacementCase{"noScreens", QRectF(5000, 5000, 420, 64), {}, QRectF(652, 638, 360, 118)},
+                      NoticePlacementCase{"noScreens", QRectF(5000, 5000, 420, 64), {}, QRectF(652, 638, 360, 118)},
                       // Near the bottom: the lowest 76 points above the inset stay free.
-                      PlacementCase{
-                          "nearTheBottom", QRectF(500, 0, 420, 40), {mainScreen}, QRectF(530, 88, 360, 118)}),
+                      NoticePlacementCase{
+                          "nearTheBottom", QRectF(500, 0, 420, 40), {noticeMainScreen}, QRectF(530, 88, 360, 118)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -128,7 +128,7 @@ TEST(NavigatorTarget, IsIgnoredBeyondTheLastItemAndCountsAsCurrentOnTheCurrentIt
     EXPECT_FALSE(nav::targetCountsAsCurrent(withCurrent, std::nullopt));
 }
 
-struct PlacementCase {
+struct BadgePlacementCase {
     const char* name;
     qsizetype itemCount;
     std::optional<qsizetype> current;
@@ -138,11 +138,11 @@ struct PlacementCase {
     bool relativeToCurrent;
 };
 
-class TargetBadge : public ::testing::TestWithParam<PlacementCase> {};
+class TargetBadge : public ::testing::TestWithParam<BadgePlacementCase> {};
 
 TEST_P(TargetBadge, StandsOnItsTickOrBesideTheCurrentBadge)
 {
-    const PlacementCase& c = GetParam();
+    const BadgePlacementCase& c = GetParam();
     const ReadNowOverlayPlaylistNavigatorPresentation navigator{c.itemCount, c.current, c.target,
                                                                 std::nullopt};
     const auto placed = nav::targetPlacement(navigator, c.width, metrics);
@@ -156,15 +156,15 @@ TEST_P(TargetBadge, StandsOnItsTickOrBesideTheCurrentBadge)
 // = 9.75 for one digit, 13.5 for two; 6 points between them.
 INSTANTIATE_TEST_SUITE_P(
     Cases, TargetBadge,
-    ::testing::Values(PlacementCase{"farFromCurrent", 10, 2, 8, 300, 0, false},
-                      PlacementCase{"noCurrent", 10, none, 8, 300, 0, false},
+    ::testing::Values(BadgePlacementCase{"farFromCurrent", 10, 2, 8, 300, 0, false},
+                      BadgePlacementCase{"noCurrent", 10, none, 8, 300, 0, false},
                       // Item 12 right of item 11: pushed to 14 + 6 + 13.5 right of it.
-                      PlacementCase{"pushedRight", 30, 10, 11, 300, 33.5, true},
-                      PlacementCase{"pushedLeft", 30, 11, 10, 300, -33.5, true},
+                      BadgePlacementCase{"pushedRight", 30, 10, 11, 300, 33.5, true},
+                      BadgePlacementCase{"pushedLeft", 30, 11, 10, 300, -33.5, true},
                       // Left of item 2 there is no room before the track's edge: the right side is used.
-                      PlacementCase{"blockedByEdge", 30, 1, 0, 300, 25.75, true},
+                      BadgePlacementCase{"blockedByEdge", 30, 1, 0, 300, 25.75, true},
                       // The three-digit badge keeps 2 points inside the track's end: (22.5 + 12) / 2 + 2.
-                      PlacementCase{"clampedAtEnd", 100, none, 99, 300, -1.25, false}),
+                      BadgePlacementCase{"clampedAtEnd", 100, none, 99, 300, -1.25, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NavigatorLabelHit, ReachesTheLabelPlusItsSlopAndPrefersTheNearestLowerIndex)

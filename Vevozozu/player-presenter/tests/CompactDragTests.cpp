@@ -15,7 +15,7 @@ using vz::testing::FakeOverlayWindow;
 
 namespace {
 
-const QList<QRectF> screen{QRectF(0, 0, 1440, 875)};
+const QList<QRectF> dragScreen{QRectF(0, 0, 1440, 875)};
 
 struct LogLine {
     std::string event;
@@ -29,14 +29,14 @@ void PrintTo(const LogLine& l, std::ostream* os) { *os << l.event; }
 struct CompactDrag : ::testing::Test, ReadNowOverlayCompactDragHost {
     CompactDrag()
     {
-        window.screens = screen;
+        window.screens = dragScreen;
         window.currentFrame = QRectF(240, 240, 504, 116);
         frames.setBackingMiniStripFrame(window.currentFrame);
     }
     ReadNowOverlayWindow* panel() const override { return hasPanel ? const_cast<FakeOverlayWindow*>(&window) : nullptr; }
     bool presentationIsCompact() const override { return compact; }
     bool informationExpanded() const override { return false; }
-    QList<QRectF> screensForFrameMath() const override { return screen; }
+    QList<QRectF> screensForFrameMath() const override { return dragScreen; }
     int pressedMouseButtons() const override { return buttons; }
     void logWindowGeometry(const QString& event, const std::optional<QRectF>& target, const std::optional<bool>& animated) override
     {

@@ -9,7 +9,6 @@
 namespace vz::test {
 namespace {
 
-const QString kokoro(EngineIdentifier::tindrel);
 
 class EnqueueTest : public ReadStartTest {
 protected:

@@ -6,7 +6,6 @@
 namespace vz::test {
 namespace {
 
-const QString kokoro(EngineIdentifier::tindrel);
 
 // A cache that answers from tables: saved audio per entry, entries that have a manifest, a failing entry.
 class FakeCache final : public PlaylistAudioCaching {

@@ -5,7 +5,6 @@
 namespace vz::test {
 namespace {
 
-const QString kokoro(EngineIdentifier::tindrel);
 
 struct ValidationCase {
     std::string name;

@@ -17,6 +17,8 @@
 
 namespace vz::test {
 
+inline const QString kokoro(EngineIdentifier::tindrel);
+
 class RecordingConflictPresenter final : public ReadNowPlaybackConflictPresenting {
 public:
     bool available = true;

@@ -10,7 +10,6 @@
 namespace vz::test {
 namespace {
 
-const QString kokoro(EngineIdentifier::tindrel);
 
 // Prepares after `prepareSeconds` of loop time and writes each chunk as a file in its folder.
 class FakeWarmIdleSpeech final : public WarmIdleSpeech {

@@ -103,8 +103,8 @@ TEST(ThirdPartyNotices, linkedLibrariesWithoutANoticeAreFound)
     auto catalog = ThirdPartyNoticeCatalog::load(shipped);
     ASSERT_TRUE(catalog.ok());
     const QStringList needed{"libQt6Core.so.6", "libQt6Quick.so.6", "libicuuc.so.72", "libsodium.so.23",
-                             "libstdc++.so.6", "libc.so.6", "ld-linux-x86-64.so.2", "libzip.so.4"};
-    EXPECT_EQ(catalog->uncoveredLibraries(needed), QStringList{"libzip.so.4"});
+                             "libstdc++.so.6", "libc.so.6", "ld-linux-x86-64.so.2", "libunnoticed.so.1"};
+    EXPECT_EQ(catalog->uncoveredLibraries(needed), QStringList{"libunnoticed.so.1"});
     const QStringList unlinked = catalog->unlinkedNotices(needed);
     EXPECT_TRUE(unlinked.contains("sqlite"));
     EXPECT_FALSE(unlinked.contains("qt"));

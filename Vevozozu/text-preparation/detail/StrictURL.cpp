@@ -10,17 +10,17 @@ bool isAlpha(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
-bool isDigit(QChar c)
+bool isAsciiDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
 }
 bool isHex(QChar c)
 {
-    return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    return isAsciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 bool isUnreserved(QChar c)
 {
-    return isAlpha(c) || isDigit(c) || c == u'-' || c == u'.' || c == u'_' || c == u'~';
+    return isAlpha(c) || isAsciiDigit(c) || c == u'-' || c == u'.' || c == u'_' || c == u'~';
 }
 bool isSubDelim(QChar c)
 {
@@ -55,7 +55,7 @@ std::optional<StrictURL> StrictURL::parse(const QString& text)
     if (colon <= 0 || !isAlpha(text[0]))
         return std::nullopt;
     for (qsizetype i = 1; i < colon; ++i)
-        if (!isAlpha(text[i]) && !isDigit(text[i]) && text[i] != u'+' && text[i] != u'-' && text[i] != u'.')
+        if (!isAlpha(text[i]) && !isAsciiDigit(text[i]) && text[i] != u'+' && text[i] != u'-' && text[i] != u'.')
             return std::nullopt;
     url.scheme = text.left(colon);
 
@@ -111,7 +111,7 @@ std::optional<StrictURL> StrictURL::parse(const QString& text)
         if (!authority.isEmpty()) {
             const QStringView port = authority.mid(1);
             for (QChar c : port)
-                if (!isDigit(c))
+                if (!isAsciiDigit(c))
                     return std::nullopt;
             url.port = port.toString();
         }

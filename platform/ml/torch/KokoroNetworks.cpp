@@ -16,6 +16,14 @@ namespace vz::ml::kokoro {
 using at::Tensor;
 using Shape = std::vector<std::int64_t>;
 
+std::string shapeText(at::IntArrayRef shape)
+{
+    std::string s = "[";
+    for (std::size_t i = 0; i < shape.size(); ++i)
+        s += (i ? ", " : "") + std::to_string(shape[i]);
+    return s + "]";
+}
+
 namespace {
 
 // --- helpers -------------------------------------------------------------------------------------------
@@ -26,14 +34,6 @@ std::int64_t product(const std::vector<int>& v, std::size_t from)
     for (std::size_t i = from; i < v.size(); ++i)
         p *= v[i];
     return p;
-}
-
-std::string shapeText(at::IntArrayRef shape)
-{
-    std::string s = "[";
-    for (std::size_t i = 0; i < shape.size(); ++i)
-        s += (i ? ", " : "") + std::to_string(shape[i]);
-    return s + "]";
 }
 
 QString errorText(const std::exception& e)

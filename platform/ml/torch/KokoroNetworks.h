@@ -29,6 +29,9 @@ inline const std::vector<std::string>& checkpointSections()
 
 // Every tensor of the checkpoint with its shape, in a stable order (548 at the public widths): what
 // the networks read, as their constructors describe it.
+// "[2, 3]": a shape as error messages show it.
+std::string shapeText(at::IntArrayRef shape);
+
 TensorShapes checkpointShapes(const KokoroConfig& config);
 
 enum class Part { frontend, backend, all };

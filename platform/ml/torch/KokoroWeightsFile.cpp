@@ -36,14 +36,6 @@ std::uint64_t alignUp(std::uint64_t n)
     return (n + alignment - 1) / alignment * alignment;
 }
 
-std::string shapeText(at::IntArrayRef shape)
-{
-    std::string s = "[";
-    for (std::size_t i = 0; i < shape.size(); ++i)
-        s += (i ? ", " : "") + std::to_string(shape[i]);
-    return s + "]";
-}
-
 std::uint64_t readU64(const uchar* p)
 {
     std::uint64_t v = 0;

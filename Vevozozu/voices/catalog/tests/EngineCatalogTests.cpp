@@ -9,17 +9,17 @@ using namespace vz;
 
 namespace {
 
-const QString kokoro(EngineIdentifier::tindrel);
+const QString kokoroEngine(EngineIdentifier::tindrel);
 
 TEST(EngineCatalogTest, OffersKokoroAloneWithItsDefaultVoice)
 {
     ASSERT_EQ(BackendDefinition::builtInBackends().size(), 1);
     const BackendDefinition& entry = BackendDefinition::builtInBackends().first();
-    EXPECT_EQ(entry.id, kokoro);
+    EXPECT_EQ(entry.id, kokoroEngine);
     EXPECT_EQ(entry.displayName, QStringLiteral("Kokoro"));
     EXPECT_EQ(entry.labelWithFeatureTags(), QStringLiteral("Kokoro"));
     EXPECT_EQ(entry.assetAccessPolicy, BackendAssetAccessPolicy::directBundled);
-    EXPECT_EQ(BackendDefinition::defaultVoiceIDForBackend(kokoro), QStringLiteral("af_sarah"));
+    EXPECT_EQ(BackendDefinition::defaultVoiceIDForBackend(kokoroEngine), QStringLiteral("af_sarah"));
 }
 
 TEST(EngineCatalogTest, OnlyTheExactIdentifierIsCatalogued)
@@ -36,7 +36,7 @@ TEST(EngineCatalogTest, OnlyTheExactIdentifierIsCatalogued)
 
 TEST(EngineCatalogTest, TheSpeechServiceSynthesisesTheCatalogueAlone)
 {
-    EXPECT_EQ(BackendDefinition::catalogueBackendIDs(), std::set<QString>{kokoro});
+    EXPECT_EQ(BackendDefinition::catalogueBackendIDs(), std::set<QString>{kokoroEngine});
     EXPECT_EQ(TTSService::Dependencies().engineCatalogBackendIDs, BackendDefinition::catalogueBackendIDs());
 }
 
@@ -58,7 +58,7 @@ TEST(EngineCatalogTest, StrengthOrderMattersForEquality)
 
 TEST(PickerMetadataTest, KokoroFacts)
 {
-    EXPECT_EQ(UnifiedVoicePickerMetadata::metadata(kokoro),
+    EXPECT_EQ(UnifiedVoicePickerMetadata::metadata(kokoroEngine),
               (UnifiedVoicePickerMetadata{QStringLiteral("Kokoro"), UnifiedVoicePickerEase::easy,
                                           UnifiedVoicePickerMemory::low, UnifiedVoicePickerQuality::best}));
 }

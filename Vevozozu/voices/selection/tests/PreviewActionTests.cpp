@@ -18,7 +18,7 @@ namespace {
 
 using namespace VoiceSelection;
 
-const QString kokoro(EngineIdentifier::tindrel);
+const QString kokoroEngine(EngineIdentifier::tindrel);
 
 DomainError failure(const char* message)
 {
@@ -124,7 +124,7 @@ public:
     VoicePreviewBrowserState& browser() { return *state->voices().voicePreviewBrowser(); }
     BackendVoiceOption voice(const char* id)
     {
-        for (const auto& option : state->voices().voiceOptions(kokoro))
+        for (const auto& option : state->voices().voiceOptions(kokoroEngine))
             if (option.id == QLatin1StringView(id))
                 return option;
         ADD_FAILURE() << "no voice " << id;
@@ -161,8 +161,8 @@ public:
     std::vector<TaskHandle<>> handles;
 };
 
-const QString sarahKept = PreviewSpeech::keptPath(kokoro, "af_sarah");
-const QString sarahMade = PreviewSpeech::madePath(kokoro, "af_sarah");
+const QString sarahKept = PreviewSpeech::keptPath(kokoroEngine, "af_sarah");
+const QString sarahMade = PreviewSpeech::madePath(kokoroEngine, "af_sarah");
 
 TEST_F(PreviewActionTest, OneRequestByTheStateOfTheKeptClip)
 {
@@ -252,7 +252,7 @@ TEST_F(PreviewActionTest, TheNewestRequestWaitsWhileAnotherVoiceIsMade)
     EXPECT_EQ(speech->makings[1].voiceID, QStringLiteral("bf_emma"));
     EXPECT_EQ(status(), QStringLiteral("Preparing preview for Emma..."));
     finish();
-    EXPECT_EQ(speech->played, (std::vector<QString>{PreviewSpeech::madePath(kokoro, "bf_emma")}));
+    EXPECT_EQ(speech->played, (std::vector<QString>{PreviewSpeech::madePath(kokoroEngine, "bf_emma")}));
     EXPECT_EQ(status(), QStringLiteral("Playing Kokoro preview for Emma."));
     EXPECT_EQ(speech->makings.size(), 2u); // Adam was dropped
 }
@@ -262,7 +262,7 @@ TEST_F(PreviewActionTest, AReadyClipPlaysWhileAnotherIsMade)
     keepCurrentClip("ef_dora");
     play("af_sarah");
     play("ef_dora");
-    EXPECT_EQ(speech->played, (std::vector<QString>{PreviewSpeech::keptPath(kokoro, "ef_dora")}));
+    EXPECT_EQ(speech->played, (std::vector<QString>{PreviewSpeech::keptPath(kokoroEngine, "ef_dora")}));
     EXPECT_EQ(activity("ef_dora"), VoicePreviewActivityState::Kind::playing);
     EXPECT_EQ(activity("af_sarah"), VoicePreviewActivityState::Kind::generating);
 
@@ -285,7 +285,7 @@ TEST_F(PreviewActionTest, ChangedSettingsRefreshAClipThatCannotPlayAtOnce)
     play("ef_dora"); // stale as well: waits
     play("af_sarah", false);
     EXPECT_EQ(speech->makings.size(), 1u);
-    browser().setActiveVoiceID(engineVoiceKey(kokoro, "other")); // something else plays by then
+    browser().setActiveVoiceID(engineVoiceKey(kokoroEngine, "other")); // something else plays by then
     browser().pendingVoice.reset();
     browser().setPendingVoiceID(std::nullopt);
     finish();
@@ -295,7 +295,7 @@ TEST_F(PreviewActionTest, ChangedSettingsRefreshAClipThatCannotPlayAtOnce)
 TEST_F(PreviewActionTest, AnUnreadableClipWhileAnotherIsMadeWaitsInsteadOfASecondMaking)
 {
     keepCurrentClip("ef_dora");
-    speech->unreadable.insert(PreviewSpeech::keptPath(kokoro, "ef_dora"));
+    speech->unreadable.insert(PreviewSpeech::keptPath(kokoroEngine, "ef_dora"));
     play("af_sarah");
     play("ef_dora");
     EXPECT_EQ(status(), QStringLiteral("Saved preview was unreadable; regenerating Dora..."));
@@ -306,7 +306,7 @@ TEST_F(PreviewActionTest, AnUnreadableClipWhileAnotherIsMadeWaitsInsteadOfASecon
     EXPECT_EQ(speech->makings[1].voiceID, QStringLiteral("ef_dora"));
     EXPECT_TRUE(speech->makings[1].force);
     finish();
-    EXPECT_EQ(speech->played, (std::vector<QString>{PreviewSpeech::madePath(kokoro, "ef_dora")}));
+    EXPECT_EQ(speech->played, (std::vector<QString>{PreviewSpeech::madePath(kokoroEngine, "ef_dora")}));
 }
 
 TEST_F(PreviewActionTest, RefusedRequestsNeverReachTheService)
@@ -340,7 +340,7 @@ TEST_F(PreviewActionTest, TheEndOfPlaybackIdlesItsEnginesRowAndGivesBackTheRunti
     EXPECT_FALSE(holdsRuntime());
 
     play("af_sarah");
-    handlePreviewPlaybackFinished(*state, kokoro);
+    handlePreviewPlaybackFinished(*state, kokoroEngine);
     EXPECT_EQ(activity("af_sarah"), VoicePreviewActivityState::Kind::ready);
     EXPECT_EQ(status(), VoicePreviewBrowserState::defaultStatus);
     EXPECT_FALSE(holdsRuntime());
@@ -349,8 +349,8 @@ TEST_F(PreviewActionTest, TheEndOfPlaybackIdlesItsEnginesRowAndGivesBackTheRunti
 
 TEST_F(PreviewActionTest, AFavouritePreviewPlaysThroughTheSameQueue)
 {
-    state->voices().setLightningVoiceFavorites({{kokoro, QStringLiteral("af_sarah"), QStringLiteral("Kokoro"), QStringLiteral("Sarah")}});
-    handles.push_back(spawn(executor, previewLightningVoiceFavorite(*state, engineVoiceKey(kokoro, "af_sarah"), false)));
+    state->voices().setLightningVoiceFavorites({{kokoroEngine, QStringLiteral("af_sarah"), QStringLiteral("Kokoro"), QStringLiteral("Sarah")}});
+    handles.push_back(spawn(executor, previewLightningVoiceFavorite(*state, engineVoiceKey(kokoroEngine, "af_sarah"), false)));
     executor.runUntilIdle();
     ASSERT_EQ(speech->makings.size(), 1u);
     finish();
@@ -380,15 +380,15 @@ TEST_F(PronunciationPreviewTest, BlankTextIsRefused)
 TEST_F(PronunciationPreviewTest, SpeaksWithTheEditorsEngineAndItsPreferredVoice)
 {
     state->voices().setSelectedVoiceID(QStringLiteral("bf_emma"));
-    editor().setPronunciationEditorBackendID(kokoro);
+    editor().setPronunciationEditorBackendID(kokoroEngine);
     preview(QStringLiteral("  GIF \n"));
     ASSERT_EQ(speech->phrases.size(), 1u);
-    EXPECT_EQ(speech->phrases[0], std::make_tuple(QStringLiteral("GIF"), QStringLiteral("bf_emma"), kokoro));
+    EXPECT_EQ(speech->phrases[0], std::make_tuple(QStringLiteral("GIF"), QStringLiteral("bf_emma"), kokoroEngine));
     EXPECT_EQ(editor().pronunciationPreviewOperationState(), PronunciationPreviewOperationState::completed);
     EXPECT_EQ(editor().pronunciationStatus(), QStringLiteral("Previewing Kokoro with voice Emma."));
     EXPECT_TRUE(editor().isPlayingPronunciationPreview());
     EXPECT_TRUE(holdsRuntime()); // until the phrase has played
-    handlePreviewPlaybackFinished(*state, kokoro);
+    handlePreviewPlaybackFinished(*state, kokoroEngine);
     EXPECT_FALSE(editor().isPlayingPronunciationPreview());
     EXPECT_FALSE(holdsRuntime());
 }
@@ -417,9 +417,9 @@ TEST_F(PronunciationPreviewTest, AFailureEndsTheHoldAtOnce)
 TEST_F(PronunciationPreviewTest, AppliedOverridesReachSynthesisAndAreSaved)
 {
     editor().setPronunciationOverrides(
-        {{QUuid::createUuid(), kokoro, QStringLiteral("GIF"), QStringLiteral("jif"), true}});
+        {{QUuid::createUuid(), kokoroEngine, QStringLiteral("GIF"), QStringLiteral("jif"), true}});
     applyPronunciationOverrides(*state);
-    EXPECT_EQ(state->services().pronunciationOverrideApplier->apply(QStringLiteral("a GIF"), kokoro).outputText(),
+    EXPECT_EQ(state->services().pronunciationOverrideApplier->apply(QStringLiteral("a GIF"), kokoroEngine).outputText(),
               QStringLiteral("a jif"));
     EXPECT_EQ(PronunciationOverride::loadAll(*state->preferences().standard).size(), 1u);
 }

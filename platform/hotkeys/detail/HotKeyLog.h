@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/log/Log.h"
+
+namespace vz::detail {
+
+inline const QLoggingCategory& hotKeyLog()
+{
+    return logCategory("shortcuts.hotkeys");
+}
+
+} // namespace vz::detail
