@@ -33,7 +33,7 @@ void BM_RenderQuantumWithJoinsAndRamp(benchmark::State& state)
     const vz::AudioFormat format{24000, 1};
     engine.connectPlayer(format);
     auto& mixer = engine.mainMixerNode();
-    mixer.installTap(1024, [](const vz::PCMBuffer&) {});
+    mixer.installTap(1024, [](const vz::PCMBuffer&, std::int64_t) {});
 
     // 300-frame buffers against 240-frame quanta: most quanta hold a join of two buffers.
     std::vector<std::shared_ptr<vz::PCMBuffer>> buffers;

@@ -50,6 +50,7 @@ public:
     virtual std::uint64_t pauseResumeFadeOutDurationNanoseconds() const = 0;
     // An empty handler clears it.
     virtual void setPlaybackBufferStateHandler(PlaybackBufferStateHandler handler) = 0;
+    virtual void setPlaybackFailureHandler(PlaybackFailureHandler handler) = 0;
     virtual void setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler) = 0;
     // A copy taken under the service's lock.
     virtual StartupAudioMetrics startupAudioMetrics() = 0;

@@ -153,6 +153,7 @@ void ReadNowPlaybackCoordinatorPrivate::finishPendingNormalTermination()
     activePredictiveSession.reset();
     activeReevaluationTimer.reset();
     ttsService->setPlaybackBufferStateHandler({});
+    ttsService->setPlaybackFailureHandler({});
     activeSessionRequestID.reset();
     activeSessionBackendID.reset();
     activeSessionStopRequested = false;
@@ -292,6 +293,7 @@ void ReadNowPlaybackCoordinatorPrivate::tearDownActiveSession(
         activePredictiveSession.reset();
         activeReevaluationTimer.reset();
         ttsService->setPlaybackBufferStateHandler({});
+        ttsService->setPlaybackFailureHandler({});
         activeSessionTraceRecorder.reset();
         if (activeSessionRequestID == requestID) {
             activeSessionRequestID.reset();
@@ -305,6 +307,7 @@ void ReadNowPlaybackCoordinatorPrivate::tearDownActiveSession(
         activePredictiveSession.reset();
         activeReevaluationTimer.reset();
         ttsService->setPlaybackBufferStateHandler({});
+        ttsService->setPlaybackFailureHandler({});
     }
 }
 

@@ -118,6 +118,13 @@ void ReadNowPlaybackCoordinatorPrivate::beginSessionRun(const SessionPtr& sessio
                 if (owner && live)
                     owner->handlePlaybackBufferState(live, requestID, state);
             });
+        ttsService->setPlaybackFailureHandler(
+            [handlerOwner, handlerSession](const QUuid& requestID, const QString& message) {
+                auto owner = handlerOwner.lock();
+                auto live = handlerSession.lock();
+                if (owner && live)
+                    owner->handlePlaybackFailure(live, requestID, message);
+            });
     }
     s.stage = QStringLiteral("Preparing workers");
     ReadNowAdaptivePlaybackSnapshot snapshot;
@@ -380,6 +387,7 @@ Task<void> ReadNowPlaybackCoordinatorPrivate::workerLoop(SessionPtr session,
         }
         if (s.inFlightCount > 0 || s.nextScheduleIndex < total) {
             auto event = co_await group.next();
+            throwIfPlaybackFailed(s);
             if (!event) {
                 finish = true;
             } else if (std::holds_alternative<PlaybackWorkEvents::Reevaluate>(*event)) {
@@ -938,6 +946,24 @@ void ReadNowPlaybackCoordinatorPrivate::handlePlaybackBufferState(const SessionP
                                                   s.plan.displayTotalChunks});
     if (s.timer)
         s.timer->timer().cancel();
+}
+
+void ReadNowPlaybackCoordinatorPrivate::handlePlaybackFailure(const SessionPtr& session, const QUuid& requestID,
+                                                              const QString& message)
+{
+    auto& s = *session;
+    if (requestID != s.request().id || !isActiveGeneration(s.generation) || s.playbackFailure)
+        return;
+    s.playbackFailure = message;
+    // The loop may be waiting for a chunk that is far off: the tick wakes it to end the session.
+    if (s.timer)
+        s.timer->timer().cancel();
+}
+
+void ReadNowPlaybackCoordinatorPrivate::throwIfPlaybackFailed(const ReadNowPlaybackSession& session)
+{
+    if (session.playbackFailure)
+        throw DomainError(QStringLiteral("Vevozozu.AudioEngine"), 2, *session.playbackFailure);
 }
 
 } // namespace vz

@@ -83,6 +83,11 @@ void TTSServiceSpeechSynthesizer::setPlaybackBufferStateHandler(PlaybackBufferSt
     m_service->setPlaybackBufferStateHandler(std::move(handler));
 }
 
+void TTSServiceSpeechSynthesizer::setPlaybackFailureHandler(PlaybackFailureHandler handler)
+{
+    m_service->setPlaybackFailureHandler(std::move(handler));
+}
+
 void TTSServiceSpeechSynthesizer::setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler)
 {
     m_service->setFirstAudibleOutputHandler(std::move(handler));

@@ -38,6 +38,7 @@ public:
     void stopInteractivePlayback(bool preservingWorkers) override;
     std::uint64_t pauseResumeFadeOutDurationNanoseconds() const override;
     void setPlaybackBufferStateHandler(PlaybackBufferStateHandler handler) override;
+    void setPlaybackFailureHandler(PlaybackFailureHandler handler) override;
     void setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler) override;
     StartupAudioMetrics startupAudioMetrics() override;
     std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override;

@@ -54,6 +54,13 @@ TTSServicePrivate::TTSServicePrivate(Dependencies dependencies)
     if (!output)
         output = defaultOutputLoggingFallback();
     audioEngine = std::make_unique<AudioEngine>(std::move(output));
+    // From the output's thread: the service acts on the loop.
+    audioEngine->setOutputFailureHandler([this, weak = weakLifetime()](const AudioError& error) {
+        executor().post([this, weak, message = error.message] {
+            if (weak)
+                handleAudioOutputFailure(message);
+        });
+    });
     playerNode = &audioEngine->playerNode();
     // The one connection of the graph, player to main mixer, at the playback format.
     audioEngine->connectPlayer(playbackFormat);
@@ -118,6 +125,7 @@ void TTSServicePrivate::stopAndResetStreamingPlayback()
         resetStartupAudioStateLocked();
     }
     playbackMemoryDiagnosticsState = {};
+    playbackOutputFailure.reset();
     if (drainContinuation) {
         auto waiter = std::move(*drainContinuation);
         drainContinuation.reset();
@@ -209,6 +217,11 @@ void TTSService::setPauseResumeFadeOutDurationNanoseconds(std::uint64_t nanoseco
 void TTSService::setPlaybackBufferStateHandler(PlaybackBufferStateHandler handler)
 {
     d->playbackBufferStateHandler = std::move(handler);
+}
+
+void TTSService::setPlaybackFailureHandler(PlaybackFailureHandler handler)
+{
+    d->playbackFailureHandler = std::move(handler);
 }
 
 void TTSService::setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler)

@@ -35,6 +35,8 @@ using PlaybackFadeCompletion = std::function<void(PlaybackFadeOutcome)>;
 using FirstAudibleOutputHandler = std::function<void(const QUuid& requestID, const QDateTime& detectedAt)>;
 using PlaybackBufferStateHandler =
     std::function<void(const QUuid& requestID, StreamingPlaybackTimelineState)>;
+// The device stopped playing during the session: message is the sentence for the person.
+using PlaybackFailureHandler = std::function<void(const QUuid& requestID, const QString& message)>;
 using PreviewPlaybackCompletionHandler = std::function<void(const std::optional<QString>& backendID)>;
 
 struct ScheduledChunkStart {
@@ -102,6 +104,9 @@ public:
     void setPauseResumeFadeOutDurationNanoseconds(std::uint64_t nanoseconds);
     // An empty handler clears it.
     void setPlaybackBufferStateHandler(PlaybackBufferStateHandler handler);
+    // When the device fails mid-session the session's later operations fail with the same error
+    // (a waiting finish at once), and this handler hears it. An empty handler clears it.
+    void setPlaybackFailureHandler(PlaybackFailureHandler handler);
     void setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler);
     // A copy taken under the metrics' lock.
     StartupAudioMetrics startupAudioMetrics() const;

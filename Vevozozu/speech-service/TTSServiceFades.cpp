@@ -262,16 +262,16 @@ void TTSServicePrivate::installFirstAudibleTap(const QUuid& attemptID)
     auto& mixer = audioEngine->mainMixerNode();
     mixer.removeTap();
     auto weak = weakLifetime();
-    mixer.installTap(1024, [this, weak](const PCMBuffer& buffer) {
+    mixer.installTap(1024, [this, weak](const PCMBuffer& buffer, std::int64_t firstSampleTime) {
         if (weak)
-            handleFirstAudibleTapBuffer(buffer);
+            handleFirstAudibleTapBuffer(buffer, firstSampleTime);
     });
     const auto format = mixer.outputFormat();
     VZ_TTS_INFO("playback trace event=first_audible_tap_installed attempt=%s sampleRate=%.0f channels=%u",
                 qPrintable(uuidString(attemptID)), format.sampleRate, format.channelCount);
 }
 
-void TTSServicePrivate::handleFirstAudibleTapBuffer(const PCMBuffer& buffer)
+void TTSServicePrivate::handleFirstAudibleTapBuffer(const PCMBuffer& buffer, std::int64_t firstSampleTime)
 {
     // Runs on the engine's callback thread, never on the render thread; the lock is held only to
     // copy or set fields, and log lines are written from the loop.
@@ -279,7 +279,8 @@ void TTSServicePrivate::handleFirstAudibleTapBuffer(const PCMBuffer& buffer)
         return;
     {
         std::lock_guard lock(startupAudioMetricsLock);
-        if (!awaitingFirstAudibleOutput || startupAudioMetrics.firstAudibleOutputSeconds)
+        if (!awaitingFirstAudibleOutput || startupAudioMetrics.firstAudibleOutputSeconds ||
+            firstAudibleSampleTime)
             return;
     }
     const float peak = peakAmplitude(buffer);
@@ -304,31 +305,92 @@ void TTSServicePrivate::handleFirstAudibleTapBuffer(const PCMBuffer& buffer)
     }
     if (!(peak > audibleThreshold))
         return;
+    // The sample that counts is heard when the device has played it, not when it was handed over.
+    const std::int64_t audibleAt = firstSampleTime + firstFrameAbove(buffer, audibleThreshold);
+    {
+        std::lock_guard lock(startupAudioMetricsLock);
+        if (!awaitingFirstAudibleOutput || firstAudibleSampleTime)
+            return;
+        firstAudibleSampleTime = audibleAt;
+    }
+    const auto played = audioEngine->playedTime();
+    if (played && played->sampleTime >= audibleAt) {
+        std::optional<std::pair<FirstAudibleOutputMeasurement, FirstAudibleOutputHandler>> recorded;
+        {
+            std::lock_guard lock(startupAudioMetricsLock);
+            recorded = recordFirstAudibleOutputLocked(peak);
+        }
+        if (recorded)
+            executor().post([this, weak, recorded = std::move(*recorded)] {
+                if (weak)
+                    deliverFirstAudibleOutput(recorded);
+            });
+        return;
+    }
+    executor().post([this, weak, audibleAt, peak] {
+        if (weak)
+            awaitFirstAudibleSamplePlayed(audibleAt, peak);
+    });
+}
+
+void TTSServicePrivate::awaitFirstAudibleSamplePlayed(std::int64_t audibleAt, float peak)
+{
     std::optional<std::pair<FirstAudibleOutputMeasurement, FirstAudibleOutputHandler>> recorded;
     {
         std::lock_guard lock(startupAudioMetricsLock);
-        recorded = recordFirstAudibleOutputLocked(peak);
-    }
-    if (!recorded)
-        return;
-    executor().post([this, weak, recorded = std::move(*recorded)] {
-        const auto& [measurement, handler] = recorded;
-        VZ_TTS_INFO(
-            "playback trace event=first_audible_detected attempt=%s latency=%.3f peak=%.5f delivered=%s",
-            qPrintable(uuidString(measurement.requestID)), measurement.engineRelativeSeconds,
-            double(measurement.peakAmplitude), handler ? "true" : "false");
-        if (!weak)
+        // A new session, a stop or a reset since: this sample no longer counts.
+        if (!awaitingFirstAudibleOutput || firstAudibleSampleTime != audibleAt)
             return;
-        if (!streamingTimelineReferenceSampleTime) {
-            if (const auto now = currentPlayerSampleTime()) {
-                streamingTimelineReferenceSampleTime = now->first;
-                streamingTimelineReferenceSampleRate = now->second;
-                streamingTimelineHasAuthoritativeClock = true;
+        const auto played = audioEngine->isRunning() ? audioEngine->playedTime() : std::nullopt;
+        if (played && played->sampleTime >= audibleAt)
+            recorded = recordFirstAudibleOutputLocked(peak);
+    }
+    if (recorded) {
+        deliverFirstAudibleOutput(*recorded);
+        return;
+    }
+    if (!audioEngine->isRunning())
+        return;
+    auto weak = weakLifetime();
+    executor().postAfter(0.005, [this, weak, audibleAt, peak] {
+        if (weak)
+            awaitFirstAudibleSamplePlayed(audibleAt, peak);
+    });
+}
+
+void TTSServicePrivate::deliverFirstAudibleOutput(
+    const std::pair<FirstAudibleOutputMeasurement, FirstAudibleOutputHandler>& recorded)
+{
+    const auto& [measurement, handler] = recorded;
+    VZ_TTS_INFO("playback trace event=first_audible_detected attempt=%s latency=%.3f peak=%.5f delivered=%s",
+                qPrintable(uuidString(measurement.requestID)), measurement.engineRelativeSeconds,
+                double(measurement.peakAmplitude), handler ? "true" : "false");
+    if (!streamingTimelineReferenceSampleTime) {
+        if (const auto now = currentPlayerSampleTime()) {
+            streamingTimelineReferenceSampleTime = now->first;
+            streamingTimelineReferenceSampleRate = now->second;
+            streamingTimelineHasAuthoritativeClock = true;
+        }
+    }
+    if (handler)
+        handler(measurement.requestID, measurement.detectedAt);
+}
+
+std::uint32_t TTSServicePrivate::firstFrameAbove(const PCMBuffer& buffer, float threshold)
+{
+    std::uint32_t first = buffer.frameLength();
+    for (std::uint32_t c = 0; c < buffer.format().channelCount; ++c) {
+        const float* data = buffer.channelData(c);
+        if (!data)
+            break;
+        for (std::uint32_t i = 0; i < first; ++i) {
+            if (std::abs(data[i]) > threshold) {
+                first = i;
+                break;
             }
         }
-        if (handler)
-            handler(measurement.requestID, measurement.detectedAt);
-    });
+    }
+    return first;
 }
 
 std::optional<std::pair<FirstAudibleOutputMeasurement, FirstAudibleOutputHandler>>
@@ -372,6 +434,7 @@ void TTSServicePrivate::resetStartupAudioStateLocked()
     hasDeliveredFirstAudibleOutputMeasurement = false;
     hasLoggedFirstAudibleTapBuffer = false;
     awaitingFirstAudibleOutput = false;
+    firstAudibleSampleTime.reset();
 }
 
 } // namespace vz

@@ -88,6 +88,8 @@ void TTSServicePrivate::startStreamingPlaybackSessionNow(const QUuid& requestID,
     audioEngine->reset();
     if (auto started = audioEngine->start(); !started)
         throw DomainError(QStringLiteral("Vevozozu.AudioEngine"), 1, started.error().message);
+    VZ_TTS_INFO("playback trace event=audio_output_started attempt=%s output=%s",
+                qPrintable(uuidString(requestID)), qPrintable(audioEngine->output().description()));
 
     {
         std::lock_guard lock(startupAudioMetricsLock);
@@ -98,6 +100,7 @@ void TTSServicePrivate::startStreamingPlaybackSessionNow(const QUuid& requestID,
         hasDeliveredFirstAudibleOutputMeasurement = false;
         hasLoggedFirstAudibleTapBuffer = false;
         awaitingFirstAudibleOutput = true;
+        firstAudibleSampleTime.reset();
         playbackStartupReferenceDate = startDate;
     }
     installFirstAudibleTap(requestID);
@@ -105,6 +108,30 @@ void TTSServicePrivate::startStreamingPlaybackSessionNow(const QUuid& requestID,
     playerNode->play();
     if (startsPaused)
         playerNode->pause();
+}
+
+void TTSServicePrivate::handleAudioOutputFailure(const QString& message)
+{
+    VZ_TTS_INFO("playback trace event=audio_output_failed attempt=%s error=%s output=%s",
+                activePlaybackRequestID ? qPrintable(uuidString(*activePlaybackRequestID)) : "none",
+                qPrintable(message), qPrintable(audioEngine->output().description()));
+    if (!activePlaybackRequestID || playbackOutputFailure) {
+        // Nothing is playing: the next session starts the output afresh.
+        if (!activePlaybackRequestID && audioEngine->isRunning())
+            audioEngine->stop();
+        return;
+    }
+    const QUuid requestID = *activePlaybackRequestID;
+    playbackOutputFailure = DomainError(QStringLiteral("Vevozozu.AudioEngine"), 2, message);
+    // The session ends as a failure: a drain waiting for audio the device will not play fails now,
+    // and the owner of the session hears it even while it waits for nothing from this service.
+    if (drainContinuation) {
+        auto waiter = std::move(*drainContinuation);
+        drainContinuation.reset();
+        waiter.fail(*playbackOutputFailure);
+    }
+    if (playbackFailureHandler)
+        playbackFailureHandler(requestID, message);
 }
 
 void TTSServicePrivate::clearPendingCrossfadeTail()
@@ -147,6 +174,8 @@ TTSServicePrivate::schedulePreparedChunk(PreparedAudioChunk chunk,
 ScheduledChunkStart TTSServicePrivate::schedulePreparedChunkNow(const PreparedAudioChunk& chunk,
                                                                 std::optional<std::int64_t> startingAtFrame)
 {
+    if (playbackOutputFailure)
+        throw *playbackOutputFailure;
     if (!(chunk.durationSeconds > 0))
         return {0, false};
     const auto diagnostics = audioChunkFileDiagnostics(chunk.audioURL.toLocalFile());
@@ -225,6 +254,8 @@ ScheduledChunkStart TTSServicePrivate::schedulePreparedChunkNow(const PreparedAu
 
 Task<void> TTSServicePrivate::finishStreamingPlayback()
 {
+    if (playbackOutputFailure)
+        throw *playbackOutputFailure;
     if (pendingCrossfadeTail && !pendingCrossfadeTail->empty()) {
         const double rate = pendingCrossfadeTailSampleRate.value_or(playbackFormat.sampleRate);
         scheduleSamples(*pendingCrossfadeTail, rate);

@@ -2,17 +2,17 @@
 
 #include "platform/audio/AudioOutputHeadless.h"
 
-#ifdef VZ_HAVE_QT_MULTIMEDIA
-#include "platform/audio/AudioOutputQt.h"
+#ifdef VZ_HAVE_PULSE
+#include "platform/audio/AudioOutputPulse.h"
 #endif
 
 namespace vz {
 
 DefaultAudioOutput makeDefaultAudioOutput()
 {
-#ifdef VZ_HAVE_QT_MULTIMEDIA
-    if (AudioOutputQt::hasOutputDevice())
-        return {std::make_unique<AudioOutputQt>(), false};
+#ifdef VZ_HAVE_PULSE
+    if (AudioOutputPulse::serverAnswers())
+        return {std::make_unique<AudioOutputPulse>(), false};
 #endif
     return {std::make_unique<AudioOutputHeadless>(AudioOutputHeadless::Pacing::realTime), true};
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The output the application plays through: the device when there is one, otherwise the headless
-// output at real-time pace (so clocks and completions still advance as they would on a device).
+// The output the application plays through: a stream on the sound server when one answers, otherwise
+// the headless output at real-time pace (so clocks and completions still advance as they would on a device).
 
 #include "platform/audio/AudioOutput.h"
 

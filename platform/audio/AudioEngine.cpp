@@ -149,6 +149,7 @@ void AudioEngineCore::publish() noexcept
     playerSampleTime.store(render.playerTime, std::memory_order_release);
     playerHasTime.store(render.playerHasTime, std::memory_order_release);
     publishedVolume.store(render.gain, std::memory_order_release);
+    outputClockOffset.store(render.mixerTime - render.outputFrames, std::memory_order_release);
 }
 
 void AudioEngineCore::applyGain(float* out, std::uint32_t frames, std::uint32_t channels) noexcept
@@ -213,6 +214,8 @@ void AudioEngineCore::feedTap(const float* out, std::uint32_t frames, std::uint3
                 return;
         }
         PCMBuffer& buffer = *tapBuffers[r.tapSlot];
+        if (r.tapFill == 0)
+            tapStartTimes[r.tapSlot] = r.mixerTime + i;
         const std::uint32_t n = std::min(frames - i, r.tapSize - r.tapFill);
         const std::uint32_t planes = std::min(channels, buffer.format().channelCount);
         for (std::uint32_t c = 0; c < planes; ++c) {
@@ -275,6 +278,7 @@ void AudioEngineCore::renderQuantum(float* out, std::uint32_t frames) noexcept
     if (r.tapOn)
         feedTap(out, frames, channels);
     r.mixerTime += frames;
+    r.outputFrames += frames;
     publish();
 
     if (m_noticesPushed && realTimeOutput) {
@@ -309,7 +313,7 @@ void AudioEngineCore::dispatchNotices()
                 buffer = tapBuffers[notice->index];
             }
             if (block && *block && buffer)
-                (*block)(*buffer);
+                (*block)(*buffer, tapStartTimes[notice->index]);
             tapBusy[notice->index].store(false, std::memory_order_release);
         }
     }
@@ -490,7 +494,7 @@ void AudioEngine::connectPlayer(const AudioFormat& format)
             m_output->stop();
         m_core->mixerFormat = format;
         m_core->recreateTapBuffers();
-        if (wasRunning && !m_output->start(*this, format)) {
+        if (wasRunning && !startOutput()) {
             m_core->running.store(false);
             m_core->stopCallbackThread();
             m_core->processCommands();
@@ -522,7 +526,7 @@ Status<AudioError> AudioEngine::start()
     m_core->running.store(true);
     if (m_core->realTimeOutput)
         m_core->startCallbackThread();
-    auto started = m_output->start(*this, m_core->mixerFormat);
+    auto started = startOutput();
     if (!started) {
         m_core->running.store(false);
         m_core->stopCallbackThread();
@@ -530,6 +534,14 @@ Status<AudioError> AudioEngine::start()
         m_core->dispatchNotices();
     }
     return started;
+}
+
+Status<AudioError> AudioEngine::startOutput()
+{
+    // Nothing renders while the output is stopped, so this thread still owns the render state.
+    m_core->render.outputFrames = 0;
+    m_core->outputClockOffset.store(m_core->render.mixerTime, std::memory_order_release);
+    return m_output->start(*this, m_core->mixerFormat);
 }
 
 void AudioEngine::stop()
@@ -561,6 +573,34 @@ void AudioEngine::render(float* interleaved, std::uint32_t frames) noexcept
 void AudioEngine::deliverPendingCallbacks()
 {
     m_core->dispatchNotices();
+}
+
+void AudioEngine::outputFailed(const AudioError& error)
+{
+    OutputFailureHandler handler;
+    {
+        std::lock_guard lock(m_core->failureMutex);
+        handler = m_core->outputFailureHandler;
+    }
+    if (handler)
+        handler(error);
+}
+
+void AudioEngine::setOutputFailureHandler(OutputFailureHandler handler)
+{
+    std::lock_guard lock(m_core->failureMutex);
+    m_core->outputFailureHandler = std::move(handler);
+}
+
+std::optional<AudioTime> AudioEngine::playedTime() const
+{
+    if (!m_core->running.load())
+        return std::nullopt;
+    const auto played = m_output->playedFrames();
+    if (!played)
+        return std::nullopt;
+    return AudioTime{m_core->outputClockOffset.load(std::memory_order_acquire) + std::int64_t(*played),
+                     m_core->mixerFormat.sampleRate};
 }
 
 } // namespace vz

@@ -88,8 +88,8 @@ public:
     void setRampableVolumeParameterAvailable(bool available);
 
     // The block runs off the render thread with each bufferSize frames of mixed output (after the
-    // volume). Installing replaces any earlier tap.
-    using TapBlock = std::function<void(const PCMBuffer&)>;
+    // volume) and the render clock's time of the buffer's first frame. Installing replaces any earlier tap.
+    using TapBlock = std::function<void(const PCMBuffer&, std::int64_t firstSampleTime)>;
     void installTap(std::uint32_t bufferSize, TapBlock block);
     void removeTap();
 
@@ -123,9 +123,21 @@ public:
     void reset();
     bool isRunning() const;
 
+    // The render clock's time of the sample the device is playing, from what the output last reported
+    // it played: behind lastRenderTime by what the device holds. Present while the engine runs and the
+    // output has reported.
+    std::optional<AudioTime> playedTime() const;
+
+    // Runs on a thread of the output when the device stops playing (see AudioRenderSource::outputFailed);
+    // the engine stays running until stopped. It must not stop the engine from that thread.
+    using OutputFailureHandler = std::function<void(const AudioError&)>;
+    void setOutputFailureHandler(OutputFailureHandler handler);
+
 private:
     void render(float* interleaved, std::uint32_t frames) noexcept override;
     void deliverPendingCallbacks() override;
+    void outputFailed(const AudioError& error) override;
+    Status<AudioError> startOutput();
 
     std::unique_ptr<detail::AudioEngineCore> m_core;
     std::unique_ptr<AudioOutput> m_output;

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace vz {
 
@@ -19,6 +20,9 @@ public:
     // Runs the completions and tap blocks that rendering produced. Outputs that render in real time
     // never call it (the engine's callback thread does); the clocked output calls it after rendering.
     virtual void deliverPendingCallbacks() = 0;
+    // A thread of the output, at most once per start: the device stopped playing what it was given
+    // (it stopped consuming audio, or its server went away). The output stays started until stop.
+    virtual void outputFailed(const AudioError& error) = 0;
 };
 
 class AudioOutput {
@@ -30,6 +34,9 @@ public:
     // True when render runs on a thread of the output at the pace of a clock.
     virtual bool isRealTime() const = 0;
     virtual QString description() const = 0;
+    // Any thread: how many of the frames rendered since start the device has played, as the device
+    // last reported it (never more than were rendered). Nothing while stopped or before its first report.
+    virtual std::optional<std::uint64_t> playedFrames() const = 0;
 };
 
 } // namespace vz

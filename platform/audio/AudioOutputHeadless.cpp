@@ -28,6 +28,7 @@ Status<AudioError> AudioOutputHeadless::start(AudioRenderSource& source, const A
     stop();
     m_format = format;
     m_source = &source;
+    m_renderedFrames.store(0);
     if (m_pacing == Pacing::clocked) {
         m_scratch.assign(std::size_t(m_quantumFrames) * format.channelCount, 0.0f);
         return Unit{};
@@ -42,6 +43,7 @@ Status<AudioError> AudioOutputHeadless::start(AudioRenderSource& source, const A
         auto next = Clock::now();
         while (!m_stopRequested.load(std::memory_order_acquire)) {
             m_source->render(m_scratch.data(), quantum);
+            m_renderedFrames.fetch_add(quantum, std::memory_order_release);
             next += period;
             std::this_thread::sleep_until(next);
         }
@@ -56,6 +58,21 @@ void AudioOutputHeadless::stop()
         m_thread.join();
     }
     m_source = nullptr;
+}
+
+std::optional<std::uint64_t> AudioOutputHeadless::playedFrames() const
+{
+    if (!m_source)
+        return std::nullopt;
+    const std::uint64_t rendered = m_renderedFrames.load(std::memory_order_acquire);
+    const std::uint64_t lag = m_pacing == Pacing::clocked ? m_playedLag.load() : 0;
+    return rendered > lag ? rendered - lag : 0;
+}
+
+void AudioOutputHeadless::failPlayback(const QString& message)
+{
+    if (m_source)
+        m_source->outputFailed(AudioError{message});
 }
 
 void AudioOutputHeadless::setQuantumFrames(std::uint32_t frames)
@@ -73,6 +90,7 @@ std::uint64_t AudioOutputHeadless::renderFrames(std::uint64_t frames)
     while (done < frames && m_source) {
         const auto n = std::uint32_t(std::min<std::uint64_t>(m_quantumFrames, frames - done));
         m_source->render(m_scratch.data(), n);
+        m_renderedFrames.fetch_add(n, std::memory_order_release);
         if (m_keepsRendered)
             m_rendered.insert(m_rendered.end(), m_scratch.begin(),
                               m_scratch.begin() + std::size_t(n) * m_format.channelCount);

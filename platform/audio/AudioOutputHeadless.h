@@ -2,6 +2,7 @@
 // An output without a device. Clocked: nothing renders until the driver (a test, a bench) asks for
 // frames, and the rendered samples are kept for inspection. Real time: a thread renders 10 ms
 // quanta at the pace of the wall clock and discards them, for machines without an audio device.
+// Either way a rendered frame counts as played at once, unless a test holds the played count back.
 
 #include "platform/audio/AudioOutput.h"
 
@@ -24,6 +25,7 @@ public:
     void stop() override;
     bool isRealTime() const override { return m_pacing == Pacing::realTime; }
     QString description() const override;
+    std::optional<std::uint64_t> playedFrames() const override;
 
     bool isStarted() const { return m_source != nullptr; }
     const AudioFormat& format() const { return m_format; }
@@ -42,6 +44,11 @@ public:
 
     // The next start fails with this message (tests of the start failure path).
     void failNextStart(QString message) { m_nextStartFailure = std::move(message); }
+    // Clocked only: the played count trails the rendered one by this many frames, as a device's
+    // buffer makes it (tests of what waits for played audio).
+    void setPlayedLagFrames(std::uint64_t frames) { m_playedLag.store(frames); }
+    // Reports a device failure to the render source, as a stalled or lost device does.
+    void failPlayback(const QString& message);
 
 private:
     Pacing m_pacing;
@@ -52,6 +59,8 @@ private:
     std::vector<float> m_rendered;
     bool m_keepsRendered = true;
     std::optional<QString> m_nextStartFailure;
+    std::atomic<std::uint64_t> m_renderedFrames{0};
+    std::atomic<std::uint64_t> m_playedLag{0};
     std::thread m_thread;
     std::atomic<bool> m_stopRequested{false};
 };

@@ -126,6 +126,9 @@ public:
                                  const std::optional<AdaptivePlaybackController::Decision>& decision);
     void handlePlaybackBufferState(const std::shared_ptr<ReadNowPlaybackSession>& session,
                                    const QUuid& requestID, StreamingPlaybackTimelineState state);
+    void handlePlaybackFailure(const std::shared_ptr<ReadNowPlaybackSession>& session, const QUuid& requestID,
+                               const QString& message);
+    static void throwIfPlaybackFailed(const ReadNowPlaybackSession& session);
     // What a session's chunks go through: for a read saved with its settings, the overrides saved then
     // (not today's), made ready once for the session; otherwise the live applier.
     static std::shared_ptr<PronunciationOverrideApplier>

@@ -82,6 +82,7 @@ struct ReadNowPlaybackSession {
     std::shared_ptr<PronunciationOverrideApplier> overrideApplier; // what every chunk of the session uses
     bool startNextQueuedAfterTeardown = false;
     bool drainedAfterStop = false;
+    std::optional<QString> playbackFailure; // the device failed: the session ends with this message
     ReadNowPlaybackDiagnosticTrace::TerminalOutcome traceOutcome =
         ReadNowPlaybackDiagnosticTrace::TerminalOutcome::failed;
 

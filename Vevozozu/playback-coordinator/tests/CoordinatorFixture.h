@@ -60,6 +60,7 @@ public:
     std::vector<QUuid> streamStarts;
     std::optional<DomainError> streamStartError;
     FirstAudibleOutputHandler firstAudibleHandler;
+    PlaybackFailureHandler failureHandler;
     PlaybackBufferStateHandler bufferStateHandler;
     struct Scheduled {
         qint64 chunkIndex;
@@ -188,6 +189,7 @@ public:
     {
         bufferStateHandler = std::move(handler);
     }
+    void setPlaybackFailureHandler(PlaybackFailureHandler handler) override { failureHandler = std::move(handler); }
     void setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler) override
     {
         firstAudibleHandler = std::move(handler);

@@ -176,7 +176,12 @@ public:
                                      std::function<void()> completion, std::function<void()> onCancelled);
     std::optional<AudioParameterInfo> mainMixerOutputVolumeParameter() const;
     void installFirstAudibleTap(const QUuid& attemptID);
-    void handleFirstAudibleTapBuffer(const PCMBuffer& buffer); // tap thread
+    void handleFirstAudibleTapBuffer(const PCMBuffer& buffer, std::int64_t firstSampleTime); // tap thread
+    // Loop: records the first audible output once the device has played the sample at audibleAt.
+    void awaitFirstAudibleSamplePlayed(std::int64_t audibleAt, float peak);
+    void deliverFirstAudibleOutput(
+        const std::pair<FirstAudibleOutputMeasurement, FirstAudibleOutputHandler>& recorded);
+    static std::uint32_t firstFrameAbove(const PCMBuffer& buffer, float threshold);
     std::optional<std::pair<FirstAudibleOutputMeasurement, FirstAudibleOutputHandler>>
     recordFirstAudibleOutputLocked(float peakAmplitude);
     static float peakAmplitude(const PCMBuffer& buffer);
@@ -207,6 +212,10 @@ public:
     // Streaming session.
     std::optional<QUuid> activePlaybackRequestID;
     PlaybackBufferStateHandler playbackBufferStateHandler;
+    PlaybackFailureHandler playbackFailureHandler;
+    // The device failed during this session: every later operation of it fails with this.
+    std::optional<DomainError> playbackOutputFailure;
+    void handleAudioOutputFailure(const QString& message);
     StreamingPlaybackSchedulingLedger playbackSchedulingLedger;
     bool waitingForDrain = false;
     bool playbackStarved = false;
@@ -247,6 +256,8 @@ public:
     bool hasDeliveredFirstAudibleOutputMeasurement = false;
     bool hasLoggedFirstAudibleTapBuffer = false;
     bool awaitingFirstAudibleOutput = false;
+    // The render time of the first audible sample, while the device has yet to play it.
+    std::optional<std::int64_t> firstAudibleSampleTime;
     std::optional<QDateTime> playbackStartupReferenceDate;
 
     PlaybackMemoryDiagnosticsState playbackMemoryDiagnosticsState;

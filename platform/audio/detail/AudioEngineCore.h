@@ -79,6 +79,9 @@ struct RenderState {
     std::size_t eventCount = 0;
     std::int64_t mixerTime = 0;
 
+    // Frames the output asked for since it started.
+    std::int64_t outputFrames = 0;
+
     bool tapOn = false;
     std::uint32_t tapSize = 1024;
     int tapSlot = -1;
@@ -105,6 +108,10 @@ struct AudioEngineCore {
     std::shared_ptr<const AudioMixerNode::TapBlock> tapBlock;
     std::array<std::shared_ptr<PCMBuffer>, tapSlotCount> tapBuffers;
     std::array<std::atomic<bool>, tapSlotCount> tapBusy{};
+    std::array<std::int64_t, tapSlotCount> tapStartTimes{};
+
+    std::mutex failureMutex;
+    AudioEngine::OutputFailureHandler outputFailureHandler;
 
     SpscQueue<Command, 4096> commands;
     // Sized above the buffer slots plus the tap slots, so a notice is never lost.
@@ -114,6 +121,9 @@ struct AudioEngineCore {
     std::atomic<std::int64_t> mixerSampleTime{0};
     std::atomic<std::int64_t> playerSampleTime{0};
     std::atomic<bool> playerHasTime{false};
+    // The render clock minus the output's frame count: the output's played count plus this is the
+    // render clock's time of the sample being played.
+    std::atomic<std::int64_t> outputClockOffset{0};
 
     RenderState render;
 

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioOutputHeadless.h"
+#include "platform/audio/detail/PlaybackStallWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -179,22 +180,70 @@ TEST_F(EngineFixture, WithoutTheRampableParameterNoEventIsAccepted)
     EXPECT_FALSE(mixer().scheduleParameterEvent(0, 1, AudioMixerNode::outputVolumeAddress, 0.0f));
 }
 
-TEST_F(EngineFixture, TheTapSeesMixedOutputAfterTheVolumeIn1024FrameBuffers)
+TEST_F(EngineFixture, TheTapSeesMixedOutputAfterTheVolumeIn1024FrameBuffersWithTheirRenderTimes)
 {
-    std::vector<std::pair<std::uint32_t, float>> seen;
-    mixer().installTap(1024,
-                       [&](const PCMBuffer& b) { seen.emplace_back(b.frameLength(), b.channelData(0)[0]); });
+    struct Seen {
+        std::uint32_t frames;
+        float first;
+        std::int64_t time;
+    };
+    std::vector<Seen> seen;
+    output->setQuantumFrames(100); // the second buffer starts inside a quantum
     mixer().setOutputVolume(0.5f);
     player().scheduleBuffer(ones(4000), {});
     ASSERT_TRUE(engine->start());
     player().play();
-    output->renderFrames(3000);
+    output->renderFrames(50);
+    mixer().installTap(1024, [&](const PCMBuffer& b, std::int64_t time) {
+        seen.push_back({b.frameLength(), b.channelData(0)[0], time});
+    });
+    output->renderFrames(2950);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].first, 1024u);
-    EXPECT_FLOAT_EQ(seen[0].second, 0.5f);
+    EXPECT_EQ(seen[0].frames, 1024u);
+    EXPECT_FLOAT_EQ(seen[0].first, 0.5f);
+    EXPECT_EQ(seen[0].time, 50); // the tap takes effect at the next quantum
+    EXPECT_EQ(seen[1].time, 1074);
     mixer().removeTap();
     output->renderFrames(3000);
     EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(EngineFixture, ThePlayedTimeTrailsTheRenderClockByWhatTheDeviceHolds)
+{
+    EXPECT_FALSE(engine->playedTime());
+    ASSERT_TRUE(engine->start());
+    output->setPlayedLagFrames(300);
+    output->renderFrames(200);
+    EXPECT_EQ(engine->playedTime()->sampleTime, 0); // nothing played yet
+    output->renderFrames(800);
+    EXPECT_EQ(engine->playedTime()->sampleTime, 700);
+    EXPECT_EQ(engine->playedTime()->sampleRate, 24000);
+    // A reset restarts the render clock under a running output: what the device still holds was
+    // rendered before it, at negative times.
+    engine->reset();
+    output->renderFrames(100);
+    EXPECT_EQ(mixer().lastRenderTime()->sampleTime, 100);
+    EXPECT_EQ(engine->playedTime()->sampleTime, -200);
+    // A restart of the output counts from its own start again.
+    engine->stop();
+    EXPECT_FALSE(engine->playedTime());
+    output->setPlayedLagFrames(0);
+    ASSERT_TRUE(engine->start());
+    output->renderFrames(10);
+    EXPECT_EQ(engine->playedTime()->sampleTime, 110);
+}
+
+TEST_F(EngineFixture, AnOutputFailureReachesTheHandlerAndLeavesTheEngineRunning)
+{
+    std::vector<QString> failures;
+    engine->setOutputFailureHandler([&](const AudioError& e) { failures.push_back(e.message); });
+    ASSERT_TRUE(engine->start());
+    output->failPlayback("device gone");
+    EXPECT_EQ(failures, std::vector<QString>{"device gone"});
+    EXPECT_TRUE(engine->isRunning());
+    engine->setOutputFailureHandler({});
+    output->failPlayback("again");
+    EXPECT_EQ(failures.size(), 1u);
 }
 
 TEST(AudioEngineStart, AFailingOutputReportsItsErrorAndTheEngineStaysStopped)
@@ -241,6 +290,42 @@ TEST(PCMBufferAllocation, RefusesCapacitiesBeyond32BitsAndBadFormats)
     EXPECT_FALSE(buffer->channelData(2));
     buffer->setFrameLength(50);
     EXPECT_EQ(buffer->frameLength(), 10u);
+}
+
+TEST(PlaybackStallWatch, StallsOnlyWhenTheDeviceMakesNoProgressWhileWeWatchOnTime)
+{
+    struct Look {
+        double at;
+        std::optional<std::uint64_t> consumed;
+        bool stalled;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Look> looks;
+    };
+    // A 0.3 s limit once playing, 1 s to start; looks every 0.1 s unless a case says otherwise.
+    const Case cases[] = {
+        {"steady progress", {{0.02, 100, false}, {0.04, 200, false}, {0.1, 9000, false}}},
+        {"a slow start", {{0.1, 0, false}, {0.2, std::nullopt, false}, {0.3, 0, false}, {0.4, 0, false},
+                          {0.5, 0, false}, {0.6, 0, false}, {0.7, 0, false}, {0.8, 0, false}, {0.9, 0, false},
+                          {1.0, 10, false}, {1.1, 20, false}}},
+        {"no start", {{0.1, 0, false}, {0.2, 0, false}, {0.3, 0, false}, {0.4, 0, false}, {0.5, 0, false},
+                      {0.6, 0, false}, {0.7, 0, false}, {0.8, 0, false}, {0.9, 0, false}, {1.0, 0, false},
+                      {1.01, std::nullopt, true}}},
+        {"progress then none", {{0.1, 100, false}, {0.2, 100, false}, {0.3, 100, false}, {0.41, 100, true}}},
+        {"progress then no reports",
+         {{0.1, 100, false}, {0.2, std::nullopt, false}, {0.3, std::nullopt, false}, {0.41, std::nullopt, true}}},
+        {"a late look restarts the wait",
+         {{0.1, 100, false}, {0.5, 100, false}, {0.6, 100, false}, {0.7, 100, false}, {0.81, 100, true}}},
+        {"stays stalled", {{0.1, 5, false}, {0.2, 5, false}, {0.3, 5, false}, {0.41, 5, true}, {0.5, 500, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        detail::PlaybackStallWatch watch;
+        watch.start(0, 0.3, 1.0);
+        for (const Look& look : c.looks)
+            EXPECT_EQ(watch.observe(look.at, look.consumed), look.stalled) << "at " << look.at;
+    }
 }
 
 } // namespace
