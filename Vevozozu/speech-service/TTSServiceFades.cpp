@@ -314,7 +314,7 @@ void TTSServicePrivate::handleFirstAudibleTapBuffer(const PCMBuffer& buffer, std
         firstAudibleSampleTime = audibleAt;
     }
     const auto played = audioEngine->playedTime();
-    if (played && played->sampleTime >= audibleAt) {
+    if (played && played->sampleTime > audibleAt) {
         std::optional<std::pair<FirstAudibleOutputMeasurement, FirstAudibleOutputHandler>> recorded;
         {
             std::lock_guard lock(startupAudioMetricsLock);
@@ -342,7 +342,7 @@ void TTSServicePrivate::awaitFirstAudibleSamplePlayed(std::int64_t audibleAt, fl
         if (!awaitingFirstAudibleOutput || firstAudibleSampleTime != audibleAt)
             return;
         const auto played = audioEngine->isRunning() ? audioEngine->playedTime() : std::nullopt;
-        if (played && played->sampleTime >= audibleAt)
+        if (played && played->sampleTime > audibleAt)
             recorded = recordFirstAudibleOutputLocked(peak);
     }
     if (recorded) {

@@ -115,12 +115,15 @@ void TTSServicePrivate::handleAudioOutputFailure(const QString& message)
     VZ_TTS_INFO("playback trace event=audio_output_failed attempt=%s error=%s output=%s",
                 activePlaybackRequestID ? qPrintable(uuidString(*activePlaybackRequestID)) : "none",
                 qPrintable(message), qPrintable(audioEngine->output().description()));
-    if (!activePlaybackRequestID || playbackOutputFailure) {
+    const bool inSession = activePlaybackRequestID && activePlaybackSessionSampleRate;
+    if (!inSession) {
         // Nothing is playing: the next session starts the output afresh.
-        if (!activePlaybackRequestID && audioEngine->isRunning())
+        if (audioEngine->isRunning())
             audioEngine->stop();
         return;
     }
+    if (playbackOutputFailure)
+        return;
     const QUuid requestID = *activePlaybackRequestID;
     playbackOutputFailure = DomainError(QStringLiteral("Vevozozu.AudioEngine"), 2, message);
     // The session ends as a failure: a drain waiting for audio the device will not play fails now,

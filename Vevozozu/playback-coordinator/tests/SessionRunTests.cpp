@@ -615,6 +615,38 @@ TEST(SessionSuspension, InterruptOfASuspendedPausedReadStartsTheQueuedRead)
     EXPECT_EQ(f.names(next.request.id).back(), "sessionCompleted");
 }
 
+TEST(SessionRun, ADeviceFailureEndsTheReadWithItsSentenceWhileAChunkIsStillSynthesizing)
+{
+    SessionFixture f;
+    const QUuid id = f.enqueue(f.plan(3, true));
+    const QUuid next = f.enqueue(f.plan(1));
+    f.speech->finish(0, 1.0);
+    f.settle();
+    ASSERT_TRUE(f.speech->failureHandler);
+    ASSERT_TRUE(f.speech->isSynthesizing(1)); // the loop waits for a chunk that is far off
+    const QString sentence = QStringLiteral("The audio output device stopped playing audio.");
+    f.speech->failureHandler(QUuid::createUuid(), sentence); // another read's: ignored
+    f.settle();
+    EXPECT_TRUE(f.eventsOf<Events::SessionFailed>(id).empty());
+    f.speech->failureHandler(id, sentence);
+    f.speech->failureHandler(id, sentence);
+    f.settle();
+    ASSERT_EQ(f.eventsOf<Events::SessionFailed>(id).size(), 1u);
+    EXPECT_EQ(f.eventsOf<Events::SessionFailed>(id).at(0).message, sentence);
+    EXPECT_TRUE(f.eventsOf<Events::SessionCompleted>(id).empty());
+    EXPECT_EQ(f.speech->stopCalls, std::vector<bool>{false});
+    // The next read starts with the handler set for it, once the failed read's synthesis has come back.
+    for (int i = 1; i < 3; ++i)
+        if (f.speech->isSynthesizing(i))
+            f.speech->finish(i, 1.0);
+    f.settle();
+    EXPECT_EQ(f.names(next).at(1), "sessionStarting");
+    EXPECT_TRUE(f.speech->failureHandler);
+    f.speech->finish(0, 1.0);
+    f.settle();
+    EXPECT_EQ(f.names(next).back(), "sessionCompleted");
+}
+
 TEST(SessionStarvation, StarvedPlayerIsReportedOnce)
 {
     SessionFixture f;

@@ -509,6 +509,79 @@ TEST_F(FirstAudible, AMeasurementWithoutAHandlerIsDeliveredOnceWhenOneIsSet)
     EXPECT_EQ(internals().startupAudioMetrics, StartupAudioMetrics{});
 }
 
+TEST_F(FirstAudible, TheFirstAudibleSampleCountsWhenTheDevicePlaysItNotWhenItIsHandedOver)
+{
+    output->setPlayedLagFrames(2000); // the device holds 2000 frames
+    startSession(handler());
+    auto samples = constant(8000, 0.0f);
+    samples[2500] = 0.3f;
+    schedule(chunk(0, samples));
+    render(3072); // the audible buffer has been rendered, and tapped
+    loop.advance(0.1);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(internals().awaitingFirstAudibleOutput);
+    EXPECT_EQ(internals().firstAudibleSampleTime, 2500);
+    render(1429); // played through frame 2500
+    loop.advance(0.005);
+    ASSERT_EQ(heard.size(), 1u);
+    // At the first 5 ms look after the device played it.
+    EXPECT_GE(*internals().startupAudioMetrics.firstAudibleOutputSeconds, 0.1);
+    EXPECT_LE(*internals().startupAudioMetrics.firstAudibleOutputSeconds, 0.105);
+    // Later audible buffers change nothing.
+    render(2000);
+    loop.advance(0.1);
+    EXPECT_EQ(heard.size(), 1u);
+
+    // A session that ends before its sample is played reports nothing.
+    heard.clear();
+    startSession(handler());
+    schedule(chunk(0, constant(4000, 0.3f)));
+    render(1024);
+    loop.runUntilIdle();
+    service->stopAndResetStreamingPlayback();
+    loop.advance(1);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(internals().firstAudibleSampleTime);
+}
+
+// A device that fails during a session.
+
+TEST_F(Playback, AFailedDeviceFailsTheDrainAndEveryLaterStepOfTheSessionWithItsSentence)
+{
+    std::vector<std::pair<QUuid, QString>> failures;
+    service->setPlaybackFailureHandler(
+        [&](const QUuid& id, const QString& message) { failures.emplace_back(id, message); });
+    const QString sentence = QStringLiteral("The audio output device stopped playing audio.");
+    startSession();
+    schedule(chunk(0, constant(6000, 0.2f)));
+    render(1000);
+    auto finish = spawnProbed(loop, service->finishStreamingPlayback());
+    EXPECT_FALSE(finish->done);
+    output->failPlayback(sentence);
+    output->failPlayback(sentence); // reported once
+    loop.runUntilIdle();
+    ASSERT_TRUE(finish->done);
+    QString message;
+    EXPECT_EQ(errorCode([&] { std::rethrow_exception(finish->error); }, &message), 2);
+    EXPECT_EQ(message, sentence);
+    EXPECT_EQ(failures, (std::vector<std::pair<QUuid, QString>>{{requestID, sentence}}));
+    EXPECT_EQ(errorCode([&] { schedule(chunk(1, constant(3000, 0.2f))); }), 2);
+    EXPECT_EQ(errorCode([&] { runTask(loop, service->finishStreamingPlayback()); }), 2);
+
+    // The next session starts afresh.
+    startSession();
+    EXPECT_FALSE(internals().playbackOutputFailure);
+    EXPECT_NO_THROW(schedule(chunk(0, constant(3000, 0.2f))));
+
+    // Without a session a failure only stops the engine, for the next session to start it again.
+    service->stopAndResetStreamingPlayback();
+    ASSERT_TRUE(internals().audioEngine->start());
+    output->failPlayback(sentence);
+    loop.runUntilIdle();
+    EXPECT_FALSE(internals().audioEngine->isRunning());
+    EXPECT_EQ(failures.size(), 1u);
+}
+
 // Precise start at a word cue.
 
 TEST_F(Playback, APreciseStartAtACueDropsWhatPrecedesAndFadesIn)
