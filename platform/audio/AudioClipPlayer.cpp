@@ -43,8 +43,8 @@ bool AudioClipPlayer::play()
     m_stopped->store(false);
     auto stopped = m_stopped;
     const bool scheduled = m_engine->playerNode().scheduleBuffer(m_buffer, [this, stopped] {
-        // A buffer dropped by stop() is not a finished clip.
-        if (stopped->load())
+        // A buffer dropped by stop() is not a finished clip, nor one whose device failed first.
+        if (stopped->exchange(true))
             return;
         m_playing.store(false);
         if (m_delegate.finishedPlaying)
@@ -54,6 +54,14 @@ bool AudioClipPlayer::play()
         m_engine->stop();
         return false;
     }
+    // A device that stops playing ends the clip unsuccessfully rather than leaving it playing for ever.
+    m_engine->setOutputFailureHandler([this, stopped](const AudioError&) {
+        if (stopped->exchange(true))
+            return;
+        m_playing.store(false);
+        if (m_delegate.finishedPlaying)
+            m_delegate.finishedPlaying(this, false);
+    });
     m_playing.store(true);
     m_engine->playerNode().play();
     return true;

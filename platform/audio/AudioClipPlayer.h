@@ -1,6 +1,7 @@
 #pragma once
 // A one-shot player of a finished audio file (voice previews): its own small engine, the file read
-// whole at creation. The delegate hears when the clip has played to its end; stopping is silent.
+// whole at creation. The delegate hears when the clip has played to its end, or unsuccessfully when
+// the device stopped playing it; stopping is silent.
 
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioError.h"

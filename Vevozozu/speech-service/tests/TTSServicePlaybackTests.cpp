@@ -646,21 +646,30 @@ TEST_F(Playback, ShortChunksAreHeldWholeAndNonPositiveDurationsIgnored)
 
 // Voice previews.
 
-TEST_F(Playback, APreviewThatPlaysToItsEndStopsItselfAndDeletesItsClip)
+TEST_F(Playback, APreviewThatPlaysToItsEndOrWhoseDeviceFailsStopsItselfAndDeletesItsClip)
 {
-    std::vector<std::optional<QString>> finished;
-    internals().previewPlaybackCompletionHandler = [&](const std::optional<QString>& b) {
-        finished.push_back(b);
-    };
-    const QString clip = writeChunk(constant(480, 0.1f));
-    service->playVoicePreview(clip, "Voice preview", EngineIdentifier::tindrel, true);
-    ASSERT_EQ(previewOutputs.size(), 1u);
-    previewOutputs[0]->renderFrames(480);
-    loop.runUntilIdle();
-    ASSERT_EQ(finished.size(), 1u);
-    EXPECT_EQ(finished[0], QString(EngineIdentifier::tindrel));
-    EXPECT_FALSE(internals().previewPlayer);
-    EXPECT_FALSE(QFile::exists(clip));
+    for (const bool deviceFails : {false, true}) {
+        SCOPED_TRACE(deviceFails ? "device fails" : "plays to its end");
+        std::vector<std::optional<QString>> finished;
+        internals().previewPlaybackCompletionHandler = [&](const std::optional<QString>& b) {
+            finished.push_back(b);
+        };
+        const QString clip = writeChunk(constant(480, 0.1f));
+        previewOutputs.clear();
+        service->playVoicePreview(clip, "Voice preview", EngineIdentifier::tindrel, true);
+        ASSERT_EQ(previewOutputs.size(), 1u);
+        if (deviceFails) {
+            previewOutputs[0]->renderFrames(100);
+            previewOutputs[0]->failPlayback("The audio output device stopped playing audio.");
+        } else {
+            previewOutputs[0]->renderFrames(480);
+        }
+        loop.runUntilIdle();
+        ASSERT_EQ(finished.size(), 1u);
+        EXPECT_EQ(finished[0], QString(EngineIdentifier::tindrel));
+        EXPECT_FALSE(internals().previewPlayer);
+        EXPECT_FALSE(QFile::exists(clip));
+    }
 }
 
 TEST_F(Playback, AnOlderPreviewsEndLeavesTheNewerOnePlaying)

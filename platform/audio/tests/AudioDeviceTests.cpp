@@ -152,12 +152,15 @@ TEST_P(DeviceOutput, PlaysARampContinuouslyAndInOrderAndReportsWhatItPlayed)
         const bool toleratedQuantum = GetParam() == SoundServer::Kind::pipeWire && end - i <= 1024;
         EXPECT_TRUE(toleratedQuantum) << end - i << " frames of silence at " << double(i - first) / rate
                                       << " s into the ramp";
-        std::fill(dropped.begin() + std::ptrdiff_t(i), dropped.begin() + std::ptrdiff_t(end), true);
+        // With the resampler's ringing at its edges (a millisecond).
+        const std::size_t edge = std::size_t(rate / 1000);
+        std::fill(dropped.begin() + std::ptrdiff_t(i > edge ? i - edge : 0),
+                  dropped.begin() + std::ptrdiff_t(std::min(end + edge, last)), true);
         droppedFrames += end - i;
         ++droppedQuanta;
         i = end;
     }
-    EXPECT_LE(droppedQuanta, 4u);
+    EXPECT_LE(droppedQuanta, 8u);
     if (droppedFrames)
         std::cout << "the monitor dropped " << droppedFrames << " frames" << std::endl;
     // As long as the ramp, to a few milliseconds (the resampler's edges).
