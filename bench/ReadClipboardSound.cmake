@@ -1,0 +1,18 @@
+# Read Clipboard to the first sample on a sound server's monitor: the running program on a private
+# display, session bus and sound server; with --random-networks on a copy of the default payload
+# holding the full-size LibTorch networks (random weights).
+if(VZ_BUILD_BENCH AND TARGET vz_app_tray_rig AND TARGET vz_sound_testing AND TARGET vevozozu AND TARGET kestrine)
+  add_executable(vz_read_clipboard_sound_bench ReadClipboardSoundBench.cpp)
+  target_link_libraries(vz_read_clipboard_sound_bench PRIVATE
+    vz_app_tray_rig vz_desktop_testing vz_sound_testing vz_tindrel_native_support Qt6::Widgets)
+  target_compile_definitions(vz_read_clipboard_sound_bench PRIVATE VEVOZOZU_PROGRAM="$<TARGET_FILE:vevozozu>")
+  add_dependencies(vz_read_clipboard_sound_bench vevozozu)
+  vz_use_kestrine_payload(vz_read_clipboard_sound_bench)
+  if(TARGET vz_ml_torch)
+    target_sources(vz_read_clipboard_sound_bench PRIVATE KokoroRandomPayload.cpp)
+    # Qt's "slots" keyword clashes with a torch member name.
+    set_source_files_properties(KokoroRandomPayload.cpp PROPERTIES COMPILE_DEFINITIONS QT_NO_KEYWORDS)
+    target_link_libraries(vz_read_clipboard_sound_bench PRIVATE vz_ml_torch vz_core)
+    target_compile_definitions(vz_read_clipboard_sound_bench PRIVATE VZ_BENCH_RANDOM_NETWORKS)
+  endif()
+endif()
