@@ -113,10 +113,12 @@ int main(int argc, char** argv)
     testing::XvfbServer display(QStringLiteral("1280x800x24"));
     testing::PrivateSessionBus bus;
     if (!display.isRunning() || !bus.isRunning()) {
-        std::fprintf(stderr, "no Xvfb or dbus-daemon: %s %s\n", qPrintable(display.failure()), qPrintable(bus.failure()));
+        std::fprintf(stderr, "no Xvfb or dbus-daemon: %s %s\n", qPrintable(display.failure()),
+                     qPrintable(bus.failure()));
         return 1;
     }
-    testing::SoundServer server(pipeWire ? testing::SoundServer::Kind::pipeWire : testing::SoundServer::Kind::pulseAudio);
+    testing::SoundServer server(pipeWire ? testing::SoundServer::Kind::pipeWire
+                                         : testing::SoundServer::Kind::pulseAudio);
     if (!server.isRunning()) {
         std::fprintf(stderr, "%s\n", qPrintable(server.failure()));
         return 1;
@@ -148,10 +150,11 @@ int main(int argc, char** argv)
         return 1;
 #endif
     }
-    QGuiApplication::clipboard()->setText(
-        QStringLiteral("Reading from the clipboard starts at once. The second sentence follows it without a gap."));
+    QGuiApplication::clipboard()->setText(QStringLiteral(
+        "Reading from the clipboard starts at once. The second sentence follows it without a gap."));
 
-    test::TrayApplicationRig rig(bus.connect(QStringLiteral("bench")), environment, QStringLiteral(VEVOZOZU_PROGRAM));
+    test::TrayApplicationRig rig(bus.connect(QStringLiteral("bench")), environment,
+                                 QStringLiteral(VEVOZOZU_PROGRAM));
     if (!rig.start() || !rig.waitForTrayIcon(20000)) {
         std::fprintf(stderr, "no tray icon\n");
         return 1;

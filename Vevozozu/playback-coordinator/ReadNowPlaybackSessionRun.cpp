@@ -948,8 +948,8 @@ void ReadNowPlaybackCoordinatorPrivate::handlePlaybackBufferState(const SessionP
         s.timer->timer().cancel();
 }
 
-void ReadNowPlaybackCoordinatorPrivate::handlePlaybackFailure(const SessionPtr& session, const QUuid& requestID,
-                                                              const QString& message)
+void ReadNowPlaybackCoordinatorPrivate::handlePlaybackFailure(const SessionPtr& session,
+                                                              const QUuid& requestID, const QString& message)
 {
     auto& s = *session;
     if (requestID != s.request().id || !isActiveGeneration(s.generation) || s.playbackFailure)

@@ -98,11 +98,14 @@ struct PulseConnection {
         if (pa_threaded_mainloop_start(loop) < 0)
             return false;
         pa_threaded_mainloop_lock(loop);
-        tick = pa_context_rttime_new(context, pa_rtclock_now() + tickMicroseconds, &PulseConnection::ticked, this);
-        const bool ready = waitUntil(timeoutSeconds, [this] {
-            const auto state = pa_context_get_state(context);
-            return state == PA_CONTEXT_READY || contextFinished(state);
-        }) && pa_context_get_state(context) == PA_CONTEXT_READY;
+        tick = pa_context_rttime_new(context, pa_rtclock_now() + tickMicroseconds, &PulseConnection::ticked,
+                                     this);
+        const bool ready = waitUntil(timeoutSeconds,
+                                     [this] {
+                                         const auto state = pa_context_get_state(context);
+                                         return state == PA_CONTEXT_READY || contextFinished(state);
+                                     }) &&
+                           pa_context_get_state(context) == PA_CONTEXT_READY;
         if (ready) {
             bool answered = false;
             if (pa_operation* o = pa_context_get_server_info(context, &PulseConnection::serverInfo, this)) {
@@ -157,8 +160,9 @@ struct PulseConnection {
     {
         auto& c = *static_cast<PulseConnection*>(self);
         if (info && info->server_name)
-            c.serverName = QStringLiteral("%1 %2").arg(QString::fromUtf8(info->server_name),
-                                                       QString::fromUtf8(info->server_version ? info->server_version : ""));
+            c.serverName = QStringLiteral("%1 %2").arg(
+                QString::fromUtf8(info->server_name),
+                QString::fromUtf8(info->server_version ? info->server_version : ""));
         pa_threaded_mainloop_signal(c.loop, 0);
     }
 
@@ -228,7 +232,8 @@ struct PulseConnection {
         if (!c.stream || !c.source || pa_stream_get_state(c.stream) != PA_STREAM_READY)
             return;
         if (!c.timingPending) {
-            if (pa_operation* o = pa_stream_update_timing_info(c.stream, &PulseConnection::timingUpdated, &c)) {
+            if (pa_operation* o =
+                    pa_stream_update_timing_info(c.stream, &PulseConnection::timingUpdated, &c)) {
                 c.timingPending = true;
                 pa_operation_unref(o);
             }
@@ -315,7 +320,8 @@ Status<AudioError> AudioOutputPulse::start(AudioRenderSource& source, const Audi
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
     QString error;
     if (pa_stream_connect_playback(c.stream, nullptr, &requested, flags, nullptr, nullptr) < 0) {
-        error = QStringLiteral("The audio output device could not start (error %1).").arg(pa_context_errno(c.context));
+        error = QStringLiteral("The audio output device could not start (error %1).")
+                    .arg(pa_context_errno(c.context));
     } else {
         const bool answered = c.waitUntil(detail::connectTimeoutSeconds, [&] {
             const auto state = pa_stream_get_state(c.stream);

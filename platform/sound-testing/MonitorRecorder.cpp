@@ -29,10 +29,11 @@ MonitorRecorder::MonitorRecorder(const QString& server, const QString& source, s
     int error = 0;
     const QByteArray serverName = server.toUtf8();
     const QByteArray sourceName = source.toUtf8();
-    m_stream = pa_simple_new(serverName.constData(), "vz-monitor-recorder", PA_STREAM_RECORD, sourceName.constData(),
-                             "monitor", &spec, nullptr, &attr, &error);
+    m_stream = pa_simple_new(serverName.constData(), "vz-monitor-recorder", PA_STREAM_RECORD,
+                             sourceName.constData(), "monitor", &spec, nullptr, &attr, &error);
     if (!m_stream) {
-        m_failure = QStringLiteral("recording %1 failed: %2").arg(source, QString::fromUtf8(pa_strerror(error)));
+        m_failure =
+            QStringLiteral("recording %1 failed: %2").arg(source, QString::fromUtf8(pa_strerror(error)));
         return;
     }
     m_thread = std::thread([this] { run(); });
@@ -52,8 +53,8 @@ void MonitorRecorder::run()
     std::vector<float> fragment(fragmentFrames(m_rate));
     while (!m_stop.load()) {
         int error = 0;
-        if (pa_simple_read(static_cast<pa_simple*>(m_stream), fragment.data(), fragment.size() * sizeof(float),
-                           &error) < 0)
+        if (pa_simple_read(static_cast<pa_simple*>(m_stream), fragment.data(),
+                           fragment.size() * sizeof(float), &error) < 0)
             return; // the server went away: what was recorded stays
         const auto now = Clock::now();
         std::lock_guard lock(m_mutex);
@@ -87,8 +88,9 @@ std::optional<MonitorRecorder::Hit> MonitorRecorder::firstAbove(float threshold,
     for (std::size_t i = from; i < m_samples.size(); ++i) {
         if (!(std::fabs(m_samples[i]) > threshold))
             continue;
-        const auto arrival = std::upper_bound(m_arrivals.begin(), m_arrivals.end(), i,
-                                              [](std::size_t index, const auto& a) { return index < a.first; });
+        const auto arrival =
+            std::upper_bound(m_arrivals.begin(), m_arrivals.end(), i,
+                             [](std::size_t index, const auto& a) { return index < a.first; });
         if (arrival == m_arrivals.end())
             return std::nullopt;
         const auto after = std::chrono::duration<double>(double(arrival->first - i) / m_rate);

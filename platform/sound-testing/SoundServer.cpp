@@ -30,7 +30,8 @@ SoundServer::SoundServer(Kind kind) : m_kind(kind)
     QDir(root).mkpath(QStringLiteral("config"));
     QDir(root).mkpath(QStringLiteral("state"));
     m_environment = QProcessEnvironment::systemEnvironment();
-    for (const char* variable : {"PULSE_SERVER", "PULSE_COOKIE", "DISPLAY", "WAYLAND_DISPLAY", "PIPEWIRE_REMOTE"})
+    for (const char* variable :
+         {"PULSE_SERVER", "PULSE_COOKIE", "DISPLAY", "WAYLAND_DISPLAY", "PIPEWIRE_REMOTE"})
         m_environment.remove(QString::fromLatin1(variable));
     m_environment.insert(QStringLiteral("HOME"), root);
     m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root);
@@ -38,7 +39,8 @@ SoundServer::SoundServer(Kind kind) : m_kind(kind)
     m_environment.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/state"));
     m_environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), root + QStringLiteral("/pulse"));
     m_environment.insert(QStringLiteral("PIPEWIRE_RUNTIME_DIR"), root);
-    m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + root + QStringLiteral("/bus"));
+    m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                         QStringLiteral("unix:path=") + root + QStringLiteral("/bus"));
     m_pulseServer = QStringLiteral("unix:") + root + QStringLiteral("/pulse/native");
     const bool started = kind == Kind::pulseAudio ? startPulseAudio() : startPipeWire();
     if (!started && m_failure.isEmpty())
@@ -135,19 +137,21 @@ bool SoundServer::startPulseAudio()
 {
     const QString program = findProgram(QStringLiteral("pulseaudio"));
     if (program.isEmpty() || findProgram(QStringLiteral("pactl")).isEmpty()) {
-        m_failure = QStringLiteral("pulseaudio or pactl is not installed (Debian: pulseaudio, pulseaudio-utils)");
+        m_failure =
+            QStringLiteral("pulseaudio or pactl is not installed (Debian: pulseaudio, pulseaudio-utils)");
         return false;
     }
     const QString socket = m_folder.path() + QStringLiteral("/pulse/native");
     // No default script and no system-wide daemon: exactly the two modules the tests need. Root may run
     // it this way too (it only warns).
-    m_clock = launch(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=false"),
-                               QStringLiteral("--use-pid-file=no"), QStringLiteral("--exit-idle-time=-1"),
-                               QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
-                               QStringLiteral("--log-target=stderr"),
-                               QStringLiteral("--load=module-null-sink sink_name=vz_null rate=48000 channels=2 "
-                                              "format=float32le"),
-                               QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket});
+    m_clock = launch(
+        program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=false"),
+                  QStringLiteral("--use-pid-file=no"), QStringLiteral("--exit-idle-time=-1"),
+                  QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
+                  QStringLiteral("--log-target=stderr"),
+                  QStringLiteral("--load=module-null-sink sink_name=vz_null rate=48000 channels=2 "
+                                 "format=float32le"),
+                  QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket});
     if (!m_clock || !waitForSocket(socket, m_clock))
         return false;
     return pactl({QStringLiteral("set-default-sink"), sinkName()});
@@ -156,19 +160,22 @@ bool SoundServer::startPulseAudio()
 bool SoundServer::startPipeWire()
 {
     const QStringList programs{QStringLiteral("pipewire"), QStringLiteral("wireplumber"),
-                               QStringLiteral("pipewire-pulse"), QStringLiteral("dbus-daemon"), QStringLiteral("pactl")};
+                               QStringLiteral("pipewire-pulse"), QStringLiteral("dbus-daemon"),
+                               QStringLiteral("pactl")};
     for (const QString& program : programs) {
         if (findProgram(program).isEmpty()) {
-            m_failure = program + QStringLiteral(" is not installed (Debian: pipewire, wireplumber, pipewire-pulse, "
-                                                 "dbus, pulseaudio-utils)");
+            m_failure =
+                program + QStringLiteral(" is not installed (Debian: pipewire, wireplumber, pipewire-pulse, "
+                                         "dbus, pulseaudio-utils)");
             return false;
         }
     }
     const QString root = m_folder.path();
     // The session manager asks the session bus for its settings; a private bus keeps it off any other.
-    QProcess* bus = launch(findProgram(QStringLiteral("dbus-daemon")),
-                           {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                            QStringLiteral("--address=unix:path=") + root + QStringLiteral("/bus")});
+    QProcess* bus =
+        launch(findProgram(QStringLiteral("dbus-daemon")),
+               {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                QStringLiteral("--address=unix:path=") + root + QStringLiteral("/bus")});
     if (!bus || !waitForSocket(root + QStringLiteral("/bus"), bus))
         return false;
     m_clock = launch(findProgram(QStringLiteral("pipewire")), {});
@@ -179,8 +186,9 @@ bool SoundServer::startPipeWire()
     QProcess* pulse = launch(findProgram(QStringLiteral("pipewire-pulse")), {});
     if (!pulse || !waitForSocket(root + QStringLiteral("/pulse/native"), pulse))
         return false;
-    if (!pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=vz_null"),
-                QStringLiteral("rate=48000"), QStringLiteral("channels=2")}))
+    if (!pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                QStringLiteral("sink_name=vz_null"), QStringLiteral("rate=48000"),
+                QStringLiteral("channels=2")}))
         return false;
     // The session manager sees the new sink a moment later; until then it cannot be the default.
     QElapsedTimer clock;
@@ -188,13 +196,15 @@ bool SoundServer::startPipeWire()
     QString info;
     while (clock.elapsed() < 10000) {
         pactl({QStringLiteral("set-default-sink"), sinkName()});
-        if (pactl({QStringLiteral("info")}, &info) && info.contains(QStringLiteral("Default Sink: ") + sinkName())) {
+        if (pactl({QStringLiteral("info")}, &info) &&
+            info.contains(QStringLiteral("Default Sink: ") + sinkName())) {
             m_failure.clear();
             return true;
         }
         QThread::msleep(50);
     }
-    m_failure = QStringLiteral("PipeWire's session manager did not take vz_null as the default sink: ") + info.trimmed();
+    m_failure = QStringLiteral("PipeWire's session manager did not take vz_null as the default sink: ") +
+                info.trimmed();
     return false;
 }
 

@@ -189,7 +189,10 @@ public:
     {
         bufferStateHandler = std::move(handler);
     }
-    void setPlaybackFailureHandler(PlaybackFailureHandler handler) override { failureHandler = std::move(handler); }
+    void setPlaybackFailureHandler(PlaybackFailureHandler handler) override
+    {
+        failureHandler = std::move(handler);
+    }
     void setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler) override
     {
         firstAudibleHandler = std::move(handler);

@@ -150,8 +150,8 @@ TEST_P(DeviceOutput, PlaysARampContinuouslyAndInOrderAndReportsWhatItPlayed)
             continue;
         }
         const bool toleratedQuantum = GetParam() == SoundServer::Kind::pipeWire && end - i <= 1024;
-        EXPECT_TRUE(toleratedQuantum) << end - i << " frames of silence at " << double(i - first) / rate
-                                      << " s into the ramp";
+        EXPECT_TRUE(toleratedQuantum)
+            << end - i << " frames of silence at " << double(i - first) / rate << " s into the ramp";
         // With the resampler's ringing at its edges (a millisecond).
         const std::size_t edge = std::size_t(rate / 1000);
         std::fill(dropped.begin() + std::ptrdiff_t(i > edge ? i - edge : 0),
@@ -228,7 +228,8 @@ TEST_P(DeviceOutput, ADeviceThatStopsTakingAudioOrGoesAwayIsAPlaybackFailure)
         ASSERT_TRUE(engine.start());
         engine.playerNode().play();
         // An idle null sink may finish a long sleep before it takes the stream (about 2 s on PulseAudio).
-        ASSERT_TRUE(waitFor([&] { return engine.playedTime() && engine.playedTime()->sampleTime > 2400; }, 4s));
+        ASSERT_TRUE(
+            waitFor([&] { return engine.playedTime() && engine.playedTime()->sampleTime > 2400; }, 4s));
         {
             std::lock_guard lock(mutex);
             ASSERT_TRUE(failures.empty()) << failures[0].toStdString();
@@ -269,7 +270,8 @@ TEST_P(DeviceOutput, TheDefaultOutputIsTheServersWhenOneAnswersAndHeadlessOtherw
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DeviceOutput,
-                         ::testing::Values(SoundServer::Kind::pulseAudio, SoundServer::Kind::pipeWire), kindName);
+                         ::testing::Values(SoundServer::Kind::pulseAudio, SoundServer::Kind::pipeWire),
+                         kindName);
 
 } // namespace
 } // namespace vz
