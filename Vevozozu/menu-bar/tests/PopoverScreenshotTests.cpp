@@ -3,6 +3,7 @@
 #include "platform/desktop-testing/XvfbServer.h"
 
 #include <QDir>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -13,7 +14,7 @@ struct PopoverScreenshots : testing::PopoverFixture {
         testing::PopoverFixture::SetUp();
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server";
-        QDir().mkpath(QStringLiteral(MENU_BAR_SCREENSHOT_DIR));
+        QDir().mkpath(vz::test::treePath(MENU_BAR_SCREENSHOT_DIR));
         state.status().setPlaybackStatus(QStringLiteral("Ready. Select text anywhere and press the shortcut."));
     }
     void shoot(const char* name)
@@ -23,7 +24,7 @@ struct PopoverScreenshots : testing::PopoverFixture {
         settle();
         const QImage image = popover().window().grabWindow();
         ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(QStringLiteral(MENU_BAR_SCREENSHOT_DIR "/menu-bar-%1.png").arg(QLatin1String(name))));
+        EXPECT_TRUE(image.save(vz::test::treePath(MENU_BAR_SCREENSHOT_DIR "/menu-bar-%1.png").arg(QLatin1String(name))));
     }
 };
 

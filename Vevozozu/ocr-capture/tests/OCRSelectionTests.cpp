@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -197,17 +198,17 @@ TEST_F(SelectorTest, Screenshot)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "screenshots are taken on the X server";
-    QDir().mkpath(QStringLiteral(OCR_SCREENSHOT_DIR));
+    QDir().mkpath(vz::test::treePath(OCR_SCREENSHOT_DIR));
     start();
     QTest::qWait(400);
     ASSERT_TRUE(overDesktop(window()->grabWindow())
-                    .save(QStringLiteral(OCR_SCREENSHOT_DIR "/ocr-selection-instruction.png")));
+                    .save(vz::test::treePath(OCR_SCREENSHOT_DIR "/ocr-selection-instruction.png")));
     QTest::mousePress(window(), Qt::LeftButton, {}, QPoint(420, 300));
     QTest::mouseMove(window(), QPoint(700, 420));
     QTest::mouseMove(window(), QPoint(900, 520));
     QTest::qWait(400);
     ASSERT_TRUE(overDesktop(window()->grabWindow())
-                    .save(QStringLiteral(OCR_SCREENSHOT_DIR "/ocr-selection-overlay.png")));
+                    .save(vz::test::treePath(OCR_SCREENSHOT_DIR "/ocr-selection-overlay.png")));
     QTest::mouseRelease(window(), Qt::LeftButton, {}, QPoint(900, 520));
     EXPECT_EQ(selected.size(), 1u);
 }

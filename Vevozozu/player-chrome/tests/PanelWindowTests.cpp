@@ -22,6 +22,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::testing;
@@ -38,7 +39,7 @@ protected:
         state = std::make_unique<AppState>(AppStateEnvironment::inMemory(executor));
         application = std::make_unique<ReadNowPlaybackConflictApplication>([this] { ++cues; });
         application->attach(*state, {}, {});
-        QDir().mkpath(QStringLiteral(CHROME_SCREENSHOT_DIR));
+        QDir().mkpath(vz::test::treePath(CHROME_SCREENSHOT_DIR));
     }
     ReadNowSharedMessagePanelQtWindow* panel() const
     {
@@ -54,7 +55,7 @@ protected:
         ASSERT_TRUE(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         settle();
-        const QString path = QStringLiteral(CHROME_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
+        const QString path = vz::test::treePath(CHROME_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
         EXPECT_TRUE(window->grabWindow().save(path)) << path.toStdString();
     }
 

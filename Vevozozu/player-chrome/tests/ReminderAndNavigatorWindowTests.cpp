@@ -22,6 +22,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::testing;
@@ -35,14 +36,14 @@ protected:
         ensureGuiApplication();
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server";
-        QDir().mkpath(QStringLiteral(CHROME_SCREENSHOT_DIR));
+        QDir().mkpath(vz::test::treePath(CHROME_SCREENSHOT_DIR));
     }
     void shoot(QQuickWindow* window, const char* name)
     {
         ASSERT_TRUE(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         QTest::qWait(400);
-        const QString path = QStringLiteral(CHROME_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
+        const QString path = vz::test::treePath(CHROME_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
         EXPECT_TRUE(window->grabWindow().save(path)) << path.toStdString();
     }
 };

@@ -19,6 +19,7 @@
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -57,7 +58,7 @@ TEST(RootViewPlayerWindow, EveryPresentationOfTheRealPlayerIsTheRootView)
     state.playback().setIsPlayingAudio(true);
     ASSERT_NE(overlay->panel(), nullptr);
 
-    QDir().mkpath(QStringLiteral(CHROME_SCREENSHOT_DIR));
+    QDir().mkpath(vz::test::treePath(CHROME_SCREENSHOT_DIR));
     struct Shot {
         P presentation;
         const char* name;
@@ -77,7 +78,7 @@ TEST(RootViewPlayerWindow, EveryPresentationOfTheRealPlayerIsTheRootView)
         ASSERT_NE(root, nullptr);
         EXPECT_NE(find(root, QLatin1String(shot.content)), nullptr);
         EXPECT_TRUE(panel->window()->grabWindow().save(
-            QStringLiteral(CHROME_SCREENSHOT_DIR "/player-root-%1.png").arg(QLatin1String(shot.name))));
+            vz::test::treePath(CHROME_SCREENSHOT_DIR "/player-root-%1.png").arg(QLatin1String(shot.name))));
     }
 
     // The panels button of the real large view: its menu is a popup window just under it.
