@@ -46,6 +46,23 @@ TEST_F(PopoverScreenshots, PopoverInTwoThemes)
     }
 }
 
+// The test's X server has no compositing manager: told so, the popover is square and opaque on the screen
+// itself, where rounded corners would show black.
+TEST_F(PopoverScreenshots, PopoverOnTheScreenWithoutACompositor)
+{
+    compositing.setComposited(false);
+    open();
+    settle();
+    QTest::qWait(100);
+    QWindow& window = popover().window();
+    const QImage shown =
+        window.screen()->grabWindow(0, window.x(), window.y(), window.width(), window.height()).toImage();
+    EXPECT_TRUE(shown.save(vz::test::treePath(MENU_BAR_SCREENSHOT_DIR "/menu-bar-popover-no-compositor.png")));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(shown.width() - 1, 0), QPoint(0, shown.height() - 1),
+                                QPoint(shown.width() - 1, shown.height() - 1)})
+        EXPECT_NE(shown.pixelColor(corner), QColor(Qt::black)) << corner.x() << "," << corner.y();
+}
+
 TEST_F(PopoverScreenshots, ReadURLPanelWithItsMessage)
 {
     state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::ocean);

@@ -6,9 +6,10 @@
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
-#include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-chrome/ReadNowSharedMessagePanelQtWindow.h"
 #include "Vevozozu/player-chrome/tests/ChromeFixture.h"
+#include "Vevozozu/player-chrome/tests/ScreenShots.h"
+#include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/desktop-testing/XvfbServer.h"
@@ -58,6 +59,15 @@ protected:
         const QString path = vz::test::treePath(CHROME_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
         EXPECT_TRUE(window->grabWindow().save(path)) << path.toStdString();
     }
+    // An application window as the screen shows it without a compositing manager: square and opaque.
+    void shootScreen(QQuickWindow* window, const char* name, int inset)
+    {
+        expectSquareOpaqueCorners(
+            shotOnScreen(
+                window,
+                vz::test::treePath(CHROME_SCREENSHOT_DIR "/%1-no-compositor.png").arg(QLatin1String(name))),
+            inset);
+    }
 
     ManualExecutor executor;
     std::unique_ptr<AppState> state;
@@ -90,6 +100,7 @@ TEST_F(PanelWindow, ChooserPanelIsAFloatingToolThatTakesNoFocus)
     ASSERT_TRUE(panel()->contentItem());
     EXPECT_EQ(panel()->contentItem()->objectName(), "readNowPlaybackConflictView");
     shoot(window, "conflict-chooser");
+    shootScreen(window, "conflict-chooser", 24);
 
     // The help opens in its own window above the button.
     auto* help = panel()->contentItem()->findChild<QQuickItem*>(QStringLiteral("readNowPlaybackConflictHelpButton"));
@@ -100,6 +111,7 @@ TEST_F(PanelWindow, ChooserPanelIsAFloatingToolThatTakesNoFocus)
     ASSERT_TRUE(panel()->helpWindow());
     EXPECT_LT(panel()->helpWindow()->geometry().top(), window->geometry().top() + int(centre.y()));
     shoot(panel()->helpWindow(), "conflict-chooser-help");
+    shootScreen(panel()->helpWindow(), "conflict-chooser-help", 16);
 
     // A new rendering closes the help.
     application->presenter()->showConflictChooser(*state);
@@ -139,6 +151,7 @@ TEST_F(PanelWindow, ActionNoticeScreenshot)
     EXPECT_EQ(panel()->contentItem()->objectName(), "readNowActionNoticeView");
     EXPECT_EQ(panel()->window()->width(), 360);
     shoot(panel()->window(), "action-notice");
+    shootScreen(panel()->window(), "action-notice", 24);
     // OK closes it.
     application->presenter()->acknowledgeActiveFeedback();
     EXPECT_FALSE(panel());

@@ -6,6 +6,7 @@
 #include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
 #include "Vevozozu/player-chrome/ReadNowPlaylistNavigatorGeometry.h"
 #include "Vevozozu/player-chrome/ReadNowPlaylistNavigatorInteractionView.h"
+#include "Vevozozu/player-chrome/tests/ScreenShots.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
@@ -76,6 +77,11 @@ TEST_F(ChromeWindows, ReminderIsAFloatingToolCentredOnThePlayerThatGoesWhenDismi
     EXPECT_NEAR(window->geometry().center().x(), qtPlayer.center().x(), 1);
     EXPECT_NEAR(window->geometry().center().y(), qtPlayer.center().y(), 1);
     shoot(window, "player-hidden-reminder");
+    // As the screen shows it without a compositing manager: square and opaque.
+    expectSquareOpaqueCorners(
+        shotOnScreen(window,
+                     vz::test::treePath(CHROME_SCREENSHOT_DIR "/player-hidden-reminder-no-compositor.png")),
+        24);
 
     QTest::mouseClick(window, Qt::LeftButton, {},
                       panel->contentItem()
