@@ -123,7 +123,7 @@ function(vz_tree_paths target)
     list(POP_FRONT args name path)
     target_compile_definitions(${target} PRIVATE ${name}="$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>")
   endwhile()
-  vz_tree_paths(${target}
-    VZ_BUILD_TREE_FROM_EXECUTABLE $<PATH:RELATIVE_PATH,${CMAKE_BINARY_DIR},$<TARGET_FILE_DIR:${target}>>)
+  target_compile_definitions(${target} PRIVATE
+    VZ_BUILD_TREE_FROM_EXECUTABLE="$<PATH:RELATIVE_PATH,${CMAKE_BINARY_DIR},$<TARGET_FILE_DIR:${target}>>")
   target_link_libraries(${target} PRIVATE vz_core)
 endfunction()
