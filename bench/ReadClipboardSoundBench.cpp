@@ -11,6 +11,7 @@
 // full-size LibTorch networks on random weights, so synthesis costs what it does with the real model.
 
 #include "Vevozozu/app/tests/TrayApplicationRig.h"
+#include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/desktop-testing/XvfbServer.h"
 #include "platform/sound-testing/MonitorRecorder.h"
@@ -138,7 +139,7 @@ int main(int argc, char** argv)
     if (randomNetworks) {
 #ifdef VZ_BENCH_RANDOM_NETWORKS
         QString error;
-        if (!bench::writeRandomKokoroPayload(QStringLiteral(VZ_TEST_PAYLOAD_ROOT) +
+        if (!bench::writeRandomKokoroPayload(vz::test::treePath(VZ_TEST_PAYLOAD_ROOT) +
                                                  QStringLiteral("/TindrelNativeAssets/model.tindrel-vell"),
                                              networks.path(), &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -154,7 +155,7 @@ int main(int argc, char** argv)
         "Reading from the clipboard starts at once. The second sentence follows it without a gap."));
 
     test::TrayApplicationRig rig(bus.connect(QStringLiteral("bench")), environment,
-                                 QStringLiteral(VEVOZOZU_PROGRAM));
+                                 vz::test::treePath(VEVOZOZU_PROGRAM));
     if (!rig.start() || !rig.waitForTrayIcon(20000)) {
         std::fprintf(stderr, "no tray icon\n");
         return 1;
