@@ -20,6 +20,7 @@ public:
     void stop() override { source = nullptr; }
     bool isRealTime() const override { return false; }
     QString description() const override { return QStringLiteral("bench"); }
+    std::optional<std::uint64_t> playedFrames() const override { return std::nullopt; }
     vz::AudioRenderSource* source = nullptr;
 };
 
