@@ -124,11 +124,22 @@ TEST_P(DeviceOutput, PlaysARampContinuouslyAndInOrderAndReportsWhatItPlayed)
         5s))
         << completions.load() << " of " << buffers.size() << " buffers, played " << lastPlayed;
     EXPECT_TRUE(moved);
-    std::this_thread::sleep_for(150ms); // the monitor's own latency
+    // The monitor's fragments come later than the sink played them, the more so on a loaded machine:
+    // the whole ramp is in once a tenth of a second of the silence the engine renders after it is.
+    const double rate = recorder.sampleRate();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const std::vector<float> sofar = recorder.samples();
+            std::size_t tail = sofar.size();
+            while (tail > 0 && !(sofar[tail - 1] > 0.05f))
+                --tail;
+            return tail > 0 && double(sofar.size() - tail) > 0.1 * rate;
+        },
+        5s))
+        << "the monitor did not record the end of the ramp";
     engine.stop();
 
     const std::vector<float> recorded = recorder.samples();
-    const double rate = recorder.sampleRate();
     std::size_t first = 0;
     while (first < recorded.size() && !(recorded[first] > 0.05f))
         ++first;
@@ -164,7 +175,8 @@ TEST_P(DeviceOutput, PlaysARampContinuouslyAndInOrderAndReportsWhatItPlayed)
     if (droppedFrames)
         std::cout << "the monitor dropped " << droppedFrames << " frames" << std::endl;
     // As long as the ramp, to a few milliseconds (the resampler's edges).
-    EXPECT_NEAR(double(last - first) / rate, rampSeconds, 0.003 + double(droppedFrames) / rate);
+    EXPECT_NEAR(double(last - first) / rate, rampSeconds, 0.003 + double(droppedFrames) / rate)
+        << "from " << recorded[first] << " to " << recorded[last - 1];
     // The line through the inside of the ramp: no sample off it by more than a small part of what a
     // dropped or repeated 10 ms stretch would shift it by. Its slope gives the level the server mixed
     // the ramp at (PipeWire's mono monitor of a stereo sink is 3 dB up).
