@@ -66,13 +66,21 @@ function(vz_unity_sources target out batch)
   set(${out} ${kept} PARENT_SCOPE)
 endfunction()
 
-# vz_test(<name> SOURCES ... LIBS ...)
-# One GoogleTest executable per folder, registered with CTest.
+# What holds a process to the AVX2 level: our kernels' dispatch (platform/core/VectorLevel.h) follows
+# oneDNN's maximum, under either of its names; ATen and OpenBLAS read their own. Each is read once, at
+# start, so a level is a process's environment. bench/KokoroTorchBench.cpp sets the same.
+set(VZ_AVX2_ENVIRONMENT
+  ONEDNN_MAX_CPU_ISA=AVX2 DNNL_MAX_CPU_ISA=AVX2 ATEN_CPU_CAPABILITY=avx2 OPENBLAS_CORETYPE=HASWELL)
+
+# vz_test(<name> SOURCES ... LIBS ... [AVX2_TOO])
+# One GoogleTest executable per folder, registered with CTest. AVX2_TOO registers every test a second
+# time, named <test>.avx2, with the AVX-512 paths off: the numeric kernels' tests, so that a fault of the
+# path a processor without AVX-512 takes shows on one that has it too.
 function(vz_test name)
   if(NOT VZ_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "AVX2_TOO" "" "SOURCES;LIBS" ${ARGN})
   vz_unity_sources(${name} sources 0 ${ARG_SOURCES})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -83,6 +91,16 @@ function(vz_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_AVX2_TOO)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX .avx2 TEST_LIST ${name}_avx2)
+    # gtest_discover_tests passes on one environment variable only (it splits a list's values into
+    # separate arguments), so the discovered tests get theirs in a file CTest reads after them.
+    set(environment QT_QPA_PLATFORM=offscreen ${VZ_AVX2_ENVIRONMENT})
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_avx2_environment.cmake")
+    file(CONFIGURE OUTPUT "${script}" @ONLY CONTENT
+      "if(${name}_avx2)\n  set_tests_properties(\${${name}_avx2} PROPERTIES ENVIRONMENT \"${environment}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+  endif()
 endfunction()
 
 # vz_bench(<name> SOURCES ... LIBS ...): Google Benchmark programs, never tests.

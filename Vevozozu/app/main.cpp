@@ -67,6 +67,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Every window draws in software, and the web engine leaves OpenGL alone then; but its library makes an
+    // OpenGL context as the application starts, which loads the GL driver (about 50 MB resident, a software
+    // rasteriser's compiler included, and its teardown on quit). Without X11's OpenGL nothing loads it.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     CaptureDesktopServices::prepareApplication();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString(ProductIdentity::displayName));

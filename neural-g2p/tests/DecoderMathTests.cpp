@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace vz;
 
@@ -72,11 +73,16 @@ TEST(DecoderMath, LayerNormOfRowsSideBySideEqualsOneRowAtATime)
             plain(want.data() + size_t(r) * width);
         detail::layerNormRows(x.data(), rows, gain.data(), bias.data());
         expectSameBits(x.data(), want.data(), x.size(), "rows " + std::to_string(rows));
-        // Normalised: mean 0, variance 1 before gain and bias.
-        double mean = 0;
-        for (int i = 0; i < width; ++i)
-            mean += (x[size_t(i)] - bias[size_t(i)]) / gain[size_t(i)];
-        EXPECT_NEAR(mean / width, 0.0, 1e-4);
+        // Normalised: mean 0, variance 1 before gain and bias; the norm's sums of `width` terms round each
+        // output by a share of the row's size.
+        double mean = 0, size = 0;
+        for (int i = 0; i < width; ++i) {
+            const double normed = (x[size_t(i)] - bias[size_t(i)]) / gain[size_t(i)];
+            mean += normed;
+            size += std::abs(normed);
+        }
+        EXPECT_NEAR(mean / width, 0.0,
+                    2.0 * (width + 8) * std::numeric_limits<float>::epsilon() * size / width);
     }
 }
 
@@ -104,7 +110,7 @@ TEST(DecoderMath, WeightedSumGivesTheEigenProductsBits)
 TEST(DecoderMath, ScaledScoresGiveTheEigenProductsBits)
 {
     if (!detail::hasAvx512())
-        GTEST_SKIP() << "no AVX-512 on this processor";
+        GTEST_SKIP() << "no AVX-512 here (absent, or held off by ONEDNN_MAX_CPU_ISA)";
     vz::testing::TestRandom random(14);
     const float scale = 1.0f / std::sqrt(128.0f);
     for (int r : {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 20, 33, 64})

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 
 using namespace vz;
@@ -162,6 +163,34 @@ double maxDifference(const std::vector<float>& a, const std::vector<float>& b)
     return m;
 }
 
+// A network's rounding has no useful worst-case bound: each layer norm's 1/σ and each product's Σ|w|
+// would compound it. It stays a share of the values' own size, though, which grows with the terms summed
+// on the way: within N·ε of the largest output for N terms along the longest path, for the model and
+// the reference alike. The paths: a layer norm sums its width twice (mean and variance), a product its
+// inputs, a softmax and its weighted sum the rows attended to.
+double roundingOf(int terms, const std::vector<float>& reference)
+{
+    float largest = 0;
+    for (float v : reference)
+        largest = std::max(largest, std::abs(v));
+    return 2.0 * terms * std::numeric_limits<float>::epsilon() * largest;
+}
+
+constexpr int ffnWidth = 1024;
+
+// Norms, projections, scores and the feed-forward layer's two products for n source rows.
+int encoderTerms(int n)
+{
+    return 10 * D + ffnWidth + 2 * n;
+}
+
+// Step j: on top of the encoder's (through the cross keys and values), its own norms, projections,
+// self- and cross-attention over j + 1 and n rows, the feed-forward layer and the scores.
+int stepTerms(int n, int j)
+{
+    return encoderTerms(n) + 17 * D + ffnWidth + 2 * (j + 1) + 2 * n;
+}
+
 class DrovineModel : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(writeDrovineModel(dir.path(), 7)); }
@@ -191,7 +220,7 @@ TEST_F(DrovineModel, EigenForwardPassMatchesThePlainLoops)
     const int n = int(source.size());
     const auto encoded = model->encodeSource(source);
     const auto expected = ref.encode(source);
-    EXPECT_LT(maxDifference(encoded, expected), 1e-4);
+    EXPECT_LT(maxDifference(encoded, expected), roundingOf(encoderTerms(n), expected));
 
     const auto [ck, cv] = model->crossKeysValues(encoded, n);
     EXPECT_EQ(ck.size(), size_t(n) * D);
@@ -200,7 +229,7 @@ TEST_F(DrovineModel, EigenForwardPassMatchesThePlainLoops)
     for (int j = 0; j < 6; ++j) {
         const auto scores = model->decoderStep(token, j, ks, vs, ck, cv, n);
         const auto want = ref.step(token, j, rks, rvs, expected, n);
-        EXPECT_LT(maxDifference(scores, want), 1e-4) << "step " << j;
+        EXPECT_LT(maxDifference(scores, want), roundingOf(stepTerms(n, j), want)) << "step " << j;
         EXPECT_EQ(ks.size(), size_t(j + 1) * D);
         token = 4 + (j * 11) % 59;
     }
@@ -227,8 +256,11 @@ TEST_F(DrovineModel, BatchedStepEqualsSingleSteps)
     const DrovineStepRequest second[] = {{&t2, &bk1, &bv1, scores.data()},
                                          {&t3, &bk2, &bv2, scores.data() + 63}};
     model->decoderStepBatch(1, second, ck.data(), cv.data(), int(ids.size()));
-    EXPECT_LT(maxDifference(std::vector<float>(scores.begin(), scores.begin() + 63), a), 1e-5);
-    EXPECT_LT(maxDifference(std::vector<float>(scores.begin() + 63, scores.end()), b), 1e-5);
+    const int n = int(ids.size());
+    EXPECT_LT(maxDifference(std::vector<float>(scores.begin(), scores.begin() + 63), a),
+              roundingOf(stepTerms(n, 1), a));
+    EXPECT_LT(maxDifference(std::vector<float>(scores.begin() + 63, scores.end()), b),
+              roundingOf(stepTerms(n, 1), b));
 }
 
 TEST_F(DrovineModel, RefusesInvalidNetworkInputs)

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace vz;
 
@@ -100,12 +101,14 @@ TEST(LogSoftmax, NormalisesAndKeepsOrder)
     for (int i = 0; i < 63; ++i)
         x[size_t(i)] = float(i % 7) * 3.0f + 1000.0f; // large values must not overflow
     logSoftmax(x);
-    float total = 0;
+    float total = 0, largest = 0;
     for (float v : x) {
         EXPECT_LE(v, 0.0f);
         total += std::exp(v);
+        largest = std::max(largest, -v);
     }
-    EXPECT_NEAR(total, 1.0f, 1e-5);
+    // 63 terms summed, each exponential off by its argument's rounding, a share ε·|v| of it.
+    EXPECT_NEAR(total, 1.0f, (float(x.size()) + largest + 2) * std::numeric_limits<float>::epsilon());
     EXPECT_FLOAT_EQ(x[6] - x[0], 18.0f);
 }
 

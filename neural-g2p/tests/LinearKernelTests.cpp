@@ -2,7 +2,9 @@
 #include "neural-g2p/tests/SafetensorsTestFile.h"
 
 #include <bit>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace vz;
 
@@ -17,13 +19,19 @@ TEST(LinearKernel, BothKernelsMatchAPlainProduct)
         const auto x = random.values(size_t(s.rows) * s.in, -1, 1);
         const auto w = random.values(size_t(s.out) * s.in, -0.2f, 0.2f);
         const auto b = random.values(size_t(s.out), -0.1f, 0.1f);
-        std::vector<float> want(size_t(s.rows) * s.out);
+        // Exact sums, and the rounding any order of float sums allows: in + 1 roundings of Σ|terms|.
+        std::vector<double> want(size_t(s.rows) * s.out), bound(want.size());
         for (int r = 0; r < s.rows; ++r)
             for (int o = 0; o < s.out; ++o) {
-                double sum = b[o];
-                for (int i = 0; i < s.in; ++i)
-                    sum += double(x[size_t(r) * s.in + i]) * w[size_t(o) * s.in + i];
-                want[size_t(r) * s.out + o] = float(sum);
+                double sum = b[o], magnitude = std::abs(b[o]);
+                for (int i = 0; i < s.in; ++i) {
+                    const double term = double(x[size_t(r) * s.in + i]) * w[size_t(o) * s.in + i];
+                    sum += term;
+                    magnitude += std::abs(term);
+                }
+                want[size_t(r) * s.out + o] = sum;
+                bound[size_t(r) * s.out + o] =
+                    double(s.in + 1) * std::numeric_limits<float>::epsilon() * magnitude;
             }
         std::vector<float> portable(want.size()), fast(want.size());
         detail::linearPortable(x.data(), s.rows, s.in, w.data(), s.out, b.data(), portable.data());
@@ -32,8 +40,8 @@ TEST(LinearKernel, BothKernelsMatchAPlainProduct)
         else
             fast = portable;
         for (size_t i = 0; i < want.size(); ++i) {
-            ASSERT_NEAR(portable[i], want[i], 1e-4) << s.rows << "x" << s.in << "x" << s.out;
-            ASSERT_NEAR(fast[i], want[i], 1e-4) << s.rows << "x" << s.in << "x" << s.out;
+            ASSERT_NEAR(portable[i], want[i], bound[i]) << s.rows << "x" << s.in << "x" << s.out;
+            ASSERT_NEAR(fast[i], want[i], bound[i]) << s.rows << "x" << s.in << "x" << s.out;
         }
     }
 }
@@ -43,7 +51,7 @@ TEST(LinearKernel, BothKernelsMatchAPlainProduct)
 TEST(LinearKernel, PackedWideKernelGivesTheAvx2KernelsBits)
 {
     if (!detail::hasAvx512())
-        GTEST_SKIP() << "no AVX-512 on this processor";
+        GTEST_SKIP() << "no AVX-512 here (absent, or held off by ONEDNN_MAX_CPU_ISA)";
     vz::testing::TestRandom random(5);
     struct Shape {
         int in, out;

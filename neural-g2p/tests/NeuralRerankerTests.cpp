@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 
 using namespace vz;
@@ -20,10 +21,17 @@ std::map<std::string, std::vector<float>> byName(const std::vector<TestTensor>& 
     return m;
 }
 
-// Straight from the stored [out][in][k] layout and unfolded batch norm, in double.
-double referenceScore(const std::map<std::string, std::vector<float>>& t,
-                      const std::vector<std::pair<int, int>>& seq, double logProb, double trigram,
-                      double mean0 = 0, double mean1 = 0, double std0 = 1, double std1 = 1)
+// Straight from the stored [out][in][k] layout and unfolded batch norm, in double. A network's rounding has
+// no useful worst-case bound (each layer's Σ|w| would compound it), but it stays within N·ε of the size of
+// what the last layer adds up, N the terms summed along the way, however the float network orders them.
+struct ReferenceScore {
+    double score = 0, magnitude = 0;
+    int terms = 0;
+};
+
+ReferenceScore referenceScore(const std::map<std::string, std::vector<float>>& t,
+                              const std::vector<std::pair<int, int>>& seq, double logProb, double trigram,
+                              double mean0 = 0, double mean1 = 0, double std0 = 1, double std1 = 1)
 {
     const int n = int(seq.size());
     std::vector<std::vector<double>> x(n, std::vector<double>(32));
@@ -61,14 +69,25 @@ double referenceScore(const std::map<std::string, std::vector<float>>& t,
     }
     f[64] = (logProb - mean0) / std0;
     f[65] = (trigram - mean1) / std1;
-    double out = t.at("fc2.bias")[0];
+    // Two convolutions (with their norms), the mean over the positions, two products.
+    ReferenceScore r{t.at("fc2.bias")[0], std::abs(t.at("fc2.bias")[0]), 32 * 5 + 64 * 5 + n + 66 + 32 + 16};
     for (int j = 0; j < 32; ++j) {
         double s = t.at("fc1.bias")[j];
         for (int i = 0; i < 66; ++i)
             s += t.at("fc1.weight")[j * 66 + i] * f[i];
-        out += t.at("fc2.weight")[j] * std::max(0.0, s);
+        const double term = t.at("fc2.weight")[j] * std::max(0.0, s);
+        r.score += term;
+        r.magnitude += std::abs(term);
     }
-    return out;
+    return r;
+}
+
+::testing::AssertionResult scoresLike(float got, const ReferenceScore& want)
+{
+    const double bound = want.terms * double(std::numeric_limits<float>::epsilon()) * want.magnitude;
+    if (std::abs(double(got) - want.score) <= bound)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << got << " for " << want.score << ", bound " << bound;
 }
 
 std::optional<NeuralReranker> loadFrom(const std::vector<TestTensor>& tensors)
@@ -87,11 +106,11 @@ TEST(NeuralReranker, MatchesTheReferenceNetwork)
     // "Ab" lowercased to a (33), b (34); candidate "ˈæé": ˈ (79), æ (59), é unknown (0).
     const std::vector<std::pair<int, int>> seq{{1, 2},  {33, 0}, {34, 0}, {2, 2},
                                                {79, 1}, {59, 1}, {0, 1},  {3, 2}};
-    EXPECT_NEAR(r->score("Ab", "ˈæé", -2.5f, -14.0f), referenceScore(byName(tensors), seq, -2.5, -14.0),
-                1e-4);
+    EXPECT_TRUE(
+        scoresLike(r->score("Ab", "ˈæé", -2.5f, -14.0f), referenceScore(byName(tensors), seq, -2.5, -14.0)));
     // Capitals in the candidate keep their own ids.
     const std::vector<std::pair<int, int>> capital{{1, 2}, {33, 0}, {2, 2}, {7, 1}, {3, 2}};
-    EXPECT_NEAR(r->score("a", "A", 0, 0), referenceScore(byName(tensors), capital, 0, 0), 1e-4);
+    EXPECT_TRUE(scoresLike(r->score("a", "A", 0, 0), referenceScore(byName(tensors), capital, 0, 0)));
 }
 
 TEST(NeuralReranker, CandidatesSharingABeginningScoreAsEachAlone)
@@ -121,8 +140,8 @@ TEST(NeuralReranker, NormalisesFeaturesWithTheStoredStatistics)
     const auto r = loadFrom(tensors);
     ASSERT_TRUE(r);
     const std::vector<std::pair<int, int>> seq{{1, 2}, {2, 2}, {3, 2}};
-    EXPECT_NEAR(r->score("", "", -1.0f, -7.0f), referenceScore(byName(tensors), seq, -1, -7, -3, -20, 2, 8),
-                1e-4);
+    EXPECT_TRUE(scoresLike(r->score("", "", -1.0f, -7.0f),
+                           referenceScore(byName(tensors), seq, -1, -7, -3, -20, 2, 8)));
 }
 
 TEST(NeuralReranker, ZeroDeviationStaysFinite)

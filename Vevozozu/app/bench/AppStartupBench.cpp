@@ -1,7 +1,9 @@
 // The tray application's start, idle memory and quit, each measured from outside as a desktop sees it:
 // the program on a private Xvfb display and session bus, from process start to its tray icon being
-// registered, its resident memory after two idle seconds, and the time from the tray menu's Quit to the
-// process's end. Five runs; the median and the worst are printed.
+// registered, its resident memory and its speech service's after 30 idle seconds (once the start-up work
+// and the engine's warm-up are long done), and the time from the tray menu's Quit to the process's end.
+// Five runs; the median and the worst are printed.
+//   vz_app_startup_bench [runs=5] [idle seconds=30]
 
 #include "Vevozozu/app/tests/TrayApplicationRig.h"
 #include "platform/desktop-testing/PrivateSessionBus.h"
@@ -10,6 +12,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 #include "platform/core/tests/TreePaths.h"
 
@@ -38,8 +41,10 @@ int main(int argc, char** argv)
     environment.insert(QStringLiteral("DISPLAY"), display.display());
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
 
-    std::vector<double> start, rss, quit;
-    for (int run = 0; run < 5; ++run) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int idleSeconds = argc > 2 ? std::max(0, std::atoi(argv[2])) : 30;
+    std::vector<double> start, rss, serviceRss, quit;
+    for (int run = 0; run < runs; ++run) {
         test::TrayApplicationRig rig(bus.connect(QStringLiteral("bench-%1").arg(run)), environment,
                                      vz::test::treePath(VEVOZOZU_PROGRAM));
         if (!rig.start() || !rig.waitForTrayIcon(20000)) {
@@ -47,8 +52,9 @@ int main(int argc, char** argv)
             return 1;
         }
         start.push_back(rig.secondsToTrayIcon() * 1000);
-        test::waitUntil([] { return false; }, 2000);
+        test::waitUntil([] { return false; }, idleSeconds * 1000);
         rss.push_back(rig.residentKilobytes() / 1024.0);
+        serviceRss.push_back(rig.serviceResidentKilobytes() / 1024.0);
         if (!rig.quitFromMenu(10000)) {
             std::fprintf(stderr, "run %d: did not quit cleanly\n", run);
             return 1;
@@ -56,7 +62,9 @@ int main(int argc, char** argv)
         quit.push_back(rig.secondsToQuit() * 1000);
     }
     print("start to tray icon", start, "ms");
-    print("idle resident memory", rss, "MB");
+    const QByteArray idle = QByteArray::number(idleSeconds);
+    print(("resident memory after " + idle + " s").constData(), rss, "MB");
+    print(("service's after " + idle + " s").constData(), serviceRss, "MB");
     print("quit from the tray menu", quit, "ms");
     return 0;
 }

@@ -286,6 +286,21 @@ qint64 TrayApplicationRig::residentKilobytes() const
     return QString::fromLatin1(ps.readAllStandardOutput()).trimmed().toLongLong();
 }
 
+qint64 TrayApplicationRig::serviceResidentKilobytes() const
+{
+    // ps joins its selections with "or": the program's children, then the service among them by name.
+    QProcess ps;
+    ps.start(QStringLiteral("ps"), {QStringLiteral("-o"), QStringLiteral("comm=,rss="),
+                                    QStringLiteral("--ppid"), QString::number(m_process->processId())});
+    ps.waitForFinished(3000);
+    for (const QString& line : QString::fromLatin1(ps.readAllStandardOutput()).split(u'\n')) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() == 2 && fields[0] == QLatin1String("kestrine"))
+            return fields[1].toLongLong();
+    }
+    return 0;
+}
+
 } // namespace vz::test
 
 #include "TrayApplicationRig.moc"

@@ -67,6 +67,8 @@ public:
 
     // The program's resident memory now, in kB (as ps reports it).
     qint64 residentKilobytes() const;
+    // The resident memory of the program's speech service in kB; 0 while none runs.
+    qint64 serviceResidentKilobytes() const;
 
 private:
     QDBusConnection m_bus;

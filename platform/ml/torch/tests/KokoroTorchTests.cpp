@@ -7,6 +7,7 @@
 #include "platform/ml/torch/KokoroWeightsFile.h"
 #include "platform/ml/torch/TensorBufferCache.h"
 #include "platform/ml/torch/tests/RandomKokoroWeights.h"
+#include "platform/ml/torch/tests/RoundingBound.h"
 #include "platform/ml/torch/tests/TorchSaveWriter.h"
 
 #include <ATen/CPUGeneratorImpl.h>
@@ -120,6 +121,14 @@ bool sameValues(const MLMultiArray& a, const MLMultiArray& b)
            std::memcmp(a.data(), b.data(), std::size_t(a.count()) * 4) == 0;
 }
 
+double peakOf(const MLMultiArray& a)
+{
+    double peak = 0;
+    for (qint64 i = 0; i < a.count(); ++i)
+        peak = std::max(peak, std::abs(a.value(i)));
+    return peak;
+}
+
 double maxDifference(const MLMultiArray& a, const MLMultiArray& b)
 {
     double m = a.count() == b.count() ? 0.0 : INFINITY;
@@ -190,28 +199,24 @@ TEST(KokoroInventory, PublicWidthsGiveThePublicCheckpoint)
     EXPECT_EQ(KokoroConfig{}.samplesPerFrame(), 600);
 }
 
+// Each kernel against the operations it replaces, computed in float64, within the rounding its sums allow.
 TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
 {
+    using namespace vz::ml::kokoro::test;
     c10::InferenceMode guard;
     at::set_num_threads(2); // the split paths
     auto gen = at::make_generator<at::CPUGeneratorImpl>(11);
-    const auto near = [](const at::Tensor& a, const at::Tensor& b) {
-        return a.sizes() == b.sizes() && at::allclose(a, b, 1e-4, 1e-5);
-    };
     // Offset and spread so the moments matter; long rows so the vector loops run.
     const at::Tensor x = at::randn({1, 6, 1001}, gen) * 3.0 + 2.0;
     const at::Tensor h = at::randn({1, 12}, gen) * 0.5;
     const at::Tensor alpha = at::rand({1, 6, 1}, gen) * 2.0 + 0.3;
-    const at::Tensor normed = (x - x.mean({2}, true)) / (x.var({2}, false, true) + 1e-5).sqrt();
-    const at::Tensor v = (1 + h.slice(1, 0, 6).unsqueeze(2)) * normed + h.slice(1, 6).unsqueeze(2);
-    EXPECT_TRUE(near(adaptiveNormSnake(x, h, alpha), v + alpha.reciprocal() * at::sin(alpha * v).pow(2)));
-    EXPECT_TRUE(near(adaptiveNormLeaky(x, h, 0.2), at::leaky_relu(v, 0.2)));
+    EXPECT_TRUE(withinRounding(adaptiveNormSnake(x, h, alpha), snakeExact(x, h, alpha)));
+    EXPECT_TRUE(withinRounding(adaptiveNormLeaky(x, h, 0.2), leakyExact(x, h, 0.2)));
     // Far from zero (about ±5000 here) the sine's range reduction still holds.
     const at::Tensor ramp = at::linspace(-1, 1, 4096).view({1, 1, 4096});
-    const at::Tensor wide = at::tensor({2999.0f, 0.0f}).view({1, 2});
-    const at::Tensor rampV = 3000 * (ramp - ramp.mean()) / (ramp.var({2}, false, true) + 1e-5).sqrt();
-    EXPECT_TRUE(at::allclose(adaptiveNormSnake(ramp, wide, at::ones({1, 1, 1})) - rampV,
-                             at::sin(rampV).pow(2), 0.0, 2e-3));
+    const at::Tensor far = at::tensor({2999.0f, 0.0f}).view({1, 2});
+    EXPECT_TRUE(withinRounding(adaptiveNormSnake(ramp, far, at::ones({1, 1, 1})),
+                               snakeExact(ramp, far, at::ones({1, 1, 1}))));
     // Wide enough that the convolution runs in several spans of time (a short last one), against the
     // activation and the convolution applied whole; with and without a tensor to add into.
     struct SnakeConvolution {
@@ -223,14 +228,15 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
         const at::Tensor wide = at::randn({1, 512, sc.length}, gen) * 2.0 + 1.0;
         const at::Tensor sh = at::randn({1, 1024}, gen) * 0.5, sa = at::rand({1, 512, 1}, gen) + 0.3;
         const at::Tensor cw = at::randn({8, 512, sc.kernel}, gen) * 0.05, cb = at::randn({8}, gen);
-        const at::Tensor reference =
-            at::conv1d(adaptiveNormSnake(wide, sh, sa), cw, cb, {1}, {sc.padding}, {sc.dilation});
-        EXPECT_TRUE(near(snakeConvolution(wide, sh, sa, cw, cb, sc.padding, sc.dilation), reference))
+        const Exact reference = convolutionExact(snakeExact(wide, sh, sa), cw, cb, sc.padding, sc.dilation);
+        EXPECT_TRUE(
+            withinRounding(snakeConvolution(wide, sh, sa, cw, cb, sc.padding, sc.dilation), reference))
             << sc.kernel << "/" << sc.dilation << "/" << sc.length;
-        const at::Tensor base = at::randn(reference.sizes(), gen);
+        const at::Tensor base = at::randn(reference.value.sizes(), gen);
         const at::Tensor sum = base.clone();
         snakeConvolution(wide, sh, sa, cw, cb, sc.padding, sc.dilation, sum);
-        EXPECT_TRUE(near(sum, base + reference)) << sc.kernel << "/" << sc.dilation << "/" << sc.length;
+        EXPECT_TRUE(withinRounding(sum, plus(base, reference)))
+            << sc.kernel << "/" << sc.dilation << "/" << sc.length;
     }
 
     {
@@ -238,18 +244,18 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
         const at::Tensor compact = (at::randn({1, 512, 9001}, gen) * 2.0 + 1.0).to(at::kBFloat16);
         const at::Tensor sh = at::randn({1, 1024}, gen) * 0.5, sa = at::rand({1, 512, 1}, gen) + 0.3;
         const at::Tensor cw = at::randn({8, 512, 3}, gen) * 0.05, cb = at::randn({8}, gen);
-        const at::Tensor reference =
-            at::conv1d(adaptiveNormSnake(compact.to(at::kFloat), sh, sa), cw, cb, {1}, {5}, {5});
-        const at::Tensor base = at::randn(reference.sizes(), gen).to(at::kBFloat16), sum = base.clone();
+        const Exact reference = convolutionExact(snakeExact(compact, sh, sa), cw, cb, 5, 5);
+        const at::Tensor base = at::randn(reference.value.sizes(), gen).to(at::kBFloat16), sum = base.clone();
         snakeConvolution(compact, sh, sa, cw, cb, 5, 5, sum);
         const at::Tensor out = snakeConvolution(compact, sh, sa, cw, cb, 5, 5);
         ASSERT_EQ(out.scalar_type(), at::kBFloat16);
-        EXPECT_TRUE(at::allclose(out.to(at::kFloat), reference, 1e-2, 1e-2));
-        EXPECT_TRUE(at::allclose(sum.to(at::kFloat), base.to(at::kFloat) + reference, 1e-2, 2e-2));
+        EXPECT_TRUE(withinRounding(out, reference));
+        EXPECT_TRUE(withinRounding(sum, plus(base, reference)));
     }
 
     const at::Tensor w = at::randn({6, 1, 3}, gen), b = at::randn({6}, gen);
-    EXPECT_TRUE(near(depthwiseUpsample2(x, w, b), at::conv_transpose1d(x, w, b, 2, 1, 1, 6)));
+    EXPECT_TRUE(
+        withinRounding(depthwiseUpsample2(x, w, b), transposedConvolutionExact(x, w, b, 2, 1, 2, 1, 6)));
 
     struct Upsampling {
         std::int64_t kernel, stride;
@@ -258,27 +264,24 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
         // Enough output channels that the output comes in several spans of time.
         const at::Tensor uw = at::randn({6, 512, u.kernel}, gen), ub = at::randn({512}, gen);
         const PhaseUpsampler upsample(uw, ub, u.stride);
-        const at::Tensor reference = at::conv_transpose1d(x, uw, ub, u.stride, (u.kernel - u.stride) / 2);
-        EXPECT_TRUE(near(upsample(x), reference)) << u.kernel << "/" << u.stride;
+        const Exact reference = transposedConvolutionExact(x, uw, ub, u.stride, (u.kernel - u.stride) / 2,
+                                                           6 * ((u.kernel + u.stride - 1) / u.stride));
+        EXPECT_TRUE(withinRounding(upsample(x), reference)) << u.kernel << "/" << u.stride;
         const at::Tensor compact = upsample(x, at::kBFloat16);
-        EXPECT_TRUE(compact.scalar_type() == at::kBFloat16 &&
-                    at::allclose(compact.to(at::kFloat), reference, 1e-2, 1e-2))
-            << u.kernel << "/" << u.stride;
+        EXPECT_EQ(compact.scalar_type(), at::kBFloat16);
+        EXPECT_TRUE(withinRounding(compact, reference)) << u.kernel << "/" << u.stride;
     }
 
     const at::Tensor features = at::randn({1, 80, 300}, gen), lw = at::randn({500, 300}, gen) * 0.1,
                      lb = at::randn({500}, gen);
-    EXPECT_TRUE(near(parallelLinear(features, lw, lb), at::linear(features, lw, lb)));
+    EXPECT_TRUE(withinRounding(parallelLinear(features, lw, lb), linearExact(features, lw, lb)));
 
     // Three heads of width four over seven tokens, against the textbook form on separate q, k, v.
     const at::Tensor q = at::randn({7, 12}, gen), k = at::randn({7, 12}, gen),
                      values = at::randn({7, 12}, gen);
-    const auto heads = [](const at::Tensor& t) { return t.view({7, 3, 4}).transpose(0, 1); }; // [3, 7, 4]
-    const at::Tensor expected =
-        at::matmul(at::softmax(at::matmul(heads(q), heads(k).transpose(1, 2)) / 2.0, -1), heads(values))
-            .transpose(0, 1)
-            .reshape({7, 12});
-    EXPECT_TRUE(near(multiHeadSelfAttention(at::cat({q / 2.0, k, values}, 1), 3), expected));
+    const auto [attention, attentionBound] = attentionExact(q / 2.0, k, values, 3);
+    EXPECT_TRUE(withinRounding(multiHeadSelfAttention(at::cat({q / 2.0, k, values}, 1), 3), attention,
+                               attentionBound));
 
     std::vector<at::Tensor> params;
     LstmDirection forward, backward;
@@ -289,9 +292,18 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
         *d = LstmDirection{ih, hh, bih + bhh};
     }
     const at::Tensor sequence = at::randn({1, 9, 5}, gen);
-    const at::Tensor h0 = at::zeros({2, 1, 4});
-    EXPECT_TRUE(near(bidirectionalLstm(sequence, forward, backward),
-                     std::get<0>(at::lstm(sequence, {h0, h0}, params, true, 1, 0.0, false, true, true))));
+    std::vector<at::Tensor> exactParams;
+    for (const at::Tensor& p : params)
+        exactParams.push_back(f64(p));
+    const at::Tensor h0 = at::zeros({2, 1, 4}, at::kDouble);
+    const at::Tensor exactLstm =
+        std::get<0>(at::lstm(f64(sequence), {h0, h0}, exactParams, true, 1, 0.0, false, true, true));
+    const auto forwardBound =
+        lstmDirectionExact(sequence[0], params[0], params[1], params[2], params[3], false).second;
+    const auto backwardBound =
+        lstmDirectionExact(sequence[0], params[4], params[5], params[6], params[7], true).second;
+    EXPECT_TRUE(withinRounding(bidirectionalLstm(sequence, forward, backward), exactLstm,
+                               at::cat({forwardBound, backwardBound}, 1).unsqueeze(0)));
 }
 
 TEST_F(KokoroTorch, FrontendAndBackendShapesAndSixHundredSamplesPerFrame)
@@ -470,15 +482,14 @@ TEST_F(KokoroTorch, WeightNormIsFoldedScaleFree)
     auto g = scaledFront->predict(frontendInputs(sentence, 1.0f));
     ASSERT_TRUE(f.ok() && g.ok());
     ASSERT_TRUE(sameValues(f->at("pred_dur_clamped"), g->at("pred_dur_clamped")));
-    EXPECT_LT(maxDifference(f->at("F0_pred"), g->at("F0_pred")), 1e-3);
+    // Folded weights that differ in their last bits: F0 by a share of its size near N·ε, N some thousand
+    // terms along the frontend's path (a weight folded wrongly would move it by a share near one).
+    EXPECT_LT(maxDifference(f->at("F0_pred"), g->at("F0_pred")), 1e-4 * peakOf(f->at("F0_pred")));
     auto a = back.predict(backendInputs(f.value()));
     auto b = scaledBack->predict(backendInputs(f.value()));
     ASSERT_TRUE(a.ok() && b.ok());
     // The last stage's bfloat16 activations round a last-bit difference of the weights either way.
-    double peak = 0;
-    for (qint64 i = 0; i < a->at("audio").count(); ++i)
-        peak = std::max(peak, std::abs(a->at("audio").value(i)));
-    EXPECT_LT(maxDifference(a->at("audio"), b->at("audio")), 1e-2 * peak);
+    EXPECT_LT(maxDifference(a->at("audio"), b->at("audio")), 1e-2 * peakOf(a->at("audio")));
 }
 
 TEST_F(KokoroTorch, BadCheckpointsAreClearLoadErrors)
