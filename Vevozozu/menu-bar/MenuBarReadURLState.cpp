@@ -55,6 +55,11 @@ std::optional<MenuBarReadURLState::Message> MenuBarReadURLState::message(const R
     case ReadURLArticleFailure::timedOut:
         return Message{QStringLiteral("Page Took Too Long"),
                        QStringLiteral("Loading timed out. Choose Read to start a new request.")};
+    case ReadURLArticleFailure::rootUser:
+        return Message{QStringLiteral("Can’t Load Pages as Root"),
+                       QStringLiteral("Vevozozu is running as the root user, and web pages load only inside their "
+                                      "sandbox, which cannot run as root. Start Vevozozu as your own user, or copy "
+                                      "the article's text and use Read Clipboard.")};
     case ReadURLArticleFailure::cancelled:
         return std::nullopt;
     }

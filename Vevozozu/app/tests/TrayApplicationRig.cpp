@@ -239,6 +239,12 @@ std::int64_t TrayApplicationRig::choosePopoverAction(MenuBarPopoverAction action
     return keyboard.tap(returnKey);
 }
 
+std::int64_t TrayApplicationRig::tapKey(std::uint8_t keyCode, const std::vector<std::uint32_t>& modifierKeysyms)
+{
+    testing::XTestKeyboard keyboard(m_environment.value(QStringLiteral("DISPLAY")));
+    return keyboard.isConnected() ? keyboard.tap(keyCode, modifierKeysyms) : 0;
+}
+
 qsizetype TrayApplicationRig::waitForLog(QByteArrayView text, qsizetype from, int timeoutMilliseconds)
 {
     qsizetype found = -1;

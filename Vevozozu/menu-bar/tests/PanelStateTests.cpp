@@ -50,6 +50,7 @@ TEST(ReadURLPanel, EachFeedbackShowsItsMessageOrNone)
         {F::failure(ReadURLArticleFailure::navigationFailed), "Couldn’t Load Page", ""},
         {F::failure(ReadURLArticleFailure::extractionFailed), "No Readable Article Found", ""},
         {F::failure(ReadURLArticleFailure::timedOut), "Page Took Too Long", ""},
+        {F::failure(ReadURLArticleFailure::rootUser), "Can’t Load Pages as Root", ""},
         {F::playbackNotAdmitted(), "Couldn’t Start Reading", ""},
         {F::failure(ReadURLArticleFailure::cancelled), "", ""},
         {F::success(QStringLiteral("A")), "", ""},
