@@ -115,6 +115,7 @@ void QtShellPlatform::installMainMenu(NativeApplicationMenuController& controlle
 
 void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()> openSettings)
 {
+    m_state = &state;
     m_tray = std::make_unique<QSystemTrayIcon>(
         statusItemIcon(state.look().menuBarStatusIcon(), state.look().menuBarStatusIconColor()));
     m_tray->setObjectName(InterfaceIdentifiers::menuBarStatusButton());
@@ -229,7 +230,10 @@ void QtShellPlatform::showAboutNoticesWindow()
 {
     if (!m_about)
         m_about = std::make_unique<AboutNoticesNativeWindowController>(
-            m_engine, ThirdPartyNoticeCatalog::shared(), AppIdentityDiagnostics::current(), m_menuBar.get());
+            m_engine, ThirdPartyNoticeCatalog::shared(), AppIdentityDiagnostics::current(), m_menuBar.get(),
+            m_state && m_state->engines().speaksWithTestModel()
+                ? EngineSetup::testModelNotice() + u' ' + EngineSetup::kokoroVoiceInstructions()
+                : QString());
     m_about->present(true);
 }
 

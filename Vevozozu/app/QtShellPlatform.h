@@ -68,6 +68,7 @@ public:
 
 private:
     QQmlEngine m_engine;
+    QPointer<AppState> m_state;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<QMenu> m_trayMenu;
     std::unique_ptr<MenuBarModel> m_menuBar;

@@ -61,6 +61,9 @@ class MenuBarPopoverModel : public QObject {
     Q_PROPERTY(QString voiceHelpText READ voiceHelpText NOTIFY changed)
     Q_PROPERTY(QString voiceAccessibilityText READ voiceAccessibilityText NOTIFY changed)
     Q_PROPERTY(QString voiceAccessibilityHint READ voiceAccessibilityHint NOTIFY changed)
+    // Without the Kokoro weights: the header's notice and the selector's action that shows how to get them.
+    Q_PROPERTY(QString voiceNotice READ voiceNotice NOTIFY changed)
+    Q_PROPERTY(QString voiceActionTitle READ voiceActionTitle NOTIFY changed)
     // The Read URL panel
     Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY changed)
     Q_PROPERTY(QString readURLBusyText READ readURLBusyText NOTIFY changed)
@@ -101,6 +104,8 @@ public:
     QString voiceHelpText() const;
     QString voiceAccessibilityText() const;
     QString voiceAccessibilityHint() const;
+    QString voiceNotice() const;
+    QString voiceActionTitle() const;
 
     QString address() const;
     void setAddress(const QString& address);
@@ -139,6 +144,7 @@ private:
     QVariantMap row(MenuBarPopoverAction action, const QString& title, const QString& symbol, bool enabled,
                     std::optional<MenuBarShortcutPresentation> shortcut = std::nullopt, bool destructive = false) const;
     MenuBarPopoverPalette palette() const;
+    bool speaksWithTestModel() const;
 
     MenuBarStatusItemController& m_controller;
     QPointer<AppState> m_state;

@@ -201,14 +201,25 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST_F(CompositionRootTest, TheTestModelIsNamedAfterAStorageMessage)
+TEST_F(CompositionRootTest, TheTestModelIsStateNamesTheEngineAndFollowsAStorageMessage)
 {
+    const QString kokoro(EngineIdentifier::tindrel);
+    {
+        const LiveAppState weights = build();
+        EXPECT_FALSE(weights.state->engines().speaksWithTestModel());
+        EXPECT_EQ(weights.state->engines().backendDisplayName(kokoro), QStringLiteral("Kokoro"));
+    }
     testModel = true;
-    EXPECT_EQ(build().state->status().interactionStatus(), testModelStatus());
+    {
+        const LiveAppState tones = build();
+        EXPECT_TRUE(tones.state->engines().speaksWithTestModel());
+        EXPECT_EQ(tones.state->engines().backendDisplayName(kokoro), QStringLiteral("Kokoro test tones"));
+        EXPECT_EQ(tones.state->status().interactionStatus(), EngineSetup::testModelNotice());
+    }
     failures.shortcutSuite = true;
     const QString status = build().state->status().interactionStatus();
     EXPECT_TRUE(status.startsWith("Closed-app shortcut storage is unavailable.")) << status.toStdString();
-    EXPECT_TRUE(status.endsWith(QStringLiteral(") ") + testModelStatus())) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(QStringLiteral(") ") + EngineSetup::testModelNotice())) << status.toStdString();
 }
 
 TEST(TestModelPayload, TheGeneratorsMarkerIsTheTestModel)

@@ -103,6 +103,29 @@ TEST_F(Popover, BookSetupStoresEachChoiceAtOnceAndCancelKeepsIt)
     EXPECT_TRUE(item(QStringLiteral("menuBarBookTile.experimentalAutomaticLayout"))->property("selected").toBool());
 }
 
+TEST_F(Popover, WithoutTheKokoroWeightsTheHeaderAndTheVoiceSelectorSaySoAndOfferTheVoice)
+{
+    open();
+    EXPECT_FALSE(item(QStringLiteral("menuBarHeaderVoiceNotice"))->isVisible());
+    EXPECT_FALSE(item(QStringLiteral("menuBarVoiceAction"))->isVisible());
+    controller->closePopover();
+    settle();
+
+    state.engines().setSpeaksWithTestModel(true);
+    open();
+    QQuickItem* notice = item(QStringLiteral("menuBarHeaderVoiceNotice"));
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->property("text").toString(), EngineSetup::testModelNotice());
+    EXPECT_EQ(item(QStringLiteral("menuBarVoiceName"))->property("text").toString(), "Test tones");
+    EXPECT_EQ(item(QStringLiteral("menuBarEngineName"))->property("text").toString(), "Kokoro voice not installed");
+    EXPECT_FALSE(item(QStringLiteral("menuBarVoiceRating"))->isVisible());
+    QQuickItem* action = item(QStringLiteral("menuBarVoiceAction"));
+    ASSERT_TRUE(action && action->isVisible());
+    EXPECT_EQ(action->property("text").toString(), QStringLiteral("Get the Voice…"));
+    EXPECT_EQ(popover().model().voiceAccessibilityText(), EngineSetup::testModelNotice());
+}
+
 TEST_F(Popover, AFixedThemePaintsItsOwnBackgroundAndTheVoiceSelectorNamesTheVoice)
 {
     state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::hearth);

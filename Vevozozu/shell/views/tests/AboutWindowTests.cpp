@@ -129,6 +129,32 @@ TEST_F(AboutWindowTest, theRootListLeadsToSectionsAndNoticesAndBackAndShowingAga
     EXPECT_TRUE(item("aboutRootList"));
 }
 
+TEST_F(AboutWindowTest, anInstallationWithoutTheKokoroVoiceSaysSoOnTheRootListAndTheKokoroNotice)
+{
+    about->present(false);
+    settle();
+    EXPECT_FALSE(item("aboutKokoroVoiceNote")->isVisible());
+    about->navigation().showNotice("kokoro");
+    settle();
+    EXPECT_FALSE(item("aboutNoticeVoiceNote")->isVisible());
+
+    const QString note = QStringLiteral("The Kokoro voice is not installed.");
+    about = std::make_unique<AboutNoticesNativeWindowController>(
+        engine, ThirdPartyNoticeCatalog::shared(), AppIdentityDiagnostics::forExecutable("/opt/vevozozu/bin/vevozozu"),
+        &menuBar, note);
+    about->present(false);
+    settle();
+    ASSERT_TRUE(item("aboutKokoroVoiceNote")->isVisible());
+    EXPECT_EQ(item("aboutKokoroVoiceNote")->property("text").toString(), note);
+    about->navigation().showNotice("kokoro");
+    settle();
+    ASSERT_TRUE(item("aboutNoticeVoiceNote")->isVisible());
+    EXPECT_EQ(item("aboutNoticeVoiceNote")->property("text").toString(), note);
+    about->navigation().showNotice("sqlite");
+    settle();
+    EXPECT_FALSE(item("aboutNoticeVoiceNote")->isVisible()) << "only the Kokoro notice speaks of the voice";
+}
+
 TEST_F(AboutWindowTest, theMenuBarAndTheTrayMenuComeFromTheOneModel)
 {
     const QVariantList menus = menuBar.menus();
@@ -209,6 +235,17 @@ TEST_F(AboutWindowTest, Screenshot)
     settle();
     click(item("aboutLegalDocument.kokoro.0"));
     screenshot("about-notice.png");
+
+    // An installation without the weights, as a build with the test model is.
+    about = std::make_unique<AboutNoticesNativeWindowController>(
+        engine, ThirdPartyNoticeCatalog::shared(), AppIdentityDiagnostics::forExecutable("/opt/vevozozu/bin/vevozozu"),
+        &menuBar,
+        QStringLiteral("The Kokoro voice is not installed: reads play soft test tones instead of speech. To install "
+                       "it, run tools/get-kokoro-weights && tools/run in the Vevozozu source folder."));
+    about->present(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about->window()));
+    settle();
+    screenshot("about-root-without-voice.png");
 
     auto tray = buildTrayMenu(menu.buildMainMenu(), menu);
     tray->popup(QPoint(200, 200));
