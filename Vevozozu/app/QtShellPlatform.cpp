@@ -34,7 +34,7 @@ const QLoggingCategory& shellLog()
     return logCategory("app-shell");
 }
 
-// Windows of subsystems that are not built yet: said once in the log, nothing shown.
+// The shortcut editor without the shortcuts: said in the log.
 void notBuiltYet(const char* window)
 {
     logInfo(shellLog(), u"window not available", {{"window", QString::fromLatin1(window)}});
@@ -64,14 +64,17 @@ void QtShellPlatform::attachKeyboardShortcuts(std::shared_ptr<AppShortcuts> shor
     m_shortcutsState = &state;
 }
 
-void QtShellPlatform::showKeyboardShortcutsWindow()
+bool QtShellPlatform::showKeyboardShortcutsWindow()
 {
-    if (!m_shortcuts || !m_shortcutsState)
-        return notBuiltYet("keyboardShortcuts");
+    if (!m_shortcuts || !m_shortcutsState) {
+        notBuiltYet("keyboardShortcuts");
+        return false;
+    }
     if (!m_keyboardShortcuts)
         m_keyboardShortcuts =
             std::make_unique<KeyboardShortcutsWindowController>(m_engine, *m_shortcuts, *m_shortcutsState);
     m_keyboardShortcuts->present();
+    return true;
 }
 
 void QtShellPlatform::keepRunningWithoutWindows()
@@ -214,16 +217,6 @@ void QtShellPlatform::bringVisibleWindowsToFront()
     for (QWindow* window : QGuiApplication::topLevelWindows())
         if (window->isVisible())
             window->raise();
-}
-
-void QtShellPlatform::showSettingsWindow()
-{
-    notBuiltYet("settings");
-}
-
-void QtShellPlatform::showOnboardingWindow()
-{
-    notBuiltYet("onboarding");
 }
 
 void QtShellPlatform::showAboutNoticesWindow()

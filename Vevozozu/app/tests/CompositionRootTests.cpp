@@ -4,6 +4,7 @@
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app/InitialApplicationState.h"
 #include "Vevozozu/app/LiveSupportCapture.h"
+#include "Vevozozu/app/StartupOperations.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
@@ -104,6 +105,19 @@ TEST_F(CompositionRootTest, ThePlayersPartOfTheReadsEndsInTheTransport)
               QStringLiteral("Reading chunk 1 of 3 \u2022 preparing chunk 1 of 3."));
     host.resetOverlayPlaybackProgress(false);
     EXPECT_FALSE(live.state->playerProgress().overlayPlaybackProgress);
+}
+
+// A second start of the program asks the operations for the player: it is shown through the transport, as
+// the popover's player rows show it.
+TEST_F(CompositionRootTest, TheLiveOperationsShowThePlayerThroughTheTransport)
+{
+    LiveAppState live = build();
+    std::vector<std::optional<HugeReadingSidePane>> shown;
+    live.transport->neighbors().player.showPlayer = [&](std::optional<HugeReadingSidePane> pane) { shown.push_back(pane); };
+    const std::shared_ptr<StartupOperations> operations = makeLiveStartupOperations(live);
+    operations->showReadNowPlayer();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front(), std::nullopt);
 }
 
 TEST_F(CompositionRootTest, AnOlderStatisticsDatabaseMovesIntoTheStatisticsFolderBeforeTheStoreIsBuilt)

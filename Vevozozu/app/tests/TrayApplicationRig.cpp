@@ -89,9 +89,6 @@ QImage grabScreen()
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 }
 
-namespace {
-
-// The share of pixels that differ from `before`.
 double changedShare(const QImage& before, const QImage& after)
 {
     if (before.size() != after.size() || before.isNull())
@@ -102,8 +99,6 @@ double changedShare(const QImage& before, const QImage& after)
             changed += before.pixel(x, y) != after.pixel(x, y);
     return double(changed) / ((after.width() / 4 + 1) * (after.height() / 4 + 1));
 }
-
-} // namespace
 
 QImage waitForScreenChange(const QImage& before, double share)
 {

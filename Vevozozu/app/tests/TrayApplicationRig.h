@@ -89,6 +89,8 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMilliseconds);
 
 // The primary screen's picture, as this process (a Qt GUI application on the same display) sees it.
 QImage grabScreen();
+// The share of pixels (every fourth in both directions) that differ from `before`.
+double changedShare(const QImage& before, const QImage& after);
 // Waits until at least `share` of the screen's pixels differ from `before`, lets painting settle, and
 // returns the screen then.
 QImage waitForScreenChange(const QImage& before, double share);

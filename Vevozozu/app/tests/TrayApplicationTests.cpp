@@ -129,9 +129,32 @@ TEST_F(TrayApplicationTest, ReadURLAsRootSaysItLoadsNoPagesAndTheProgramGoesOn)
     const QImage typed = grabScreen();
     ASSERT_NE(rig.tapKey(returnKey), 0);
     const QImage answered = waitForScreenChange(typed, 0.002);
+    EXPECT_GE(changedShare(typed, answered), 0.002) << "the panel showed no message";
     save(answered, "app-read-url-as-root.png");
     waitUntil([] { return false; }, 2000);
     EXPECT_EQ(rig.process().state(), QProcess::Running) << rig.log().toStdString();
+    EXPECT_TRUE(rig.quitFromMenu(5000));
+}
+
+// Nothing ends in silence: a second start of the program, with none of its windows on the screen, brings
+// up the player; Settings…, whose window comes later, says so in a notice.
+TEST_F(TrayApplicationTest, ASecondStartShowsThePlayerAndSettingsSaysItIsNotThereYet)
+{
+    TrayApplicationRig& rig = *started;
+    const QImage idle = grabScreen();
+    QProcess second;
+    second.setProcessEnvironment(rig.environment());
+    second.start(QStringLiteral(VEVOZOZU_PROGRAM));
+    ASSERT_TRUE(second.waitForStarted(5000));
+    ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, 20000));
+    const QImage player = waitForScreenChange(idle, 0.01);
+    EXPECT_GE(changedShare(idle, player), 0.01) << "no player came";
+    save(player, "app-second-start.png");
+
+    ASSERT_TRUE(rig.clickMenuItem(QStringLiteral("Settings…")));
+    const QImage notice = waitForScreenChange(player, 0.01);
+    EXPECT_GE(changedShare(player, notice), 0.01) << "no notice came";
+    save(notice, "app-settings-notice.png");
     EXPECT_TRUE(rig.quitFromMenu(5000));
 }
 

@@ -204,6 +204,18 @@ TEST_F(StatusItem, WithoutTheKokoroWeightsTheVoiceSelectorShowsHowToInstallTheVo
         << notices->onScreen()->message.toStdString();
 }
 
+// "Select Reading Area" before book reading is connected: the notice comes when it happens, not in the
+// popover's header the next time it opens.
+TEST_F(StatusItem, ACommandThatIsNotConnectedSaysSoInANoticeWhenItHappens)
+{
+    const MenuBarReadActions defaults = MenuBarReadActions::defaults();
+    defaults.startBookReading(state, {});
+    ASSERT_TRUE(notices->onScreen());
+    EXPECT_EQ(notices->onScreen()->title, QStringLiteral("Book / Document Reading Isn’t Available Yet"));
+    EXPECT_EQ(notices->onScreen()->message, QStringLiteral("Book / Document Reading is not available in this build yet."));
+    EXPECT_EQ(state.status().playbackStatus(), notices->onScreen()->message);
+}
+
 TEST_F(StatusItem, BookReadingStartsOnlyOnAnotherApplicationAndAsksForBothPages)
 {
     frontmost = MenuBarFocusTarget{9, 4242, QStringLiteral("vevozozu")};
