@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlEngine>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -72,6 +74,18 @@ struct AboutWindowTest : ::testing::Test {
         ASSERT_TRUE(target);
         QMetaObject::invokeMethod(target, "clicked");
         settle();
+    }
+    // A menu of the window's menu bar, by its object name.
+    QObject* windowMenu(const char* objectName)
+    {
+        QQuickItem* bar = item("windowMenuBar");
+        if (!bar)
+            return nullptr;
+        const QQmlListReference menus(bar, "menus");
+        for (qsizetype i = 0; i < menus.count(); ++i)
+            if (menus.at(i)->objectName() == QLatin1String(objectName))
+                return menus.at(i);
+        return nullptr;
     }
     void screenshot(const QString& name)
     {
@@ -198,6 +212,48 @@ TEST(WindowGeometry, aFrameIsFittedIntoTheVisibleArea)
         EXPECT_EQ(fittedWindowFrame(c.frame, visible), c.fitted) << c.frame.x() << "," << c.frame.y();
 }
 
+// Opening a menu validates its items again; the menu that opens stays, its items following the new state.
+TEST_F(AboutWindowTest, aMenuThatOpensStaysOpenWhileItsItemsAreValidatedAgain)
+{
+    about->present(true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(about->window()));
+    settle();
+    QPointer<QObject> edit = windowMenu("windowMenu.Edit");
+    ASSERT_TRUE(edit);
+    const QVariantMap before = menuBar.enabledItems();
+    QMetaObject::invokeMethod(edit, "open");
+    settle();
+    ASSERT_TRUE(edit) << "the menu was made anew as it opened";
+    EXPECT_TRUE(edit->property("opened").toBool());
+    EXPECT_NE(menuBar.enabledItems(), before) << "Undo needs a focused window of ours: now there is one";
+    QMetaObject::invokeMethod(edit, "close");
+}
+
+// "Show Welcome & Setup Again" is shown with its "&": a menu would take a single one as a mnemonic mark.
+TEST_F(AboutWindowTest, aTitlesAmpersandIsShownAsWrittenInTheMenuBarAndTheTrayMenu)
+{
+    QStringList titles;
+    for (const QVariant& menuValue : menuBar.menus()) {
+        const QVariantList entries = menuValue.toMap().value("items").toList() << menuValue;
+        for (const QVariant& entryValue : entries) {
+            const QVariantMap entry = entryValue.toMap();
+            const QString label = entry.value("label").toString();
+            titles << entry.value("title").toString();
+            EXPECT_TRUE(QKeySequence::mnemonic(label).isEmpty()) << label.toStdString();
+            EXPECT_EQ(QString(label).replace(QStringLiteral("&&"), QStringLiteral("&")), titles.last());
+        }
+    }
+    EXPECT_TRUE(titles.contains("Show Welcome & Setup Again"));
+
+    auto tray = buildTrayMenu(menu.buildMainMenu(), menu);
+    int ampersands = 0;
+    for (QAction* action : tray->findChildren<QAction*>()) {
+        EXPECT_TRUE(QKeySequence::mnemonic(action->text()).isEmpty()) << action->text().toStdString();
+        ampersands += action->text().contains(u'&') ? 1 : 0;
+    }
+    EXPECT_GE(ampersands, 1);
+}
+
 // Every shared library that a program of this build links directly is covered by a notice.
 TEST(ThirdPartyNoticeLinks, everyLinkedLibraryHasANoticeAndEveryLibraryNoticeIsLinked)
 {
@@ -246,6 +302,14 @@ TEST_F(AboutWindowTest, Screenshot)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about->window()));
     settle();
     screenshot("about-root-without-voice.png");
+
+    QPointer<QObject> help = windowMenu("windowMenu.Help");
+    ASSERT_TRUE(help);
+    QMetaObject::invokeMethod(help, "open");
+    settle();
+    screenshot("about-help-menu.png");
+    ASSERT_TRUE(help);
+    QMetaObject::invokeMethod(help, "close");
 
     auto tray = buildTrayMenu(menu.buildMainMenu(), menu);
     tray->popup(QPoint(200, 200));
