@@ -449,7 +449,7 @@ Rectangle {
             objectName: "clearConfirmationMessage"
             width: confirmation.width - confirmation.leftPadding - confirmation.rightPadding
             wrapMode: Text.Wrap
-            text: "This removes only local playback-time totals. Playlist items, cached replay audio, custom voices, and backend caches stay untouched."
+            text: "This removes only local playback-time totals. Playlist items, cached replay audio, custom voices, and engine caches stay untouched."
             color: palette.windowText
         }
         footer: DialogButtonBox {
