@@ -151,9 +151,14 @@ void MenuBarPopoverModel::refresh()
         strip.readNowOverlayDisplayedAttributedText = AttributedText(*text);
     }
     m_player->setState(strip);
-    if (screen() == QLatin1String("main"))
+    const QString shown = screen();
+    if (shown == QLatin1String("main"))
         pushNavigationItems();
     emit changed();
+    if (shown != m_screen) {
+        m_screen = shown;
+        emit screenChanged();
+    }
 }
 
 void MenuBarPopoverModel::pushNavigationItems()

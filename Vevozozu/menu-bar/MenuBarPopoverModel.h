@@ -39,7 +39,8 @@ class MenuBarPopoverModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the status item's controller")
-    Q_PROPERTY(QString screen READ screen NOTIFY changed)
+    // Its own signal: the loader that shows the screen must not hear the changes the screen it loads makes.
+    Q_PROPERTY(QString screen READ screen NOTIFY screenChanged)
     Q_PROPERTY(QVariantMap colors READ colors NOTIFY changed)
     Q_PROPERTY(bool lightScheme READ lightScheme NOTIFY changed)
     Q_PROPERTY(QString title READ title CONSTANT)
@@ -135,6 +136,7 @@ public:
 
 signals:
     void changed();
+    void screenChanged();
 
 private slots:
     void scheduleRefresh();
@@ -154,6 +156,7 @@ private:
     int m_pageLayout = 0, m_textOrderMode = 0, m_pageTurnKey = 1;
     std::vector<MenuBarPopoverNavigationItem> m_lastItems;
     bool m_refreshQueued = false;
+    QString m_screen = QStringLiteral("main");
 };
 
 } // namespace vz

@@ -103,6 +103,31 @@ TEST_F(Popover, BookSetupStoresEachChoiceAtOnceAndCancelKeepsIt)
     EXPECT_TRUE(item(QStringLiteral("menuBarBookTile.experimentalAutomaticLayout"))->property("selected").toBool());
 }
 
+QStringList* popoverQmlWarnings = nullptr;
+void keepPopoverQmlWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (popoverQmlWarnings && type == QtWarningMsg)
+        popoverQmlWarnings->append(message);
+}
+
+TEST_F(Popover, GoingToEachScreenAndBackWarnsOfNothing)
+{
+    QStringList warnings;
+    popoverQmlWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(keepPopoverQmlWarning);
+    open();
+    click(QStringLiteral("menuBarRowButton.bookReading"));
+    const bool bookSetupShown = item(QStringLiteral("menuBarBookSetupPanel")) != nullptr;
+    click(QStringLiteral("menuBarBookCancel"));
+    click(QStringLiteral("menuBarRowButton.readURL"));
+    const bool readURLShown = item(QStringLiteral("menuBarReadURLPanel")) != nullptr;
+    qInstallMessageHandler(previous);
+    popoverQmlWarnings = nullptr;
+    EXPECT_TRUE(bookSetupShown);
+    EXPECT_TRUE(readURLShown);
+    EXPECT_EQ(warnings.filter(QStringLiteral("Binding loop")), QStringList());
+}
+
 TEST_F(Popover, WithoutTheKokoroWeightsTheHeaderAndTheVoiceSelectorSaySoAndOfferTheVoice)
 {
     open();
