@@ -372,7 +372,10 @@ QString MenuBarPopoverModel::voiceAccessibilityHint() const
 
 QString MenuBarPopoverModel::voiceNotice() const
 {
-    return speaksWithTestModel() ? EngineSetup::testModelNotice() : QString();
+    // Said once: not again under a status line that already says it.
+    if (!speaksWithTestModel() || status().contains(EngineSetup::testModelNotice()))
+        return {};
+    return EngineSetup::testModelNotice();
 }
 
 QString MenuBarPopoverModel::voiceActionTitle() const

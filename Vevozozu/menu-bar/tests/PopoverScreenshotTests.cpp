@@ -45,6 +45,16 @@ TEST_F(PopoverScreenshots, PopoverInTwoThemes)
     }
 }
 
+// A build without the Kokoro weights: the header and the voice row say the voice is not installed.
+TEST_F(PopoverScreenshots, PopoverWithoutTheKokoroVoice)
+{
+    state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::hearth);
+    state.engines().setSpeaksWithTestModel(true);
+    state.status().setPlaybackStatus(EngineSetup::testModelNotice());
+    open();
+    shoot("popover-without-voice");
+}
+
 TEST_F(PopoverScreenshots, ReadURLPanelWithItsMessage)
 {
     state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::ocean);

@@ -149,6 +149,12 @@ TEST_F(Popover, WithoutTheKokoroWeightsTheHeaderAndTheVoiceSelectorSaySoAndOffer
     ASSERT_TRUE(action && action->isVisible());
     EXPECT_EQ(action->property("text").toString(), QStringLiteral("Get the Voice…"));
     EXPECT_EQ(popover().model().voiceAccessibilityText(), EngineSetup::testModelNotice());
+
+    // A status line that says it already (as the start-up's does) is not repeated under it.
+    state.status().setPlaybackStatus(EngineSetup::testModelNotice());
+    settle();
+    EXPECT_EQ(item(QStringLiteral("menuBarHeaderStatus"))->property("text").toString(), EngineSetup::testModelNotice());
+    EXPECT_FALSE(notice->isVisible());
 }
 
 TEST_F(Popover, AFixedThemePaintsItsOwnBackgroundAndTheVoiceSelectorNamesTheVoice)
