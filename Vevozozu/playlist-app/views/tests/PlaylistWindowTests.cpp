@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz::test {
 namespace {
@@ -400,7 +401,7 @@ TEST_F(PlaylistView, PaneScreenshotShowsTheHeaderAndTheColumnsWholeInTheLargeVie
     if (QGuiApplication::platformName() == "xcb") {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
         settle();
-        ASSERT_TRUE(pane.grabWindow().save(QStringLiteral(PLAYLIST_SCREENSHOT_DIR "/playlist-pane.png")));
+        ASSERT_TRUE(pane.grabWindow().save(vz::test::treePath(PLAYLIST_SCREENSHOT_DIR "/playlist-pane.png")));
     }
 }
 
@@ -414,7 +415,7 @@ TEST_F(PlaylistView, Screenshot)
     QTest::mouseClick(controller->window(), Qt::LeftButton, {}, centre(rowItem(5)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
     settle();
-    ASSERT_TRUE(controller->window()->grabWindow().save(QStringLiteral(PLAYLIST_SCREENSHOT_DIR "/playlist-window.png")));
+    ASSERT_TRUE(controller->window()->grabWindow().save(vz::test::treePath(PLAYLIST_SCREENSHOT_DIR "/playlist-window.png")));
 }
 
 } // namespace
