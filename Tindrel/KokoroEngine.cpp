@@ -431,6 +431,7 @@ KokoroEngine::infer(const TokenChunk& tokenIDs, const std::vector<float>& styleV
     KokoroInference out;
     out.samples = *floats(*audioArray, f);
     out.durations = durs;
+    out.fixedAudioLevel = backend->hasFixedAudioLevel();
 
     if (!durs.empty() && durs.front() >= 1) {
         const qint64 span =
@@ -503,6 +504,7 @@ KokoroEngine::runSynthesis(const QString& phonemes, const std::vector<TokenChunk
 {
     SynthesisResult result;
     result.phonemes = phonemes;
+    bool fixedAudioLevel = false;
     for (const TokenChunk& chunk : chunks) {
         auto vector = style(qint64(chunk.size()) - 2);
         if (!vector)
@@ -511,6 +513,7 @@ KokoroEngine::runSynthesis(const QString& phonemes, const std::vector<TokenChunk
         if (!inference)
             return fail(inference.error());
         audio::applyChunkFades(inference->samples);
+        fixedAudioLevel = inference->fixedAudioLevel;
         if (!result.samples.empty())
             result.samples.insert(result.samples.end(), chunkGapSamples, 0.0f);
         SynthesisTimingChunk timing;
@@ -526,7 +529,10 @@ KokoroEngine::runSynthesis(const QString& phonemes, const std::vector<TokenChunk
         result.timingChunks.push_back(std::move(timing));
         result.tokenCount += qint64(chunk.size());
     }
-    audio::finalizeOutput(result.samples);
+    if (fixedAudioLevel)
+        audio::applyOutputFilters(result.samples);
+    else
+        audio::finalizeOutput(result.samples);
     result.synthesisTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
 }

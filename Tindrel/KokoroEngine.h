@@ -51,6 +51,8 @@ struct KokoroInference {
     std::vector<qint64> durations;
     qint64 leadingTrimSamples = 0;
     qint64 trailingTrimSamples = 0;
+    // The model's audio is played at its own level: no peak normalisation, no stream gain.
+    bool fixedAudioLevel = false;
 };
 
 class KokoroEngine : public std::enable_shared_from_this<KokoroEngine> {

@@ -95,7 +95,9 @@ void KokoroSpeechStream::run(std::shared_ptr<KokoroEngine> engine, std::shared_p
         audio::applyOutputFilters(samples);
         if (gainOpen) {
             const float peak = audio::peakAbsolute(samples);
-            gain = peak <= 0.001f ? 1.0f : std::clamp(targetPeak / peak, minimumGain, maximumGain);
+            gain = peak <= 0.001f || inference->fixedAudioLevel
+                       ? 1.0f
+                       : std::clamp(targetPeak / peak, minimumGain, maximumGain);
             gainOpen = false;
         }
         audio::applyStreamGain(samples, gain);

@@ -5,8 +5,75 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <filesystem>
 
 namespace vz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QUrl folderURL(const QString& path)
+{
+    return ProductIdentity::standardizedFileURL(QUrl::fromLocalFile(path));
+}
+
+fs::path localPath(const QUrl& url)
+{
+    return fs::path(url.toLocalFile().toStdString());
+}
+
+// A rename is atomic: the file is whole in one place or the other. Another filesystem gets a copy under a
+// temporary name that is then renamed into place, and the original goes only after that.
+void moveEntry(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (error != std::errc::cross_device_link || !fs::is_regular_file(from, error))
+        return;
+    fs::path partial = to;
+    partial += ".moving";
+    if (!fs::copy_file(from, partial, fs::copy_options::overwrite_existing, error) || error)
+        return (void)fs::remove(partial, error);
+    if (fs::rename(partial, to, error); error)
+        return (void)fs::remove(partial, error);
+    fs::remove(from, error);
+}
+
+void moveEarlierFolder(const fs::path& earlier, const fs::path& current, const std::optional<QUrl>& earlierContainer)
+{
+    std::error_code error;
+    if (!fs::is_directory(earlier, error))
+        return;
+    fs::create_directories(current.parent_path(), error);
+    // Nothing in the current place yet: the whole folder at once.
+    if (!fs::exists(current, error))
+        fs::rename(earlier, current, error);
+    if (fs::is_directory(earlier, error)) {
+        fs::create_directories(current, error);
+        std::vector<fs::path> entries;
+        for (const fs::directory_entry& entry : fs::directory_iterator(earlier, error))
+            entries.push_back(entry.path());
+        for (const fs::path& entry : entries)
+            if (!fs::exists(current / entry.filename(), error))
+                moveEntry(entry, current / entry.filename());
+    }
+    // The emptied folders go, up to the earlier container; remove() leaves a folder that still holds anything.
+    if (!earlierContainer)
+        return;
+    const fs::path top = localPath(*earlierContainer);
+    const fs::path inside = earlier.lexically_relative(top);
+    if (inside.empty() || *inside.begin() == "..")
+        return;
+    for (fs::path folder = earlier;; folder = folder.parent_path()) {
+        if (fs::exists(folder, error) && !fs::remove(folder, error))
+            break;
+        if (folder == top || error)
+            break;
+    }
+}
+
+} // namespace
 
 QString ShortcutHelperSharedStorage::StorageError::description() const
 {
@@ -21,17 +88,24 @@ ShortcutHelperSharedStorage::ShortcutHelperSharedStorage(const QUrl& container, 
 Result<ShortcutHelperSharedStorage, ShortcutHelperSharedStorage::StorageError>
 ShortcutHelperSharedStorage::resolve(const XdgAppStorageBaseFolders& baseFolders)
 {
-    const auto container = baseFolders.appGroupContainer(ProductIdentity::shortcutHelperAppGroupIdentifier);
-    if (!container)
-        return fail(StorageError{QStringLiteral("The App Group container could not be resolved.")});
-    return ShortcutHelperSharedStorage(*container, ProductIdentity::storageProfileName);
+    const QList<QUrl> dataHomes = baseFolders.applicationSupportFolders();
+    if (dataHomes.isEmpty())
+        return fail(StorageError{QStringLiteral("The data folder could not be resolved.")});
+    const QString profile = ProductIdentity::storageProfileName;
+    ShortcutHelperSharedStorage storage(
+        QUrl::fromLocalFile(dataHomes.first().toLocalFile() + u'/' + QString(ProductIdentity::mainBundleIdentifier)),
+        profile);
+    if (const auto earlier = baseFolders.appGroupContainer(ProductIdentity::shortcutHelperAppGroupIdentifier)) {
+        storage.earlierContainerURL = ProductIdentity::standardizedFileURL(*earlier);
+        storage.earlierShortcutsDirectoryURL = folderURL(
+            earlier->toLocalFile() + QStringLiteral("/Library/Application Support/") + profile + QStringLiteral("/shortcuts"));
+    }
+    return storage;
 }
 
 QUrl ShortcutHelperSharedStorage::shortcutsDirectoryURL() const
 {
-    return ProductIdentity::standardizedFileURL(QUrl::fromLocalFile(
-        groupContainerURL.toLocalFile() + QStringLiteral("/Library/Application Support/") + profileName +
-        QStringLiteral("/shortcuts")));
+    return folderURL(groupContainerURL.toLocalFile() + u'/' + profileName + QStringLiteral("/shortcuts"));
 }
 
 QUrl ShortcutHelperSharedStorage::pendingRequestURL() const
@@ -42,6 +116,8 @@ QUrl ShortcutHelperSharedStorage::pendingRequestURL() const
 Status<ShortcutHelperSharedStorage::StorageError> ShortcutHelperSharedStorage::createShortcutsDirectory() const
 {
     const QString path = shortcutsDirectoryURL().toLocalFile();
+    if (earlierShortcutsDirectoryURL && *earlierShortcutsDirectoryURL != shortcutsDirectoryURL())
+        moveEarlierFolder(localPath(*earlierShortcutsDirectoryURL), localPath(shortcutsDirectoryURL()), earlierContainerURL);
     if (!QDir().mkpath(path) || !QFileInfo(path).isDir())
         return fail(StorageError{QStringLiteral("The shortcuts folder could not be created.")});
     return Unit{};

@@ -1,7 +1,6 @@
 #pragma once
 // The ground the application and the shortcut helper share while either may be closed: the shortcuts
-// app-group folder (under the data home, one folder per group id), its hand-off folder, and the
-// group's preferences suite.
+// hand-off folder inside the application's data folder, and the group's preferences suite.
 
 #include "shared-identity/AppStorageBaseFolders.h"
 #include "shared-identity/Result.h"
@@ -9,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 namespace vz {
 
@@ -25,17 +25,26 @@ struct ShortcutHelperSharedStorage {
 
     // The container is kept standardized, so both processes derive the same folders from it.
     ShortcutHelperSharedStorage(const QUrl& groupContainerURL, const QString& profileName);
-    // The running user's container and the production profile.
+    // The running user's <data home>/com.vevozozu.app and the production profile; the folder that earlier
+    // versions wrote, <data home>/group.com.vevozozu.app.shortcuts/Library/Application Support/<profile>/
+    // shortcuts, is moved from.
     static Result<ShortcutHelperSharedStorage, StorageError>
     resolve(const XdgAppStorageBaseFolders& baseFolders = XdgAppStorageBaseFolders());
 
+    // The folder both programs share.
     QUrl groupContainerURL;
     QString profileName;
+    // The shortcuts folder of an earlier version, whose contents are moved into the current one.
+    std::optional<QUrl> earlierShortcutsDirectoryURL;
+    // The container folder the earlier one lies in, removed once it is empty.
+    std::optional<QUrl> earlierContainerURL;
 
-    // <container>/Library/Application Support/<profile>/shortcuts
+    // <container>/<profile>/shortcuts
     QUrl shortcutsDirectoryURL() const;
     QUrl pendingRequestURL() const;
-    // Creates the folder and its parents; an existing folder is success.
+    // Creates the folder and its parents; an existing folder is success. What the earlier folder holds is
+    // moved in first, each file by one rename: a file that the current folder already has stays where it
+    // was, so nothing is overwritten or lost.
     Status<StorageError> createShortcutsDirectory() const;
 
     // The group's preferences suite, without falling back to other preferences.

@@ -2,6 +2,7 @@
 
 #include "Tindrel/KokoroAudioCleanup.h"
 #include "Tindrel/KokoroSpeechStream.h"
+#include "platform/ml/detail/TestModel.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,10 @@ TEST(KokoroEngineTest, SynthesisRecordsTimingThatCoversTheAudio)
     EXPECT_EQ(c.outputEndSample, qint64(r->samples.size()));
     EXPECT_EQ(r->tokenCount, 10);
     EXPECT_EQ(r->phonemes, "həlo wɜld");
-    EXPECT_NEAR(vz::tindrel::audio::peakAbsolute(r->samples), 0.95f, 1e-5);
+    // The test model's tones keep their own soft level: filtered, never brought up to full scale.
+    const float peak = vz::tindrel::audio::peakAbsolute(r->samples);
+    EXPECT_GT(peak, 0.5 * vz::ml::detail::testModelPeakLevel);
+    EXPECT_LT(peak, 1.05 * vz::ml::detail::testModelPeakLevel);
     EXPECT_GT(r->synthesisTime, 0);
 }
 
@@ -285,6 +289,8 @@ TEST(KokoroSpeechStreamTest, EventsGapsAndFailures)
     EXPECT_EQ(events[1].audio.samples, std::vector<float>(2400, 0.0f));
     EXPECT_GT(events[0].audio.frameLength(), 0);
     EXPECT_LE(vz::tindrel::audio::peakAbsolute(events[2].audio.samples), 1.0f);
+    for (const SpeakEvent& e : events) // no stream gain on the test model's tones either
+        EXPECT_LT(vz::tindrel::audio::peakAbsolute(e.audio.samples), 1.05 * vz::ml::detail::testModelPeakLevel);
 
     ModelFixture failing({}, R"({"failPredict": true})");
     auto broken = readyEngine(failing);

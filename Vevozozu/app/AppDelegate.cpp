@@ -144,7 +144,7 @@ void AppDelegate::applicationDidFinishLaunching()
     if (!m_isBackgroundLaunch) {
         m_platform.activate();
         trace(QStringLiteral("activate"));
-        if (!m_onboarding.hasCompletedOnboarding)
+        if (welcomesFirstRun())
             showOnboardingWindow();
     }
 }
@@ -287,17 +287,23 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
     return false;
 }
 
+bool AppDelegate::welcomesFirstRun() const
+{
+    return !m_onboarding.hasCompletedOnboarding && m_platform.hasOnboardingWindow();
+}
+
 void AppDelegate::reopenMainWindow(std::optional<bool> hasVisibleWindows)
 {
+    const bool welcomes = welcomesFirstRun();
     // Without a tray, starting the application again is the way to its popover.
-    if (m_onboarding.hasCompletedOnboarding && !m_platform.hasStatusItemArea() && m_platform.showStatusPopoverAtPointer())
+    if (!welcomes && !m_platform.hasStatusItemArea() && m_platform.showStatusPopoverAtPointer())
         return;
     if (m_platform.restoreMinimizedPlayerPanel()) {
         m_platform.activate();
         return;
     }
     const bool visible = hasVisibleWindows.value_or(m_platform.hasVisibleWindows());
-    if (m_onboarding.hasCompletedOnboarding) {
+    if (!welcomes) {
         if (visible) {
             m_platform.activate();
             m_platform.bringVisibleWindowsToFront();
@@ -345,13 +351,34 @@ void AppDelegate::requestQuit()
     }
 }
 
+void AppDelegate::presentNotice(const QString& title, const QString& message)
+{
+    m_conflictPresenter->present({title, message, MenuBarActionFeedback::Kind::readAction});
+}
+
 void AppDelegate::showSettingsWindow()
 {
-    m_platform.showSettingsWindow();
+    if (m_platform.hasSettingsWindow())
+        return m_platform.showSettingsWindow();
+    // The popover's "Set Shortcut" asks for the settings' shortcuts, which have a window of their own.
+    StatusTexts& status = appState().status();
+    const bool shortcuts = status.requestedSettingsSection() == SettingsSection::shortcuts;
+    status.setRequestedSettingsSection(std::nullopt);
+    if (shortcuts && m_platform.showKeyboardShortcutsWindow())
+        return;
+    presentNotice(QStringLiteral("Settings Aren’t Available Yet"),
+                  QStringLiteral("This build of Vevozozu has no Settings window yet. Keyboard Shortcuts… in the tray "
+                                 "menu changes the shortcuts, and the popover chooses the player's size."));
 }
 
 void AppDelegate::showOnboardingWindow()
 {
+    if (!m_platform.hasOnboardingWindow())
+        return presentNotice(
+            QStringLiteral("Welcome & Setup Isn’t Available Yet"),
+            QStringLiteral("This build of Vevozozu has no welcome window yet. To start reading, select text in any "
+                           "program and press the Read Selection shortcut, or choose Read Clipboard in the tray "
+                           "icon's popover."));
     if (m_onboarding.stepIndex != 0)
         m_onboarding.stepIndex = 0;
     showOnboardingWindowKeepingStep();
@@ -368,6 +395,17 @@ void AppDelegate::showAboutNoticesWindow()
 {
     m_platform.activate();
     m_platform.showAboutNoticesWindow();
+}
+
+void AppDelegate::openWorkspace()
+{
+    m_operations->showReadNowPlayer();
+}
+
+void AppDelegate::openSupport()
+{
+    presentNotice(QStringLiteral("Support Isn’t Available Yet"),
+                  QStringLiteral("This build of Vevozozu has no support page yet."));
 }
 
 void AppDelegate::openPlaylist()

@@ -41,7 +41,12 @@ public:
     virtual void bringVisibleWindowsToFront() = 0;
     // True when the player's panel was minimised and is now restored.
     virtual bool restoreMinimizedPlayerPanel() = 0;
+    // False for a window this build does not have yet: the delegate says so in a notice instead.
+    virtual bool hasSettingsWindow() const = 0;
+    virtual bool hasOnboardingWindow() const = 0;
     virtual void showSettingsWindow() = 0;
+    // The shortcut editor's own window, while the settings window does not host it; false without one.
+    virtual bool showKeyboardShortcutsWindow() { return false; }
     virtual bool isOnboardingWindowVisible() const = 0;
     virtual void showOnboardingWindow() = 0;
     virtual void closeOnboardingWindow() = 0;
@@ -103,9 +108,9 @@ public:
     void showAboutNoticesWindow() override;
     void showSettingsWindow() override;
     void showOnboardingWindow() override;
-    void openWorkspace() override {}
+    void openWorkspace() override;
     void openPlaylist() override;
-    void openSupport() override {}
+    void openSupport() override;
     void requestQuit() override;
 
     AppState& appState() const { return *m_live.state; }
@@ -128,6 +133,9 @@ private:
     void startServicesOnce(bool isBackgroundLaunch, bool deferWarmUp);
     void checkDesktopServices();
     void showOnboardingWindowKeepingStep();
+    // A first run that the welcome window leads through: not finished, and the window exists.
+    bool welcomesFirstRun() const;
+    void presentNotice(const QString& title, const QString& message);
     void trace(const QString& step) const;
 
     Dependencies m_deps;

@@ -7,6 +7,7 @@
 #include "platform/screen-capture/ScreenCapturer.h"
 #include "platform/screen-capture/WindowCapturer.h"
 #include "platform/text-recognition/TextRecognizer.h"
+#include "platform/core/ProcessFacts.h"
 #include "platform/web-page/WebEngineArticlePage.h"
 #include "platform/windowing/DesktopCompositing.h"
 
@@ -42,7 +43,7 @@ std::optional<QString> CaptureDesktopServices::install(AppStateServices& service
     if (!parser.ok())
         return parser.error();
     services.readURLArticleLoader = std::make_shared<ReadURLArticleLoader>(
-        [] { return std::make_unique<WebEngineArticlePage>(); },
+        ReadURLArticleLoader::webEnginePages(ProcessFacts::runsAsRoot()),
         [&loop = m_mainLoop](std::function<void()> onExpiry) {
             return std::make_unique<ExecutorReadURLDeadline>(loop, std::move(onExpiry));
         },

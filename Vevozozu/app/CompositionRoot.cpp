@@ -133,13 +133,6 @@ std::optional<QString> storageUnavailableStatus(const AppStorageResolution& reso
     return std::nullopt;
 }
 
-const QString& testModelStatus()
-{
-    static const QString status = QStringLiteral(
-        "The Kokoro weights are not installed: reads use the test model's tones instead of a voice.");
-    return status;
-}
-
 bool payloadHoldsTestModel(const QString& resourceFolder)
 {
     QFile model(QDir(resourceFolder).filePath(TindrelBundledAssetResolver::bundleDirectoryName + u'/' +
@@ -451,8 +444,10 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         applyPermissionSnapshot(appState, live.permissions());
     if (auto status = storageUnavailableStatus(live.storage))
         appState.status().setInteractionStatus(*status);
-    if (environment.speaksWithTestModel && environment.speaksWithTestModel())
-        appendStatusLine(appState.status(), testModelStatus());
+    if (environment.speaksWithTestModel && environment.speaksWithTestModel()) {
+        appState.engines().setSpeaksWithTestModel(true);
+        appendStatusLine(appState.status(), EngineSetup::testModelNotice());
+    }
     // Until the popover shows the status line, the log does.
     if (appState.status().interactionStatus() != StatusTexts::initialInteractionStatus)
         logInfo(logCategory("app-shell"), u"status", {{"line", appState.status().interactionStatus()}});

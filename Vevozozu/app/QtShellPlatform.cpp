@@ -35,7 +35,7 @@ const QLoggingCategory& shellLog()
     return logCategory("app-shell");
 }
 
-// Windows of subsystems that are not built yet: said once in the log, nothing shown.
+// The shortcut editor without the shortcuts: said in the log.
 void notBuiltYet(const char* window)
 {
     logInfo(shellLog(), u"window not available", {{"window", QString::fromLatin1(window)}});
@@ -65,14 +65,17 @@ void QtShellPlatform::attachKeyboardShortcuts(std::shared_ptr<AppShortcuts> shor
     m_shortcutsState = &state;
 }
 
-void QtShellPlatform::showKeyboardShortcutsWindow()
+bool QtShellPlatform::showKeyboardShortcutsWindow()
 {
-    if (!m_shortcuts || !m_shortcutsState)
-        return notBuiltYet("keyboardShortcuts");
+    if (!m_shortcuts || !m_shortcutsState) {
+        notBuiltYet("keyboardShortcuts");
+        return false;
+    }
     if (!m_keyboardShortcuts)
         m_keyboardShortcuts =
             std::make_unique<KeyboardShortcutsWindowController>(m_engine, *m_shortcuts, *m_shortcutsState);
     m_keyboardShortcuts->present();
+    return true;
 }
 
 void QtShellPlatform::keepRunningWithoutWindows()
@@ -116,6 +119,7 @@ void QtShellPlatform::installMainMenu(NativeApplicationMenuController& controlle
 
 void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()> openSettings)
 {
+    m_state = &state;
     m_tray = std::make_unique<QSystemTrayIcon>(
         statusItemIcon(state.look().menuBarStatusIcon(), state.look().menuBarStatusIconColor()));
     m_tray->setObjectName(InterfaceIdentifiers::menuBarStatusButton());
@@ -217,21 +221,14 @@ void QtShellPlatform::bringVisibleWindowsToFront()
             window->raise();
 }
 
-void QtShellPlatform::showSettingsWindow()
-{
-    notBuiltYet("settings");
-}
-
-void QtShellPlatform::showOnboardingWindow()
-{
-    notBuiltYet("onboarding");
-}
-
 void QtShellPlatform::showAboutNoticesWindow()
 {
     if (!m_about)
         m_about = std::make_unique<AboutNoticesNativeWindowController>(
-            m_engine, ThirdPartyNoticeCatalog::shared(), AppIdentityDiagnostics::current(), m_menuBar.get());
+            m_engine, ThirdPartyNoticeCatalog::shared(), AppIdentityDiagnostics::current(), m_menuBar.get(),
+            m_state && m_state->engines().speaksWithTestModel()
+                ? EngineSetup::testModelNotice() + u' ' + EngineSetup::kokoroVoiceInstructions()
+                : QString());
     m_about->present(true);
 }
 

@@ -39,9 +39,12 @@ public:
     bool hasVisibleWindows() const override;
     void bringVisibleWindowsToFront() override;
     bool restoreMinimizedPlayerPanel() override { return restoreMinimizedPlayer && restoreMinimizedPlayer(); }
-    void showSettingsWindow() override;
+    // The settings and welcome windows come with their subsystems.
+    bool hasSettingsWindow() const override { return false; }
+    bool hasOnboardingWindow() const override { return false; }
+    void showSettingsWindow() override {}
     bool isOnboardingWindowVisible() const override { return false; }
-    void showOnboardingWindow() override;
+    void showOnboardingWindow() override {}
     void closeOnboardingWindow() override {}
     void showAboutNoticesWindow() override;
     void terminate() override;
@@ -50,7 +53,7 @@ public:
     // The shortcut editor's window opens over these (set once the state exists). Until the settings
     // window hosts the editor, the tray menu has "Keyboard Shortcuts…" after "Settings…".
     void attachKeyboardShortcuts(std::shared_ptr<AppShortcuts> shortcuts, AppState& state);
-    void showKeyboardShortcutsWindow();
+    bool showKeyboardShortcutsWindow() override;
     KeyboardShortcutsWindowController* keyboardShortcutsWindow() const { return m_keyboardShortcuts.get(); }
 
     // Brings the player back from the taskbar; false when it was not minimised (set once the player exists).
@@ -69,6 +72,7 @@ public:
 
 private:
     QQmlEngine m_engine;
+    QPointer<AppState> m_state;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<QMenu> m_trayMenu;
     std::unique_ptr<MenuBarModel> m_menuBar;

@@ -4,6 +4,9 @@
 #include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
 #include "Vevozozu/app-state/lifecycle/Shutdown.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
+#include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 
 namespace vz {
 
@@ -22,9 +25,26 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<
 }
 
 StandInStartupOperations::StandInStartupOperations(AppState& state, std::shared_ptr<PlaylistOperations> playlist,
-                                                   std::shared_ptr<AppShortcuts> shortcuts)
-    : m_state(&state), m_playlist(std::move(playlist)), m_shortcuts(std::move(shortcuts))
+                                                   std::shared_ptr<AppShortcuts> shortcuts,
+                                                   std::function<void()> showPlayer)
+    : m_state(&state), m_playlist(std::move(playlist)), m_shortcuts(std::move(shortcuts)),
+      m_showPlayer(std::move(showPlayer))
 {
+}
+
+void StandInStartupOperations::showReadNowPlayer()
+{
+    if (m_state && m_showPlayer)
+        m_showPlayer();
+}
+
+std::shared_ptr<StartupOperations> makeLiveStartupOperations(LiveAppState& live)
+{
+    std::function<void()> showPlayer;
+    if (live.transport)
+        showPlayer = [&transport = live.transport->transport()] { transport.showReadNowPlayer(std::nullopt); };
+    return std::make_shared<StandInStartupOperations>(
+        *live.state, live.playlist ? live.playlist->sharedOperations() : nullptr, live.shortcuts, std::move(showPlayer));
 }
 
 std::optional<ShortcutLaunchRequest> StandInStartupOperations::acknowledgeClosedAppShortcutRequest()

@@ -7,6 +7,7 @@
 // recovery and the shutdown of the parts that exist.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "VevozozuShortcutSupport/ShortcutLaunchRequest.h"
 #include "browser-bridge/BrowserArticleRecords.h"
@@ -48,9 +49,11 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<
 
 class StandInStartupOperations : public StartupOperations {
 public:
-    // Without the shortcuts, none are registered and no closed-app request is taken.
+    // Without the shortcuts, none are registered and no closed-app request is taken; without `showPlayer`
+    // nothing shows the player.
     explicit StandInStartupOperations(AppState& state, std::shared_ptr<PlaylistOperations> playlist = {},
-                                      std::shared_ptr<AppShortcuts> shortcuts = {});
+                                      std::shared_ptr<AppShortcuts> shortcuts = {},
+                                      std::function<void()> showPlayer = {});
 
     std::optional<ShortcutLaunchRequest> acknowledgeClosedAppShortcutRequest() override;
     Task<void> loadSavedPlaylist() override;
@@ -65,7 +68,7 @@ public:
     Task<void> importPendingBrowserArticles(std::shared_ptr<BrowserArticleInboxStore>,
                                             std::optional<BrowserArticleSource>) override;
     Task<void> handlePendingClosedAppShortcutRequest() override;
-    void showReadNowPlayer() override {}
+    void showReadNowPlayer() override;
     // The state's ordered shutdown: Playlist cursor, recorder and statistics written, timers stopped, the
     // engine's service process retired.
     Task<void> shutdown() override;
@@ -74,6 +77,11 @@ private:
     QPointer<AppState> m_state;
     std::shared_ptr<PlaylistOperations> m_playlist;
     std::shared_ptr<AppShortcuts> m_shortcuts;
+    std::function<void()> m_showPlayer;
 };
+
+// The operations of the running application over its composed state: the player is shown through the
+// transport that the popover's player actions use.
+std::shared_ptr<StartupOperations> makeLiveStartupOperations(LiveAppState& live);
 
 } // namespace vz

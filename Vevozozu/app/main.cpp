@@ -167,10 +167,7 @@ int main(int argc, char** argv)
         };
         return live;
     };
-    deps.makeOperations = [](LiveAppState& live) -> std::shared_ptr<StartupOperations> {
-        return std::make_shared<StandInStartupOperations>(
-            *live.state, live.playlist ? live.playlist->sharedOperations() : nullptr, live.shortcuts);
-    };
+    deps.makeOperations = &makeLiveStartupOperations;
     if (notifications.isConnected())
         deps.notificationCenter = &notifications;
     deps.claimInstance = [] { return claimApplicationInstanceName(QString(ProductIdentity::mainBundleIdentifier)); };

@@ -21,8 +21,8 @@ const char* const continuityMediumPassage =
     "passage comes to its own end.";
 
 const char* const continuityLongPassage =
-    " is testing a longer continuity passage that should create enough chunks to expose whether a "
-    "backend can start early and still stay ahead of playback for the rest of the read. A good run "
+    " is testing a longer continuity passage that should create enough chunks to expose whether an "
+    "engine can start early and still stay ahead of playback for the rest of the read. A good run "
     "always has to balance worker preparation, startup buffering, chunk decoding and ongoing "
     "synthesis, so that no single stage ends up holding back the audio that the listener is waiting "
     "to hear. The buffer stays under real and constant pressure well beyond the moment the start "
@@ -56,7 +56,7 @@ const char* const extraLongPassage =
     "producing audio a little faster than it is heard, chunk after chunk, until the end. A silence "
     "while the listener waits for synthesis is exactly what we want to avoid. So this passage does "
     "not try to impress anybody with style. The useful question is whether it can keep reading in a "
-    "calm, continuous way while the backend produces enough audio to stay comfortably ahead.";
+    "calm, continuous way while the engine generates enough audio to stay comfortably ahead.";
 
 } // namespace
 

@@ -197,7 +197,7 @@ std::optional<QString> engineBreakdown(const std::optional<Snapshot>& s, const s
     seconds("source load ", b.sourceLoadSeconds);
     seconds("ref load ", b.referenceLoadSeconds);
     seconds("write ", b.outputWriteSeconds);
-    seconds("backend total ", b.totalBackendSeconds);
+    seconds("engine total ", b.totalBackendSeconds);
     seconds("audio ", b.generatedDurationSeconds);
     if (b.textCharacterCount)
         items << QStringLiteral("text ") + QString::number(*b.textCharacterCount) + QStringLiteral(" chars");
@@ -500,8 +500,8 @@ QList<PredictiveBufferingDiagnosticsRow> predictiveBufferingDiagnosticRows(const
                 previous ? firstChunkText(previous->timing) : std::nullopt, true, false};
 
     const std::optional<StartupAudioMetrics> liveMetrics = inFlight ? in.startupAudioMetrics : std::nullopt;
-    rows << Row{QStringLiteral("Backend breakdown"),
-                engineBreakdown(current.timing, liveMetrics).value_or(QStringLiteral("No backend-specific timing yet")),
+    rows << Row{QStringLiteral("Engine breakdown"),
+                engineBreakdown(current.timing, liveMetrics).value_or(QStringLiteral("No engine-specific timing yet")),
                 previous ? engineBreakdown(previous->timing, std::nullopt) : std::nullopt, true, false};
 
     // The text while a live read has no measurement yet.

@@ -40,13 +40,13 @@ QMap<QString, QString> fieldGuide()
         {"reads[].chunks[].textBase64", "Final engine text for this synthesis request, Base64-encoded UTF-8."},
         {"reads[].chunks[].textSHA256", "SHA-256 checksum for the decoded final engine text."},
         {"reads[].synthesisSnapshot", "Effective engine, voice, chunker version, text signature, and engine settings used for this read."},
-        {"reads[].synthesisSnapshot.settingsPayload", "Backend-specific effective engine settings and pronunciation overrides."},
+        {"reads[].synthesisSnapshot.settingsPayload", "Engine-specific effective settings and pronunciation overrides."},
         {"reads[].textProcessing", "Text-processing state that can explain differences between source and prepared text."},
         {"reads[].textProcessing.speechNormalizationEnabled", "Whether Speech Normalization was enabled for this read."},
         {"reads[].textProcessing.readerHelperResult", "Reader Helper result: applied, unchanged, skipped, failed, in_progress, or not_recorded."},
         {"reads[].textProcessing.readerHelperProfileID", "Legacy Reader Helper profile identifier; empty for current captures."},
         {"reads[].outcome", "pending, completed, stopped, interrupted, or failed."},
-        {"reads[].failureDiagnostic", "Full playback diagnostic for failed reads only; native adapter and XPC service failures can include backend-specific error details."},
+        {"reads[].failureDiagnostic", "Full playback diagnostic for failed reads only; engine and speech service failures can include engine-specific error details."},
     };
 }
 

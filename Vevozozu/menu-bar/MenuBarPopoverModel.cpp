@@ -151,9 +151,14 @@ void MenuBarPopoverModel::refresh()
         strip.readNowOverlayDisplayedAttributedText = AttributedText(*text);
     }
     m_player->setState(strip);
-    if (screen() == QLatin1String("main"))
+    const QString shown = screen();
+    if (shown == QLatin1String("main"))
         pushNavigationItems();
     emit changed();
+    if (shown != m_screen) {
+        m_screen = shown;
+        emit screenChanged();
+    }
 }
 
 void MenuBarPopoverModel::pushNavigationItems()
@@ -292,10 +297,17 @@ bool MenuBarPopoverModel::hasVoiceSelector() const
     return !engineName().isEmpty();
 }
 
+bool MenuBarPopoverModel::speaksWithTestModel() const
+{
+    return m_state && m_state->engines().speaksWithTestModel();
+}
+
 QString MenuBarPopoverModel::engineName() const
 {
     if (!m_state)
         return {};
+    if (speaksWithTestModel())
+        return QStringLiteral("Kokoro voice not installed");
     const QString selected = m_state->voices().selectedBackendID();
     for (const BackendDefinition& backend : m_state->engines().backends)
         if (backend.id == selected)
@@ -307,6 +319,8 @@ QString MenuBarPopoverModel::voiceName() const
 {
     if (!m_state)
         return {};
+    if (speaksWithTestModel())
+        return QStringLiteral("Test tones");
     const QString voiceID = m_state->voices().selectedVoiceID();
     if (voiceID.isEmpty())
         return QStringLiteral("No voice selected");
@@ -315,12 +329,14 @@ QString MenuBarPopoverModel::voiceName() const
 
 QString MenuBarPopoverModel::ratingGlyphs() const
 {
+    if (speaksWithTestModel())
+        return {};
     return m_state ? menuBarRatingGlyphs(favoriteRating(*m_state, m_state->voices().selectedVoiceID())) : QString();
 }
 
 QString MenuBarPopoverModel::languageBadge() const
 {
-    if (!m_state)
+    if (!m_state || speaksWithTestModel())
         return {};
     const auto indicator = selectedVoiceLanguageIndicator(*m_state);
     return indicator ? indicator->badge : QString();
@@ -340,6 +356,8 @@ QString MenuBarPopoverModel::voiceAccessibilityText() const
 {
     if (!m_state)
         return {};
+    if (speaksWithTestModel())
+        return EngineSetup::testModelNotice();
     const auto indicator = selectedVoiceLanguageIndicator(*m_state);
     return menuBarVoiceAccessibilityText(voiceName(), indicator ? indicator->accessibilityText : QString(), engineName(),
                                          favoriteRating(*m_state, m_state->voices().selectedVoiceID()), QString());
@@ -347,7 +365,22 @@ QString MenuBarPopoverModel::voiceAccessibilityText() const
 
 QString MenuBarPopoverModel::voiceAccessibilityHint() const
 {
+    if (speaksWithTestModel())
+        return QStringLiteral("Shows how to install the Kokoro voice.");
     return voiceLocked() ? voiceHelpText() : QStringLiteral("Choose an engine and voice.");
+}
+
+QString MenuBarPopoverModel::voiceNotice() const
+{
+    // Said once: not again under a status line that already says it.
+    if (!speaksWithTestModel() || status().contains(EngineSetup::testModelNotice()))
+        return {};
+    return EngineSetup::testModelNotice();
+}
+
+QString MenuBarPopoverModel::voiceActionTitle() const
+{
+    return speaksWithTestModel() ? QStringLiteral("Get the Voice…") : QString();
 }
 
 QString MenuBarPopoverModel::address() const

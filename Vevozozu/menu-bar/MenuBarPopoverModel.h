@@ -39,7 +39,8 @@ class MenuBarPopoverModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the status item's controller")
-    Q_PROPERTY(QString screen READ screen NOTIFY changed)
+    // Its own signal: the loader that shows the screen must not hear the changes the screen it loads makes.
+    Q_PROPERTY(QString screen READ screen NOTIFY screenChanged)
     Q_PROPERTY(QVariantMap colors READ colors NOTIFY changed)
     Q_PROPERTY(bool lightScheme READ lightScheme NOTIFY changed)
     Q_PROPERTY(QString title READ title CONSTANT)
@@ -61,6 +62,9 @@ class MenuBarPopoverModel : public QObject {
     Q_PROPERTY(QString voiceHelpText READ voiceHelpText NOTIFY changed)
     Q_PROPERTY(QString voiceAccessibilityText READ voiceAccessibilityText NOTIFY changed)
     Q_PROPERTY(QString voiceAccessibilityHint READ voiceAccessibilityHint NOTIFY changed)
+    // Without the Kokoro weights: the header's notice and the selector's action that shows how to get them.
+    Q_PROPERTY(QString voiceNotice READ voiceNotice NOTIFY changed)
+    Q_PROPERTY(QString voiceActionTitle READ voiceActionTitle NOTIFY changed)
     // The Read URL panel
     Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY changed)
     Q_PROPERTY(QString readURLBusyText READ readURLBusyText NOTIFY changed)
@@ -101,6 +105,8 @@ public:
     QString voiceHelpText() const;
     QString voiceAccessibilityText() const;
     QString voiceAccessibilityHint() const;
+    QString voiceNotice() const;
+    QString voiceActionTitle() const;
 
     QString address() const;
     void setAddress(const QString& address);
@@ -130,6 +136,7 @@ public:
 
 signals:
     void changed();
+    void screenChanged();
 
 private slots:
     void scheduleRefresh();
@@ -139,6 +146,7 @@ private:
     QVariantMap row(MenuBarPopoverAction action, const QString& title, const QString& symbol, bool enabled,
                     std::optional<MenuBarShortcutPresentation> shortcut = std::nullopt, bool destructive = false) const;
     MenuBarPopoverPalette palette() const;
+    bool speaksWithTestModel() const;
 
     MenuBarStatusItemController& m_controller;
     QPointer<AppState> m_state;
@@ -148,6 +156,7 @@ private:
     int m_pageLayout = 0, m_textOrderMode = 0, m_pageTurnKey = 1;
     std::vector<MenuBarPopoverNavigationItem> m_lastItems;
     bool m_refreshQueued = false;
+    QString m_screen = QStringLiteral("main");
 };
 
 } // namespace vz

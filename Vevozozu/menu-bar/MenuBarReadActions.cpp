@@ -7,9 +7,13 @@ namespace vz {
 
 namespace {
 
+// Said in a notice when it happens (the popover has closed by then) and kept in the status line.
 void notConnected(AppState& state, const QString& command)
 {
-    state.status().setPlaybackStatus(command + QStringLiteral(" is not available in this build yet."));
+    const QString line = command + QStringLiteral(" is not available in this build yet.");
+    state.status().setPlaybackStatus(line);
+    state.services().menuBarActionFeedbackPresenter->present(
+        {command + QStringLiteral(" Isn’t Available Yet"), line, MenuBarActionFeedback::Kind::readAction});
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The one seam through which the popover reaches the application's read actions, transport and player.
 // Each entry is the application's to fill in; the defaults keep the application usable before that:
-// they say in the status line that the command is not connected, and Read URL still checks the address.
+// they say in a notice and the status line that the command is not connected, and Read URL still checks
+// the address.
 
 #include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/app-state/records/HugeReadingRecords.h"

@@ -31,14 +31,14 @@ std::optional<MenuBarReadURLState::Message> MenuBarReadURLState::message(const R
     if (std::holds_alternative<ReadURLFeedback::PlaybackNotAdmitted>(feedback.state))
         return Message{QStringLiteral("Couldn’t Start Reading"),
                        QStringLiteral("Playback is not ready to accept this article. Resolve the current playback or "
-                                      "voice issue, then choose Read again.")};
+                                      "voice issue, then choose Retry.")};
     const auto* failure = std::get_if<ReadURLFeedback::Failure>(&feedback.state);
     if (!failure)
         return std::nullopt;
     switch (failure->failure) {
     case ReadURLArticleFailure::invalidURL:
         return Message{QStringLiteral("Enter a Valid URL"),
-                       QStringLiteral("Enter a complete HTTPS web address, then choose Read again.")};
+                       QStringLiteral("Enter a complete HTTPS web address, then choose Retry.")};
     case ReadURLArticleFailure::insecureURL:
         return Message{QStringLiteral("Secure URL Required"),
                        QStringLiteral("Read URL supports HTTPS pages only. HTTP addresses and insecure redirects are "
@@ -46,7 +46,7 @@ std::optional<MenuBarReadURLState::Message> MenuBarReadURLState::message(const R
     case ReadURLArticleFailure::navigationFailed:
         return Message{QStringLiteral("Couldn’t Load Page"),
                        QStringLiteral("The page could not be loaded. Check the address or connection, then choose "
-                                      "Read again.")};
+                                      "Retry.")};
     case ReadURLArticleFailure::extractionFailed:
         return Message{QStringLiteral("No Readable Article Found"),
                        QStringLiteral("The page did not contain readable article text. For signed-in or interactive "
@@ -54,7 +54,12 @@ std::optional<MenuBarReadURLState::Message> MenuBarReadURLState::message(const R
                                       "Read Clipboard.")};
     case ReadURLArticleFailure::timedOut:
         return Message{QStringLiteral("Page Took Too Long"),
-                       QStringLiteral("Loading timed out. Choose Read to start a new request.")};
+                       QStringLiteral("Loading timed out. Choose Retry to start a new request.")};
+    case ReadURLArticleFailure::rootUser:
+        return Message{QStringLiteral("Can’t Load Pages as Root"),
+                       QStringLiteral("Vevozozu is running as the root user, and web pages load only inside their "
+                                      "sandbox, which cannot run as root. Start Vevozozu as your own user, or copy "
+                                      "the article's text and use Read Clipboard.")};
     case ReadURLArticleFailure::cancelled:
         return std::nullopt;
     }

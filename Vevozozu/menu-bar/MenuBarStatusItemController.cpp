@@ -308,6 +308,14 @@ void MenuBarStatusItemController::openSettingsWindow()
 
 void MenuBarStatusItemController::openVoiceConfiguration()
 {
+    // Without the weights there is no voice to choose: the notice says how to install it.
+    if (m_state && m_state->engines().speaksWithTestModel()) {
+        m_state->services().menuBarActionFeedbackPresenter->present(
+            {QStringLiteral("Get the Kokoro Voice"),
+             EngineSetup::testModelNotice() + u' ' + EngineSetup::kokoroVoiceInstructions(),
+             MenuBarActionFeedback::Kind::readAction});
+        return;
+    }
     if (m_desktop.openVoiceConfiguration)
         m_desktop.openVoiceConfiguration();
 }

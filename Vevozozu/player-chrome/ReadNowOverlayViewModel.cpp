@@ -54,7 +54,7 @@ ReadNowOverlayCompactProductTitle ReadNowOverlayCompactProductTitle::product()
 
 QString ReadNowOverlayCompactProductTitle::accessibilityLabel() const
 {
-    return QStringList{leading, middle, trailing}.join(QLatin1Char(' '));
+    return leading + middle + trailing;
 }
 
 ReadNowOverlayViewModel::ReadNowOverlayViewModel(ReadNowPlayerViewModel& player, HugeReadingSession* session,

@@ -23,7 +23,7 @@ public:
     static QString message()
     {
         return QStringLiteral(
-            "Closing the player pauses reading. Use the menu bar to resume or show the player again.");
+            "Closing the player pauses reading. Use the tray icon to resume or show the player again.");
     }
     static QString announcement() { return title() + QStringLiteral(". ") + message(); }
 

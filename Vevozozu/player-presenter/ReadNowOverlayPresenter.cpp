@@ -524,10 +524,13 @@ bool ReadNowOverlayPresenter::hidePlayer(ReadNowOverlayWindow* closing)
     noteLastKnownPlayerFrame();
     persistFrame();
     cancelTimers();
+    // With nothing to resume there is nothing to remind of.
+    const bool reminds = host_->settings().hasReadToResume;
     host_->pausePlaybackForHiddenPlayer();
     isExplicitlyHidden_ = true;
     panel_->orderOut();
-    host_->presentHiddenNotice(panel_->frame(), deps_.windowOrdering == ReadNowOverlayWindowOrderingPolicy::foreground);
+    if (reminds)
+        host_->presentHiddenNotice(panel_->frame(), deps_.windowOrdering == ReadNowOverlayWindowOrderingPolicy::foreground);
     return false;
 }
 

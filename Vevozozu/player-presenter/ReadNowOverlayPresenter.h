@@ -37,6 +37,8 @@ struct ReadNowOverlayPresenterSettings {
     ReadNowOverlaySizeTransitionEffect sizeTransitionEffect = ReadNowOverlaySizeTransitionEffect::standard;
     bool themePinsLightColorScheme = false;
     std::optional<QUuid> playbackTimelineID;
+    // A read plays, is being prepared or is paused: closing the player leaves something to resume.
+    bool hasReadToResume = false;
 };
 
 // The application state as the presenter uses it.

@@ -285,7 +285,7 @@ Task<void> ReadActions::startOCRCapture(ReadActionOrigin origin)
         co_return;
     }
     status.setPlaybackStatus(QStringLiteral(
-        "OCR Capture will read the selected screen region with the current backend and voice."));
+        "OCR Capture will read the selected screen region with the current engine and voice."));
     beginOCRCapturePrompt();
 }
 

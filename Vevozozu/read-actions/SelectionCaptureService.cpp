@@ -47,9 +47,7 @@ void logRepresentation(const QString& route, const QString& text)
 
 void logPhase(const char* phase, std::initializer_list<LogField> fields = {})
 {
-    QString line = formatLogLine(SelectionCaptureService::debugTag, {{"phase", phase}});
-    const QString rest = formatLogLine(QString(), fields);
-    logInfo(log(), line + rest);
+    logInfo(log(), formatLogLine(u"capture", {{"phase", phase}}) + formatLogLine(QString(), fields));
 }
 
 QString windowClass(const std::optional<ActiveWindowFacts>& window)

@@ -26,7 +26,6 @@ public:
     // The copy keystroke's wait: polls of 50 ms, 30 at most.
     static constexpr int pollCount = 30;
     static constexpr int pollIntervalMilliseconds = 50;
-    static inline const QString debugTag = QStringLiteral("[DEBUG-mbs-capture-20260822]");
     static inline const QString captureInProgressMessage =
         QStringLiteral("A selection capture is already in progress. Try again in a moment.");
 

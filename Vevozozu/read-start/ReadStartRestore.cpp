@@ -65,7 +65,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
     if (usesOriginalVoice && std::any_of(ordered.cbegin(), ordered.cend(), [](const HistoryEntry& e) {
             return !BackendDefinition::isCatalogued(e.backendID);
         })) {
-        status.setInteractionStatus(QStringLiteral("This History session contains a backend that is no longer "
+        status.setInteractionStatus(QStringLiteral("This History session contains an engine that is no longer "
                                                    "available, so its original audio cannot be replayed."));
         co_return false;
     }

@@ -17,43 +17,43 @@ ErrorEntry entry(TTSServiceError error)
     using E = TTSServiceError;
     switch (error) {
     case E::readinessBackendNotWired:
-        return {1, u"The selected backend is not wired for local playback."};
+        return {1, u"The selected engine is not wired for local playback."};
     case E::preparationBackendNotWired:
-        return {2, u"The selected backend is not wired for local playback."};
+        return {2, u"The selected engine is not wired for local playback."};
     case E::synthesisBackendNotWired:
-        return {3, u"The selected backend is not wired for native playback."};
+        return {3, u"The selected engine is not wired for native playback."};
     case E::unexpectedScheduledSampleRate:
-        return {4, u"The selected backend returned audio at an unexpected sample rate of %1."};
+        return {4, u"The selected engine returned audio at an unexpected sample rate of %1."};
     case E::previewBackendUnavailable:
-        return {4, u"The selected backend is not available for preview playback."};
+        return {4, u"The selected engine is not available for preview playback."};
     case E::bufferAllocationFailed:
         return {5, u"The system could not allocate an audio buffer for streaming playback."};
     case E::unreadableAudioChunk:
-        return {6, u"The selected backend generated an unreadable audio chunk at %1: %2. Diagnostics: %3"};
+        return {6, u"The selected engine generated an unreadable audio chunk at %1: %2. Diagnostics: %3"};
     case E::undecodableAudioChunk:
         return {7, u"The system could not decode the generated audio chunk. Diagnostics: %1"};
     case E::audioWithoutPCMData:
-        return {8, u"The selected backend generated audio without readable PCM data. Diagnostics: %1"};
+        return {8, u"The selected engine generated audio without readable PCM data. Diagnostics: %1"};
     case E::workerBudgetBackendNotWired:
-        return {28, u"The selected backend is not wired for local playback."};
+        return {28, u"The selected engine is not wired for local playback."};
     case E::previewPlaybackNotPrepared:
         return {52, u"%1 could not prepare audio playback."};
     case E::previewPlaybackNotStarted:
         return {53, u"%1 could not start audio playback."};
     case E::unexpectedSessionSampleRate:
-        return {54, u"The selected backend returned audio at an unexpected sample rate of %1."};
+        return {54, u"The selected engine returned audio at an unexpected sample rate of %1."};
     case E::playbackFormatUnavailable:
         return {55, u"The system could not create a playback format for %1 Hz audio."};
     case E::streamingPlaybackNotConfigured:
         return {56, u"Streaming playback was not configured before audio was scheduled."};
     case E::mixedSampleRates:
         return {57,
-                u"The selected backend returned mixed-rate audio in one playback session. Expected %1 Hz but "
+                u"The selected engine returned mixed-rate audio in one playback session. Expected %1 Hz but "
                 u"received %2 Hz."};
     case E::chunkFileSampleRateMismatch:
         return {
             58,
-            u"The selected backend reported %1 Hz audio, but the generated WAV is %2 Hz. Diagnostics: %3"};
+            u"The selected engine reported %1 Hz audio, but the generated WAV is %2 Hz. Diagnostics: %3"};
     case E::previewClipEngineUnavailable:
         return {97, u"This engine is not available in the current product release."};
     case E::readinessEngineUnavailable:

@@ -1,6 +1,7 @@
 #include "Vevozozu/web-article/ReadURLArticleLoader.h"
 
 #include "platform/async/Awaitables.h"
+#include "platform/web-page/WebEngineArticlePage.h"
 #include "shared-identity/ProductIdentity.h"
 
 #include <QFile>
@@ -32,6 +33,13 @@ ReadURLArticleLoader::ReadURLArticleLoader(TransportFactory transportFactory, De
 ReadURLArticleLoader::~ReadURLArticleLoader()
 {
     cancelActiveRequest();
+}
+
+ReadURLArticleLoader::TransportFactory ReadURLArticleLoader::webEnginePages(bool runsAsRoot)
+{
+    if (runsAsRoot)
+        return {};
+    return [] { return std::make_unique<WebEngineArticlePage>(); };
 }
 
 Result<QString, QString> ReadURLArticleLoader::bundledParserSource(const AppResourceLocating& resources)
@@ -108,6 +116,8 @@ void ReadURLArticleLoader::load(const QString& address, Completion done)
         return done(fail(ReadURLArticleFailure::invalidURL));
     if (std::holds_alternative<ReadURLAddressResolution::Insecure>(resolution.verdict))
         return done(fail(ReadURLArticleFailure::insecureURL));
+    if (!m_transportFactory)
+        return done(fail(ReadURLArticleFailure::rootUser));
 
     auto request = std::make_unique<Request>();
     request->id = QUuid::createUuid();

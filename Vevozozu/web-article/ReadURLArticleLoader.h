@@ -30,8 +30,13 @@ public:
     // it is decoded so a huge page cannot hold up the main thread.
     static constexpr qsizetype maximumScriptResultLength = 4 * 1024 * 1024;
 
+    // Without a transport factory no page is ever made, and every accepted address fails with `rootUser`.
     ReadURLArticleLoader(TransportFactory transportFactory, DeadlineFactory deadlineFactory,
                          QString parserSource);
+
+    // The program's pages, Qt WebEngine's; none for the root user: the engine's sandbox does not run as
+    // root, and the engine refuses to run without it by ending the whole process.
+    static TransportFactory webEnginePages(bool runsAsRoot);
     ~ReadURLArticleLoader() override;
 
     // The bundled Readability script. Missing or unreadable is a start-up error of the application (the

@@ -6,6 +6,8 @@
 #include "platform/preferences/JsonFilePreferenceStore.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,22 +17,87 @@ namespace {
 
 using Set = KeyboardShortcut::ModifierSet;
 
-TEST(ShortcutHelperSharedStorage, bothProcessesDeriveTheSameFoldersFromTheGroupContainer)
+TEST(ShortcutHelperSharedStorage, bothProcessesDeriveTheSameFoldersFromTheApplicationsDataFolder)
 {
     QTemporaryDir dir;
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("VEVOZOZU_STORAGE_ROOT"), dir.path());
     const auto resolved = ShortcutHelperSharedStorage::resolve(XdgAppStorageBaseFolders(environment));
     ASSERT_TRUE(resolved.ok());
-    EXPECT_EQ(resolved->shortcutsDirectoryURL().toLocalFile(),
-              dir.path() + QStringLiteral("/data/group.com.vevozozu.app.shortcuts/Library/Application Support/production/shortcuts"));
+    EXPECT_EQ(resolved->shortcutsDirectoryURL().toLocalFile(), dir.path() + QStringLiteral("/data/com.vevozozu.app/production/shortcuts"));
     EXPECT_EQ(resolved->pendingRequestURL().fileName(), u"pending-shortcut-request.json");
+    ASSERT_TRUE(resolved->earlierShortcutsDirectoryURL);
+    EXPECT_EQ(resolved->earlierShortcutsDirectoryURL->toLocalFile(),
+              dir.path() + QStringLiteral("/data/group.com.vevozozu.app.shortcuts/Library/Application Support/production/shortcuts"));
 
-    const ShortcutHelperSharedStorage redundant(QUrl::fromLocalFile(dir.path() + QStringLiteral("/data/./x/../group.com.vevozozu.app.shortcuts/")),
+    const ShortcutHelperSharedStorage redundant(QUrl::fromLocalFile(dir.path() + QStringLiteral("/data/./x/../com.vevozozu.app/")),
                                                 QStringLiteral("production"));
-    EXPECT_EQ(redundant, *resolved);
+    EXPECT_EQ(redundant.groupContainerURL, resolved->groupContainerURL);
+    EXPECT_EQ(redundant.shortcutsDirectoryURL(), resolved->shortcutsDirectoryURL());
     ASSERT_TRUE(redundant.createShortcutsDirectory().ok());
     ASSERT_TRUE(redundant.createShortcutsDirectory().ok()) << "an existing folder is success";
+}
+
+// What an earlier version wrote under <data home>/group.com.vevozozu.app.shortcuts/Library/Application Support.
+struct EarlierShortcutsFolder {
+    EarlierShortcutsFolder()
+    {
+        environment.insert(QStringLiteral("VEVOZOZU_STORAGE_ROOT"), dir.path());
+        storage = *ShortcutHelperSharedStorage::resolve(XdgAppStorageBaseFolders(environment));
+    }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    QString earlier(const QString& name) const { return storage.earlierShortcutsDirectoryURL->toLocalFile() + u'/' + name; }
+    QString current(const QString& name) const { return storage.shortcutsDirectoryURL().toLocalFile() + u'/' + name; }
+    QString earlierContainer() const { return dir.path() + QStringLiteral("/data/group.com.vevozozu.app.shortcuts"); }
+
+    QTemporaryDir dir;
+    QProcessEnvironment environment;
+    ShortcutHelperSharedStorage storage{QUrl(), QString()};
+};
+
+TEST(ShortcutHelperSharedStorage, theEarlierFolderIsMovedIntoTheCurrentOneOnceAndItsEmptyFoldersGo)
+{
+    EarlierShortcutsFolder f;
+    const QString pending = QStringLiteral("pending-shortcut-request.json");
+    const QString acknowledged = QStringLiteral(".acknowledged-1.json");
+    f.write(f.earlier(pending), "request");
+    f.write(f.earlier(acknowledged), "ack");
+    ASSERT_TRUE(f.storage.createShortcutsDirectory().ok());
+    EXPECT_EQ(f.read(f.current(pending)), "request");
+    EXPECT_EQ(f.read(f.current(acknowledged)), "ack");
+    EXPECT_FALSE(QFileInfo::exists(f.earlierContainer())) << "nothing is left of the earlier folder";
+    EXPECT_EQ(f.storage.pendingRequestURL().toLocalFile(), f.current(pending));
+
+    ASSERT_TRUE(f.storage.createShortcutsDirectory().ok()) << "once moved, a start finds nothing to move";
+    EXPECT_EQ(f.read(f.current(pending)), "request");
+}
+
+TEST(ShortcutHelperSharedStorage, aFileTheCurrentFolderAlreadyHasIsNeitherOverwrittenNorDeleted)
+{
+    EarlierShortcutsFolder f;
+    const QString pending = QStringLiteral("pending-shortcut-request.json");
+    const QString acknowledged = QStringLiteral(".acknowledged-1.json");
+    f.write(f.earlier(pending), "earlier request");
+    f.write(f.earlier(acknowledged), "ack");
+    f.write(f.earlier(QStringLiteral("../notes.txt")), "the user's own file");
+    f.write(f.current(pending), "current request");
+    ASSERT_TRUE(f.storage.createShortcutsDirectory().ok());
+    EXPECT_EQ(f.read(f.current(pending)), "current request");
+    EXPECT_EQ(f.read(f.current(acknowledged)), "ack");
+    EXPECT_EQ(f.read(f.earlier(pending)), "earlier request") << "kept where it was";
+    EXPECT_FALSE(QFileInfo::exists(f.earlier(acknowledged)));
+    EXPECT_EQ(f.read(f.earlier(QStringLiteral("../notes.txt"))), "the user's own file");
 }
 
 TEST(ShortcutHelperSharedStorage, theSuiteErrorReadsAsOneSentence)

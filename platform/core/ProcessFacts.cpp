@@ -112,6 +112,11 @@ qint64 ProcessFacts::currentProcessID()
     return qint64(::getpid());
 }
 
+bool ProcessFacts::runsAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
 bool ProcessFacts::isProcessRunning(qint64 pid)
 {
     return pid > 0 && ::kill(pid_t(pid), 0) == 0;

@@ -35,6 +35,8 @@ public:
     static std::optional<quint64> residentMemoryBytesFromStatm(const QByteArray& statm, quint64 pageSize);
 
     static qint64 currentProcessID();
+    // Whether the process runs with the root user's rights (effective user id 0).
+    static bool runsAsRoot();
     // Whether a process of that id exists and this process may signal it.
     static bool isProcessRunning(qint64 pid);
     // Sends SIGKILL to the process; false when it cannot be signalled.

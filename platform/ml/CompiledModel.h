@@ -42,6 +42,8 @@ class ModelBackend {
 public:
     virtual ~ModelBackend() = default;
     virtual Result<FeatureMap, ModelError> predict(const FeatureMap& inputs) const = 0;
+    // True for a model whose audio is already at the level it is to be played at.
+    virtual bool hasFixedAudioLevel() const { return false; }
 };
 
 // A runtime answers nullopt for a "model.mil" that is not its own.
@@ -60,6 +62,9 @@ public:
     {
         return m_backend->predict(inputs);
     }
+
+    // The model's audio is to be played at its own level, not brought up to a target peak.
+    bool hasFixedAudioLevel() const { return m_backend->hasFixedAudioLevel(); }
 
     const QString& folder() const { return m_folder; }
     ComputeUnits computeUnits() const { return m_configuration.computeUnits; }

@@ -1,5 +1,7 @@
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 
+#include "shared-identity/EngineIdentifiers.h"
+
 namespace vz {
 
 const BackendDefinition* EngineSetup::backend(const QString& id) const
@@ -12,12 +14,31 @@ const BackendDefinition* EngineSetup::backend(const QString& id) const
 
 QString EngineSetup::backendDisplayName(const QString& backendID) const
 {
+    QString name = backendID;
     if (const auto* definition = backend(backendID))
-        return definition->displayName;
-    for (const auto& definition : BackendDefinition::builtInBackends())
-        if (definition.id == backendID)
-            return definition.displayName;
-    return backendID;
+        name = definition->displayName;
+    else
+        for (const auto& definition : BackendDefinition::builtInBackends())
+            if (definition.id == backendID)
+                name = definition.displayName;
+    if (speaksWithTestModel() && backendID == EngineIdentifier::tindrel)
+        name += QStringLiteral(" test tones");
+    return name;
+}
+
+const QString& EngineSetup::testModelNotice()
+{
+    static const QString notice =
+        QStringLiteral("The Kokoro voice is not installed: reads play soft test tones instead of speech.");
+    return notice;
+}
+
+const QString& EngineSetup::kokoroVoiceInstructions()
+{
+    static const QString instructions = QStringLiteral(
+        "To install it, run tools/get-kokoro-weights && tools/run in the Vevozozu source folder: it downloads the "
+        "public Kokoro-82M weights, checks them and builds them into the speech service.");
+    return instructions;
 }
 
 } // namespace vz

@@ -1,5 +1,6 @@
 #pragma once
-// The engines that can be selected, the ones whose assets are ready, and an engine setup's progress.
+// The engines that can be selected, the ones whose assets are ready, an engine setup's progress, and
+// whether Kokoro speaks with its weights or with the test model's tones.
 
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
@@ -16,6 +17,8 @@ class EngineSetup : public QObject {
     VZ_OBSERVABLE(BackendIDSet, readyBackendIDs, setReadyBackendIDs)
     VZ_OBSERVABLE(bool, isInstallingBackend, setIsInstallingBackend)
     VZ_OBSERVABLE(std::optional<BackendSetupFeedback>, backendSetupFeedback, setBackendSetupFeedback)
+    // The speech service's payload holds the deterministic test model instead of the Kokoro weights.
+    VZ_OBSERVABLE(bool, speaksWithTestModel, setSpeaksWithTestModel)
 
 public:
     explicit EngineSetup(QList<BackendDefinition> backends, QObject* parent = nullptr)
@@ -26,8 +29,13 @@ public:
     const QList<BackendDefinition> backends;
 
     const BackendDefinition* backend(const QString& id) const;
-    // The name from the offered engines, else from the built-in catalogue, else the identifier itself.
+    // The name from the offered engines, else from the built-in catalogue, else the identifier itself;
+    // Kokoro's says so while it speaks with the test model.
     QString backendDisplayName(const QString& backendID) const;
+
+    // What the interface says while Kokoro speaks with the test model, and how the voice is installed.
+    static const QString& testModelNotice();
+    static const QString& kokoroVoiceInstructions();
 };
 
 } // namespace vz

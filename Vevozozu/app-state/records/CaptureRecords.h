@@ -14,7 +14,9 @@
 
 namespace vz {
 
-enum class ReadURLArticleFailure { invalidURL, insecureURL, navigationFailed, extractionFailed, timedOut, cancelled };
+// `rootUser`: this process runs as root, where the web engine's sandbox cannot run, and pages are never
+// loaded without it.
+enum class ReadURLArticleFailure { invalidURL, insecureURL, navigationFailed, extractionFailed, timedOut, cancelled, rootUser };
 
 // An article loaded for Read URL. `sourceURL` is the address that was asked for, not where redirects led;
 // `text` is never blank and is kept exactly as extracted.

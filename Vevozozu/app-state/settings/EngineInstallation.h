@@ -21,7 +21,7 @@ Task<void> installSelectedBackend(AppState& state);
 
 inline const QString kokoroSetupNotice =
     QStringLiteral("Kokoro is included with the app and loads its signed resources directly. No engine setup is required.");
-inline const QString installNotice = QStringLiteral("Install the selected backend before starting playback.");
+inline const QString installNotice = QStringLiteral("Install the selected engine before starting playback.");
 
 } // namespace EngineInstallation
 } // namespace vz

@@ -4,6 +4,7 @@
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app/InitialApplicationState.h"
 #include "Vevozozu/app/LiveSupportCapture.h"
+#include "Vevozozu/app/StartupOperations.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
@@ -106,6 +107,19 @@ TEST_F(CompositionRootTest, ThePlayersPartOfTheReadsEndsInTheTransport)
     EXPECT_FALSE(live.state->playerProgress().overlayPlaybackProgress);
 }
 
+// A second start of the program asks the operations for the player: it is shown through the transport, as
+// the popover's player rows show it.
+TEST_F(CompositionRootTest, TheLiveOperationsShowThePlayerThroughTheTransport)
+{
+    LiveAppState live = build();
+    std::vector<std::optional<HugeReadingSidePane>> shown;
+    live.transport->neighbors().player.showPlayer = [&](std::optional<HugeReadingSidePane> pane) { shown.push_back(pane); };
+    const std::shared_ptr<StartupOperations> operations = makeLiveStartupOperations(live);
+    operations->showReadNowPlayer();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front(), std::nullopt);
+}
+
 TEST_F(CompositionRootTest, AnOlderStatisticsDatabaseMovesIntoTheStatisticsFolderBeforeTheStoreIsBuilt)
 {
     const AppStoragePaths p = paths();
@@ -201,14 +215,25 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST_F(CompositionRootTest, TheTestModelIsNamedAfterAStorageMessage)
+TEST_F(CompositionRootTest, TheTestModelIsStateNamesTheEngineAndFollowsAStorageMessage)
 {
+    const QString kokoro(EngineIdentifier::tindrel);
+    {
+        const LiveAppState weights = build();
+        EXPECT_FALSE(weights.state->engines().speaksWithTestModel());
+        EXPECT_EQ(weights.state->engines().backendDisplayName(kokoro), QStringLiteral("Kokoro"));
+    }
     testModel = true;
-    EXPECT_EQ(build().state->status().interactionStatus(), testModelStatus());
+    {
+        const LiveAppState tones = build();
+        EXPECT_TRUE(tones.state->engines().speaksWithTestModel());
+        EXPECT_EQ(tones.state->engines().backendDisplayName(kokoro), QStringLiteral("Kokoro test tones"));
+        EXPECT_EQ(tones.state->status().interactionStatus(), EngineSetup::testModelNotice());
+    }
     failures.shortcutSuite = true;
     const QString status = build().state->status().interactionStatus();
     EXPECT_TRUE(status.startsWith("Closed-app shortcut storage is unavailable.")) << status.toStdString();
-    EXPECT_TRUE(status.endsWith(QStringLiteral(") ") + testModelStatus())) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(QStringLiteral(") ") + EngineSetup::testModelNotice())) << status.toStdString();
 }
 
 TEST(TestModelPayload, TheGeneratorsMarkerIsTheTestModel)

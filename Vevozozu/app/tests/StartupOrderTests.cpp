@@ -29,6 +29,8 @@ class FakePlatform final : public ApplicationShellPlatform {
 public:
     explicit FakePlatform(Trace& trace) : m_trace(trace) {}
     bool tray = true;
+    bool settingsWindow = true;
+    bool onboardingWindow = true;
     bool visibleWindows = false;
     bool minimizedPlayer = false;
     int terminations = 0;
@@ -48,7 +50,14 @@ public:
             m_trace << "platform restorePlayer";
         return std::exchange(minimizedPlayer, false);
     }
+    bool hasSettingsWindow() const override { return settingsWindow; }
+    bool hasOnboardingWindow() const override { return onboardingWindow; }
     void showSettingsWindow() override { m_trace << "platform settings"; }
+    bool showKeyboardShortcutsWindow() override
+    {
+        m_trace << "platform shortcuts";
+        return true;
+    }
     bool isOnboardingWindowVisible() const override { return false; }
     void showOnboardingWindow() override { m_trace << "platform onboarding"; }
     void closeOnboardingWindow() override { m_trace << "platform closeOnboarding"; }
@@ -62,6 +71,13 @@ public:
 
 private:
     Trace& m_trace;
+};
+
+// The notices the delegate presents, by title.
+class RecordingPresenter final : public ConflictAndFeedbackPresenting {
+public:
+    void present(const MenuBarActionFeedback& feedback) override { titles << feedback.title; }
+    QStringList titles;
 };
 
 class FakeOperations final : public StartupOperations {
@@ -150,6 +166,7 @@ struct StartupTest : ::testing::Test {
     std::shared_ptr<PendingRequestStore> requests = std::make_shared<PendingRequestStore>();
     ApplicationInstanceClaim claim = ApplicationInstanceClaim::claimed;
     std::shared_ptr<FakeOperations> operations;
+    std::shared_ptr<RecordingPresenter> notices = std::make_shared<RecordingPresenter>();
     std::unique_ptr<AppDelegate> delegate;
 
     void make()
@@ -179,6 +196,7 @@ struct StartupTest : ::testing::Test {
             };
             return live;
         };
+        deps.makeConflictPresenter = [this] { return notices; };
         deps.makeOperations = [this](LiveAppState& live) {
             operations = std::make_shared<FakeOperations>(trace, *live.state);
             return operations;
@@ -389,6 +407,49 @@ TEST_F(StartupTest, WithoutATrayStartingAgainOpensTheStatusPopoverAtThePointer)
     trace.clear();
     delegate->applicationShouldHandleReopen(false);
     EXPECT_FALSE(trace.contains("platform popoverAtPointer"));
+}
+
+// This build has no settings, welcome or support windows: their entries say so, the launch opens none of
+// them, and starting again shows the player (or the popover without a tray) as after a finished first run.
+TEST_F(StartupTest, WithoutTheirWindowsSettingsWelcomeAndSupportSayItAndStartingAgainShowsThePlayer)
+{
+    platform.settingsWindow = false;
+    platform.onboardingWindow = false;
+    make();
+    delegate->applicationDidFinishLaunching();
+    loop.runUntilIdle();
+    EXPECT_FALSE(trace.contains("platform onboarding")) << text(trace);
+    ASSERT_FALSE(delegate->onboarding().hasCompletedOnboarding);
+
+    trace.clear();
+    delegate->showSettingsWindow();
+    delegate->showOnboardingWindow();
+    delegate->openSupport();
+    EXPECT_EQ(notices->titles, (QStringList{QStringLiteral("Settings Aren’t Available Yet"),
+                                            QStringLiteral("Welcome & Setup Isn’t Available Yet"),
+                                            QStringLiteral("Support Isn’t Available Yet")}));
+    EXPECT_TRUE(trace.isEmpty()) << text(trace);
+
+    // The popover's "Set Shortcut" asks for the shortcuts' section: the shortcut editor opens, once.
+    notices->titles.clear();
+    delegate->appState().status().setRequestedSettingsSection(SettingsSection::shortcuts);
+    delegate->showSettingsWindow();
+    delegate->showSettingsWindow();
+    EXPECT_EQ(text(trace), "platform shortcuts");
+    EXPECT_EQ(notices->titles, QStringList{QStringLiteral("Settings Aren’t Available Yet")});
+
+    // The main menu's Open Workspace shows the player too.
+    trace.clear();
+    delegate->openWorkspace();
+    EXPECT_EQ(text(trace), "ops showPlayer");
+
+    trace.clear();
+    EXPECT_FALSE(delegate->applicationShouldHandleReopen(false));
+    EXPECT_EQ(text(trace), "ops showPlayer");
+    platform.tray = false;
+    trace.clear();
+    delegate->applicationShouldHandleReopen(false);
+    EXPECT_EQ(text(trace), "platform popoverAtPointer");
 }
 
 TEST_F(StartupTest, ADesktopWithoutTrayBusOrHotKeysSaysSoInOneStatusLine)

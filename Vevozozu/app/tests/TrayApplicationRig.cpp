@@ -89,9 +89,6 @@ QImage grabScreen()
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 }
 
-namespace {
-
-// The share of pixels that differ from `before`.
 double changedShare(const QImage& before, const QImage& after)
 {
     if (before.size() != after.size() || before.isNull())
@@ -102,8 +99,6 @@ double changedShare(const QImage& before, const QImage& after)
             changed += before.pixel(x, y) != after.pixel(x, y);
     return double(changed) / ((after.width() / 4 + 1) * (after.height() / 4 + 1));
 }
-
-} // namespace
 
 QImage waitForScreenChange(const QImage& before, double share)
 {
@@ -237,6 +232,12 @@ std::int64_t TrayApplicationRig::choosePopoverAction(MenuBarPopoverAction action
     for (int press = 0; press < upPresses; ++press)
         keyboard.tap(up);
     return keyboard.tap(returnKey);
+}
+
+std::int64_t TrayApplicationRig::tapKey(std::uint8_t keyCode, const std::vector<std::uint32_t>& modifierKeysyms)
+{
+    testing::XTestKeyboard keyboard(m_environment.value(QStringLiteral("DISPLAY")));
+    return keyboard.isConnected() ? keyboard.tap(keyCode, modifierKeysyms) : 0;
 }
 
 qsizetype TrayApplicationRig::waitForLog(QByteArrayView text, qsizetype from, int timeoutMilliseconds)

@@ -53,6 +53,8 @@ public:
     // pointer does (the up arrow from the end of the idle popover's list, then Return). The steady-clock
     // time in ns at which Return went down; 0 when no key could be sent.
     std::int64_t choosePopoverAction(MenuBarPopoverAction action);
+    // A key press on the program's display (an X11 key code, modifiers as keysyms), as XTestKeyboard::tap.
+    std::int64_t tapKey(std::uint8_t keyCode, const std::vector<std::uint32_t>& modifierKeysyms = {});
 
     // What the program wrote to its standard error so far (also passed on to this process's).
     const QByteArray& log() const { return m_log; }
@@ -89,6 +91,8 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMilliseconds);
 
 // The primary screen's picture, as this process (a Qt GUI application on the same display) sees it.
 QImage grabScreen();
+// The share of pixels (every fourth in both directions) that differ from `before`.
+double changedShare(const QImage& before, const QImage& after);
 // Waits until at least `share` of the screen's pixels differ from `before`, lets painting settle, and
 // returns the screen then.
 QImage waitForScreenChange(const QImage& before, double share);

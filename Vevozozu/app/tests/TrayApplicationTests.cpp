@@ -3,6 +3,7 @@
 // hands over and quits, and a clean quit from the tray menu. Screenshots go to build/screenshots.
 
 #include "Vevozozu/app/tests/TrayApplicationRig.h"
+#include "platform/core/ProcessFacts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -107,6 +108,55 @@ TEST_F(TrayApplicationTest, ReadClipboardChosenInThePopoverPlaysToTheEnd)
     save(grabScreen(), "app-read-from-popover.png");
     EXPECT_GE(rig.waitForLog("event=session_completed", started, 60000), 0) << rig.log().mid(before).toStdString();
     EXPECT_FALSE(rig.log().mid(before).contains("event=first_audible_unconfirmed"));
+}
+
+// The web engine ends any process that runs it as root without its sandbox: as root, Read URL says that
+// it loads no pages and the program goes on.
+TEST_F(TrayApplicationTest, ReadURLAsRootSaysItLoadsNoPagesAndTheProgramGoesOn)
+{
+    if (!ProcessFacts::runsAsRoot())
+        GTEST_SKIP() << "only the root user's pages are refused";
+    TrayApplicationRig& rig = *started;
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://127.0.0.1:9/article"));
+    const QImage idle = grabScreen();
+    ASSERT_TRUE(rig.activateTrayIcon());
+    const QImage popover = waitForScreenChange(idle, 0.05);
+    ASSERT_NE(rig.choosePopoverAction(MenuBarPopoverAction::readURL), 0);
+    const QImage panel = waitForScreenChange(popover, 0.02);
+    constexpr std::uint8_t vKey = 55, returnKey = 36; // the X server's default key codes
+    constexpr std::uint32_t controlL = 0xffe3;
+    ASSERT_NE(rig.tapKey(vKey, {controlL}), 0); // the address from the clipboard
+    waitForScreenChange(panel, 0.0005);
+    const QImage typed = grabScreen();
+    ASSERT_NE(rig.tapKey(returnKey), 0);
+    const QImage answered = waitForScreenChange(typed, 0.002);
+    EXPECT_GE(changedShare(typed, answered), 0.002) << "the panel showed no message";
+    save(answered, "app-read-url-as-root.png");
+    waitUntil([] { return false; }, 2000);
+    EXPECT_EQ(rig.process().state(), QProcess::Running) << rig.log().toStdString();
+    EXPECT_TRUE(rig.quitFromMenu(5000));
+}
+
+// Nothing ends in silence: a second start of the program, with none of its windows on the screen, brings
+// up the player; Settings…, whose window comes later, says so in a notice.
+TEST_F(TrayApplicationTest, ASecondStartShowsThePlayerAndSettingsSaysItIsNotThereYet)
+{
+    TrayApplicationRig& rig = *started;
+    const QImage idle = grabScreen();
+    QProcess second;
+    second.setProcessEnvironment(rig.environment());
+    second.start(vz::test::treePath(VEVOZOZU_PROGRAM));
+    ASSERT_TRUE(second.waitForStarted(5000));
+    ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, 20000));
+    const QImage player = waitForScreenChange(idle, 0.01);
+    EXPECT_GE(changedShare(idle, player), 0.01) << "no player came";
+    save(player, "app-second-start.png");
+
+    ASSERT_TRUE(rig.clickMenuItem(QStringLiteral("Settings…")));
+    const QImage notice = waitForScreenChange(player, 0.01);
+    EXPECT_GE(changedShare(player, notice), 0.01) << "no notice came";
+    save(notice, "app-settings-notice.png");
+    EXPECT_TRUE(rig.quitFromMenu(5000));
 }
 
 TEST_F(TrayApplicationTest, TheDesktopsTerminationRequestQuitsInOrder)

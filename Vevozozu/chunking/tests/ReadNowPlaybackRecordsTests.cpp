@@ -110,7 +110,7 @@ TEST(ReadNowBenchmarkDraftPreset, PassagesAndRawValues)
     EXPECT_EQ(paragraphs[2].size(), 639);
     EXPECT_TRUE(extra.endsWith(
         "The useful question is whether it can keep reading in a calm, continuous way while the "
-        "backend produces enough audio to stay comfortably ahead."));
+        "engine generates enough audio to stay comfortably ahead."));
 
     EXPECT_FALSE(ReadNowBenchmarkDraftPreset(ReadNowBenchmarkDraftPreset::custom).draftText());
     EXPECT_EQ(ReadNowBenchmarkDraftPreset(ReadNowBenchmarkDraftPreset::largeQueue).draftText(),

@@ -68,7 +68,7 @@ TEST(PredictiveBufferingRows, NothingPlayedYet)
         {"Workers", "Idle"},
         {"Underruns", "No reads yet"},
         {"First chunk", "Waiting for first chunk data"},
-        {"Backend breakdown", "No backend-specific timing yet"},
+        {"Engine breakdown", "No engine-specific timing yet"},
         {"First audio scheduled", "No recent timing yet"},
         {"First sound", "No recent timing yet"},
         {"Breakdown", "Waiting for enough timing data"},
@@ -214,8 +214,8 @@ TEST(PredictiveBufferingRows, EngineBreakdownTakesMissingPeaksFromTheStartupMetr
     m.firstChunkAppResidentMBAfterDecode = 96;
     m.firstChunkAppResidentMBAfterSchedule = 96;
     in.startupAudioMetrics = m;
-    EXPECT_EQ(value(predictiveBufferingDiagnosticRows(in), "Backend breakdown"),
-              "backend total 0.42s \u2022 text 120 chars \u2022 output 24000 Hz \u2022 MLX peak 812 MB on chunk 2 "
+    EXPECT_EQ(value(predictiveBufferingDiagnosticRows(in), "Engine breakdown"),
+              "engine total 0.42s \u2022 text 120 chars \u2022 output 24000 Hz \u2022 MLX peak 812 MB on chunk 2 "
               "during generate \u2022 prepared ref reuse hit \u2022 app decode -4 MB \u2022 app schedule +0 MB "
               "\u2022 daemon not used \u2022 speed 1");
     // A finished read has no startup metrics.
@@ -224,8 +224,8 @@ TEST(PredictiveBufferingRows, EngineBreakdownTakesMissingPeaksFromTheStartupMetr
     entry.timingSnapshot = s;
     in = idle();
     in.playbackDiagnosticsHistory = {entry};
-    EXPECT_EQ(value(predictiveBufferingDiagnosticRows(in), "Backend breakdown"),
-              "backend total 0.42s \u2022 text 120 chars \u2022 output 24000 Hz \u2022 prepared ref reuse hit "
+    EXPECT_EQ(value(predictiveBufferingDiagnosticRows(in), "Engine breakdown"),
+              "engine total 0.42s \u2022 text 120 chars \u2022 output 24000 Hz \u2022 prepared ref reuse hit "
               "\u2022 daemon not used \u2022 speed 1");
 }
 

@@ -76,6 +76,17 @@ Item {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                         }
+                        Text {
+                            objectName: "menuBarHeaderVoiceNotice"
+                            visible: text.length > 0
+                            width: identity.parent.width - 60
+                            text: root.model.voiceNotice
+                            font.pixelSize: 12
+                            font.weight: Font.DemiBold
+                            // The stars' colour: the theme's warning where it stays legible.
+                            color: root.colors.rating
+                            wrapMode: Text.Wrap
+                        }
                     }
                 }
             }

@@ -1,7 +1,7 @@
 import QtQuick
 
 // The engine and voice the next read uses; opens the voice picker. Muted, with the reason, while the
-// voice cannot change; still clickable then.
+// voice cannot change; still clickable then. Without the Kokoro weights it says so and shows how to get them.
 Item {
     id: selector
     objectName: "menuBarVoiceSelector"
@@ -35,6 +35,7 @@ Item {
         MenuBarSymbol { anchors.verticalCenter: parent.verticalCenter; name: "speaker.wave.2.fill"; tint: selector.secondary }
         Text {
             objectName: "menuBarVoiceRating"
+            visible: text.length > 0
             anchors.verticalCenter: parent.verticalCenter
             text: selector.model.ratingGlyphs
             color: selector.locked ? selector.colors.muted : selector.colors.rating
@@ -64,7 +65,20 @@ Item {
             font.weight: Font.DemiBold
         }
     }
+    Text {
+        id: action
+        objectName: "menuBarVoiceAction"
+        visible: text.length > 0
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        text: selector.model.voiceActionTitle
+        color: selector.colors.accent
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+    }
     MenuBarSymbol {
+        visible: !action.visible
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter

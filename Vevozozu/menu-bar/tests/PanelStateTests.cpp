@@ -3,6 +3,7 @@
 #include "Vevozozu/menu-bar/MenuBarReadURLState.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ TEST(ReadURLPanel, EachFeedbackShowsItsMessageOrNone)
         {F::failure(ReadURLArticleFailure::navigationFailed), "Couldn’t Load Page", ""},
         {F::failure(ReadURLArticleFailure::extractionFailed), "No Readable Article Found", ""},
         {F::failure(ReadURLArticleFailure::timedOut), "Page Took Too Long", ""},
+        {F::failure(ReadURLArticleFailure::rootUser), "Can’t Load Pages as Root", ""},
         {F::playbackNotAdmitted(), "Couldn’t Start Reading", ""},
         {F::failure(ReadURLArticleFailure::cancelled), "", ""},
         {F::success(QStringLiteral("A")), "", ""},
@@ -61,8 +63,13 @@ TEST(ReadURLPanel, EachFeedbackShowsItsMessageOrNone)
         const auto message = MenuBarReadURLState::message(c.feedback);
         SCOPED_TRACE(c.title);
         EXPECT_EQ(message ? message->title : QString(), QString::fromUtf8(c.title));
-        if (message)
+        if (message) {
             EXPECT_FALSE(message->detail.isEmpty());
+            // With a message shown, the panel's button is titled "Retry": a detail names no other button.
+            static const QRegularExpression choose(QStringLiteral("[Cc]hoose (\\w+)"));
+            for (auto match = choose.globalMatch(message->detail); match.hasNext();)
+                EXPECT_EQ(match.next().captured(1), "Retry") << message->detail.toStdString();
+        }
         EXPECT_EQ(menuBarReadURLBusyText(c.feedback), QString::fromUtf8(c.busy));
     }
     EXPECT_EQ(MenuBarReadURLState::message(F::failure(ReadURLArticleFailure::insecureURL))->detail,

@@ -46,6 +46,16 @@ TEST_F(PopoverScreenshots, PopoverInTwoThemes)
     }
 }
 
+// A build without the Kokoro weights: the header and the voice row say the voice is not installed.
+TEST_F(PopoverScreenshots, PopoverWithoutTheKokoroVoice)
+{
+    state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::hearth);
+    state.engines().setSpeaksWithTestModel(true);
+    state.status().setPlaybackStatus(EngineSetup::testModelNotice());
+    open();
+    shoot("popover-without-voice");
+}
+
 // The test's X server has no compositing manager: told so, the popover is square and opaque on the screen
 // itself, where rounded corners would show black.
 TEST_F(PopoverScreenshots, PopoverOnTheScreenWithoutACompositor)

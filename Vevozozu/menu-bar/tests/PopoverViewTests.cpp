@@ -103,6 +103,60 @@ TEST_F(Popover, BookSetupStoresEachChoiceAtOnceAndCancelKeepsIt)
     EXPECT_TRUE(item(QStringLiteral("menuBarBookTile.experimentalAutomaticLayout"))->property("selected").toBool());
 }
 
+QStringList* popoverQmlWarnings = nullptr;
+void keepPopoverQmlWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (popoverQmlWarnings && type == QtWarningMsg)
+        popoverQmlWarnings->append(message);
+}
+
+TEST_F(Popover, GoingToEachScreenAndBackWarnsOfNothing)
+{
+    QStringList warnings;
+    popoverQmlWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(keepPopoverQmlWarning);
+    open();
+    click(QStringLiteral("menuBarRowButton.bookReading"));
+    const bool bookSetupShown = item(QStringLiteral("menuBarBookSetupPanel")) != nullptr;
+    click(QStringLiteral("menuBarBookCancel"));
+    click(QStringLiteral("menuBarRowButton.readURL"));
+    const bool readURLShown = item(QStringLiteral("menuBarReadURLPanel")) != nullptr;
+    qInstallMessageHandler(previous);
+    popoverQmlWarnings = nullptr;
+    EXPECT_TRUE(bookSetupShown);
+    EXPECT_TRUE(readURLShown);
+    EXPECT_EQ(warnings.filter(QStringLiteral("Binding loop")), QStringList());
+}
+
+TEST_F(Popover, WithoutTheKokoroWeightsTheHeaderAndTheVoiceSelectorSaySoAndOfferTheVoice)
+{
+    open();
+    EXPECT_FALSE(item(QStringLiteral("menuBarHeaderVoiceNotice"))->isVisible());
+    EXPECT_FALSE(item(QStringLiteral("menuBarVoiceAction"))->isVisible());
+    controller->closePopover();
+    settle();
+
+    state.engines().setSpeaksWithTestModel(true);
+    open();
+    QQuickItem* notice = item(QStringLiteral("menuBarHeaderVoiceNotice"));
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->property("text").toString(), EngineSetup::testModelNotice());
+    EXPECT_EQ(item(QStringLiteral("menuBarVoiceName"))->property("text").toString(), "Test tones");
+    EXPECT_EQ(item(QStringLiteral("menuBarEngineName"))->property("text").toString(), "Kokoro voice not installed");
+    EXPECT_FALSE(item(QStringLiteral("menuBarVoiceRating"))->isVisible());
+    QQuickItem* action = item(QStringLiteral("menuBarVoiceAction"));
+    ASSERT_TRUE(action && action->isVisible());
+    EXPECT_EQ(action->property("text").toString(), QStringLiteral("Get the Voice…"));
+    EXPECT_EQ(popover().model().voiceAccessibilityText(), EngineSetup::testModelNotice());
+
+    // A status line that says it already (as the start-up's does) is not repeated under it.
+    state.status().setPlaybackStatus(EngineSetup::testModelNotice());
+    settle();
+    EXPECT_EQ(item(QStringLiteral("menuBarHeaderStatus"))->property("text").toString(), EngineSetup::testModelNotice());
+    EXPECT_FALSE(notice->isVisible());
+}
+
 TEST_F(Popover, AFixedThemePaintsItsOwnBackgroundAndTheVoiceSelectorNamesTheVoice)
 {
     state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::hearth);

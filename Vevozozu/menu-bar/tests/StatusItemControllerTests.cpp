@@ -1,4 +1,5 @@
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/menu-bar/MenuBarActionFeedbackQueue.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
 #include "platform/async/ManualExecutor.h"
 
@@ -76,8 +77,16 @@ protected:
     FakePopover& popover() { return static_cast<FakePopover&>(*controller->popover()); }
     void open() { controller->togglePopover(tray); }
 
+    static AppStateEnvironment presentingTo(AppStateEnvironment environment,
+                                            std::shared_ptr<MenuBarActionFeedbackQueue> notices)
+    {
+        environment.services.menuBarActionFeedbackPresenter = std::move(notices);
+        return environment;
+    }
+
     ManualExecutor executor;
-    AppState state{AppStateEnvironment::inMemory(executor)};
+    std::shared_ptr<MenuBarActionFeedbackQueue> notices = std::make_shared<MenuBarActionFeedbackQueue>();
+    AppState state{presentingTo(AppStateEnvironment::inMemory(executor), notices)};
     std::unique_ptr<MenuBarStatusItemController> controller;
     std::optional<MenuBarFocusTarget> frontmost = MenuBarFocusTarget{77, 901, QStringLiteral("firefox")};
     std::vector<std::string> log;
@@ -180,6 +189,31 @@ TEST_F(StatusItem, ActionsAfterTheCloseRunOncePerShowingAndReadSelectionWaitsFor
     EXPECT_TRUE(controller->handleKey(Qt::Key_Return, {}));
     executor.advance(0.2);
     EXPECT_EQ(log, (std::vector<std::string>{"activate firefox", "readSelection Menu bar at 120"}));
+}
+
+TEST_F(StatusItem, WithoutTheKokoroWeightsTheVoiceSelectorShowsHowToInstallTheVoice)
+{
+    state.engines().setSpeaksWithTestModel(true);
+    open();
+    controller->dispatcher().dispatch(A::chooseVoiceConfiguration);
+    executor.runUntilIdle();
+    EXPECT_FALSE(popover().shown);
+    ASSERT_TRUE(notices->onScreen());
+    EXPECT_EQ(notices->onScreen()->title, QStringLiteral("Get the Kokoro Voice"));
+    EXPECT_TRUE(notices->onScreen()->message.contains(QStringLiteral("tools/get-kokoro-weights && tools/run")))
+        << notices->onScreen()->message.toStdString();
+}
+
+// "Select Reading Area" before book reading is connected: the notice comes when it happens, not in the
+// popover's header the next time it opens.
+TEST_F(StatusItem, ACommandThatIsNotConnectedSaysSoInANoticeWhenItHappens)
+{
+    const MenuBarReadActions defaults = MenuBarReadActions::defaults();
+    defaults.startBookReading(state, {});
+    ASSERT_TRUE(notices->onScreen());
+    EXPECT_EQ(notices->onScreen()->title, QStringLiteral("Book / Document Reading Isn’t Available Yet"));
+    EXPECT_EQ(notices->onScreen()->message, QStringLiteral("Book / Document Reading is not available in this build yet."));
+    EXPECT_EQ(state.status().playbackStatus(), notices->onScreen()->message);
 }
 
 TEST_F(StatusItem, BookReadingStartsOnlyOnAnotherApplicationAndAsksForBothPages)

@@ -387,10 +387,10 @@ TEST(SessionRun, PreparationErrorFails)
     SessionFixture f;
     f.speech->prepareError =
         DomainError(QStringLiteral("Vevozozu.TTSService"), 2,
-                    QStringLiteral("The selected backend is not wired for local playback."));
+                    QStringLiteral("The selected engine is not wired for local playback."));
     const QUuid id = f.enqueue(f.plan(2));
     EXPECT_EQ(f.eventsOf<Events::SessionFailed>(id).at(0).message,
-              QStringLiteral("The selected backend is not wired for local playback."));
+              QStringLiteral("The selected engine is not wired for local playback."));
     EXPECT_TRUE(f.idleCoordinator());
 }
 

@@ -177,7 +177,7 @@ TEST(WorkerBudget, EngineFailureKeepsTheBudget)
     f.session->nextSubmitIndex = 1;
     f.speech->budgetError =
         DomainError(QStringLiteral("Vevozozu.TTSService"), 28,
-                    QStringLiteral("The selected backend is not wired for local playback."));
+                    QStringLiteral("The selected engine is not wired for local playback."));
     auto out = f.runBudget(0, 0);
     ASSERT_TRUE(out->error);
     EXPECT_EQ(out->error->code(), 28);

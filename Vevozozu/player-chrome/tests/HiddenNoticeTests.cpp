@@ -65,7 +65,7 @@ TEST_F(HiddenNotice, ShowsCentredOnThePlayerAndAnnouncesItself)
     EXPECT_EQ(log, (QStringList{QStringLiteral("front"),
                                 QStringLiteral(
                                     "announce 50: Player hidden. Closing the player pauses reading. Use the "
-                                    "menu bar to resume or show the player again.")}));
+                                    "tray icon to resume or show the player again.")}));
     EXPECT_FALSE(panel()->content->suppressReminder());
 }
 

@@ -199,7 +199,7 @@ TEST_F(HiddenNoticeView, ShowsTheTextsAndStoresTheCheckboxAtEveryChange)
     EXPECT_EQ(item("readNowPlayerHiddenNoticeTitle")->property("text").toString(), "Player hidden");
     QQuickItem* message = item("readNowPlayerHiddenNoticeMessage");
     EXPECT_EQ(message->property("text").toString(),
-              "Closing the player pauses reading. Use the menu bar to resume or show the player again.");
+              "Closing the player pauses reading. Use the tray icon to resume or show the player again.");
     EXPECT_EQ(view.root->implicitWidth(), 360);
     // The message wraps, and the card grows with it.
     EXPECT_GT(message->height(), message->property("font").value<QFont>().pixelSize() * 1.5);

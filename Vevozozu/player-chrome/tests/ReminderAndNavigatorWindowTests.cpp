@@ -69,7 +69,7 @@ TEST_F(ChromeWindows, ReminderIsAFloatingToolCentredOnThePlayerThatGoesWhenDismi
     EXPECT_EQ(window->objectName(), "vevozozu.player-hidden-notice");
     EXPECT_EQ(window->width(), 360);
     EXPECT_EQ(panel->contentItem()->property("announcement").toString(),
-              "Player hidden. Closing the player pauses reading. Use the menu bar to resume or show the "
+              "Player hidden. Closing the player pauses reading. Use the tray icon to resume or show the "
               "player again.");
     EXPECT_EQ(windowCardinalProperty(*window, "_NET_WM_DESKTOP"), allDesktops);
     // Centred on the player, converted to Qt's top-left space.

@@ -10,6 +10,7 @@
 #include "shared-identity/ProductIdentity.h"
 
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using namespace vz;
@@ -81,7 +82,7 @@ TEST(OverlayRootRules, CompactTitleSpellsTheProductNameInThreeRuns)
     EXPECT_FALSE(title.middle.isEmpty());
     EXPECT_FALSE(title.trailing.isEmpty());
     EXPECT_EQ(title.leading + title.middle + title.trailing, QString(ProductIdentity::displayName));
-    EXPECT_EQ(title.accessibilityLabel(), title.leading + u' ' + title.middle + u' ' + title.trailing);
+    EXPECT_EQ(title.accessibilityLabel(), QString(ProductIdentity::displayName)) << "one word, read as written";
 }
 
 TEST(OverlayRootModel, LaneGesturesBracketThePlayerInteraction)
@@ -285,7 +286,9 @@ TEST_F(OverlayRootView, IconPillRowsReachTheirActions)
 
     QQuickItem* title = view.item("readNowOverlayCompactProductTitle");
     ASSERT_TRUE(title);
-    EXPECT_TRUE(title->property("text").toString().contains(QStringLiteral("zozu")));
+    // Three coloured runs that read as the one word.
+    EXPECT_EQ(title->property("text").toString().remove(QRegularExpression(QStringLiteral("<[^>]*>"))),
+              QString(ProductIdentity::displayName));
     // No queue position and a one-item Playlist: item 1 of 1.
     QQuickItem* position = view.item("readNowPlaylistPosition");
     ASSERT_TRUE(position && position->isVisible());

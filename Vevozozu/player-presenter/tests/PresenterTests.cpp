@@ -184,8 +184,20 @@ TEST_F(PresenterTest, ATimelineOnlyPresentCreatesNothingAndTheLaterPlayerAdoptsT
     EXPECT_EQ(presenter->presentedTimelineID(), host.values.playbackTimelineID);
 }
 
+TEST_F(PresenterTest, ClosingWithNothingToResumeHidesWithoutTheReminder)
+{
+    presenter->present(host, P::hugeReading, false);
+    executor.runUntilIdle();
+    host.calls.clear();
+    requests.back().callbacks.onClose();
+    EXPECT_EQ(host.calls, std::vector<std::string>{"pauseForHiddenPlayer"});
+    EXPECT_TRUE(presenter->isExplicitlyHidden());
+    EXPECT_FALSE(window().visible);
+}
+
 TEST_F(PresenterTest, ClosingHidesAndPausesWhileDismissClosesAndForgetsTheRead)
 {
+    host.values.hasReadToResume = true;
     presenter->present(host, P::hugeReading, false);
     window().keyWindow = true;
     executor.runUntilIdle();

@@ -425,7 +425,7 @@ struct RecordingHiddenNotice final : ReadNowPlayerHiddenNoticePresenting {
     std::shared_ptr<PreferenceStore> defaults;
 };
 
-TEST_F(QtWindows, ClosingThePlayerShowsTheReminderWithThePlayersPreferencesAndShowingItRemovesIt)
+TEST_F(QtWindows, ClosingThePlayerOfALiveReadShowsTheReminderWithThePlayersPreferencesAndShowingItRemovesIt)
 {
     PresentedState s;
     auto notice = std::make_shared<RecordingHiddenNotice>();
@@ -436,6 +436,14 @@ TEST_F(QtWindows, ClosingThePlayerShowsTheReminderWithThePlayersPreferencesAndSh
     const int width = panel->window()->width();
     notice->log.clear();
 
+    // Nothing plays: closing hides the player and reminds of nothing.
+    EXPECT_FALSE(panel->window()->close());
+    EXPECT_EQ(notice->log, QStringList());
+    s.overlay->showPlayer(*s.state, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->window()));
+    notice->log.clear();
+
+    s.state->playback().setIsPlaybackPaused(true);
     EXPECT_FALSE(panel->window()->close());
     ASSERT_EQ(notice->log, QStringList{QStringLiteral("show %1 front").arg(width)});
     EXPECT_EQ(notice->defaults, s.state->preferences().readNowOverlayPreferenceDefaults);

@@ -331,7 +331,7 @@ TEST_F(ReadActionsBehaviour, OCRCaptureReadsTheRegionWithTheOriginAndSourceOfIts
         QStringLiteral("Drag a region across any display to capture text for OCR. Press Escape to cancel."));
     EXPECT_EQ(state().status().playbackStatus(),
               QStringLiteral(
-                  "OCR Capture will read the selected screen region with the current backend and voice."));
+                  "OCR Capture will read the selected screen region with the current engine and voice."));
     EXPECT_EQ(state().capture().pendingOCRFeedbackOrigin, ReadActionOrigin::globalShortcut);
 
     // Another program is in front by the time the region is chosen.

@@ -4,6 +4,7 @@
 #include "Vevozozu/read-actions/SelectionCaptureService.h"
 #include "Vevozozu/read-actions/tests/SelectionCaptureFakes.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace vz;
@@ -152,6 +153,44 @@ TEST(SelectionCaptureTest, CopyArrivingAtTheThirdPollIsReturnedAndTheClipboardIs
     EXPECT_EQ(desktop.clipboard->pausedMilliseconds, 150);
     EXPECT_EQ(desktop.clipboard->contents, before);
     EXPECT_FALSE(desktop.windows->lastWasTerminal);
+}
+
+QStringList* selectionCaptureLines = nullptr;
+void keepSelectionCaptureLine(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (selectionCaptureLines && context.category && QByteArray(context.category) == "selection-capture")
+        selectionCaptureLines->append(message);
+}
+
+struct SelectionCaptureLog {
+    SelectionCaptureLog() { selectionCaptureLines = &lines; }
+    ~SelectionCaptureLog()
+    {
+        qInstallMessageHandler(previous);
+        selectionCaptureLines = nullptr;
+    }
+    QStringList lines;
+    QtMessageHandler previous = qInstallMessageHandler(keepSelectionCaptureLine);
+};
+
+TEST(SelectionCaptureTest, TheCapturesLogLinesNameTheirPhaseInPlainWords)
+{
+    SelectionCaptureLog log;
+    Desktop desktop;
+    desktop.accessibility->answer = element("label", Outcome::absent);
+    desktop.clipboard->copyResult = textClipboard(QStringLiteral("copied"));
+    desktop.clipboard->copyArrivesAtPoll = 1;
+    ASSERT_TRUE(desktop.service.captureSelectedText(true, false));
+
+    const QStringList& lines = log.lines;
+    QStringList phases;
+    static const QRegularExpression phase(QStringLiteral("^capture phase=(\\S+)"));
+    for (const QString& line : lines)
+        if (const auto match = phase.match(line); match.hasMatch())
+            phases << match.captured(1);
+    EXPECT_EQ(phases, (QStringList{"clipboard-fallback-attempt", "clipboard-copy-posted", "clipboard-copy-available"}))
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("DEBUG")).isEmpty()) << lines.join(u'\n').toStdString();
 }
 
 TEST(SelectionCaptureTest, NonTextCopyTimesOutAfterThirtyPollsAndRestores)

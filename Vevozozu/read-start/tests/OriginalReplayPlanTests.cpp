@@ -315,7 +315,7 @@ TEST_F(OriginalReplayPlanTest, ASessionWhoseReadHasNoPlanAddsNothing)
     EXPECT_FALSE(run(readStart->restoreQueueSession(HistoryReadSession{}, {gone}, std::nullopt, true,
                                                     HistoryReplayStartPosition::beginning, std::nullopt)));
     EXPECT_EQ(state->status().interactionStatus(),
-              QStringLiteral("This History session contains a backend that is no longer available, so its original "
+              QStringLiteral("This History session contains an engine that is no longer available, so its original "
                              "audio cannot be replayed."));
 }
 

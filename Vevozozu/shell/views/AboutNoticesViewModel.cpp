@@ -10,8 +10,8 @@
 namespace vz {
 
 AboutNoticesViewModel::AboutNoticesViewModel(const ThirdPartyNoticeCatalog& catalog, AppIdentityDiagnostics identity,
-                                             QObject* parent)
-    : QObject(parent), m_catalog(catalog), m_identity(std::move(identity))
+                                             QString kokoroVoiceNote, QObject* parent)
+    : QObject(parent), m_catalog(catalog), m_identity(std::move(identity)), m_kokoroVoiceNote(std::move(kokoroVoiceNote))
 {
 }
 

@@ -77,10 +77,11 @@ QString AboutNoticesNativeWindowController::windowTitle()
 AboutNoticesNativeWindowController::AboutNoticesNativeWindowController(QQmlEngine& engine,
                                                                        const ThirdPartyNoticeCatalog& catalog,
                                                                        const AppIdentityDiagnostics& identity,
-                                                                       MenuBarModel* menuBar)
+                                                                       MenuBarModel* menuBar,
+                                                                       const QString& kokoroVoiceNote)
     : RetainedHostingWindowController(
           engine, {QStringLiteral("vevozozu.about-notices-window"), windowTitle(), QSize(760, 560), QSize(640, 480)}),
-      m_notices(std::make_unique<AboutNoticesViewModel>(catalog, identity))
+      m_notices(std::make_unique<AboutNoticesViewModel>(catalog, identity, kokoroVoiceNote))
 {
     load(QUrl(QStringLiteral("qrc:/shell/AboutNoticesWindowView.qml")),
          {{QStringLiteral("aboutNotices"), QVariant::fromValue(m_notices.get())},

@@ -48,9 +48,11 @@ private:
 
 class AboutNoticesNativeWindowController final : public RetainedHostingWindowController {
 public:
-    // The window's root view is given the catalogue's notices, the navigation and the menu bar.
+    // The window's root view is given the catalogue's notices, the navigation and the menu bar; the note
+    // says why there is no Kokoro voice (empty when there is one).
     AboutNoticesNativeWindowController(QQmlEngine& engine, const ThirdPartyNoticeCatalog& catalog,
-                                       const AppIdentityDiagnostics& identity, MenuBarModel* menuBar);
+                                       const AppIdentityDiagnostics& identity, MenuBarModel* menuBar,
+                                       const QString& kokoroVoiceNote = {});
     ~AboutNoticesNativeWindowController() override;
 
     AboutNoticesNavigation& navigation() { return m_navigation; }

@@ -38,22 +38,22 @@ TEST_F(ChunkAudio, BadFilesFailWithTheirCodeAndCarryTheDiagnostics)
     };
     const Case cases[] = {
         {"missing", dir.filePath("nothing.wav"), 24000, 6,
-         "The selected backend generated an unreadable audio chunk at nothing.wav: The file does not exist. "
+         "The selected engine generated an unreadable audio chunk at nothing.wav: The file does not exist. "
          "Diagnostics: path="},
         {"empty", writeBytes("empty.wav", {}), 24000, 6,
-         "The selected backend generated an unreadable audio chunk at empty.wav: The file is empty. "
+         "The selected engine generated an unreadable audio chunk at empty.wav: The file is empty. "
          "Diagnostics: path="},
         {"not wav", writeBytes("text.wav", "plain text, not audio"), 24000, 6,
-         "The selected backend generated an unreadable audio chunk at text.wav: The file is not a WAVE file. "
+         "The selected engine generated an unreadable audio chunk at text.wav: The file is not a WAVE file. "
          "Diagnostics: path="},
         {"8-bit", writeBytes("eight.wav", eightBit), 24000, 6,
-         "The selected backend generated an unreadable audio chunk at eight.wav: The WAVE file uses 8-bit "
+         "The selected engine generated an unreadable audio chunk at eight.wav: The WAVE file uses 8-bit "
          "samples"},
         {"truncated", writeBytes("cut.wav", truncated), 24000, 6,
-         "The selected backend generated an unreadable audio chunk at cut.wav: The WAVE file is truncated. "
+         "The selected engine generated an unreadable audio chunk at cut.wav: The WAVE file is truncated. "
          "Diagnostics: path="},
         {"other rate", writeChunk(constant(100, 0.1f), 22050), 24000, 58,
-         "The selected backend reported 24000 Hz audio, but the generated WAV is 22050 Hz. Diagnostics: "
+         "The selected engine reported 24000 Hz audio, but the generated WAV is 22050 Hz. Diagnostics: "
          "path="},
     };
     for (const Case& c : cases) {

@@ -184,7 +184,7 @@ TEST_F(Playback, SchedulingBeforeAnySessionConfiguresItAndUsesGenerationOne)
     QString message;
     EXPECT_EQ(errorCode([&] { internals().scheduleSamples(constant(10, 0.1f), 24000); }, &message), 57);
     EXPECT_EQ(message,
-              "The selected backend returned mixed-rate audio in one playback session. Expected 22050 Hz but "
+              "The selected engine returned mixed-rate audio in one playback session. Expected 22050 Hz but "
               "received 24000 Hz.");
     EXPECT_NE(errorCode([&] { internals().scheduleSamples(constant(10, 0.1f), 22050.4); }), 57);
     EXPECT_EQ(errorCode([&] { internals().scheduleSamples(constant(10, 0.1f), 0); }), 4);
@@ -212,7 +212,7 @@ TEST_F(Playback, ConfiguringTheSessionReconnectsOnlyForHalfAHertzOrMore)
             << c.rate;
         EXPECT_EQ(internals().audioEngine->playerConnectionFormat()->sampleRate, c.connected) << c.rate;
         if (c.code == 54 && std::isnan(c.rate)) {
-            EXPECT_EQ(message, "The selected backend returned audio at an unexpected sample rate of nan.");
+            EXPECT_EQ(message, "The selected engine returned audio at an unexpected sample rate of nan.");
         }
         if (c.code == 55) {
             EXPECT_EQ(message, "The system could not create a playback format for inf Hz audio.");
@@ -235,15 +235,15 @@ TEST(TTSServiceErrors, EachCaseKeepsItsCodeAndFillsItsPartsOnce)
         {TTSServiceError::readinessBackendNotWired,
          {},
          1,
-         "The selected backend is not wired for local playback."},
+         "The selected engine is not wired for local playback."},
         {TTSServiceError::workerBudgetBackendNotWired,
          {},
          28,
-         "The selected backend is not wired for local playback."},
+         "The selected engine is not wired for local playback."},
         {TTSServiceError::previewBackendUnavailable,
          {},
          4,
-         "The selected backend is not available for preview playback."},
+         "The selected engine is not available for preview playback."},
         // A part that itself looks like a placeholder is not filled again.
         {TTSServiceError::previewPlaybackNotPrepared,
          {"Voice %1"},
@@ -252,7 +252,7 @@ TEST(TTSServiceErrors, EachCaseKeepsItsCodeAndFillsItsPartsOnce)
         {TTSServiceError::unreadableAudioChunk,
          {"a.wav", "%3", "d"},
          6,
-         "The selected backend generated an unreadable audio chunk at a.wav: %3. Diagnostics: d"},
+         "The selected engine generated an unreadable audio chunk at a.wav: %3. Diagnostics: d"},
         {TTSServiceError::nativeStorageUnresolved, {"No storage."}, 183, "No storage."},
     };
     for (const auto& c : cases) {

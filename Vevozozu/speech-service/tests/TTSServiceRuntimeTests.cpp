@@ -146,7 +146,7 @@ TEST_F(Runtime, ErrorsBeforeTheOperationLeaveTheEpochAlone)
         domainCode(start(synthesize("x", nullptr, std::nullopt, std::nullopt, EngineIdentifier::pocketTTS)),
                    &message),
         3);
-    EXPECT_EQ(message, "The selected backend is not wired for native playback.");
+    EXPECT_EQ(message, "The selected engine is not wired for native playback.");
     EXPECT_TRUE(lines.contains("Synthesizing chunk 3 for backend pocket_tts_mlx"));
 
     kokoro.reset();
@@ -277,7 +277,7 @@ TEST_F(Runtime, PrepareBackendRoutes)
 {
     QString message;
     EXPECT_EQ(domainCode(start(service->prepareBackend("unknown", "v", 1)), &message), 2);
-    EXPECT_EQ(message, "The selected backend is not wired for local playback.");
+    EXPECT_EQ(message, "The selected engine is not wired for local playback.");
     // Pocket checks its assets before the voice prefix.
     EXPECT_EQ(domainCode(start(service->prepareBackend(EngineIdentifier::pocketTTS, "plain", 1))), 178);
     EXPECT_EQ(domainCode(start(service->prepareBackend(EngineIdentifier::chatterboxTurbo4Bit, "v", 1))), 177);

@@ -19,9 +19,12 @@ Rectangle {
         width: card.width - 32
         spacing: 10
 
+        // The period's title beside the chart's where both fit, else under it.
         Item {
+            id: titles
+            readonly property bool sideBySide: chartTitle.implicitWidth + 12 + periodTitle.implicitWidth <= width
             width: parent.width
-            height: chartTitle.implicitHeight
+            height: sideBySide ? chartTitle.implicitHeight : chartTitle.implicitHeight + 2 + periodTitle.implicitHeight
             Text {
                 id: chartTitle
                 objectName: "chartTitle"
@@ -31,9 +34,10 @@ Rectangle {
                 color: card.statistics.chartPrimaryText
             }
             Text {
+                id: periodTitle
                 objectName: "chartPeriodTitle"
-                anchors.right: parent.right
-                y: chartTitle.baselineOffset - baselineOffset
+                x: titles.sideBySide ? parent.width - width : 0
+                y: titles.sideBySide ? chartTitle.baselineOffset - baselineOffset : chartTitle.implicitHeight + 2
                 text: card.statistics.summaryPeriodTitle
                 font.pixelSize: 13
                 color: card.statistics.chartSecondaryText

@@ -13,7 +13,9 @@ Rectangle {
     color: statistics.compact ? palette.base : "transparent"
 
     SystemPalette { id: palette }
-    readonly property real padding: statistics.compact ? 16 : 24
+    // The compact look's measures also where the view is narrow, as in the large view's side pane.
+    readonly property bool narrow: statistics.compact || width < 480
+    readonly property real padding: narrow ? 16 : 24
     readonly property color secondaryText: Qt.rgba(palette.windowText.r, palette.windowText.g, palette.windowText.b, 0.6)
     function quaternary(opacity) {
         return Qt.rgba(palette.windowText.r, palette.windowText.g, palette.windowText.b, 0.1 * opacity / 0.45)
@@ -41,8 +43,11 @@ Rectangle {
                     spacing: 4
                     Text {
                         objectName: "playbackStatisticsTitle"
+                        width: parent.width
                         text: "Playback Statistics"
-                        font.pixelSize: root.statistics.compact ? 22 : 34
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 16
+                        font.pixelSize: root.narrow ? 22 : 34
                         font.weight: Font.DemiBold
                         color: palette.windowText
                     }
@@ -449,7 +454,7 @@ Rectangle {
             objectName: "clearConfirmationMessage"
             width: confirmation.width - confirmation.leftPadding - confirmation.rightPadding
             wrapMode: Text.Wrap
-            text: "This removes only local playback-time totals. Playlist items, cached replay audio, custom voices, and backend caches stay untouched."
+            text: "This removes only local playback-time totals. Playlist items, cached replay audio, custom voices, and engine caches stay untouched."
             color: palette.windowText
         }
         footer: DialogButtonBox {

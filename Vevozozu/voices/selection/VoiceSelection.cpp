@@ -207,7 +207,7 @@ bool setSelectedBackendID(AppState& state, const QString& backendID)
     voices.setSelectedBackendID(backendID);
     voices.setSelectedVoiceID(voiceID);
     state.preferences().selectedBackendDefaults->setString(Voices::selectedBackendIDKey, backendID);
-    state.status().setInteractionStatus(QStringLiteral("Selected backend set to ") +
+    state.status().setInteractionStatus(QStringLiteral("Selected engine set to ") +
                                         backendDisplayName(state, backendID) + QLatin1Char('.'));
     if (!changes) {
         if (voices.followUps.scheduleWarmIdleWorker)

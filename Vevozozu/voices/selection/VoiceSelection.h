@@ -64,7 +64,7 @@ QString voiceSelectionHelpText(const AppState& state);
 
 // Changes ------------------------------------------------------------------------------------------
 
-inline const QString activePlaybackRefusal = QStringLiteral("Finish or stop Zero Zov before changing the voice or backend.");
+inline const QString activePlaybackRefusal = QStringLiteral("Finish or stop Zero Zov before changing the voice or engine.");
 inline const QString playingRefusal = QStringLiteral("Pause playback to change voices or engines.");
 inline const QString switchInProgressRefusal = QStringLiteral("The paused voice or engine change is still being prepared.");
 

@@ -182,6 +182,29 @@ TEST_F(LoaderTest, RefusedAddressesCancelTheRunningLoadAndMakeNoPage)
     EXPECT_EQ(log->stops, 2);
 }
 
+// The root user's loader makes no page (as root, the web engine would end this test's process), and the
+// address checks still come first.
+TEST(ReadURLAsRoot, NoPageIsMadeAndEveryAcceptedAddressFailsWithRootUser)
+{
+    ManualExecutor executor;
+    ReadURLArticleLoader loader(
+        ReadURLArticleLoader::webEnginePages(true),
+        [&](std::function<void()> onExpiry) {
+            return std::make_unique<ExecutorReadURLDeadline>(executor, std::move(onExpiry));
+        },
+        QStringLiteral("/*parser*/"));
+    for (const auto& [address, failure] : {std::pair{"https://example.com/story", Failure::rootUser},
+                                           std::pair{"http://example.com/story", Failure::insecureURL},
+                                           std::pair{"example", Failure::invalidURL}}) {
+        std::optional<ReadURLArticleResult> result;
+        loader.load(QString::fromUtf8(address), [&](ReadURLArticleResult r) { result = std::move(r); });
+        ASSERT_TRUE(result) << address;
+        EXPECT_EQ(failureOf(*result), failure) << address;
+        EXPECT_FALSE(loader.isLoading());
+    }
+    EXPECT_EQ(executor.pendingTimers(), 0u);
+}
+
 TEST_F(LoaderTest, ANewLoadCancelsTheFirstAndIgnoresItsLateEvents)
 {
     loader.load(QStringLiteral("https://first.example"), record());

@@ -163,6 +163,15 @@ TEST(ProcessFacts, IdentityAndExecutable)
     EXPECT_EQ(ProcessFacts::currentProcessID(), QCoreApplication::applicationPid());
     EXPECT_TRUE(ProcessFacts::isProcessRunning(ProcessFacts::currentProcessID()));
     EXPECT_FALSE(ProcessFacts::isProcessRunning(0));
+    // The effective user id is the second of the kernel's "Uid:" fields.
+    QFile status(QStringLiteral("/proc/self/status"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    QByteArray uids;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Uid:"))
+            uids = line.mid(4).simplified();
+    ASSERT_EQ(uids.split(' ').size(), 4) << uids.toStdString();
+    EXPECT_EQ(ProcessFacts::runsAsRoot(), uids.split(' ')[1] == "0");
     const QString folder = ProcessFacts().executableDirectory();
     EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
     const auto before = ProcessFacts::cpuTime();

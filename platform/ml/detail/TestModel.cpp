@@ -193,7 +193,8 @@ public:
             if (frequency <= 0)
                 continue;
             const double id = asr->float32Data()[f];
-            const double level = 0.2 + 0.05 * std::fmod(std::abs(id), 4.0) + 0.05 * styleLevel;
+            const double level =
+                testModelPeakLevel * (0.5 + 0.125 * std::fmod(std::abs(id), 4.0) + 0.125 * styleLevel);
             const bool rampIn = starts->float32Data()[f] > 0.5f;
             const bool rampOut = ends->float32Data()[f] > 0.5f;
             for (qint64 k = 0; k < testModelSamplesPerFrame; ++k) {
@@ -227,6 +228,8 @@ public:
         omit(out, m_switches.omitOutputs);
         return out;
     }
+
+    bool hasFixedAudioLevel() const override { return true; }
 
 private:
     TestModelSwitches m_switches;

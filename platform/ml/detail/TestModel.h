@@ -7,7 +7,9 @@
 // 600 × the frame sum. Per frame it hands the backend the token id ("asr"), the tone frequency
 // ("F0_pred", 0 over boundary tokens) and token start and end marks ("N_pred", "har").
 // Backend: exactly 600 samples per frame in "audio": silence over boundary tokens, an id-dependent
-// tone with 48-sample ramps at both ends of every other token.
+// tone with 48-sample ramps at both ends of every other token. The tones are soft (peak at most
+// `testModelPeakLevel`, about -28 dBFS) and are played at that level: they stand in for a voice that is
+// not installed, and must not sound like an alarm.
 //
 // "test-model.json" beside "model.mil" switches on the failure branches (all optional):
 //   {"boundaryFrames": 4,             frontend: frames of a boundary token
@@ -29,6 +31,7 @@ namespace vz::ml::detail {
 
 inline constexpr const char* testModelMarker = "vevozozu-test-model";
 inline constexpr qint64 testModelSamplesPerFrame = kokoro::io::samplesPerFrame;
+inline constexpr double testModelPeakLevel = 0.04;
 
 // The tone of a token id, in Hz.
 double testModelToneFrequency(std::int64_t tokenID);

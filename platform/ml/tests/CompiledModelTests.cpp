@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -104,14 +105,19 @@ TEST_F(CompiledModelTest, BackendRendersSilenceOverBoundariesAndAToneElsewhere)
     ASSERT_TRUE(b.ok());
     const MLMultiArray& audio = b->at("audio");
     ASSERT_EQ(audio.count(), 600 * 7);
-    double leadEnergy = 0, toneEnergy = 0, tailEnergy = 0;
+    double leadEnergy = 0, toneEnergy = 0, tailEnergy = 0, peak = 0;
     for (qint64 i = 0; i < audio.count(); ++i) {
         const double v = audio.value(i) * audio.value(i);
         (i < 1200 ? leadEnergy : i < 3000 ? toneEnergy : tailEnergy) += v;
+        peak = std::max(peak, std::abs(audio.value(i)));
     }
     EXPECT_EQ(leadEnergy, 0);
     EXPECT_EQ(tailEnergy, 0);
-    EXPECT_GT(toneEnergy / 1800, 0.01);
+    EXPECT_GT(std::sqrt(toneEnergy / 1800), 0.25 * detail::testModelPeakLevel);
+    // Soft, and played as it is: below -20 dBFS.
+    EXPECT_LE(peak, detail::testModelPeakLevel);
+    EXPECT_LT(20 * std::log10(peak), -20.0);
+    EXPECT_TRUE(back->hasFixedAudioLevel());
     EXPECT_EQ(audio.value(1200), 0); // ramp starts at zero
 }
 

@@ -4,6 +4,8 @@ import QtQuick
 Row {
     id: header
     required property real sourceWidth
+    // Without its column the source is shown under each title.
+    property bool showsSource: true
     required property real durationWidth
     required property color secondary
     spacing: 12
@@ -22,9 +24,10 @@ Row {
     Title { width: 28; text: qsTr("#") }
     Title {
         objectName: "playlistHeaderTitle"
-        width: Math.max(0, header.width - 28 - 28 - header.sourceWidth - header.durationWidth - 4 * header.spacing)
+        width: Math.max(0, header.width - 28 - 28 - (header.showsSource ? header.sourceWidth + header.spacing : 0)
+                           - header.durationWidth - 3 * header.spacing)
         text: qsTr("Title")
     }
-    Title { width: header.sourceWidth; text: qsTr("Source") }
+    Title { visible: header.showsSource; width: header.sourceWidth; text: qsTr("Source") }
     Title { width: header.durationWidth; text: qsTr("Duration") }
 }

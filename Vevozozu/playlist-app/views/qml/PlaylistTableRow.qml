@@ -27,6 +27,8 @@ Rectangle {
     required property QtObject playlist
     required property ListView list
     property bool reduceMotion: false
+    // The source under the title, where the table has no room for its column.
+    property bool foldsSource: false
     property SystemPalette palette: SystemPalette {}
 
     objectName: rowIdentifier
@@ -128,19 +130,34 @@ Rectangle {
             color: row.textColor
             Accessible.name: qsTr("Playlist item ") + row.number
         }
-        Text {
-            objectName: "playlistRowTitle"
-            width: Math.max(0, row.width - 24 - 28 - 28 - row.playlist.sourceColumnWidth
-                            - row.playlist.durationColumnWidth - 4 * 12)
+        Column {
+            width: Math.max(0, row.width - 24 - 28 - 28 - (row.foldsSource ? 0 : row.playlist.sourceColumnWidth + 12)
+                            - row.playlist.durationColumnWidth - 3 * 12)
             anchors.verticalCenter: parent.verticalCenter
-            text: row.title
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            font.pixelSize: 14
-            color: row.textColor
-            Accessible.name: row.title
+            spacing: 1
+            Text {
+                objectName: "playlistRowTitle"
+                width: parent.width
+                text: row.title
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 14
+                color: row.textColor
+                Accessible.name: row.title
+            }
+            Text {
+                objectName: "playlistRowFoldedSource"
+                visible: row.foldsSource
+                width: parent.width
+                text: row.sourceLabel
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 12
+                color: row.secondary
+            }
         }
         Text {
+            visible: !row.foldsSource
             width: row.playlist.sourceColumnWidth
             anchors.verticalCenter: parent.verticalCenter
             text: row.sourceLabel

@@ -10,11 +10,32 @@ Rectangle {
     property SystemPalette palette: SystemPalette {}
     readonly property real padding: playlist.standalone ? 24 : 16
     readonly property color secondary: palette.placeholderText
+    // Where the title column would be narrower than 160, as in the large view's side pane, each row shows
+    // its source under its title instead of in a column of its own.
+    readonly property real tableWidth: width - 2 * padding - 24
+    readonly property bool foldsSource: tableWidth - 2 * 28 - playlist.sourceColumnWidth
+                                        - playlist.durationColumnWidth - 4 * 12 < 160
 
     objectName: "playlistWindowView"
     color: palette.window
     implicitWidth: 760
     implicitHeight: 560
+
+    // Undo and Redo for the Playlist's own edits; true when the key was one of them. The search field
+    // keeps them for its typing while it has any to undo or redo.
+    function playlistUndoKey(event, field) {
+        if (event.matches(StandardKey.Undo) && !(field && field.canUndo)) {
+            if (playlist.canUndo)
+                playlist.undo()
+            return true
+        }
+        if (event.matches(StandardKey.Redo) && !(field && field.canRedo)) {
+            if (playlist.canRedo)
+                playlist.redo()
+            return true
+        }
+        return false
+    }
 
     component EmptyState: Column {
         property string symbol
@@ -52,8 +73,10 @@ Rectangle {
             id: header
             width: parent.width
             height: titleColumn.height
+            // Beside the menus, the description wraps where the window or the pane is narrow.
             Column {
                 id: titleColumn
+                width: parent.width - headerButtons.width - 12
                 spacing: 8
                 Text {
                     objectName: "playlistTitle"
@@ -63,12 +86,16 @@ Rectangle {
                     color: root.palette.text
                 }
                 Text {
+                    objectName: "playlistDescription"
+                    width: parent.width
+                    wrapMode: Text.Wrap
                     text: qsTr("Your reads remain in order and resume from the last remembered position.")
                     font.pixelSize: 13
                     color: root.secondary
                 }
             }
             Row {
+                id: headerButtons
                 anchors.right: parent.right
                 anchors.top: parent.top
                 spacing: 10
@@ -179,6 +206,7 @@ Rectangle {
                         onTextEdited: root.playlist.searchQuery = text
                         Accessible.description: qsTr("Filters Playlist items by title and saved reading text")
                         Keys.onEscapePressed: event => { event.accepted = root.playlist.escapePressed() }
+                        Keys.onPressed: event => { event.accepted = root.playlistUndoKey(event, search) }
                     }
                     AbstractButton {
                         id: clearSearch
@@ -221,6 +249,7 @@ Rectangle {
                 x: 12
                 width: parent.width - 24
                 sourceWidth: root.playlist.sourceColumnWidth
+                showsSource: !root.foldsSource
                 durationWidth: root.playlist.durationColumnWidth
                 secondary: root.secondary
             }
@@ -240,11 +269,14 @@ Rectangle {
                     if (event.key === Qt.Key_Backspace) {
                         root.playlist.deleteSelection()
                         event.accepted = true
+                    } else {
+                        event.accepted = root.playlistUndoKey(event, null)
                     }
                 }
                 delegate: PlaylistTableRow {
                     playlist: root.playlist
                     list: rowsList
+                    foldsSource: root.foldsSource
                 }
                 Connections {
                     target: root.playlist

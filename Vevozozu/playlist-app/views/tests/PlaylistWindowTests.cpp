@@ -265,6 +265,40 @@ TEST_F(PlaylistView, typingASearchFiltersTheRows)
     EXPECT_EQ(list()->property("count").toInt(), 6);
 }
 
+// Ctrl+Z undoes the Playlist's last edit wherever the window's focus is; the search field first undoes
+// its own typing.
+TEST_F(PlaylistView, controlZUndoesTheLastEditFromTheListAndFromTheSearchField)
+{
+    seedTitled(4);
+    ASSERT_TRUE(run(ops().removePlaylistItems({item(1)})));
+    ASSERT_TRUE(run(ops().removePlaylistItems({item(2)})));
+    open();
+    auto press = [&](Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(controller->window(), Qt::Key_Z, modifiers);
+        settle();
+    };
+    ASSERT_TRUE(list()->hasActiveFocus());
+    press(Qt::ControlModifier);
+    EXPECT_EQ(memoryOrder(), (QList<QUuid>{item(0), item(2), item(3)}));
+
+    QQuickItem* search = find(InterfaceIdentifiers::playlistSearchField());
+    search->forceActiveFocus();
+    press(Qt::ControlModifier); // nothing typed yet: the Playlist's edit
+    EXPECT_EQ(memoryOrder(), (QList<QUuid>{item(0), item(1), item(2), item(3)}));
+
+    list()->forceActiveFocus();
+    press(Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(memoryOrder(), (QList<QUuid>{item(0), item(2), item(3)}));
+
+    search->forceActiveFocus();
+    QTest::keyClick(controller->window(), Qt::Key_R);
+    settle();
+    ASSERT_EQ(search->property("text").toString(), "r");
+    press(Qt::ControlModifier); // the typing first
+    EXPECT_EQ(search->property("text").toString(), "");
+    EXPECT_EQ(memoryOrder(), (QList<QUuid>{item(0), item(2), item(3)}));
+}
+
 TEST_F(PlaylistView, aDoubleClickPlaysTheRow)
 {
     seedTitled(3);
@@ -322,6 +356,53 @@ TEST_F(PlaylistView, tenThousandItemsMakeDelegatesOnlyForTheRowsOnScreen)
     EXPECT_EQ(list()->property("count").toInt(), 10'000);
     const int delegates = int(list()->property("contentItem").value<QQuickItem*>()->childItems().size());
     EXPECT_LT(delegates, 100);
+}
+
+// The shown texts that are cut short or run past the right edge; an item's own title may end in an
+// ellipsis, but keeps a readable width.
+QStringList playlistTextsThatDoNotFit(QQuickItem* from, qreal viewWidth)
+{
+    QStringList cut;
+    if (!from->isVisible())
+        return cut;
+    const QVariant truncated = from->property("truncated");
+    if (truncated.isValid() && from->property("text").isValid()) {
+        const QString text = from->property("text").toString();
+        const qreal right = from->mapToScene(QPointF(from->width(), 0)).x();
+        const bool itemTitle = from->objectName() == QStringLiteral("playlistRowTitle");
+        if (!text.isEmpty() && (right > viewWidth + 0.5 || (itemTitle ? from->width() < 120 : truncated.toBool())))
+            cut << text;
+    }
+    for (QQuickItem* child : from->childItems())
+        cut << playlistTextsThatDoNotFit(child, viewWidth);
+    return cut;
+}
+
+// The large view's side pane is 340 wide: the pane form of the view in it.
+TEST_F(PlaylistView, PaneScreenshotShowsTheHeaderAndTheColumnsWholeInTheLargeViewsPane)
+{
+    seedTitled(6);
+    installReadNowPlayerViews(engine, nullptr);
+    installPlaylistViews(engine);
+    PlaylistWindowModel paneModel(ops(), false);
+    QQuickView pane(&engine, nullptr);
+    pane.setResizeMode(QQuickView::SizeRootObjectToView);
+    pane.setInitialProperties({{QStringLiteral("playlist"), QVariant::fromValue<QObject*>(&paneModel)}});
+    pane.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlaylistApp/qml/PlaylistWindowView.qml")));
+    ASSERT_TRUE(pane.rootObject());
+    pane.resize(340, 560);
+    pane.show();
+    settle();
+    EXPECT_EQ(playlistTextsThatDoNotFit(pane.contentItem(), 340), QStringList());
+    QList<QQuickItem*> folded;
+    collect(pane.contentItem(), QStringLiteral("playlistRowFoldedSource"), folded);
+    ASSERT_FALSE(folded.isEmpty());
+    EXPECT_TRUE(folded.first()->isVisible()) << "the source under the title, without a column of its own";
+    if (QGuiApplication::platformName() == "xcb") {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+        settle();
+        ASSERT_TRUE(pane.grabWindow().save(vz::test::treePath(PLAYLIST_SCREENSHOT_DIR "/playlist-pane.png")));
+    }
 }
 
 TEST_F(PlaylistView, Screenshot)

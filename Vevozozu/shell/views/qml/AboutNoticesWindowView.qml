@@ -74,6 +74,17 @@ Rectangle {
                     wrapMode: TextEdit.WrapAnywhere
                 }
                 Label {
+                    objectName: "aboutKokoroVoiceNote"
+                    visible: text.length > 0
+                    Layout.leftMargin: 28
+                    Layout.rightMargin: 28
+                    Layout.topMargin: 8
+                    Layout.fillWidth: true
+                    text: aboutNotices.kokoroVoiceNote
+                    wrapMode: Text.WordWrap
+                    font.weight: Font.DemiBold
+                }
+                Label {
                     Layout.leftMargin: 28
                     Layout.topMargin: 8
                     text: "Select a section to view its details."

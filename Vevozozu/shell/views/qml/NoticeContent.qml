@@ -17,6 +17,14 @@ ColumnLayout {
         wrapMode: Text.WordWrap
         color: palette.placeholderText
     }
+    Label {
+        objectName: "aboutNoticeVoiceNote"
+        visible: notice.id === "kokoro" && text.length > 0
+        Layout.fillWidth: true
+        text: aboutNotices.kokoroVoiceNote
+        wrapMode: Text.WordWrap
+        font.weight: Font.DemiBold
+    }
 
     Heading { text: "Attribution & provenance"; visible: notice.attributions.length > 0 }
     Repeater {
@@ -31,7 +39,7 @@ ColumnLayout {
         wrapMode: Text.WordWrap
         font.pointSize: 9
         color: palette.placeholderText
-        text: "These official voice embeddings ship inside the signed payload. The current picker may hide some of them; the licenses permit commercial use with the attribution below."
+        text: "These official voice embeddings come with the Kokoro weights. The current picker may hide some of them; the licenses permit commercial use with the attribution below."
     }
     Repeater {
         model: notice.voiceLicenseNotes

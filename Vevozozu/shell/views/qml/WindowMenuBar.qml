@@ -13,21 +13,21 @@ MenuBar {
         delegate: Menu {
             id: menu
             required property var modelData
-            title: modelData.title
+            title: modelData.label
             objectName: "windowMenu." + modelData.title
             onAboutToShow: bar.model.refresh()
             Repeater {
                 model: menu.modelData.items
                 delegate: MenuItem {
                     required property var modelData
-                    text: modelData.separator ? "" : modelData.title
+                    text: modelData.separator ? "" : modelData.label
                     visible: !modelData.separator
                     height: modelData.separator ? 1 : implicitHeight
-                    enabled: modelData.enabled && !modelData.separator
+                    enabled: bar.model.enabledItems[modelData.key] === true
                     action: Action {
-                        text: modelData.title
+                        text: modelData.label
                         shortcut: modelData.shortcut
-                        enabled: modelData.enabled && !modelData.separator
+                        enabled: bar.model.enabledItems[modelData.key] === true
                         onTriggered: bar.model.trigger(modelData.action)
                     }
                 }

@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlEngine>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -74,6 +76,18 @@ struct AboutWindowTest : ::testing::Test {
         QMetaObject::invokeMethod(target, "clicked");
         settle();
     }
+    // A menu of the window's menu bar, by its object name.
+    QObject* windowMenu(const char* objectName)
+    {
+        QQuickItem* bar = item("windowMenuBar");
+        if (!bar)
+            return nullptr;
+        const QQmlListReference menus(bar, "menus");
+        for (qsizetype i = 0; i < menus.count(); ++i)
+            if (menus.at(i)->objectName() == QLatin1String(objectName))
+                return menus.at(i);
+        return nullptr;
+    }
     void screenshot(const QString& name)
     {
         QDir().mkpath(vz::test::treePath(SHELL_SCREENSHOT_DIR));
@@ -130,6 +144,32 @@ TEST_F(AboutWindowTest, theRootListLeadsToSectionsAndNoticesAndBackAndShowingAga
     EXPECT_TRUE(item("aboutRootList"));
 }
 
+TEST_F(AboutWindowTest, anInstallationWithoutTheKokoroVoiceSaysSoOnTheRootListAndTheKokoroNotice)
+{
+    about->present(false);
+    settle();
+    EXPECT_FALSE(item("aboutKokoroVoiceNote")->isVisible());
+    about->navigation().showNotice("kokoro");
+    settle();
+    EXPECT_FALSE(item("aboutNoticeVoiceNote")->isVisible());
+
+    const QString note = QStringLiteral("The Kokoro voice is not installed.");
+    about = std::make_unique<AboutNoticesNativeWindowController>(
+        engine, ThirdPartyNoticeCatalog::shared(), AppIdentityDiagnostics::forExecutable("/opt/vevozozu/bin/vevozozu"),
+        &menuBar, note);
+    about->present(false);
+    settle();
+    ASSERT_TRUE(item("aboutKokoroVoiceNote")->isVisible());
+    EXPECT_EQ(item("aboutKokoroVoiceNote")->property("text").toString(), note);
+    about->navigation().showNotice("kokoro");
+    settle();
+    ASSERT_TRUE(item("aboutNoticeVoiceNote")->isVisible());
+    EXPECT_EQ(item("aboutNoticeVoiceNote")->property("text").toString(), note);
+    about->navigation().showNotice("sqlite");
+    settle();
+    EXPECT_FALSE(item("aboutNoticeVoiceNote")->isVisible()) << "only the Kokoro notice speaks of the voice";
+}
+
 TEST_F(AboutWindowTest, theMenuBarAndTheTrayMenuComeFromTheOneModel)
 {
     const QVariantList menus = menuBar.menus();
@@ -173,6 +213,48 @@ TEST(WindowGeometry, aFrameIsFittedIntoTheVisibleArea)
         EXPECT_EQ(fittedWindowFrame(c.frame, visible), c.fitted) << c.frame.x() << "," << c.frame.y();
 }
 
+// Opening a menu validates its items again; the menu that opens stays, its items following the new state.
+TEST_F(AboutWindowTest, aMenuThatOpensStaysOpenWhileItsItemsAreValidatedAgain)
+{
+    about->present(true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(about->window()));
+    settle();
+    QPointer<QObject> edit = windowMenu("windowMenu.Edit");
+    ASSERT_TRUE(edit);
+    const QVariantMap before = menuBar.enabledItems();
+    QMetaObject::invokeMethod(edit, "open");
+    settle();
+    ASSERT_TRUE(edit) << "the menu was made anew as it opened";
+    EXPECT_TRUE(edit->property("opened").toBool());
+    EXPECT_NE(menuBar.enabledItems(), before) << "Undo needs a focused window of ours: now there is one";
+    QMetaObject::invokeMethod(edit, "close");
+}
+
+// "Show Welcome & Setup Again" is shown with its "&": a menu would take a single one as a mnemonic mark.
+TEST_F(AboutWindowTest, aTitlesAmpersandIsShownAsWrittenInTheMenuBarAndTheTrayMenu)
+{
+    QStringList titles;
+    for (const QVariant& menuValue : menuBar.menus()) {
+        const QVariantList entries = menuValue.toMap().value("items").toList() << menuValue;
+        for (const QVariant& entryValue : entries) {
+            const QVariantMap entry = entryValue.toMap();
+            const QString label = entry.value("label").toString();
+            titles << entry.value("title").toString();
+            EXPECT_TRUE(QKeySequence::mnemonic(label).isEmpty()) << label.toStdString();
+            EXPECT_EQ(QString(label).replace(QStringLiteral("&&"), QStringLiteral("&")), titles.last());
+        }
+    }
+    EXPECT_TRUE(titles.contains("Show Welcome & Setup Again"));
+
+    auto tray = buildTrayMenu(menu.buildMainMenu(), menu);
+    int ampersands = 0;
+    for (QAction* action : tray->findChildren<QAction*>()) {
+        EXPECT_TRUE(QKeySequence::mnemonic(action->text()).isEmpty()) << action->text().toStdString();
+        ampersands += action->text().contains(u'&') ? 1 : 0;
+    }
+    EXPECT_GE(ampersands, 1);
+}
+
 // Every shared library that a program of this build links directly is covered by a notice.
 TEST(ThirdPartyNoticeLinks, everyLinkedLibraryHasANoticeAndEveryLibraryNoticeIsLinked)
 {
@@ -211,6 +293,25 @@ TEST_F(AboutWindowTest, Screenshot)
     settle();
     click(item("aboutLegalDocument.kokoro.0"));
     screenshot("about-notice.png");
+
+    // An installation without the weights, as a build with the test model is.
+    about = std::make_unique<AboutNoticesNativeWindowController>(
+        engine, ThirdPartyNoticeCatalog::shared(), AppIdentityDiagnostics::forExecutable("/opt/vevozozu/bin/vevozozu"),
+        &menuBar,
+        QStringLiteral("The Kokoro voice is not installed: reads play soft test tones instead of speech. To install "
+                       "it, run tools/get-kokoro-weights && tools/run in the Vevozozu source folder."));
+    about->present(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about->window()));
+    settle();
+    screenshot("about-root-without-voice.png");
+
+    QPointer<QObject> help = windowMenu("windowMenu.Help");
+    ASSERT_TRUE(help);
+    QMetaObject::invokeMethod(help, "open");
+    settle();
+    screenshot("about-help-menu.png");
+    ASSERT_TRUE(help);
+    QMetaObject::invokeMethod(help, "close");
 
     auto tray = buildTrayMenu(menu.buildMainMenu(), menu);
     tray->popup(QPoint(200, 200));

@@ -397,6 +397,44 @@ TEST_F(ViewTest, ANarrowPaneStacksTheControlsAndUsesAPeriodMenu)
     EXPECT_EQ(item("playbackStatisticsControls")->property("columns").toInt(), 1);
 }
 
+// Every shown text whole and inside the view: none cut short, none running past the right edge.
+QStringList statisticsTextsThatDoNotFit(QQuickItem* from, qreal viewWidth)
+{
+    QStringList cut;
+    if (!from->isVisible())
+        return cut;
+    const QVariant truncated = from->property("truncated");
+    if (truncated.isValid() && from->property("text").isValid()) {
+        const QString text = from->property("text").toString();
+        const qreal right = from->mapToScene(QPointF(from->width(), 0)).x();
+        if (!text.isEmpty() && (truncated.toBool() || right > viewWidth + 0.5))
+            cut << text;
+    }
+    for (QQuickItem* child : from->childItems())
+        cut << statisticsTextsThatDoNotFit(child, viewWidth);
+    return cut;
+}
+
+// The large view's side pane is 340 wide and gives the view no close action.
+TEST_F(ViewTest, SidePaneScreenshotShowsEveryTextWholeInTheLargeViewsPane)
+{
+    host.hasStatistics = true;
+    host.answer = [](Period period) { return weekSummary(period == Period::today ? Period::today : Period::last7Days); };
+    show(false, QSize(340, 1300));
+    model->selectPeriod(1);
+    pump();
+    ASSERT_TRUE(shown("playbackStatisticsChart"));
+    EXPECT_EQ(statisticsTextsThatDoNotFit(view->contentItem(), 340), QStringList());
+    auto sceneRect = [](QQuickItem* i) { return QRectF(i->mapToScene(QPointF(0, 0)), i->size()); };
+    EXPECT_FALSE(sceneRect(item("chartTitle")).intersects(sceneRect(item("chartPeriodTitle"))))
+        << "the chart's two titles apart";
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QTest::qWait(200);
+        QDir().mkpath(vz::test::treePath(STATISTICS_SCREENSHOT_DIR));
+        ASSERT_TRUE(view->grabWindow().save(vz::test::treePath(STATISTICS_SCREENSHOT_DIR "/playback-statistics-pane.png")));
+    }
+}
+
 // For a person to look at: the pane with a week of listening, on a real X server.
 TEST_F(ViewTest, Screenshot)
 {

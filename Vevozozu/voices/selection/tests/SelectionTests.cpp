@@ -256,7 +256,7 @@ TEST_F(VoiceStateTest, PickRefusals)
          },
          dora, "The paused voice or engine change is still being prepared."},
         {"other playback", [](VoiceStateTest& t) { t.state().playback().setIsSynthesizing(true); }, dora,
-         "Finish or stop Zero Zov before changing the voice or backend."},
+         "Finish or stop Zero Zov before changing the voice or engine."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +287,7 @@ TEST_F(VoiceStateTest, EngineChangeWhileIdle)
 {
     defaults->setString(QStringLiteral("selectedBackendID"), QStringLiteral("stale"));
     EXPECT_TRUE(setSelectedBackendID(state(), kokoroID));
-    EXPECT_EQ(status(), QStringLiteral("Selected backend set to Kokoro."));
+    EXPECT_EQ(status(), QStringLiteral("Selected engine set to Kokoro."));
     EXPECT_EQ(defaults->stringValue(QStringLiteral("selectedBackendID")), kokoroID);
 
     state().playback().setIsPlayingAudio(true);
