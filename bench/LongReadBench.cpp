@@ -25,6 +25,7 @@
 #include "platform/async/QtExecutor.h"
 #include "platform/audio/AudioOutputHeadless.h"
 #include "platform/core/ProcessFacts.h"
+#include "platform/core/tests/TreePaths.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "shared-identity/ProductIdentity.h"
 #include "tindrel-native-support/KestrineIdentity.h"
@@ -163,11 +164,8 @@ bool serveUntil(const std::function<bool()>& done, double seconds)
 // The main thread's time spent waiting for a processor (the kernel's run-queue delay), in ms.
 double runQueueMilliseconds()
 {
-    QFile file(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() / 1e6 : 0;
+    const auto schedule = ProcessFacts().currentThreadSchedule();
+    return schedule ? schedule->waitingSeconds * 1e3 : 0;
 }
 
 // Counts how late a 5 ms timer fires on the main loop: the longest delay since the last reading. A delay
@@ -241,9 +239,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(qtArgc, qtArgv); // the state measures texts with the application's font
     qunsetenv(KestrineIdentity::engineScriptVariable().toLatin1().constData());
-    qputenv(KestrineIdentity::executableOverrideVariable().toLatin1().constData(), KESTRINE_EXECUTABLE);
+    qputenv(KestrineIdentity::executableOverrideVariable().toLatin1().constData(),
+            QFile::encodeName(vz::test::treePath(KESTRINE_EXECUTABLE)));
     qputenv(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData(),
-            QFile::encodeName(QStringLiteral(VZ_TEST_PAYLOAD_ROOT)));
+            QFile::encodeName(vz::test::treePath(VZ_TEST_PAYLOAD_ROOT)));
 
     QTemporaryDir home;
     QtExecutor loop;
