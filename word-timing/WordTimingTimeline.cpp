@@ -48,9 +48,23 @@ WordTimingTimeline::create(qint64 sourceUTF16Length, double sampleRate, qint64 a
     timeline.m_sourceUTF16Length = sourceUTF16Length;
     timeline.m_sampleRate = sampleRate;
     timeline.m_audioFrameCount = audioFrameCount;
-    timeline.m_cues = std::move(cues);
+    timeline.m_cues = std::make_shared<const std::vector<WordTimingCue>>(std::move(cues));
     timeline.m_supportsPreciseNavigation = supportsPreciseNavigation;
     return timeline;
+}
+
+const std::vector<WordTimingCue>& WordTimingTimeline::noCues()
+{
+    static const std::vector<WordTimingCue> none;
+    return none;
+}
+
+bool WordTimingTimeline::operator==(const WordTimingTimeline& other) const
+{
+    return m_schemaVersion == other.m_schemaVersion && m_sourceUTF16Length == other.m_sourceUTF16Length &&
+           m_sampleRate == other.m_sampleRate && m_audioFrameCount == other.m_audioFrameCount &&
+           m_supportsPreciseNavigation == other.m_supportsPreciseNavigation &&
+           (m_cues == other.m_cues || cues() == other.cues());
 }
 
 namespace {
@@ -102,12 +116,12 @@ bool holdsTimedContent(QStringView text)
 
 std::optional<WordTimingCue> WordTimingTimeline::activeCue(qint64 frame) const
 {
-    if (frame < 0 || frame >= m_audioFrameCount || m_cues.empty())
+    if (frame < 0 || frame >= m_audioFrameCount || cues().empty())
         return std::nullopt;
-    const size_t count = cuesStartingAtOrBefore(m_cues, frame);
+    const size_t count = cuesStartingAtOrBefore(cues(), frame);
     if (count == 0)
         return std::nullopt;
-    const WordTimingCue& cue = m_cues[count - 1];
+    const WordTimingCue& cue = cues()[count - 1];
     if (frame < cue.endFrame)
         return cue;
     return std::nullopt;
@@ -121,9 +135,9 @@ WordTimingFrameResolution WordTimingTimeline::resolution(qint64 frame, const QSt
     if (auto cue = activeCue(frame))
         return WordTimingFrameResolution::word(*cue);
 
-    const size_t count = cuesStartingAtOrBefore(m_cues, frame);
-    const qint64 gapStart = count > 0 ? m_cues[count - 1].sourceRange.upperBound() : 0;
-    const qint64 gapEnd = count < m_cues.size() ? m_cues[count].sourceRange.location : textLength;
+    const size_t count = cuesStartingAtOrBefore(cues(), frame);
+    const qint64 gapStart = count > 0 ? cues()[count - 1].sourceRange.upperBound() : 0;
+    const qint64 gapEnd = count < cues().size() ? cues()[count].sourceRange.location : textLength;
     if (gapStart < 0 || gapEnd > textLength || gapEnd < gapStart)
         return WordTimingFrameResolution::invalid();
     if (gapStart == gapEnd)
@@ -135,13 +149,13 @@ WordTimingFrameResolution WordTimingTimeline::resolution(qint64 frame, const QSt
 
 std::optional<WordTimingCue> WordTimingTimeline::nearestPlayableCue(qint64 frame) const
 {
-    if (!m_supportsPreciseNavigation || m_cues.empty())
+    if (!m_supportsPreciseNavigation || cues().empty())
         return std::nullopt;
-    if (m_cues.front().startFrame >= frame)
-        return m_cues.front();
-    if (frame >= m_cues.back().startFrame)
-        return m_cues.back();
-    auto next = std::lower_bound(m_cues.begin(), m_cues.end(), frame,
+    if (cues().front().startFrame >= frame)
+        return cues().front();
+    if (frame >= cues().back().startFrame)
+        return cues().back();
+    auto next = std::lower_bound(cues().begin(), cues().end(), frame,
                                  [](const WordTimingCue& cue, qint64 f) { return cue.startFrame < f; });
     auto previous = next - 1;
     if (next->startFrame - frame < frame - previous->startFrame)
@@ -152,12 +166,12 @@ std::optional<WordTimingCue> WordTimingTimeline::nearestPlayableCue(qint64 frame
 std::optional<WordTimingCue> WordTimingTimeline::cue(qint64 containingUTF16Index) const
 {
     const qint64 index = containingUTF16Index;
-    if (index < 0 || index >= m_sourceUTF16Length || m_cues.empty())
+    if (index < 0 || index >= m_sourceUTF16Length || cues().empty())
         return std::nullopt;
-    const size_t count = cuesLocatedAtOrBefore(m_cues, index);
+    const size_t count = cuesLocatedAtOrBefore(cues(), index);
     if (count == 0)
         return std::nullopt;
-    const WordTimingCue& cue = m_cues[count - 1];
+    const WordTimingCue& cue = cues()[count - 1];
     if (index < cue.sourceRange.upperBound())
         return cue;
     return std::nullopt;
@@ -166,17 +180,17 @@ std::optional<WordTimingCue> WordTimingTimeline::cue(qint64 containingUTF16Index
 std::optional<WordTimingCue> WordTimingTimeline::playableCue(qint64 forUTF16Index) const
 {
     const qint64 index = forUTF16Index;
-    if (!m_supportsPreciseNavigation || m_cues.empty())
+    if (!m_supportsPreciseNavigation || cues().empty())
         return std::nullopt;
     if (auto containing = cue(index))
         return containing;
-    auto next = std::lower_bound(m_cues.begin(), m_cues.end(), index, [](const WordTimingCue& cue, qint64 i) {
+    auto next = std::lower_bound(cues().begin(), cues().end(), index, [](const WordTimingCue& cue, qint64 i) {
         return cue.sourceRange.location < i;
     });
-    if (next == m_cues.begin())
-        return m_cues.front();
-    if (next == m_cues.end())
-        return m_cues.back();
+    if (next == cues().begin())
+        return cues().front();
+    if (next == cues().end())
+        return cues().back();
     auto previous = next - 1;
     // Counted from the previous cue's last unit, so a single space between two words is a tie.
     const qint64 toPrevious = index - previous->sourceRange.upperBound() + 1;

@@ -1,7 +1,9 @@
 #pragma once
 // The validated word cues of one synthesised chunk. Immutable: it comes into being only through
 // create(), decoding or SynthesisTextProjection::projecting(), all of which enforce the same
-// invariants, so the lookups below can binary-search.
+// invariants, so the lookups below can binary-search. Being immutable, copies share one cue list: a
+// long read's timelines are copied into queue items, plans, events and playback snapshots without the
+// cost growing with the words.
 
 #include "shared-identity/Result.h"
 #include "word-timing/WordTimingCue.h"
@@ -10,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <vector>
@@ -42,7 +45,7 @@ public:
     qint64 sourceUTF16Length() const { return m_sourceUTF16Length; }
     double sampleRate() const { return m_sampleRate; }
     qint64 audioFrameCount() const { return m_audioFrameCount; }
-    const std::vector<WordTimingCue>& cues() const { return m_cues; }
+    const std::vector<WordTimingCue>& cues() const { return m_cues ? *m_cues : noCues(); }
     bool supportsPreciseNavigation() const { return m_supportsPreciseNavigation; }
 
     // The cue playing at a frame; only the last cue starting at or before it is considered.
@@ -64,16 +67,17 @@ public:
     nlohmann::json toJson() const;
     static Result<WordTimingTimeline, WordTimingDecodeError> fromJson(const nlohmann::json& json);
 
-    bool operator==(const WordTimingTimeline&) const = default;
+    bool operator==(const WordTimingTimeline& other) const;
 
 private:
     WordTimingTimeline() = default;
+    static const std::vector<WordTimingCue>& noCues();
 
     qint64 m_schemaVersion = currentSchemaVersion;
     qint64 m_sourceUTF16Length = 0;
     double m_sampleRate = 0;
     qint64 m_audioFrameCount = 0;
-    std::vector<WordTimingCue> m_cues;
+    std::shared_ptr<const std::vector<WordTimingCue>> m_cues; // shared by copies; null reads as no cues
     bool m_supportsPreciseNavigation = true;
 };
 

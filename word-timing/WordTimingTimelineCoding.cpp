@@ -143,7 +143,7 @@ Result<WordTimingCue, QString> wordTimingCueFromJson(const json& object)
 json WordTimingTimeline::toJson() const
 {
     json cues = json::array();
-    for (const WordTimingCue& cue : m_cues)
+    for (const WordTimingCue& cue : this->cues())
         cues.push_back(vz::toJson(cue));
     return {
         {"schemaVersion", m_schemaVersion}, {"sourceUTF16Length", m_sourceUTF16Length},
@@ -210,7 +210,7 @@ Result<QByteArray, QString> WordTimingTimeline::encoded() const
     plist_dict_set_item(root.get(), "sampleRate", plist_new_real(m_sampleRate));
     plist_dict_set_item(root.get(), "audioFrameCount", plist_new_uint(uint64_t(m_audioFrameCount)));
     plist_t cues = plist_new_array();
-    for (const WordTimingCue& cue : m_cues) {
+    for (const WordTimingCue& cue : this->cues()) {
         plist_t range = plist_new_dict();
         plist_dict_set_item(range, "location", plist_new_uint(uint64_t(cue.sourceRange.location)));
         plist_dict_set_item(range, "length", plist_new_uint(uint64_t(cue.sourceRange.length)));

@@ -138,7 +138,65 @@ PlaylistAudioCacheStore::LoadedManifest PlaylistAudioCacheStore::loadManifest(co
         return loaded;
     }
     loaded.manifest = std::move(manifest).value();
+    applyWrittenChunks(historyEntryID, *loaded.manifest);
     return loaded;
+}
+
+QString PlaylistAudioCacheStore::writtenChunksPath(const QUuid& historyEntryID) const
+{
+    return appending(entryFolderPath(historyEntryID), writtenChunksFileName);
+}
+
+void PlaylistAudioCacheStore::applyWrittenChunks(const QUuid& historyEntryID,
+                                                 PlaylistAudioManifest& manifest) const
+{
+    const QString path = writtenChunksPath(historyEntryID);
+    const auto item = m_fileManager->attributes(path);
+    if (!item || !item->isRegularFile)
+        return;
+    const auto data = m_fileManager->contents(path);
+    if (!data)
+        return;
+    QHash<qint64, qsizetype> positions;
+    for (qsizetype i = 0; i < manifest.chunks.size(); ++i)
+        positions.insert(manifest.chunks[i].index, i);
+    for (const QByteArray& line : data->split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const auto json = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
+        if (json.is_discarded())
+            continue;
+        auto record = PlaylistAudioManifestChunk::fromJson(json);
+        if (!record)
+            continue;
+        const auto position = positions.constFind(record->index);
+        if (position == positions.cend())
+            continue;
+        PlaylistAudioManifestChunk& chunk = manifest.chunks[*position];
+        // A record of other text or another file belongs to an earlier plan of the entry.
+        if (chunk.text != record->text || chunk.relativePath != record->relativePath)
+            continue;
+        chunk = std::move(record).value();
+    }
+}
+
+std::optional<PlaylistAudioCacheStore::FileStamp> PlaylistAudioCacheStore::stamp(const QString& path) const
+{
+    const auto item = m_fileManager->attributes(path);
+    if (!item)
+        return std::nullopt;
+    return FileStamp{item->size, item->modifiedAt};
+}
+
+PlaylistAudioCacheResult<PlaylistAudioManifest>
+PlaylistAudioCacheStore::storedManifest(const QUuid& historyEntryID) const
+{
+    auto loaded = loadManifest(historyEntryID);
+    if (!loaded.exists)
+        return fail(CacheFailure::store(StoreError::manifestNotFound));
+    if (loaded.failure)
+        return fail(*loaded.failure);
+    return std::move(*loaded.manifest);
 }
 
 PlaylistAudioCacheResult<QString> PlaylistAudioCacheStore::chunkFilePath(const QUuid& historyEntryID,
@@ -160,8 +218,14 @@ PlaylistAudioCacheStatusResult PlaylistAudioCacheStore::saveManifest(const Playl
         return fail(outside());
     if (auto created = m_fileManager->createDirectory(entryFolderPath(historyEntryID)); !created)
         return fail(platformFailure(created));
+    m_writing.reset();
     if (auto written = m_fileManager->writeAtomically(path, encodeCacheFile(manifest.toJson())); !written)
         return fail(platformFailure(written));
+    // The manifest now holds every record: the lines would only repeat or undo them.
+    const QString lines = writtenChunksPath(historyEntryID);
+    if (m_fileManager->attributes(lines))
+        if (auto removed = m_fileManager->removeItem(lines); !removed)
+            return fail(platformFailure(removed));
     return Unit{};
 }
 
@@ -221,34 +285,72 @@ PlaylistAudioCacheStatusResult PlaylistAudioCacheStore::recordWrittenChunk(const
                                                                            const PreparedAudioChunk& prepared)
 {
     std::lock_guard guard(*m_manifestLock);
-    auto loaded = loadManifest(historyEntryID);
-    if (!loaded.exists)
-        return fail(CacheFailure::store(StoreError::manifestNotFound));
-    if (loaded.failure)
-        return fail(*loaded.failure);
-    PlaylistAudioManifest manifest = std::move(*loaded.manifest);
-    auto chunk = std::find_if(manifest.chunks.begin(), manifest.chunks.end(),
-                              [&](const auto& c) { return c.index == chunkIndex; });
-    if (chunk == manifest.chunks.end())
+    const QString manifestPath = manifestURL(historyEntryID).toLocalFile();
+    const QString linesPath = writtenChunksPath(historyEntryID);
+    // Read again only when the files changed since this store last wrote them.
+    const auto manifestFile = stamp(manifestPath);
+    const auto linesFile = stamp(linesPath);
+    if (!m_writing || m_writing->historyEntryID != historyEntryID || !manifestFile ||
+        m_writing->manifestFile != manifestFile || m_writing->writtenChunksFile != linesFile) {
+        m_writing.reset();
+        auto loaded = loadManifest(historyEntryID);
+        if (!loaded.exists)
+            return fail(CacheFailure::store(StoreError::manifestNotFound));
+        if (loaded.failure)
+            return fail(*loaded.failure);
+        WritingEntry entry{historyEntryID, std::move(*loaded.manifest), {}, manifestFile, linesFile};
+        for (qsizetype i = 0; i < entry.manifest.chunks.size(); ++i)
+            if (!entry.positionByIndex.contains(entry.manifest.chunks[i].index))
+                entry.positionByIndex.insert(entry.manifest.chunks[i].index, i);
+        m_writing = std::move(entry);
+    }
+    const auto position = m_writing->positionByIndex.constFind(chunkIndex);
+    if (position == m_writing->positionByIndex.cend())
         return fail(CacheFailure::store(StoreError::cacheIncomplete));
-    const auto path = chunkFilePath(historyEntryID, *chunk);
+    PlaylistAudioManifestChunk chunk = m_writing->manifest.chunks[*position];
+    const auto path = chunkFilePath(historyEntryID, chunk);
     if (!path)
         return fail(path.error());
     if (standardized(prepared.audioURL.toLocalFile()) != *path || !m_fileManager->fileExists(*path))
         return fail(CacheFailure::store(StoreError::cacheIncomplete));
 
-    if (chunk->durationWasVerified == true)
-        chunk->wordTimingRegenerationAttempts = chunk->wordTimingRegenerationAttempts.value_or(0) + 1;
-    chunk->sampleRate = prepared.sampleRate;
-    chunk->durationSeconds = prepared.durationSeconds;
-    chunk->durationWasVerified = true;
+    if (chunk.durationWasVerified == true)
+        chunk.wordTimingRegenerationAttempts = chunk.wordTimingRegenerationAttempts.value_or(0) + 1;
+    chunk.sampleRate = prepared.sampleRate;
+    chunk.durationSeconds = prepared.durationSeconds;
+    chunk.durationWasVerified = true;
     const auto probe = probeAudioFile(QUrl::fromLocalFile(*path));
     if (prepared.wordTiming &&
-        detail::acceptsWordTiming(*prepared.wordTiming, chunk->text, prepared.sampleRate, probe))
-        chunk->wordTiming = prepared.wordTiming;
+        detail::acceptsWordTiming(*prepared.wordTiming, chunk.text, prepared.sampleRate, probe))
+        chunk.wordTiming = prepared.wordTiming;
     else
-        chunk->wordTiming.reset();
-    return saveManifest(manifest, historyEntryID);
+        chunk.wordTiming.reset();
+
+    // Each line starts on a new one, so an interrupted write spoils no later line.
+    const QByteArray line = '\n' + QByteArray::fromStdString(chunk.toJson().dump(
+                                       -1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (!isInside(linesPath))
+        return fail(outside());
+    Status<QString> written = Unit{};
+    if (!linesFile) {
+        written = m_fileManager->writeAtomically(linesPath, line);
+    } else {
+        // Only a plain file of the entry is appended to: a link could lead out, a pipe would block.
+        const auto item = m_fileManager->attributes(linesPath);
+        if (!item || !item->isRegularFile) {
+            m_writing.reset();
+            return fail(
+                CacheFailure::platform(QStringLiteral("The written chunks' list is not a plain file.")));
+        }
+        written = m_fileManager->appendSynced(linesPath, line);
+    }
+    if (!written) {
+        m_writing.reset();
+        return fail(platformFailure(written));
+    }
+    m_writing->manifest.chunks[*position] = std::move(chunk);
+    m_writing->writtenChunksFile = stamp(linesPath);
+    return Unit{};
 }
 
 PlaylistAudioCacheResult<PlaylistAudioCacheStorageSnapshot> PlaylistAudioCacheStore::storageSnapshot() const
@@ -271,7 +373,7 @@ PlaylistAudioCacheResult<PlaylistAudioCacheStorageSnapshot> PlaylistAudioCacheSt
         if (!files)
             return fail(platformFailure(files));
         for (const auto& file : *files) {
-            if (file.name == manifestFileName || !file.isRegularFile)
+            if (file.name == manifestFileName || file.name == writtenChunksFileName || !file.isRegularFile)
                 continue;
             entry.byteCount += file.size;
             if (file.modifiedAt && (!entry.lastModifiedAt || *file.modifiedAt > *entry.lastModifiedAt))

@@ -1,6 +1,11 @@
 #pragma once
-// The one owner of the replay-audio cache's files, below the Playlist Library folder. It holds no file
-// content: every operation reads the disk anew. See PlaylistAudioCaching for the layout and the rules.
+// The one owner of the replay-audio cache's files, below the Playlist Library folder. Every operation
+// reads the disk anew, except that the manifest of the entry being written is kept while its files are
+// unchanged. See PlaylistAudioCaching for the layout and the rules.
+//
+// A written chunk's record (rate, duration, word timing) is added as one line to the entry's
+// "written-chunks.jsonl" instead of rewriting the manifest, so each chunk of a long read costs the same;
+// reading a manifest applies those lines in order, and saving one folds them in and removes the file.
 
 #include "Vevozozu/history/PlaylistAudioCaching.h"
 #include "platform/core/FileManager.h"
@@ -54,6 +59,10 @@ public:
 
     static inline const QString manifestFileName = QStringLiteral("manifest.json");
     static inline const QString metadataIndexFileName = QStringLiteral("cache-index.json");
+    static inline const QString writtenChunksFileName = QStringLiteral("written-chunks.jsonl");
+
+    // The entry's manifest as every operation reads it: the file with the written chunks' records applied.
+    PlaylistAudioCacheResult<PlaylistAudioManifest> storedManifest(const QUuid& historyEntryID) const;
 
 private:
     struct LoadedManifest {
@@ -62,6 +71,10 @@ private:
         std::optional<PlaylistAudioCacheFailure> failure; // why an existing one did not read
     };
     LoadedManifest loadManifest(const QUuid& historyEntryID) const;
+    QString writtenChunksPath(const QUuid& historyEntryID) const;
+    // Applies the records of written-chunks.jsonl in order; a line that does not decode (the end of an
+    // interrupted write) or names no chunk of this manifest is skipped.
+    void applyWrittenChunks(const QUuid& historyEntryID, PlaylistAudioManifest& manifest) const;
     QString cacheRootPath() const;
     QString entryFolderPath(const QUuid& historyEntryID) const;
     // The chunk's file, or the containment error when it would lie outside its entry folder.
@@ -69,6 +82,23 @@ private:
                                                     const PlaylistAudioManifestChunk& chunk) const;
     bool isInsideFolder(const QString& path, const QString& folder) const;
     bool isInside(const QString& path) const { return isInsideFolder(path, m_libraryPath); }
+
+    // The entry recordWrittenChunk last wrote, with the size and time of its two files then; guarded by
+    // the manifest lock.
+    struct FileStamp {
+        qint64 size = 0;
+        std::optional<QDateTime> modifiedAt;
+        bool operator==(const FileStamp&) const = default;
+    };
+    struct WritingEntry {
+        QUuid historyEntryID;
+        PlaylistAudioManifest manifest;
+        QHash<qint64, qsizetype> positionByIndex;
+        std::optional<FileStamp> manifestFile;
+        std::optional<FileStamp> writtenChunksFile;
+    };
+    std::optional<FileStamp> stamp(const QString& path) const;
+    std::optional<WritingEntry> m_writing;
 
     QString m_libraryPath; // standardized
     std::shared_ptr<FileManaging> m_fileManager;

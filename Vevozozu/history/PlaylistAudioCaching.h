@@ -1,9 +1,10 @@
 #pragma once
 // The replay-audio cache: per read an entry folder "audio/original/<UUID>" below the Playlist Library
-// with "manifest.json" and the chunk audio files, and one index "audio/cache-index.json" of access
-// stamps and keep flags. The store is the only code that forms these paths, and it never reads, writes
-// or deletes outside the library: every path is standardized and its symbolic links resolved before
-// the containment check, and a chunk file must lie inside its own entry folder.
+// with "manifest.json", the records of the chunks written since it was saved ("written-chunks.jsonl")
+// and the chunk audio files, and one index "audio/cache-index.json" of access stamps and keep flags.
+// The store is the only code that forms these paths, and it never reads, writes or deletes outside the
+// library: every path is standardized and its symbolic links resolved before the containment check, and
+// a chunk file must lie inside its own entry folder.
 //
 // Every operation is synchronous and may be called from any thread. manifestLock serialises manifest
 // read-modify-writes (recordWrittenChunk, prepareManifest and validateOriginalCache take it; the

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -189,14 +190,18 @@ Result<sqlite3*, Error> SQLiteHistoryEntryStore::openDatabase()
     return m_database;
 }
 
+// Nothing is written before the file has been found to be ours and no newer than this version, and a
+// file that is up to date is not written at all: its tables, columns, indexes and version row are there.
 Status<Error> SQLiteHistoryEntryStore::prepareSchema(sqlite3* db)
 {
+    // Before any statement, so that reading the schema already waits out another writer's lock.
+    sqlite3_busy_timeout(db, busyTimeoutMilliseconds);
+    auto stored = storedSchemaVersion(db);
+    if (!stored)
+        return fail(stored.error());
     for (const char* pragma : {"PRAGMA journal_mode = WAL;", "PRAGMA foreign_keys = ON;"})
         if (auto ran = history_sqlite::execute(db, QLatin1String(pragma)); !ran)
             return ran;
-    if (auto ran = history_sqlite::execute(db, QStringLiteral("PRAGMA busy_timeout = %1;").arg(busyTimeoutMilliseconds));
-        !ran)
-        return ran;
     if (auto ran = history_sqlite::execute(db, QLatin1String(createTables)); !ran)
         return ran;
 
@@ -223,8 +228,57 @@ Status<Error> SQLiteHistoryEntryStore::prepareSchema(sqlite3* db)
                 return added;
     if (auto ran = history_sqlite::execute(db, QLatin1String(createIndexes)); !ran)
         return ran;
+    if (*stored == schemaVersion)
+        return Unit{};
     return history_sqlite::execute(
         db, QStringLiteral("INSERT OR REPLACE INTO history_schema (id, version) VALUES (1, %1);").arg(schemaVersion));
+}
+
+Result<std::optional<qint64>, Error> SQLiteHistoryEntryStore::storedSchemaVersion(sqlite3* db)
+{
+    QStringList tables;
+    {
+        auto list = Statement::prepare(
+            db, QStringLiteral(
+                    "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                    "ESCAPE '\\';"));
+        if (!list)
+            return fail(list.error());
+        for (;;) {
+            auto row = (*list)->step();
+            if (!row)
+                return fail(row.error());
+            if (!*row)
+                break;
+            tables << (*list)->text(0);
+        }
+    }
+    const QStringList ours{QStringLiteral("history_schema"), QStringLiteral("history_sessions"),
+                           QStringLiteral("history_entries")};
+    if (!tables.isEmpty() &&
+        std::none_of(ours.begin(), ours.end(), [&](const QString& t) { return tables.contains(t); }))
+        return fail(Error{
+            Error::Kind::openFailed,
+            QStringLiteral("The file holds another program's data, so the History is not written to it.")});
+    if (!tables.contains(ours[0]))
+        return std::optional<qint64>();
+    auto query = Statement::prepare(db, QStringLiteral("SELECT version FROM history_schema WHERE id = 1;"));
+    if (!query)
+        return fail(query.error());
+    auto row = (*query)->step();
+    if (!row)
+        return fail(row.error());
+    if (!*row || (*query)->isNull(0))
+        return std::optional<qint64>();
+    const qint64 version = (*query)->integer(0);
+    if (version > schemaVersion)
+        return fail(
+            Error{Error::Kind::openFailed,
+                  QStringLiteral("The History was written by a newer version of Vevozozu (schema version %1; "
+                                 "this version reads up to %2).")
+                      .arg(version)
+                      .arg(schemaVersion)});
+    return std::optional(version);
 }
 
 Status<Error> SQLiteHistoryEntryStore::write(const QString& sql, const std::function<void(Statement&)>& bind)

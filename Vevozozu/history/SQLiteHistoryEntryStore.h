@@ -1,9 +1,10 @@
 #pragma once
 // The persistent History: the same writes as the in-memory store, row for row, in an SQLite file with
 // the tables history_schema (version 6), history_sessions and history_entries. One connection, opened by
-// the first operation (write-ahead journal, foreign keys on, a 5000 ms busy timeout); a database of an
-// older version gets its missing columns and indexes on opening, its rows kept. Built and tested; the
-// application installs the in-memory store.
+// the first operation (a 5000 ms busy timeout before any statement, write-ahead journal, foreign keys
+// on); a database of an older version gets its missing columns and indexes on opening, its rows kept. A
+// file that holds other tables and none of ours, or a newer version's schema, is refused before anything
+// is written to it. Built and tested; the application installs the in-memory store.
 
 #include "Vevozozu/history/HistoryEntryStoring.h"
 #include "platform/core/FileManager.h"
@@ -63,6 +64,9 @@ public:
 private:
     Result<sqlite3*, HistoryEntryStoreError> openDatabase();
     Status<HistoryEntryStoreError> prepareSchema(sqlite3* db);
+    // The version the file's schema row holds (none without one); refuses another program's file and a
+    // newer version's.
+    static Result<std::optional<qint64>, HistoryEntryStoreError> storedSchemaVersion(sqlite3* db);
     // Opens, prepares sql, lets bind set its parameters and runs it once.
     Status<HistoryEntryStoreError> write(const QString& sql, const std::function<void(history_sqlite::Statement&)>& bind);
 

@@ -36,7 +36,13 @@ public:
         FinalChunkHandler onFinalChunk;
         // The predictive sessions' machine key, engine revision and preferences; its clock is the loop's.
         ReadNowPredictiveEnvironment predictiveEnvironment;
+        // Seconds of audio a playing session holds ahead of what is heard (scheduled on the player, and
+        // synthesised chunks waiting): once they fill it no chunk is scheduled or sent to synthesis until
+        // playback has caught up, so a long read keeps memory, disk and the main thread's work flat. At
+        // least the start gate's reserve and a margin.
+        double preparedAheadBudgetSeconds = defaultPreparedAheadBudgetSeconds;
     };
+    static constexpr double defaultPreparedAheadBudgetSeconds = 120;
 
     static std::shared_ptr<ReadNowPlaybackCoordinator> create(Dependencies dependencies);
     ReadNowPlaybackCoordinator(const ReadNowPlaybackCoordinator&) = delete;

@@ -608,6 +608,9 @@ void ReadNowPlaybackCoordinatorPrivate::submitNextChunk(ReadNowPlaybackSession& 
         ++s.nextSubmitIndex;
     if (s.nextSubmitIndex >= s.totalChunks)
         return;
+    // Far enough ahead: a later tick submits once playback has caught up.
+    if (isPreparedAheadBudgetFull(s, true))
+        return;
     const qint64 p = s.nextSubmitIndex;
     const auto& chunk = s.plan.chunks[p];
     const qint64 lane = p % std::max<qint64>(s.workerBudget, 1);
@@ -623,7 +626,9 @@ void ReadNowPlaybackCoordinatorPrivate::submitNextChunk(ReadNowPlaybackSession& 
     s.inFlightChunkIndices.insert(chunk.index);
     if (s.predictive)
         s.predictive->chunkSubmitted(chunk.index, s.workerBudget);
-    s.group->add(chunkWorker(ttsService, s.overrideApplier, onFinalChunk, s.plan, chunk,
+    if (!s.workerPlan)
+        s.workerPlan = std::make_shared<const ReadNowPlaybackPlan>(s.plan);
+    s.group->add(chunkWorker(ttsService, s.overrideApplier, onFinalChunk, s.workerPlan, chunk,
                              p == s.totalChunks - 1, lane, beginModelWork(generation)));
 }
 
@@ -661,12 +666,13 @@ ReadNowPlaybackCoordinatorPrivate::sessionOverrideApplier(const ReadNowPlaybackP
 
 Task<PlaybackWorkEvent> ReadNowPlaybackCoordinatorPrivate::chunkWorker(
     std::shared_ptr<CoordinatorSpeechSynthesizing> tts, std::shared_ptr<PronunciationOverrideApplier> applier,
-    FinalChunkHandler onFinalChunk, ReadNowPlaybackPlan plan, ReadNowChunk chunk, bool isLastChunk,
-    qint64 workerIndex, ModelWorkUnit handed)
+    FinalChunkHandler onFinalChunk, std::shared_ptr<const ReadNowPlaybackPlan> sharedPlan, ReadNowChunk chunk,
+    bool isLastChunk, qint64 workerIndex, ModelWorkUnit handed)
 {
     ModelWorkUnit submission = std::move(handed);
     Executor* loop = co_await currentExecutor();
     const double startedAt = loop->uptime();
+    const ReadNowPlaybackPlan& plan = *sharedPlan;
     const auto& request = plan.request;
     SynthesisTextProjection projection = applier ? applier->apply(chunk.text, request.backendID)
                                                  : SynthesisTextProjection::identity(chunk.text);
@@ -858,6 +864,9 @@ Task<bool> ReadNowPlaybackCoordinatorPrivate::appendReadyChunks(SessionPtr sessi
     for (;;) {
         const auto it = s.preparedChunks.find(s.nextScheduleIndex);
         if (it == s.preparedChunks.end())
+            co_return appended;
+        // Saved audio of a replay waits as files, not as samples on the player, until it is near.
+        if (isPreparedAheadBudgetFull(s, false))
             co_return appended;
         PreparedAudioChunk chunk = std::move(it->second);
         s.preparedChunks.erase(it);

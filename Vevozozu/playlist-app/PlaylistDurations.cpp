@@ -20,7 +20,8 @@ double clean(double x)
 
 void PlaylistOperations::publishTargetedPlaylistDuration(const QueueItem& item)
 {
-    if (item.playbackChunks.isEmpty())
+    // Asked at every chunk of a read: while its last chunk is unmeasured the scan below would find a gap.
+    if (item.playbackChunks.isEmpty() || !item.playbackChunks.back().actualDurationSeconds)
         return;
     double measured = 0;
     for (const QueueItemPlaybackChunk& chunk : item.playbackChunks) {

@@ -35,13 +35,16 @@ Task<void> PlaylistOperations::loadSavedPlaylist()
     if (!alive)
         co_return;
     if (!snapshot) {
-        QString status = QStringLiteral("Could not load the saved Playlist: ") + snapshot.error().description();
-        // A database that does not open would refuse every read: this run keeps its Playlist in memory.
-        if (snapshot.error().kind == PlaylistStoreError::Kind::openFailed) {
-            m_store = std::make_shared<InMemoryPlaylistStore>();
-            status += QStringLiteral(" New reads are kept in memory until Vevozozu quits.");
-        }
-        m_state.status().setInteractionStatus(status);
+        // Whatever the cause, the file stays as it is and this run keeps its Playlist in memory: a store
+        // whose items were never read would refuse reorders that name only the items shown, and a file
+        // that did not load (damaged, read-only, locked) would refuse the adds as well.
+        m_store = std::make_shared<InMemoryPlaylistStore>();
+        QString reason = snapshot.error().description();
+        if (!reason.endsWith(u'.'))
+            reason += u'.';
+        m_state.status().setInteractionStatus(
+            QStringLiteral("Could not load the saved Playlist: ") + reason +
+            QStringLiteral(" New reads are kept in memory until Vevozozu quits."));
         co_return;
     }
     playlist.setPlaylistItems(snapshot.value().items);

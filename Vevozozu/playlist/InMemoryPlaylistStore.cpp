@@ -39,8 +39,12 @@ Status<PlaylistStoreError> InMemoryPlaylistStore::appendItem(const PlaylistItem&
     std::lock_guard guard(m_lock);
     const bool stored = std::any_of(m_items.begin(), m_items.end(),
                                     [&](const PlaylistItem& i) { return i.id() == item.id(); });
-    if (!stored)
-        m_items.append(item);
+    if (stored)
+        return Unit{};
+    qint64 order = 0;
+    for (const auto& i : m_items)
+        order = std::max(order, i.order() + 1);
+    m_items.append(item.withOrder(order));
     return Unit{};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The Playlist for one run, when app-owned storage is unavailable: two fields, nothing on disk. Unlike
-// the SQLite store it does not reject duplicates: a second append of a stored id is ignored, and orders
-// and segment ids need not be unique.
+// The Playlist for one run, when app-owned storage is unavailable or the file did not load: two fields,
+// nothing on disk. Unlike the SQLite store it does not reject duplicates: a second append of a stored id
+// is ignored, and the orders it was made with and segment ids need not be unique.
 
 #include "Vevozozu/playlist/PlaylistStoring.h"
 

@@ -27,7 +27,8 @@ public:
 
     // Every item in ascending order, and the saved cursor as stored.
     virtual Result<PlaylistSnapshot, PlaylistStoreError> loadSnapshot() = 0;
-    // The item with its segments, at the order its caller gave it.
+    // The item with its segments, after every stored item: at the store's highest order + 1 (0 when
+    // empty), whatever order the caller gave it.
     virtual Status<PlaylistStoreError> appendItem(const PlaylistItem& item) = 0;
     // itemNotFound when no such item is stored.
     virtual Status<PlaylistStoreError> appendSegment(const PlaylistSegment& segment, const QUuid& itemID) = 0;

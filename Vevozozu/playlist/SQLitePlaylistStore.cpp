@@ -76,6 +76,16 @@ const TableShape tableShapes[] = {
     throw StoreFailure{std::move(error)};
 }
 
+// Why the file did not open, from the connection's last failure.
+PlaylistStoreError openFailure(sqlite3* db)
+{
+    const QString own = QString::fromUtf8(sqlite3_errmsg(db));
+    const auto reason = sqlite::failureReason(db);
+    return PlaylistStoreError::openFailed(
+        reason ? QStringLiteral("Could not open the Playlist database: %1 (%2).").arg(*reason, own)
+               : QStringLiteral("Could not open the Playlist database: %1.").arg(own));
+}
+
 // Before anything is written: a file that SQLite cannot read fails here, and so does a database whose
 // tables are another program's, which must stay untouched.
 void checkSchemaIsOurs(sqlite3* db)
@@ -272,6 +282,35 @@ void negateAllOrders(sqlite3* db)
     sqlite::execute(db, negateOrders);
 }
 
+// After every row the file holds, those this store cannot read included: counting the rows it read would
+// collide with such a row's order, and the memory of a failed load knows no rows at all.
+qint64 nextOrder(sqlite3* db)
+{
+    Statement query(db, "SELECT COALESCE(MAX(item_order) + 1, 0) FROM playlist_items");
+    query.step();
+    return query.integer(0);
+}
+
+// After a renumbering of the readable rows to 0..count-1: the rows the store cannot read (an unknown
+// source, no readable segment) are still negated. They go after the readable ones in their former
+// order, so that the next negation cannot bring one back onto an order a readable row holds.
+void placeUnreadableRowsAfter(sqlite3* db, qint64 count)
+{
+    QList<qint64> rows;
+    {
+        Statement query(db, "SELECT rowid FROM playlist_items WHERE item_order < 0 ORDER BY item_order DESC");
+        while (query.step())
+            rows.append(query.integer(0));
+    }
+    Statement update(db, "UPDATE playlist_items SET item_order = ? WHERE rowid = ?");
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        update.reset();
+        update.bind(1, count + qint64(i));
+        update.bind(2, rows[i]);
+        update.run();
+    }
+}
+
 // An item whose stored order goes from one value to another.
 struct OrderMove {
     qint64 from = 0;
@@ -359,7 +398,10 @@ void writeLocation(sqlite3* db, const std::optional<PlaylistPlaybackLocation>& l
 
 } // namespace
 
-SQLitePlaylistStore::SQLitePlaylistStore(QUrl databaseURL) : m_databaseURL(std::move(databaseURL)) {}
+SQLitePlaylistStore::SQLitePlaylistStore(QUrl databaseURL, int busyTimeoutMilliseconds)
+    : m_databaseURL(std::move(databaseURL)), m_busyTimeoutMilliseconds(busyTimeoutMilliseconds)
+{
+}
 
 SQLitePlaylistStore::~SQLitePlaylistStore()
 {
@@ -404,20 +446,27 @@ sqlite3* SQLitePlaylistStore::openDatabase()
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
+        const PlaylistStoreError error =
+            db ? openFailure(db)
+               : PlaylistStoreError::openFailed(QStringLiteral("Could not open the Playlist database."));
         sqlite3_close_v2(db);
-        throwError(PlaylistStoreError::openFailed(QStringLiteral("Could not open the Playlist database.")));
+        throwError(error);
     }
+    // Before any statement, so that reading the schema already waits out another writer's lock.
+    sqlite3_busy_timeout(db, m_busyTimeoutMilliseconds);
     try {
         sqlite::execute(db, "PRAGMA foreign_keys = ON");
         checkSchemaIsOurs(db);
         sqlite::execute(db, "PRAGMA journal_mode = WAL");
         for (const char* create : {createItems, createSegments, createState})
             sqlite::execute(db, create);
-    } catch (const StoreFailure&) {
+    } catch (const StoreFailure& failure) {
         // Not kept: a connection without its settings or tables would serve every later operation; the
         // next one opens again (the lock of another process may be gone by then).
+        const PlaylistStoreError error =
+            failure.error.kind == PlaylistStoreError::Kind::statementFailed ? openFailure(db) : failure.error;
         sqlite3_close_v2(db);
-        throw;
+        throwError(error);
     }
     m_database = db;
     return db;
@@ -450,7 +499,7 @@ Status<PlaylistStoreError> SQLitePlaylistStore::appendItem(const PlaylistItem& i
     return guarded([&](sqlite3* db) {
         m_known.reset(); // the item as the file keeps it is read on the next need
         Transaction transaction(db);
-        insertItem(db, item, item.order());
+        insertItem(db, item, nextOrder(db));
         transaction.commit();
     });
 }
@@ -496,6 +545,7 @@ Result<PlaylistSnapshot, PlaylistStoreError> SQLitePlaylistStore::reorderItems(c
         if (!known.items.isEmpty()) {
             negateAllOrders(db);
             placeNegatedRows(db, movesTo(known.items, *reordered));
+            placeUnreadableRowsAfter(db, reordered->size());
         }
         PlaylistSnapshot snapshot{*reordered, loadLocation(db)};
         transaction.commit();
@@ -526,6 +576,7 @@ SQLitePlaylistStore::removeItems(const QSet<QUuid>& itemIDs,
         if (!remaining.isEmpty()) {
             negateAllOrders(db);
             placeNegatedRows(db, movesTo(known.items, remaining));
+            placeUnreadableRowsAfter(db, remaining.size());
         }
         const auto location = validatedLocation(db, currentLocation);
         writeLocation(db, location);
@@ -547,13 +598,14 @@ SQLitePlaylistStore::restoreItems(const QList<PlaylistItem>& items, const QList<
         auto merged = restoredItems(current, items, orderedItemIDs);
         if (!merged)
             throwError(merged.error());
-        if (!current.isEmpty())
-            negateAllOrders(db);
+        // Every row, unreadable ones too, even when no readable row is left to renumber.
+        negateAllOrders(db);
         // Above every final order while the current rows are negative: no step breaks the unique order.
         const qint64 firstTemporaryOrder = merged->size() + 1;
         for (qsizetype k = 0; k < items.size(); ++k)
             insertItem(db, items[k], firstTemporaryOrder + k);
         assignPositions(db, *merged);
+        placeUnreadableRowsAfter(db, merged->size());
         const auto location = validatedLocation(db, currentLocation);
         writeLocation(db, location);
         // The restored items as the file now keeps them.

@@ -3,10 +3,14 @@
 // ("playlist.sqlite"). One connection, opened by the first operation with foreign keys on and the
 // write-ahead journal, tables created when missing; every multi-statement write runs in a
 // BEGIN IMMEDIATE transaction and is rolled back on any failure, so a failed edit leaves the file as it
-// was. No busy timeout: a database another process holds locked fails at once with SQLite's message.
+// was. A lock another process holds is waited for up to 5 s, as the other stores do; a failure says why
+// (a lock, a read-only, damaged or foreign file, a full disk) with SQLite's message after it.
 //
 // A file that is no SQLite database, or one whose tables belong to another program, fails to open and
 // is never written to.
+//
+// A new item goes after every row of the file (its highest order + 1), rows the store cannot read
+// included; a renumbering puts such rows after the readable ones, so no order it hands out collides.
 //
 // Edits do not read the whole Playlist back: the store keeps the items it last read or wrote and uses
 // them while no other connection has changed the file, so moving one item of ten thousand costs the
@@ -23,8 +27,11 @@ namespace vz {
 
 class SQLitePlaylistStore final : public PlaylistStoring {
 public:
+    static constexpr int defaultBusyTimeoutMilliseconds = 5000;
+
     // Opens nothing yet.
-    explicit SQLitePlaylistStore(QUrl databaseURL);
+    explicit SQLitePlaylistStore(QUrl databaseURL,
+                                 int busyTimeoutMilliseconds = defaultBusyTimeoutMilliseconds);
     ~SQLitePlaylistStore() override;
     SQLitePlaylistStore(const SQLitePlaylistStore&) = delete;
     SQLitePlaylistStore& operator=(const SQLitePlaylistStore&) = delete;
@@ -58,6 +65,7 @@ private:
     KnownItems storedItems(sqlite3* db);
 
     QUrl m_databaseURL;
+    int m_busyTimeoutMilliseconds;
     std::mutex m_lock;
     sqlite3* m_database = nullptr;
     std::optional<KnownItems> m_known;

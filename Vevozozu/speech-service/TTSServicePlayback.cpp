@@ -317,7 +317,10 @@ std::optional<StreamingPlaybackTimelineSnapshot> TTSServicePrivate::streamingPla
                                        : StreamingPlaybackTimelineState::playing;
     snapshot.durationSeconds = streamingTimelineScheduledDurationSeconds;
     snapshot.elapsedSeconds = std::min(std::max(elapsed, 0.0), snapshot.durationSeconds);
-    snapshot.chunkRanges = streamingTimelineChunkRanges;
+    auto& ranges = streamingTimelineChunkRanges;
+    while (ranges.size() > 1 && ranges[1].endSeconds + playedTimelineKeptSeconds <= snapshot.elapsedSeconds)
+        ranges.pop_front();
+    snapshot.chunkRanges.assign(ranges.begin(), ranges.end());
     snapshot.isClockAuthoritative = streamingTimelineHasAuthoritativeClock;
     return snapshot;
 }

@@ -183,21 +183,66 @@ Result<sqlite3*, SQLitePlaybackStatisticsStoreError> SQLitePlaybackStatisticsDat
     return m_database;
 }
 
-// The busy timeout comes first so that switching the journal mode also waits for another connection's lock.
+// The busy timeout comes before any statement, so that reading the schema and switching the journal mode
+// also wait for another connection's lock. Nothing is written before the file has been found to be ours
+// and no newer than this version; a file that is up to date is not written at all, so a summary reads
+// while another connection holds the write lock.
 Status<SQLitePlaybackStatisticsStoreError> SQLitePlaybackStatisticsDatabase::configure(sqlite3* database)
 {
-    const QByteArray busyTimeout = "PRAGMA busy_timeout = " + QByteArray::number(m_busyTimeoutMilliseconds) + ";";
-    if (auto done = execute(database, busyTimeout.constData()); !done)
-        return done;
+    sqlite3_busy_timeout(database, m_busyTimeoutMilliseconds);
+    auto stored = storedSchemaVersion(database);
+    if (!stored)
+        return fail(stored.error());
     if (auto done = execute(database, "PRAGMA journal_mode = WAL;"); !done)
         return done;
+    // Each statement only creates what is missing; for a table or index that exists it writes nothing.
     for (const char* statement : schemaStatements) {
         if (auto done = execute(database, statement); !done)
             return done;
     }
+    if (*stored == schemaVersion)
+        return Unit{};
     const QByteArray version = "INSERT OR REPLACE INTO playback_statistics_schema (id, version) VALUES (1, " +
                                QByteArray::number(schemaVersion) + ");";
     return execute(database, version.constData());
+}
+
+Result<std::optional<qint64>, SQLitePlaybackStatisticsStoreError>
+SQLitePlaybackStatisticsDatabase::storedSchemaVersion(sqlite3* database)
+{
+    QStringList tables;
+    {
+        auto list = prepare(database, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                      "'sqlite\\_%' ESCAPE '\\';");
+        if (!list)
+            return fail(list.error());
+        if (auto done = eachRow(database, *list, [&](sqlite3_stmt* row) { tables << columnText(row, 0); });
+            !done)
+            return fail(done.error());
+    }
+    const auto ours = [&](const char* name) { return tables.contains(QLatin1String(name)); };
+    if (!tables.isEmpty() && !ours("playback_statistics_schema") && !ours("playback_statistics_records"))
+        return fail(
+            Error{Kind::openFailed, QStringLiteral("The file holds another program's data, so the playback "
+                                                   "statistics are not written to it.")});
+    if (!ours("playback_statistics_schema"))
+        return std::optional<qint64>();
+    auto query = prepare(database, "SELECT version FROM playback_statistics_schema WHERE id = 1;");
+    if (!query)
+        return fail(query.error());
+    std::optional<qint64> version;
+    if (auto done =
+            eachRow(database, *query, [&](sqlite3_stmt* row) { version = sqlite3_column_int64(row, 0); });
+        !done)
+        return fail(done.error());
+    if (version && *version > schemaVersion)
+        return fail(
+            Error{Kind::openFailed,
+                  QStringLiteral("The playback statistics were written by a newer version of Vevozozu "
+                                 "(schema version %1; this version reads up to %2).")
+                      .arg(*version)
+                      .arg(schemaVersion)});
+    return version;
 }
 
 Status<SQLitePlaybackStatisticsStoreError> SQLitePlaybackStatisticsDatabase::insert(const PlaybackStatisticsRecord& record)

@@ -7,13 +7,15 @@
 //
 // The connection is kept only once the pragmas and the schema have succeeded; a file that cannot be
 // opened, is damaged or stays locked is closed again and opened anew by the next call, so one bad moment
-// never breaks the store for the whole run.
+// never breaks the store for the whole run. A file that holds other tables and none of ours, or a schema
+// newer than this version's, is refused before anything is written to it.
 
 #include "Vevozozu/statistics/PlaybackStatisticsStoring.h"
 #include "Vevozozu/statistics/PlaybackStatisticsSummaryRules.h"
 #include "shared-identity/Result.h"
 
 #include <QString>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -49,6 +51,9 @@ public:
 private:
     Result<sqlite3*, Error> openDatabaseIfNeeded();
     Status<Error> configure(sqlite3* database);
+    // The version the file's schema row holds (none without one); refuses another program's file and a
+    // newer version's, before anything is written.
+    static Result<std::optional<qint64>, Error> storedSchemaVersion(sqlite3* database);
     // Runs a query bound to the filter and reads every row.
     template <class T, class Row>
     Result<std::vector<T>, Error> filteredRows(const QByteArray& sql, const PlaybackStatisticsFilter& filter,

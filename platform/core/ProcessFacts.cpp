@@ -57,6 +57,21 @@ std::optional<quint64> ProcessFacts::residentMemoryBytes() const
     return residentMemoryBytesFromStatm(*statm, quint64(pageSize));
 }
 
+std::optional<ProcessFacts::ThreadSchedule> ProcessFacts::currentThreadSchedule() const
+{
+    // Fields: nanoseconds running, nanoseconds waiting to run, time slices.
+    const auto schedstat = detail::readSystemFile(m_root + QStringLiteral("/proc/thread-self/schedstat"));
+    if (!schedstat)
+        return std::nullopt;
+    const QByteArrayList fields = schedstat->simplified().split(' ');
+    bool running = false, waiting = false;
+    const double ran = fields.size() > 1 ? fields[0].toDouble(&running) : 0;
+    const double waited = fields.size() > 1 ? fields[1].toDouble(&waiting) : 0;
+    if (!running || !waiting)
+        return std::nullopt;
+    return ThreadSchedule{ran / 1e9, waited / 1e9};
+}
+
 std::optional<quint64> ProcessFacts::peakResidentMemoryBytes() const
 {
     const auto status = detail::readSystemFile(m_root + QStringLiteral("/proc/self/status"));

@@ -47,6 +47,13 @@ public:
         double systemSeconds = 0;
     };
     static CPUTime cpuTime();
+    // The calling thread's time on a processor and its time runnable but waiting for one (the run-queue
+    // delay of /proc/thread-self/schedstat); none where the kernel keeps no schedule statistics.
+    struct ThreadSchedule {
+        double runningSeconds = 0;
+        double waitingSeconds = 0;
+    };
+    std::optional<ThreadSchedule> currentThreadSchedule() const;
 
     // Ends the process at once with SIGKILL: no handler, destructor or buffer flush runs.
     [[noreturn]] static void killCurrentProcess();

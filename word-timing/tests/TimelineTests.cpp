@@ -164,3 +164,16 @@ TEST(WordTimingTimeline, EqualTimelinesHashAlike)
     EXPECT_EQ(qHash(a), qHash(b));
     EXPECT_NE(a, c);
 }
+
+TEST(WordTimingTimeline, CopiesShareOneCueList)
+{
+    // A long read copies its chunks' timelines into queue items, plans and snapshots: no copy of the cues.
+    const auto a = test::timeline(3, 100, {cue(0, 1, 0, 40), cue(2, 1, 40, 90)});
+    const WordTimingTimeline b = a;
+    std::optional<WordTimingTimeline> c;
+    c = b;
+    EXPECT_EQ(&b.cues(), &a.cues());
+    EXPECT_EQ(&c->cues(), &a.cues());
+    EXPECT_EQ(*c, a);
+    EXPECT_EQ(c->activeCue(50), (cue(2, 1, 40, 90)));
+}

@@ -54,6 +54,15 @@ public:
             return fail(QStringLiteral("Permission denied"));
         return system.writeAtomically(p, data);
     }
+    Status<QString> appendSynced(const QString& p, const QByteArray& data) override
+    {
+        ++writes;
+        if (under(p, failWritesUnder))
+            return fail(QStringLiteral("No space left on device"));
+        if (under(p, failRemovalsUnder))
+            return fail(QStringLiteral("Permission denied"));
+        return system.appendSynced(p, data);
+    }
     Result<QList<FileItem>, QString> directoryContents(const QString& p) const override
     {
         return system.directoryContents(p);
@@ -129,10 +138,8 @@ protected:
         return *WordTimingTimeline::create(text.size(), sampleRate, frames, {{{0, text.size()}, 0, frames}});
     }
 
-    PlaylistAudioManifest manifestOf(const QUuid& id) const
-    {
-        return *PlaylistAudioManifest::fromJson(nlohmann::json::parse(read(store->manifestURL(id).toLocalFile()).toStdString()));
-    }
+    // As the store reads it: the file and the records of the chunks written since.
+    PlaylistAudioManifest manifestOf(const QUuid& id) const { return *store->storedManifest(id); }
 
     QTemporaryDir temp;
     QString root, library, outside;

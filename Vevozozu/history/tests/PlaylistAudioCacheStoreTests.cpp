@@ -94,6 +94,68 @@ TEST_F(PlaylistAudioCacheStoreTest, OutputURLAndRecordingFollowTheManifest)
     EXPECT_EQ(manifestOf(id).chunks[0].durationWasVerified, std::nullopt); // the other chunk untouched
 }
 
+TEST_F(PlaylistAudioCacheStoreTest, AWrittenChunkAddsItsRecordWithoutRewritingTheManifest)
+{
+    const QUuid id = QUuid::createUuid();
+    const QStringList texts{QStringLiteral("One."), QStringLiteral("Two."), QStringLiteral("Three.")};
+    ASSERT_TRUE(store->prepareManifest(id, test::snapshotFor(texts.join(u' ')), queueChunks(texts)));
+    const QString manifestFile = store->manifestURL(id).toLocalFile();
+    const QString lines = entryFolder(id) + u'/' + PlaylistAudioCacheStore::writtenChunksFileName;
+    const QByteArray planned = read(manifestFile);
+    const auto record = [&](qint64 index) {
+        writeAudio(chunkFile(id, index), 2400);
+        const PreparedAudioChunk prepared{QUuid::createUuid(),
+                                          index,
+                                          QUrl::fromLocalFile(chunkFile(id, index)),
+                                          24000,
+                                          0.1,
+                                          std::nullopt,
+                                          timing(texts[index], 2400),
+                                          std::nullopt};
+        return store->recordWrittenChunk(id, index, prepared);
+    };
+    const auto verified = [&](const PlaylistAudioManifest& manifest) {
+        QList<qint64> out;
+        for (const auto& chunk : manifest.chunks)
+            if (chunk.durationWasVerified == true && chunk.wordTiming && chunk.sampleRate == 24000.0)
+                out.append(chunk.index);
+        return out;
+    };
+
+    ASSERT_TRUE(record(0));
+    ASSERT_TRUE(record(1));
+    EXPECT_EQ(read(manifestFile), planned); // each chunk costs one line, not the whole read
+    EXPECT_EQ(verified(manifestOf(id)), (QList<qint64>{0, 1}));
+    // Another store (the next run) reads the same, and an interrupted last line costs only that line.
+    const QByteArray whole = read(lines);
+    writeText(lines, whole + whole.left(whole.size() / 2 + 3));
+    PlaylistAudioCacheStore later(QUrl::fromLocalFile(library), files);
+    EXPECT_EQ(verified(*later.storedManifest(id)), (QList<qint64>{0, 1}));
+    // A line is added after it: the file changed, so the store reads it again before adding.
+    ASSERT_TRUE(record(2));
+    EXPECT_EQ(verified(*later.storedManifest(id)), (QList<qint64>{0, 1, 2}));
+
+    // A line of an earlier plan (other text at that index) is not applied; saving a manifest folds the
+    // lines in and removes their file.
+    ASSERT_TRUE(store->prepareManifest(id, test::snapshotFor(QStringLiteral("Other.")),
+                                       queueChunks({QStringLiteral("Other.")})));
+    writeText(lines, whole);
+    EXPECT_EQ(verified(manifestOf(id)), QList<qint64>{});
+    auto manifest = manifestOf(id);
+    {
+        std::lock_guard guard(store->manifestLock());
+        ASSERT_TRUE(store->saveManifest(manifest, id));
+    }
+    EXPECT_FALSE(QFile::exists(lines));
+
+    // A link where the lines go is not followed.
+    ASSERT_TRUE(store->prepareManifest(id, test::snapshotFor(texts.join(u' ')), queueChunks(texts)));
+    writeText(outside + QStringLiteral("/target"), "kept");
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/target"), lines));
+    EXPECT_FALSE(record(0));
+    EXPECT_EQ(read(outside + QStringLiteral("/target")), "kept");
+}
+
 TEST_F(PlaylistAudioCacheStoreTest, ManifestPathsOutOfTheEntryAreRefused)
 {
     const QUuid id = QUuid::createUuid(), neighbour = QUuid::createUuid();

@@ -3,10 +3,16 @@
 #include "Vevozozu/history/InMemoryHistoryEntryStore.h"
 #include "Vevozozu/history/SQLiteHistoryEntryStore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace vz {
 namespace {
@@ -167,8 +173,12 @@ TEST_F(SQLiteHistoryEntryStoreTest, MigratesEveryOlderSchema)
                 if (added[i] == QLatin1String("is_favorite"))
                     columns += QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
             }
-            old.exec(QStringLiteral("CREATE TABLE history_schema (id INTEGER PRIMARY KEY CHECK (id = 1), version INTEGER NOT NULL);"
-                                    "INSERT INTO history_schema VALUES (1, %1);").arg(present + 1).toUtf8().constData());
+            old.exec(QStringLiteral("CREATE TABLE history_schema (id INTEGER PRIMARY KEY CHECK (id = 1), "
+                                    "version INTEGER NOT NULL);"
+                                    "INSERT INTO history_schema VALUES (1, %1);")
+                         .arg(std::min(present + 1, 5))
+                         .toUtf8()
+                         .constData());
             old.exec(QStringLiteral("CREATE TABLE history_entries (%1);").arg(columns).toUtf8().constData());
             old.exec("INSERT INTO history_entries (id, title, backend_id, voice_id, voice_name, backend_name, source, "
                      "full_text, source_grouping_key, started_at, status, completed_at, estimated_duration_seconds) "
@@ -237,6 +247,80 @@ TEST_F(SQLiteHistoryEntryStoreTest, FailuresLeaveRowsAsTheyWere)
     notEncodable.synthesisSnapshot->settingsPayload->kokoroSpeechSettings = TindrelSpeechSettings(std::nan(""));
     EXPECT_EQ(store->upsertEntry(notEncodable).error().kind, HistoryEntryStoreError::Kind::encodingFailed);
     EXPECT_EQ(Database(path()).rows(QStringLiteral("SELECT id FROM history_entries;")).second, 1);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Files the store must not take over: another program's database, and ours as a newer version left it.
+// Every operation is refused with the reason, and the file keeps every byte (no tables, no write-ahead
+// journal, no version written back). Our tables beside others are ours.
+TEST_F(SQLiteHistoryEntryStoreTest, FilesItMustNotTakeOverStayUntouched)
+{
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* reason; // empty: the store uses the file
+    } cases[] = {
+        {"another program's", "CREATE TABLE users(name TEXT); INSERT INTO users VALUES('a');",
+         "another program's data"},
+        {"a newer version's",
+         "CREATE TABLE history_schema (id INTEGER PRIMARY KEY CHECK (id = 1), version INTEGER NOT NULL);"
+         "INSERT INTO history_schema VALUES (1, 99);",
+         "newer version of Vevozozu (schema version 99"},
+        {"ours beside others",
+         "CREATE TABLE notes(text TEXT); CREATE TABLE history_schema (id INTEGER PRIMARY KEY CHECK (id = 1), "
+         "version INTEGER NOT NULL); INSERT INTO history_schema VALUES (1, 6);",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.path() + QStringLiteral("/history.sqlite");
+        Database(file).exec(c.sql);
+        const QByteArray before = fileBytes(file);
+        SQLiteHistoryEntryStore store(QUrl::fromLocalFile(file));
+        if (!*c.reason) {
+            EXPECT_TRUE(store.upsertEntry(test::entry()));
+            EXPECT_EQ(Database(file).rows(QStringLiteral("SELECT count(*) FROM history_entries;")).first,
+                      QStringList{QStringLiteral("1")});
+            continue;
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const auto refused = store.upsertEntry(test::entry());
+            ASSERT_FALSE(refused);
+            EXPECT_EQ(refused.error().kind, HistoryEntryStoreError::Kind::openFailed);
+            EXPECT_TRUE(refused.error().message.contains(QLatin1String(c.reason)))
+                << refused.error().message.toStdString();
+            EXPECT_FALSE(store.markSkipped(QUuid::createUuid(), QStringLiteral("Skipped")));
+        }
+        EXPECT_EQ(fileBytes(file), before);
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+    }
+}
+
+// The busy timeout is set before the first statement: a lock another connection holds while the store
+// opens the file is waited out, not met by the schema reads or the switch to the write-ahead journal.
+TEST_F(SQLiteHistoryEntryStoreTest, ALockAtOpeningIsWaitedFor)
+{
+    QDir().mkpath(QFileInfo(path()).path());
+    Database other(path());
+    other.exec(
+        "CREATE TABLE history_schema (id INTEGER PRIMARY KEY CHECK (id = 1), version INTEGER NOT NULL);"
+        "BEGIN EXCLUSIVE; INSERT INTO history_schema VALUES (1, 6);");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.exec("COMMIT;");
+    });
+    auto store = makeStore();
+    const auto written = store->upsertSession(test::session());
+    release.join();
+    ASSERT_TRUE(written) << written.error().message.toStdString();
+    EXPECT_EQ(Database(path()).rows(QStringLiteral("PRAGMA journal_mode;")).first,
+              QStringList{QStringLiteral("wal")});
 }
 
 TEST_F(SQLiteHistoryEntryStoreTest, FolderThatCannotBeMade)

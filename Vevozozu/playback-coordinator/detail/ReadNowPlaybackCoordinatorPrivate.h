@@ -57,6 +57,7 @@ public:
     std::shared_ptr<PronunciationOverrideApplier> pronunciationOverrideApplier;
     FinalChunkHandler onFinalChunk;
     ReadNowPredictiveEnvironment predictiveEnvironment;
+    double preparedAheadBudgetSeconds = ReadNowPlaybackCoordinator::defaultPreparedAheadBudgetSeconds;
     std::optional<TaskHandle<>> activeSessionTask; // present while a session runs
     QList<PendingRequest> queuedRequests;          // oldest first
     std::optional<SessionTerminationReason> activeSessionTerminationReason;
@@ -135,9 +136,12 @@ public:
     sessionOverrideApplier(const ReadNowPlaybackPlan& plan,
                            std::shared_ptr<PronunciationOverrideApplier> live);
     // A child that times one chunk's synthesis in its lane; its result carries the submission's unit.
+    // The plan is shared, not copied: a long read's plan (its chunk files above all) would make every
+    // submission cost what the whole read holds.
     static Task<PlaybackWorkEvent> chunkWorker(std::shared_ptr<CoordinatorSpeechSynthesizing> tts,
                                                std::shared_ptr<PronunciationOverrideApplier> applier,
-                                               FinalChunkHandler onFinalChunk, ReadNowPlaybackPlan plan,
+                                               FinalChunkHandler onFinalChunk,
+                                               std::shared_ptr<const ReadNowPlaybackPlan> plan,
                                                ReadNowChunk chunk, bool isLastChunk, qint64 workerIndex,
                                                ModelWorkUnit submission);
 
@@ -148,6 +152,16 @@ public:
     ModelWorkUnit beginModelWork(const QUuid& generation);
     // Ends one unit of engine work of the generation; the suspension settles when none is left.
     void endModelWork(const QUuid& generation);
+
+    // ---- How far ahead of what is heard a playing session may run.
+    // The budget: the dependency's, or the start gate's latest reserve and a margin when that is more.
+    double preparedAheadBudget(const ReadNowPlaybackSession& session) const;
+    // Audio scheduled on the player and not yet heard; none until the player's clock says what played.
+    double scheduledAheadSeconds(const ReadNowPlaybackSession& session) const;
+    // Whether the audio ahead (scheduled, and with countingPrepared the synthesised chunks waiting too)
+    // fills the budget. Before the start gate opens it never does: the gate decides what start-up needs.
+    // Counting stops at the budget, so a replay's saved chunks cost no more per call than it holds.
+    bool isPreparedAheadBudgetFull(const ReadNowPlaybackSession& session, bool countingPrepared) const;
 
     // ---- Small helpers of the session code.
     // The session's trace recorder, absent unless the request captures detailed diagnostics: on the

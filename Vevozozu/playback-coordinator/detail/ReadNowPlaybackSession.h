@@ -49,6 +49,7 @@ struct ReadNowSessionStartupFigures {
 
 struct ReadNowPlaybackSession {
     ReadNowPlaybackPlan plan;
+    std::shared_ptr<const ReadNowPlaybackPlan> workerPlan; // the plan's copy its chunk workers share
     QUuid generation;
     ReadNowPlaybackEventHandler onEvent;
 

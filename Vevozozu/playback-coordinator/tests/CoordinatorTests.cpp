@@ -269,8 +269,9 @@ TEST(ChunkWorker, TimesTheWholeWorkAndSpeaksTheFinalText)
         *out = std::get<PreparedChunkSynthesisResult>(co_await std::move(worker));
     };
     loop.advance(10);
-    auto worker = ReadNowPlaybackCoordinatorPrivate::chunkWorker(speech, appWide, onFinal, plan,
-                                                                 plan.chunks[0], false, 1, {});
+    auto worker = ReadNowPlaybackCoordinatorPrivate::chunkWorker(
+        speech, appWide, onFinal, std::make_shared<const ReadNowPlaybackPlan>(plan), plan.chunks[0], false, 1,
+        {});
     auto task = spawn(loop, run(std::move(worker), &result));
     loop.advance(2);
     ASSERT_EQ(finalTexts, std::vector<QString>{"Vay voh zoh zoo reads"});
@@ -370,10 +371,10 @@ TEST(ChunkWorker, SavedSettingsAndOutputFiles)
         plan.outputURLGate = c.gate;
         plan.outputURLsByChunkIndex = c.planFiles;
         plan.synthesisSettingsOverride = c.settings;
-        auto task =
-            spawn(loop, ReadNowPlaybackCoordinatorPrivate::chunkWorker(
-                            speech, ReadNowPlaybackCoordinatorPrivate::sessionOverrideApplier(plan, appWide),
-                            {}, plan, plan.chunks[0], true, 0, {}));
+        auto task = spawn(
+            loop, ReadNowPlaybackCoordinatorPrivate::chunkWorker(
+                      speech, ReadNowPlaybackCoordinatorPrivate::sessionOverrideApplier(plan, appWide), {},
+                      std::make_shared<const ReadNowPlaybackPlan>(plan), plan.chunks[0], true, 0, {}));
         loop.runUntilIdle();
         const auto* synthesis = speech->synthesis(0);
         ASSERT_TRUE(synthesis) << c.name;

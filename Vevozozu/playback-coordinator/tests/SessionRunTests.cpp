@@ -2,6 +2,9 @@
 #include "SavedSettingsFakes.h"
 #include "shared-identity/EngineIdentifiers.h"
 
+#include <cmath>
+#include <set>
+
 using namespace vz;
 using namespace vz::testing;
 namespace Events = ReadNowPlaybackEvents;
@@ -45,9 +48,11 @@ struct SessionFixture {
         return ReadNowPlaybackCoordinatorTestAccess::d(*coordinator);
     }
 
-    SessionFixture()
+    explicit SessionFixture(std::optional<double> preparedAheadBudgetSeconds = std::nullopt)
     {
         ReadNowPlaybackCoordinator::Dependencies d;
+        if (preparedAheadBudgetSeconds)
+            d.preparedAheadBudgetSeconds = *preparedAheadBudgetSeconds;
         d.executor = &loop;
         d.ttsService = speech;
         d.predictiveStore = store;
@@ -671,4 +676,101 @@ TEST(SessionStarvation, StarvedPlayerIsReportedOnce)
     f.idle(5);
     EXPECT_EQ(f.names(id).back(), "sessionCompleted");
     EXPECT_EQ(f.eventsOf<Events::ChunkPlaying>(id).size(), 3u);
+}
+
+namespace {
+
+// The budget a session holds to: the fixture's, or the start gate's reserve and its margin when more.
+double heldBudget(const SessionFixture& f, double budget)
+{
+    const auto& predictive = f.internals().activePredictiveSession;
+    const auto& decision = predictive ? predictive->lastDecision : std::nullopt;
+    return std::max(budget, decision ? decision->requiredReserve + 10 : 0.0);
+}
+
+} // namespace
+
+TEST(SessionBudget, SynthesisAndSchedulingStopAtTheBudgetAndGoOnAsPlaybackCatchesUp)
+{
+    constexpr double budget = 30, chunkSeconds = 10;
+    constexpr int total = 40;
+    SessionFixture f(budget);
+    const QUuid id = f.enqueue(f.plan(total));
+    std::set<qint64> submitted;
+    std::size_t lanes = 1;
+    // Finishes each synthesis a fifth of a second after it starts, an engine far faster than playback.
+    const auto runEngine = [&] {
+        for (int guard = 0; guard < 200; ++guard) {
+            for (const auto& p : f.speech->pendingSyntheses)
+                submitted.insert(p.chunkIndex);
+            lanes = std::max(lanes, f.speech->pendingSyntheses.size());
+            if (f.speech->pendingSyntheses.empty()) {
+                f.idle(2); // the ticks that submit once playback has moved on
+                if (f.speech->pendingSyntheses.empty())
+                    return;
+                continue;
+            }
+            f.idle(0.2);
+            f.speech->finish(f.speech->pendingSyntheses.front().chunkIndex, chunkSeconds);
+            f.settle();
+        }
+    };
+
+    const struct {
+        const char* what;
+        double heardSeconds; // played since the step before
+    } steps[] = {
+        {"at the start", 0}, {"after 25 s heard", 25}, {"after 5 s more", 5}, {"after a minute", 60}};
+    for (const auto& step : steps) {
+        f.speech->snapshot.scheduledSeconds =
+            std::max(f.speech->snapshot.scheduledSeconds - step.heardSeconds, 0.0);
+        runEngine();
+        const double limit = heldBudget(f, budget);
+        const double ahead = f.speech->snapshot.scheduledSeconds;
+        // On the player: up to the budget and the chunks of the lanes that crossed it; nothing else waits.
+        EXPECT_GE(ahead, limit) << step.what;
+        EXPECT_LT(ahead, limit + double(lanes) * chunkSeconds) << step.what;
+        EXPECT_EQ(submitted.size(), f.speech->scheduled.size()) << step.what;
+        EXPECT_LT(f.speech->scheduled.size(), std::size_t(total)) << step.what;
+    }
+
+    // Playback that keeps up with the engine reaches the end of the read, every chunk once and in order.
+    for (int guard = 0; guard < 100 && f.names(id).back() != "sessionCompleted"; ++guard) {
+        f.speech->snapshot.scheduledSeconds = 0;
+        runEngine();
+    }
+    EXPECT_EQ(f.names(id).back(), "sessionCompleted");
+    ASSERT_EQ(f.speech->scheduled.size(), std::size_t(total));
+    for (int i = 0; i < total; ++i)
+        EXPECT_EQ(f.speech->scheduled[i].chunkIndex, i);
+    EXPECT_EQ(submitted.size(), std::size_t(total));
+}
+
+TEST(SessionBudget, SavedAudioOfAReplayIsScheduledAsPlaybackNeedsIt)
+{
+    constexpr double budget = 30, chunkSeconds = 10;
+    constexpr int total = 20;
+    SessionFixture f(budget);
+    auto plan = f.plan(total);
+    for (int i = 0; i < total; ++i)
+        plan.retainedChunks.push_back(audio(i, chunkSeconds));
+    const QUuid id = f.enqueue(plan);
+    f.idle(2);
+    EXPECT_TRUE(f.speech->pendingSyntheses.empty());
+    const auto scheduledAt = [&](double heard) {
+        f.speech->snapshot.scheduledSeconds = std::max(f.speech->snapshot.scheduledSeconds - heard, 0.0);
+        f.idle(2);
+        return f.speech->scheduled.size();
+    };
+    const double limit = heldBudget(f, budget);
+    const auto expected = [&](double heard) {
+        return std::size_t(std::ceil((limit + heard) / chunkSeconds));
+    };
+    EXPECT_EQ(f.speech->scheduled.size(), expected(0));
+    EXPECT_EQ(scheduledAt(10), expected(10));
+    EXPECT_EQ(scheduledAt(25), expected(35));
+    for (int guard = 0; guard < 100 && f.names(id).back() != "sessionCompleted"; ++guard)
+        scheduledAt(1000);
+    EXPECT_EQ(f.speech->scheduled.size(), std::size_t(total));
+    EXPECT_EQ(f.names(id).back(), "sessionCompleted");
 }

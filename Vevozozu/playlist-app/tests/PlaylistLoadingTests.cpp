@@ -21,32 +21,58 @@ TEST_F(PlaylistLoading, loadsOnceAndSelectsTheCursorsItemOrTheFirst)
     EXPECT_EQ(playlist().playlistItems().size(), 3);
 }
 
-TEST_F(PlaylistLoading, aFailedLoadSaysSoAndIsNotRetried)
-{
-    store().failing.insert(ScriptedPlaylistStore::Op::load);
-    run(ops().loadSavedPlaylist());
-    EXPECT_EQ(app().status().interactionStatus(), QStringLiteral("Could not load the saved Playlist: disk I/O error"));
-    EXPECT_TRUE(playlist().playlistItems().isEmpty());
-    store().failing.clear();
-    ASSERT_TRUE(store().inner().appendItem(playlistItem(item(0), {segment(0)})).ok());
-    run(ops().loadSavedPlaylist());
-    EXPECT_TRUE(playlist().playlistItems().isEmpty());
-}
+struct FailedLoadCase {
+    std::string name;
+    PlaylistStoreError failure;
+    QString status;
+};
 
-TEST_F(PlaylistLoading, aDatabaseThatDoesNotOpenLeavesAnInMemoryPlaylistForTheRun)
+class FailedLoad : public PlaylistAppTest, public ::testing::WithParamInterface<FailedLoadCase> {};
+
+// Whatever made the load fail, the run keeps its Playlist in memory with the reason in the status: new
+// reads are kept, the file is left alone, and the load is not tried again.
+TEST_P(FailedLoad, leavesAnInMemoryPlaylistForTheRun)
 {
-    store().failing = {ScriptedPlaylistStore::Op::load, ScriptedPlaylistStore::Op::appendItem};
-    store().failure = PlaylistStoreError::openFailed(QStringLiteral("Could not open the Playlist database."));
+    ASSERT_TRUE(store().inner().appendItem(playlistItem(item(0), {segment(0)})).ok());
+    store().failing = {ScriptedPlaylistStore::Op::load};
+    store().failure = GetParam().failure;
     run(ops().loadSavedPlaylist());
-    EXPECT_EQ(app().status().interactionStatus(),
-              QStringLiteral("Could not load the saved Playlist: Could not open the Playlist database. New reads are "
-                             "kept in memory until Vevozozu quits."));
+    EXPECT_EQ(app().status().interactionStatus(), GetParam().status);
+    EXPECT_TRUE(playlist().playlistItems().isEmpty());
+
     ReadNowPlaybackRequest request;
     request.id = uuid(7);
     EXPECT_TRUE(run(ops().addReadToPlaylist(request, QStringLiteral("Kept anyway"), std::nullopt, std::nullopt)));
     EXPECT_EQ(playlist().playlistItems().size(), 1);
     EXPECT_EQ(ops().store()->loadSnapshot().value().items.size(), 1);
+    EXPECT_EQ(storedOrder(), QList<QUuid>{item(0)}) << "the file is not written";
+
+    store().failing.clear();
+    run(ops().loadSavedPlaylist());
+    EXPECT_EQ(memoryOrder(), QList<QUuid>{uuid(7)});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailedLoad,
+    ::testing::Values(
+        FailedLoadCase{
+            "aStatement", ScriptedPlaylistStore::error(),
+            QStringLiteral("Could not load the saved Playlist: disk I/O error. New reads are kept in "
+                           "memory until Vevozozu quits.")},
+        FailedLoadCase{
+            "theOpening",
+            PlaylistStoreError::openFailed(QStringLiteral(
+                "Could not open the Playlist database: the file is damaged (database disk image is "
+                "malformed).")),
+            QStringLiteral("Could not load the saved Playlist: Could not open the Playlist database: the "
+                           "file is damaged (database disk image is malformed). New reads are kept in "
+                           "memory until Vevozozu quits.")},
+        FailedLoadCase{
+            "theSavedCursor",
+            {PlaylistStoreError::Kind::decodingFailed, QStringLiteral("The cursor is unreadable.")},
+            QStringLiteral("Could not load the saved Playlist: The cursor is unreadable. New reads are "
+                           "kept in memory until Vevozozu quits.")}),
+    [](const auto& info) { return info.param.name; });
 
 struct CursorCase {
     std::string name;

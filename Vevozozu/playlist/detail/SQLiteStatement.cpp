@@ -14,9 +14,42 @@ void rollback(sqlite3* db)
 
 } // namespace
 
+std::optional<QString> failureReason(sqlite3* db)
+{
+    switch (sqlite3_errcode(db) & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("another program holds it locked");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return QStringLiteral("the file is read-only");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("the file cannot be opened");
+    case SQLITE_NOTADB:
+        return QStringLiteral("the file is not a database");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("the file is damaged");
+    case SQLITE_FULL:
+        return QStringLiteral("the disk is full");
+    case SQLITE_IOERR:
+        return QStringLiteral("the disk could not read or write it");
+    default:
+        return std::nullopt;
+    }
+}
+
+QString failureMessage(sqlite3* db)
+{
+    const QString own = QString::fromUtf8(sqlite3_errmsg(db));
+    const auto reason = failureReason(db);
+    if (!reason)
+        return own;
+    return QStringLiteral("The Playlist database could not be used: %1 (%2).").arg(*reason, own);
+}
+
 void throwStatementFailed(sqlite3* db)
 {
-    throw StoreFailure{PlaylistStoreError::statementFailed(QString::fromUtf8(sqlite3_errmsg(db)))};
+    throw StoreFailure{PlaylistStoreError::statementFailed(failureMessage(db))};
 }
 
 void execute(sqlite3* db, const char* sql)
@@ -28,8 +61,7 @@ void execute(sqlite3* db, const char* sql)
 Statement::Statement(sqlite3* db, const char* sql) : m_db(db)
 {
     if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK || !m_statement) {
-        const auto failure =
-            StoreFailure{PlaylistStoreError::statementFailed(QString::fromUtf8(sqlite3_errmsg(db)))};
+        const auto failure = StoreFailure{PlaylistStoreError::statementFailed(failureMessage(db))};
         sqlite3_finalize(m_statement);
         throw failure;
     }

@@ -10,6 +10,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QUuid>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,6 +20,13 @@ namespace vz::sqlite {
 struct StoreFailure {
     PlaylistStoreError error;
 };
+
+// The connection's last failure for the user: what went wrong in plain words for the causes a user can
+// act on (a lock held elsewhere, a read-only, damaged or foreign file, a full disk), with SQLite's own
+// message after it; SQLite's message alone for the rest (a constraint, a trigger's refusal).
+QString failureMessage(sqlite3* db);
+// The plain words alone ("the file is read-only"), or nothing for causes without them.
+std::optional<QString> failureReason(sqlite3* db);
 
 [[noreturn]] void throwStatementFailed(sqlite3* db);
 // Runs statements that take no parameters (PRAGMA, CREATE, BEGIN ...).

@@ -79,14 +79,21 @@ protected:
 
 } // namespace
 
-TEST_P(PlaylistStoreContract, EmptyStoreAndAppendsInAnyOrder)
+// An append goes after the last stored item whatever order its caller counted: a caller whose count is
+// off (a failed load, rows it never saw) can neither collide with a stored order nor jump the queue.
+TEST_P(PlaylistStoreContract, EmptyStoreAndAppendsGoLast)
 {
     EXPECT_EQ(snapshot(), PlaylistSnapshot{});
     const auto a = item(QUuid::createUuid(), 2), b = item(QUuid::createUuid(), 0),
-               c = item(QUuid::createUuid(), 1);
+               c = item(QUuid::createUuid(), 0);
     for (const auto& i : {a, b, c})
         ASSERT_TRUE(store->appendItem(i).ok());
-    EXPECT_EQ(snapshot().items, (QList<PlaylistItem>{b, c, a}));
+    EXPECT_EQ(snapshot().items, (QList<PlaylistItem>{a.withOrder(0), b.withOrder(1), c.withOrder(2)}));
+    ASSERT_TRUE(store->removeItems({a.id()}, std::nullopt).ok());
+    const auto d = item(QUuid::createUuid(), 0);
+    ASSERT_TRUE(store->appendItem(d).ok());
+    EXPECT_EQ(ids(snapshot().items), (QList<QUuid>{b.id(), c.id(), d.id()}));
+    EXPECT_EQ(orders(snapshot().items), (QList<qint64>{0, 1, 2}));
 }
 
 TEST_P(PlaylistStoreContract, SegmentsAndDurations)

@@ -9,6 +9,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include "platform/core/tests/TreePaths.h"
@@ -240,11 +245,10 @@ TEST_F(SQLitePlaylistStoreTest, ConstraintViolationsStoreNothing)
 
     auto sameID = *PlaylistItem::make(a.id(), 1, QStringLiteral("again"), ContentSource::ocr, std::nullopt,
                                       fixedTime(), {segment(0, QStringLiteral("new segment"))});
-    auto sameOrder = item(QUuid::createUuid(), 0);
     auto sharedSegment =
         *PlaylistItem::make(QUuid::createUuid(), 1, QStringLiteral("s"), ContentSource::ocr, std::nullopt,
                             fixedTime(), {segment(0, QStringLiteral("x")), a.segments()[1]});
-    for (const auto& bad : {sameID, sameOrder, sharedSegment}) {
+    for (const auto& bad : {sameID, sharedSegment}) {
         const auto result = store->appendItem(bad);
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().kind, Kind::statementFailed);
@@ -334,10 +338,12 @@ TEST_F(SQLitePlaylistStoreTest, ReadOnlyFolder)
     EXPECT_EQ(open()->loadSnapshot()->items, items);
 }
 
-TEST_F(SQLitePlaylistStoreTest, ALockHeldElsewhereFailsAtOnceAndPasses)
+// A lock held elsewhere is waited for: one released within the timeout passes, one held longer fails
+// with its reason; reads pass under it all along (the write-ahead journal).
+TEST_F(SQLitePlaylistStoreTest, ALockHeldElsewhereIsWaitedFor)
 {
     const auto items = storeClosed(2);
-    auto store = open();
+    auto store = std::make_unique<SQLitePlaylistStore>(QUrl::fromLocalFile(path()), 100);
     ASSERT_TRUE(store->loadSnapshot().ok());
     RawDatabase other(path());
     ASSERT_EQ(other.exec(QStringLiteral("BEGIN IMMEDIATE")), SQLITE_OK);
@@ -345,12 +351,31 @@ TEST_F(SQLitePlaylistStoreTest, ALockHeldElsewhereFailsAtOnceAndPasses)
     const auto blocked = store->reorderItems({items[1].id(), items[0].id()});
     ASSERT_FALSE(blocked.ok());
     EXPECT_EQ(blocked.error().kind, Kind::statementFailed);
-    EXPECT_EQ(blocked.error().description(), QStringLiteral("database is locked"));
+    EXPECT_EQ(
+        blocked.error().description(),
+        QStringLiteral("The Playlist database could not be used: another program holds it locked (database "
+                       "is locked)."));
     EXPECT_FALSE(store->saveLocation(locationIn(items[0])).ok());
-    EXPECT_EQ(store->loadSnapshot()->items, items); // readers are not blocked by the write-ahead journal
-
+    EXPECT_EQ(store->loadSnapshot()->items, items);
     ASSERT_EQ(other.exec(QStringLiteral("COMMIT")), SQLITE_OK);
-    EXPECT_TRUE(store->reorderItems({items[1].id(), items[0].id()}).ok());
+
+    // The default wait outlasts a writer that lets go after a moment.
+    auto waiting = open();
+    ASSERT_TRUE(waiting->loadSnapshot().ok());
+    std::atomic<bool> locked = false;
+    std::thread writer([&] {
+        RawDatabase briefly(path());
+        briefly.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        locked = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        briefly.exec(QStringLiteral("COMMIT"));
+    });
+    while (!locked)
+        std::this_thread::yield();
+    const auto appended = waiting->appendItem(item(QUuid::createUuid(), 2));
+    writer.join();
+    EXPECT_TRUE(appended.ok()) << appended.error().description().toStdString();
+    EXPECT_EQ(open()->loadSnapshot()->items.size(), 3);
 }
 
 // A lock taken before the store's first use: the first operation fails, a later one opens the file
@@ -365,15 +390,112 @@ TEST_F(SQLitePlaylistStoreTest, ALockAtOpeningIsRetriedLater)
                   "created_at REAL NOT NULL)")),
               SQLITE_OK);
     ASSERT_EQ(other.exec(QStringLiteral("BEGIN EXCLUSIVE")), SQLITE_OK);
-    auto store = open();
+    auto store = std::make_unique<SQLitePlaylistStore>(QUrl::fromLocalFile(path()), 50);
     const auto locked = store->loadSnapshot();
     ASSERT_FALSE(locked.ok());
-    EXPECT_EQ(locked.error().description(), QStringLiteral("database is locked"));
+    EXPECT_EQ(locked.error().kind, Kind::openFailed);
+    EXPECT_EQ(
+        locked.error().description(),
+        QStringLiteral("Could not open the Playlist database: another program holds it locked (database is "
+                       "locked)."));
 
     ASSERT_EQ(other.exec(QStringLiteral("COMMIT")), SQLITE_OK);
     ASSERT_TRUE(store->appendItem(item(QUuid::createUuid(), 0)).ok());
     EXPECT_EQ(RawDatabase(path()).value(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     EXPECT_EQ(other.value(QStringLiteral("SELECT count(*) FROM playlist_segments")), QStringLiteral("1"));
+}
+
+// A file the store cannot use fails with what is wrong with it, and is left as it was.
+TEST_F(SQLitePlaylistStoreTest, AFileThatCannotBeReadSaysWhy)
+{
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> spoil;
+        const char* reason;
+    } cases[] = {
+        {"truncated",
+         [](const QString& p) {
+             QFile file(p);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.resize(file.size() / 2));
+         },
+         "the file is damaged"},
+        {"random bytes", [](const QString& p) { writeFile(p, QByteArray(8192, '\x5a')); },
+         "the file is not a database"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        storeClosed(200);
+        c.spoil(path());
+        const QByteArray before = readFile(path());
+        auto store = open();
+        const auto loaded = store->loadSnapshot();
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_TRUE(loaded.error().description().contains(QLatin1String(c.reason)))
+            << loaded.error().description().toStdString();
+        const auto appended = store->appendItem(item(QUuid::createUuid(), 0));
+        ASSERT_FALSE(appended.ok());
+        EXPECT_TRUE(appended.error().description().contains(QLatin1String(c.reason)))
+            << appended.error().description().toStdString();
+        EXPECT_EQ(readFile(path()), before);
+    }
+}
+
+// A row the store cannot read (a source of a later version, say) between readable ones: adds, reorders,
+// removals and restorations all go on around it, and it stays in the file as it was, after the readable rows.
+TEST_F(SQLitePlaylistStoreTest, ARowItCannotReadBreaksNoLaterEdit)
+{
+    ASSERT_TRUE(open()->loadSnapshot().ok()); // the schema
+    const QUuid a = QUuid::createUuid(), unknown = QUuid::createUuid(), b = QUuid::createUuid(),
+                c = QUuid::createUuid();
+    {
+        RawDatabase raw(path());
+        const std::pair<QUuid, const char*> rows[] = {
+            {a, "clipboard"}, {unknown, "podcast"}, {b, "clipboard"}, {c, "clipboard"}};
+        int order = 0;
+        for (const auto& [id, source] : rows) {
+            ASSERT_EQ(
+                raw.exec(QStringLiteral("INSERT INTO playlist_items VALUES('%1', %2, 'T', '%3', NULL, 0)")
+                             .arg(uuidString(id))
+                             .arg(order++)
+                             .arg(QLatin1String(source))),
+                SQLITE_OK);
+            ASSERT_EQ(raw.exec(QStringLiteral(
+                                   "INSERT INTO playlist_segments VALUES('%1', '%2', 0, 'text', NULL, 1)")
+                                   .arg(uuidString(QUuid::createUuid()), uuidString(id))),
+                      SQLITE_OK);
+        }
+    }
+    auto store = open();
+    const auto loaded = store->loadSnapshot().value().items;
+    ASSERT_EQ(ids(loaded), (QList<QUuid>{a, b, c}));
+
+    // Counted from the three items read, the caller's order is the one a stored row holds.
+    const auto d = item(QUuid::createUuid(), 3);
+    const auto appended = store->appendItem(d);
+    ASSERT_TRUE(appended.ok()) << appended.error().description().toStdString();
+    const auto e = item(QUuid::createUuid(), 4);
+    const QList<PlaylistItem> stored = store->loadSnapshot()->items;
+    const auto inB = stored[1];
+    for (const auto& order : {QList<QUuid>{d.id(), c, b, a}, QList<QUuid>{a, b, c, d.id()}})
+        ASSERT_TRUE(store->reorderItems(order).ok());
+    ASSERT_TRUE(store->removeItems({b}, std::nullopt).ok());
+    ASSERT_TRUE(store->restoreItems({inB}, {a, b, c, d.id()}, std::nullopt).ok());
+    for (const auto& order : {QList<QUuid>{b, a, c, d.id()}, QList<QUuid>{a, b, c, d.id()}})
+        ASSERT_TRUE(store->reorderItems(order).ok());
+    ASSERT_TRUE(store->appendItem(e).ok());
+    ASSERT_TRUE(store->removeItems({a, b, c, d.id(), e.id()}, std::nullopt).ok());
+    ASSERT_TRUE(store->restoreItems({inB}, {b}, std::nullopt).ok());
+    ASSERT_TRUE(store->appendItem(e).ok());
+
+    EXPECT_EQ(ids(store->loadSnapshot()->items), (QList<QUuid>{b, e.id()}));
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.rows(QStringLiteral("SELECT source, item_order FROM playlist_items ORDER BY item_order")),
+              (QList<QStringList>{{"clipboard", "0"}, {"podcast", "1"}, {"clipboard", "2"}}));
+    EXPECT_EQ(raw.value(QStringLiteral("SELECT count(*) FROM playlist_segments WHERE item_id = '%1'")
+                            .arg(uuidString(unknown))),
+              QStringLiteral("1"));
 }
 
 // Another connection's commit between two edits: the next edit works on the file as it now is.

@@ -30,6 +30,7 @@
 
 #include <QDateTime>
 #include <QUuid>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -227,7 +228,11 @@ public:
     std::optional<double> pendingCrossfadeTailSampleRate;
     std::optional<WordTimingTimeline> pendingCrossfadeTailWordTiming;
     void clearPendingCrossfadeTail();
-    std::vector<StreamingPlaybackTimelineChunkRange> streamingTimelineChunkRanges;
+    // The scheduled chunks of the session, from a little before the playing one: a snapshot drops the
+    // ranges that ended more than playedTimelineKeptSeconds before it, so snapshots of a long read cost
+    // what the audio ahead costs, not what has played.
+    std::deque<StreamingPlaybackTimelineChunkRange> streamingTimelineChunkRanges;
+    static constexpr double playedTimelineKeptSeconds = 30;
     double streamingTimelineScheduledDurationSeconds = 0;
     std::optional<double> streamingTimelineReferenceSampleTime;
     std::optional<double> streamingTimelineReferenceSampleRate;

@@ -56,6 +56,36 @@ TEST_F(Playback, ChunksJoinGapFreeThroughTheCrossfadeAndDrain)
     EXPECT_DOUBLE_EQ(snapshot->elapsedSeconds, snapshot->durationSeconds);
 }
 
+TEST_F(Playback, TheTimelineKeepsHalfAMinuteOfWhatPlayedAndAllThatIsAhead)
+{
+    // Ten chunks of ten seconds at 1 kHz; each snapshot after some of it has played.
+    startSession({}, 1000);
+    for (int i = 0; i < 10; ++i)
+        schedule(chunk(i, constant(10000, 0.1f), 1000));
+    const double kept = TTSServicePrivate::playedTimelineKeptSeconds;
+    std::uint64_t rendered = 0;
+    for (const double played : {5.0, 35.0, 70.0, 99.0}) {
+        render(std::uint64_t(played * 1000) - rendered);
+        rendered = std::uint64_t(played * 1000);
+        const auto snapshot = service->streamingPlaybackTimelineSnapshot();
+        ASSERT_TRUE(snapshot);
+        const auto& ranges = snapshot->chunkRanges;
+        ASSERT_FALSE(ranges.empty());
+        const double elapsed = snapshot->elapsedSeconds;
+        // What is ahead is all there, down to the last chunk.
+        EXPECT_EQ(ranges.back().chunkIndex, 9) << played;
+        // Behind what plays: at least half a minute (or everything), and nothing older than that.
+        EXPECT_TRUE(ranges.front().chunkIndex == 0 || ranges.front().startSeconds <= elapsed - kept)
+            << played;
+        if (ranges.size() > 1)
+            EXPECT_GT(ranges[1].endSeconds + kept, elapsed) << played;
+        for (std::size_t i = 1; i < ranges.size(); ++i)
+            EXPECT_EQ(ranges[i].chunkIndex, ranges[i - 1].chunkIndex + 1) << played;
+    }
+    EXPECT_GT(service->streamingPlaybackTimelineSnapshot()->chunkRanges.front().chunkIndex,
+              0); // it did drop some
+}
+
 TEST(Crossfade, MixesTheOverlapAndKeepsTheLongerTail)
 {
     struct Case {

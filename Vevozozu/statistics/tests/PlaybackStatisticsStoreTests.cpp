@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -297,7 +298,8 @@ TEST_F(SQLiteStoreTest, ADamagedFileIsReportedAndReopenedOnTheNextCall)
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto failure = storeFailure([&] { run(loop, store->hasRecords()); });
         ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->code(), int(SQLitePlaybackStatisticsStoreError::Kind::stepFailed));
+        // The first statement, the read of the schema, is where it fails.
+        EXPECT_EQ(failure->code(), int(SQLitePlaybackStatisticsStoreError::Kind::prepareFailed));
         EXPECT_TRUE(failure->message().contains("file is not a database")) << failure->message().toStdString();
     }
     // Once the file is sound again the same store works: no handle was kept from the bad open.
@@ -344,8 +346,11 @@ TEST_F(SQLiteStoreTest, ALockedFileFailsAfterTheBusyTimeoutAndOpensOnceFree)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE t(x); BEGIN EXCLUSIVE; INSERT INTO t VALUES (1);", nullptr,
-                           nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(
+                  other,
+                  "CREATE TABLE playback_statistics_schema (id INTEGER PRIMARY KEY CHECK (id = 1), version "
+                  "INTEGER NOT NULL); BEGIN EXCLUSIVE; INSERT INTO playback_statistics_schema VALUES (1, 1);",
+                  nullptr, nullptr, nullptr),
               SQLITE_OK);
     auto store = openStore(50);
     auto failure = storeFailure([&] { run(loop, store->hasRecords()); });
@@ -355,6 +360,85 @@ TEST_F(SQLiteStoreTest, ALockedFileFailsAfterTheBusyTimeoutAndOpensOnceFree)
     sqlite3_close(other);
     EXPECT_FALSE(run(loop, store->hasRecords()));
     EXPECT_EQ(query("PRAGMA journal_mode;"), "wal");
+}
+
+// Files the store must not take over: another program's database, and ours as a newer version left it.
+// Every call is refused with the reason and the file keeps every byte (no tables, no write-ahead journal,
+// no version written back); our tables beside others are ours.
+TEST_F(SQLiteStoreTest, FilesItMustNotTakeOverStayUntouched)
+{
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* reason; // empty: the store uses the file
+    } cases[] = {
+        {"another program's", "CREATE TABLE users(name TEXT); INSERT INTO users VALUES('a');",
+         "another program's data"},
+        {"a newer version's",
+         "CREATE TABLE playback_statistics_schema (id INTEGER PRIMARY KEY CHECK (id = 1), version INTEGER "
+         "NOT NULL);"
+         "INSERT INTO playback_statistics_schema VALUES (1, 99);",
+         "newer version of Vevozozu (schema version 99"},
+        {"ours beside others",
+         "CREATE TABLE notes(text TEXT); CREATE TABLE playback_statistics_schema (id INTEGER PRIMARY KEY "
+         "CHECK "
+         "(id = 1), version INTEGER NOT NULL); INSERT INTO playback_statistics_schema VALUES (1, 1);",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        QFile::remove(path + "-wal");
+        QFile::remove(path + "-shm");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const auto bytes = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        auto store = openStore();
+        if (!*c.reason) {
+            run(loop, store->insert(record(utc("2025-03-15T10:00:00"), 3)));
+            EXPECT_TRUE(run(loop, store->hasRecords()));
+            continue;
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto failure = storeFailure([&] { run(loop, store->hasRecords()); });
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->code(), int(SQLitePlaybackStatisticsStoreError::Kind::openFailed));
+            EXPECT_TRUE(failure->message().contains(c.reason)) << failure->message().toStdString();
+            EXPECT_TRUE(
+                storeFailure([&] { run(loop, store->insert(record(utc("2025-03-15T10:00:00"), 3))); }));
+        }
+        EXPECT_EQ(bytes(), before);
+        EXPECT_FALSE(QFile::exists(path + "-wal"));
+    }
+}
+
+// Opening an up-to-date file writes nothing, so a summary reads while another connection holds the
+// write lock (a writer of another run, a backup), however short the wait allowed.
+TEST_F(SQLiteStoreTest, AReadWorksUnderAWritersLock)
+{
+    run(loop, openStore()->insert(record(utc("2025-03-15T10:00:00"), 12.5)));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "BEGIN IMMEDIATE; INSERT INTO playback_statistics_records VALUES "
+                           "('00000000-0000-4000-8000-000000000001', 1742032800, 5, 'b', 'v', 'B', 'V');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    auto store = openStore(50);
+    EXPECT_TRUE(run(loop, store->hasRecords()));
+    const auto s = run(loop, store->summary(Period::allTime, utc("2025-03-16T00:00:00"), utcCalendar));
+    EXPECT_EQ(s.totalPlayedDurationSeconds, 12.5) << "the uncommitted row is not seen";
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
 }
 
 } // namespace

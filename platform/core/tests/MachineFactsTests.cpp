@@ -158,6 +158,32 @@ TEST(ProcessFacts, AChildsResidentMemoryByItsName)
     EXPECT_FALSE(facts.childResidentMemory("other"));
 }
 
+TEST(ProcessFacts, ThreadScheduleFromSchedstat)
+{
+    const struct {
+        const char* name;
+        QByteArray content;
+        std::optional<ProcessFacts::ThreadSchedule> expected;
+    } cases[] = {
+        {"three fields", "2500000000 125000000 42\n", ProcessFacts::ThreadSchedule{2.5, 0.125}},
+        {"one field", "2500000000\n", std::nullopt},
+        {"not numbers", "running waiting 1\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        putSystemFile(dir.path(), "/proc/thread-self/schedstat", c.content);
+        const auto schedule = ProcessFacts(dir.path()).currentThreadSchedule();
+        ASSERT_EQ(schedule.has_value(), c.expected.has_value());
+        if (schedule) {
+            EXPECT_DOUBLE_EQ(schedule->runningSeconds, c.expected->runningSeconds);
+            EXPECT_DOUBLE_EQ(schedule->waitingSeconds, c.expected->waitingSeconds);
+        }
+    }
+    QTemporaryDir empty;
+    EXPECT_FALSE(ProcessFacts(empty.path()).currentThreadSchedule());
+}
+
 TEST(ProcessFacts, IdentityAndExecutable)
 {
     EXPECT_EQ(ProcessFacts::currentProcessID(), QCoreApplication::applicationPid());
