@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <algorithm>
 
 namespace vz {
@@ -16,6 +17,12 @@ using Error = DraftReaderDraftStoreError;
 QUrl standardized(const QUrl& url)
 {
     return ProductIdentity::standardizedFileURL(url);
+}
+
+Error tooLarge()
+{
+    return Error::fileSystem(QStringLiteral("The draft is larger than the %1 MB a draft can hold.")
+                                 .arg(DraftReaderDraftStore::maximumDraftBytes / (1024 * 1024)));
 }
 
 bool isTxt(const QString& name)
@@ -172,6 +179,20 @@ DraftReaderDraftStoring::Outcome<Unit> DraftReaderDraftStore::deleteDraft(const 
     if (auto removed = m_fileManager->removeItem(path); !removed)
         return fail(Error::fileSystem(removed.error()));
     return Unit{};
+}
+
+DraftReaderDraftStoring::Outcome<QString> DraftReaderDraftStore::draftText(const QUrl& url) const
+{
+    if (auto valid = validatedDraftURL(url); !valid)
+        return fail(valid.error());
+    auto bytes = m_fileManager->contents(standardized(url).toLocalFile(), maximumDraftBytes, directoryPath());
+    if (!bytes)
+        return fail(Error::fileSystem(bytes.error()));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(*bytes);
+    if (decoder.hasError())
+        return fail(Error::fileSystem(QStringLiteral("The file is not UTF-8 text.")));
+    return text;
 }
 
 } // namespace vz

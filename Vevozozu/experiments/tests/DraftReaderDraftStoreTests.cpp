@@ -1,6 +1,7 @@
 // The Draft Reader's draft files: listing, natural order, names from titles, saving, renaming, deleting.
 
 #include "Vevozozu/experiments/DraftReaderDraftStore.h"
+#include "platform/core/tests/HostileEntries.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,6 +147,30 @@ TEST_F(DraftStoreTest, OnlyFilesDirectlyInTheFolderAreTouched)
     const auto draft = store.save("x", "Gone");
     ASSERT_TRUE(store.deleteDraft(draft->url).ok());
     EXPECT_FALSE(QFile::exists(draft->url.toLocalFile()));
+}
+
+TEST_F(DraftStoreTest, ADraftIsReadOnlyAsARegularFileWithinTheCap)
+{
+    ASSERT_TRUE(store.ensureDraftsDirectory().ok());
+    put("Good.txt", "Caf\xC3\xA9 text");
+    EXPECT_EQ(store.draftText(QUrl::fromLocalFile(path("Good.txt"))).valueOr({}),
+              QString::fromUtf8("Caf\xC3\xA9 text"));
+    put("Latin.txt", "Caf\xE9");
+    EXPECT_EQ(store.draftText(QUrl::fromLocalFile(path("Latin.txt"))).error().description,
+              "The file is not UTF-8 text.");
+    EXPECT_FALSE(store.draftText(QUrl::fromLocalFile(dir.filePath("outside.txt"))).ok());
+
+    for (const test::HostileEntry entry : test::allHostileEntries) {
+        SCOPED_TRACE(test::hostileEntryName(entry));
+        ASSERT_TRUE(test::placeHostileEntry(entry, path("Hostile.txt"), "text",
+                                            DraftReaderDraftStore::maximumDraftBytes,
+                                            dir.filePath("elsewhere")));
+        const auto text = store.draftText(QUrl::fromLocalFile(path("Hostile.txt")));
+        ASSERT_FALSE(text.ok());
+        EXPECT_EQ(text.error().kind, DraftReaderDraftStoreError::Kind::fileSystem);
+        // Only a regular file is listed at all; the one over the cap says why it cannot be opened.
+        EXPECT_EQ(titles().contains("Hostile"), entry == test::HostileEntry::overCap);
+    }
 }
 
 TEST(DraftStoreFolder, TheFallbackFolderIsOutsideAnyUsersFiles)
