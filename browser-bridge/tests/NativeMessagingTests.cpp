@@ -110,11 +110,16 @@ TEST_F(MessageHandling, RefusedRequestsWriteNothingAndLaunchNothing)
         {test::bytes(wrongTypes),
          QStringLiteral("The data could not be read: \"article.textContent\" is not text.")},
         {"not json", QStringLiteral("The data could not be read: it is not valid JSON (at byte 2).")},
+        // Outside input is parsed without exceptions: a number out of range is refused like bad JSON.
+        {R"({"type": "browserArticle.readNow", "article": {"title": 1e400}})",
+         QStringLiteral("The data could not be read: it holds a number too large to read (at byte 61).")},
+        {"[" + QByteArray(100, '[') + "]",
+         QStringLiteral("The data could not be read: it nests deeper than 64 levels.")},
     };
     for (const auto& [message, text] : cases) {
         const auto response = handler().handle(message);
         EXPECT_EQ(response, (BrowserArticleNativeResponse{false, text, std::nullopt}))
-            << message.toStdString();
+            << message.left(80).toStdString() << " -> " << response.message.toStdString();
     }
     EXPECT_EQ(pending(), 0);
     EXPECT_EQ(launches, 0);

@@ -209,6 +209,11 @@ TEST_F(Host, BadInputIsAnsweredAndLeavesNothingBehind)
          QStringLiteral("The data could not be read: it is not valid JSON (at byte 11)."), 0},
         {"wrong types", frame(wrongTypes),
          QStringLiteral("The data could not be read: \"article.title\" is not text."), 0},
+        // Each of these once ended the host without a reply.
+        {"a number out of range", NativeMessagingCodec::encodePayload("{\"type\": 1e400}").value(),
+         QStringLiteral("The data could not be read: it holds a number too large to read (at byte 14)."), 0},
+        {"nesting", NativeMessagingCodec::encodePayload(QByteArray(1024 * 1024, '[')).value(),
+         QStringLiteral("The data could not be read: it nests deeper than 64 levels."), 0},
     };
     for (const Case& c : cases) {
         const HostRun result = run(c.input);
