@@ -123,7 +123,8 @@ DraftReaderDraftStoring::Outcome<QUrl> DraftReaderDraftStore::draftURL(const QSt
         return fail(Error::fileSystem(QStringLiteral("The title is too long for a file name.")));
     const QString replaced = replacing ? standardized(*replacing).toLocalFile() : QString();
     QString candidate = directoryPath() + QLatin1Char('/') + name + QStringLiteral(".txt");
-    for (qint64 counter = 2; m_fileManager->fileExists(candidate) || m_fileManager->directoryExists(candidate); ++counter) {
+    // Any entry takes the name, a dangling link too: a write there would land where the link points.
+    for (qint64 counter = 2; m_fileManager->attributes(candidate).has_value(); ++counter) {
         if (!replaced.isEmpty() && standardized(QUrl::fromLocalFile(candidate)).toLocalFile() == replaced)
             break;
         candidate = directoryPath() + QLatin1Char('/') + name + QLatin1Char(' ') + QString::number(counter) +
@@ -136,10 +137,14 @@ DraftReaderDraftStoring::Outcome<DraftReaderDraft> DraftReaderDraftStore::save(c
 {
     if (auto ensured = ensureDraftsDirectory(); !ensured)
         return fail(ensured.error());
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() > maximumDraftBytes)
+        return fail(tooLarge());
     auto target = draftURL(title, std::nullopt);
     if (!target)
         return fail(target.error());
-    auto written = m_fileManager->writeAtomically(target->toLocalFile(), text.toUtf8());
+    // A new name only: what appeared under it since it was chosen is never replaced nor written through.
+    auto written = m_fileManager->writeEntryAtomically(target->toLocalFile(), bytes, true);
     if (!written)
         return fail(Error::fileSystem(written.error()));
     return draftOf(*target);
@@ -152,13 +157,18 @@ DraftReaderDraftStoring::Outcome<DraftReaderDraft> DraftReaderDraftStore::save(c
         return fail(valid.error());
     if (auto ensured = ensureDraftsDirectory(); !ensured)
         return fail(ensured.error());
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() > maximumDraftBytes)
+        return fail(tooLarge());
     auto target = draftURL(title, replacing);
     if (!target)
         return fail(target.error());
-    auto written = m_fileManager->writeAtomically(target->toLocalFile(), text.toUtf8());
+    const QString old = standardized(replacing).toLocalFile();
+    // The draft's own entry is replaced in place, a link there included; another name must be new.
+    auto written =
+        m_fileManager->writeEntryAtomically(target->toLocalFile(), bytes, target->toLocalFile() != old);
     if (!written)
         return fail(Error::fileSystem(written.error()));
-    const QString old = standardized(replacing).toLocalFile();
     if (target->toLocalFile() != old) {
         if (auto removed = m_fileManager->removeItem(old); !removed) {
             // The rename did not happen: the old file keeps its text, the new one goes again.

@@ -1,8 +1,8 @@
 #pragma once
 // The Draft Reader's drafts as plain UTF-8 text files directly inside one folder. A draft has no
 // metadata: its title is its file name without ".txt", its content the whole file. Nothing is cached, so
-// files added or renamed by hand show at the next listing. Writing never replaces a different file: a
-// taken name is numbered " 2", " 3", ….
+// files added or renamed by hand show at the next listing. Writing never replaces a different file nor
+// follows a link: a name taken by any entry (a dangling link too) is numbered " 2", " 3", ….
 
 #include "Vevozozu/app-state/services/DraftReaderDraftStoring.h"
 #include "platform/core/FileManager.h"

@@ -149,6 +149,40 @@ TEST_F(DraftStoreTest, OnlyFilesDirectlyInTheFolderAreTouched)
     EXPECT_FALSE(QFile::exists(draft->url.toLocalFile()));
 }
 
+TEST_F(DraftStoreTest, SavingNeverWritesThroughALink)
+{
+    const QString outside = dir.filePath("outside");
+    QDir().mkpath(outside);
+    put("keep.md");
+    // A dangling link and a link to another file hold their names like any entry.
+    ASSERT_TRUE(QFile::link(outside + "/escaped.txt", path("Draft.txt")));
+    ASSERT_TRUE(QFile::link(outside + "/existing.txt", path("Linked.txt")));
+    {
+        QFile existing(outside + "/existing.txt");
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("theirs");
+    }
+    const auto draft = store.save("mine", "Draft");
+    ASSERT_TRUE(draft.ok());
+    EXPECT_EQ(draft->title, "Draft 2");
+    const auto linked = store.save("mine", "Linked");
+    ASSERT_TRUE(linked.ok());
+    EXPECT_EQ(linked->title, "Linked 2");
+    EXPECT_FALSE(QFile::exists(outside + "/escaped.txt"));
+    EXPECT_EQ(read(QUrl::fromLocalFile(outside + "/existing.txt")), "theirs");
+
+    // A saved draft swapped for a link meanwhile: saving it again replaces the link, not its target.
+    ASSERT_TRUE(QFile::remove(draft->url.toLocalFile()));
+    ASSERT_TRUE(QFile::link(outside + "/existing.txt", draft->url.toLocalFile()));
+    const auto again = store.save("mine, edited", "Draft 2", draft->url);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again->url, draft->url);
+    EXPECT_FALSE(QFileInfo(draft->url.toLocalFile()).isSymLink());
+    EXPECT_EQ(read(draft->url), "mine, edited");
+    EXPECT_EQ(read(QUrl::fromLocalFile(outside + "/existing.txt")), "theirs");
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::Hidden), QStringList{"existing.txt"});
+}
+
 TEST_F(DraftStoreTest, ADraftIsReadOnlyAsARegularFileWithinTheCap)
 {
     ASSERT_TRUE(store.ensureDraftsDirectory().ok());
