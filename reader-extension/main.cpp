@@ -50,6 +50,8 @@ int main(int argc, char** argv)
 
     std::ios::sync_with_stdio(false);
     SessionBusNotificationCenter notifications;
+    // One for the whole run: it starts the application at most once, however many messages come first.
+    const BrowserArticleAppLaunchCoordinator launcher = InstalledApplicationLauncher::coordinator();
     const ReaderExtensionHandler handler(
         NativeHostCaller::fromArguments(arguments),
         [] {
@@ -57,7 +59,7 @@ int main(int argc, char** argv)
             return store ? Result<BrowserArticleInboxStore, QString>(*store)
                          : Result<BrowserArticleInboxStore, QString>(fail(store.error().description()));
         },
-        [] { return InstalledApplicationLauncher::coordinator().launchIfNeeded(); }, notifications);
+        [&launcher] { return launcher.launchIfNeeded(); }, notifications);
     return runNativeHostSession(std::cin, std::cout,
                                 [&](QByteArrayView payload) { return handler.handle(payload); });
 }

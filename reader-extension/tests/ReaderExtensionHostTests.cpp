@@ -74,12 +74,12 @@ protected:
         script.close();
         ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
-    bool applicationStarted() const
+    bool applicationStarted(const QString& mark = QStringLiteral("started")) const
     {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 5000) {
-            if (QFile::exists(dir.filePath(QStringLiteral("started"))))
+            if (QFile::exists(dir.filePath(mark)))
                 return true;
             QThread::msleep(20);
         }
@@ -232,6 +232,31 @@ TEST_F(Host, BadInputIsAnsweredAndLeavesNothingBehind)
     EXPECT_EQ(unknown.replies.front()["message"],
               "This browser extension may not send articles to Vevozozu.");
     EXPECT_FALSE(QFile::exists(inbox().inboxDirectoryPath()));
+}
+
+TEST_F(Host, MessagesBeforeTheApplicationClaimsItsNameStartItOnce)
+{
+    // A stand-in that never claims the name: every message finds it not running.
+    QFile script(dir.filePath(QStringLiteral("bin/vevozozu")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho started >> '%1'\n")
+                     .arg(dir.filePath(QStringLiteral("starts")))
+                     .toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QByteArray input;
+    for (int i = 0; i < 20; ++i)
+        input += frame(test::requestJson());
+    const HostRun result = run(input);
+    ASSERT_EQ(result.replies.size(), 20);
+    for (const auto& reply : result.replies)
+        EXPECT_EQ(withoutID(reply), queued());
+    ASSERT_TRUE(applicationStarted(QStringLiteral("starts")));
+    QThread::msleep(200);
+    QFile starts(dir.filePath(QStringLiteral("starts")));
+    ASSERT_TRUE(starts.open(QIODevice::ReadOnly));
+    EXPECT_EQ(starts.readAll(), QByteArray("started\n"));
+    EXPECT_EQ(inbox().loadPendingItems()->size(), 20);
 }
 
 TEST_F(Host, AnArticleOf15MiBArrivesWhole)
