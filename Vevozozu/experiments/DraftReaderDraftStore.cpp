@@ -77,7 +77,9 @@ DraftReaderDraftStoring::Outcome<QList<DraftReaderDraft>> DraftReaderDraftStore:
         return fail(Error::fileSystem(entries.error()));
     QList<DraftReaderDraft> drafts;
     for (const FileItem& entry : *entries) {
-        if (entry.name.startsWith(QLatin1Char('.')) || !entry.isRegularFile || !isTxt(entry.name))
+        // A name that is not UTF-8 could be listed but never opened: the file stays as it is, unlisted.
+        if (entry.name.startsWith(QLatin1Char('.')) || !entry.isRegularFile || !entry.nameIsExact ||
+            !isTxt(entry.name))
             continue;
         drafts.append(draftOf(QUrl::fromLocalFile(entry.path)));
     }

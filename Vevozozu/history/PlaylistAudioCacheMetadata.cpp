@@ -37,9 +37,8 @@ Result<PlaylistAudioCacheMetadata, QString> PlaylistAudioCacheMetadata::fromJson
 QByteArray encodeMetadataIndex(const QHash<QUuid, PlaylistAudioCacheMetadata>& index)
 {
     QList<PlaylistAudioCacheMetadata> rows = index.values();
-    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-        return uuidString(a.historyEntryID) < uuidString(b.historyEntryID);
-    });
+    std::sort(rows.begin(), rows.end(),
+              [](const auto& a, const auto& b) { return uuidTextLess(a.historyEntryID, b.historyEntryID); });
     auto json = nlohmann::json::array();
     for (const auto& row : rows)
         json.push_back(row.toJson());

@@ -292,9 +292,8 @@ PlaylistAudioCacheResult<PlaylistAudioCacheStorageSnapshot> PlaylistAudioCacheSt
         }
         snapshot.entries.append(entry);
     }
-    std::sort(snapshot.entries.begin(), snapshot.entries.end(), [](const auto& a, const auto& b) {
-        return uuidString(a.historyEntryID) < uuidString(b.historyEntryID);
-    });
+    std::sort(snapshot.entries.begin(), snapshot.entries.end(),
+              [](const auto& a, const auto& b) { return uuidTextLess(a.historyEntryID, b.historyEntryID); });
     return snapshot;
 }
 

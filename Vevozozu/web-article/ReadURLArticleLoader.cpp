@@ -108,6 +108,8 @@ void ReadURLArticleLoader::load(const QString& address, Completion done)
         return done(fail(ReadURLArticleFailure::invalidURL));
     if (std::holds_alternative<ReadURLAddressResolution::Insecure>(resolution.verdict))
         return done(fail(ReadURLArticleFailure::insecureURL));
+    if (std::holds_alternative<ReadURLAddressResolution::WithCredentials>(resolution.verdict))
+        return done(fail(ReadURLArticleFailure::credentialsInURL));
 
     auto request = std::make_unique<Request>();
     request->id = QUuid::createUuid();

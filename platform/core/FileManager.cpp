@@ -37,6 +37,7 @@ FileItem itemFrom(const QString& folder, const char* name, const struct stat& in
 {
     FileItem item;
     item.name = QFile::decodeName(name);
+    item.nameIsExact = QFile::encodeName(item.name) == QByteArrayView(name);
     item.path = folder + u'/' + item.name;
     item.isSymbolicLink = S_ISLNK(info.st_mode);
     item.isDirectory = S_ISDIR(info.st_mode);

@@ -20,6 +20,9 @@ struct FileItem {
     bool isDirectory = false;   // a real folder; a link to one is not
     bool isRegularFile = false; // a real file; a link to one is not
     bool isSymbolicLink = false;
+    // False for a listed name that is not valid UTF-8: `name` and `path` then stand for it but reach
+    // nothing, since a QString cannot hold the bytes.
+    bool nameIsExact = true;
     qint64 size = 0;
     std::optional<QDateTime> modifiedAt;
 

@@ -259,6 +259,21 @@ TEST_F(Host, MessagesBeforeTheApplicationClaimsItsNameStartItOnce)
     EXPECT_EQ(inbox().loadPendingItems()->size(), 20);
 }
 
+TEST_F(Host, ABrowserThatClosesItsEndEndsTheConversationNotTheProcess)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().registerService(QStringLiteral("com.vevozozu.app")));
+    QProcess* process = start();
+    // Nobody reads the replies any more: writing one meets a closed pipe.
+    process->closeReadChannel(QProcess::StandardOutput);
+    process->write(frame(test::requestJson()) + frame(test::requestJson()));
+    process->closeWriteChannel();
+    ASSERT_TRUE(process->waitForFinished(60000));
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << "not ended by SIGPIPE";
+    EXPECT_EQ(process->exitCode(), 0);
+    delete process;
+    EXPECT_GE(inbox().loadPendingItems()->size(), 1);
+}
+
 TEST_F(Host, AnArticleOf15MiBArrivesWhole)
 {
     ASSERT_TRUE(QDBusConnection::sessionBus().registerService(QStringLiteral("com.vevozozu.app")));

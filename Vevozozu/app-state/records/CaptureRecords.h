@@ -14,7 +14,15 @@
 
 namespace vz {
 
-enum class ReadURLArticleFailure { invalidURL, insecureURL, navigationFailed, extractionFailed, timedOut, cancelled };
+enum class ReadURLArticleFailure {
+    invalidURL,
+    insecureURL,
+    credentialsInURL, // a user name or password in the address: never sent anywhere
+    navigationFailed,
+    extractionFailed,
+    timedOut,
+    cancelled
+};
 
 // An article loaded for Read URL. `sourceURL` is the address that was asked for, not where redirects led;
 // `text` is never blank and is kept exactly as extracted.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -205,6 +206,17 @@ TEST_F(DraftStoreTest, ADraftIsReadOnlyAsARegularFileWithinTheCap)
         // Only a regular file is listed at all; the one over the cap says why it cannot be opened.
         EXPECT_EQ(titles().contains("Hostile"), entry == test::HostileEntry::overCap);
     }
+}
+
+TEST_F(DraftStoreTest, ANameThatIsNotUTF8IsNotListed)
+{
+    put("Readable.txt");
+    // Made by the shell: a QString cannot hold the byte 0xFF of the name.
+    const QStringList script{"-c", R"sh(cd "$1" && printf x > "$(printf 'Bad\377name.txt')")sh", "sh",
+                             folder.toLocalFile()};
+    ASSERT_EQ(QProcess::execute("sh", script), 0);
+    ASSERT_EQ(QDir(folder.toLocalFile()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(titles(), QStringList{"Readable"});
 }
 
 TEST(DraftStoreFolder, TheFallbackFolderIsOutsideAnyUsersFiles)
