@@ -51,7 +51,9 @@ BrowserArticleImport::importPendingBrowserArticles(std::shared_ptr<BrowserArticl
     if (!inbox)
         co_return;
     // Listed and read on a worker, one file at a time: an inbox can hold hundreds of megabytes.
-    const auto listed = co_await runOnThreadPool([inbox] { return inbox->pendingFiles(); });
+    // Each awaiter is named before it is awaited: GCC 12 destroys an aggregate temporary of a co_await twice.
+    auto listing = runOnThreadPool([inbox] { return inbox->pendingFiles(); });
+    const auto listed = co_await listing;
     if (!m_state)
         co_return;
     if (!listed) {
@@ -75,7 +77,8 @@ BrowserArticleImport::importPendingBrowserArticles(std::shared_ptr<BrowserArticl
     qsizetype unreadable = 0;
     qsizetype kept = 0;
     for (const QUrl& file : files) {
-        auto prepared = co_await runOnThreadPool([inbox, file] { return prepareArticle(*inbox, file); });
+        auto reading = runOnThreadPool([inbox, file] { return prepareArticle(*inbox, file); });
+        auto prepared = co_await reading;
         if (!m_state)
             co_return;
         if (prepared.rejection) {
@@ -151,11 +154,13 @@ BrowserArticleImport::importPreparedArticle(std::shared_ptr<BrowserArticleInboxS
                             QStringLiteral(": ") + prepared.title);
     const BrowserArticleSource browser =
         sourceBrowserOverride.value_or(item.envelope.sourceBrowser.value_or(BrowserArticleSource::zen));
-    const auto admission = co_await m_readStart->startReadNow(
-        speechText, ContentSource::browserArticle, prepared.listening,
-        browserSourceContext(browser, browserArticleActiveTitle(item.envelope.article, prepared.title)),
-        prepared.title, ReadActionOrigin::currentWindow,
-        ReadAdmissionGate{[] { return true; }, [] {}, settlement});
+    // Named, not temporaries of the co_await (see above).
+    ReadAdmissionGate gate{[] { return true; }, [] {}, settlement};
+    const ReadSourceContext context =
+        browserSourceContext(browser, browserArticleActiveTitle(item.envelope.article, prepared.title));
+    const auto admission = co_await m_readStart->startReadNow(speechText, ContentSource::browserArticle,
+                                                              prepared.listening, context, prepared.title,
+                                                              ReadActionOrigin::currentWindow, std::move(gate));
     if (admission == ReadNowPlaybackAdmission::pendingUserDecision && !*settled)
         co_return ImportOutcome::waitsForChoice;
     m_awaitingSettlement.remove(key);

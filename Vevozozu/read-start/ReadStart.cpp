@@ -128,7 +128,10 @@ Task<ReadNowPlaybackAdmission> ReadStart::startReadNow(QString text, ContentSour
                 co_return ReadNowPlaybackAdmission::rejected;
             admissionGate->didAdmit();
         }
-        co_await receiveConflictingRead(PendingPlaybackConflictRequest{std::move(request)});
+        // Named, not a temporary of the co_await: GCC 12 destroys an aggregate temporary there twice, which
+        // released the request's texts while the chooser still held them.
+        PendingPlaybackConflictRequest conflict{std::move(request)};
+        co_await receiveConflictingRead(std::move(conflict));
         co_await yieldNow();
         co_await yieldNow();
         co_return ReadNowPlaybackAdmission::pendingUserDecision;
