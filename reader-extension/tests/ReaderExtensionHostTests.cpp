@@ -57,6 +57,12 @@ protected:
         ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
         ASSERT_TRUE(QFile::copy(vz::test::treePath(VZ_READER_EXTENSION), installed));
     }
+    // A test that stands in for the running application gives its name back: the next test's host would
+    // otherwise find the application running.
+    void TearDown() override
+    {
+        QDBusConnection::sessionBus().unregisterService(QStringLiteral("com.vevozozu.app"));
+    }
 
     BrowserArticleInboxStore inbox() const
     {

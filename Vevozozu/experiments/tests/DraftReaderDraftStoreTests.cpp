@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace vz;
@@ -215,8 +216,14 @@ TEST_F(DraftStoreTest, ANameThatIsNotUTF8IsNotListed)
     const QStringList script{"-c", R"sh(cd "$1" && printf x > "$(printf 'Bad\377name.txt')")sh", "sh",
                              folder.toLocalFile()};
     ASSERT_EQ(QProcess::execute("sh", script), 0);
-    ASSERT_EQ(QDir(folder.toLocalFile()).entryList(QDir::Files).size(), 2);
+    // QDir leaves such a name out; the store's own listing sees it, and says it cannot reach it.
+    const auto listed = files->directoryContents(folder.toLocalFile());
+    ASSERT_TRUE(listed.ok());
+    ASSERT_EQ(listed->size(), 2);
+    EXPECT_EQ(std::count_if(listed->begin(), listed->end(), [](const FileItem& i) { return !i.nameIsExact; }), 1);
     EXPECT_EQ(titles(), QStringList{"Readable"});
+    // Nor can QTemporaryDir remove it.
+    ASSERT_EQ(QProcess::execute("sh", {"-c", R"sh(rm -f "$1"/Bad*)sh", "sh", folder.toLocalFile()}), 0);
 }
 
 TEST(DraftStoreFolder, TheFallbackFolderIsOutsideAnyUsersFiles)
