@@ -6,8 +6,7 @@ namespace {
 
 using nlohmann::json;
 
-// A first pass that builds nothing: it stops at the first error, or at the first value deeper than the
-// limit, and says where.
+// The checks: the first error, or the first value deeper than the limit, and where.
 class Screening final : public nlohmann::json_sax<json> {
 public:
     explicit Screening(int limit) : m_limit(limit) {}
@@ -53,19 +52,48 @@ private:
     std::optional<ExternalJsonError> m_error;
 };
 
+// The value itself, built by the library's own builder, behind the same checks.
+class Building {
+public:
+    Building(json& value, int limit) : m_builder(value, false), m_screening(limit) {}
+
+    bool null() { return m_builder.null(); }
+    bool boolean(bool v) { return m_builder.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return m_builder.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return m_builder.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) { return m_builder.number_float(v, s); }
+    bool string(json::string_t& v) { return m_builder.string(v); }
+    bool binary(json::binary_t& v) { return m_builder.binary(v); }
+    bool key(json::string_t& v) { return m_builder.key(v); }
+    bool start_object(std::size_t n) { return m_screening.start_object(n) && m_builder.start_object(n); }
+    bool end_object() { return m_screening.end_object() && m_builder.end_object(); }
+    bool start_array(std::size_t n) { return m_screening.start_array(n) && m_builder.start_array(n); }
+    bool end_array() { return m_screening.end_array() && m_builder.end_array(); }
+    bool parse_error(std::size_t position, const std::string& token, const json::exception& error)
+    {
+        return m_screening.parse_error(position, token, error);
+    }
+
+    const std::optional<ExternalJsonError>& error() const { return m_screening.error(); }
+
+private:
+    nlohmann::detail::json_sax_dom_parser<json> m_builder;
+    Screening m_screening;
+};
+
 } // namespace
 
 Result<json, ExternalJsonError> parseExternalJson(QByteArrayView text, int depthLimit)
 {
-    Screening screening(depthLimit);
-    if (!json::sax_parse(text.begin(), text.end(), &screening)) {
-        if (screening.error())
-            return fail(*screening.error());
+    // One pass: the value is built as the text is read, and the read stops at the first error or at the
+    // first value deeper than the limit.
+    json value;
+    Building building(value, depthLimit);
+    if (!json::sax_parse(text.begin(), text.end(), &building)) {
+        if (building.error())
+            return fail(*building.error());
         return fail(ExternalJsonError{QStringLiteral("it is not valid JSON")});
     }
-    json value = json::parse(text.begin(), text.end(), nullptr, false);
-    if (value.is_discarded())
-        return fail(ExternalJsonError{QStringLiteral("it is not valid JSON")});
     return value;
 }
 
