@@ -1,5 +1,6 @@
 #include "VevozozuShortcutSupport/ShortcutLaunchRequest.h"
 
+#include "platform/core/ExternalJson.h"
 #include "platform/core/Identifiers.h"
 
 #include <QRegularExpression>
@@ -34,10 +35,10 @@ std::string utf8(const QString& text)
 
 Result<Json, ShortcutLaunchRequestError> parseObject(const QByteArray& data)
 {
-    Json json = Json::parse(data.constBegin(), data.constEnd(), nullptr, false);
-    if (json.is_discarded() || !json.is_object())
+    auto json = parseExternalJson(data);
+    if (!json || !json->is_object())
         return fail(decodingError("it is not a JSON object"));
-    return json;
+    return std::move(json).value();
 }
 
 std::optional<QString> stringField(const Json& json, const char* key)

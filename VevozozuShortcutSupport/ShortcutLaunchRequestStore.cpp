@@ -1,6 +1,7 @@
 #include "VevozozuShortcutSupport/ShortcutLaunchRequestStore.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/ExternalFile.h"
 #include "platform/core/Identifiers.h"
 #include "platform/log/Log.h"
 
@@ -30,6 +31,18 @@ Error fileError(const QString& what, const QString& reason)
 }
 
 const QString acknowledgementPrefix = QStringLiteral("acknowledged-shortcut-");
+
+// Any program of the user can put something in the shortcuts folder: a FIFO there must not hold up the
+// start, nor a link to /dev/zero fill the memory. Nothing at the path reads as no file.
+Result<std::optional<QByteArray>, Error> readHandOffFile(const QString& path)
+{
+    auto bytes = readExternalFile(path, ShortcutLaunchRequestStore::maximumFileBytes);
+    if (bytes)
+        return std::optional<QByteArray>(std::move(bytes).value());
+    if (bytes.error().kind == ExternalFileError::Kind::missing)
+        return std::optional<QByteArray>();
+    return fail(fileError(QStringLiteral("read"), bytes.error().reason));
+}
 
 } // namespace
 
@@ -72,13 +85,12 @@ ShortcutLaunchRequestStoring::Outcome<Unit> ShortcutLaunchRequestStore::writePen
 ShortcutLaunchRequestStoring::Outcome<std::optional<ShortcutLaunchRequest>>
 ShortcutLaunchRequestStore::readRequestAt(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!file.exists())
-            return std::optional<ShortcutLaunchRequest>();
-        return fail(fileError(QStringLiteral("read"), file.errorString()));
-    }
-    auto decoded = ShortcutLaunchRequestCoding::decodeRequest(file.readAll());
+    auto bytes = readHandOffFile(path);
+    if (!bytes)
+        return fail(bytes.error());
+    if (!*bytes)
+        return std::optional<ShortcutLaunchRequest>();
+    auto decoded = ShortcutLaunchRequestCoding::decodeRequest(**bytes);
     if (!decoded)
         return fail(decoded.error());
     if (decoded->schemaVersion != ShortcutLaunchRequest::currentSchemaVersion)
@@ -187,12 +199,12 @@ ShortcutLaunchRequestStoring::Outcome<std::optional<ShortcutLaunchRequest>> Shor
 
 ShortcutLaunchRequestStoring::Outcome<bool> ShortcutLaunchRequestStore::isAcknowledged(const QUuid& requestID)
 {
-    QFile file(acknowledgementPath(requestID));
-    if (!file.exists())
+    auto bytes = readHandOffFile(acknowledgementPath(requestID));
+    if (!bytes)
+        return fail(bytes.error());
+    if (!*bytes)
         return false;
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(fileError(QStringLiteral("read"), file.errorString()));
-    auto decoded = ShortcutLaunchRequestCoding::decodeAcknowledgement(file.readAll());
+    auto decoded = ShortcutLaunchRequestCoding::decodeAcknowledgement(**bytes);
     if (!decoded)
         return fail(decoded.error());
     return decoded->requestID == requestID;

@@ -34,6 +34,8 @@ public:
     // A press not taken within this is not run any more: the user has long stopped waiting for it.
     static constexpr qint64 stalePendingSeconds = 30;
     static constexpr qint64 acknowledgementLifetimeSeconds = 86400;
+    // A request or an acknowledgement is a few hundred bytes; anything much larger is not one.
+    static constexpr qint64 maximumFileBytes = 4096;
 
     explicit ShortcutLaunchRequestStore(ShortcutHelperSharedStorage sharedStorage,
                                         std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc);

@@ -1,6 +1,8 @@
 // The replay-audio cache at the size of a long-used library: 1,000 reads of 40 chunks each. Validating
 // every read, indexing the cache (the storage walk and the index), and one trim decision over it with
-// the deletions left out. Targets: index 300 ms or less, trim decision 50 ms or less.
+// the deletions left out. Targets: index 300 ms or less, trim decision 50 ms or less. Beside it, the
+// index of a very long-used library, 300,000 rows: touching one entry (read, changed, written back)
+// takes 1 s or less.
 
 #include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
@@ -185,9 +187,36 @@ void BM_TrimDecision(benchmark::State& state)
     state.counters["decided"] = double(decided);
 }
 
+void BM_TouchOneEntryOfALargeIndex(benchmark::State& state)
+{
+    constexpr int rows = 300'000;
+    static QTemporaryDir folder;
+    static const auto store = [] {
+        auto made = std::make_shared<PlaylistAudioCacheStore>(QUrl::fromLocalFile(folder.path()));
+        QHash<QUuid, PlaylistAudioCacheMetadata> index;
+        index.reserve(rows);
+        for (int r = 0; r < rows; ++r) {
+            const QUuid id = QUuid::createUuid();
+            index.insert(id, {id, QDateTime::fromSecsSinceEpoch(1'700'000'000 + r, Qt::UTC), false});
+        }
+        if (!made->saveMetadataIndex(index))
+            qFatal("could not save the index");
+        return made;
+    }();
+    const QUuid touched = QUuid::createUuid();
+    qint64 seconds = 1'800'000'000;
+    for (auto _ : state) {
+        std::lock_guard guard(store->metadataLock());
+        if (!store->updateLastAccessed(touched, QDateTime::fromSecsSinceEpoch(++seconds, Qt::UTC)))
+            qFatal("could not touch the entry");
+    }
+    state.counters["rows"] = double(rows + 1);
+}
+
 } // namespace
 
 BENCHMARK(BM_ValidateEveryRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_IndexCache)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TrimDecision)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_TouchOneEntryOfALargeIndex)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();

@@ -2,11 +2,13 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <mutex>
 #include <semaphore>
+#include <thread>
 
 namespace vz {
 
@@ -78,6 +80,10 @@ BrowserArticleAppLaunchResult BrowserArticleAppLaunchCoordinator::launchIfNeeded
     auto& launcher = *m_configuration.launcher;
     if (launcher.isMainApplicationRunning())
         return {true, QStringLiteral("%1 is already running.").arg(name)};
+    // Started once already: until it claims its name on the bus it is starting, not missing, and a second
+    // start would only race the first.
+    if (m_launchRequested)
+        return {true, QStringLiteral("%1 is starting.").arg(name)};
     const auto resolution = resolvedAppBundleURL();
     if (!resolution)
         return {false, QStringLiteral("could not find a %1 application to launch").arg(name)};
@@ -94,15 +100,22 @@ BrowserArticleAppLaunchResult BrowserArticleAppLaunchCoordinator::launchIfNeeded
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds());
     if (!state->signal.try_acquire_until(deadline))
-        return {false, QStringLiteral("timed out asking the system to launch %1 at %2")
-                           .arg(name, resolution->url.toLocalFile())};
+        return {false, QStringLiteral("timed out asking the system to launch %1").arg(name)};
 
-    std::lock_guard guard(state->lock);
-    if (state->accepted)
-        return {true, QStringLiteral("Asked the system to launch %1 in the background.").arg(name)};
-    if (state->message)
-        return {false, *state->message};
-    return {false, QStringLiteral("the system did not accept the %1 launch request").arg(name)};
+    {
+        std::lock_guard guard(state->lock);
+        if (!state->accepted) {
+            if (state->message)
+                return {false, *state->message};
+            return {false, QStringLiteral("the system did not accept the %1 launch request").arg(name)};
+        }
+    }
+    m_launchRequested = true;
+    // The rest of the wait goes to the name: a message that follows soon finds the application running.
+    while (!launcher.isMainApplicationRunning() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            std::chrono::milliseconds(20), deadline - std::chrono::steady_clock::now()));
+    return {true, QStringLiteral("Asked the system to launch %1 in the background.").arg(name)};
 }
 
 } // namespace vz

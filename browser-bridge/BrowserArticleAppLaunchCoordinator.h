@@ -1,7 +1,9 @@
 #pragma once
 // Makes sure the main application runs after an article was queued: nothing when it already runs,
-// otherwise the program is found on disk, started in the background, and the system's answer awaited
-// for a bounded time. Synchronous: call it from a thread the completion never needs.
+// otherwise the program is found on disk, started in the background, and the system's answer and then
+// the application's name on the bus awaited for a bounded time. One coordinator starts the application
+// at most once (a host run holds one): later messages while it starts find it starting. Synchronous:
+// call it from one thread, one the completion never needs.
 
 #include "browser-bridge/BrowserArticleApplicationLaunching.h"
 #include "browser-bridge/BrowserArticleRecords.h"
@@ -35,7 +37,7 @@ public:
     explicit BrowserArticleAppLaunchCoordinator(Configuration configuration);
 
     std::optional<BrowserArticleAppBundleResolution> resolvedAppBundleURL() const;
-    // Blocks for at most the timeout plus the running check and the lookup.
+    // Blocks for at most the timeout plus the running checks and the lookup.
     BrowserArticleAppLaunchResult launchIfNeeded() const;
 
     const Configuration& configuration() const { return m_configuration; }
@@ -45,6 +47,7 @@ public:
 
 private:
     Configuration m_configuration;
+    mutable bool m_launchRequested = false;
 };
 
 } // namespace vz

@@ -1,5 +1,6 @@
 #include "browser-bridge/BrowserArticleCoding.h"
 
+#include "platform/core/ExternalJson.h"
 #include "platform/core/Identifiers.h"
 
 namespace vz {
@@ -248,12 +249,10 @@ Result<BrowserArticleNativeResponse, QString> browserArticleNativeResponseFromJs
 
 Result<json, QString> parseBrowserArticleJson(QByteArrayView bytes)
 {
-    try {
-        return json::parse(bytes.begin(), bytes.end());
-    } catch (const json::parse_error& error) {
-        return fail(
-            QStringLiteral("The data could not be read: it is not valid JSON (at byte %1).").arg(error.byte));
-    }
+    auto parsed = parseExternalJson(bytes);
+    if (!parsed)
+        return fail(QStringLiteral("The data could not be read: ") + parsed.error().reason + u'.');
+    return std::move(parsed).value();
 }
 
 Result<BrowserArticleReadRequest, QString> decodeBrowserArticleReadRequest(QByteArrayView bytes)

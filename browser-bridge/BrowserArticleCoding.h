@@ -28,7 +28,8 @@ Result<BrowserArticleInboxEnvelope, QString> browserArticleInboxEnvelopeFromJson
 Result<BrowserArticleNativeResponse, QString>
 browserArticleNativeResponseFromJson(const nlohmann::json& json);
 
-// UTF-8 JSON text; the error says where the text stops being JSON.
+// UTF-8 JSON text from another program, parsed by the rule for such text (platform/core/ExternalJson.h);
+// the error says where the text stops being JSON, or that it nests too deeply.
 Result<nlohmann::json, QString> parseBrowserArticleJson(QByteArrayView bytes);
 Result<BrowserArticleReadRequest, QString> decodeBrowserArticleReadRequest(QByteArrayView bytes);
 Result<BrowserArticleInboxEnvelope, QString> decodeBrowserArticleInboxEnvelope(QByteArrayView bytes);

@@ -2,6 +2,8 @@
 
 #include "browser-bridge/BrowserArticleCoding.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/ExternalFile.h"
+#include "platform/core/Identifiers.h"
 #include "platform/log/Log.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -40,22 +42,43 @@ QString reason(const std::error_code& error)
     return QString::fromLocal8Bit(error.message().c_str());
 }
 
-// The inbox holds what users read; only its owner may list or open it.
-Status<QString> ensurePrivateFolder(const QString& path)
+bool entryExists(const fs::path& path)
 {
     std::error_code error;
-    if (fs::is_directory(nativePath(path), error))
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+bool isRealFolder(const fs::path& path)
+{
+    std::error_code error;
+    return fs::symlink_status(path, error).type() == fs::file_type::directory;
+}
+
+bool isLink(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(path, error));
+}
+
+// The inbox holds what users read; only its owner may list or open it. A link in its place is no inbox:
+// following it would put articles, or take them, wherever it points.
+Status<QString> ensurePrivateFolder(const QString& path, const QString& what)
+{
+    const fs::path native = nativePath(path);
+    if (isRealFolder(native))
         return Unit{};
-    const QString parent = QFileInfo(path).absolutePath();
-    fs::create_directories(nativePath(parent), error);
+    if (isLink(native))
+        return fail(QStringLiteral("The %1 is a link, which is not used.").arg(what));
+    std::error_code error;
+    fs::create_directories(native.parent_path(), error);
     if (error)
-        return fail(QStringLiteral("Could not create the folder %1: %2").arg(parent, reason(error)));
-    if (QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) || QFileInfo(path).isDir())
+        return fail(QStringLiteral("Could not create the %1: %2").arg(what, reason(error)));
+    if (QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) || isRealFolder(native))
         return Unit{};
     // mkdir reports no reason; asking again through the standard library does.
-    fs::create_directory(nativePath(path), error);
-    return fail(QStringLiteral("Could not create the folder %1: %2")
-                    .arg(path, error ? reason(error) : QStringLiteral("it could not be made")));
+    fs::create_directory(native, error);
+    return fail(QStringLiteral("Could not create the %1: %2")
+                    .arg(what, error ? reason(error) : QStringLiteral("something else has its name")));
 }
 
 struct ListedEntry {
@@ -68,26 +91,60 @@ struct ListedEntry {
 QString rejectedTarget(const QString& folder, const QString& name)
 {
     QString candidate = folder + u'/' + name;
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
+    for (int n = 2; entryExists(nativePath(candidate)); ++n)
         candidate = folder + u'/' + QFileInfo(name).completeBaseName() + u'-' + QString::number(n) + u'.' +
                     QFileInfo(name).suffix();
     return candidate;
 }
 
-void reject(const QString& inbox, const ListedEntry& entry, const QString& why)
+// The rejected folder, made when missing. Whatever else has its name (a file, a link) is moved into
+// it, so nothing left there can keep unreadable files in the inbox.
+Status<QString> ensureRejectedFolder(const QString& inbox)
 {
     const QString folder = inbox + u'/' + BrowserArticleInboxStore::rejectedFolderName;
-    QString outcome = QStringLiteral("moved");
-    if (const auto made = ensurePrivateFolder(folder); !made) {
-        outcome = made.error();
-    } else {
-        std::error_code error;
-        fs::rename(entry.path, nativePath(rejectedTarget(folder, entry.name)), error);
+    const fs::path native = nativePath(folder);
+    if (isRealFolder(native))
+        return Unit{};
+    std::optional<fs::path> blocker;
+    std::error_code error;
+    if (entryExists(native)) {
+        blocker = nativePath(inbox + QStringLiteral("/.rejected-") + uuidString(newUuid()));
+        fs::rename(native, *blocker, error);
         if (error)
-            outcome = reason(error);
+            return fail(QStringLiteral("Could not move aside what has the name of the rejected folder: ") +
+                        reason(error));
+    }
+    if (auto made = ensurePrivateFolder(folder, QStringLiteral("rejected folder")); !made)
+        return made;
+    if (blocker) {
+        fs::rename(*blocker,
+                   nativePath(rejectedTarget(folder, QString(BrowserArticleInboxStore::rejectedFolderName))),
+                   error);
+        if (error)
+            return fail(QStringLiteral("Could not move what had the name of the rejected folder into it: ") +
+                        reason(error));
+    }
+    return Unit{};
+}
+
+Status<QString> reject(const QString& inbox, const fs::path& path, const QString& why)
+{
+    const QString name = qtPath(path.filename());
+    Status<QString> outcome = ensureRejectedFolder(inbox);
+    if (outcome) {
+        std::error_code error;
+        fs::rename(
+            path,
+            nativePath(rejectedTarget(inbox + u'/' + BrowserArticleInboxStore::rejectedFolderName, name)),
+            error);
+        if (error)
+            outcome = fail(reason(error));
     }
     logWarning(inboxLog(), u"inbox file rejected",
-               {{"file", redacted(entry.name)}, {"reason", why}, {"outcome", outcome}});
+               {{"file", redacted(name)},
+                {"reason", why},
+                {"outcome", outcome ? QStringLiteral("moved") : outcome.error()}});
+    return outcome;
 }
 
 } // namespace
@@ -157,25 +214,34 @@ QByteArray BrowserArticleInboxStore::encodedEnvelope(const BrowserArticleInboxEn
 Result<QUrl, QString> BrowserArticleInboxStore::write(const BrowserArticleInboxEnvelope& envelope) const
 {
     const QString folder = inboxDirectoryPath();
-    if (const auto made = ensurePrivateFolder(folder); !made)
+    // Written from the encoder's own buffer: an article can be megabytes.
+    const std::string text = envelopeText(envelope);
+    if (qint64(text.size()) > maximumEnvelopeBytes)
+        return fail(QStringLiteral("The article is too large for the inbox: %1 bytes, at most %2.")
+                        .arg(qint64(text.size()))
+                        .arg(maximumEnvelopeBytes));
+    if (const auto made = ensurePrivateFolder(folder, QStringLiteral("inbox folder")); !made)
         return fail(made.error());
     const QString path = folder + u'/' + fileName(envelope);
     QString error;
-    // Written from the encoder's own buffer: an article can be megabytes.
-    const std::string text = envelopeText(envelope);
-    if (!writeFileAtomically(path, QByteArray::fromRawData(text.data(), qsizetype(text.size())), &error))
-        return fail(QStringLiteral("Could not write %1: %2").arg(path, error));
+    if (!writeFileEntryAtomically(path, QByteArray::fromRawData(text.data(), qsizetype(text.size())), false,
+                                  &error))
+        return fail(QStringLiteral("Could not write the article into the inbox: ") + error);
     return QUrl::fromLocalFile(path);
 }
 
-Result<QList<BrowserArticleInboxItem>, QString> BrowserArticleInboxStore::loadPendingItems() const
+Result<QList<QUrl>, QString> BrowserArticleInboxStore::pendingFiles() const
 {
     const QString folder = inboxDirectoryPath();
     const fs::path root = nativePath(folder);
     std::error_code error;
+    const fs::file_status status = fs::symlink_status(root, error);
     // A path under a file ("/dev/null/…") reports an error here; it does not exist either way.
-    if (!fs::exists(fs::symlink_status(root, error)))
-        return QList<BrowserArticleInboxItem>{};
+    if (!fs::exists(status))
+        return QList<QUrl>{};
+    if (fs::is_symlink(status))
+        return fail(
+            QStringLiteral("Could not list %1: it is a link, which is not used as an inbox.").arg(folder));
 
     std::vector<ListedEntry> entries;
     fs::directory_iterator it(root, error);
@@ -203,29 +269,50 @@ Result<QList<BrowserArticleInboxItem>, QString> BrowserArticleInboxStore::loadPe
             return a.modified < b.modified;
         return a.name < b.name;
     });
+    QList<QUrl> files;
+    files.reserve(qsizetype(entries.size()));
+    for (const ListedEntry& entry : entries)
+        files.append(QUrl::fromLocalFile(qtPath(entry.path)));
+    return files;
+}
 
+BrowserArticleInboxStore::Read BrowserArticleInboxStore::readItem(const QUrl& fileURL) const
+{
+    const QString folder = inboxDirectoryPath();
+    const QString path = fileURL.toLocalFile();
+    Read read;
+    if (isLink(nativePath(folder)))
+        return read; // listed as nothing: the inbox is refused as a whole
+    auto bytes = readExternalFile(path, maximumEnvelopeBytes, folder);
+    if (!bytes && bytes.error().kind == ExternalFileError::Kind::missing)
+        return read; // taken by another reader since the listing
+    std::optional<QString> why;
+    if (!bytes) {
+        why = QStringLiteral("The file could not be read: ") + bytes.error().reason + u'.';
+    } else if (auto envelope = decodeBrowserArticleInboxEnvelope(*bytes)) {
+        read.item = BrowserArticleInboxItem{QUrl::fromLocalFile(path), std::move(envelope).value()};
+        return read;
+    } else {
+        why = envelope.error();
+    }
+    // A file below the inbox that is not directly in it was never listed from it: it stays where it is.
+    if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())
+        return read;
+    (void)reject(folder, nativePath(path), *why);
+    read.rejection = why;
+    return read;
+}
+
+Result<QList<BrowserArticleInboxItem>, QString> BrowserArticleInboxStore::loadPendingItems() const
+{
+    const auto files = pendingFiles();
+    if (!files)
+        return fail(files.error());
     QList<BrowserArticleInboxItem> items;
-    for (const ListedEntry& entry : entries) {
-        const QString path = qtPath(entry.path);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            // Taken by another reader since the listing.
-            if (!QFileInfo::exists(path))
-                continue;
-            reject(folder, entry, file.errorString());
-            continue;
-        }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            reject(folder, entry, file.errorString());
-            continue;
-        }
-        auto envelope = decodeBrowserArticleInboxEnvelope(bytes);
-        if (!envelope) {
-            reject(folder, entry, envelope.error());
-            continue;
-        }
-        items.push_back({QUrl::fromLocalFile(path), std::move(*envelope)});
+    for (const QUrl& file : *files) {
+        auto read = readItem(file);
+        if (read.item)
+            items.push_back(std::move(*read.item));
     }
     return items;
 }
@@ -238,6 +325,12 @@ Status<QString> BrowserArticleInboxStore::deleteItem(const BrowserArticleInboxIt
         return Unit{};
     return fail(QStringLiteral("Could not delete %1: %2")
                     .arg(path, error ? reason(error) : QStringLiteral("the file does not exist")));
+}
+
+Status<QString> BrowserArticleInboxStore::rejectItem(const BrowserArticleInboxItem& item,
+                                                     const QString& why) const
+{
+    return reject(inboxDirectoryPath(), nativePath(item.fileURL.toLocalFile()), why);
 }
 
 } // namespace vz

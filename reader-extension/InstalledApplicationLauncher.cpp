@@ -20,7 +20,8 @@ std::optional<QUrl> InstalledApplicationLauncher::applicationURL(const QString&)
 void InstalledApplicationLauncher::openApplication(const QUrl& url, bool activates, Completion completion)
 {
     const auto started = ApplicationLauncher::startDetached(url.toLocalFile(), activates);
-    completion(started.started, started.started ? std::nullopt : std::optional(started.error));
+    // The reason goes to the browser: it names no path of the user's.
+    completion(started.started, started.started ? std::nullopt : std::optional(started.reason));
 }
 
 QUrl InstalledApplicationLauncher::installedApplicationURL()

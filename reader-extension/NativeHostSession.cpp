@@ -43,8 +43,9 @@ int runNativeHostSession(std::istream& in, std::ostream& out, const NativeHostMe
             replyError(out, BrowserArticleBridgeError::incompleteNativeMessageFrame(*length, in.gcount()));
             return 1;
         }
+        // The browser closed its end: the conversation is over, as when it closes the input.
         if (!reply(out, handle(payload)))
-            return 1;
+            return 0;
     }
 }
 

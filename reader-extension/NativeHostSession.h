@@ -14,7 +14,7 @@ namespace vz {
 
 using NativeHostMessageHandler = std::function<BrowserArticleNativeResponse(QByteArrayView payload)>;
 
-// 0 when the input ended between frames; 1 when a frame was broken or a reply could not be written.
+// 0 when the input ended between frames or the output was closed; 1 when a frame was broken.
 int runNativeHostSession(std::istream& in, std::ostream& out, const NativeHostMessageHandler& handle);
 
 } // namespace vz

@@ -6,6 +6,7 @@
 // "--install-browser-manifests" registers the program with the browsers of the current user instead.
 
 #include "browser-bridge/BrowserArticleInboxStore.h"
+#include "platform/core/ProcessSignals.h"
 #include "platform/distributed-notifications/SessionBusNotificationCenter.h"
 #include "reader-extension/InstalledApplicationLauncher.h"
 #include "reader-extension/NativeHostManifest.h"
@@ -48,8 +49,12 @@ int main(int argc, char** argv)
     if (arguments == QStringList{QStringLiteral("--install-browser-manifests")})
         return installManifests();
 
+    // A browser that closes its end while a reply is written ends the conversation, not the process.
+    ignoreBrokenPipes();
     std::ios::sync_with_stdio(false);
     SessionBusNotificationCenter notifications;
+    // One for the whole run: it starts the application at most once, however many messages come first.
+    const BrowserArticleAppLaunchCoordinator launcher = InstalledApplicationLauncher::coordinator();
     const ReaderExtensionHandler handler(
         NativeHostCaller::fromArguments(arguments),
         [] {
@@ -57,7 +62,7 @@ int main(int argc, char** argv)
             return store ? Result<BrowserArticleInboxStore, QString>(*store)
                          : Result<BrowserArticleInboxStore, QString>(fail(store.error().description()));
         },
-        [] { return InstalledApplicationLauncher::coordinator().launchIfNeeded(); }, notifications);
+        [&launcher] { return launcher.launchIfNeeded(); }, notifications);
     return runNativeHostSession(std::cin, std::cout,
                                 [&](QByteArrayView payload) { return handler.handle(payload); });
 }

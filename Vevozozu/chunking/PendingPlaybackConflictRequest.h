@@ -5,6 +5,7 @@
 // (ConflictHistoryEntry, ConflictHistoryReadSession) with the fields the request needs.
 
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
+#include "Vevozozu/chunking/ReadSettlement.h"
 
 #include <QList>
 #include <QString>
@@ -72,6 +73,8 @@ struct PendingReadNowPlaybackRequest {
     QString originalSourceText;
     std::optional<ReadSourceContext> sourceContext;
     std::optional<QString> titleOverride;
+    // Told when the read enters the Playlist or the user discards it.
+    ReadSettlement settlement;
     bool operator==(const PendingReadNowPlaybackRequest&) const = default;
 };
 

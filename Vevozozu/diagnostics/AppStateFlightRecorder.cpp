@@ -2,12 +2,12 @@
 
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/history/PlaylistAudioManifest.h"
+#include "platform/core/ExternalFile.h"
+#include "platform/core/ExternalJson.h"
 #include "platform/core/Identifiers.h"
 #include "platform/preferences/PreferenceStore.h"
 #include "shared-identity/EngineIdentifiers.h"
 #include "shared-identity/ProductIdentity.h"
-
-#include <QFile>
 
 namespace vz {
 
@@ -402,13 +402,15 @@ Task<QHash<QUuid, QString>> AppStateFlightRecorder::affectedTexts(QPointer<AppSt
         const auto cache = state->services().playlistAudioCacheStore;
         if (!detail || !detail->playlistEntryID || !cache)
             continue;
-        QFile file(cache->manifestURL(*detail->playlistEntryID).toLocalFile());
-        if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        const auto bytes =
+            readExternalFile(cache->manifestURL(*detail->playlistEntryID).toLocalFile(),
+                             PlaylistAudioManifest::maximumFileBytes, cache->libraryURL().toLocalFile());
+        if (!bytes)
             continue;
-        const auto json = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
-        if (json.is_discarded())
+        const auto json = parseExternalJson(*bytes);
+        if (!json)
             continue;
-        const auto manifest = PlaylistAudioManifest::fromJson(json);
+        const auto manifest = PlaylistAudioManifest::fromJson(*json);
         if (!manifest || manifest->historyEntryID != *detail->playlistEntryID)
             continue;
         for (const auto& chunk : manifest->chunks) {

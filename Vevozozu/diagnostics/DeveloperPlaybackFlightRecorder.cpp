@@ -216,6 +216,14 @@ void DeveloperPlaybackFlightRecorder::finishAppSession()
     m_currentSessionPath.reset();
 }
 
+Result<QByteArray, QString> DeveloperPlaybackFlightRecorder::readStoredFile(const QString& path) const
+{
+    if (!m_rootPath)
+        return fail(QStringLiteral("The flight recorder has no folder."));
+    // The recorder keeps its whole folder within the storage limit, so no file of it is larger.
+    return m_fileManager->contents(path, storageLimitBytes, *m_rootPath);
+}
+
 Status<QString> DeveloperPlaybackFlightRecorder::writeCurrentSession()
 {
     if (!m_currentSession || !m_currentSessionPath)
@@ -239,7 +247,7 @@ Result<QList<DeveloperPlaybackFlightRecorder::StoredSession>, QString> Developer
         const QString sessionPath = childPath(entry.path, sessionFileName);
         if (!m_fileManager->fileExists(sessionPath))
             continue;
-        auto bytes = m_fileManager->contents(sessionPath);
+        auto bytes = readStoredFile(sessionPath);
         if (!bytes)
             continue;
         auto session = decodeSessionFile(*bytes);
@@ -270,7 +278,7 @@ std::optional<DeveloperPlaybackTimingAnomalyDetail> DeveloperPlaybackFlightRecor
         return std::nullopt;
     const QString name = uuidString(id) + ".json";
     for (const FileItem& entry : m_fileManager->directoryContents(*m_rootPath).valueOr({})) {
-        auto bytes = m_fileManager->contents(childPath(childPath(entry.path, anomaliesFolderName), name));
+        auto bytes = readStoredFile(childPath(childPath(entry.path, anomaliesFolderName), name));
         if (!bytes)
             continue;
         auto json = FlightRecorderJson::parse(*bytes);

@@ -122,6 +122,8 @@ private:
     };
     Result<SelectedLines, QString> selectedEventLines(const QString& sessionFolderPath, const QSet<QUuid>& attemptIDs,
                                                       const QSet<QUuid>& timingAnomalyIDs) const;
+    // A file below the recorder's folder, read as files other programs could have put there are.
+    Result<QByteArray, QString> readStoredFile(const QString& path) const;
     void degrade() { m_health = Health::degraded; }
     // Writes session.json and, when that worked, keeps the limits; a failure only degrades.
     void closingStep();

@@ -94,7 +94,7 @@ DeveloperPlaybackFlightRecorder::storedEvents(const QString& sessionFolderPath, 
     const QString path = pathInFolder(sessionFolderPath, eventsFileName);
     if (!m_rootPath || !m_fileManager->fileExists(path))
         return events;
-    auto bytes = m_fileManager->contents(path);
+    auto bytes = readStoredFile(path);
     if (!bytes)
         return fail(bytes.error());
     // Invalid UTF-8 is replaced so one damaged line costs only itself.
@@ -129,7 +129,7 @@ DeveloperPlaybackFlightRecorder::selectedEventLines(const QString& sessionFolder
     const QString path = pathInFolder(sessionFolderPath, eventsFileName);
     if (!m_rootPath || !m_fileManager->fileExists(path))
         return selected;
-    auto bytes = m_fileManager->contents(path);
+    auto bytes = readStoredFile(path);
     if (!bytes)
         return fail(bytes.error());
     // Invalid UTF-8 is replaced so that one damaged line costs only itself.
@@ -259,7 +259,7 @@ Status<QString> DeveloperPlaybackFlightRecorder::writePackageFolder(const QStrin
             const QString tracePath = pathInFolder(pathInFolder(sourceFolder, tracesFolderName), uuidString(attempt.id) + ".json");
             if (!m_fileManager->fileExists(tracePath))
                 continue;
-            auto bytes = m_fileManager->contents(tracePath);
+            auto bytes = readStoredFile(tracePath);
             if (!bytes)
                 return fail(bytes.error());
             auto trace = ReadNowPlaybackDiagnosticTrace::decode(*bytes);

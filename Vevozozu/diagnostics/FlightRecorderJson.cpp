@@ -1,5 +1,6 @@
 #include "Vevozozu/diagnostics/FlightRecorderJson.h"
 
+#include "platform/core/ExternalJson.h"
 #include "platform/core/Identifiers.h"
 
 #include <cstdio>
@@ -78,10 +79,11 @@ QByteArray sortedIndented(const Object& json)
 
 Result<Value, QString> parse(QByteArrayView bytes)
 {
-    Value json = Value::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (json.is_discarded())
+    // The recorder's files lie in a folder any program of the user can write.
+    auto json = parseExternalJson(bytes);
+    if (!json)
         return fail(QStringLiteral("The data is not JSON."));
-    return json;
+    return std::move(json).value();
 }
 
 Reader::Reader(const Value& json, DateCoding coding) : m_json(json), m_coding(coding)

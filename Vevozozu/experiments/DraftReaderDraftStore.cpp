@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <algorithm>
 
 namespace vz {
@@ -16,6 +17,12 @@ using Error = DraftReaderDraftStoreError;
 QUrl standardized(const QUrl& url)
 {
     return ProductIdentity::standardizedFileURL(url);
+}
+
+Error tooLarge()
+{
+    return Error::fileSystem(QStringLiteral("The draft is larger than the %1 MB a draft can hold.")
+                                 .arg(DraftReaderDraftStore::maximumDraftBytes / (1024 * 1024)));
 }
 
 bool isTxt(const QString& name)
@@ -70,7 +77,9 @@ DraftReaderDraftStoring::Outcome<QList<DraftReaderDraft>> DraftReaderDraftStore:
         return fail(Error::fileSystem(entries.error()));
     QList<DraftReaderDraft> drafts;
     for (const FileItem& entry : *entries) {
-        if (entry.name.startsWith(QLatin1Char('.')) || !entry.isRegularFile || !isTxt(entry.name))
+        // A name that is not UTF-8 could be listed but never opened: the file stays as it is, unlisted.
+        if (entry.name.startsWith(QLatin1Char('.')) || !entry.isRegularFile || !entry.nameIsExact ||
+            !isTxt(entry.name))
             continue;
         drafts.append(draftOf(QUrl::fromLocalFile(entry.path)));
     }
@@ -116,7 +125,8 @@ DraftReaderDraftStoring::Outcome<QUrl> DraftReaderDraftStore::draftURL(const QSt
         return fail(Error::fileSystem(QStringLiteral("The title is too long for a file name.")));
     const QString replaced = replacing ? standardized(*replacing).toLocalFile() : QString();
     QString candidate = directoryPath() + QLatin1Char('/') + name + QStringLiteral(".txt");
-    for (qint64 counter = 2; m_fileManager->fileExists(candidate) || m_fileManager->directoryExists(candidate); ++counter) {
+    // Any entry takes the name, a dangling link too: a write there would land where the link points.
+    for (qint64 counter = 2; m_fileManager->attributes(candidate).has_value(); ++counter) {
         if (!replaced.isEmpty() && standardized(QUrl::fromLocalFile(candidate)).toLocalFile() == replaced)
             break;
         candidate = directoryPath() + QLatin1Char('/') + name + QLatin1Char(' ') + QString::number(counter) +
@@ -129,10 +139,14 @@ DraftReaderDraftStoring::Outcome<DraftReaderDraft> DraftReaderDraftStore::save(c
 {
     if (auto ensured = ensureDraftsDirectory(); !ensured)
         return fail(ensured.error());
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() > maximumDraftBytes)
+        return fail(tooLarge());
     auto target = draftURL(title, std::nullopt);
     if (!target)
         return fail(target.error());
-    auto written = m_fileManager->writeAtomically(target->toLocalFile(), text.toUtf8());
+    // A new name only: what appeared under it since it was chosen is never replaced nor written through.
+    auto written = m_fileManager->writeEntryAtomically(target->toLocalFile(), bytes, true);
     if (!written)
         return fail(Error::fileSystem(written.error()));
     return draftOf(*target);
@@ -145,13 +159,18 @@ DraftReaderDraftStoring::Outcome<DraftReaderDraft> DraftReaderDraftStore::save(c
         return fail(valid.error());
     if (auto ensured = ensureDraftsDirectory(); !ensured)
         return fail(ensured.error());
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() > maximumDraftBytes)
+        return fail(tooLarge());
     auto target = draftURL(title, replacing);
     if (!target)
         return fail(target.error());
-    auto written = m_fileManager->writeAtomically(target->toLocalFile(), text.toUtf8());
+    const QString old = standardized(replacing).toLocalFile();
+    // The draft's own entry is replaced in place, a link there included; another name must be new.
+    auto written =
+        m_fileManager->writeEntryAtomically(target->toLocalFile(), bytes, target->toLocalFile() != old);
     if (!written)
         return fail(Error::fileSystem(written.error()));
-    const QString old = standardized(replacing).toLocalFile();
     if (target->toLocalFile() != old) {
         if (auto removed = m_fileManager->removeItem(old); !removed) {
             // The rename did not happen: the old file keeps its text, the new one goes again.
@@ -172,6 +191,20 @@ DraftReaderDraftStoring::Outcome<Unit> DraftReaderDraftStore::deleteDraft(const 
     if (auto removed = m_fileManager->removeItem(path); !removed)
         return fail(Error::fileSystem(removed.error()));
     return Unit{};
+}
+
+DraftReaderDraftStoring::Outcome<QString> DraftReaderDraftStore::draftText(const QUrl& url) const
+{
+    if (auto valid = validatedDraftURL(url); !valid)
+        return fail(valid.error());
+    auto bytes = m_fileManager->contents(standardized(url).toLocalFile(), maximumDraftBytes, directoryPath());
+    if (!bytes)
+        return fail(Error::fileSystem(bytes.error()));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(*bytes);
+    if (decoder.hasError())
+        return fail(Error::fileSystem(QStringLiteral("The file is not UTF-8 text.")));
+    return text;
 }
 
 } // namespace vz

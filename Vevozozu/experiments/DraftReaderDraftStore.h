@@ -1,8 +1,8 @@
 #pragma once
 // The Draft Reader's drafts as plain UTF-8 text files directly inside one folder. A draft has no
 // metadata: its title is its file name without ".txt", its content the whole file. Nothing is cached, so
-// files added or renamed by hand show at the next listing. Writing never replaces a different file: a
-// taken name is numbered " 2", " 3", ….
+// files added or renamed by hand show at the next listing. Writing never replaces a different file nor
+// follows a link: a name taken by any entry (a dangling link too) is numbered " 2", " 3", ….
 
 #include "Vevozozu/app-state/services/DraftReaderDraftStoring.h"
 #include "platform/core/FileManager.h"
@@ -28,10 +28,14 @@ public:
     Outcome<DraftReaderDraft> save(const QString& text, const QString& title) override;
     Outcome<DraftReaderDraft> save(const QString& text, const QString& title, const QUrl& replacing) override;
     Outcome<Unit> deleteDraft(const QUrl& url) override;
+    Outcome<QString> draftText(const QUrl& url) const override;
 
     // The file name a title becomes (no extension); empty when nothing is left.
     static QString sanitizedTitle(const QString& title);
     static constexpr qsizetype maximumNameBytes = 255 - 16;
+    // What a draft can hold as UTF-8 text, written and read; the folder is the user's to fill by hand,
+    // so a larger file there is refused rather than read whole.
+    static constexpr qint64 maximumDraftBytes = 64 * 1024 * 1024;
 
 private:
     DraftReaderDraft draftOf(const QUrl& url) const;

@@ -2,6 +2,7 @@
 
 #include "Vevozozu/history/PlaylistAudioManifest.h"
 #include "Vevozozu/playlist/detail/PlaylistJson.h"
+#include "platform/core/ExternalJson.h"
 #include "platform/core/Identifiers.h"
 
 #include <algorithm>
@@ -36,9 +37,8 @@ Result<PlaylistAudioCacheMetadata, QString> PlaylistAudioCacheMetadata::fromJson
 QByteArray encodeMetadataIndex(const QHash<QUuid, PlaylistAudioCacheMetadata>& index)
 {
     QList<PlaylistAudioCacheMetadata> rows = index.values();
-    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-        return uuidString(a.historyEntryID) < uuidString(b.historyEntryID);
-    });
+    std::sort(rows.begin(), rows.end(),
+              [](const auto& a, const auto& b) { return uuidTextLess(a.historyEntryID, b.historyEntryID); });
     auto json = nlohmann::json::array();
     for (const auto& row : rows)
         json.push_back(row.toJson());
@@ -47,13 +47,14 @@ QByteArray encodeMetadataIndex(const QHash<QUuid, PlaylistAudioCacheMetadata>& i
 
 Result<QHash<QUuid, PlaylistAudioCacheMetadata>, QString> decodeMetadataIndex(const QByteArray& data)
 {
-    const auto json = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-    if (json.is_discarded())
+    const auto json = parseExternalJson(data);
+    if (!json)
         return fail(QStringLiteral("The cache index is not valid JSON."));
-    if (!json.is_array())
+    if (!json->is_array())
         return fail(QStringLiteral("The cache index is not a list of rows."));
     QHash<QUuid, PlaylistAudioCacheMetadata> index;
-    for (const auto& element : json) {
+    index.reserve(qsizetype(json->size()));
+    for (const auto& element : *json) {
         auto row = PlaylistAudioCacheMetadata::fromJson(element);
         if (!row)
             return fail(row.error());

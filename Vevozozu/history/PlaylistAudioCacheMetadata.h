@@ -26,6 +26,10 @@ struct PlaylistAudioCacheMetadata {
     static Result<PlaylistAudioCacheMetadata, QString> fromJson(const nlohmann::json& json);
 };
 
+// A row takes about 130 bytes, so this holds some 500,000 entries; a larger index is neither read nor
+// written.
+inline constexpr qint64 maximumMetadataIndexBytes = 64 * 1024 * 1024;
+
 // The index file's rows, sorted by the upper-case UUID text.
 QByteArray encodeMetadataIndex(const QHash<QUuid, PlaylistAudioCacheMetadata>& index);
 // Fails as a whole on anything but an array of valid rows; of two rows for one entry the later wins.

@@ -2,6 +2,7 @@
 
 #include "Vevozozu/history/detail/WordTimingAcceptance.h"
 #include "platform/audio/AudioFile.h"
+#include "platform/core/ExternalJson.h"
 #include "platform/core/Identifiers.h"
 
 #include <QDir>
@@ -35,6 +36,13 @@ CacheFailure outside()
 template <class T> CacheFailure platformFailure(const Result<T, QString>& result)
 {
     return CacheFailure::platform(result.error());
+}
+
+QString tooLargeToKeep(const QString& file, qint64 limit)
+{
+    return QStringLiteral("The %1 would be larger than the %2 bytes it may take, so it was not saved.")
+        .arg(file)
+        .arg(limit);
 }
 
 } // namespace
@@ -122,17 +130,17 @@ PlaylistAudioCacheStore::LoadedManifest PlaylistAudioCacheStore::loadManifest(co
     if (!m_fileManager->fileExists(path))
         return loaded;
     loaded.exists = true;
-    const auto data = m_fileManager->contents(path);
+    const auto data = m_fileManager->contents(path, PlaylistAudioManifest::maximumFileBytes, m_libraryPath);
     if (!data) {
         loaded.failure = platformFailure(data);
         return loaded;
     }
-    const auto json = nlohmann::json::parse(data->begin(), data->end(), nullptr, false);
-    if (json.is_discarded()) {
+    const auto json = parseExternalJson(*data);
+    if (!json) {
         loaded.failure = CacheFailure::platform(QStringLiteral("The manifest is not valid JSON."));
         return loaded;
     }
-    auto manifest = PlaylistAudioManifest::fromJson(json);
+    auto manifest = PlaylistAudioManifest::fromJson(*json);
     if (!manifest) {
         loaded.failure = CacheFailure::platform(manifest.error());
         return loaded;
@@ -216,10 +224,15 @@ PlaylistAudioCacheStatusResult PlaylistAudioCacheStore::saveManifest(const Playl
     const QString path = manifestURL(historyEntryID).toLocalFile();
     if (!isInside(path))
         return fail(outside());
+    const QByteArray encoded = encodeCacheFile(manifest.toJson());
+    // What could not be read back is not written: the manifest on disk stays the last readable one.
+    if (encoded.size() > PlaylistAudioManifest::maximumFileBytes)
+        return fail(CacheFailure::platform(
+            tooLargeToKeep(QStringLiteral("manifest"), PlaylistAudioManifest::maximumFileBytes)));
     if (auto created = m_fileManager->createDirectory(entryFolderPath(historyEntryID)); !created)
         return fail(platformFailure(created));
     m_writing.reset();
-    if (auto written = m_fileManager->writeAtomically(path, encodeCacheFile(manifest.toJson())); !written)
+    if (auto written = m_fileManager->writeAtomically(path, encoded); !written)
         return fail(platformFailure(written));
     // The manifest now holds every record: the lines would only repeat or undo them.
     const QString lines = writtenChunksPath(historyEntryID);
@@ -381,9 +394,8 @@ PlaylistAudioCacheResult<PlaylistAudioCacheStorageSnapshot> PlaylistAudioCacheSt
         }
         snapshot.entries.append(entry);
     }
-    std::sort(snapshot.entries.begin(), snapshot.entries.end(), [](const auto& a, const auto& b) {
-        return uuidString(a.historyEntryID) < uuidString(b.historyEntryID);
-    });
+    std::sort(snapshot.entries.begin(), snapshot.entries.end(),
+              [](const auto& a, const auto& b) { return uuidTextLess(a.historyEntryID, b.historyEntryID); });
     return snapshot;
 }
 
@@ -392,7 +404,7 @@ PlaylistAudioCacheResult<QHash<QUuid, PlaylistAudioCacheMetadata>> PlaylistAudio
     const QString path = metadataIndexURL().toLocalFile();
     if (!m_fileManager->fileExists(path))
         return QHash<QUuid, PlaylistAudioCacheMetadata>{};
-    const auto data = m_fileManager->contents(path);
+    const auto data = m_fileManager->contents(path, maximumMetadataIndexBytes, m_libraryPath);
     if (!data)
         return fail(platformFailure(data));
     auto index = decodeMetadataIndex(*data);
@@ -407,9 +419,13 @@ PlaylistAudioCacheStore::saveMetadataIndex(const QHash<QUuid, PlaylistAudioCache
     const QString path = metadataIndexURL().toLocalFile();
     if (!isInside(path))
         return fail(outside());
+    const QByteArray encoded = encodeMetadataIndex(index);
+    if (encoded.size() > maximumMetadataIndexBytes)
+        return fail(
+            CacheFailure::platform(tooLargeToKeep(QStringLiteral("cache index"), maximumMetadataIndexBytes)));
     if (auto created = m_fileManager->createDirectory(cacheRootPath()); !created)
         return fail(platformFailure(created));
-    if (auto written = m_fileManager->writeAtomically(path, encodeMetadataIndex(index)); !written)
+    if (auto written = m_fileManager->writeAtomically(path, encoded); !written)
         return fail(platformFailure(written));
     return Unit{};
 }

@@ -37,6 +37,9 @@ struct PlaylistAudioManifestChunk {
 
 struct PlaylistAudioManifest {
     static constexpr qint64 currentSchemaVersion = 2;
+    // The file carries its read's text and every word's timing, about 250 bytes a word indented (a 2 MB
+    // read makes about 90 MB). A larger one is neither read nor written.
+    static constexpr qint64 maximumFileBytes = 256 * 1024 * 1024;
 
     qint64 schemaVersion = currentSchemaVersion; // kept as read when a manifest is saved again
     QUuid historyEntryID;                        // also the name of the folder holding the manifest

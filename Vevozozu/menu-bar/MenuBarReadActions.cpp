@@ -36,6 +36,9 @@ MenuBarReadActions MenuBarReadActions::defaults()
             state.status().setReadURLFeedback(ReadURLFeedback::failure(ReadURLArticleFailure::invalidURL));
         else if (std::holds_alternative<ReadURLAddressResolution::Insecure>(resolution.verdict))
             state.status().setReadURLFeedback(ReadURLFeedback::failure(ReadURLArticleFailure::insecureURL));
+        else if (std::holds_alternative<ReadURLAddressResolution::WithCredentials>(resolution.verdict))
+            state.status().setReadURLFeedback(
+                ReadURLFeedback::failure(ReadURLArticleFailure::credentialsInURL));
         else
             notConnected(state, QStringLiteral("Read URL"));
         co_return;

@@ -1,5 +1,6 @@
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackDiagnosticTrace.h"
 
+#include "platform/core/ExternalJson.h"
 #include "platform/core/Identifiers.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -415,10 +416,11 @@ Result<Trace, QString> Trace::fromJson(const json& j)
 
 Result<Trace, QString> Trace::decode(const QByteArray& utf8)
 {
-    const json j = json::parse(utf8.constBegin(), utf8.constEnd(), nullptr, false);
-    if (j.is_discarded())
+    // Read back from the flight recorder's folder, which any program of the user can write.
+    const auto j = parseExternalJson(utf8);
+    if (!j)
         return fail(QStringLiteral("The trace is not valid JSON."));
-    return fromJson(j);
+    return fromJson(*j);
 }
 
 } // namespace vz

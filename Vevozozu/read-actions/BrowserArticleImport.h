@@ -1,8 +1,11 @@
 #pragma once
 // The articles the browser extensions queued in the two inboxes, each loaded into the Draft Reader as
 // unsaved imported text and read at once, oldest first. The state's coalescing drain runs the per-inbox
-// import installed here; requests during a pass become one follow-up pass. Main thread only; made with
-// make_shared, since its tasks hold it.
+// import installed here; requests during a pass become one follow-up pass. Each file is read and
+// cleaned up on a worker, one at a time, and leaves the inbox only once its read entered the Playlist or
+// the user discarded it at the chooser: a refused read keeps its article for the next pass, and one that
+// waits at the chooser is not imported again meanwhile. Main thread only (the workers touch only the
+// inbox); made with make_shared, since its tasks hold it.
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
@@ -11,6 +14,7 @@
 #include "browser-bridge/BrowserArticleInboxStore.h"
 
 #include <QPointer>
+#include <QSet>
 #include <memory>
 
 namespace vz {
@@ -25,10 +29,6 @@ public:
     Task<void> importPendingBrowserArticles();
     Task<void> importPendingBrowserArticles(std::shared_ptr<BrowserArticleInboxStore> inbox,
                                             std::optional<BrowserArticleSource> sourceBrowserOverride);
-    // Rejected when nothing readable remained.
-    Task<ReadNowPlaybackAdmission>
-    importBrowserArticle(BrowserArticleInboxEnvelope envelope,
-                         std::optional<BrowserArticleSource> sourceBrowserOverride);
 
     static QString browserArticleSourceLabel(const BrowserArticlePayload& article);
     static QString browserArticleActiveTitle(const BrowserArticlePayload& article, const QString& fallback);
@@ -36,10 +36,27 @@ public:
     static ReadSourceContext browserSourceContext(BrowserArticleSource browser, const QString& activeTitle);
 
 private:
+    // One inbox file as a worker reads and cleans it up.
+    struct PreparedArticle {
+        std::optional<BrowserArticleInboxItem> item;
+        std::optional<QString> rejection; // moved into "rejected": why
+        QString label;
+        QString listening;
+        QString title;
+    };
+    enum class ImportOutcome { read, waitsForChoice, kept, setAside };
+    static PreparedArticle prepareArticle(const BrowserArticleInboxStore& inbox, const QUrl& file);
+    Task<ImportOutcome> importPreparedArticle(std::shared_ptr<BrowserArticleInboxStore> inbox,
+                                              PreparedArticle prepared,
+                                              std::optional<BrowserArticleSource> sourceBrowserOverride);
+    void reportSetAside(const BrowserArticleInboxStore& inbox, qsizetype unreadable, qsizetype kept);
+
     QPointer<AppState> m_state;
     std::shared_ptr<ReadNowStarting> m_readStart;
     SpeechTextPipeline m_pipeline;
     ReadActionTiming m_timing;
+    // The inbox files whose read waits to enter the Playlist or be discarded.
+    QSet<QString> m_awaitingSettlement;
 };
 
 } // namespace vz

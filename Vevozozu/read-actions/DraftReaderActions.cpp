@@ -1,8 +1,6 @@
 #include "Vevozozu/read-actions/DraftReaderActions.h"
 
 #include <QDir>
-#include <QFile>
-#include <QStringDecoder>
 
 namespace vz {
 
@@ -13,22 +11,6 @@ const QString noStore = QStringLiteral("The Draft Reader folder is not available
 QString trimmedTitle(const QString& title)
 {
     return title.trimmed();
-}
-
-// The file's text, or why it cannot be read as UTF-8.
-Result<QString, QString> readUTF8(const QUrl& url)
-{
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(bytes);
-    if (decoder.hasError())
-        return fail(QStringLiteral("The file is not UTF-8 text."));
-    return text;
 }
 
 } // namespace
@@ -176,9 +158,11 @@ bool DraftReaderActions::loadDraftReaderDraft(const DraftReaderDraft& saved)
     } else if (auto valid = store()->validatedDraftURL(saved.url); !valid) {
         failure = valid.error().description;
     } else {
-        text = readUTF8(saved.url);
-        if (!text)
-            failure = text.error();
+        auto read = store()->draftText(saved.url);
+        if (read)
+            text = std::move(read).value();
+        else
+            failure = read.error().description;
     }
     if (failure) {
         draft.setDraftReaderStatus(QStringLiteral("Could not load ") + saved.title + QStringLiteral(": ") +

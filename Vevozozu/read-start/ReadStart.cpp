@@ -118,8 +118,9 @@ Task<ReadNowPlaybackAdmission> ReadStart::startReadNow(QString text, ContentSour
         co_return ReadNowPlaybackAdmission::rejected;
     }
 
-    PendingReadNowPlaybackRequest request{prepared, source, originalSourceText.value_or(text), sourceContext,
-                                          titleOverride};
+    PendingReadNowPlaybackRequest request{
+        prepared,      source,        originalSourceText.value_or(text),
+        sourceContext, titleOverride, admissionGate ? admissionGate->settlement : ReadSettlement()};
     auto& presenter = *m_state.services().readNowPlaybackConflictPresenter;
     if (PlaybackActivity::hasActiveReadWork(m_state) && presenter.isAvailable()) {
         if (admissionGate) {
@@ -127,7 +128,10 @@ Task<ReadNowPlaybackAdmission> ReadStart::startReadNow(QString text, ContentSour
                 co_return ReadNowPlaybackAdmission::rejected;
             admissionGate->didAdmit();
         }
-        co_await receiveConflictingRead(PendingPlaybackConflictRequest{std::move(request)});
+        // Named, not a temporary of the co_await: GCC 12 destroys an aggregate temporary there twice, which
+        // released the request's texts while the chooser still held them.
+        PendingPlaybackConflictRequest conflict{std::move(request)};
+        co_await receiveConflictingRead(std::move(conflict));
         co_await yieldNow();
         co_await yieldNow();
         co_return ReadNowPlaybackAdmission::pendingUserDecision;
@@ -213,9 +217,12 @@ Task<void> ReadStart::playPendingConflictReadNow()
 
 void ReadStart::discardPendingConflictRead()
 {
-    if (!m_state.conflicts().pendingPlaybackConflictRequest())
+    const auto pending = m_state.conflicts().pendingPlaybackConflictRequest();
+    if (!pending)
         return;
     m_state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
+    if (const auto* read = std::get_if<PendingReadNowPlaybackRequest>(&pending->request))
+        read->settlement.settle(ReadSettlement::Outcome::discarded);
     m_host->cancelPendingReadActionTiming();
     m_state.status().setInteractionStatus(QStringLiteral("New read discarded."));
     presentNextPlaybackConflict();
@@ -271,6 +278,7 @@ Task<bool> ReadStart::admitReadNowRequest(PendingReadNowPlaybackRequest request,
     options.originalSourceText = request.originalSourceText;
     options.conflictMode = conflictMode;
     options.admissionGate = admissionGate;
+    options.settlement = request.settlement;
     const bool admitted = co_await enqueuePlaybackRequest(built, std::move(options));
 
     if (admitted && request.source == ContentSource::webArticle) {
@@ -430,6 +438,9 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
 
     const auto saved = co_await m_host->addReadToPlaylist(request, options.text, options.originalSourceText,
                                                           options.playlistItemIDOverride);
+    // In the Playlist, the read is safe whatever happens to its playback from here on.
+    if (saved)
+        options.settlement.settle(ReadSettlement::Outcome::enteredPlaylist);
     if (!saved || stopIntervened(generation))
         co_return false;
 

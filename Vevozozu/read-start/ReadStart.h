@@ -36,6 +36,7 @@ struct PlaybackEnqueueOptions {
     std::optional<qint64> initialSourceUTF16Index;
     std::optional<QUuid> playlistItemIDOverride;
     std::optional<ReadAdmissionGate> admissionGate;
+    ReadSettlement settlement;
 };
 
 class ReadStart {

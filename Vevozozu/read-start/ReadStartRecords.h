@@ -3,6 +3,7 @@
 // already on the timeline, and the caller's gate that can still withdraw it.
 
 #include "Vevozozu/app-state/records/DeveloperDiagnosticsRecords.h"
+#include "Vevozozu/chunking/ReadSettlement.h"
 
 #include <QUuid>
 #include <functional>
@@ -15,10 +16,12 @@ enum class ReadNowPlaybackAdmission { admitted, pendingUserDecision, rejected };
 enum class ReadNowConflictMode { playNow, addToPlaylist };
 
 // shouldAdmit: is the read still wanted; didAdmit: the caller commits, run right after a shouldAdmit
-// that answered true. Both are set.
+// that answered true. Both are set. settlement, when it has an observer, hears once the read entered the
+// Playlist or the user discarded it, also after a wait at the chooser.
 struct ReadAdmissionGate {
     std::function<bool()> shouldAdmit;
     std::function<void()> didAdmit;
+    ReadSettlement settlement;
 };
 
 // What the Playlist answers for a saved read.

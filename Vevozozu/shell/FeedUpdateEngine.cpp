@@ -102,7 +102,10 @@ void FeedUpdateEngine::check(bool userInitiated)
     const QUrl feed(m_deps.preferences->stringValue(UpdatePreferenceKeys::feedURL).value_or(QString()).trimmed(),
                     QUrl::StrictMode);
     if (!HttpsRequests::isHttps(feed))
-        return report(userInitiated, QStringLiteral("The update feed address must be an https address."));
+        return report(
+            userInitiated,
+            QStringLiteral(
+                "The update feed address must be an https address without a user name or password."));
     const auto key = UpdateFeed::decodePublicKey(
         m_deps.preferences->stringValue(UpdatePreferenceKeys::publicKey).value_or(QString()));
     if (!key)

@@ -8,7 +8,9 @@ namespace vz::HttpsRequests {
 
 bool isHttps(const QUrl& url)
 {
-    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+    // Credentials in the address would be sent to whoever answers with a 401.
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() &&
+           url.userInfo().isEmpty();
 }
 
 QNetworkRequest request(const QUrl& url)

@@ -1,6 +1,7 @@
 #pragma once
-// The one way the shell asks the network for something: HTTPS only, redirects only to addresses at least
-// as safe, a stalled transfer ends after a minute, and a reply counts only with status 200.
+// The one way the shell asks the network for something: HTTPS only, no user name or password in the
+// address, redirects only to addresses at least as safe, a stalled transfer ends after a minute, and a
+// reply counts only with status 200.
 
 #include <QNetworkRequest>
 #include <QString>

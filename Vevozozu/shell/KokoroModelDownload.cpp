@@ -100,7 +100,8 @@ void KokoroModelDownloader::download(const QString& destination, Progress progre
     m_run->progress = std::move(progress);
     m_run->completion = std::move(completion);
     if (!HttpsRequests::isHttps(m_settings.releaseDownloadBaseURL))
-        return finish(fail(QStringLiteral("The model download address must be an https address.")));
+        return finish(fail(QStringLiteral(
+            "The model download address must be an https address without a user name or password.")));
     const QFileInfo target(m_run->destination);
     if (!QDir().mkpath(target.absolutePath()))
         return finish(fail(QStringLiteral("Could not create the folder %1.").arg(target.absolutePath())));

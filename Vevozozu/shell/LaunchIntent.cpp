@@ -21,8 +21,9 @@ bool VevozozuLaunchIntentResolver::hasPendingShortcutRequest() const
 
 bool VevozozuLaunchIntentResolver::hasPendingBrowserArticles() const
 {
-    const auto appOwned = m_browserArticleInbox.loadPendingItems();
-    const auto safari = m_safariBrowserArticleInbox.loadPendingItems();
+    // Listed, not read: the import reads each file later, off the main thread.
+    const auto appOwned = m_browserArticleInbox.pendingFiles();
+    const auto safari = m_safariBrowserArticleInbox.pendingFiles();
     return (appOwned.ok() && !appOwned->isEmpty()) || (safari.ok() && !safari->isEmpty());
 }
 

@@ -12,7 +12,8 @@ ReadURLAddressResolution ReadURLAddressResolution::resolve(const QString& addres
         return {Invalid{}};
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("https"))
-        return {Accepted{url}};
+        return url.userInfo().isEmpty() ? ReadURLAddressResolution{Accepted{url}}
+                                        : ReadURLAddressResolution{WithCredentials{}};
     if (scheme == QLatin1String("http"))
         return {Insecure{}};
     return {Invalid{}};

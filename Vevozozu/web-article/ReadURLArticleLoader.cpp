@@ -116,6 +116,8 @@ void ReadURLArticleLoader::load(const QString& address, Completion done)
         return done(fail(ReadURLArticleFailure::invalidURL));
     if (std::holds_alternative<ReadURLAddressResolution::Insecure>(resolution.verdict))
         return done(fail(ReadURLArticleFailure::insecureURL));
+    if (std::holds_alternative<ReadURLAddressResolution::WithCredentials>(resolution.verdict))
+        return done(fail(ReadURLArticleFailure::credentialsInURL));
     if (!m_transportFactory)
         return done(fail(ReadURLArticleFailure::rootUser));
 

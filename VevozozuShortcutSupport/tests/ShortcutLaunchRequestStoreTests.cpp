@@ -1,5 +1,6 @@
 #include "VevozozuShortcutSupport/ShortcutLaunchRequestStore.h"
 #include "platform/core/Identifiers.h"
+#include "platform/core/tests/HostileEntries.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,6 +128,33 @@ TEST_F(StoreTest, malformedFilesAreErrorsNotRequests)
         write(storage.pendingRequestURL().toLocalFile(), text);
         EXPECT_FALSE(store.readPendingRequest().ok());
     }
+}
+
+TEST_F(StoreTest, whatAnotherProgramLeavesAtTheHandOffPathsIsRefusedWithoutWaiting)
+{
+    // Any program of the user can write the shortcuts folder: a FIFO there must not hold up the start,
+    // a link to /dev/zero must not fill the memory, and a link to a good request elsewhere is no request.
+    const auto pressed = request();
+    const QByteArray good = ShortcutLaunchRequestCoding::encode(pressed);
+    const QByteArray goodAcknowledgement =
+        ShortcutLaunchRequestCoding::encode(ShortcutLaunchAcknowledgement{pressed.id, now});
+    for (const test::HostileEntry entry : test::allHostileEntries) {
+        SCOPED_TRACE(test::hostileEntryName(entry));
+        ASSERT_TRUE(test::placeHostileEntry(entry, store.pendingRequestPath(), good,
+                                            ShortcutLaunchRequestStore::maximumFileBytes,
+                                            dir.filePath("elsewhere")));
+        EXPECT_FALSE(store.readPendingRequest().ok());
+        EXPECT_FALSE(store.takePendingRequest().ok());
+        ASSERT_TRUE(test::placeHostileEntry(entry, store.acknowledgementPath(pressed.id), goodAcknowledgement,
+                                            ShortcutLaunchRequestStore::maximumFileBytes,
+                                            dir.filePath("elsewhere")));
+        EXPECT_FALSE(store.isAcknowledged(pressed.id).ok());
+    }
+    // A well-formed request with a number out of range is refused, not thrown.
+    write(
+        store.pendingRequestPath(),
+        R"({"schemaVersion":1e400,"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","action":"readSelection","createdAt":"2026-03-01T09:30:05Z"})");
+    EXPECT_FALSE(store.readPendingRequest().ok());
 }
 
 TEST_F(StoreTest, removingByIdLeavesANewerRequestAndTakingReturnsOnce)

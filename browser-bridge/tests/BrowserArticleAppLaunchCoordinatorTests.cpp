@@ -19,14 +19,24 @@ class FakeLauncher : public BrowserArticleApplicationLaunching {
 public:
     enum class Answer { accept, refuseWithReason, refuseWithoutReason, never };
 
-    bool running = false;
+    mutable bool running = false;
+    // How many running checks after an accepted open the application takes to claim its name.
+    int checksUntilRunning = 0;
+    mutable std::optional<int> checksLeft;
+    mutable int checks = 0;
     std::optional<QUrl> registered;
     Answer answer = Answer::accept;
     mutable int lookups = 0;
     QList<std::pair<QUrl, bool>> opened;
     Completion kept;
 
-    bool isMainApplicationRunning() const override { return running; }
+    bool isMainApplicationRunning() const override
+    {
+        ++checks;
+        if (checksLeft && (*checksLeft)-- <= 0)
+            running = true;
+        return running;
+    }
     std::optional<QUrl> applicationURL(const QString& bundleIdentifier) const override
     {
         ++lookups;
@@ -38,6 +48,7 @@ public:
         opened.push_back({url, activates});
         switch (answer) {
         case Answer::accept:
+            checksLeft = checksUntilRunning;
             return completion(true, std::nullopt);
         case Answer::refuseWithReason:
             return completion(false, QStringLiteral("The program is damaged."));
@@ -172,13 +183,45 @@ TEST(BrowserArticleAppLaunchCoordinator, NoAnswerBeforeTheDeadlineIsATimeoutAndA
     f.existing = {QStringLiteral("/opt/My Apps/vevozozu")};
     f.launcher->answer = FakeLauncher::Answer::never;
     const auto result = f.coordinator(file("/opt/My Apps/vevozozu"), {}, {}, 0.05).launchIfNeeded();
-    EXPECT_EQ(result,
-              (BrowserArticleAppLaunchResult{
-                  false, QStringLiteral(
-                             "timed out asking the system to launch Vevozozu at /opt/My Apps/vevozozu")}));
+    // No path: the message goes to the browser.
+    EXPECT_EQ(result, (BrowserArticleAppLaunchResult{
+                          false, QStringLiteral("timed out asking the system to launch Vevozozu")}));
     // The completion still owns its state after the wait has gone.
     ASSERT_TRUE(f.launcher->kept);
     f.launcher->kept(true, std::nullopt);
+}
+
+TEST(BrowserArticleAppLaunchCoordinator, OneCoordinatorStartsTheApplicationOnceAndWaitsForItsName)
+{
+    Fixture f;
+    f.existing = {QStringLiteral("/opt/vevozozu")};
+    f.launcher->checksUntilRunning = 3;
+    const auto coordinator = f.coordinator(file("/opt/vevozozu"));
+    EXPECT_EQ(coordinator.launchIfNeeded(),
+              (BrowserArticleAppLaunchResult{
+                  true, QStringLiteral("Asked the system to launch Vevozozu in the background.")}));
+    EXPECT_TRUE(f.launcher->running) << "the call returned once the name was there";
+    EXPECT_EQ(f.launcher->checks, 1 + 4);
+
+    // One that never claims its name: later messages find it starting and start nothing more.
+    Fixture slow;
+    slow.existing = {QStringLiteral("/opt/vevozozu")};
+    slow.launcher->checksUntilRunning = 1'000'000;
+    const auto once = slow.coordinator(file("/opt/vevozozu"), {}, {}, 0.05);
+    EXPECT_TRUE(once.launchIfNeeded().ok);
+    for (int message = 0; message < 20; ++message)
+        EXPECT_EQ(once.launchIfNeeded(),
+                  (BrowserArticleAppLaunchResult{true, QStringLiteral("Vevozozu is starting.")}));
+    EXPECT_EQ(slow.launcher->opened.size(), 1);
+
+    // A refused start is no start: the next message tries again.
+    Fixture refused;
+    refused.existing = {QStringLiteral("/opt/vevozozu")};
+    refused.launcher->answer = FakeLauncher::Answer::refuseWithReason;
+    const auto again = refused.coordinator(file("/opt/vevozozu"));
+    EXPECT_FALSE(again.launchIfNeeded().ok);
+    EXPECT_FALSE(again.launchIfNeeded().ok);
+    EXPECT_EQ(refused.launcher->opened.size(), 2);
 }
 
 TEST(BrowserArticleAppLaunchCoordinator, AnAnswerBeforeOpenReturnsIsSeenWithAZeroWait)
@@ -186,6 +229,8 @@ TEST(BrowserArticleAppLaunchCoordinator, AnAnswerBeforeOpenReturnsIsSeenWithAZer
     Fixture f;
     f.existing = {QStringLiteral("/opt/vevozozu")};
     EXPECT_TRUE(f.coordinator(file("/opt/vevozozu"), {}, {}, 0.0004).launchIfNeeded().ok);
+    f.launcher->running = false;
+    f.launcher->checksLeft.reset();
     f.launcher->answer = FakeLauncher::Answer::never;
     EXPECT_FALSE(f.coordinator(file("/opt/vevozozu"), {}, {}, 0.0004).launchIfNeeded().ok);
 }

@@ -2,6 +2,7 @@
 #include "browser-bridge/BrowserArticleInboxStore.h"
 #include "browser-bridge/SafariBrowserArticleInbox.h"
 #include "browser-bridge/tests/BridgeTestSupport.h"
+#include "platform/core/tests/HostileEntries.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,6 +151,92 @@ TEST_F(InboxStore, AFileThatCannotBeDecodedIsMovedAsideAndTheRestStillArrive)
     EXPECT_EQ(store().loadPendingItems()->size(), 1);
 }
 
+TEST_F(InboxStore, WhatOtherProgramsLeaveIsSetAsideWithoutWaitingOrReadingItWhole)
+{
+    const QByteArray good = BrowserArticleInboxStore::encodedEnvelope(envelope("Good"));
+    const QString path = inbox() + QStringLiteral("/1.0-hostile.json");
+    for (const test::HostileEntry entry : test::allHostileEntries) {
+        SCOPED_TRACE(test::hostileEntryName(entry));
+        QDir(inbox() + QStringLiteral("/rejected")).removeRecursively();
+        ASSERT_TRUE(test::placeHostileEntry(entry, path, good, BrowserArticleInboxStore::maximumEnvelopeBytes,
+                                            dir.filePath(QStringLiteral("elsewhere"))));
+        // Only a regular file is listed; anything may stand where a listed file was a moment ago.
+        EXPECT_EQ(store().pendingFiles()->size(), entry == test::HostileEntry::overCap ? 1 : 0);
+        const auto read = store().readItem(QUrl::fromLocalFile(path));
+        EXPECT_FALSE(read.item);
+        ASSERT_TRUE(read.rejection);
+        EXPECT_FALSE(QFileInfo(path).exists() || QFileInfo(path).isSymLink()) << "moved into rejected";
+        EXPECT_EQ(QDir(inbox() + QStringLiteral("/rejected"))
+                      .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                      .size(),
+                  1);
+    }
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere/1.0-hostile.json"))))
+        << "a link's target is left alone";
+
+    // A number out of range is an undecodable file like any other, not an exception.
+    QByteArray outOfRange = good;
+    outOfRange.replace("\"title\": \"Good\"", "\"title\": 1e400");
+    writeFile(inbox() + QStringLiteral("/2.0-range.json"), outOfRange);
+    const auto read = store().readItem(QUrl::fromLocalFile(inbox() + QStringLiteral("/2.0-range.json")));
+    ASSERT_TRUE(read.rejection);
+    EXPECT_EQ(
+        *read.rejection,
+        QStringLiteral("The data could not be read: it holds a number too large to read (at byte 90)."));
+}
+
+TEST_F(InboxStore, AnInboxThatIsALinkIsNeitherReadNorWritten)
+{
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    writeFile(elsewhere + QStringLiteral("/1.0-a.json"),
+              BrowserArticleInboxStore::encodedEnvelope(envelope("There")));
+    QDir().mkpath(QFileInfo(inbox()).absolutePath());
+    ASSERT_TRUE(QFile::link(elsewhere, inbox()));
+    const auto listed = store().pendingFiles();
+    ASSERT_FALSE(listed.ok());
+    EXPECT_TRUE(listed.error().endsWith(QStringLiteral("it is a link, which is not used as an inbox.")))
+        << listed.error().toStdString();
+    EXPECT_FALSE(store().loadPendingItems().ok());
+    EXPECT_FALSE(store().readItem(QUrl::fromLocalFile(inbox() + QStringLiteral("/1.0-a.json"))).item);
+    const auto written = store().write(envelope("Here"));
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), QStringLiteral("The inbox folder is a link, which is not used."));
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), QStringList{QStringLiteral("1.0-a.json")});
+}
+
+TEST_F(InboxStore, SomethingElseNamedRejectedIsKeptInsideTheRejectedFolder)
+{
+    for (const bool asLink : {false, true}) {
+        SCOPED_TRACE(asLink ? "a link" : "a file");
+        QDir(inbox()).removeRecursively();
+        QDir().mkpath(inbox());
+        const QString blocker = inbox() + QStringLiteral("/rejected");
+        if (asLink)
+            ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("somewhere")), blocker));
+        else
+            writeFile(blocker, "mine");
+        writeFile(inbox() + QStringLiteral("/bad.json"), "{ not json");
+        EXPECT_TRUE(store().loadPendingItems()->isEmpty());
+        EXPECT_TRUE(QFileInfo(blocker).isDir() && !QFileInfo(blocker).isSymLink());
+        EXPECT_TRUE(QFileInfo::exists(blocker + QStringLiteral("/bad.json")));
+        EXPECT_TRUE(QFileInfo(blocker + QStringLiteral("/rejected")).isSymLink() == asLink);
+        EXPECT_TRUE(QFileInfo(blocker + QStringLiteral("/rejected")).exists() || asLink);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("somewhere"))));
+    }
+}
+
+TEST_F(InboxStore, AnEnvelopeTooLargeToReadBackIsNotWritten)
+{
+    auto large = envelope("Large");
+    large.article.textContent = QString(BrowserArticleInboxStore::maximumEnvelopeBytes, u'w');
+    const auto written = store().write(large);
+    ASSERT_FALSE(written.ok());
+    EXPECT_TRUE(written.error().startsWith(QStringLiteral("The article is too large for the inbox: ")))
+        << written.error().toStdString();
+    EXPECT_TRUE(store().pendingFiles()->isEmpty());
+}
+
 TEST_F(InboxStore, SameEnvelopeTwiceIsOneFileHoldingTheSecondWrite)
 {
     auto e = envelope("First");
@@ -209,8 +296,7 @@ TEST(InboxStoreFallbacks, UnresolvableRootsGiveStoresWhereNothingCanBeWritten)
     EXPECT_TRUE(safariFallback.loadPendingItems().value().isEmpty());
     const auto write = safariFallback.write(envelope("x"));
     ASSERT_FALSE(write.ok());
-    EXPECT_TRUE(write.error().startsWith(QStringLiteral("Could not create the folder /dev/null")))
-        << write.error().toStdString();
+    EXPECT_EQ(write.error(), QStringLiteral("Could not create the inbox folder: Not a directory"));
 }
 
 TEST(InboxStoreLocations, AppOwnedAndSafariInboxesUnderTheDataHome)

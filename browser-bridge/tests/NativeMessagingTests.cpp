@@ -4,6 +4,7 @@
 #include "browser-bridge/tests/BridgeTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -109,11 +110,16 @@ TEST_F(MessageHandling, RefusedRequestsWriteNothingAndLaunchNothing)
         {test::bytes(wrongTypes),
          QStringLiteral("The data could not be read: \"article.textContent\" is not text.")},
         {"not json", QStringLiteral("The data could not be read: it is not valid JSON (at byte 2).")},
+        // Outside input is parsed without exceptions: a number out of range is refused like bad JSON.
+        {R"({"type": "browserArticle.readNow", "article": {"title": 1e400}})",
+         QStringLiteral("The data could not be read: it holds a number too large to read (at byte 61).")},
+        {"[" + QByteArray(100, '[') + "]",
+         QStringLiteral("The data could not be read: it nests deeper than 64 levels.")},
     };
     for (const auto& [message, text] : cases) {
         const auto response = handler().handle(message);
         EXPECT_EQ(response, (BrowserArticleNativeResponse{false, text, std::nullopt}))
-            << message.toStdString();
+            << message.left(80).toStdString() << " -> " << response.message.toStdString();
     }
     EXPECT_EQ(pending(), 0);
     EXPECT_EQ(launches, 0);
@@ -162,17 +168,23 @@ TEST_F(MessageHandling, WithoutALauncherNothingIsLaunched)
     EXPECT_EQ(launches, 0);
 }
 
-TEST_F(MessageHandling, AWriteFailureIsTheFileSystemsSentence)
+TEST_F(MessageHandling, AWriteFailureSaysWhatFailedWithoutAPath)
 {
+    // The reply goes to the browser, which has no business with the user's folders.
     const BrowserArticleNativeMessageHandler nowhere(
         BrowserArticleInboxStore(QUrl::fromLocalFile("/dev/null")),
         [this] { return ++launches, launchResult; });
     const auto response = nowhere.handle(test::bytes(test::requestJson()));
     EXPECT_FALSE(response.ok);
-    EXPECT_TRUE(response.message.startsWith(QStringLiteral("Could not create the folder /dev/null")))
-        << response.message.toStdString();
+    EXPECT_EQ(response.message, QStringLiteral("Could not create the inbox folder: File exists"));
     EXPECT_EQ(response.inboxID, std::nullopt);
     EXPECT_EQ(launches, 0);
+
+    QDir().mkpath(dir.filePath("elsewhere"));
+    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), dir.filePath("inbox")));
+    const auto linked = handler().handle(test::bytes(test::requestJson()));
+    EXPECT_EQ(linked.message, QStringLiteral("The inbox folder is a link, which is not used."));
+    EXPECT_TRUE(QDir(dir.filePath("elsewhere")).isEmpty());
 }
 
 TEST_F(MessageHandling, AnArticleOf15MiBIsQueuedWhole)

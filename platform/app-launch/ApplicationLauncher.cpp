@@ -33,8 +33,8 @@ StartResult startDetached(const QString& program, bool activates)
     }
     process.setProcessEnvironment(environment);
     if (!process.startDetached())
-        return {false, QStringLiteral("%1: %2").arg(program, process.errorString())};
-    return {true, {}};
+        return {false, QStringLiteral("%1: %2").arg(program, process.errorString()), process.errorString()};
+    return {true, {}, {}};
 }
 
 QString programBesideThisOne(const QString& name)

@@ -12,7 +12,8 @@ bool isRunning(const QString& applicationIdentifier);
 
 struct StartResult {
     bool started = false;
-    QString error; // why it did not start
+    QString error;  // why it did not start, with the program's path
+    QString reason; // the same without the path, for messages that leave the machine's own processes
 };
 
 // Starts the program on its own, in a session of its own: it outlives the caller, reads nothing from the

@@ -7,7 +7,13 @@
 namespace vz {
 
 // Writes data to path atomically, creating missing parent folders. On failure the previous
-// content stays and the reason is returned in *error.
+// content stays and the reason is returned in *error. A link at path is written through.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// The same into the directory entry itself, for folders other programs can put links into: a link at
+// path is replaced, never followed. With `exclusive` the write fails when any entry of that name exists,
+// a dangling link included, and nothing is replaced. The parent folder must exist.
+bool writeFileEntryAtomically(const QString& path, const QByteArray& data, bool exclusive,
+                              QString* error = nullptr);
 
 } // namespace vz

@@ -1,6 +1,7 @@
 #include "platform/core/FileManager.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/ExternalFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,7 @@ FileItem itemFrom(const QString& folder, const char* name, const struct stat& in
 {
     FileItem item;
     item.name = QFile::decodeName(name);
+    item.nameIsExact = QFile::encodeName(item.name) == QByteArrayView(name);
     item.path = folder + u'/' + item.name;
     item.isSymbolicLink = S_ISLNK(info.st_mode);
     item.isDirectory = S_ISDIR(info.st_mode);
@@ -127,12 +129,23 @@ Status<QString> SystemFileManager::removeItem(const QString& path)
     return fail(QStringLiteral("%1 could not be removed.").arg(quotedName(path)));
 }
 
-Result<QByteArray, QString> SystemFileManager::contents(const QString& path) const
+Result<QByteArray, QString> SystemFileManager::contents(const QString& path, qint64 maximumBytes,
+                                                        const QString& folder) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("The file %1 could not be opened: %2").arg(quotedName(path), file.errorString()));
-    return file.readAll();
+    auto bytes = readExternalFile(path, maximumBytes, folder);
+    if (!bytes)
+        return fail(
+            QStringLiteral("The file %1 could not be read: %2.").arg(quotedName(path), bytes.error().reason));
+    return std::move(bytes).value();
+}
+
+Status<QString> FileManaging::writeEntryAtomically(const QString& path, const QByteArray& data,
+                                                   bool exclusive)
+{
+    QString error;
+    if (writeFileEntryAtomically(path, data, exclusive, &error))
+        return Unit{};
+    return fail(QStringLiteral("The file %1 could not be saved: %2").arg(quotedName(path), error));
 }
 
 Status<QString> FileManaging::appendSynced(const QString& path, const QByteArray& data)

@@ -20,6 +20,9 @@ struct FileItem {
     bool isDirectory = false;   // a real folder; a link to one is not
     bool isRegularFile = false; // a real file; a link to one is not
     bool isSymbolicLink = false;
+    // False for a listed name that is not valid UTF-8: `name` and `path` then stand for it but reach
+    // nothing, since a QString cannot hold the bytes.
+    bool nameIsExact = true;
     qint64 size = 0;
     std::optional<QDateTime> modifiedAt;
 
@@ -37,9 +40,15 @@ public:
     virtual Status<QString> createDirectory(const QString& path) = 0;
     // A file, a link (never what it points to) or a folder with everything in it.
     virtual Status<QString> removeItem(const QString& path) = 0;
-    virtual Result<QByteArray, QString> contents(const QString& path) const = 0;
+    // The file's bytes, read as a file another program can write is read (ExternalFile.h): a regular
+    // file, at most maximumBytes, no link followed below `folder` (or, when it is empty, none at the file).
+    virtual Result<QByteArray, QString> contents(const QString& path, qint64 maximumBytes,
+                                                 const QString& folder) const = 0;
     // Either the old or the whole new content stays.
     virtual Status<QString> writeAtomically(const QString& path, const QByteArray& data) = 0;
+    // As writeAtomically, but into the directory entry itself: a link of that name is replaced, never
+    // written through; with `exclusive`, any entry of that name (a dangling link too) fails the write.
+    virtual Status<QString> writeEntryAtomically(const QString& path, const QByteArray& data, bool exclusive);
     // Adds data at the end of an existing file and forces it to storage; a failed flush is an error.
     virtual Status<QString> appendSynced(const QString& path, const QByteArray& data);
     // The direct children, hidden ones included.
@@ -58,7 +67,8 @@ public:
     bool directoryExists(const QString& path) const override;
     Status<QString> createDirectory(const QString& path) override;
     Status<QString> removeItem(const QString& path) override;
-    Result<QByteArray, QString> contents(const QString& path) const override;
+    Result<QByteArray, QString> contents(const QString& path, qint64 maximumBytes,
+                                         const QString& folder) const override;
     Status<QString> writeAtomically(const QString& path, const QByteArray& data) override;
     Result<QList<FileItem>, QString> directoryContents(const QString& path) const override;
     Result<QList<FileItem>, QString> subtree(const QString& path) const override;
@@ -78,10 +88,18 @@ public:
     bool directoryExists(const QString& path) const override { return m_inner->directoryExists(path); }
     Status<QString> createDirectory(const QString& path) override { return m_inner->createDirectory(path); }
     Status<QString> removeItem(const QString& path) override { return m_inner->removeItem(path); }
-    Result<QByteArray, QString> contents(const QString& path) const override { return m_inner->contents(path); }
+    Result<QByteArray, QString> contents(const QString& path, qint64 maximumBytes,
+                                         const QString& folder) const override
+    {
+        return m_inner->contents(path, maximumBytes, folder);
+    }
     Status<QString> writeAtomically(const QString& path, const QByteArray& data) override
     {
         return m_inner->writeAtomically(path, data);
+    }
+    Status<QString> writeEntryAtomically(const QString& path, const QByteArray& data, bool exclusive) override
+    {
+        return m_inner->writeEntryAtomically(path, data, exclusive);
     }
     Status<QString> appendSynced(const QString& path, const QByteArray& data) override
     {

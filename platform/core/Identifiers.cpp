@@ -1,5 +1,8 @@
 #include "platform/core/Identifiers.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <cmath>
 
 namespace vz {
@@ -7,6 +10,20 @@ namespace vz {
 QString uuidString(const QUuid& uuid)
 {
     return uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+bool uuidTextLess(const QUuid& a, const QUuid& b)
+{
+    // Fixed-width hexadecimal, digits before letters: the text compares as the fields do, most
+    // significant first.
+    if (a.data1 != b.data1)
+        return a.data1 < b.data1;
+    if (a.data2 != b.data2)
+        return a.data2 < b.data2;
+    if (a.data3 != b.data3)
+        return a.data3 < b.data3;
+    return std::lexicographical_compare(std::begin(a.data4), std::end(a.data4), std::begin(b.data4),
+                                        std::end(b.data4));
 }
 
 QUuid newUuid()

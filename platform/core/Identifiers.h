@@ -12,6 +12,8 @@ QString uuidString(const QUuid& uuid);
 QUuid newUuid();
 // Accepts upper or lower case; returns a null QUuid for anything else.
 QUuid parseUuid(const QString& text);
+// The order of uuidString's text, without making it: for sorting large lists by their identifiers.
+bool uuidTextLess(const QUuid& a, const QUuid& b);
 
 // Seconds since 2001-01-01T00:00:00Z, the reference date of stored time stamps.
 inline constexpr qint64 referenceDateUnixSeconds = 978307200;

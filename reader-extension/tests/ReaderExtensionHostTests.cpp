@@ -57,6 +57,12 @@ protected:
         ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
         ASSERT_TRUE(QFile::copy(vz::test::treePath(VZ_READER_EXTENSION), installed));
     }
+    // A test that stands in for the running application gives its name back: the next test's host would
+    // otherwise find the application running.
+    void TearDown() override
+    {
+        QDBusConnection::sessionBus().unregisterService(QStringLiteral("com.vevozozu.app"));
+    }
 
     BrowserArticleInboxStore inbox() const
     {
@@ -75,12 +81,12 @@ protected:
         script.close();
         ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
-    bool applicationStarted() const
+    bool applicationStarted(const QString& mark = QStringLiteral("started")) const
     {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 5000) {
-            if (QFile::exists(dir.filePath(QStringLiteral("started"))))
+            if (QFile::exists(dir.filePath(mark)))
                 return true;
             QThread::msleep(20);
         }
@@ -210,6 +216,11 @@ TEST_F(Host, BadInputIsAnsweredAndLeavesNothingBehind)
          QStringLiteral("The data could not be read: it is not valid JSON (at byte 11)."), 0},
         {"wrong types", frame(wrongTypes),
          QStringLiteral("The data could not be read: \"article.title\" is not text."), 0},
+        // Each of these once ended the host without a reply.
+        {"a number out of range", NativeMessagingCodec::encodePayload("{\"type\": 1e400}").value(),
+         QStringLiteral("The data could not be read: it holds a number too large to read (at byte 14)."), 0},
+        {"nesting", NativeMessagingCodec::encodePayload(QByteArray(1024 * 1024, '[')).value(),
+         QStringLiteral("The data could not be read: it nests deeper than 64 levels."), 0},
     };
     for (const Case& c : cases) {
         const HostRun result = run(c.input);
@@ -228,6 +239,46 @@ TEST_F(Host, BadInputIsAnsweredAndLeavesNothingBehind)
     EXPECT_EQ(unknown.replies.front()["message"],
               "This browser extension may not send articles to Vevozozu.");
     EXPECT_FALSE(QFile::exists(inbox().inboxDirectoryPath()));
+}
+
+TEST_F(Host, MessagesBeforeTheApplicationClaimsItsNameStartItOnce)
+{
+    // A stand-in that never claims the name: every message finds it not running.
+    QFile script(dir.filePath(QStringLiteral("bin/vevozozu")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho started >> '%1'\n")
+                     .arg(dir.filePath(QStringLiteral("starts")))
+                     .toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QByteArray input;
+    for (int i = 0; i < 20; ++i)
+        input += frame(test::requestJson());
+    const HostRun result = run(input);
+    ASSERT_EQ(result.replies.size(), 20);
+    for (const auto& reply : result.replies)
+        EXPECT_EQ(withoutID(reply), queued());
+    ASSERT_TRUE(applicationStarted(QStringLiteral("starts")));
+    QThread::msleep(200);
+    QFile starts(dir.filePath(QStringLiteral("starts")));
+    ASSERT_TRUE(starts.open(QIODevice::ReadOnly));
+    EXPECT_EQ(starts.readAll(), QByteArray("started\n"));
+    EXPECT_EQ(inbox().loadPendingItems()->size(), 20);
+}
+
+TEST_F(Host, ABrowserThatClosesItsEndEndsTheConversationNotTheProcess)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().registerService(QStringLiteral("com.vevozozu.app")));
+    QProcess* process = start();
+    // Nobody reads the replies any more: writing one meets a closed pipe.
+    process->closeReadChannel(QProcess::StandardOutput);
+    process->write(frame(test::requestJson()) + frame(test::requestJson()));
+    process->closeWriteChannel();
+    ASSERT_TRUE(process->waitForFinished(60000));
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << "not ended by SIGPIPE";
+    EXPECT_EQ(process->exitCode(), 0);
+    delete process;
+    EXPECT_GE(inbox().loadPendingItems()->size(), 1);
 }
 
 TEST_F(Host, AnArticleOf15MiBArrivesWhole)

@@ -16,7 +16,16 @@ namespace vz {
 
 // `rootUser`: this process runs as root, where the web engine's sandbox cannot run, and pages are never
 // loaded without it.
-enum class ReadURLArticleFailure { invalidURL, insecureURL, navigationFailed, extractionFailed, timedOut, cancelled, rootUser };
+enum class ReadURLArticleFailure {
+    invalidURL,
+    insecureURL,
+    credentialsInURL, // a user name or password in the address: never sent anywhere
+    navigationFailed,
+    extractionFailed,
+    timedOut,
+    cancelled,
+    rootUser
+};
 
 // An article loaded for Read URL. `sourceURL` is the address that was asked for, not where redirects led;
 // `text` is never blank and is kept exactly as extracted.

@@ -50,6 +50,8 @@ public:
     virtual Outcome<DraftReaderDraft> save(const QString& text, const QString& title, const QUrl& replacing) = 0;
     // A file already gone is no error.
     virtual Outcome<Unit> deleteDraft(const QUrl& url) = 0;
+    // The text of a draft in the folder: a regular UTF-8 file within the size a draft can have.
+    virtual Outcome<QString> draftText(const QUrl& url) const = 0;
 };
 
 // Where the application's own storage could not be resolved: no folder at all, so nothing is written
@@ -70,6 +72,7 @@ public:
     Outcome<DraftReaderDraft> save(const QString&, const QString&) override { return fail(unavailable()); }
     Outcome<DraftReaderDraft> save(const QString&, const QString&, const QUrl&) override { return fail(unavailable()); }
     Outcome<Unit> deleteDraft(const QUrl&) override { return fail(unavailable()); }
+    Outcome<QString> draftText(const QUrl&) const override { return fail(unavailable()); }
 };
 
 } // namespace vz

@@ -89,8 +89,10 @@ TEST_F(CompositionRootTest, TheInboxDrainImportsArticlesThroughTheReadActions)
     EXPECT_EQ(live.state->draftReader().draftReaderTitleDraft(), QStringLiteral("Imported"));
     EXPECT_EQ(live.state->draftReader().draftReaderStatus(),
               QStringLiteral("Loaded Imported from News as an unsaved browser article read."));
-    EXPECT_EQ(live.state->queue().queueItems().size(), live.state->engines().readyBackendIDs().isEmpty() ? 0 : 1);
-    EXPECT_TRUE(live.state->services().browserArticleInbox->loadPendingItems()->isEmpty());
+    const bool read = !live.state->engines().readyBackendIDs().isEmpty();
+    EXPECT_EQ(live.state->queue().queueItems().size(), read ? 1 : 0);
+    // The article leaves the inbox once its read is in the Playlist; a refused read keeps it.
+    EXPECT_EQ(live.state->services().browserArticleInbox->loadPendingItems()->isEmpty(), read);
 }
 
 TEST_F(CompositionRootTest, ThePlayersPartOfTheReadsEndsInTheTransport)

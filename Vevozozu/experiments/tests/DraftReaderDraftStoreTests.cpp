@@ -1,10 +1,13 @@
 // The Draft Reader's draft files: listing, natural order, names from titles, saving, renaming, deleting.
 
 #include "Vevozozu/experiments/DraftReaderDraftStore.h"
+#include "platform/core/tests/HostileEntries.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace vz;
@@ -146,6 +149,81 @@ TEST_F(DraftStoreTest, OnlyFilesDirectlyInTheFolderAreTouched)
     const auto draft = store.save("x", "Gone");
     ASSERT_TRUE(store.deleteDraft(draft->url).ok());
     EXPECT_FALSE(QFile::exists(draft->url.toLocalFile()));
+}
+
+TEST_F(DraftStoreTest, SavingNeverWritesThroughALink)
+{
+    const QString outside = dir.filePath("outside");
+    QDir().mkpath(outside);
+    put("keep.md");
+    // A dangling link and a link to another file hold their names like any entry.
+    ASSERT_TRUE(QFile::link(outside + "/escaped.txt", path("Draft.txt")));
+    ASSERT_TRUE(QFile::link(outside + "/existing.txt", path("Linked.txt")));
+    {
+        QFile existing(outside + "/existing.txt");
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("theirs");
+    }
+    const auto draft = store.save("mine", "Draft");
+    ASSERT_TRUE(draft.ok());
+    EXPECT_EQ(draft->title, "Draft 2");
+    const auto linked = store.save("mine", "Linked");
+    ASSERT_TRUE(linked.ok());
+    EXPECT_EQ(linked->title, "Linked 2");
+    EXPECT_FALSE(QFile::exists(outside + "/escaped.txt"));
+    EXPECT_EQ(read(QUrl::fromLocalFile(outside + "/existing.txt")), "theirs");
+
+    // A saved draft swapped for a link meanwhile: saving it again replaces the link, not its target.
+    ASSERT_TRUE(QFile::remove(draft->url.toLocalFile()));
+    ASSERT_TRUE(QFile::link(outside + "/existing.txt", draft->url.toLocalFile()));
+    const auto again = store.save("mine, edited", "Draft 2", draft->url);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again->url, draft->url);
+    EXPECT_FALSE(QFileInfo(draft->url.toLocalFile()).isSymLink());
+    EXPECT_EQ(read(draft->url), "mine, edited");
+    EXPECT_EQ(read(QUrl::fromLocalFile(outside + "/existing.txt")), "theirs");
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::Hidden), QStringList{"existing.txt"});
+}
+
+TEST_F(DraftStoreTest, ADraftIsReadOnlyAsARegularFileWithinTheCap)
+{
+    ASSERT_TRUE(store.ensureDraftsDirectory().ok());
+    put("Good.txt", "Caf\xC3\xA9 text");
+    EXPECT_EQ(store.draftText(QUrl::fromLocalFile(path("Good.txt"))).valueOr({}),
+              QString::fromUtf8("Caf\xC3\xA9 text"));
+    put("Latin.txt", "Caf\xE9");
+    EXPECT_EQ(store.draftText(QUrl::fromLocalFile(path("Latin.txt"))).error().description,
+              "The file is not UTF-8 text.");
+    EXPECT_FALSE(store.draftText(QUrl::fromLocalFile(dir.filePath("outside.txt"))).ok());
+
+    for (const test::HostileEntry entry : test::allHostileEntries) {
+        SCOPED_TRACE(test::hostileEntryName(entry));
+        ASSERT_TRUE(test::placeHostileEntry(entry, path("Hostile.txt"), "text",
+                                            DraftReaderDraftStore::maximumDraftBytes,
+                                            dir.filePath("elsewhere")));
+        const auto text = store.draftText(QUrl::fromLocalFile(path("Hostile.txt")));
+        ASSERT_FALSE(text.ok());
+        EXPECT_EQ(text.error().kind, DraftReaderDraftStoreError::Kind::fileSystem);
+        // Only a regular file is listed at all; the one over the cap says why it cannot be opened.
+        EXPECT_EQ(titles().contains("Hostile"), entry == test::HostileEntry::overCap);
+    }
+}
+
+TEST_F(DraftStoreTest, ANameThatIsNotUTF8IsNotListed)
+{
+    put("Readable.txt");
+    // Made by the shell: a QString cannot hold the byte 0xFF of the name.
+    const QStringList script{"-c", R"sh(cd "$1" && printf x > "$(printf 'Bad\377name.txt')")sh", "sh",
+                             folder.toLocalFile()};
+    ASSERT_EQ(QProcess::execute("sh", script), 0);
+    // QDir leaves such a name out; the store's own listing sees it, and says it cannot reach it.
+    const auto listed = files->directoryContents(folder.toLocalFile());
+    ASSERT_TRUE(listed.ok());
+    ASSERT_EQ(listed->size(), 2);
+    EXPECT_EQ(std::count_if(listed->begin(), listed->end(), [](const FileItem& i) { return !i.nameIsExact; }), 1);
+    EXPECT_EQ(titles(), QStringList{"Readable"});
+    // Nor can QTemporaryDir remove it.
+    ASSERT_EQ(QProcess::execute("sh", {"-c", R"sh(rm -f "$1"/Bad*)sh", "sh", folder.toLocalFile()}), 0);
 }
 
 TEST(DraftStoreFolder, TheFallbackFolderIsOutsideAnyUsersFiles)

@@ -44,7 +44,11 @@ public:
             return fail(QStringLiteral("Permission denied"));
         return system.removeItem(p);
     }
-    Result<QByteArray, QString> contents(const QString& p) const override { return system.contents(p); }
+    Result<QByteArray, QString> contents(const QString& p, qint64 maximumBytes,
+                                         const QString& folder) const override
+    {
+        return system.contents(p, maximumBytes, folder);
+    }
     Status<QString> writeAtomically(const QString& p, const QByteArray& data) override
     {
         ++writes;

@@ -1,4 +1,5 @@
 #include "CacheTestSupport.h"
+#include "platform/core/tests/HostileEntries.h"
 
 #include <QFile>
 
@@ -275,6 +276,35 @@ TEST_F(PlaylistAudioCacheStoreTest, BadIndexFullDiskAndReadOnlyFolderLoseNothing
     EXPECT_FALSE(store->removeAllCachedAudio());
     EXPECT_TRUE(QFile::exists(chunkFile(id, 0)));
     EXPECT_EQ(manifestOf(id).snapshot, test::snapshotFor(QStringLiteral("a")));
+}
+
+TEST_F(PlaylistAudioCacheStoreTest, AManifestOrIndexThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    // Any program of the user can write below the Library: a FIFO must not block, a link to /dev/zero
+    // must not be read without end, and a link to a good file elsewhere is no file of the cache.
+    std::lock_guard guard(store->metadataLock());
+    const QUuid id = QUuid::createUuid();
+    ASSERT_TRUE(store->prepareManifest(id, test::snapshotFor(QStringLiteral("a")), queueChunks({QStringLiteral("a")})));
+    ASSERT_TRUE(store->updateLastAccessed(id, test::fixedTime()));
+    const QString manifestPath = store->manifestURL(id).toLocalFile();
+    const QString indexPath = store->metadataIndexURL().toLocalFile();
+    const QByteArray goodManifest = read(manifestPath);
+    const QByteArray goodIndex = read(indexPath);
+    for (const test::HostileEntry entry : test::allHostileEntries) {
+        SCOPED_TRACE(test::hostileEntryName(entry));
+        ASSERT_TRUE(test::placeHostileEntry(entry, manifestPath, goodManifest, PlaylistAudioManifest::maximumFileBytes,
+                                            outside + QStringLiteral("/manifests")));
+        EXPECT_FALSE(store->outputURL(id, 0));
+        ASSERT_TRUE(test::placeHostileEntry(entry, indexPath, goodIndex, maximumMetadataIndexBytes,
+                                            outside + QStringLiteral("/indexes")));
+        EXPECT_FALSE(store->loadMetadataIndex());
+    }
+    // The last entry was a regular file over the cap: replaced by the real files, both read again.
+    ASSERT_TRUE(QFile::remove(manifestPath) && QFile::remove(indexPath));
+    writeText(manifestPath, goodManifest);
+    writeText(indexPath, goodIndex);
+    EXPECT_TRUE(store->outputURL(id, 0));
+    EXPECT_EQ(store->loadMetadataIndex()->keys(), QList<QUuid>{id});
 }
 
 TEST_F(PlaylistAudioCacheStoreTest, RemovalStaysInsideTheLibrary)

@@ -48,6 +48,7 @@ TEST(ReadURLPanel, EachFeedbackShowsItsMessageOrNone)
     } cases[] = {
         {F::failure(ReadURLArticleFailure::invalidURL), "Enter a Valid URL", ""},
         {F::failure(ReadURLArticleFailure::insecureURL), "Secure URL Required", ""},
+        {F::failure(ReadURLArticleFailure::credentialsInURL), "Address Includes a Password", ""},
         {F::failure(ReadURLArticleFailure::navigationFailed), "Couldn’t Load Page", ""},
         {F::failure(ReadURLArticleFailure::extractionFailed), "No Readable Article Found", ""},
         {F::failure(ReadURLArticleFailure::timedOut), "Page Took Too Long", ""},

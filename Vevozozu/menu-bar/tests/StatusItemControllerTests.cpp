@@ -250,6 +250,8 @@ TEST_F(StatusItem, ReadURLRefusesWhatIsNotAnHttpsAddressAndKeepsThePanelWithTheM
         {"no scheme", QStringLiteral("example.com/article"), ReadURLArticleFailure::invalidURL},
         {"10 kB of text", QString(10240, QLatin1Char('a')), ReadURLArticleFailure::invalidURL},
         {"http", QStringLiteral("http://example.com/a"), ReadURLArticleFailure::insecureURL},
+        {"credentials", QStringLiteral("https://user:secret@example.com/a"),
+         ReadURLArticleFailure::credentialsInURL},
     };
     open();
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 // The browser-article import over real inbox folders: order, statuses, the browser a read is attributed
-// to, empty and poisoned items, an inbox that cannot be listed, and the follow-up pass for an article that
-// arrives while a pass runs.
+// to, empty and poisoned items, an inbox that cannot be listed, the follow-up pass for an article that
+// arrives while a pass runs, and when an article's file may leave the inbox.
 
 #include "Vevozozu/read-actions/BrowserArticleImport.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFakes.h"
@@ -32,9 +32,10 @@ protected:
     }
     void drain()
     {
+        // The inbox is listed and read on workers, which post back.
         auto handle = spawn(executor, import().importPendingBrowserArticles());
+        ASSERT_TRUE(executor.runUntil([&] { return handle.isDone(); }));
         executor.runUntilIdle();
-        ASSERT_TRUE(handle.isDone());
     }
     // Files written `ageSeconds` ago, so the import order is known.
     QString put(const BrowserArticleInboxStore& inbox, BrowserArticlePayload payload, int ageSeconds,
@@ -188,6 +189,52 @@ TEST_F(BrowserArticleImportTest, EmptyAndPoisonedItemsAreDroppedAndTheNextArticl
               QStringLiteral("Browser article from X was empty after listening cleanup."));
     EXPECT_EQ(readStart->reads.size(), 1);
     EXPECT_TRUE(pending(*appInbox).isEmpty());
+}
+
+TEST_F(BrowserArticleImportTest, AnArticleLeavesTheInboxOnlyOnceItsReadIsSafe)
+{
+    const QString refused =
+        put(*appInbox, payload(QStringLiteral("Refused"), QStringLiteral("Refused story.")), 30);
+    readStart->answer = ReadNowPlaybackAdmission::rejected;
+    drain();
+    // A Playlist that cannot be written, a full disk: the read did not start, the article stays.
+    ASSERT_EQ(readStart->reads.size(), 1);
+    EXPECT_TRUE(QFile::exists(refused));
+    EXPECT_EQ(
+        state().status().captureStatus(),
+        QStringLiteral("Could not import browser article text: 1 article was not started and stays in the "
+                       "inbox; it is tried again at the next import."));
+
+    // Waiting at the chooser: it stays, and a pass meanwhile does not hand it over a second time.
+    readStart->answer = ReadNowPlaybackAdmission::pendingUserDecision;
+    drain();
+    ASSERT_EQ(readStart->reads.size(), 2);
+    EXPECT_TRUE(QFile::exists(refused));
+    const QString second =
+        put(*appInbox, payload(QStringLiteral("Second"), QStringLiteral("Second story.")), 10);
+    drain();
+    ASSERT_EQ(readStart->reads.size(), 3);
+    EXPECT_EQ(readStart->reads[2].titleOverride, QStringLiteral("Second"));
+    EXPECT_TRUE(QFile::exists(refused) && QFile::exists(second));
+
+    // The user's choice lets each go: into the Playlist, or discarded.
+    readStart->reads[1].settlement.settle(ReadSettlement::Outcome::enteredPlaylist);
+    EXPECT_FALSE(QFile::exists(refused));
+    EXPECT_TRUE(QFile::exists(second));
+    readStart->reads[2].settlement.settle(ReadSettlement::Outcome::discarded);
+    EXPECT_FALSE(QFile::exists(second));
+    drain();
+    EXPECT_EQ(readStart->reads.size(), 3);
+
+    // Saved in the Playlist before its playback failed: safe, so gone, and not read again.
+    readStart->answer = ReadNowPlaybackAdmission::rejected;
+    const QString saved = put(*appInbox, payload(QStringLiteral("Saved"), QStringLiteral("Saved story.")), 5);
+    readStart->onRead = [&] {
+        readStart->reads.back().settlement.settle(ReadSettlement::Outcome::enteredPlaylist);
+    };
+    drain();
+    EXPECT_FALSE(QFile::exists(saved));
+    EXPECT_EQ(state().status().captureStatus(), QStringLiteral("Imported browser article from News: Saved"));
 }
 
 TEST_F(BrowserArticleImportTest, AnInboxThatCannotBeListedLeavesTheOtherDrained)

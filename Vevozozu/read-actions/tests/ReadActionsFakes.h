@@ -20,6 +20,7 @@ struct StartedRead {
     std::optional<QString> titleOverride;
     ReadActionOrigin origin = ReadActionOrigin::currentWindow;
     bool hadGate = false;
+    ReadSettlement settlement; // the gate's, for the test to settle as read start would
 };
 
 class RecordingReadStart final : public ReadNowStarting {
@@ -36,8 +37,8 @@ public:
                                                 std::optional<QString> titleOverride, ReadActionOrigin origin,
                                                 std::optional<ReadAdmissionGate> gate) override
     {
-        reads.append(
-            {text, source, originalSourceText, sourceContext, titleOverride, origin, gate.has_value()});
+        reads.append({text, source, originalSourceText, sourceContext, titleOverride, origin,
+                      gate.has_value(), gate ? gate->settlement : ReadSettlement()});
         if (onRead)
             onRead();
         // As read start does right before it enqueues.

@@ -194,6 +194,47 @@ TEST_F(ReadStartTest, GatesCanWithdrawTheRead)
     EXPECT_EQ(committed, 1);
 }
 
+TEST_F(ReadStartTest, AReadIsSettledOnceItEntersThePlaylistOrIsDiscarded)
+{
+    QList<std::pair<QString, ReadSettlement::Outcome>> settled;
+    const auto gateFor = [&](const QString& name) {
+        return ReadAdmissionGate{[] { return true; }, [] {},
+                                 ReadSettlement([&settled, name](ReadSettlement::Outcome o) {
+                                     settled.append({name, o});
+                                 })};
+    };
+    using O = ReadSettlement::Outcome;
+    host->playlistRefuses = true;
+    EXPECT_EQ(read(QStringLiteral("Refused."), ReadActionOrigin::currentWindow, ContentSource::browserArticle,
+                   gateFor("refused")),
+              ReadNowPlaybackAdmission::rejected);
+    EXPECT_TRUE(settled.isEmpty()) << "a read the Playlist refused keeps its source";
+    host->playlistRefuses = false;
+    EXPECT_EQ(read(QStringLiteral("Admitted."), ReadActionOrigin::currentWindow,
+                   ContentSource::browserArticle, gateFor("admitted")),
+              ReadNowPlaybackAdmission::admitted);
+    EXPECT_EQ(settled, (QList<std::pair<QString, O>>{{"admitted", O::enteredPlaylist}}));
+    state->playback().setIsPlayingAudio(true);
+
+    // Through the chooser: nothing while it waits; then what the user chose, or the automatic add.
+    for (const char* name : {"first", "second", "third"})
+        EXPECT_EQ(read(QString::fromLatin1(name) + u'.', ReadActionOrigin::currentWindow,
+                       ContentSource::browserArticle, gateFor(QString::fromLatin1(name))),
+                  ReadNowPlaybackAdmission::pendingUserDecision);
+    EXPECT_EQ(settled.size(), 3) << "the first two were added to the Playlist as later reads came";
+    EXPECT_EQ(settled[1], std::pair(QStringLiteral("first"), O::enteredPlaylist));
+    EXPECT_EQ(settled[2], std::pair(QStringLiteral("second"), O::enteredPlaylist));
+    readStart->discardPendingConflictRead();
+    EXPECT_EQ(settled.back(), std::pair(QStringLiteral("third"), O::discarded));
+
+    EXPECT_EQ(read(QStringLiteral("Chosen."), ReadActionOrigin::currentWindow, ContentSource::browserArticle,
+                   gateFor("chosen")),
+              ReadNowPlaybackAdmission::pendingUserDecision);
+    runVoid(readStart->addPendingConflictReadToPlaylist());
+    EXPECT_EQ(settled.back(), std::pair(QStringLiteral("chosen"), O::enteredPlaylist));
+    EXPECT_EQ(settled.size(), 5);
+}
+
 TEST_F(ReadStartTest, AnAdmittedWebArticleOpensInTheDraftReader)
 {
     auto& draft = state->draftReader();

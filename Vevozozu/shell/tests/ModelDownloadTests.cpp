@@ -196,7 +196,8 @@ TEST_F(DownloadTest, withoutAReleaseListTheFallbackTagIsUsedAndPlainHttpIsRefuse
     std::optional<Status<QString>> outcome;
     plain.download(destination(), {}, [&](Status<QString> r) { outcome = std::move(r); });
     ASSERT_TRUE(outcome && !outcome->ok());
-    EXPECT_EQ(outcome->error(), "The model download address must be an https address.");
+    EXPECT_EQ(outcome->error(),
+              "The model download address must be an https address without a user name or password.");
 }
 
 } // namespace

@@ -158,7 +158,18 @@ TEST_F(UpdaterTest, failuresAreReportedToTheUserAndOnlyHttpsIsAsked)
     driver.events.clear();
     preferences.setString(UpdatePreferenceKeys::feedURL, "http://127.0.0.1:1/appcast.json");
     check(*engine);
-    EXPECT_EQ(driver.events, QStringList({"error The update feed address must be an https address."}));
+    EXPECT_EQ(
+        driver.events,
+        QStringList(
+            {"error The update feed address must be an https address without a user name or password."}));
+    // Credentials in the address would go to whoever answers with a 401.
+    driver.events.clear();
+    preferences.setString(UpdatePreferenceKeys::feedURL, "https://user:secret@127.0.0.1:1/appcast.json");
+    check(*engine);
+    EXPECT_EQ(
+        driver.events,
+        QStringList(
+            {"error The update feed address must be an https address without a user name or password."}));
 
     driver.events.clear();
     preferences.setString(UpdatePreferenceKeys::feedURL, server.url("/appcast.json").toString());

@@ -29,6 +29,9 @@ TEST(ReadURLAddressResolution, Table)
         {"example.com/a", {R::Invalid{}}},
         {"", {R::Invalid{}}},
         {"   \n", {R::Invalid{}}},
+        {"https://user:secret@example.com/a", {R::WithCredentials{}}},
+        {"https://user@example.com/a", {R::WithCredentials{}}},
+        {"https://:secret@example.com/a", {R::WithCredentials{}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(R::resolve(QString::fromUtf8(c.address)), c.expected) << c.address;
@@ -169,7 +172,8 @@ TEST_F(LoaderTest, BlankTitleAndNullSiteNameFallBackToTheHost)
 TEST_F(LoaderTest, RefusedAddressesCancelTheRunningLoadAndMakeNoPage)
 {
     for (const auto& [address, failure] :
-         {std::pair{"http://example.com", Failure::insecureURL}, std::pair{"example", Failure::invalidURL}}) {
+         {std::pair{"http://example.com", Failure::insecureURL}, std::pair{"example", Failure::invalidURL},
+          std::pair{"https://user:secret@example.com", Failure::credentialsInURL}}) {
         results.clear();
         loader.load(QStringLiteral("https://first.example"), record());
         const auto made = pages.size();
@@ -179,7 +183,7 @@ TEST_F(LoaderTest, RefusedAddressesCancelTheRunningLoadAndMakeNoPage)
         EXPECT_EQ(failureOf(results[0]), Failure::cancelled);
         EXPECT_EQ(failureOf(results[1]), failure);
     }
-    EXPECT_EQ(log->stops, 2);
+    EXPECT_EQ(log->stops, 3);
 }
 
 // The root user's loader makes no page (as root, the web engine would end this test's process), and the

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace vz;
@@ -39,6 +40,24 @@ TEST(Identifiers, UuidIsUpperCaseAndRoundTrips)
     EXPECT_EQ(parseUuid(text), id);
     EXPECT_EQ(parseUuid(text.toLower()), id);
     EXPECT_TRUE(parseUuid(QStringLiteral("{") + text + QStringLiteral("}")).isNull());
+}
+
+TEST(Identifiers, UuidTextOrderWithoutTheText)
+{
+    QList<QUuid> ids;
+    for (int i = 0; i < 2000; ++i)
+        ids.append(newUuid());
+    // Ties in each field, so every field decides somewhere.
+    for (const char* text : {"00000000-0000-0000-0000-000000000000", "FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF",
+                             "0000000A-0000-0000-0000-000000000000", "00000009-FFFF-0000-0000-000000000000",
+                             "00000009-FFFF-000A-0000-000000000000", "00000009-FFFF-000A-0000-0000000000F0",
+                             "00000009-FFFF-000A-8000-000000000000", "00000009-FFFF-000A-0000-00000000000F"})
+        ids.append(parseUuid(QString::fromLatin1(text)));
+    QList<QUuid> byText = ids;
+    std::sort(byText.begin(), byText.end(),
+              [](const QUuid& a, const QUuid& b) { return uuidString(a) < uuidString(b); });
+    std::sort(ids.begin(), ids.end(), uuidTextLess);
+    EXPECT_EQ(ids, byText);
 }
 
 TEST(Identifiers, ReferenceDate)

@@ -1,0 +1,43 @@
+// libFuzzer target: the readers of the replay-audio cache's manifest and index, files below the
+// Playlist folder that any program of the user can write (tools/fuzz runs it). Whatever the bytes, each
+// reader answers its record or an error, never an exception; a record that decodes survives the cache
+// file's own layout unchanged.
+#include "Vevozozu/history/PlaylistAudioCacheMetadata.h"
+#include "Vevozozu/history/PlaylistAudioManifest.h"
+#include "platform/core/ExternalJson.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace vz;
+
+namespace {
+
+std::optional<PlaylistAudioManifest> manifestOf(QByteArrayView bytes)
+{
+    const auto json = parseExternalJson(bytes);
+    if (!json)
+        return std::nullopt;
+    auto manifest = PlaylistAudioManifest::fromJson(*json);
+    if (!manifest)
+        return std::nullopt;
+    return std::move(manifest).value();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (const auto manifest = manifestOf(bytes)) {
+        const auto again = manifestOf(encodeCacheFile(manifest->toJson()));
+        if (!again || !(*again == *manifest))
+            std::abort();
+    }
+    if (const auto index = decodeMetadataIndex(bytes)) {
+        const auto again = decodeMetadataIndex(encodeMetadataIndex(*index));
+        if (!again || !(*again == *index))
+            std::abort();
+    }
+    return 0;
+}

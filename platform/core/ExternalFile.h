@@ -1,0 +1,34 @@
+#pragma once
+// The one way to read a file that another program of the user can write (a hand-off file, an inbox
+// envelope, a cache manifest, a draft): only a regular file is read, never a link, a folder, a FIFO or a
+// device; no link below the folder it lives in is followed; the open never blocks (a FIFO is opened
+// non-blocking and refused once its type is known); and at most a cap that fits the format is read, so
+// a link to /dev/zero or a file grown by gigabytes costs no more than the cap.
+
+#include "shared-identity/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace vz {
+
+struct ExternalFileError {
+    enum class Kind {
+        missing,        // no entry of that name, or a folder on the way is missing
+        notRegularFile, // a link (the file or a folder on the way), a folder, a FIFO, a socket or a device
+        tooLarge,       // more than the cap
+        unreadable,     // the system refused the open or the read
+    };
+    Kind kind = Kind::unreadable;
+    QString reason; // what went wrong, without the path: "it is larger than 16384 bytes"
+
+    bool operator==(const ExternalFileError&) const = default;
+};
+
+// The whole file at `path`, at most maximumBytes. With `folder`, the path must lie below it, and every
+// step below it (folders and the file) must be a real entry, not a link; without one, only the file
+// itself must not be a link. The folder itself is opened as named.
+Result<QByteArray, ExternalFileError> readExternalFile(const QString& path, qint64 maximumBytes,
+                                                       const QString& folder = {});
+
+} // namespace vz
