@@ -56,7 +56,8 @@ struct CachePreparationFailure {
 
 ReadStart::ReadStart(AppState& state, std::shared_ptr<ReadStartHost> host,
                      std::shared_ptr<SupportCaptureRegistering> supportCapture)
-    : m_state(state), m_host(std::move(host)), m_supportCapture(std::move(supportCapture))
+    : m_state(state), m_host(std::move(host)), m_supportCapture(std::move(supportCapture)),
+      m_choices(state.executor())
 {
 }
 
@@ -127,7 +128,10 @@ Task<ReadNowPlaybackAdmission> ReadStart::startReadNow(QString text, ContentSour
                 co_return ReadNowPlaybackAdmission::rejected;
             admissionGate->didAdmit();
         }
-        co_await receiveConflictingRead(PendingPlaybackConflictRequest{std::move(request)});
+        // Named, not a temporary of the co_await: GCC 12 destroys an aggregate temporary there twice, which
+        // released the request's texts while the chooser still held them.
+        PendingPlaybackConflictRequest conflict{std::move(request)};
+        co_await receiveConflictingRead(std::move(conflict));
         co_await yieldNow();
         co_await yieldNow();
         co_return ReadNowPlaybackAdmission::pendingUserDecision;
@@ -209,6 +213,12 @@ Task<void> ReadStart::playPendingConflictReadNow()
         co_return;
     m_state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
     presentNextPlaybackConflict();
+}
+
+void ReadStart::choose(ReadNowConflictMode mode)
+{
+    m_choices.spawn(mode == ReadNowConflictMode::playNow ? playPendingConflictReadNow()
+                                                         : addPendingConflictReadToPlaylist());
 }
 
 void ReadStart::discardPendingConflictRead()
