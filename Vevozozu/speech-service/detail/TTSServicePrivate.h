@@ -23,6 +23,7 @@
 #include "platform/async/Awaitables.h"
 #include "platform/async/Executor.h"
 #include "platform/async/Lifetime.h"
+#include "platform/async/OwnedTasks.h"
 #include "platform/async/Task.h"
 #include "platform/audio/AudioClipPlayer.h"
 #include "platform/audio/AudioEngine.h"
@@ -332,6 +333,8 @@ public:
 
     Executor& executor() const { return *m_executor; }
     WeakLifetime weakLifetime() const { return m_lifetime.weak(); }
+    // The service's own background work (retirements, cancellations): it ends with the service.
+    OwnedTasks& tasks() { return *m_tasks; }
     PCMBufferAllocator& bufferAllocator() const { return *m_bufferAllocator; }
 
 private:
@@ -355,6 +358,7 @@ private:
     std::function<std::unique_ptr<AudioOutput>()> m_previewOutputFactory;
     std::uint64_t m_previewSerial = 0;
     Lifetime m_lifetime;
+    std::unique_ptr<OwnedTasks> m_tasks;
 };
 
 } // namespace vz
