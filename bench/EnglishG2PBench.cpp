@@ -8,12 +8,13 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <random>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz::tindrel;
 
 namespace {
 
-const QString kPayload = QStringLiteral(VZ_LEXICON_PAYLOAD_DIR);
+const QString kPayload = vz::test::treePath(VZ_LEXICON_PAYLOAD_DIR);
 
 long peakResidentKiB()
 {

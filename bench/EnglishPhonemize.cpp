@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz::tindrel;
 
@@ -13,7 +14,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool british = args.removeAll(QStringLiteral("--gb")) > 0;
-    EnglishG2P g2p(british, QStringLiteral("❓"), QStringLiteral(VZ_LEXICON_PAYLOAD_DIR));
+    EnglishG2P g2p(british, QStringLiteral("❓"), vz::test::treePath(VZ_LEXICON_PAYLOAD_DIR));
     const auto [phonemes, tokens] = g2p.phonemize(args.join(QLatin1Char(' ')), true);
     for (const MTokenPtr& t : tokens)
         std::printf("%-16s %-12s %-6s %s (%d)\n", qUtf8Printable(t->text),

@@ -3,7 +3,8 @@ if(TARGET vz_kestrine)
     SOURCES KestrineBench.cpp QtBenchmarkMain.cpp
     LIBS vz_kestrine)
   if(TARGET vz_kestrine_bench)
-    target_compile_definitions(vz_kestrine_bench PRIVATE KESTRINE_EXECUTABLE="$<TARGET_FILE:kestrine>")
+    vz_tree_paths(vz_kestrine_bench
+      KESTRINE_EXECUTABLE $<TARGET_FILE:kestrine>)
     add_dependencies(vz_kestrine_bench kestrine)
   endif()
 endif()

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -31,7 +32,7 @@ struct Service {
         // 20 words of 0.5 s: 240000 samples, 960000 bytes of PCM plus the timeline.
         qputenv(KestrineIdentity::engineScriptVariable().toLatin1().constData(), R"({"secondsPerWord":0.5})");
         client =
-            TindrelXPCClient::create(KestrineIdentity::serviceName(), QStringLiteral(KESTRINE_EXECUTABLE));
+            TindrelXPCClient::create(KestrineIdentity::serviceName(), vz::test::treePath(KESTRINE_EXECUTABLE));
     }
     ~Service() { client->invalidate(); }
 };

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QUuid>
 #include <benchmark/benchmark.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::tindrel;
@@ -25,7 +26,7 @@ namespace io = vz::ml::kokoro::io;
 
 namespace {
 
-const QString payload = QStringLiteral(VZ_DEFAULT_PAYLOAD_DIR);
+const QString payload = vz::test::treePath(VZ_DEFAULT_PAYLOAD_DIR);
 const QString paragraph = QStringLiteral(
     "The old lighthouse stood at the edge of the cliff, its lamp long dark. Every evening the keeper's "
     "daughter climbed the spiral stairs anyway, counting each of the hundred and twelve steps, and looked "
@@ -196,9 +197,9 @@ void BM_FirstChunkThroughService(benchmark::State& state)
     static QtExecutor* executor = new QtExecutor;
     qunsetenv(KestrineIdentity::engineScriptVariable().toLatin1().constData());
     qputenv(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData(),
-            VZ_SERVICE_RESOURCE_ROOT);
+            QFile::encodeName(vz::test::treePath(VZ_SERVICE_RESOURCE_ROOT)));
     auto client =
-        TindrelXPCClient::create(KestrineIdentity::serviceName(), QStringLiteral(KESTRINE_EXECUTABLE));
+        TindrelXPCClient::create(KestrineIdentity::serviceName(), vz::test::treePath(KESTRINE_EXECUTABLE));
     auto run = [&](const QString& text) {
         bool done = false;
         auto handle = spawn(*executor, serviceCall(client, text, done));

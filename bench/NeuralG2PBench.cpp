@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::testing;
@@ -94,9 +95,9 @@ const char* const heldOutWords[] = {"accepts",     "arnone",    "beteta",       
 
 std::unique_ptr<Drovine> trainedModel(benchmark::State& state)
 {
-    auto model = Drovine::fromDirectory(QStringLiteral(VZ_NEURAL_G2P_DATA_DIR));
+    auto model = Drovine::fromDirectory(vz::test::treePath(VZ_NEURAL_G2P_DATA_DIR));
     if (!model)
-        state.SkipWithError("no trained model in " VZ_NEURAL_G2P_DATA_DIR);
+        state.SkipWithError(("no trained model in " + vz::test::treePath(VZ_NEURAL_G2P_DATA_DIR).toStdString()).c_str());
     return model;
 }
 

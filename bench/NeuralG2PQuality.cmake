@@ -3,8 +3,10 @@
 if(VZ_BUILD_BENCH AND TARGET vz_neural_g2p AND TARGET vz_tindrel)
   add_executable(vz_neural_g2p_quality NeuralG2PQuality.cpp)
   target_include_directories(vz_neural_g2p_quality PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(vz_neural_g2p_quality PRIVATE vz_neural_g2p nlohmann_json::nlohmann_json)
-  target_compile_definitions(vz_neural_g2p_quality PRIVATE VZ_LEXICON_PAYLOAD_DIR="${VZ_LEXICON_PAYLOAD_DIR}")
+  target_link_libraries(vz_neural_g2p_quality PRIVATE vz_neural_g2p nlohmann_json::nlohmann_json vz_core)
+  vz_tree_paths(vz_neural_g2p_quality
+    VZ_LEXICON_PAYLOAD_DIR ${VZ_LEXICON_PAYLOAD_DIR}
+    VZ_NEURAL_G2P_DATA_DIR ${VZ_NEURAL_G2P_DATA_DIR})
   if(TARGET vz_english_lexicon)
     add_dependencies(vz_neural_g2p_quality vz_english_lexicon)
   endif()
@@ -23,6 +25,7 @@ if(VZ_BUILD_BENCH AND TARGET vz_neural_g2p AND TARGET vz_tindrel)
       VERBATIM)
     add_custom_target(vz_cmu_readings ALL DEPENDS ${_cmu_readings})
     add_dependencies(vz_neural_g2p_quality vz_cmu_readings)
-    target_compile_definitions(vz_neural_g2p_quality PRIVATE VZ_CMU_READINGS_FILE="${_cmu_readings}")
+    vz_tree_paths(vz_neural_g2p_quality
+      VZ_CMU_READINGS_FILE ${_cmu_readings})
   endif()
 endif()

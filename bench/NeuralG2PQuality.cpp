@@ -9,6 +9,7 @@
 #include "neural-g2p/Drovine.h"
 #include "neural-g2p/DrovineText.h"
 #include "tools/g2p-training/Lexicon.h"
+#include "platform/core/tests/TreePaths.h"
 
 #include <QString>
 #include <chrono>
@@ -101,10 +102,13 @@ const char* argument(int argc, char** argv, const char* key, const char* fallbac
 
 int main(int argc, char** argv)
 {
-    const QString data = QString::fromLocal8Bit(argument(argc, argv, "--data", VZ_NEURAL_G2P_DATA_DIR));
-    const std::string lexicon = argument(argc, argv, "--lexicon", VZ_LEXICON_PAYLOAD_DIR);
+    const std::string dataDefault = vz::test::treePath(VZ_NEURAL_G2P_DATA_DIR).toStdString();
+    const std::string lexiconDefault = vz::test::treePath(VZ_LEXICON_PAYLOAD_DIR).toStdString();
+    const QString data = QString::fromLocal8Bit(argument(argc, argv, "--data", dataDefault.c_str()));
+    const std::string lexicon = argument(argc, argv, "--lexicon", lexiconDefault.c_str());
 #ifdef VZ_CMU_READINGS_FILE
-    const std::string readingsFile = argument(argc, argv, "--readings", VZ_CMU_READINGS_FILE);
+    const std::string readingsDefault = vz::test::treePath(VZ_CMU_READINGS_FILE).toStdString();
+    const std::string readingsFile = argument(argc, argv, "--readings", readingsDefault.c_str());
 #else
     const std::string readingsFile = argument(argc, argv, "--readings", "");
 #endif

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 namespace Events = ReadNowPlaybackEvents;
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
         qputenv("QT_LOGGING_RULES", "*.info=false");
     QTemporaryDir networks;
-    QString resourceRoot = QStringLiteral(VZ_TEST_PAYLOAD_ROOT);
+    QString resourceRoot = vz::test::treePath(VZ_TEST_PAYLOAD_ROOT);
     if (randomNetworks) {
 #ifdef VZ_BENCH_RANDOM_NETWORKS
         QString error;

@@ -38,6 +38,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::testing;
@@ -183,7 +184,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
         qputenv("QT_LOGGING_RULES", "*.info=false");
     QTemporaryDir networks;
-    QString resourceRoot = QStringLiteral(VZ_TEST_PAYLOAD_ROOT);
+    QString resourceRoot = vz::test::treePath(VZ_TEST_PAYLOAD_ROOT);
     if (randomNetworks) {
 #ifdef VZ_BENCH_RANDOM_NETWORKS
         QElapsedTimer written;

@@ -13,6 +13,7 @@
 
 #include <QThread>
 #include <benchmark/benchmark.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -110,7 +111,7 @@ void captureThroughAccessibility(benchmark::State& bench)
         return;
     }
     const QString text = sized(plainUnit, 10 * 1024);
-    auto window = desktop->startWindow(QStringLiteral(VZ_ACCESSIBLE_TEXT_WINDOW),
+    auto window = desktop->startWindow(vz::test::treePath(VZ_ACCESSIBLE_TEXT_WINDOW),
                                        {text, QStringLiteral("0"), QString::number(text.size())});
     auto windows = std::make_shared<X11DesktopWindows>(desktop->server->display());
     auto capture = service(windows);
@@ -135,7 +136,7 @@ void captureThroughPrimarySelection(benchmark::State& bench)
         return;
     }
     const QString text = sized(plainUnit, 10 * 1024);
-    auto window = desktop->startWindow(QStringLiteral(VZ_SELECTION_SOURCE_WINDOW), {QStringLiteral("--primary"), text});
+    auto window = desktop->startWindow(vz::test::treePath(VZ_SELECTION_SOURCE_WINDOW), {QStringLiteral("--primary"), text});
     auto windows = std::make_shared<X11DesktopWindows>(desktop->server->display());
     auto capture = service(windows);
     QtClipboardAccess clipboard;

@@ -4,8 +4,8 @@ if(TARGET vz_desktop_testing AND TARGET vz_fake_main_application AND benchmark_F
   vz_bench(vz_shortcut_press_bench
     SOURCES ShortcutPressBench.cpp
     LIBS vz_shortcut_support vz_shortcut_helper vz_desktop_testing Qt6::Core)
-  target_compile_definitions(vz_shortcut_press_bench PRIVATE
-    VZ_SHORTCUT_HELPER="$<TARGET_FILE:vevozozu-shortcut-helper>"
-    VZ_FAKE_MAIN_APPLICATION="$<TARGET_FILE:vz_fake_main_application>")
+  vz_tree_paths(vz_shortcut_press_bench
+    VZ_SHORTCUT_HELPER $<TARGET_FILE:vevozozu-shortcut-helper>
+    VZ_FAKE_MAIN_APPLICATION $<TARGET_FILE:vz_fake_main_application>)
   add_dependencies(vz_shortcut_press_bench vevozozu-shortcut-helper vz_fake_main_application)
 endif()

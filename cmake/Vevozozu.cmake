@@ -100,8 +100,30 @@ endfunction()
 function(vz_use_kestrine_payload target)
   get_filename_component(assets "${VZ_DEFAULT_PAYLOAD_DIR}" DIRECTORY)
   get_filename_component(root "${assets}" DIRECTORY)
-  target_compile_definitions(${target} PRIVATE
-    KESTRINE_EXECUTABLE="$<TARGET_FILE:kestrine>" VZ_TEST_PAYLOAD_ROOT="${root}"
-    VZ_APP_RESOURCE_ROOT="${CMAKE_BINARY_DIR}/share/vevozozu")
+  vz_tree_paths(${target}
+    KESTRINE_EXECUTABLE $<TARGET_FILE:kestrine>
+    VZ_TEST_PAYLOAD_ROOT ${root}
+    VZ_APP_RESOURCE_ROOT ${CMAKE_BINARY_DIR}/share/vevozozu)
   add_dependencies(${target} kestrine vz_default_payload)
+endfunction()
+
+# vz_tree_paths(<target> <NAME> <path> [<NAME> <path> ...])
+# Programs and folders of the build (or the source tree) that a test or a bench uses, handed over as
+# compile definitions relative to the build tree: the same text in every clone, so the compiler cache
+# serves a fresh clone too. The program resolves them with vz::test::treePath(NAME)
+# (platform/core/tests/TreePaths.h), from where its own executable lies.
+function(vz_tree_paths target)
+  set(args ${ARGN})
+  list(LENGTH args count)
+  math(EXPR odd "${count} % 2")
+  if(odd)
+    message(FATAL_ERROR "vz_tree_paths(${target}): names and paths come in pairs")
+  endif()
+  while(args)
+    list(POP_FRONT args name path)
+    target_compile_definitions(${target} PRIVATE ${name}="$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>")
+  endwhile()
+  target_compile_definitions(${target} PRIVATE
+    VZ_BUILD_TREE_FROM_EXECUTABLE="$<PATH:RELATIVE_PATH,${CMAKE_BINARY_DIR},$<TARGET_FILE_DIR:${target}>>")
+  target_link_libraries(${target} PRIVATE vz_core)
 endfunction()

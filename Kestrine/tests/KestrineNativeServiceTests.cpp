@@ -7,6 +7,7 @@
 
 #include <QUuid>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -23,10 +24,10 @@ TEST(KestrineNativeService, PreparesAndSynthesisesEnglishAndSpanish)
 {
     qunsetenv(KestrineIdentity::engineScriptVariable().toLatin1().constData());
     qputenv(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData(),
-            VZ_SERVICE_RESOURCE_ROOT);
+            QFile::encodeName(vz::test::treePath(VZ_SERVICE_RESOURCE_ROOT)));
     executor();
     auto client =
-        TindrelXPCClient::create(KestrineIdentity::serviceName(), QStringLiteral(KESTRINE_EXECUTABLE));
+        TindrelXPCClient::create(KestrineIdentity::serviceName(), vz::test::treePath(KESTRINE_EXECUTABLE));
 
     auto prepared = awaitOnQtLoop(executor(), client->prepare());
     ASSERT_TRUE(prepared.value) << prepared.errorText().toStdString();

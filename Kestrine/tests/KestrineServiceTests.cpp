@@ -21,6 +21,7 @@
 
 #include <future>
 #include <thread>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -78,7 +79,7 @@ struct ServiceFixture {
 
     std::shared_ptr<TindrelXPCClient> client() const
     {
-        return TindrelXPCClient::create(KestrineIdentity::serviceName(), QStringLiteral(KESTRINE_EXECUTABLE));
+        return TindrelXPCClient::create(KestrineIdentity::serviceName(), vz::test::treePath(KESTRINE_EXECUTABLE));
     }
 };
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -94,7 +95,7 @@ protected:
     void SetUp() override
     {
         payload = dir.filePath(QString("p%1/model.tindrel-vell").arg(++copies));
-        copyTree(QStringLiteral(VZ_DEFAULT_PAYLOAD_DIR), payload, /*lexicons=*/false);
+        copyTree(vz::test::treePath(VZ_DEFAULT_PAYLOAD_DIR), payload, /*lexicons=*/false);
         // Small lexicons keep engine construction quick; the English test copies the real ones.
         for (const char* name : {"us_gold.json", "us_silver.json", "gb_gold.json", "gb_silver.json"})
             write(payload + "/" + name, R"({"hello": "həlˈO", "world": "wˈɜɹld"})");
@@ -159,7 +160,7 @@ TEST_F(TindrelNativeEngineTest, SynthesisesEnglishAndSpanishWithTimelinesOverEve
 {
     for (const char* name : {"us_gold.json", "us_silver.json", "gb_gold.json", "gb_silver.json"}) {
         QFile::remove(payload + "/" + name);
-        QFile::copy(QStringLiteral(VZ_DEFAULT_PAYLOAD_DIR "/") + name, payload + "/" + name);
+        QFile::copy(vz::test::treePath(VZ_DEFAULT_PAYLOAD_DIR) + "/" + name, payload + "/" + name);
     }
     auto engine = makeEngine();
     struct Case {
@@ -400,7 +401,7 @@ TEST_F(TindrelNativeEngineTest, CancellationDuringInferenceLetsItFinish)
 // nothing they say is silently dropped by the encoder.
 TEST(DefaultPayloadTest, VocabularyCoversThePhonemizers)
 {
-    QFile file(QStringLiteral(VZ_DEFAULT_PAYLOAD_DIR "/vocab_index.json"));
+    QFile file(vz::test::treePath(VZ_DEFAULT_PAYLOAD_DIR "/vocab_index.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     auto tokenizer = tindrel::Tokenizer::fromJson(file.readAll());
     ASSERT_TRUE(tokenizer.ok());
@@ -416,7 +417,7 @@ TEST(DefaultPayloadTest, VocabularyCoversThePhonemizers)
                 << "U+" << QString::number(uint(s.value), 16).toStdString() << " in " << source.toStdString();
         }
     };
-    const QString resources = QStringLiteral(VZ_DEFAULT_PAYLOAD_DIR);
+    const QString resources = vz::test::treePath(VZ_DEFAULT_PAYLOAD_DIR);
     for (bool british : {false, true}) {
         tindrel::EnglishG2P g2p(british, tindrel::KokoroEngine::unknownWordMarker, resources);
         for (const char* text :

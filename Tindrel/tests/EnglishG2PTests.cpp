@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz::tindrel;
 using vz::tindrel::testing::makeLexicon;
@@ -147,7 +148,7 @@ TEST(EnglishG2P, WholeSentences)
 // after clitics, clock times, titles before a name and the past after a time word.
 TEST(EnglishG2P, ReadingsWithTheShippedLexicon)
 {
-    const QString lexicon = QStringLiteral(VZ_LEXICON_PAYLOAD_DIR);
+    const QString lexicon = vz::test::treePath(VZ_LEXICON_PAYLOAD_DIR);
     if (!QFile::exists(lexicon + QStringLiteral("/us_gold.json")))
         GTEST_SKIP() << "the English lexicon was not built; tools/setup installs its source";
     if (taggerModelMissing())

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz::tindrel;
 using vz::tindrel::testing::makeLexicon;
@@ -445,7 +446,7 @@ TEST(LexiconTable, PrebuiltTableUsedOnlyForItsSource)
 // The tables prebuilt by the build read exactly as the JSON they were made from.
 TEST(LexiconTable, ShippedPrebuiltTablesEqualTheirDictionaries)
 {
-    const QDir payload(QStringLiteral(VZ_LEXICON_PAYLOAD_DIR));
+    const QDir payload(vz::test::treePath(VZ_LEXICON_PAYLOAD_DIR));
     for (const char* name : {"us_gold.json", "us_silver.json", "gb_gold.json", "gb_silver.json"}) {
         const QString json = payload.filePath(QString::fromLatin1(name));
         QFile prebuilt(DataResourcesUtil::prebuiltTablePath(json));

@@ -8,6 +8,7 @@
 #include "platform/screen-capture/WindowCapturer.h"
 #include "platform/text-recognition/TextRecognizer.h"
 #include "platform/web-page/WebEngineArticlePage.h"
+#include "platform/windowing/DesktopCompositing.h"
 
 namespace vz {
 
@@ -20,8 +21,11 @@ CaptureDesktopServices::CaptureDesktopServices(Executor& mainLoop)
     : m_mainLoop(mainLoop),
       m_capturer(std::make_unique<QtScreenCapturer>()),
       m_windowCapturer(std::make_unique<X11WindowCapturer>()),
-      m_selector(std::make_unique<OCRRegionSelector>(m_engine, mainLoop))
+      m_compositing(std::make_unique<X11DesktopCompositing>())
 {
+    OCRSelectionStills stills{m_capturer.get(),
+                              [compositing = m_compositing.get()] { return !compositing->isComposited(); }};
+    m_selector = std::make_unique<OCRRegionSelector>(m_engine, mainLoop, std::move(stills));
 }
 
 CaptureDesktopServices::~CaptureDesktopServices() = default;

@@ -12,6 +12,7 @@
 
 namespace vz {
 
+class DesktopCompositing;
 class OCRRegionSelector;
 class QtScreenCapturer;
 class X11WindowCapturer;
@@ -33,6 +34,8 @@ private:
     QQmlEngine m_engine;
     std::unique_ptr<QtScreenCapturer> m_capturer;
     std::unique_ptr<X11WindowCapturer> m_windowCapturer;
+    // Without a compositing manager the selection panels lie over still images of the screens.
+    std::unique_ptr<DesktopCompositing> m_compositing;
     std::unique_ptr<OCRRegionSelector> m_selector;
 };
 

@@ -8,6 +8,7 @@
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
+#include "platform/windowing/DesktopCompositing.h"
 #include "platform/windowing/FrontmostDesktopWindow.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/ThirdPartyNotices.h"
@@ -122,7 +123,8 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
     if (m_trayMenu)
         m_tray->setContextMenu(m_trayMenu.get());
 
-    m_popoverAppearance = std::make_unique<ReadNowSystemAppearance>();
+    m_compositing = std::make_unique<X11DesktopCompositing>();
+    m_popoverAppearance = std::make_unique<ReadNowSystemAppearance>(nullptr, m_compositing.get());
     installReadNowPlayerViews(m_engine, m_popoverAppearance.get());
     installMenuBarViews(m_engine);
     MenuBarStatusItemController::Desktop desktop;

@@ -19,6 +19,7 @@ namespace vz {
 
 class MenuBarModel;
 class AppShortcuts;
+class DesktopCompositing;
 class KeyboardShortcutsWindowController;
 class MenuBarStatusItemController;
 class ReadNowSystemAppearance;
@@ -75,6 +76,7 @@ private:
     std::shared_ptr<AppShortcuts> m_shortcuts;
     QPointer<AppState> m_shortcutsState;
     std::unique_ptr<KeyboardShortcutsWindowController> m_keyboardShortcuts;
+    std::unique_ptr<DesktopCompositing> m_compositing;
     std::unique_ptr<ReadNowSystemAppearance> m_popoverAppearance;
     std::unique_ptr<MenuBarStatusItemController> m_statusItem;
 };

@@ -1,6 +1,8 @@
 #include "Vevozozu/ocr-capture/OCRRegionSelector.h"
 
 #include "Vevozozu/ocr-capture/OCRSelectionOverlayModel.h"
+#include "Vevozozu/ocr-capture/OCRSelectionStillItem.h"
+#include "platform/log/Log.h"
 #include "platform/screen-capture/ScreenCapturer.h"
 
 #include <QCursor>
@@ -12,9 +14,10 @@
 
 namespace vz {
 
-OCRRegionSelector::OCRRegionSelector(QQmlEngine& engine, Executor& executor)
-    : m_engine(engine), m_executor(executor)
+OCRRegionSelector::OCRRegionSelector(QQmlEngine& engine, Executor& executor, OCRSelectionStills stills)
+    : m_engine(engine), m_executor(executor), m_stills(std::move(stills))
 {
+    OCRSelectionStillItem::registerQmlType();
 }
 
 OCRRegionSelector::~OCRRegionSelector()
@@ -30,7 +33,44 @@ void OCRRegionSelector::selectRegion(OCRSelectionPrompt prompt,
 {
     dismissSelectionPanels();
     m_selectionCancellation = std::move(onCancel);
+    const bool wantsStills = m_stills.capturer && m_stills.wanted && m_stills.wanted();
+    if (!wantsStills || QGuiApplication::screens().isEmpty()) {
+        showPanels(prompt, std::move(onSelect), nullptr);
+        return;
+    }
 
+    // Each screen as it is now, before anything of ours covers it; the panels come with the last picture.
+    struct Taking {
+        OCRSelectionPrompt prompt;
+        std::function<void(OCRSelectionRegion)> onSelect;
+        QHash<QScreen*, QImage> stills;
+        qsizetype waiting = 0;
+    };
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    auto taking = std::make_shared<Taking>(Taking{prompt, std::move(onSelect), {}, screens.size()});
+    m_takingStills = true;
+    std::weak_ptr<bool> alive = m_alive;
+    const quint64 generation = m_generation;
+    for (QScreen* screen : screens) {
+        QPointer<QScreen> target = screen;
+        m_stills.capturer->captureRect(QRectF(screen->geometry()), [this, alive, generation, taking,
+                                                                    target](std::optional<QImage> image) {
+            if (alive.expired() || generation != m_generation)
+                return;
+            if (target && image && !image->isNull())
+                taking->stills.insert(target.data(), std::move(*image));
+            if (--taking->waiting > 0)
+                return;
+            m_takingStills = false;
+            showPanels(taking->prompt, std::move(taking->onSelect), &taking->stills);
+        });
+    }
+}
+
+void OCRRegionSelector::showPanels(OCRSelectionPrompt prompt,
+                                   std::function<void(OCRSelectionRegion)> onSelect,
+                                   const QHash<QScreen*, QImage>* stills)
+{
     const QList<QScreen*> screens = QGuiApplication::screens();
     QScreen* pointerScreen = QGuiApplication::screenAt(QCursor::pos());
     if (!pointerScreen)
@@ -54,6 +94,13 @@ void OCRRegionSelector::selectRegion(OCRSelectionPrompt prompt,
         const bool showsInstruction = pointerScreen && screen->geometry() == pointerScreen->geometry();
         auto* model = new OCRSelectionOverlayModel(displayIdentifier(screen), showsInstruction, prompt,
                                                    std::move(handlers), m_executor);
+        if (stills) {
+            model->setStillImage(stills->value(screen));
+            if (!model->hasStillImage())
+                logWarning(logCategory("capture.ocr"),
+                           u"no still image of the screen: its panel lies over the live desktop",
+                           {{"screen", screen->name()}});
+        }
         auto* view = new QQuickView(&m_engine, nullptr);
         model->setParent(view);
         // Above everything, on every desktop, and left alone by the window manager (the screen-saver level).
@@ -83,6 +130,8 @@ void OCRRegionSelector::selectRegion(OCRSelectionPrompt prompt,
 void OCRRegionSelector::dismissSelectionPanels()
 {
     m_selectionCancellation = {};
+    ++m_generation;
+    m_takingStills = false;
     for (Panel& panel : m_panels) {
         if (!panel.window)
             continue;

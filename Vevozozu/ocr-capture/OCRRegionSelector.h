@@ -2,10 +2,15 @@
 // The region selection of OCR Capture and book reading: one frameless, translucent panel above every other
 // window on each screen, the instruction on the screen under the pointer, a crosshair, Escape to cancel.
 // Exactly one of the caller's handlers runs, unless a new selection replaces this one first.
+// Where the desktop cannot show through a translucent window (no compositing manager), each panel shows a
+// still image of its screen taken just before the panels appear, and dims it in its own drawing; the
+// selection's geometry is the same either way.
 
 #include "Vevozozu/app-state/records/OCRCaptureRecords.h"
 #include "platform/async/Executor.h"
 
+#include <QHash>
+#include <QImage>
 #include <QPointer>
 
 #include <functional>
@@ -18,6 +23,14 @@ class QScreen;
 namespace vz {
 
 class OCRSelectionOverlayModel;
+class ScreenCapturer;
+
+// Where the panels' still images come from, and when they are wanted. Any capturer will do: the X11 grab,
+// or a portal's picture of the whole desktop.
+struct OCRSelectionStills {
+    ScreenCapturer* capturer = nullptr; // none: the panels always lie over the live desktop
+    std::function<bool()> wanted;       // asked as each selection begins
+};
 
 class OCRRegionSelector {
 public:
@@ -26,7 +39,7 @@ public:
         QPointer<OCRSelectionOverlayModel> model;
     };
 
-    OCRRegionSelector(QQmlEngine& engine, Executor& executor);
+    OCRRegionSelector(QQmlEngine& engine, Executor& executor, OCRSelectionStills stills = {});
     ~OCRRegionSelector();
 
     void selectRegion(OCRSelectionPrompt prompt, std::function<void(OCRSelectionRegion)> onSelect,
@@ -38,11 +51,21 @@ public:
 
     const std::vector<Panel>& panels() const { return m_panels; }
     bool hasPushedSelectionCursor() const { return m_hasPushedSelectionCursor; }
+    // The stills are being taken: the panels come once the last one is in.
+    bool isTakingStills() const { return m_takingStills; }
 
 private:
+    // stills: none for panels over the live desktop.
+    void showPanels(OCRSelectionPrompt prompt, std::function<void(OCRSelectionRegion)> onSelect,
+                    const QHash<QScreen*, QImage>* stills);
+
     QQmlEngine& m_engine;
     Executor& m_executor;
+    OCRSelectionStills m_stills;
     std::vector<Panel> m_panels;
+    // Counts selections ended or replaced, so that stills arriving for one of them are dropped.
+    quint64 m_generation = 0;
+    bool m_takingStills = false;
     // Closed panels waiting for the event loop to delete them; gone at the latest with the selector, which
     // must not leave windows of its engine behind.
     std::vector<QPointer<QQuickView>> m_closing;

@@ -44,6 +44,12 @@ OCRSelectionOverlayModel::~OCRSelectionOverlayModel()
         m_executor.cancel(*m_instructionTimer);
 }
 
+void OCRSelectionOverlayModel::setStillImage(QImage image)
+{
+    m_stillImage = std::move(image);
+    emit stillImageChanged();
+}
+
 QRectF OCRSelectionOverlayModel::selectionRect() const
 {
     if (!hasSelection())

@@ -1,11 +1,13 @@
 #pragma once
 // The state of one screen's selection panel: the drag, the rectangle it spans, the instruction and its
-// 5-second timeout. The view only forwards pointer and key events here and draws what it reads.
+// 5-second timeout, and the still image of the screen it lies over, if it has one. The view only forwards
+// pointer and key events here and draws what it reads.
 
 #include "Vevozozu/app-state/records/OCRCaptureRecords.h"
 #include "platform/async/Executor.h"
 
 #include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
@@ -31,6 +33,8 @@ class OCRSelectionOverlayModel final : public QObject {
     Q_PROPERTY(QString note READ note CONSTANT)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
     Q_PROPERTY(QRectF selectionRect READ selectionRect NOTIFY selectionChanged)
+    Q_PROPERTY(bool hasStillImage READ hasStillImage NOTIFY stillImageChanged)
+    Q_PROPERTY(QImage stillImage READ stillImage NOTIFY stillImageChanged)
     Q_PROPERTY(QColor dimColor READ dimColor CONSTANT)
     Q_PROPERTY(QColor accentColor READ accentColor CONSTANT)
     Q_PROPERTY(QColor cardColor READ cardColor CONSTANT)
@@ -60,6 +64,11 @@ public:
     QColor accentColor() const { return QColor(0x2f, 0x7c, 0xf6); }
     QColor cardColor() const { return QColor(0xf4, 0xf4, 0xf6, 0xf0); }
     QColor cardTextColor() const { return QColor(0x1d, 0x1d, 0x1f); }
+    // The screen as it was just before the panel appeared, drawn under the panel where the desktop cannot
+    // show through it; a null image leaves the panel over the live desktop.
+    void setStillImage(QImage image);
+    const QImage& stillImage() const { return m_stillImage; }
+    bool hasStillImage() const { return !m_stillImage.isNull(); }
 
     // The panel is on screen: the instruction of the pointer's screen hides after the timeout.
     Q_INVOKABLE void shown();
@@ -71,6 +80,7 @@ public:
 signals:
     void instructionVisibilityChanged();
     void selectionChanged();
+    void stillImageChanged();
 
 private:
     void hideInstruction();
@@ -81,6 +91,7 @@ private:
     Handlers m_handlers;
     Executor& m_executor;
     std::optional<QPointF> m_dragStart, m_dragCurrent;
+    QImage m_stillImage;
     bool m_instructionVisible = true;
     std::optional<TimerId> m_instructionTimer;
 };

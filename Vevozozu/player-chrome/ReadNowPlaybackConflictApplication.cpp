@@ -8,6 +8,7 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "platform/appearance/SystemColorScheme.h"
+#include "platform/windowing/DesktopCompositing.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -49,7 +50,9 @@ ReadNowPlaybackConflictApplication::ReadNowPlaybackConflictApplication(std::func
         if (!m_engine) {
             m_colorScheme = std::make_unique<SystemColorScheme>();
             m_reducedMotion = std::make_unique<SystemReducedMotion>();
-            m_appearance = std::make_unique<ReadNowSystemAppearance>(m_colorScheme.get());
+            m_compositing = std::make_unique<X11DesktopCompositing>();
+            m_appearance =
+                std::make_unique<ReadNowSystemAppearance>(m_colorScheme.get(), m_compositing.get());
             m_engine = std::make_unique<QQmlEngine>();
             installReadNowPlayerChromeViews(*m_engine, m_appearance.get());
         }

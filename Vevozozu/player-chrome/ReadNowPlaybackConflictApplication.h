@@ -15,6 +15,7 @@ QT_END_NAMESPACE
 
 namespace vz {
 
+class DesktopCompositing;
 class ReadNowOverlayApplicationPresenter;
 class ReadNowSystemAppearance;
 class ReadStart;
@@ -46,6 +47,7 @@ public:
 
 private:
     std::unique_ptr<SystemColorScheme> m_colorScheme;
+    std::unique_ptr<DesktopCompositing> m_compositing;
     std::unique_ptr<ReadNowSystemAppearance> m_appearance;
     std::unique_ptr<SystemReducedMotion> m_reducedMotion;
     std::unique_ptr<QQmlEngine> m_engine;

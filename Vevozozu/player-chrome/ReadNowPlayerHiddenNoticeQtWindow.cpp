@@ -7,6 +7,7 @@
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "platform/appearance/SystemColorScheme.h"
 #include "platform/log/Log.h"
+#include "platform/windowing/DesktopCompositing.h"
 #include "platform/windowing/WindowDesktopHints.h"
 
 #include <QAccessible>
@@ -108,6 +109,7 @@ std::shared_ptr<ReadNowPlayerHiddenNoticePresenter> makeReadNowPlayerHiddenNotic
 {
     struct Views {
         std::unique_ptr<SystemColorScheme> colorScheme;
+        std::unique_ptr<X11DesktopCompositing> compositing;
         std::unique_ptr<ReadNowSystemAppearance> appearance;
         std::unique_ptr<QQmlEngine> engine;
     };
@@ -118,7 +120,9 @@ std::shared_ptr<ReadNowPlayerHiddenNoticePresenter> makeReadNowPlayerHiddenNotic
         [views](ReadNowPlayerHiddenNotice* content) -> std::unique_ptr<ReadNowPlayerHiddenNoticePanel> {
         if (!views->engine) {
             views->colorScheme = std::make_unique<SystemColorScheme>();
-            views->appearance = std::make_unique<ReadNowSystemAppearance>(views->colorScheme.get());
+            views->compositing = std::make_unique<X11DesktopCompositing>();
+            views->appearance =
+                std::make_unique<ReadNowSystemAppearance>(views->colorScheme.get(), views->compositing.get());
             views->engine = std::make_unique<QQmlEngine>();
             installReadNowPlayerChromeViews(*views->engine, views->appearance.get());
         }

@@ -20,6 +20,7 @@
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "platform/appearance/SystemColorScheme.h"
 #include "platform/log/Log.h"
+#include "platform/windowing/DesktopCompositing.h"
 #include "platform/windowing/WindowDesktopHints.h"
 
 #include <QCursor>
@@ -62,14 +63,16 @@ int ReadNowOverlayQtPointer::pressedMouseButtons() const
 
 // ----- panel
 
-ReadNowOverlayQtPanel::ReadNowOverlayQtPanel(QQmlEngine& engine, SystemColorScheme* scheme, P presentation,
+ReadNowOverlayQtPanel::ReadNowOverlayQtPanel(QQmlEngine& engine, SystemColorScheme* scheme,
+                                             DesktopCompositing* compositing, P presentation,
                                              ReadNowOverlayPresentationActions actions,
                                              std::function<ReadNowOverlayPresentationState()> state,
-                                             const ReadNowOverlayPanelViewFactory& view, HugeReadingSession* session,
-                                             bool reduceMotion)
-    : m_appearance(std::make_unique<ReadNowSystemAppearance>(scheme)), m_state(std::move(state))
+                                             const ReadNowOverlayPanelViewFactory& view,
+                                             HugeReadingSession* session, bool reduceMotion)
+    : m_appearance(std::make_unique<ReadNowSystemAppearance>(scheme, compositing)), m_state(std::move(state))
 {
     m_model = std::make_unique<ReadNowPlayerViewModel>(*m_appearance);
+    m_model->setFillsWindow(true);
     m_model->setActions(std::move(actions));
     m_model->setState(m_state());
     setSystemAppearance(m_appearance.get());
@@ -196,18 +199,24 @@ ReadNowOverlayApplicationPresenter::ReadNowOverlayApplicationPresenter(Options o
             m_engine = std::make_unique<QQmlEngine>();
             m_colorScheme = std::make_unique<SystemColorScheme>();
             m_reducedMotion = std::make_unique<SystemReducedMotion>();
-            installReadNowPlayerViews(*m_engine, nullptr);
+            if (!m_options.compositing) {
+                m_ownCompositing = std::make_unique<X11DesktopCompositing>();
+                m_options.compositing = m_ownCompositing.get();
+            }
+            m_engineAppearance = std::make_unique<ReadNowSystemAppearance>(nullptr, m_options.compositing);
+            installReadNowPlayerViews(*m_engine, m_engineAppearance.get());
         }
         ReadNowOverlayPresentationActions actions =
             makeReadNowOverlayProductionActions(m_transportHost ? *m_transportHost : m_productionHost,
                                                 *m_sessionNavigation, request.callbacks);
         return std::make_unique<ReadNowOverlayQtPanel>(
-            *m_engine, m_colorScheme.get(), request.presentation, std::move(actions),
+            *m_engine, m_colorScheme.get(), m_options.compositing, request.presentation, std::move(actions),
             [this] {
                 return m_state ? m_options.presentationState(*m_state, m_presenter->chromeState())
                                : ReadNowOverlayPresentationState();
             },
-            m_options.panelView, &m_presenter->chromeState().hugeReadingSession(), m_reducedMotion->reducesMotion());
+            m_options.panelView, &m_presenter->chromeState().hugeReadingSession(),
+            m_reducedMotion->reducesMotion());
     };
     m_presenter = std::make_unique<ReadNowOverlayPresenter>(std::move(deps));
     m_sessionNavigation = std::make_unique<SessionNavigation>(m_presenter->chromeState().hugeReadingSession());

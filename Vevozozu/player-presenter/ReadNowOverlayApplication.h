@@ -27,6 +27,7 @@ class ReadNowTransport;
 
 class AppState;
 struct AppStateServices;
+class DesktopCompositing;
 class ReadNowPlayerViewModel;
 class ReadNowSystemAppearance;
 class SystemColorScheme;
@@ -53,13 +54,17 @@ using ReadNowOverlayPanelViewFactory =
     std::function<ReadNowOverlayPanelView(QQmlEngine&, ReadNowOverlayQtPanel&, HugeReadingSession&, bool reduceMotion)>;
 
 // The player's window with its views: the model the views bind to is refreshed from `state` at every update.
+// Its views are the window's whole surface, drawn opaque where `compositing` says the desktop cannot show
+// through it.
 class ReadNowOverlayQtPanel final : public ReadNowOverlayQtWindow {
     Q_OBJECT
 public:
-    ReadNowOverlayQtPanel(QQmlEngine& engine, SystemColorScheme* scheme, ReadNowOverlayIdlePresentation presentation,
-                          ReadNowOverlayPresentationActions actions, std::function<ReadNowOverlayPresentationState()> state,
-                          const ReadNowOverlayPanelViewFactory& view = {}, HugeReadingSession* session = nullptr,
-                          bool reduceMotion = false);
+    ReadNowOverlayQtPanel(QQmlEngine& engine, SystemColorScheme* scheme, DesktopCompositing* compositing,
+                          ReadNowOverlayIdlePresentation presentation,
+                          ReadNowOverlayPresentationActions actions,
+                          std::function<ReadNowOverlayPresentationState()> state,
+                          const ReadNowOverlayPanelViewFactory& view = {},
+                          HugeReadingSession* session = nullptr, bool reduceMotion = false);
     ~ReadNowOverlayQtPanel() override;
 
     void refreshContent() override;
@@ -115,6 +120,9 @@ public:
         std::function<void(AppState&)> togglePlayPause = [](AppState&) {};
         std::function<void(AppState&)> confirmStop = [](AppState&) {};
         std::function<void(AppState&)> pauseForHiddenPlayer = [](AppState&) {};
+        // Whether the desktop can show through the player's windows; none watches the display's own
+        // compositing manager.
+        DesktopCompositing* compositing = nullptr;
     };
     explicit ReadNowOverlayApplicationPresenter(Options options);
     ~ReadNowOverlayApplicationPresenter() override;
@@ -161,6 +169,10 @@ private:
     struct SessionNavigation;
     std::unique_ptr<SessionNavigation> m_sessionNavigation;
     ReadNowOverlayQtPointer m_pointer;
+    std::unique_ptr<DesktopCompositing> m_ownCompositing;
+    // What the engine's own views (the side-panels menu) follow, kept until the engine is gone; each panel
+    // has an appearance of its own.
+    std::unique_ptr<ReadNowSystemAppearance> m_engineAppearance;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<SystemColorScheme> m_colorScheme;
     std::unique_ptr<SystemReducedMotion> m_reducedMotion;

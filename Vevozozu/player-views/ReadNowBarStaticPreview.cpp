@@ -83,7 +83,7 @@ void ReadNowStaticPreviewModel::componentComplete()
         m_look = qobject_cast<PlayerLook*>(engine->property("readNowPlayerLook").value<QObject*>());
     }
     if (!m_system)
-        m_system = new ReadNowSystemAppearance(nullptr, this);
+        m_system = new ReadNowSystemAppearance(nullptr, nullptr, this);
     m_player = new ReadNowPlayerViewModel(*m_system, this);
     if (m_look) {
         // Any change of the look redraws the sample.

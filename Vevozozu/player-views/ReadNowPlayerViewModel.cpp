@@ -27,6 +27,14 @@ void ReadNowPlayerViewModel::setState(const ReadNowOverlayPresentationState& sta
     emit stateChanged();
 }
 
+void ReadNowPlayerViewModel::setFillsWindow(bool fills)
+{
+    if (fills == m_fillsWindow)
+        return;
+    m_fillsWindow = fills;
+    emit stateChanged();
+}
+
 void ReadNowPlayerViewModel::resolveColors()
 {
     m_colors->resolve(m_state.readNowThemePresentation, m_state.readNowBarAppearance, m_system.palette());
@@ -69,7 +77,7 @@ QVariantList ReadNowPlayerViewModel::detailChips() const
 
 double ReadNowPlayerViewModel::cardFillOpacity() const
 {
-    return readNowCard::fillOpacity(m_state.barBackgroundOpacity);
+    return opaqueWindow() ? 1.0 : readNowCard::fillOpacity(m_state.barBackgroundOpacity);
 }
 
 double ReadNowPlayerViewModel::outlineOpacity() const

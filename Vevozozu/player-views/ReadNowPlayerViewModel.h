@@ -30,6 +30,7 @@ class ReadNowPlayerViewModel : public QObject {
     Q_PROPERTY(QString bookBadgeSymbol READ bookBadgeSymbol NOTIFY stateChanged)
     Q_PROPERTY(QString bookBadgeStatusText READ bookBadgeStatusText NOTIFY stateChanged)
     Q_PROPERTY(bool bookBadgeShowsText READ bookBadgeShowsText NOTIFY stateChanged)
+    Q_PROPERTY(bool opaqueWindow READ opaqueWindow NOTIFY stateChanged)
     Q_PROPERTY(double cardFillOpacity READ cardFillOpacity NOTIFY stateChanged)
     Q_PROPERTY(double shellOpacity READ shellOpacity NOTIFY stateChanged)
     Q_PROPERTY(double outlineWidth READ outlineWidth NOTIFY stateChanged)
@@ -71,6 +72,11 @@ public:
     const ReadNowOverlayPresentationActions& actions() const { return m_actions; }
 
     ReadNowThemeColors* colors() const { return m_colors; }
+    // The views of this model are the whole surface of a window of their own (the player's panel), not a
+    // sample inside another view.
+    void setFillsWindow(bool fills);
+    // That window cannot show the desktop through it: the card is drawn opaque and square.
+    bool opaqueWindow() const { return m_fillsWindow && !m_system.translucentWindows(); }
     QString presentation() const;
     qint64 transitionID() const { return m_state.presentationTransitionID; }
     bool transitionIsAccentPulse() const;
@@ -148,6 +154,7 @@ private:
     ReadNowThemeColors* m_colors;
     ReadNowOverlayPresentationState m_state;
     ReadNowOverlayPresentationActions m_actions;
+    bool m_fillsWindow = false;
     ReadNowMiniStripTextLaneWidthReporter m_laneWidthReporter{
         [this](double width) { m_actions.onMiniStripTextLaneWidthChanged(width); }};
 };

@@ -1,6 +1,7 @@
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 
 #include "platform/appearance/SystemColorScheme.h"
+#include "platform/windowing/DesktopCompositing.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -48,11 +49,15 @@ QColor readNowColorWithOpacity(QColor color, double opacity)
     return color;
 }
 
-ReadNowSystemAppearance::ReadNowSystemAppearance(SystemColorScheme* scheme, QObject* parent)
-    : QObject(parent), m_scheme(scheme)
+ReadNowSystemAppearance::ReadNowSystemAppearance(SystemColorScheme* scheme, DesktopCompositing* compositing,
+                                                 QObject* parent)
+    : QObject(parent), m_scheme(scheme), m_compositing(compositing)
 {
     if (m_scheme)
         connect(m_scheme, &SystemColorScheme::changed, this, &ReadNowSystemAppearance::refresh);
+    if (m_compositing)
+        connect(m_compositing, &DesktopCompositing::compositedChanged, this,
+                &ReadNowSystemAppearance::refresh);
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
     refresh();
@@ -75,9 +80,11 @@ void ReadNowSystemAppearance::refresh()
 {
     const std::optional<bool> dark = m_override ? m_override : (m_scheme ? m_scheme->prefersDark() : std::nullopt);
     const ReadNowSystemPalette palette = ReadNowSystemPalette::from(QGuiApplication::palette(), dark);
-    if (palette == m_palette)
+    const bool translucent = !m_compositing || m_compositing->isComposited();
+    if (palette == m_palette && translucent == m_translucentWindows)
         return;
     m_palette = palette;
+    m_translucentWindows = translucent;
     emit changed();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Theme colours as the desktop draws them. Fixed colours are opaque sRGB; system tokens come from the Qt
 // palette (Highlight for the accent, WindowText and PlaceholderText for the texts, Window for the surface);
-// dark or light comes from the portal's colour scheme where it answers, else from the palette.
+// dark or light comes from the portal's colour scheme where it answers, else from the palette. Beside them,
+// whether a window's translucent pixels show the desktop beneath at all: without a compositing manager they
+// show black, and the views that are a window's whole surface draw it opaque instead.
 
 #include "Vevozozu/player-views/ReadNowBarTheme.h"
 
@@ -13,6 +15,7 @@
 
 namespace vz {
 
+class DesktopCompositing;
 class SystemColorScheme;
 
 struct ReadNowSystemPalette {
@@ -27,15 +30,18 @@ QColor readNowColor(const ReadNowBarColor& color, const ReadNowSystemPalette& sy
 // The colour with its opacity multiplied by x, capped at 1.
 QColor readNowColorWithOpacity(QColor color, double opacity);
 
-// The desktop's palette and colour scheme as they stand, with a change signal.
+// The desktop's palette, colour scheme and compositing as they stand, with a change signal.
 class ReadNowSystemAppearance : public QObject {
     Q_OBJECT
 public:
     // scheme: the portal watcher; none for a palette-only appearance (tests, no session bus).
-    explicit ReadNowSystemAppearance(SystemColorScheme* scheme = nullptr, QObject* parent = nullptr);
+    // compositing: the compositing manager's watcher; none counts as composited.
+    explicit ReadNowSystemAppearance(SystemColorScheme* scheme = nullptr,
+                                     DesktopCompositing* compositing = nullptr, QObject* parent = nullptr);
 
     const ReadNowSystemPalette& palette() const { return m_palette; }
     bool isDark() const { return m_palette.isDark; }
+    bool translucentWindows() const { return m_translucentWindows; }
     // Tests pin light or dark; none follows the desktop again.
     void setDarkOverride(std::optional<bool> dark);
 
@@ -49,8 +55,10 @@ private:
     void refresh();
 
     SystemColorScheme* m_scheme = nullptr;
+    DesktopCompositing* m_compositing = nullptr;
     std::optional<bool> m_override;
     ReadNowSystemPalette m_palette;
+    bool m_translucentWindows = true;
 };
 
 // The eleven roles of one appearance, resolved, for the views to bind to.

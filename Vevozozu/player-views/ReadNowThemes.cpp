@@ -17,10 +17,17 @@ ReadNowBarTheme themeNamed(const QString& name)
 ReadNowThemes::ReadNowThemes(ReadNowSystemAppearance* system, QObject* parent) : QObject(parent), m_system(system)
 {
     if (!m_system)
-        m_system = new ReadNowSystemAppearance(nullptr, this);
+        m_system = new ReadNowSystemAppearance(nullptr, nullptr, this);
+    m_translucentWindows = m_system->translucentWindows();
     for (auto& colors : m_colors)
         colors = new ReadNowThemeColors(this);
-    connect(m_system, &ReadNowSystemAppearance::changed, this, &ReadNowThemes::resolveAll);
+    connect(m_system, &ReadNowSystemAppearance::changed, this, [this] {
+        resolveAll();
+        if (m_system->translucentWindows() == m_translucentWindows)
+            return;
+        m_translucentWindows = m_system->translucentWindows();
+        emit translucentWindowsChanged();
+    });
     resolveAll();
 }
 

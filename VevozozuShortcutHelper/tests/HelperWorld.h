@@ -12,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <memory>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz::testing {
 
@@ -54,8 +55,8 @@ struct HelperWorld {
         auto helper = std::make_unique<QProcess>();
         helper->setProcessEnvironment(environment());
         helper->setProcessChannelMode(QProcess::MergedChannels);
-        helper->start(QStringLiteral(VZ_SHORTCUT_HELPER),
-                      {QStringLiteral("--main-app"), QStringLiteral(VZ_FAKE_MAIN_APPLICATION)});
+        helper->start(vz::test::treePath(VZ_SHORTCUT_HELPER),
+                      {QStringLiteral("--main-app"), vz::test::treePath(VZ_FAKE_MAIN_APPLICATION)});
         helper->waitForStarted(5000);
         return helper;
     }

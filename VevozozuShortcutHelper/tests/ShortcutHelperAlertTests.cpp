@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -37,8 +38,8 @@ TEST(ShortcutHelperAlert, tellsTheUserToOpenTheApplicationByHand)
     alert->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(alert.get()));
     QTest::qWait(200);
-    QDir().mkpath(QStringLiteral(VZ_SCREENSHOT_DIR));
-    EXPECT_TRUE(alert->grab().save(QStringLiteral(VZ_SCREENSHOT_DIR "/shortcut-helper-handoff-alert.png")));
+    QDir().mkpath(vz::test::treePath(VZ_SCREENSHOT_DIR));
+    EXPECT_TRUE(alert->grab().save(vz::test::treePath(VZ_SCREENSHOT_DIR "/shortcut-helper-handoff-alert.png")));
     QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
     EXPECT_FALSE(alert->isVisible()) << "OK dismisses it";
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -13,14 +14,14 @@ namespace {
 
 std::unique_ptr<Drovine> trainedModel()
 {
-    return Drovine::fromDirectory(QStringLiteral(VZ_NEURAL_G2P_DATA_DIR));
+    return Drovine::fromDirectory(vz::test::treePath(VZ_NEURAL_G2P_DATA_DIR));
 }
 
 TEST(TrainedPayload, AllFiveFilesLoadAndRescoringUsesTrigramAndReranker)
 {
     for (const char* name : {"drovine.safetensors", "drovine_config.json", "phoneme_trigram.tsv",
                              "reranker.safetensors", "tech_overrides.tsv"})
-        EXPECT_TRUE(QFileInfo(QDir(QStringLiteral(VZ_NEURAL_G2P_DATA_DIR)).filePath(name)).isFile()) << name;
+        EXPECT_TRUE(QFileInfo(QDir(vz::test::treePath(VZ_NEURAL_G2P_DATA_DIR)).filePath(name)).isFile()) << name;
     auto model = trainedModel();
     ASSERT_TRUE(model);
     ASSERT_TRUE(model->predict(QStringLiteral("fonebrook")).has_value());

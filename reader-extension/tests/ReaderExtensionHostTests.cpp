@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using nlohmann::json;
@@ -54,7 +55,7 @@ protected:
             << "the test needs a session bus (dbus-run-session)";
         installed = dir.filePath(QStringLiteral("bin/vevozozu-reader-extension"));
         ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VZ_READER_EXTENSION), installed));
+        ASSERT_TRUE(QFile::copy(vz::test::treePath(VZ_READER_EXTENSION), installed));
     }
 
     BrowserArticleInboxStore inbox() const

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
     std::vector<double> start, rss, quit;
     for (int run = 0; run < 5; ++run) {
         test::TrayApplicationRig rig(bus.connect(QStringLiteral("bench-%1").arg(run)), environment,
-                                     QStringLiteral(VEVOZOZU_PROGRAM));
+                                     vz::test::treePath(VEVOZOZU_PROGRAM));
         if (!rig.start() || !rig.waitForTrayIcon(20000)) {
             std::fprintf(stderr, "run %d: no tray icon\n", run);
             return 1;

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <vector>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -91,7 +92,7 @@ int main(int argc, char** argv)
     QGuiApplication::clipboard()->setText(
         QStringLiteral("Reading from the clipboard starts at once. The second sentence follows it without a gap."));
 
-    test::TrayApplicationRig rig(bus.connect(QStringLiteral("bench")), environment, QStringLiteral(VEVOZOZU_PROGRAM));
+    test::TrayApplicationRig rig(bus.connect(QStringLiteral("bench")), environment, vz::test::treePath(VEVOZOZU_PROGRAM));
     if (!rig.start() || !rig.waitForTrayIcon(20000)) {
         std::fprintf(stderr, "no tray icon\n");
         return 1;

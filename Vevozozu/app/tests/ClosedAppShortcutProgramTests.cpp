@@ -19,6 +19,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <csignal>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz::test {
 namespace {
@@ -40,7 +41,7 @@ QList<qint64> processesOf(const QString& storageRoot)
         QFile exe(QStringLiteral("/proc/%1/cmdline").arg(pid));
         if (!environ.open(QIODevice::ReadOnly) || !exe.open(QIODevice::ReadOnly))
             continue;
-        if (environ.readAll().split('\0').contains(marker) && exe.readAll().startsWith(VEVOZOZU_PROGRAM))
+        if (environ.readAll().split('\0').contains(marker) && exe.readAll().startsWith(QFile::encodeName(vz::test::treePath(VEVOZOZU_PROGRAM))))
             found << pid;
     }
     return found;
@@ -76,7 +77,7 @@ TEST(ClosedAppShortcutProgram, APressWhileTheApplicationIsClosedStartsItAndItRun
     QProcess helper;
     helper.setProcessEnvironment(env);
     helper.setProcessChannelMode(QProcess::MergedChannels);
-    helper.start(QStringLiteral(VZ_SHORTCUT_HELPER), {QStringLiteral("--main-app"), QStringLiteral(VEVOZOZU_PROGRAM)});
+    helper.start(vz::test::treePath(VZ_SHORTCUT_HELPER), {QStringLiteral("--main-app"), vz::test::treePath(VEVOZOZU_PROGRAM)});
     ASSERT_TRUE(helper.waitForStarted(5000));
     // Both programs write to the helper's output: the application inherits it.
     QByteArray log;

@@ -13,14 +13,15 @@
 #include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz::test {
 namespace {
 
 void save(const QImage& image, const char* name)
 {
-    QDir().mkpath(QStringLiteral(APP_SCREENSHOT_DIR));
-    ASSERT_TRUE(image.save(QDir(QStringLiteral(APP_SCREENSHOT_DIR)).filePath(QString::fromLatin1(name))));
+    QDir().mkpath(vz::test::treePath(APP_SCREENSHOT_DIR));
+    ASSERT_TRUE(image.save(QDir(vz::test::treePath(APP_SCREENSHOT_DIR)).filePath(QString::fromLatin1(name))));
 }
 
 QApplication& application()
@@ -41,7 +42,7 @@ struct TrayApplicationTest : ::testing::Test {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X display (run under xvfb-run)";
         started = std::make_unique<TrayApplicationRig>(
-            QDBusConnection::sessionBus(), QProcessEnvironment::systemEnvironment(), QStringLiteral(VEVOZOZU_PROGRAM));
+            QDBusConnection::sessionBus(), QProcessEnvironment::systemEnvironment(), vz::test::treePath(VEVOZOZU_PROGRAM));
         ASSERT_TRUE(started->start()) << "the session bus of the test is private (dbus-run-session)";
         ASSERT_TRUE(started->waitForTrayIcon(20000)) << "the program registered no tray icon";
     }
@@ -70,7 +71,7 @@ TEST_F(TrayApplicationTest, ShowsItsMenuAndWindowHandsASecondLaunchOverAndQuitsC
     // A second launch by the user hands over to this one and ends on its own.
     QProcess second;
     second.setProcessEnvironment(rig.environment());
-    second.start(QStringLiteral(VEVOZOZU_PROGRAM));
+    second.start(vz::test::treePath(VEVOZOZU_PROGRAM));
     ASSERT_TRUE(second.waitForStarted(5000));
     ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(second.exitCode(), 0);

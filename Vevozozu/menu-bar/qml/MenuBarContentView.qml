@@ -8,16 +8,24 @@ Item {
     objectName: "menuBarPopover"
     required property var model
     readonly property var colors: model.colors
+    // The popover is its window's whole surface: square and opaque where the desktop cannot show through.
+    readonly property bool opaqueWindow: !ReadNowThemes.translucentWindows
     function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, c.a * a) }
 
     implicitWidth: loader.item ? loader.item.width : 1
     implicitHeight: loader.item ? loader.item.implicitHeight : 1
 
+    // Under the translucent border: the border's pixels are the window's own.
+    Rectangle {
+        anchors.fill: parent
+        visible: root.opaqueWindow
+        color: root.colors.shellBackground
+    }
     Rectangle {
         objectName: "menuBarPopoverBackground"
         anchors.fill: parent
         color: root.colors.shellBackground
-        radius: 10
+        radius: root.opaqueWindow ? 0 : 10
         border.width: 1
         border.color: withAlpha(root.colors.outline, 0.16)
     }

@@ -9,6 +9,7 @@
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "platform/async/ManualExecutor.h"
+#include "platform/windowing/DesktopCompositing.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -86,7 +87,8 @@ protected:
 
     ManualExecutor executor;
     QQmlEngine engine;
-    ReadNowSystemAppearance system;
+    InMemoryDesktopCompositing compositing; // a desktop with a compositing manager unless a test says not
+    ReadNowSystemAppearance system{nullptr, &compositing};
     AppState state{AppStateEnvironment::inMemory(executor)};
     std::unique_ptr<MenuBarStatusItemController> controller;
     bool stepsForward = false;

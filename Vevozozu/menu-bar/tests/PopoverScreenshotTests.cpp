@@ -3,6 +3,7 @@
 #include "platform/desktop-testing/XvfbServer.h"
 
 #include <QDir>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -13,7 +14,7 @@ struct PopoverScreenshots : testing::PopoverFixture {
         testing::PopoverFixture::SetUp();
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server";
-        QDir().mkpath(QStringLiteral(MENU_BAR_SCREENSHOT_DIR));
+        QDir().mkpath(vz::test::treePath(MENU_BAR_SCREENSHOT_DIR));
         state.status().setPlaybackStatus(QStringLiteral("Ready. Select text anywhere and press the shortcut."));
     }
     void shoot(const char* name)
@@ -23,7 +24,7 @@ struct PopoverScreenshots : testing::PopoverFixture {
         settle();
         const QImage image = popover().window().grabWindow();
         ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(QStringLiteral(MENU_BAR_SCREENSHOT_DIR "/menu-bar-%1.png").arg(QLatin1String(name))));
+        EXPECT_TRUE(image.save(vz::test::treePath(MENU_BAR_SCREENSHOT_DIR "/menu-bar-%1.png").arg(QLatin1String(name))));
     }
 };
 
@@ -43,6 +44,23 @@ TEST_F(PopoverScreenshots, PopoverInTwoThemes)
         controller->closePopover();
         settle();
     }
+}
+
+// The test's X server has no compositing manager: told so, the popover is square and opaque on the screen
+// itself, where rounded corners would show black.
+TEST_F(PopoverScreenshots, PopoverOnTheScreenWithoutACompositor)
+{
+    compositing.setComposited(false);
+    open();
+    settle();
+    QTest::qWait(100);
+    QWindow& window = popover().window();
+    const QImage shown =
+        window.screen()->grabWindow(0, window.x(), window.y(), window.width(), window.height()).toImage();
+    EXPECT_TRUE(shown.save(vz::test::treePath(MENU_BAR_SCREENSHOT_DIR "/menu-bar-popover-no-compositor.png")));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(shown.width() - 1, 0), QPoint(0, shown.height() - 1),
+                                QPoint(shown.width() - 1, shown.height() - 1)})
+        EXPECT_NE(shown.pixelColor(corner), QColor(Qt::black)) << corner.x() << "," << corner.y();
 }
 
 TEST_F(PopoverScreenshots, ReadURLPanelWithItsMessage)

@@ -116,5 +116,24 @@ TEST_F(Popover, AFixedThemePaintsItsOwnBackgroundAndTheVoiceSelectorNamesTheVoic
         EXPECT_FALSE(item(QStringLiteral("menuBarVoiceName"))->property("text").toString().isEmpty());
 }
 
+// Without a compositing manager the popover's rounded corners would show black: it is drawn square, on an
+// opaque base under its border, and rounded again once a manager runs.
+TEST_F(Popover, WithoutACompositingManagerThePopoverIsSquareAndOpaque)
+{
+    compositing.setComposited(false);
+    open();
+    QQuickItem* background = item(QStringLiteral("menuBarPopoverBackground"));
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->property("radius").toDouble(), 0);
+    EXPECT_EQ(background->property("color").value<QColor>().alpha(), 255);
+    // The offscreen grab has no alpha: a transparent corner would read black.
+    const QImage drawn = popover().window().grabWindow();
+    EXPECT_EQ(drawn.pixelColor(0, 0), drawn.pixelColor(20, 0)) << "the corner is the border's";
+    EXPECT_NE(drawn.pixelColor(0, 0), QColor(Qt::black));
+    compositing.setComposited(true);
+    settle();
+    EXPECT_EQ(background->property("radius").toDouble(), 10);
+}
+
 } // namespace
 } // namespace vz

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -127,7 +128,7 @@ TEST_F(StatusIcon, ContactSheet)
             }
     }
     p.end();
-    const QString dir = QStringLiteral(MENU_BAR_SCREENSHOT_DIR);
+    const QString dir = vz::test::treePath(MENU_BAR_SCREENSHOT_DIR);
     QDir().mkpath(dir);
     EXPECT_TRUE(sheet.save(dir + QStringLiteral("/menu-bar-status-icons.png")));
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Vevozozu.OCRCapture
 
 // One screen's selection panel. Everything it decides lives in the overlay model.
 Item {
@@ -9,6 +10,15 @@ Item {
     focus: true
 
     Keys.onEscapePressed: overlay.cancel()
+
+    // Where the desktop cannot show through the panel: the screen as it was just before, dimmed below
+    // like the live one.
+    OCRSelectionStill {
+        objectName: "ocrSelectionStill"
+        anchors.fill: parent
+        visible: root.overlay.hasStillImage
+        image: root.overlay.stillImage
+    }
 
     Rectangle {
         objectName: "ocrSelectionDimming"

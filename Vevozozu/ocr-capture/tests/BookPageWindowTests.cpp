@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -73,8 +74,8 @@ TEST(BookPageWindow, XServerCapturesTheSourceWindowUnderAnotherProgramsWindow)
     sheet.fill(Qt::gray);
     QPainter(&sheet).drawImage(0, 0, onScreen);
     QPainter(&sheet).drawImage(0, 240, image);
-    QDir().mkpath(QStringLiteral(OCR_SCREENSHOT_DIR));
-    sheet.save(QStringLiteral(OCR_SCREENSHOT_DIR "/book-page-capture.png"));
+    QDir().mkpath(vz::test::treePath(OCR_SCREENSHOT_DIR));
+    sheet.save(vz::test::treePath(OCR_SCREENSHOT_DIR "/book-page-capture.png"));
 
     auto text = awaitOnQtLoop(executor, service.recognizeBookPage(region, pid, false, guard), 60000);
     ASSERT_TRUE(text.value) << qPrintable(text.errorText());

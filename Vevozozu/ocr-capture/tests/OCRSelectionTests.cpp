@@ -1,9 +1,11 @@
 #include "Vevozozu/ocr-capture/OCRRegionSelector.h"
 #include "Vevozozu/ocr-capture/OCRSelectionOverlayModel.h"
+#include "Vevozozu/ocr-capture/tests/OCRTestFakes.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/desktop-testing/XTestKeyboard.h"
 #include "platform/screen-capture/ScreenCapturer.h"
+#include "platform/windowing/DesktopCompositing.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -11,10 +13,12 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRasterWindow>
 #include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -91,14 +95,21 @@ class SelectorTest : public ::testing::Test {
 protected:
     QtExecutor executor;
     QQmlEngine engine;
-    OCRRegionSelector selector{engine, executor};
+    // The stills a desktop without a compositing manager needs; not wanted unless a test says so.
+    test::FakeCapturer stills;
+    bool stillsWanted = false;
+    OCRRegionSelector selector{engine, executor, {&stills, [this] { return stillsWanted; }}};
     std::vector<OCRSelectionRegion> selected;
     int cancels = 0;
 
-    void start(OCRSelectionPrompt prompt = OCRSelectionPrompt::direct)
+    void begin(OCRSelectionPrompt prompt = OCRSelectionPrompt::direct)
     {
         selector.selectRegion(
             prompt, [this](OCRSelectionRegion r) { selected.push_back(r); }, [this] { ++cancels; });
+    }
+    void start(OCRSelectionPrompt prompt = OCRSelectionPrompt::direct)
+    {
+        begin(prompt);
         ASSERT_FALSE(selector.panels().empty());
         for (const auto& panel : selector.panels())
             ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.window));
@@ -176,40 +187,205 @@ TEST_F(SelectorTest, ANewSelectionReplacesTheRunningOneSilently)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // pushed once per selection, popped once
 }
 
+std::vector<QRectF> screenRects()
+{
+    std::vector<QRectF> rects;
+    for (const QScreen* screen : QGuiApplication::screens())
+        rects.push_back(QRectF(screen->geometry()));
+    return rects;
+}
+
+TEST_F(SelectorTest, WithoutACompositorEachPanelShowsAStillOfItsScreenTakenBeforeItAppears)
+{
+    stillsWanted = true;
+    stills.answersLater = true;
+    stills.fill = QColor(0x40, 0x80, 0xc0);
+    begin();
+    EXPECT_TRUE(selector.panels().empty()) << "nothing may cover a screen before its picture is taken";
+    EXPECT_TRUE(selector.isTakingStills());
+    EXPECT_EQ(stills.captured, screenRects());
+    stills.answerPending();
+    ASSERT_EQ(selector.panels().size(), size_t(QGuiApplication::screens().size()));
+    for (const auto& panel : selector.panels())
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.window));
+    EXPECT_TRUE(selector.panels().back().model->hasStillImage());
+    QQuickItem* still = item("ocrSelectionStill");
+    ASSERT_NE(still, nullptr);
+    EXPECT_TRUE(still->isVisible());
+    EXPECT_EQ(still->size(), QSizeF(window()->size()));
+    // Dimmed by the panel's own drawing, and opaque, so that no window system has to blend it.
+    QTest::qWait(50);
+    const QColor drawn = window()->grabWindow().pixelColor(QPoint(40, window()->height() - 40));
+    const QColor dim = selector.panels().back().model->dimColor();
+    const auto dimmed = [&](int channel) { return qRound(channel * (1 - dim.alphaF())); };
+    EXPECT_NEAR(drawn.red(), dimmed(0x40), 2);
+    EXPECT_NEAR(drawn.green(), dimmed(0x80), 2);
+    EXPECT_NEAR(drawn.blue(), dimmed(0xc0), 2);
+    EXPECT_EQ(drawn.alpha(), 255);
+
+    // The same drag selects the same region as over the live desktop.
+    QTest::mousePress(window(), Qt::LeftButton, {}, QPoint(100, 120));
+    QTest::mouseMove(window(), QPoint(260, 200));
+    QTest::mouseRelease(window(), Qt::LeftButton, {}, QPoint(260, 200));
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].localRect, QRectF(100, 120, 160, 80));
+    EXPECT_TRUE(selector.panels().empty());
+
+    // With a compositing manager no picture is taken and the panel shows the desktop through it.
+    stillsWanted = false;
+    stills.captured.clear();
+    start();
+    EXPECT_TRUE(stills.captured.empty());
+    EXPECT_FALSE(item("ocrSelectionStill")->isVisible());
+    selector.cancelSelection();
+}
+
+TEST_F(SelectorTest, StillsThatArriveAfterTheirSelectionEndedShowNothing)
+{
+    stillsWanted = true;
+    stills.answersLater = true;
+    begin();
+    selector.cancelSelection();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(selector.isTakingStills());
+    stills.answerPending();
+    EXPECT_TRUE(selector.panels().empty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // A new selection replaces one still waiting for its pictures: only the new one's panels come.
+    int replacedCancels = 0;
+    selector.selectRegion(OCRSelectionPrompt::direct, {}, [&] { ++replacedCancels; });
+    begin(OCRSelectionPrompt::bookPage);
+    stills.answerPending();
+    ASSERT_EQ(selector.panels().size(), size_t(QGuiApplication::screens().size()));
+    EXPECT_EQ(selector.panels().back().model->title(), QStringLiteral("Book / Document Reading"));
+    EXPECT_EQ(replacedCancels, 0);
+    selector.cancelSelection();
+    EXPECT_EQ(cancels, 2);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(SelectorTest, APanelWhoseStillFailedStillSelects)
+{
+    stillsWanted = true;
+    stills.returnsImage = false;
+    start();
+    EXPECT_FALSE(selector.panels().back().model->hasStillImage());
+    EXPECT_FALSE(item("ocrSelectionStill")->isVisible());
+    QTest::mousePress(window(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(window(), QPoint(40, 30));
+    QTest::mouseRelease(window(), Qt::LeftButton, {}, QPoint(40, 30));
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].localRect, QRectF(10, 10, 30, 20));
+}
+
+void paintPageOfText(QPainter& p, QSize size)
+{
+    p.fillRect(QRect(QPoint(), size), QColor(0xfa, 0xfa, 0xf7));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    for (int row = 0; row < 30; ++row)
+        p.drawText(380, 140 + row * 24,
+                   QStringLiteral("A page of text that the user wants read aloud, line %1.").arg(row + 1));
+}
+
 // The panel as a person sees it over a desktop: the grab keeps the panel's transparency, so it is laid over
 // a page of text the way a compositor would.
 QImage overDesktop(const QImage& panel)
 {
     QImage desktop(panel.size(), QImage::Format_RGB32);
-    desktop.fill(QColor(0xfa, 0xfa, 0xf7));
     QPainter p(&desktop);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(16);
-    p.setFont(font);
-    for (int row = 0; row < 30; ++row)
-        p.drawText(380, 140 + row * 24,
-                   QStringLiteral("A page of text that the user wants read aloud, line %1.").arg(row + 1));
+    paintPageOfText(p, desktop.size());
     p.drawImage(0, 0, panel);
     return desktop;
 }
+
+// Another program's window showing the page, on the X server itself.
+class PageOfTextWindow final : public QRasterWindow {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        paintPageOfText(p, size());
+    }
+};
 
 TEST_F(SelectorTest, Screenshot)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "screenshots are taken on the X server";
-    QDir().mkpath(QStringLiteral(OCR_SCREENSHOT_DIR));
+    QDir().mkpath(vz::test::treePath(OCR_SCREENSHOT_DIR));
     start();
     QTest::qWait(400);
     ASSERT_TRUE(overDesktop(window()->grabWindow())
-                    .save(QStringLiteral(OCR_SCREENSHOT_DIR "/ocr-selection-instruction.png")));
+                    .save(vz::test::treePath(OCR_SCREENSHOT_DIR "/ocr-selection-instruction.png")));
     QTest::mousePress(window(), Qt::LeftButton, {}, QPoint(420, 300));
     QTest::mouseMove(window(), QPoint(700, 420));
     QTest::mouseMove(window(), QPoint(900, 520));
     QTest::qWait(400);
     ASSERT_TRUE(overDesktop(window()->grabWindow())
-                    .save(QStringLiteral(OCR_SCREENSHOT_DIR "/ocr-selection-overlay.png")));
+                    .save(vz::test::treePath(OCR_SCREENSHOT_DIR "/ocr-selection-overlay.png")));
     QTest::mouseRelease(window(), Qt::LeftButton, {}, QPoint(900, 520));
     EXPECT_EQ(selected.size(), 1u);
+}
+
+// The X server of the test has no compositing manager, as a plain X11 desktop has none: the panel must lie
+// over a still of the page, which the screen itself then shows (not a picture of the panel's own), and the
+// region read afterwards is the page as it was.
+TEST_F(SelectorTest, ScreenshotOverAStillWithoutACompositor)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "screenshots are taken on the X server";
+    QDir().mkpath(vz::test::treePath(OCR_SCREENSHOT_DIR));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    PageOfTextWindow page;
+    page.setFlags(Qt::FramelessWindowHint);
+    page.setGeometry(screen->geometry());
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QTest::qWait(200);
+
+    X11DesktopCompositing compositing;
+    ASSERT_FALSE(compositing.isComposited());
+    QtScreenCapturer capturer;
+    OCRRegionSelector overStills(engine, executor, {&capturer, [&] { return !compositing.isComposited(); }});
+    const QRect region(420, 300, 480, 220);
+    const QImage before =
+        screen->grabWindow(0, region.x(), region.y(), region.width(), region.height()).toImage();
+
+    std::optional<OCRSelectionRegion> chosen;
+    overStills.selectRegion(
+        OCRSelectionPrompt::direct, [&](OCRSelectionRegion r) { chosen = r; }, [] {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !overStills.panels().empty(); }, 3000));
+    QQuickView* panel = overStills.panels().front().window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    ASSERT_TRUE(overStills.panels().front().model->hasStillImage());
+    QTest::qWait(400);
+    ASSERT_TRUE(
+        screen->grabWindow(0).save(vz::test::treePath(OCR_SCREENSHOT_DIR "/ocr-selection-over-still.png")));
+    QTest::mousePress(panel, Qt::LeftButton, {}, region.topLeft());
+    QTest::mouseMove(panel, region.center());
+    QTest::mouseMove(panel, region.topLeft() + QPoint(region.width(), region.height()));
+    QTest::qWait(400);
+    const QImage dragging = screen->grabWindow(0).toImage();
+    ASSERT_TRUE(dragging.save(vz::test::treePath(OCR_SCREENSHOT_DIR "/ocr-selection-over-still-dragging.png")));
+    // Away from the selection, the screen shows the page dimmed, not black.
+    const QColor dimmed = dragging.pixelColor(100, 100);
+    EXPECT_GT(dimmed.lightness(), 0x80);
+    EXPECT_LT(dimmed.lightness(), 0xf0);
+
+    QTest::mouseRelease(panel, Qt::LeftButton, {},
+                        region.topLeft() + QPoint(region.width(), region.height()));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->localRect, QRectF(region));
+    // What recognition captures once the panels are gone is the page itself.
+    std::optional<QImage> after;
+    capturer.captureRect(chosen->localRect, [&](std::optional<QImage> image) { after = std::move(image); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return after.has_value(); }, 3000));
+    ASSERT_TRUE(after && !after->isNull());
+    EXPECT_EQ(after->convertToFormat(QImage::Format_RGB32), before.convertToFormat(QImage::Format_RGB32));
 }
 
 // A real Escape key on the X server reaches the panel, which takes the keyboard although the window

@@ -4,14 +4,22 @@
 #include "platform/screen-capture/ScreenCapturer.h"
 #include "platform/text-recognition/TextRecognizer.h"
 
+#include <QColor>
+
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace vz::test {
 
 struct FakeCapturer final : ScreenCapturer {
     bool access = true, capturable = true, returnsImage = true;
+    // Holds the answers back until answerPending(), as a portal's dialog would.
+    bool answersLater = false;
+    QColor fill = Qt::white;
     std::map<quint32, QRectF> displays{{1, QRectF(0, 0, 1440, 900)}, {2, QRectF(-1440, 0, 1440, 900)}};
     std::vector<QRectF> captured;
+    std::vector<std::function<void()>> pending;
     bool hasScreenRecordingAccess() const override { return access; }
     bool canCaptureScreen() const override { return capturable; }
     std::optional<QRectF> displayBounds(quint32 id) const override
@@ -22,11 +30,19 @@ struct FakeCapturer final : ScreenCapturer {
     void captureRect(const QRectF& rect, std::function<void(std::optional<QImage>)> done) override
     {
         captured.push_back(rect);
-        if (!returnsImage)
-            return done(std::nullopt);
-        QImage image(rect.size().toSize(), QImage::Format_RGB32);
-        image.fill(Qt::white);
+        std::optional<QImage> image;
+        if (returnsImage) {
+            image = QImage(rect.size().toSize(), QImage::Format_RGB32);
+            image->fill(fill);
+        }
+        if (answersLater)
+            return pending.push_back([done = std::move(done), image] { done(image); });
         done(image);
+    }
+    void answerPending()
+    {
+        for (auto& answer : std::exchange(pending, {}))
+            answer();
     }
 };
 

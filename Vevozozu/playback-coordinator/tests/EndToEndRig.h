@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz::testing {
 
@@ -46,17 +47,18 @@ struct EndToEndRig {
     // A clocked output renders only in runUntil() and keeps every sample; a real-time one renders
     // on its own thread at the pace of the wall clock.
     explicit EndToEndRig(AudioOutputHeadless::Pacing pacing = AudioOutputHeadless::Pacing::clocked,
-                         const QString& serviceResourceRoot = QStringLiteral(VZ_TEST_PAYLOAD_ROOT))
+                         const QString& serviceResourceRoot = vz::test::treePath(VZ_TEST_PAYLOAD_ROOT))
     {
         endToEndApplication();
         qunsetenv(KestrineIdentity::engineScriptVariable().toLatin1().constData());
-        qputenv(KestrineIdentity::executableOverrideVariable().toLatin1().constData(), KESTRINE_EXECUTABLE);
+        qputenv(KestrineIdentity::executableOverrideVariable().toLatin1().constData(),
+                QFile::encodeName(vz::test::treePath(KESTRINE_EXECUTABLE)));
         qputenv(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData(),
                 QFile::encodeName(serviceResourceRoot));
         loop = std::make_unique<QtExecutor>();
 
         auto catalog =
-            KokoroVoiceCatalog::load(QDir(VZ_APP_RESOURCE_ROOT).filePath("TindrelVoiceCatalog.json"));
+            KokoroVoiceCatalog::load(QDir(vz::test::treePath(VZ_APP_RESOURCE_ROOT)).filePath("TindrelVoiceCatalog.json"));
         if (!catalog.ok())
             qFatal("voice catalogue: %s", qPrintable(catalog.error()));
         adapter = TindrelXPCAdapter::create(std::nullopt, &makeTindrelXPCClient,

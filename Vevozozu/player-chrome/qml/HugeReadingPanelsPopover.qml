@@ -8,6 +8,7 @@ ReadNowThemedPopoverChrome {
     id: popover
     required property var control
     objectName: "hugeReadingPanelsPopover"
+    ownWindow: true
     cornerRadius: 10
     width: 270
     height: content.implicitHeight

@@ -9,6 +9,8 @@ Item {
     property var notice
     property var panel: null
     readonly property var colors: ReadNowThemes.colors(notice ? notice.theme : "")
+    // Its window's whole surface: opaque and square where the desktop cannot show through it.
+    readonly property bool opaqueWindow: !ReadNowThemes.translucentWindows
 
     objectName: "readNowActionNoticeView"
     width: notice ? notice.cardWidth : 360
@@ -23,11 +25,19 @@ Item {
         anchors.fill: parent
         onPressed: if (card.panel) card.panel.beginSystemMove()
     }
+    // Under the translucent border: the border's pixels are the window's own.
     Rectangle {
+        anchors.fill: parent
+        visible: card.opaqueWindow
+        color: background.color
+    }
+    Rectangle {
+        id: background
         objectName: "readNowActionNoticeBackground"
         anchors.fill: parent
-        radius: 16
-        color: card.notice && card.notice.usesMaterial ? card.faded(card.colors.systemWindow, 0.92) : card.colors.barBackground
+        radius: card.opaqueWindow ? 0 : 16
+        color: card.notice && card.notice.usesMaterial ? card.faded(card.colors.systemWindow, card.opaqueWindow ? 1 : 0.92)
+                                                       : card.colors.barBackground
         border.width: 1
         border.color: card.faded(card.colors.accent, 0.7)
     }

@@ -15,20 +15,14 @@ ReadNowThemedPopoverChrome {
     width: implicitWidth
     height: implicitHeight
 
+    ownWindow: true
     cornerRadius: 10
 
     ReadNowPopoverWindowLevelBridge { }
-    // A platform-native theme leaves the popover to the desktop's own surface.
-    Rectangle {
-        anchors.fill: parent
-        visible: !help.isThemed
-        radius: 10
-        color: help.fallback.withOpacity(help.fallback.systemWindow, 0.96)
-    }
     Rectangle {
         objectName: "readNowPlaybackConflictHelpOutline"
         anchors.fill: parent
-        radius: 10
+        radius: help.surfaceRadius
         color: "transparent"
         border.width: 1
         border.color: Qt.rgba(help.tint.r, help.tint.g, help.tint.b, 0.5)

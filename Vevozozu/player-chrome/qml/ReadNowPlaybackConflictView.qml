@@ -12,6 +12,9 @@ Item {
     readonly property var colors: ReadNowThemes.colors(chooser ? chooser.theme : "")
     readonly property bool reduceMotion: chooser ? chooser.reduceMotion : false
     readonly property int addedCount: chooser ? chooser.addedCount : 0
+    // Its window's whole surface: opaque and square where the desktop cannot show through it, so the
+    // arrival neither fades in nor glows outside the card.
+    readonly property bool opaqueWindow: !ReadNowThemes.translucentWindows
 
     objectName: "readNowPlaybackConflictView"
     width: 360
@@ -21,7 +24,7 @@ Item {
 
     function faded(c, x) { return Qt.rgba(c.r, c.g, c.b, c.a * x) }
 
-    opacity: hasCompletedArrival ? 1 : 0.94
+    opacity: hasCompletedArrival || opaqueWindow ? 1 : 0.94
     scale: hasCompletedArrival || reduceMotion ? 1 : 0.985
     Behavior on opacity { NumberAnimation { duration: view.reduceMotion ? 160 : 260; easing.type: Easing.OutCubic } }
     Behavior on scale { NumberAnimation { duration: 260; easing.type: Easing.OutCubic } }
@@ -42,14 +45,22 @@ Item {
         color: "transparent"
         border.width: 6
         border.color: view.faded(view.colors.accent, 0.24)
-        opacity: view.hasCompletedArrival ? 0 : 1
+        opacity: view.hasCompletedArrival || view.opaqueWindow ? 0 : 1
         visible: opacity > 0
     }
+    // Under the translucent border: the border's pixels are the window's own.
     Rectangle {
+        anchors.fill: parent
+        visible: view.opaqueWindow
+        color: background.color
+    }
+    Rectangle {
+        id: background
         objectName: "readNowPlaybackConflictBackground"
         anchors.fill: parent
-        radius: 16
-        color: view.chooser && view.chooser.usesMaterial ? view.faded(view.colors.systemWindow, 0.92) : view.colors.barBackground
+        radius: view.opaqueWindow ? 0 : 16
+        color: view.chooser && view.chooser.usesMaterial ? view.faded(view.colors.systemWindow, view.opaqueWindow ? 1 : 0.92)
+                                                         : view.colors.barBackground
         border.width: 1
         border.color: !view.hasCompletedArrival ? view.faded(view.colors.accent, 0.9)
             : view.chooser && view.chooser.isPlatformNative ? view.faded(view.colors.systemSeparator, 0.7)

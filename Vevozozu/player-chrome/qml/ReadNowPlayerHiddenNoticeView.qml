@@ -11,6 +11,8 @@ Item {
     // The text last announced to assistive technology.
     property string announcement
     readonly property var colors: ReadNowThemes.colors("")
+    // Its window's whole surface: opaque and square where the desktop cannot show through it.
+    readonly property bool opaqueWindow: !ReadNowThemes.translucentWindows
 
     implicitWidth: 360
     implicitHeight: content.implicitHeight + 32
@@ -26,11 +28,18 @@ Item {
         sequence: "Escape"
         onActivated: if (card.notice) card.notice.dismiss()
     }
+    // Under the translucent border: the border's pixels are the window's own.
     Rectangle {
+        anchors.fill: parent
+        visible: card.opaqueWindow
+        color: background.color
+    }
+    Rectangle {
+        id: background
         objectName: "readNowPlayerHiddenNoticeBackground"
         anchors.fill: parent
-        radius: 12
-        color: card.faded(card.colors.systemWindow, 0.96)
+        radius: card.opaqueWindow ? 0 : 12
+        color: card.faded(card.colors.systemWindow, card.opaqueWindow ? 1 : 0.96)
         border.width: 1
         border.color: card.faded(card.colors.systemSeparator, 0.6)
     }

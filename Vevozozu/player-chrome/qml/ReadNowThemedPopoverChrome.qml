@@ -5,12 +5,16 @@ import Vevozozu.PlayerChrome
 // Dresses a popover's content for the player theme. A custom theme gives the content its palette
 // (`themedPalette`, for the themed controls), the theme's text colour, a light colour scheme when the
 // colours are fixed, the surface behind it and the window's appearance; a platform-native theme leaves the
-// content as it is, with no palette.
+// content as it is, with no palette, on the desktop's own material when the popover is a window of its own.
+// Such a window is drawn opaque and square where the desktop cannot show through it.
 Item {
     id: chrome
     objectName: "readNowThemedPopoverChrome"
     property string theme: "macOSPlain"
+    property bool ownWindow: false // the popover is its window's whole content
     property real cornerRadius: 0 // of the surface, for popovers drawn in a window of their own
+    readonly property bool opaqueWindow: ownWindow && !ReadNowThemes.translucentWindows
+    readonly property real surfaceRadius: opaqueWindow ? 0 : cornerRadius
     readonly property var recipe: ReadNowThemedPopoverRules.recipe(theme)
     readonly property bool isThemed: recipe.themed === true
     readonly property ReadNowThemeColors themedPalette: isThemed ? ReadNowThemes.colors(theme) : null
@@ -32,10 +36,11 @@ Item {
     ReadNowThemedPopoverSurface {
         objectName: "readNowThemedPopoverSurface"
         anchors.fill: parent
-        visible: chrome.isThemed
+        visible: chrome.isThemed || chrome.ownWindow
         themedPalette: chrome.themedPalette
-        radius: chrome.cornerRadius
+        radius: chrome.surfaceRadius
         material: chrome.recipe.surfaceIsMaterial === true
+        opaque: chrome.opaqueWindow
     }
     Item {
         id: holder

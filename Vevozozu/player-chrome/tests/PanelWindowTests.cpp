@@ -6,9 +6,10 @@
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
-#include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-chrome/ReadNowSharedMessagePanelQtWindow.h"
 #include "Vevozozu/player-chrome/tests/ChromeFixture.h"
+#include "Vevozozu/player-chrome/tests/ScreenShots.h"
+#include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/desktop-testing/XvfbServer.h"
@@ -22,6 +23,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::testing;
@@ -38,7 +40,7 @@ protected:
         state = std::make_unique<AppState>(AppStateEnvironment::inMemory(executor));
         application = std::make_unique<ReadNowPlaybackConflictApplication>([this] { ++cues; });
         application->attach(*state, {}, {});
-        QDir().mkpath(QStringLiteral(CHROME_SCREENSHOT_DIR));
+        QDir().mkpath(vz::test::treePath(CHROME_SCREENSHOT_DIR));
     }
     ReadNowSharedMessagePanelQtWindow* panel() const
     {
@@ -54,8 +56,17 @@ protected:
         ASSERT_TRUE(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         settle();
-        const QString path = QStringLiteral(CHROME_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
+        const QString path = vz::test::treePath(CHROME_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
         EXPECT_TRUE(window->grabWindow().save(path)) << path.toStdString();
+    }
+    // An application window as the screen shows it without a compositing manager: square and opaque.
+    void shootScreen(QQuickWindow* window, const char* name, int inset)
+    {
+        expectSquareOpaqueCorners(
+            shotOnScreen(
+                window,
+                vz::test::treePath(CHROME_SCREENSHOT_DIR "/%1-no-compositor.png").arg(QLatin1String(name))),
+            inset);
     }
 
     ManualExecutor executor;
@@ -89,6 +100,7 @@ TEST_F(PanelWindow, ChooserPanelIsAFloatingToolThatTakesNoFocus)
     ASSERT_TRUE(panel()->contentItem());
     EXPECT_EQ(panel()->contentItem()->objectName(), "readNowPlaybackConflictView");
     shoot(window, "conflict-chooser");
+    shootScreen(window, "conflict-chooser", 24);
 
     // The help opens in its own window above the button.
     auto* help = panel()->contentItem()->findChild<QQuickItem*>(QStringLiteral("readNowPlaybackConflictHelpButton"));
@@ -99,6 +111,7 @@ TEST_F(PanelWindow, ChooserPanelIsAFloatingToolThatTakesNoFocus)
     ASSERT_TRUE(panel()->helpWindow());
     EXPECT_LT(panel()->helpWindow()->geometry().top(), window->geometry().top() + int(centre.y()));
     shoot(panel()->helpWindow(), "conflict-chooser-help");
+    shootScreen(panel()->helpWindow(), "conflict-chooser-help", 16);
 
     // A new rendering closes the help.
     application->presenter()->showConflictChooser(*state);
@@ -138,6 +151,7 @@ TEST_F(PanelWindow, ActionNoticeScreenshot)
     EXPECT_EQ(panel()->contentItem()->objectName(), "readNowActionNoticeView");
     EXPECT_EQ(panel()->window()->width(), 360);
     shoot(panel()->window(), "action-notice");
+    shootScreen(panel()->window(), "action-notice", 24);
     // OK closes it.
     application->presenter()->acknowledgeActiveFeedback();
     EXPECT_FALSE(panel());

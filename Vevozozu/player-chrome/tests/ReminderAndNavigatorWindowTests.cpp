@@ -6,6 +6,7 @@
 #include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
 #include "Vevozozu/player-chrome/ReadNowPlaylistNavigatorGeometry.h"
 #include "Vevozozu/player-chrome/ReadNowPlaylistNavigatorInteractionView.h"
+#include "Vevozozu/player-chrome/tests/ScreenShots.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
@@ -22,6 +23,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::testing;
@@ -35,14 +37,14 @@ protected:
         ensureGuiApplication();
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server";
-        QDir().mkpath(QStringLiteral(CHROME_SCREENSHOT_DIR));
+        QDir().mkpath(vz::test::treePath(CHROME_SCREENSHOT_DIR));
     }
     void shoot(QQuickWindow* window, const char* name)
     {
         ASSERT_TRUE(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         QTest::qWait(400);
-        const QString path = QStringLiteral(CHROME_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
+        const QString path = vz::test::treePath(CHROME_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
         EXPECT_TRUE(window->grabWindow().save(path)) << path.toStdString();
     }
 };
@@ -75,6 +77,11 @@ TEST_F(ChromeWindows, ReminderIsAFloatingToolCentredOnThePlayerThatGoesWhenDismi
     EXPECT_NEAR(window->geometry().center().x(), qtPlayer.center().x(), 1);
     EXPECT_NEAR(window->geometry().center().y(), qtPlayer.center().y(), 1);
     shoot(window, "player-hidden-reminder");
+    // As the screen shows it without a compositing manager: square and opaque.
+    expectSquareOpaqueCorners(
+        shotOnScreen(window,
+                     vz::test::treePath(CHROME_SCREENSHOT_DIR "/player-hidden-reminder-no-compositor.png")),
+        24);
 
     QTest::mouseClick(window, Qt::LeftButton, {},
                       panel->contentItem()

@@ -1,12 +1,14 @@
 // The application's floating player with the root view in its panels, on this program's X server: each
 // presentation shows the root view's own content in the real window, and the large view's side-panels
-// button opens its menu window under itself.
+// button opens its menu window under itself. The server has no compositing manager: the screen shows
+// each window square and opaque.
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
+#include "Vevozozu/player-chrome/tests/ScreenShots.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
@@ -20,6 +22,7 @@
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -58,7 +61,7 @@ TEST(RootViewPlayerWindow, EveryPresentationOfTheRealPlayerIsTheRootView)
     state.playback().setIsPlayingAudio(true);
     ASSERT_NE(overlay->panel(), nullptr);
 
-    QDir().mkpath(QStringLiteral(CHROME_SCREENSHOT_DIR));
+    QDir().mkpath(vz::test::treePath(CHROME_SCREENSHOT_DIR));
     struct Shot {
         P presentation;
         const char* name;
@@ -78,28 +81,47 @@ TEST(RootViewPlayerWindow, EveryPresentationOfTheRealPlayerIsTheRootView)
         ASSERT_NE(root, nullptr);
         EXPECT_NE(find(root, QLatin1String(shot.content)), nullptr);
         EXPECT_TRUE(panel->window()->grabWindow().save(
-            QStringLiteral(CHROME_SCREENSHOT_DIR "/player-root-%1.png").arg(QLatin1String(shot.name))));
+            vz::test::treePath(CHROME_SCREENSHOT_DIR "/player-root-%1.png").arg(QLatin1String(shot.name))));
+        EXPECT_TRUE(panel->model().opaqueWindow());
+        vz::testing::expectSquareOpaqueCorners(
+            vz::testing::shotOnScreen(
+                panel->window(), vz::test::treePath(CHROME_SCREENSHOT_DIR "/player-root-%1-no-compositor.png")
+                                     .arg(QLatin1String(shot.name))),
+            24);
     }
 
-    // The panels button of the real large view: its menu is a popup window just under it.
+    // The panels button of the real large view: its menu is a popup window just under it, on a surface of its
+    // own also in the desktop's own look.
     ReadNowOverlayQtPanel* panel = overlay->panel();
     QQuickItem* button = find(panel->contentItem(), QStringLiteral("vevozozu.huge-reader-panels-button"));
     ASSERT_NE(button, nullptr);
-    const auto windowsBefore = QGuiApplication::topLevelWindows().size();
-    QTest::mouseClick(panel->window(), Qt::LeftButton, {},
-                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-    QPointer<QWindow> menu; // closing deletes it
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (QWindow* w : QGuiApplication::topLevelWindows())
-            if (w->objectName() == QLatin1String("vevozozu.huge-reader-panels-popover") && w->isVisible())
-                menu = w;
-        return menu != nullptr;
-    }));
-    EXPECT_GT(QGuiApplication::topLevelWindows().size(), windowsBefore);
-    const QPointF below = button->mapToGlobal(QPointF(0, button->height()));
-    EXPECT_NEAR(menu->y(), below.y() + 4, 2);
-    QTest::keyClick(menu, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu || !menu->isVisible(); }));
+    for (const auto& [theme, name] :
+         {std::pair{ReadNowBarTheme::plum, "plum"}, std::pair{ReadNowBarTheme::macOSPlain, "desktop"}}) {
+        SCOPED_TRACE(name);
+        state.look().setReadNowOverlayBarTheme(theme);
+        overlay->update(state);
+        const auto windowsBefore = QGuiApplication::topLevelWindows().size();
+        QTest::mouseClick(panel->window(), Qt::LeftButton, {},
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QPointer<QWindow> menu; // closing deletes it
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QWindow* w : QGuiApplication::topLevelWindows())
+                if (w->objectName() == QLatin1String("vevozozu.huge-reader-panels-popover") && w->isVisible())
+                    menu = w;
+            return menu != nullptr;
+        }));
+        EXPECT_GT(QGuiApplication::topLevelWindows().size(), windowsBefore);
+        const QPointF below = button->mapToGlobal(QPointF(0, button->height()));
+        EXPECT_NEAR(menu->y(), below.y() + 4, 2);
+        QTest::qWait(200);
+        vz::testing::expectSquareOpaqueCorners(
+            vz::testing::shotOnScreen(
+                menu, vz::test::treePath(CHROME_SCREENSHOT_DIR "/player-panels-menu-%1-no-compositor.png")
+                          .arg(QLatin1String(name))),
+            12);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu || !menu->isVisible(); }));
+    }
 
     // The size buttons in the large view's title row take their press, though the row moves the window.
     QQuickItem* smaller = find(panel->contentItem(), QStringLiteral("readNowPlayerSmallerButton"));

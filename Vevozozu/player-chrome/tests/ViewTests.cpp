@@ -1,8 +1,10 @@
 // The chooser and the notice views offscreen, through their object tree: what they show of their model,
-// the list's height, and the buttons reaching the choices and the acknowledgement.
+// the list's height, the buttons reaching the choices and the acknowledgement, and the surfaces of the
+// views that are a window of their own without a compositing manager.
 
 #include "Vevozozu/player-chrome/ReadNowActionNotice.h"
 #include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
+#include "Vevozozu/player-chrome/ReadNowPlayerHiddenNotice.h"
 #include "Vevozozu/player-chrome/tests/ChromeFixture.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-views/ReadNowThemes.h"
@@ -117,6 +119,90 @@ TEST_F(ChromeViews, NoticeShowsItsTextsUnchangedInItsMeasuredSizeAndOKAcknowledg
     click(item("readNowActionNoticeOKButton"));
     click(item("readNowActionNoticeOKButton"));
     EXPECT_EQ(acknowledged, 1);
+}
+
+// Each view that is its window's whole surface draws it opaque and square while no compositing manager
+// runs, and goes back to its translucent rounded look when one starts; a popover inside another window
+// keeps its look.
+TEST_F(ChromeViews, WindowSurfacesAreOpaqueAndSquareWithoutACompositingManager)
+{
+    ReadNowPlaybackConflictChooser chooser(*state, choices);
+    const auto layout = ReadNowActionNoticeLayout::fromTextHeights(18, 16, 900.0);
+    ReadNowActionNotice notice({QStringLiteral("Book reading paused"), QStringLiteral("Read on later."),
+                                MenuBarActionFeedback::Kind::bookReadingSuspension},
+                               ReadNowBarTheme::macOSPlain, layout, [] {});
+    ReadNowPlayerHiddenNotice reminder([](bool) {}, [] {});
+    const auto object = [](QObject* o) { return QVariant::fromValue(o); };
+    struct Case {
+        const char* file;
+        QVariantMap properties;
+        const char* surface;
+        double radius; // with a compositing manager
+        bool ownWindow;
+    } cases[] = {
+        {"ReadNowThemedPopoverChrome.qml",
+         {{"ownWindow", true}, {"cornerRadius", 10}, {"width", 200}, {"height", 80}},
+         "readNowThemedPopoverSurface",
+         10,
+         true},
+        {"ReadNowThemedPopoverChrome.qml",
+         {{"ownWindow", true}, {"theme", "hearth"}, {"cornerRadius", 10}, {"width", 200}, {"height", 80}},
+         "readNowThemedPopoverSurface",
+         10,
+         true},
+        {"ReadNowPlaybackConflictHelp.qml",
+         {{"chooser", object(&chooser)}},
+         "readNowThemedPopoverSurface",
+         10,
+         true},
+        {"ReadNowPlaybackConflictView.qml",
+         {{"chooser", object(&chooser)}},
+         "readNowPlaybackConflictBackground",
+         16,
+         true},
+        {"ReadNowActionNoticeView.qml",
+         {{"notice", object(&notice)}},
+         "readNowActionNoticeBackground",
+         16,
+         true},
+        {"ReadNowPlayerHiddenNoticeView.qml",
+         {{"notice", object(&reminder)}},
+         "readNowPlayerHiddenNoticeBackground",
+         12,
+         true},
+        // A themed popover inside another window blends within it.
+        {"ReadNowThemedPopoverChrome.qml",
+         {{"theme", "hearth"}, {"cornerRadius", 10}, {"width", 200}, {"height", 80}},
+         "readNowThemedPopoverSurface",
+         10,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.file << " " << c.properties.value("theme").toString().toStdString()
+                     << (c.ownWindow ? "" : " inside another window"));
+        view.compositing.setComposited(false);
+        ASSERT_TRUE(load(QString::fromLatin1(c.file), c.properties));
+        QQuickItem* surface = item(c.surface);
+        ASSERT_TRUE(surface);
+        EXPECT_TRUE(surface->isVisible());
+        EXPECT_EQ(surface->property("radius").toDouble(), c.ownWindow ? 0 : c.radius);
+        if (c.ownWindow)
+            EXPECT_EQ(surface->property("color").value<QColor>().alpha(), 255);
+        EXPECT_EQ(root->opacity(), 1) << "nor does the window fade in";
+
+        view.compositing.setComposited(true);
+        settle();
+        EXPECT_TRUE(surface->isVisible());
+        EXPECT_EQ(surface->property("radius").toDouble(), c.radius);
+
+        view.compositing.setComposited(false);
+        settle();
+        EXPECT_EQ(surface->property("radius").toDouble(), c.ownWindow ? 0 : c.radius);
+        delete view.root;
+        view.root = nullptr;
+        view.window.reset();
+    }
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -157,7 +158,7 @@ TEST_F(QtWindows, ScreenshotsOfTheThreePresentations)
     ReadNowSystemAppearance system;
     system.setDarkOverride(false);
     installReadNowPlayerViews(engine, &system);
-    QDir().mkpath(QStringLiteral(PRESENTER_SCREENSHOT_DIR));
+    QDir().mkpath(vz::test::treePath(PRESENTER_SCREENSHOT_DIR));
     struct Shot {
         P presentation;
         const char* name;
@@ -185,7 +186,7 @@ TEST_F(QtWindows, ScreenshotsOfTheThreePresentations)
         const QImage image = w.window()->grabWindow();
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size() / image.devicePixelRatio(), readNowIntegralRect(shot.frame).size().toSize());
-        EXPECT_TRUE(image.save(QStringLiteral(PRESENTER_SCREENSHOT_DIR "/player-window-%1.png").arg(shot.name)));
+        EXPECT_TRUE(image.save(vz::test::treePath(PRESENTER_SCREENSHOT_DIR "/player-window-%1.png").arg(shot.name)));
         w.setContent(nullptr);
     }
 }
@@ -225,7 +226,7 @@ TEST_F(QtWindows, ThePlayerFollowsTheReadThroughItsThreePresentations)
                       disclosure->mapToScene(QPointF(disclosure->width() / 2, disclosure->height() / 2)).toPoint());
     EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->panel()->window()->geometry() == QRect(240, 544, 504, 116); }));
     EXPECT_FALSE(state.look().readNowOverlayMiniStripInformationExpanded());
-    QDir().mkpath(QStringLiteral(PRESENTER_SCREENSHOT_DIR));
+    QDir().mkpath(vz::test::treePath(PRESENTER_SCREENSHOT_DIR));
     struct Shot {
         P presentation;
         const char* name;
@@ -255,7 +256,7 @@ TEST_F(QtWindows, ThePlayerFollowsTheReadThroughItsThreePresentations)
             [&] { return panel->shellCornerRadius() == readNowOverlayShellCornerRadius(shot.presentation); }));
         const QImage image = panel->window()->grabWindow();
         ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(QStringLiteral(PRESENTER_SCREENSHOT_DIR "/player-presenter-%1.png").arg(shot.name)));
+        EXPECT_TRUE(image.save(vz::test::treePath(PRESENTER_SCREENSHOT_DIR "/player-presenter-%1.png").arg(shot.name)));
     }
 
     // Between a short read's last chunk and its first sound the flags fall quiet while the session runs
@@ -317,11 +318,11 @@ TEST_F(QtWindows, ThePlayerDrawsAndControlsTheTransport)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->window()));
     overlay->update(state);
     QTest::qWait(50);
-    QDir().mkpath(QStringLiteral(PRESENTER_SCREENSHOT_DIR));
+    QDir().mkpath(vz::test::treePath(PRESENTER_SCREENSHOT_DIR));
     EXPECT_FALSE(state.player().readNowOverlayText().isEmpty());
     EXPECT_TRUE(state.player().readNowOverlayActiveWordRange());
     EXPECT_EQ(panel->model().pauseButtonSymbol(), QStringLiteral("pause.fill"));
-    EXPECT_TRUE(panel->window()->grabWindow().save(QStringLiteral(PRESENTER_SCREENSHOT_DIR "/player-transport-playing.png")));
+    EXPECT_TRUE(panel->window()->grabWindow().save(vz::test::treePath(PRESENTER_SCREENSHOT_DIR "/player-transport-playing.png")));
 
     auto* playPause = panel->contentItem()->findChild<QQuickItem*>("readNowMiniStripPlayPause");
     ASSERT_NE(playPause, nullptr);
@@ -332,7 +333,7 @@ TEST_F(QtWindows, ThePlayerDrawsAndControlsTheTransport)
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel->model().pauseButtonSymbol() == QStringLiteral("play.fill"); }));
     EXPECT_EQ(state.status().playbackStatus(), QStringLiteral("Playback paused."));
     QTest::qWait(50);
-    EXPECT_TRUE(panel->window()->grabWindow().save(QStringLiteral(PRESENTER_SCREENSHOT_DIR "/player-transport-paused.png")));
+    EXPECT_TRUE(panel->window()->grabWindow().save(vz::test::treePath(PRESENTER_SCREENSHOT_DIR "/player-transport-paused.png")));
 }
 
 // The window system's move report reaches the presenter, which keeps the large window's frame for the next run.

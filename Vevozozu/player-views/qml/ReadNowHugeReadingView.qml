@@ -16,16 +16,19 @@ Item {
     property real sidePaneWidth: 340
     readonly property real readingWidth: main.width - (sidePane ? sidePaneWidth + 17 : 0)
     readonly property ReadNowThemeColors colors: player.colors
+    // In a window that cannot be translucent the surface fills it, square: the margin and the corners
+    // would show black.
+    readonly property real cornerRadius: player.opaqueWindow ? 0 : 14
 
     Item {
         id: surface
         objectName: "readNowHugeReadingSurface"
         anchors.fill: parent
-        anchors.margins: 8
+        anchors.margins: view.player.opaqueWindow ? 0 : 8
 
         Rectangle {
             anchors.fill: parent
-            radius: 14
+            radius: view.cornerRadius
             color: colors.systemWindow
         }
         Item {
@@ -81,7 +84,7 @@ Item {
         Rectangle {
             objectName: "readNowHugeReadingDimming"
             anchors.fill: parent
-            radius: 14
+            radius: view.cornerRadius
             visible: view.player.isShowingStopConfirmation
             color: Qt.rgba(0, 0, 0, 0.28)
             MouseArea {
@@ -114,7 +117,7 @@ Item {
         }
         Rectangle {
             anchors.fill: parent
-            radius: 14
+            radius: view.cornerRadius
             color: "transparent"
             border.width: 1
             border.color: colors.withOpacity(colors.systemSeparator, 0.7)

@@ -1,4 +1,5 @@
 #include "Vevozozu/player-views/tests/ViewFixture.h"
+#include "platform/core/tests/TreePaths.h"
 
 // Pictures of the mini strip and the large view in three themes, for a person to look at; taken on a real X
 // server (the CTest entry runs this under xvfb-run).
@@ -7,10 +8,10 @@ namespace {
 
 void save(testing::ViewFixture& view, const QString& name)
 {
-    QDir().mkpath(QStringLiteral(PLAYER_SCREENSHOT_DIR));
+    QDir().mkpath(vz::test::treePath(PLAYER_SCREENSHOT_DIR));
     const QImage image = view.grab();
     ASSERT_FALSE(image.isNull());
-    ASSERT_TRUE(image.save(QStringLiteral(PLAYER_SCREENSHOT_DIR "/") + name));
+    ASSERT_TRUE(image.save(vz::test::treePath(PLAYER_SCREENSHOT_DIR "/") + name));
 }
 
 TEST(PlayerScreenshotTest, miniStripAndLargeViewInThreeThemes)

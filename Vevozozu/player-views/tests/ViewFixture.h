@@ -6,6 +6,7 @@
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/tests/ActionRecorder.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
+#include "platform/windowing/DesktopCompositing.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -114,7 +115,9 @@ public:
         Application() { ensureGuiApplication(); }
     } application; // before anything that needs it
     QQmlEngine engine;
-    ReadNowSystemAppearance system;
+    // A desktop with a compositing manager unless the test takes it away.
+    InMemoryDesktopCompositing compositing;
+    ReadNowSystemAppearance system{nullptr, &compositing};
     ReadNowPlayerViewModel model{system};
     ActionRecorder recorder;
     std::unique_ptr<QQuickWindow> window;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::test;
@@ -454,7 +455,7 @@ TEST_F(SQLitePlaylistStoreTest, AKilledWriterLeavesTheLastCommittedState)
     auto items = storeClosed(count);
     for (int run = 0; run < 3; ++run) {
         QProcess child;
-        child.start(QStringLiteral(VZ_PLAYLIST_WRITER), {path()});
+        child.start(vz::test::treePath(VZ_PLAYLIST_WRITER), {path()});
         ASSERT_TRUE(child.waitForStarted());
         qint64 committed = 0; // reorders the writer reported as done
         QByteArray pending;

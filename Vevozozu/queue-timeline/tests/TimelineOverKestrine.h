@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz::test {
 
@@ -33,7 +34,7 @@ struct TimelineOverKestrine {
     // resource folder) has every voice the catalogue may list.
     explicit TimelineOverKestrine(const Wrap& wrap = {}, bool buildsHost = true,
                                   const std::vector<TestVoice>& voices = {{"af_sarah", "Sarah", "en-US"}},
-                                  const QString& serviceResourceRoot = QStringLiteral(VZ_TEST_PAYLOAD_ROOT))
+                                  const QString& serviceResourceRoot = vz::test::treePath(VZ_TEST_PAYLOAD_ROOT))
         : rig(AudioOutputHeadless::Pacing::clocked, serviceResourceRoot)
     {
         AppStateEnvironment env = AppStateEnvironment::inMemory(*rig.loop);

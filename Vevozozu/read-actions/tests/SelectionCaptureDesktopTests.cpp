@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QThread>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::test;
@@ -53,7 +54,7 @@ TEST_F(SelectionCaptureDesktopTest, AccessibleTextFieldIsReadDirectly)
 {
     if (!desktop->hasAccessibilityBus)
         GTEST_SKIP() << "no accessibility bus launcher";
-    window = desktop->startWindow(QStringLiteral(VZ_ACCESSIBLE_TEXT_WINDOW),
+    window = desktop->startWindow(vz::test::treePath(VZ_ACCESSIBLE_TEXT_WINDOW),
                                   {QStringLiteral("  Read these selected words  "), QStringLiteral("0"), QStringLiteral("22")});
     ASSERT_TRUE(window);
     Result<QString, SelectionCaptureError> result = fail(SelectionCaptureError::of(SelectionCaptureError::Kind::unknown));
@@ -77,7 +78,7 @@ TEST_F(SelectionCaptureDesktopTest, AccessibleTextFieldIsReadDirectly)
 
 TEST_F(SelectionCaptureDesktopTest, PrimarySelectionOfAWindowWithoutAccessibleText)
 {
-    window = desktop->startWindow(QStringLiteral(VZ_SELECTION_SOURCE_WINDOW),
+    window = desktop->startWindow(vz::test::treePath(VZ_SELECTION_SOURCE_WINDOW),
                                   {QStringLiteral("--primary"), QStringLiteral("\n primary words \n")});
     ASSERT_TRUE(window);
     std::optional<QString> primary;
@@ -99,7 +100,7 @@ TEST_F(SelectionCaptureDesktopTest, CopyKeystrokeFallbackRestoresTheUsersClipboa
     QGuiApplication::clipboard()->clear(QClipboard::Selection);
     const ClipboardSnapshot saved = clipboard->snapshot();
 
-    window = desktop->startWindow(QStringLiteral(VZ_SELECTION_SOURCE_WINDOW),
+    window = desktop->startWindow(vz::test::treePath(VZ_SELECTION_SOURCE_WINDOW),
                                   {QStringLiteral("--copy"), QStringLiteral("  copied by Ctrl+C ")});
     ASSERT_TRUE(window);
     const auto result = service->captureSelectedText(true, false);
@@ -122,7 +123,7 @@ TEST_F(SelectionCaptureDesktopTest, InstalledServicesCaptureAndNameTheWindowInFr
     EXPECT_EQ(environment.readerHelperConfiguration, defaultReaderHelperConfiguration());
     ASSERT_TRUE(environment.services.readerHelperEngine);
 
-    window = desktop->startWindow(QStringLiteral(VZ_SELECTION_SOURCE_WINDOW),
+    window = desktop->startWindow(vz::test::treePath(VZ_SELECTION_SOURCE_WINDOW),
                                   {QStringLiteral("--primary"), QStringLiteral("installed capture")});
     ASSERT_TRUE(window);
     for (int i = 0; i < 50 && !clipboard->primarySelectionText(); ++i)

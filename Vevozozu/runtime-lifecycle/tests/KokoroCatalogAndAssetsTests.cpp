@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -83,7 +84,7 @@ TEST(KokoroVoiceCatalogTest, LookupAndBuiltInFilter)
 TEST(KokoroVoiceCatalogTest, ShippedCatalogueIsValidAndHasTheDefaultVoice)
 {
     auto shipped =
-        KokoroVoiceCatalog::load(QStringLiteral(RUNTIME_LIFECYCLE_RESOURCES "/TindrelVoiceCatalog.json"));
+        KokoroVoiceCatalog::load(vz::test::treePath(RUNTIME_LIFECYCLE_RESOURCES "/TindrelVoiceCatalog.json"));
     ASSERT_TRUE(shipped) << shipped.error().toStdString();
     EXPECT_EQ(shipped->descriptor("af_sarah")->languageCode, "en-US");
     EXPECT_EQ(shipped->builtInVoices().size(), 8u);
@@ -159,7 +160,7 @@ TEST(TindrelNativeAssetsTest, IdentifierAndVersionRules)
 
 TEST(TindrelNativeAssetsTest, ShippedManifestMatchesTheContract)
 {
-    QFile file(QStringLiteral(RUNTIME_LIFECYCLE_RESOURCES "/asset-package-catalog.json"));
+    QFile file(vz::test::treePath(RUNTIME_LIFECYCLE_RESOURCES "/asset-package-catalog.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     auto result = TindrelNativeAssets::checkedManifest(file.readAll());
     ASSERT_TRUE(result) << result.error().toStdString();

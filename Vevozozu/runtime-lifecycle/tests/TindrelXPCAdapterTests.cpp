@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -107,7 +108,7 @@ struct ScriptedClient final : TindrelXPCClientProtocol {
 std::shared_ptr<const KokoroVoiceCatalog> testCatalog()
 {
     auto loaded =
-        KokoroVoiceCatalog::load(QStringLiteral(RUNTIME_LIFECYCLE_RESOURCES "/TindrelVoiceCatalog.json"));
+        KokoroVoiceCatalog::load(vz::test::treePath(RUNTIME_LIFECYCLE_RESOURCES "/TindrelVoiceCatalog.json"));
     return std::make_shared<const KokoroVoiceCatalog>(std::move(loaded).value());
 }
 

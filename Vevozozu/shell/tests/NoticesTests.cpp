@@ -5,11 +5,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
 
-const ApplicationResourceBundle shipped{QStringLiteral(VZ_SHELL_RESOURCES)};
+const ApplicationResourceBundle shipped{vz::test::treePath(VZ_SHELL_RESOURCES)};
 
 TEST(ThirdPartyNotices, everyShippedNoticeBuildsWithItsLegalTexts)
 {

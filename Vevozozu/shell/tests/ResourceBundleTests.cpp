@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -64,7 +65,7 @@ TEST(ApplicationResourceBundle, theSharedBundleIsResolvedOnceAndReadsFilesAsUtf8
     testing::ensureCoreApplication();
     const Bundle& first = Bundle::shared();
     EXPECT_EQ(&first, &Bundle::shared());
-    EXPECT_EQ(QDir(first.folder()).canonicalPath(), QDir(QStringLiteral(VZ_SHELL_RESOURCES)).canonicalPath());
+    EXPECT_EQ(QDir(first.folder()).canonicalPath(), QDir(vz::test::treePath(VZ_SHELL_RESOURCES)).canonicalPath());
     EXPECT_TRUE(first.resourcePath("notices", "json", "ThirdPartyNotices"));
     EXPECT_TRUE(first.urlForResource("TindrelVoiceCatalog", "json")) << "the folder other areas read";
 

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -15,7 +16,7 @@ struct Probe {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
         process->setProcessEnvironment(environment);
-        process->start(QStringLiteral(VZ_INSTANCE_PROBE), arguments);
+        process->start(vz::test::treePath(VZ_INSTANCE_PROBE), arguments);
     }
     ~Probe()
     {

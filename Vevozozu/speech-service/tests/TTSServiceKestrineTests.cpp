@@ -8,6 +8,7 @@
 #include "shared-identity/EngineIdentifiers.h"
 #include "tindrel-native-support/KestrineIdentity.h"
 #include "word-timing/tests/CueCoverage.h"
+#include "platform/core/tests/TreePaths.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -31,7 +32,8 @@ TEST(TTSServiceKestrine, SynthesisesAChunkThroughTheKokoroAdapterAndRetiresTheSe
 {
     qunsetenv(KestrineIdentity::engineScriptVariable().toLatin1().constData());
     qunsetenv(KestrineIdentity::executableOverrideVariable().toLatin1().constData());
-    qputenv(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData(), VZ_TEST_PAYLOAD_ROOT);
+    qputenv(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData(),
+            QFile::encodeName(vz::test::treePath(VZ_TEST_PAYLOAD_ROOT)));
     QTemporaryDir dir;
     TTSService::Dependencies deps;
     deps.executor = &processQtExecutor("vz_speech_service_kestrine_tests");

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include "platform/core/tests/TreePaths.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const auto identity = vz::testing::TestCertificate::make(dir, QStringLiteral("bench"));
     const auto parser = vz::ReadURLArticleLoader::bundledParserSource(
-        vz::AppResourceDirectory(QStringLiteral(VZ_APP_RESOURCE_ROOT)));
+        vz::AppResourceDirectory(vz::test::treePath(VZ_APP_RESOURCE_ROOT)));
     if (!identity || !parser.ok()) {
         std::fprintf(stderr, "bench: no certificate or no parser\n");
         return 1;

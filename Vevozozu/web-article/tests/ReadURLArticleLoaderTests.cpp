@@ -4,6 +4,7 @@
 #include "platform/async/ManualExecutor.h"
 
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -273,7 +274,7 @@ TEST_F(LoaderTest, TheTaskFormDeliversTheResultAndItsCancelEndsTheLoad)
 TEST(ReadURLParserSource, TheBundledScriptIsReadAndAMissingOneIsAnError)
 {
     const auto bundled =
-        ReadURLArticleLoader::bundledParserSource(AppResourceDirectory(QStringLiteral(VZ_APP_RESOURCE_ROOT)));
+        ReadURLArticleLoader::bundledParserSource(AppResourceDirectory(vz::test::treePath(VZ_APP_RESOURCE_ROOT)));
     ASSERT_TRUE(bundled.ok());
     EXPECT_TRUE(bundled->contains(QStringLiteral("function Readability")));
     const auto missing =

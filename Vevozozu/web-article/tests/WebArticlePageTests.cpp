@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -72,7 +73,7 @@ protected:
             *identity, [this](const QByteArray& path) { return respond(path, server->port()); });
         ASSERT_TRUE(server->started());
         const auto parser = ReadURLArticleLoader::bundledParserSource(
-            AppResourceDirectory(QStringLiteral(VZ_APP_RESOURCE_ROOT)));
+            AppResourceDirectory(vz::test::treePath(VZ_APP_RESOURCE_ROOT)));
         ASSERT_TRUE(parser.ok());
         loader = std::make_unique<ReadURLArticleLoader>(
             [] {

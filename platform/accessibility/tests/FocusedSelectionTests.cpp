@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -95,7 +96,7 @@ protected:
         env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         window->setProcessEnvironment(env);
         window->setStandardErrorFile(QProcess::nullDevice());
-        window->start(QStringLiteral(VZ_ACCESSIBLE_TEXT_WINDOW), {text, QString::number(from), QString::number(to)});
+        window->start(vz::test::treePath(VZ_ACCESSIBLE_TEXT_WINDOW), {text, QString::number(from), QString::number(to)});
         ASSERT_TRUE(window->waitForStarted(5000));
         QByteArray out;
         QElapsedTimer timer;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -66,7 +67,7 @@ protected:
     quint32 startSource(const QStringList& arguments)
     {
         source = std::make_unique<QProcess>();
-        source->setProgram(QStringLiteral(VZ_SELECTION_SOURCE_WINDOW));
+        source->setProgram(vz::test::treePath(VZ_SELECTION_SOURCE_WINDOW));
         source->setArguments(arguments + QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")});
         source->start();
         EXPECT_TRUE(source->waitForStarted(5000));

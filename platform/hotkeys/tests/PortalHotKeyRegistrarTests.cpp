@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <functional>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -32,7 +33,7 @@ protected:
         if (!bus->isRunning())
             GTEST_SKIP() << "no private session bus: " << bus->failure().toStdString();
         portal.setStandardErrorFile(QProcess::nullDevice());
-        portal.start(QStringLiteral(VZ_FAKE_DESKTOP_PORTAL), {bus->address()});
+        portal.start(vz::test::treePath(VZ_FAKE_DESKTOP_PORTAL), {bus->address()});
         ASSERT_TRUE(portal.waitForStarted(5000));
         ASSERT_TRUE(portal.waitForReadyRead(5000));
         ASSERT_EQ(portal.readLine().trimmed(), "ready");

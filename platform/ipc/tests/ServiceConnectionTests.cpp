@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace std::chrono_literals;
@@ -101,7 +102,7 @@ bool processGone(qint64 pid)
 TEST(ServiceConnection, CallsCrossToTheServiceProcessAndBack)
 {
     Probe probe;
-    ServiceConnection connection(serviceName, QStringLiteral(VZ_IPC_TEST_SERVICE), probe.handlers());
+    ServiceConnection connection(serviceName, vz::test::treePath(VZ_IPC_TEST_SERVICE), probe.handlers());
     connection.resume();
     Call echo;
     const IpcValues args{QStringLiteral("text"), QByteArray(1 << 20, 'x'), 1.5f, IpcNil{}};
@@ -119,7 +120,7 @@ TEST(ServiceConnection, CallsCrossToTheServiceProcessAndBack)
 TEST(ServiceConnection, OverlappingCallsEachCompleteOnceWithTheirOwnReply)
 {
     Probe probe;
-    ServiceConnection connection(serviceName, QStringLiteral(VZ_IPC_TEST_SERVICE), probe.handlers());
+    ServiceConnection connection(serviceName, vz::test::treePath(VZ_IPC_TEST_SERVICE), probe.handlers());
     connection.resume();
     // Replies come back in the reverse order of the calls; a duplicate reply from the service is dropped.
     constexpr int count = 8;
@@ -144,7 +145,7 @@ TEST(ServiceConnection, OverlappingCallsEachCompleteOnceWithTheirOwnReply)
 TEST(ServiceConnection, ServiceDeathFailsOutstandingCallsAndLaterOnes)
 {
     Probe probe;
-    ServiceConnection connection(serviceName, QStringLiteral(VZ_IPC_TEST_SERVICE), probe.handlers());
+    ServiceConnection connection(serviceName, vz::test::treePath(VZ_IPC_TEST_SERVICE), probe.handlers());
     connection.resume();
     Call slow;
     slow.send(connection, 2, {qint64(10000)});
@@ -167,7 +168,7 @@ TEST(ServiceConnection, ServiceDeathFailsOutstandingCallsAndLaterOnes)
 TEST(ServiceConnection, InvalidateFailsOutstandingCallsAndTheServiceExits)
 {
     Probe probe;
-    ServiceConnection connection(serviceName, QStringLiteral(VZ_IPC_TEST_SERVICE), probe.handlers());
+    ServiceConnection connection(serviceName, vz::test::treePath(VZ_IPC_TEST_SERVICE), probe.handlers());
     connection.resume();
     Call warmUp;
     warmUp.send(connection, 1, {});
@@ -207,7 +208,7 @@ TEST(ServiceConnection, ProtocolFaultsCloseTheConnection)
     // 99: an opcode the service does not know; 4: the service sends a frame above the bound.
     for (quint16 opcode : {quint16(99), quint16(4)}) {
         Probe probe;
-        ServiceConnection connection(serviceName, QStringLiteral(VZ_IPC_TEST_SERVICE), probe.handlers());
+        ServiceConnection connection(serviceName, vz::test::treePath(VZ_IPC_TEST_SERVICE), probe.handlers());
         connection.resume();
         Call call;
         call.send(connection, opcode, {});
@@ -263,7 +264,7 @@ TEST(ServiceExecutable, FoundBesideTheProgramOrThroughTheOverride)
 TEST(ServiceConnection, TheServiceDoesNotOutliveItsClient)
 {
     QProcess client;
-    client.start(QStringLiteral(VZ_IPC_TEST_CLIENT), {QStringLiteral(VZ_IPC_TEST_SERVICE)});
+    client.start(vz::test::treePath(VZ_IPC_TEST_CLIENT), {vz::test::treePath(VZ_IPC_TEST_SERVICE)});
     ASSERT_TRUE(client.waitForReadyRead(5000));
     const qint64 servicePID = client.readLine().trimmed().toLongLong();
     ASSERT_GT(servicePID, 0);
@@ -276,7 +277,7 @@ TEST(ServiceConnection, TheServiceDoesNotOutliveItsClient)
 TEST(ServiceConnection, AReplyTooLargeToSendFailsTheCallAndKeepsTheConnection)
 {
     Probe probe;
-    ServiceConnection connection(serviceName, QStringLiteral(VZ_IPC_TEST_SERVICE), probe.handlers());
+    ServiceConnection connection(serviceName, vz::test::treePath(VZ_IPC_TEST_SERVICE), probe.handlers());
     connection.resume();
     Call huge;
     huge.send(connection, 7, {});

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -14,7 +15,7 @@ struct Probe {
     QProcess process;
     explicit Probe(const QString& path)
     {
-        process.start(QStringLiteral(VZ_LOCK_PROBE), {path});
+        process.start(vz::test::treePath(VZ_LOCK_PROBE), {path});
         process.waitForStarted(5000);
         process.waitForReadyRead(5000);
     }

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -31,7 +32,7 @@ protected:
         if (!bus->isRunning())
             GTEST_SKIP() << "no private session bus: " << bus->failure().toStdString();
         portal.setStandardErrorFile(QProcess::nullDevice());
-        portal.start(QStringLiteral(VZ_FAKE_DESKTOP_PORTAL), {bus->address()});
+        portal.start(vz::test::treePath(VZ_FAKE_DESKTOP_PORTAL), {bus->address()});
         ASSERT_TRUE(portal.waitForStarted(5000));
         ASSERT_TRUE(portal.waitForReadyRead(5000));
         ASSERT_EQ(portal.readLine().trimmed(), "ready");

@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz::test {
 namespace {
@@ -227,11 +228,11 @@ TEST_F(ShortcutsWindow, Screenshot)
 {
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "screenshots are taken on the X server";
-    QDir().mkpath(QStringLiteral(APP_SHORTCUTS_SCREENSHOT_DIR));
+    QDir().mkpath(vz::test::treePath(APP_SHORTCUTS_SCREENSHOT_DIR));
     const auto grab = [this](const char* name) {
         QTest::mouseMove(controller->window(), QPoint(5, controller->window()->height() - 5));
         QTest::qWait(300);
-        ASSERT_TRUE(controller->window()->grabWindow().save(QStringLiteral(APP_SHORTCUTS_SCREENSHOT_DIR "/") +
+        ASSERT_TRUE(controller->window()->grabWindow().save(vz::test::treePath(APP_SHORTCUTS_SCREENSHOT_DIR "/") +
                                                             QString::fromLatin1(name)));
     };
     grab("keyboard-shortcuts-window.png");

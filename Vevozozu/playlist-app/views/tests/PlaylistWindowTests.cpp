@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz::test {
 namespace {
@@ -333,7 +334,7 @@ TEST_F(PlaylistView, Screenshot)
     QTest::mouseClick(controller->window(), Qt::LeftButton, {}, centre(rowItem(5)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
     settle();
-    ASSERT_TRUE(controller->window()->grabWindow().save(QStringLiteral(PLAYLIST_SCREENSHOT_DIR "/playlist-window.png")));
+    ASSERT_TRUE(controller->window()->grabWindow().save(vz::test::treePath(PLAYLIST_SCREENSHOT_DIR "/playlist-window.png")));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::ModelUnloadOverlayGeometry;
@@ -136,7 +137,7 @@ TEST_F(OverlayTest, PanelIsAFocuslessToolWindowWithTheFourLines)
 
     const QImage shot = panel->grabWindow();
     ASSERT_FALSE(shot.isNull());
-    shot.save(QStringLiteral(OVERLAY_SCREENSHOT_DIR "/model-unload-overlay.png"));
+    shot.save(vz::test::treePath(OVERLAY_SCREENSHOT_DIR "/model-unload-overlay.png"));
 }
 
 TEST_F(OverlayTest, MovingSavesTheOriginAndReopeningRestoresIt)

@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -75,10 +76,10 @@ struct AboutWindowTest : ::testing::Test {
     }
     void screenshot(const QString& name)
     {
-        QDir().mkpath(QStringLiteral(SHELL_SCREENSHOT_DIR));
+        QDir().mkpath(vz::test::treePath(SHELL_SCREENSHOT_DIR));
         const QImage image = about->window()->grabWindow();
         ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(QStringLiteral(SHELL_SCREENSHOT_DIR "/") + name));
+        ASSERT_TRUE(image.save(vz::test::treePath(SHELL_SCREENSHOT_DIR "/") + name));
     }
 
     QQmlEngine engine;
@@ -178,7 +179,8 @@ TEST(ThirdPartyNoticeLinks, everyLinkedLibraryHasANoticeAndEveryLibraryNoticeIsL
     ensureApplication();
     const QStringList programs = QString(VZ_NOTICED_PROGRAMS).split(u':', Qt::SkipEmptyParts);
     QStringList needed;
-    for (const QString& program : programs) {
+    for (const QString& relative : programs) {
+        const QString program = vz::test::treePath(relative.toUtf8().constData());
         QProcess readelf;
         readelf.start("readelf", {"-d", "-W", program});
         ASSERT_TRUE(readelf.waitForFinished(20000) && readelf.exitCode() == 0) << program.toStdString();
@@ -214,7 +216,7 @@ TEST_F(AboutWindowTest, Screenshot)
     tray->popup(QPoint(200, 200));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tray->windowHandle()));
     settle();
-    ASSERT_TRUE(tray->grab().save(QStringLiteral(SHELL_SCREENSHOT_DIR "/tray-menu.png")));
+    ASSERT_TRUE(tray->grab().save(vz::test::treePath(SHELL_SCREENSHOT_DIR "/tray-menu.png")));
     tray->hide();
 }
 

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::testing;
@@ -409,8 +410,8 @@ TEST_F(ViewTest, Screenshot)
     pump();
     const QImage shot = view->grabWindow();
     ASSERT_FALSE(shot.isNull());
-    QDir().mkpath(QStringLiteral(STATISTICS_SCREENSHOT_DIR));
-    ASSERT_TRUE(shot.save(QStringLiteral(STATISTICS_SCREENSHOT_DIR "/playback-statistics.png")));
+    QDir().mkpath(vz::test::treePath(STATISTICS_SCREENSHOT_DIR));
+    ASSERT_TRUE(shot.save(vz::test::treePath(STATISTICS_SCREENSHOT_DIR "/playback-statistics.png")));
 }
 
 } // namespace

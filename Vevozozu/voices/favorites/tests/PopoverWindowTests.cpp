@@ -14,6 +14,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::test;
@@ -30,7 +31,7 @@ protected:
         system.setDarkOverride(false);
         installReadNowPlayerViews(engine, &system);
         installLightningFavoritesPopoverViews(engine);
-        QDir().mkpath(QStringLiteral(FAVORITES_SCREENSHOT_DIR));
+        QDir().mkpath(vz::test::treePath(FAVORITES_SCREENSHOT_DIR));
     }
     void settle(int ms = 400)
     {
@@ -43,7 +44,7 @@ protected:
         ASSERT_TRUE(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         settle();
-        const QString path = QStringLiteral(FAVORITES_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
+        const QString path = vz::test::treePath(FAVORITES_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
         EXPECT_TRUE(window->grabWindow().save(path)) << path.toStdString();
     }
     void showMixedFavorites()
