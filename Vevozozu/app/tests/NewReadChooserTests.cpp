@@ -83,6 +83,18 @@ struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFix
         return item == state().queue().queueItemsByID.cend() ? std::nullopt : std::optional(item->title);
     }
 
+    // An item of the visual tree by name: a view's root is a visual child of the window's content item,
+    // not necessarily an object child.
+    static QQuickItem* findItem(QQuickItem* root, const QString& name)
+    {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem* child : root->childItems())
+            if (QQuickItem* found = findItem(child, name))
+                return found;
+        return nullptr;
+    }
+
     // The chooser's button in whichever window shows it now.
     static QQuickItem* chooserButton(const char* name)
     {
@@ -90,9 +102,8 @@ struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFix
             auto* quick = qobject_cast<QQuickWindow*>(window);
             if (!quick || !quick->isVisible())
                 continue;
-            if (auto* item = quick->contentItem()->findChild<QQuickItem*>(QString::fromLatin1(name)))
-                if (item->isVisible())
-                    return item;
+            if (QQuickItem* item = findItem(quick->contentItem(), QString::fromLatin1(name)); item && item->isVisible())
+                return item;
         }
         return nullptr;
     }
