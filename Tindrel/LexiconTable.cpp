@@ -30,6 +30,13 @@ constexpr std::uint64_t align8(std::uint64_t n)
     return (n + 7) & ~std::uint64_t(7);
 }
 
+// An empty vector's data() may be null, which memcpy must never be given, even for no bytes.
+template <typename V> void copyInto(char* to, const V& from)
+{
+    if (!from.empty())
+        std::memcpy(to, from.data(), from.size() * sizeof(typename V::value_type));
+}
+
 } // namespace
 
 struct LexiconTable::Header {
@@ -172,9 +179,9 @@ LexiconTable LexiconTable::fromDictionary(const LexiconDictionary& dictionary)
             slot = (slot + 1) & (bucketCount - 1);
         bucket[slot] = std::uint32_t(i + 1);
     }
-    std::memcpy(base + l.entries, entries.data(), entries.size() * sizeof(Entry));
-    std::memcpy(base + l.tags, tags.data(), tags.size() * sizeof(Tag));
-    std::memcpy(base + l.pool, pool.data(), pool.size() * 2);
+    copyInto(base + l.entries, entries);
+    copyInto(base + l.tags, tags);
+    copyInto(base + l.pool, pool);
     return LexiconTable(std::move(bytes));
 }
 

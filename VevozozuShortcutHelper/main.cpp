@@ -56,7 +56,11 @@ int main(int argc, char** argv)
                 return std::make_unique<ShortcutHelperEmergencyAlertPresenter>();
             return std::make_unique<UnavailableShortcutHelperEmergencyFeedbackPresenter>();
         },
-        [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection); },
+        // qApp would cast to QApplication, which a helper without a display is not.
+        [] {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
+                                      Qt::QueuedConnection);
+        },
     };
     ShortcutHelperAppDelegate delegate(std::move(system));
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });

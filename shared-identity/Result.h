@@ -41,7 +41,9 @@ public:
         assert(ok());
         return std::get<0>(m_state);
     }
-    T&& value() &&
+    // A temporary result hands its value out by value, so `for (auto& x : *load())` and
+    // `const auto& v = load().value()` hold the value itself rather than a reference into the temporary.
+    T value() &&
     {
         assert(ok());
         return std::get<0>(std::move(m_state));
@@ -50,6 +52,7 @@ public:
     const T* operator->() const { return &value(); }
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
+    T operator*() && { return std::move(*this).value(); }
 
     const E& error() const
     {

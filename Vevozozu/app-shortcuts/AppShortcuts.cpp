@@ -38,7 +38,8 @@ std::optional<AppShortcutKind> holderOf(const KeyboardShortcutConfiguration& con
 
 AppShortcuts::AppShortcuts(AppState& state, DistributedNotificationCenter& notifications,
                            std::shared_ptr<ShortcutActionPerforming> actions, QObject* parent)
-    : QObject(parent), m_state(state), m_notifications(notifications), m_actions(std::move(actions))
+    : QObject(parent), m_state(state), m_notifications(notifications), m_actions(std::move(actions)),
+      m_presses(state.executor())
 {
 }
 
@@ -170,7 +171,7 @@ void AppShortcuts::handleGlobalShortcutPress(AppShortcutKind kind, const Keyboar
     }
     // Never inline: the action awaits capture and playback, and the hot-key callback must return first.
     if (m_state.hasStartedServices)
-        spawn(m_state.executor(), runGlobalShortcutAction(kind));
+        m_presses.spawn(runGlobalShortcutAction(kind));
 }
 
 Task<void> AppShortcuts::runGlobalShortcutAction(AppShortcutKind kind)

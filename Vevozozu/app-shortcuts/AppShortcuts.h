@@ -15,6 +15,8 @@
 #include "VevozozuShortcutSupport/GlobalShortcutManager.h"
 #include "VevozozuShortcutSupport/ShortcutLaunchRequest.h"
 
+#include "platform/async/OwnedTasks.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -63,6 +65,7 @@ private:
     AppState& m_state;
     DistributedNotificationCenter& m_notifications;
     std::shared_ptr<ShortcutActionPerforming> m_actions;
+    OwnedTasks m_presses; // last: a press's action ends with the shortcuts
 };
 
 } // namespace vz

@@ -117,8 +117,7 @@ void KeyboardShortcutAssignmentEditorModel::handleRecordingEventChange(const std
         handleRecordedCandidate(event->shortcut, *m_recordingKind);
 }
 
-void KeyboardShortcutAssignmentEditorModel::handleRecordedCandidate(const KeyboardShortcut& candidate,
-                                                                    AppShortcutKind kind)
+void KeyboardShortcutAssignmentEditorModel::handleRecordedCandidate(KeyboardShortcut candidate, AppShortcutKind kind)
 {
     const ShortcutAssignmentReview review = m_shortcuts.reviewShortcutAssignment(candidate, kind);
     if (review.asConflict()) {

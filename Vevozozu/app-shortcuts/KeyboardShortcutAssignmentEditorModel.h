@@ -68,7 +68,8 @@ public:
     void beginRecording(AppShortcutKind kind);
     void handleRecorderEvent(const KeyboardShortcutRecorderEvent& event);
     void handleRecordingEventChange(const std::optional<ShortcutRecordingEvent>& event);
-    void handleRecordedCandidate(const KeyboardShortcut& candidate, AppShortcutKind kind);
+    // By value: clearing the recording mode resets the recording event the candidate may come from.
+    void handleRecordedCandidate(KeyboardShortcut candidate, AppShortcutKind kind);
     void commitShortcut(const KeyboardShortcut& shortcut, AppShortcutKind kind, bool confirmed);
     void confirmPendingMove(const PendingShortcutConfirmation& pending);
     void cancelPendingConfirmation();

@@ -25,7 +25,8 @@ void completeServices(AppStateServices& services, const AppStatePreferenceStores
 } // namespace
 
 AppState::AppState(AppStateEnvironment environment, QObject* parent)
-    : QObject(parent), m_executor(environment.executor), m_preferences(std::move(environment.preferences)),
+    : QObject(parent), m_executor(environment.executor), m_tasks(std::make_unique<OwnedTasks>(*m_executor)),
+      m_preferences(std::move(environment.preferences)),
       m_services(std::move(environment.services))
 {
     Q_ASSERT(m_executor && m_preferences.standard);
@@ -81,6 +82,7 @@ AppState::AppState(AppStateEnvironment environment, QObject* parent)
 
 AppState::~AppState()
 {
+    m_tasks->cancelAll();
     // The unload state calls back into the state through its binding; it goes first.
     delete m_runtimeUnload;
     m_runtimeUnload = nullptr;

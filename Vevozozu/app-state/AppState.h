@@ -44,6 +44,8 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 
+#include "platform/async/OwnedTasks.h"
+
 #include <QObject>
 #include <memory>
 
@@ -86,6 +88,8 @@ public:
     ~AppState() override;
 
     Executor& executor() const { return *m_executor; }
+    // Tasks the state's own operations start (a setting's switch, a recorder's write): they end with it.
+    OwnedTasks& tasks() const { return *m_tasks; }
     const AppStatePreferenceStores& preferences() const { return m_preferences; }
     const AppStateServices& services() const { return m_services; }
 
@@ -161,6 +165,7 @@ private:
     PlayerDisplay* displayObject() const { return m_display; }
 
     Executor* m_executor;
+    std::unique_ptr<OwnedTasks> m_tasks;
     AppStatePreferenceStores m_preferences;
     AppStateServices m_services;
 

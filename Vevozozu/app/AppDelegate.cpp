@@ -36,7 +36,8 @@ void OnboardingProgress::complete()
 }
 
 AppDelegate::AppDelegate(Dependencies dependencies)
-    : m_deps(std::move(dependencies)), m_platform(*m_deps.platform), m_onboarding(nullptr)
+    : m_deps(std::move(dependencies)), m_platform(*m_deps.platform), m_onboarding(nullptr),
+      m_tasks(*m_deps.mainLoop)
 {
     Q_ASSERT(m_deps.mainLoop && m_deps.platform && m_deps.composeState && m_deps.makeOperations);
     // The update engine is created but not started; without a configured feed there is none.
@@ -62,7 +63,7 @@ AppDelegate::AppDelegate(Dependencies dependencies)
 
 AppDelegate::~AppDelegate()
 {
-    m_startupTask.cancel();
+    m_tasks.cancelAll();
 }
 
 void AppDelegate::trace(const QString& step) const
@@ -138,7 +139,7 @@ void AppDelegate::applicationDidFinishLaunching()
     };
     trace(QStringLiteral("statusAppearance"));
 
-    m_startupTask = spawn(*m_deps.mainLoop, runStartup(this, m_isBackgroundLaunch));
+    m_startupTask = m_tasks.spawn(runStartup(this, m_isBackgroundLaunch));
     trace(QStringLiteral("startupTask"));
 
     if (!m_isBackgroundLaunch) {
@@ -240,7 +241,7 @@ void AppDelegate::startServicesOnce(bool isBackgroundLaunch, bool deferWarmUp)
     trace(QString::fromLatin1(deferWarmUp ? "services unload" : "services warmUp unload"));
 
     if (!isBackgroundLaunch)
-        spawn(*m_deps.mainLoop, drainBrowserArticleInboxes(&state, m_operations));
+        m_tasks.spawn(drainBrowserArticleInboxes(&state, m_operations));
     checkDesktopServices();
     trace(QStringLiteral("services desktop"));
 }
@@ -323,7 +324,7 @@ TerminateReply AppDelegate::applicationShouldTerminate()
         return TerminateReply::now;
     m_isHandlingTermination = true;
     m_startupTask.cancel();
-    m_shutdownTask = spawn(*m_deps.mainLoop, runShutdown(this));
+    m_shutdownTask = m_tasks.spawn(runShutdown(this));
     return TerminateReply::later;
 }
 

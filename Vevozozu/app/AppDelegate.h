@@ -14,6 +14,8 @@
 #include "Vevozozu/shell/MainMenu.h"
 #include "Vevozozu/shell/SingleInstance.h"
 
+#include "platform/async/OwnedTasks.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -153,6 +155,7 @@ private:
     bool m_isBackgroundLaunch = false;
     bool m_hasSessionBus = true;
     QStringList m_lackingDesktopServices;
+    OwnedTasks m_tasks; // last: the start-up, the shutdown and the inbox drains end with the delegate
 };
 
 } // namespace vz

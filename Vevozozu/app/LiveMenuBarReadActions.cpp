@@ -18,11 +18,9 @@ MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
     a.readSelection = [actions](AppState&, QString trigger, bool focusHandedBack, ReadActionOrigin origin) {
         return actions->readSelection(std::move(trigger), focusHandedBack, origin);
     };
-    a.readClipboard = [actions](AppState& state, ReadActionOrigin origin) {
-        spawn(state.executor(), actions->readClipboard(origin));
-    };
-    a.startOCRCapture = [actions](AppState& state, ReadActionOrigin origin) {
-        spawn(state.executor(), actions->startOCRCapture(origin));
+    a.readClipboard = [actions](AppState&, ReadActionOrigin origin) { actions->start(actions->readClipboard(origin)); };
+    a.startOCRCapture = [actions](AppState&, ReadActionOrigin origin) {
+        actions->start(actions->startOCRCapture(origin));
     };
     a.readURL = [actions](AppState&, QString address) { return actions->readURL(std::move(address)); };
     a.cancelReadURL = [actions](AppState&) { return actions->cancelReadURL(); };

@@ -3,6 +3,7 @@
 
 #include "Vevozozu/app/AppDelegate.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
+#include "Vevozozu/app/ChromeConflictPresenter.h"
 #include "Vevozozu/app/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
@@ -32,28 +33,9 @@
 #include <QQuickWindow>
 
 #include <cstdio>
+#include <optional>
 
 using namespace vz;
-
-namespace {
-
-// The chrome's one presenter as the root takes it: conflicts and action notices alike.
-class ChromeConflictPresenter final : public ConflictAndFeedbackPresenting {
-public:
-    explicit ChromeConflictPresenter(std::shared_ptr<ReadNowPlaybackConflictPresenter> presenter)
-        : m_presenter(std::move(presenter)) {}
-    void refreshAppearance(AppState& state) override { m_presenter->refreshAppearance(state); }
-    bool isAvailable() const override { return m_presenter->isAvailable(); }
-    void presentConflict(AppState& state) override { m_presenter->showConflictChooser(state); }
-    void dismissConflict() override { m_presenter->hideConflictChooser(); }
-    void present(const MenuBarActionFeedback& feedback) override { m_presenter->present(feedback); }
-    void withdrawBookReadingSuspensionFeedback() override { m_presenter->withdrawBookReadingSuspensionFeedback(); }
-
-private:
-    std::shared_ptr<ReadNowPlaybackConflictPresenter> m_presenter;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -99,6 +81,9 @@ int main(int argc, char** argv)
         return FeedUpdateEngine::makeIfConfigured(
             {standard.get(), &network, &updateDriver, QStringLiteral(VZ_APP_VERSION)});
     };
+    // Made before the chooser it uses and gone after it: the chooser lets go of its windows while the state
+    // that showed them still exists.
+    std::optional<AppDelegate> delegate;
     ReadNowPlaybackConflictApplication conflictChooser;
     deps.makeConflictPresenter = [&conflictChooser] {
         return std::make_shared<ChromeConflictPresenter>(conflictChooser.presenter());
@@ -172,18 +157,17 @@ int main(int argc, char** argv)
         deps.notificationCenter = &notifications;
     deps.claimInstance = [] { return claimApplicationInstanceName(QString(ProductIdentity::mainBundleIdentifier)); };
 
-    AppDelegate delegate(std::move(deps));
-    platform.requestQuit = [&delegate] { delegate.requestQuit(); };
-    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &delegate,
-                     [&delegate](Qt::ApplicationState state) {
+    AppDelegate& app = delegate.emplace(std::move(deps));
+    platform.requestQuit = [&app] { app.requestQuit(); };
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &app,
+                     [&app](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)
-                             delegate.applicationDidBecomeActive();
+                             app.applicationDidBecomeActive();
                      });
     // Logout, kill and Ctrl+C quit like the menu's Quit; a second one while shutting down ends at once.
     TerminationRequests terminationRequests;
-    QObject::connect(&terminationRequests, &TerminationRequests::requested, &delegate,
-                     [&delegate] { delegate.requestQuit(); });
-    delegate.applicationDidFinishLaunching();
+    QObject::connect(&terminationRequests, &TerminationRequests::requested, &app, [&app] { app.requestQuit(); });
+    app.applicationDidFinishLaunching();
     const int status = QApplication::exec();
     return status;
 }

@@ -33,7 +33,7 @@ void AppStateSupportCapture::setSupportCaptureEnabled(bool enabled)
     m_state->preferences().standard->setBool(Diagnostics::supportCaptureEnabledKey, enabled);
     // Each change reaches the store after the one before it.
     d.supportCaptureConfigurationTail =
-        spawn(m_state->executor(), setEnabledIn(d.supportCaptureConfigurationTail, m_store, enabled));
+        m_state->tasks().spawn(setEnabledIn(d.supportCaptureConfigurationTail, m_store, enabled));
 }
 
 Task<void> AppStateSupportCapture::setEnabledIn(TaskHandle<> previous, std::shared_ptr<SupportCaptureStore> store,

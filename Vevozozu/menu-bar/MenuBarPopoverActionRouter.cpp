@@ -27,7 +27,7 @@ MenuBarPopoverActionRouter::MenuBarPopoverActionRouter(Executor& executor, MenuB
                                                        MenuBarPopoverKeyboardNavigation& navigation,
                                                        MenuBarFocusHandoff& handoff, const QUuid& firstGeneration)
     : m_executor(executor), m_host(host), m_navigation(navigation), m_handoff(handoff),
-      m_self(std::make_shared<MenuBarPopoverActionRouter*>(this))
+      m_self(std::make_shared<MenuBarPopoverActionRouter*>(this)), m_tasks(executor)
 {
     m_transition.start(firstGeneration);
 }
@@ -66,7 +66,7 @@ void MenuBarPopoverActionRouter::throughTransition(std::function<void()> operati
 void MenuBarPopoverActionRouter::readSelection()
 {
     // The target is bound now: the close clears the frozen one before this runs.
-    Executor* executor = &m_executor;
+    OwnedTasks* tasks = &m_tasks;
     Self self = m_self;
     std::weak_ptr<MenuBarPopoverCommands> commands = m_commands;
     std::optional<MenuBarFocusTarget> target = m_handoff.frozenTarget;
@@ -75,7 +75,7 @@ void MenuBarPopoverActionRouter::readSelection()
     throughTransition([=] {
         if (self.expired())
             return;
-        spawn(*executor, readSelectionAfterHandoff(self, commands, target, activate, isActive));
+        tasks->spawn(readSelectionAfterHandoff(self, commands, target, activate, isActive));
     });
 }
 

@@ -10,6 +10,7 @@
 #include "Vevozozu/app-state/records/SettingsRecords.h"
 #include "Vevozozu/menu-bar/MenuBarDeferredActions.h"
 #include "Vevozozu/menu-bar/MenuBarPopoverAction.h"
+#include "platform/async/OwnedTasks.h"
 
 #include <memory>
 
@@ -102,6 +103,7 @@ private:
     std::function<void()> m_pendingPostCloseOperation;
     // Deferred operations and tasks hold this weakly: they do nothing once the router is gone.
     std::shared_ptr<MenuBarPopoverActionRouter*> m_self;
+    OwnedTasks m_tasks; // last: a hand-off's task ends with the router
 };
 
 } // namespace vz

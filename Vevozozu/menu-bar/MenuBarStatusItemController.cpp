@@ -135,7 +135,7 @@ MenuBarStatusItemController::MenuBarStatusItemController(Executor& executor, Des
           // The dispatcher lives in the controller, so `this` is valid whenever it runs.
           m_router->perform(action);
       }),
-      m_self(std::make_shared<MenuBarStatusItemController*>(this))
+      m_self(std::make_shared<MenuBarStatusItemController*>(this)), m_tasks(executor)
 {
     m_handoff.currentTarget = m_desktop.frontmostWindow;
     m_handoff.activateTarget = m_desktop.activateWindow;
@@ -364,7 +364,7 @@ void MenuBarStatusItemController::submitReadURL(const QString& address)
 {
     if (!m_state || !m_actions)
         return;
-    spawn(m_executor, submitReadURLTask(m_self, m_state, m_actions, address));
+    m_tasks.spawn(submitReadURLTask(m_self, m_state, m_actions, address));
 }
 
 void MenuBarStatusItemController::cancelReadURLPanel()

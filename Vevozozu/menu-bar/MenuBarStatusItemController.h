@@ -9,6 +9,7 @@
 #include "Vevozozu/menu-bar/MenuBarPopoverActionRouter.h"
 #include "Vevozozu/menu-bar/MenuBarReadActions.h"
 #include "Vevozozu/menu-bar/MenuBarReadURLState.h"
+#include "platform/async/OwnedTasks.h"
 
 #include <QObject>
 #include <QPointer>
@@ -134,6 +135,7 @@ private:
     bool m_closing = false;
     // Tasks and posted work hold this weakly.
     std::shared_ptr<MenuBarStatusItemController*> m_self;
+    OwnedTasks m_tasks; // last: a submitted address's task ends with the controller
 };
 
 // Where the popover goes: centred under a tray icon in the upper half of its screen, above one in the lower

@@ -86,7 +86,9 @@ ReadNowPlaybackConflictApplication::~ReadNowPlaybackConflictApplication()
 {
     for (const QMetaObject::Connection& c : m_connections)
         QObject::disconnect(c);
+    // The state may hold the presenter after this: it lets go of its panel and of this application now.
     // The panel's windows and views go on a later turn; they must go before the engine they were made in.
+    m_presenter->detach();
     m_presenter.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

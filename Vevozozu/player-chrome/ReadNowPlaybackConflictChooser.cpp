@@ -69,24 +69,23 @@ void ReadNowPlaybackConflictChooser::setShowingHelp(bool showing)
     emit isShowingHelpChanged();
 }
 
+// On the loop's next turn, so the view never waits for the choice.
 void ReadNowPlaybackConflictChooser::addToPlaylist()
 {
     if (m_state && m_choices)
-        spawn(m_state->executor(), m_choices->addPendingConflictReadToPlaylist());
+        m_state->executor().post([choices = m_choices] { choices->addPendingConflictReadToPlaylist(); });
 }
 
 void ReadNowPlaybackConflictChooser::playNow()
 {
     if (m_state && m_choices)
-        spawn(m_state->executor(), m_choices->playPendingConflictReadNow());
+        m_state->executor().post([choices = m_choices] { choices->playPendingConflictReadNow(); });
 }
 
 void ReadNowPlaybackConflictChooser::cancel()
 {
-    if (!m_state || !m_choices)
-        return;
-    // Also a task of its own, so the view never waits for the choice.
-    m_state->executor().post([choices = m_choices] { choices->discardPendingConflictRead(); });
+    if (m_state && m_choices)
+        m_state->executor().post([choices = m_choices] { choices->discardPendingConflictRead(); });
 }
 
 double readNowPlaybackConflictPanelHeight(qsizetype addedCount)

@@ -1,7 +1,7 @@
 #pragma once
 // What the "New read is ready" chooser shows and does: the waiting read's preview, the reads added to the
-// Playlist meanwhile and the theme, followed live from the state; the three choices started as main-loop
-// tasks the view does not wait for. One per rendering, so the view's arrival and help start over.
+// Playlist meanwhile and the theme, followed live from the state; the three choices made on the loop's
+// next turn, which the view does not wait for. One per rendering, so the view's arrival and help start over.
 
 #include "Vevozozu/app-state/records/PlayerLookRecords.h"
 #include "platform/async/Task.h"
@@ -16,12 +16,13 @@ namespace vz {
 
 class AppState;
 
-// Read start's three answers to a waiting read; each does nothing when no read waits.
+// Read start's three answers to a waiting read; each does nothing when no read waits. Adding and playing
+// start work that read start owns (a chooser goes with its panel, which the choice itself may close).
 class ReadNowPlaybackConflictChoices {
 public:
     virtual ~ReadNowPlaybackConflictChoices() = default;
-    virtual Task<void> addPendingConflictReadToPlaylist() = 0;
-    virtual Task<void> playPendingConflictReadNow() = 0;
+    virtual void addPendingConflictReadToPlaylist() = 0;
+    virtual void playPendingConflictReadNow() = 0;
     virtual void discardPendingConflictRead() = 0;
 };
 

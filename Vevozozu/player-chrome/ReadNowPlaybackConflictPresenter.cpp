@@ -49,6 +49,16 @@ ReadNowPlaybackConflictPresenter::~ReadNowPlaybackConflictPresenter()
 
 void ReadNowPlaybackConflictPresenter::setAppState(AppState* state) { m_appState = state; }
 
+void ReadNowPlaybackConflictPresenter::detach()
+{
+    closePanel();
+    m_windowing.makePanel = nullptr;
+    m_playArrivalCue = nullptr;
+    m_appState = nullptr;
+    m_choices.reset();
+    m_playerFrames.reset();
+}
+
 // ----- the chooser
 
 void ReadNowPlaybackConflictPresenter::showConflictChooser(AppState& state)
@@ -152,7 +162,7 @@ void ReadNowPlaybackConflictPresenter::showNextQueuedFeedbackOrClose()
 
 void ReadNowPlaybackConflictPresenter::renderPanel()
 {
-    if (!m_appState)
+    if (!m_appState || !m_windowing.makePanel)
         return;
     const Placement place = placement();
     if (!m_panel) {

@@ -44,6 +44,9 @@ public:
     void setAppState(AppState* state);
     void setPlayerFrames(std::shared_ptr<ReadNowPlayerFrameSource> frames) { m_playerFrames = std::move(frames); }
     void setChoices(std::shared_ptr<ReadNowPlaybackConflictChoices> choices) { m_choices = std::move(choices); }
+    // The windows it makes are going: closes the panel now and makes no other. The state may hold this
+    // presenter a while longer; it then shows nothing.
+    void detach();
 
     // ReadNowPlaybackConflictPresenting
     bool isAvailable() const override { return true; }

@@ -5,16 +5,16 @@
 namespace vz {
 
 // A choice after the application has let go of read start does nothing.
-Task<void> ReadStartPlaybackConflictChoices::addPendingConflictReadToPlaylist()
+void ReadStartPlaybackConflictChoices::addPendingConflictReadToPlaylist()
 {
     if (const auto readStart = m_readStart.lock())
-        co_await readStart->addPendingConflictReadToPlaylist();
+        readStart->choose(ReadNowConflictMode::addToPlaylist);
 }
 
-Task<void> ReadStartPlaybackConflictChoices::playPendingConflictReadNow()
+void ReadStartPlaybackConflictChoices::playPendingConflictReadNow()
 {
     if (const auto readStart = m_readStart.lock())
-        co_await readStart->playPendingConflictReadNow();
+        readStart->choose(ReadNowConflictMode::playNow);
 }
 
 void ReadStartPlaybackConflictChoices::discardPendingConflictRead()

@@ -12,8 +12,8 @@ class ReadStart;
 class ReadStartPlaybackConflictChoices final : public ReadNowPlaybackConflictChoices {
 public:
     explicit ReadStartPlaybackConflictChoices(std::weak_ptr<ReadStart> readStart) : m_readStart(std::move(readStart)) {}
-    Task<void> addPendingConflictReadToPlaylist() override;
-    Task<void> playPendingConflictReadNow() override;
+    void addPendingConflictReadToPlaylist() override;
+    void playPendingConflictReadNow() override;
     void discardPendingConflictRead() override;
 
 private:

@@ -6,6 +6,11 @@
 
 namespace vz {
 
+PlaylistAudioCacheCoordinator::PlaylistAudioCacheCoordinator(AppState& state, PlaylistAppHost& host)
+    : m_state(state), m_host(host), m_tasks(state.executor())
+{
+}
+
 namespace {
 
 using Outcome = Result<PlaylistAudioCacheStorageSnapshot, QString>;
@@ -64,8 +69,7 @@ void PlaylistAudioCacheCoordinator::requestMaintenance()
 
 void PlaylistAudioCacheCoordinator::schedulePlaylistAudioCacheMaintenance()
 {
-    m_state.replayCache().playlistAudioCacheMaintenanceTask =
-        spawn(m_state.executor(), scheduledRun(m_lifetime.weak()));
+    m_state.replayCache().playlistAudioCacheMaintenanceTask = m_tasks.spawn(scheduledRun(m_lifetime.weak()));
 }
 
 Task<void> PlaylistAudioCacheCoordinator::scheduledRun(WeakLifetime alive)

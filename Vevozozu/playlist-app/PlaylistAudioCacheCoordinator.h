@@ -8,6 +8,7 @@
 
 #include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
 #include "platform/async/Lifetime.h"
+#include "platform/async/OwnedTasks.h"
 #include "platform/async/Task.h"
 
 #include <QDateTime>
@@ -21,7 +22,7 @@ class PlaylistAppHost;
 
 class PlaylistAudioCacheCoordinator {
 public:
-    PlaylistAudioCacheCoordinator(AppState& state, PlaylistAppHost& host) : m_state(state), m_host(host) {}
+    PlaylistAudioCacheCoordinator(AppState& state, PlaylistAppHost& host);
 
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() const;
     // The entries an item's write targets name, or the item's own id when it has none.
@@ -51,6 +52,7 @@ private:
     AppState& m_state;
     PlaylistAppHost& m_host;
     Lifetime m_lifetime;
+    OwnedTasks m_tasks; // last: a scheduled run ends with the coordinator
 };
 
 } // namespace vz

@@ -50,8 +50,8 @@ void PlaylistOperations::publishTargetedPlaylistDuration(const QueueItem& item)
         return;
     playlist.publishTargetedSegmentUpdate(position, items[position].updatingSegment(item.id, seconds), item.id);
     const std::shared_ptr<PlaylistStoring> store = m_store;
-    spawn(m_state.executor(), [](PlaylistOperations* self, WeakLifetime alive, std::shared_ptr<PlaylistStoring> store,
-                                 QUuid id, double seconds) -> Task<void> {
+    m_tasks.spawn([](PlaylistOperations* self, WeakLifetime alive, std::shared_ptr<PlaylistStoring> store,
+                     QUuid id, double seconds) -> Task<void> {
         auto update = playlistStoreCall([store, id, seconds] { return store->updateEstimatedDuration(id, seconds); });
         const auto updated = co_await std::move(update);
         if (alive && !updated)
@@ -94,7 +94,7 @@ Task<void> PlaylistOperations::hydratePlaylistVisibleDuration(QUuid itemID)
         co_return;
     }
     const QUuid token = QUuid::createUuid();
-    const TaskHandle<> task = spawn(m_state.executor(), runVisibleDurationHydration(itemID));
+    const TaskHandle<> task = m_tasks.spawn(runVisibleDurationHydration(itemID));
     playlist.playlistVisibleDurationHydrationTasks.insert(itemID, task);
     playlist.playlistVisibleDurationHydrationTokenByItemID.insert(itemID, token);
     const auto alive = m_lifetime.weak();

@@ -16,7 +16,8 @@ double playlistSegmentEstimatedSeconds(const QString& text)
 }
 
 PlaylistOperations::PlaylistOperations(AppState& state, std::shared_ptr<PlaylistAppHost> host)
-    : m_state(state), m_host(std::move(host)), m_store(state.services().playlistStore), m_cache(state, *m_host)
+    : m_state(state), m_host(std::move(host)), m_store(state.services().playlistStore), m_cache(state, *m_host),
+      m_tasks(state.executor())
 {
 }
 
@@ -113,7 +114,7 @@ void PlaylistOperations::recordPlaylistLocation(const QUuid& segmentID, qint64 s
     playlist.setCurrentPlaylistLocation(location);
     playlist.setSelectedPlaylistItemID(*itemID);
     playlist.playlistCursorPersistenceTask.cancel();
-    playlist.playlistCursorPersistenceTask = spawn(m_state.executor(), debouncedCursorWrite(location));
+    playlist.playlistCursorPersistenceTask = m_tasks.spawn(debouncedCursorWrite(location));
 }
 
 Task<void> PlaylistOperations::debouncedCursorWrite(PlaylistPlaybackLocation location)
@@ -133,7 +134,7 @@ Task<void> PlaylistOperations::enqueuePlaylistCursorWrite(std::optional<Playlist
 {
     Playlist& playlist = m_state.playlist();
     TaskHandle<> previous = playlist.playlistCursorWriteTask;
-    TaskHandle<> write = spawn(m_state.executor(), cursorWrite(std::move(previous), std::move(location)));
+    TaskHandle<> write = m_tasks.spawn(cursorWrite(std::move(previous), std::move(location)));
     playlist.playlistCursorWriteTask = write;
     Task<void> awaited = awaitTask(write);
     co_await withoutCancellation(std::move(awaited));

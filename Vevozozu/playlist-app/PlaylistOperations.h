@@ -18,6 +18,7 @@
 #include "Vevozozu/playlist-app/PlaylistAudioCacheCoordinator.h"
 #include "Vevozozu/read-start/ReadStartRecords.h"
 #include "platform/async/Lifetime.h"
+#include "platform/async/OwnedTasks.h"
 
 #include <memory>
 
@@ -44,6 +45,10 @@ public:
     const std::shared_ptr<PlaylistStoring>& store() const { return m_store; }
     PlaylistAppHost& host() const { return *m_host; }
     PlaylistAudioCacheCoordinator& cache() { return m_cache; }
+
+    // Runs an operation below as a task of these operations' own, which ends when they go: for callers
+    // that do not wait (a window's buttons), so an edit is never cut short by its window closing.
+    void start(Task<void> operation) { m_tasks.spawn(std::move(operation)); }
 
     // Loading and the cursor.
     Task<void> loadSavedPlaylist();
@@ -146,6 +151,7 @@ private:
     std::shared_ptr<PlaylistStoring> m_store;
     PlaylistAudioCacheCoordinator m_cache;
     Lifetime m_lifetime;
+    OwnedTasks m_tasks; // last: the writes and hydrations end before anything they use
 };
 
 } // namespace vz

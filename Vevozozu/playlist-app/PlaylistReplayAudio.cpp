@@ -73,9 +73,8 @@ void PlaylistOperations::startIdlePlaylistReaderHydration(const PlaylistItem& it
     for (const QueueItem& queueItem : queueItems)
         requests.append(hydrationRequest(queueItem));
     playlist.idlePlaylistReaderHydrationTask =
-        spawn(m_state.executor(), runIdleReaderHydration(item.id(), std::move(queueItems), std::move(requests),
-                                                         playlist.idlePlaylistReaderHydrationGeneration,
-                                                         std::move(onHydrated)));
+        m_tasks.spawn(runIdleReaderHydration(item.id(), std::move(queueItems), std::move(requests),
+                                             playlist.idlePlaylistReaderHydrationGeneration, std::move(onHydrated)));
 }
 
 Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueItem> queueItems,

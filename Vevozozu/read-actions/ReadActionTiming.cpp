@@ -104,7 +104,7 @@ void ReadActionTiming::beginFirstAudibleConfirmation()
         t.latestFirstAudibleOutputLatencySeconds || m_state->playback().isPlaybackPaused())
         return;
     t.firstSoundConfirmationTask.cancel();
-    t.firstSoundConfirmationTask = spawn(m_state->executor(), confirmFirstSound(m_state, owner->token));
+    t.firstSoundConfirmationTask = m_state->tasks().spawn(confirmFirstSound(m_state, owner->token));
 }
 
 Task<void> ReadActionTiming::confirmFirstSound(QPointer<AppState> state, QUuid token)

@@ -29,7 +29,8 @@ readSourceContext(const std::optional<ReaderHelperSourceApplication>& applicatio
 
 ReadActions::ReadActions(AppState& state, std::shared_ptr<ReadNowStarting> readStart)
     : m_state(&state), m_readStart(std::move(readStart)),
-      m_pipeline(state, VoiceSelection::selectedVoiceLanguageCode, accessibilityTrust(state)), m_timing(state)
+      m_pipeline(state, VoiceSelection::selectedVoiceLanguageCode, accessibilityTrust(state)), m_timing(state),
+      m_tasks(state.executor())
 {
 }
 
@@ -298,7 +299,7 @@ void ReadActions::beginOCRCapturePrompt()
         OCRSelectionPrompt::direct,
         [weak](OCRSelectionRegion region) {
             if (const auto self = weak.lock(); self && self->m_state)
-                self->m_ocrRead = spawn(self->m_state->executor(), self->readOCRRegion(region));
+                self->m_ocrRead = self->m_tasks.spawn(self->readOCRRegion(region));
         },
         [weak] {
             const auto self = weak.lock();

@@ -10,6 +10,8 @@
 #include "Vevozozu/read-actions/ReadNowStarting.h"
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 
+#include "platform/async/OwnedTasks.h"
+
 #include <QPointer>
 #include <memory>
 
@@ -28,6 +30,9 @@ public:
     Task<void> readOCRRegion(OCRSelectionRegion region);
     // The region prompt; a dragged region is read in a task of its own.
     void beginOCRCapturePrompt();
+    // Runs one of the actions above as a task of these actions' own, which ends when they go: for
+    // callers that do not wait (a menu item, a shortcut).
+    void start(Task<void> action) { m_tasks.spawn(std::move(action)); }
 
     void reportSelectionCaptureFailure(const SelectionCaptureError& error, const QString& actionName,
                                        bool menuBarAfterSourceRestore, ReadActionOrigin origin);
@@ -53,6 +58,7 @@ private:
     SpeechTextPipeline m_pipeline;
     ReadActionTiming m_timing;
     TaskHandle<> m_ocrRead;
+    OwnedTasks m_tasks; // last: the actions' tasks end before anything they use
 };
 
 std::optional<ReadSourceContext>

@@ -56,7 +56,8 @@ struct CachePreparationFailure {
 
 ReadStart::ReadStart(AppState& state, std::shared_ptr<ReadStartHost> host,
                      std::shared_ptr<SupportCaptureRegistering> supportCapture)
-    : m_state(state), m_host(std::move(host)), m_supportCapture(std::move(supportCapture))
+    : m_state(state), m_host(std::move(host)), m_supportCapture(std::move(supportCapture)),
+      m_choices(state.executor())
 {
 }
 
@@ -213,6 +214,12 @@ Task<void> ReadStart::playPendingConflictReadNow()
         co_return;
     m_state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
     presentNextPlaybackConflict();
+}
+
+void ReadStart::choose(ReadNowConflictMode mode)
+{
+    m_choices.spawn(mode == ReadNowConflictMode::playNow ? playPendingConflictReadNow()
+                                                         : addPendingConflictReadToPlaylist());
 }
 
 void ReadStart::discardPendingConflictRead()

@@ -16,6 +16,7 @@
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/history/HistoryEntry.h"
 #include "Vevozozu/history/HistoryReadSession.h"
+#include "platform/async/OwnedTasks.h"
 #include "platform/async/Task.h"
 
 #include <memory>
@@ -56,6 +57,8 @@ public:
     Task<void> addPendingConflictReadToPlaylist();
     Task<void> playPendingConflictReadNow();
     void discardPendingConflictRead();
+    // The chooser's Add and Play Now: the choice runs as a task of read start's own, which ends with it.
+    void choose(ReadNowConflictMode mode);
     Task<bool> admitPendingConflictRequest(PendingPlaybackConflictRequest request, ReadNowConflictMode conflictMode);
 
     // A validated read under the engine and voice selected now.
@@ -130,6 +133,7 @@ private:
     AppState& m_state;
     std::shared_ptr<ReadStartHost> m_host;
     std::shared_ptr<SupportCaptureRegistering> m_supportCapture;
+    OwnedTasks m_choices; // last: the choices end before anything they use
 };
 
 } // namespace vz

@@ -54,8 +54,12 @@ Task<void> SupportCaptureWriter::flushSupportCaptureWrites(AppState& state)
     const auto stream = state.diagnostics().supportCaptureWriteContinuation;
     if (!stream)
         co_return;
-    co_await withCompletion<void>(
-        [stream](Completion<void> done) { stream->yield(SupportCaptureWrite::barrier([done] { done.resume(); })); });
+    // Named, not a temporary of the co_await: GCC 12 destroys capturing temporaries there twice, which
+    // released the stream once more at every flush.
+    auto barrier = [stream](Completion<void> done) {
+        stream->yield(SupportCaptureWrite::barrier([done] { done.resume(); }));
+    };
+    co_await withCompletion<void>(std::move(barrier));
 }
 
 } // namespace vz

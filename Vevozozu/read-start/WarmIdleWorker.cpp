@@ -30,7 +30,7 @@ Task<PreparedAudioChunk> TTSServiceWarmIdleSpeech::synthesizeChunkAudio(qint64 i
 }
 
 WarmIdleWorker::WarmIdleWorker(AppState& state, std::shared_ptr<WarmIdleSpeech> speech)
-    : m_state(state), m_speech(std::move(speech))
+    : m_state(state), m_speech(std::move(speech)), m_tasks(state.executor())
 {
 }
 
@@ -77,8 +77,7 @@ void WarmIdleWorker::scheduleWarmIdleWorker()
     work.warmIdleWorkerTask.cancel();
     work.warmIdleBackendID = backendID;
     work.warmIdleVoiceID = voiceID;
-    work.warmIdleWorkerTask =
-        spawn(m_state.executor(), runWarmUp(this, m_lifetime.weak(), backendID, voiceID, 1));
+    work.warmIdleWorkerTask = m_tasks.spawn(runWarmUp(this, m_lifetime.weak(), backendID, voiceID, 1));
 }
 
 Task<void> WarmIdleWorker::runWarmUp(WarmIdleWorker* self, WeakLifetime alive, QString backendID, QString voiceID,

@@ -7,6 +7,7 @@
 
 #include "engine-contracts/PreparedAudioChunk.h"
 #include "platform/async/Lifetime.h"
+#include "platform/async/OwnedTasks.h"
 #include "platform/async/Task.h"
 
 #include <QString>
@@ -73,6 +74,7 @@ private:
     AppState& m_state;
     std::shared_ptr<WarmIdleSpeech> m_speech;
     Lifetime m_lifetime;
+    OwnedTasks m_tasks; // last: a warm-up ends with the worker
 };
 
 } // namespace vz

@@ -36,6 +36,7 @@ TTSServicePrivate::TTSServicePrivate(Dependencies dependencies)
       m_previewOutputFactory(std::move(dependencies.previewOutputFactory))
 {
     Q_ASSERT(m_executor);
+    m_tasks = std::make_unique<OwnedTasks>(*m_executor);
     engineAdapterResolver = std::move(dependencies.engineAdapterResolver);
     interactiveRuntimeLifecycle = std::move(dependencies.runtimeLifecycle);
     if (!interactiveRuntimeLifecycle)
@@ -68,6 +69,7 @@ TTSServicePrivate::TTSServicePrivate(Dependencies dependencies)
 
 TTSServicePrivate::~TTSServicePrivate()
 {
+    m_tasks->cancelAll();
     if (playbackFadeTask)
         playbackFadeTask->cancelled = true;
     // The engines' threads stop here, while every field their callbacks touch still exists.

@@ -42,13 +42,13 @@ public:
         };
         for (const auto& [backendID, registry] : engines)
             if (auto adapter = m_service->engineAdapterResolver.adapter(backendID))
-                spawn(m_service->executor(),
-                      cancelRegisteredOperations(m_service->weakLifetime(), registry, std::move(adapter)));
+                m_service->tasks().spawn(
+                    cancelRegisteredOperations(m_service->weakLifetime(), registry, std::move(adapter)));
     }
     void retireRuntimeAfterPlaybackFailure(std::uint64_t epoch) override
     {
-        spawn(m_service->executor(), retireAfterPlaybackFailure(m_service->weakLifetime(), m_service,
-                                                                InteractiveRuntimeEpoch{epoch}));
+        m_service->tasks().spawn(
+            retireAfterPlaybackFailure(m_service->weakLifetime(), m_service, InteractiveRuntimeEpoch{epoch}));
     }
 
 private:

@@ -19,7 +19,8 @@
 //
 // Failures cross awaits as exceptions: CancellationError, or DomainError (domain, code, message). Once a
 // task is cancelled every await throws; clean-up that must still wait uses withoutCancellation(task).
-// Dropping a TaskHandle does not cancel the task. Callback APIs become awaits with withCompletion(), waits
+// Dropping a TaskHandle does not cancel the task: an owner keeps its tasks in OwnedTasks (or an OwnedTask
+// field), which cancels them when it goes. Callback APIs become awaits with withCompletion(), waits
 // on state with WaiterList, re-armable timers with WakeableDelay, off-loop work with SerialLane and
 // runOnThreadPool(). Tests run on ManualExecutor (runUntilIdle(), advance(seconds)); the app on QtExecutor.
 
@@ -27,6 +28,7 @@
 #include "platform/async/Errors.h"
 #include "platform/async/Executor.h"
 #include "platform/async/Lifetime.h"
+#include "platform/async/OwnedTasks.h"
 #include "platform/async/Task.h"
 #include "platform/async/Threads.h"
 #include "platform/async/WorkGroup.h"

@@ -9,7 +9,35 @@ ManualExecutor::ManualExecutor(QDateTime wallStart)
 {
 }
 
-ManualExecutor::~ManualExecutor() = default;
+ManualExecutor::~ManualExecutor()
+{
+    // Bounded: a task that keeps yielding must not hold the test's end for ever.
+    for (int ran = 0; ran < 1'000'000 && runOnePost(); ++ran) {
+    }
+    // Destroyed outside the lock: what they hold may still call back in.
+    std::deque<std::function<void()>> queue;
+    std::map<TimerKey, Timer> timers;
+    {
+        std::lock_guard lock(mutex_);
+        queue.swap(queue_);
+        timers.swap(timers_);
+        timerKeys_.clear();
+    }
+}
+
+bool ManualExecutor::runOnePost()
+{
+    std::function<void()> fn;
+    {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty())
+            return false;
+        fn = std::move(queue_.front());
+        queue_.pop_front();
+    }
+    fn();
+    return true;
+}
 
 void ManualExecutor::post(std::function<void()> fn)
 {
@@ -99,16 +127,7 @@ int ManualExecutor::runUntilIdle()
     Q_ASSERT(isLoopThread());
     int ran = 0;
     for (;;) {
-        std::function<void()> fn;
-        {
-            std::lock_guard lock(mutex_);
-            if (!queue_.empty()) {
-                fn = std::move(queue_.front());
-                queue_.pop_front();
-            }
-        }
-        if (fn) {
-            fn();
+        if (runOnePost()) {
             ++ran;
             continue;
         }

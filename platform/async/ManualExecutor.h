@@ -17,6 +17,9 @@ class ManualExecutor final : public Executor {
 public:
     // The creating thread is the loop thread; uptime starts at 0, the wall clock at `wallStart`.
     explicit ManualExecutor(QDateTime wallStart = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
+    // Runs the work still posted (timers not yet due are dropped): the tasks their owners cancelled on
+    // the way out unwind and free their frames, and work that outlived its owner shows under the
+    // sanitizers instead of leaking quietly.
     ~ManualExecutor() override;
 
     void post(std::function<void()> fn) override;
@@ -41,6 +44,7 @@ public:
 
 private:
     bool runOneDueTimer(double limit);
+    bool runOnePost();
 
     mutable std::mutex mutex_;
     std::condition_variable posted_;

@@ -81,6 +81,23 @@ public:
         QCoreApplication::postEvent(this, new DrainEvent);
     }
 
+    // At the executor's end: everything still queued, posts made meanwhile included (bounded, so a task
+    // that keeps yielding cannot hold the end for ever).
+    void drainAll()
+    {
+        for (int ran = 0; ran < 1'000'000; ++ran) {
+            std::function<void()> fn;
+            {
+                std::lock_guard lock(mutex);
+                if (queue.empty())
+                    return;
+                fn = std::move(queue.front());
+                queue.pop_front();
+            }
+            fn();
+        }
+    }
+
     void startTimer(TimerId id, double seconds, std::function<void()> fn)
     {
         const int ms = int(std::clamp(std::ceil(seconds * 1000.0), 0.0, 2.0e9));
@@ -137,6 +154,8 @@ QtExecutor::QtExecutor(ExecutorClocks clocks)
 QtExecutor::~QtExecutor()
 {
     QCoreApplication::removePostedEvents(receiver_.get());
+    if (isLoopThread())
+        receiver_->drainAll();
 }
 
 void QtExecutor::post(std::function<void()> fn)

@@ -14,7 +14,8 @@ class QtExecutorReceiver;
 
 class QtExecutor final : public Executor {
 public:
-    // Runs its work on the calling thread's event loop. Work still pending when it is destroyed is dropped.
+    // Runs its work on the calling thread's event loop. Work still posted when it is destroyed runs then
+    // (so cancelled tasks unwind and free their frames); timers not yet fired are dropped.
     explicit QtExecutor(ExecutorClocks clocks = ExecutorClocks::system());
     ~QtExecutor() override;
 

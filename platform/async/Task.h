@@ -203,7 +203,9 @@ public:
     // Runs the child with no stop of its own: clean-up that must finish even in a cancelled task.
     friend auto withoutCancellation(Task&& task) noexcept { return Awaiter{task.h_, false}; }
 
-    // Starts the frame detached on `executor`; `done` receives the outcome on the loop thread.
+    // Starts the frame detached on `executor`; `done` receives the outcome on the loop thread. A task
+    // cancelled before its turn comes never runs: whoever cancelled it may be gone, and its body would
+    // start on them. Its frame goes at once and `done` gets a CancellationError.
     void startDetached(Executor& executor, std::stop_token stop,
                        std::function<void(detail::Outcome<T>&)> done) &&
     {
@@ -212,7 +214,17 @@ public:
         p.executor = &executor;
         p.stopToken = std::move(stop);
         p.onDetachedDone = std::move(done);
-        executor.resume(h);
+        executor.post([h] {
+            auto& p = h.promise();
+            if (!p.stopToken.stop_requested()) {
+                h.resume();
+                return;
+            }
+            p.outcome.error = std::make_exception_ptr(CancellationError());
+            if (auto done = std::move(p.onDetachedDone))
+                done(p.outcome);
+            h.destroy();
+        });
     }
 
 private:
@@ -288,9 +300,12 @@ private:
 // A spawned task failed and nobody waits for it: say so rather than lose the error.
 void warnUnobserved(const std::exception_ptr& error);
 
-template <class T> struct SpawnState {
+struct SpawnStateBase {
     std::stop_source stop;
     std::atomic<bool> done{false};
+};
+
+template <class T> struct SpawnState : SpawnStateBase {
     Outcome<T> outcome;
     WaiterSlots waiters; // loop thread only
 };
@@ -313,6 +328,8 @@ public:
     bool isCancelled() const { return state_ && state_->stop.stop_requested(); }
     bool isDone() const { return state_ && state_->done.load(std::memory_order_acquire); }
     std::stop_source stopSource() const { return state_ ? state_->stop : std::stop_source(std::nostopstate); }
+    // What an owner keeps of any task: its stop and its end.
+    std::shared_ptr<detail::SpawnStateBase> ownership() const { return state_; }
 
     // Waits for the task's end and returns its result or rethrows its error (a copy per awaiter).
     // Cancelling the awaiting task stops the wait, not the awaited task.

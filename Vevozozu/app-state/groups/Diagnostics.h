@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/records/DeveloperDiagnosticsRecords.h"
 #include "Vevozozu/app-state/records/PlaybackDiagnosticsRecords.h"
 #include "Vevozozu/app-state/records/SupportCaptureRecords.h"
+#include "platform/async/OwnedTasks.h"
 #include "platform/async/Task.h"
 
 #include <QHash>
@@ -50,7 +51,8 @@ public:
     QHash<QUuid, QUuid> developerPlaybackFlightAttemptIDs;
     QSet<QUuid> supportCaptureReadIDs;
     std::shared_ptr<SupportCaptureWriteStream> supportCaptureWriteContinuation;
-    TaskHandle<> supportCaptureWriterTask;
+    // The writer holds the stream while it waits on it: ending the writer with the state lets both go.
+    OwnedTask<> supportCaptureWriterTask;
     TaskHandle<> supportCaptureConfigurationTail;
     // Installed by read start with its writer: resumes once every capture write queued so far is written.
     std::function<Task<void>()> flushSupportCaptureWrites;

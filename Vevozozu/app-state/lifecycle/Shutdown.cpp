@@ -24,24 +24,25 @@ Task<void> runStep(Task<void> step, std::shared_ptr<WakeableDelay> finished)
 
 class Deadline {
 public:
-    Deadline(Executor& executor, double seconds) : m_executor(executor), m_end(executor.uptime() + seconds) {}
+    // A step past the deadline runs on as a task of the state's, so it still ends with the state.
+    Deadline(OwnedTasks& steps, double seconds)
+        : m_executor(steps.executor()), m_steps(steps), m_end(m_executor.uptime() + seconds)
+    {
+    }
 
     // Waits for the step or for the deadline, whichever comes first.
     Task<void> await(Task<void> step)
     {
         auto finished = std::make_shared<WakeableDelay>(m_executor);
         finished->arm(std::max(0.0, m_end - m_executor.uptime()));
-        m_steps.push_back(spawn(m_executor, runStep(std::move(step), finished)));
-        m_delays.push_back(finished);
+        m_steps.spawn(runStep(std::move(step), finished));
         co_await finished->wait();
     }
 
 private:
     Executor& m_executor;
+    OwnedTasks& m_steps;
     double m_end;
-    // A step past the deadline runs on; its delay stays alive until the step fires it.
-    std::vector<TaskHandle<>> m_steps;
-    std::vector<std::shared_ptr<WakeableDelay>> m_delays;
 };
 
 Task<void> awaitTail(TaskHandle<> tail)
@@ -91,7 +92,7 @@ Task<void> shutdown(AppState& state, double deadlineSeconds)
     state.capture().browserArticleImportObserver.reset();
     state.runtimeUnload().removeMemoryPressureWakeObserver();
 
-    Deadline deadline(state.executor(), deadlineSeconds);
+    Deadline deadline(state.tasks(), deadlineSeconds);
     co_await deadline.await(flushPlaylistCursorPersistence(state));
     if (const TaskHandle<>& tail = state.diagnostics().developerPlaybackFlightRecorderTail; tail.isValid())
         co_await deadline.await(awaitTail(tail));

@@ -62,7 +62,7 @@ std::function<void()> browserArticleInboxChangeHandler(AppState& state)
 {
     return [state = QPointer<AppState>(&state)] {
         if (state)
-            spawn(state->executor(), drainIfAlive(state));
+            state->tasks().spawn(drainIfAlive(state));
     };
 }
 
@@ -77,7 +77,7 @@ TaskHandle<> startFlightRecorderSession(AppState& state)
 {
     if (!state.services().flightRecorderSession)
         return {};
-    return spawn(state.executor(), openSession(state.services().flightRecorderSession));
+    return state.tasks().spawn(openSession(state.services().flightRecorderSession));
 }
 
 } // namespace vz::StartupHooks

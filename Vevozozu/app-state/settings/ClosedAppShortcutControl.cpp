@@ -73,7 +73,7 @@ void setClosedAppShortcutsEnabled(AppState& state, bool enabled)
     shortcuts.setClosedAppShortcutsEnabled(enabled);
     storeSwitch(state, enabled);
     shortcuts.setClosedAppShortcutsHealth(ShortcutHelperHealth::checking());
-    spawn(state.executor(), applySwitch(QPointer<AppState>(&state), enabled, previous));
+    state.tasks().spawn(applySwitch(QPointer<AppState>(&state), enabled, previous));
 }
 
 Task<void> recoverClosedAppShortcutHelper(AppState& state)
@@ -108,7 +108,7 @@ void refreshClosedAppShortcutHelperHealth(AppState& state)
         return;
     const bool flag = shortcuts.closedAppShortcutsEnabled();
     shortcuts.setClosedAppShortcutsHealth(ShortcutHelperHealth::checking());
-    spawn(state.executor(), refreshHealth(QPointer<AppState>(&state), flag));
+    state.tasks().spawn(refreshHealth(QPointer<AppState>(&state), flag));
 }
 
 } // namespace vz::ClosedAppShortcutControl

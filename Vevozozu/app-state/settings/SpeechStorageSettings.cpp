@@ -117,8 +117,8 @@ void setSupportCaptureEnabled(AppState& state, bool enabled)
     diagnostics.setSupportCaptureEnabled(enabled);
     state.preferences().standard->setBool(Diagnostics::supportCaptureEnabledKey, enabled);
     diagnostics.supportCaptureConfigurationTail =
-        spawn(state.executor(), configureSupportCapture(diagnostics.supportCaptureConfigurationTail,
-                                                        state.services().supportCaptureStore, enabled));
+        state.tasks().spawn(configureSupportCapture(diagnostics.supportCaptureConfigurationTail,
+                                                    state.services().supportCaptureStore, enabled));
 }
 
 Task<void> clearSupportCapture(AppState& state)

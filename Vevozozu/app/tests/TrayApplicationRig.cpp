@@ -240,6 +240,24 @@ std::int64_t TrayApplicationRig::tapKey(std::uint8_t keyCode, const std::vector<
     return keyboard.isConnected() ? keyboard.tap(keyCode, modifierKeysyms) : 0;
 }
 
+std::int64_t TrayApplicationRig::stopFromPopover()
+{
+    testing::XTestKeyboard keyboard(m_environment.value(QStringLiteral("DISPLAY")));
+    if (!keyboard.isConnected())
+        return 0;
+    constexpr std::uint8_t down = 116, returnKey = 36, escape = 9; // the X server's default key codes
+    keyboard.tap(down);
+    keyboard.tap(down);
+    const std::int64_t pressed = keyboard.tap(returnKey);
+    keyboard.tap(escape);
+    return pressed;
+}
+
+BrowserArticleInboxStore TrayApplicationRig::browserArticleInbox() const
+{
+    return BrowserArticleInboxStore::defaultAppOwned(XdgAppStorageBaseFolders(m_environment));
+}
+
 qsizetype TrayApplicationRig::waitForLog(QByteArrayView text, qsizetype from, int timeoutMilliseconds)
 {
     qsizetype found = -1;

@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include "Vevozozu/menu-bar/MenuBarPopoverAction.h"
+#include "browser-bridge/BrowserArticleInboxStore.h"
 
 #include <memory>
 #include <optional>
@@ -55,6 +56,12 @@ public:
     std::int64_t choosePopoverAction(MenuBarPopoverAction action);
     // A key press on the program's display (an X11 key code, modifiers as keysyms), as XTestKeyboard::tap.
     std::int64_t tapKey(std::uint8_t keyCode, const std::vector<std::uint32_t>& modifierKeysyms = {});
+    // With the popover open over a read that plays: its Stop (the second item from the top, below Pause),
+    // then the popover closed with Escape. The steady-clock time in ns at which Return went down; 0 when
+    // no key could be sent.
+    std::int64_t stopFromPopover();
+    // The program's inbox of browser articles, where the native-messaging host puts them.
+    BrowserArticleInboxStore browserArticleInbox() const;
 
     // What the program wrote to its standard error so far (also passed on to this process's).
     const QByteArray& log() const { return m_log; }

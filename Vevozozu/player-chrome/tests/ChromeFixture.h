@@ -29,16 +29,8 @@ public:
 
 class RecordingChoices final : public ReadNowPlaybackConflictChoices {
 public:
-    Task<void> addPendingConflictReadToPlaylist() override
-    {
-        made.push_back("add");
-        co_return;
-    }
-    Task<void> playPendingConflictReadNow() override
-    {
-        made.push_back("playNow");
-        co_return;
-    }
+    void addPendingConflictReadToPlaylist() override { made.push_back("add"); }
+    void playPendingConflictReadNow() override { made.push_back("playNow"); }
     void discardPendingConflictRead() override { made.push_back("cancel"); }
     std::vector<std::string> made;
 };

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ TEST(RootViewPlayerWindow, EveryPresentationOfTheRealPlayerIsTheRootView)
         const auto windowsBefore = QGuiApplication::topLevelWindows().size();
         QTest::mouseClick(panel->window(), Qt::LeftButton, {},
                           button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-        QWindow* menu = nullptr;
+        QPointer<QWindow> menu; // closing deletes it
         ASSERT_TRUE(QTest::qWaitFor([&] {
             for (QWindow* w : QGuiApplication::topLevelWindows())
                 if (w->objectName() == QLatin1String("vevozozu.huge-reader-panels-popover") && w->isVisible())

@@ -9,11 +9,11 @@ ReadNowTransport::ReadNowTransport(AppState& state, std::shared_ptr<ReadNowTrans
     : m_state(state),
       m_neighbors(std::move(neighbors)),
       m_paging(state, *m_neighbors, std::move(measurer)),
-      m_tracker(state, *m_neighbors, m_paging)
+      m_tracker(state, *m_neighbors, m_paging),
+      m_flushes(state.executor())
 {
 }
 
-// Cursor writes in flight finish on their own: the Playlist keeps its operations alive for them.
 ReadNowTransport::~ReadNowTransport() = default;
 
 void ReadNowTransport::record(const QString& kind, std::optional<ControlOrigin> origin)
@@ -25,8 +25,7 @@ void ReadNowTransport::record(const QString& kind, std::optional<ControlOrigin> 
 void ReadNowTransport::flushPlaylistCursorSoon()
 {
     // Written at once rather than after the debounce: a pause or stop may be the last thing this run does.
-    std::erase_if(m_flushes, [](const TaskHandle<>& flush) { return flush.isDone(); });
-    m_flushes.push_back(spawn(m_state.executor(), m_neighbors->flushPlaylistCursorPersistence()));
+    m_flushes.spawn(m_neighbors->flushPlaylistCursorPersistence());
 }
 
 } // namespace vz

@@ -9,6 +9,7 @@
 #include "Vevozozu/player-presenter/transport/OverlayPlaybackTracker.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransportNeighbors.h"
 #include "platform/async/Lifetime.h"
+#include "platform/async/OwnedTasks.h"
 
 #include <memory>
 
@@ -86,8 +87,8 @@ private:
     std::shared_ptr<ReadNowTransportNeighbors> m_neighbors;
     MiniStripPaging m_paging;
     OverlayPlaybackTracker m_tracker;
-    std::vector<TaskHandle<>> m_flushes;
     Lifetime m_lifetime;
+    OwnedTasks m_flushes; // last: a flush in flight ends with the transport
 };
 
 } // namespace vz

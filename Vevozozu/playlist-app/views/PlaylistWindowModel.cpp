@@ -414,19 +414,19 @@ void PlaylistWindowModel::confirmRemoval()
     const RemovalRequest request = *std::exchange(m_pendingRemoval, std::nullopt);
     emit changed();
     Task<bool> edit = request.isClear ? m_ops.clearPlaylist() : m_ops.removePlaylistItems(request.itemIDs);
-    spawn(m_state.executor(), runEdit(std::move(edit), this, request.itemIDs));
+    m_ops.start(runEdit(std::move(edit), this, request.itemIDs));
 }
 
 void PlaylistWindowModel::undo()
 {
     if (canUndo())
-        spawn(m_state.executor(), runEdit(m_ops.undoPlaylistEdit(), this, {}));
+        m_ops.start(runEdit(m_ops.undoPlaylistEdit(), this, {}));
 }
 
 void PlaylistWindowModel::redo()
 {
     if (canRedo())
-        spawn(m_state.executor(), runEdit(m_ops.redoPlaylistEdit(), this, {}));
+        m_ops.start(runEdit(m_ops.redoPlaylistEdit(), this, {}));
 }
 
 void PlaylistWindowModel::retryCleanup()
@@ -488,7 +488,7 @@ void PlaylistWindowModel::moveRows(const QList<int>& sourceOffsets, int destinat
         return;
     m_pendingOrder = order;
     rebuildDisplayedRows();
-    spawn(m_state.executor(), runReorder(m_ops.reorderPlaylist(order), this));
+    m_ops.start(runReorder(m_ops.reorderPlaylist(order), this));
 }
 
 void PlaylistWindowModel::pressPlayControl(int row)
@@ -513,7 +513,7 @@ void PlaylistWindowModel::rowShown(int row)
 {
     if (row < 0 || row >= m_displayed.size())
         return;
-    spawn(m_state.executor(), m_ops.hydratePlaylistVisibleDuration(m_displayed[row].id()));
+    m_ops.start(m_ops.hydratePlaylistVisibleDuration(m_displayed[row].id()));
 }
 
 void PlaylistWindowModel::rowHidden(const QString& itemID)

@@ -70,5 +70,34 @@ TEST_F(SupportCaptureWriterTest, AFlushWaitsForTheWritesBeforeItOnly)
     EXPECT_EQ(stream->pending(), 0u);
 }
 
+// Each flush takes one hold on the stream for its barrier and gives exactly that one back; a flush that
+// gave back one more left the stream freed under the writer after two support-capture exports.
+TEST_F(SupportCaptureWriterTest, FlushesOneAfterAnotherEachGiveBackWhatTheyHeld)
+{
+    auto stream = SupportCaptureWriter::startSupportCaptureWriter(*state, capture);
+    executor.runUntilIdle();
+    const long held = stream.use_count();
+    for (int flush = 0; flush < 3; ++flush) {
+        SCOPED_TRACE(flush);
+        flushed = false;
+        auto handle = spawn(executor, this->flush(state.get(), &flushed));
+        executor.runUntilIdle();
+        EXPECT_TRUE(flushed);
+        EXPECT_EQ(stream.use_count(), held);
+    }
+}
+
+// The writer waits on the stream it holds: the state's end must end the writer, or neither ever goes.
+TEST_F(SupportCaptureWriterTest, TheWriterAndItsStreamGoWithTheState)
+{
+    std::weak_ptr<SupportCaptureWriteStream> stream = SupportCaptureWriter::startSupportCaptureWriter(*state, capture);
+    executor.runUntilIdle();
+    ASSERT_FALSE(stream.expired());
+    readStart.reset();
+    state.reset();
+    executor.runUntilIdle();
+    EXPECT_TRUE(stream.expired());
+}
+
 } // namespace
 } // namespace vz::test

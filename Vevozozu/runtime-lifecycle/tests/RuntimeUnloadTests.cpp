@@ -330,7 +330,7 @@ TEST_F(UnloadTest, WithAWarmUpRunningTheCountdownWaitsForItsCompletion)
     state->updateIdleRuntimeUnloadPreference(10, false);
     run();
     EXPECT_FALSE(state->idleRuntimeUnloadDeadline());
-    host.warmUp = {};
+    std::exchange(host.warmUp, {}).cancel(); // ended, not dropped: a dropped task would sleep past the test
     state->scheduleIdleRuntimeUnload(); // the warm-up's completion
     run();
     EXPECT_EQ(state->idleRuntimeUnloadDeadline(), executor.wallClock().addSecs(600));

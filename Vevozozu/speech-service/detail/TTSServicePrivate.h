@@ -23,6 +23,7 @@
 #include "platform/async/Awaitables.h"
 #include "platform/async/Executor.h"
 #include "platform/async/Lifetime.h"
+#include "platform/async/OwnedTasks.h"
 #include "platform/async/Task.h"
 #include "platform/audio/AudioClipPlayer.h"
 #include "platform/audio/AudioEngine.h"
@@ -348,6 +349,8 @@ public:
 
     Executor& executor() const { return *m_executor; }
     WeakLifetime weakLifetime() const { return m_lifetime.weak(); }
+    // The service's own background work (retirements, cancellations): it ends with the service.
+    OwnedTasks& tasks() { return *m_tasks; }
     PCMBufferAllocator& bufferAllocator() const { return *m_bufferAllocator; }
 
 private:
@@ -371,6 +374,7 @@ private:
     std::function<std::unique_ptr<AudioOutput>()> m_previewOutputFactory;
     std::uint64_t m_previewSerial = 0;
     Lifetime m_lifetime;
+    std::unique_ptr<OwnedTasks> m_tasks;
 };
 
 } // namespace vz

@@ -6,6 +6,7 @@
 #include "Vevozozu/statistics/PlaybackStatisticsRecords.h"
 #include "Vevozozu/statistics/ReadNowBarAppearance.h"
 #include "platform/async/Executor.h"
+#include "platform/async/OwnedTasks.h"
 #include "platform/async/Task.h"
 
 #include <QObject>
@@ -36,8 +37,20 @@ public:
 
     virtual Executor& executor() = 0;
 
+    // Runs a load or a clear as a task of the host's own, which ends when the host goes: the view that
+    // asked for it may go first.
+    void start(Task<void> work)
+    {
+        if (!m_tasks)
+            m_tasks = std::make_unique<OwnedTasks>(executor());
+        m_tasks->spawn(std::move(work));
+    }
+
 signals:
     void changed();
+
+private:
+    std::unique_ptr<OwnedTasks> m_tasks;
 };
 
 } // namespace vz

@@ -248,7 +248,7 @@ void PlaybackStatisticsViewModel::start()
 
 void PlaybackStatisticsViewModel::load()
 {
-    spawn(m_host.executor(), m_host.loadPlaybackStatistics(m_period, m_host.executor().wallClock()));
+    m_host.start(m_host.loadPlaybackStatistics(m_period, m_host.executor().wallClock()));
 }
 
 void PlaybackStatisticsViewModel::selectPeriod(int index)
@@ -280,7 +280,7 @@ void PlaybackStatisticsViewModel::confirmClear()
     m_isShowingClearConfirmation = false;
     emit changed();
     // Runs to its end even if the view goes away meanwhile.
-    spawn(m_host.executor(), clearThenLoad(&m_host, m_period));
+    m_host.start(clearThenLoad(&m_host, m_period));
 }
 
 Task<void> PlaybackStatisticsViewModel::clearThenLoad(PlaybackStatisticsViewHost* host, PlaybackStatisticsPeriod period)

@@ -112,7 +112,7 @@ void LightningFavoritesPopoverModel::select(const QString& id)
 
 void LightningFavoritesPopoverModel::preview(const QString& id)
 {
-    spawn(m_state.executor(), VoiceSelection::previewLightningVoiceFavorite(m_state, id, false));
+    m_state.tasks().spawn(VoiceSelection::previewLightningVoiceFavorite(m_state, id, false));
 }
 
 void LightningFavoritesPopoverModel::addCurrent()

@@ -105,18 +105,49 @@ TEST(Task, CancellationDuringSleepIsPromptAndDropsTheTimer)
     EXPECT_TRUE(h.isDone());
 }
 
-TEST(Task, CancelledBeforeStartThrowsAtFirstAwaitAndReachesChildren)
+// Whoever cancels a task before its turn may be gone by then (an owner's destructor cancels it): the
+// body never starts, the frame goes, and those who wait for the task learn it was cancelled.
+TEST(Task, CancelledBeforeStartNeverRunsAndEndsAsCancelled)
+{
+    ManualExecutor ex;
+    Outcome out;
+    bool started = false;
+    auto body = [](bool& started) -> Task<void> {
+        started = true;
+        co_await sleepFor(1);
+    };
+    std::stop_source stop;
+    auto h = spawn(ex, recordOutcome(body(started), out), stop);
+    auto watcher = spawn(ex, [](TaskHandle<> h, Outcome& seen) -> Task<void> {
+        try {
+            co_await h;
+        } catch (const CancellationError&) {
+            seen.error = "cancelled";
+        }
+    }(h, out));
+    stop.request_stop();
+    ex.runUntilIdle();
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(out.cancelled) << "the body, catch blocks included, never ran";
+    EXPECT_EQ(out.error, "cancelled");
+    EXPECT_TRUE(h.isDone());
+    EXPECT_TRUE(h.isCancelled());
+    EXPECT_EQ(ex.pendingTimers(), 0u);
+}
+
+TEST(Task, CancelledAfterStartThrowsAtItsAwaitAndReachesChildren)
 {
     ManualExecutor ex;
     Outcome out;
     bool childSawStop = false;
     auto child = [](bool& saw) -> Task<void> {
+        co_await yieldNow();
         saw = (co_await currentStopToken()).stop_requested();
         co_await sleepFor(1);
     };
     std::stop_source stop;
     auto h = spawn(ex, recordOutcome(child(childSawStop), out), stop);
-    stop.request_stop();
+    ex.post([&] { stop.request_stop(); }); // after the task's first turn, before its second
     ex.runUntilIdle();
     EXPECT_TRUE(childSawStop);
     EXPECT_TRUE(out.cancelled);
