@@ -10,6 +10,7 @@
 #include "Vevozozu/voices/catalog/BackendVoiceOption.h"
 #include "Vevozozu/voices/catalog/UnifiedVoicePickerMetadata.h"
 #include "Vevozozu/voices/catalog/VoiceFavoriteRating.h"
+#include "shared-identity/ProductIdentity.h"
 
 #include <QString>
 #include <QStringList>
@@ -64,7 +65,8 @@ QString voiceSelectionHelpText(const AppState& state);
 
 // Changes ------------------------------------------------------------------------------------------
 
-inline const QString activePlaybackRefusal = QStringLiteral("Finish or stop Zero Zov before changing the voice or backend.");
+inline const QString activePlaybackRefusal = QStringLiteral("Finish or stop ") + QString(ProductIdentity::displayName) +
+                                             QStringLiteral(" before changing the voice or engine.");
 inline const QString playingRefusal = QStringLiteral("Pause playback to change voices or engines.");
 inline const QString switchInProgressRefusal = QStringLiteral("The paused voice or engine change is still being prepared.");
 

@@ -256,7 +256,7 @@ TEST_F(VoiceStateTest, PickRefusals)
          },
          dora, "The paused voice or engine change is still being prepared."},
         {"other playback", [](VoiceStateTest& t) { t.state().playback().setIsSynthesizing(true); }, dora,
-         "Finish or stop Zero Zov before changing the voice or backend."},
+         "Finish or stop Vevozozu before changing the voice or engine."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,6 +323,46 @@ TEST_F(VoiceStateTest, EngineChangeResetsTheWorkerOnlyForANewEngine)
     selectVoice(state(), QStringLiteral("ff_siwis"));
     EXPECT_EQ(resets, (std::vector<std::pair<QString, QString>>{{kokoroID, QStringLiteral("ff_siwis")}}));
     EXPECT_EQ(status(), QStringLiteral("Selected voice set to Siwis."));
+}
+
+TEST_F(VoiceStateTest, SelectVoiceIgnoresUnlistedVoicesAndRefusesDuringARead)
+{
+    struct Case {
+        const char* name;
+        std::function<void(VoiceStateTest&)> arrange;
+        const char* voiceID;
+        QString status;
+    };
+    const auto quiet = [](VoiceStateTest& t) { t.state().status().setInteractionStatus(QStringLiteral("before")); };
+    const Case cases[] = {
+        {"unknown voice", quiet, "no_such_voice", QStringLiteral("before")},
+        {"voice of an unoffered language", quiet, "jf_alpha", QStringLiteral("before")},
+        {"synthesising", [](VoiceStateTest& t) { t.state().playback().setIsSynthesizing(true); }, "ef_dora",
+         activePlaybackRefusal},
+        {"playing", [](VoiceStateTest& t) { t.state().playback().setIsPlayingAudio(true); }, "ef_dora",
+         activePlaybackRefusal},
+        {"paused", [](VoiceStateTest& t) { t.state().playback().setIsPlaybackPaused(true); }, "ef_dora",
+         activePlaybackRefusal},
+        {"timeline read", [](VoiceStateTest& t) { t.state().queue().queueTransportMetrics.hasActiveTimelinePlayback = true; },
+         "ef_dora", activePlaybackRefusal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rebuild();
+        int followUps = 0;
+        state().voices().followUps.scheduleWarmIdleWorker = [&] { ++followUps; };
+        state().voices().followUps.resetVoiceWorker = [&](const QString&, const QString&) { ++followUps; };
+        const qint64 generation = state().voices().voiceWorkerResetGeneration;
+        c.arrange(*this);
+        selectVoice(state(), QString::fromUtf8(c.voiceID));
+        EXPECT_EQ(status(), c.status);
+        EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("af_sarah"));
+        EXPECT_FALSE(defaults->stringValue(QStringLiteral("selectedVoiceID.tindrel")));
+        EXPECT_EQ(followUps, 0);
+        EXPECT_EQ(state().voices().voiceWorkerResetGeneration, generation);
+    }
+    EXPECT_EQ(activePlaybackRefusal,
+              QStringLiteral("Finish or stop Vevozozu before changing the voice or engine."));
 }
 
 TEST_F(VoiceStateTest, PreviewAvailabilityAndMessages)
