@@ -15,9 +15,11 @@
 #include "VevozozuShortcutSupport/GlobalShortcutManager.h"
 #include "VevozozuShortcutSupport/ShortcutLaunchRequest.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,7 +33,11 @@ class AppShortcuts : public QObject {
 public:
     // The manager and the launch-request store come from the state's services.
     AppShortcuts(AppState& state, DistributedNotificationCenter& notifications,
-                 std::shared_ptr<ShortcutActionPerforming> actions, QObject* parent = nullptr);
+                 std::shared_ptr<ShortcutActionPerforming> actions,
+                 std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc, QObject* parent = nullptr);
+
+    // A press handed over longer ago than this is not run: the user has long stopped waiting for it.
+    static constexpr qint64 staleClosedAppRequestSeconds = 30;
 
     static const QString shortcutUnavailableMessage;
     static const QString invalidForRegistrationMessage;
@@ -53,7 +59,8 @@ public:
 
     // Tells the waiting helper early that the press arrived; nothing when none waits or on failure.
     std::optional<ShortcutLaunchRequest> acknowledgeClosedAppShortcutRequest();
-    // Takes the pending press and runs its action; true when one ran.
+    // Takes the pending press and runs its action; true when one ran. A stale press is dropped, and the
+    // user is told when the helper was told it arrived and so said nothing itself.
     Task<bool> handlePendingClosedAppShortcutRequest();
 
 private:
@@ -63,6 +70,7 @@ private:
     AppState& m_state;
     DistributedNotificationCenter& m_notifications;
     std::shared_ptr<ShortcutActionPerforming> m_actions;
+    std::function<QDateTime()> m_clock;
 };
 
 } // namespace vz
