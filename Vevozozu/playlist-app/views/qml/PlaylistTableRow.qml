@@ -139,8 +139,13 @@ Rectangle {
             font.pixelSize: 14
             color: row.textColor
             Accessible.name: row.title
+            // The cell cuts a long title; hovering shows all of it.
+            HoverHandler { id: titleHover }
+            ToolTip.visible: titleHover.hovered
+            ToolTip.text: row.title
         }
         Text {
+            objectName: "playlistRowSource"
             width: row.playlist.sourceColumnWidth
             anchors.verticalCenter: parent.verticalCenter
             text: row.sourceLabel
@@ -148,6 +153,9 @@ Rectangle {
             maximumLineCount: 1
             font.pixelSize: 14
             color: row.secondary
+            HoverHandler { id: sourceHover }
+            ToolTip.visible: sourceHover.hovered
+            ToolTip.text: row.sourceLabel
         }
         Text {
             width: row.playlist.durationColumnWidth
