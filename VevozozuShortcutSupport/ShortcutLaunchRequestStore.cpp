@@ -240,13 +240,7 @@ ShortcutLaunchRequestStoring::Outcome<std::optional<ShortcutLaunchRequest>> Shor
         returnClaimedFile(**claimed);
         return fail(fileError(QStringLiteral("deleted"), QStringLiteral("it could not be removed")));
     }
-    const ShortcutLaunchRequest request = **pending;
-    const qint64 age = request.createdAt.secsTo(m_clock());
-    if (age > stalePendingSeconds) {
-        logInfo(handoffLog(), u"stale shortcut request discarded", {{"ageSeconds", age}});
-        return std::optional<ShortcutLaunchRequest>();
-    }
-    return std::optional<ShortcutLaunchRequest>(request);
+    return std::optional<ShortcutLaunchRequest>(**pending);
 }
 
 ShortcutLaunchRequestStoring::Outcome<Unit> ShortcutLaunchRequestStore::pruneAcknowledgements(const QDateTime& now)

@@ -25,14 +25,12 @@ public:
     virtual Outcome<std::optional<ShortcutLaunchRequest>> acknowledge() = 0;
     virtual Outcome<bool> isAcknowledged(const QUuid& requestID) = 0;
     virtual Outcome<Unit> removeAcknowledgement(const QUuid& requestID) = 0;
-    // The pending request, removed; nothing when there is none or it is older than stalePendingSeconds.
+    // The pending request, removed, whatever its age (the application judges that); nothing when there is none.
     virtual Outcome<std::optional<ShortcutLaunchRequest>> takePendingRequest() = 0;
 };
 
 class ShortcutLaunchRequestStore final : public ShortcutLaunchRequestStoring {
 public:
-    // A press not taken within this is not run any more: the user has long stopped waiting for it.
-    static constexpr qint64 stalePendingSeconds = 30;
     static constexpr qint64 acknowledgementLifetimeSeconds = 86400;
     // A request or an acknowledgement is a few hundred bytes; anything much larger is not one.
     static constexpr qint64 maximumFileBytes = 4096;

@@ -6,6 +6,7 @@
 #include "VevozozuShortcutSupport/ShortcutHelperPreferences.h"
 #include "VevozozuShortcutSupport/ShortcutLaunchRequestStore.h"
 #include "platform/distributed-notifications/DistributedNotificationCenter.h"
+#include "platform/log/Log.h"
 #include "shared-identity/ProductIdentity.h"
 
 #include <QUuid>
@@ -37,9 +38,10 @@ std::optional<AppShortcutKind> holderOf(const KeyboardShortcutConfiguration& con
 } // namespace
 
 AppShortcuts::AppShortcuts(AppState& state, DistributedNotificationCenter& notifications,
-                           std::shared_ptr<ShortcutActionPerforming> actions, QObject* parent)
+                           std::shared_ptr<ShortcutActionPerforming> actions, std::function<QDateTime()> clock,
+                           QObject* parent)
     : QObject(parent), m_state(state), m_notifications(notifications), m_actions(std::move(actions)),
-      m_presses(state.executor())
+      m_clock(std::move(clock)), m_presses(state.executor())
 {
 }
 
@@ -208,6 +210,23 @@ Task<bool> AppShortcuts::handlePendingClosedAppShortcutRequest()
     auto taken = store->takePendingRequest();
     if (!taken.ok() || !taken->has_value())
         co_return false;
+    const ShortcutLaunchRequest& request = **taken;
+    if (const qint64 age = request.createdAt.secsTo(m_clock()); age > staleClosedAppRequestSeconds) {
+        const QString action = AppShortcutKinds::title(request.action);
+        logInfo(logCategory("app-shortcuts"), u"stale closed-app shortcut request dropped",
+                {{"action", action}, {"ageSeconds", age}, {"acknowledged", request.acknowledgedAt.has_value()}});
+        // Unacknowledged, the helper has already asked the user to open the application by hand.
+        if (request.acknowledgedAt) {
+            const QString message = QStringLiteral("The shortcut was pressed more than %1 seconds before ")
+                                        .arg(staleClosedAppRequestSeconds) +
+                                    QString(ProductIdentity::displayName) + QStringLiteral(" was ready, so ") +
+                                    action + QStringLiteral(" did not run. Press the shortcut again.");
+            m_state.status().setInteractionStatus(message);
+            m_state.services().menuBarActionFeedbackPresenter->present(
+                {QStringLiteral("Shortcut Press Too Old"), message, MenuBarActionFeedback::Kind::readAction});
+        }
+        co_return false;
+    }
     if ((*taken)->action == AppShortcutKind::ocrCapture) {
         m_state.status().setInteractionStatus(closedAppShortcutLabel + QStringLiteral(" triggered OCR Capture."));
         co_await m_actions->startOCRCapture(false, ReadActionOrigin::closedAppShortcut);

@@ -17,9 +17,11 @@
 
 #include "platform/async/OwnedTasks.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,7 +35,11 @@ class AppShortcuts : public QObject {
 public:
     // The manager and the launch-request store come from the state's services.
     AppShortcuts(AppState& state, DistributedNotificationCenter& notifications,
-                 std::shared_ptr<ShortcutActionPerforming> actions, QObject* parent = nullptr);
+                 std::shared_ptr<ShortcutActionPerforming> actions,
+                 std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc, QObject* parent = nullptr);
+
+    // A press handed over longer ago than this is not run: the user has long stopped waiting for it.
+    static constexpr qint64 staleClosedAppRequestSeconds = 30;
 
     static const QString shortcutUnavailableMessage;
     static const QString invalidForRegistrationMessage;
@@ -55,7 +61,8 @@ public:
 
     // Tells the waiting helper early that the press arrived; nothing when none waits or on failure.
     std::optional<ShortcutLaunchRequest> acknowledgeClosedAppShortcutRequest();
-    // Takes the pending press and runs its action; true when one ran.
+    // Takes the pending press and runs its action; true when one ran. A stale press is dropped, and the
+    // user is told when the helper was told it arrived and so said nothing itself.
     Task<bool> handlePendingClosedAppShortcutRequest();
 
 private:
@@ -65,6 +72,7 @@ private:
     AppState& m_state;
     DistributedNotificationCenter& m_notifications;
     std::shared_ptr<ShortcutActionPerforming> m_actions;
+    std::function<QDateTime()> m_clock;
     OwnedTasks m_presses; // last: a press's action ends with the shortcuts
 };
 

@@ -1,5 +1,6 @@
 #include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
 
+#include "Vevozozu/chunking/ReadSourceCoding.h"
 #include "platform/unicode/Unicode.h"
 
 #include <QRegularExpression>
@@ -40,13 +41,18 @@ QString preferredTitle(const QString& title, const QString& fallback)
     return t;
 }
 
+QString historyGroupTitle(const std::optional<ReadSourceContext>& sourceContext, const QString& title,
+                          const QString& fullText)
+{
+    return preferredTitle(sourceContext ? sourceLabel(*sourceContext) : title, fullText);
+}
+
 QString HistoryEntryGroup::sourceGroupingKey() const
 {
     if (entries.isEmpty())
-        return QStringLiteral("History Read");
+        return emptyHistoryGroupTitle;
     const ConflictHistoryEntry& first = entries.front();
-    const QString title = first.sourceContext ? first.sourceContext->displayName : first.title;
-    return preferredTitle(title, first.fullText);
+    return historyGroupTitle(first.sourceContext, first.title, first.fullText);
 }
 
 QString PendingPlaybackConflictRequest::previewText() const

@@ -66,6 +66,11 @@ struct HistoryReadSessionGroup {
 // Both reduced (whitespace runs to one space, trimmed); the fallback wins when the title is a
 // shorter, unellipsised prefix of it.
 QString preferredTitle(const QString& title, const QString& fallback);
+// A History group's display title, from its first (newest) entry: the source label of its context, else
+// its title, preferring its full text as preferredTitle does; "History Read" for a group without entries.
+QString historyGroupTitle(const std::optional<ReadSourceContext>& sourceContext, const QString& title,
+                          const QString& fullText);
+inline const QString emptyHistoryGroupTitle = QStringLiteral("History Read");
 
 struct PendingReadNowPlaybackRequest {
     QString text;

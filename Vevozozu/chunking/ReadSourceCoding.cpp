@@ -58,6 +58,17 @@ QString displayLabel(const ReadSourceContext& context)
     return name.isEmpty() ? context.bundleID : name;
 }
 
+QString sourceLabel(const ReadSourceContext& context)
+{
+    // Each page of this browser is its own source: its window title names the page.
+    if (context.bundleID.trimmed().toLower() == QLatin1String("app.zen-browser.zen") && context.activeTitle) {
+        const QString title = context.activeTitle->trimmed();
+        if (!title.isEmpty())
+            return title;
+    }
+    return displayLabel(context);
+}
+
 QString sourceGroupingKey(const QString& bundleID, const std::optional<QString>& activeTitle)
 {
     const QString identifier = bundleID.trimmed().toLower();

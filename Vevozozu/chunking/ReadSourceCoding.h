@@ -29,6 +29,9 @@ size_t qHash(const ReadSourceContext& context, size_t seed = 0);
 
 // displayName trimmed of white space and line breaks; when nothing is left, bundleID as stored.
 QString displayLabel(const ReadSourceContext& context);
+// The name a source is shown by: for the one browser whose windows are told apart by title, the title
+// trimmed when one is left; otherwise the display label.
+QString sourceLabel(const ReadSourceContext& context);
 
 // The key that groups History rows by the application they came from: the bundle identifier trimmed
 // and lower-cased, then "|app"; for the one browser whose windows are told apart by title, "|title|"

@@ -57,6 +57,13 @@ QString title(PlaylistAudioCachePolicy policy)
     return QString::fromUtf8(row(policy).title);
 }
 
+QString statusLabel(PlaylistAudioCachePolicy policy)
+{
+    if (policy == PlaylistAudioCachePolicy::twoGigabytes)
+        return QStringLiteral("2 GB (Recommended)");
+    return title(policy);
+}
+
 PlaylistAudioCachePolicy loadPlaylistAudioCachePolicy(const PreferenceStore& preferences)
 {
     if (const auto stored = preferences.stringValue(PlaylistAudioCachePolicies::preferenceKey))

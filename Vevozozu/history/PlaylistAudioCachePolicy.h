@@ -34,6 +34,8 @@ inline size_t qHash(PlaylistAudioCachePolicy policy, size_t seed = 0)
 // Decimal bytes; none for smart, 0 for disabled.
 std::optional<qint64> sizeLimitBytes(PlaylistAudioCachePolicy policy);
 QString title(PlaylistAudioCachePolicy policy);
+// The name in status texts; differs from the picker's title only for the recommended limit.
+QString statusLabel(PlaylistAudioCachePolicy policy);
 
 // The stored raw value; anything else, or nothing, is the default.
 PlaylistAudioCachePolicy loadPlaylistAudioCachePolicy(const PreferenceStore& preferences);

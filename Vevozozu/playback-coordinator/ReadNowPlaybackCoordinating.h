@@ -25,6 +25,8 @@ public:
                                           ReadNowStopCompletion onCompletion) = 0;
     // Ends the session at once, keeping the engine's workers; the next queued read follows.
     virtual void interruptActiveSession() = 0;
+    // Drops the reads queued behind the session, which goes on; none of them will start.
+    virtual void discardQueuedRequests() = 0;
     // Without a duration the speech service fades over its own pause setting.
     virtual void pause(std::optional<std::uint64_t> fadeDurationNanoseconds = std::nullopt,
                        std::function<void()> completion = {}) = 0;

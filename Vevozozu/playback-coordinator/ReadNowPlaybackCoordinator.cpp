@@ -67,6 +67,11 @@ void ReadNowPlaybackCoordinator::interruptActiveSession()
     d->interruptActiveSession();
 }
 
+void ReadNowPlaybackCoordinator::discardQueuedRequests()
+{
+    d->queuedRequests.clear();
+}
+
 void ReadNowPlaybackCoordinator::pause(std::optional<std::uint64_t> fadeDurationNanoseconds,
                                        std::function<void()> completion)
 {

@@ -54,6 +54,7 @@ public:
     bool requestNormalTermination(SessionTerminationReason reason,
                                   ReadNowStopCompletion onCompletion) override;
     void interruptActiveSession() override;
+    void discardQueuedRequests() override;
     void pause(std::optional<std::uint64_t> fadeDurationNanoseconds = std::nullopt,
                std::function<void()> completion = {}) override;
     void resume() override;

@@ -58,4 +58,10 @@ void PlaylistReadStartHost::updatePlaylistSegmentDuration(const QueueItem& item)
     m_playlist->publishTargetedPlaylistDuration(item);
 }
 
+Task<QueueItem> PlaylistReadStartHost::hydratedLookaheadQueueItem(QueueItem item)
+{
+    const std::shared_ptr<PlaylistOperations> playlist = m_playlist; // kept alive across the lookup
+    co_return co_await playlist->hydratedLookaheadQueueItem(std::move(item));
+}
+
 } // namespace vz

@@ -32,6 +32,7 @@ public:
     void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
                                 std::optional<double> approximateElapsedSeconds, bool terminalCompletion) override;
     void updatePlaylistSegmentDuration(const QueueItem& item) override;
+    Task<QueueItem> hydratedLookaheadQueueItem(QueueItem item) override;
 
 private:
     std::shared_ptr<PlaylistOperations> m_playlist;

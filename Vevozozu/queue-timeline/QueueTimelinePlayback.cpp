@@ -576,7 +576,10 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
         // The first seek of a burst stops what plays; its events are silenced by dropping the attempts.
         m_host.samplePlaybackStatistics();
         timeline.playbackAttemptIDByItemID.clear();
-        m_state.services().readNowPlaybackCoordinator->interruptActiveSession();
+        // What was queued behind the session would start the moment it ends, inside the settling delay.
+        const auto& coordinator = m_state.services().readNowPlaybackCoordinator;
+        coordinator->discardQueuedRequests();
+        coordinator->interruptActiveSession();
     }
     m_lookahead.cancelQueueLookahead();
 

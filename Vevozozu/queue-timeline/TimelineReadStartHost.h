@@ -36,6 +36,9 @@ public:
     std::optional<double> validatedResumeElapsedSeconds(const HistoryEntry& entry) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
+    // The lookahead's: the next item with the saved audio of its Playlist read on its chunks. Without the
+    // Playlist's operations there is nothing saved to find.
+    virtual Task<QueueItem> hydratedLookaheadQueueItem(QueueItem item) { co_return item; }
 
     // The status step's.
     double retainedAudioDurationSeconds(const QUuid& itemID) override;

@@ -38,10 +38,9 @@ QList<QList<HistoryEntry>> historyEntryGroups(const QList<HistoryEntry>& entries
 QString historyEntryGroupTitle(const QList<HistoryEntry>& entries)
 {
     if (entries.isEmpty())
-        return QStringLiteral("History Read");
+        return emptyHistoryGroupTitle;
     const HistoryEntry& first = entries.front();
-    const QString label = first.sourceContext ? readSourceGroupingKey(*first.sourceContext) : first.title;
-    return preferredTitle(label, first.fullText);
+    return historyGroupTitle(first.sourceContext, first.title, first.fullText);
 }
 
 std::optional<QString> historyEntryGroupOriginalSourceText(const QList<HistoryEntry>& entries)

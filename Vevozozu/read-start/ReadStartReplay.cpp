@@ -37,12 +37,11 @@ GroupTexts groupTexts(const QList<HistoryEntry>& entries)
     if (!originals.isEmpty())
         texts.joinedOriginalText = originals.join(QStringLiteral("\n\n"));
     if (entries.isEmpty()) {
-        texts.displayTitle = QStringLiteral("History Read");
+        texts.displayTitle = emptyHistoryGroupTitle;
         return texts;
     }
     const HistoryEntry& newest = entries.front();
-    texts.displayTitle = preferredTitle(newest.sourceContext ? newest.sourceContext->displayName : newest.title,
-                                        newest.fullText);
+    texts.displayTitle = historyGroupTitle(newest.sourceContext, newest.title, newest.fullText);
     texts.source = newest.source;
     texts.sourceContext = newest.sourceContext;
     return texts;

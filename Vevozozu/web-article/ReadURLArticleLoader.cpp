@@ -7,17 +7,22 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 namespace vz {
 
 namespace {
 
-QString trimmedString(const nlohmann::json& payload, const char* key)
+// Absent and null are both no value; any other type is a payload the script never promised.
+std::optional<QString> optionalTrimmedString(const nlohmann::json& payload, const char* key)
 {
     const auto it = payload.find(key);
-    if (it == payload.end() || !it->is_string())
-        return {};
+    if (it == payload.end() || it->is_null())
+        return QString();
+    if (!it->is_string())
+        return std::nullopt;
     return QString::fromStdString(it->get<std::string>()).trimmed();
 }
 
@@ -96,10 +101,14 @@ ReadURLArticleResult ReadURLArticleLoader::makeArticle(const ArticlePageLoader::
     article.text = QString::fromStdString(text->get<std::string>());
     if (article.text.trimmed().isEmpty())
         return refused;
-    article.siteName = trimmedString(payload, "siteName");
+    const auto siteName = optionalTrimmedString(payload, "siteName");
+    const auto title = optionalTrimmedString(payload, "title");
+    if (!siteName || !title)
+        return refused;
+    article.siteName = *siteName;
     if (article.siteName.isEmpty())
         article.siteName = sourceURL.host().isEmpty() ? sourceURL.toString() : sourceURL.host();
-    article.title = trimmedString(payload, "title");
+    article.title = *title;
     if (article.title.isEmpty())
         article.title = article.siteName;
     return article;

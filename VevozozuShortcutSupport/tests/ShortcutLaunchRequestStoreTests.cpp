@@ -200,17 +200,14 @@ TEST_F(StoreTest, aPressThatLandsWhileTheApplicationRewritesOrRemovesTheOlderOne
     }
 }
 
-TEST_F(StoreTest, aRequestOlderThanThirtySecondsIsDiscardedNotTaken)
+// Whether a press is too old to run is the application's decision, which tells the user; the store takes it.
+TEST_F(StoreTest, anOldRequestIsStillTakenAndRemoved)
 {
-    ASSERT_TRUE(store.writePendingRequest(request()).ok());
-    now = now.addSecs(30);
-    ASSERT_TRUE(store.writePendingRequest(request()).ok());
-    now = now.addSecs(30);
-    EXPECT_TRUE(*store.takePendingRequest()) << "thirty seconds old is still on time";
-    ASSERT_TRUE(store.writePendingRequest(request()).ok());
-    now = now.addSecs(31);
-    EXPECT_EQ(*store.takePendingRequest(), std::nullopt);
-    EXPECT_EQ(*store.readPendingRequest(), std::nullopt) << "the stale press is gone";
+    const ShortcutLaunchRequest old = request();
+    ASSERT_TRUE(store.writePendingRequest(old).ok());
+    now = now.addSecs(3600);
+    EXPECT_EQ(*store.takePendingRequest(), old);
+    EXPECT_EQ(*store.readPendingRequest(), std::nullopt);
 }
 
 TEST_F(StoreTest, writesPruneAcknowledgementsOlderThanADay)

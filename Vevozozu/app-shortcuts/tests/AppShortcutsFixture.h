@@ -83,6 +83,12 @@ public:
     }
 };
 
+class ShortcutNoticeRecorder final : public MenuBarActionFeedbackPresenting {
+public:
+    QList<MenuBarActionFeedback> presented;
+    void present(const MenuBarActionFeedback& feedback) override { presented.append(feedback); }
+};
+
 inline KeyboardShortcut shortcutOf(quint32 keyCode, KeyboardShortcutModifierSet modifiers)
 {
     return KeyboardShortcut{keyCode, modifiers, std::nullopt};
@@ -112,8 +118,9 @@ protected:
         env.preferences = AppStatePreferenceStores::sharing(defaults, shortcutSuite);
         env.services.globalShortcutManager = manager;
         env.services.shortcutLaunchRequestStore = store;
+        env.services.menuBarActionFeedbackPresenter = notices;
         m_state = std::make_unique<AppState>(std::move(env));
-        m_shortcuts = std::make_unique<AppShortcuts>(*m_state, notifications, actions);
+        m_shortcuts = std::make_unique<AppShortcuts>(*m_state, notifications, actions, clock);
     }
     AppState& state()
     {
@@ -142,6 +149,8 @@ protected:
     std::shared_ptr<InMemoryPreferenceStore> shortcutSuite = std::make_shared<InMemoryPreferenceStore>();
     std::shared_ptr<FakeGlobalShortcutManager> manager = std::make_shared<FakeGlobalShortcutManager>();
     std::shared_ptr<FakeReadActions> actions = std::make_shared<FakeReadActions>();
+    std::shared_ptr<ShortcutNoticeRecorder> notices = std::make_shared<ShortcutNoticeRecorder>();
+    std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc;
     InProcessNotificationCenter notifications;
 
 private:

@@ -1,6 +1,7 @@
 // The press the helper handed over while the application was closed.
 #include "Vevozozu/app-shortcuts/tests/AppShortcutsFixture.h"
 #include "VevozozuShortcutSupport/ShortcutLaunchRequestStore.h"
+#include "shared-identity/ProductIdentity.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,7 +13,11 @@ using Kind = AppShortcutKind;
 
 class ClosedAppRequestTest : public AppShortcutsTest {
 protected:
-    void SetUp() override { build(store); }
+    void SetUp() override
+    {
+        clock = [this] { return now; };
+        build(store);
+    }
     bool run()
     {
         return runToEnd(executor, shortcuts().handlePendingClosedAppShortcutRequest());
@@ -58,6 +63,51 @@ TEST_F(ClosedAppRequestTest, anAlreadyAcknowledgedRequestIsNotAcknowledgedAgainB
     EXPECT_FALSE(shortcuts().acknowledgeClosedAppShortcutRequest());
     EXPECT_TRUE(run());
     EXPECT_EQ(actions->calls, QStringList({"readSelection Closed-app shortcut noRestore closedAppShortcut"}));
+}
+
+// The press is judged by its age when it is taken, at the end of start-up.
+TEST_F(ClosedAppRequestTest, aPressTakenMoreThanThirtySecondsLateIsDroppedAndAnAcknowledgedOneIsExplained)
+{
+    const struct {
+        const char* name;
+        qint64 secondsLate;
+        bool acknowledged;
+        bool runs;
+        bool explained;
+    } cases[] = {
+        {"on time", 30, true, true, false},
+        {"late after the acknowledgement", 31, true, false, true},
+        {"late without acknowledgement: the helper has alerted", 31, false, false, false},
+    };
+    const QDateTime pressed = now;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        now = pressed;
+        actions->calls.clear();
+        notices->presented.clear();
+        state().status().setInteractionStatus(QStringLiteral("before"));
+        press(Kind::readSelection);
+        if (c.acknowledged)
+            ASSERT_TRUE(shortcuts().acknowledgeClosedAppShortcutRequest());
+        now = pressed.addSecs(c.secondsLate);
+        EXPECT_EQ(run(), c.runs);
+        EXPECT_EQ(actions->calls.size(), c.runs ? 1 : 0);
+        EXPECT_FALSE(pendingFileExists()) << "a dropped press is not run by a later launch either";
+        if (c.explained) {
+            const QString message = QStringLiteral("The shortcut was pressed more than 30 seconds before ") +
+                                    QString(ProductIdentity::displayName) +
+                                    QStringLiteral(" was ready, so Read Selection did not run. Press the shortcut again.");
+            ASSERT_EQ(notices->presented.size(), 1);
+            EXPECT_EQ(notices->presented[0],
+                      (MenuBarActionFeedback{QStringLiteral("Shortcut Press Too Old"), message,
+                                             MenuBarActionFeedback::Kind::readAction}));
+            EXPECT_EQ(state().status().interactionStatus(), message);
+        } else {
+            EXPECT_TRUE(notices->presented.isEmpty());
+            if (!c.runs)
+                EXPECT_EQ(state().status().interactionStatus(), QStringLiteral("before"));
+        }
+    }
 }
 
 TEST_F(ClosedAppRequestTest, anUnreadableRequestRunsNothingSilentlyAndStaysInPlace)

@@ -6,13 +6,7 @@ namespace vz {
 
 QString readSourceGroupingKey(const ReadSourceContext& context)
 {
-    // Each page of this browser is its own source: its window title names the page.
-    if (context.bundleID.trimmed().toLower() == QLatin1String("app.zen-browser.zen") && context.activeTitle) {
-        const QString title = context.activeTitle->trimmed();
-        if (!title.isEmpty())
-            return title;
-    }
-    return displayLabel(context);
+    return sourceLabel(context);
 }
 
 QString QueueItemGroup::title() const

@@ -11,6 +11,7 @@ public:
     void enqueue(ReadNowPlaybackPlan, bool, ReadNowPlaybackEventHandler) override {}
     bool requestNormalTermination(SessionTerminationReason, ReadNowStopCompletion) override { return false; }
     void interruptActiveSession() override {}
+    void discardQueuedRequests() override {}
     void pause(std::optional<std::uint64_t>, std::function<void()>) override {}
     void resume() override {}
     void resumeSynthesisAfterSuspension() override {}

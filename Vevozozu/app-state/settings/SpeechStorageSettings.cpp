@@ -107,7 +107,7 @@ void applyPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy pol
     cache.setPlaylistAudioCachePolicy(policy);
     save(policy, *state.preferences().playlistAudioCachePreferenceDefaults);
     ReplayCacheMaintenance::runPlaylistAudioCacheMaintenanceNow(state);
-    state.status().setInteractionStatus(QStringLiteral("Playlist replay audio storage set to ") + title(policy) +
+    state.status().setInteractionStatus(QStringLiteral("Playlist replay audio storage set to ") + statusLabel(policy) +
                                         QLatin1Char('.'));
 }
 

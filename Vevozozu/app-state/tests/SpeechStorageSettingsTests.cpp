@@ -127,6 +127,19 @@ TEST_F(CachePolicyTest, applyingClearsAnyPendingPolicyAndReportsItsTitle)
               QStringLiteral("Playlist replay audio storage set to Don't Save Replay Audio."));
 }
 
+TEST_F(CachePolicyTest, eachAppliedPolicyIsReportedByItsStatusLabel)
+{
+    AppState& s = settingsState();
+    for (const auto& [policy, label] :
+         {std::pair{P::twoGigabytes, "2 GB (Recommended)"}, std::pair{P::fiveGigabytes, "5 GB"},
+          std::pair{P::tenGigabytes, "10 GB"}, std::pair{P::twentyFiveGigabytes, "25 GB"},
+          std::pair{P::smart, "Smart \u2014 Protect Free Space"}, std::pair{P::disabled, "Don't Save Replay Audio"}}) {
+        S::applyPlaylistAudioCachePolicy(s, policy);
+        EXPECT_EQ(s.status().interactionStatus(),
+                  QStringLiteral("Playlist replay audio storage set to ") + QString::fromUtf8(label) + u'.');
+    }
+}
+
 // A store whose switch changes take longer to switch on than off, so only ordered changes end right.
 class FakeSupportCapture final : public SupportCaptureStoring {
 public:

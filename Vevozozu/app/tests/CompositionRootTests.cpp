@@ -9,6 +9,9 @@
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
+#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
@@ -120,6 +123,35 @@ TEST_F(CompositionRootTest, TheLiveOperationsShowThePlayerThroughTheTransport)
     operations->showReadNowPlayer();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.front(), std::nullopt);
+}
+
+// A saved Playlist read that comes next plays its saved audio instead of being synthesised again.
+TEST_F(CompositionRootTest, TheLookaheadGivesTheNextPlaylistReadItsSavedAudio)
+{
+    LiveAppState live = build();
+    auto cache = std::make_shared<FakePlaylistAudioCache>();
+    const_cast<AppStateServices&>(live.state->services()).playlistAudioCacheStore = cache;
+    const QUuid itemID = QUuid::createUuid(), segmentID = QUuid::createUuid();
+    const auto read = *PlaylistItem::make(itemID, 0, QStringLiteral("Saved read"), ContentSource::clipboard, std::nullopt,
+                                          QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
+                                          {{segmentID, 0, QStringLiteral("A read that was played before."), std::nullopt, 10}});
+    ASSERT_TRUE(live.state->services().playlistStore->appendItem(read).ok());
+    PlaylistOperations& operations = *live.playlist->sharedOperations();
+    auto loading = spawn(loop, operations.loadSavedPlaylist());
+    ASSERT_TRUE(loop.runUntil([&] { return loading.isDone(); }));
+    QueueItem next = operations.makePlaylistQueueItem(live.state->playlist().playlistItems()[0],
+                                                      live.state->playlist().playlistItems()[0].segments()[0]);
+    next.playbackState = PlaybackTimelineState::upNext;
+    ASSERT_EQ(next.playbackChunks.size(), 1);
+    live.state->queue().setQueueItems({next});
+    cache->saved.insert(next.id, FakePlaylistAudioCache::complete({3.0}));
+
+    auto refresh = spawn(loop, live.timeline->lookahead().refreshNextLookaheadItem());
+    ASSERT_TRUE(loop.runUntil([&] { return refresh.isDone(); }));
+    ASSERT_EQ(live.state->queue().queueItems().size(), 1);
+    const QueueItem restored = live.state->queue().queueItems()[0];
+    EXPECT_EQ(restored.playbackChunks[0].retainedAudioURL, QUrl::fromLocalFile(QStringLiteral("/library/0.wav")));
+    EXPECT_EQ(restored.playbackChunks[0].actualDurationSeconds, 3.0);
 }
 
 TEST_F(CompositionRootTest, AnOlderStatisticsDatabaseMovesIntoTheStatisticsFolderBeforeTheStoreIsBuilt)

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 
 // The engine and voice the next read uses; opens the voice picker. Muted, with the reason, while the
 // voice cannot change; still clickable then. Without the Kokoro weights it says so and shows how to get them.
@@ -16,6 +17,9 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: model.voiceAccessibilityText
     Accessible.description: model.voiceAccessibilityHint
+    // Locked or not, the help says what the selector does now.
+    ToolTip.visible: area.containsMouse
+    ToolTip.text: model.voiceHelpText
 
     Rectangle {
         anchors.fill: parent

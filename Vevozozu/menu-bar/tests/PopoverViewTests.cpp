@@ -170,6 +170,33 @@ TEST_F(Popover, AFixedThemePaintsItsOwnBackgroundAndTheVoiceSelectorNamesTheVoic
         EXPECT_FALSE(item(QStringLiteral("menuBarVoiceName"))->property("text").toString().isEmpty());
 }
 
+TEST_F(Popover, TheVoiceSelectorsTooltipGivesItsHelpLockedOrNot)
+{
+    for (const auto& [playing, help] :
+         {std::pair{false, "Select the default reading voice"},
+          std::pair{true, "Pause or stop playback to change voices or engines."}}) {
+        SCOPED_TRACE(help);
+        state.playback().setIsPlayingAudio(playing);
+        if (!controller->isPopoverShown())
+            open();
+        settle();
+        QQuickItem* selector = item(QStringLiteral("menuBarVoiceSelector"));
+        ASSERT_TRUE(selector && selector->isVisible());
+        QObject* tip = nullptr;
+        for (QObject* child : selector->children())
+            if (QByteArray(child->metaObject()->className()).contains("ToolTipAttached"))
+                tip = child;
+        ASSERT_TRUE(tip);
+        EXPECT_EQ(tip->property("text").toString(), QString::fromUtf8(help));
+        const QPointF centre = selector->mapToScene(QPointF(selector->width() / 2, selector->height() / 2));
+        QTest::mouseMove(&popover().window(), centre.toPoint());
+        settle();
+        EXPECT_TRUE(tip->property("visible").toBool());
+        QTest::mouseMove(&popover().window(), QPoint(2, 2));
+        settle();
+    }
+}
+
 // Without a compositing manager the popover's rounded corners would show black: it is drawn square, on an
 // opaque base under its border, and rounded again once a manager runs.
 TEST_F(Popover, WithoutACompositingManagerThePopoverIsSquareAndOpaque)

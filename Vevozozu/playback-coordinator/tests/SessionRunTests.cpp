@@ -387,6 +387,23 @@ TEST(SessionRun, SynthesisErrorFailsOnceAndStartsTheNextRead)
     EXPECT_EQ(f.names(b).back(), "sessionCompleted");
 }
 
+// A seek empties the queue before it interrupts: nothing queued may start while it settles.
+TEST(SessionStop, AnInterruptAfterTheQueueIsDiscardedStartsNothing)
+{
+    SessionFixture f;
+    const QUuid a = f.enqueue(f.plan(2));
+    const QUuid b = f.enqueue(f.plan(1));
+    ASSERT_EQ(f.eventsOf<Events::Queued>(b).size(), 1u);
+    f.coordinator->discardQueuedRequests();
+    EXPECT_EQ(f.internals().activeSessionRequestID, a); // the session itself goes on
+    f.coordinator->interruptActiveSession();
+    f.settle();
+    f.idle(2);
+    EXPECT_NE(f.internals().activeSessionRequestID, b);
+    EXPECT_TRUE(f.internals().queuedRequests.isEmpty());
+    EXPECT_EQ(f.names(b), (std::vector<std::string>{"queued"}));
+}
+
 TEST(SessionRun, PreparationErrorFails)
 {
     SessionFixture f;

@@ -23,6 +23,11 @@ Task<bool> TimelineQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)
     return m_timelineHost.resolveInvalidatedVoice(std::move(item));
 }
 
+Task<QueueItem> TimelineQueueLookaheadHost::hydrateQueueItemFromPlaylistAudioCache(QueueItem item)
+{
+    return m_timelineHost.hydratedLookaheadQueueItem(std::move(item));
+}
+
 class QueueTimelineAssembly::Forwarder final : public QueueLookaheadScheduling {
 public:
     QueueLookaheadScheduling* target = nullptr;

@@ -16,8 +16,8 @@ namespace vz {
 class SupportCaptureRegistering;
 class TTSService;
 
-// The lookahead's neighbours: the timeline applies chunks, places and resolves items; the Playlist and
-// player steps keep the state's stand-ins until their owners replace them.
+// The lookahead's neighbours: the timeline applies chunks, places and resolves items, and read start's host
+// restores saved Playlist audio; the player steps keep the state's stand-ins until their owners replace them.
 class TimelineQueueLookaheadHost : public StateQueueLookaheadHost {
 public:
     TimelineQueueLookaheadHost(AppState& state, TimelineReadStartHost& timelineHost)
@@ -28,6 +28,7 @@ public:
     void insertQueueItem(const QueueItem& item, qsizetype position) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
+    Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override;
 
 private:
     TimelineReadStartHost& m_timelineHost;

@@ -25,6 +25,7 @@ public:
         return m_inner->requestNormalTermination(reason, std::move(onCompletion));
     }
     void interruptActiveSession() override { m_inner->interruptActiveSession(); }
+    void discardQueuedRequests() override { m_inner->discardQueuedRequests(); }
     void pause(std::optional<std::uint64_t> fade, std::function<void()> completion) override
     {
         m_inner->pause(fade, std::move(completion));

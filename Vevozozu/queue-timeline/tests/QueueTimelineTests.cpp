@@ -394,6 +394,8 @@ TEST_F(TimelineTest, ABurstOfSeeksEndsInOneStartOfTheLastTarget)
     executor.advance(0.1);
     EXPECT_EQ(coordinator->enqueued.size(), started); // still settling
     EXPECT_EQ(coordinator->interrupts, 1);            // only the first seek stops playback
+    // A read queued behind the stopped one would otherwise start during the settling.
+    EXPECT_EQ(coordinator->stops, (QStringList{QStringLiteral("discardQueued"), QStringLiteral("interrupt")}));
     EXPECT_TRUE(state->timeline().playbackAttemptIDByItemID.isEmpty());
     executor.advance(0.1);
 

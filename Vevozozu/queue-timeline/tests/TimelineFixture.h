@@ -25,13 +25,25 @@ public:
     };
     QList<Enqueued> enqueued;
     int interrupts = 0;
+    int queueDiscards = 0;
+    // "discardQueued" and "interrupt", in the order they came.
+    QStringList stops;
 
     void enqueue(ReadNowPlaybackPlan plan, bool appendsToQueue, ReadNowPlaybackEventHandler onEvent) override
     {
         enqueued.append({std::move(plan), appendsToQueue, std::move(onEvent)});
     }
     bool requestNormalTermination(SessionTerminationReason, ReadNowStopCompletion) override { return false; }
-    void interruptActiveSession() override { ++interrupts; }
+    void interruptActiveSession() override
+    {
+        ++interrupts;
+        stops << QStringLiteral("interrupt");
+    }
+    void discardQueuedRequests() override
+    {
+        ++queueDiscards;
+        stops << QStringLiteral("discardQueued");
+    }
     void pause(std::optional<std::uint64_t>, std::function<void()>) override {}
     void resume() override {}
     void resumeSynthesisAfterSuspension() override {}

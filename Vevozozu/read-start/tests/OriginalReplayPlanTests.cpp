@@ -256,6 +256,42 @@ TEST_F(OriginalReplayPlanTest, AReplayInTheCurrentVoiceIsANewReadOfTheSelectedVo
     EXPECT_EQ(state->status().interactionStatus(), QStringLiteral("Started reading Earlier read."));
 }
 
+// The History shows a group by its source label; a replay names and titles it the same way.
+TEST_F(OriginalReplayPlanTest, AReplayIsNamedByTheGroupsSourceLabel)
+{
+    const struct {
+        const char* name;
+        ReadSourceContext context;
+        const char* title;
+    } cases[] = {
+        {"a page of the browser told apart by title",
+         {QStringLiteral(" App.Zen-Browser.Zen "), QStringLiteral("Zen"), QStringLiteral("  Page one ")}, "Page one"},
+        {"an application by its name", {QStringLiteral("org.example.editor"), QStringLiteral(" Editor \n"), std::nullopt},
+         "Editor"},
+        {"an unnamed application by its identifier", {QStringLiteral("org.example.tool"), QStringLiteral("  "), std::nullopt},
+         "org.example.tool"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = entry(QStringLiteral("Read from somewhere."));
+        e.title = QStringLiteral("Stored title");
+        e.sourceContext = c.context;
+        const QString title = QString::fromUtf8(c.title);
+        HistoryEntryGroup conflictGroup;
+        conflictGroup.id = e.id;
+        conflictGroup.entries.append({e.id, e.title, e.fullText, e.sourceContext, std::nullopt});
+        EXPECT_EQ(conflictGroup.sourceGroupingKey(), title); // as a waiting replay names it
+        EXPECT_TRUE(run(readStart->replayHistoryGroupWithCurrentVoice(groupReplay({e}))));
+        EXPECT_EQ(state->queue().queueItems().back().title, title);
+        EXPECT_TRUE(state->status().interactionStatus().contains(title)) << state->status().interactionStatus().toStdString();
+        cache->saved.insert(e.id, {{savedChunk(0, 1.0)}, {}, {}});
+        EXPECT_TRUE(run(readStart->replayHistoryGroupWithOriginalVoice(groupReplay({e}))));
+        EXPECT_EQ(state->queue().queueItems().back().title, title);
+        EXPECT_EQ(state->status().interactionStatus(),
+                  QStringLiteral("Added original replay for ") + title + QStringLiteral(" to the queue."));
+    }
+}
+
 TEST_F(OriginalReplayPlanTest, ASessionIsRestoredAtItsCheckpointWithTheEarlierReadsPlayed)
 {
     QList<HistoryEntry> entries;

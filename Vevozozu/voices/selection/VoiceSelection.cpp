@@ -222,6 +222,12 @@ void selectVoice(AppState& state, const QString& voiceID)
 {
     Voices& voices = state.voices();
     const QString backendID = voices.selectedBackendID();
+    if (!voiceIDs(state, backendID).contains(voiceID))
+        return;
+    if (PlaybackActivity::hasActivePlayback(state)) {
+        state.status().setInteractionStatus(activePlaybackRefusal);
+        return;
+    }
     voices.setSelectedVoiceID(voiceID);
     state.preferences().selectedVoiceDefaults->setString(selectedVoiceKey(backendID), voiceID);
     state.status().setInteractionStatus(QStringLiteral("Selected voice set to ") +

@@ -143,6 +143,8 @@ TEST_F(LoaderTest, ScriptAnswersThatAreNoArticle)
         {"empty object", payload("{}"), false},
         {"blank text", payload(R"({"textContent":"  \n "})"), false},
         {"text not a string", payload(R"({"textContent":7})"), false},
+        {"title not a string", payload(R"({"title":7,"textContent":"words"})"), false},
+        {"site name not a string", payload(R"({"siteName":["x"],"textContent":"words"})"), false},
         {"oversized",
          QVariant(QStringLiteral("{\"textContent\":\"") +
                   QString(ReadURLArticleLoader::maximumScriptResultLength, u'a') + QStringLiteral("\"}")),

@@ -144,6 +144,10 @@ Rectangle {
                 font.pixelSize: 14
                 color: row.textColor
                 Accessible.name: row.title
+                // The cell cuts a long title; hovering shows all of it.
+                HoverHandler { id: titleHover }
+                ToolTip.visible: titleHover.hovered
+                ToolTip.text: row.title
             }
             Text {
                 objectName: "playlistRowFoldedSource"
@@ -157,6 +161,7 @@ Rectangle {
             }
         }
         Text {
+            objectName: "playlistRowSource"
             visible: !row.foldsSource
             width: row.playlist.sourceColumnWidth
             anchors.verticalCenter: parent.verticalCenter
@@ -165,6 +170,9 @@ Rectangle {
             maximumLineCount: 1
             font.pixelSize: 14
             color: row.secondary
+            HoverHandler { id: sourceHover }
+            ToolTip.visible: sourceHover.hovered
+            ToolTip.text: row.sourceLabel
         }
         Text {
             width: row.playlist.durationColumnWidth

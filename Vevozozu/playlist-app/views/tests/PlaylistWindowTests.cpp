@@ -225,6 +225,14 @@ protected:
     {
         return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
     }
+    // The ToolTip attached to an item, which the item owns.
+    static QObject* toolTipOf(QQuickItem* target)
+    {
+        for (QObject* child : target->children())
+            if (QByteArray(child->metaObject()->className()).contains("ToolTipAttached"))
+                return child;
+        return nullptr;
+    }
     bool dialogVisible()
     {
         QObject* dialog = controller->window()->rootObject()->findChild<QObject*>(QStringLiteral("playlistRemovalDialog"));
@@ -310,6 +318,33 @@ TEST_F(PlaylistView, aDoubleClickPlaysTheRow)
     ASSERT_EQ(host().starts.size(), 1);
     EXPECT_EQ(host().starts.front().itemID, segment(2));
     EXPECT_EQ(controller->model().selectedRowIDs(), (QSet<QUuid>{item(2)}));
+}
+
+TEST_F(PlaylistView, hoveringTheTitleOrSourceCellShowsItsWholeText)
+{
+    seedTitled(2);
+    open();
+    ASSERT_TRUE(rowItem(0));
+    const QString source = rowItem(0)->property("sourceLabel").toString();
+    ASSERT_FALSE(source.isEmpty());
+    for (const auto& [cell, text] : {std::pair{"playlistRowTitle", QStringLiteral("Read number 0 about mountains")},
+                                     std::pair{"playlistRowSource", source}}) {
+        SCOPED_TRACE(cell);
+        QList<QQuickItem*> found;
+        collect(rowItem(0), QString::fromLatin1(cell), found);
+        ASSERT_EQ(found.size(), 1);
+        QQuickItem* target = found.first();
+        QObject* tip = toolTipOf(target);
+        ASSERT_TRUE(tip);
+        EXPECT_EQ(tip->property("text").toString(), text);
+        EXPECT_FALSE(tip->property("visible").toBool());
+        QTest::mouseMove(controller->window(), centre(target));
+        settle();
+        EXPECT_TRUE(tip->property("visible").toBool());
+        QTest::mouseMove(controller->window(), centre(find(QStringLiteral("playlistTitle"))));
+        settle();
+        EXPECT_FALSE(tip->property("visible").toBool());
+    }
 }
 
 TEST_F(PlaylistView, deleteAsksThenRemovesTheSelectedRow)
@@ -414,6 +449,13 @@ TEST_F(PlaylistView, Screenshot)
     open();
     QTest::mouseClick(controller->window(), Qt::LeftButton, {}, centre(rowItem(5)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+    // The pointer rests on a source cell, so the picture shows its tooltip too.
+    QList<QQuickItem*> sources;
+    collect(rowItem(2), QStringLiteral("playlistRowSource"), sources);
+    ASSERT_EQ(sources.size(), 1);
+    QTest::mouseMove(controller->window(), centre(sources.first()));
+    settle();
+    QTest::qWait(800);
     settle();
     ASSERT_TRUE(controller->window()->grabWindow().save(vz::test::treePath(PLAYLIST_SCREENSHOT_DIR "/playlist-window.png")));
 }

@@ -28,6 +28,7 @@ public:
     void enqueue(ReadNowPlaybackPlan, bool, ReadNowPlaybackEventHandler) override { calls << QStringLiteral("enqueue"); }
     bool requestNormalTermination(SessionTerminationReason, ReadNowStopCompletion) override { return false; }
     void interruptActiveSession() override { calls << QStringLiteral("interrupt"); }
+    void discardQueuedRequests() override { calls << QStringLiteral("discardQueued"); }
     void pause(std::optional<std::uint64_t>, std::function<void()>) override { calls << QStringLiteral("pause"); }
     void resume() override { calls << QStringLiteral("resume"); }
     void resumeSynthesisAfterSuspension() override { calls << QStringLiteral("resumeSynthesis"); }

@@ -110,18 +110,24 @@ TEST_F(VoiceWorkerResetTest, OfTwoQuickResetsOnlyTheSecondWarms)
     EXPECT_FALSE(state().voices().voiceWorkerResetTask.isValid());
 }
 
-TEST_F(VoiceWorkerResetTest, ThroughTheSelectionOnlyAnActualVoiceChangeResets)
+// This release offers no voices of an engine that holds them in its workers, so the selection cannot
+// reach a reset: its hook is called as the selection calls it, after the voice was stored.
+TEST_F(VoiceWorkerResetTest, ThroughTheSelectionHookOnlyAnActualVoiceChangeResets)
 {
     const QString chatterbox(EngineIdentifier::chatterboxTurbo4Bit);
     state().voices().setSelectedBackendID(chatterbox);
     state().voices().setSelectedVoiceID(QStringLiteral("a"));
-    VoiceSelection::selectVoice(state(), QStringLiteral("b"));
+    const auto select = [&](const QString& id) {
+        state().voices().setSelectedVoiceID(id);
+        state().voices().followUps.resetVoiceWorker(chatterbox, id);
+    };
+    select(QStringLiteral("b"));
     settle();
     ASSERT_EQ(host->resets.size(), 1);
     host->answerReset();
     settle();
     EXPECT_EQ(warmUps, 1);
-    VoiceSelection::selectVoice(state(), QStringLiteral("b")); // the same voice again
+    select(QStringLiteral("b")); // the same voice again
     settle();
     EXPECT_EQ(host->resets.size(), 1);
     EXPECT_EQ(warmUps, 2);

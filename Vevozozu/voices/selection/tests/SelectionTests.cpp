@@ -325,6 +325,46 @@ TEST_F(VoiceStateTest, EngineChangeResetsTheWorkerOnlyForANewEngine)
     EXPECT_EQ(status(), QStringLiteral("Selected voice set to Siwis."));
 }
 
+TEST_F(VoiceStateTest, SelectVoiceIgnoresUnlistedVoicesAndRefusesDuringARead)
+{
+    struct Case {
+        const char* name;
+        std::function<void(VoiceStateTest&)> arrange;
+        const char* voiceID;
+        QString status;
+    };
+    const auto quiet = [](VoiceStateTest& t) { t.state().status().setInteractionStatus(QStringLiteral("before")); };
+    const Case cases[] = {
+        {"unknown voice", quiet, "no_such_voice", QStringLiteral("before")},
+        {"voice of an unoffered language", quiet, "jf_alpha", QStringLiteral("before")},
+        {"synthesising", [](VoiceStateTest& t) { t.state().playback().setIsSynthesizing(true); }, "ef_dora",
+         activePlaybackRefusal},
+        {"playing", [](VoiceStateTest& t) { t.state().playback().setIsPlayingAudio(true); }, "ef_dora",
+         activePlaybackRefusal},
+        {"paused", [](VoiceStateTest& t) { t.state().playback().setIsPlaybackPaused(true); }, "ef_dora",
+         activePlaybackRefusal},
+        {"timeline read", [](VoiceStateTest& t) { t.state().queue().queueTransportMetrics.hasActiveTimelinePlayback = true; },
+         "ef_dora", activePlaybackRefusal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rebuild();
+        int followUps = 0;
+        state().voices().followUps.scheduleWarmIdleWorker = [&] { ++followUps; };
+        state().voices().followUps.resetVoiceWorker = [&](const QString&, const QString&) { ++followUps; };
+        const qint64 generation = state().voices().voiceWorkerResetGeneration;
+        c.arrange(*this);
+        selectVoice(state(), QString::fromUtf8(c.voiceID));
+        EXPECT_EQ(status(), c.status);
+        EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("af_sarah"));
+        EXPECT_FALSE(defaults->stringValue(QStringLiteral("selectedVoiceID.tindrel")));
+        EXPECT_EQ(followUps, 0);
+        EXPECT_EQ(state().voices().voiceWorkerResetGeneration, generation);
+    }
+    EXPECT_EQ(activePlaybackRefusal,
+              QStringLiteral("Finish or stop Zero Zov before changing the voice or engine."));
+}
+
 TEST_F(VoiceStateTest, PreviewAvailabilityAndMessages)
 {
     EXPECT_EQ(voicePreviewAvailability(state(), kokoroID), UnifiedVoicePickerPreviewAvailability::available);
