@@ -159,10 +159,10 @@ void PlaylistAudioCacheStore::applyWrittenChunks(const QUuid& historyEntryID,
                                                  PlaylistAudioManifest& manifest) const
 {
     const QString path = writtenChunksPath(historyEntryID);
-    const auto item = m_fileManager->attributes(path);
-    if (!item || !item->isRegularFile)
+    if (!m_fileManager->fileExists(path))
         return;
-    const auto data = m_fileManager->contents(path);
+    // Read by the manifest's own rule: a regular file below the Library, never larger than a manifest.
+    const auto data = m_fileManager->contents(path, PlaylistAudioManifest::maximumFileBytes, m_libraryPath);
     if (!data)
         return;
     QHash<qint64, qsizetype> positions;
@@ -171,10 +171,10 @@ void PlaylistAudioCacheStore::applyWrittenChunks(const QUuid& historyEntryID,
     for (const QByteArray& line : data->split('\n')) {
         if (line.trimmed().isEmpty())
             continue;
-        const auto json = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
-        if (json.is_discarded())
+        const auto json = parseExternalJson(line);
+        if (!json)
             continue;
-        auto record = PlaylistAudioManifestChunk::fromJson(json);
+        auto record = PlaylistAudioManifestChunk::fromJson(*json);
         if (!record)
             continue;
         const auto position = positions.constFind(record->index);
