@@ -47,7 +47,7 @@ std::optional<MenuBarReadURLState::Message> MenuBarReadURLState::message(const R
         return Message{
             QStringLiteral("Address Includes a Password"),
             QStringLiteral("Read URL does not open addresses with a user name or password in them. Remove "
-                           "them from the address, then choose Read again.")};
+                           "them from the address, then choose Retry.")};
     case ReadURLArticleFailure::navigationFailed:
         return Message{QStringLiteral("Couldn’t Load Page"),
                        QStringLiteral("The page could not be loaded. Check the address or connection, then choose "
