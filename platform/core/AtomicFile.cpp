@@ -52,7 +52,10 @@ bool failed(QString* error, int code)
     return false;
 }
 
-bool writeAll(int fd, const QByteArray& data)
+
+} // namespace
+
+bool writeAllToFile(int fd, const QByteArray& data)
 {
     qsizetype written = 0;
     while (written < data.size()) {
@@ -69,8 +72,6 @@ bool writeAll(int fd, const QByteArray& data)
     return true;
 }
 
-} // namespace
-
 bool writeFileEntryAtomically(const QString& path, const QByteArray& data, bool exclusive, QString* error)
 {
     const QFileInfo info(path);
@@ -86,7 +87,7 @@ bool writeFileEntryAtomically(const QString& path, const QByteArray& data, bool 
         ::unlink(temporary.constData());
         return failed(error, code);
     };
-    if (!writeAll(fd, data) || ::fsync(fd) != 0)
+    if (!writeAllToFile(fd, data) || ::fsync(fd) != 0)
         return discard(errno);
     if (::close(fd) != 0) {
         const int code = errno;

@@ -6,6 +6,10 @@
 
 namespace vz {
 
+// Writes all of data to an open descriptor, again after interruptions; false with errno set (ENOSPC for
+// a write that takes nothing).
+bool writeAllToFile(int fd, const QByteArray& data);
+
 // Writes data to path atomically, creating missing parent folders. On failure the previous
 // content stays and the reason is returned in *error. A link at path is written through.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
