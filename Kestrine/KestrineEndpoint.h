@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace vz {
 
@@ -47,6 +48,8 @@ private:
     struct ActiveRequest {
         quint64 serial = 0; // tells a newer request under the same identifier from this one
         TaskHandle<> task;
+        // Answered by whoever ends the request first: a task cancelled before its turn never runs.
+        ServiceReply reply;
     };
 
     using Environment = std::shared_ptr<const KestrineEndpointEnvironment>;
@@ -58,6 +61,7 @@ private:
                                  ServiceReply reply, QString text, QString voiceToken, float speed,
                                  QString languageCode, QString requestID, quint64 serial, qint64 pid);
     void removeRequest(const QString& requestID, quint64 serial);
+    static void endCancelled(ActiveRequest& request);
 
     // Shared with the tasks, which may outlive the endpoint.
     Environment m_environment;

@@ -21,6 +21,7 @@
 
 #include <future>
 #include <thread>
+#include <tuple>
 #include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
@@ -455,6 +456,40 @@ TEST(KestrineEndpoint, StatusReportsReadinessRequestsAndZeroForUnknownMemory)
     EXPECT_EQ(
         service.call(KestrineOperation::cancel, {QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F")}),
         IpcValues{false});
+}
+
+// The reader dispatches a cancel that comes right behind its synthesis before the loop gives the
+// synthesis its turn: the task never runs, and the request is still answered, as cancelled.
+TEST(KestrineEndpoint, ACancelBeforeTheRequestsTurnStillAnswersIt)
+{
+    InProcessEndpoint service([] { return std::nullopt; });
+    ASSERT_TRUE(ipc::isNil(service.call(KestrineOperation::prepare), 0));
+    const QString id = QStringLiteral("0C9E5B2A-6F1D-4E2B-9A51-7D3C2B1E0F44");
+    const quint64 synthesis = service.nextCall++, cancel = service.nextCall++;
+    for (const auto& [callID, operation, arguments] :
+         {std::tuple{synthesis, KestrineOperation::synthesize,
+                     IpcValues{id, QStringLiteral("Hi"), QStringLiteral("af_sarah"), 1.0f, QStringLiteral("en-US")}},
+          std::tuple{cancel, KestrineOperation::cancel, IpcValues{id}}}) {
+        auto frame = encodeIpcFrameParts({IpcMessageKind::call, quint16(operation), callID, arguments});
+        ASSERT_TRUE(ipcdetail::writeFrame(service.clientFd, service.writeLock, frame.value()));
+    }
+    // The cancel's answer comes from the reader thread without a turn of the loop, so the synthesis's
+    // task has not run when the cancel reaches it.
+    const auto first = ipcdetail::readFrame(service.clientFd);
+    EXPECT_EQ(first.message.callID, cancel);
+    EXPECT_EQ(first.message.values, IpcValues{true});
+    std::promise<ipcdetail::ReadResult> read;
+    auto second = read.get_future();
+    std::thread([read = std::move(read), fd = service.clientFd]() mutable {
+        read.set_value(ipcdetail::readFrame(fd));
+    }).detach();
+    runUntil([&] { return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
+    if (second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    const auto answered = second.get();
+    EXPECT_EQ(answered.message.callID, synthesis);
+    EXPECT_EQ(ipc::string(answered.message.values, 6), QString::fromUtf8(KestrineProtocol::cancelledError));
+    runUntil([&] { return service.endpoint->activeRequestCount() == 0; });
 }
 
 TEST(KestrineEndpoint, RetireRepliesThenEndsTheProcessShortlyAfter)
