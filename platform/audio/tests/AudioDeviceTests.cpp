@@ -91,7 +91,12 @@ TEST_P(DeviceOutput, PlaysARampContinuouslyAndInOrderAndReportsWhatItPlayed)
 {
     MonitorRecorder recorder(server->pulseServer(), SoundServer::monitorName());
     ASSERT_TRUE(recorder.isRecording()) << recorder.failure().toStdString();
-    auto owned = std::make_unique<AudioOutputPulse>();
+    // A quarter second ahead rather than the application's 60 ms: what is checked is the order and
+    // continuity of what the output renders, and a loaded two-core machine (or a sanitizer build) may
+    // leave the server's thread unscheduled for longer than 40 ms.
+    AudioOutputPulse::Buffering buffering;
+    buffering.targetSeconds = 0.25;
+    auto owned = std::make_unique<AudioOutputPulse>(buffering);
     AudioOutputPulse* output = owned.get();
     AudioEngine engine(std::move(owned));
     engine.connectPlayer(AudioFormat{24000, 1});
