@@ -305,11 +305,12 @@ Task<PlaybackWorkEvent> ReadNowPlaybackCoordinatorPrivate::reevaluationTick(Task
     try {
         co_await timer;
     } catch (const CancellationError&) {
-        timer.cancel(); // the tick's own stop ends its wait too
-        throw;
+        // A cancelled wait is a tick now, also one cancelled before its turn, which ends without running.
     }
-    if ((co_await currentStopToken()).stop_requested())
+    if ((co_await currentStopToken()).stop_requested()) {
+        timer.cancel(); // the tick's own stop ends its wait too
         throw CancellationError();
+    }
     co_return PlaybackWorkEvents::Reevaluate{};
 }
 

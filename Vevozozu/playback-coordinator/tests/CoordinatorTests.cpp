@@ -518,3 +518,27 @@ TEST(CoordinatorHelpers, TraceRecorderReportsThroughTheSessionHandler)
     plain.request.capturesDetailedDiagnostics = false;
     EXPECT_FALSE(f.internals().makeTraceRecorder(plain, {}));
 }
+
+// A wait cancelled before the loop gave it its turn (a starvation or a resume right after the tick was
+// armed) is a tick too, never a failure of the read.
+TEST(ReevaluationTick, AWaitCancelledBeforeItsTurnIsATick)
+{
+    ManualExecutor loop;
+    ReadNowReevaluationTimer timer(loop);
+    std::optional<PlaybackWorkEvent> event;
+    bool cancelled = false;
+    auto capture = [&](Task<PlaybackWorkEvent> tick) -> Task<void> {
+        try {
+            event = co_await std::move(tick);
+        } catch (const CancellationError&) {
+            cancelled = true;
+        }
+    };
+    auto handle = spawn(loop, capture(ReadNowPlaybackCoordinatorPrivate::reevaluationTick(timer.schedule(2.0))));
+    timer.timer().cancel();
+    loop.runUntilIdle();
+    EXPECT_FALSE(cancelled);
+    ASSERT_TRUE(event);
+    EXPECT_TRUE(std::holds_alternative<PlaybackWorkEvents::Reevaluate>(*event));
+    EXPECT_TRUE(handle.isDone());
+}
