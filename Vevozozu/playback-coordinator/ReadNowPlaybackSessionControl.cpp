@@ -74,6 +74,7 @@ void ReadNowPlaybackCoordinatorPrivate::startSession(ReadNowPlaybackPlan plan,
     activeSessionRequestID = plan.request.id;
     activeSessionBackendID = plan.request.backendID;
     session->plan = std::move(plan);
+    activeSessionBegan = false;
     activeSessionTask = spawn(executor, runSession(weak, session));
 }
 
@@ -186,8 +187,15 @@ void ReadNowPlaybackCoordinatorPrivate::interruptActiveSession()
     markSessionStopping(SessionTerminationReason::interrupted);
     ttsService->stopInteractivePlayback(true);
     latestCancellationProgressAt = executor.wallClock();
-    if (activeSessionTask)
+    if (!activeSessionTask)
+        return;
+    if (activeSessionBegan) {
         activeSessionTask->cancel();
+        return;
+    }
+    // A task cancelled before its turn never runs, and only the run tears its session down and starts
+    // the next read: the cancel follows the run's start, which is already posted.
+    executor.post([task = *activeSessionTask]() mutable { task.cancel(); });
 }
 
 void ReadNowPlaybackCoordinatorPrivate::pause(std::optional<std::uint64_t> fadeDurationNanoseconds,

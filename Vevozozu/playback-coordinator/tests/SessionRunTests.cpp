@@ -404,6 +404,24 @@ TEST(SessionStop, AnInterruptAfterTheQueueIsDiscardedStartsNothing)
     EXPECT_EQ(f.names(b), (std::vector<std::string>{"queued"}));
 }
 
+// An interrupt in the same turn as the start, before the session's run had its turn: the session is
+// still torn down, and a read appended after it starts.
+TEST(SessionStop, AnInterruptBeforeTheRunsFirstTurnStillEndsTheSession)
+{
+    SessionFixture f;
+    const auto first = f.plan(2);
+    f.coordinator->enqueue(first, true, f.handler(first));
+    f.coordinator->interruptActiveSession();
+    f.settle();
+    EXPECT_TRUE(f.idleCoordinator());
+    const QUuid next = f.enqueue(f.plan(1));
+    ASSERT_GE(f.names(next).size(), 1u);
+    EXPECT_EQ(f.names(next).at(0), "sessionStarting") << "the appended read waits behind a session that never ran";
+    f.speech->finish(0, 1.0);
+    f.settle();
+    EXPECT_EQ(f.names(next).back(), "sessionCompleted");
+}
+
 TEST(SessionRun, PreparationErrorFails)
 {
     SessionFixture f;
