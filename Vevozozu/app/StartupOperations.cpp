@@ -24,7 +24,7 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<
     co_await StartupHooks::drainBrowserArticleInboxes(*state);
 }
 
-StandInStartupOperations::StandInStartupOperations(AppState& state, std::shared_ptr<PlaylistOperations> playlist,
+LiveStartupOperations::LiveStartupOperations(AppState& state, std::shared_ptr<PlaylistOperations> playlist,
                                                    std::shared_ptr<AppShortcuts> shortcuts,
                                                    std::function<void()> showPlayer)
     : m_state(&state), m_playlist(std::move(playlist)), m_shortcuts(std::move(shortcuts)),
@@ -32,7 +32,7 @@ StandInStartupOperations::StandInStartupOperations(AppState& state, std::shared_
 {
 }
 
-void StandInStartupOperations::showReadNowPlayer()
+void LiveStartupOperations::showReadNowPlayer()
 {
     if (m_state && m_showPlayer)
         m_showPlayer();
@@ -43,80 +43,80 @@ std::shared_ptr<StartupOperations> makeLiveStartupOperations(LiveAppState& live)
     std::function<void()> showPlayer;
     if (live.transport)
         showPlayer = [&transport = live.transport->transport()] { transport.showReadNowPlayer(std::nullopt); };
-    return std::make_shared<StandInStartupOperations>(
+    return std::make_shared<LiveStartupOperations>(
         *live.state, live.playlist ? live.playlist->sharedOperations() : nullptr, live.shortcuts, std::move(showPlayer));
 }
 
-std::optional<ShortcutLaunchRequest> StandInStartupOperations::acknowledgeClosedAppShortcutRequest()
+std::optional<ShortcutLaunchRequest> LiveStartupOperations::acknowledgeClosedAppShortcutRequest()
 {
     if (!m_shortcuts || !m_state)
         return std::nullopt;
     return m_shortcuts->acknowledgeClosedAppShortcutRequest();
 }
 
-void StandInStartupOperations::registerGlobalShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut,
+void LiveStartupOperations::registerGlobalShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut,
                                                       QStringList& failures)
 {
     if (m_shortcuts && m_state)
         m_shortcuts->refreshGlobalShortcutRegistration(kind, shortcut, failures);
 }
 
-Task<void> StandInStartupOperations::loadSavedPlaylist()
+Task<void> LiveStartupOperations::loadSavedPlaylist()
 {
     if (m_playlist && m_state)
         co_await m_playlist->loadSavedPlaylist();
 }
 
-Task<void> StandInStartupOperations::recoverClosedAppShortcutHelper()
+Task<void> LiveStartupOperations::recoverClosedAppShortcutHelper()
 {
     if (m_state)
         co_await ClosedAppShortcutControl::recoverClosedAppShortcutHelper(*m_state);
 }
 
-void StandInStartupOperations::scheduleBrowserArticleImport()
+void LiveStartupOperations::scheduleBrowserArticleImport()
 {
     if (m_state)
         StartupHooks::browserArticleInboxChangeHandler(*m_state)();
 }
 
-void StandInStartupOperations::installMemoryPressureWakeObserver()
+void LiveStartupOperations::installMemoryPressureWakeObserver()
 {
     if (m_state)
         m_state->runtimeUnload().installMemoryPressureWakeObserver();
 }
 
-void StandInStartupOperations::scheduleWarmIdleWorker()
+void LiveStartupOperations::scheduleWarmIdleWorker()
 {
     if (m_state && m_state->backgroundPreparation().scheduleWarmIdleWorker)
         m_state->backgroundPreparation().scheduleWarmIdleWorker();
 }
 
-void StandInStartupOperations::reevaluateMemoryPressureRuntimeUnload()
+void LiveStartupOperations::reevaluateMemoryPressureRuntimeUnload()
 {
     if (m_state)
         m_state->runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
 }
 
-void StandInStartupOperations::updateIdleRuntimeUnloadDebugOverlay()
+void LiveStartupOperations::updateIdleRuntimeUnloadDebugOverlay()
 {
     if (m_state)
         m_state->runtimeUnload().updateIdleRuntimeUnloadDebugOverlay();
 }
 
-Task<void> StandInStartupOperations::importPendingBrowserArticles(std::shared_ptr<BrowserArticleInboxStore>,
+Task<void> LiveStartupOperations::importPendingBrowserArticles(std::shared_ptr<BrowserArticleInboxStore>,
                                                                   std::optional<BrowserArticleSource>)
 {
-    // Left in the inbox until the import exists: nothing is lost.
+    // The read actions install the import; until they have, articles stay in the inbox: nothing is lost.
     co_return;
 }
 
-Task<void> StandInStartupOperations::handlePendingClosedAppShortcutRequest()
+Task<void> LiveStartupOperations::handlePendingClosedAppShortcutRequest()
 {
     if (m_shortcuts && m_state)
         (void)co_await m_shortcuts->handlePendingClosedAppShortcutRequest();
 }
 
-Task<void> StandInStartupOperations::shutdown()
+Task<void> LiveStartupOperations::shutdown()
 {
     if (m_state)
         co_await AppStateShutdown::shutdown(*m_state);

@@ -47,11 +47,12 @@ public:
 // running one to go round again.
 Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<StartupOperations> operations);
 
-class StandInStartupOperations : public StartupOperations {
+// The application's start-up operations over the state and the subsystems it is given.
+class LiveStartupOperations : public StartupOperations {
 public:
     // Without the shortcuts, none are registered and no closed-app request is taken; without `showPlayer`
     // nothing shows the player.
-    explicit StandInStartupOperations(AppState& state, std::shared_ptr<PlaylistOperations> playlist = {},
+    explicit LiveStartupOperations(AppState& state, std::shared_ptr<PlaylistOperations> playlist = {},
                                       std::shared_ptr<AppShortcuts> shortcuts = {},
                                       std::function<void()> showPlayer = {});
 

@@ -58,7 +58,7 @@ TEST_F(ShortcutPressTest, TheDefaultReadSelectionShortcutRunsTheRoutedActionOnTh
     ASSERT_TRUE(live.shortcuts && live.shortcutReadActions);
 
     // The start-up task's services phase, as the delegate runs it.
-    StandInStartupOperations operations(state, nullptr, live.shortcuts);
+    LiveStartupOperations operations(state, nullptr, live.shortcuts);
     state.hasStartedServices = true;
     QStringList failures;
     for (AppShortcutKind kind : AppShortcutKinds::allCases)
