@@ -164,7 +164,8 @@ QString DataResourcesUtil::prebuiltTablePath(const QString& dictionaryPath)
 
 LexiconTable DataResourcesUtil::buildTable(const QByteArray& dictionary)
 {
-    LexiconTable table = LexiconTable::fromDictionary(Lexicon::addingCaseVariants(parseDictionary(dictionary)));
+    LexiconTable table =
+        LexiconTable::fromDictionary(Lexicon::addingCaseVariants(parseDictionary(dictionary)));
     table.setSourceStamp(LexiconTable::stampOf(dictionary));
     return table;
 }
@@ -176,14 +177,15 @@ LexiconTable DataResourcesUtil::readTable(const QString& dictionaryPath)
         return {};
     // Mapped, not copied: with a prebuilt table the source is only hashed.
     const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
-    const QByteArray source = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size())
-                                     : file.readAll();
+    const QByteArray source =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size()) : file.readAll();
     if (auto table = prebuiltTable(dictionaryPath, source))
         return std::move(*table);
     return buildTable(source);
 }
 
-std::optional<LexiconTable> DataResourcesUtil::prebuiltTable(const QString& dictionaryPath, const QByteArray& source)
+std::optional<LexiconTable> DataResourcesUtil::prebuiltTable(const QString& dictionaryPath,
+                                                             const QByteArray& source)
 {
     auto table = LexiconTable::fromFile(prebuiltTablePath(dictionaryPath));
     if (!table || table->sourceStamp() != LexiconTable::stampOf(source))

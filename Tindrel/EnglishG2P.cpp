@@ -1,8 +1,8 @@
 #include "Tindrel/EnglishG2P.h"
 
+#include "Tindrel/detail/IntegerText.h"
 #include "platform/nlp/PosLexTagger.h"
 #include "platform/unicode/Unicode.h"
-#include "Tindrel/detail/IntegerText.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -177,9 +177,10 @@ KokoroEngine::create(const QString& modelDirectory, std::shared_ptr<Phonemizer> 
     }
     if (!phonemizer || !britishPhonemizerGiven)
         engine->m_neuralFallback = detail::loadNeuralFallback(resourceDirectory);
-    engine->m_phonemizer = phonemizer ? std::move(phonemizer)
-                                      : std::make_shared<EnglishG2P>(false, unknownWordMarker, resourceDirectory,
-                                                                     nullptr, engine->m_neuralFallback);
+    engine->m_phonemizer = phonemizer
+                               ? std::move(phonemizer)
+                               : std::make_shared<EnglishG2P>(false, unknownWordMarker, resourceDirectory,
+                                                              nullptr, engine->m_neuralFallback);
     return engine;
 }
 
@@ -269,7 +270,8 @@ std::optional<ml::FeatureMap> KokoroEngine::warmUpFrontend(const ml::CompiledMod
         {QString::fromLatin1(io::inputIds), ml::MLMultiArray::fromInt32({1, 4}, {0, 50, 1, 0})},
         {QString::fromLatin1(io::attentionMask), ml::MLMultiArray::fromInt32({1, 4}, {1, 1, 1, 1})},
         {QString::fromLatin1(io::refS), ml::MLMultiArray({1, io::styleLength}, ml::ElementType::float32)},
-        {QString::fromLatin1(io::randomPhases), ml::MLMultiArray({1, io::phaseCount}, ml::ElementType::float32)},
+        {QString::fromLatin1(io::randomPhases),
+         ml::MLMultiArray({1, io::phaseCount}, ml::ElementType::float32)},
         {QString::fromLatin1(io::speed), ml::MLMultiArray::fromFloat32({1}, {1.0f})},
     };
     auto result = frontend.predict(inputs);
@@ -292,9 +294,11 @@ void KokoroEngine::warmUpBackend(const ml::CompiledModel& backend, const ml::Fea
             return;
         inputs[QString::fromLatin1(name)] = *a;
     }
-    inputs[QString::fromLatin1(io::sContent)] = ml::MLMultiArray({1, io::contentLength}, ml::ElementType::float32);
+    inputs[QString::fromLatin1(io::sContent)] =
+        ml::MLMultiArray({1, io::contentLength}, ml::ElementType::float32);
     if (auto result = backend.predict(inputs); !result)
-        qCCritical(kokoroLog, "Backend warmup failed (non-fatal): %s", qUtf8Printable(result.error().message));
+        qCCritical(kokoroLog, "Backend warmup failed (non-fatal): %s",
+                   qUtf8Printable(result.error().message));
 }
 
 std::optional<KokoroEngineError> KokoroEngine::loadError() const
@@ -370,7 +374,8 @@ KokoroEngine::infer(const TokenChunk& tokenIDs, const std::vector<float>& styleV
          ml::MLMultiArray::fromInt32({1, n}, std::vector<std::int32_t>(size_t(n), 1))},
         {QString::fromLatin1(io::refS), ml::MLMultiArray({1, io::styleLength}, ml::ElementType::float32)},
         {QString::fromLatin1(io::speed), ml::MLMultiArray::fromFloat32({1}, {speed})},
-        {QString::fromLatin1(io::randomPhases), ml::MLMultiArray({1, io::phaseCount}, ml::ElementType::float32)},
+        {QString::fromLatin1(io::randomPhases),
+         ml::MLMultiArray({1, io::phaseCount}, ml::ElementType::float32)},
     };
     ml::MLMultiArray content({1, io::contentLength}, ml::ElementType::float32);
     copyFloats(styleVector, inputs[QString::fromLatin1(io::refS)]);

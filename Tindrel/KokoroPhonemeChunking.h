@@ -10,7 +10,7 @@
 
 namespace vz::tindrel {
 
-inline constexpr int phonemeSectionLimit = 505; // Unicode scalars per section
+inline constexpr int phonemeSectionLimit = 505;              // Unicode scalars per section
 inline constexpr int tokenLimit = ml::kokoro::io::maxTokens; // ids per inference, boundary ids included
 
 using TokenChunk = std::vector<qint64>;

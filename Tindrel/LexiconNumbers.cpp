@@ -1,8 +1,8 @@
 // The lexicon's reading of numbers: ordinals, years, digit groups, currency amounts, decimals.
 #include "Tindrel/Lexicon.h"
 
-#include "platform/unicode/Unicode.h"
 #include "Tindrel/detail/IntegerText.h"
+#include "platform/unicode/Unicode.h"
 
 #include <QStringList>
 #include <algorithm>

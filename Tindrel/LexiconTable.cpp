@@ -60,7 +60,8 @@ struct Layout {
 };
 
 template <typename H, typename E, typename T>
-Layout layoutFor(std::uint64_t bucketCount, std::uint64_t entryCount, std::uint64_t tagCount, std::uint64_t poolUnits)
+Layout layoutFor(std::uint64_t bucketCount, std::uint64_t entryCount, std::uint64_t tagCount,
+                 std::uint64_t poolUnits)
 {
     Layout l;
     l.buckets = sizeof(H);
@@ -154,13 +155,15 @@ LexiconTable LexiconTable::fromDictionary(const LexiconDictionary& dictionary)
             r.valueOffset = std::uint32_t(tags.size());
             r.valueLength = std::uint32_t(e.tagged.size());
             for (const auto& [name, value] : e.tagged)
-                tags.push_back({tagName(name), std::uint32_t(name.size()), value ? reading(*value) : kNullReading,
+                tags.push_back({tagName(name), std::uint32_t(name.size()),
+                                value ? reading(*value) : kNullReading,
                                 value ? std::uint32_t(value->size()) : 0});
         }
         entries.push_back(r);
     }
 
-    const std::uint32_t bucketCount = std::bit_ceil(std::uint32_t(std::max<std::size_t>(1, 2 * entries.size())));
+    const std::uint32_t bucketCount =
+        std::bit_ceil(std::uint32_t(std::max<std::size_t>(1, 2 * entries.size())));
     const Layout l = layoutFor<Header, Entry, Tag>(bucketCount, entries.size(), tags.size(), pool.size());
     QByteArray bytes(qsizetype(l.total), '\0');
     char* base = bytes.data();
@@ -223,7 +226,9 @@ const LexiconTable::Entry* LexiconTable::entry(std::uint32_t bucketValue) const
     if (bucketValue == 0 || bucketValue > h.entryCount)
         return nullptr;
     const Entry& e = entries()[bucketValue - 1];
-    const auto inPool = [&](std::uint64_t offset, std::uint64_t length) { return offset + length <= h.poolUnits; };
+    const auto inPool = [&](std::uint64_t offset, std::uint64_t length) {
+        return offset + length <= h.poolUnits;
+    };
     if (!inPool(e.keyOffset, e.keyLength))
         return nullptr;
     switch (LexiconEntry::Kind(e.kind)) {
@@ -359,7 +364,8 @@ LexiconEntry LexiconEntryView::toEntry() const
             std::optional<QString> reading;
             if (t[i].readingOffset != kNullReading)
                 reading = m_table->text(t[i].readingOffset, t[i].readingLength).toString();
-            out.tagged.emplace_back(m_table->text(t[i].nameOffset, t[i].nameLength).toString(), std::move(reading));
+            out.tagged.emplace_back(m_table->text(t[i].nameOffset, t[i].nameLength).toString(),
+                                    std::move(reading));
         }
     }
     return out;

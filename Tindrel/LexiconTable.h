@@ -80,7 +80,7 @@ private:
     QStringView text(std::uint32_t offset, std::uint32_t length) const;
     const Tag* findTag(std::uint32_t entry, QStringView tag) const;
 
-    QByteArray m_bytes;                  // owned, or raw data over the mapping
+    QByteArray m_bytes;                   // owned, or raw data over the mapping
     std::shared_ptr<const void> m_keeper; // keeps the mapping
     std::uint64_t m_entriesAt = 0, m_tagsAt = 0, m_poolAt = 0;
 };

@@ -2,9 +2,9 @@
 
 #include "VevozozuShortcutHelper/ShortcutHelperEnvironment.h"
 #include "VevozozuShortcutSupport/GlobalShortcutManager.h"
+#include "platform/distributed-notifications/DistributedNotificationCenter.h"
 #include "platform/hotkeys/GlobalHotKeyRegistrar.h"
 #include "platform/log/Log.h"
-#include "platform/distributed-notifications/DistributedNotificationCenter.h"
 #include "platform/preferences/PreferenceStore.h"
 #include "platform/workspace/ApplicationWorkspace.h"
 
@@ -72,9 +72,9 @@ bool ShortcutHelperAppDelegate::applicationDidFinishLaunching()
     m_shortcutSettings = std::make_unique<UserDefaultsShortcutSettingsProvider>(m_settingsProvider);
     m_runningChecker = std::make_unique<WorkspaceMainApplicationRunningChecker>(mainApp, m_system.workspace);
     m_presenter = m_system.makePresenter();
-    m_controller = ShortcutHelperController::create(
-        m_system.executor, {*m_shortcutManager, *m_requestStore, *m_shortcutSettings, *m_runningChecker, *m_launcher,
-                            *m_presenter});
+    m_controller = ShortcutHelperController::create(m_system.executor,
+                                                    {*m_shortcutManager, *m_requestStore, *m_shortcutSettings,
+                                                     *m_runningChecker, *m_launcher, *m_presenter});
     connect(m_shortcutManager.get(), &GlobalShortcutManager::registrationRefused, this,
             [this](AppShortcutKind kind, const GlobalShortcutError& error) {
                 if (m_controller)
@@ -88,8 +88,9 @@ bool ShortcutHelperAppDelegate::applicationDidFinishLaunching()
             &ShortcutHelperAppDelegate::workspaceApplicationDidTerminate);
     m_observations.push_back(m_system.notifications.observe(ShortcutSupportNotifications::shortcutsChanged(),
                                                             std::nullopt, [this] { shortcutsDidChange(); }));
-    m_observations.push_back(m_system.notifications.observe(ShortcutSupportNotifications::helperSettingsChanged(),
-                                                            std::nullopt, [this] { helperSettingsDidChange(); }));
+    m_observations.push_back(
+        m_system.notifications.observe(ShortcutSupportNotifications::helperSettingsChanged(), std::nullopt,
+                                       [this] { helperSettingsDidChange(); }));
 
     m_controller->refresh();
     if (const auto issue = m_controller->lastRegistrationIssue())

@@ -27,8 +27,10 @@ struct ShortcutHelperSystem {
     DistributedNotificationCenter& notifications;
     BundleInfo bundleInfo;
     std::function<std::optional<QString>()> lockFilePath;
-    std::function<Result<ShortcutHelperSharedStorage, ShortcutHelperSharedStorage::StorageError>()> resolveStorage;
-    std::function<Result<std::shared_ptr<PreferenceStore>, ShortcutHelperSharedStorage::StorageError>()> openSuite;
+    std::function<Result<ShortcutHelperSharedStorage, ShortcutHelperSharedStorage::StorageError>()>
+        resolveStorage;
+    std::function<Result<std::shared_ptr<PreferenceStore>, ShortcutHelperSharedStorage::StorageError>()>
+        openSuite;
     std::function<std::unique_ptr<GlobalHotKeyRegistrar>()> makeRegistrar;
     std::function<std::unique_ptr<ShortcutHelperEmergencyFeedbackPresenting>()> makePresenter;
     // Ends the program (the event loop); the delegate does nothing more afterwards.

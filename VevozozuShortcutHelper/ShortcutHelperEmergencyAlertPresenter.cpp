@@ -14,8 +14,9 @@ std::unique_ptr<QMessageBox> ShortcutHelperEmergencyAlertPresenter::makeAlert()
     alert->setIcon(QMessageBox::Warning);
     alert->setWindowTitle(QString(ProductIdentity::helperAppName));
     alert->setText(name + QStringLiteral(" Couldn\u2019t Be Opened"));
-    alert->setInformativeText(name + QStringLiteral(" couldn\u2019t be opened or didn\u2019t respond. Try opening ") +
-                              name + QStringLiteral(" manually, then try the shortcut again."));
+    alert->setInformativeText(
+        name + QStringLiteral(" couldn\u2019t be opened or didn\u2019t respond. Try opening ") + name +
+        QStringLiteral(" manually, then try the shortcut again."));
     alert->setStandardButtons(QMessageBox::Ok);
     // The helper has no window of its own: the alert must come up over whatever is in front.
     alert->setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -5,8 +5,8 @@
 #include "VevozozuShortcutHelper/ShortcutHelperEmergencyAlertPresenter.h"
 #include "VevozozuShortcutHelper/ShortcutHelperEnvironment.h"
 #include "platform/async/QtExecutor.h"
-#include "platform/hotkeys/GlobalHotKeyRegistrar.h"
 #include "platform/distributed-notifications/SessionBusNotificationCenter.h"
+#include "platform/hotkeys/GlobalHotKeyRegistrar.h"
 #include "platform/workspace/ApplicationWorkspace.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -34,13 +34,13 @@ int main(int argc, char** argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QString(ProductIdentity::helperAppName));
-    const bool canShowAlerts = qobject_cast<QApplication*>(app.get()) &&
-                               QGuiApplication::platformName() != u"offscreen";
+    const bool canShowAlerts =
+        qobject_cast<QApplication*>(app.get()) && QGuiApplication::platformName() != u"offscreen";
 
     QtExecutor executor;
     SessionBusNotificationCenter notifications;
-    SessionBusApplicationWorkspace workspace(
-        {{VevozozuShortcutConstants::mainAppBundleIdentifier(), VevozozuShortcutConstants::mainAppExecutableName()}});
+    SessionBusApplicationWorkspace workspace({{VevozozuShortcutConstants::mainAppBundleIdentifier(),
+                                               VevozozuShortcutConstants::mainAppExecutableName()}});
 
     ShortcutHelperSystem system{
         executor,
@@ -58,8 +58,8 @@ int main(int argc, char** argv)
         },
         // qApp would cast to QApplication, which a helper without a display is not.
         [] {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         },
     };
     ShortcutHelperAppDelegate delegate(std::move(system));

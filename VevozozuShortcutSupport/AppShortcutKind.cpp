@@ -67,7 +67,8 @@ quint32 hotKeyIdentifier(AppShortcutKind kind)
 
 QString registrationFailureTitle(AppShortcutKind kind)
 {
-    return QStringLiteral("Global ") + title(kind).toLower() + QStringLiteral(" shortcut registration failed");
+    return QStringLiteral("Global ") + title(kind).toLower() +
+           QStringLiteral(" shortcut registration failed");
 }
 
 } // namespace vz::AppShortcutKinds

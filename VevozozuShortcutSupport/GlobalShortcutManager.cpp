@@ -17,8 +17,8 @@ GlobalShortcutError error(int code, QString text)
 GlobalShortcutError unavailable(const HotKeyError& cause)
 {
     return error(GlobalShortcutError::unavailableCode,
-                 QStringLiteral("Global shortcuts are not available in this desktop session: ") + cause.detail +
-                     u'.');
+                 QStringLiteral("Global shortcuts are not available in this desktop session: ") +
+                     cause.detail + u'.');
 }
 
 } // namespace
@@ -79,7 +79,9 @@ Status<GlobalShortcutError> GlobalShortcutManager::registerShortcut(AppShortcutK
         return installed;
     }
     const HotKeyIdentifier identifier{signature, id};
-    const HotKeyBinding binding{identifier, AppShortcutKinds::rawValue(kind), AppShortcutKinds::title(kind),
+    const HotKeyBinding binding{identifier,
+                                AppShortcutKinds::rawValue(kind),
+                                AppShortcutKinds::title(kind),
                                 {KeyboardShortcutKeyMap::x11KeyCode(*shortcut.keyCode).value_or(0),
                                  KeyboardShortcutKeyMap::hotKeyModifiers(shortcut.modifiers),
                                  KeyboardShortcutKeyMap::trigger(shortcut)}};

@@ -29,7 +29,8 @@ public:
     virtual ~GlobalShortcutManaging() = default;
     // Replaces what the kind had; on success the handler runs on each press until the kind is
     // unregistered or registered again. A refused registration leaves the kind with nothing.
-    virtual Status<GlobalShortcutError> registerShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut,
+    virtual Status<GlobalShortcutError> registerShortcut(AppShortcutKind kind,
+                                                         const KeyboardShortcut& shortcut,
                                                          std::function<void()> handler) = 0;
     virtual void unregister(AppShortcutKind kind) = 0;
     virtual void unregisterAll() = 0;

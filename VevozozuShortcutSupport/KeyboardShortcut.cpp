@@ -7,7 +7,8 @@
 
 namespace vz {
 
-KeyboardShortcutModifierSet::KeyboardShortcutModifierSet(std::initializer_list<KeyboardShortcutModifierSet> members)
+KeyboardShortcutModifierSet::KeyboardShortcutModifierSet(
+    std::initializer_list<KeyboardShortcutModifierSet> members)
 {
     for (KeyboardShortcutModifierSet member : members)
         m_rawValue |= member.m_rawValue;
@@ -166,8 +167,9 @@ Result<std::optional<quint64>, ShortcutDecodingError> unsignedField(const nlohma
     const bool wholeNonNegative =
         found->is_number_unsigned() || (found->is_number_integer() && found->get<qint64>() >= 0);
     if (!wholeNonNegative)
-        return fail(ShortcutDecodingError{QStringLiteral("The shortcut's \"%1\" is not a non-negative whole number.")
-                                              .arg(QLatin1String(key))});
+        return fail(
+            ShortcutDecodingError{QStringLiteral("The shortcut's \"%1\" is not a non-negative whole number.")
+                                      .arg(QLatin1String(key))});
     const quint64 value = found->get<quint64>();
     if (value > maximum)
         return fail(ShortcutDecodingError{
@@ -190,7 +192,8 @@ Result<KeyboardShortcut, ShortcutDecodingError> KeyboardShortcut::fromJson(const
     if (!*modifiers)
         return fail(ShortcutDecodingError{QStringLiteral("The shortcut has no \"modifiers\".")});
     if (**modifiers > ModifierSet::supportedBits)
-        return fail(ShortcutDecodingError{QStringLiteral("Shortcut modifier set contains unsupported flags.")});
+        return fail(
+            ShortcutDecodingError{QStringLiteral("Shortcut modifier set contains unsupported flags.")});
     auto functionKey = unsignedField(json, "functionKeyNumber", std::numeric_limits<quint8>::max());
     if (!functionKey)
         return fail(functionKey.error());

@@ -56,22 +56,26 @@ QByteArray KeyboardShortcutConfiguration::toJson() const
     return QByteArray::fromStdString(json.dump());
 }
 
-Result<KeyboardShortcutConfiguration, ShortcutDecodingError> KeyboardShortcutConfiguration::fromJson(const QByteArray& text)
+Result<KeyboardShortcutConfiguration, ShortcutDecodingError>
+KeyboardShortcutConfiguration::fromJson(const QByteArray& text)
 {
     const auto json = nlohmann::ordered_json::parse(text.constBegin(), text.constEnd(), nullptr, false);
     if (json.is_discarded() || !json.is_object())
-        return fail(ShortcutDecodingError{QStringLiteral("The shortcut configuration is not a JSON object.")});
+        return fail(
+            ShortcutDecodingError{QStringLiteral("The shortcut configuration is not a JSON object.")});
     const auto pairs = json.find("assignments");
     if (pairs == json.end() || !pairs->is_array())
-        return fail(ShortcutDecodingError{QStringLiteral("The shortcut configuration has no list of assignments.")});
+        return fail(
+            ShortcutDecodingError{QStringLiteral("The shortcut configuration has no list of assignments.")});
     if (pairs->size() % 2 != 0)
         return fail(ShortcutDecodingError{QStringLiteral("The shortcut assignments do not come in pairs.")});
     KeyboardShortcutConfiguration configuration;
     for (std::size_t i = 0; i < pairs->size(); i += 2) {
         const auto& kindValue = (*pairs)[i];
-        const auto kind = kindValue.is_string()
-                              ? AppShortcutKinds::fromRawValue(QString::fromStdString(kindValue.get<std::string>()))
-                              : std::nullopt;
+        const auto kind =
+            kindValue.is_string()
+                ? AppShortcutKinds::fromRawValue(QString::fromStdString(kindValue.get<std::string>()))
+                : std::nullopt;
         if (!kind)
             return fail(ShortcutDecodingError{QStringLiteral("A shortcut assignment names no action.")});
         auto shortcut = KeyboardShortcut::fromJson((*pairs)[i + 1]);
@@ -104,7 +108,8 @@ std::shared_ptr<PreferenceStore> sharedDefaults(const QString& preferencesDirect
     auto suite = ShortcutHelperSharedStorage::sharedDefaults(preferencesDirectory);
     if (suite)
         return std::move(suite).value();
-    return std::make_shared<JsonFilePreferenceStore>(QString(ProductIdentity::defaultsDomain), preferencesDirectory);
+    return std::make_shared<JsonFilePreferenceStore>(QString(ProductIdentity::defaultsDomain),
+                                                     preferencesDirectory);
 }
 
 KeyboardShortcutConfiguration load(const PreferenceStore& preferences)

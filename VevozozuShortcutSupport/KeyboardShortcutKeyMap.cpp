@@ -9,9 +9,9 @@ constexpr quint32 beyond = 0xFFFFFFFFu; // no stored code of its own
 constexpr quint32 x11Offset = 8;
 
 struct Row {
-    quint32 keyCode;  // the stored code, or `beyond`
-    quint32 evdev;    // the kernel's key code; 0 where this desktop has none
-    quint32 keysym;   // on the US layout
+    quint32 keyCode; // the stored code, or `beyond`
+    quint32 evdev;   // the kernel's key code; 0 where this desktop has none
+    quint32 keysym;  // on the US layout
     const char* keysymName;
     Qt::Key qtKey;
     bool keypad;
@@ -130,11 +130,11 @@ constexpr Row rows[] = {
 
 // What the US layout gives with Shift, for key events that come without a key code.
 constexpr std::pair<Qt::Key, quint32> shiftedKeys[] = {
-    {Qt::Key_Exclam, 18},      {Qt::Key_At, 19},        {Qt::Key_NumberSign, 20}, {Qt::Key_Dollar, 21},
-    {Qt::Key_Percent, 23},     {Qt::Key_AsciiCircum, 22}, {Qt::Key_Ampersand, 26}, {Qt::Key_Asterisk, 28},
-    {Qt::Key_ParenLeft, 25},   {Qt::Key_ParenRight, 29}, {Qt::Key_Underscore, 27}, {Qt::Key_Plus, 24},
-    {Qt::Key_BraceLeft, 33},   {Qt::Key_BraceRight, 30}, {Qt::Key_Bar, 42},       {Qt::Key_Colon, 41},
-    {Qt::Key_QuoteDbl, 39},    {Qt::Key_Greater, 47},   {Qt::Key_Question, 44},   {Qt::Key_AsciiTilde, 50},
+    {Qt::Key_Exclam, 18},    {Qt::Key_At, 19},          {Qt::Key_NumberSign, 20}, {Qt::Key_Dollar, 21},
+    {Qt::Key_Percent, 23},   {Qt::Key_AsciiCircum, 22}, {Qt::Key_Ampersand, 26},  {Qt::Key_Asterisk, 28},
+    {Qt::Key_ParenLeft, 25}, {Qt::Key_ParenRight, 29},  {Qt::Key_Underscore, 27}, {Qt::Key_Plus, 24},
+    {Qt::Key_BraceLeft, 33}, {Qt::Key_BraceRight, 30},  {Qt::Key_Bar, 42},        {Qt::Key_Colon, 41},
+    {Qt::Key_QuoteDbl, 39},  {Qt::Key_Greater, 47},     {Qt::Key_Question, 44},   {Qt::Key_AsciiTilde, 50},
     {Qt::Key_Backtab, 48},
 };
 

@@ -20,7 +20,8 @@ std::optional<quint8> functionKeyNumber(const KeyboardShortcutRecorderEvent& eve
 EventResult interpret(const KeyboardShortcutRecorderEvent& event)
 {
     // Modifier keys alone never make a shortcut: their presses are changes of the modifier state.
-    if (event.type != KeyboardShortcutRecorderEvent::Type::keyDown || KeyboardShortcutKeyMap::isModifierKey(event.key))
+    if (event.type != KeyboardShortcutRecorderEvent::Type::keyDown ||
+        KeyboardShortcutKeyMap::isModifierKey(event.key))
         return EventResult::ignored();
     const auto modifiers = modifierSet(event.modifiers);
     std::optional<quint32> keyCode;

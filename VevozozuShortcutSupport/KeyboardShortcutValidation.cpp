@@ -86,18 +86,21 @@ Result validate(const KeyboardShortcut& shortcut)
     if (modifiers.rawValue() > Set::supportedBits)
         return Result::invalid(QStringLiteral("That shortcut contains an unsupported modifier flag."));
     if (shortcut.functionKeyNumber && (*shortcut.functionKeyNumber < 13 || *shortcut.functionKeyNumber > 24))
-        return Result::invalid(QStringLiteral("That function key cannot be registered as a global shortcut."));
+        return Result::invalid(
+            QStringLiteral("That function key cannot be registered as a global shortcut."));
     if (!shortcut.keyCode) {
         if (!modifiers.isEmpty())
-            return Result::invalid(QStringLiteral("A shortcut without a primary key cannot include modifiers."));
+            return Result::invalid(
+                QStringLiteral("A shortcut without a primary key cannot include modifiers."));
         return Result::valid();
     }
     const quint32 keyCode = *shortcut.keyCode;
     // Before the catalogue: Print has no catalogue entry, and deserves the reason it cannot be used.
     if (isReservedByDesktop(keyCode, modifiers))
-        return Result::invalid(QStringLiteral("That combination is reserved by the desktop and cannot be used "
-                                              "reliably by ") +
-                               QString(ProductIdentity::displayName) + u'.');
+        return Result::invalid(
+            QStringLiteral("That combination is reserved by the desktop and cannot be used "
+                           "reliably by ") +
+            QString(ProductIdentity::displayName) + u'.');
     const auto definition = KeyboardShortcutKeyCatalog::definition(keyCode);
     const auto functionKey = shortcut.resolvedFunctionKeyNumber();
     if (!definition && !functionKey)
@@ -109,8 +112,8 @@ Result validate(const KeyboardShortcut& shortcut)
         return Result::invalid(QStringLiteral("Choose at least one Super, Alt, Control, or Shift modifier."));
     if (const auto action = applicationAction(keyCode, modifiers))
         return Result::invalid(shortcut.displayText() + QStringLiteral(" is reserved for ") + *action +
-                               QStringLiteral(" and cannot be used as a ") + QString(ProductIdentity::displayName) +
-                               QStringLiteral(" shortcut."));
+                               QStringLiteral(" and cannot be used as a ") +
+                               QString(ProductIdentity::displayName) + QStringLiteral(" shortcut."));
     return Result::valid();
 }
 

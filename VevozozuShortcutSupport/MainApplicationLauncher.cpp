@@ -24,16 +24,18 @@ bool WorkspaceMainApplicationRunningChecker::isMainApplicationRunning() const
     return m_workspace.isApplicationRunning(m_bundleIdentifier);
 }
 
-Task<Status<MainApplicationLaunchError>> WorkspaceMainApplicationLauncher::launchMainApplication(bool activate)
+Task<Status<MainApplicationLaunchError>>
+WorkspaceMainApplicationLauncher::launchMainApplication(bool activate)
 {
     const std::optional<QString> path =
         m_appBundlePath ? m_appBundlePath : m_workspace.applicationPath(m_bundleIdentifier);
     if (!path)
-        co_return fail(MainApplicationLaunchError{MainApplicationLaunchError::Case::applicationNotFound,
-                                                  m_bundleIdentifier, {}});
+        co_return fail(MainApplicationLaunchError{
+            MainApplicationLaunchError::Case::applicationNotFound, m_bundleIdentifier, {}});
     auto opened = m_workspace.openApplication(*path, activate);
     if (!opened)
-        co_return fail(MainApplicationLaunchError{MainApplicationLaunchError::Case::launchFailed, {}, opened.error()});
+        co_return fail(
+            MainApplicationLaunchError{MainApplicationLaunchError::Case::launchFailed, {}, opened.error()});
     co_return Unit{};
 }
 

@@ -13,9 +13,9 @@ class ApplicationWorkspace;
 
 struct MainApplicationLaunchError {
     enum class Case {
-        applicationNotFound,        // no program for the bundle identifier
+        applicationNotFound,         // no program for the bundle identifier
         launchReturnedNoApplication, // the system started nothing
-        launchFailed,               // the system's own reason
+        launchFailed,                // the system's own reason
     };
     Case error = Case::launchFailed;
     QString bundleIdentifier; // of applicationNotFound

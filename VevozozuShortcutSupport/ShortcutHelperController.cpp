@@ -16,7 +16,8 @@ const QLoggingCategory& helperLog()
 
 } // namespace
 
-std::shared_ptr<ShortcutHelperController> ShortcutHelperController::create(Executor& executor, Dependencies dependencies,
+std::shared_ptr<ShortcutHelperController> ShortcutHelperController::create(Executor& executor,
+                                                                           Dependencies dependencies,
                                                                            int attempts, quint64 interval,
                                                                            std::function<QDateTime()> clock)
 {
@@ -24,8 +25,9 @@ std::shared_ptr<ShortcutHelperController> ShortcutHelperController::create(Execu
         new ShortcutHelperController(executor, dependencies, attempts, interval, std::move(clock)));
 }
 
-ShortcutHelperController::ShortcutHelperController(Executor& executor, Dependencies dependencies, int attempts,
-                                                   quint64 interval, std::function<QDateTime()> clock)
+ShortcutHelperController::ShortcutHelperController(Executor& executor, Dependencies dependencies,
+                                                   int attempts, quint64 interval,
+                                                   std::function<QDateTime()> clock)
     : m_executor(executor), m_deps(dependencies), m_handoffPollAttempts(attempts < 1 ? 1 : attempts),
       m_handoffPollIntervalNanoseconds(interval), m_clock(std::move(clock))
 {
@@ -35,19 +37,20 @@ void ShortcutHelperController::refresh()
 {
     m_deps.shortcutManager.unregisterAll();
     m_lastRegistrationIssue.reset();
-    if (!m_deps.settingsProvider.closedAppShortcutsEnabled() || m_deps.runningChecker.isMainApplicationRunning())
+    if (!m_deps.settingsProvider.closedAppShortcutsEnabled() ||
+        m_deps.runningChecker.isMainApplicationRunning())
         return;
     for (AppShortcutKind kind : AppShortcutKinds::allCases) {
         const KeyboardShortcut shortcut = m_deps.settingsProvider.shortcut(kind);
         if (!shortcut.keyCode)
             continue;
         if (KeyboardShortcutValidation::validate(shortcut).isInvalid()) {
-            m_lastRegistrationIssue =
-                AppShortcutKinds::title(kind) + QStringLiteral(" has an invalid global shortcut configuration.");
+            m_lastRegistrationIssue = AppShortcutKinds::title(kind) +
+                                      QStringLiteral(" has an invalid global shortcut configuration.");
             continue;
         }
-        auto registered = m_deps.shortcutManager.registerShortcut(
-            kind, shortcut, [weak = weak_from_this(), kind] {
+        auto registered =
+            m_deps.shortcutManager.registerShortcut(kind, shortcut, [weak = weak_from_this(), kind] {
                 if (auto self = weak.lock())
                     self->startHandoff(kind);
             });
@@ -61,7 +64,8 @@ void ShortcutHelperController::suspendShortcuts()
     m_deps.shortcutManager.unregisterAll();
 }
 
-void ShortcutHelperController::recordRegistrationFailure(AppShortcutKind kind, const GlobalShortcutError& error)
+void ShortcutHelperController::recordRegistrationFailure(AppShortcutKind kind,
+                                                         const GlobalShortcutError& error)
 {
     m_lastRegistrationIssue =
         AppShortcutKinds::registrationFailureTitle(kind) + QStringLiteral(": ") + error.localizedDescription;
@@ -75,7 +79,8 @@ void ShortcutHelperController::startHandoff(AppShortcutKind kind)
     m_handoffs.push_back(spawn(m_executor, handoffTask(weak_from_this(), kind)));
 }
 
-Task<void> ShortcutHelperController::handoffTask(std::weak_ptr<ShortcutHelperController> weak, AppShortcutKind kind)
+Task<void> ShortcutHelperController::handoffTask(std::weak_ptr<ShortcutHelperController> weak,
+                                                 AppShortcutKind kind)
 {
     auto self = weak.lock();
     if (!self)
@@ -85,17 +90,20 @@ Task<void> ShortcutHelperController::handoffTask(std::weak_ptr<ShortcutHelperCon
 
 Task<void> ShortcutHelperController::performHandoff(AppShortcutKind kind)
 {
-    if (!m_deps.settingsProvider.closedAppShortcutsEnabled() || m_deps.runningChecker.isMainApplicationRunning()) {
+    if (!m_deps.settingsProvider.closedAppShortcutsEnabled() ||
+        m_deps.runningChecker.isMainApplicationRunning()) {
         m_deps.shortcutManager.unregisterAll();
         co_return;
     }
     const ShortcutLaunchRequest request = ShortcutLaunchRequest::make(kind, m_clock());
     const QUuid id = request.id;
     m_latestHandoffRequestID = id;
-    logInfo(helperLog(), u"shortcut hand-off", {{"kind", AppShortcutKinds::rawValue(kind)}, {"request", id.toString()}});
+    logInfo(helperLog(), u"shortcut hand-off",
+            {{"kind", AppShortcutKinds::rawValue(kind)}, {"request", id.toString()}});
 
     if (auto written = m_deps.requestStore.writePendingRequest(request); !written) {
-        m_lastRegistrationIssue = QStringLiteral("Closed-app shortcut request failed: ") + written.error().description;
+        m_lastRegistrationIssue =
+            QStringLiteral("Closed-app shortcut request failed: ") + written.error().description;
         if (m_latestHandoffRequestID == id)
             m_deps.emergencyFeedbackPresenter.presentHandoffFailure();
         co_return;
@@ -148,7 +156,8 @@ Task<bool> ShortcutHelperController::waitForAcknowledgement(QUuid id)
     if (m_latestHandoffRequestID != id)
         co_return true;
     m_lastRegistrationIssue = QStringLiteral("Closed-app shortcut handoff timed out before ") +
-                              QString(ProductIdentity::displayName) + QStringLiteral(" acknowledged the request.");
+                              QString(ProductIdentity::displayName) +
+                              QStringLiteral(" acknowledged the request.");
     co_return false;
 }
 

@@ -27,7 +27,8 @@ public:
     virtual void presentHandoffFailure() = 0;
 };
 
-class UnavailableShortcutHelperEmergencyFeedbackPresenter final : public ShortcutHelperEmergencyFeedbackPresenting {
+class UnavailableShortcutHelperEmergencyFeedbackPresenter final
+    : public ShortcutHelperEmergencyFeedbackPresenting {
 public:
     void presentHandoffFailure() override {}
 };
@@ -48,7 +49,8 @@ public:
 
     // Fewer than one attempt is one attempt. The clock stamps the requests.
     static std::shared_ptr<ShortcutHelperController>
-    create(Executor& executor, Dependencies dependencies, int handoffPollAttempts = defaultHandoffPollAttempts,
+    create(Executor& executor, Dependencies dependencies,
+           int handoffPollAttempts = defaultHandoffPollAttempts,
            quint64 handoffPollIntervalNanoseconds = defaultHandoffPollIntervalNanoseconds,
            std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc);
 

@@ -9,15 +9,16 @@ namespace vz {
 
 std::optional<QString> ShortcutHelperProcessLock::defaultLockFilePath()
 {
-    const QString name = QString(ProductIdentity::helperBundleIdentifier) + u'.' + QString::number(realUserID()) +
-                         QStringLiteral(".lock");
+    const QString name = QString(ProductIdentity::helperBundleIdentifier) + u'.' +
+                         QString::number(realUserID()) + QStringLiteral(".lock");
     if (const auto runtime = userRuntimeDirectory())
         return QDir(*runtime).filePath(name);
     // Never the shared temporary folder: anyone could hold or plant a file of a predictable name there.
     const auto caches = XdgAppStorageBaseFolders().cachesFolders();
     if (caches.isEmpty())
         return std::nullopt;
-    const QString folder = caches.first().toLocalFile() + u'/' + QString(ProductIdentity::mainBundleIdentifier);
+    const QString folder =
+        caches.first().toLocalFile() + u'/' + QString(ProductIdentity::mainBundleIdentifier);
     if (!ensurePrivateDirectory(folder))
         return std::nullopt;
     return QDir(folder).filePath(name);

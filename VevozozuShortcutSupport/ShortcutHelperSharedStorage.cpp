@@ -40,7 +40,8 @@ void moveEntry(const fs::path& from, const fs::path& to)
     fs::remove(from, error);
 }
 
-void moveEarlierFolder(const fs::path& earlier, const fs::path& current, const std::optional<QUrl>& earlierContainer)
+void moveEarlierFolder(const fs::path& earlier, const fs::path& current,
+                       const std::optional<QUrl>& earlierContainer)
 {
     std::error_code error;
     if (!fs::is_directory(earlier, error))
@@ -58,7 +59,8 @@ void moveEarlierFolder(const fs::path& earlier, const fs::path& current, const s
             if (!fs::exists(current / entry.filename(), error))
                 moveEntry(entry, current / entry.filename());
     }
-    // The emptied folders go, up to the earlier container; remove() leaves a folder that still holds anything.
+    // The emptied folders go, up to the earlier container; remove() leaves a folder that still holds
+    // anything.
     if (!earlierContainer)
         return;
     const fs::path top = localPath(*earlierContainer);
@@ -92,13 +94,15 @@ ShortcutHelperSharedStorage::resolve(const XdgAppStorageBaseFolders& baseFolders
     if (dataHomes.isEmpty())
         return fail(StorageError{QStringLiteral("The data folder could not be resolved.")});
     const QString profile = ProductIdentity::storageProfileName;
-    ShortcutHelperSharedStorage storage(
-        QUrl::fromLocalFile(dataHomes.first().toLocalFile() + u'/' + QString(ProductIdentity::mainBundleIdentifier)),
-        profile);
-    if (const auto earlier = baseFolders.appGroupContainer(ProductIdentity::shortcutHelperAppGroupIdentifier)) {
+    ShortcutHelperSharedStorage storage(QUrl::fromLocalFile(dataHomes.first().toLocalFile() + u'/' +
+                                                            QString(ProductIdentity::mainBundleIdentifier)),
+                                        profile);
+    if (const auto earlier =
+            baseFolders.appGroupContainer(ProductIdentity::shortcutHelperAppGroupIdentifier)) {
         storage.earlierContainerURL = ProductIdentity::standardizedFileURL(*earlier);
-        storage.earlierShortcutsDirectoryURL = folderURL(
-            earlier->toLocalFile() + QStringLiteral("/Library/Application Support/") + profile + QStringLiteral("/shortcuts"));
+        storage.earlierShortcutsDirectoryURL =
+            folderURL(earlier->toLocalFile() + QStringLiteral("/Library/Application Support/") + profile +
+                      QStringLiteral("/shortcuts"));
     }
     return storage;
 }
@@ -110,14 +114,17 @@ QUrl ShortcutHelperSharedStorage::shortcutsDirectoryURL() const
 
 QUrl ShortcutHelperSharedStorage::pendingRequestURL() const
 {
-    return QUrl::fromLocalFile(shortcutsDirectoryURL().toLocalFile() + QStringLiteral("/pending-shortcut-request.json"));
+    return QUrl::fromLocalFile(shortcutsDirectoryURL().toLocalFile() +
+                               QStringLiteral("/pending-shortcut-request.json"));
 }
 
-Status<ShortcutHelperSharedStorage::StorageError> ShortcutHelperSharedStorage::createShortcutsDirectory() const
+Status<ShortcutHelperSharedStorage::StorageError>
+ShortcutHelperSharedStorage::createShortcutsDirectory() const
 {
     const QString path = shortcutsDirectoryURL().toLocalFile();
     if (earlierShortcutsDirectoryURL && *earlierShortcutsDirectoryURL != shortcutsDirectoryURL())
-        moveEarlierFolder(localPath(*earlierShortcutsDirectoryURL), localPath(shortcutsDirectoryURL()), earlierContainerURL);
+        moveEarlierFolder(localPath(*earlierShortcutsDirectoryURL), localPath(shortcutsDirectoryURL()),
+                          earlierContainerURL);
     if (!QDir().mkpath(path) || !QFileInfo(path).isDir())
         return fail(StorageError{QStringLiteral("The shortcuts folder could not be created.")});
     return Unit{};
@@ -129,7 +136,8 @@ ShortcutHelperSharedStorage::sharedDefaults(const QString& preferencesDirectory)
     const QString domain = ProductIdentity::shortcutHelperAppGroupIdentifier;
     if (!JsonFilePreferenceStore::isValidDomain(domain) || !QDir().mkpath(preferencesDirectory))
         return fail(StorageError{QStringLiteral("The App Group preferences suite could not be opened.")});
-    return std::shared_ptr<PreferenceStore>(std::make_shared<JsonFilePreferenceStore>(domain, preferencesDirectory));
+    return std::shared_ptr<PreferenceStore>(
+        std::make_shared<JsonFilePreferenceStore>(domain, preferencesDirectory));
 }
 
 Result<std::shared_ptr<PreferenceStore>, ShortcutHelperSharedStorage::StorageError>

@@ -48,7 +48,8 @@ struct ShortcutHelperSharedStorage {
     Status<StorageError> createShortcutsDirectory() const;
 
     // The group's preferences suite, without falling back to other preferences.
-    static Result<std::shared_ptr<PreferenceStore>, StorageError> sharedDefaults(const QString& preferencesDirectory);
+    static Result<std::shared_ptr<PreferenceStore>, StorageError>
+    sharedDefaults(const QString& preferencesDirectory);
     static Result<std::shared_ptr<PreferenceStore>, StorageError> sharedDefaults();
 
     bool operator==(const ShortcutHelperSharedStorage&) const = default;

@@ -121,8 +121,9 @@ Result<ShortcutLaunchRequest, ShortcutLaunchRequestError> decodeRequest(const QB
         return fail(decodingError("its creation date is not an ISO 8601 date"));
     request.createdAt = *createdAt;
     if (const auto found = json.find("acknowledgedAt"); found != json.end() && !found->is_null()) {
-        const auto acknowledged =
-            found->is_string() ? dateFromText(QString::fromStdString(found->get<std::string>())) : std::nullopt;
+        const auto acknowledged = found->is_string()
+                                      ? dateFromText(QString::fromStdString(found->get<std::string>()))
+                                      : std::nullopt;
         if (!acknowledged)
             return fail(decodingError("its acknowledgement date is not an ISO 8601 date"));
         request.acknowledgedAt = *acknowledged;
@@ -130,7 +131,8 @@ Result<ShortcutLaunchRequest, ShortcutLaunchRequestError> decodeRequest(const QB
     return request;
 }
 
-Result<ShortcutLaunchAcknowledgement, ShortcutLaunchRequestError> decodeAcknowledgement(const QByteArray& data)
+Result<ShortcutLaunchAcknowledgement, ShortcutLaunchRequestError>
+decodeAcknowledgement(const QByteArray& data)
 {
     auto parsed = parseObject(data);
     if (!parsed)

@@ -44,7 +44,8 @@ namespace ShortcutLaunchRequestCoding {
 QByteArray encode(const ShortcutLaunchRequest& request);
 QByteArray encode(const ShortcutLaunchAcknowledgement& acknowledgement);
 Result<ShortcutLaunchRequest, ShortcutLaunchRequestError> decodeRequest(const QByteArray& data);
-Result<ShortcutLaunchAcknowledgement, ShortcutLaunchRequestError> decodeAcknowledgement(const QByteArray& data);
+Result<ShortcutLaunchAcknowledgement, ShortcutLaunchRequestError>
+decodeAcknowledgement(const QByteArray& data);
 
 // "2026-03-01T09:30:05Z"; the decoder accepts exactly this form.
 QString dateText(const QDateTime& date);

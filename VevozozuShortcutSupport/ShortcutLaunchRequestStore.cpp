@@ -72,7 +72,8 @@ ShortcutLaunchRequestStoring::Outcome<Unit> ShortcutLaunchRequestStore::prepareF
     return Unit{};
 }
 
-ShortcutLaunchRequestStoring::Outcome<Unit> ShortcutLaunchRequestStore::writePendingRequest(const ShortcutLaunchRequest& request)
+ShortcutLaunchRequestStoring::Outcome<Unit>
+ShortcutLaunchRequestStore::writePendingRequest(const ShortcutLaunchRequest& request)
 {
     if (auto prepared = prepareFolder(); !prepared)
         return prepared;
@@ -98,7 +99,8 @@ ShortcutLaunchRequestStore::readRequestAt(const QString& path)
     return std::optional<ShortcutLaunchRequest>(std::move(decoded).value());
 }
 
-ShortcutLaunchRequestStoring::Outcome<std::optional<ShortcutLaunchRequest>> ShortcutLaunchRequestStore::readPendingRequest()
+ShortcutLaunchRequestStoring::Outcome<std::optional<ShortcutLaunchRequest>>
+ShortcutLaunchRequestStore::readPendingRequest()
 {
     return readRequestAt(pendingRequestPath());
 }
@@ -114,8 +116,8 @@ ShortcutLaunchRequestStoring::Outcome<Unit> ShortcutLaunchRequestStore::removePe
 ShortcutLaunchRequestStoring::Outcome<std::optional<QString>> ShortcutLaunchRequestStore::claimPendingFile()
 {
     // Hidden, so pruning and listings pass it by; unique, so two claimers never share it.
-    const QString claimed =
-        QDir(m_storage.shortcutsDirectoryURL().toLocalFile()).filePath(u'.' + uuidString(newUuid()) + QStringLiteral(".claimed"));
+    const QString claimed = QDir(m_storage.shortcutsDirectoryURL().toLocalFile())
+                                .filePath(u'.' + uuidString(newUuid()) + QStringLiteral(".claimed"));
     if (m_beforeClaim)
         m_beforeClaim();
     QFile pending(pendingRequestPath());
@@ -136,7 +138,8 @@ void ShortcutLaunchRequestStore::returnClaimedFile(const QString& claimedPath)
         QFile::remove(claimedPath);
 }
 
-ShortcutLaunchRequestStoring::Outcome<Unit> ShortcutLaunchRequestStore::removePendingRequest(const QUuid& matching)
+ShortcutLaunchRequestStoring::Outcome<Unit>
+ShortcutLaunchRequestStore::removePendingRequest(const QUuid& matching)
 {
     auto pending = readPendingRequest();
     if (!pending)
@@ -157,7 +160,8 @@ ShortcutLaunchRequestStoring::Outcome<Unit> ShortcutLaunchRequestStore::removePe
     return Unit{};
 }
 
-ShortcutLaunchRequestStoring::Outcome<std::optional<ShortcutLaunchRequest>> ShortcutLaunchRequestStore::acknowledge()
+ShortcutLaunchRequestStoring::Outcome<std::optional<ShortcutLaunchRequest>>
+ShortcutLaunchRequestStore::acknowledge()
 {
     auto pending = readPendingRequest();
     if (!pending)
@@ -169,8 +173,9 @@ ShortcutLaunchRequestStoring::Outcome<std::optional<ShortcutLaunchRequest>> Shor
     updated.acknowledgedAt = now;
 
     QString reason;
-    if (!writeFileAtomically(acknowledgementPath(updated.id),
-                             ShortcutLaunchRequestCoding::encode(ShortcutLaunchAcknowledgement{updated.id, now}), &reason))
+    if (!writeFileAtomically(
+            acknowledgementPath(updated.id),
+            ShortcutLaunchRequestCoding::encode(ShortcutLaunchAcknowledgement{updated.id, now}), &reason))
         return fail(fileError(QStringLiteral("written"), reason));
     if (auto prepared = prepareFolder(); !prepared)
         return fail(prepared.error());
@@ -210,7 +215,8 @@ ShortcutLaunchRequestStoring::Outcome<bool> ShortcutLaunchRequestStore::isAcknow
     return decoded->requestID == requestID;
 }
 
-ShortcutLaunchRequestStoring::Outcome<Unit> ShortcutLaunchRequestStore::removeAcknowledgement(const QUuid& requestID)
+ShortcutLaunchRequestStoring::Outcome<Unit>
+ShortcutLaunchRequestStore::removeAcknowledgement(const QUuid& requestID)
 {
     QFile file(acknowledgementPath(requestID));
     if (file.exists() && !file.remove())
@@ -218,7 +224,8 @@ ShortcutLaunchRequestStoring::Outcome<Unit> ShortcutLaunchRequestStore::removeAc
     return Unit{};
 }
 
-ShortcutLaunchRequestStoring::Outcome<std::optional<ShortcutLaunchRequest>> ShortcutLaunchRequestStore::takePendingRequest()
+ShortcutLaunchRequestStoring::Outcome<std::optional<ShortcutLaunchRequest>>
+ShortcutLaunchRequestStore::takePendingRequest()
 {
     auto pending = readPendingRequest();
     if (!pending)
@@ -243,7 +250,8 @@ ShortcutLaunchRequestStoring::Outcome<std::optional<ShortcutLaunchRequest>> Shor
     return std::optional<ShortcutLaunchRequest>(**pending);
 }
 
-ShortcutLaunchRequestStoring::Outcome<Unit> ShortcutLaunchRequestStore::pruneAcknowledgements(const QDateTime& now)
+ShortcutLaunchRequestStoring::Outcome<Unit>
+ShortcutLaunchRequestStore::pruneAcknowledgements(const QDateTime& now)
 {
     const QDir folder(m_storage.shortcutsDirectoryURL().toLocalFile());
     if (!folder.exists())

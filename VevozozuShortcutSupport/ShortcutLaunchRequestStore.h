@@ -25,7 +25,8 @@ public:
     virtual Outcome<std::optional<ShortcutLaunchRequest>> acknowledge() = 0;
     virtual Outcome<bool> isAcknowledged(const QUuid& requestID) = 0;
     virtual Outcome<Unit> removeAcknowledgement(const QUuid& requestID) = 0;
-    // The pending request, removed, whatever its age (the application judges that); nothing when there is none.
+    // The pending request, removed, whatever its age (the application judges that); nothing when there is
+    // none.
     virtual Outcome<std::optional<ShortcutLaunchRequest>> takePendingRequest() = 0;
 };
 

@@ -46,8 +46,8 @@ const Lists& lists()
         for (int i = 0; i < itemCount; ++i) {
             QList<PlaylistSegment> segments;
             for (int s = 0; s < segmentsPerItem; ++s)
-                segments.append({QUuid::createUuid(), s, QStringLiteral("Segment %1 of read %2.").arg(s).arg(i),
-                                 std::nullopt, 12.5});
+                segments.append({QUuid::createUuid(), s,
+                                 QStringLiteral("Segment %1 of read %2.").arg(s).arg(i), std::nullopt, 12.5});
             l.playlist.append(*PlaylistItem::make(QUuid::createUuid(), i, QStringLiteral("Read %1").arg(i),
                                                   ContentSource::clipboard, std::nullopt, created, segments));
             QueueItem item;
@@ -99,7 +99,8 @@ void BM_FieldChangeReachesQmlBinding(benchmark::State& bench)
     QQmlEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("appState"), &state);
     QQmlComponent component(&engine);
-    component.setData("import Vevozozu.Bench 1.0\nBoundView { text: appState.player.readNowOverlayText }\n", QUrl());
+    component.setData("import Vevozozu.Bench 1.0\nBoundView { text: appState.player.readNowOverlayText }\n",
+                      QUrl());
     std::unique_ptr<QObject> view(component.create());
     if (!view) {
         bench.SkipWithError(component.errorString().toUtf8().constData());

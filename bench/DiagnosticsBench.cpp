@@ -22,8 +22,8 @@ void recordTenThousandEvents(benchmark::State& bench)
         bench.PauseTiming();
         ManualExecutor loop;
         QTemporaryDir dir;
-        auto recorder = std::make_shared<DeveloperPlaybackFlightRecorder>(dir.filePath("recorder"),
-                                                                          std::make_shared<SystemFileManager>());
+        auto recorder = std::make_shared<DeveloperPlaybackFlightRecorder>(
+            dir.filePath("recorder"), std::make_shared<SystemFileManager>());
         AppStateEnvironment env = AppStateEnvironment::inMemory(loop);
         env.preferences = AppStatePreferenceStores::sharing(std::make_shared<InMemoryPreferenceStore>());
         AppState state(std::move(env));
@@ -35,7 +35,8 @@ void recordTenThousandEvents(benchmark::State& bench)
         bench.ResumeTiming();
 
         for (int i = 0; i < 10'000; ++i)
-            hooks.recordDeveloperPlaybackEvent(i % 2 ? QStringLiteral("state_playing") : QStringLiteral("chunk_ready"), item);
+            hooks.recordDeveloperPlaybackEvent(
+                i % 2 ? QStringLiteral("state_playing") : QStringLiteral("chunk_ready"), item);
         loop.runUntil([&] { return state.diagnostics().developerPlaybackFlightRecorderTail.isDone(); }, 120);
 
         bench.PauseTiming();
@@ -54,9 +55,9 @@ struct FiftyMegabyteFolder {
     FiftyMegabyteFolder()
     {
         QDir().mkpath(dir.filePath("tmp"));
-        recorder = std::make_unique<DeveloperPlaybackFlightRecorder>(dir.filePath("recorder"),
-                                                                     std::make_shared<SystemFileManager>(),
-                                                                     std::function<QDateTime()>(), dir.filePath("tmp"));
+        recorder = std::make_unique<DeveloperPlaybackFlightRecorder>(
+            dir.filePath("recorder"), std::make_shared<SystemFileManager>(), std::function<QDateTime()>(),
+            dir.filePath("tmp"));
         recorder->startAppSession(false);
         recorder->recordReadRequest(attempt, FlightRecorderEvent::RequestOrigin::clipboard, "engine", {});
         ReadNowPlaybackDiagnosticTrace trace;
@@ -70,7 +71,8 @@ struct FiftyMegabyteFolder {
         state.isPlayingAudio = true;
         state.player.presentation = QStringLiteral("miniStrip");
         while (log.size() < 50 * 1024 * 1024) {
-            auto event = FlightRecorderEvent::make(QStringLiteral("state_playing"), attempt, state, trace.startedAt);
+            auto event =
+                FlightRecorderEvent::make(QStringLiteral("state_playing"), attempt, state, trace.startedAt);
             log += FlightRecorderCoding::encodeEventLine(event);
         }
         QFile file(*recorder->currentSessionPath() + "/interaction-state.jsonl");
@@ -82,7 +84,8 @@ struct FiftyMegabyteFolder {
 void exportFiftyMegabytes(benchmark::State& bench)
 {
     FiftyMegabyteFolder folder;
-    bench.counters["folderMB"] = double(folder.recorder->storageBytes(folder.dir.filePath("recorder"))) / 1048576.0;
+    bench.counters["folderMB"] =
+        double(folder.recorder->storageBytes(folder.dir.filePath("recorder"))) / 1048576.0;
     int n = 0;
     for (auto _ : bench) {
         const QString zip = folder.dir.filePath(QStringLiteral("export-%1.zip").arg(n++));

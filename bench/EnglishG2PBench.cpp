@@ -4,11 +4,11 @@
 #include "platform/core/ProcessFacts.h"
 #include "platform/nlp/PosLexTagger.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <random>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz::tindrel;
 

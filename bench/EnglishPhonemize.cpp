@@ -2,10 +2,10 @@
 // using the full converted lexicon: build/bench/vz_english_phonemize [--gb] "Some text."
 #include "Tindrel/EnglishG2P.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz::tindrel;
 

@@ -11,9 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/core/tests/TreePaths.h"
 #include <chrono>
 #include <cstdio>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -31,8 +31,8 @@ struct Service {
                 root.path().toUtf8());
         // 20 words of 0.5 s: 240000 samples, 960000 bytes of PCM plus the timeline.
         qputenv(KestrineIdentity::engineScriptVariable().toLatin1().constData(), R"({"secondsPerWord":0.5})");
-        client =
-            TindrelXPCClient::create(KestrineIdentity::serviceName(), vz::test::treePath(KESTRINE_EXECUTABLE));
+        client = TindrelXPCClient::create(KestrineIdentity::serviceName(),
+                                          vz::test::treePath(KESTRINE_EXECUTABLE));
     }
     ~Service() { client->invalidate(); }
 };

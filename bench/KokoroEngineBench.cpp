@@ -7,18 +7,18 @@
 #include "Kestrine/TindrelNativeEngine.h"
 #include "Tindrel/KokoroAudioCleanup.h"
 #include "Tindrel/KokoroEngine.h"
-#include "platform/ml/KokoroModelIO.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/async/QtExecutor.h"
+#include "platform/ml/KokoroModelIO.h"
 #include "tindrel-native-support/KestrineIdentity.h"
 #include "tindrel-native-support/TindrelXPCClient.h"
 #include "word-timing-adapter/KokoroWordTimingDurationCoverage.h"
 #include "word-timing-adapter/TindrelWordTimingMapper.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QCoreApplication>
 #include <QUuid>
 #include <benchmark/benchmark.h>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::tindrel;
@@ -78,12 +78,13 @@ void BM_ModelPredictions(benchmark::State& state)
         for (const TokenChunk& chunk : chunks) {
             const qint64 n = qint64(chunk.size());
             std::vector<std::int32_t> ids(chunk.begin(), chunk.end());
-            ml::FeatureMap in{{io::inputIds, ml::MLMultiArray::fromInt32({1, n}, ids)},
-                              {io::attentionMask,
-                               ml::MLMultiArray::fromInt32({1, n}, std::vector<std::int32_t>(ids.size(), 1))},
-                              {io::refS, ml::MLMultiArray({1, io::styleLength}, ml::ElementType::float32)},
-                              {io::speed, ml::MLMultiArray::fromFloat32({1}, {1.0f})},
-                              {io::randomPhases, ml::MLMultiArray({1, io::phaseCount}, ml::ElementType::float32)}};
+            ml::FeatureMap in{
+                {io::inputIds, ml::MLMultiArray::fromInt32({1, n}, ids)},
+                {io::attentionMask,
+                 ml::MLMultiArray::fromInt32({1, n}, std::vector<std::int32_t>(ids.size(), 1))},
+                {io::refS, ml::MLMultiArray({1, io::styleLength}, ml::ElementType::float32)},
+                {io::speed, ml::MLMultiArray::fromFloat32({1}, {1.0f})},
+                {io::randomPhases, ml::MLMultiArray({1, io::phaseCount}, ml::ElementType::float32)}};
             auto f = front->predict(in);
             ml::FeatureMap b{{io::asr, f->at(io::asr)},
                              {io::f0Pred, f->at(io::f0Pred)},

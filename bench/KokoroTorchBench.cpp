@@ -3,12 +3,12 @@
 // Several token counts (400,500,450) are taken in turn from run to run, as the chunks of a read come.
 // Prints the load time of each part from the public checkpoint, then for each instruction-set level
 // (each in a process of its own, with oneDNN's, ATen's, OpenBLAS's and our kernels' maximum set to
-// it; AVX-512 only where the machine has it) the load time from the payload's mapped weights, per thread count
-// the median real-time factor (compute time per second of audio, frontend + backend), the median
-// user and system CPU seconds per second of audio, the warm-up run's real-time factor and the time
-// per second of audio of each stage; then the real-time factors of the levels side by side.
-// The machine's load average is printed too: on a shared machine wall-clock figures drift.
-// VZ_KOKORO_TRACE=<file> records the timed runs of the first thread count as a chrome://tracing file.
+// it; AVX-512 only where the machine has it) the load time from the payload's mapped weights, per thread
+// count the median real-time factor (compute time per second of audio, frontend + backend), the median user
+// and system CPU seconds per second of audio, the warm-up run's real-time factor and the time per second of
+// audio of each stage; then the real-time factors of the levels side by side. The machine's load average is
+// printed too: on a shared machine wall-clock figures drift. VZ_KOKORO_TRACE=<file> records the timed runs of
+// the first thread count as a chrome://tracing file.
 #include "bench/LoadAverage.h"
 #include "platform/core/ProcessFacts.h"
 #include "platform/ml/CompiledModel.h"
@@ -162,30 +162,30 @@ struct StageStart : at::ObserverContext {
 
 void listenToStages()
 {
-    at::addGlobalCallback(
-        at::RecordFunctionCallback(
-            [](const at::RecordFunction&) -> std::unique_ptr<at::ObserverContext> {
-                return std::make_unique<StageStart>();
-            },
-            [](const at::RecordFunction& fn, at::ObserverContext* context) {
-                const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                                     static_cast<StageStart*>(context)->at)
-                                           .count();
-                StageTimes& t = stageTimes();
-                std::lock_guard lock(t.mutex);
-                if (!t.on)
-                    return;
-                const std::string name = fn.name();
-                if (!t.seconds.count(name))
-                    t.order.push_back(name);
-                t.seconds[name] += elapsed;
-            })
-            .scopes({at::RecordScope::USER_SCOPE}));
+    at::addGlobalCallback(at::RecordFunctionCallback(
+                              [](const at::RecordFunction&) -> std::unique_ptr<at::ObserverContext> {
+                                  return std::make_unique<StageStart>();
+                              },
+                              [](const at::RecordFunction& fn, at::ObserverContext* context) {
+                                  const double elapsed =
+                                      std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                                    static_cast<StageStart*>(context)->at)
+                                          .count();
+                                  StageTimes& t = stageTimes();
+                                  std::lock_guard lock(t.mutex);
+                                  if (!t.on)
+                                      return;
+                                  const std::string name = fn.name();
+                                  if (!t.seconds.count(name))
+                                      t.order.push_back(name);
+                                  t.seconds[name] += elapsed;
+                              })
+                              .scopes({at::RecordScope::USER_SCOPE}));
 }
 
 struct Figures {
     double rtf, frontRtf, backRtf, cpu, frontCpu, backCpu, sys, warmup, audio;
-    std::vector<double> rtfByInput; // with several token counts: the median of each
+    std::vector<double> rtfByInput;                     // with several token counts: the median of each
     std::vector<std::pair<std::string, double>> stages; // seconds per second of audio
 };
 
@@ -360,7 +360,8 @@ int main(int argc, char** argv)
     const QByteArray tokens = argc > 1 ? QByteArray(argv[1]) : QByteArray("60");
     const QByteArray runs = argc > 2 ? QByteArray(argv[2]) : QByteArray("5");
     const QByteArray threads = argc > 3 ? QByteArray(argv[3]) : QByteArray("1,2,4");
-    QList<QByteArray> levels = argc > 4 ? QByteArray(argv[4]).split(',') : QList<QByteArray>{"avx512", "avx2"};
+    QList<QByteArray> levels =
+        argc > 4 ? QByteArray(argv[4]).split(',') : QList<QByteArray>{"avx512", "avx2"};
 #if defined(__x86_64__) && defined(__GNUC__)
     if (!__builtin_cpu_supports("avx512f"))
         levels.removeAll("avx512");

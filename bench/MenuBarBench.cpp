@@ -37,12 +37,14 @@ void trayClickToPopoverFirstFrame(benchmark::State& state, vz::ReadNowBarTheme t
     vz::AppState appState(vz::AppStateEnvironment::inMemory(executor));
     appState.look().setReadNowOverlayBarTheme(theme);
     vz::MenuBarStatusItemController::Desktop desktop;
-    desktop.makePopover = [&](vz::MenuBarStatusItemController& c) -> std::unique_ptr<vz::MenuBarPopoverWindow> {
+    desktop.makePopover =
+        [&](vz::MenuBarStatusItemController& c) -> std::unique_ptr<vz::MenuBarPopoverWindow> {
         return std::make_unique<vz::MenuBarQtPopoverWindow>(engine, c, system);
     };
     desktop.availableScreens = [] { return QList<QRect>{QRect(0, 0, 1440, 900)}; };
     vz::MenuBarStatusItemController controller(executor, std::move(desktop));
-    controller.configure(appState, [] {}, vz::MenuBarReadActions::defaults());
+    controller.configure(
+        appState, [] {}, vz::MenuBarReadActions::defaults());
     const QRect tray(1300, 0, 24, 24);
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -57,9 +59,13 @@ void trayClickToPopoverFirstFrame(benchmark::State& state, vz::ReadNowBarTheme t
     }
 }
 BENCHMARK_CAPTURE(trayClickToPopoverFirstFrame, systemTheme, vz::ReadNowBarTheme::macOSPlain)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK_CAPTURE(trayClickToPopoverFirstFrame, fixedTheme, vz::ReadNowBarTheme::hearth)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 } // namespace
 

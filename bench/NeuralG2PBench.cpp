@@ -4,9 +4,9 @@
 #include "neural-g2p/Drovine.h"
 #include "neural-g2p/tests/SafetensorsTestFile.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::testing;
@@ -97,7 +97,8 @@ std::unique_ptr<Drovine> trainedModel(benchmark::State& state)
 {
     auto model = Drovine::fromDirectory(vz::test::treePath(VZ_NEURAL_G2P_DATA_DIR));
     if (!model)
-        state.SkipWithError(("no trained model in " + vz::test::treePath(VZ_NEURAL_G2P_DATA_DIR).toStdString()).c_str());
+        state.SkipWithError(
+            ("no trained model in " + vz::test::treePath(VZ_NEURAL_G2P_DATA_DIR).toStdString()).c_str());
     return model;
 }
 

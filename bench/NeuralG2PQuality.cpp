@@ -8,8 +8,8 @@
 // the closest dictionary reading.
 #include "neural-g2p/Drovine.h"
 #include "neural-g2p/DrovineText.h"
-#include "tools/g2p-training/Lexicon.h"
 #include "platform/core/tests/TreePaths.h"
+#include "tools/g2p-training/Lexicon.h"
 
 #include <QString>
 #include <chrono>

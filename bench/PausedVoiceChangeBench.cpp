@@ -23,21 +23,22 @@
 #include "bench/KokoroRandomPayload.h"
 #endif
 
+#include "platform/core/tests/TreePaths.h"
 #include <QElapsedTimer>
-#include <cstdio>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 namespace Events = ReadNowPlaybackEvents;
 
 namespace {
 
-const QString text = QStringLiteral(
-    "The read begins with a short sentence. Its second sentence goes on for a while, long enough for the listener "
-    "to pause somewhere in the middle of it and choose another voice. The third sentence is read by that voice.");
+const QString text = QStringLiteral("The read begins with a short sentence. Its second sentence goes on for "
+                                    "a while, long enough for the listener "
+                                    "to pause somewhere in the middle of it and choose another voice. The "
+                                    "third sentence is read by that voice.");
 
 } // namespace
 
@@ -58,7 +59,8 @@ int main(int argc, char** argv)
     if (randomNetworks) {
 #ifdef VZ_BENCH_RANDOM_NETWORKS
         QString error;
-        if (!bench::writeRandomKokoroPayload(resourceRoot + QStringLiteral("/TindrelNativeAssets/model.tindrel-vell"),
+        if (!bench::writeRandomKokoroPayload(resourceRoot +
+                                                 QStringLiteral("/TindrelNativeAssets/model.tindrel-vell"),
                                              networks.path(), &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
@@ -104,7 +106,8 @@ int main(int argc, char** argv)
     std::printf("load average %s, %s\n", loadAverage().constData(),
                 randomNetworks ? "full-size networks on random weights" : "default payload");
     const double settle = QueueTimeline::navigationSettlingSeconds;
-    std::printf("round  play-pressed     resume-to-sound-ms (after settling)  synthesis-ms  ratio (after settling)\n");
+    std::printf("round  play-pressed     resume-to-sound-ms (after settling)  synthesis-ms  ratio (after "
+                "settling)\n");
     QString voice = QStringLiteral("af_sarah");
     for (int round = 0; round < rounds; ++round)
         for (const bool pressedDuringChange : {true, false}) {
@@ -118,13 +121,15 @@ int main(int argc, char** argv)
             state.playback().setIsPlaybackPaused(true);
             rig.runUntil([] { return false; }, 0.3);
 
-            const QString next = voice == QStringLiteral("af_sarah") ? QStringLiteral("am_michael") : QStringLiteral("af_sarah");
+            const QString next = voice == QStringLiteral("af_sarah") ? QStringLiteral("am_michael")
+                                                                     : QStringLiteral("af_sarah");
             const double changeAt = timing->now();
             double pressedAt = 0;
             if (pressedDuringChange) {
                 pressedAt = timing->now();
                 change.changePausedReadConfiguration(option(next), std::nullopt, QString(), {});
-                state.playback().setIsPlaybackPaused(false); // the play control only toggles the flag meanwhile
+                state.playback().setIsPlaybackPaused(
+                    false); // the play control only toggles the flag meanwhile
             } else {
                 change.changePausedReadConfiguration(option(next), std::nullopt, QString(), {});
                 rig.runUntil([&] { return !state.playback().isPausedVoiceSwitchInProgress(); }, patience);
@@ -133,7 +138,9 @@ int main(int argc, char** argv)
                 rig.coordinator->resume();
                 state.playback().setIsPlaybackPaused(false);
             }
-            rig.runUntil([&] { return timing->first<Events::FirstAudibleOutput>(next, changeAt) >= pressedAt; }, patience);
+            rig.runUntil(
+                [&] { return timing->first<Events::FirstAudibleOutput>(next, changeAt) >= pressedAt; },
+                patience);
             const double sound = timing->first<Events::FirstAudibleOutput>(next, changeAt) - pressedAt;
             const double synthesis = timing->firstSynthesis(next, changeAt);
             if (pressedDuringChange)
@@ -141,8 +148,8 @@ int main(int argc, char** argv)
                             sound * 1000, (sound - settle) * 1000, synthesis * 1000, sound / synthesis,
                             (sound - settle) / synthesis);
             else // the seek settled before the press
-                std::printf("%5d  %-15s  %18.1f          %12.1f  %5.2f\n", round, "after change", sound * 1000,
-                            synthesis * 1000, sound / synthesis);
+                std::printf("%5d  %-15s  %18.1f          %12.1f  %5.2f\n", round, "after change",
+                            sound * 1000, synthesis * 1000, sound / synthesis);
             voice = next;
             // Stop the timeline before the next measurement.
             state.timeline().playbackAttemptIDByItemID.clear();

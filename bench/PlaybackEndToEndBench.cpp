@@ -30,6 +30,7 @@
 #include "platform/core/ProcessFacts.h"
 #include "shared-identity/EngineIdentifiers.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -38,7 +39,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::testing;

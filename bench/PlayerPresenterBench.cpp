@@ -21,8 +21,9 @@ namespace {
 
 using P = vz::ReadNowOverlayIdlePresentation;
 
-const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog while the strip turns its pages "
-                                        "along with the voice.");
+const QString sentence =
+    QStringLiteral("The quick brown fox jumps over the lazy dog while the strip turns its pages "
+                   "along with the voice.");
 
 struct PlayingPlayer {
     PlayingPlayer()
@@ -96,7 +97,8 @@ void cpuWhileAReadPlays(benchmark::State& state)
     QTimer clockTimer;
     QObject::connect(&clockTimer, &QTimer::timeout, [&] {
         ++seconds;
-        player.state->player().setReadNowOverlayCurrentRemainingText(QStringLiteral("-%1:%2").arg(9 - seconds / 60).arg(59 - seconds % 60, 2, 10, QLatin1Char('0')));
+        player.state->player().setReadNowOverlayCurrentRemainingText(
+            QStringLiteral("-%1:%2").arg(9 - seconds / 60).arg(59 - seconds % 60, 2, 10, QLatin1Char('0')));
     });
     wordTimer.start(250);
     clockTimer.start(1000);

@@ -1,7 +1,8 @@
 // One tracking tick of the player while a 2,000-word read plays (40 chunks of 50 words in one Playlist
 // item): the audio timeline read, the word resolved from word timing, the Playlist position, the mini
 // strip's page and highlight from the cached paginator, and the clock, queue and progress texts. The
-// target is 0.2 ms of main-thread time per tick. Offscreen: QT_QPA_PLATFORM=offscreen vz_player_transport_bench
+// target is 0.2 ms of main-thread time per tick. Offscreen: QT_QPA_PLATFORM=offscreen
+// vz_player_transport_bench
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "platform/async/ManualExecutor.h"
@@ -20,16 +21,24 @@ constexpr double wordSeconds = 0.3;
 
 class BenchSpeech final : public vz::SpeechSynthesizing {
 public:
-    vz::Task<bool> retireInteractiveRuntime(vz::InteractiveRuntimeRetirementReason, vz::InteractiveRuntimeEpoch) override
+    vz::Task<bool> retireInteractiveRuntime(vz::InteractiveRuntimeRetirementReason,
+                                            vz::InteractiveRuntimeEpoch) override
     {
         co_return true;
     }
     vz::Task<bool> isInteractiveRuntimeResident() override { co_return true; }
-    std::optional<vz::StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override { return snapshot; }
-    std::shared_ptr<vz::InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const override { return clock; }
+    std::optional<vz::StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override
+    {
+        return snapshot;
+    }
+    std::shared_ptr<vz::InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const override
+    {
+        return clock;
+    }
 
     vz::StreamingPlaybackTimelineSnapshot snapshot;
-    std::shared_ptr<vz::InteractiveRuntimeEpochClock> clock = std::make_shared<vz::InteractiveRuntimeEpochClock>();
+    std::shared_ptr<vz::InteractiveRuntimeEpochClock> clock =
+        std::make_shared<vz::InteractiveRuntimeEpochClock>();
 };
 
 struct PlayingRead {
@@ -41,7 +50,8 @@ struct PlayingRead {
         state = std::make_unique<vz::AppState>(std::move(environment));
         transport = std::make_unique<vz::ReadNowTransport>(
             *state, std::make_shared<vz::ReadNowTransportNeighbors>(),
-            std::make_shared<vz::ReadNowTextLayoutMeasurer>(vz::ReadNowTextLayoutMeasurer::miniStripFont(QGuiApplication::font())));
+            std::make_shared<vz::ReadNowTextLayoutMeasurer>(
+                vz::ReadNowTextLayoutMeasurer::miniStripFont(QGuiApplication::font())));
 
         vz::QueueItem item;
         item.id = QUuid::createUuid();
@@ -56,14 +66,17 @@ struct PlayingRead {
             qint64 offset = 0;
             for (int w = 0; w < wordsPerChunk; ++w) {
                 const QString word = QStringLiteral("word%1").arg(c * wordsPerChunk + w);
-                cues.push_back({{offset, word.size()}, qint64(w * wordSeconds * sampleRate),
+                cues.push_back({{offset, word.size()},
+                                qint64(w * wordSeconds * sampleRate),
                                 qint64((w + 0.8) * wordSeconds * sampleRate)});
                 offset += word.size() + 1;
                 words << word;
             }
             const QString text = words.join(QLatin1Char(' '));
             const double seconds = wordsPerChunk * wordSeconds;
-            auto timing = vz::WordTimingTimeline::create(text.size(), sampleRate, qint64(seconds * sampleRate), cues).value();
+            auto timing =
+                vz::WordTimingTimeline::create(text.size(), sampleRate, qint64(seconds * sampleRate), cues)
+                    .value();
             vz::QueueItemPlaybackChunk chunk;
             chunk.id = c;
             chunk.text = text;
@@ -72,7 +85,8 @@ struct PlayingRead {
             chunk.retainedWordTiming = timing;
             item.playbackChunks.append(chunk);
             chunkTexts << text;
-            speech->snapshot.chunkRanges.push_back({c, start, start + seconds, seconds, seconds, 0, true, timing});
+            speech->snapshot.chunkRanges.push_back(
+                {c, start, start + seconds, seconds, seconds, 0, true, timing});
             start += seconds;
             texts.append(text);
             timings.append(timing);

@@ -20,8 +20,9 @@ namespace {
 
 QString words(int count)
 {
-    static const QStringList vocabulary{"the", "strip", "reads", "along", "while", "quiet", "voices", "carry",
-                                        "every", "sentence", "forward", "through", "long", "documents"};
+    static const QStringList vocabulary{"the",     "strip",   "reads", "along",    "while",
+                                        "quiet",   "voices",  "carry", "every",    "sentence",
+                                        "forward", "through", "long",  "documents"};
     QStringList out;
     for (int i = 0; i < count; ++i)
         out << vocabulary[i % vocabulary.size()];
@@ -75,12 +76,14 @@ void hugeReadingFirstFrame(benchmark::State& state)
         reading.setData("import QtQuick\nText { property string body; text: body; wrapMode: Text.Wrap; "
                         "font.pixelSize: 15 }",
                         QUrl());
-        QQmlComponent view(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerViews/qml/ReadNowHugeReadingView.qml")));
+        QQmlComponent view(
+            &engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerViews/qml/ReadNowHugeReadingView.qml")));
         QElapsedTimer timer;
         timer.start();
         QQuickWindow window;
-        auto* root = qobject_cast<QQuickItem*>(view.createWithInitialProperties(
-            {{"player", QVariant::fromValue<QObject*>(&model)}, {"readingContent", QVariant::fromValue(&reading)}}));
+        auto* root = qobject_cast<QQuickItem*>(
+            view.createWithInitialProperties({{"player", QVariant::fromValue<QObject*>(&model)},
+                                              {"readingContent", QVariant::fromValue(&reading)}}));
         root->setSize(QSizeF(1000, 700));
         root->setParentItem(window.contentItem());
         window.resize(1000, 700);
@@ -101,12 +104,14 @@ BENCHMARK(hugeReadingFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)
 void paginateFiveThousandWords(benchmark::State& state)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
-    const auto measurer = std::make_shared<vz::ReadNowTextLayoutMeasurer>(vz::ReadNowTextLayoutMeasurer::miniStripFont(font));
+    const auto measurer =
+        std::make_shared<vz::ReadNowTextLayoutMeasurer>(vz::ReadNowTextLayoutMeasurer::miniStripFont(font));
     const QString text = words(5000);
     const QUuid item = QUuid::createUuid();
     size_t pages = 0;
     for (auto _ : state) {
-        vz::ReadNowMiniStripTextPaginator paginator(item, {{item, text, {}}}, 466, measurer, {QStringLiteral("strip")});
+        vz::ReadNowMiniStripTextPaginator paginator(item, {{item, text, {}}}, 466, measurer,
+                                                    {QStringLiteral("strip")});
         pages = paginator.pages().size();
     }
     state.counters["pages"] = double(pages);

@@ -25,22 +25,28 @@ using namespace vz;
 
 // A state whose Playlist holds `count` loaded reads, with its operations.
 struct LoadedPlaylist {
-    explicit LoadedPlaylist(int count, std::shared_ptr<PlaylistStoring> store = std::make_shared<InMemoryPlaylistStore>())
+    explicit LoadedPlaylist(
+        int count, std::shared_ptr<PlaylistStoring> store = std::make_shared<InMemoryPlaylistStore>())
     {
         static const QStringList topics{"rivers", "mountains", "harbours", "letters", "orchards", "engines"};
         for (int i = 0; i < count; ++i) {
             const QUuid id = QUuid::createUuid();
             const auto item = *PlaylistItem::make(
                 id, i, QStringLiteral("Read %1 about %2").arg(i).arg(topics[i % topics.size()]),
-                i % 3 ? ContentSource::clipboard : ContentSource::webArticle, std::nullopt, QDateTime::currentDateTimeUtc(),
-                {{id, 0, QStringLiteral("The saved text of read %1, about %2.").arg(i).arg(topics[(i + 1) % topics.size()]),
+                i % 3 ? ContentSource::clipboard : ContentSource::webArticle, std::nullopt,
+                QDateTime::currentDateTimeUtc(),
+                {{id, 0,
+                  QStringLiteral("The saved text of read %1, about %2.")
+                      .arg(i)
+                      .arg(topics[(i + 1) % topics.size()]),
                   std::nullopt, 40}});
             (void)store->appendItem(item);
         }
         AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
         environment.services.playlistStore = store;
         state = std::make_unique<AppState>(std::move(environment));
-        operations = std::make_unique<PlaylistOperations>(*state, std::make_shared<StandInPlaylistAppHost>(*state));
+        operations =
+            std::make_unique<PlaylistOperations>(*state, std::make_shared<StandInPlaylistAppHost>(*state));
         auto load = spawn(executor, operations->loadSavedPlaylist());
         executor.runUntilIdle();
     }
@@ -71,7 +77,8 @@ void searchCharacterOn10000Items(benchmark::State& state)
 {
     LoadedPlaylist playlist(10'000);
     PlaylistWindowModel model(*playlist.operations, true);
-    const QStringList queries{QStringLiteral("o"), QStringLiteral("or"), QStringLiteral("orc"), QStringLiteral("orch")};
+    const QStringList queries{QStringLiteral("o"), QStringLiteral("or"), QStringLiteral("orc"),
+                              QStringLiteral("orch")};
     qsizetype next = 0;
     qsizetype rows = 0;
     for (auto _ : state) {
@@ -86,8 +93,9 @@ BENCHMARK(searchCharacterOn10000Items)->Unit(benchmark::kMillisecond);
 void undoOfAReorder(benchmark::State& state)
 {
     QTemporaryDir folder;
-    LoadedPlaylist playlist(int(state.range(0)), std::make_shared<SQLitePlaylistStore>(QUrl::fromLocalFile(
-                                                     QDir(folder.path()).filePath(QStringLiteral("playlist.sqlite")))));
+    LoadedPlaylist playlist(int(state.range(0)),
+                            std::make_shared<SQLitePlaylistStore>(QUrl::fromLocalFile(
+                                QDir(folder.path()).filePath(QStringLiteral("playlist.sqlite")))));
     auto& ops = *playlist.operations;
     for (auto _ : state) {
         state.PauseTiming();

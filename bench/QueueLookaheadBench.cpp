@@ -22,9 +22,9 @@ QList<QueueItem> preparedQueue(int items, int chunksPerItem, double chunkSeconds
         item.id = QUuid::createUuid();
         item.playbackState = i == 0 ? PlaybackTimelineState::playing : PlaybackTimelineState::upNext;
         for (int c = 0; c < chunksPerItem; ++c)
-            item.playbackChunks.append({c, QStringLiteral("A sentence of the read."), chunkSeconds, chunkSeconds,
-                                        QUrl::fromLocalFile(QStringLiteral("/cache/%1.wav").arg(c)), 24000,
-                                        std::nullopt});
+            item.playbackChunks.append(
+                {c, QStringLiteral("A sentence of the read."), chunkSeconds, chunkSeconds,
+                 QUrl::fromLocalFile(QStringLiteral("/cache/%1.wav").arg(c)), 24000, std::nullopt});
         queue.append(item);
     }
     return queue;

@@ -4,14 +4,16 @@
 //   vz_queue_timeline_bench [rounds] [--no-lookahead]
 //
 // The timeline runs with the application's lookahead, which prepares the next read while one plays, unless
-// --no-lookahead leaves the next read to be synthesised when its turn comes. Each round queues three reads and plays them as one timeline. It prints, per round:
+// --no-lookahead leaves the next read to be synthesised when its turn comes. Each round queues three reads
+// and plays them as one timeline. It prints, per round:
 // - the item boundary: from the first read's session completion (its last sample played) to the first
 //   audible sample of the second read, which the timeline starts on its own;
 // - a seek while playing to an item whose first chunk is not prepared: from the seek to the first audible
 //   sample of the new position, and as a ratio to that chunk's own synthesis time;
 // - a seek back to the first read, whose chunks are prepared (their audio is kept): from the seek to its
 //   first audible sample.
-// Every seek includes the timeline's settling delay of 150 ms, which a burst of seeks collapses into one start.
+// Every seek includes the timeline's settling delay of 150 ms, which a burst of seeks collapses into one
+// start.
 
 #include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
 #include "Vevozozu/queue-timeline/tests/CoordinatorDecorators.h"
@@ -39,7 +41,9 @@ int main(int argc, char** argv)
     test::TimelineOverKestrine over(
         [&](std::shared_ptr<ReadNowPlaybackCoordinator> coordinator) {
             timing = std::make_shared<test::TimingCoordinator>(
-                std::move(coordinator), [](const ReadNowPlaybackPlan& plan) { return plan.request.titleOverride.value_or(QString()); });
+                std::move(coordinator), [](const ReadNowPlaybackPlan& plan) {
+                    return plan.request.titleOverride.value_or(QString());
+                });
             return timing;
         },
         !lookahead);
@@ -60,17 +64,23 @@ int main(int argc, char** argv)
     std::printf("load average %s, lookahead %s\n", loadAverage().constData(), lookahead ? "on" : "off");
     // After the settling delay: what the start itself costs.
     const double settle = QueueTimeline::navigationSettlingSeconds;
-    std::printf("round  boundary-gap-ms  seek-unprepared-ms (after settling)  synthesis-ms  ratio (after settling)"
-                "  seek-prepared-ms (after settling)\n");
+    std::printf(
+        "round  boundary-gap-ms  seek-unprepared-ms (after settling)  synthesis-ms  ratio (after settling)"
+        "  seek-prepared-ms (after settling)\n");
     for (int round = 0; round < rounds; ++round) {
         const QString a = QStringLiteral("A%1").arg(round), b = QStringLiteral("B%1").arg(round),
                       c = QStringLiteral("C%1").arg(round);
         const QList<QueueItem> items{
-            test::kokoroRead(a, QStringLiteral("The first read ends here, after two short sentences. Then the next one begins.")),
-            test::kokoroRead(b, QStringLiteral("The second read begins without a pause. It goes on for a while, long enough "
-                                   "to be left behind by a seek in the middle of its second sentence.")),
-            test::kokoroRead(c, QStringLiteral("The third read is where the seek lands, and its first chunk was never "
-                                   "prepared before the seek.")),
+            test::kokoroRead(
+                a, QStringLiteral(
+                       "The first read ends here, after two short sentences. Then the next one begins.")),
+            test::kokoroRead(
+                b,
+                QStringLiteral("The second read begins without a pause. It goes on for a while, long enough "
+                               "to be left behind by a seek in the middle of its second sentence.")),
+            test::kokoroRead(
+                c, QStringLiteral("The third read is where the seek lands, and its first chunk was never "
+                                  "prepared before the seek.")),
         };
         for (const QueueItem& item : items)
             timeline.insertQueueItem(item, state.queue().queueItems().size());
@@ -94,13 +104,13 @@ int main(int argc, char** argv)
         const double unprepared = cSound - seekAt, prepared = aSound - backAt;
         if (cSynthesis < 0) // the lookahead had the third read's first chunk ready before the seek
             std::printf("%5d  %15.1f  %18.1f (%5.1f)  prepared ahead  %16.1f (%5.1f)\n", round,
-                        (bSound - aEnd) * 1000, unprepared * 1000, (unprepared - settle) * 1000, prepared * 1000,
-                        (prepared - settle) * 1000);
+                        (bSound - aEnd) * 1000, unprepared * 1000, (unprepared - settle) * 1000,
+                        prepared * 1000, (prepared - settle) * 1000);
         else
             std::printf("%5d  %15.1f  %18.1f (%5.1f)  %12.1f  %5.2f (%5.2f)  %16.1f (%5.1f)\n", round,
-                        (bSound - aEnd) * 1000, unprepared * 1000, (unprepared - settle) * 1000, cSynthesis * 1000,
-                        unprepared / cSynthesis, (unprepared - settle) / cSynthesis, prepared * 1000,
-                        (prepared - settle) * 1000);
+                        (bSound - aEnd) * 1000, unprepared * 1000, (unprepared - settle) * 1000,
+                        cSynthesis * 1000, unprepared / cSynthesis, (unprepared - settle) / cSynthesis,
+                        prepared * 1000, (prepared - settle) * 1000);
         // Stop the timeline before the next round.
         state.timeline().playbackAttemptIDByItemID.clear();
         rig.coordinator->interruptActiveSession();

@@ -11,9 +11,9 @@
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QThread>
 #include <benchmark/benchmark.h>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -30,10 +30,11 @@ QString sized(const QString& unit, qsizetype bytes)
     return text;
 }
 
-const QString chatUnit = QStringLiteral(
-    "alex \u2014 Today at 10:30 AM\nhey @sam did you see https://example.com/post?id=42 it costs $5 \U0001F600\nImage\n"
-    "Night Owl, 3/14/24, 9:05 pm\nyes it was great, meet at 9:30 PM\n");
-const QString plainUnit = QStringLiteral("The meeting on 3 March moved to 10:30, and 42 people signed up for the trip. ");
+const QString chatUnit = QStringLiteral("alex \u2014 Today at 10:30 AM\nhey @sam did you see "
+                                        "https://example.com/post?id=42 it costs $5 \U0001F600\nImage\n"
+                                        "Night Owl, 3/14/24, 9:05 pm\nyes it was great, meet at 9:30 PM\n");
+const QString plainUnit =
+    QStringLiteral("The meeting on 3 March moved to 10:30, and 42 people signed up for the trip. ");
 
 struct PipelineFixture {
     ManualExecutor executor;
@@ -46,7 +47,8 @@ struct PipelineFixture {
         env.readerHelperConfiguration = defaultReaderHelperConfiguration();
         state = std::make_unique<AppState>(std::move(env));
         state->speech().setSpeechTextNormalizationEnabled(normalization);
-        pipeline = std::make_unique<SpeechTextPipeline>(*state, [](const AppState&) { return std::optional<QString>(); });
+        pipeline = std::make_unique<SpeechTextPipeline>(
+            *state, [](const AppState&) { return std::optional<QString>(); });
     }
 };
 
@@ -76,11 +78,21 @@ void readerHelperRule(benchmark::State& bench)
     const char* names[] = {"speaker", "emoji", "mention", "punctuation", "url"};
     for (auto _ : bench) {
         switch (bench.range(0)) {
-        case 0: benchmark::DoNotOptimize(perLine(ReaderHelperEngine::rewriteSpeakerHeader)); break;
-        case 1: benchmark::DoNotOptimize(perLine(ReaderHelperEngine::stripEmojisAndImages)); break;
-        case 2: benchmark::DoNotOptimize(ReaderHelperEngine::rewriteMentions(text)); break;
-        case 3: benchmark::DoNotOptimize(perLine(ReaderHelperEngine::repairMissingPunctuation)); break;
-        default: benchmark::DoNotOptimize(ReaderHelperEngine::replaceURLs(text, QStringLiteral("URL shown"))); break;
+        case 0:
+            benchmark::DoNotOptimize(perLine(ReaderHelperEngine::rewriteSpeakerHeader));
+            break;
+        case 1:
+            benchmark::DoNotOptimize(perLine(ReaderHelperEngine::stripEmojisAndImages));
+            break;
+        case 2:
+            benchmark::DoNotOptimize(ReaderHelperEngine::rewriteMentions(text));
+            break;
+        case 3:
+            benchmark::DoNotOptimize(perLine(ReaderHelperEngine::repairMissingPunctuation));
+            break;
+        default:
+            benchmark::DoNotOptimize(ReaderHelperEngine::replaceURLs(text, QStringLiteral("URL shown")));
+            break;
         }
     }
     bench.SetLabel(names[bench.range(0)]);
@@ -93,7 +105,8 @@ void normalizedPipeline(benchmark::State& bench)
     const QString text = sized(plainUnit, 100 * 1024);
     fixture.pipeline->prepareNormalizedSpeechText(text, QStringLiteral("clipboard text"));
     for (auto _ : bench)
-        benchmark::DoNotOptimize(fixture.pipeline->prepareNormalizedSpeechText(text, QStringLiteral("clipboard text")));
+        benchmark::DoNotOptimize(
+            fixture.pipeline->prepareNormalizedSpeechText(text, QStringLiteral("clipboard text")));
     bench.SetLabel("100 kB plain text");
 }
 BENCHMARK(normalizedPipeline)->Unit(benchmark::kMillisecond);
@@ -136,7 +149,8 @@ void captureThroughPrimarySelection(benchmark::State& bench)
         return;
     }
     const QString text = sized(plainUnit, 10 * 1024);
-    auto window = desktop->startWindow(vz::test::treePath(VZ_SELECTION_SOURCE_WINDOW), {QStringLiteral("--primary"), text});
+    auto window = desktop->startWindow(vz::test::treePath(VZ_SELECTION_SOURCE_WINDOW),
+                                       {QStringLiteral("--primary"), text});
     auto windows = std::make_shared<X11DesktopWindows>(desktop->server->display());
     auto capture = service(windows);
     QtClipboardAccess clipboard;

@@ -22,10 +22,11 @@ namespace {
 QString longRead()
 {
     static const QString text = [] {
-        const QStringList words = {QStringLiteral("reading"), QStringLiteral("aloud"), QStringLiteral("keeps"),
-                                   QStringLiteral("the"),     QStringLiteral("listener"), QStringLiteral("close"),
-                                   QStringLiteral("to"),      QStringLiteral("every"),    QStringLiteral("line"),
-                                   QStringLiteral("of")};
+        const QStringList words = {QStringLiteral("reading"),  QStringLiteral("aloud"),
+                                   QStringLiteral("keeps"),    QStringLiteral("the"),
+                                   QStringLiteral("listener"), QStringLiteral("close"),
+                                   QStringLiteral("to"),       QStringLiteral("every"),
+                                   QStringLiteral("line"),     QStringLiteral("of")};
         QStringList out;
         for (int i = 0; i < 2000; ++i) {
             QString word = words[i % words.size()];
@@ -40,8 +41,8 @@ QString longRead()
 
 Task<void> startRead(ReadStart* readStart, QString text, ReadNowPlaybackAdmission* out)
 {
-    *out = co_await readStart->startReadNow(text, ContentSource::clipboard, std::nullopt, std::nullopt, std::nullopt,
-                                            ReadActionOrigin::currentWindow);
+    *out = co_await readStart->startReadNow(text, ContentSource::clipboard, std::nullopt, std::nullopt,
+                                            std::nullopt, ReadActionOrigin::currentWindow);
 }
 
 void readOf2000Words(benchmark::State& bench, bool withCache)

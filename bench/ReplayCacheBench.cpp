@@ -43,9 +43,10 @@ Library& library()
             lib->chunks.append({i, texts.last(), ReadNowChunk::Phase::sentence});
             queueChunks.append({i, texts.last(), 1.0});
         }
-        lib->snapshot = makeSynthesisSnapshot(
-            makeSynthesisSettingsPayload(QStringLiteral("bench_engine"), QStringLiteral("voice"), TindrelSpeechSettings(), {}),
-            texts.join(u' '));
+        lib->snapshot = makeSynthesisSnapshot(makeSynthesisSettingsPayload(QStringLiteral("bench_engine"),
+                                                                           QStringLiteral("voice"),
+                                                                           TindrelSpeechSettings(), {}),
+                                              texts.join(u' '));
         const std::vector<float> samples(framesPerChunk, 0.1f);
         QHash<QUuid, PlaylistAudioCacheMetadata> index;
         for (int r = 0; r < readCount; ++r) {
@@ -62,8 +63,8 @@ Library& library()
                     qFatal("could not write a chunk");
                 auto timing = WordTimingTimeline::create(texts[i].size(), 24000, framesPerChunk,
                                                          {{{0, texts[i].size()}, 0, framesPerChunk}});
-                manifest.chunks.append({i, texts[i], PlaylistAudioManifestChunk::relativePathForIndex(i), 24000,
-                                        double(framesPerChunk) / 24000, true, *timing, std::nullopt});
+                manifest.chunks.append({i, texts[i], PlaylistAudioManifestChunk::relativePathForIndex(i),
+                                        24000, double(framesPerChunk) / 24000, true, *timing, std::nullopt});
             }
             std::lock_guard guard(lib->store->manifestLock());
             if (!lib->store->saveManifest(manifest, id))
@@ -87,13 +88,20 @@ public:
     QUrl manifestURL(const QUuid& id) const override { return s->manifestURL(id); }
     QUrl metadataIndexURL() const override { return s->metadataIndexURL(); }
     bool isInsideLibrary(const QUrl& url) const override { return s->isInsideLibrary(url); }
-    std::optional<AudioFileProbe> probeAudioFile(const QUrl& url) const override { return s->probeAudioFile(url); }
+    std::optional<AudioFileProbe> probeAudioFile(const QUrl& url) const override
+    {
+        return s->probeAudioFile(url);
+    }
     PlaylistAudioCacheStatusResult saveManifest(const PlaylistAudioManifest& m, const QUuid& id) override
     {
         return s->saveManifest(m, id);
     }
-    PlaylistAudioCacheResult<QUrl> outputURL(const QUuid& id, qint64 index) override { return s->outputURL(id, index); }
-    PlaylistAudioCacheStatusResult recordWrittenChunk(const QUuid& id, qint64 index, const PreparedAudioChunk& c) override
+    PlaylistAudioCacheResult<QUrl> outputURL(const QUuid& id, qint64 index) override
+    {
+        return s->outputURL(id, index);
+    }
+    PlaylistAudioCacheStatusResult recordWrittenChunk(const QUuid& id, qint64 index,
+                                                      const PreparedAudioChunk& c) override
     {
         return s->recordWrittenChunk(id, index, c);
     }
@@ -103,13 +111,14 @@ public:
         return s->prepareManifest(id, snapshot, chunks);
     }
     PlaylistAudioCacheResult<std::optional<HistoryOriginalCacheValidation>>
-    validateOriginalCache(const QUuid& id, const PlaylistSynthesisSnapshot& snapshot, const QList<ReadNowChunk>& chunks,
-                          const QUuid& requestID) override
+    validateOriginalCache(const QUuid& id, const PlaylistSynthesisSnapshot& snapshot,
+                          const QList<ReadNowChunk>& chunks, const QUuid& requestID) override
     {
         return s->validateOriginalCache(id, snapshot, chunks, requestID);
     }
     PlaylistAudioCacheResult<std::optional<HistoryOriginalCacheValidation>>
-    validatedOriginalCache(const HistoryEntry& entry, const QList<ReadNowChunk>& chunks, const QUuid& requestID) override
+    validatedOriginalCache(const HistoryEntry& entry, const QList<ReadNowChunk>& chunks,
+                           const QUuid& requestID) override
     {
         return s->validatedOriginalCache(entry, chunks, requestID);
     }
@@ -123,7 +132,8 @@ public:
     {
         return s->loadMetadataIndex();
     }
-    PlaylistAudioCacheStatusResult saveMetadataIndex(const QHash<QUuid, PlaylistAudioCacheMetadata>& index) override
+    PlaylistAudioCacheStatusResult
+    saveMetadataIndex(const QHash<QUuid, PlaylistAudioCacheMetadata>& index) override
     {
         return s->saveMetadataIndex(index);
     }
@@ -131,7 +141,10 @@ public:
     {
         return s->updateLastAccessed(id, at);
     }
-    PlaylistAudioCacheStatusResult removeMetadata(const QSet<QUuid>& ids) override { return s->removeMetadata(ids); }
+    PlaylistAudioCacheStatusResult removeMetadata(const QSet<QUuid>& ids) override
+    {
+        return s->removeMetadata(ids);
+    }
     PlaylistAudioCacheStatusResult removeCachedAudio(const QSet<QUuid>&) override { return Unit{}; }
     PlaylistAudioCacheStatusResult removeAllCachedAudio() override { return Unit{}; }
 
@@ -152,11 +165,12 @@ void BM_ValidateEveryRead(benchmark::State& state)
     for (auto _ : state) {
         retained = 0;
         for (const auto& id : lib.ids)
-            retained += (**lib.store->validateOriginalCache(id, lib.snapshot, lib.chunks, requestID)).retainedChunks.size();
+            retained += (**lib.store->validateOriginalCache(id, lib.snapshot, lib.chunks, requestID))
+                            .retainedChunks.size();
     }
     state.counters["retainedChunks"] = double(retained);
-    state.counters["perRead_us"] = benchmark::Counter(double(state.iterations()) * readCount,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert) ;
+    state.counters["perRead_us"] = benchmark::Counter(
+        double(state.iterations()) * readCount, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_IndexCache(benchmark::State& state)
@@ -177,7 +191,8 @@ void BM_TrimDecision(benchmark::State& state)
 {
     auto& lib = library();
     const auto storage = *lib.store->storageSnapshot();
-    PlaylistAudioCacheMaintenance maintenance(std::make_shared<NoDeletionStore>(lib.store), std::make_shared<TightDisk>());
+    PlaylistAudioCacheMaintenance maintenance(std::make_shared<NoDeletionStore>(lib.store),
+                                              std::make_shared<TightDisk>());
     qsizetype decided = 0;
     for (auto _ : state) {
         // Every entry is decided for deletion: the size phase of "disabled" over the whole cache.

@@ -1,11 +1,11 @@
 // The shell's own costs: the About window from nothing to its first frame (all notices built, as the
 // Licenses & Notices page needs them), the check of a signed release list, and unpacking a model archive.
 
+#include "Vevozozu/shell/AppUpdateController.h"
 #include "Vevozozu/shell/ThirdPartyNotices.h"
 #include "Vevozozu/shell/UpdateFeed.h"
 #include "Vevozozu/shell/views/MenuModelViews.h"
 #include "Vevozozu/shell/views/WindowControllers.h"
-#include "Vevozozu/shell/AppUpdateController.h"
 #include "platform/archive-extraction/TarArchiveExtraction.h"
 
 #include <QApplication>
@@ -42,8 +42,8 @@ void aboutWindowFirstFrame(benchmark::State& state)
     for (auto _ : state) {
         QQmlEngine engine;
         auto catalog = vz::ThirdPartyNoticeCatalog::load(vz::ApplicationResourceBundle::shared());
-        vz::AboutNoticesNativeWindowController about(engine, *catalog,
-                                                     vz::AppIdentityDiagnostics::current(), &menuBar);
+        vz::AboutNoticesNativeWindowController about(engine, *catalog, vz::AppIdentityDiagnostics::current(),
+                                                     &menuBar);
         about.navigation().showSection(QStringLiteral("licensesAndNotices"));
         benchmark::DoNotOptimize(about.window()->grabWindow());
     }
@@ -55,12 +55,14 @@ void verifyReleaseList(benchmark::State& state)
     const auto keys = vz::UpdateFeed::generateKeyPair();
     nlohmann::json releases = nlohmann::json::array();
     for (int i = 0; i < state.range(0); ++i) {
-        const std::string text =
-            nlohmann::json{{"version", "0." + std::to_string(i) + ".0"}, {"downloadURL", "https://example.com/a"}}.dump();
-        releases.push_back({{"release", text},
-                            {"signature", vz::UpdateFeed::sign(QByteArray::fromStdString(text), keys.secretKey)
-                                              .toBase64()
-                                              .toStdString()}});
+        const std::string text = nlohmann::json{{"version", "0." + std::to_string(i) + ".0"},
+                                                {"downloadURL", "https://example.com/a"}}
+                                     .dump();
+        releases.push_back(
+            {{"release", text},
+             {"signature", vz::UpdateFeed::sign(QByteArray::fromStdString(text), keys.secretKey)
+                               .toBase64()
+                               .toStdString()}});
     }
     const QByteArray feed = QByteArray::fromStdString(nlohmann::json{{"releases", releases}}.dump());
     for (auto _ : state)
@@ -106,7 +108,8 @@ BENCHMARK(extractModelArchive)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     qputenv("QT_QUICK_CONTROLS_STYLE", "Fusion");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -31,7 +31,8 @@ constexpr std::uint8_t keyR = 19 + 8;
 
 std::int64_t steadyNanoseconds()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -40,9 +41,9 @@ void report(const char* name, std::vector<double> values, double targetMs)
     std::sort(values.begin(), values.end());
     const double median = values[values.size() / 2];
     const double worst = values.back();
-    std::printf("%-8s presses=%zu median=%.2f ms p95=%.2f ms max=%.2f ms target<=%.0f ms %s\n", name, values.size(),
-                median, values[std::min(values.size() - 1, values.size() * 95 / 100)], worst, targetMs,
-                worst <= targetMs ? "ok" : "MISSED");
+    std::printf("%-8s presses=%zu median=%.2f ms p95=%.2f ms max=%.2f ms target<=%.0f ms %s\n", name,
+                values.size(), median, values[std::min(values.size() - 1, values.size() * 95 / 100)], worst,
+                targetMs, worst <= targetMs ? "ok" : "MISSED");
 }
 
 } // namespace
@@ -55,7 +56,8 @@ int main(int argc, char** argv)
     testing::XvfbServer server;
     testing::PrivateSessionBus bus;
     if (!server.isRunning() || !bus.isRunning()) {
-        std::fprintf(stderr, "needs Xvfb and dbus-daemon: %s %s\n", qPrintable(server.failure()), qPrintable(bus.failure()));
+        std::fprintf(stderr, "needs Xvfb and dbus-daemon: %s %s\n", qPrintable(server.failure()),
+                     qPrintable(bus.failure()));
         return 2;
     }
     testing::XTestKeyboard keyboard(server.display());
@@ -66,8 +68,10 @@ int main(int argc, char** argv)
         X11HotKeyRegistrar registrar(server.display());
         GlobalShortcutManager manager(registrar);
         std::int64_t handledAt = 0;
-        const KeyboardShortcut controlShiftR{15, KeyboardShortcut::ModifierSet::control | KeyboardShortcut::ModifierSet::shift, {}};
-        if (!manager.registerShortcut(AppShortcutKind::readSelection, controlShiftR, [&] { handledAt = steadyNanoseconds(); })) {
+        const KeyboardShortcut controlShiftR{
+            15, KeyboardShortcut::ModifierSet::control | KeyboardShortcut::ModifierSet::shift, {}};
+        if (!manager.registerShortcut(AppShortcutKind::readSelection, controlShiftR,
+                                      [&] { handledAt = steadyNanoseconds(); })) {
             std::fprintf(stderr, "the hot key could not be registered\n");
             return 2;
         }

@@ -17,14 +17,16 @@ using namespace vz;
 namespace {
 
 const QDateTime benchNow = QDate(2025, 12, 31).startOfDay(QTimeZone("Europe/Berlin")).addSecs(20 * 3600);
-const PlaybackStatisticsCalendar benchCalendar(QTimeZone("Europe/Berlin"), QLocale(QLocale::German, QLocale::Germany));
+const PlaybackStatisticsCalendar benchCalendar(QTimeZone("Europe/Berlin"),
+                                               QLocale(QLocale::German, QLocale::Germany));
 
 std::vector<PlaybackStatisticsRecord> yearOfRecords()
 {
     QRandomGenerator random(34);
     std::vector<PlaybackStatisticsRecord> records;
     for (int day = 0; day < 365; ++day) {
-        const QDateTime morning = QDate(2025, 1, 1).addDays(day).startOfDay(QTimeZone("Europe/Berlin")).addSecs(7 * 3600);
+        const QDateTime morning =
+            QDate(2025, 1, 1).addDays(day).startOfDay(QTimeZone("Europe/Berlin")).addSecs(7 * 3600);
         for (int i = 0; i < 50; ++i) {
             const int engine = int(random.bounded(3));
             const int voice = int(random.bounded(12));
@@ -51,8 +53,8 @@ struct YearDatabase {
         sqlite3_open(QFile::encodeName(path).constData(), &db);
         sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO playback_statistics_records VALUES (?, ?, ?, ?, ?, ?, ?);", -1, &insert,
-                           nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO playback_statistics_records VALUES (?, ?, ?, ?, ?, ?, ?);", -1,
+                           &insert, nullptr);
         for (const auto& r : yearOfRecords()) {
             const auto text = [&](int i, const QString& s) {
                 sqlite3_bind_text(insert, i, s.toUtf8().constData(), -1, SQLITE_TRANSIENT);

@@ -6,8 +6,8 @@
 #include "Vevozozu/voices/selection/LightningFavoriteActions.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
-#include "shared-identity/EngineIdentifiers.h"
 #include "platform/async/ManualExecutor.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -27,14 +27,17 @@ struct Fixture {
         env.kokoroVoices = AppStateEnvironment::bundledKokoroVoices();
         state = std::make_unique<AppState>(std::move(env));
         for (int i = 0; i < 50; ++i)
-            VoiceSelection::setVoiceRating(*state, VoiceFavoriteRating::superStarred, QStringLiteral("v%1").arg(i));
+            VoiceSelection::setVoiceRating(*state, VoiceFavoriteRating::superStarred,
+                                           QStringLiteral("v%1").arg(i));
         QList<LightningVoiceFavorite> favorites;
         for (const auto& option : state->voices().voiceOptions(kokoro))
             favorites.append({kokoro, option.id, QStringLiteral("Kokoro"), option.displayName});
         for (int i = favorites.size(); i < 20; ++i)
-            favorites.append({kokoro, QStringLiteral("gone%1").arg(i), QStringLiteral("Kokoro"), QStringLiteral("Gone")});
+            favorites.append(
+                {kokoro, QStringLiteral("gone%1").arg(i), QStringLiteral("Kokoro"), QStringLiteral("Gone")});
         state->voices().setLightningVoiceFavorites(favorites);
-        state->voices().voicePreviewBrowser()->setLanguageSelection({QStringLiteral("en"), QStringLiteral("es")});
+        state->voices().voicePreviewBrowser()->setLanguageSelection(
+            {QStringLiteral("en"), QStringLiteral("es")});
     }
 };
 
@@ -48,7 +51,8 @@ void VoiceLabelWithRating(benchmark::State& s)
 {
     Fixture& f = fixture();
     for (auto _ : s)
-        benchmark::DoNotOptimize(VoiceSelection::voiceLabelWithRating(*f.state, QStringLiteral("af_sarah"), f.kokoro));
+        benchmark::DoNotOptimize(
+            VoiceSelection::voiceLabelWithRating(*f.state, QStringLiteral("af_sarah"), f.kokoro));
 }
 BENCHMARK(VoiceLabelWithRating);
 

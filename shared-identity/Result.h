@@ -9,24 +9,18 @@
 
 namespace vz {
 
-template <typename E>
-struct Failure {
+template <typename E> struct Failure {
     E error;
 };
-template <typename E>
-Failure<std::decay_t<E>> fail(E&& e)
+template <typename E> Failure<std::decay_t<E>> fail(E&& e)
 {
     return {std::forward<E>(e)};
 }
 
-template <typename T, typename E>
-class [[nodiscard]] Result {
+template <typename T, typename E> class [[nodiscard]] Result {
 public:
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
-    template <typename F>
-    Result(Failure<F> f) : m_state(std::in_place_index<1>, E(std::move(f.error)))
-    {
-    }
+    template <typename F> Result(Failure<F> f) : m_state(std::in_place_index<1>, E(std::move(f.error))) {}
 
     bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -70,7 +64,6 @@ struct Unit {
 };
 
 // For operations without a value.
-template <typename E>
-using Status = Result<Unit, E>;
+template <typename E> using Status = Result<Unit, E>;
 
 } // namespace vz

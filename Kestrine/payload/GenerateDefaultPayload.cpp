@@ -132,7 +132,8 @@ int main(int argc, char** argv)
     for (const char* name : {"us_gold.json", "us_silver.json", "gb_gold.json", "gb_silver.json"}) {
         QByteArray built = lexicons.isEmpty() ? QByteArray() : readFile(QDir(lexicons).filePath(name));
         // The prebuilt table goes with the built file it was made from, and with nothing else.
-        const QString table = QString::fromLatin1(name).replace(QLatin1String(".json"), QLatin1String(".lexicon"));
+        const QString table =
+            QString::fromLatin1(name).replace(QLatin1String(".json"), QLatin1String(".lexicon"));
         const QByteArray prebuilt = built.isEmpty() ? QByteArray() : readFile(QDir(lexicons).filePath(table));
         if (built.isEmpty())
             built = placeholderLexicon(QByteArray(name).startsWith("gb"));

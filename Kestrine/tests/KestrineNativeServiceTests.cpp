@@ -5,9 +5,9 @@
 #include "tindrel-native-support/TindrelXPCClient.h"
 #include "word-timing/tests/CueCoverage.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QUuid>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 

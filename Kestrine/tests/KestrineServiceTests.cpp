@@ -19,10 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/tests/TreePaths.h"
 #include <future>
 #include <thread>
 #include <tuple>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -80,7 +80,8 @@ struct ServiceFixture {
 
     std::shared_ptr<TindrelXPCClient> client() const
     {
-        return TindrelXPCClient::create(KestrineIdentity::serviceName(), vz::test::treePath(KESTRINE_EXECUTABLE));
+        return TindrelXPCClient::create(KestrineIdentity::serviceName(),
+                                        vz::test::treePath(KESTRINE_EXECUTABLE));
     }
 };
 
@@ -467,8 +468,9 @@ TEST(KestrineEndpoint, ACancelBeforeTheRequestsTurnStillAnswersIt)
     const QString id = QStringLiteral("0C9E5B2A-6F1D-4E2B-9A51-7D3C2B1E0F44");
     const quint64 synthesis = service.nextCall++, cancel = service.nextCall++;
     for (const auto& [callID, operation, arguments] :
-         {std::tuple{synthesis, KestrineOperation::synthesize,
-                     IpcValues{id, QStringLiteral("Hi"), QStringLiteral("af_sarah"), 1.0f, QStringLiteral("en-US")}},
+         {std::tuple{
+              synthesis, KestrineOperation::synthesize,
+              IpcValues{id, QStringLiteral("Hi"), QStringLiteral("af_sarah"), 1.0f, QStringLiteral("en-US")}},
           std::tuple{cancel, KestrineOperation::cancel, IpcValues{id}}}) {
         auto frame = encodeIpcFrameParts({IpcMessageKind::call, quint16(operation), callID, arguments});
         ASSERT_TRUE(ipcdetail::writeFrame(service.clientFd, service.writeLock, frame.value()));

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include "platform/core/tests/TreePaths.h"
+#include <mutex>
 
 using namespace vz;
 

@@ -2,9 +2,9 @@
 #include "Tindrel/tests/Fixture.h"
 #include "platform/nlp/PosLexTagger.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QFile>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz::tindrel;
 using vz::tindrel::testing::makeLexicon;

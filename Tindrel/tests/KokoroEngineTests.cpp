@@ -290,7 +290,8 @@ TEST(KokoroSpeechStreamTest, EventsGapsAndFailures)
     EXPECT_GT(events[0].audio.frameLength(), 0);
     EXPECT_LE(vz::tindrel::audio::peakAbsolute(events[2].audio.samples), 1.0f);
     for (const SpeakEvent& e : events) // no stream gain on the test model's tones either
-        EXPECT_LT(vz::tindrel::audio::peakAbsolute(e.audio.samples), 1.05 * vz::ml::detail::testModelPeakLevel);
+        EXPECT_LT(vz::tindrel::audio::peakAbsolute(e.audio.samples),
+                  1.05 * vz::ml::detail::testModelPeakLevel);
 
     ModelFixture failing({}, R"({"failPredict": true})");
     auto broken = readyEngine(failing);

@@ -2,13 +2,13 @@
 #include "Tindrel/Lexicon.h"
 #include "Tindrel/tests/Fixture.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz::tindrel;
 using vz::tindrel::testing::makeLexicon;
@@ -326,7 +326,8 @@ LexiconDictionary tableFixture()
     });
     // Enough keys for collisions and long probe runs.
     for (int i = 0; i < 3000; ++i)
-        d.insert(QStringLiteral("w%1").arg(i), LexiconEntry{LexiconEntry::Kind::Phonemes, QString::number(i % 7), {}});
+        d.insert(QStringLiteral("w%1").arg(i),
+                 LexiconEntry{LexiconEntry::Kind::Phonemes, QString::number(i % 7), {}});
     return d;
 }
 
@@ -335,7 +336,8 @@ LexiconDictionary tableFixture()
 TEST(LexiconTable, KeepsEveryEntryThroughItsBytes)
 {
     const LexiconDictionary d = tableFixture();
-    const std::optional<LexiconTable> table = LexiconTable::fromBytes(LexiconTable::fromDictionary(d).bytes());
+    const std::optional<LexiconTable> table =
+        LexiconTable::fromBytes(LexiconTable::fromDictionary(d).bytes());
     ASSERT_TRUE(table);
     EXPECT_EQ(table->size(), d.size());
     EXPECT_EQ(table->toDictionary(), d);
@@ -426,7 +428,8 @@ TEST(LexiconTable, PrebuiltTableUsedOnlyForItsSource)
     EXPECT_EQ(DataResourcesUtil::prebuiltTablePath(json), dir.filePath(QStringLiteral("us_gold.lexicon")));
 
     // A table made from other bytes, stamped as this source's: proof that the prebuilt file is read.
-    LexiconTable marked = LexiconTable::fromDictionary(lexiconDictionary(nlohmann::json{{"cat", "PREBUILT"}}));
+    LexiconTable marked =
+        LexiconTable::fromDictionary(lexiconDictionary(nlohmann::json{{"cat", "PREBUILT"}}));
     marked.setSourceStamp(LexiconTable::stampOf(source));
     write(DataResourcesUtil::prebuiltTablePath(json), marked.bytes());
     EXPECT_EQ(DataResourcesUtil::readTable(json).find(u"cat")->phonemes(), QStringLiteral("PREBUILT"));
@@ -436,7 +439,8 @@ TEST(LexiconTable, PrebuiltTableUsedOnlyForItsSource)
     write(json, edited);
     const LexiconTable fresh = DataResourcesUtil::readTable(json);
     EXPECT_EQ(fresh.find(u"cat")->phonemes(), QStringLiteral("kˈæt"));
-    EXPECT_EQ(fresh.find(u"Dog")->phonemes(), QStringLiteral("dˈɑɡ")); // case variants as the lexicon adds them
+    EXPECT_EQ(fresh.find(u"Dog")->phonemes(),
+              QStringLiteral("dˈɑɡ")); // case variants as the lexicon adds them
 
     // So is a damaged one.
     write(DataResourcesUtil::prebuiltTablePath(json), marked.bytes().left(100));
@@ -458,7 +462,8 @@ TEST(LexiconTable, ShippedPrebuiltTablesEqualTheirDictionaries)
         ASSERT_TRUE(source.open(QIODevice::ReadOnly));
         const QByteArray bytes = source.readAll();
         EXPECT_EQ(table->sourceStamp(), LexiconTable::stampOf(bytes)) << name;
-        EXPECT_EQ(table->toDictionary(), Lexicon::addingCaseVariants(DataResourcesUtil::parseDictionary(bytes)))
+        EXPECT_EQ(table->toDictionary(),
+                  Lexicon::addingCaseVariants(DataResourcesUtil::parseDictionary(bytes)))
             << name;
     }
 }

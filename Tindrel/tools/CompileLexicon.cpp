@@ -32,7 +32,8 @@ int main(int argc, char** argv)
         const QByteArray json = source.readAll();
         // A table vouches for its source's validity, so none is made from a file that is not an object.
         if (json.trimmed().left(1) != "{" || !nlohmann::json::accept(json.begin(), json.end())) {
-            std::fprintf(stderr, "vz-compile-lexicon: %s is not a JSON object\n", qPrintable(source.fileName()));
+            std::fprintf(stderr, "vz-compile-lexicon: %s is not a JSON object\n",
+                         qPrintable(source.fileName()));
             ++failures;
             continue;
         }

@@ -13,9 +13,10 @@
 
 namespace vz {
 
-const QString AppShortcuts::shortcutUnavailableMessage = QStringLiteral(
-    "Shortcut unavailable\nThis shortcut could not be registered. It may already be used by the desktop or another "
-    "application. Choose a different shortcut.");
+const QString AppShortcuts::shortcutUnavailableMessage =
+    QStringLiteral("Shortcut unavailable\nThis shortcut could not be registered. It may already be used by "
+                   "the desktop or another "
+                   "application. Choose a different shortcut.");
 const QString AppShortcuts::invalidForRegistrationMessage =
     QStringLiteral("The shortcut is not valid for global registration.");
 
@@ -38,8 +39,8 @@ std::optional<AppShortcutKind> holderOf(const KeyboardShortcutConfiguration& con
 } // namespace
 
 AppShortcuts::AppShortcuts(AppState& state, DistributedNotificationCenter& notifications,
-                           std::shared_ptr<ShortcutActionPerforming> actions, std::function<QDateTime()> clock,
-                           QObject* parent)
+                           std::shared_ptr<ShortcutActionPerforming> actions,
+                           std::function<QDateTime()> clock, QObject* parent)
     : QObject(parent), m_state(state), m_notifications(notifications), m_actions(std::move(actions)),
       m_clock(std::move(clock)), m_presses(state.executor())
 {
@@ -61,9 +62,9 @@ ShortcutAssignmentReview AppShortcuts::reviewShortcutAssignment(const KeyboardSh
     if (const auto existing = holderOf(current, candidate, kind)) {
         const QString existingTitle = AppShortcutKinds::title(*existing);
         return ShortcutAssignmentReview::conflict(
-            *existing, ShortcutKeycaps::compactLabel(candidate) + QStringLiteral(" is already assigned to ") + existingTitle +
-                           QStringLiteral(". Move it to ") + AppShortcutKinds::title(kind) + QStringLiteral("?\n\n") +
-                           existingTitle + QStringLiteral(" will be cleared."));
+            *existing, ShortcutKeycaps::compactLabel(candidate) + QStringLiteral(" is already assigned to ") +
+                           existingTitle + QStringLiteral(". Move it to ") + AppShortcutKinds::title(kind) +
+                           QStringLiteral("?\n\n") + existingTitle + QStringLiteral(" will be cleared."));
     }
     return ShortcutAssignmentReview::accepted();
 }
@@ -182,7 +183,8 @@ Task<void> AppShortcuts::runGlobalShortcutAction(AppShortcutKind kind)
     if (!m_state.hasStartedServices || m_state.shortcuts().isIgnoringGlobalShortcutsForShortcutRecording)
         co_return;
     if (kind == AppShortcutKind::ocrCapture) {
-        m_state.status().setInteractionStatus(globalShortcutLabel + QStringLiteral(" triggered OCR Capture."));
+        m_state.status().setInteractionStatus(globalShortcutLabel +
+                                              QStringLiteral(" triggered OCR Capture."));
         co_await m_actions->startOCRCapture(false, ReadActionOrigin::globalShortcut);
     } else {
         co_await m_actions->readSelection(globalShortcutLabel, false, ReadActionOrigin::globalShortcut);
@@ -194,8 +196,9 @@ std::optional<ShortcutLaunchRequest> AppShortcuts::acknowledgeClosedAppShortcutR
     const auto& store = m_state.services().shortcutLaunchRequestStore;
     auto acknowledged = store ? store->acknowledge() : UnavailableShortcutLaunchRequestStore().acknowledge();
     if (!acknowledged.ok()) {
-        m_state.status().setInteractionStatus(QStringLiteral("Could not acknowledge the closed-app shortcut request: ") +
-                                              acknowledged.error().description);
+        m_state.status().setInteractionStatus(
+            QStringLiteral("Could not acknowledge the closed-app shortcut request: ") +
+            acknowledged.error().description);
         return std::nullopt;
     }
     return *acknowledged;
@@ -213,14 +216,16 @@ Task<bool> AppShortcuts::handlePendingClosedAppShortcutRequest()
     const ShortcutLaunchRequest& request = **taken;
     if (const qint64 age = request.createdAt.secsTo(m_clock()); age > staleClosedAppRequestSeconds) {
         const QString action = AppShortcutKinds::title(request.action);
-        logInfo(logCategory("app-shortcuts"), u"stale closed-app shortcut request dropped",
-                {{"action", action}, {"ageSeconds", age}, {"acknowledged", request.acknowledgedAt.has_value()}});
+        logInfo(
+            logCategory("app-shortcuts"), u"stale closed-app shortcut request dropped",
+            {{"action", action}, {"ageSeconds", age}, {"acknowledged", request.acknowledgedAt.has_value()}});
         // Unacknowledged, the helper has already asked the user to open the application by hand.
         if (request.acknowledgedAt) {
             const QString message = QStringLiteral("The shortcut was pressed more than %1 seconds before ")
                                         .arg(staleClosedAppRequestSeconds) +
-                                    QString(ProductIdentity::displayName) + QStringLiteral(" was ready, so ") +
-                                    action + QStringLiteral(" did not run. Press the shortcut again.");
+                                    QString(ProductIdentity::displayName) +
+                                    QStringLiteral(" was ready, so ") + action +
+                                    QStringLiteral(" did not run. Press the shortcut again.");
             m_state.status().setInteractionStatus(message);
             m_state.services().menuBarActionFeedbackPresenter->present(
                 {QStringLiteral("Shortcut Press Too Old"), message, MenuBarActionFeedback::Kind::readAction});
@@ -228,7 +233,8 @@ Task<bool> AppShortcuts::handlePendingClosedAppShortcutRequest()
         co_return false;
     }
     if ((*taken)->action == AppShortcutKind::ocrCapture) {
-        m_state.status().setInteractionStatus(closedAppShortcutLabel + QStringLiteral(" triggered OCR Capture."));
+        m_state.status().setInteractionStatus(closedAppShortcutLabel +
+                                              QStringLiteral(" triggered OCR Capture."));
         co_await m_actions->startOCRCapture(false, ReadActionOrigin::closedAppShortcut);
     } else {
         co_await m_actions->readSelection(closedAppShortcutLabel, false, ReadActionOrigin::closedAppShortcut);

@@ -36,7 +36,8 @@ public:
     // The manager and the launch-request store come from the state's services.
     AppShortcuts(AppState& state, DistributedNotificationCenter& notifications,
                  std::shared_ptr<ShortcutActionPerforming> actions,
-                 std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc, QObject* parent = nullptr);
+                 std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc,
+                 QObject* parent = nullptr);
 
     // A press handed over longer ago than this is not run: the user has long stopped waiting for it.
     static constexpr qint64 staleClosedAppRequestSeconds = 30;
@@ -44,15 +45,18 @@ public:
     static const QString shortcutUnavailableMessage;
     static const QString invalidForRegistrationMessage;
 
-    ShortcutAssignmentReview reviewShortcutAssignment(const KeyboardShortcut& candidate, AppShortcutKind kind) const;
+    ShortcutAssignmentReview reviewShortcutAssignment(const KeyboardShortcut& candidate,
+                                                      AppShortcutKind kind) const;
     // The one way a shortcut changes.
     ShortcutAssignmentOutcome applyShortcutAssignment(const KeyboardShortcut& candidate, AppShortcutKind kind,
                                                       bool confirmed);
 
     // Registers one hot key whose presses go to handleGlobalShortcutPress.
-    Status<GlobalShortcutError> registerGlobalShortcutHandler(const KeyboardShortcut& shortcut, AppShortcutKind kind);
+    Status<GlobalShortcutError> registerGlobalShortcutHandler(const KeyboardShortcut& shortcut,
+                                                              AppShortcutKind kind);
     // The start-up step of one action; problems are appended to issues.
-    void refreshGlobalShortcutRegistration(AppShortcutKind kind, const KeyboardShortcut& shortcut, QStringList& issues);
+    void refreshGlobalShortcutRegistration(AppShortcutKind kind, const KeyboardShortcut& shortcut,
+                                           QStringList& issues);
     // Both actions with their stored shortcuts; any issues become the capture status.
     void registerStoredShortcuts();
 

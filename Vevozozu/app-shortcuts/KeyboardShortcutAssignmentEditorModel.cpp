@@ -11,7 +11,8 @@ namespace vz {
 
 namespace {
 
-const QString missingModifierMessage = QStringLiteral("Choose at least one Super, Alt, Control, or Shift modifier.");
+const QString missingModifierMessage =
+    QStringLiteral("Choose at least one Super, Alt, Control, or Shift modifier.");
 
 QVariantMap keycapEntry(const KeyboardShortcutKeycap& cap)
 {
@@ -19,8 +20,10 @@ QVariantMap keycapEntry(const KeyboardShortcutKeycap& cap)
         {QStringLiteral("id"), cap.id},
         {QStringLiteral("label"), ShortcutKeycaps::keyLabel(cap)},
         {QStringLiteral("accessibilityLabel"), cap.accessibilityLabel},
-        {QStringLiteral("fullMinimumWidth"), ShortcutKeycaps::minimumWidth(cap, ShortcutKeycapLabelMode::symbolAndName)},
-        {QStringLiteral("symbolOnlyMinimumWidth"), ShortcutKeycaps::minimumWidth(cap, ShortcutKeycapLabelMode::symbolOnly)},
+        {QStringLiteral("fullMinimumWidth"),
+         ShortcutKeycaps::minimumWidth(cap, ShortcutKeycapLabelMode::symbolAndName)},
+        {QStringLiteral("symbolOnlyMinimumWidth"),
+         ShortcutKeycaps::minimumWidth(cap, ShortcutKeycapLabelMode::symbolOnly)},
     };
 }
 
@@ -31,12 +34,13 @@ QString PendingShortcutConfirmation::id() const
     return AppShortcutKinds::rawValue(kind) + u'-' + candidate.displayText();
 }
 
-KeyboardShortcutAssignmentEditorModel::KeyboardShortcutAssignmentEditorModel(AppShortcuts& shortcuts, AppState& state,
+KeyboardShortcutAssignmentEditorModel::KeyboardShortcutAssignmentEditorModel(AppShortcuts& shortcuts,
+                                                                             AppState& state,
                                                                              QList<AppShortcutKind> kinds,
                                                                              bool showsRecordingInstructions,
                                                                              QObject* parent)
-    : QObject(parent), m_shortcuts(shortcuts), m_state(state), m_stateAlive(&state), m_kinds(std::move(kinds)),
-      m_showsRecordingInstructions(showsRecordingInstructions)
+    : QObject(parent), m_shortcuts(shortcuts), m_state(state), m_stateAlive(&state),
+      m_kinds(std::move(kinds)), m_showsRecordingInstructions(showsRecordingInstructions)
 {
     Shortcuts& group = m_state.shortcuts();
     connect(&group, &Shortcuts::keyboardShortcutConfigurationChanged, this,
@@ -95,7 +99,9 @@ void KeyboardShortcutAssignmentEditorModel::handleRecorderEvent(const KeyboardSh
     using Kind = KeyboardShortcutRecorderInterpreter::EventResult::Kind;
     const auto result = KeyboardShortcutRecorderInterpreter::interpret(event);
     switch (result.kind) {
-    case Kind::candidate: handleRecordedCandidate(result.shortcut, kind); break;
+    case Kind::candidate:
+        handleRecordedCandidate(result.shortcut, kind);
+        break;
     case Kind::clear:
         clearApplicationRecordingMode();
         commitShortcut(KeyboardShortcut::unassigned, kind, true);
@@ -107,17 +113,20 @@ void KeyboardShortcutAssignmentEditorModel::handleRecorderEvent(const KeyboardSh
         clearApplicationRecordingMode();
         emit changed();
         break;
-    case Kind::ignored: break;
+    case Kind::ignored:
+        break;
     }
 }
 
-void KeyboardShortcutAssignmentEditorModel::handleRecordingEventChange(const std::optional<ShortcutRecordingEvent>& event)
+void KeyboardShortcutAssignmentEditorModel::handleRecordingEventChange(
+    const std::optional<ShortcutRecordingEvent>& event)
 {
     if (event && m_recordingKind)
         handleRecordedCandidate(event->shortcut, *m_recordingKind);
 }
 
-void KeyboardShortcutAssignmentEditorModel::handleRecordedCandidate(KeyboardShortcut candidate, AppShortcutKind kind)
+void KeyboardShortcutAssignmentEditorModel::handleRecordedCandidate(KeyboardShortcut candidate,
+                                                                    AppShortcutKind kind)
 {
     const ShortcutAssignmentReview review = m_shortcuts.reviewShortcutAssignment(candidate, kind);
     if (review.asConflict()) {
@@ -136,8 +145,8 @@ void KeyboardShortcutAssignmentEditorModel::handleRecordedCandidate(KeyboardShor
     }
 }
 
-void KeyboardShortcutAssignmentEditorModel::commitShortcut(const KeyboardShortcut& shortcut, AppShortcutKind kind,
-                                                           bool confirmed)
+void KeyboardShortcutAssignmentEditorModel::commitShortcut(const KeyboardShortcut& shortcut,
+                                                           AppShortcutKind kind, bool confirmed)
 {
     const ShortcutAssignmentOutcome outcome = m_shortcuts.applyShortcutAssignment(shortcut, kind, confirmed);
     using Outcome = ShortcutAssignmentOutcome;
@@ -154,8 +163,9 @@ void KeyboardShortcutAssignmentEditorModel::commitShortcut(const KeyboardShortcu
     else if (std::holds_alternative<Outcome::Applied>(outcome.value))
         m_messagesByKind.erase(kind);
     else if (shortcut.hasPrimaryKey())
-        m_messagesByKind[kind] =
-            ShortcutKeycaps::compactLabel(shortcut) + QStringLiteral(" is already assigned to ") + AppShortcutKinds::title(kind) + u'.';
+        m_messagesByKind[kind] = ShortcutKeycaps::compactLabel(shortcut) +
+                                 QStringLiteral(" is already assigned to ") + AppShortcutKinds::title(kind) +
+                                 u'.';
     else
         m_messagesByKind.erase(kind);
     m_recordingKind.reset();
@@ -240,31 +250,38 @@ QVariantList KeyboardShortcutAssignmentEditorModel::rows() const
             {QStringLiteral("helpText"), AppShortcutKinds::helpText(kind)},
             {QStringLiteral("recording"), recording},
             {QStringLiteral("rejected"), rejected},
-            {QStringLiteral("statusLabel"), rejected ? recordingStatusLabel(*m_invalidRecordingMessage) : QString()},
+            {QStringLiteral("statusLabel"),
+             rejected ? recordingStatusLabel(*m_invalidRecordingMessage) : QString()},
             {QStringLiteral("invalidMessage"), rejected ? *m_invalidRecordingMessage : QString()},
             {QStringLiteral("keycaps"), caps},
             {QStringLiteral("compactLabel"), ShortcutKeycaps::compactLabel(shortcut)},
             {QStringLiteral("hasKey"), shortcut.hasPrimaryKey()},
             {QStringLiteral("note"), note == m_messagesByKind.end() ? QString() : note->second},
             {QStringLiteral("differsFromDefault"), shortcut != fallback},
-            {QStringLiteral("defaultLine"), QStringLiteral("Default: ") + ShortcutKeycaps::spokenLabel(fallback)},
+            {QStringLiteral("defaultLine"),
+             QStringLiteral("Default: ") + ShortcutKeycaps::spokenLabel(fallback)},
             {QStringLiteral("accessibilityName"), QStringLiteral("Shortcut for ") + title},
             {QStringLiteral("accessibilityValue"), accessibilityValue},
-            {QStringLiteral("fieldTooltip"), recording ? QStringLiteral("Press a shortcut, Delete to clear, or Escape to cancel")
-                                                       : QStringLiteral("Click to record a shortcut")},
-            {QStringLiteral("resetTooltip"), QStringLiteral("Restore default ") + title + QStringLiteral(" shortcut")},
-            {QStringLiteral("resetAccessibilityName"), QStringLiteral("Reset ") + title + QStringLiteral(" shortcut to default")},
+            {QStringLiteral("fieldTooltip"),
+             recording ? QStringLiteral("Press a shortcut, Delete to clear, or Escape to cancel")
+                       : QStringLiteral("Click to record a shortcut")},
+            {QStringLiteral("resetTooltip"),
+             QStringLiteral("Restore default ") + title + QStringLiteral(" shortcut")},
+            {QStringLiteral("resetAccessibilityName"),
+             QStringLiteral("Reset ") + title + QStringLiteral(" shortcut to default")},
             {QStringLiteral("clearName"), QStringLiteral("Clear ") + title + QStringLiteral(" shortcut")},
         });
     }
     return list;
 }
 
-int KeyboardShortcutAssignmentEditorModel::keycapRowForm(double offeredWidth, double fullWidth, double symbolOnlyWidth,
-                                                         bool allowsSymbolOnlyFallback, bool hasCompactLabel) const
+int KeyboardShortcutAssignmentEditorModel::keycapRowForm(double offeredWidth, double fullWidth,
+                                                         double symbolOnlyWidth,
+                                                         bool allowsSymbolOnlyFallback,
+                                                         bool hasCompactLabel) const
 {
-    return int(ShortcutKeycaps::fittingForm(offeredWidth, fullWidth, symbolOnlyWidth, allowsSymbolOnlyFallback,
-                                            hasCompactLabel));
+    return int(ShortcutKeycaps::fittingForm(offeredWidth, fullWidth, symbolOnlyWidth,
+                                            allowsSymbolOnlyFallback, hasCompactLabel));
 }
 
 void KeyboardShortcutAssignmentEditorModel::beginRecordingRow(int row)

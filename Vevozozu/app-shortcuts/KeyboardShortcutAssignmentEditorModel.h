@@ -10,11 +10,11 @@
 #include "VevozozuShortcutSupport/KeyboardShortcutRecorderInterpreter.h"
 
 #include <QColor>
-#include <map>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <map>
 #include <optional>
 
 namespace vz {
@@ -43,8 +43,9 @@ class KeyboardShortcutAssignmentEditorModel : public QObject {
     Q_PROPERTY(QColor rejectedColor READ rejectedColor CONSTANT)
 
 public:
-    KeyboardShortcutAssignmentEditorModel(AppShortcuts& shortcuts, AppState& state, QList<AppShortcutKind> kinds,
-                                          bool showsRecordingInstructions, QObject* parent = nullptr);
+    KeyboardShortcutAssignmentEditorModel(AppShortcuts& shortcuts, AppState& state,
+                                          QList<AppShortcutKind> kinds, bool showsRecordingInstructions,
+                                          QObject* parent = nullptr);
     // Going away ends the application's recording mode.
     ~KeyboardShortcutAssignmentEditorModel() override;
 
@@ -56,7 +57,10 @@ public:
     const QList<AppShortcutKind>& kinds() const { return m_kinds; }
     bool showsRecordingInstructions() const { return m_showsRecordingInstructions; }
     std::optional<AppShortcutKind> recordingKind() const { return m_recordingKind; }
-    const std::optional<PendingShortcutConfirmation>& pendingConfirmation() const { return m_pendingConfirmation; }
+    const std::optional<PendingShortcutConfirmation>& pendingConfirmation() const
+    {
+        return m_pendingConfirmation;
+    }
     const std::map<AppShortcutKind, QString>& messagesByKind() const { return m_messagesByKind; }
     const std::optional<QString>& invalidRecordingMessage() const { return m_invalidRecordingMessage; }
     bool hasPendingConfirmation() const { return m_pendingConfirmation.has_value(); }

@@ -56,15 +56,18 @@ void WorkspaceShortcutHelperRuntimeManager::terminateHelper()
         requestProcessQuit(*pid);
 }
 
-std::shared_ptr<ShortcutHelperLaunchAgentManaging> makeLiveShortcutHelperLaunchAgentManager(
-    const QUrl& applicationFolder, std::shared_ptr<PreferenceStore> sharedDefaults, Executor& executor)
+std::shared_ptr<ShortcutHelperLaunchAgentManaging>
+makeLiveShortcutHelperLaunchAgentManager(const QUrl& applicationFolder,
+                                         std::shared_ptr<PreferenceStore> sharedDefaults, Executor& executor)
 {
     const QString helperPath = applicationFolder.toLocalFile() + u'/' + shortcutHelperProgramName;
     return std::make_shared<ShortcutHelperLoginItemController>(
-        std::make_shared<SystemShortcutHelperLoginItemService>(XdgAutostartEntry(
-            QString(ProductIdentity::helperBundleIdentifier), QString(ProductIdentity::helperAppName), helperPath)),
+        std::make_shared<SystemShortcutHelperLoginItemService>(
+            XdgAutostartEntry(QString(ProductIdentity::helperBundleIdentifier),
+                              QString(ProductIdentity::helperAppName), helperPath)),
         std::make_shared<ShortcutHelperBundleInspector>(),
-        std::make_shared<WorkspaceShortcutHelperRuntimeManager>(ShortcutHelperProcessLock::defaultLockFilePath()),
+        std::make_shared<WorkspaceShortcutHelperRuntimeManager>(
+            ShortcutHelperProcessLock::defaultLockFilePath()),
         applicationFolder, std::move(sharedDefaults), [&executor] { return executor.wallClock(); });
 }
 

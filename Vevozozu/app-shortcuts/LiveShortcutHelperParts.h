@@ -48,7 +48,8 @@ private:
 };
 
 // The controller with the production parts and timing, for the program in applicationFolder.
-std::shared_ptr<ShortcutHelperLaunchAgentManaging> makeLiveShortcutHelperLaunchAgentManager(
-    const QUrl& applicationFolder, std::shared_ptr<PreferenceStore> sharedDefaults, Executor& executor);
+std::shared_ptr<ShortcutHelperLaunchAgentManaging>
+makeLiveShortcutHelperLaunchAgentManager(const QUrl& applicationFolder,
+                                         std::shared_ptr<PreferenceStore> sharedDefaults, Executor& executor);
 
 } // namespace vz

@@ -8,7 +8,8 @@ namespace vz {
 RoutedShortcutActions::RoutedShortcutActions(AppState& state) : m_state(&state)
 {
     // Until the popover shows the status line, the log does.
-    readSelectionHook = [weak = QPointer<AppState>(&state)](QString label, bool, ReadActionOrigin) -> Task<void> {
+    readSelectionHook = [weak = QPointer<AppState>(&state)](QString label, bool,
+                                                            ReadActionOrigin) -> Task<void> {
         const QString line = label + QStringLiteral(" triggered Read Selection.");
         logInfo(logCategory("app-shortcuts"), u"status", {{"line", line}});
         if (weak)

@@ -14,8 +14,8 @@ class AppState;
 
 class RoutedShortcutActions final : public ShortcutActionPerforming {
 public:
-    using ReadSelectionHook = std::function<Task<void>(QString sourceLabel, bool restoresMenuBarSource,
-                                                       ReadActionOrigin origin)>;
+    using ReadSelectionHook =
+        std::function<Task<void>(QString sourceLabel, bool restoresMenuBarSource, ReadActionOrigin origin)>;
     using OCRCaptureHook = std::function<Task<void>(bool announcesStatus, ReadActionOrigin origin)>;
 
     explicit RoutedShortcutActions(AppState& state);
@@ -24,7 +24,8 @@ public:
     ReadSelectionHook readSelectionHook;
     OCRCaptureHook startOCRCaptureHook;
 
-    Task<void> readSelection(QString sourceLabel, bool restoresMenuBarSource, ReadActionOrigin origin) override;
+    Task<void> readSelection(QString sourceLabel, bool restoresMenuBarSource,
+                             ReadActionOrigin origin) override;
     Task<void> startOCRCapture(bool announcesStatus, ReadActionOrigin origin) override;
 
 private:

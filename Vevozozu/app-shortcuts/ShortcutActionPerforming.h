@@ -14,7 +14,8 @@ public:
     virtual ~ShortcutActionPerforming() = default;
     // Captures the selection and reads it; the action itself sets the status
     // "<sourceLabel> triggered Read Selection.".
-    virtual Task<void> readSelection(QString sourceLabel, bool restoresMenuBarSource, ReadActionOrigin origin) = 0;
+    virtual Task<void> readSelection(QString sourceLabel, bool restoresMenuBarSource,
+                                     ReadActionOrigin origin) = 0;
     // Starts the region selection and reads the recognised text.
     virtual Task<void> startOCRCapture(bool announcesStatus, ReadActionOrigin origin) = 0;
 };

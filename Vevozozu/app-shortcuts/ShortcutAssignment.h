@@ -26,7 +26,10 @@ struct ShortcutAssignmentReview {
 
     std::variant<Conflict, Invalid, Accepted> value = Accepted{};
 
-    static ShortcutAssignmentReview conflict(AppShortcutKind kind, QString message) { return {Conflict{kind, std::move(message)}}; }
+    static ShortcutAssignmentReview conflict(AppShortcutKind kind, QString message)
+    {
+        return {Conflict{kind, std::move(message)}};
+    }
     static ShortcutAssignmentReview invalid(QString message) { return {Invalid{std::move(message)}}; }
     static ShortcutAssignmentReview accepted() { return {Accepted{}}; }
 
@@ -61,9 +64,15 @@ struct ShortcutAssignmentOutcome {
 
     std::variant<NeedsConfirmation, Invalid, RegistrationFailed, Applied, Unchanged> value = Unchanged{};
 
-    static ShortcutAssignmentOutcome needsConfirmation(ShortcutAssignmentReview review) { return {NeedsConfirmation{std::move(review)}}; }
+    static ShortcutAssignmentOutcome needsConfirmation(ShortcutAssignmentReview review)
+    {
+        return {NeedsConfirmation{std::move(review)}};
+    }
     static ShortcutAssignmentOutcome invalid(QString message) { return {Invalid{std::move(message)}}; }
-    static ShortcutAssignmentOutcome registrationFailed(QString message) { return {RegistrationFailed{std::move(message)}}; }
+    static ShortcutAssignmentOutcome registrationFailed(QString message)
+    {
+        return {RegistrationFailed{std::move(message)}};
+    }
     static ShortcutAssignmentOutcome applied() { return {Applied{}}; }
     static ShortcutAssignmentOutcome unchanged() { return {Unchanged{}}; }
 

@@ -28,22 +28,29 @@ QString ShortcutHelperHealthText::message(const ShortcutHelperHealth& health)
     if (const auto* failure = std::get_if<ShortcutHelperHealth::LaunchFailure>(&health.state))
         return QStringLiteral("The shortcut helper could not be registered: ") + failure->message;
     switch (std::get<Plain>(health.state)) {
-    case Plain::disabled: return QStringLiteral("Closed-app shortcuts are disabled.");
-    case Plain::checking: return QStringLiteral("Checking the closed-app shortcut helper...");
-    case Plain::healthy: return QStringLiteral("Closed-app shortcuts are enabled.");
+    case Plain::disabled:
+        return QStringLiteral("Closed-app shortcuts are disabled.");
+    case Plain::checking:
+        return QStringLiteral("Checking the closed-app shortcut helper...");
+    case Plain::healthy:
+        return QStringLiteral("Closed-app shortcuts are enabled.");
     case Plain::requiresApproval:
-        return QStringLiteral("Allow the shortcut helper in your desktop's Startup Applications settings, then retry.");
+        return QStringLiteral(
+            "Allow the shortcut helper in your desktop's Startup Applications settings, then retry.");
     case Plain::serviceNotDiscovered:
-        return QStringLiteral("The shortcut helper is packaged but its login entry points to a program that is not "
-                              "there. Retry Helper after installing the app.");
+        return QStringLiteral(
+            "The shortcut helper is packaged but its login entry points to a program that is not "
+            "there. Retry Helper after installing the app.");
     case Plain::helperStopped:
-        return QStringLiteral("The shortcut helper is registered but is not running. Retry Helper to start it.");
+        return QStringLiteral(
+            "The shortcut helper is registered but is not running. Retry Helper to start it.");
     }
     return {};
 }
 
 ShortcutHelperLoginItemController::ShortcutHelperLoginItemController(
-    std::shared_ptr<ShortcutHelperLoginItemServicing> service, std::shared_ptr<ShortcutHelperBundleInspecting> inspector,
+    std::shared_ptr<ShortcutHelperLoginItemServicing> service,
+    std::shared_ptr<ShortcutHelperBundleInspecting> inspector,
     std::shared_ptr<ShortcutHelperRuntimeManaging> runtime, QUrl applicationFolder,
     std::shared_ptr<PreferenceStore> sharedDefaults, std::function<QDateTime()> clock, Timing timing)
     : m_service(std::move(service)), m_inspector(std::move(inspector)), m_runtime(std::move(runtime)),
@@ -55,11 +62,15 @@ ShortcutHelperLoginItemController::ShortcutHelperLoginItemController(
 ShortcutHelperHealth ShortcutHelperLoginItemController::healthOfStatus(LoginItemStatus status) const
 {
     switch (status) {
-    case LoginItemStatus::notRegistered: return ShortcutHelperHealth::launchFailure(notRegisteredMessage);
+    case LoginItemStatus::notRegistered:
+        return ShortcutHelperHealth::launchFailure(notRegisteredMessage);
     case LoginItemStatus::enabled:
-        return m_runtime->isHelperRunning() ? ShortcutHelperHealth::healthy() : ShortcutHelperHealth::helperStopped();
-    case LoginItemStatus::requiresApproval: return ShortcutHelperHealth::requiresApproval();
-    case LoginItemStatus::notFound: break;
+        return m_runtime->isHelperRunning() ? ShortcutHelperHealth::healthy()
+                                            : ShortcutHelperHealth::helperStopped();
+    case LoginItemStatus::requiresApproval:
+        return ShortcutHelperHealth::requiresApproval();
+    case LoginItemStatus::notFound:
+        break;
     }
     return ShortcutHelperHealth::serviceNotDiscovered();
 }
@@ -102,8 +113,9 @@ Task<ShortcutHelperHealth> ShortcutHelperLoginItemController::ensureHelperRunnin
     }
     if (!quit) {
         logError(logger(), u"The outdated shortcut helper did not quit in time.");
-        co_return ShortcutHelperHealth::launchFailure(QStringLiteral(
-            "The shortcut helper from the previous version did not quit. Retry Helper, or log out and back in."));
+        co_return ShortcutHelperHealth::launchFailure(
+            QStringLiteral("The shortcut helper from the previous version did not quit. Retry Helper, or log "
+                           "out and back in."));
     }
     co_return co_await launchAndPoll(*helperURL);
 }
@@ -136,7 +148,8 @@ bool ShortcutHelperLoginItemController::shouldRestartOutdatedHelper(const QUrl& 
         launched && launched->msecsTo(m_clock()) < qint64(m_timing.freshLaunchGracePeriodSeconds * 1000))
         return false;
     const std::optional<QString> running =
-        m_sharedDefaults ? ShortcutHelperRunningVersionStore::runningVersion(*m_sharedDefaults) : std::nullopt;
+        m_sharedDefaults ? ShortcutHelperRunningVersionStore::runningVersion(*m_sharedDefaults)
+                         : std::nullopt;
     return running != installed;
 }
 

@@ -68,8 +68,8 @@ public:
 
     ShortcutHelperLoginItemController(std::shared_ptr<ShortcutHelperLoginItemServicing> service,
                                       std::shared_ptr<ShortcutHelperBundleInspecting> inspector,
-                                      std::shared_ptr<ShortcutHelperRuntimeManaging> runtime, QUrl applicationFolder,
-                                      std::shared_ptr<PreferenceStore> sharedDefaults,
+                                      std::shared_ptr<ShortcutHelperRuntimeManaging> runtime,
+                                      QUrl applicationFolder, std::shared_ptr<PreferenceStore> sharedDefaults,
                                       std::function<QDateTime()> clock, Timing timing = {});
 
     Task<ShortcutHelperHealth> currentHealth(bool isEnabled) override;

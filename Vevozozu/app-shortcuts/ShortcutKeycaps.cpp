@@ -20,9 +20,12 @@ std::optional<QString> nameLine(const KeyboardShortcutKeycap&, ShortcutKeycapLab
 double minimumWidth(const KeyboardShortcutKeycap& keycap, ShortcutKeycapLabelMode mode)
 {
     switch (keycap.width) {
-    case KeyboardShortcutKeycapWidth::standard: return 28;
-    case KeyboardShortcutKeycapWidth::modifier: return mode == ShortcutKeycapLabelMode::symbolAndName ? 58 : 28;
-    case KeyboardShortcutKeycapWidth::wide: return keycap.primaryLabel == u"Space" ? 72 : 54;
+    case KeyboardShortcutKeycapWidth::standard:
+        return 28;
+    case KeyboardShortcutKeycapWidth::modifier:
+        return mode == ShortcutKeycapLabelMode::symbolAndName ? 58 : 28;
+    case KeyboardShortcutKeycapWidth::wide:
+        return keycap.primaryLabel == u"Space" ? 72 : 54;
     }
     return 28;
 }

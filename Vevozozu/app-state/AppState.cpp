@@ -12,22 +12,23 @@ namespace {
 void completeServices(AppStateServices& services, const AppStatePreferenceStores& preferences)
 {
     if (!services.pronunciationOverrideApplier)
-        services.pronunciationOverrideApplier =
-            std::make_shared<PronunciationOverrideApplier>(PronunciationOverride::loadAll(*preferences.standard));
+        services.pronunciationOverrideApplier = std::make_shared<PronunciationOverrideApplier>(
+            PronunciationOverride::loadAll(*preferences.standard));
     if (!services.predictiveProfileStore)
-        services.predictiveProfileStore = std::make_shared<AdaptivePlaybackProfileStore>(preferences.standard);
+        services.predictiveProfileStore =
+            std::make_shared<AdaptivePlaybackProfileStore>(preferences.standard);
     if (!services.speechTextNormalizer)
         services.speechTextNormalizer = std::make_shared<SpeechTextNormalizer>();
     if (!services.interactiveRuntimeMemoryPressureProvider.currentLevel)
-        services.interactiveRuntimeMemoryPressureProvider = InteractiveRuntimeMemoryPressureProvider::system();
+        services.interactiveRuntimeMemoryPressureProvider =
+            InteractiveRuntimeMemoryPressureProvider::system();
 }
 
 } // namespace
 
 AppState::AppState(AppStateEnvironment environment, QObject* parent)
     : QObject(parent), m_executor(environment.executor), m_tasks(std::make_unique<OwnedTasks>(*m_executor)),
-      m_preferences(std::move(environment.preferences)),
-      m_services(std::move(environment.services))
+      m_preferences(std::move(environment.preferences)), m_services(std::move(environment.services))
 {
     Q_ASSERT(m_executor && m_preferences.standard);
     completeServices(m_services, m_preferences);
@@ -48,18 +49,20 @@ AppState::AppState(AppStateEnvironment environment, QObject* parent)
     m_backgroundPreparation = new BackgroundPreparation(this);
     m_textInspection = new TextInspection(*p.textInspectionPreferenceDefaults, this);
     m_statistics = new Statistics(*p.playbackStatisticsDefaults, this);
-    m_voices = new Voices({p.selectedBackendDefaults.get(), p.selectedVoiceDefaults.get(), p.voiceFavoriteDefaults.get(),
-                           p.lightningVoiceFavoriteDefaults.get(), p.voicePreviewSpokenNameDefaults.get(),
-                           p.voiceLanguageFilterDefaults.get(), environment.backends, environment.kokoroVoices,
-                           environment.voiceRegistries},
+    m_voices = new Voices({p.selectedBackendDefaults.get(), p.selectedVoiceDefaults.get(),
+                           p.voiceFavoriteDefaults.get(), p.lightningVoiceFavoriteDefaults.get(),
+                           p.voicePreviewSpokenNameDefaults.get(), p.voiceLanguageFilterDefaults.get(),
+                           environment.backends, environment.kokoroVoices, environment.voiceRegistries},
                           this);
-    m_speech = new SpeechSettings({p.kokoroSpeechSettingsDefaults.get(), p.supertonicSpeechSettingsDefaults.get(),
-                                   p.speechTextNormalizationDefaults.get(), p.pauseResumeTransitionDefaults.get()},
-                                  this);
+    m_speech =
+        new SpeechSettings({p.kokoroSpeechSettingsDefaults.get(), p.supertonicSpeechSettingsDefaults.get(),
+                            p.speechTextNormalizationDefaults.get(), p.pauseResumeTransitionDefaults.get()},
+                           this);
     // The editor opens on the selected engine, which is always one of the offered engines or Kokoro.
     m_pronunciation = new PronunciationEditor(*p.standard, m_voices->selectedBackendID(), this);
     m_readerHelper = new ReaderHelper(environment.readerHelperConfiguration, this);
-    m_look = new PlayerLook(*p.menuBarStatusIconPreferenceDefaults, *p.readNowOverlayPreferenceDefaults, this);
+    m_look =
+        new PlayerLook(*p.menuBarStatusIconPreferenceDefaults, *p.readNowOverlayPreferenceDefaults, this);
     m_shortcuts = new Shortcuts(*p.keyboardShortcutDefaults, *p.closedAppShortcutDefaults, this);
     m_draftReader = new DraftReader(this);
     m_queue = new Queue(this);
@@ -70,8 +73,9 @@ AppState::AppState(AppStateEnvironment environment, QObject* parent)
     m_runtimeUnloadBinding = std::make_unique<RuntimeUnloadBinding>(*this);
     m_runtimeUnload = new InteractiveRuntimeUnloadState(
         {m_executor, m_runtimeUnloadBinding.get(), p.idleRuntimeUnloadDefaults.get(),
-         m_services.ttsService->interactiveRuntimeEpochClock(), m_services.interactiveRuntimeMemoryPressureProvider,
-         environment.wakeSource, m_services.idleRuntimeUnloadCountdownOverlayPresenter.get()},
+         m_services.ttsService->interactiveRuntimeEpochClock(),
+         m_services.interactiveRuntimeMemoryPressureProvider, environment.wakeSource,
+         m_services.idleRuntimeUnloadCountdownOverlayPresenter.get()},
         this);
     m_pronunciationEditorBinding = std::make_unique<PronunciationEditorBinding>(*this);
     m_display = new PlayerDisplay(*this);
@@ -106,17 +110,20 @@ void AppState::installChangeHooks()
 {
     m_queue->queueItemsField().setChangeHook(
         [this](const QList<QueueItem>& previous) { rebuildQueueItemIndexes(previous); });
-    m_playlist->playlistItemsField().setChangeHook([this](const QList<PlaylistItem>&) { rebuildPlaylistIndexes(); });
+    m_playlist->playlistItemsField().setChangeHook(
+        [this](const QList<PlaylistItem>&) { rebuildPlaylistIndexes(); });
 
     // The visible durations depend on the engine, the voice, the speed and the overrides.
     const auto onTextChange = [this](const QString& previous, const QString& current) {
         if (!ObservationEquality<QString>::equal(previous, current))
             clearPlaylistVisibleDurations();
     };
-    m_voices->selectedBackendIDField().setChangeHook(
-        [this, onTextChange](const QString& previous) { onTextChange(previous, m_voices->selectedBackendID()); });
-    m_voices->selectedVoiceIDField().setChangeHook(
-        [this, onTextChange](const QString& previous) { onTextChange(previous, m_voices->selectedVoiceID()); });
+    m_voices->selectedBackendIDField().setChangeHook([this, onTextChange](const QString& previous) {
+        onTextChange(previous, m_voices->selectedBackendID());
+    });
+    m_voices->selectedVoiceIDField().setChangeHook([this, onTextChange](const QString& previous) {
+        onTextChange(previous, m_voices->selectedVoiceID());
+    });
     m_speech->kokoroSpeechSettingsField().setChangeHook([this](const TindrelSpeechSettings& previous) {
         if (previous.speedMultiplier() != m_speech->kokoroSpeechSettings().speedMultiplier())
             clearPlaylistVisibleDurations();
@@ -125,10 +132,11 @@ void AppState::installChangeHooks()
         if (previous.speedMultiplier() != m_speech->supertonicSpeechSettings().speedMultiplier())
             clearPlaylistVisibleDurations();
     });
-    m_pronunciation->pronunciationOverridesField().setChangeHook([this](const PronunciationOverrideList& previous) {
-        if (previous != m_pronunciation->pronunciationOverrides())
-            clearPlaylistVisibleDurations();
-    });
+    m_pronunciation->pronunciationOverridesField().setChangeHook(
+        [this](const PronunciationOverrideList& previous) {
+            if (previous != m_pronunciation->pronunciationOverrides())
+                clearPlaylistVisibleDurations();
+        });
 }
 
 void AppState::rebuildQueueItemIndexes(const QList<QueueItem>& previous)
@@ -158,9 +166,8 @@ void AppState::rebuildPlaylistIndexes()
 
 void AppState::clearPlaylistVisibleDurations()
 {
-    m_playlist->playlistVisibleDurationByItemIDField().change([](PlaylistVisibleDurations& durations) {
-        durations.clear();
-    });
+    m_playlist->playlistVisibleDurationByItemIDField().change(
+        [](PlaylistVisibleDurations& durations) { durations.clear(); });
 }
 
 } // namespace vz

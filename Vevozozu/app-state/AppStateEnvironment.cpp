@@ -16,7 +16,8 @@ AppStateEnvironment AppStateEnvironment::inMemory(Executor& executor)
 std::shared_ptr<const KokoroVoiceCatalog> AppStateEnvironment::bundledKokoroVoices()
 {
     // The bundled catalogue lives for the whole process.
-    return std::shared_ptr<const KokoroVoiceCatalog>(&KokoroVoiceCatalog::bundled(), [](const KokoroVoiceCatalog*) {});
+    return std::shared_ptr<const KokoroVoiceCatalog>(&KokoroVoiceCatalog::bundled(),
+                                                     [](const KokoroVoiceCatalog*) {});
 }
 
 } // namespace vz

@@ -7,8 +7,7 @@
 namespace vz {
 
 namespace {
-template <class T>
-void registerGroup(const char* name)
+template <class T> void registerGroup(const char* name)
 {
     qmlRegisterUncreatableType<T>("Vevozozu.AppState", 1, 0, name,
                                   QStringLiteral("The application state builds its own groups."));

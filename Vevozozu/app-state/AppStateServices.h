@@ -4,9 +4,9 @@
 // later subsystem stays empty until the composition root has one.
 
 #include "Vevozozu/app-state/services/DraftReaderDraftStoring.h"
-#include "Vevozozu/app-state/services/NoPlaybackCoordinator.h"
 #include "Vevozozu/app-state/services/FlightRecorderSessionControlling.h"
 #include "Vevozozu/app-state/services/LaterServices.h"
+#include "Vevozozu/app-state/services/NoPlaybackCoordinator.h"
 #include "Vevozozu/app-state/services/SpeechSynthesizing.h"
 #include "Vevozozu/app-state/services/SupportCaptureStoring.h"
 #include "Vevozozu/chunking/AdaptivePlaybackProfileStore.h"
@@ -91,7 +91,8 @@ struct AppStateServices {
     std::shared_ptr<IdleRuntimeUnloadCountdownOverlayPresenting> idleRuntimeUnloadCountdownOverlayPresenter;
     InteractiveRuntimeMemoryPressureProvider interactiveRuntimeMemoryPressureProvider;
     std::shared_ptr<PronunciationOverrideApplier> pronunciationOverrideApplier;
-    std::shared_ptr<SourceApplicationResolving> sourceApplicationResolver = noService<SourceApplicationResolving>();
+    std::shared_ptr<SourceApplicationResolving> sourceApplicationResolver =
+        noService<SourceApplicationResolving>();
     std::shared_ptr<ReaderHelperEngine> readerHelperEngine;
     std::shared_ptr<SpeechTextNormalizer> speechTextNormalizer;
 

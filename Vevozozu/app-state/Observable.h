@@ -26,8 +26,7 @@
 
 namespace vz {
 
-template <class T>
-struct ObservationEquality {
+template <class T> struct ObservationEquality {
     static constexpr bool comparable = std::equality_comparable<T>;
     static bool equal(const T& a, const T& b)
     {
@@ -39,8 +38,7 @@ struct ObservationEquality {
 };
 
 // Text is equal by canonical equivalence ("é" precomposed or as e + combining acute).
-template <>
-struct ObservationEquality<QString> {
+template <> struct ObservationEquality<QString> {
     static constexpr bool comparable = true;
     static bool equal(const QString& a, const QString& b)
     {
@@ -63,8 +61,7 @@ private:
     }
 };
 
-template <class T>
-struct ObservationEquality<std::optional<T>> {
+template <class T> struct ObservationEquality<std::optional<T>> {
     static constexpr bool comparable = ObservationEquality<T>::comparable;
     static bool equal(const std::optional<T>& a, const std::optional<T>& b)
     {
@@ -79,8 +76,7 @@ struct ObservationEquality<std::optional<T>> {
 };
 
 namespace detail {
-template <class List, class T>
-bool elementsEqual(const List& a, const List& b)
+template <class List, class T> bool elementsEqual(const List& a, const List& b)
 {
     if (a.size() != b.size())
         return false;
@@ -93,8 +89,7 @@ bool elementsEqual(const List& a, const List& b)
 } // namespace detail
 
 // Count first, then shared storage, then element by element with the element's rule.
-template <class T>
-struct ObservationEquality<QList<T>> {
+template <class T> struct ObservationEquality<QList<T>> {
     static constexpr bool comparable = ObservationEquality<T>::comparable;
     static bool equal(const QList<T>& a, const QList<T>& b)
     {
@@ -110,8 +105,7 @@ struct ObservationEquality<QList<T>> {
     }
 };
 
-template <class T>
-struct ObservationEquality<std::vector<T>> {
+template <class T> struct ObservationEquality<std::vector<T>> {
     static constexpr bool comparable = ObservationEquality<T>::comparable;
     static bool equal(const std::vector<T>& a, const std::vector<T>& b)
     {
@@ -123,19 +117,18 @@ struct ObservationEquality<std::vector<T>> {
 };
 
 // An object held by reference is the same value only as the same object.
-template <class T>
-struct ObservationEquality<std::shared_ptr<T>> {
+template <class T> struct ObservationEquality<std::shared_ptr<T>> {
     static constexpr bool comparable = true;
     static bool equal(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) { return a == b; }
 };
 
-template <class T>
-class Observable {
+template <class T> class Observable {
 public:
     using Notifier = std::function<void()>;
     using Hook = std::function<void(const T& previous)>;
 
-    explicit Observable(Notifier notify, T initial = T()) : m_value(std::move(initial)), m_notify(std::move(notify))
+    explicit Observable(Notifier notify, T initial = T())
+        : m_value(std::move(initial)), m_notify(std::move(notify))
     {
     }
     Observable(const Observable&) = delete;
@@ -159,8 +152,7 @@ public:
     }
 
     // Appending to a list, removing a key, changing one member of a record: no comparison, always a change.
-    template <class Edit>
-    void change(Edit&& edit)
+    template <class Edit> void change(Edit&& edit)
     {
         if (m_hook) {
             T previous = m_value;

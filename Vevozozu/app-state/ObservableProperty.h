@@ -18,9 +18,18 @@
 #define VZ_OBSERVABLE(Type, name, setter)                                                                    \
     Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                                        \
 public:                                                                                                      \
-    const Type& name() const { return m_##name.value(); }                                                    \
-    void setter(Type value) { m_##name.set(std::move(value)); }                                              \
-    ::vz::Observable<Type>& name##Field() { return m_##name; }                                               \
+    const Type& name() const                                                                                 \
+    {                                                                                                        \
+        return m_##name.value();                                                                             \
+    }                                                                                                        \
+    void setter(Type value)                                                                                  \
+    {                                                                                                        \
+        m_##name.set(std::move(value));                                                                      \
+    }                                                                                                        \
+    ::vz::Observable<Type>& name##Field()                                                                    \
+    {                                                                                                        \
+        return m_##name;                                                                                     \
+    }                                                                                                        \
     Q_SIGNAL void name##Changed();                                                                           \
                                                                                                              \
 private:                                                                                                     \

@@ -14,8 +14,9 @@ double normalized(double value, const NumberRule& rule)
     double v = value;
     if (rule.step > 0) {
         const double perUnit = std::round(1.0 / rule.step);
-        v = perUnit >= 1 && std::abs(perUnit * rule.step - 1.0) < 1e-12 ? std::round(value * perUnit) / perUnit
-                                                                       : std::round(value / rule.step) * rule.step;
+        v = perUnit >= 1 && std::abs(perUnit * rule.step - 1.0) < 1e-12
+                ? std::round(value * perUnit) / perUnit
+                : std::round(value / rule.step) * rule.step;
     }
     return std::clamp(v, rule.lower, rule.upper);
 }
@@ -37,8 +38,9 @@ QSet<QString> stringSet(const PreferenceStore& store, const QString& key)
     return list ? QSet<QString>(list->begin(), list->end()) : QSet<QString>();
 }
 
-std::optional<QString> storedName(PreferenceStore& store, const QString& key,
-                                  std::initializer_list<std::pair<QLatin1StringView, QLatin1StringView>> rewrites)
+std::optional<QString>
+storedName(PreferenceStore& store, const QString& key,
+           std::initializer_list<std::pair<QLatin1StringView, QLatin1StringView>> rewrites)
 {
     auto name = store.stringValue(key);
     if (!name)

@@ -31,8 +31,9 @@ bool flag(const PreferenceStore& store, const QString& key, bool fallback);
 QSet<QString> stringSet(const PreferenceStore& store, const QString& key);
 
 // The stored name, after rewriting an old name to its case in the store.
-std::optional<QString> storedName(PreferenceStore& store, const QString& key,
-                                  std::initializer_list<std::pair<QLatin1StringView, QLatin1StringView>> rewrites);
+std::optional<QString>
+storedName(PreferenceStore& store, const QString& key,
+           std::initializer_list<std::pair<QLatin1StringView, QLatin1StringView>> rewrites);
 
 template <HasRawValues E>
 E choice(PreferenceStore& store, const QString& key, E fallback,

@@ -79,14 +79,14 @@ void AppDelegate::applicationDidFinishLaunching()
 
     AppState& state = appState();
     const AppStateServices& services = state.services();
-    const VevozozuLaunchIntentResolver resolver(services.shortcutLaunchRequestStore,
-                                                services.browserArticleInbox ? *services.browserArticleInbox
-                                                                             : BrowserArticleInboxStore(QUrl()),
-                                                services.safariBrowserArticleInbox
-                                                    ? *services.safariBrowserArticleInbox
-                                                    : BrowserArticleInboxStore(QUrl()));
+    const VevozozuLaunchIntentResolver resolver(
+        services.shortcutLaunchRequestStore,
+        services.browserArticleInbox ? *services.browserArticleInbox : BrowserArticleInboxStore(QUrl()),
+        services.safariBrowserArticleInbox ? *services.safariBrowserArticleInbox
+                                           : BrowserArticleInboxStore(QUrl()));
     m_isBackgroundLaunch = resolver.isBackgroundLaunch();
-    trace(m_isBackgroundLaunch ? QStringLiteral("launchIntent background") : QStringLiteral("launchIntent foreground"));
+    trace(m_isBackgroundLaunch ? QStringLiteral("launchIntent background")
+                               : QStringLiteral("launchIntent foreground"));
 
     DuplicateLaunchEnvironment duplicate;
     duplicate.claimInstance = [this] {
@@ -98,7 +98,8 @@ void AppDelegate::applicationDidFinishLaunching()
     duplicate.notificationCenter = m_deps.notificationCenter;
     duplicate.requestTermination = [this] { requestQuit(); };
     const bool isOnlyInstance = resolveDuplicateLaunch(m_isBackgroundLaunch, duplicate);
-    trace(isOnlyInstance ? QStringLiteral("singleInstance only") : QStringLiteral("singleInstance duplicate"));
+    trace(isOnlyInstance ? QStringLiteral("singleInstance only")
+                         : QStringLiteral("singleInstance duplicate"));
     if (!isOnlyInstance)
         return;
 
@@ -218,19 +219,20 @@ void AppDelegate::startServicesOnce(bool isBackgroundLaunch, bool deferWarmUp)
 
     QStringList failures;
     for (AppShortcutKind kind : AppShortcutKinds::allCases)
-        m_operations->registerGlobalShortcut(kind, state.shortcuts().keyboardShortcutConfiguration().shortcut(kind),
-                                             failures);
+        m_operations->registerGlobalShortcut(
+            kind, state.shortcuts().keyboardShortcutConfiguration().shortcut(kind), failures);
     if (!failures.isEmpty())
         state.status().setCaptureStatus(failures.join(u' '));
     trace(QStringLiteral("services shortcuts"));
 
     // Held by the state, whose shutdown lets go of it before anything else.
     if (!state.capture().browserArticleImportObserver && m_deps.notificationCenter)
-        state.capture().browserArticleImportObserver = std::make_shared<BrowserArticleImportNotificationObserver>(
-            *m_deps.notificationCenter, [operations = std::weak_ptr<StartupOperations>(m_operations)] {
-                if (auto strong = operations.lock())
-                    strong->scheduleBrowserArticleImport();
-            });
+        state.capture().browserArticleImportObserver =
+            std::make_shared<BrowserArticleImportNotificationObserver>(
+                *m_deps.notificationCenter, [operations = std::weak_ptr<StartupOperations>(m_operations)] {
+                    if (auto strong = operations.lock())
+                        strong->scheduleBrowserArticleImport();
+                });
     trace(QStringLiteral("services importObserver"));
 
     m_operations->installMemoryPressureWakeObserver();
@@ -367,9 +369,10 @@ void AppDelegate::showSettingsWindow()
     status.setRequestedSettingsSection(std::nullopt);
     if (shortcuts && m_platform.showKeyboardShortcutsWindow())
         return;
-    presentNotice(QStringLiteral("Settings Aren’t Available Yet"),
-                  QStringLiteral("This build of Vevozozu has no Settings window yet. Keyboard Shortcuts… in the tray "
-                                 "menu changes the shortcuts, and the popover chooses the player's size."));
+    presentNotice(
+        QStringLiteral("Settings Aren’t Available Yet"),
+        QStringLiteral("This build of Vevozozu has no Settings window yet. Keyboard Shortcuts… in the tray "
+                       "menu changes the shortcuts, and the popover chooses the player's size."));
 }
 
 void AppDelegate::showOnboardingWindow()
@@ -377,9 +380,10 @@ void AppDelegate::showOnboardingWindow()
     if (!m_platform.hasOnboardingWindow())
         return presentNotice(
             QStringLiteral("Welcome & Setup Isn’t Available Yet"),
-            QStringLiteral("This build of Vevozozu has no welcome window yet. To start reading, select text in any "
-                           "program and press the Read Selection shortcut, or choose Read Clipboard in the tray "
-                           "icon's popover."));
+            QStringLiteral(
+                "This build of Vevozozu has no welcome window yet. To start reading, select text in any "
+                "program and press the Read Selection shortcut, or choose Read Clipboard in the tray "
+                "icon's popover."));
     if (m_onboarding.stepIndex != 0)
         m_onboarding.stepIndex = 0;
     showOnboardingWindowKeepingStep();

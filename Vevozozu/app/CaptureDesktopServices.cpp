@@ -4,10 +4,10 @@
 #include "Vevozozu/ocr-capture/OCRRegionSelector.h"
 #include "Vevozozu/runtime-lifecycle/AppResourceLocation.h"
 #include "Vevozozu/web-article/ReadURLArticleLoader.h"
+#include "platform/core/ProcessFacts.h"
 #include "platform/screen-capture/ScreenCapturer.h"
 #include "platform/screen-capture/WindowCapturer.h"
 #include "platform/text-recognition/TextRecognizer.h"
-#include "platform/core/ProcessFacts.h"
 #include "platform/web-page/WebEngineArticlePage.h"
 #include "platform/windowing/DesktopCompositing.h"
 
@@ -19,8 +19,7 @@ void CaptureDesktopServices::prepareApplication()
 }
 
 CaptureDesktopServices::CaptureDesktopServices(Executor& mainLoop)
-    : m_mainLoop(mainLoop),
-      m_capturer(std::make_unique<QtScreenCapturer>()),
+    : m_mainLoop(mainLoop), m_capturer(std::make_unique<QtScreenCapturer>()),
       m_windowCapturer(std::make_unique<X11WindowCapturer>()),
       m_compositing(std::make_unique<X11DesktopCompositing>())
 {
@@ -31,11 +30,12 @@ CaptureDesktopServices::CaptureDesktopServices(Executor& mainLoop)
 
 CaptureDesktopServices::~CaptureDesktopServices() = default;
 
-std::optional<QString> CaptureDesktopServices::install(AppStateServices& services, const QString& resourceFolder)
+std::optional<QString> CaptureDesktopServices::install(AppStateServices& services,
+                                                       const QString& resourceFolder)
 {
     // Nothing tells a virtual machine apart here, so recognition failures keep the plain wording.
-    auto ocr = std::make_shared<OCRCaptureService>(*m_capturer, std::make_shared<TesseractTextRecognizer>(), false,
-                                                   m_selector.get(), m_windowCapturer.get());
+    auto ocr = std::make_shared<OCRCaptureService>(*m_capturer, std::make_shared<TesseractTextRecognizer>(),
+                                                   false, m_selector.get(), m_windowCapturer.get());
     services.ocrCaptureService = ocr;
     services.bookOCRRecognizer = ocr;
 

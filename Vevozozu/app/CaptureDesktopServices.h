@@ -1,7 +1,8 @@
 #pragma once
 // The desktop side of text capture for the running program: OCR Capture's screenshot, recognition and
-// region selection panels, book page capture from the source program's windows, and Read URL's article loader on an off-the-record web page. They live as long
-// as the program; the state's services hold them through shared pointers that do not own them.
+// region selection panels, book page capture from the source program's windows, and Read URL's article loader
+// on an off-the-record web page. They live as long as the program; the state's services hold them through
+// shared pointers that do not own them.
 
 #include "Vevozozu/app-state/AppStateServices.h"
 #include "platform/async/Executor.h"
@@ -25,8 +26,8 @@ public:
     explicit CaptureDesktopServices(Executor& mainLoop);
     ~CaptureDesktopServices();
 
-    // OCR Capture, book page recognition and Read URL in place of the state's stand-ins. Without the bundled article script Read
-    // URL keeps its stand-in and the answer says why.
+    // OCR Capture, book page recognition and Read URL in place of the state's stand-ins. Without the bundled
+    // article script Read URL keeps its stand-in and the answer says why.
     std::optional<QString> install(AppStateServices& services, const QString& resourceFolder);
 
 private:

@@ -1,32 +1,32 @@
 #include "Vevozozu/app/CompositionRoot.h"
 
-#include "Vevozozu/app/InitialApplicationState.h"
-#include "Vevozozu/app/LiveSentenceStepping.h"
-#include "Vevozozu/app/LiveSupportCapture.h"
-#include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
 #include "Vevozozu/app-shortcuts/LiveShortcutHelperParts.h"
 #include "Vevozozu/app-shortcuts/RoutedShortcutActions.h"
 #include "Vevozozu/app-state/lifecycle/TemporaryReplayCache.h"
 #include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
-#include "Vevozozu/experiments/DraftReaderDraftStore.h"
+#include "Vevozozu/app/InitialApplicationState.h"
+#include "Vevozozu/app/LiveSentenceStepping.h"
+#include "Vevozozu/app/LiveSupportCapture.h"
+#include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
+#include "Vevozozu/experiments/DraftReaderDraftStore.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
 #include "Vevozozu/playback-coordinator/TTSServiceSpeechSynthesizer.h"
-#include "Vevozozu/playlist/LegacyPlaybackStatisticsRelocation.h"
-#include "Vevozozu/playlist/SQLitePlaylistStore.h"
 #include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/playlist-app/PlaylistReadStartHost.h"
 #include "Vevozozu/playlist-app/TimelinePlaylistAppHost.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/playlist/LegacyPlaybackStatisticsRelocation.h"
+#include "Vevozozu/playlist/SQLitePlaylistStore.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
-#include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
+#include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/read-actions/ReadActionsInstallation.h"
 #include "Vevozozu/read-start/ReadStart.h"
-#include "Vevozozu/read-start/WarmIdleWorker.h"
 #include "Vevozozu/read-start/SupportCaptureWriter.h"
+#include "Vevozozu/read-start/WarmIdleWorker.h"
 #include "Vevozozu/runtime-lifecycle/overlay/IdleRuntimeUnloadCountdownOverlayPresenter.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
@@ -38,13 +38,13 @@
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
 #include "browser-bridge/SafariBrowserArticleInbox.h"
-#include "tindrel-native-support/TindrelBundledAssets.h"
 #include "platform/log/Log.h"
 #include "platform/memory-pressure/MemoryPressureSource.h"
 #include "shared-identity/ProductIdentity.h"
+#include "tindrel-native-support/TindrelBundledAssets.h"
 
-#include <QDesktopServices>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -68,14 +68,16 @@ CompositionEnvironment CompositionEnvironment::live(Executor& mainLoop,
         return createSystemHotKeyRegistrar(QString(ProductIdentity::mainBundleIdentifier));
     };
     environment.makeShortcutHelperManager = [&mainLoop](std::shared_ptr<PreferenceStore> sharedDefaults) {
-        return makeLiveShortcutHelperLaunchAgentManager(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()),
-                                                        std::move(sharedDefaults), mainLoop);
+        return makeLiveShortcutHelperLaunchAgentManager(
+            QUrl::fromLocalFile(QCoreApplication::applicationDirPath()), std::move(sharedDefaults), mainLoop);
     };
     environment.makeIdleUnloadOverlayPresenter = [] {
         return std::make_shared<IdleRuntimeUnloadCountdownOverlayPresenter>();
     };
     environment.temporaryFolder = QDir::tempPath();
-    environment.speaksWithTestModel = [] { return payloadHoldsTestModel(ApplicationResourceBundle::shared().folder()); };
+    environment.speaksWithTestModel = [] {
+        return payloadHoldsTestModel(ApplicationResourceBundle::shared().folder());
+    };
     return environment;
 }
 
@@ -84,8 +86,9 @@ AppStorageResolution resolveAppStorage(const CompositionEnvironment& environment
     AppStorageResolution resolution;
     if (auto paths = environment.appStoragePaths(); !paths) {
         resolution.appStorageError = paths.error().description();
-    } else if (auto moved = environment.relocateLegacyStatistics ? environment.relocateLegacyStatistics(*paths)
-                                                                  : Status<QString>(Unit{});
+    } else if (auto moved = environment.relocateLegacyStatistics
+                                ? environment.relocateLegacyStatistics(*paths)
+                                : Status<QString>(Unit{});
                !moved) {
         resolution.appStorageError = moved.error();
     } else {
@@ -123,8 +126,9 @@ AppStorageResolution resolveAppStorage(const CompositionEnvironment& environment
 std::optional<QString> storageUnavailableStatus(const AppStorageResolution& resolution)
 {
     if (resolution.appStorageError)
-        return QStringLiteral("Local app storage is unavailable. The persistent Playlist and closed-app shortcuts "
-                              "will remain unavailable until storage can be resolved. (") +
+        return QStringLiteral(
+                   "Local app storage is unavailable. The persistent Playlist and closed-app shortcuts "
+                   "will remain unavailable until storage can be resolved. (") +
                *resolution.appStorageError + u')';
     if (resolution.shortcutStorageError)
         return QStringLiteral("Closed-app shortcut storage is unavailable. Closed-app shortcuts will remain "
@@ -135,9 +139,10 @@ std::optional<QString> storageUnavailableStatus(const AppStorageResolution& reso
 
 bool payloadHoldsTestModel(const QString& resourceFolder)
 {
-    QFile model(QDir(resourceFolder).filePath(TindrelBundledAssetResolver::bundleDirectoryName + u'/' +
-                                              TindrelVellRuntime::assetPackageID +
-                                              QStringLiteral("/kokoro_frontend.mlmodelc/model.mil")));
+    QFile model(QDir(resourceFolder)
+                    .filePath(TindrelBundledAssetResolver::bundleDirectoryName + u'/' +
+                              TindrelVellRuntime::assetPackageID +
+                              QStringLiteral("/kokoro_frontend.mlmodelc/model.mil")));
     return model.open(QIODevice::ReadOnly) && model.read(64).startsWith("vevozozu-test-model");
 }
 
@@ -214,10 +219,10 @@ void installStores(AppStateServices& services, const AppStorageResolution& stora
     if (storage.paths) {
         const AppStoragePaths& paths = *storage.paths;
         const QUrl playlistFolder = paths.url(Directory::playlist);
-        services.playlistStore = std::make_shared<SQLitePlaylistStore>(
-            QUrl::fromLocalFile(QDir(playlistFolder.toLocalFile()).filePath(QStringLiteral("playlist.sqlite"))));
-        services.playbackStatisticsStore =
-            std::make_shared<SQLitePlaybackStatisticsStore>(SQLitePlaybackStatisticsStore::databasePath(paths));
+        services.playlistStore = std::make_shared<SQLitePlaylistStore>(QUrl::fromLocalFile(
+            QDir(playlistFolder.toLocalFile()).filePath(QStringLiteral("playlist.sqlite"))));
+        services.playbackStatisticsStore = std::make_shared<SQLitePlaybackStatisticsStore>(
+            SQLitePlaybackStatisticsStore::databasePath(paths));
         services.playlistAudioCacheStore = std::make_shared<PlaylistAudioCacheStore>(playlistFolder);
         services.browserArticleInbox = std::make_shared<BrowserArticleInboxStore>(
             ProductIdentity::standardizedFileURL(paths.url(Directory::browserArticleInbox)));
@@ -225,7 +230,8 @@ void installStores(AppStateServices& services, const AppStorageResolution& stora
         services.playlistStore = std::make_shared<InMemoryPlaylistStore>();
         services.playbackStatisticsStore = std::make_shared<InMemoryPlaybackStatisticsStore>();
         // A private folder made now, removed by the shutdown; without one nothing is cached.
-        TemporaryPlaylistAudioCache temporary = makeTemporaryPlaylistAudioCacheStore(environment.temporaryFolder);
+        TemporaryPlaylistAudioCache temporary =
+            makeTemporaryPlaylistAudioCacheStore(environment.temporaryFolder);
         if (temporary.isValid()) {
             services.playlistAudioCacheStore = temporary.store;
             services.temporaryPlaylistAudioCacheFolder = temporary.folder;
@@ -236,10 +242,12 @@ void installStores(AppStateServices& services, const AppStorageResolution& stora
     services.safariBrowserArticleInbox =
         std::make_shared<BrowserArticleInboxStore>(environment.safariBrowserArticleInbox());
     if (storage.shortcutStorage)
-        services.shortcutLaunchRequestStore = std::make_shared<ShortcutLaunchRequestStore>(*storage.shortcutStorage);
+        services.shortcutLaunchRequestStore =
+            std::make_shared<ShortcutLaunchRequestStore>(*storage.shortcutStorage);
     else
         services.shortcutLaunchRequestStore = std::make_shared<UnavailableShortcutLaunchRequestStore>();
-    services.playbackStatisticsRecorder = PlaybackStatisticsRecorder::create(services.playbackStatisticsStore);
+    services.playbackStatisticsRecorder =
+        PlaybackStatisticsRecorder::create(services.playbackStatisticsStore);
     if (services.playlistAudioCacheStore)
         services.playlistAudioCacheMaintenance =
             std::make_shared<PlaylistAudioCacheMaintenance>(services.playlistAudioCacheStore);
@@ -259,8 +267,9 @@ AppStatePreferenceStores preferenceStores(const AppStorageResolution& storage,
         stores.keyboardShortcutDefaults = storage.keyboardShortcutSuite;
         stores.closedAppShortcutDefaults = storage.closedAppShortcutSuite;
     } else {
-        stores.keyboardShortcutDefaults = environment.keyboardShortcutFallback ? environment.keyboardShortcutFallback()
-                                                                               : environment.standardPreferences;
+        stores.keyboardShortcutDefaults = environment.keyboardShortcutFallback
+                                              ? environment.keyboardShortcutFallback()
+                                              : environment.standardPreferences;
         stores.closedAppShortcutDefaults = environment.standardPreferences;
     }
     return stores;
@@ -306,8 +315,9 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
 
     live.speechService = environment.makeSpeechService(loop, environment.standardPreferences);
     live.globalShortcuts = std::make_shared<SystemGlobalShortcuts>(
-        environment.makeHotKeyRegistrar ? environment.makeHotKeyRegistrar()
-                                        : std::make_unique<UnavailableHotKeyRegistrar>(QStringLiteral("none given")));
+        environment.makeHotKeyRegistrar
+            ? environment.makeHotKeyRegistrar()
+            : std::make_unique<UnavailableHotKeyRegistrar>(QStringLiteral("none given")));
 
     AppStateEnvironment state;
     state.executor = &loop;
@@ -331,7 +341,8 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     services.interactiveRuntimeMemoryPressureProvider = InteractiveRuntimeMemoryPressureProvider::system();
     services.pronunciationOverrideApplier = std::make_shared<PronunciationOverrideApplier>(
         PronunciationOverride::loadAll(*environment.standardPreferences));
-    services.predictiveProfileStore = std::make_shared<AdaptivePlaybackProfileStore>(environment.standardPreferences);
+    services.predictiveProfileStore =
+        std::make_shared<AdaptivePlaybackProfileStore>(environment.standardPreferences);
     services.speechTextNormalizer = std::make_shared<SpeechTextNormalizer>();
     // The selection and clipboard capture and the Reader Helper come with the desktop's other services.
     if (environment.installDesktopServices)
@@ -360,8 +371,8 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     live.state = std::make_unique<AppState>(std::move(state));
     AppState& appState = *live.state;
     live.shortcutReadActions = std::make_shared<RoutedShortcutActions>(appState);
-    live.shortcuts = std::make_shared<AppShortcuts>(appState, *appState.services().distributedNotificationCenter,
-                                                    live.shortcutReadActions);
+    live.shortcuts = std::make_shared<AppShortcuts>(
+        appState, *appState.services().distributedNotificationCenter, live.shortcutReadActions);
     applyPauseResumeFade(appState, *live.speechService);
     supportCapture->store()->setEnabled(appState.diagnostics().supportCaptureEnabled());
     appState.diagnostics().flushSupportCaptureWrites = [&appState] {
@@ -376,18 +387,20 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         appState, live.speechService, live.supportCapture,
         [&appState, &readStartHost, operations = live.playlist->sharedOperations(),
          supportCapture = live.supportCapture](std::shared_ptr<QueueLookaheadScheduling> lookahead) {
-            readStartHost =
-                std::make_shared<PlayerReadStartHost>(appState, operations, std::move(lookahead), supportCapture);
+            readStartHost = std::make_shared<PlayerReadStartHost>(appState, operations, std::move(lookahead),
+                                                                  supportCapture);
             return readStartHost;
         });
     readStartHost->setReadActionTiming(std::make_shared<ReadActionTiming>(appState));
     live.playlistHost->attach(live.timeline.get());
-    live.transport = std::make_unique<LiveReadNowTransport>(appState, live.playlist->sharedOperations(), *readStartHost);
+    live.transport =
+        std::make_unique<LiveReadNowTransport>(appState, live.playlist->sharedOperations(), *readStartHost);
     live.playlistHost->attachPlayerTransport(live.transport->playlistCalls());
     live.sentenceSteps = std::make_unique<LiveSentenceStepping>(appState, *readStartHost, *live.transport);
     live.readStart = std::make_shared<ReadStart>(appState, live.timeline->host(), live.supportCapture);
     live.warmIdleWorker = std::make_shared<WarmIdleWorker>(
-        appState, std::make_shared<TTSServiceWarmIdleSpeech>(live.speechService, live.speechService->generatedAudioFolder()));
+        appState, std::make_shared<TTSServiceWarmIdleSpeech>(live.speechService,
+                                                             live.speechService->generatedAudioFolder()));
     const auto warm = [worker = std::weak_ptr(live.warmIdleWorker)] {
         if (const auto strong = worker.lock())
             strong->scheduleWarmIdleWorker();
@@ -397,39 +410,42 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     // A voice picked while a Playlist read is paused re-prepares the read; one picked while nothing plays
     // resets the engine's workers when they hold the voice.
     live.pausedReadChange = std::make_shared<PausedReadConfigurationChange>(
-        appState, std::make_shared<TimelinePausedReadConfigurationHost>(appState, *live.timeline->host(), live.speechService));
-    live.voiceWorkerReset =
-        std::make_shared<VoiceWorkerReset>(appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService));
+        appState, std::make_shared<TimelinePausedReadConfigurationHost>(appState, *live.timeline->host(),
+                                                                        live.speechService));
+    live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(
+        appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService));
     appState.voices().followUps.changePausedReadConfiguration =
         [change = std::weak_ptr(live.pausedReadChange)](const PausedReadConfigurationRequest& request) {
             if (const auto strong = change.lock())
-                strong->changePausedReadConfiguration(request.voice, request.speedBackendID, request.speedLabel,
-                                                      request.applySettingsChange);
+                strong->changePausedReadConfiguration(request.voice, request.speedBackendID,
+                                                      request.speedLabel, request.applySettingsChange);
         };
-    appState.voices().followUps.resetVoiceWorker = [reset = std::weak_ptr(live.voiceWorkerReset)](
-                                                       const QString& backendID, const QString& voiceID) {
-        if (const auto strong = reset.lock())
-            strong->resetVoiceWorker(backendID, voiceID);
-    };
+    appState.voices().followUps.resetVoiceWorker =
+        [reset = std::weak_ptr(live.voiceWorkerReset)](const QString& backendID, const QString& voiceID) {
+            if (const auto strong = reset.lock())
+                strong->resetVoiceWorker(backendID, voiceID);
+        };
     // A renamed voice's preview clip says the old name: it goes, and the next preview makes a new one.
-    appState.voices().followUps.removeVoicePreviewFiles = [speech = std::weak_ptr(appState.services().ttsService)](
-                                                              const QString& backendID, const QString& voiceID) {
-        if (const auto strong = speech.lock())
-            strong->removeVoicePreviewFiles(backendID, voiceID);
-    };
+    appState.voices().followUps.removeVoicePreviewFiles =
+        [speech = std::weak_ptr(appState.services().ttsService)](const QString& backendID,
+                                                                 const QString& voiceID) {
+            if (const auto strong = speech.lock())
+                strong->removeVoicePreviewFiles(backendID, voiceID);
+        };
     live.readActions = std::make_unique<ReadActionServices>(
         makeReadActionServices(appState, std::make_shared<ReadStartReadNowStarter>(*live.readStart),
                                [](const QUrl& folder) { return QDesktopServices::openUrl(folder); }));
     // Shortcut presses run the read actions from now on.
-    live.shortcutReadActions->readSelectionHook = [actions = live.readActions->actions](
-                                                      QString label, bool restoresMenuBarSource, ReadActionOrigin origin) {
-        return actions->readSelection(std::move(label), restoresMenuBarSource, origin);
-    };
+    live.shortcutReadActions->readSelectionHook =
+        [actions = live.readActions->actions](QString label, bool restoresMenuBarSource,
+                                              ReadActionOrigin origin) {
+            return actions->readSelection(std::move(label), restoresMenuBarSource, origin);
+        };
     // The shortcut has set its own interaction status.
-    live.shortcutReadActions->startOCRCaptureHook = [actions = live.readActions->actions](bool,
-                                                                                          ReadActionOrigin origin) {
-        return actions->startOCRCapture(origin);
-    };
+    live.shortcutReadActions->startOCRCaptureHook =
+        [actions = live.readActions->actions](bool, ReadActionOrigin origin) {
+            return actions->startOCRCapture(origin);
+        };
 
     // After construction: the engines that can speak now (the read actions above have already listed the
     // Draft Reader's drafts) and the end of a voice preview on the speech service. The flight recorder's

@@ -11,8 +11,8 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "VevozozuShortcutSupport/ShortcutHelperSharedStorage.h"
-#include "platform/privacy-access/PrivacyAccess.h"
 #include "platform/hotkeys/GlobalHotKeyRegistrar.h"
+#include "platform/privacy-access/PrivacyAccess.h"
 #include "shared-identity/AppStoragePaths.h"
 
 #include <functional>
@@ -49,15 +49,18 @@ PermissionSnapshot currentPermissionSnapshot(PrivacyAccess& access);
 struct CompositionEnvironment {
     using StorageError = ShortcutHelperSharedStorage::StorageError;
 
-    Executor* mainLoop = nullptr; // required
+    Executor* mainLoop = nullptr;                         // required
     std::shared_ptr<PreferenceStore> standardPreferences; // required: the main domain
-    std::function<Result<AppStoragePaths, AppStoragePaths::ResolutionError>()> appStoragePaths =
-        [] { return AppStoragePaths::appOwned(); };
+    std::function<Result<AppStoragePaths, AppStoragePaths::ResolutionError>()> appStoragePaths = [] {
+        return AppStoragePaths::appOwned();
+    };
     std::function<Status<QString>(const AppStoragePaths&)> relocateLegacyStatistics;
-    std::function<Result<ShortcutHelperSharedStorage, StorageError>()> shortcutStorage =
-        [] { return ShortcutHelperSharedStorage::resolve(); };
-    std::function<Result<std::shared_ptr<PreferenceStore>, StorageError>()> shortcutSuite =
-        [] { return ShortcutHelperSharedStorage::sharedDefaults(); };
+    std::function<Result<ShortcutHelperSharedStorage, StorageError>()> shortcutStorage = [] {
+        return ShortcutHelperSharedStorage::resolve();
+    };
+    std::function<Result<std::shared_ptr<PreferenceStore>, StorageError>()> shortcutSuite = [] {
+        return ShortcutHelperSharedStorage::sharedDefaults();
+    };
     // The keyboard shortcuts' preferences when the shortcut storage fails: the suite, else the standard ones.
     std::function<std::shared_ptr<PreferenceStore>()> keyboardShortcutFallback;
     std::function<BrowserArticleInboxStore()> fallbackBrowserArticleInbox;
@@ -67,7 +70,8 @@ struct CompositionEnvironment {
     // The helper's login-item controller over the shortcut app group's preferences; tests leave it empty.
     std::function<std::shared_ptr<ShortcutHelperLaunchAgentManaging>(std::shared_ptr<PreferenceStore>)>
         makeShortcutHelperManager;
-    std::function<std::shared_ptr<IdleRuntimeUnloadCountdownOverlayPresenting>()> makeIdleUnloadOverlayPresenter;
+    std::function<std::shared_ptr<IdleRuntimeUnloadCountdownOverlayPresenting>()>
+        makeIdleUnloadOverlayPresenter;
     // Asked without a prompt, at the end of the construction and whenever the application becomes active.
     std::function<PermissionSnapshot()> permissions;
     // The folder of the temporary replay-audio cache when storage does not resolve.
@@ -79,7 +83,8 @@ struct CompositionEnvironment {
     std::function<void(AppStateServices&)> installDesktopServices;
 
     // The production environment over the main loop and the main domain's preferences.
-    static CompositionEnvironment live(Executor& mainLoop, std::shared_ptr<PreferenceStore> standardPreferences);
+    static CompositionEnvironment live(Executor& mainLoop,
+                                       std::shared_ptr<PreferenceStore> standardPreferences);
 };
 
 // The outcome of the storage steps, in their order; the first failure of each group ends it.

@@ -26,10 +26,12 @@ void removeObsoletePreferenceKeys(PreferenceStore& standard)
 VoiceRegistrySnapshot voiceRegistrySnapshot(const SavedVoiceRegistryValidation& validation)
 {
     VoiceRegistrySnapshot snapshot;
-    snapshot.pocketCustomVoices = QList<PocketCustomVoice>(validation.pocketVoices.begin(), validation.pocketVoices.end());
+    snapshot.pocketCustomVoices =
+        QList<PocketCustomVoice>(validation.pocketVoices.begin(), validation.pocketVoices.end());
     snapshot.chatterboxClonedVoices =
         QList<ChatterboxClonedVoice>(validation.chatterboxVoices.begin(), validation.chatterboxVoices.end());
-    if (auto issue = validation.issues.find(SavedVoiceRegistryKind::pocketCustom); issue != validation.issues.end())
+    if (auto issue = validation.issues.find(SavedVoiceRegistryKind::pocketCustom);
+        issue != validation.issues.end())
         snapshot.pocketVoiceLoadIssue = issue->second;
     return snapshot;
 }

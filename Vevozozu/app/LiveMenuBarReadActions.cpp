@@ -18,7 +18,9 @@ MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
     a.readSelection = [actions](AppState&, QString trigger, bool focusHandedBack, ReadActionOrigin origin) {
         return actions->readSelection(std::move(trigger), focusHandedBack, origin);
     };
-    a.readClipboard = [actions](AppState&, ReadActionOrigin origin) { actions->start(actions->readClipboard(origin)); };
+    a.readClipboard = [actions](AppState&, ReadActionOrigin origin) {
+        actions->start(actions->readClipboard(origin));
+    };
     a.startOCRCapture = [actions](AppState&, ReadActionOrigin origin) {
         actions->start(actions->startOCRCapture(origin));
     };
@@ -33,10 +35,16 @@ MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
     // The steps go where the player's own buttons send them: the transport's neighbours.
     LiveTransportNeighbors& neighbors = live.transport->neighbors();
     a.applySentenceStep = [&neighbors](AppState&, int offset) { neighbors.applySentenceStep(offset); };
-    a.canApplySentenceStep = [&neighbors](const AppState&, int offset) { return neighbors.canStepSentence(offset); };
-    a.canStepReadNowQueueItem = [&neighbors](const AppState&, int offset) { return neighbors.canStepPlaylistItem(offset); };
+    a.canApplySentenceStep = [&neighbors](const AppState&, int offset) {
+        return neighbors.canStepSentence(offset);
+    };
+    a.canStepReadNowQueueItem = [&neighbors](const AppState&, int offset) {
+        return neighbors.canStepPlaylistItem(offset);
+    };
     a.beginOverlayScrub = [&transport](AppState&) { transport.beginOverlayScrub(); };
-    a.previewOverlayScrub = [&transport](AppState&, double seconds) { transport.previewOverlayScrub(seconds); };
+    a.previewOverlayScrub = [&transport](AppState&, double seconds) {
+        transport.previewOverlayScrub(seconds);
+    };
     a.commitOverlayScrub = [&transport](AppState&, double seconds) { transport.commitOverlayScrub(seconds); };
     a.showReadNowPlayer = [&transport](AppState&, std::optional<HugeReadingSidePane> pane) {
         transport.showReadNowPlayer(pane);

@@ -7,7 +7,8 @@
 
 namespace vz {
 
-LiveSentenceStepHost::LiveSentenceStepHost(AppState& state, TimelineReadStartHost& host, LiveReadNowTransport& transport)
+LiveSentenceStepHost::LiveSentenceStepHost(AppState& state, TimelineReadStartHost& host,
+                                           LiveReadNowTransport& transport)
     : m_state(state), m_host(host), m_transport(transport)
 {
 }
@@ -22,8 +23,8 @@ void LiveSentenceStepHost::seekTimeline(const ReadNowPlaybackLocation& location,
     m_transport.neighbors().seekTimeline(location, preservesPause);
 }
 
-void LiveSentenceStepHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
-                                                  double approximateElapsedSeconds)
+void LiveSentenceStepHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index,
+                                                  qint64 chunkIndex, double approximateElapsedSeconds)
 {
     m_host.recordPlaylistLocation(segmentID, sourceUTF16Index, chunkIndex, approximateElapsedSeconds, false);
 }
@@ -51,7 +52,8 @@ QString LiveSentenceStepHost::refreshPlayer()
     return detail;
 }
 
-LiveSentenceStepping::LiveSentenceStepping(AppState& state, TimelineReadStartHost& host, LiveReadNowTransport& transport)
+LiveSentenceStepping::LiveSentenceStepping(AppState& state, TimelineReadStartHost& host,
+                                           LiveReadNowTransport& transport)
     : m_host(state, host, transport), m_stepping(state, m_host), m_transport(transport)
 {
     ReadNowSentenceStepHooks& hooks = m_transport.neighbors().sentenceSteps;

@@ -7,22 +7,22 @@
 #include "Vevozozu/menu-bar/MenuBarStatusIcon.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
-#include "Vevozozu/voices/selection/VoiceSelection.h"
-#include "platform/windowing/DesktopCompositing.h"
-#include "platform/windowing/FrontmostDesktopWindow.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/ThirdPartyNotices.h"
 #include "Vevozozu/shell/views/MenuModelViews.h"
+#include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/log/Log.h"
+#include "platform/windowing/DesktopCompositing.h"
+#include "platform/windowing/FrontmostDesktopWindow.h"
 #include "shared-identity/ProductIdentity.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QScreen>
 #include <QIcon>
-#include <QPointer>
 #include <QMenu>
+#include <QPointer>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWindow>
 
@@ -85,7 +85,8 @@ void QtShellPlatform::keepRunningWithoutWindows()
 
 bool QtShellPlatform::installApplicationIcon()
 {
-    const auto path = ApplicationResourceBundle::shared().resourcePath(QStringLiteral("AppIcon"), QStringLiteral("svg"));
+    const auto path =
+        ApplicationResourceBundle::shared().resourcePath(QStringLiteral("AppIcon"), QStringLiteral("svg"));
     if (!path)
         return false;
     const QIcon icon(*path);
@@ -108,7 +109,8 @@ void QtShellPlatform::installMainMenu(NativeApplicationMenuController& controlle
             continue;
         auto* shortcuts = new QAction(QStringLiteral("Keyboard Shortcuts…"), m_trayMenu.get());
         shortcuts->setObjectName(QStringLiteral("menuAction.keyboardShortcuts"));
-        QObject::connect(shortcuts, &QAction::triggered, m_trayMenu.get(), [this] { showKeyboardShortcutsWindow(); });
+        QObject::connect(shortcuts, &QAction::triggered, m_trayMenu.get(),
+                         [this] { showKeyboardShortcutsWindow(); });
         m_trayMenu->insertAction(i + 1 < actions.size() ? actions[i + 1] : nullptr, shortcuts);
         break;
     }
@@ -142,7 +144,9 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
         return MenuBarFocusTarget{window->windowId, window->processIdentifier, window->windowClass};
     };
     desktop.activateWindow = [](const MenuBarFocusTarget& t) { activateDesktopWindow(quint32(t.windowId)); };
-    desktop.isWindowActive = [](const MenuBarFocusTarget& t) { return isDesktopWindowActive(quint32(t.windowId)); };
+    desktop.isWindowActive = [](const MenuBarFocusTarget& t) {
+        return isDesktopWindowActive(quint32(t.windowId));
+    };
     desktop.pointer = [] { return QCursor::pos(); };
     desktop.availableScreens = [] {
         QList<QRect> screens;
@@ -163,7 +167,8 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
     // The voice picker arrives with its subsystem; until then a locked voice says why in the tray.
     desktop.openVoiceConfiguration = [this, state = QPointer<AppState>(&state)] {
         if (state && m_tray)
-            m_tray->showMessage(QString(ProductIdentity::displayName), VoiceSelection::voiceSelectionHelpText(*state));
+            m_tray->showMessage(QString(ProductIdentity::displayName),
+                                VoiceSelection::voiceSelectionHelpText(*state));
     };
     desktop.ownWindowClass = QCoreApplication::applicationName();
     desktop.ownProcessIdentifier = QCoreApplication::applicationPid();

@@ -5,9 +5,9 @@
 
 namespace vz {
 
-TTSService::Dependencies
-liveSpeechServiceDependencies(Executor& mainLoop, std::shared_ptr<PreferenceStore> standardPreferences,
-                              const Result<AppStoragePaths, AppStoragePaths::ResolutionError>& appStoragePaths)
+TTSService::Dependencies liveSpeechServiceDependencies(
+    Executor& mainLoop, std::shared_ptr<PreferenceStore> standardPreferences,
+    const Result<AppStoragePaths, AppStoragePaths::ResolutionError>& appStoragePaths)
 {
     TTSService::Dependencies deps;
     deps.executor = &mainLoop;

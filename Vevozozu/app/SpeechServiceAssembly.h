@@ -14,9 +14,9 @@ namespace vz {
 class PreferenceStore;
 
 // What the service is built from, with the storage resolution given (tests pass a failed one).
-TTSService::Dependencies
-liveSpeechServiceDependencies(Executor& mainLoop, std::shared_ptr<PreferenceStore> standardPreferences,
-                              const Result<AppStoragePaths, AppStoragePaths::ResolutionError>& appStoragePaths);
+TTSService::Dependencies liveSpeechServiceDependencies(
+    Executor& mainLoop, std::shared_ptr<PreferenceStore> standardPreferences,
+    const Result<AppStoragePaths, AppStoragePaths::ResolutionError>& appStoragePaths);
 
 // Over the running user's folders.
 std::shared_ptr<TTSService> makeLiveSpeechService(Executor& mainLoop,

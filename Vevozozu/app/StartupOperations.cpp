@@ -1,9 +1,9 @@
 #include "Vevozozu/app/StartupOperations.h"
 
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
-#include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
 #include "Vevozozu/app-state/lifecycle/Shutdown.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
+#include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
 #include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
@@ -25,8 +25,8 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<
 }
 
 LiveStartupOperations::LiveStartupOperations(AppState& state, std::shared_ptr<PlaylistOperations> playlist,
-                                                   std::shared_ptr<AppShortcuts> shortcuts,
-                                                   std::function<void()> showPlayer)
+                                             std::shared_ptr<AppShortcuts> shortcuts,
+                                             std::function<void()> showPlayer)
     : m_state(&state), m_playlist(std::move(playlist)), m_shortcuts(std::move(shortcuts)),
       m_showPlayer(std::move(showPlayer))
 {
@@ -42,9 +42,12 @@ std::shared_ptr<StartupOperations> makeLiveStartupOperations(LiveAppState& live)
 {
     std::function<void()> showPlayer;
     if (live.transport)
-        showPlayer = [&transport = live.transport->transport()] { transport.showReadNowPlayer(std::nullopt); };
+        showPlayer = [&transport = live.transport->transport()] {
+            transport.showReadNowPlayer(std::nullopt);
+        };
     return std::make_shared<LiveStartupOperations>(
-        *live.state, live.playlist ? live.playlist->sharedOperations() : nullptr, live.shortcuts, std::move(showPlayer));
+        *live.state, live.playlist ? live.playlist->sharedOperations() : nullptr, live.shortcuts,
+        std::move(showPlayer));
 }
 
 std::optional<ShortcutLaunchRequest> LiveStartupOperations::acknowledgeClosedAppShortcutRequest()
@@ -55,7 +58,7 @@ std::optional<ShortcutLaunchRequest> LiveStartupOperations::acknowledgeClosedApp
 }
 
 void LiveStartupOperations::registerGlobalShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut,
-                                                      QStringList& failures)
+                                                   QStringList& failures)
 {
     if (m_shortcuts && m_state)
         m_shortcuts->refreshGlobalShortcutRegistration(kind, shortcut, failures);
@@ -76,7 +79,7 @@ Task<void> LiveStartupOperations::recoverClosedAppShortcutHelper()
 void LiveStartupOperations::scheduleBrowserArticleImport()
 {
     if (m_state)
-        StartupHooks::browserArticleInboxChangeHandler(*m_state)();
+        StartupHooks::browserArticleInboxChangeHandler (*m_state)();
 }
 
 void LiveStartupOperations::installMemoryPressureWakeObserver()
@@ -104,7 +107,7 @@ void LiveStartupOperations::updateIdleRuntimeUnloadDebugOverlay()
 }
 
 Task<void> LiveStartupOperations::importPendingBrowserArticles(std::shared_ptr<BrowserArticleInboxStore>,
-                                                                  std::optional<BrowserArticleSource>)
+                                                               std::optional<BrowserArticleSource>)
 {
     // The read actions install the import; until they have, articles stay in the inbox: nothing is lost.
     co_return;

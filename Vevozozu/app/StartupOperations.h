@@ -45,7 +45,8 @@ public:
 
 // Both inboxes imported until no new article arrived meanwhile; a drain while one runs only asks the
 // running one to go round again.
-Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<StartupOperations> operations);
+Task<void> drainBrowserArticleInboxes(QPointer<AppState> state,
+                                      std::shared_ptr<StartupOperations> operations);
 
 // The application's start-up operations over the state and the subsystems it is given.
 class LiveStartupOperations : public StartupOperations {
@@ -53,13 +54,14 @@ public:
     // Without the shortcuts, none are registered and no closed-app request is taken; without `showPlayer`
     // nothing shows the player.
     explicit LiveStartupOperations(AppState& state, std::shared_ptr<PlaylistOperations> playlist = {},
-                                      std::shared_ptr<AppShortcuts> shortcuts = {},
-                                      std::function<void()> showPlayer = {});
+                                   std::shared_ptr<AppShortcuts> shortcuts = {},
+                                   std::function<void()> showPlayer = {});
 
     std::optional<ShortcutLaunchRequest> acknowledgeClosedAppShortcutRequest() override;
     Task<void> loadSavedPlaylist() override;
     Task<void> recoverClosedAppShortcutHelper() override;
-    void registerGlobalShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut, QStringList& failures) override;
+    void registerGlobalShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut,
+                                QStringList& failures) override;
     // One more drain of both inboxes, or one more pass of the drain that runs.
     void scheduleBrowserArticleImport() override;
     void installMemoryPressureWakeObserver() override;

@@ -4,8 +4,8 @@
 #include "Vevozozu/app/AppDelegate.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
 #include "Vevozozu/app/ChromeConflictPresenter.h"
-#include "Vevozozu/app/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/CompositionRoot.h"
+#include "Vevozozu/app/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
 #include "Vevozozu/app/QtShellPlatform.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatisticsViewHost.h"
@@ -16,9 +16,9 @@
 #include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/player-views/ReadNowBarTheme.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
-#include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/FeedUpdateEngine.h"
+#include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
 #include "platform/app-instance/ApplicationInstanceClaim.h"
 #include "platform/app-instance/TerminationRequests.h"
 #include "platform/async/QtExecutor.h"
@@ -42,8 +42,9 @@ int main(int argc, char** argv)
     // The player places its own windows, which only X11 (or XWayland) allows.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-            std::fputs("Vevozozu needs an X display (X11, or XWayland in a Wayland session): DISPLAY is not set.\n",
-                       stderr);
+            std::fputs(
+                "Vevozozu needs an X display (X11, or XWayland in a Wayland session): DISPLAY is not set.\n",
+                stderr);
             return 1;
         }
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -114,30 +115,36 @@ int main(int argc, char** argv)
         player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter());
         // The large view's Playlist pane is the Playlist view in its pane form.
         ReadNowOverlayRootViewOptions panes;
-        panes.playlistPane = [operations = live.playlist->sharedOperations()](QQmlEngine& engine, QObject* parent) {
+        panes.playlistPane = [operations = live.playlist->sharedOperations()](QQmlEngine& engine,
+                                                                              QObject* parent) {
             installPlaylistViews(engine);
             auto* model = new PlaylistWindowModel(*operations, false, parent);
-            return ReadNowOverlayPanelView{QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlaylistApp/qml/PlaylistWindowView.qml")),
-                                           {{QStringLiteral("playlist"), QVariant::fromValue<QObject*>(model)}}};
+            return ReadNowOverlayPanelView{
+                QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlaylistApp/qml/PlaylistWindowView.qml")),
+                {{QStringLiteral("playlist"), QVariant::fromValue<QObject*>(model)}}};
         };
         // The Playback Statistics pane reads what the transport's statistics sampled.
-        panes.statisticsPane = [&statistics = live.transport->playbackStatistics()](QQmlEngine&, QObject* parent) {
+        panes.statisticsPane = [&statistics = live.transport->playbackStatistics()](QQmlEngine&,
+                                                                                    QObject* parent) {
             auto* host = new AppStatePlaybackStatisticsViewHost(
                 statistics, [](ReadNowBarTheme theme) { return readNowBarTheme::appearance(theme); }, parent);
             auto* model = new PlaybackStatisticsViewModel(*host, {}, parent);
-            return ReadNowOverlayPanelView{QUrl(QStringLiteral("qrc:/statistics/PlaybackStatisticsView.qml")),
-                                           {{QStringLiteral("statistics"), QVariant::fromValue<QObject*>(model)}}};
+            return ReadNowOverlayPanelView{
+                QUrl(QStringLiteral("qrc:/statistics/PlaybackStatisticsView.qml")),
+                {{QStringLiteral("statistics"), QVariant::fromValue<QObject*>(model)}}};
         };
         player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
         live.transport->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();
             return p && p->panel() != nullptr;
         };
-        live.transport->neighbors().player.showPlayer = [weak = std::weak_ptr(player), &state = *live.state](auto pane) {
+        live.transport->neighbors().player.showPlayer = [weak = std::weak_ptr(player),
+                                                         &state = *live.state](auto pane) {
             if (const auto p = weak.lock())
                 p->showPlayer(state, pane);
         };
-        live.transport->neighbors().player.presentPlayer = [weak = std::weak_ptr(player), &state = *live.state](auto presentation) {
+        live.transport->neighbors().player.presentPlayer = [weak = std::weak_ptr(player),
+                                                            &state = *live.state](auto presentation) {
             if (const auto p = weak.lock())
                 p->showPlayer(presentation, state);
         };
@@ -155,7 +162,9 @@ int main(int argc, char** argv)
     deps.makeOperations = &makeLiveStartupOperations;
     if (notifications.isConnected())
         deps.notificationCenter = &notifications;
-    deps.claimInstance = [] { return claimApplicationInstanceName(QString(ProductIdentity::mainBundleIdentifier)); };
+    deps.claimInstance = [] {
+        return claimApplicationInstanceName(QString(ProductIdentity::mainBundleIdentifier));
+    };
 
     AppDelegate& app = delegate.emplace(std::move(deps));
     platform.requestQuit = [&app] { app.requestQuit(); };
@@ -166,7 +175,8 @@ int main(int argc, char** argv)
                      });
     // Logout, kill and Ctrl+C quit like the menu's Quit; a second one while shutting down ends at once.
     TerminationRequests terminationRequests;
-    QObject::connect(&terminationRequests, &TerminationRequests::requested, &app, [&app] { app.requestQuit(); });
+    QObject::connect(&terminationRequests, &TerminationRequests::requested, &app,
+                     [&app] { app.requestQuit(); });
     app.applicationDidFinishLaunching();
     const int status = QApplication::exec();
     return status;

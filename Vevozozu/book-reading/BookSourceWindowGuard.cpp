@@ -24,8 +24,8 @@ bool isLarge(const QRectF& frame)
 } // namespace
 
 std::vector<BookSourceWindowFrame>
-BookSourceWindowGuard::selectPageWindows(const std::vector<BookSourceWindowFrame>& windows, const QRectF& readingArea,
-                                         bool frontToBackOrdered)
+BookSourceWindowGuard::selectPageWindows(const std::vector<BookSourceWindowFrame>& windows,
+                                         const QRectF& readingArea, bool frontToBackOrdered)
 {
     const double area = readingArea.width() * readingArea.height();
     std::vector<BookSourceWindowFrame> qualifying;
@@ -54,14 +54,15 @@ BookSourceWindowGuard::selectPageWindows(const std::vector<BookSourceWindowFrame
     return best ? std::vector<BookSourceWindowFrame>{*best} : std::vector<BookSourceWindowFrame>{};
 }
 
-Result<QPointF, OCRCaptureError> BookSourceWindowGuard::check(const OCRSelectionRegion& region,
-                                                             const std::vector<BookSourceWindowFrame>& windows,
-                                                             bool frontToBackOrdered)
+Result<QPointF, OCRCaptureError>
+BookSourceWindowGuard::check(const OCRSelectionRegion& region,
+                             const std::vector<BookSourceWindowFrame>& windows, bool frontToBackOrdered)
 {
     using Kind = OCRCaptureError::Kind;
     const auto found = m_baselines.constFind(region);
     if (found == m_baselines.cend()) {
-        m_baselines.insert(region, selectPageWindows(windows, region.localRect.normalized(), frontToBackOrdered));
+        m_baselines.insert(region,
+                           selectPageWindows(windows, region.localRect.normalized(), frontToBackOrdered));
         return QPointF();
     }
     std::vector<BookSourceWindowFrame> baseline = *found;
@@ -93,7 +94,8 @@ Result<QPointF, OCRCaptureError> BookSourceWindowGuard::check(const OCRSelection
         const QPointF moved = now->topLeft() - page.frame.topLeft();
         if (!movement)
             movement = moved;
-        else if (std::abs(moved.x() - movement->x()) > tolerance || std::abs(moved.y() - movement->y()) > tolerance)
+        else if (std::abs(moved.x() - movement->x()) > tolerance ||
+                 std::abs(moved.y() - movement->y()) > tolerance)
             return fail(OCRCaptureError(Kind::readingAreaUnavailable));
     }
     if (std::abs(movement->x()) <= tolerance && std::abs(movement->y()) <= tolerance)
@@ -101,16 +103,18 @@ Result<QPointF, OCRCaptureError> BookSourceWindowGuard::check(const OCRSelection
     return *movement;
 }
 
-Status<OCRCaptureError> BookSourceWindowGuard::verifyPageWindowInFront(
-    const OCRSelectionRegion& region, const std::vector<BookSourceWindowFrame>& windows, bool frontToBackOrdered) const
+Status<OCRCaptureError>
+BookSourceWindowGuard::verifyPageWindowInFront(const OCRSelectionRegion& region,
+                                               const std::vector<BookSourceWindowFrame>& windows,
+                                               bool frontToBackOrdered) const
 {
     if (!frontToBackOrdered)
         return Unit{};
     const auto ids = baselineWindowIDs(region);
     if (!ids)
         return Unit{};
-    const auto front =
-        std::find_if(windows.begin(), windows.end(), [](const auto& window) { return isLarge(window.frame); });
+    const auto front = std::find_if(windows.begin(), windows.end(),
+                                    [](const auto& window) { return isLarge(window.frame); });
     if (front == windows.end() || ids->contains(front->windowID))
         return Unit{};
     return fail(OCRCaptureError(OCRCaptureError::Kind::pageWindowNotInFront));
@@ -128,7 +132,8 @@ std::optional<QSet<quint32>> BookSourceWindowGuard::baselineWindowIDs(const OCRS
 }
 
 std::vector<BookSourceWindowFrame>
-BookSourceWindowGuard::pageWindowFrames(const std::vector<BookSourceWindowSnapshot>& snapshots, QPointF displayOrigin)
+BookSourceWindowGuard::pageWindowFrames(const std::vector<BookSourceWindowSnapshot>& snapshots,
+                                        QPointF displayOrigin)
 {
     std::vector<BookSourceWindowFrame> frames;
     for (const auto& snapshot : snapshots)
@@ -137,8 +142,9 @@ BookSourceWindowGuard::pageWindowFrames(const std::vector<BookSourceWindowSnapsh
     return frames;
 }
 
-std::vector<BookSourceWindowFrame> BookSourceWindowGuard::sortedFrontToBack(std::vector<BookSourceWindowFrame> frames,
-                                                                           const QHash<quint32, int>& positions)
+std::vector<BookSourceWindowFrame>
+BookSourceWindowGuard::sortedFrontToBack(std::vector<BookSourceWindowFrame> frames,
+                                         const QHash<quint32, int>& positions)
 {
     const auto position = [&](const BookSourceWindowFrame& frame) {
         return positions.value(frame.windowID, std::numeric_limits<int>::max());

@@ -43,8 +43,8 @@ public:
     // Records the region's baseline on its first call and answers (0, 0); afterwards the offset of the
     // page windows since then, or sourceWindowResized / readingAreaUnavailable.
     Result<QPointF, OCRCaptureError> check(const OCRSelectionRegion& region,
-                                          const std::vector<BookSourceWindowFrame>& windows,
-                                          bool frontToBackOrdered);
+                                           const std::vector<BookSourceWindowFrame>& windows,
+                                           bool frontToBackOrdered);
     // pageWindowNotInFront when the order is known, the region is guarded and the front-most large
     // window (global frames) is not one of its page windows.
     Status<OCRCaptureError> verifyPageWindowInFront(const OCRSelectionRegion& region,
@@ -54,15 +54,16 @@ public:
     std::optional<QSet<quint32>> baselineWindowIDs(const OCRSelectionRegion& region) const;
 
     // Layer-0 snapshots, in order, with frames moved from global into the display's coordinates.
-    static std::vector<BookSourceWindowFrame> pageWindowFrames(const std::vector<BookSourceWindowSnapshot>& snapshots,
-                                                               QPointF displayOrigin);
+    static std::vector<BookSourceWindowFrame>
+    pageWindowFrames(const std::vector<BookSourceWindowSnapshot>& snapshots, QPointF displayOrigin);
     // By position (0 is front-most); windows without one last; equal positions keep their input order.
     static std::vector<BookSourceWindowFrame> sortedFrontToBack(std::vector<BookSourceWindowFrame> frames,
                                                                 const QHash<quint32, int>& positions);
 
 private:
-    static std::vector<BookSourceWindowFrame> selectPageWindows(const std::vector<BookSourceWindowFrame>& windows,
-                                                                const QRectF& readingArea, bool frontToBackOrdered);
+    static std::vector<BookSourceWindowFrame>
+    selectPageWindows(const std::vector<BookSourceWindowFrame>& windows, const QRectF& readingArea,
+                      bool frontToBackOrdered);
     QHash<OCRSelectionRegion, std::vector<BookSourceWindowFrame>> m_baselines;
 };
 

@@ -25,19 +25,55 @@ constexpr int minimumBodyRows = 12, minimumOtherRunRows = 4, maximumRunGap = 3;
 constexpr double maximumPreludeHeight = 0.15, maximumSuffixHeight = 0.1;
 constexpr int maximumPreludeRows = 4, maximumSuffixRows = 2;
 
-double minX(const QRectF& r) { return r.x(); }
-double maxX(const QRectF& r) { return r.x() + r.width(); }
-double minY(const QRectF& r) { return r.y(); }
-double maxY(const QRectF& r) { return r.y() + r.height(); }
+double minX(const QRectF& r)
+{
+    return r.x();
+}
+double maxX(const QRectF& r)
+{
+    return r.x() + r.width();
+}
+double minY(const QRectF& r)
+{
+    return r.y();
+}
+double maxY(const QRectF& r)
+{
+    return r.y() + r.height();
+}
 
-double bandBottom(int k) { return double(k) / 100; }
-double bandTop(int k) { return double(k + 1) / 100; }
-bool meetsBand(const QRectF& box, int k) { return bandBottom(k) < maxY(box) && minY(box) < bandTop(k); }
-bool crosses(const QRectF& box, const Gutter& g) { return maxX(box) > g.first && minX(box) < g.second; }
-bool leftOf(const QRectF& box, const Gutter& g) { return maxX(box) <= g.first; }
-bool rightOf(const QRectF& box, const Gutter& g) { return minX(box) >= g.second; }
-double width(const Gutter& g) { return g.second - g.first; }
-double middle(const Gutter& g) { return (g.first + g.second) * 0.5; }
+double bandBottom(int k)
+{
+    return double(k) / 100;
+}
+double bandTop(int k)
+{
+    return double(k + 1) / 100;
+}
+bool meetsBand(const QRectF& box, int k)
+{
+    return bandBottom(k) < maxY(box) && minY(box) < bandTop(k);
+}
+bool crosses(const QRectF& box, const Gutter& g)
+{
+    return maxX(box) > g.first && minX(box) < g.second;
+}
+bool leftOf(const QRectF& box, const Gutter& g)
+{
+    return maxX(box) <= g.first;
+}
+bool rightOf(const QRectF& box, const Gutter& g)
+{
+    return minX(box) >= g.second;
+}
+double width(const Gutter& g)
+{
+    return g.second - g.first;
+}
+double middle(const Gutter& g)
+{
+    return (g.first + g.second) * 0.5;
+}
 
 Boxes meetingBand(const Boxes& boxes, int k)
 {
@@ -48,8 +84,7 @@ Boxes meetingBand(const Boxes& boxes, int k)
     return out;
 }
 
-template <class Pred>
-int countIf(const Boxes& boxes, Pred pred)
+template <class Pred> int countIf(const Boxes& boxes, Pred pred)
 {
     return int(std::count_if(boxes.begin(), boxes.end(), pred));
 }
@@ -76,8 +111,10 @@ bool hasAdditionalColumnSplit(const Boxes& column, double a, double b)
     const auto g = Analyzer::widestEmptyInterval(column, a + inset, b - inset);
     if (!g)
         return false;
-    const int innerLeft = countIf(column, [&](const QRectF& r) { return minX(r) >= a && maxX(r) <= g->first; });
-    const int innerRight = countIf(column, [&](const QRectF& r) { return minX(r) >= g->second && maxX(r) <= b; });
+    const int innerLeft =
+        countIf(column, [&](const QRectF& r) { return minX(r) >= a && maxX(r) <= g->first; });
+    const int innerRight =
+        countIf(column, [&](const QRectF& r) { return minX(r) >= g->second && maxX(r) <= b; });
     return width(*g) >= 0.012 && innerLeft >= 100 && innerRight >= 100 &&
            rowsWithBothSides(column, a, b, middle(*g), 6) >= 12;
 }
@@ -205,7 +242,8 @@ Analyzer::Analysis analyzeBody(const Boxes& zone, const Boxes& usable)
         prelude = QRectF(0, G, 1, 1 - G);
     if (F > 0 && holdsText(QRectF(0, 0, 1, F)))
         suffix = QRectF(0, 0, 1, F);
-    if ((prelude && prelude->height() > maximumPreludeHeight) || (suffix && suffix->height() > maximumSuffixHeight))
+    if ((prelude && prelude->height() > maximumPreludeHeight) ||
+        (suffix && suffix->height() > maximumSuffixHeight))
         return Analyzer::Analysis::baseline(Reason::edgeRegionTooLarge);
     if (edgeRowCount(prelude, usable, gutter) > maximumPreludeRows ||
         edgeRowCount(suffix, usable, gutter) > maximumSuffixRows)
@@ -236,7 +274,8 @@ bool contains(const QRectF& outer, const QRectF& inner)
 }
 
 // The text of the whole lines inside a region; "" without a region, nothing when no line fits wholly.
-std::optional<QString> regionText(const std::optional<QRectF>& region, const std::vector<ExperimentalBookOCRLine>& lines)
+std::optional<QString> regionText(const std::optional<QRectF>& region,
+                                  const std::vector<ExperimentalBookOCRLine>& lines)
 {
     if (!region)
         return QString();
@@ -277,9 +316,10 @@ std::optional<std::pair<QString, QString>> edgeTexts(const std::vector<Experimen
 QString BookTwoColumnLayoutAnalyzer::rawValue(FailureReason reason)
 {
     static const std::array<const char*, 13> names{
-        "noCharacterGeometry",    "noCentralGutter",    "narrowGutter",         "insufficientColumnText",
-        "insufficientSharedRows", "additionalColumnSplit", "edgeBodyNotFound",   "edgeRegionTooLarge",
-        "tooManyEdgeRows",        "crossingInsideBody", "multipleBodyTransitions", "unstableBodyGutter",
+        "noCharacterGeometry",     "noCentralGutter",         "narrowGutter",
+        "insufficientColumnText",  "insufficientSharedRows",  "additionalColumnSplit",
+        "edgeBodyNotFound",        "edgeRegionTooLarge",      "tooManyEdgeRows",
+        "crossingInsideBody",      "multipleBodyTransitions", "unstableBodyGutter",
         "ambiguousSegmentBoundary"};
     return QString::fromLatin1(names.at(std::size_t(reason)));
 }
@@ -299,7 +339,7 @@ QString BookTwoColumnLayoutAnalyzer::Analysis::decision() const
 }
 
 std::optional<Gutter> BookTwoColumnLayoutAnalyzer::widestEmptyInterval(const std::vector<QRectF>& boxes,
-                                                                      double lower, double upper)
+                                                                       double lower, double upper)
 {
     constexpr int cells = 1000;
     const int start = std::max(int(std::ceil(lower * cells)), 0);
@@ -335,7 +375,8 @@ std::optional<Gutter> BookTwoColumnLayoutAnalyzer::widestEmptyInterval(const std
     return Gutter{double(bestStart) / cells, double(bestEnd) / cells};
 }
 
-BookTwoColumnLayoutAnalyzer::Analysis BookTwoColumnLayoutAnalyzer::analyze(const std::vector<QRectF>& characterBoxes)
+BookTwoColumnLayoutAnalyzer::Analysis
+BookTwoColumnLayoutAnalyzer::analyze(const std::vector<QRectF>& characterBoxes)
 {
     Boxes usable, zone;
     for (const QRectF& box : characterBoxes) {
@@ -365,7 +406,8 @@ BookTwoColumnLayoutAnalyzer::Analysis BookTwoColumnLayoutAnalyzer::analyze(const
 
 bool BookTwoColumnLayoutAnalyzer::isUsableRegionText(const QString& text)
 {
-    static const QRegularExpression lineBreaks(QStringLiteral("[\\n\\x{000B}\\f\\r\\x{0085}\\x{2028}\\x{2029}]"));
+    static const QRegularExpression lineBreaks(
+        QStringLiteral("[\\n\\x{000B}\\f\\r\\x{0085}\\x{2028}\\x{2029}]"));
     if (text.split(lineBreaks, Qt::SkipEmptyParts).size() < 3)
         return false;
     int visible = 0;
@@ -377,7 +419,8 @@ bool BookTwoColumnLayoutAnalyzer::isUsableRegionText(const QString& text)
 
 BookTwoColumnLayoutAnalyzer::OrderedTextResult
 BookTwoColumnLayoutAnalyzer::orderedText(const std::vector<ExperimentalBookOCRLine>& lines,
-                                         const std::optional<Analysis>& analysis, const ColumnReader& readColumn)
+                                         const std::optional<Analysis>& analysis,
+                                         const ColumnReader& readColumn)
 {
     const QString baseline = orderedOCRLineTexts(lines);
     if (!analysis)

@@ -70,10 +70,12 @@ public:
     static Analysis analyze(const std::vector<QRectF>& characterBoxes);
     // No analysis means the character detection failed.
     static OrderedTextResult orderedText(const std::vector<ExperimentalBookOCRLine>& lines,
-                                         const std::optional<Analysis>& analysis, const ColumnReader& readColumn);
+                                         const std::optional<Analysis>& analysis,
+                                         const ColumnReader& readColumn);
 
     // The widest box-free strip between two x bounds at a resolution of 1/1000 (the leftmost of equal ones).
-    static std::optional<Gutter> widestEmptyInterval(const std::vector<QRectF>& boxes, double lower, double upper);
+    static std::optional<Gutter> widestEmptyInterval(const std::vector<QRectF>& boxes, double lower,
+                                                     double upper);
     // At least 3 non-empty lines and 32 characters other than white space.
     static bool isUsableRegionText(const QString& text);
 };

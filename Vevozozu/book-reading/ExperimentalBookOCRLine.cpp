@@ -9,10 +9,22 @@ namespace vz {
 
 namespace {
 
-double minY(const ExperimentalBookOCRLine& l) { return l.boundingBox.y(); }
-double maxY(const ExperimentalBookOCRLine& l) { return l.boundingBox.y() + l.boundingBox.height(); }
-double midY(const ExperimentalBookOCRLine& l) { return l.boundingBox.y() + l.boundingBox.height() / 2; }
-double minX(const ExperimentalBookOCRLine& l) { return l.boundingBox.x(); }
+double minY(const ExperimentalBookOCRLine& l)
+{
+    return l.boundingBox.y();
+}
+double maxY(const ExperimentalBookOCRLine& l)
+{
+    return l.boundingBox.y() + l.boundingBox.height();
+}
+double midY(const ExperimentalBookOCRLine& l)
+{
+    return l.boundingBox.y() + l.boundingBox.height() / 2;
+}
+double minX(const ExperimentalBookOCRLine& l)
+{
+    return l.boundingBox.x();
+}
 
 using Row = std::vector<ExperimentalBookOCRLine>;
 

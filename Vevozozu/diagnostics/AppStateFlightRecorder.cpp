@@ -18,7 +18,8 @@ QString AppStateFlightRecorder::proposedPackageName()
     return QString(ProductIdentity::displayName) + QStringLiteral(" Playback Diagnostics.zip");
 }
 
-AppStateFlightRecorder::AppStateFlightRecorder(AppState& state, std::shared_ptr<Recorder> recorder, Hooks hooks)
+AppStateFlightRecorder::AppStateFlightRecorder(AppState& state, std::shared_ptr<Recorder> recorder,
+                                               Hooks hooks)
     : m_state(&state), m_chain(std::make_shared<Chain>()), m_hooks(std::move(hooks))
 {
     m_chain->recorder = std::move(recorder);
@@ -104,17 +105,17 @@ FlightRecorderStateSnapshot AppStateFlightRecorder::developerPlaybackStateSnapsh
     if (s.playback().isExplicitPlaybackStopPending())
         snapshot.canTogglePause = false;
     else
-        snapshot.canTogglePause = PlaybackActivity::hasLiveReadSession(s) ||
-                                  (m_hooks.canPlayIdleHugeReadingRequest && m_hooks.canPlayIdleHugeReadingRequest());
+        snapshot.canTogglePause =
+            PlaybackActivity::hasLiveReadSession(s) ||
+            (m_hooks.canPlayIdleHugeReadingRequest && m_hooks.canPlayIdleHugeReadingRequest());
     snapshot.canStop = PlaybackActivity::hasActiveReadWork(s);
     return snapshot;
 }
 
-void AppStateFlightRecorder::recordDeveloperPlaybackEvent(const QString& kind, std::optional<QUuid> itemID,
-                                                          std::optional<Event::Admission> admission,
-                                                          std::optional<Event::ControlOrigin> controlOrigin,
-                                                          std::optional<Event::PlayerLifecycle> playerLifecycle,
-                                                          std::optional<QString> requestedPresentation)
+void AppStateFlightRecorder::recordDeveloperPlaybackEvent(
+    const QString& kind, std::optional<QUuid> itemID, std::optional<Event::Admission> admission,
+    std::optional<Event::ControlOrigin> controlOrigin, std::optional<Event::PlayerLifecycle> playerLifecycle,
+    std::optional<QString> requestedPresentation)
 {
     if (!enabled())
         return;
@@ -123,21 +124,25 @@ void AppStateFlightRecorder::recordDeveloperPlaybackEvent(const QString& kind, s
     const auto& attempts = m_state->diagnostics().developerPlaybackFlightAttemptIDs;
     if (item && attempts.contains(*item))
         attemptID = attempts.value(*item);
-    Event event = Event::make(kind, attemptID, developerPlaybackStateSnapshot(), m_state->executor().wallClock());
+    Event event =
+        Event::make(kind, attemptID, developerPlaybackStateSnapshot(), m_state->executor().wallClock());
     event.admission = admission;
     event.controlOrigin = controlOrigin;
     event.playerLifecycle = playerLifecycle;
     event.requestedPresentation = std::move(requestedPresentation);
-    enqueueDeveloperPlaybackFlightRecorderOperation([event = std::move(event)](Recorder& r) { r.appendEvent(event); });
+    enqueueDeveloperPlaybackFlightRecorderOperation(
+        [event = std::move(event)](Recorder& r) { r.appendEvent(event); });
 }
 
-void AppStateFlightRecorder::recordDeveloperPlaybackEvent(const ReadNowPlaybackEvent& event, std::optional<QUuid> itemID)
+void AppStateFlightRecorder::recordDeveloperPlaybackEvent(const ReadNowPlaybackEvent& event,
+                                                          std::optional<QUuid> itemID)
 {
     if (const auto kind = FlightRecorderEventKind::forPlaybackEvent(event))
         recordDeveloperPlaybackEvent(*kind, itemID);
 }
 
-void AppStateFlightRecorder::recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,
+void AppStateFlightRecorder::recordDeveloperPlaybackAttemptStarted(const QUuid& itemID,
+                                                                   ContentSource entryPoint,
                                                                    const QString& backendID)
 {
     if (!enabled())
@@ -180,8 +185,9 @@ void AppStateFlightRecorder::recordDeveloperPlaybackTrace(const ReadNowPlaybackD
         [trace, attemptID = attempts.value(*itemID)](Recorder& r) { r.recordTrace(trace, attemptID); });
 }
 
-void AppStateFlightRecorder::recordWordTimingAnomaly(const WordTimingAnomalyDiagnostic& diagnostic, const QUuid& itemID,
-                                                     qint64 chunkIndex, const PreparedAudioChunk& preparedChunk)
+void AppStateFlightRecorder::recordWordTimingAnomaly(const WordTimingAnomalyDiagnostic& diagnostic,
+                                                     const QUuid& itemID, qint64 chunkIndex,
+                                                     const PreparedAudioChunk& preparedChunk)
 {
     if (!enabled())
         return;
@@ -199,11 +205,13 @@ void AppStateFlightRecorder::recordWordTimingAnomaly(const WordTimingAnomalyDiag
                                                 diagnostic.recovered};
     // The replay-audio cache keys an item's audio by its History source.
     const auto& items = m_state->queue().queueItemsByID;
-    const std::optional<QUuid> historySource = items.contains(itemID) ? items.value(itemID).historySourceID : std::nullopt;
+    const std::optional<QUuid> historySource =
+        items.contains(itemID) ? items.value(itemID).historySourceID : std::nullopt;
     DeveloperPlaybackTimingAnomalyDetail detail{diagnostic, historySource.value_or(itemID), chunkIndex};
-    Event event = Event::make(FlightRecorderEventKind::wordTimingAnomaly, attemptID, developerPlaybackStateSnapshot(),
-                              m_state->executor().wallClock());
-    event.timingAnomaly = DeveloperPlaybackTimingAnomaly::of(diagnostic, QString(EngineIdentifier::tindrel), chunkIndex);
+    Event event = Event::make(FlightRecorderEventKind::wordTimingAnomaly, attemptID,
+                              developerPlaybackStateSnapshot(), m_state->executor().wallClock());
+    event.timingAnomaly =
+        DeveloperPlaybackTimingAnomaly::of(diagnostic, QString(EngineIdentifier::tindrel), chunkIndex);
     event.timingAnomalyDetailID = diagnostic.id;
     enqueueDeveloperPlaybackFlightRecorderOperation(
         [event = std::move(event), record = std::move(record), detail = std::move(detail)](Recorder& r) {
@@ -223,11 +231,12 @@ void AppStateFlightRecorder::setDeveloperPlaybackFlightRecorderEnabled(bool enab
     m_state->preferences().developerPlaybackFlightRecorderDefaults->setBool(
         Diagnostics::developerPlaybackFlightRecorderEnabledKey, enabled);
     if (enabled) {
-        enqueueDeveloperPlaybackFlightRecorderOperation([state = developerPlaybackStateSnapshot()](Recorder& r) {
-            r.startAppSession(true);
-            r.appendEvent(Event::make(FlightRecorderEventKind::flightRecorderEnabledMidLaunch, std::nullopt, state,
-                                      r.now()));
-        });
+        enqueueDeveloperPlaybackFlightRecorderOperation(
+            [state = developerPlaybackStateSnapshot()](Recorder& r) {
+                r.startAppSession(true);
+                r.appendEvent(Event::make(FlightRecorderEventKind::flightRecorderEnabledMidLaunch,
+                                          std::nullopt, state, r.now()));
+            });
     } else {
         // Attempts opened while recording was on end with their session; a later start opens new ones.
         m_state->diagnostics().developerPlaybackFlightAttemptIDs.clear();
@@ -235,7 +244,8 @@ void AppStateFlightRecorder::setDeveloperPlaybackFlightRecorderEnabled(bool enab
     spawn(m_state->executor(), switchIn(m_state, m_chain, enabled));
 }
 
-Task<void> AppStateFlightRecorder::switchIn(QPointer<AppState> state, std::shared_ptr<Chain> chain, bool enabled)
+Task<void> AppStateFlightRecorder::switchIn(QPointer<AppState> state, std::shared_ptr<Chain> chain,
+                                            bool enabled)
 {
     if (!enabled) {
         {
@@ -338,7 +348,8 @@ Task<void> AppStateFlightRecorder::clearIn(QPointer<AppState> state, std::shared
     }
 }
 
-void AppStateFlightRecorder::exportDeveloperPlaybackDiagnostics(QSet<QUuid> attemptIDs, QSet<QUuid> timingAnomalyIDs,
+void AppStateFlightRecorder::exportDeveloperPlaybackDiagnostics(QSet<QUuid> attemptIDs,
+                                                                QSet<QUuid> timingAnomalyIDs,
                                                                 bool includeAffectedText)
 {
     if (attemptIDs.isEmpty() && timingAnomalyIDs.isEmpty())
@@ -347,8 +358,8 @@ void AppStateFlightRecorder::exportDeveloperPlaybackDiagnostics(QSet<QUuid> atte
                                                      std::move(timingAnomalyIDs), includeAffectedText));
 }
 
-Task<void> AppStateFlightRecorder::exportIn(QPointer<AppState> state, std::shared_ptr<Chain> chain, Hooks hooks,
-                                            QSet<QUuid> attemptIDs, QSet<QUuid> timingAnomalyIDs,
+Task<void> AppStateFlightRecorder::exportIn(QPointer<AppState> state, std::shared_ptr<Chain> chain,
+                                            Hooks hooks, QSet<QUuid> attemptIDs, QSet<QUuid> timingAnomalyIDs,
                                             bool includeAffectedText)
 {
     if (!hooks.chooseSaveLocation)
@@ -381,8 +392,9 @@ Task<void> AppStateFlightRecorder::exportIn(QPointer<AppState> state, std::share
     }
 }
 
-Task<QHash<QUuid, QString>> AppStateFlightRecorder::affectedTexts(QPointer<AppState> state, std::shared_ptr<Chain> chain,
-                                                                   QSet<QUuid> timingAnomalyIDs)
+Task<QHash<QUuid, QString>> AppStateFlightRecorder::affectedTexts(QPointer<AppState> state,
+                                                                  std::shared_ptr<Chain> chain,
+                                                                  QSet<QUuid> timingAnomalyIDs)
 {
     QHash<QUuid, QString> texts;
     if (!state)
@@ -395,7 +407,8 @@ Task<QHash<QUuid, QString>> AppStateFlightRecorder::affectedTexts(QPointer<AppSt
                     records.append(record);
     }
     for (const auto& record : records) {
-        auto looking = chain->recorder->perform([id = record.id](Recorder& r) { return r.timingAnomalyDetail(id); });
+        auto looking =
+            chain->recorder->perform([id = record.id](Recorder& r) { return r.timingAnomalyDetail(id); });
         const auto detail = co_await looking;
         if (!state)
             co_return texts;

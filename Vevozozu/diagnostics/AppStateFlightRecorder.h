@@ -37,8 +37,10 @@ public:
         std::function<Task<std::optional<QString>>(QString proposedName)> chooseSaveLocation;
     };
 
-    static inline const QString savedStatus = QStringLiteral("Saved the selected playback diagnostic package.");
-    static inline const QString saveFailedStatus = QStringLiteral("Could not save the playback diagnostic package.");
+    static inline const QString savedStatus =
+        QStringLiteral("Saved the selected playback diagnostic package.");
+    static inline const QString saveFailedStatus =
+        QStringLiteral("Could not save the playback diagnostic package.");
     static QString proposedPackageName();
 
     AppStateFlightRecorder(AppState& state, std::shared_ptr<Recorder> recorder, Hooks hooks = {});
@@ -51,16 +53,20 @@ public:
     void enqueueDeveloperPlaybackFlightRecorderOperation(Operation operation);
     FlightRecorderStateSnapshot developerPlaybackStateSnapshot() const;
 
-    void recordDeveloperPlaybackEvent(const QString& kind, std::optional<QUuid> itemID = std::nullopt,
-                                      std::optional<FlightRecorderEvent::Admission> admission = std::nullopt,
-                                      std::optional<FlightRecorderEvent::ControlOrigin> controlOrigin = std::nullopt,
-                                      std::optional<FlightRecorderEvent::PlayerLifecycle> playerLifecycle = std::nullopt,
-                                      std::optional<QString> requestedPresentation = std::nullopt);
+    void recordDeveloperPlaybackEvent(
+        const QString& kind, std::optional<QUuid> itemID = std::nullopt,
+        std::optional<FlightRecorderEvent::Admission> admission = std::nullopt,
+        std::optional<FlightRecorderEvent::ControlOrigin> controlOrigin = std::nullopt,
+        std::optional<FlightRecorderEvent::PlayerLifecycle> playerLifecycle = std::nullopt,
+        std::optional<QString> requestedPresentation = std::nullopt);
     // The coordinator's progress report as its event kind (none for the adaptive and trace updates).
     void recordDeveloperPlaybackEvent(const ReadNowPlaybackEvent& event, std::optional<QUuid> itemID);
-    void recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint, const QString& backendID);
-    void recordDeveloperPlaybackAttemptTerminal(std::optional<QUuid> itemID, FlightRecorderAttemptOutcome outcome);
-    void recordDeveloperPlaybackTrace(const ReadNowPlaybackDiagnosticTrace& trace, std::optional<QUuid> itemID);
+    void recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,
+                                               const QString& backendID);
+    void recordDeveloperPlaybackAttemptTerminal(std::optional<QUuid> itemID,
+                                                FlightRecorderAttemptOutcome outcome);
+    void recordDeveloperPlaybackTrace(const ReadNowPlaybackDiagnosticTrace& trace,
+                                      std::optional<QUuid> itemID);
     void recordWordTimingAnomaly(const WordTimingAnomalyDiagnostic& diagnostic, const QUuid& itemID,
                                  qint64 chunkIndex, const PreparedAudioChunk& preparedChunk);
 
@@ -90,7 +96,8 @@ private:
     static Task<void> switchIn(QPointer<AppState> state, std::shared_ptr<Chain> chain, bool enabled);
     static Task<void> clearIn(QPointer<AppState> state, std::shared_ptr<Chain> chain);
     static Task<void> exportIn(QPointer<AppState> state, std::shared_ptr<Chain> chain, Hooks hooks,
-                               QSet<QUuid> attemptIDs, QSet<QUuid> timingAnomalyIDs, bool includeAffectedText);
+                               QSet<QUuid> attemptIDs, QSet<QUuid> timingAnomalyIDs,
+                               bool includeAffectedText);
     static Task<QHash<QUuid, QString>> affectedTexts(QPointer<AppState> state, std::shared_ptr<Chain> chain,
                                                      QSet<QUuid> timingAnomalyIDs);
     static void applyTimingAnomalySummary(AppState& state);

@@ -10,13 +10,16 @@ AppStatePlaybackStatistics::AppStatePlaybackStatistics(AppState& state, VoiceNam
 {
 }
 
-std::optional<AppStatePlaybackStatistics::Identity> AppStatePlaybackStatistics::currentPlaybackStatisticsIdentity() const
+std::optional<AppStatePlaybackStatistics::Identity>
+AppStatePlaybackStatistics::currentPlaybackStatisticsIdentity() const
 {
     const auto item = QueueViews::currentQueueItem(*m_state);
     if (!item)
         return std::nullopt;
-    const QString voiceName = m_voiceDisplayName ? m_voiceDisplayName(item->voiceID, item->backendID) : item->voiceID;
-    return Identity{item->backendID, item->voiceID, m_state->engines().backendDisplayName(item->backendID), voiceName};
+    const QString voiceName =
+        m_voiceDisplayName ? m_voiceDisplayName(item->voiceID, item->backendID) : item->voiceID;
+    return Identity{item->backendID, item->voiceID, m_state->engines().backendDisplayName(item->backendID),
+                    voiceName};
 }
 
 void AppStatePlaybackStatistics::samplePlaybackStatistics()
@@ -29,15 +32,18 @@ void AppStatePlaybackStatistics::observePlaybackStatistics(const StreamingPlayba
     sample(snapshot, false);
 }
 
-// The snapshot, identity, switch and clock reading are those of the call; the date is taken when the task runs.
-void AppStatePlaybackStatistics::sample(std::optional<StreamingPlaybackTimelineSnapshot> snapshot, bool thenFlush)
+// The snapshot, identity, switch and clock reading are those of the call; the date is taken when the task
+// runs.
+void AppStatePlaybackStatistics::sample(std::optional<StreamingPlaybackTimelineSnapshot> snapshot,
+                                        bool thenFlush)
 {
     const auto& recorder = m_state->services().playbackStatisticsRecorder;
     if (!recorder)
         return;
     Executor& executor = m_state->executor();
-    spawn(executor, sampleIn(recorder, &executor, std::move(snapshot), currentPlaybackStatisticsIdentity(),
-                             m_state->statistics().playbackStatisticsTrackingEnabled(), executor.uptime(), thenFlush));
+    spawn(executor,
+          sampleIn(recorder, &executor, std::move(snapshot), currentPlaybackStatisticsIdentity(),
+                   m_state->statistics().playbackStatisticsTrackingEnabled(), executor.uptime(), thenFlush));
 }
 
 Task<void> AppStatePlaybackStatistics::sampleIn(std::shared_ptr<PlaybackStatisticsRecorder> recorder,
@@ -51,7 +57,8 @@ Task<void> AppStatePlaybackStatistics::sampleIn(std::shared_ptr<PlaybackStatisti
         co_await recorder->flush(now);
         co_return;
     }
-    co_await recorder->observe(std::move(*snapshot), std::move(identity), trackingEnabled, now, sampledAtUptime);
+    co_await recorder->observe(std::move(*snapshot), std::move(identity), trackingEnabled, now,
+                               sampledAtUptime);
     if (thenFlush) {
         const QDateTime later = executor->wallClock();
         co_await recorder->flush(later);
@@ -95,7 +102,8 @@ Task<void> AppStatePlaybackStatistics::loadPlaybackStatistics(PlaybackStatistics
     return loadIn(m_state, m_state->services().playbackStatisticsStore, period, std::move(now));
 }
 
-Task<void> AppStatePlaybackStatistics::loadIn(QPointer<AppState> state, std::shared_ptr<PlaybackStatisticsStoring> store,
+Task<void> AppStatePlaybackStatistics::loadIn(QPointer<AppState> state,
+                                              std::shared_ptr<PlaybackStatisticsStoring> store,
                                               PlaybackStatisticsPeriod period, QDateTime now)
 {
     if (!state)
@@ -121,7 +129,8 @@ Task<void> AppStatePlaybackStatistics::loadIn(QPointer<AppState> state, std::sha
     if (!state)
         co_return;
     if (summary) {
-        statistics->setPlaybackStatisticsSummary(std::make_shared<const PlaybackStatisticsSummary>(std::move(*summary)));
+        statistics->setPlaybackStatisticsSummary(
+            std::make_shared<const PlaybackStatisticsSummary>(std::move(*summary)));
         statistics->setHasPlaybackStatistics(hasRecords);
     } else {
         statistics->setPlaybackStatisticsSummary(nullptr);

@@ -22,11 +22,13 @@ public:
     // The name under which a voice of an engine is shown; the voice identifier where it has none.
     using VoiceNaming = std::function<QString(const QString& voiceID, const QString& backendID)>;
 
-    static inline const QString trackingEnabledStatus = QStringLiteral("Playback statistics tracking enabled.");
+    static inline const QString trackingEnabledStatus =
+        QStringLiteral("Playback statistics tracking enabled.");
     static inline const QString trackingDisabledStatus =
         QStringLiteral("Playback statistics tracking disabled. Existing totals stay available.");
     static inline const QString clearedStatus = QStringLiteral("Cleared playback statistics.");
-    static inline const QString clearFailedStatusPrefix = QStringLiteral("Could not clear playback statistics: ");
+    static inline const QString clearFailedStatusPrefix =
+        QStringLiteral("Could not clear playback statistics: ");
 
     explicit AppStatePlaybackStatistics(AppState& state, VoiceNaming voiceDisplayName = {});
 
@@ -48,7 +50,8 @@ private:
                                std::optional<StreamingPlaybackTimelineSnapshot> snapshot,
                                std::optional<Identity> identity, bool trackingEnabled, double sampledAtUptime,
                                bool thenFlush);
-    static Task<void> switchOffIn(QPointer<AppState> state, std::shared_ptr<PlaybackStatisticsRecorder> recorder);
+    static Task<void> switchOffIn(QPointer<AppState> state,
+                                  std::shared_ptr<PlaybackStatisticsRecorder> recorder);
     static Task<void> loadIn(QPointer<AppState> state, std::shared_ptr<PlaybackStatisticsStoring> store,
                              PlaybackStatisticsPeriod period, QDateTime now);
     static Task<void> clearIn(QPointer<AppState> state, std::shared_ptr<PlaybackStatisticsRecorder> recorder,

@@ -5,12 +5,14 @@ namespace vz {
 AppStatePlaybackStatisticsViewHost::AppStatePlaybackStatisticsViewHost(AppStatePlaybackStatistics& statistics,
                                                                        ThemeAppearance themeAppearance,
                                                                        QObject* parent)
-    : PlaybackStatisticsViewHost(parent), m_statistics(statistics), m_themeAppearance(std::move(themeAppearance))
+    : PlaybackStatisticsViewHost(parent), m_statistics(statistics),
+      m_themeAppearance(std::move(themeAppearance))
 {
     const Statistics* group = &m_statistics.state().statistics();
-    for (auto signal : {&Statistics::playbackStatisticsTrackingEnabledChanged, &Statistics::playbackStatisticsSummaryChanged,
-                        &Statistics::hasPlaybackStatisticsChanged, &Statistics::isLoadingPlaybackStatisticsChanged,
-                        &Statistics::playbackStatisticsLoadErrorChanged})
+    for (auto signal :
+         {&Statistics::playbackStatisticsTrackingEnabledChanged,
+          &Statistics::playbackStatisticsSummaryChanged, &Statistics::hasPlaybackStatisticsChanged,
+          &Statistics::isLoadingPlaybackStatisticsChanged, &Statistics::playbackStatisticsLoadErrorChanged})
         connect(group, signal, this, &PlaybackStatisticsViewHost::changed);
     connect(&m_statistics.state().look(), &PlayerLook::readNowOverlayBarThemeChanged, this,
             &PlaybackStatisticsViewHost::changed);
@@ -21,7 +23,8 @@ bool AppStatePlaybackStatisticsViewHost::playbackStatisticsTrackingEnabled() con
     return values().playbackStatisticsTrackingEnabled();
 }
 
-std::shared_ptr<const PlaybackStatisticsSummary> AppStatePlaybackStatisticsViewHost::playbackStatisticsSummary() const
+std::shared_ptr<const PlaybackStatisticsSummary>
+AppStatePlaybackStatisticsViewHost::playbackStatisticsSummary() const
 {
     return values().playbackStatisticsSummary();
 }
@@ -51,7 +54,8 @@ PlaybackStatisticsCalendar AppStatePlaybackStatisticsViewHost::calendar() const
     return PlaybackStatisticsCalendar::current();
 }
 
-Task<void> AppStatePlaybackStatisticsViewHost::loadPlaybackStatistics(PlaybackStatisticsPeriod period, QDateTime now)
+Task<void> AppStatePlaybackStatisticsViewHost::loadPlaybackStatistics(PlaybackStatisticsPeriod period,
+                                                                      QDateTime now)
 {
     return m_statistics.loadPlaybackStatistics(period, std::move(now));
 }

@@ -13,8 +13,8 @@ public:
     // The colours of a player theme (the player views' theme table).
     using ThemeAppearance = std::function<ReadNowBarAppearance(ReadNowBarTheme)>;
 
-    AppStatePlaybackStatisticsViewHost(AppStatePlaybackStatistics& statistics, ThemeAppearance themeAppearance,
-                                       QObject* parent = nullptr);
+    AppStatePlaybackStatisticsViewHost(AppStatePlaybackStatistics& statistics,
+                                       ThemeAppearance themeAppearance, QObject* parent = nullptr);
 
     bool playbackStatisticsTrackingEnabled() const override;
     std::shared_ptr<const PlaybackStatisticsSummary> playbackStatisticsSummary() const override;

@@ -12,8 +12,9 @@ namespace {
 
 constexpr std::array<const char*, 2> bucketNames{"medium", "long"};
 constexpr std::array<const char*, 4> terminationNames{"completed", "stopped", "interrupted", "failed"};
-constexpr std::array<const char*, 8> qualityNames{"completed",   "partialUseful", "partialTooShort", "pausedContaminated",
-                                                  "interrupted", "failedLagging", "failedStartup",   "failedOperational"};
+constexpr std::array<const char*, 8> qualityNames{"completed",          "partialUseful",    "partialTooShort",
+                                                  "pausedContaminated", "interrupted",      "failedLagging",
+                                                  "failedStartup",      "failedOperational"};
 
 Object sampleJson(const BackendPlaybackPerformanceSample& s)
 {
@@ -117,12 +118,14 @@ nlohmann::ordered_json BackendPlaybackPerformanceProfile::toJson() const
     return json;
 }
 
-Result<BackendPlaybackPerformanceProfile, QString> BackendPlaybackPerformanceProfile::fromJson(const nlohmann::json& json)
+Result<BackendPlaybackPerformanceProfile, QString>
+BackendPlaybackPerformanceProfile::fromJson(const nlohmann::json& json)
 {
     Reader r(json, DateCoding::referenceSeconds);
     BackendPlaybackPerformanceProfile p;
     p.backendID = r.text("backendID");
-    p.mediumRead = r.record<BackendPlaybackBucketProfile>("mediumRead", &bucketFromJson).value_or(p.mediumRead);
+    p.mediumRead =
+        r.record<BackendPlaybackBucketProfile>("mediumRead", &bucketFromJson).value_or(p.mediumRead);
     p.longRead = r.record<BackendPlaybackBucketProfile>("longRead", &bucketFromJson).value_or(p.longRead);
     if (!r.ok())
         return fail(r.error());

@@ -21,8 +21,16 @@ class PreferenceStore;
 
 enum class PlaybackReadLengthBucket { medium, long_ };
 enum class BackendPlaybackTerminationKind { completed, stopped, interrupted, failed };
-enum class BackendPlaybackSampleQuality { completed, partialUseful, partialTooShort, pausedContaminated, interrupted,
-                                          failedLagging, failedStartup, failedOperational };
+enum class BackendPlaybackSampleQuality {
+    completed,
+    partialUseful,
+    partialTooShort,
+    pausedContaminated,
+    interrupted,
+    failedLagging,
+    failedStartup,
+    failedOperational
+};
 
 struct BackendPlaybackPerformanceSample {
     PlaybackReadLengthBucket readLengthBucket = PlaybackReadLengthBucket::medium;

@@ -124,7 +124,8 @@ Status<QString> DeveloperPlaybackFlightRecorder::appendEventLine(const Event& ev
     return m_fileManager->writeAtomically(path, line);
 }
 
-void DeveloperPlaybackFlightRecorder::recordReadRequest(const QUuid& attemptID, Event::RequestOrigin requestOrigin,
+void DeveloperPlaybackFlightRecorder::recordReadRequest(const QUuid& attemptID,
+                                                        Event::RequestOrigin requestOrigin,
                                                         const QString& backendID, const StateSnapshot& state)
 {
     startAppSession(false);
@@ -133,8 +134,8 @@ void DeveloperPlaybackFlightRecorder::recordReadRequest(const QUuid& attemptID, 
     auto& attempts = m_currentSession->attempts;
     if (std::any_of(attempts.begin(), attempts.end(), [&](const Attempt& a) { return a.id == attemptID; }))
         return;
-    attempts.append(Attempt{attemptID, m_now(), Event::requestOriginText(requestOrigin), backendID, std::nullopt,
-                            std::nullopt, false});
+    attempts.append(Attempt{attemptID, m_now(), Event::requestOriginText(requestOrigin), backendID,
+                            std::nullopt, std::nullopt, false});
     Event event = Event::make(FlightRecorderEventKind::readRequestReceived, attemptID, state, m_now());
     event.requestOrigin = requestOrigin;
     appendEvent(event);
@@ -147,7 +148,8 @@ void DeveloperPlaybackFlightRecorder::recordAttemptTerminal(const QUuid& attempt
     if (!m_currentSession)
         return;
     auto& attempts = m_currentSession->attempts;
-    const auto it = std::find_if(attempts.begin(), attempts.end(), [&](const Attempt& a) { return a.id == attemptID; });
+    const auto it =
+        std::find_if(attempts.begin(), attempts.end(), [&](const Attempt& a) { return a.id == attemptID; });
     if (it == attempts.end())
         return;
     it->outcome = outcome;
@@ -158,16 +160,17 @@ void DeveloperPlaybackFlightRecorder::recordAttemptTerminal(const QUuid& attempt
     closingStep();
 }
 
-void DeveloperPlaybackFlightRecorder::recordTrace(const ReadNowPlaybackDiagnosticTrace& trace, const QUuid& attemptID)
+void DeveloperPlaybackFlightRecorder::recordTrace(const ReadNowPlaybackDiagnosticTrace& trace,
+                                                  const QUuid& attemptID)
 {
     if ((m_currentSession && m_currentSession->traceTruncated) || !m_currentSessionPath)
         return;
     const auto encoded = trace.encoded();
-    if (encoded.ok() &&
-        m_fileManager
-            ->writeAtomically(childPath(childPath(*m_currentSessionPath, tracesFolderName), uuidString(attemptID) + ".json"),
-                              *encoded)
-            .ok())
+    if (encoded.ok() && m_fileManager
+                            ->writeAtomically(childPath(childPath(*m_currentSessionPath, tracesFolderName),
+                                                        uuidString(attemptID) + ".json"),
+                                              *encoded)
+                            .ok())
         return;
     degrade();
     closingStep();
@@ -182,7 +185,9 @@ void DeveloperPlaybackFlightRecorder::recordTimingAnomaly(const Event& event,
     const QString folder = childPath(*m_currentSessionPath, anomaliesFolderName);
     const auto json = toJson(detail, DateCoding::referenceSeconds);
     if (!json.ok() || !m_fileManager->createDirectory(folder).ok() ||
-        !m_fileManager->writeAtomically(childPath(folder, uuidString(record.id) + ".json"), FlightRecorderJson::compact(*json))
+        !m_fileManager
+             ->writeAtomically(childPath(folder, uuidString(record.id) + ".json"),
+                               FlightRecorderJson::compact(*json))
              .ok()) {
         degrade();
         closingStep();
@@ -206,8 +211,8 @@ void DeveloperPlaybackFlightRecorder::finishAppSession()
             attempt.endedAt = endedAt;
         }
     }
-    if (appendEventLine(Event::make(FlightRecorderEventKind::appSessionFinished, std::nullopt, StateSnapshot::empty(),
-                                    m_now()))
+    if (appendEventLine(Event::make(FlightRecorderEventKind::appSessionFinished, std::nullopt,
+                                    StateSnapshot::empty(), m_now()))
             .ok())
         closingStep();
     else
@@ -233,7 +238,8 @@ Status<QString> DeveloperPlaybackFlightRecorder::writeCurrentSession()
                                           encodeSessionFile(*m_currentSession));
 }
 
-Result<QList<DeveloperPlaybackFlightRecorder::StoredSession>, QString> DeveloperPlaybackFlightRecorder::storedSessions() const
+Result<QList<DeveloperPlaybackFlightRecorder::StoredSession>, QString>
+DeveloperPlaybackFlightRecorder::storedSessions() const
 {
     QList<StoredSession> sessions;
     if (!m_rootPath || !m_fileManager->directoryExists(*m_rootPath))
@@ -258,7 +264,8 @@ Result<QList<DeveloperPlaybackFlightRecorder::StoredSession>, QString> Developer
     return sessions;
 }
 
-QList<DeveloperPlaybackFlightRecorder::SessionSummary> DeveloperPlaybackFlightRecorder::sessionSummaries() const
+QList<DeveloperPlaybackFlightRecorder::SessionSummary>
+DeveloperPlaybackFlightRecorder::sessionSummaries() const
 {
     QList<SessionSummary> summaries;
     for (const auto& stored : storedSessions().valueOr({})) {
@@ -267,12 +274,14 @@ QList<DeveloperPlaybackFlightRecorder::SessionSummary> DeveloperPlaybackFlightRe
     }
     if (m_currentSession)
         summaries.append(SessionSummary::of(*m_currentSession));
-    std::stable_sort(summaries.begin(), summaries.end(),
-                     [](const SessionSummary& a, const SessionSummary& b) { return a.startedAt > b.startedAt; });
+    std::stable_sort(
+        summaries.begin(), summaries.end(),
+        [](const SessionSummary& a, const SessionSummary& b) { return a.startedAt > b.startedAt; });
     return summaries;
 }
 
-std::optional<DeveloperPlaybackTimingAnomalyDetail> DeveloperPlaybackFlightRecorder::timingAnomalyDetail(const QUuid& id) const
+std::optional<DeveloperPlaybackTimingAnomalyDetail>
+DeveloperPlaybackFlightRecorder::timingAnomalyDetail(const QUuid& id) const
 {
     if (!m_rootPath)
         return std::nullopt;
@@ -324,8 +333,9 @@ Status<QString> DeveloperPlaybackFlightRecorder::enforceStorageLimits()
     }
     if (m_currentSessionPath && !bytesByFolder.contains(*m_currentSessionPath))
         total += storageBytes(*m_currentSessionPath);
-    const qsizetype unlisted = m_fileManager->directoryContents(*m_rootPath).valueOr({}).size() - sessions.size() -
-                               ((m_currentSessionPath && !bytesByFolder.contains(*m_currentSessionPath)) ? 1 : 0);
+    const qsizetype unlisted =
+        m_fileManager->directoryContents(*m_rootPath).valueOr({}).size() - sessions.size() -
+        ((m_currentSessionPath && !bytesByFolder.contains(*m_currentSessionPath)) ? 1 : 0);
     if (unlisted > 0)
         logWarning(recorderLog(), u"unreadable recorder entries", {{"count", qint64(unlisted)}});
 

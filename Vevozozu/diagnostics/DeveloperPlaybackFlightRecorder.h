@@ -51,7 +51,8 @@ public:
 
     // rootPath absent: nothing is recorded and every reading is empty. `now` stamps what the recorder dates
     // itself; `temporaryFolder` is where packages are assembled before they are zipped.
-    DeveloperPlaybackFlightRecorder(std::optional<QString> rootPath, std::shared_ptr<FileManaging> fileManager,
+    DeveloperPlaybackFlightRecorder(std::optional<QString> rootPath,
+                                    std::shared_ptr<FileManaging> fileManager,
                                     std::function<QDateTime()> now = {}, QString temporaryFolder = {});
     ~DeveloperPlaybackFlightRecorder();
     DeveloperPlaybackFlightRecorder(const DeveloperPlaybackFlightRecorder&) = delete;
@@ -67,8 +68,8 @@ public:
     // Recording.
     void startAppSession(bool recordingBeganMidLaunch);
     void finishAppSession();
-    void recordReadRequest(const QUuid& attemptID, Event::RequestOrigin requestOrigin, const QString& backendID,
-                           const StateSnapshot& state);
+    void recordReadRequest(const QUuid& attemptID, Event::RequestOrigin requestOrigin,
+                           const QString& backendID, const StateSnapshot& state);
     void appendEvent(const Event& event);
     void recordAttemptTerminal(const QUuid& attemptID, Attempt::Outcome outcome, const StateSnapshot& state);
     void recordTrace(const ReadNowPlaybackDiagnosticTrace& trace, const QUuid& attemptID);
@@ -103,12 +104,14 @@ public:
     Status<QString> appendEventLine(const Event& event);
     Status<QString> closeUnfinishedSessions();
     Result<QList<StoredSession>, QString> storedSessions() const;
-    Result<QList<Event>, QString> storedEvents(const QString& sessionFolderPath, const QSet<QUuid>& attemptIDs,
+    Result<QList<Event>, QString> storedEvents(const QString& sessionFolderPath,
+                                               const QSet<QUuid>& attemptIDs,
                                                const QSet<QUuid>& timingAnomalyIDs) const;
     Status<QString> enforceStorageLimits();
     // An event goes into a package with its anomaly when it has one, else with its attempt; session
     // events always.
-    static bool isSelectedEvent(const Event& event, const QSet<QUuid>& attemptIDs, const QSet<QUuid>& timingAnomalyIDs);
+    static bool isSelectedEvent(const Event& event, const QSet<QUuid>& attemptIDs,
+                                const QSet<QUuid>& timingAnomalyIDs);
 
     static inline const QString sessionFileName = QStringLiteral("session.json");
     static inline const QString eventsFileName = QStringLiteral("interaction-state.jsonl");
@@ -120,7 +123,8 @@ private:
         QByteArray lines;
         QList<QUuid> detailIDs; // distinct, in file order
     };
-    Result<SelectedLines, QString> selectedEventLines(const QString& sessionFolderPath, const QSet<QUuid>& attemptIDs,
+    Result<SelectedLines, QString> selectedEventLines(const QString& sessionFolderPath,
+                                                      const QSet<QUuid>& attemptIDs,
                                                       const QSet<QUuid>& timingAnomalyIDs) const;
     // A file below the recorder's folder, read as files other programs could have put there are.
     Result<QByteArray, QString> readStoredFile(const QString& path) const;

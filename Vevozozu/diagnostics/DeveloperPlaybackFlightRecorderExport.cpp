@@ -32,13 +32,17 @@ bool isUuidText(const QString& text)
 FlightRecorderManifest makeManifest(QDateTime exportedAt, bool withDetails, qint64 selectedAttemptCount)
 {
     FlightRecorderManifest m;
-    m.format = QString(ProductIdentity::identifierToken) + QStringLiteral("-developer-playback-flight-recorder");
+    m.format =
+        QString(ProductIdentity::identifierToken) + QStringLiteral("-developer-playback-flight-recorder");
     m.version = 1;
     m.exportedAt = std::move(exportedAt);
     m.packageDescription =
-        withDetails ? QStringLiteral("Local-only developer playback diagnostics. Timing-anomaly detail includes model "
-                                     "token data and any affected text chosen when saving. Nothing is sent automatically.")
-                    : QStringLiteral("Local-only, privacy-safe developer playback diagnostics. Nothing is sent automatically.");
+        withDetails
+            ? QStringLiteral(
+                  "Local-only developer playback diagnostics. Timing-anomaly detail includes model "
+                  "token data and any affected text chosen when saving. Nothing is sent automatically.")
+            : QStringLiteral(
+                  "Local-only, privacy-safe developer playback diagnostics. Nothing is sent automatically.");
     m.fieldGuide.insert(QStringLiteral("session.json"),
                         QStringLiteral("Launch-to-termination metadata and selected attempt index."));
     m.fieldGuide.insert(QStringLiteral("interaction-state.jsonl"),
@@ -47,26 +51,29 @@ FlightRecorderManifest makeManifest(QDateTime exportedAt, bool withDetails, qint
     m.fieldGuide.insert(QStringLiteral("playback-traces/*.json"),
                         QStringLiteral("Coordinator timing trace for each selected attempt."));
     m.fieldGuide.insert(QStringLiteral("timing-anomalies/*.json"),
-                        withDetails ? QStringLiteral("Optional word-timing anomaly detail: model tokens, durations, "
-                                                     "frame placement, and any affected text the developer chose to "
-                                                     "include.")
-                                    : QStringLiteral("Not included in this package."));
+                        withDetails
+                            ? QStringLiteral("Optional word-timing anomaly detail: model tokens, durations, "
+                                             "frame placement, and any affected text the developer chose to "
+                                             "include.")
+                            : QStringLiteral("Not included in this package."));
     m.fieldGuide.insert(
         QStringLiteral("privacy"),
-        withDetails ? QStringLiteral("The package normally excludes text, labels, paths, voice IDs, Playlist IDs, full "
-                                     "errors, stack traces, and screen coordinates. Timing-anomaly detail was "
-                                     "explicitly included for the selected attempts.")
-                    : QStringLiteral("The package excludes text, labels, paths, voice IDs, Playlist IDs, full errors, "
-                                     "stack traces, and screen coordinates."));
+        withDetails ? QStringLiteral(
+                          "The package normally excludes text, labels, paths, voice IDs, Playlist IDs, full "
+                          "errors, stack traces, and screen coordinates. Timing-anomaly detail was "
+                          "explicitly included for the selected attempts.")
+                    : QStringLiteral(
+                          "The package excludes text, labels, paths, voice IDs, Playlist IDs, full errors, "
+                          "stack traces, and screen coordinates."));
     m.selectedAttemptCount = selectedAttemptCount;
     return m;
 }
 
 } // namespace
 
-std::optional<FlightRecorderSession> DeveloperPlaybackFlightRecorder::selectedCopy(const Session& session,
-                                                                                   const QSet<QUuid>& attemptIDs,
-                                                                                   const QSet<QUuid>& timingAnomalyIDs)
+std::optional<FlightRecorderSession>
+DeveloperPlaybackFlightRecorder::selectedCopy(const Session& session, const QSet<QUuid>& attemptIDs,
+                                              const QSet<QUuid>& timingAnomalyIDs)
 {
     QList<Attempt> attempts;
     for (const auto& attempt : session.attempts) {
@@ -74,7 +81,8 @@ std::optional<FlightRecorderSession> DeveloperPlaybackFlightRecorder::selectedCo
             attempts.append(attempt);
     }
     QList<DeveloperPlaybackTimingAnomalyRecord> anomalies;
-    for (const auto& record : session.timingAnomalies.value_or(QList<DeveloperPlaybackTimingAnomalyRecord>())) {
+    for (const auto& record :
+         session.timingAnomalies.value_or(QList<DeveloperPlaybackTimingAnomalyRecord>())) {
         if (timingAnomalyIDs.contains(record.id))
             anomalies.append(record);
     }
@@ -122,7 +130,8 @@ bool DeveloperPlaybackFlightRecorder::isSelectedEvent(const Event& event, const 
 // The selected lines of a log, decoded and written again (so nothing but the record's own fields leaves
 // the recorder), in file order. A long log is split among a few threads.
 Result<DeveloperPlaybackFlightRecorder::SelectedLines, QString>
-DeveloperPlaybackFlightRecorder::selectedEventLines(const QString& sessionFolderPath, const QSet<QUuid>& attemptIDs,
+DeveloperPlaybackFlightRecorder::selectedEventLines(const QString& sessionFolderPath,
+                                                    const QSet<QUuid>& attemptIDs,
                                                     const QSet<QUuid>& timingAnomalyIDs) const
 {
     SelectedLines selected;
@@ -148,8 +157,8 @@ DeveloperPlaybackFlightRecorder::selectedEventLines(const QString& sessionFolder
         QByteArray lines;
         QList<QUuid> detailIDs;
     };
-    const qsizetype threads =
-        std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()), 1, 4) * (lines.size() > 2000 ? 1 : 0);
+    const qsizetype threads = std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()), 1, 4) *
+                              (lines.size() > 2000 ? 1 : 0);
     const qsizetype lineCount = qsizetype(lines.size());
     const qsizetype partCount = std::max<qsizetype>(threads, 1);
     std::vector<Part> parts(static_cast<size_t>(partCount));
@@ -180,7 +189,8 @@ DeveloperPlaybackFlightRecorder::selectedEventLines(const QString& sessionFolder
     return selected;
 }
 
-bool DeveloperPlaybackFlightRecorder::isAllowedPackageEntry(const QString& entry, const QString& rootFolderName)
+bool DeveloperPlaybackFlightRecorder::isAllowedPackageEntry(const QString& entry,
+                                                            const QString& rootFolderName)
 {
     const QString prefix = rootFolderName + QLatin1Char('/');
     if (!entry.startsWith(prefix) || entry.contains(QStringLiteral("__MACOSX/")))
@@ -189,7 +199,8 @@ bool DeveloperPlaybackFlightRecorder::isAllowedPackageEntry(const QString& entry
     if (components.contains(QStringLiteral("..")))
         return false;
     const QString relative = entry.mid(prefix.size());
-    if (relative.isEmpty() || relative == QStringLiteral("manifest.json") || relative == QStringLiteral("sessions/"))
+    if (relative.isEmpty() || relative == QStringLiteral("manifest.json") ||
+        relative == QStringLiteral("sessions/"))
         return true;
     const QStringList parts = relative.split(QLatin1Char('/'));
     if (parts.size() < 2 || parts[0] != QStringLiteral("sessions") || !isUuidText(parts[1]))
@@ -220,11 +231,9 @@ Status<QString> DeveloperPlaybackFlightRecorder::verifyPackageListing(const QStr
     return Unit{};
 }
 
-Status<QString> DeveloperPlaybackFlightRecorder::writePackageFolder(const QString& packagePath,
-                                                                    const QList<StoredSession>& selected,
-                                                                    const QSet<QUuid>& attemptIDs,
-                                                                    bool includeTimingAnomalyDetail,
-                                                                    const QHash<QUuid, QString>& affectedTextByDetailID)
+Status<QString> DeveloperPlaybackFlightRecorder::writePackageFolder(
+    const QString& packagePath, const QList<StoredSession>& selected, const QSet<QUuid>& attemptIDs,
+    bool includeTimingAnomalyDetail, const QHash<QUuid, QString>& affectedTextByDetailID)
 {
     qint64 attemptCount = 0;
     for (const auto& s : selected)
@@ -237,10 +246,12 @@ Status<QString> DeveloperPlaybackFlightRecorder::writePackageFolder(const QStrin
         return written;
 
     for (const auto& [session, sourceFolder] : selected) {
-        const QString folder = pathInFolder(pathInFolder(packagePath, QStringLiteral("sessions")), uuidString(session.id));
+        const QString folder =
+            pathInFolder(pathInFolder(packagePath, QStringLiteral("sessions")), uuidString(session.id));
         if (auto made = m_fileManager->createDirectory(pathInFolder(folder, tracesFolderName)); !made)
             return made;
-        written = m_fileManager->writeAtomically(pathInFolder(folder, sessionFileName), encodeSessionFile(session));
+        written =
+            m_fileManager->writeAtomically(pathInFolder(folder, sessionFileName), encodeSessionFile(session));
         if (!written)
             return written;
 
@@ -256,7 +267,8 @@ Status<QString> DeveloperPlaybackFlightRecorder::writePackageFolder(const QStrin
             return written;
 
         for (const auto& attempt : session.attempts) {
-            const QString tracePath = pathInFolder(pathInFolder(sourceFolder, tracesFolderName), uuidString(attempt.id) + ".json");
+            const QString tracePath =
+                pathInFolder(pathInFolder(sourceFolder, tracesFolderName), uuidString(attempt.id) + ".json");
             if (!m_fileManager->fileExists(tracePath))
                 continue;
             auto bytes = readStoredFile(tracePath);
@@ -268,8 +280,9 @@ Status<QString> DeveloperPlaybackFlightRecorder::writePackageFolder(const QStrin
             auto encoded = trace->encoded();
             if (!encoded)
                 return fail(encoded.error());
-            written = m_fileManager->writeAtomically(pathInFolder(pathInFolder(folder, tracesFolderName), uuidString(attempt.id) + ".json"),
-                                                     *encoded);
+            written = m_fileManager->writeAtomically(
+                pathInFolder(pathInFolder(folder, tracesFolderName), uuidString(attempt.id) + ".json"),
+                *encoded);
             if (!written)
                 return written;
         }
@@ -298,11 +311,9 @@ Status<QString> DeveloperPlaybackFlightRecorder::writePackageFolder(const QStrin
     return Unit{};
 }
 
-Status<QString> DeveloperPlaybackFlightRecorder::exportPackage(const QString& destination,
-                                                               const QSet<QUuid>& attemptIDs,
-                                                               const QSet<QUuid>& timingAnomalyIDs,
-                                                               bool includeTimingAnomalyDetail,
-                                                               const QHash<QUuid, QString>& affectedTextByDetailID)
+Status<QString> DeveloperPlaybackFlightRecorder::exportPackage(
+    const QString& destination, const QSet<QUuid>& attemptIDs, const QSet<QUuid>& timingAnomalyIDs,
+    bool includeTimingAnomalyDetail, const QHash<QUuid, QString>& affectedTextByDetailID)
 {
     QList<StoredSession> candidates;
     for (auto& stored : storedSessions().valueOr({})) {
@@ -319,8 +330,8 @@ Status<QString> DeveloperPlaybackFlightRecorder::exportPackage(const QString& de
     if (selected.isEmpty())
         return Unit{};
 
-    const QString packageName =
-        QString(ProductIdentity::sourceName) + QStringLiteral("-Playback-Diagnostics-") + uuidString(newUuid());
+    const QString packageName = QString(ProductIdentity::sourceName) +
+                                QStringLiteral("-Playback-Diagnostics-") + uuidString(newUuid());
     const QString packagePath = pathInFolder(m_temporaryFolder, packageName);
     if (auto made = m_fileManager->createDirectory(packagePath); !made)
         return made;
@@ -339,8 +350,9 @@ Status<QString> DeveloperPlaybackFlightRecorder::exportPackage(const QString& de
     // Built beside the destination so the final step is one rename that either fully replaces the
     // user's file or leaves it alone.
     const QFileInfo target(destination);
-    const QString partial = pathInFolder(target.absolutePath(), QStringLiteral(".") + target.fileName() + QLatin1Char('.') +
-                                                             uuidString(newUuid()) + QStringLiteral(".partial"));
+    const QString partial =
+        pathInFolder(target.absolutePath(), QStringLiteral(".") + target.fileName() + QLatin1Char('.') +
+                                                uuidString(newUuid()) + QStringLiteral(".partial"));
     if (auto zipped = ZipArchive::zipFolder(packagePath, partial); !zipped) {
         cleanUp(partial);
         return zipped;
@@ -349,7 +361,8 @@ Status<QString> DeveloperPlaybackFlightRecorder::exportPackage(const QString& de
         cleanUp(partial);
         return checked;
     }
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+    if (std::rename(QFile::encodeName(partial).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         cleanUp(partial);
         return fail(QStringLiteral("The package could not be moved to its destination."));
     }

@@ -28,11 +28,24 @@ namespace FlightRecorderEventKind {
 std::optional<QString> forPlaybackEvent(const ReadNowPlaybackEvent& event)
 {
     // In the coordinator's case order; the adaptive and trace updates go elsewhere.
-    static const std::array<const char*, 18> kinds{
-        "request_admitted_queued", "playback_session_starting", "state_startup_buffering", "state_synthesizing",
-        "chunk_ready", "all_chunks_prepared", "state_playing", "inside_chunk_seek_resolved",
-        "first_audible_output", "state_buffering_next_chunk", "state_playback_lagging", "state_playback_starved",
-        nullptr, nullptr, "playback_completed", "playback_failed", "playback_interrupted", "playback_stopped"};
+    static const std::array<const char*, 18> kinds{"request_admitted_queued",
+                                                   "playback_session_starting",
+                                                   "state_startup_buffering",
+                                                   "state_synthesizing",
+                                                   "chunk_ready",
+                                                   "all_chunks_prepared",
+                                                   "state_playing",
+                                                   "inside_chunk_seek_resolved",
+                                                   "first_audible_output",
+                                                   "state_buffering_next_chunk",
+                                                   "state_playback_lagging",
+                                                   "state_playback_starved",
+                                                   nullptr,
+                                                   nullptr,
+                                                   "playback_completed",
+                                                   "playback_failed",
+                                                   "playback_interrupted",
+                                                   "playback_stopped"};
     const char* kind = kinds[event.index()];
     if (!kind)
         return std::nullopt;
@@ -118,7 +131,8 @@ Result<FlightRecorderStateSnapshot, QString> stateSnapshotFromJson(const Value& 
     s.isPlayingAudio = r.flag("isPlayingAudio");
     s.isPlaybackPaused = r.flag("isPlaybackPaused");
     s.hasActiveTimelinePlayback = r.flag("hasActiveTimelinePlayback");
-    s.player = r.record<FlightRecorderPlayerSnapshot>("player", &playerSnapshotFromJson).value_or(FlightRecorderPlayerSnapshot());
+    s.player = r.record<FlightRecorderPlayerSnapshot>("player", &playerSnapshotFromJson)
+                   .value_or(FlightRecorderPlayerSnapshot());
     s.canTogglePause = r.flag("canTogglePause");
     s.canStop = r.flag("canStop");
     if (!r.ok())
@@ -140,12 +154,13 @@ Result<FlightRecorderEvent, QString> eventFromJson(const Value& json, DateCoding
     e.controlOrigin = r.optionalEnumeration<E::ControlOrigin>("controlOrigin", E::controlOriginNames);
     e.playerLifecycle = r.optionalEnumeration<E::PlayerLifecycle>("playerLifecycle", E::playerLifecycleNames);
     e.requestedPresentation = r.optionalText("requestedPresentation");
-    e.terminalOutcome =
-        r.optionalEnumeration<FlightRecorderAttemptOutcome>("terminalOutcome", flightRecorderAttemptOutcomeNames);
+    e.terminalOutcome = r.optionalEnumeration<FlightRecorderAttemptOutcome>(
+        "terminalOutcome", flightRecorderAttemptOutcomeNames);
     e.timingAnomaly = r.record<DeveloperPlaybackTimingAnomaly>(
         "timingAnomaly", [&](const Value& v) { return anomalyFromJson(v, coding); }, false);
     e.timingAnomalyDetailID = r.optionalUuid("timingAnomalyDetailID");
-    e.state = r.record<FlightRecorderStateSnapshot>("state", &stateSnapshotFromJson).value_or(FlightRecorderStateSnapshot());
+    e.state = r.record<FlightRecorderStateSnapshot>("state", &stateSnapshotFromJson)
+                  .value_or(FlightRecorderStateSnapshot());
     if (!r.ok())
         return fail(r.error());
     return e;

@@ -14,7 +14,8 @@ namespace vz {
 
 struct FlightRecorderPlayerSnapshot {
     enum class Visibility { notPresented, visible, occluded, hidden };
-    static constexpr std::array<const char*, 4> visibilityNames{"notPresented", "visible", "occluded", "hidden"};
+    static constexpr std::array<const char*, 4> visibilityNames{"notPresented", "visible", "occluded",
+                                                                "hidden"};
 
     std::optional<QString> presentation; // "hugeReading", "miniStrip" or "iconPill"; absent without a panel
     Visibility visibility = Visibility::notPresented;
@@ -40,20 +41,41 @@ struct FlightRecorderStateSnapshot {
 
 struct FlightRecorderEvent {
     // Case for case the application's content sources.
-    enum class RequestOrigin { typedText, clipboard, selectedText, browserArticle, webArticle, pdf, epub, ocr,
-                               bookDocument };
+    enum class RequestOrigin {
+        typedText,
+        clipboard,
+        selectedText,
+        browserArticle,
+        webArticle,
+        pdf,
+        epub,
+        ocr,
+        bookDocument
+    };
     static constexpr std::array<const char*, 9> requestOriginNames{
-        "typedText", "clipboard", "selectedText", "browserArticle", "webArticle", "pdf", "epub", "ocr",
-        "bookDocument"};
+        "typedText", "clipboard", "selectedText", "browserArticle", "webArticle",
+        "pdf",       "epub",      "ocr",          "bookDocument"};
     // The two "rejected" values nobody writes are still read.
-    enum class Admission { started, queued, rejectedMissingSnapshot, rejectedCachePreparation,
-                           rejectedHistoryPersistence };
-    static constexpr std::array<const char*, 5> admissionNames{
-        "started", "queued", "rejectedMissingSnapshot", "rejectedCachePreparation", "rejectedHistoryPersistence"};
+    enum class Admission {
+        started,
+        queued,
+        rejectedMissingSnapshot,
+        rejectedCachePreparation,
+        rejectedHistoryPersistence
+    };
+    static constexpr std::array<const char*, 5> admissionNames{"started", "queued", "rejectedMissingSnapshot",
+                                                               "rejectedCachePreparation",
+                                                               "rejectedHistoryPersistence"};
     enum class ControlOrigin { player, menuBar, readerWorkspace, scrubber, unspecified };
     static constexpr std::array<const char*, 5> controlOriginNames{"player", "menuBar", "readerWorkspace",
-                                                                    "scrubber", "unspecified"};
-    enum class PlayerLifecycle { created, represented, presentationRequested, presentationApplied, dismissed };
+                                                                   "scrubber", "unspecified"};
+    enum class PlayerLifecycle {
+        created,
+        represented,
+        presentationRequested,
+        presentationApplied,
+        dismissed
+    };
     static constexpr std::array<const char*, 5> playerLifecycleNames{
         "created", "represented", "presentationRequested", "presentationApplied", "dismissed"};
 

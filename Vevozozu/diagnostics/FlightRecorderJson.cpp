@@ -157,7 +157,8 @@ std::optional<QUuid> Reader::uuidOf(const Value* v, const char* key)
     if (!v)
         return std::nullopt;
     const std::string* raw = v->is_string() ? &v->get_ref<const std::string&>() : nullptr;
-    const QUuid parsed = raw && raw->size() == 36 ? QUuid::fromString(QLatin1StringView(raw->data(), 36)) : QUuid();
+    const QUuid parsed =
+        raw && raw->size() == 36 ? QUuid::fromString(QLatin1StringView(raw->data(), 36)) : QUuid();
     if (parsed.isNull()) {
         fail(QStringLiteral("%1 is not a UUID").arg(QLatin1String(key)));
         return std::nullopt;
@@ -241,7 +242,8 @@ std::optional<qint64> Reader::integerOf(const Value* v, const char* key)
 {
     if (!v)
         return std::nullopt;
-    if (v->is_number_integer() && (!v->is_number_unsigned() || v->get<std::uint64_t>() <= std::uint64_t(INT64_MAX)))
+    if (v->is_number_integer() &&
+        (!v->is_number_unsigned() || v->get<std::uint64_t>() <= std::uint64_t(INT64_MAX)))
         return v->get<qint64>();
     fail(QStringLiteral("%1 is not an integer").arg(QLatin1String(key)));
     return std::nullopt;

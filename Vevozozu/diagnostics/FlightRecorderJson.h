@@ -70,7 +70,8 @@ public:
     }
 
     // A nested record, decoded by decode(json) -> Result<T, QString>; its failure is this record's.
-    template <class T, class Decode> std::optional<T> record(const char* key, Decode decode, bool required = true)
+    template <class T, class Decode>
+    std::optional<T> record(const char* key, Decode decode, bool required = true)
     {
         const Value* v = present(key, required);
         if (!v)
@@ -83,7 +84,8 @@ public:
         return std::move(*decoded);
     }
     // A list of nested records; one that fails fails the list.
-    template <class T, class Decode> std::optional<QList<T>> list(const char* key, Decode decode, bool required = true)
+    template <class T, class Decode>
+    std::optional<QList<T>> list(const char* key, Decode decode, bool required = true)
     {
         const Value* v = present(key, required);
         if (!v)

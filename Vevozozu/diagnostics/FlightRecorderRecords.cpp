@@ -24,8 +24,9 @@ QString DeveloperPlaybackTimingAnomaly::kindOf(const WordTimingAnomalyDiagnostic
     return WordTimingAttemptDiagnostic::reasonText(diagnostic.attempts.front().reason);
 }
 
-DeveloperPlaybackTimingAnomaly DeveloperPlaybackTimingAnomaly::of(const WordTimingAnomalyDiagnostic& diagnostic,
-                                                                  const QString& backendID, qint64 chunkIndex)
+DeveloperPlaybackTimingAnomaly
+DeveloperPlaybackTimingAnomaly::of(const WordTimingAnomalyDiagnostic& diagnostic, const QString& backendID,
+                                   qint64 chunkIndex)
 {
     DeveloperPlaybackTimingAnomaly a;
     a.kind = kindOf(diagnostic);
@@ -186,12 +187,14 @@ Result<FlightRecorderAttempt, QString> attemptFromJson(const Value& json, DateCo
     a.entryPoint = r.text("entryPoint");
     a.backendID = r.text("backendID");
     a.endedAt = r.optionalDate("endedAt");
-    a.outcome = r.optionalEnumeration<FlightRecorderAttemptOutcome>("outcome", flightRecorderAttemptOutcomeNames);
+    a.outcome =
+        r.optionalEnumeration<FlightRecorderAttemptOutcome>("outcome", flightRecorderAttemptOutcomeNames);
     a.traceTruncated = r.flag("traceTruncated");
     return finish(r, std::move(a));
 }
 
-Result<DeveloperPlaybackTimingAnomalyRecord, QString> anomalyRecordFromJson(const Value& json, DateCoding coding)
+Result<DeveloperPlaybackTimingAnomalyRecord, QString> anomalyRecordFromJson(const Value& json,
+                                                                            DateCoding coding)
 {
     Reader r(json, coding);
     DeveloperPlaybackTimingAnomalyRecord record;
@@ -214,8 +217,9 @@ Result<FlightRecorderSession, QString> sessionFromJson(const Value& json, DateCo
     s.endedAt = r.optionalDate("endedAt");
     s.health = r.enumeration<FlightRecorderHealth>("health", flightRecorderHealthNames);
     s.traceTruncated = r.flag("traceTruncated");
-    s.attempts = r.list<FlightRecorderAttempt>("attempts", [&](const Value& v) { return attemptFromJson(v, coding); })
-                     .value_or(QList<FlightRecorderAttempt>());
+    s.attempts = r.list<FlightRecorderAttempt>("attempts", [&](const Value& v) {
+                      return attemptFromJson(v, coding);
+                  }).value_or(QList<FlightRecorderAttempt>());
     s.timingAnomalies = r.list<DeveloperPlaybackTimingAnomalyRecord>(
         "timingAnomalies", [&](const Value& v) { return anomalyRecordFromJson(v, coding); }, false);
     return finish(r, std::move(s));
@@ -242,7 +246,8 @@ Result<DeveloperPlaybackTimingAnomaly, QString> anomalyFromJson(const Value& jso
     return finish(r, std::move(a));
 }
 
-Result<DeveloperPlaybackTimingAnomalyDetail, QString> anomalyDetailFromJson(const Value& json, DateCoding coding)
+Result<DeveloperPlaybackTimingAnomalyDetail, QString> anomalyDetailFromJson(const Value& json,
+                                                                            DateCoding coding)
 {
     Reader r(json, coding);
     DeveloperPlaybackTimingAnomalyDetail detail;

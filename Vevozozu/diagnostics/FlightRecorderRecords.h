@@ -141,10 +141,12 @@ Result<Object, QString> toJson(const ExportedTimingAnomalyDetail& detail, DateCo
 Object toJson(const FlightRecorderManifest& manifest, DateCoding coding);
 
 Result<FlightRecorderAttempt, QString> attemptFromJson(const Value& json, DateCoding coding);
-Result<DeveloperPlaybackTimingAnomalyRecord, QString> anomalyRecordFromJson(const Value& json, DateCoding coding);
+Result<DeveloperPlaybackTimingAnomalyRecord, QString> anomalyRecordFromJson(const Value& json,
+                                                                            DateCoding coding);
 Result<FlightRecorderSession, QString> sessionFromJson(const Value& json, DateCoding coding);
 Result<DeveloperPlaybackTimingAnomaly, QString> anomalyFromJson(const Value& json, DateCoding coding);
-Result<DeveloperPlaybackTimingAnomalyDetail, QString> anomalyDetailFromJson(const Value& json, DateCoding coding);
+Result<DeveloperPlaybackTimingAnomalyDetail, QString> anomalyDetailFromJson(const Value& json,
+                                                                            DateCoding coding);
 
 // session.json: ISO 8601, indented, sorted keys.
 QByteArray encodeSessionFile(const FlightRecorderSession& session);

@@ -102,7 +102,8 @@ std::optional<QString> startDecisionText(const std::optional<Snapshot>& s, bool 
                          d(r->availableReserveSeconds);
         items << plural(r->readyCount, QStringLiteral("chunk ready"), QStringLiteral("chunks ready"));
         items << QStringLiteral("waited ") + d(r->waitSeconds);
-        items << (r->predictionsTrusted ? QStringLiteral("predictions trusted") : QStringLiteral("predictions learning"));
+        items << (r->predictionsTrusted ? QStringLiteral("predictions trusted")
+                                        : QStringLiteral("predictions learning"));
         return joined(items);
     }
     if (const auto& reason = s->predictiveReason) {
@@ -121,13 +122,13 @@ std::optional<QString> startDecisionText(const std::optional<Snapshot>& s, bool 
 QString workerText(const Snapshot& s)
 {
     QStringList items;
-    items << QString::number(s.activeWorkerCount) + QStringLiteral(" of ") + QString::number(s.preferredWorkerCount) +
-                 QStringLiteral(" active");
+    items << QString::number(s.activeWorkerCount) + QStringLiteral(" of ") +
+                 QString::number(s.preferredWorkerCount) + QStringLiteral(" active");
     if (s.workerReason)
         items << QStringLiteral("reason: ") + workerReasonText(*s.workerReason);
     if (s.profileSummary && s.profileSummary->initialWorkerCountWasMeasured)
         items << (*s.profileSummary->initialWorkerCountWasMeasured ? QStringLiteral("start: measured best")
-                                                                    : QStringLiteral("start: default"));
+                                                                   : QStringLiteral("start: default"));
     return joined(items);
 }
 
@@ -160,11 +161,13 @@ std::optional<QString> firstChunkText(const std::optional<Snapshot>& s)
     if (s->firstChunkSynthesisSeconds)
         items << QStringLiteral("synth ") + d(*s->firstChunkSynthesisSeconds);
     if (s->firstChunkSynthesisSeconds && s->firstChunkDurationSeconds && *s->firstChunkDurationSeconds > 0)
-        items << QStringLiteral("RTF ") + QString::asprintf("%.2f", *s->firstChunkSynthesisSeconds / *s->firstChunkDurationSeconds);
+        items << QStringLiteral("RTF ") + QString::asprintf("%.2f", *s->firstChunkSynthesisSeconds /
+                                                                        *s->firstChunkDurationSeconds);
     return joined(items);
 }
 
-template <class T, class U> std::optional<double> either(const std::optional<T>& first, const std::optional<U>& second)
+template <class T, class U>
+std::optional<double> either(const std::optional<T>& first, const std::optional<U>& second)
 {
     if (first)
         return double(*first);
@@ -172,7 +175,8 @@ template <class T, class U> std::optional<double> either(const std::optional<T>&
         return double(*second);
     return std::nullopt;
 }
-template <class T, class U> std::optional<qint64> eitherIndex(const std::optional<T>& first, const std::optional<U>& second)
+template <class T, class U>
+std::optional<qint64> eitherIndex(const std::optional<T>& first, const std::optional<U>& second)
 {
     if (first)
         return qint64(*first);
@@ -181,7 +185,8 @@ template <class T, class U> std::optional<qint64> eitherIndex(const std::optiona
     return std::nullopt;
 }
 
-std::optional<QString> engineBreakdown(const std::optional<Snapshot>& s, const std::optional<StartupAudioMetrics>& metrics)
+std::optional<QString> engineBreakdown(const std::optional<Snapshot>& s,
+                                       const std::optional<StartupAudioMetrics>& metrics)
 {
     if (!s || !s->firstChunkBackendDiagnostics)
         return std::nullopt;
@@ -202,10 +207,12 @@ std::optional<QString> engineBreakdown(const std::optional<Snapshot>& s, const s
     if (b.textCharacterCount)
         items << QStringLiteral("text ") + QString::number(*b.textCharacterCount) + QStringLiteral(" chars");
     if (b.outputSampleRate)
-        items << QStringLiteral("output ") + QString::asprintf("%.0f", *b.outputSampleRate) + QStringLiteral(" Hz");
+        items << QStringLiteral("output ") + QString::asprintf("%.0f", *b.outputSampleRate) +
+                     QStringLiteral(" Hz");
 
     const auto sessionPeak = either(b.sessionMaxMLXPeakMB, m.sessionMaxBackendMLXPeakMB);
-    const auto sessionPeakIndex = eitherIndex(b.sessionMaxMLXPeakChunkIndex, m.sessionMaxBackendMLXPeakChunkIndex);
+    const auto sessionPeakIndex =
+        eitherIndex(b.sessionMaxMLXPeakChunkIndex, m.sessionMaxBackendMLXPeakChunkIndex);
     const auto sessionPeakStage = b.sessionPeakStage ? b.sessionPeakStage : m.sessionMaxBackendMLXPeakStage;
     if (sessionPeak) {
         QString item = QStringLiteral("MLX peak ") + mb(*sessionPeak);
@@ -229,9 +236,10 @@ std::optional<QString> engineBreakdown(const std::optional<Snapshot>& s, const s
          eitherIndex(b.sessionMaxCacheMissMLXPeakChunkIndex, m.sessionMaxCacheMissBackendMLXPeakChunkIndex));
     peak("cache hit peak ", either(b.sessionMaxCacheHitMLXPeakMB, m.sessionMaxCacheHitBackendMLXPeakMB),
          eitherIndex(b.sessionMaxCacheHitMLXPeakChunkIndex, m.sessionMaxCacheHitBackendMLXPeakChunkIndex));
-    const auto reuseIndex =
-        eitherIndex(b.sessionFirstPreparedReferenceReuseChunkIndex, m.sessionFirstPreparedReferenceReuseChunkIndex);
-    const auto reuseHits = eitherIndex(b.sessionPreparedReferenceReuseHitCount, m.sessionPreparedReferenceReuseHitCount);
+    const auto reuseIndex = eitherIndex(b.sessionFirstPreparedReferenceReuseChunkIndex,
+                                        m.sessionFirstPreparedReferenceReuseChunkIndex);
+    const auto reuseHits =
+        eitherIndex(b.sessionPreparedReferenceReuseHitCount, m.sessionPreparedReferenceReuseHitCount);
     if (reuseIndex) {
         QString item = QStringLiteral("prepared ref reused starting chunk ") + QString::number(*reuseIndex);
         if (reuseHits)
@@ -240,15 +248,19 @@ std::optional<QString> engineBreakdown(const std::optional<Snapshot>& s, const s
     }
     if (b.workerResidentMBBefore && b.workerResidentMBAfterGenerate && b.workerResidentMBAfterWrite)
         items << QStringLiteral("worker RSS ") + mb(*b.workerResidentMBBefore) + QStringLiteral("->") +
-                     mb(*b.workerResidentMBAfterGenerate) + QStringLiteral("->") + mb(*b.workerResidentMBAfterWrite);
+                     mb(*b.workerResidentMBAfterGenerate) + QStringLiteral("->") +
+                     mb(*b.workerResidentMBAfterWrite);
     seconds("ref prep ", b.referencePreparationSeconds);
     seconds("ref audio ", b.referenceAudioDurationSeconds);
     if (b.referenceCodeFrameCount)
-        items << QStringLiteral("ref codes ") + QString::number(*b.referenceCodeFrameCount) + QStringLiteral(" frames");
+        items << QStringLiteral("ref codes ") + QString::number(*b.referenceCodeFrameCount) +
+                     QStringLiteral(" frames");
     if (b.preparedInputPrefillTokenCount)
-        items << QStringLiteral("prefill ") + QString::number(*b.preparedInputPrefillTokenCount) + QStringLiteral(" tokens");
+        items << QStringLiteral("prefill ") + QString::number(*b.preparedInputPrefillTokenCount) +
+                     QStringLiteral(" tokens");
     if (b.targetTextTokenCount)
-        items << QStringLiteral("target ") + QString::number(*b.targetTextTokenCount) + QStringLiteral(" tokens");
+        items << QStringLiteral("target ") + QString::number(*b.targetTextTokenCount) +
+                     QStringLiteral(" tokens");
     if (b.speakerEmbeddingRecomputed)
         items << (*b.speakerEmbeddingRecomputed ? QStringLiteral("speaker embed recomputed")
                                                 : QStringLiteral("speaker embed reused"));
@@ -256,13 +268,14 @@ std::optional<QString> engineBreakdown(const std::optional<Snapshot>& s, const s
         items << (*b.referenceSpeechCodesRecomputed ? QStringLiteral("ref codes recomputed")
                                                     : QStringLiteral("ref codes reused"));
     if (b.referenceCacheHit && !reuseIndex)
-        items << (*b.referenceCacheHit ? QStringLiteral("prepared ref reuse hit") : QStringLiteral("prepared ref reuse miss"));
+        items << (*b.referenceCacheHit ? QStringLiteral("prepared ref reuse hit")
+                                       : QStringLiteral("prepared ref reuse miss"));
     if (metrics && m.firstChunkAppResidentMBAfterDecode && m.firstChunkAppResidentMBBeforeDecode)
         items << QStringLiteral("app decode ") +
                      signedMB(*m.firstChunkAppResidentMBAfterDecode - *m.firstChunkAppResidentMBBeforeDecode);
     if (metrics && m.firstChunkAppResidentMBAfterSchedule && m.firstChunkAppResidentMBAfterDecode)
-        items << QStringLiteral("app schedule ") +
-                     signedMB(*m.firstChunkAppResidentMBAfterSchedule - *m.firstChunkAppResidentMBAfterDecode);
+        items << QStringLiteral("app schedule ") + signedMB(*m.firstChunkAppResidentMBAfterSchedule -
+                                                            *m.firstChunkAppResidentMBAfterDecode);
     if (b.longGeneration.value_or(false))
         items << QStringLiteral("long generation");
     if (b.kokoroUsedDaemon)
@@ -323,7 +336,8 @@ std::optional<QString> firstSoundBreakdown(const FirstSoundInputs& in)
 
 } // namespace
 
-QString learnedProfileDescription(const AdaptivePlaybackProfileSummary& s, std::optional<bool> predictionsTrusted)
+QString learnedProfileDescription(const AdaptivePlaybackProfileSummary& s,
+                                  std::optional<bool> predictionsTrusted)
 {
     const qint64 total = s.coldObservationCount + s.kickoffObservationCount + s.recoveryObservationCount +
                          s.sustainedObservationCount;
@@ -332,9 +346,10 @@ QString learnedProfileDescription(const AdaptivePlaybackProfileSummary& s, std::
     QStringList items;
     QString observations = plural(total, QStringLiteral("observation"), QStringLiteral("observations"));
     QStringList counts;
-    for (const auto& [label, n] : {std::pair{"cold ", s.coldObservationCount}, std::pair{"kickoff ", s.kickoffObservationCount},
-                                   std::pair{"recovery ", s.recoveryObservationCount},
-                                   std::pair{"sustained ", s.sustainedObservationCount}}) {
+    for (const auto& [label, n] :
+         {std::pair{"cold ", s.coldObservationCount}, std::pair{"kickoff ", s.kickoffObservationCount},
+          std::pair{"recovery ", s.recoveryObservationCount},
+          std::pair{"sustained ", s.sustainedObservationCount}}) {
         if (n > 0)
             counts << QLatin1String(label) + QString::number(n);
     }
@@ -345,7 +360,8 @@ QString learnedProfileDescription(const AdaptivePlaybackProfileSummary& s, std::
         items << (*predictionsTrusted ? QStringLiteral("trusted") : QStringLiteral("learning"));
     items << QStringLiteral("caution ") + d(s.cautionSeconds);
     if (s.recentStarvations > 0)
-        items << plural(s.recentStarvations, QStringLiteral("recent underrun"), QStringLiteral("recent underruns"));
+        items << plural(s.recentStarvations, QStringLiteral("recent underrun"),
+                        QStringLiteral("recent underruns"));
     if (s.cleanSessions > 0)
         items << plural(s.cleanSessions, QStringLiteral("clean read"), QStringLiteral("clean reads"));
     if (!s.measuredConcurrencyLevels.isEmpty()) {
@@ -359,7 +375,8 @@ QString learnedProfileDescription(const AdaptivePlaybackProfileSummary& s, std::
     return joined(items);
 }
 
-QList<PredictiveBufferingDiagnosticsRow> predictiveBufferingDiagnosticRows(const PredictiveBufferingDiagnosticInputs& in)
+QList<PredictiveBufferingDiagnosticsRow>
+predictiveBufferingDiagnosticRows(const PredictiveBufferingDiagnosticInputs& in)
 {
     const bool inFlight = in.hasReadInFlight;
     const auto& history = in.playbackDiagnosticsHistory;
@@ -404,7 +421,8 @@ QList<PredictiveBufferingDiagnosticsRow> predictiveBufferingDiagnosticRows(const
             label += separator + (in.voiceDisplayName ? in.voiceDisplayName(*voiceID, backendID) : *voiceID);
         return label;
     };
-    auto stageOf = [](const PreviousPlaybackDiagnostics& entry, const ReadView& view) -> std::optional<QString> {
+    auto stageOf = [](const PreviousPlaybackDiagnostics& entry,
+                      const ReadView& view) -> std::optional<QString> {
         if (entry.terminalStage)
             return entry.terminalStage;
         if (view.decision)
@@ -414,19 +432,22 @@ QList<PredictiveBufferingDiagnosticsRow> predictiveBufferingDiagnosticRows(const
 
     QList<Row> rows;
     rows << Row{QStringLiteral("Engine"), engineLabel(engine, voice),
-                before ? std::optional(engineLabel(before->backendID, before->voiceID)) : std::nullopt, true, false};
+                before ? std::optional(engineLabel(before->backendID, before->voiceID)) : std::nullopt, true,
+                false};
 
     QString now;
     if (inFlight)
         now = live ? live->stage : QStringLiteral("Starting\u2026");
     else
-        now = finished ? stageOf(*finished, current).value_or(QStringLiteral("Idle")) : QStringLiteral("Idle");
+        now =
+            finished ? stageOf(*finished, current).value_or(QStringLiteral("Idle")) : QStringLiteral("Idle");
     rows << Row{QStringLiteral("Now"), now, before ? stageOf(*before, *previous) : std::nullopt, true, false};
 
     const QString terminalCause = (!inFlight && finished && finished->terminalReason)
                                       ? *finished->terminalReason
                                       : QStringLiteral("No terminal failure recorded");
-    rows << Row{QStringLiteral("Terminal cause"), terminalCause, before ? before->terminalReason : std::nullopt, true, false};
+    rows << Row{QStringLiteral("Terminal cause"), terminalCause,
+                before ? before->terminalReason : std::nullopt, true, false};
 
     QString decision = startDecisionText(current.decision, inFlight)
                            .value_or(inFlight            ? QStringLiteral("Waiting for the first forecast")
@@ -450,7 +471,8 @@ QList<PredictiveBufferingDiagnosticsRow> predictiveBufferingDiagnosticRows(const
         if (live->contiguousReadyCount == 1)
             prepared += QStringLiteral(" (1 chunk)");
         else if (live->contiguousReadyCount > 1)
-            prepared += QStringLiteral(" (") + QString::number(live->contiguousReadyCount) + QStringLiteral(" chunks)");
+            prepared += QStringLiteral(" (") + QString::number(live->contiguousReadyCount) +
+                        QStringLiteral(" chunks)");
         items << prepared;
         if (live->requiredReserveSeconds)
             items << QStringLiteral("target ") + d(*live->requiredReserveSeconds);
@@ -473,13 +495,15 @@ QList<PredictiveBufferingDiagnosticsRow> predictiveBufferingDiagnosticRows(const
         QStringList items;
         if (live->predictedNextDeliverySeconds)
             items << QStringLiteral("next chunk in ") + d(*live->predictedNextDeliverySeconds);
-        else if (live->predictiveReason == QStringLiteral("all_audio_ready") || live->workerReason == QStringLiteral("all_ready"))
+        else if (live->predictiveReason == QStringLiteral("all_audio_ready") ||
+                 live->workerReason == QStringLiteral("all_ready"))
             items << QStringLiteral("all remaining audio ready");
         else
             items << QStringLiteral("next chunk not started yet");
         items << QStringLiteral("\u00B1") + d(*live->predictionUncertaintySeconds);
         if (live->predictionsTrusted)
-            items << (*live->predictionsTrusted ? QStringLiteral("predictions trusted") : QStringLiteral("predictions learning"));
+            items << (*live->predictionsTrusted ? QStringLiteral("predictions trusted")
+                                                : QStringLiteral("predictions learning"));
         forecast = joined(items);
     }
     rows << Row{QStringLiteral("Forecast"), forecast, std::nullopt, false, false};
@@ -487,12 +511,16 @@ QList<PredictiveBufferingDiagnosticsRow> predictiveBufferingDiagnosticRows(const
     rows << Row{QStringLiteral("Workers"),
                 current.decision ? workerText(*current.decision)
                                  : (inFlight ? QStringLiteral("Starting\u2026") : QStringLiteral("Idle")),
-                previous && previous->decision ? std::optional(workerText(*previous->decision)) : std::nullopt, true, false};
+                previous && previous->decision ? std::optional(workerText(*previous->decision))
+                                               : std::nullopt,
+                true, false};
 
     rows << Row{QStringLiteral("Underruns"),
-                current.decision ? underrunText(*current.decision, inFlight)
-                                 : (inFlight ? QStringLiteral("None so far") : QStringLiteral("No reads yet")),
-                previous && previous->decision ? std::optional(underrunText(*previous->decision, false)) : std::nullopt,
+                current.decision
+                    ? underrunText(*current.decision, inFlight)
+                    : (inFlight ? QStringLiteral("None so far") : QStringLiteral("No reads yet")),
+                previous && previous->decision ? std::optional(underrunText(*previous->decision, false))
+                                               : std::nullopt,
                 true, current.decision && current.decision->starvationCount > 0};
 
     rows << Row{QStringLiteral("First chunk"),
@@ -501,7 +529,8 @@ QList<PredictiveBufferingDiagnosticsRow> predictiveBufferingDiagnosticRows(const
 
     const std::optional<StartupAudioMetrics> liveMetrics = inFlight ? in.startupAudioMetrics : std::nullopt;
     rows << Row{QStringLiteral("Engine breakdown"),
-                engineBreakdown(current.timing, liveMetrics).value_or(QStringLiteral("No engine-specific timing yet")),
+                engineBreakdown(current.timing, liveMetrics)
+                    .value_or(QStringLiteral("No engine-specific timing yet")),
                 previous ? engineBreakdown(previous->timing, std::nullopt) : std::nullopt, true, false};
 
     // The text while a live read has no measurement yet.
@@ -511,7 +540,8 @@ QList<PredictiveBufferingDiagnosticsRow> predictiveBufferingDiagnosticRows(const
         const std::optional<QDateTime> start =
             in.readActionTimingOwner ? in.readActionTimingOwner->startedAt : in.pendingReadActionStartedAt;
         if (start)
-            return QStringLiteral("Waiting (") + d(double(start->msecsTo(in.now)) / 1000.0) + QStringLiteral(" so far)");
+            return QStringLiteral("Waiting (") + d(double(start->msecsTo(in.now)) / 1000.0) +
+                   QStringLiteral(" so far)");
         return in.isAwaitingReadActionTiming ? QStringLiteral("Waiting for playback to start")
                                              : QStringLiteral("Not measured for this read");
     };
@@ -525,10 +555,12 @@ QList<PredictiveBufferingDiagnosticsRow> predictiveBufferingDiagnosticRows(const
     if (inFlight)
         scheduled = after("Scheduled after ", in.latestFirstAudioScheduledLatencySeconds).value_or(waiting());
     else
-        scheduled = after("Scheduled after ", finished ? finished->firstAudioScheduledLatencySeconds : std::nullopt)
-                        .value_or(QStringLiteral("No recent timing yet"));
+        scheduled =
+            after("Scheduled after ", finished ? finished->firstAudioScheduledLatencySeconds : std::nullopt)
+                .value_or(QStringLiteral("No recent timing yet"));
     rows << Row{QStringLiteral("First audio scheduled"), scheduled,
-                before ? after("Scheduled after ", before->firstAudioScheduledLatencySeconds) : std::nullopt, true, false};
+                before ? after("Scheduled after ", before->firstAudioScheduledLatencySeconds) : std::nullopt,
+                true, false};
 
     QString sound;
     if (inFlight) {
@@ -543,7 +575,8 @@ QList<PredictiveBufferingDiagnosticsRow> predictiveBufferingDiagnosticRows(const
                     .value_or(QStringLiteral("No recent timing yet"));
     }
     rows << Row{QStringLiteral("First sound"), sound,
-                before ? after("Detected after ", before->firstAudibleOutputLatencySeconds) : std::nullopt, true, false};
+                before ? after("Detected after ", before->firstAudibleOutputLatencySeconds) : std::nullopt,
+                true, false};
 
     FirstSoundInputs thisSound;
     thisSound.timing = current.timing;
@@ -562,21 +595,24 @@ QList<PredictiveBufferingDiagnosticsRow> predictiveBufferingDiagnosticRows(const
         beforeSound = firstSoundBreakdown({previous->timing, before->firstAudioScheduledLatencySeconds,
                                            before->handoffSeconds, std::nullopt, before->timedFromPlay});
     rows << Row{QStringLiteral("Breakdown"),
-                firstSoundBreakdown(thisSound).value_or(QStringLiteral("Waiting for enough timing data")), beforeSound,
-                true, false};
+                firstSoundBreakdown(thisSound).value_or(QStringLiteral("Waiting for enough timing data")),
+                beforeSound, true, false};
 
     QString learned;
     if (current.decision && current.decision->profileSummary)
-        learned = learnedProfileDescription(*current.decision->profileSummary, current.decision->predictionsTrusted);
+        learned = learnedProfileDescription(*current.decision->profileSummary,
+                                            current.decision->predictionsTrusted);
     else
-        learned = learnedProfileDescription(
-            in.learnedProfileSummary ? in.learnedProfileSummary(engine) : AdaptivePlaybackProfileSummary{}, std::nullopt);
+        learned = learnedProfileDescription(in.learnedProfileSummary ? in.learnedProfileSummary(engine)
+                                                                     : AdaptivePlaybackProfileSummary{},
+                                            std::nullopt);
     rows << Row{QStringLiteral("Learned profile"), learned, std::nullopt, false, false};
     return rows;
 }
 
-PredictiveBufferingDiagnosticInputs PredictiveBufferingDiagnosticInputs::of(const AppState& state,
-                                                                          std::optional<StartupAudioMetrics> startupAudioMetrics)
+PredictiveBufferingDiagnosticInputs
+PredictiveBufferingDiagnosticInputs::of(const AppState& state,
+                                        std::optional<StartupAudioMetrics> startupAudioMetrics)
 {
     PredictiveBufferingDiagnosticInputs in;
     const ReadTiming& t = state.readTiming();
@@ -599,9 +635,13 @@ PredictiveBufferingDiagnosticInputs PredictiveBufferingDiagnosticInputs::of(cons
     in.startupAudioMetrics = std::move(startupAudioMetrics);
     in.now = state.executor().wallClock();
     const AppState* s = &state;
-    in.backendDisplayName = [s](const QString& backendID) { return s->engines().backendDisplayName(backendID); };
+    in.backendDisplayName = [s](const QString& backendID) {
+        return s->engines().backendDisplayName(backendID);
+    };
     if (const auto profiles = state.services().predictiveProfileStore)
-        in.learnedProfileSummary = [profiles](const QString& backendID) { return profiles->summary(backendID); };
+        in.learnedProfileSummary = [profiles](const QString& backendID) {
+            return profiles->summary(backendID);
+        };
     return in;
 }
 

@@ -44,9 +44,11 @@ struct PredictiveBufferingDiagnosticInputs {
                                                   std::optional<StartupAudioMetrics> startupAudioMetrics);
 };
 
-QList<PredictiveBufferingDiagnosticsRow> predictiveBufferingDiagnosticRows(const PredictiveBufferingDiagnosticInputs& in);
+QList<PredictiveBufferingDiagnosticsRow>
+predictiveBufferingDiagnosticRows(const PredictiveBufferingDiagnosticInputs& in);
 
 // The learned-profile text of a summary; the trust value only when given.
-QString learnedProfileDescription(const AdaptivePlaybackProfileSummary& summary, std::optional<bool> predictionsTrusted);
+QString learnedProfileDescription(const AdaptivePlaybackProfileSummary& summary,
+                                  std::optional<bool> predictionsTrusted);
 
 } // namespace vz

@@ -36,8 +36,8 @@ void AppStateSupportCapture::setSupportCaptureEnabled(bool enabled)
         m_state->tasks().spawn(setEnabledIn(d.supportCaptureConfigurationTail, m_store, enabled));
 }
 
-Task<void> AppStateSupportCapture::setEnabledIn(TaskHandle<> previous, std::shared_ptr<SupportCaptureStore> store,
-                                                bool enabled)
+Task<void> AppStateSupportCapture::setEnabledIn(TaskHandle<> previous,
+                                                std::shared_ptr<SupportCaptureStore> store, bool enabled)
 {
     if (previous.isValid())
         co_await previous;
@@ -87,7 +87,8 @@ Task<void> AppStateSupportCapture::confirmOpenSupportWebsite()
     QStringList buttons;
     buttons << QStringLiteral("Open Website") << QStringLiteral("Cancel");
     const QString message = QStringLiteral("Open Support Website?");
-    const QString informative = QStringLiteral("This will open ") + url.toString() + QStringLiteral(" in your default browser.");
+    const QString informative =
+        QStringLiteral("This will open ") + url.toString() + QStringLiteral(" in your default browser.");
     auto asking = hooks.confirm(message, informative, buttons);
     const bool open = co_await std::move(asking);
     if (open && hooks.openURL)

@@ -30,7 +30,8 @@ public:
 
     static QString proposedPackageName();
     static QUrl supportWebsiteURL();
-    static inline const QString saveFailedStatusPrefix = QStringLiteral("Could not save the support package: ");
+    static inline const QString saveFailedStatusPrefix =
+        QStringLiteral("Could not save the support package: ");
 
     AppStateSupportCapture(AppState& state, std::shared_ptr<SupportCaptureStore> store,
                            std::shared_ptr<FileManaging> fileManager, Hooks hooks = {});
@@ -41,7 +42,8 @@ public:
     Task<void> confirmOpenSupportWebsite();
 
 private:
-    static Task<void> setEnabledIn(TaskHandle<> previous, std::shared_ptr<SupportCaptureStore> store, bool enabled);
+    static Task<void> setEnabledIn(TaskHandle<> previous, std::shared_ptr<SupportCaptureStore> store,
+                                   bool enabled);
 
     QPointer<AppState> m_state;
     std::shared_ptr<SupportCaptureStore> m_store;

@@ -43,7 +43,8 @@ QUrl DraftReaderDraftStore::unavailableBaseFolder()
                                QStringLiteral("-draft-reader"));
 }
 
-DraftReaderDraftStore::DraftReaderDraftStore(QUrl draftsDirectoryURL, std::shared_ptr<FileManaging> fileManager)
+DraftReaderDraftStore::DraftReaderDraftStore(QUrl draftsDirectoryURL,
+                                             std::shared_ptr<FileManaging> fileManager)
     : m_directory(standardized(draftsDirectoryURL)),
       m_fileManager(fileManager ? std::move(fileManager) : std::make_shared<SystemFileManager>())
 {
@@ -103,7 +104,8 @@ DraftReaderDraftStoring::Outcome<Unit> DraftReaderDraftStore::validatedDraftURL(
 
 QString DraftReaderDraftStore::sanitizedTitle(const QString& title)
 {
-    static const QRegularExpression lineBreaks(QStringLiteral("[\\n\\r\\x{2028}\\x{2029}\\x{0085}\\x{000B}\\x{000C}]+"));
+    static const QRegularExpression lineBreaks(
+        QStringLiteral("[\\n\\r\\x{2028}\\x{2029}\\x{0085}\\x{000B}\\x{000C}]+"));
     QString name = title.trimmed();
     name = name.split(lineBreaks, Qt::SkipEmptyParts).join(QLatin1Char(' '));
     name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char(':'), QLatin1Char('-'));
@@ -114,8 +116,8 @@ QString DraftReaderDraftStore::sanitizedTitle(const QString& title)
     return name;
 }
 
-DraftReaderDraftStoring::Outcome<QUrl> DraftReaderDraftStore::draftURL(const QString& title,
-                                                                        const std::optional<QUrl>& replacing) const
+DraftReaderDraftStoring::Outcome<QUrl>
+DraftReaderDraftStore::draftURL(const QString& title, const std::optional<QUrl>& replacing) const
 {
     const QString name = sanitizedTitle(title);
     if (name.isEmpty())
@@ -135,7 +137,8 @@ DraftReaderDraftStoring::Outcome<QUrl> DraftReaderDraftStore::draftURL(const QSt
     return standardized(QUrl::fromLocalFile(candidate));
 }
 
-DraftReaderDraftStoring::Outcome<DraftReaderDraft> DraftReaderDraftStore::save(const QString& text, const QString& title)
+DraftReaderDraftStoring::Outcome<DraftReaderDraft> DraftReaderDraftStore::save(const QString& text,
+                                                                               const QString& title)
 {
     if (auto ensured = ensureDraftsDirectory(); !ensured)
         return fail(ensured.error());
@@ -152,8 +155,8 @@ DraftReaderDraftStoring::Outcome<DraftReaderDraft> DraftReaderDraftStore::save(c
     return draftOf(*target);
 }
 
-DraftReaderDraftStoring::Outcome<DraftReaderDraft> DraftReaderDraftStore::save(const QString& text, const QString& title,
-                                                                               const QUrl& replacing)
+DraftReaderDraftStoring::Outcome<DraftReaderDraft>
+DraftReaderDraftStore::save(const QString& text, const QString& title, const QUrl& replacing)
 {
     if (auto valid = validatedDraftURL(replacing); !valid)
         return fail(valid.error());

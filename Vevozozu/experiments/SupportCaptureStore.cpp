@@ -29,24 +29,36 @@ QMap<QString, QString> fieldGuide()
         {"textEncoding", "How every *TextBase64 value is encoded."},
         {"checksumDescription", "How final chunk integrity checks are calculated."},
         {"reads", "At most the three most recent captured Zero Zov reads, oldest first."},
-        {"reads[].id", "Stable ID that links source, prepared text, final chunks, configuration, and outcome for one read."},
+        {"reads[].id", "Stable ID that links source, prepared text, final chunks, configuration, and outcome "
+                       "for one read."},
         {"reads[].capturedAt", "UTC time when " + name + " accepted this read."},
         {"reads[].backendID", "Machine-readable engine identifier selected for this read."},
         {"reads[].voiceID", "Machine-readable voice identifier selected for this read."},
-        {"reads[].sourceTextBase64", "Original text received by " + name + " before Reader Helper and speech normalization."},
-        {"reads[].preparedTextBase64", "Text after Reader Helper and speech normalization, before final pronunciation overrides."},
-        {"reads[].chunks", "Final text sent to the engine, one record for each synthesis request after pronunciation overrides."},
+        {"reads[].sourceTextBase64",
+         "Original text received by " + name + " before Reader Helper and speech normalization."},
+        {"reads[].preparedTextBase64",
+         "Text after Reader Helper and speech normalization, before final pronunciation overrides."},
+        {"reads[].chunks", "Final text sent to the engine, one record for each synthesis request after "
+                           "pronunciation overrides."},
         {"reads[].chunks[].index", "Zero-based synthesis-request order within the read."},
-        {"reads[].chunks[].textBase64", "Final engine text for this synthesis request, Base64-encoded UTF-8."},
+        {"reads[].chunks[].textBase64",
+         "Final engine text for this synthesis request, Base64-encoded UTF-8."},
         {"reads[].chunks[].textSHA256", "SHA-256 checksum for the decoded final engine text."},
-        {"reads[].synthesisSnapshot", "Effective engine, voice, chunker version, text signature, and engine settings used for this read."},
-        {"reads[].synthesisSnapshot.settingsPayload", "Engine-specific effective settings and pronunciation overrides."},
-        {"reads[].textProcessing", "Text-processing state that can explain differences between source and prepared text."},
-        {"reads[].textProcessing.speechNormalizationEnabled", "Whether Speech Normalization was enabled for this read."},
-        {"reads[].textProcessing.readerHelperResult", "Reader Helper result: applied, unchanged, skipped, failed, in_progress, or not_recorded."},
-        {"reads[].textProcessing.readerHelperProfileID", "Legacy Reader Helper profile identifier; empty for current captures."},
+        {"reads[].synthesisSnapshot",
+         "Effective engine, voice, chunker version, text signature, and engine settings used for this read."},
+        {"reads[].synthesisSnapshot.settingsPayload",
+         "Engine-specific effective settings and pronunciation overrides."},
+        {"reads[].textProcessing",
+         "Text-processing state that can explain differences between source and prepared text."},
+        {"reads[].textProcessing.speechNormalizationEnabled",
+         "Whether Speech Normalization was enabled for this read."},
+        {"reads[].textProcessing.readerHelperResult",
+         "Reader Helper result: applied, unchanged, skipped, failed, in_progress, or not_recorded."},
+        {"reads[].textProcessing.readerHelperProfileID",
+         "Legacy Reader Helper profile identifier; empty for current captures."},
         {"reads[].outcome", "pending, completed, stopped, interrupted, or failed."},
-        {"reads[].failureDiagnostic", "Full playback diagnostic for failed reads only; engine and speech service failures can include engine-specific error details."},
+        {"reads[].failureDiagnostic", "Full playback diagnostic for failed reads only; engine and speech "
+                                      "service failures can include engine-specific error details."},
     };
 }
 
@@ -118,8 +130,8 @@ std::optional<QUuid> SupportCaptureStore::recordRead(const QUuid& id, const QStr
                                                      const QString& preparedText, const QString& backendID,
                                                      const QString& voiceID,
                                                      const PlaylistSynthesisSnapshot& synthesisSnapshot,
-                                                     bool speechNormalizationEnabled, const QString& readerHelperResult,
-                                                     bool captureEnabled)
+                                                     bool speechNormalizationEnabled,
+                                                     const QString& readerHelperResult, bool captureEnabled)
 {
     std::lock_guard guard(m_lock);
     if (captureEnabled != m_isEnabled) {
@@ -150,23 +162,28 @@ void SupportCaptureStore::recordFinalChunk(std::optional<QUuid> readID, qint64 i
     std::lock_guard guard(m_lock);
     if (!m_isEnabled || !readID)
         return;
-    const auto read = std::find_if(m_reads.begin(), m_reads.end(), [&](const CapturedRead& r) { return r.id == *readID; });
+    const auto read =
+        std::find_if(m_reads.begin(), m_reads.end(), [&](const CapturedRead& r) { return r.id == *readID; });
     if (read == m_reads.end())
         return;
     const QByteArray bytes = text.toUtf8();
     read->chunks.removeIf([&](const CapturedRead::Chunk& c) { return c.index == index; });
-    read->chunks.append({index, base64(bytes),
-                         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())});
-    std::stable_sort(read->chunks.begin(), read->chunks.end(),
-                     [](const CapturedRead::Chunk& a, const CapturedRead::Chunk& b) { return a.index < b.index; });
+    read->chunks.append(
+        {index, base64(bytes),
+         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())});
+    std::stable_sort(
+        read->chunks.begin(), read->chunks.end(),
+        [](const CapturedRead::Chunk& a, const CapturedRead::Chunk& b) { return a.index < b.index; });
 }
 
-void SupportCaptureStore::recordOutcome(const QUuid& readID, Outcome outcome, std::optional<QString> failureDiagnostic)
+void SupportCaptureStore::recordOutcome(const QUuid& readID, Outcome outcome,
+                                        std::optional<QString> failureDiagnostic)
 {
     std::lock_guard guard(m_lock);
     if (!m_isEnabled)
         return;
-    const auto read = std::find_if(m_reads.begin(), m_reads.end(), [&](const CapturedRead& r) { return r.id == readID; });
+    const auto read =
+        std::find_if(m_reads.begin(), m_reads.end(), [&](const CapturedRead& r) { return r.id == readID; });
     if (read == m_reads.end())
         return;
     read->outcome = outcome;
@@ -184,15 +201,17 @@ SupportCaptureStore::Package SupportCaptureStore::makePackage(QList<CapturedRead
     Package p;
     p.format = QString(ProductIdentity::identifierToken) + QStringLiteral("-support-capture");
     p.version = 4;
-    p.packageDescription = QStringLiteral("Local-only ") + QString(ProductIdentity::displayName) +
-                           QStringLiteral(" troubleshooting data. Nothing is sent automatically; the person who "
-                                          "saves this file chooses whether to share it.");
+    p.packageDescription =
+        QStringLiteral("Local-only ") + QString(ProductIdentity::displayName) +
+        QStringLiteral(" troubleshooting data. Nothing is sent automatically; the person who "
+                       "saves this file chooses whether to share it.");
     p.exportedAt = m_now();
     p.retentionLimit = maximumReadCount;
-    p.textEncoding =
-        QStringLiteral("All *TextBase64 fields contain Base64-encoded UTF-8 text. Decode them before inspecting text.");
-    p.checksumDescription = QStringLiteral("Each chunk textSHA256 is a lowercase hexadecimal SHA-256 checksum of that "
-                                           "chunk's decoded UTF-8 final text.");
+    p.textEncoding = QStringLiteral(
+        "All *TextBase64 fields contain Base64-encoded UTF-8 text. Decode them before inspecting text.");
+    p.checksumDescription =
+        QStringLiteral("Each chunk textSHA256 is a lowercase hexadecimal SHA-256 checksum of that "
+                       "chunk's decoded UTF-8 final text.");
     p.fieldGuide = fieldGuide();
     p.reads = std::move(reads);
     return p;
@@ -231,8 +250,8 @@ Result<std::optional<QByteArray>, QString> SupportCaptureStore::exportPackage() 
     }
 }
 
-Task<void> SupportCaptureStore::reportFinalChunk(std::shared_ptr<SupportCaptureStore> store, std::optional<QUuid> readID,
-                                                 qint64 index, QString text)
+Task<void> SupportCaptureStore::reportFinalChunk(std::shared_ptr<SupportCaptureStore> store,
+                                                 std::optional<QUuid> readID, qint64 index, QString text)
 {
     store->recordFinalChunk(readID, index, text);
     co_return;

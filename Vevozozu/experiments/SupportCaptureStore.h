@@ -30,7 +30,7 @@ public:
 
     struct TextProcessing {
         bool speechNormalizationEnabled = false;
-        QString readerHelperResult; // "in_progress", "applied", …, "not_recorded"
+        QString readerHelperResult;                   // "in_progress", "applied", …, "not_recorded"
         std::optional<QString> readerHelperProfileID; // never set by this system
         bool operator==(const TextProcessing&) const = default;
     };
@@ -78,8 +78,9 @@ public:
     // Returns the id when the read was kept, none while capture is off.
     std::optional<QUuid> recordRead(const QUuid& id, const QString& sourceText, const QString& preparedText,
                                     const QString& backendID, const QString& voiceID,
-                                    const PlaylistSynthesisSnapshot& synthesisSnapshot, bool speechNormalizationEnabled,
-                                    const QString& readerHelperResult, bool captureEnabled);
+                                    const PlaylistSynthesisSnapshot& synthesisSnapshot,
+                                    bool speechNormalizationEnabled, const QString& readerHelperResult,
+                                    bool captureEnabled);
     void recordFinalChunk(std::optional<QUuid> readID, qint64 index, const QString& text);
     void recordOutcome(const QUuid& readID, Outcome outcome, std::optional<QString> failureDiagnostic);
     void clear();
@@ -91,8 +92,8 @@ public:
     QList<CapturedRead> reads() const;
 
     // The coordinator's final-chunk hook, for the composition root.
-    static Task<void> reportFinalChunk(std::shared_ptr<SupportCaptureStore> store, std::optional<QUuid> readID,
-                                       qint64 index, QString text);
+    static Task<void> reportFinalChunk(std::shared_ptr<SupportCaptureStore> store,
+                                       std::optional<QUuid> readID, qint64 index, QString text);
 
     static QByteArray encodePackage(const Package& package);
     static QString outcomeText(Outcome outcome);

@@ -19,7 +19,14 @@ namespace vz {
 // Why a History write failed. Only the persistent store fails; the message is the database's own
 // (or the file system's, or the encoder's), and carries no sentence for the user.
 struct HistoryEntryStoreError {
-    enum class Kind { openFailed, prepareFailed, stepFailed, decodeFailed, folderCreationFailed, encodingFailed };
+    enum class Kind {
+        openFailed,
+        prepareFailed,
+        stepFailed,
+        decodeFailed,
+        folderCreationFailed,
+        encodingFailed
+    };
     Kind kind = Kind::stepFailed;
     QString message;
 
@@ -41,9 +48,9 @@ public:
                                                          const QString& completedAt,
                                                          std::optional<double> actualDurationSeconds) = 0;
     virtual Status<HistoryEntryStoreError> updateActualDuration(const QUuid& id, double seconds) = 0;
-    virtual Status<HistoryEntryStoreError> markInterrupted(const QUuid& id, const QString& completedAt,
-                                                           std::optional<qint64> resumeChunkIndex,
-                                                           std::optional<double> approximateElapsedSeconds) = 0;
+    virtual Status<HistoryEntryStoreError>
+    markInterrupted(const QUuid& id, const QString& completedAt, std::optional<qint64> resumeChunkIndex,
+                    std::optional<double> approximateElapsedSeconds) = 0;
     virtual Status<HistoryEntryStoreError> markStarted(const QUuid& id, const QDateTime& startedAt,
                                                        const QString& completedAt) = 0;
     virtual Status<HistoryEntryStoreError> markSkipped(const QUuid& id, const QString& completedAt) = 0;

@@ -9,8 +9,8 @@
 namespace vz {
 
 struct HistoryOriginalCacheValidation {
-    QList<PreparedAudioChunk> retainedChunks; // playable as they are, ascending chunk index
-    QSet<qint64> missingChunkIndexes;         // to synthesise again; never retained
+    QList<PreparedAudioChunk> retainedChunks;    // playable as they are, ascending chunk index
+    QSet<qint64> missingChunkIndexes;            // to synthesise again; never retained
     QSet<qint64> wordTimingRecoveryChunkIndexes; // retained, but their word timing should be made again
 
     bool operator==(const HistoryOriginalCacheValidation&) const = default;

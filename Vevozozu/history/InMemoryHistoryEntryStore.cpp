@@ -48,10 +48,12 @@ Status<HistoryEntryStoreError> InMemoryHistoryEntryStore::markCompleted(const QU
                                                                         const QString& completedAt,
                                                                         std::optional<double> actual)
 {
-    return changeEntry(id, [&](const HistoryEntry& e) { return e.markingCompleted(completedAtDate, completedAt, actual); });
+    return changeEntry(
+        id, [&](const HistoryEntry& e) { return e.markingCompleted(completedAtDate, completedAt, actual); });
 }
 
-Status<HistoryEntryStoreError> InMemoryHistoryEntryStore::updateActualDuration(const QUuid& id, double seconds)
+Status<HistoryEntryStoreError> InMemoryHistoryEntryStore::updateActualDuration(const QUuid& id,
+                                                                               double seconds)
 {
     return changeEntry(id, [&](const HistoryEntry& e) { return e.settingActualDuration(seconds); });
 }
@@ -61,25 +63,29 @@ Status<HistoryEntryStoreError> InMemoryHistoryEntryStore::markInterrupted(const 
                                                                           std::optional<qint64> chunkIndex,
                                                                           std::optional<double> elapsed)
 {
-    return changeEntry(id, [&](const HistoryEntry& e) { return e.markingInterrupted(completedAt, chunkIndex, elapsed); });
+    return changeEntry(
+        id, [&](const HistoryEntry& e) { return e.markingInterrupted(completedAt, chunkIndex, elapsed); });
 }
 
-Status<HistoryEntryStoreError> InMemoryHistoryEntryStore::markStarted(const QUuid& id, const QDateTime& startedAt,
+Status<HistoryEntryStoreError> InMemoryHistoryEntryStore::markStarted(const QUuid& id,
+                                                                      const QDateTime& startedAt,
                                                                       const QString& completedAt)
 {
     return changeEntry(id, [&](const HistoryEntry& e) { return e.markingStarted(startedAt, completedAt); });
 }
 
-Status<HistoryEntryStoreError> InMemoryHistoryEntryStore::markSkipped(const QUuid& id, const QString& completedAt)
+Status<HistoryEntryStoreError> InMemoryHistoryEntryStore::markSkipped(const QUuid& id,
+                                                                      const QString& completedAt)
 {
     return changeEntry(id, [&](const HistoryEntry& e) { return e.markingSkipped(completedAt); });
 }
 
-Status<HistoryEntryStoreError> InMemoryHistoryEntryStore::updateResumePosition(const QUuid& id,
-                                                                               std::optional<qint64> chunkIndex,
-                                                                               std::optional<double> elapsed)
+Status<HistoryEntryStoreError>
+InMemoryHistoryEntryStore::updateResumePosition(const QUuid& id, std::optional<qint64> chunkIndex,
+                                                std::optional<double> elapsed)
 {
-    return changeEntry(id, [&](const HistoryEntry& e) { return e.settingResumePosition(chunkIndex, elapsed); });
+    return changeEntry(id,
+                       [&](const HistoryEntry& e) { return e.settingResumePosition(chunkIndex, elapsed); });
 }
 
 QHash<QUuid, HistoryEntry> InMemoryHistoryEntryStore::entries() const

@@ -32,8 +32,9 @@ public:
     Status<HistoryEntryStoreError> markStarted(const QUuid& id, const QDateTime& startedAt,
                                                const QString& completedAt) override;
     Status<HistoryEntryStoreError> markSkipped(const QUuid& id, const QString& completedAt) override;
-    Status<HistoryEntryStoreError> updateResumePosition(const QUuid& id, std::optional<qint64> resumeChunkIndex,
-                                                        std::optional<double> approximateElapsedSeconds) override;
+    Status<HistoryEntryStoreError>
+    updateResumePosition(const QUuid& id, std::optional<qint64> resumeChunkIndex,
+                         std::optional<double> approximateElapsedSeconds) override;
 
     // Copies of what is stored, for tests and diagnostics.
     QHash<QUuid, HistoryEntry> entries() const;

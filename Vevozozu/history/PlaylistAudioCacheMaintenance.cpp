@@ -18,7 +18,8 @@ bool isLowDisk(const std::optional<qint64>& available)
 } // namespace
 
 PlaylistAudioCacheMaintenance::PlaylistAudioCacheMaintenance(
-    std::shared_ptr<PlaylistAudioCaching> cacheStore, std::shared_ptr<PlaylistAudioDiskSpaceProviding> diskSpaceProvider)
+    std::shared_ptr<PlaylistAudioCaching> cacheStore,
+    std::shared_ptr<PlaylistAudioDiskSpaceProviding> diskSpaceProvider)
     : m_cacheStore(std::move(cacheStore)),
       m_diskSpaceProvider(diskSpaceProvider ? std::move(diskSpaceProvider)
                                             : std::make_shared<SystemPlaylistAudioDiskSpaceProvider>())
@@ -43,10 +44,11 @@ PlaylistAudioCacheMaintenance::trimOrder(const PlaylistAudioCacheStorageSnapshot
         const auto row = index.constFind(entry.historyEntryID);
         if (row != index.constEnd() && row->keepAudio)
             continue;
-        std::optional<QDateTime> age = row != index.constEnd() && row->lastAccessedAt ? row->lastAccessedAt
-                                                                                       : entry.lastModifiedAt;
+        std::optional<QDateTime> age =
+            row != index.constEnd() && row->lastAccessedAt ? row->lastAccessedAt : entry.lastModifiedAt;
         const qint64 ageKey = age ? age->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-        keyed.append({{entry.historyEntryID, entry.byteCount, age}, ageKey, uuidString(entry.historyEntryID)});
+        keyed.append(
+            {{entry.historyEntryID, entry.byteCount, age}, ageKey, uuidString(entry.historyEntryID)});
     }
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.ageKey != b.ageKey)
@@ -108,7 +110,8 @@ PlaylistAudioCacheMaintenance::trim(PlaylistAudioCachePolicy policy, const QSet<
     result.availableBytes = available;
     result.configuredLimitBytes = limit;
     result.lowDiskProtectionActive = isLowDisk(available);
-    result.persistentCachingAllowed = !result.lowDiskProtectionActive && policy != PlaylistAudioCachePolicy::disabled;
+    result.persistentCachingAllowed =
+        !result.lowDiskProtectionActive && policy != PlaylistAudioCachePolicy::disabled;
     return result;
 }
 

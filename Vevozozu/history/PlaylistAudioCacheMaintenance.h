@@ -33,8 +33,9 @@ struct PlaylistAudioCacheTrimCandidate {
 class PlaylistAudioCacheMaintenance {
 public:
     // The system's free-space provider unless another is given.
-    explicit PlaylistAudioCacheMaintenance(std::shared_ptr<PlaylistAudioCaching> cacheStore,
-                                           std::shared_ptr<PlaylistAudioDiskSpaceProviding> diskSpaceProvider = {});
+    explicit PlaylistAudioCacheMaintenance(
+        std::shared_ptr<PlaylistAudioCaching> cacheStore,
+        std::shared_ptr<PlaylistAudioDiskSpaceProviding> diskSpaceProvider = {});
 
     // protectedEntryIDs: every entry whose audio is being written or played, or is about to be; storage:
     // a walk made just before. A failed index load deletes nothing; a failed deletion ends the run, and

@@ -108,8 +108,8 @@ QString PlaylistAudioCacheStatus::summaryText() const
 {
     if (!configuredLimitBytes)
         return formattedByteCount(usedBytes) + QStringLiteral(" used \u2022 Smart limit");
-    return formattedByteCount(usedBytes) + QStringLiteral(" of ") + formattedByteCount(*configuredLimitBytes) +
-           QStringLiteral(" used");
+    return formattedByteCount(usedBytes) + QStringLiteral(" of ") +
+           formattedByteCount(*configuredLimitBytes) + QStringLiteral(" used");
 }
 
 } // namespace vz

@@ -11,7 +11,14 @@ namespace vz {
 
 class PreferenceStore;
 
-enum class PlaylistAudioCachePolicy { twoGigabytes, fiveGigabytes, tenGigabytes, twentyFiveGigabytes, smart, disabled };
+enum class PlaylistAudioCachePolicy {
+    twoGigabytes,
+    fiveGigabytes,
+    tenGigabytes,
+    twentyFiveGigabytes,
+    smart,
+    disabled
+};
 inline constexpr std::array<PlaylistAudioCachePolicy, 6> allPlaylistAudioCachePolicies{
     PlaylistAudioCachePolicy::twoGigabytes, PlaylistAudioCachePolicy::fiveGigabytes,
     PlaylistAudioCachePolicy::tenGigabytes, PlaylistAudioCachePolicy::twentyFiveGigabytes,
@@ -42,7 +49,7 @@ PlaylistAudioCachePolicy loadPlaylistAudioCachePolicy(const PreferenceStore& pre
 void save(PlaylistAudioCachePolicy policy, PreferenceStore& preferences);
 
 struct PlaylistAudioCacheMaintenanceResult {
-    qint64 usedBytes = 0; // left after the run, protected and pinned entries included
+    qint64 usedBytes = 0;                 // left after the run, protected and pinned entries included
     std::optional<qint64> availableBytes; // measured once, raised by each deletion
     std::optional<qint64> configuredLimitBytes;
     bool lowDiskProtectionActive = false;

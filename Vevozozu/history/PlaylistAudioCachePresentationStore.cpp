@@ -4,7 +4,8 @@
 
 namespace vz {
 
-PlaylistAudioCachePresentationState::PlaylistAudioCachePresentationState(const QUuid& historyEntryID, QObject* parent)
+PlaylistAudioCachePresentationState::PlaylistAudioCachePresentationState(const QUuid& historyEntryID,
+                                                                         QObject* parent)
     : QObject(parent), m_historyEntryID(historyEntryID)
 {
 }
@@ -33,12 +34,14 @@ void PlaylistAudioCachePresentationState::raiseValidationRevision()
 
 PlaylistAudioCachePresentationStore::PlaylistAudioCachePresentationStore(QObject* parent) : QObject(parent) {}
 
-PlaylistAudioCachePresentationState* PlaylistAudioCachePresentationStore::state(const QUuid& historyEntryID) const
+PlaylistAudioCachePresentationState*
+PlaylistAudioCachePresentationStore::state(const QUuid& historyEntryID) const
 {
     return m_states.value(historyEntryID, nullptr);
 }
 
-PlaylistAudioCachePresentationState* PlaylistAudioCachePresentationStore::stateMakingIfMissing(const QUuid& id)
+PlaylistAudioCachePresentationState*
+PlaylistAudioCachePresentationStore::stateMakingIfMissing(const QUuid& id)
 {
     auto*& state = m_states[id];
     if (!state)

@@ -64,7 +64,10 @@ public:
     PlaylistAudioCachePresentationState* state(const QUuid& historyEntryID) const;
     const QHash<QUuid, PlaylistAudioCachePresentationState*>& statesByEntryID() const { return m_states; }
     const QSet<QUuid>& synchronizedProtectedEntryIDs() const { return m_synchronizedProtectedEntryIDs; }
-    bool hasValidationTask(const QUuid& historyEntryID) const { return m_validationTasks.contains(historyEntryID); }
+    bool hasValidationTask(const QUuid& historyEntryID) const
+    {
+        return m_validationTasks.contains(historyEntryID);
+    }
     // A running check of an entry's audio, cancelled when the entry's state is next changed.
     void setValidationTask(const QUuid& historyEntryID, ValidationTask task);
 

@@ -47,7 +47,8 @@ QString tooLargeToKeep(const QString& file, qint64 limit)
 
 } // namespace
 
-PlaylistAudioCacheStore::PlaylistAudioCacheStore(const QUrl& libraryURL, std::shared_ptr<FileManaging> fileManager,
+PlaylistAudioCacheStore::PlaylistAudioCacheStore(const QUrl& libraryURL,
+                                                 std::shared_ptr<FileManaging> fileManager,
                                                  std::shared_ptr<std::mutex> manifestLock)
     : m_libraryPath(standardized(libraryURL.toLocalFile())),
       m_fileManager(fileManager ? std::move(fileManager) : std::make_shared<SystemFileManager>()),
@@ -123,7 +124,8 @@ std::optional<AudioFileProbe> PlaylistAudioCacheStore::probeAudioFile(const QUrl
     return AudioFileProbe{sampleRate, duration, qint64(file->length())};
 }
 
-PlaylistAudioCacheStore::LoadedManifest PlaylistAudioCacheStore::loadManifest(const QUuid& historyEntryID) const
+PlaylistAudioCacheStore::LoadedManifest
+PlaylistAudioCacheStore::loadManifest(const QUuid& historyEntryID) const
 {
     const QString path = manifestURL(historyEntryID).toLocalFile();
     LoadedManifest loaded;
@@ -207,8 +209,9 @@ PlaylistAudioCacheStore::storedManifest(const QUuid& historyEntryID) const
     return std::move(*loaded.manifest);
 }
 
-PlaylistAudioCacheResult<QString> PlaylistAudioCacheStore::chunkFilePath(const QUuid& historyEntryID,
-                                                                         const PlaylistAudioManifestChunk& chunk) const
+PlaylistAudioCacheResult<QString>
+PlaylistAudioCacheStore::chunkFilePath(const QUuid& historyEntryID,
+                                       const PlaylistAudioManifestChunk& chunk) const
 {
     const QString folder = entryFolderPath(historyEntryID);
     const QString path = appending(folder, chunk.relativePath);
@@ -242,7 +245,8 @@ PlaylistAudioCacheStatusResult PlaylistAudioCacheStore::saveManifest(const Playl
     return Unit{};
 }
 
-PlaylistAudioCacheResult<QUrl> PlaylistAudioCacheStore::outputURL(const QUuid& historyEntryID, qint64 chunkIndex)
+PlaylistAudioCacheResult<QUrl> PlaylistAudioCacheStore::outputURL(const QUuid& historyEntryID,
+                                                                  qint64 chunkIndex)
 {
     const auto loaded = loadManifest(historyEntryID);
     if (!loaded.exists)
@@ -250,7 +254,8 @@ PlaylistAudioCacheResult<QUrl> PlaylistAudioCacheStore::outputURL(const QUuid& h
     if (loaded.failure)
         return fail(*loaded.failure);
     const auto& chunks = loaded.manifest->chunks;
-    const auto chunk = std::find_if(chunks.begin(), chunks.end(), [&](const auto& c) { return c.index == chunkIndex; });
+    const auto chunk =
+        std::find_if(chunks.begin(), chunks.end(), [&](const auto& c) { return c.index == chunkIndex; });
     if (chunk == chunks.end())
         return fail(CacheFailure::store(StoreError::cacheIncomplete));
     auto path = chunkFilePath(historyEntryID, *chunk);
@@ -262,8 +267,8 @@ PlaylistAudioCacheResult<QUrl> PlaylistAudioCacheStore::outputURL(const QUuid& h
 }
 
 // One manifest read and one folder check for the whole read, not one per chunk.
-PlaylistAudioCacheResult<QHash<qint64, QUrl>> PlaylistAudioCacheStore::outputURLs(const QUuid& historyEntryID,
-                                                                                 const QList<qint64>& chunkIndexes)
+PlaylistAudioCacheResult<QHash<qint64, QUrl>>
+PlaylistAudioCacheStore::outputURLs(const QUuid& historyEntryID, const QList<qint64>& chunkIndexes)
 {
     const auto loaded = loadManifest(historyEntryID);
     if (!loaded.exists)
@@ -399,7 +404,8 @@ PlaylistAudioCacheResult<PlaylistAudioCacheStorageSnapshot> PlaylistAudioCacheSt
     return snapshot;
 }
 
-PlaylistAudioCacheResult<QHash<QUuid, PlaylistAudioCacheMetadata>> PlaylistAudioCacheStore::loadMetadataIndex() const
+PlaylistAudioCacheResult<QHash<QUuid, PlaylistAudioCacheMetadata>>
+PlaylistAudioCacheStore::loadMetadataIndex() const
 {
     const QString path = metadataIndexURL().toLocalFile();
     if (!m_fileManager->fileExists(path))

@@ -50,8 +50,10 @@ public:
     std::mutex& manifestLock() override { return *m_manifestLock; }
     std::mutex& metadataLock() override { return m_metadataLock; }
     PlaylistAudioCacheResult<QHash<QUuid, PlaylistAudioCacheMetadata>> loadMetadataIndex() const override;
-    PlaylistAudioCacheStatusResult saveMetadataIndex(const QHash<QUuid, PlaylistAudioCacheMetadata>& index) override;
-    PlaylistAudioCacheStatusResult updateLastAccessed(const QUuid& historyEntryID, const QDateTime& at) override;
+    PlaylistAudioCacheStatusResult
+    saveMetadataIndex(const QHash<QUuid, PlaylistAudioCacheMetadata>& index) override;
+    PlaylistAudioCacheStatusResult updateLastAccessed(const QUuid& historyEntryID,
+                                                      const QDateTime& at) override;
     PlaylistAudioCacheStatusResult removeMetadata(const QSet<QUuid>& historyEntryIDs) override;
 
     PlaylistAudioCacheStatusResult removeCachedAudio(const QSet<QUuid>& historyEntryIDs) override;
@@ -67,7 +69,7 @@ public:
 private:
     struct LoadedManifest {
         bool exists = false;
-        std::optional<PlaylistAudioManifest> manifest; // none when absent, unreadable or undecodable
+        std::optional<PlaylistAudioManifest> manifest;    // none when absent, unreadable or undecodable
         std::optional<PlaylistAudioCacheFailure> failure; // why an existing one did not read
     };
     LoadedManifest loadManifest(const QUuid& historyEntryID) const;

@@ -7,7 +7,11 @@
 
 namespace vz {
 
-enum class PlaylistAudioCacheStoreError { outputPathOutsideHistoryLibrary, manifestNotFound, cacheIncomplete };
+enum class PlaylistAudioCacheStoreError {
+    outputPathOutsideHistoryLibrary,
+    manifestNotFound,
+    cacheIncomplete
+};
 
 // The user-facing sentence.
 QString description(PlaylistAudioCacheStoreError error);

@@ -20,8 +20,8 @@ namespace {
 // negative, where a duration of exactly 0 counts only once verified.
 bool hasTrustedDuration(const PlaylistAudioManifestChunk& chunk)
 {
-    return chunk.sampleRate && std::isfinite(*chunk.sampleRate) && *chunk.sampleRate > 0 && chunk.durationSeconds &&
-           std::isfinite(*chunk.durationSeconds) && *chunk.durationSeconds >= 0 &&
+    return chunk.sampleRate && std::isfinite(*chunk.sampleRate) && *chunk.sampleRate > 0 &&
+           chunk.durationSeconds && std::isfinite(*chunk.durationSeconds) && *chunk.durationSeconds >= 0 &&
            (*chunk.durationSeconds != 0 || chunk.durationWasVerified == true);
 }
 
@@ -29,21 +29,24 @@ constexpr qint64 wordTimingRecoveryBudget = 2;
 
 } // namespace
 
-PlaylistAudioCacheStatusResult PlaylistAudioCacheStore::prepareManifest(const QUuid& historyEntryID,
-                                                                        const PlaylistSynthesisSnapshot& snapshot,
-                                                                        const QList<QueueItemPlaybackChunk>& chunks)
+PlaylistAudioCacheStatusResult
+PlaylistAudioCacheStore::prepareManifest(const QUuid& historyEntryID,
+                                         const PlaylistSynthesisSnapshot& snapshot,
+                                         const QList<QueueItemPlaybackChunk>& chunks)
 {
     std::lock_guard guard(*m_manifestLock);
     const QString folder = entryFolderPath(historyEntryID);
     if (!isInside(folder))
-        return fail(PlaylistAudioCacheFailure::store(PlaylistAudioCacheStoreError::outputPathOutsideHistoryLibrary));
+        return fail(
+            PlaylistAudioCacheFailure::store(PlaylistAudioCacheStoreError::outputPathOutsideHistoryLibrary));
 
     if (const auto loaded = loadManifest(historyEntryID); loaded.manifest) {
         const auto& kept = *loaded.manifest;
-        const bool same = kept.historyEntryID == historyEntryID && kept.snapshot == snapshot &&
-                          kept.chunks.size() == chunks.size() &&
-                          std::equal(kept.chunks.begin(), kept.chunks.end(), chunks.begin(),
-                                     [](const auto& a, const auto& b) { return a.index == b.id && a.text == b.text; });
+        const bool same =
+            kept.historyEntryID == historyEntryID && kept.snapshot == snapshot &&
+            kept.chunks.size() == chunks.size() &&
+            std::equal(kept.chunks.begin(), kept.chunks.end(), chunks.begin(),
+                       [](const auto& a, const auto& b) { return a.index == b.id && a.text == b.text; });
         if (same)
             return Unit{};
     }
@@ -59,12 +62,14 @@ PlaylistAudioCacheStatusResult PlaylistAudioCacheStore::prepareManifest(const QU
     fresh.historyEntryID = historyEntryID;
     fresh.snapshot = snapshot;
     for (const auto& chunk : chunks)
-        fresh.chunks.append({chunk.id, chunk.text, PlaylistAudioManifestChunk::relativePathForIndex(chunk.id)});
+        fresh.chunks.append(
+            {chunk.id, chunk.text, PlaylistAudioManifestChunk::relativePathForIndex(chunk.id)});
     return saveManifest(fresh, historyEntryID);
 }
 
 PlaylistAudioCacheResult<std::optional<HistoryOriginalCacheValidation>>
-PlaylistAudioCacheStore::validateOriginalCache(const QUuid& historyEntryID, const PlaylistSynthesisSnapshot& snapshot,
+PlaylistAudioCacheStore::validateOriginalCache(const QUuid& historyEntryID,
+                                               const PlaylistSynthesisSnapshot& snapshot,
                                                const QList<ReadNowChunk>& chunks, const QUuid& requestID)
 {
     std::lock_guard guard(*m_manifestLock);
@@ -83,8 +88,9 @@ PlaylistAudioCacheStore::validateOriginalCache(const QUuid& historyEntryID, cons
 
     QList<qsizetype> order(manifest.chunks.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return manifest.chunks[a].index < manifest.chunks[b].index; });
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return manifest.chunks[a].index < manifest.chunks[b].index;
+    });
 
     HistoryOriginalCacheValidation result;
     bool changed = false;
@@ -114,9 +120,11 @@ PlaylistAudioCacheStore::validateOriginalCache(const QUuid& historyEntryID, cons
             changed = true;
         }
         std::optional<WordTimingTimeline> timing;
-        if (chunk.wordTiming && detail::acceptsWordTiming(*chunk.wordTiming, *requested, *chunk.sampleRate, probe))
+        if (chunk.wordTiming &&
+            detail::acceptsWordTiming(*chunk.wordTiming, *requested, *chunk.sampleRate, probe))
             timing = chunk.wordTiming;
-        if (!timing && isKokoroRead && chunk.wordTimingRegenerationAttempts.value_or(0) < wordTimingRecoveryBudget) {
+        if (!timing && isKokoroRead &&
+            chunk.wordTimingRegenerationAttempts.value_or(0) < wordTimingRecoveryBudget) {
             if (chunk.wordTiming) {
                 chunk.wordTiming.reset();
                 changed = true;

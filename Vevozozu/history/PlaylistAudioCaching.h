@@ -94,8 +94,10 @@ public:
     virtual std::mutex& metadataLock() = 0;
     // The index operations: the caller holds metadataLock.
     virtual PlaylistAudioCacheResult<QHash<QUuid, PlaylistAudioCacheMetadata>> loadMetadataIndex() const = 0;
-    virtual PlaylistAudioCacheStatusResult saveMetadataIndex(const QHash<QUuid, PlaylistAudioCacheMetadata>& index) = 0;
-    virtual PlaylistAudioCacheStatusResult updateLastAccessed(const QUuid& historyEntryID, const QDateTime& at) = 0;
+    virtual PlaylistAudioCacheStatusResult
+    saveMetadataIndex(const QHash<QUuid, PlaylistAudioCacheMetadata>& index) = 0;
+    virtual PlaylistAudioCacheStatusResult updateLastAccessed(const QUuid& historyEntryID,
+                                                              const QDateTime& at) = 0;
     virtual PlaylistAudioCacheStatusResult removeMetadata(const QSet<QUuid>& historyEntryIDs) = 0;
 
     // Entry folders only; their index rows stay.

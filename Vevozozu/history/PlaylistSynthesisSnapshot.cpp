@@ -67,7 +67,8 @@ makeSynthesisSettingsPayload(const QString& backendID, const QString& voiceID,
     for (const auto& o : pronunciationOverrides)
         if (o.isEnabled && o.backendID == backendID && !o.writtenText.trimmed().isEmpty() &&
             !o.spokenSubstitution.trimmed().isEmpty())
-            payload.pronunciationOverrides.append({o.backendID, o.writtenText, o.spokenSubstitution, o.isEnabled});
+            payload.pronunciationOverrides.append(
+                {o.backendID, o.writtenText, o.spokenSubstitution, o.isEnabled});
     std::sort(payload.pronunciationOverrides.begin(), payload.pronunciationOverrides.end(),
               [](const PlaylistPronunciationOverride& a, const PlaylistPronunciationOverride& b) {
                   return std::tie(a.backendID, a.writtenText, a.spokenSubstitution) <
@@ -79,12 +80,9 @@ makeSynthesisSettingsPayload(const QString& backendID, const QString& voiceID,
 PlaylistSynthesisSnapshot makeSynthesisSnapshot(const PlaylistSynthesisSettingsPayload& payload,
                                                 const QString& fullText)
 {
-    return {payload.backendID,
-            payload.voiceID,
-            settingsSignature(payload),
-            ReadNowChunker::chunkerVersion(payload.backendID),
-            textSignature(fullText),
-            payload};
+    return {payload.backendID,          payload.voiceID,
+            settingsSignature(payload), ReadNowChunker::chunkerVersion(payload.backendID),
+            textSignature(fullText),    payload};
 }
 
 } // namespace vz

@@ -63,12 +63,9 @@ CREATE TABLE IF NOT EXISTS history_entries (
 
 // Columns that later versions added to history_entries, in the order they came.
 const std::pair<const char*, const char*> addedEntryColumns[] = {
-    {"synthesis_snapshot_json", "TEXT"},
-    {"is_favorite", "INTEGER NOT NULL DEFAULT 0"},
-    {"resume_chunk_index", "INTEGER"},
-    {"approximate_elapsed_seconds", "REAL"},
-    {"actual_duration_seconds", "REAL"},
-    {"session_id", "TEXT"},
+    {"synthesis_snapshot_json", "TEXT"}, {"is_favorite", "INTEGER NOT NULL DEFAULT 0"},
+    {"resume_chunk_index", "INTEGER"},   {"approximate_elapsed_seconds", "REAL"},
+    {"actual_duration_seconds", "REAL"}, {"session_id", "TEXT"},
     {"session_order", "INTEGER"},
 };
 
@@ -84,16 +81,42 @@ CREATE INDEX IF NOT EXISTS history_entries_session_id_order_idx ON history_entri
 )sql";
 
 const char* const entryColumns[] = {
-    "id", "title", "backend_id", "voice_id", "voice_name", "backend_name", "source", "full_text",
-    "original_source_text", "source_context_bundle_id", "source_context_display_name",
-    "source_context_active_title", "source_grouping_key", "started_at", "completed_at_date", "status",
-    "completed_at", "estimated_duration_seconds", "actual_duration_seconds", "resume_chunk_index",
-    "approximate_elapsed_seconds", "synthesis_snapshot_json", "is_favorite", "session_id", "session_order",
+    "id",
+    "title",
+    "backend_id",
+    "voice_id",
+    "voice_name",
+    "backend_name",
+    "source",
+    "full_text",
+    "original_source_text",
+    "source_context_bundle_id",
+    "source_context_display_name",
+    "source_context_active_title",
+    "source_grouping_key",
+    "started_at",
+    "completed_at_date",
+    "status",
+    "completed_at",
+    "estimated_duration_seconds",
+    "actual_duration_seconds",
+    "resume_chunk_index",
+    "approximate_elapsed_seconds",
+    "synthesis_snapshot_json",
+    "is_favorite",
+    "session_id",
+    "session_order",
 };
 
 const char* const sessionColumns[] = {
-    "id", "title", "started_at", "completed_at_date", "status", "estimated_duration_seconds",
-    "actual_duration_seconds", "is_favorite",
+    "id",
+    "title",
+    "started_at",
+    "completed_at_date",
+    "status",
+    "estimated_duration_seconds",
+    "actual_duration_seconds",
+    "is_favorite",
 };
 
 // INSERT ... ON CONFLICT(id) DO UPDATE SET every other column to the new value.
@@ -130,14 +153,17 @@ std::optional<QString> uuidText(const std::optional<QUuid>& id)
 bool isEncodable(const PlaylistSynthesisSnapshot& snapshot)
 {
     const auto& payload = snapshot.settingsPayload;
-    const auto finite = [](const auto& settings) { return !settings || std::isfinite(settings->speedMultiplier()); };
+    const auto finite = [](const auto& settings) {
+        return !settings || std::isfinite(settings->speedMultiplier());
+    };
     return !payload || (finite(payload->kokoroSpeechSettings) && finite(payload->supertonicSpeechSettings));
 }
 
 // Compact JSON with sorted keys.
 QString encodedSnapshot(const PlaylistSynthesisSnapshot& snapshot)
 {
-    return QString::fromStdString(snapshot.toJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return QString::fromStdString(
+        snapshot.toJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 } // namespace
@@ -170,8 +196,9 @@ Result<sqlite3*, Error> SQLiteHistoryEntryStore::openDatabase()
         if (auto created = m_fileManager->createDirectory(QFileInfo(path).path()); !created)
             return fail(Error{Error::Kind::folderCreationFailed, created.error()});
         sqlite3* db = nullptr;
-        const int opened = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        const int opened =
+            sqlite3_open_v2(path.toUtf8().constData(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
         if (opened != SQLITE_OK) {
             Error error{Error::Kind::openFailed, history_sqlite::message(db)};
             sqlite3_close_v2(db);
@@ -231,7 +258,8 @@ Status<Error> SQLiteHistoryEntryStore::prepareSchema(sqlite3* db)
     if (*stored == schemaVersion)
         return Unit{};
     return history_sqlite::execute(
-        db, QStringLiteral("INSERT OR REPLACE INTO history_schema (id, version) VALUES (1, %1);").arg(schemaVersion));
+        db, QStringLiteral("INSERT OR REPLACE INTO history_schema (id, version) VALUES (1, %1);")
+                .arg(schemaVersion));
 }
 
 Result<std::optional<qint64>, Error> SQLiteHistoryEntryStore::storedSchemaVersion(sqlite3* db)
@@ -330,7 +358,8 @@ Result<double, Error> SQLiteHistoryEntryStore::upsertEntry(const HistoryEntry& e
         s.bind(++i, e.actualDurationSeconds);
         s.bind(++i, e.resumeChunkIndex);
         s.bind(++i, e.approximateElapsedSeconds);
-        s.bind(++i, e.synthesisSnapshot ? std::optional(encodedSnapshot(*e.synthesisSnapshot)) : std::nullopt);
+        s.bind(++i,
+               e.synthesisSnapshot ? std::optional(encodedSnapshot(*e.synthesisSnapshot)) : std::nullopt);
         s.bind(++i, qint64(e.isFavorite ? 1 : 0));
         s.bind(++i, uuidText(e.sessionID));
         s.bind(++i, e.sessionOrder);
@@ -338,7 +367,8 @@ Result<double, Error> SQLiteHistoryEntryStore::upsertEntry(const HistoryEntry& e
     if (written)
         written = history_sqlite::execute(*db, QStringLiteral("COMMIT;"));
     if (!written) {
-        (void)history_sqlite::execute(*db, QStringLiteral("ROLLBACK;")); // the write's error is the one to report
+        (void)history_sqlite::execute(*db,
+                                      QStringLiteral("ROLLBACK;")); // the write's error is the one to report
         return fail(written.error());
     }
     return m_clock() - start;
@@ -381,16 +411,17 @@ Status<Error> SQLiteHistoryEntryStore::markCompleted(const QUuid& id, const QDat
                                                      std::optional<double> actualDurationSeconds)
 {
     std::lock_guard guard(m_lock);
-    return write(QStringLiteral("UPDATE history_entries SET completed_at_date = ?, status = ?, completed_at = ?, "
-                                "actual_duration_seconds = ?, resume_chunk_index = NULL, "
-                                "approximate_elapsed_seconds = NULL WHERE id = ?;"),
-                 [&](Statement& s) {
-                     s.bind(1, unixSeconds(completedAtDate));
-                     s.bind(2, rawValue(HistoryEntryStatus::completed));
-                     s.bind(3, completedAt);
-                     s.bind(4, actualDurationSeconds);
-                     s.bind(5, uuidString(id));
-                 });
+    return write(
+        QStringLiteral("UPDATE history_entries SET completed_at_date = ?, status = ?, completed_at = ?, "
+                       "actual_duration_seconds = ?, resume_chunk_index = NULL, "
+                       "approximate_elapsed_seconds = NULL WHERE id = ?;"),
+        [&](Statement& s) {
+            s.bind(1, unixSeconds(completedAtDate));
+            s.bind(2, rawValue(HistoryEntryStatus::completed));
+            s.bind(3, completedAt);
+            s.bind(4, actualDurationSeconds);
+            s.bind(5, uuidString(id));
+        });
 }
 
 Status<Error> SQLiteHistoryEntryStore::updateActualDuration(const QUuid& id, double seconds)
@@ -408,22 +439,24 @@ Status<Error> SQLiteHistoryEntryStore::markInterrupted(const QUuid& id, const QS
                                                        std::optional<double> approximateElapsedSeconds)
 {
     std::lock_guard guard(m_lock);
-    return write(QStringLiteral("UPDATE history_entries SET status = ?, completed_at = ?, resume_chunk_index = ?, "
-                                "approximate_elapsed_seconds = ? WHERE id = ?;"),
-                 [&](Statement& s) {
-                     s.bind(1, rawValue(HistoryEntryStatus::interrupted));
-                     s.bind(2, completedAt);
-                     s.bind(3, resumeChunkIndex);
-                     s.bind(4, approximateElapsedSeconds);
-                     s.bind(5, uuidString(id));
-                 });
+    return write(
+        QStringLiteral("UPDATE history_entries SET status = ?, completed_at = ?, resume_chunk_index = ?, "
+                       "approximate_elapsed_seconds = ? WHERE id = ?;"),
+        [&](Statement& s) {
+            s.bind(1, rawValue(HistoryEntryStatus::interrupted));
+            s.bind(2, completedAt);
+            s.bind(3, resumeChunkIndex);
+            s.bind(4, approximateElapsedSeconds);
+            s.bind(5, uuidString(id));
+        });
 }
 
 Status<Error> SQLiteHistoryEntryStore::markStarted(const QUuid& id, const QDateTime& startedAt,
                                                    const QString& completedAt)
 {
     std::lock_guard guard(m_lock);
-    return write(QStringLiteral("UPDATE history_entries SET started_at = ?, status = ?, completed_at = ? WHERE id = ?;"),
+    return write(QStringLiteral(
+                     "UPDATE history_entries SET started_at = ?, status = ?, completed_at = ? WHERE id = ?;"),
                  [&](Statement& s) {
                      s.bind(1, unixSeconds(startedAt));
                      s.bind(2, rawValue(HistoryEntryStatus::inProgress));
@@ -435,26 +468,29 @@ Status<Error> SQLiteHistoryEntryStore::markStarted(const QUuid& id, const QDateT
 Status<Error> SQLiteHistoryEntryStore::markSkipped(const QUuid& id, const QString& completedAt)
 {
     std::lock_guard guard(m_lock);
-    return write(QStringLiteral("UPDATE history_entries SET status = ?, completed_at = ?, resume_chunk_index = NULL, "
-                                "approximate_elapsed_seconds = NULL WHERE id = ?;"),
-                 [&](Statement& s) {
-                     s.bind(1, rawValue(HistoryEntryStatus::skipped));
-                     s.bind(2, completedAt);
-                     s.bind(3, uuidString(id));
-                 });
+    return write(
+        QStringLiteral("UPDATE history_entries SET status = ?, completed_at = ?, resume_chunk_index = NULL, "
+                       "approximate_elapsed_seconds = NULL WHERE id = ?;"),
+        [&](Statement& s) {
+            s.bind(1, rawValue(HistoryEntryStatus::skipped));
+            s.bind(2, completedAt);
+            s.bind(3, uuidString(id));
+        });
 }
 
-Status<Error> SQLiteHistoryEntryStore::updateResumePosition(const QUuid& id, std::optional<qint64> resumeChunkIndex,
+Status<Error> SQLiteHistoryEntryStore::updateResumePosition(const QUuid& id,
+                                                            std::optional<qint64> resumeChunkIndex,
                                                             std::optional<double> approximateElapsedSeconds)
 {
     std::lock_guard guard(m_lock);
-    return write(QStringLiteral("UPDATE history_entries SET resume_chunk_index = ?, approximate_elapsed_seconds = ? "
-                                "WHERE id = ?;"),
-                 [&](Statement& s) {
-                     s.bind(1, resumeChunkIndex);
-                     s.bind(2, approximateElapsedSeconds);
-                     s.bind(3, uuidString(id));
-                 });
+    return write(
+        QStringLiteral("UPDATE history_entries SET resume_chunk_index = ?, approximate_elapsed_seconds = ? "
+                       "WHERE id = ?;"),
+        [&](Statement& s) {
+            s.bind(1, resumeChunkIndex);
+            s.bind(2, approximateElapsedSeconds);
+            s.bind(3, uuidString(id));
+        });
 }
 
 } // namespace vz

@@ -55,8 +55,9 @@ public:
     Status<HistoryEntryStoreError> markStarted(const QUuid& id, const QDateTime& startedAt,
                                                const QString& completedAt) override;
     Status<HistoryEntryStoreError> markSkipped(const QUuid& id, const QString& completedAt) override;
-    Status<HistoryEntryStoreError> updateResumePosition(const QUuid& id, std::optional<qint64> resumeChunkIndex,
-                                                        std::optional<double> approximateElapsedSeconds) override;
+    Status<HistoryEntryStoreError>
+    updateResumePosition(const QUuid& id, std::optional<qint64> resumeChunkIndex,
+                         std::optional<double> approximateElapsedSeconds) override;
 
     // The key an entry's row is grouped by: from its source context, else "item|" and its UUID.
     static QString groupingKey(const HistoryEntry& entry);
@@ -68,7 +69,8 @@ private:
     // newer version's.
     static Result<std::optional<qint64>, HistoryEntryStoreError> storedSchemaVersion(sqlite3* db);
     // Opens, prepares sql, lets bind set its parameters and runs it once.
-    Status<HistoryEntryStoreError> write(const QString& sql, const std::function<void(history_sqlite::Statement&)>& bind);
+    Status<HistoryEntryStoreError> write(const QString& sql,
+                                         const std::function<void(history_sqlite::Statement&)>& bind);
 
     QUrl m_databaseURL;
     std::shared_ptr<FileManaging> m_fileManager;

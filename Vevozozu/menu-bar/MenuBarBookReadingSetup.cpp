@@ -6,13 +6,15 @@ namespace vz {
 
 QString storedText(BookReadingPageLayout layout)
 {
-    return layout == BookReadingPageLayout::twoPages ? QStringLiteral("Two Pages") : QStringLiteral("One Page");
+    return layout == BookReadingPageLayout::twoPages ? QStringLiteral("Two Pages")
+                                                     : QStringLiteral("One Page");
 }
 
 QString storedText(BookReadingTextOrderMode mode)
 {
-    return mode == BookReadingTextOrderMode::experimentalAutomaticLayout ? QStringLiteral("experimentalAutomaticLayout")
-                                                                         : QStringLiteral("standard");
+    return mode == BookReadingTextOrderMode::experimentalAutomaticLayout
+               ? QStringLiteral("experimentalAutomaticLayout")
+               : QStringLiteral("standard");
 }
 
 QString storedText(BookPageTurnKey key)
@@ -51,7 +53,8 @@ void MenuBarBookReadingChoices::store(BookPageTurnKey key, PreferenceStore& defa
 QString menuBarBookReadingOrderNote(BookReadingTextOrderMode mode)
 {
     return mode == BookReadingTextOrderMode::experimentalAutomaticLayout
-               ? QStringLiteral("Improves normal page order and reads clear two-column pages left column first.")
+               ? QStringLiteral(
+                     "Improves normal page order and reads clear two-column pages left column first.")
                : QStringLiteral("Uses the current OCR ordering.");
 }
 

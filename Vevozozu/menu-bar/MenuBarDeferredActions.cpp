@@ -2,8 +2,8 @@
 
 namespace vz {
 
-MenuBarPopoverDeferredActionTransition::Outcome MenuBarPopoverDeferredActionTransition::prepareDeferredAction(
-    bool isPopoverShown)
+MenuBarPopoverDeferredActionTransition::Outcome
+MenuBarPopoverDeferredActionTransition::prepareDeferredAction(bool isPopoverShown)
 {
     if (!activePopoverGeneration || !isPopoverShown)
         return Outcome::runNow;

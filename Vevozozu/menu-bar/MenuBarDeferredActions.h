@@ -33,8 +33,7 @@ inline constexpr double menuBarFocusSettleSeconds = 0.120;
 inline constexpr double menuBarFocusCheckSliceSeconds = 0.020;
 
 // The application that was frontmost when the status item was pressed, frozen until the popover closes.
-template <class Target>
-struct MenuBarSelectionFocusHandoff {
+template <class Target> struct MenuBarSelectionFocusHandoff {
     std::function<std::optional<Target>()> currentTarget;
     std::function<void(const Target&)> activateTarget;
     std::function<bool(const Target&)> isTargetActive; // may be empty: then one wait of the settle period

@@ -79,16 +79,32 @@ bool isMenuBarPopoverActionEnabled(MenuBarPopoverAction action, const MenuBarPop
     }
 }
 
-std::vector<MenuBarPopoverNavigationItem> menuBarPopoverNavigationItems(const MenuBarPopoverConditions& conditions)
+std::vector<MenuBarPopoverNavigationItem>
+menuBarPopoverNavigationItems(const MenuBarPopoverConditions& conditions)
 {
-    static constexpr A order[] = {
-        A::pausePlayback, A::stopPlayback, A::previousSentence, A::scrubPlayback, A::nextSentence,
-        A::previousPlaylistItem, A::playlistPosition, A::nextPlaylistItem, A::toggleMiniStripInformation,
-        A::readSelection, A::ocrCapture, A::bookReading, A::readURL, A::readClipboard,
-        A::showMiniStrip, A::showIconPill,
-        A::openWorkspace, A::playlist, A::playbackStatistics, A::experiments,
-        A::chooseVoiceConfiguration,
-        A::openSettings, A::quitApplication};
+    static constexpr A order[] = {A::pausePlayback,
+                                  A::stopPlayback,
+                                  A::previousSentence,
+                                  A::scrubPlayback,
+                                  A::nextSentence,
+                                  A::previousPlaylistItem,
+                                  A::playlistPosition,
+                                  A::nextPlaylistItem,
+                                  A::toggleMiniStripInformation,
+                                  A::readSelection,
+                                  A::ocrCapture,
+                                  A::bookReading,
+                                  A::readURL,
+                                  A::readClipboard,
+                                  A::showMiniStrip,
+                                  A::showIconPill,
+                                  A::openWorkspace,
+                                  A::playlist,
+                                  A::playbackStatistics,
+                                  A::experiments,
+                                  A::chooseVoiceConfiguration,
+                                  A::openSettings,
+                                  A::quitApplication};
     std::vector<MenuBarPopoverNavigationItem> items;
     items.reserve(std::size(order));
     for (A action : order)

@@ -17,24 +17,57 @@ namespace vz {
 struct KeyboardShortcutConfiguration;
 
 enum class MenuBarPopoverAction {
-    readSelection, bookReading, readURL, ocrCapture, readClipboard,
-    pausePlayback, stopPlayback, previousSentence, scrubPlayback, nextSentence,
-    previousPlaylistItem, playlistPosition, nextPlaylistItem, toggleMiniStripInformation,
-    showMiniStrip, showIconPill, openWorkspace, playlist, playbackStatistics, experiments,
-    chooseVoiceConfiguration, openSettings, openKeyboardShortcuts, quitApplication
+    readSelection,
+    bookReading,
+    readURL,
+    ocrCapture,
+    readClipboard,
+    pausePlayback,
+    stopPlayback,
+    previousSentence,
+    scrubPlayback,
+    nextSentence,
+    previousPlaylistItem,
+    playlistPosition,
+    nextPlaylistItem,
+    toggleMiniStripInformation,
+    showMiniStrip,
+    showIconPill,
+    openWorkspace,
+    playlist,
+    playbackStatistics,
+    experiments,
+    chooseVoiceConfiguration,
+    openSettings,
+    openKeyboardShortcuts,
+    quitApplication
 };
-template <>
-struct RawValues<MenuBarPopoverAction> {
+template <> struct RawValues<MenuBarPopoverAction> {
     using E = MenuBarPopoverAction;
-    static constexpr RawValueList<E, 24> names{{
-        VZ_RAW_CASE(E, readSelection), VZ_RAW_CASE(E, bookReading), VZ_RAW_CASE(E, readURL), VZ_RAW_CASE(E, ocrCapture),
-        VZ_RAW_CASE(E, readClipboard), VZ_RAW_CASE(E, pausePlayback), VZ_RAW_CASE(E, stopPlayback),
-        VZ_RAW_CASE(E, previousSentence), VZ_RAW_CASE(E, scrubPlayback), VZ_RAW_CASE(E, nextSentence),
-        VZ_RAW_CASE(E, previousPlaylistItem), VZ_RAW_CASE(E, playlistPosition), VZ_RAW_CASE(E, nextPlaylistItem),
-        VZ_RAW_CASE(E, toggleMiniStripInformation), VZ_RAW_CASE(E, showMiniStrip), VZ_RAW_CASE(E, showIconPill),
-        VZ_RAW_CASE(E, openWorkspace), VZ_RAW_CASE(E, playlist), VZ_RAW_CASE(E, playbackStatistics),
-        VZ_RAW_CASE(E, experiments), VZ_RAW_CASE(E, chooseVoiceConfiguration), VZ_RAW_CASE(E, openSettings),
-        VZ_RAW_CASE(E, openKeyboardShortcuts), VZ_RAW_CASE(E, quitApplication)}};
+    static constexpr RawValueList<E, 24> names{{VZ_RAW_CASE(E, readSelection),
+                                                VZ_RAW_CASE(E, bookReading),
+                                                VZ_RAW_CASE(E, readURL),
+                                                VZ_RAW_CASE(E, ocrCapture),
+                                                VZ_RAW_CASE(E, readClipboard),
+                                                VZ_RAW_CASE(E, pausePlayback),
+                                                VZ_RAW_CASE(E, stopPlayback),
+                                                VZ_RAW_CASE(E, previousSentence),
+                                                VZ_RAW_CASE(E, scrubPlayback),
+                                                VZ_RAW_CASE(E, nextSentence),
+                                                VZ_RAW_CASE(E, previousPlaylistItem),
+                                                VZ_RAW_CASE(E, playlistPosition),
+                                                VZ_RAW_CASE(E, nextPlaylistItem),
+                                                VZ_RAW_CASE(E, toggleMiniStripInformation),
+                                                VZ_RAW_CASE(E, showMiniStrip),
+                                                VZ_RAW_CASE(E, showIconPill),
+                                                VZ_RAW_CASE(E, openWorkspace),
+                                                VZ_RAW_CASE(E, playlist),
+                                                VZ_RAW_CASE(E, playbackStatistics),
+                                                VZ_RAW_CASE(E, experiments),
+                                                VZ_RAW_CASE(E, chooseVoiceConfiguration),
+                                                VZ_RAW_CASE(E, openSettings),
+                                                VZ_RAW_CASE(E, openKeyboardShortcuts),
+                                                VZ_RAW_CASE(E, quitApplication)}};
 };
 
 // Where an action's effect runs.
@@ -72,7 +105,8 @@ struct MenuBarPopoverNavigationItem {
 bool isMenuBarPopoverActionEnabled(MenuBarPopoverAction action, const MenuBarPopoverConditions& conditions);
 // The navigable actions in screen order (mini strip, Playlist steps, the three columns, the voice selector,
 // the footer); Open Keyboard Shortcuts is never one.
-std::vector<MenuBarPopoverNavigationItem> menuBarPopoverNavigationItems(const MenuBarPopoverConditions& conditions);
+std::vector<MenuBarPopoverNavigationItem>
+menuBarPopoverNavigationItems(const MenuBarPopoverConditions& conditions);
 
 // The keyboard selection over the enabled items, shared by every popover view. The selected action is
 // always an enabled item's, or none. Main thread.

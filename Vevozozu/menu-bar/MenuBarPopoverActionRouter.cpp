@@ -25,7 +25,8 @@ Task<void> readSelectionAfterHandoff(Self self, std::weak_ptr<MenuBarPopoverComm
 
 MenuBarPopoverActionRouter::MenuBarPopoverActionRouter(Executor& executor, MenuBarPopoverHost& host,
                                                        MenuBarPopoverKeyboardNavigation& navigation,
-                                                       MenuBarFocusHandoff& handoff, const QUuid& firstGeneration)
+                                                       MenuBarFocusHandoff& handoff,
+                                                       const QUuid& firstGeneration)
     : m_executor(executor), m_host(host), m_navigation(navigation), m_handoff(handoff),
       m_self(std::make_shared<MenuBarPopoverActionRouter*>(this)), m_tasks(executor)
 {
@@ -38,7 +39,8 @@ void MenuBarPopoverActionRouter::clearPopoverInteractionState()
     m_handoff.frozenTarget.reset();
 }
 
-std::function<void()> MenuBarPopoverActionRouter::popoverDidClose(const QUuid& closedGeneration, const QUuid& replacement)
+std::function<void()> MenuBarPopoverActionRouter::popoverDidClose(const QUuid& closedGeneration,
+                                                                  const QUuid& replacement)
 {
     clearPopoverInteractionState();
     std::function<void()> operation;
@@ -118,7 +120,8 @@ void MenuBarPopoverActionRouter::perform(MenuBarPopoverAction action)
         throughTransition(later([pane](MenuBarPopoverCommands& c) { c.showReadNowPlayer(pane); }));
     };
     auto showIn = [&](ReadNowOverlayIdlePresentation presentation) {
-        throughTransition(later([presentation](MenuBarPopoverCommands& c) { c.showReadNowPlayerIn(presentation); }));
+        throughTransition(
+            later([presentation](MenuBarPopoverCommands& c) { c.showReadNowPlayerIn(presentation); }));
     };
 
     switch (action) {
@@ -176,7 +179,8 @@ void MenuBarPopoverActionRouter::perform(MenuBarPopoverAction action)
         }));
         break;
     case A::readClipboard:
-        throughTransition(laterTask([](MenuBarPopoverCommands& c) { c.readClipboard(ReadActionOrigin::menuBar); }));
+        throughTransition(
+            laterTask([](MenuBarPopoverCommands& c) { c.readClipboard(ReadActionOrigin::menuBar); }));
         break;
     case A::playlistPosition:
     case A::playlist:

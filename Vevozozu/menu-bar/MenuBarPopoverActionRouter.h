@@ -21,7 +21,8 @@ class MenuBarPopoverCommands {
 public:
     virtual ~MenuBarPopoverCommands() = default;
     // Sets the interaction status to the trigger label followed by " triggered Read Selection.".
-    virtual Task<void> readSelection(QString triggerLabel, bool focusHandedBackFromMenuBar, ReadActionOrigin origin) = 0;
+    virtual Task<void> readSelection(QString triggerLabel, bool focusHandedBackFromMenuBar,
+                                     ReadActionOrigin origin) = 0;
     virtual void readClipboard(ReadActionOrigin origin) = 0;
     virtual void startOCRCapture(ReadActionOrigin origin) = 0;
     virtual void setInteractionStatus(const QString& text) = 0;
@@ -71,8 +72,9 @@ using MenuBarFocusHandoff = MenuBarSelectionFocusHandoff<MenuBarFocusTarget>;
 
 class MenuBarPopoverActionRouter {
 public:
-    MenuBarPopoverActionRouter(Executor& executor, MenuBarPopoverHost& host, MenuBarPopoverKeyboardNavigation& navigation,
-                               MenuBarFocusHandoff& handoff, const QUuid& firstGeneration);
+    MenuBarPopoverActionRouter(Executor& executor, MenuBarPopoverHost& host,
+                               MenuBarPopoverKeyboardNavigation& navigation, MenuBarFocusHandoff& handoff,
+                               const QUuid& firstGeneration);
 
     // Held weakly: once the application side is gone the actions do nothing.
     void setCommands(std::weak_ptr<MenuBarPopoverCommands> commands) { m_commands = std::move(commands); }

@@ -8,8 +8,8 @@ namespace vz {
 using Outcome = MenuBarPopoverKeyOutcome;
 using Effect = Outcome::Effect;
 
-MenuBarPopoverKeyOutcome handleMenuBarPopoverKey(int key, Qt::KeyboardModifiers modifiers, bool isPopoverShown,
-                                                 MenuBarPopoverPanels panels,
+MenuBarPopoverKeyOutcome handleMenuBarPopoverKey(int key, Qt::KeyboardModifiers modifiers,
+                                                 bool isPopoverShown, MenuBarPopoverPanels panels,
                                                  MenuBarPopoverKeyboardNavigation& navigation)
 {
     if (!isPopoverShown || (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))

@@ -26,8 +26,8 @@ struct MenuBarPopoverPanels {
 };
 
 // Moves `navigation`'s selection itself; every other effect is the caller's to carry out.
-MenuBarPopoverKeyOutcome handleMenuBarPopoverKey(int key, Qt::KeyboardModifiers modifiers, bool isPopoverShown,
-                                                 MenuBarPopoverPanels panels,
+MenuBarPopoverKeyOutcome handleMenuBarPopoverKey(int key, Qt::KeyboardModifiers modifiers,
+                                                 bool isPopoverShown, MenuBarPopoverPanels panels,
                                                  MenuBarPopoverKeyboardNavigation& navigation);
 
 // The position a keyboard scrub step lands on: a hundredth of the item, between 1 and 10 seconds, kept

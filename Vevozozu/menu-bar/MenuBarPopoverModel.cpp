@@ -53,13 +53,14 @@ MenuBarPopoverConditions menuBarPopoverConditions(const AppState& state, const M
 std::optional<QString> menuBarMiniStripFallbackText(const AppState& state)
 {
     const PlayerTransport& transport = state.playerTransport();
-    const bool hasReadWork =
-        transport.idleReadNowTransport().has_value() || transport.idleHugeReadingRequest() || hasActiveReadWork(state);
+    const bool hasReadWork = transport.idleReadNowTransport().has_value() ||
+                             transport.idleHugeReadingRequest() || hasActiveReadWork(state);
     if (hasReadWork) {
         if (!state.display().readNowOverlayDisplayedText().trimmed().isEmpty())
             return std::nullopt;
         const auto& preview = transport.displayedOverlayScrubPreview();
-        const QString detail = (preview ? preview->previewDetail : state.player().readNowOverlayDetail()).trimmed();
+        const QString detail =
+            (preview ? preview->previewDetail : state.player().readNowOverlayDetail()).trimmed();
         if (!detail.isEmpty())
             return detail;
     }
@@ -69,17 +70,23 @@ std::optional<QString> menuBarMiniStripFallbackText(const AppState& state)
 QString menuBarRatingGlyphs(VoiceFavoriteRating rating)
 {
     switch (rating) {
-    case VoiceFavoriteRating::unrated: return QStringLiteral("○");
-    case VoiceFavoriteRating::none: return QStringLiteral("☆☆☆");
-    case VoiceFavoriteRating::starred: return QStringLiteral("★☆☆");
-    case VoiceFavoriteRating::superStarred: return QStringLiteral("★★☆");
-    case VoiceFavoriteRating::favoriteStarred: return QStringLiteral("★★★");
+    case VoiceFavoriteRating::unrated:
+        return QStringLiteral("○");
+    case VoiceFavoriteRating::none:
+        return QStringLiteral("☆☆☆");
+    case VoiceFavoriteRating::starred:
+        return QStringLiteral("★☆☆");
+    case VoiceFavoriteRating::superStarred:
+        return QStringLiteral("★★☆");
+    case VoiceFavoriteRating::favoriteStarred:
+        return QStringLiteral("★★★");
     }
     return {};
 }
 
-QString menuBarVoiceAccessibilityText(const QString& voiceName, const QString& languageText, const QString& engineName,
-                                      VoiceFavoriteRating rating, const QString& speedText)
+QString menuBarVoiceAccessibilityText(const QString& voiceName, const QString& languageText,
+                                      const QString& engineName, VoiceFavoriteRating rating,
+                                      const QString& speedText)
 {
     static const char* const ratingTexts[] = {"Unrated", "No Star", "One Star", "Two Stars", "Three Stars"};
     QString text = QStringLiteral("Voice ") + voiceName;
@@ -100,11 +107,21 @@ MenuBarPopoverModel::MenuBarPopoverModel(MenuBarStatusItemController& controller
 {
     // Any change of what the popover reads redraws it, once per turn of the loop.
     const QMetaMethod refreshSlot = metaObject()->method(metaObject()->indexOfSlot("scheduleRefresh()"));
-    const QList<QObject*> sources{&state.status(),  &state.capture(), &state.engines(), &state.voices(),
-                                  &state.look(),    &state.playback(), &state.shortcuts(), &state.display(),
-                                  &state.player(),  &state.playerTransport(), &state.speech(),
-                                  &controller.keyboardNavigation(), &controller.readURLState(),
-                                  &controller.bookSetupState(), &system};
+    const QList<QObject*> sources{&state.status(),
+                                  &state.capture(),
+                                  &state.engines(),
+                                  &state.voices(),
+                                  &state.look(),
+                                  &state.playback(),
+                                  &state.shortcuts(),
+                                  &state.display(),
+                                  &state.player(),
+                                  &state.playerTransport(),
+                                  &state.speech(),
+                                  &controller.keyboardNavigation(),
+                                  &controller.readURLState(),
+                                  &controller.bookSetupState(),
+                                  &system};
     for (QObject* source : sources) {
         const QMetaObject* meta = source->metaObject();
         for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i)
@@ -117,7 +134,9 @@ MenuBarPopoverModel::MenuBarPopoverModel(MenuBarStatusItemController& controller
     actions.onTogglePause = [dispatcher] { dispatcher->dispatch(A::pausePlayback); };
     actions.onStop = [dispatcher] { dispatcher->dispatch(A::stopPlayback); };
     actions.onOpenPlaylist = [dispatcher] { dispatcher->dispatch(A::playlistPosition); };
-    actions.onToggleMiniStripInformation = [dispatcher] { dispatcher->dispatch(A::toggleMiniStripInformation); };
+    actions.onToggleMiniStripInformation = [dispatcher] {
+        dispatcher->dispatch(A::toggleMiniStripInformation);
+    };
     actions.onStepCurrentMessage = [dispatcher](int step) {
         dispatcher->dispatch(step < 0 ? A::previousSentence : A::nextSentence);
     };
@@ -170,7 +189,8 @@ void MenuBarPopoverModel::pushNavigationItems()
 
 MenuBarPopoverPalette MenuBarPopoverModel::palette() const
 {
-    return MenuBarPopoverPalette::forTheme(m_state ? m_state->look().readNowOverlayBarTheme() : readNowBarTheme::defaultTheme);
+    return MenuBarPopoverPalette::forTheme(m_state ? m_state->look().readNowOverlayBarTheme()
+                                                   : readNowBarTheme::defaultTheme);
 }
 
 QString MenuBarPopoverModel::screen() const
@@ -207,15 +227,20 @@ QString MenuBarPopoverModel::status() const
 }
 
 QVariantMap MenuBarPopoverModel::row(A action, const QString& title, const QString& symbol, bool enabled,
-                                     std::optional<MenuBarShortcutPresentation> shortcut, bool destructive) const
+                                     std::optional<MenuBarShortcutPresentation> shortcut,
+                                     bool destructive) const
 {
-    QVariantMap r{{QStringLiteral("action"), actionName(action)}, {QStringLiteral("title"), title},
-                  {QStringLiteral("symbol"), symbol},            {QStringLiteral("enabled"), enabled},
-                  {QStringLiteral("destructive"), destructive},  {QStringLiteral("shortcutKind"), QString()},
+    QVariantMap r{{QStringLiteral("action"), actionName(action)},
+                  {QStringLiteral("title"), title},
+                  {QStringLiteral("symbol"), symbol},
+                  {QStringLiteral("enabled"), enabled},
+                  {QStringLiteral("destructive"), destructive},
+                  {QStringLiteral("shortcutKind"), QString()},
                   {QStringLiteral("shortcutText"), QString()}};
     if (shortcut) {
         const bool assigned = shortcut->kind == MenuBarShortcutPresentation::Kind::assigned;
-        r[QStringLiteral("shortcutKind")] = assigned ? QStringLiteral("assigned") : QStringLiteral("setShortcut");
+        r[QStringLiteral("shortcutKind")] =
+            assigned ? QStringLiteral("assigned") : QStringLiteral("setShortcut");
         r[QStringLiteral("shortcutText")] = shortcut->text;
     }
     return r;
@@ -236,23 +261,27 @@ QVariantList MenuBarPopoverModel::readNowRows() const
                 menuBarShortcutPresentation(shortcuts, AppShortcutKind::ocrCapture)),
             row(A::bookReading, QStringLiteral("Book / Document Reading"), QStringLiteral("book.closed.fill"),
                 isMenuBarPopoverActionEnabled(A::bookReading, c)),
-            row(A::readURL, QStringLiteral("Read URL…"), QStringLiteral("link"), isMenuBarPopoverActionEnabled(A::readURL, c)),
+            row(A::readURL, QStringLiteral("Read URL…"), QStringLiteral("link"),
+                isMenuBarPopoverActionEnabled(A::readURL, c)),
             row(A::readClipboard, QStringLiteral("Read Clipboard"), QStringLiteral("clipboard"),
                 isMenuBarPopoverActionEnabled(A::readClipboard, c))};
 }
 
 QVariantList MenuBarPopoverModel::playerRows() const
 {
-    return {row(A::showMiniStrip, QStringLiteral("Show Mini Strip"), QStringLiteral("rectangle.compress.vertical"), true),
+    return {row(A::showMiniStrip, QStringLiteral("Show Mini Strip"),
+                QStringLiteral("rectangle.compress.vertical"), true),
             row(A::showIconPill, QStringLiteral("Show Icon Pill"), QStringLiteral("capsule"), true)};
 }
 
 QVariantList MenuBarPopoverModel::workspaceRows() const
 {
-    return {row(A::openWorkspace, QStringLiteral("Open Workspace"), QStringLiteral("rectangle.inset.filled"), true),
-            row(A::playlist, QStringLiteral("Playlist"), QStringLiteral("list.bullet"), true),
-            row(A::playbackStatistics, QStringLiteral("Playback Statistics"), QStringLiteral("chart.bar"), true),
-            row(A::experiments, QStringLiteral("Experiments"), QStringLiteral("testtube.2"), true)};
+    return {
+        row(A::openWorkspace, QStringLiteral("Open Workspace"), QStringLiteral("rectangle.inset.filled"),
+            true),
+        row(A::playlist, QStringLiteral("Playlist"), QStringLiteral("list.bullet"), true),
+        row(A::playbackStatistics, QStringLiteral("Playback Statistics"), QStringLiteral("chart.bar"), true),
+        row(A::experiments, QStringLiteral("Experiments"), QStringLiteral("testtube.2"), true)};
 }
 
 QVariantList MenuBarPopoverModel::footerRows() const
@@ -279,16 +308,26 @@ QString MenuBarPopoverModel::focusedStripControl() const
     if (!selected)
         return {};
     switch (*selected) {
-    case A::pausePlayback: return QStringLiteral("playPause");
-    case A::stopPlayback: return QStringLiteral("stop");
-    case A::previousSentence: return QStringLiteral("previousSentence");
-    case A::scrubPlayback: return QStringLiteral("scrubber");
-    case A::nextSentence: return QStringLiteral("nextSentence");
-    case A::previousPlaylistItem: return QStringLiteral("previousPlaylist");
-    case A::playlistPosition: return QStringLiteral("playlistPosition");
-    case A::nextPlaylistItem: return QStringLiteral("nextPlaylist");
-    case A::toggleMiniStripInformation: return QStringLiteral("informationDisclosure");
-    default: return {};
+    case A::pausePlayback:
+        return QStringLiteral("playPause");
+    case A::stopPlayback:
+        return QStringLiteral("stop");
+    case A::previousSentence:
+        return QStringLiteral("previousSentence");
+    case A::scrubPlayback:
+        return QStringLiteral("scrubber");
+    case A::nextSentence:
+        return QStringLiteral("nextSentence");
+    case A::previousPlaylistItem:
+        return QStringLiteral("previousPlaylist");
+    case A::playlistPosition:
+        return QStringLiteral("playlistPosition");
+    case A::nextPlaylistItem:
+        return QStringLiteral("nextPlaylist");
+    case A::toggleMiniStripInformation:
+        return QStringLiteral("informationDisclosure");
+    default:
+        return {};
     }
 }
 
@@ -331,7 +370,8 @@ QString MenuBarPopoverModel::ratingGlyphs() const
 {
     if (speaksWithTestModel())
         return {};
-    return m_state ? menuBarRatingGlyphs(favoriteRating(*m_state, m_state->voices().selectedVoiceID())) : QString();
+    return m_state ? menuBarRatingGlyphs(favoriteRating(*m_state, m_state->voices().selectedVoiceID()))
+                   : QString();
 }
 
 QString MenuBarPopoverModel::languageBadge() const
@@ -359,8 +399,9 @@ QString MenuBarPopoverModel::voiceAccessibilityText() const
     if (speaksWithTestModel())
         return EngineSetup::testModelNotice();
     const auto indicator = selectedVoiceLanguageIndicator(*m_state);
-    return menuBarVoiceAccessibilityText(voiceName(), indicator ? indicator->accessibilityText : QString(), engineName(),
-                                         favoriteRating(*m_state, m_state->voices().selectedVoiceID()), QString());
+    return menuBarVoiceAccessibilityText(
+        voiceName(), indicator ? indicator->accessibilityText : QString(), engineName(),
+        favoriteRating(*m_state, m_state->voices().selectedVoiceID()), QString());
 }
 
 QString MenuBarPopoverModel::voiceAccessibilityHint() const
@@ -400,13 +441,15 @@ QString MenuBarPopoverModel::readURLBusyText() const
 
 QString MenuBarPopoverModel::readURLMessageTitle() const
 {
-    const auto message = m_state ? MenuBarReadURLState::message(m_state->status().readURLFeedback()) : std::nullopt;
+    const auto message =
+        m_state ? MenuBarReadURLState::message(m_state->status().readURLFeedback()) : std::nullopt;
     return message ? message->title : QString();
 }
 
 QString MenuBarPopoverModel::readURLMessageDetail() const
 {
-    const auto message = m_state ? MenuBarReadURLState::message(m_state->status().readURLFeedback()) : std::nullopt;
+    const auto message =
+        m_state ? MenuBarReadURLState::message(m_state->status().readURLFeedback()) : std::nullopt;
     return message ? message->detail : QString();
 }
 
@@ -417,8 +460,8 @@ bool MenuBarPopoverModel::canSubmitReadURL() const
 
 bool MenuBarPopoverModel::canCancelReadURL() const
 {
-    return !m_state ||
-           !std::holds_alternative<ReadURLFeedback::StartingPlayback>(m_state->status().readURLFeedback().state);
+    return !m_state || !std::holds_alternative<ReadURLFeedback::StartingPlayback>(
+                           m_state->status().readURLFeedback().state);
 }
 
 void MenuBarPopoverModel::submitReadURL()
@@ -442,7 +485,8 @@ void MenuBarPopoverModel::loadBookChoices()
 {
     if (!m_state)
         return;
-    const MenuBarBookReadingChoices choices = MenuBarBookReadingChoices::load(*m_state->preferences().standard);
+    const MenuBarBookReadingChoices choices =
+        MenuBarBookReadingChoices::load(*m_state->preferences().standard);
     m_pageLayout = int(choices.pageLayout);
     m_textOrderMode = int(choices.textOrderMode);
     m_pageTurnKey = int(choices.pageTurnKey);
@@ -494,7 +538,8 @@ void MenuBarPopoverModel::setTextOrderMode(const QString& text)
 
 void MenuBarPopoverModel::setPageTurnKey(const QString& text)
 {
-    const auto key = text == storedText(BookPageTurnKey::downArrow) ? BookPageTurnKey::downArrow : BookPageTurnKey::pageDown;
+    const auto key = text == storedText(BookPageTurnKey::downArrow) ? BookPageTurnKey::downArrow
+                                                                    : BookPageTurnKey::pageDown;
     if (int(key) == m_pageTurnKey || !m_state)
         return;
     m_pageTurnKey = int(key);

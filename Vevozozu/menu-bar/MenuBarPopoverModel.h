@@ -26,13 +26,15 @@ struct ReadNowOverlayPresentationState;
 
 // The enabled flags' inputs as the state holds them now.
 // The step flags come from `actions` where given; without them nothing can be stepped.
-MenuBarPopoverConditions menuBarPopoverConditions(const AppState& state, const MenuBarReadActions* actions = nullptr);
+MenuBarPopoverConditions menuBarPopoverConditions(const AppState& state,
+                                                  const MenuBarReadActions* actions = nullptr);
 // The strip's text when nothing else is to be shown: the trimmed detail, else the status line; none while
 // the player has a displayed text of its own.
 std::optional<QString> menuBarMiniStripFallbackText(const AppState& state);
 // "Voice Bella, American English, engine Kokoro, Three Stars".
-QString menuBarVoiceAccessibilityText(const QString& voiceName, const QString& languageText, const QString& engineName,
-                                      VoiceFavoriteRating rating, const QString& speedText);
+QString menuBarVoiceAccessibilityText(const QString& voiceName, const QString& languageText,
+                                      const QString& engineName, VoiceFavoriteRating rating,
+                                      const QString& speedText);
 QString menuBarRatingGlyphs(VoiceFavoriteRating rating);
 
 class MenuBarPopoverModel : public QObject {
@@ -79,8 +81,8 @@ class MenuBarPopoverModel : public QObject {
     Q_PROPERTY(QString readingOrderNote READ readingOrderNote NOTIFY changed)
 
 public:
-    MenuBarPopoverModel(MenuBarStatusItemController& controller, AppState& state, ReadNowSystemAppearance& system,
-                        QObject* parent = nullptr);
+    MenuBarPopoverModel(MenuBarStatusItemController& controller, AppState& state,
+                        ReadNowSystemAppearance& system, QObject* parent = nullptr);
     ~MenuBarPopoverModel() override;
 
     QString screen() const;
@@ -144,7 +146,8 @@ private slots:
 private:
     void refresh();
     QVariantMap row(MenuBarPopoverAction action, const QString& title, const QString& symbol, bool enabled,
-                    std::optional<MenuBarShortcutPresentation> shortcut = std::nullopt, bool destructive = false) const;
+                    std::optional<MenuBarShortcutPresentation> shortcut = std::nullopt,
+                    bool destructive = false) const;
     MenuBarPopoverPalette palette() const;
     bool speaksWithTestModel() const;
 

@@ -25,7 +25,8 @@ ReadNowBarColor MenuBarPopoverPalette::ratingColor() const
     return appearance.primaryText;
 }
 
-MenuBarPopoverColors MenuBarPopoverColors::resolve(const MenuBarPopoverPalette& palette, const ReadNowSystemPalette& system)
+MenuBarPopoverColors MenuBarPopoverColors::resolve(const MenuBarPopoverPalette& palette,
+                                                   const ReadNowSystemPalette& system)
 {
     const ReadNowPopoverAppearance& a = palette.appearance;
     const auto color = [&](const ReadNowBarColor& c) { return readNowColor(c, system); };
@@ -63,12 +64,18 @@ MenuBarPopoverColors MenuBarPopoverColors::resolve(const MenuBarPopoverPalette& 
 
 QVariantMap MenuBarPopoverColors::toVariantMap() const
 {
-    return {{QStringLiteral("shellBackground"), shellBackground}, {QStringLiteral("surface"), surface},
-            {QStringLiteral("primaryText"), primaryText},         {QStringLiteral("secondaryText"), secondaryText},
-            {QStringLiteral("accent"), accent},                   {QStringLiteral("rating"), rating},
-            {QStringLiteral("selectionTint"), selectionTint},     {QStringLiteral("outline"), outline},
-            {QStringLiteral("destructive"), destructive},         {QStringLiteral("muted"), muted},
-            {QStringLiteral("disabledFill"), disabledFill},       {QStringLiteral("separator"), separator},
+    return {{QStringLiteral("shellBackground"), shellBackground},
+            {QStringLiteral("surface"), surface},
+            {QStringLiteral("primaryText"), primaryText},
+            {QStringLiteral("secondaryText"), secondaryText},
+            {QStringLiteral("accent"), accent},
+            {QStringLiteral("rating"), rating},
+            {QStringLiteral("selectionTint"), selectionTint},
+            {QStringLiteral("outline"), outline},
+            {QStringLiteral("destructive"), destructive},
+            {QStringLiteral("muted"), muted},
+            {QStringLiteral("disabledFill"), disabledFill},
+            {QStringLiteral("separator"), separator},
             {QStringLiteral("systemMatched"), systemMatched}};
 }
 

@@ -14,8 +14,14 @@ struct ReadNowSystemPalette;
 struct MenuBarPopoverPalette {
     ReadNowPopoverAppearance appearance;
 
-    static MenuBarPopoverPalette forTheme(ReadNowBarTheme theme) { return {readNowBarTheme::popoverAppearance(theme)}; }
-    bool isSystemMatched() const { return appearance.colorSource == ReadNowBarThemeColorSource::systemMatched; }
+    static MenuBarPopoverPalette forTheme(ReadNowBarTheme theme)
+    {
+        return {readNowBarTheme::popoverAppearance(theme)};
+    }
+    bool isSystemMatched() const
+    {
+        return appearance.colorSource == ReadNowBarThemeColorSource::systemMatched;
+    }
     // The stars: warning, else accent, whichever stays legible on both the background and the surface;
     // else the primary text. System-matched: the accent.
     ReadNowBarColor ratingColor() const;
@@ -31,7 +37,8 @@ struct MenuBarPopoverColors {
     QColor separator;
     bool systemMatched = false;
 
-    static MenuBarPopoverColors resolve(const MenuBarPopoverPalette& palette, const ReadNowSystemPalette& system);
+    static MenuBarPopoverColors resolve(const MenuBarPopoverPalette& palette,
+                                        const ReadNowSystemPalette& system);
     // For the views: one entry per field, by its name.
     QVariantMap toVariantMap() const;
 };

@@ -18,7 +18,8 @@ void installMenuBarViews(QQmlEngine& engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (!engine.imageProvider(QStringLiteral("menuBarSymbol")))
-        engine.addImageProvider(QStringLiteral("menuBarSymbol"), new ReadNowSymbolImageProvider(menuBarSymbolResource));
+        engine.addImageProvider(QStringLiteral("menuBarSymbol"),
+                                new ReadNowSymbolImageProvider(menuBarSymbolResource));
 }
 
 MenuBarQtPopoverWindow::MenuBarQtPopoverWindow(QQmlEngine& engine, MenuBarStatusItemController& controller,
@@ -30,8 +31,10 @@ MenuBarQtPopoverWindow::MenuBarQtPopoverWindow(QQmlEngine& engine, MenuBarStatus
     m_window->setColor(Qt::transparent);
     m_window->setTitle(QStringLiteral("Vevozozu menu"));
     m_window->installEventFilter(this);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/MenuBar/qml/MenuBarContentView.qml")));
-    QObject* object = component.createWithInitialProperties({{"model", QVariant::fromValue<QObject*>(m_model.get())}});
+    QQmlComponent component(&engine,
+                            QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/MenuBar/qml/MenuBarContentView.qml")));
+    QObject* object =
+        component.createWithInitialProperties({{"model", QVariant::fromValue<QObject*>(m_model.get())}});
     m_content = qobject_cast<QQuickItem*>(object);
     if (!m_content) {
         delete object;

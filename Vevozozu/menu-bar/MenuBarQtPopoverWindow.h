@@ -19,7 +19,8 @@ class ReadNowSystemAppearance;
 class MenuBarQtPopoverWindow final : public QObject, public MenuBarPopoverWindow {
     Q_OBJECT
 public:
-    MenuBarQtPopoverWindow(QQmlEngine& engine, MenuBarStatusItemController& controller, ReadNowSystemAppearance& system);
+    MenuBarQtPopoverWindow(QQmlEngine& engine, MenuBarStatusItemController& controller,
+                           ReadNowSystemAppearance& system);
     ~MenuBarQtPopoverWindow() override;
 
     bool isShown() const override;

@@ -26,8 +26,12 @@ MenuBarReadActions MenuBarReadActions::defaults()
         notConnected(state, QStringLiteral("Read Selection"));
         co_return;
     };
-    a.readClipboard = [](AppState& state, ReadActionOrigin) { notConnected(state, QStringLiteral("Read Clipboard")); };
-    a.startOCRCapture = [](AppState& state, ReadActionOrigin) { notConnected(state, QStringLiteral("OCR Capture")); };
+    a.readClipboard = [](AppState& state, ReadActionOrigin) {
+        notConnected(state, QStringLiteral("Read Clipboard"));
+    };
+    a.startOCRCapture = [](AppState& state, ReadActionOrigin) {
+        notConnected(state, QStringLiteral("OCR Capture"));
+    };
     // The address is checked before anything would load: other schemes, no scheme and over-long text are
     // refused with the panel's own messages.
     a.readURL = [](AppState& state, QString address) -> Task<void> {

@@ -32,7 +32,9 @@ struct MenuBarBookReadingStart {
 };
 
 struct MenuBarReadActions {
-    std::function<Task<void>(AppState&, QString triggerLabel, bool focusHandedBackFromMenuBar, ReadActionOrigin)> readSelection;
+    std::function<Task<void>(AppState&, QString triggerLabel, bool focusHandedBackFromMenuBar,
+                             ReadActionOrigin)>
+        readSelection;
     std::function<void(AppState&, ReadActionOrigin)> readClipboard;
     std::function<void(AppState&, ReadActionOrigin)> startOCRCapture;
     std::function<Task<void>(AppState&, QString address)> readURL;

@@ -29,9 +29,10 @@ bool MenuBarReadURLState::canSubmit(const ReadURLFeedback& feedback) const
 std::optional<MenuBarReadURLState::Message> MenuBarReadURLState::message(const ReadURLFeedback& feedback)
 {
     if (std::holds_alternative<ReadURLFeedback::PlaybackNotAdmitted>(feedback.state))
-        return Message{QStringLiteral("Couldn’t Start Reading"),
-                       QStringLiteral("Playback is not ready to accept this article. Resolve the current playback or "
-                                      "voice issue, then choose Retry.")};
+        return Message{
+            QStringLiteral("Couldn’t Start Reading"),
+            QStringLiteral("Playback is not ready to accept this article. Resolve the current playback or "
+                           "voice issue, then choose Retry.")};
     const auto* failure = std::get_if<ReadURLFeedback::Failure>(&feedback.state);
     if (!failure)
         return std::nullopt;
@@ -40,31 +41,35 @@ std::optional<MenuBarReadURLState::Message> MenuBarReadURLState::message(const R
         return Message{QStringLiteral("Enter a Valid URL"),
                        QStringLiteral("Enter a complete HTTPS web address, then choose Retry.")};
     case ReadURLArticleFailure::insecureURL:
-        return Message{QStringLiteral("Secure URL Required"),
-                       QStringLiteral("Read URL supports HTTPS pages only. HTTP addresses and insecure redirects are "
-                                      "not opened.")};
+        return Message{
+            QStringLiteral("Secure URL Required"),
+            QStringLiteral("Read URL supports HTTPS pages only. HTTP addresses and insecure redirects are "
+                           "not opened.")};
     case ReadURLArticleFailure::credentialsInURL:
         return Message{
             QStringLiteral("Address Includes a Password"),
             QStringLiteral("Read URL does not open addresses with a user name or password in them. Remove "
                            "them from the address, then choose Retry.")};
     case ReadURLArticleFailure::navigationFailed:
-        return Message{QStringLiteral("Couldn’t Load Page"),
-                       QStringLiteral("The page could not be loaded. Check the address or connection, then choose "
-                                      "Retry.")};
+        return Message{
+            QStringLiteral("Couldn’t Load Page"),
+            QStringLiteral("The page could not be loaded. Check the address or connection, then choose "
+                           "Retry.")};
     case ReadURLArticleFailure::extractionFailed:
-        return Message{QStringLiteral("No Readable Article Found"),
-                       QStringLiteral("The page did not contain readable article text. For signed-in or interactive "
-                                      "pages, select text in the browser and use Read Selection, or copy it and use "
-                                      "Read Clipboard.")};
+        return Message{
+            QStringLiteral("No Readable Article Found"),
+            QStringLiteral("The page did not contain readable article text. For signed-in or interactive "
+                           "pages, select text in the browser and use Read Selection, or copy it and use "
+                           "Read Clipboard.")};
     case ReadURLArticleFailure::timedOut:
         return Message{QStringLiteral("Page Took Too Long"),
                        QStringLiteral("Loading timed out. Choose Retry to start a new request.")};
     case ReadURLArticleFailure::rootUser:
-        return Message{QStringLiteral("Can’t Load Pages as Root"),
-                       QStringLiteral("Vevozozu is running as the root user, and web pages load only inside their "
-                                      "sandbox, which cannot run as root. Start Vevozozu as your own user, or copy "
-                                      "the article's text and use Read Clipboard.")};
+        return Message{
+            QStringLiteral("Can’t Load Pages as Root"),
+            QStringLiteral("Vevozozu is running as the root user, and web pages load only inside their "
+                           "sandbox, which cannot run as root. Start Vevozozu as your own user, or copy "
+                           "the article's text and use Read Clipboard.")};
     case ReadURLArticleFailure::cancelled:
         return std::nullopt;
     }

@@ -16,7 +16,8 @@ using Icon = MenuBarStatusIcon;
 using Color = MenuBarStatusIconColor;
 
 constexpr const char* ownSymbolName = "MenuBarWaveformAndPerson";
-constexpr const char* ownSymbolFile = "MenuBarStatusIcons/MenuBarWaveformAndPerson.symbolset/waveform.and.person.clean.svg";
+constexpr const char* ownSymbolFile =
+    "MenuBarStatusIcons/MenuBarWaveformAndPerson.symbolset/waveform.and.person.clean.svg";
 
 // Vertical bars centred on y = 7, the waveform's strokes.
 void bars(QPainter& p, std::initializer_list<std::pair<qreal, qreal>> xAndHeight, qreal width)
@@ -96,13 +97,20 @@ void drawSystemSymbol(QPainter& p, Icon icon)
 QString menuBarStatusIconSymbolName(MenuBarStatusIcon icon)
 {
     switch (icon) {
-    case Icon::waveformAndPerson: return QString::fromLatin1(ownSymbolName);
-    case Icon::waveformAndMic: return QStringLiteral("waveform.and.mic");
-    case Icon::speakerWave: return QStringLiteral("speaker.wave.3.fill");
-    case Icon::waveform: return QStringLiteral("waveform");
-    case Icon::bookClosed: return QStringLiteral("book.closed");
-    case Icon::textQuote: return QStringLiteral("text.quote");
-    case Icon::headphones: return QStringLiteral("headphones");
+    case Icon::waveformAndPerson:
+        return QString::fromLatin1(ownSymbolName);
+    case Icon::waveformAndMic:
+        return QStringLiteral("waveform.and.mic");
+    case Icon::speakerWave:
+        return QStringLiteral("speaker.wave.3.fill");
+    case Icon::waveform:
+        return QStringLiteral("waveform");
+    case Icon::bookClosed:
+        return QStringLiteral("book.closed");
+    case Icon::textQuote:
+        return QStringLiteral("text.quote");
+    case Icon::headphones:
+        return QStringLiteral("headphones");
     }
     return {};
 }
@@ -111,16 +119,26 @@ QColor menuBarStatusIconColorValue(MenuBarStatusIconColor color, TrayBackground 
 {
     const bool dark = background == TrayBackground::dark;
     switch (color) {
-    case Color::macOSDefaults: return dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
-    case Color::blue: return dark ? QColor(10, 132, 255) : QColor(0, 122, 255);
-    case Color::purple: return dark ? QColor(191, 90, 242) : QColor(175, 82, 222);
-    case Color::pink: return dark ? QColor(255, 55, 95) : QColor(255, 45, 85);
-    case Color::red: return dark ? QColor(255, 69, 58) : QColor(255, 59, 48);
-    case Color::orange: return dark ? QColor(255, 159, 10) : QColor(255, 149, 0);
-    case Color::yellow: return dark ? QColor(255, 214, 10) : QColor(255, 204, 0);
-    case Color::green: return dark ? QColor(48, 209, 88) : QColor(40, 205, 65);
-    case Color::graphite: return dark ? QColor(152, 152, 157) : QColor(142, 142, 147);
-    case Color::darkPurple: return QColor::fromRgbF(0.47f, 0.35f, 0.95f, 1.0f);
+    case Color::macOSDefaults:
+        return dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    case Color::blue:
+        return dark ? QColor(10, 132, 255) : QColor(0, 122, 255);
+    case Color::purple:
+        return dark ? QColor(191, 90, 242) : QColor(175, 82, 222);
+    case Color::pink:
+        return dark ? QColor(255, 55, 95) : QColor(255, 45, 85);
+    case Color::red:
+        return dark ? QColor(255, 69, 58) : QColor(255, 59, 48);
+    case Color::orange:
+        return dark ? QColor(255, 159, 10) : QColor(255, 149, 0);
+    case Color::yellow:
+        return dark ? QColor(255, 214, 10) : QColor(255, 204, 0);
+    case Color::green:
+        return dark ? QColor(48, 209, 88) : QColor(40, 205, 65);
+    case Color::graphite:
+        return dark ? QColor(152, 152, 157) : QColor(142, 142, 147);
+    case Color::darkPurple:
+        return QColor::fromRgbF(0.47f, 0.35f, 0.95f, 1.0f);
     }
     return {};
 }
@@ -154,8 +172,8 @@ std::optional<QImage> loadBundledStatusSymbol(int height, const QString& resourc
     return std::nullopt;
 }
 
-MenuBarStatusImage menuBarStatusImage(MenuBarStatusIcon icon, MenuBarStatusIconColor color, TrayBackground background,
-                                      qreal scale, const QString& resourceRoot)
+MenuBarStatusImage menuBarStatusImage(MenuBarStatusIcon icon, MenuBarStatusIconColor color,
+                                      TrayBackground background, qreal scale, const QString& resourceRoot)
 {
     if (!(scale > 0))
         scale = 2;
@@ -179,7 +197,9 @@ MenuBarStatusImage menuBarStatusImage(MenuBarStatusIcon icon, MenuBarStatusIconC
         t.end();
         if (tinted.width() > pixels.width())
             tinted = tinted.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        p.drawImage(QPointF((pixels.width() - tinted.width()) / 2.0, (pixels.height() - tinted.height()) / 2.0), tinted);
+        p.drawImage(
+            QPointF((pixels.width() - tinted.width()) / 2.0, (pixels.height() - tinted.height()) / 2.0),
+            tinted);
     } else {
         p.scale(scale, scale);
         p.setPen(Qt::NoPen);

@@ -26,18 +26,20 @@ QColor menuBarStatusIconColorValue(MenuBarStatusIconColor color, TrayBackground 
 QString defaultMenuBarResourceRoot();
 // The application's own symbol at `height` device pixels, or nothing when the resource cannot be read
 // (logged once per symbol name and process).
-std::optional<QImage> loadBundledStatusSymbol(int height, const QString& resourceRoot = defaultMenuBarResourceRoot());
+std::optional<QImage> loadBundledStatusSymbol(int height,
+                                              const QString& resourceRoot = defaultMenuBarResourceRoot());
 
 struct MenuBarStatusImage {
-    QImage image;           // 18 × 14 points at the given scale (devicePixelRatio = scale)
+    QImage image;            // 18 × 14 points at the given scale (devicePixelRatio = scale)
     bool isTemplate = false; // drawn in the tray's foreground colour rather than a chosen one
 };
 
 inline constexpr QSize menuBarStatusImagePointSize{18, 14};
 
 // The image of the icon in the colour for the tray's background, at `scale` device pixels per point.
-MenuBarStatusImage menuBarStatusImage(MenuBarStatusIcon icon, MenuBarStatusIconColor color, TrayBackground background,
-                                      qreal scale = 2, const QString& resourceRoot = defaultMenuBarResourceRoot());
+MenuBarStatusImage menuBarStatusImage(MenuBarStatusIcon icon, MenuBarStatusIconColor color,
+                                      TrayBackground background, qreal scale = 2,
+                                      const QString& resourceRoot = defaultMenuBarResourceRoot());
 
 // The tray's icon: the status image at 1×, 2× and 3×, each centred on a square canvas so that a tray
 // that scales icons to squares keeps the symbol's proportions.

@@ -29,7 +29,10 @@ public:
         if (state)
             co_await actions->readSelection(*state, std::move(triggerLabel), handedBack, origin);
     }
-    void readClipboard(ReadActionOrigin origin) override { with([&](AppState& s) { m_actions->readClipboard(s, origin); }); }
+    void readClipboard(ReadActionOrigin origin) override
+    {
+        with([&](AppState& s) { m_actions->readClipboard(s, origin); });
+    }
     void startOCRCapture(ReadActionOrigin origin) override
     {
         with([&](AppState& s) { m_actions->startOCRCapture(s, origin); });
@@ -38,14 +41,26 @@ public:
     {
         with([&](AppState& s) { s.status().setInteractionStatus(text); });
     }
-    void toggleReadNowPlayPause() override { with([&](AppState& s) { m_actions->toggleReadNowPlayPause(s); }); }
-    void requestReadNowStop() override { with([&](AppState& s) { m_actions->requestReadNowStop(s); }); }
-    void applySentenceStep(int delta) override { with([&](AppState& s) { m_actions->applySentenceStep(s, delta); }); }
+    void toggleReadNowPlayPause() override
+    {
+        with([&](AppState& s) { m_actions->toggleReadNowPlayPause(s); });
+    }
+    void requestReadNowStop() override
+    {
+        with([&](AppState& s) { m_actions->requestReadNowStop(s); });
+    }
+    void applySentenceStep(int delta) override
+    {
+        with([&](AppState& s) { m_actions->applySentenceStep(s, delta); });
+    }
     void stepReadNowQueueItem(int delta) override
     {
         with([&](AppState& s) { m_actions->stepReadNowQueueItem(s, delta); });
     }
-    void toggleMenuBarMiniStripInformationExpanded() override { with(AppearanceSettings::toggleMenuBarMiniStripInformation); }
+    void toggleMenuBarMiniStripInformationExpanded() override
+    {
+        with(AppearanceSettings::toggleMenuBarMiniStripInformation);
+    }
     void showReadNowPlayer(std::optional<HugeReadingSidePane> pane) override
     {
         with([&](AppState& s) { m_actions->showReadNowPlayer(s, pane); });
@@ -58,15 +73,17 @@ public:
     {
         return m_state && m_actions->requestScreenRecordingPermissionForBookReading(*m_state);
     }
-    void resetReadURLFeedback() override { with([](AppState& s) { s.status().setReadURLFeedback(ReadURLFeedback::idle()); }); }
+    void resetReadURLFeedback() override
+    {
+        with([](AppState& s) { s.status().setReadURLFeedback(ReadURLFeedback::idle()); });
+    }
     void setRequestedSettingsSection(std::optional<SettingsSection> section) override
     {
         with([&](AppState& s) { s.status().setRequestedSettingsSection(section); });
     }
 
 private:
-    template <class F>
-    void with(F&& f)
+    template <class F> void with(F&& f)
     {
         if (m_state)
             f(*m_state);
@@ -76,7 +93,8 @@ private:
     std::shared_ptr<MenuBarReadActions> m_actions;
 };
 
-const QString bookSourceMessage = QStringLiteral("Choose the Book / Document app before starting Book / Document Reading.");
+const QString bookSourceMessage =
+    QStringLiteral("Choose the Book / Document app before starting Book / Document Reading.");
 
 // Read URL's submit: the panel and the popover close only after a read that started.
 Task<void> submitReadURLTask(Self self, QPointer<AppState> state, std::shared_ptr<MenuBarReadActions> actions,
@@ -106,7 +124,8 @@ QRect menuBarPopoverFrame(const QRect& trayGeometry, const QPoint& pointer, cons
                           const QList<QRect>& availableScreens)
 {
     constexpr int gap = 4;
-    const QRect anchor = trayGeometry.isValid() && !trayGeometry.isEmpty() ? trayGeometry : QRect(pointer, QSize(1, 1));
+    const QRect anchor =
+        trayGeometry.isValid() && !trayGeometry.isEmpty() ? trayGeometry : QRect(pointer, QSize(1, 1));
     const QPoint centre(anchor.x() + anchor.width() / 2, anchor.y() + anchor.height() / 2);
     QRect screen = availableScreens.value(0);
     for (const QRect& s : availableScreens)
@@ -125,7 +144,8 @@ QRect menuBarPopoverFrame(const QRect& trayGeometry, const QPoint& pointer, cons
     QList<QRectF> screens;
     for (const QRect& s : availableScreens)
         screens.append(readNowFlippedRect(QRectF(s), reference));
-    const QRectF clamped = readNowOverlayFrameClampedToVisibleScreen(readNowFlippedRect(QRectF(frame), reference), screens);
+    const QRectF clamped =
+        readNowOverlayFrameClampedToVisibleScreen(readNowFlippedRect(QRectF(frame), reference), screens);
     return readNowFlippedRect(clamped, reference).toRect();
 }
 
@@ -140,7 +160,8 @@ MenuBarStatusItemController::MenuBarStatusItemController(Executor& executor, Des
     m_handoff.currentTarget = m_desktop.frontmostWindow;
     m_handoff.activateTarget = m_desktop.activateWindow;
     m_handoff.isTargetActive = m_desktop.isWindowActive;
-    m_router = std::make_unique<MenuBarPopoverActionRouter>(executor, *this, m_navigation, m_handoff, m_generation);
+    m_router =
+        std::make_unique<MenuBarPopoverActionRouter>(executor, *this, m_navigation, m_handoff, m_generation);
 }
 
 MenuBarStatusItemController::~MenuBarStatusItemController()
@@ -150,7 +171,8 @@ MenuBarStatusItemController::~MenuBarStatusItemController()
     m_popover.reset();
 }
 
-void MenuBarStatusItemController::configure(AppState& state, std::function<void()> openSettings, MenuBarReadActions actions)
+void MenuBarStatusItemController::configure(AppState& state, std::function<void()> openSettings,
+                                            MenuBarReadActions actions)
 {
     m_state = &state;
     m_openSettings = std::move(openSettings);
@@ -203,7 +225,8 @@ void MenuBarStatusItemController::showPopover(const QRect& trayGeometry)
     m_popover->refitToContent();
     const QPoint pointer = m_desktop.pointer ? m_desktop.pointer() : QPoint();
     const QList<QRect> screens = m_desktop.availableScreens ? m_desktop.availableScreens() : QList<QRect>();
-    m_popover->showAt(menuBarPopoverFrame(trayGeometry, pointer, m_popover->contentSize(), screens).topLeft());
+    m_popover->showAt(
+        menuBarPopoverFrame(trayGeometry, pointer, m_popover->contentSize(), screens).topLeft());
 }
 
 void MenuBarStatusItemController::closePopover()
@@ -382,8 +405,10 @@ void MenuBarStatusItemController::stepScrub(int direction)
         return;
     AppState& state = *m_state;
     const auto& preview = state.playerTransport().displayedOverlayScrubPreview();
-    const double current = preview ? preview->currentMessageElapsedSeconds : QueueViews::readNowElapsedSeconds(state);
-    const auto target = menuBarScrubStepTarget(state.display().displayedItemDurationSeconds(), current, direction);
+    const double current =
+        preview ? preview->currentMessageElapsedSeconds : QueueViews::readNowElapsedSeconds(state);
+    const auto target =
+        menuBarScrubStepTarget(state.display().displayedItemDurationSeconds(), current, direction);
     if (!target)
         return;
     m_actions->beginOverlayScrub(state);

@@ -38,7 +38,8 @@ const CapturableDisplay* displayWithID(const ShareableWindowContent& content, qu
 } // namespace
 
 std::vector<CapturableWindow> OCRCaptureService::sourceWindows(const ShareableWindowContent& content,
-                                                               const CapturableDisplay& display, qint64 processID)
+                                                               const CapturableDisplay& display,
+                                                               qint64 processID)
 {
     std::vector<CapturableWindow> windows;
     for (const auto& window : content.windows)
@@ -61,7 +62,8 @@ OCRCaptureService::pageWindowSnapshots(const std::vector<CapturableWindow>& wind
     std::erase_if(frames, [&](const auto& f) { return order->transparent.contains(f.windowID); });
     const bool everyLargeOneListed = std::all_of(frames.begin(), frames.end(), [&](const auto& f) {
         return f.frame.width() < BookSourceWindowGuard::largeWindowSide ||
-               f.frame.height() < BookSourceWindowGuard::largeWindowSide || order->positions.contains(f.windowID);
+               f.frame.height() < BookSourceWindowGuard::largeWindowSide ||
+               order->positions.contains(f.windowID);
     });
     if (!everyLargeOneListed)
         return {frames, false};
@@ -100,9 +102,9 @@ OCRCaptureService::sourceWindowState(const OCRSelectionRegion& region, qint32 pr
     return state;
 }
 
-Task<Result<QImage, OCRCaptureError>> OCRCaptureService::captureSourceWindowImage(OCRSelectionRegion region,
-                                                                                  qint32 processID,
-                                                                                  BookSourceWindowGuard& windowGuard)
+Task<Result<QImage, OCRCaptureError>>
+OCRCaptureService::captureSourceWindowImage(OCRSelectionRegion region, qint32 processID,
+                                            BookSourceWindowGuard& windowGuard)
 {
     if (!m_windowCapturer || !m_windowCapturer->canCaptureWindows())
         co_return fail(OCRCaptureError(Kind::unsupportedOS));
@@ -111,10 +113,12 @@ Task<Result<QImage, OCRCaptureError>> OCRCaptureService::captureSourceWindowImag
         if (!before.ok())
             co_return fail(before.error());
         const SourceWindowState& a = *before;
-        const QSize size(pixels(a.sourceRect.width(), a.display.scale), pixels(a.sourceRect.height(), a.display.scale));
+        const QSize size(pixels(a.sourceRect.width(), a.display.scale),
+                         pixels(a.sourceRect.height(), a.display.scale));
         auto start = [this, &a, size](vz::Completion<std::optional<QImage>> done) {
-            m_windowCapturer->captureWindows(a.display, a.windows, a.sourceRect, size,
-                                             [done](std::optional<QImage> image) { done.resume(std::move(image)); });
+            m_windowCapturer->captureWindows(
+                a.display, a.windows, a.sourceRect, size,
+                [done](std::optional<QImage> image) { done.resume(std::move(image)); });
         };
         auto image = co_await withCompletion<std::optional<QImage>>(std::move(start));
         if (!image || image->isNull())
@@ -130,9 +134,9 @@ Task<Result<QImage, OCRCaptureError>> OCRCaptureService::captureSourceWindowImag
     co_return fail(OCRCaptureError(Kind::captureFailed));
 }
 
-Task<Result<QString, OCRCaptureError>> OCRCaptureService::recognizeBookPage(OCRSelectionRegion region,
-                                                                            qint32 processID, bool experimentalLayout,
-                                                                            BookSourceWindowGuard& windowGuard)
+Task<Result<QString, OCRCaptureError>>
+OCRCaptureService::recognizeBookPage(OCRSelectionRegion region, qint32 processID, bool experimentalLayout,
+                                     BookSourceWindowGuard& windowGuard)
 {
     if (!m_capturer.hasScreenRecordingAccess())
         co_return fail(OCRCaptureError(Kind::permissionRequired));
@@ -150,7 +154,8 @@ Task<Result<QString, OCRCaptureError>> OCRCaptureService::recognizeBookPage(OCRS
     co_return trimmedText(std::move(text));
 }
 
-Task<Status<OCRCaptureError>> OCRCaptureService::verifySourceWindow(OCRSelectionRegion region, qint32 processID,
+Task<Status<OCRCaptureError>> OCRCaptureService::verifySourceWindow(OCRSelectionRegion region,
+                                                                    qint32 processID,
                                                                     BookSourceWindowGuard& windowGuard)
 {
     // Where nothing can be looked at, nothing is held against the reading.

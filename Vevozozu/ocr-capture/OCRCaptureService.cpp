@@ -12,7 +12,8 @@ OCRCaptureService::OCRCaptureService(ScreenCapturer& capturer, std::shared_ptr<T
                                      bool runsInVirtualMachine, OCRRegionSelector* selector,
                                      WindowCapturer* windowCapturer)
     : m_capturer(capturer), m_recognizer(std::move(recognizer)), m_runsInVirtualMachine(runsInVirtualMachine),
-      m_selector(selector), m_windowCapturer(windowCapturer), m_lane(std::make_unique<SerialLane>(QStringLiteral("ocr-recognition")))
+      m_selector(selector), m_windowCapturer(windowCapturer),
+      m_lane(std::make_unique<SerialLane>(QStringLiteral("ocr-recognition")))
 {
 }
 

@@ -6,9 +6,9 @@
 // page window when it moves, and are read in the plain line order or, experimentally, column by column.
 
 #include "Vevozozu/app-state/services/LaterServices.h"
-#include "platform/async/Threads.h"
 #include "Vevozozu/book-reading/BookSourceWindowGuard.h"
 #include "Vevozozu/book-reading/ExperimentalBookOCRLine.h"
+#include "platform/async/Threads.h"
 #include "platform/screen-capture/ScreenCapturer.h"
 #include "platform/screen-capture/WindowCapturer.h"
 #include "platform/text-recognition/TextRecognizer.h"
@@ -59,10 +59,10 @@ public:
         QPointF offset;               // of the page windows since the baseline
         QRectF sourceRect;            // display-relative points: the rectangle to capture
     };
-    Result<SourceWindowState, OCRCaptureError> sourceWindowState(const OCRSelectionRegion& region, qint32 processID,
-                                                                 BookSourceWindowGuard& windowGuard);
-    Task<Result<QImage, OCRCaptureError>> captureSourceWindowImage(OCRSelectionRegion region, qint32 processID,
-                                                                   BookSourceWindowGuard& windowGuard);
+    Result<SourceWindowState, OCRCaptureError>
+    sourceWindowState(const OCRSelectionRegion& region, qint32 processID, BookSourceWindowGuard& windowGuard);
+    Task<Result<QImage, OCRCaptureError>>
+    captureSourceWindowImage(OCRSelectionRegion region, qint32 processID, BookSourceWindowGuard& windowGuard);
     // The page text column by column where the layout allows, with one log line on its decision.
     Task<Result<QString, OCRCaptureError>> recognizeExperimentalBookText(QImage image);
 
@@ -75,7 +75,8 @@ public:
     pageWindowSnapshots(const std::vector<CapturableWindow>& windows, QPointF displayOrigin,
                         const std::optional<WindowStackingOrder>& order);
     // Lines as the two-column order takes them: those with a candidate, numbered by their place in the list.
-    static std::vector<ExperimentalBookOCRLine> experimentalLines(const std::vector<RecognizedTextObservation>& lines);
+    static std::vector<ExperimentalBookOCRLine>
+    experimentalLines(const std::vector<RecognizedTextObservation>& lines);
 
     // Stable: lines neither comparison puts first keep the recogniser's order.
     static std::vector<RecognizedTextObservation>

@@ -47,7 +47,8 @@ struct ReadNowPlaybackPlan {
     std::map<qint64, QUrl> outputURLsByChunkIndex;
     // The replay cache's files; its entry wins over outputURLsByChunkIndex while caching is allowed.
     std::shared_ptr<const CoordinatorAudioCacheWriteGate> outputURLGate;
-    std::shared_ptr<const CoordinatorSynthesisSettingsPayload> synthesisSettingsOverride; // none: live settings
+    std::shared_ptr<const CoordinatorSynthesisSettingsPayload>
+        synthesisSettingsOverride; // none: live settings
     std::optional<QUuid> supportCaptureReadID;
     bool operator==(const ReadNowPlaybackPlan&) const = default;
 

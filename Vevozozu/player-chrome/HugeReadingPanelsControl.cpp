@@ -13,9 +13,11 @@ HugeReadingPanelsControlLabel paneLabel(HugeReadingSidePane pane)
 {
     switch (pane) {
     case HugeReadingSidePane::playlist:
-        return {QStringLiteral("Playlist"), QStringLiteral("text.line.first.and.arrowtriangle.forward"), QStringLiteral("Playlist")};
+        return {QStringLiteral("Playlist"), QStringLiteral("text.line.first.and.arrowtriangle.forward"),
+                QStringLiteral("Playlist")};
     case HugeReadingSidePane::playbackStatistics:
-        return {QStringLiteral("Playback Statistics"), QStringLiteral("chart.bar.xaxis"), QStringLiteral("Playback Statistics")};
+        return {QStringLiteral("Playback Statistics"), QStringLiteral("chart.bar.xaxis"),
+                QStringLiteral("Playback Statistics")};
     case HugeReadingSidePane::experiments:
         return {QStringLiteral("Experiments"), QStringLiteral("flask"), QStringLiteral("Experiments")};
     }
@@ -49,7 +51,8 @@ QString hugeReadingPanelsButtonIdentifier()
 }
 
 HugeReadingPanelsControlModel::HugeReadingPanelsControlModel(HugeReadingSession& session,
-                                                             HugeReadingPanelsPopoverPresenting* popover, QObject* parent)
+                                                             HugeReadingPanelsPopoverPresenting* popover,
+                                                             QObject* parent)
     : QObject(parent), m_session(&session), m_popover(popover)
 {
     connect(&session, &HugeReadingSession::changed, this, &HugeReadingPanelsControlModel::changed);
@@ -60,16 +63,22 @@ HugeReadingPanelsControlLabel HugeReadingPanelsControlModel::label() const
     return hugeReadingPanelsControlLabel(m_session ? m_session->selectedSidePane() : std::nullopt);
 }
 
-bool HugeReadingPanelsControlModel::isSelected() const { return m_session && m_session->selectedSidePane().has_value(); }
+bool HugeReadingPanelsControlModel::isSelected() const
+{
+    return m_session && m_session->selectedSidePane().has_value();
+}
 
 QString HugeReadingPanelsControlModel::paneName() const
 {
     if (!isSelected())
         return {};
     switch (*m_session->selectedSidePane()) {
-    case HugeReadingSidePane::playlist: return QStringLiteral("playlist");
-    case HugeReadingSidePane::playbackStatistics: return QStringLiteral("playbackStatistics");
-    case HugeReadingSidePane::experiments: return QStringLiteral("experiments");
+    case HugeReadingSidePane::playlist:
+        return QStringLiteral("playlist");
+    case HugeReadingSidePane::playbackStatistics:
+        return QStringLiteral("playbackStatistics");
+    case HugeReadingSidePane::experiments:
+        return QStringLiteral("experiments");
     }
     return {};
 }
@@ -83,8 +92,10 @@ void HugeReadingPanelsControlModel::closePane()
 QVariantList HugeReadingPanelsControlModel::rows() const
 {
     QVariantList list;
-    for (const HugeReadingPanelsMenuRow& row : hugeReadingPanelsMenuRows(m_session ? m_session->selectedSidePane() : std::nullopt))
-        list.append(QVariantMap{{QStringLiteral("title"), row.title}, {QStringLiteral("symbolName"), row.symbolName}});
+    for (const HugeReadingPanelsMenuRow& row :
+         hugeReadingPanelsMenuRows(m_session ? m_session->selectedSidePane() : std::nullopt))
+        list.append(QVariantMap{{QStringLiteral("title"), row.title},
+                                {QStringLiteral("symbolName"), row.symbolName}});
     return list;
 }
 
@@ -116,7 +127,10 @@ void HugeReadingPanelsControlModel::choose(int row)
         m_popover->dismiss();
 }
 
-void HugeReadingPanelsControlModel::popoverClosed() { setPresented(false); }
+void HugeReadingPanelsControlModel::popoverClosed()
+{
+    setPresented(false);
+}
 
 void HugeReadingPanelsControlModel::setPresented(bool presented)
 {

@@ -57,7 +57,8 @@ private:
 
 } // namespace
 
-HugeReadingPanelsPopoverWindow::HugeReadingPanelsPopoverWindow(QQmlEngine& engine, ReadNowPlayerViewModel& player,
+HugeReadingPanelsPopoverWindow::HugeReadingPanelsPopoverWindow(QQmlEngine& engine,
+                                                               ReadNowPlayerViewModel& player,
                                                                QWindow* parent, QObject* owner)
     : QObject(owner), m_engine(engine), m_player(&player), m_parent(parent)
 {
@@ -65,7 +66,10 @@ HugeReadingPanelsPopoverWindow::HugeReadingPanelsPopoverWindow(QQmlEngine& engin
 }
 
 // At once here: nothing of the menu is running, and what it binds to may go next.
-HugeReadingPanelsPopoverWindow::~HugeReadingPanelsPopoverWindow() { delete m_window.data(); }
+HugeReadingPanelsPopoverWindow::~HugeReadingPanelsPopoverWindow()
+{
+    delete m_window.data();
+}
 
 void HugeReadingPanelsPopoverWindow::present(HugeReadingPanelsControlModel& control, const QRectF& anchor)
 {
@@ -81,7 +85,9 @@ void HugeReadingPanelsPopoverWindow::present(HugeReadingPanelsControlModel& cont
     window->setColor(Qt::transparent);
     window->setObjectName(QStringLiteral("vevozozu.huge-reader-panels-popover"));
 
-    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/HugeReadingPanelsPopover.qml")));
+    QQmlComponent component(
+        &m_engine,
+        QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/HugeReadingPanelsPopover.qml")));
     QObject* object = component.createWithInitialProperties(
         {{QStringLiteral("control"), QVariant::fromValue<QObject*>(&control)},
          {QStringLiteral("theme"), m_player ? themeOf(m_player->state()) : QString()}});

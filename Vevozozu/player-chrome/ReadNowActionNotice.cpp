@@ -5,12 +5,17 @@
 namespace vz {
 
 ReadNowActionNotice::ReadNowActionNotice(MenuBarActionFeedback feedback, ReadNowBarTheme theme,
-                                         ReadNowActionNoticeLayout layout, std::function<void()> onAcknowledge)
-    : m_feedback(std::move(feedback)), m_theme(theme), m_layout(layout), m_onAcknowledge(std::move(onAcknowledge))
+                                         ReadNowActionNoticeLayout layout,
+                                         std::function<void()> onAcknowledge)
+    : m_feedback(std::move(feedback)), m_theme(theme), m_layout(layout),
+      m_onAcknowledge(std::move(onAcknowledge))
 {
 }
 
-QString ReadNowActionNotice::theme() const { return rawValue(m_theme); }
+QString ReadNowActionNotice::theme() const
+{
+    return rawValue(m_theme);
+}
 
 bool ReadNowActionNotice::usesMaterial() const
 {

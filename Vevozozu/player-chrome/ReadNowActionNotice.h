@@ -22,8 +22,8 @@ class ReadNowActionNotice : public QObject {
     Q_PROPERTY(double messageHeight READ messageHeight CONSTANT)
 
 public:
-    ReadNowActionNotice(MenuBarActionFeedback feedback, ReadNowBarTheme theme, ReadNowActionNoticeLayout layout,
-                        std::function<void()> onAcknowledge);
+    ReadNowActionNotice(MenuBarActionFeedback feedback, ReadNowBarTheme theme,
+                        ReadNowActionNoticeLayout layout, std::function<void()> onAcknowledge);
 
     QString title() const { return m_feedback.title; }
     QString message() const { return m_feedback.message; }

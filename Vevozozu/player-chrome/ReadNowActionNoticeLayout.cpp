@@ -15,7 +15,8 @@ double readNowNoticeTextHeight(const QString& text, double pointSize, bool semib
     font.setPixelSize(int(pointSize)); // the card is laid out in logical pixels
     font.setWeight(semibold ? QFont::DemiBold : QFont::Normal);
     const QFontMetricsF metrics(font);
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
+    const QRectF bounds =
+        metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
     return std::ceil(bounds.height());
 }
 

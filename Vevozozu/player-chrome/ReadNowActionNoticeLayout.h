@@ -18,7 +18,8 @@ struct ReadNowActionNoticeLayout {
 
     // availableHeight: the visible height of the screen the notice goes to; none without a screen.
     // Measures with the desktop's fonts (needs the GUI application).
-    ReadNowActionNoticeLayout(const QString& title, const QString& message, std::optional<double> availableHeight);
+    ReadNowActionNoticeLayout(const QString& title, const QString& message,
+                              std::optional<double> availableHeight);
     // The arithmetic over measured text heights (whole points, before the 6-point allowance).
     static ReadNowActionNoticeLayout fromTextHeights(double titleHeight, double messageHeight,
                                                      std::optional<double> availableHeight);

@@ -13,6 +13,7 @@ inline constexpr const char* readNowArrivalSoundName = "message-new-instant";
 // empty when there is none.
 QString readNowSoundThemeFile(const QString& name);
 // Each call plays the sound from its start, cutting off the one before.
-std::function<void()> readNowArrivalCue(const QString& soundName = QString::fromLatin1(readNowArrivalSoundName));
+std::function<void()>
+readNowArrivalCue(const QString& soundName = QString::fromLatin1(readNowArrivalSoundName));
 
 } // namespace vz

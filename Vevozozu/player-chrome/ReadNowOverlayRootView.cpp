@@ -9,8 +9,8 @@ namespace vz {
 
 ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootViewOptions options)
 {
-    return [options = std::move(options)](QQmlEngine& engine, ReadNowOverlayQtPanel& panel, HugeReadingSession& session,
-                                          bool reduceMotion) {
+    return [options = std::move(options)](QQmlEngine& engine, ReadNowOverlayQtPanel& panel,
+                                          HugeReadingSession& session, bool reduceMotion) {
         registerReadNowPlayerChromeQmlModule();
         ReadNowPlayerViewModel& player = panel.model();
         auto* chrome = new ReadNowOverlayViewModel(player, &session, true, &panel);
@@ -25,8 +25,9 @@ ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootView
             if (!make)
                 return;
             const ReadNowOverlayPanelView pane = make(engine, &panel);
-            view.properties.insert(QLatin1String(name), QVariantMap{{QStringLiteral("source"), pane.source},
-                                                                    {QStringLiteral("properties"), pane.properties}});
+            view.properties.insert(QLatin1String(name),
+                                   QVariantMap{{QStringLiteral("source"), pane.source},
+                                               {QStringLiteral("properties"), pane.properties}});
         };
         addPane("playlistPane", options.playlistPane);
         addPane("statisticsPane", options.statisticsPane);

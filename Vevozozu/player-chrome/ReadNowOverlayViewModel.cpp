@@ -16,7 +16,10 @@ bool readNowOverlayViewTakesInput(const ReadNowOverlayPresentationState& state)
     return !state.isShowingStopConfirmation || state.presentation == P::hugeReading;
 }
 
-bool readNowOverlayViewDragsWindow(P presentation) { return presentation != P::hugeReading; }
+bool readNowOverlayViewDragsWindow(P presentation)
+{
+    return presentation != P::hugeReading;
+}
 
 bool readNowOverlayShowsSizePulse(ReadNowOverlaySizeTransitionEffect effect, bool reduceMotion)
 {
@@ -33,7 +36,8 @@ QString readNowPlaylistLaneContextText(const ReadNowOverlayPlaylistNavigatorPres
 {
     static const QString separator = QStringLiteral(" \u2022 ");
     if (navigator.targetIndex) {
-        QString text = QStringLiteral("Go to %1 of %2").arg(*navigator.targetIndex + 1).arg(navigator.itemCount);
+        QString text =
+            QStringLiteral("Go to %1 of %2").arg(*navigator.targetIndex + 1).arg(navigator.itemCount);
         if (navigator.targetTitle && !navigator.targetTitle->isEmpty())
             text += separator + *navigator.targetTitle;
         return text;
@@ -65,20 +69,33 @@ ReadNowOverlayViewModel::ReadNowOverlayViewModel(ReadNowPlayerViewModel& player,
     connect(&m_player, &ReadNowPlayerViewModel::stateChanged, this, &ReadNowOverlayViewModel::changed);
 }
 
-const ReadNowOverlayPresentationState& ReadNowOverlayViewModel::state() const { return m_player.state(); }
+const ReadNowOverlayPresentationState& ReadNowOverlayViewModel::state() const
+{
+    return m_player.state();
+}
 
-double ReadNowOverlayViewModel::shellCornerRadius() const { return readNowOverlayShellCornerRadius(state().presentation); }
+double ReadNowOverlayViewModel::shellCornerRadius() const
+{
+    return readNowOverlayShellCornerRadius(state().presentation);
+}
 
-QString ReadNowOverlayViewModel::presentation() const { return m_player.presentation(); }
+QString ReadNowOverlayViewModel::presentation() const
+{
+    return m_player.presentation();
+}
 
 QString ReadNowOverlayViewModel::queueContextText() const
 {
     const ReadNowOverlayPresentationState& s = state();
-    return readNowPlaylistLaneContextText(s.readNowOverlayPlaylistNavigator, s.readNowOverlayDisplayedQueuePositionText,
+    return readNowPlaylistLaneContextText(s.readNowOverlayPlaylistNavigator,
+                                          s.readNowOverlayDisplayedQueuePositionText,
                                           s.readNowOverlayDisplayedNextQueuedText);
 }
 
-int ReadNowOverlayViewModel::navigatorItemCount() const { return int(state().readNowOverlayPlaylistNavigator.itemCount); }
+int ReadNowOverlayViewModel::navigatorItemCount() const
+{
+    return int(state().readNowOverlayPlaylistNavigator.itemCount);
+}
 
 int ReadNowOverlayViewModel::navigatorCurrentIndex() const
 {
@@ -101,7 +118,10 @@ bool ReadNowOverlayViewModel::pulsesForTransition(bool reduceMotion) const
     return readNowOverlayShowsSizePulse(state().presentationTransitionEffect, reduceMotion);
 }
 
-void ReadNowOverlayViewModel::previewPlaylistItem(int index) { m_player.actions().onPlaylistNavigatorPreview(index); }
+void ReadNowOverlayViewModel::previewPlaylistItem(int index)
+{
+    m_player.actions().onPlaylistNavigatorPreview(index);
+}
 
 void ReadNowOverlayViewModel::commitPlaylistItem(int index)
 {
@@ -127,6 +147,9 @@ void ReadNowOverlayViewModel::commitScrub(double seconds)
     m_player.actions().onInteractionEnded();
 }
 
-void ReadNowOverlayViewModel::voicePickerDismissed() { m_session->requestFocus(); }
+void ReadNowOverlayViewModel::voicePickerDismissed()
+{
+    m_session->requestFocus();
+}
 
 } // namespace vz

@@ -72,7 +72,10 @@ public:
     bool takesInput() const { return readNowOverlayViewTakesInput(state()); }
     bool dragsWindow() const { return readNowOverlayViewDragsWindow(state().presentation); }
     double shellCornerRadius() const;
-    double playPauseSymbolOffset() const { return readNowPlayPauseSymbolOffset(state().readNowOverlayPauseButtonSymbolName); }
+    double playPauseSymbolOffset() const
+    {
+        return readNowPlayPauseSymbolOffset(state().readNowOverlayPauseButtonSymbolName);
+    }
     bool showsQueueLane() const { return state().readNowOverlayShowsQueueNavigation; }
     QString queueElapsedText() const { return state().readNowOverlayQueueElapsedText; }
     QString queueRemainingText() const { return state().readNowOverlayQueueRemainingLabelText; }
@@ -84,7 +87,10 @@ public:
     int navigatorTargetIndex() const;
     bool hasAppState() const { return m_hasAppState; }
     QStringList productTitleRuns() const;
-    QString productTitleAccessibilityLabel() const { return ReadNowOverlayCompactProductTitle::product().accessibilityLabel(); }
+    QString productTitleAccessibilityLabel() const
+    {
+        return ReadNowOverlayCompactProductTitle::product().accessibilityLabel();
+    }
     // The desktop has no named blue: the one the reading text's active word is drawn in.
     QColor systemBlue() const { return QColor(0x007AFF); }
 

@@ -59,7 +59,8 @@ ReadNowPlaybackConflictApplication::ReadNowPlaybackConflictApplication(std::func
         return std::make_unique<ReadNowSharedMessagePanelQtWindow>(*m_engine, m_appearance.get(), frame);
     };
     m_presenter = std::make_shared<ReadNowPlaybackConflictPresenter>(
-        playArrivalCue ? std::move(playArrivalCue) : readNowArrivalCue(), ordersWindowsOnscreen, std::move(windowing));
+        playArrivalCue ? std::move(playArrivalCue) : readNowArrivalCue(), ordersWindowsOnscreen,
+        std::move(windowing));
 
     auto* application = qGuiApp;
     if (!application)
@@ -74,10 +75,11 @@ ReadNowPlaybackConflictApplication::ReadNowPlaybackConflictApplication(std::func
     };
     for (QScreen* screen : QGuiApplication::screens())
         watch(screen);
-    m_connections.push_back(QObject::connect(application, &QGuiApplication::screenAdded, [watch, refit](QScreen* s) {
-        watch(s);
-        refit();
-    }));
+    m_connections.push_back(
+        QObject::connect(application, &QGuiApplication::screenAdded, [watch, refit](QScreen* s) {
+            watch(s);
+            refit();
+        }));
     m_connections.push_back(QObject::connect(application, &QGuiApplication::screenRemoved, refit));
     m_connections.push_back(QObject::connect(application, &QGuiApplication::primaryScreenChanged, refit));
 }
@@ -93,7 +95,8 @@ ReadNowPlaybackConflictApplication::~ReadNowPlaybackConflictApplication()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void ReadNowPlaybackConflictApplication::attach(AppState& state, std::weak_ptr<ReadNowOverlayApplicationPresenter> player,
+void ReadNowPlaybackConflictApplication::attach(AppState& state,
+                                                std::weak_ptr<ReadNowOverlayApplicationPresenter> player,
                                                 std::weak_ptr<ReadStart> readStart)
 {
     m_presenter->setPlayerFrames(std::make_shared<ReadNowOverlayPlayerFrames>(std::move(player)));

@@ -25,7 +25,10 @@ class SystemReducedMotion;
 // The visible player panel's frame and the presenter's remembered ones.
 class ReadNowOverlayPlayerFrames final : public ReadNowPlayerFrameSource {
 public:
-    explicit ReadNowOverlayPlayerFrames(std::weak_ptr<ReadNowOverlayApplicationPresenter> player) : m_player(std::move(player)) {}
+    explicit ReadNowOverlayPlayerFrames(std::weak_ptr<ReadNowOverlayApplicationPresenter> player)
+        : m_player(std::move(player))
+    {
+    }
     std::optional<QRectF> visiblePlayerPanelFrame() const override;
     std::optional<QRectF> lastKnownPlayerFrame() const override;
     std::optional<QRectF> backingMiniStripFrame() const override;
@@ -37,13 +40,15 @@ private:
 class ReadNowPlaybackConflictApplication {
 public:
     // playArrivalCue: the desktop's sound by default.
-    explicit ReadNowPlaybackConflictApplication(std::function<void()> playArrivalCue = {}, bool ordersWindowsOnscreen = true);
+    explicit ReadNowPlaybackConflictApplication(std::function<void()> playArrivalCue = {},
+                                                bool ordersWindowsOnscreen = true);
     ~ReadNowPlaybackConflictApplication();
 
     const std::shared_ptr<ReadNowPlaybackConflictPresenter>& presenter() const { return m_presenter; }
     QQmlEngine& engine() const { return *m_engine; }
     // Once the state exists: its player and read start.
-    void attach(AppState& state, std::weak_ptr<ReadNowOverlayApplicationPresenter> player, std::weak_ptr<ReadStart> readStart);
+    void attach(AppState& state, std::weak_ptr<ReadNowOverlayApplicationPresenter> player,
+                std::weak_ptr<ReadStart> readStart);
 
 private:
     std::unique_ptr<SystemColorScheme> m_colorScheme;

@@ -7,9 +7,8 @@
 
 namespace vz {
 
-ReadNowPlaybackConflictChooser::ReadNowPlaybackConflictChooser(AppState& state,
-                                                               std::shared_ptr<ReadNowPlaybackConflictChoices> choices,
-                                                               bool reduceMotion)
+ReadNowPlaybackConflictChooser::ReadNowPlaybackConflictChooser(
+    AppState& state, std::shared_ptr<ReadNowPlaybackConflictChoices> choices, bool reduceMotion)
     : m_state(&state), m_choices(std::move(choices)), m_reduceMotion(reduceMotion)
 {
     PlaybackConflicts& conflicts = state.conflicts();
@@ -17,7 +16,8 @@ ReadNowPlaybackConflictChooser::ReadNowPlaybackConflictChooser(AppState& state,
             &ReadNowPlaybackConflictChooser::changed);
     connect(&conflicts, &PlaybackConflicts::automaticallyAddedPlaybackConflictReadsChanged, this,
             &ReadNowPlaybackConflictChooser::changed);
-    connect(&state.look(), &PlayerLook::readNowOverlayBarThemeChanged, this, &ReadNowPlaybackConflictChooser::changed);
+    connect(&state.look(), &PlayerLook::readNowOverlayBarThemeChanged, this,
+            &ReadNowPlaybackConflictChooser::changed);
 }
 
 QString ReadNowPlaybackConflictChooser::previewText() const
@@ -33,7 +33,8 @@ QVariantList ReadNowPlaybackConflictChooser::addedReads() const
     QVariantList reads;
     if (!m_state)
         return reads;
-    for (const PlaybackConflictReadPreview& read : m_state->conflicts().automaticallyAddedPlaybackConflictReads())
+    for (const PlaybackConflictReadPreview& read :
+         m_state->conflicts().automaticallyAddedPlaybackConflictReads())
         reads.append(QVariantMap{{QStringLiteral("id"), read.id.toString(QUuid::WithoutBraces)},
                                  {QStringLiteral("text"), read.text}});
     return reads;
@@ -49,7 +50,10 @@ ReadNowBarTheme ReadNowPlaybackConflictChooser::barTheme() const
     return m_state ? m_state->look().readNowOverlayBarTheme() : readNowBarTheme::defaultTheme;
 }
 
-QString ReadNowPlaybackConflictChooser::theme() const { return rawValue(barTheme()); }
+QString ReadNowPlaybackConflictChooser::theme() const
+{
+    return rawValue(barTheme());
+}
 
 bool ReadNowPlaybackConflictChooser::usesMaterial() const
 {

@@ -35,7 +35,8 @@ QRectF ReadNowSharedMessagePanel::fittedFrame(const QRectF& frame, const QRectF&
 }
 
 ReadNowPlaybackConflictPresenter::ReadNowPlaybackConflictPresenter(std::function<void()> playArrivalCue,
-                                                                   bool ordersWindowsOnscreen, Windowing windowing)
+                                                                   bool ordersWindowsOnscreen,
+                                                                   Windowing windowing)
     : m_playArrivalCue(std::move(playArrivalCue)), m_ordersWindowsOnscreen(ordersWindowsOnscreen),
       m_windowing(std::move(windowing))
 {
@@ -47,7 +48,10 @@ ReadNowPlaybackConflictPresenter::~ReadNowPlaybackConflictPresenter()
     closePanel();
 }
 
-void ReadNowPlaybackConflictPresenter::setAppState(AppState* state) { m_appState = state; }
+void ReadNowPlaybackConflictPresenter::setAppState(AppState* state)
+{
+    m_appState = state;
+}
 
 void ReadNowPlaybackConflictPresenter::detach()
 {
@@ -82,8 +86,8 @@ void ReadNowPlaybackConflictPresenter::refreshAppearance(AppState& state)
     m_appState = &state;
     if (!m_panel)
         return;
-    m_panel->setLightAppearancePinned(
-        readNowThemePinsLightColorScheme(readNowBarTheme::presentation(state.look().readNowOverlayBarTheme())));
+    m_panel->setLightAppearancePinned(readNowThemePinsLightColorScheme(
+        readNowBarTheme::presentation(state.look().readNowOverlayBarTheme())));
     // The chooser follows the theme by itself; a notice is drawn anew.
     if (m_activeFeedback && !m_isShowingConflict)
         renderPanel();
@@ -101,7 +105,8 @@ void ReadNowPlaybackConflictPresenter::hideConflictChooser()
 
 void ReadNowPlaybackConflictPresenter::present(const MenuBarActionFeedback& feedback)
 {
-    if (m_activeFeedback == feedback || std::ranges::find(m_queuedFeedback, feedback) != m_queuedFeedback.end())
+    if (m_activeFeedback == feedback ||
+        std::ranges::find(m_queuedFeedback, feedback) != m_queuedFeedback.end())
         return;
     if (!m_isShowingConflict && !m_activeFeedback) {
         m_activeFeedback = feedback;
@@ -116,7 +121,8 @@ void ReadNowPlaybackConflictPresenter::present(const MenuBarActionFeedback& feed
 
 void ReadNowPlaybackConflictPresenter::withdrawBookReadingSuspensionFeedback()
 {
-    std::erase_if(m_queuedFeedback, [](const MenuBarActionFeedback& f) { return f.kind == Kind::bookReadingSuspension; });
+    std::erase_if(m_queuedFeedback,
+                  [](const MenuBarActionFeedback& f) { return f.kind == Kind::bookReadingSuspension; });
     m_interruptedFeedbackFrame.reset();
     if (m_activeFeedback && m_activeFeedback->kind == Kind::bookReadingSuspension) {
         m_activeFeedback.reset();
@@ -176,11 +182,12 @@ void ReadNowPlaybackConflictPresenter::renderPanel()
     m_isProgrammaticMove = true;
     if (m_isShowingConflict) {
         m_panel->setSizeLimits(chooserMinimumSize, chooserMaximumSize);
-        m_panel->showChooser(std::make_shared<ReadNowPlaybackConflictChooser>(*m_appState, m_choices,
-                                                                              m_windowing.reducesMotion && m_windowing.reducesMotion()));
+        m_panel->showChooser(std::make_shared<ReadNowPlaybackConflictChooser>(
+            *m_appState, m_choices, m_windowing.reducesMotion && m_windowing.reducesMotion()));
     } else if (m_activeFeedback && place.noticeLayout) {
         m_panel->setSizeLimits(place.noticeLayout->size, place.noticeLayout->size);
-        m_panel->showNotice(*m_activeFeedback, theme, *place.noticeLayout, [this] { acknowledgeActiveFeedback(); });
+        m_panel->showNotice(*m_activeFeedback, theme, *place.noticeLayout,
+                            [this] { acknowledgeActiveFeedback(); });
     }
     m_panel->setFrame(place.frame, false);
     m_isProgrammaticMove = false;
@@ -199,7 +206,8 @@ std::optional<QRectF> ReadNowPlaybackConflictPresenter::playerFrame() const
     return m_playerFrames->backingMiniStripFrame();
 }
 
-std::optional<QRectF> ReadNowPlaybackConflictPresenter::screenVisibleFrame(const std::optional<QRectF>& player) const
+std::optional<QRectF>
+ReadNowPlaybackConflictPresenter::screenVisibleFrame(const std::optional<QRectF>& player) const
 {
     const QList<QRectF> screens = m_windowing.visibleFrames();
     if (screens.isEmpty())
@@ -230,10 +238,12 @@ ReadNowPlaybackConflictPresenter::Placement ReadNowPlaybackConflictPresenter::pl
     QSizeF size;
     if (m_isShowingConflict && m_appState) {
         size = {readNowPlaybackConflictPanelWidth,
-                readNowPlaybackConflictPanelHeight(m_appState->conflicts().automaticallyAddedPlaybackConflictReads().size())};
+                readNowPlaybackConflictPanelHeight(
+                    m_appState->conflicts().automaticallyAddedPlaybackConflictReads().size())};
     } else if (m_activeFeedback) {
-        place.noticeLayout = ReadNowActionNoticeLayout(m_activeFeedback->title, m_activeFeedback->message,
-                                                       visible ? std::optional<double>(visible->height()) : std::nullopt);
+        place.noticeLayout =
+            ReadNowActionNoticeLayout(m_activeFeedback->title, m_activeFeedback->message,
+                                      visible ? std::optional<double>(visible->height()) : std::nullopt);
         size = place.noticeLayout->size;
     } else {
         place.frame = m_panel ? m_panel->frame() : QRectF();

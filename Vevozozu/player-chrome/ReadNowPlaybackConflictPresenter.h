@@ -37,13 +37,20 @@ public:
         std::function<QList<QRectF>()> visibleFrames = [] { return QList<QRectF>(); };
         std::function<bool()> reducesMotion = [] { return false; };
     };
-    ReadNowPlaybackConflictPresenter(std::function<void()> playArrivalCue, bool ordersWindowsOnscreen, Windowing windowing);
+    ReadNowPlaybackConflictPresenter(std::function<void()> playArrivalCue, bool ordersWindowsOnscreen,
+                                     Windowing windowing);
     ~ReadNowPlaybackConflictPresenter() override;
 
     // Wiring after the state exists.
     void setAppState(AppState* state);
-    void setPlayerFrames(std::shared_ptr<ReadNowPlayerFrameSource> frames) { m_playerFrames = std::move(frames); }
-    void setChoices(std::shared_ptr<ReadNowPlaybackConflictChoices> choices) { m_choices = std::move(choices); }
+    void setPlayerFrames(std::shared_ptr<ReadNowPlayerFrameSource> frames)
+    {
+        m_playerFrames = std::move(frames);
+    }
+    void setChoices(std::shared_ptr<ReadNowPlaybackConflictChoices> choices)
+    {
+        m_choices = std::move(choices);
+    }
     // The windows it makes are going: closes the panel now and makes no other. The state may hold this
     // presenter a while longer; it then shows nothing.
     void detach();

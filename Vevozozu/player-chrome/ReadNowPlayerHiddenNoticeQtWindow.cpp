@@ -51,9 +51,15 @@ ReadNowPlayerHiddenNoticeQtWindow::~ReadNowPlayerHiddenNoticeQtWindow()
     close();
 }
 
-QQuickWindow* ReadNowPlayerHiddenNoticeQtWindow::window() const { return m_window; }
+QQuickWindow* ReadNowPlayerHiddenNoticeQtWindow::window() const
+{
+    return m_window;
+}
 
-QQuickItem* ReadNowPlayerHiddenNoticeQtWindow::contentItem() const { return m_content; }
+QQuickItem* ReadNowPlayerHiddenNoticeQtWindow::contentItem() const
+{
+    return m_content;
+}
 
 QSizeF ReadNowPlayerHiddenNoticeQtWindow::fittingSize() const
 {

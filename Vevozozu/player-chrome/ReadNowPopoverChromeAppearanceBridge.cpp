@@ -4,7 +4,8 @@
 
 namespace vz {
 
-ReadNowPopoverChromeAppearanceBridge::ReadNowPopoverChromeAppearanceBridge(QQuickItem* parent) : QQuickItem(parent)
+ReadNowPopoverChromeAppearanceBridge::ReadNowPopoverChromeAppearanceBridge(QQuickItem* parent)
+    : QQuickItem(parent)
 {
     setAcceptedMouseButtons(Qt::NoButton);
     connect(this, &QQuickItem::enabledChanged, this, &ReadNowPopoverChromeAppearanceBridge::apply);
@@ -32,7 +33,8 @@ void ReadNowPopoverChromeAppearanceBridge::apply()
     if (!w || !isEnabled())
         return;
     // Inherited: no appearance of its own, so the window follows the system.
-    w->setProperty(windowProperty, m_source == Inherited ? QVariant() : QVariant(QStringLiteral("applicationEffective")));
+    w->setProperty(windowProperty,
+                   m_source == Inherited ? QVariant() : QVariant(QStringLiteral("applicationEffective")));
 }
 
 } // namespace vz

@@ -32,7 +32,8 @@ void ReadNowPopoverWindowLevelBridge::apply()
     if (!w)
         return;
     const QWindow* parent = w->transientParent();
-    const int level = readNowPopoverWindowLevel(levelOf(*w), parent ? std::optional(levelOf(*parent)) : std::nullopt);
+    const int level =
+        readNowPopoverWindowLevel(levelOf(*w), parent ? std::optional(levelOf(*parent)) : std::nullopt);
     if (level >= stayingOnTopLevel && !w->flags().testFlag(Qt::WindowStaysOnTopHint))
         w->setFlag(Qt::WindowStaysOnTopHint, true);
     w->raise();

@@ -49,6 +49,7 @@ public:
 };
 
 // Makes the panel with its first content rectangle.
-using ReadNowSharedMessagePanelFactory = std::function<std::unique_ptr<ReadNowSharedMessagePanel>(const QRectF&)>;
+using ReadNowSharedMessagePanelFactory =
+    std::function<std::unique_ptr<ReadNowSharedMessagePanel>(const QRectF&)>;
 
 } // namespace vz

@@ -31,7 +31,8 @@ QQuickItem* createView(QQmlEngine& engine, const QString& file, const QVariantMa
     QObject* object = component.createWithInitialProperties(properties);
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
-        logError(logCategory("player-chrome"), u"view did not load", {{"file", file}, {"error", component.errorString()}});
+        logError(logCategory("player-chrome"), u"view did not load",
+                 {{"file", file}, {"error", component.errorString()}});
         delete object;
     }
     return item;
@@ -66,10 +67,13 @@ ReadNowSharedMessagePanelQtWindow::ReadNowSharedMessagePanelQtWindow(QQmlEngine&
     };
     // Told on the next turn: the presenter may replace this panel in its answer.
     m_window->onWillClose = [this] {
-        QMetaObject::invokeMethod(this, [this] {
-            if (onWillClose)
-                onWillClose();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (onWillClose)
+                    onWillClose();
+            },
+            Qt::QueuedConnection);
     };
     connect(m_window->window(), &QWindow::screenChanged, this, [this] {
         if (onDidChangeScreen)
@@ -85,13 +89,25 @@ ReadNowSharedMessagePanelQtWindow::~ReadNowSharedMessagePanelQtWindow()
     m_window->deleteLater();
 }
 
-QQuickWindow* ReadNowSharedMessagePanelQtWindow::window() const { return m_window->window(); }
+QQuickWindow* ReadNowSharedMessagePanelQtWindow::window() const
+{
+    return m_window->window();
+}
 
-QQuickItem* ReadNowSharedMessagePanelQtWindow::contentItem() const { return m_content; }
+QQuickItem* ReadNowSharedMessagePanelQtWindow::contentItem() const
+{
+    return m_content;
+}
 
-QRectF ReadNowSharedMessagePanelQtWindow::frame() const { return m_window->frame(); }
+QRectF ReadNowSharedMessagePanelQtWindow::frame() const
+{
+    return m_window->frame();
+}
 
-void ReadNowSharedMessagePanelQtWindow::setFrame(const QRectF& frame, bool) { m_window->setFrame(frame, false); }
+void ReadNowSharedMessagePanelQtWindow::setFrame(const QRectF& frame, bool)
+{
+    m_window->setFrame(frame, false);
+}
 
 std::optional<QRectF> ReadNowSharedMessagePanelQtWindow::screenVisibleFrame() const
 {
@@ -108,7 +124,8 @@ void ReadNowSharedMessagePanelQtWindow::setLightAppearancePinned(bool pinned)
     m_window->setLightColorSchemePinned(pinned);
 }
 
-void ReadNowSharedMessagePanelQtWindow::replaceContent(const QString& file, const QVariantMap& properties, QObject* model)
+void ReadNowSharedMessagePanelQtWindow::replaceContent(const QString& file, const QVariantMap& properties,
+                                                       QObject* model)
 {
     m_help.reset();
     if (QQuickItem* old = m_content) {
@@ -133,7 +150,8 @@ void ReadNowSharedMessagePanelQtWindow::showChooser(std::shared_ptr<ReadNowPlayb
         m_chooser->disconnect(this);
     m_chooser = std::move(chooser);
     replaceContent(QStringLiteral("ReadNowPlaybackConflictView.qml"),
-                   {{QStringLiteral("chooser"), QVariant::fromValue<QObject*>(m_chooser.get())}}, m_chooser.get());
+                   {{QStringLiteral("chooser"), QVariant::fromValue<QObject*>(m_chooser.get())}},
+                   m_chooser.get());
     // The view keeps its chooser for as long as it lives, also after the next render.
     if (m_content)
         connect(m_content, &QObject::destroyed, m_chooser.get(), [keep = m_chooser] {});
@@ -141,7 +159,8 @@ void ReadNowSharedMessagePanelQtWindow::showChooser(std::shared_ptr<ReadNowPlayb
             &ReadNowSharedMessagePanelQtWindow::updateHelp);
 }
 
-void ReadNowSharedMessagePanelQtWindow::showNotice(const MenuBarActionFeedback& feedback, ReadNowBarTheme theme,
+void ReadNowSharedMessagePanelQtWindow::showNotice(const MenuBarActionFeedback& feedback,
+                                                   ReadNowBarTheme theme,
                                                    const ReadNowActionNoticeLayout& layout,
                                                    std::function<void()> onAcknowledge)
 {
@@ -163,12 +182,14 @@ void ReadNowSharedMessagePanelQtWindow::updateHelp()
     if (m_help)
         return;
     std::unique_ptr<QQuickWindow, void (*)(QQuickWindow*)> help(new QQuickWindow, deleteLaterWindow);
-    help->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint);
+    help->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                   Qt::WindowStaysOnTopHint);
     help->setTransientParent(window());
     help->setColor(Qt::transparent);
     help->setObjectName(QStringLiteral("vevozozu.playback-choice-help"));
-    QQuickItem* content = createView(m_engine, QStringLiteral("ReadNowPlaybackConflictHelp.qml"),
-                                     {{QStringLiteral("chooser"), QVariant::fromValue<QObject*>(m_chooser.get())}});
+    QQuickItem* content =
+        createView(m_engine, QStringLiteral("ReadNowPlaybackConflictHelp.qml"),
+                   {{QStringLiteral("chooser"), QVariant::fromValue<QObject*>(m_chooser.get())}});
     if (!content)
         return;
     content->setParent(help.get());
@@ -182,7 +203,10 @@ void ReadNowSharedMessagePanelQtWindow::updateHelp()
     m_help = std::move(help);
 }
 
-void ReadNowSharedMessagePanelQtWindow::orderFrontRegardless() { m_window->orderFront(false); }
+void ReadNowSharedMessagePanelQtWindow::orderFrontRegardless()
+{
+    m_window->orderFront(false);
+}
 
 void ReadNowSharedMessagePanelQtWindow::orderOut()
 {

@@ -28,7 +28,8 @@ class ReadNowSharedMessagePanelQtWindow final : public QObject, public ReadNowSh
     Q_OBJECT
 public:
     // The engine has the player views installed; `appearance` is the one its themes follow.
-    ReadNowSharedMessagePanelQtWindow(QQmlEngine& engine, ReadNowSystemAppearance* appearance, const QRectF& frame);
+    ReadNowSharedMessagePanelQtWindow(QQmlEngine& engine, ReadNowSystemAppearance* appearance,
+                                      const QRectF& frame);
     ~ReadNowSharedMessagePanelQtWindow() override;
 
     QRectF frame() const override;
@@ -37,8 +38,8 @@ public:
     void setSizeLimits(const QSizeF& minimum, const QSizeF& maximum) override;
     void setLightAppearancePinned(bool pinned) override;
     void showChooser(std::shared_ptr<ReadNowPlaybackConflictChooser> chooser) override;
-    void showNotice(const MenuBarActionFeedback& feedback, ReadNowBarTheme theme, const ReadNowActionNoticeLayout& layout,
-                    std::function<void()> onAcknowledge) override;
+    void showNotice(const MenuBarActionFeedback& feedback, ReadNowBarTheme theme,
+                    const ReadNowActionNoticeLayout& layout, std::function<void()> onAcknowledge) override;
     void orderFrontRegardless() override;
     void orderOut() override;
     void close() override;

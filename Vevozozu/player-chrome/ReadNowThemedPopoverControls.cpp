@@ -4,12 +4,16 @@
 
 namespace vz {
 
-ReadNowThemedActionListFocusPolicy ReadNowThemedActionListFocusPolicy::forStyle(ReadNowThemedActionListInteractionStyle style)
+ReadNowThemedActionListFocusPolicy
+ReadNowThemedActionListFocusPolicy::forStyle(ReadNowThemedActionListInteractionStyle style)
 {
     switch (style) {
-    case ReadNowThemedActionListInteractionStyle::keyboardAccessible: return {true, true};
-    case ReadNowThemedActionListInteractionStyle::keyboardAccessibleWithoutFocusEffect: return {true, false};
-    case ReadNowThemedActionListInteractionStyle::pointerOnly: return {false, false};
+    case ReadNowThemedActionListInteractionStyle::keyboardAccessible:
+        return {true, true};
+    case ReadNowThemedActionListInteractionStyle::keyboardAccessibleWithoutFocusEffect:
+        return {true, false};
+    case ReadNowThemedActionListInteractionStyle::pointerOnly:
+        return {false, false};
     }
     return {};
 }

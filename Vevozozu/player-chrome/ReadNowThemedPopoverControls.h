@@ -6,7 +6,11 @@
 
 namespace vz {
 
-enum class ReadNowThemedActionListInteractionStyle { keyboardAccessible, keyboardAccessibleWithoutFocusEffect, pointerOnly };
+enum class ReadNowThemedActionListInteractionStyle {
+    keyboardAccessible,
+    keyboardAccessibleWithoutFocusEffect,
+    pointerOnly
+};
 
 struct ReadNowThemedActionListFocusPolicy {
     bool focusable = true;

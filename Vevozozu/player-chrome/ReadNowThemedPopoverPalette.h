@@ -33,11 +33,13 @@ enum class ReadNowPopoverChromeAppearanceSource { applicationEffective, inherite
 struct ReadNowThemedPopoverChromeRecipe {
     ReadNowThemedPopoverPalette palette;
     bool forcesLightColorScheme = false;
-    ReadNowPopoverChromeAppearanceSource appearanceSource = ReadNowPopoverChromeAppearanceSource::applicationEffective;
+    ReadNowPopoverChromeAppearanceSource appearanceSource =
+        ReadNowPopoverChromeAppearanceSource::applicationEffective;
     bool operator==(const ReadNowThemedPopoverChromeRecipe&) const = default;
 };
 
 // None for platformNative: the content stays unchanged and its themed controls fall back to the desktop.
-std::optional<ReadNowThemedPopoverChromeRecipe> readNowThemedPopoverChrome(const ReadNowThemePresentation& presentation);
+std::optional<ReadNowThemedPopoverChromeRecipe>
+readNowThemedPopoverChrome(const ReadNowThemePresentation& presentation);
 
 } // namespace vz

@@ -11,7 +11,10 @@ class ReadStart;
 
 class ReadStartPlaybackConflictChoices final : public ReadNowPlaybackConflictChoices {
 public:
-    explicit ReadStartPlaybackConflictChoices(std::weak_ptr<ReadStart> readStart) : m_readStart(std::move(readStart)) {}
+    explicit ReadStartPlaybackConflictChoices(std::weak_ptr<ReadStart> readStart)
+        : m_readStart(std::move(readStart))
+    {
+    }
     void addPendingConflictReadToPlaylist() override;
     void playPendingConflictReadNow() override;
     void discardPendingConflictRead() override;

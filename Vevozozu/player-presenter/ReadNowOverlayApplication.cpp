@@ -85,12 +85,15 @@ ReadNowOverlayQtPanel::ReadNowOverlayQtPanel(QQmlEngine& engine, SystemColorSche
         properties.insert(QStringLiteral("viewSource"), made.source);
         properties.insert(QStringLiteral("viewProperties"), made.properties);
     }
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerPresenter/qml/ReadNowOverlayPanelContent.qml")));
+    QQmlComponent component(
+        &engine,
+        QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerPresenter/qml/ReadNowOverlayPanelContent.qml")));
     QObject* object = component.createWithInitialProperties(properties);
     m_item.reset(qobject_cast<QQuickItem*>(object));
     if (!m_item) {
         delete object;
-        logError(logCategory("read-now.windowing"), u"panel-content-failed", {{"error", component.errorString()}});
+        logError(logCategory("read-now.windowing"), u"panel-content-failed",
+                 {{"error", component.errorString()}});
         return;
     }
     setContent(m_item.get());
@@ -102,11 +105,15 @@ ReadNowOverlayQtPanel::~ReadNowOverlayQtPanel()
     m_item.reset();
 }
 
-void ReadNowOverlayQtPanel::refreshContent() { m_model->setState(m_state()); }
+void ReadNowOverlayQtPanel::refreshContent()
+{
+    m_model->setState(m_state());
+}
 
 // ----- the stand-in snapshot
 
-ReadNowOverlayPresentationState readNowOverlayStandInPresentationState(AppState& state, ReadNowOverlayChromeState& chrome)
+ReadNowOverlayPresentationState readNowOverlayStandInPresentationState(AppState& state,
+                                                                       ReadNowOverlayChromeState& chrome)
 {
     ReadNowOverlayPresentationState s;
     const PlayerLook& look = state.look();
@@ -135,8 +142,10 @@ ReadNowOverlayPresentationState readNowOverlayStandInPresentationState(AppState&
     s.readNowOverlayQueueNavigationPosition = texts.readNowOverlayLastKnownQueueNavigationPosition();
 
     const bool playing = flags.isPlayingAudio() && !flags.isPlaybackPaused();
-    s.readNowOverlayPauseButtonSymbolName = playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
-    s.playPauseAccessibilityTitle = playing ? QStringLiteral("Pause Reading") : QStringLiteral("Resume Reading");
+    s.readNowOverlayPauseButtonSymbolName =
+        playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
+    s.playPauseAccessibilityTitle =
+        playing ? QStringLiteral("Pause Reading") : QStringLiteral("Resume Reading");
     s.canTogglePausePlayback = flags.isPlayingAudio() || flags.isPlaybackPaused();
     s.canStopPlayback = readIsActive(flags);
     if (const auto& context = texts.readNowOverlayStopConfirmationContext()) {
@@ -177,8 +186,14 @@ bool ReadNowOverlayStandInProductionHost::textInspectionFollowPlaybackEnabled() 
 struct ReadNowOverlayApplicationPresenter::SessionNavigation final : ReadNowReadingSessionNavigation {
     explicit SessionNavigation(HugeReadingSession& session) : session(session) {}
     void beginPlaylistOpen() override { session.beginPlaylistOpen(); }
-    void prepareForPlaybackNavigation(bool followsPlayback) override { session.prepareForPlaybackNavigation(followsPlayback); }
-    void syncTimelineID(const std::optional<QUuid>& timelineID) override { session.syncTimelineID(timelineID); }
+    void prepareForPlaybackNavigation(bool followsPlayback) override
+    {
+        session.prepareForPlaybackNavigation(followsPlayback);
+    }
+    void syncTimelineID(const std::optional<QUuid>& timelineID) override
+    {
+        session.syncTimelineID(timelineID);
+    }
     HugeReadingSession& session;
 };
 
@@ -194,7 +209,8 @@ ReadNowOverlayApplicationPresenter::ReadNowOverlayApplicationPresenter(Options o
     deps.screens = [] { return readNowOverlayQtScreens(); };
     deps.activateApplication = [] {};
     deps.reduceMotion = [this] { return m_reducedMotion && m_reducedMotion->reducesMotion(); };
-    deps.makeWindow = [this](const ReadNowOverlayPanelRequest& request) -> std::unique_ptr<ReadNowOverlayWindow> {
+    deps.makeWindow =
+        [this](const ReadNowOverlayPanelRequest& request) -> std::unique_ptr<ReadNowOverlayWindow> {
         if (!m_engine) {
             m_engine = std::make_unique<QQmlEngine>();
             m_colorScheme = std::make_unique<SystemColorScheme>();
@@ -206,9 +222,8 @@ ReadNowOverlayApplicationPresenter::ReadNowOverlayApplicationPresenter(Options o
             m_engineAppearance = std::make_unique<ReadNowSystemAppearance>(nullptr, m_options.compositing);
             installReadNowPlayerViews(*m_engine, m_engineAppearance.get());
         }
-        ReadNowOverlayPresentationActions actions =
-            makeReadNowOverlayProductionActions(m_transportHost ? *m_transportHost : m_productionHost,
-                                                *m_sessionNavigation, request.callbacks);
+        ReadNowOverlayPresentationActions actions = makeReadNowOverlayProductionActions(
+            m_transportHost ? *m_transportHost : m_productionHost, *m_sessionNavigation, request.callbacks);
         return std::make_unique<ReadNowOverlayQtPanel>(
             *m_engine, m_colorScheme.get(), m_options.compositing, request.presentation, std::move(actions),
             [this] {
@@ -219,7 +234,8 @@ ReadNowOverlayApplicationPresenter::ReadNowOverlayApplicationPresenter(Options o
             m_reducedMotion->reducesMotion());
     };
     m_presenter = std::make_unique<ReadNowOverlayPresenter>(std::move(deps));
-    m_sessionNavigation = std::make_unique<SessionNavigation>(m_presenter->chromeState().hugeReadingSession());
+    m_sessionNavigation =
+        std::make_unique<SessionNavigation>(m_presenter->chromeState().hugeReadingSession());
 }
 
 ReadNowOverlayApplicationPresenter::~ReadNowOverlayApplicationPresenter()
@@ -243,9 +259,10 @@ void ReadNowOverlayApplicationPresenter::attach(AppState& state)
         m_connections.push_back(QObject::connect(&flags, signal, &flags, [this] { followReadActivity(); }));
     // What the player draws changes with its texts and the playback flags.
     PlayerTexts& texts = state.player();
-    for (auto signal : {&PlayerTexts::readNowOverlayTextChanged, &PlayerTexts::readNowOverlayActiveWordRangeChanged,
-                        &PlayerTexts::readNowOverlayDetailChanged, &PlayerTexts::readNowOverlayCurrentRemainingTextChanged,
-                        &PlayerTexts::readNowOverlayStopConfirmationContextChanged})
+    for (auto signal :
+         {&PlayerTexts::readNowOverlayTextChanged, &PlayerTexts::readNowOverlayActiveWordRangeChanged,
+          &PlayerTexts::readNowOverlayDetailChanged, &PlayerTexts::readNowOverlayCurrentRemainingTextChanged,
+          &PlayerTexts::readNowOverlayStopConfirmationContextChanged})
         m_connections.push_back(QObject::connect(&texts, signal, &texts, [this] {
             if (m_state)
                 update(*m_state);
@@ -281,7 +298,8 @@ void ReadNowOverlayApplicationPresenter::dismissUnlessReadGoesOn()
     });
 }
 
-void ReadNowOverlayApplicationPresenter::present(AppState& state, std::optional<P> presentation, bool timelineOnly)
+void ReadNowOverlayApplicationPresenter::present(AppState& state, std::optional<P> presentation,
+                                                 bool timelineOnly)
 {
     m_state = &state;
     m_presenter->present(*this, presentation, timelineOnly);
@@ -293,7 +311,8 @@ void ReadNowOverlayApplicationPresenter::update(AppState& state)
     m_presenter->update(*this);
 }
 
-void ReadNowOverlayApplicationPresenter::showPlayer(AppState& state, std::optional<HugeReadingSidePane> sidePane)
+void ReadNowOverlayApplicationPresenter::showPlayer(AppState& state,
+                                                    std::optional<HugeReadingSidePane> sidePane)
 {
     m_state = &state;
     m_presenter->showPlayer(*this, sidePane);
@@ -305,7 +324,10 @@ void ReadNowOverlayApplicationPresenter::showPlayer(P presentation, AppState& st
     m_presenter->showPlayer(presentation, *this);
 }
 
-void ReadNowOverlayApplicationPresenter::dismiss() { m_presenter->dismiss(); }
+void ReadNowOverlayApplicationPresenter::dismiss()
+{
+    m_presenter->dismiss();
+}
 
 bool ReadNowOverlayApplicationPresenter::restoreMinimizedPanel()
 {
@@ -326,12 +348,14 @@ ReadNowOverlayPresenterSettings ReadNowOverlayApplicationPresenter::settings() c
     s.startupPresentationOverride = m_state->playerTransport().startupPlayerPresentationOverride;
     s.informationExpanded = look.readNowOverlayMiniStripInformationExpanded();
     s.stopConfirmationPending = m_state->player().readNowOverlayStopConfirmationContext().has_value();
-    s.hasPendingHistoryHugeReadingRequest = m_state->playerTransport().pendingHistoryHugeReadingRequest != nullptr;
+    s.hasPendingHistoryHugeReadingRequest =
+        m_state->playerTransport().pendingHistoryHugeReadingRequest != nullptr;
     s.expansionMode = look.readNowOverlayExpansionMode();
     s.autoMiniEnabled = look.readNowOverlayAutoMiniEnabled();
     s.autoMiniDelaySeconds = look.readNowOverlayAutoMiniDelaySeconds();
     s.sizeTransitionEffect = look.readNowOverlaySizeTransitionEffect();
-    s.themePinsLightColorScheme = readNowThemePinsLightColorScheme(readNowBarTheme::presentation(look.readNowOverlayBarTheme()));
+    s.themePinsLightColorScheme =
+        readNowThemePinsLightColorScheme(readNowBarTheme::presentation(look.readNowOverlayBarTheme()));
     s.playbackTimelineID = m_state->textInspection().textInspectionPlaybackTimelineID;
     s.hasReadToResume = readIsActive(m_state->playback());
     return s;
@@ -361,7 +385,9 @@ void ReadNowOverlayApplicationPresenter::useTransport(ReadNowTransport& transpor
 {
     m_transport = &transport;
     m_transportHost = std::make_unique<ReadNowTransportProductionHost>(transport);
-    m_options.togglePlayPause = [&transport](AppState&) { transport.toggleReadNowPlayPause(ControlOrigin::player); };
+    m_options.togglePlayPause = [&transport](AppState&) {
+        transport.toggleReadNowPlayPause(ControlOrigin::player);
+    };
     m_options.confirmStop = [&transport](AppState&) { transport.confirmReadNowOverlayStopConfirmation(); };
     m_options.pauseForHiddenPlayer = [&transport](AppState&) { transport.pauseReadNowWhenPlayerHidden(); };
     m_options.presentationState = [&transport](AppState&, ReadNowOverlayChromeState& chrome) {
@@ -379,12 +405,14 @@ void ReadNowOverlayApplicationPresenter::pausePlaybackForHiddenPlayer()
         m_options.pauseForHiddenPlayer(*m_state);
 }
 
-void ReadNowOverlayApplicationPresenter::recordPlayerEvent(const QString& kind, FlightRecorderEvent::PlayerLifecycle,
-                                                           const std::optional<QString>& requestedPresentation)
+void ReadNowOverlayApplicationPresenter::recordPlayerEvent(
+    const QString& kind, FlightRecorderEvent::PlayerLifecycle,
+    const std::optional<QString>& requestedPresentation)
 {
     // The flight recorder is not part of the running application yet: the log keeps the player's events.
     if (m_state && m_state->diagnostics().developerPlaybackFlightRecorderEnabled())
-        logInfo(logCategory("read-now.windowing"), kind, {{"requestedPresentation", requestedPresentation.value_or(QString())}});
+        logInfo(logCategory("read-now.windowing"), kind,
+                {{"requestedPresentation", requestedPresentation.value_or(QString())}});
 }
 
 void ReadNowOverlayApplicationPresenter::presentHiddenNotice(const QRectF& near, bool ordersFront)
@@ -399,8 +427,9 @@ void ReadNowOverlayApplicationPresenter::dismissHiddenNotice()
         m_hiddenNotice->dismiss();
 }
 
-std::shared_ptr<ReadNowOverlayApplicationPresenter> installReadNowOverlayPresenter(
-    AppStateServices& services, Executor& mainLoop, std::shared_ptr<PreferenceStore> standardPreferences)
+std::shared_ptr<ReadNowOverlayApplicationPresenter>
+installReadNowOverlayPresenter(AppStateServices& services, Executor& mainLoop,
+                               std::shared_ptr<PreferenceStore> standardPreferences)
 {
     ReadNowOverlayApplicationPresenter::Options options;
     options.executor = &mainLoop;

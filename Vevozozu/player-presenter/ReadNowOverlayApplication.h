@@ -4,11 +4,11 @@
 // ReadNowOverlayPresenting. Until the playback events call it themselves, attach() shows the player while
 // a read is active (synthesising, playing or paused) and dismisses it when the read ends.
 
-#include "Vevozozu/app-state/services/LaterServices.h"
 #include "Vevozozu/app-state/records/HugeReadingRecords.h"
+#include "Vevozozu/app-state/services/LaterServices.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayPresenter.h"
-#include "Vevozozu/player-presenter/ReadNowPlayerHiddenNoticePresenting.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
+#include "Vevozozu/player-presenter/ReadNowPlayerHiddenNoticePresenting.h"
 #include "Vevozozu/player-views/ReadNowOverlayPresentationState.h"
 
 #include <QPointer>
@@ -50,8 +50,8 @@ struct ReadNowOverlayPanelView {
 };
 // Called once per panel once its model exists, with the window's reading session and whether the desktop
 // asks for fewer animations; what it makes should be parented to the panel.
-using ReadNowOverlayPanelViewFactory =
-    std::function<ReadNowOverlayPanelView(QQmlEngine&, ReadNowOverlayQtPanel&, HugeReadingSession&, bool reduceMotion)>;
+using ReadNowOverlayPanelViewFactory = std::function<ReadNowOverlayPanelView(
+    QQmlEngine&, ReadNowOverlayQtPanel&, HugeReadingSession&, bool reduceMotion)>;
 
 // The player's window with its views: the model the views bind to is refreshed from `state` at every update.
 // Its views are the window's whole surface, drawn opaque where `compositing` says the desktop cannot show
@@ -83,13 +83,16 @@ using ReadNowOverlayPresentationStateSource =
     std::function<ReadNowOverlayPresentationState(AppState&, ReadNowOverlayChromeState&)>;
 // Until the player's state side builds the full snapshot: the theme and card look, the current text with its
 // active word, the detail line, the play or pause control and the stop confirmation.
-ReadNowOverlayPresentationState readNowOverlayStandInPresentationState(AppState& state, ReadNowOverlayChromeState& chrome);
+ReadNowOverlayPresentationState readNowOverlayStandInPresentationState(AppState& state,
+                                                                       ReadNowOverlayChromeState& chrome);
 
 // The state's operations the player's views call: the information row and the navigator's preview are the
 // state's own; the transport's steps, scrubs and stop do nothing until the transport offers them.
 class ReadNowOverlayStandInProductionHost final : public ReadNowOverlayProductionHost {
 public:
-    explicit ReadNowOverlayStandInProductionHost(std::function<AppState*()> state) : m_state(std::move(state)) {}
+    explicit ReadNowOverlayStandInProductionHost(std::function<AppState*()> state) : m_state(std::move(state))
+    {
+    }
     void requestReadNowStop() override {}
     void toggleReadNowOverlayMiniStripInformation() override;
     void updateMiniStripTextLaneWidth(double, bool) override {}
@@ -108,13 +111,14 @@ private:
     std::function<AppState*()> m_state;
 };
 
-class ReadNowOverlayApplicationPresenter final : public ReadNowOverlayPresenting, private ReadNowOverlayPresenterHost {
+class ReadNowOverlayApplicationPresenter final : public ReadNowOverlayPresenting,
+                                                 private ReadNowOverlayPresenterHost {
 public:
     struct Options {
-        Executor* executor = nullptr; // required
+        Executor* executor = nullptr;                   // required
         std::shared_ptr<PreferenceStore> frameDefaults; // required: the standard preferences
         ReadNowOverlayPresentationStateSource presentationState = readNowOverlayStandInPresentationState;
-            // What the panels show; the presenter's own views when empty.
+        // What the panels show; the presenter's own views when empty.
         ReadNowOverlayPanelViewFactory panelView;
         // The transport's operations, until it offers them to the player itself.
         std::function<void(AppState&)> togglePlayPause = [](AppState&) {};
@@ -133,10 +137,14 @@ public:
     // this presenter's use of it. Panels made before keep the stand-in's operations.
     void useTransport(ReadNowTransport& transport);
     // The reminder shown when the user closes the player; none shows nothing.
-    void setHiddenNotice(std::shared_ptr<ReadNowPlayerHiddenNoticePresenting> notice) { m_hiddenNotice = std::move(notice); }
+    void setHiddenNotice(std::shared_ptr<ReadNowPlayerHiddenNoticePresenting> notice)
+    {
+        m_hiddenNotice = std::move(notice);
+    }
     // Panels made from now on show this view.
     void usePanelView(ReadNowOverlayPanelViewFactory view) { m_options.panelView = std::move(view); }
-    void present(AppState& state, std::optional<ReadNowOverlayIdlePresentation> presentation, bool timelineOnly);
+    void present(AppState& state, std::optional<ReadNowOverlayIdlePresentation> presentation,
+                 bool timelineOnly);
     void update(AppState& state) override;
     void showPlayer(AppState& state, std::optional<HugeReadingSidePane> sidePane);
     void showPlayer(ReadNowOverlayIdlePresentation presentation, AppState& state);
@@ -183,8 +191,10 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-// The application's player, installed as the state's ReadNowOverlayPresenting; attach it once the state exists.
-std::shared_ptr<ReadNowOverlayApplicationPresenter> installReadNowOverlayPresenter(
-    AppStateServices& services, Executor& mainLoop, std::shared_ptr<PreferenceStore> standardPreferences);
+// The application's player, installed as the state's ReadNowOverlayPresenting; attach it once the state
+// exists.
+std::shared_ptr<ReadNowOverlayApplicationPresenter>
+installReadNowOverlayPresenter(AppStateServices& services, Executor& mainLoop,
+                               std::shared_ptr<PreferenceStore> standardPreferences);
 
 } // namespace vz

@@ -59,7 +59,10 @@ public:
     ReadNowOverlayIdlePresentation presentation() const { return m_presentation; }
     ReadNowOverlaySizeTransitionEffect presentationTransitionEffect() const { return m_effect; }
     qint64 presentationTransitionID() const { return m_transitionID; }
-    bool isCompactPresentation() const { return m_presentation != ReadNowOverlayIdlePresentation::hugeReading; }
+    bool isCompactPresentation() const
+    {
+        return m_presentation != ReadNowOverlayIdlePresentation::hugeReading;
+    }
 
     void setPresentation(ReadNowOverlayIdlePresentation presentation);
     void setPresentationTransitionEffect(ReadNowOverlaySizeTransitionEffect effect);

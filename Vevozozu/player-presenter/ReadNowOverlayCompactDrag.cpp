@@ -50,7 +50,8 @@ void ReadNowOverlayCompactDrag::scheduleCompactSnap()
         return;
     const QRectF frameAtStart = panel->frame();
     auto id = std::make_shared<TimerId>(0);
-    *id = executor_.postAfter(snapPauseSeconds, [this, id, frameAtStart] { snapPauseEnded(*id, frameAtStart); });
+    *id = executor_.postAfter(snapPauseSeconds,
+                              [this, id, frameAtStart] { snapPauseEnded(*id, frameAtStart); });
     snapTimer_ = *id;
 }
 
@@ -77,11 +78,13 @@ void ReadNowOverlayCompactDrag::snapPauseEnded(TimerId id, QRectF frameAtStart)
         return;
     }
     if (panel->frame() != frameAtStart) {
-        host_.logWindowGeometry(QStringLiteral("snap-mini-deferred-frame-changed"), std::nullopt, std::nullopt);
+        host_.logWindowGeometry(QStringLiteral("snap-mini-deferred-frame-changed"), std::nullopt,
+                                std::nullopt);
         scheduleCompactSnap();
         return;
     }
-    const QRectF target = frames_.snapTarget(panel->frame(), host_.informationExpanded(), host_.screensForFrameMath());
+    const QRectF target =
+        frames_.snapTarget(panel->frame(), host_.informationExpanded(), host_.screensForFrameMath());
     if (readNowIntegralRect(panel->frame()) == target) {
         host_.logWindowGeometry(QStringLiteral("snap-mini-finished-no-frame-change"), target, std::nullopt);
     } else {

@@ -33,7 +33,8 @@ class ReadNowOverlayCompactDrag {
 public:
     static constexpr double snapPauseSeconds = 0.160;
 
-    ReadNowOverlayCompactDrag(Executor& executor, ReadNowOverlayCompactFrames& frames, ReadNowOverlayCompactDragHost& host)
+    ReadNowOverlayCompactDrag(Executor& executor, ReadNowOverlayCompactFrames& frames,
+                              ReadNowOverlayCompactDragHost& host)
         : executor_(executor), frames_(frames), host_(host)
     {
     }

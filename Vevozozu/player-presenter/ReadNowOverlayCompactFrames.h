@@ -25,7 +25,8 @@ public:
     void clear() { backing_.reset(); }
 
     // The backing frame derived from the compact panel's frame (for the pill: the strip's place).
-    QRectF storeCompactFrame(const QRectF& panelFrame, bool informationExpanded, const QList<QRectF>& screens);
+    QRectF storeCompactFrame(const QRectF& panelFrame, bool informationExpanded,
+                             const QList<QRectF>& screens);
 
     // Keeps a compact panel in line with the backing frame: the panel's target frame, and the backing frame
     // re-derived from it (stored when it moved). Absent without a backing frame or for the large window.

@@ -31,8 +31,8 @@ QRectF readNowFlippedRect(const QRectF& r, double referenceHeight)
 namespace {
 ReadNowOverlayFrameKeys keysWithBase(const QString& base)
 {
-    return {base + QStringLiteral(".originX"), base + QStringLiteral(".originY"), base + QStringLiteral(".width"),
-            base + QStringLiteral(".height")};
+    return {base + QStringLiteral(".originX"), base + QStringLiteral(".originY"),
+            base + QStringLiteral(".width"), base + QStringLiteral(".height")};
 }
 } // namespace
 
@@ -48,7 +48,8 @@ const ReadNowOverlayFrameKeys& ReadNowOverlayFrameKeys::legacy()
     return keys;
 }
 
-std::optional<QRectF> readNowOverlayFramePreference(const ReadNowOverlayFrameKeys& keys, const PreferenceStore& defaults)
+std::optional<QRectF> readNowOverlayFramePreference(const ReadNowOverlayFrameKeys& keys,
+                                                    const PreferenceStore& defaults)
 {
     const auto x = defaults.doubleValue(keys.originX), y = defaults.doubleValue(keys.originY);
     const auto w = defaults.doubleValue(keys.width), h = defaults.doubleValue(keys.height);
@@ -62,7 +63,8 @@ std::optional<QRectF> readNowOverlayFramePreference(const ReadNowOverlayFrameKey
     return QRectF(*x, *y, *w, *h);
 }
 
-void storeReadNowOverlayFrame(const QRectF& frame, const ReadNowOverlayFrameKeys& keys, PreferenceStore& defaults)
+void storeReadNowOverlayFrame(const QRectF& frame, const ReadNowOverlayFrameKeys& keys,
+                              PreferenceStore& defaults)
 {
     defaults.setDouble(keys.originX, frame.x());
     defaults.setDouble(keys.originY, frame.y());
@@ -108,18 +110,20 @@ QRectF readNowOverlayFrameClampedToVisibleScreen(const QRectF& rect, const QList
     return {x, y, rect.width(), rect.height()};
 }
 
-QRectF readNowPopoverFrame(const QRectF& anchor, const QSizeF& size, ReadNowPopoverArrowEdge arrowEdge, double gap,
-                           const QList<QRectF>& screens)
+QRectF readNowPopoverFrame(const QRectF& anchor, const QSizeF& size, ReadNowPopoverArrowEdge arrowEdge,
+                           double gap, const QList<QRectF>& screens)
 {
     const double x = anchor.center().x() - size.width() / 2;
-    const double y = arrowEdge == ReadNowPopoverArrowEdge::top ? minY(anchor) - gap - size.height() : maxY(anchor) + gap;
+    const double y =
+        arrowEdge == ReadNowPopoverArrowEdge::top ? minY(anchor) - gap - size.height() : maxY(anchor) + gap;
     const QRectF placed(x, y, size.width(), size.height());
     // Clamped on the anchor's screen, not on whichever screen the unclamped popover would overlap most.
     const auto v = visibleScreenFrame(anchor, screens);
     return v ? readNowOverlayFrameClampedToVisibleScreen(placed, {*v}) : placed;
 }
 
-std::optional<ReadNowOverlayScreenAnchor> readNowOverlayScreenAnchor(const QRectF& rect, const QList<QRectF>& screens)
+std::optional<ReadNowOverlayScreenAnchor> readNowOverlayScreenAnchor(const QRectF& rect,
+                                                                     const QList<QRectF>& screens)
 {
     const auto v = visibleScreenFrame(rect, screens);
     if (!v)
@@ -128,7 +132,8 @@ std::optional<ReadNowOverlayScreenAnchor> readNowOverlayScreenAnchor(const QRect
     anchor.visibleFrame = *v;
     const double dl = std::abs(minX(rect) - minX(*v)), dr = std::abs(maxX(*v) - maxX(rect));
     if (dl <= 1 && dr <= 1)
-        anchor.horizontal = dl <= dr ? ReadNowOverlayHorizontalAnchor::left : ReadNowOverlayHorizontalAnchor::right;
+        anchor.horizontal =
+            dl <= dr ? ReadNowOverlayHorizontalAnchor::left : ReadNowOverlayHorizontalAnchor::right;
     else if (dl <= 1)
         anchor.horizontal = ReadNowOverlayHorizontalAnchor::left;
     else if (dr <= 1)
@@ -254,18 +259,22 @@ qsizetype largestIntersection(const QRectF& rect, const QList<T>& items, Frame f
 }
 } // namespace
 
-std::optional<ReadNowOverlayScreen> readNowOverlayScreen(const QRectF& bestMatching, const QList<ReadNowOverlayScreen>& screens)
+std::optional<ReadNowOverlayScreen> readNowOverlayScreen(const QRectF& bestMatching,
+                                                         const QList<ReadNowOverlayScreen>& screens)
 {
     if (screens.isEmpty())
         return std::nullopt;
-    return screens[largestIntersection(bestMatching, screens, [](const ReadNowOverlayScreen& s) { return s.visibleFrame; })];
+    return screens[largestIntersection(bestMatching, screens,
+                                       [](const ReadNowOverlayScreen& s) { return s.visibleFrame; })];
 }
 
-std::optional<QRectF> readNowOverlayVisibleFrame(const QRectF& bestMatching, const QList<QRectF>& visibleFrames)
+std::optional<QRectF> readNowOverlayVisibleFrame(const QRectF& bestMatching,
+                                                 const QList<QRectF>& visibleFrames)
 {
     if (visibleFrames.isEmpty())
         return std::nullopt;
-    const QRectF& best = visibleFrames[largestIntersection(bestMatching, visibleFrames, [](const QRectF& f) { return f; })];
+    const QRectF& best =
+        visibleFrames[largestIntersection(bestMatching, visibleFrames, [](const QRectF& f) { return f; })];
     if (!(readNowIntersectionArea(best, bestMatching) > 0))
         return std::nullopt;
     return best;
@@ -302,7 +311,9 @@ namespace vz {
 
 QSizeF readNowCompactSize(ReadNowOverlayIdlePresentation presentation, bool informationExpanded)
 {
-    return presentation == ReadNowOverlayIdlePresentation::iconPill ? readNowIconPillSize : readNowMiniStripSize(informationExpanded);
+    return presentation == ReadNowOverlayIdlePresentation::iconPill
+               ? readNowIconPillSize
+               : readNowMiniStripSize(informationExpanded);
 }
 
 QRectF readNowHugeReadingDefaultFrame(const QRectF& base)
@@ -316,27 +327,32 @@ QRectF readNowOverlayFirstFrame(ReadNowOverlayIdlePresentation presentation, con
                                 bool informationExpanded, const QList<QRectF>& screens)
 {
     if (isCompact(presentation)) {
-        const QRectF anchored = anchoredReadNowOverlayFrame(miniStripFrame, readNowCompactSize(presentation, informationExpanded), screens);
+        const QRectF anchored = anchoredReadNowOverlayFrame(
+            miniStripFrame, readNowCompactSize(presentation, informationExpanded), screens);
         return readNowOverlayFrameClampedToVisibleScreen(anchored, screens);
     }
     const QRectF base = screens.isEmpty() ? miniStripFrame : screens.first();
-    return readNowIntegralRect(readNowOverlayFrameClampedToVisibleScreen(readNowHugeReadingDefaultFrame(base), screens));
+    return readNowIntegralRect(
+        readNowOverlayFrameClampedToVisibleScreen(readNowHugeReadingDefaultFrame(base), screens));
 }
 
-ReadNowOverlayTransitionFrames readNowOverlayTransitionFrames(ReadNowOverlayIdlePresentation from,
-                                                              ReadNowOverlayIdlePresentation to, const QRectF& panelFrame,
-                                                              const QRectF& startingMiniStrip, bool informationExpanded,
-                                                              const QList<QRectF>& screens)
+ReadNowOverlayTransitionFrames
+readNowOverlayTransitionFrames(ReadNowOverlayIdlePresentation from, ReadNowOverlayIdlePresentation to,
+                               const QRectF& panelFrame, const QRectF& startingMiniStrip,
+                               bool informationExpanded, const QList<QRectF>& screens)
 {
     const QSizeF strip = readNowMiniStripSize(informationExpanded);
     ReadNowOverlayTransitionFrames frames;
-    frames.miniStrip = isCompact(from) ? readNowIntegralRect(anchoredReadNowOverlayFrame(panelFrame, strip, screens))
-                                       : startingMiniStrip;
+    frames.miniStrip = isCompact(from)
+                           ? readNowIntegralRect(anchoredReadNowOverlayFrame(panelFrame, strip, screens))
+                           : startingMiniStrip;
     QRectF target;
     if (isCompact(to)) {
-        target = anchoredReadNowOverlayFrame(frames.miniStrip, readNowCompactSize(to, informationExpanded), screens);
+        target = anchoredReadNowOverlayFrame(frames.miniStrip, readNowCompactSize(to, informationExpanded),
+                                             screens);
     } else {
-        const QRectF base = readNowOverlayVisibleFrame(panelFrame, screens).value_or(screens.isEmpty() ? panelFrame : screens.first());
+        const QRectF base = readNowOverlayVisibleFrame(panelFrame, screens)
+                                .value_or(screens.isEmpty() ? panelFrame : screens.first());
         target = readNowHugeReadingDefaultFrame(base);
     }
     frames.target = readNowIntegralRect(readNowOverlayFrameClampedToVisibleScreen(target, screens));

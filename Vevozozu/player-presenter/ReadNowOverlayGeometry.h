@@ -20,10 +20,22 @@ namespace vz {
 class PreferenceStore;
 
 // QRectF is used only as four numbers: x and y are the minimum corner in the bottom-left space.
-inline double minX(const QRectF& r) { return r.x(); }
-inline double maxX(const QRectF& r) { return r.x() + r.width(); }
-inline double minY(const QRectF& r) { return r.y(); }
-inline double maxY(const QRectF& r) { return r.y() + r.height(); }
+inline double minX(const QRectF& r)
+{
+    return r.x();
+}
+inline double maxX(const QRectF& r)
+{
+    return r.x() + r.width();
+}
+inline double minY(const QRectF& r)
+{
+    return r.y();
+}
+inline double maxY(const QRectF& r)
+{
+    return r.y() + r.height();
+}
 
 // Rounded outward to whole points: origin floored, far edges ceiled.
 QRectF readNowIntegralRect(const QRectF& r);
@@ -51,8 +63,10 @@ struct ReadNowOverlayFrameKeys {
 };
 
 // Absent unless all four numbers are present and both sizes are non-zero.
-std::optional<QRectF> readNowOverlayFramePreference(const ReadNowOverlayFrameKeys& keys, const PreferenceStore& defaults);
-void storeReadNowOverlayFrame(const QRectF& frame, const ReadNowOverlayFrameKeys& keys, PreferenceStore& defaults);
+std::optional<QRectF> readNowOverlayFramePreference(const ReadNowOverlayFrameKeys& keys,
+                                                    const PreferenceStore& defaults);
+void storeReadNowOverlayFrame(const QRectF& frame, const ReadNowOverlayFrameKeys& keys,
+                              PreferenceStore& defaults);
 
 // ----- frames on screens (`screens` are visible frames)
 
@@ -70,7 +84,8 @@ struct ReadNowOverlayScreenAnchor {
 std::optional<QRectF> visibleScreenFrame(const QRectF& rect, const QList<QRectF>& screens);
 // Moved, never resized, into the visible frame of its screen; unchanged without screens.
 QRectF readNowOverlayFrameClampedToVisibleScreen(const QRectF& rect, const QList<QRectF>& screens);
-std::optional<ReadNowOverlayScreenAnchor> readNowOverlayScreenAnchor(const QRectF& rect, const QList<QRectF>& screens);
+std::optional<ReadNowOverlayScreenAnchor> readNowOverlayScreenAnchor(const QRectF& rect,
+                                                                     const QList<QRectF>& screens);
 // A rectangle of the new size that keeps the screen edges the old one touched (within 1 point); the
 // top-left corner stays otherwise. Not clamped.
 QRectF anchoredReadNowOverlayFrame(const QRectF& rect, const QSizeF& size, const QList<QRectF>& screens);
@@ -81,8 +96,8 @@ std::optional<QRectF> readNowOverlayFrameOnVisibleScreen(const QRectF& rect, con
 // points from (top: the popover hangs below the anchor; bottom: it stands above), then clamped onto the
 // anchor's screen.
 enum class ReadNowPopoverArrowEdge { top, bottom };
-QRectF readNowPopoverFrame(const QRectF& anchor, const QSizeF& size, ReadNowPopoverArrowEdge arrowEdge, double gap,
-                           const QList<QRectF>& screens);
+QRectF readNowPopoverFrame(const QRectF& anchor, const QSizeF& size, ReadNowPopoverArrowEdge arrowEdge,
+                           double gap, const QList<QRectF>& screens);
 
 // ----- screen choice and log texts
 
@@ -92,9 +107,11 @@ QString readNowOverlayScreenDescription(int index, const ReadNowOverlayScreen& s
 QString readNowOverlayScreenTopologyDescription(const QList<ReadNowOverlayScreen>& screens);
 // The screen whose visible frame overlaps the rectangle most (the first on ties, also when none
 // overlaps); absent only without screens.
-std::optional<ReadNowOverlayScreen> readNowOverlayScreen(const QRectF& bestMatching, const QList<ReadNowOverlayScreen>& screens);
+std::optional<ReadNowOverlayScreen> readNowOverlayScreen(const QRectF& bestMatching,
+                                                         const QList<ReadNowOverlayScreen>& screens);
 // The visible frame overlapping the rectangle most, only when that overlap has a positive area.
-std::optional<QRectF> readNowOverlayVisibleFrame(const QRectF& bestMatching, const QList<QRectF>& visibleFrames);
+std::optional<QRectF> readNowOverlayVisibleFrame(const QRectF& bestMatching,
+                                                 const QList<QRectF>& visibleFrames);
 
 // ----- the auto-minimise decision: a mini strip shrinks to the pill unless the read's default is the pill
 
@@ -109,10 +126,19 @@ namespace vz {
 // ----- presentation sizes and target frames
 
 inline constexpr double readNowMiniStripWidth = 504;
-inline double readNowMiniStripHeight(bool informationExpanded) { return informationExpanded ? 146 : 116; }
-inline QSizeF readNowMiniStripSize(bool informationExpanded) { return {readNowMiniStripWidth, readNowMiniStripHeight(informationExpanded)}; }
+inline double readNowMiniStripHeight(bool informationExpanded)
+{
+    return informationExpanded ? 146 : 116;
+}
+inline QSizeF readNowMiniStripSize(bool informationExpanded)
+{
+    return {readNowMiniStripWidth, readNowMiniStripHeight(informationExpanded)};
+}
 inline const QSizeF readNowIconPillSize{272, 64};
-inline bool isCompact(ReadNowOverlayIdlePresentation p) { return p != ReadNowOverlayIdlePresentation::hugeReading; }
+inline bool isCompact(ReadNowOverlayIdlePresentation p)
+{
+    return p != ReadNowOverlayIdlePresentation::hugeReading;
+}
 // The size of a compact presentation (the mini strip's height follows its information row).
 QSizeF readNowCompactSize(ReadNowOverlayIdlePresentation presentation, bool informationExpanded);
 // The large window's default: the base shrunk by 56 points, at least 1200 by 650, centred on the base.
@@ -135,9 +161,9 @@ struct ReadNowOverlayTransitionFrames {
 };
 // `startingMiniStrip` is the backing frame, or the default mini-strip frame when there is none; it is
 // used only when the change starts from the large window.
-ReadNowOverlayTransitionFrames readNowOverlayTransitionFrames(ReadNowOverlayIdlePresentation from,
-                                                              ReadNowOverlayIdlePresentation to, const QRectF& panelFrame,
-                                                              const QRectF& startingMiniStrip, bool informationExpanded,
-                                                              const QList<QRectF>& screens);
+ReadNowOverlayTransitionFrames
+readNowOverlayTransitionFrames(ReadNowOverlayIdlePresentation from, ReadNowOverlayIdlePresentation to,
+                               const QRectF& panelFrame, const QRectF& startingMiniStrip,
+                               bool informationExpanded, const QList<QRectF>& screens);
 
 } // namespace vz

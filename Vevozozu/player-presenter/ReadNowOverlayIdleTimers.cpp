@@ -6,19 +6,24 @@
 
 namespace vz {
 
-ReadNowOverlayIdleTimers::~ReadNowOverlayIdleTimers() { cancelBoth(); }
+ReadNowOverlayIdleTimers::~ReadNowOverlayIdleTimers()
+{
+    cancelBoth();
+}
 
 bool ReadNowOverlayIdleTimers::autoMiniEligible(const ReadNowOverlayIdleConditions& c) const
 {
     return c.appStateLives && c.panelShown && !c.stopConfirmationPending && c.autoMiniEnabled &&
-           needsResolution(c.sessionDefaultSize, c.presentation) && !pointerInside_ && overlayInteractions_ == 0;
+           needsResolution(c.sessionDefaultSize, c.presentation) && !pointerInside_ &&
+           overlayInteractions_ == 0;
 }
 
 bool ReadNowOverlayIdleTimers::hoverRestoreEligible(const ReadNowOverlayIdleConditions& c) const
 {
     return c.appStateLives && c.panelShown && !c.stopConfirmationPending &&
-           c.expansionMode == ReadNowOverlayExpansionMode::hover && c.origin == ReadNowOverlayPresentationOrigin::idle &&
-           pointerInside_ && !pointerOverMiniScrubber_ && scrubberInteractions_ < 1 &&
+           c.expansionMode == ReadNowOverlayExpansionMode::hover &&
+           c.origin == ReadNowOverlayPresentationOrigin::idle && pointerInside_ &&
+           !pointerOverMiniScrubber_ && scrubberInteractions_ < 1 &&
            c.presentation != idlePresentation(c.sessionDefaultSize);
 }
 
@@ -64,7 +69,8 @@ void ReadNowOverlayIdleTimers::performAutoMini()
         return;
     setPointerInside(host_.pointerIsOverPanel());
     if (!pointerInside_)
-        host_.applyPresentation(ReadNowOverlayIdlePresentation::iconPill, ReadNowOverlayPresentationOrigin::idle, true);
+        host_.applyPresentation(ReadNowOverlayIdlePresentation::iconPill,
+                                ReadNowOverlayPresentationOrigin::idle, true);
 }
 
 void ReadNowOverlayIdleTimers::scheduleHoverRestoreIfNeeded()
@@ -132,8 +138,9 @@ void ReadNowOverlayIdleTimers::overlayInteractionEnded()
 void ReadNowOverlayIdleTimers::resumeHoverRestoreAfterScrubber()
 {
     const auto c = host_.idleConditions();
-    if (isCompact(c.presentation) && c.appStateLives && c.expansionMode == ReadNowOverlayExpansionMode::hover &&
-        pointerInside_ && scrubberInteractions_ <= 0 && c.origin == ReadNowOverlayPresentationOrigin::idle)
+    if (isCompact(c.presentation) && c.appStateLives &&
+        c.expansionMode == ReadNowOverlayExpansionMode::hover && pointerInside_ &&
+        scrubberInteractions_ <= 0 && c.origin == ReadNowOverlayPresentationOrigin::idle)
         scheduleHoverRestoreIfNeeded();
 }
 

@@ -4,9 +4,9 @@
 // brings back the session's default size after 80 ms. At most one timer of each kind is armed; every
 // decision is taken again when a timer fires. Main thread only; the timers run on the given executor.
 
-#include "Vevozozu/player-presenter/ReadNowOverlayOrdering.h"
 #include "Vevozozu/app-state/records/PlayerLookRecords.h"
 #include "Vevozozu/app-state/records/PlayerTransportRecords.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayOrdering.h"
 #include "platform/async/Executor.h"
 
 #include <optional>
@@ -32,15 +32,18 @@ public:
     virtual ReadNowOverlayIdleConditions idleConditions() const = 0;
     // Whether the panel's frame holds the mouse location now.
     virtual bool pointerIsOverPanel() const = 0;
-    virtual void applyPresentation(ReadNowOverlayIdlePresentation presentation, ReadNowOverlayPresentationOrigin origin,
-                                   bool animated) = 0;
+    virtual void applyPresentation(ReadNowOverlayIdlePresentation presentation,
+                                   ReadNowOverlayPresentationOrigin origin, bool animated) = 0;
 };
 
 class ReadNowOverlayIdleTimers {
 public:
     static constexpr double hoverRestorePauseSeconds = 0.080;
 
-    ReadNowOverlayIdleTimers(Executor& executor, ReadNowOverlayIdleHost& host) : executor_(executor), host_(host) {}
+    ReadNowOverlayIdleTimers(Executor& executor, ReadNowOverlayIdleHost& host)
+        : executor_(executor), host_(host)
+    {
+    }
     ~ReadNowOverlayIdleTimers();
     ReadNowOverlayIdleTimers(const ReadNowOverlayIdleTimers&) = delete;
     ReadNowOverlayIdleTimers& operator=(const ReadNowOverlayIdleTimers&) = delete;

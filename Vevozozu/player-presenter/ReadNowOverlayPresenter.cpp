@@ -14,21 +14,28 @@ using Lifecycle = FlightRecorderEvent::PlayerLifecycle;
 
 const QStringList& legacyHugeReadingKeys()
 {
-    static const QStringList keys{QStringLiteral("hugeReadingFrame.originX"), QStringLiteral("hugeReadingFrame.originY"),
-                                  QStringLiteral("hugeReadingFrame.width"), QStringLiteral("hugeReadingFrame.height")};
+    static const QStringList keys{
+        QStringLiteral("hugeReadingFrame.originX"), QStringLiteral("hugeReadingFrame.originY"),
+        QStringLiteral("hugeReadingFrame.width"), QStringLiteral("hugeReadingFrame.height")};
     return keys;
 }
 
 ReadNowOverlayFrameKeys autosaveKeys()
 {
     const QString name = ReadNowOverlayPresenter::hugeReadingFrameAutosaveName();
-    return {name + QStringLiteral(".originX"), name + QStringLiteral(".originY"), name + QStringLiteral(".width"),
-            name + QStringLiteral(".height")};
+    return {name + QStringLiteral(".originX"), name + QStringLiteral(".originY"),
+            name + QStringLiteral(".width"), name + QStringLiteral(".height")};
 }
 
-bool sameKind(P a, P b) { return isCompact(a) == isCompact(b); }
+bool sameKind(P a, P b)
+{
+    return isCompact(a) == isCompact(b);
+}
 
-P presentationOf(ReadNowOverlayDefaultSize size) { return idlePresentation(size); }
+P presentationOf(ReadNowOverlayDefaultSize size)
+{
+    return idlePresentation(size);
+}
 
 } // namespace
 
@@ -69,7 +76,9 @@ ReadNowOverlayPresenter::ReadNowOverlayPresenter(ReadNowOverlayPresenterDependen
 {
     Q_ASSERT(deps_.executor && deps_.frameDefaults && deps_.makeWindow && deps_.pointer);
     if (!deps_.windowLog)
-        deps_.windowLog = [](const QString& line) { qCInfo(logCategory("read-now.windowing")).noquote() << line; };
+        deps_.windowLog = [](const QString& line) {
+            qCInfo(logCategory("read-now.windowing")).noquote() << line;
+        };
 }
 
 ReadNowOverlayPresenter::~ReadNowOverlayPresenter()
@@ -84,7 +93,10 @@ ReadNowOverlayPresenterSettings ReadNowOverlayPresenter::settings() const
     return host_ ? host_->settings() : ReadNowOverlayPresenterSettings{};
 }
 
-bool ReadNowOverlayPresenter::informationExpanded() const { return host_ && host_->settings().informationExpanded; }
+bool ReadNowOverlayPresenter::informationExpanded() const
+{
+    return host_ && host_->settings().informationExpanded;
+}
 
 QList<QRectF> ReadNowOverlayPresenter::screensForFrameMath() const
 {
@@ -98,7 +110,10 @@ QList<QRectF> ReadNowOverlayPresenter::screensForFrameMath() const
     return {};
 }
 
-int ReadNowOverlayPresenter::pressedMouseButtons() const { return deps_.pointer->pressedMouseButtons(); }
+int ReadNowOverlayPresenter::pressedMouseButtons() const
+{
+    return deps_.pointer->pressedMouseButtons();
+}
 
 void ReadNowOverlayPresenter::noteLastKnownPlayerFrame()
 {
@@ -111,7 +126,10 @@ bool ReadNowOverlayPresenter::pointerIsOverPanel() const
     return panel_ && panel_->frame().contains(deps_.pointer->mouseLocation());
 }
 
-void ReadNowOverlayPresenter::notePointerInside() { timers_.setPointerInside(pointerIsOverPanel()); }
+void ReadNowOverlayPresenter::notePointerInside()
+{
+    timers_.setPointerInside(pointerIsOverPanel());
+}
 
 ReadNowOverlayIdleConditions ReadNowOverlayPresenter::idleConditions() const
 {
@@ -129,7 +147,8 @@ ReadNowOverlayIdleConditions ReadNowOverlayPresenter::idleConditions() const
     return c;
 }
 
-void ReadNowOverlayPresenter::recordEvent(const QString& kind, Lifecycle lifecycle, const std::optional<QString>& requested)
+void ReadNowOverlayPresenter::recordEvent(const QString& kind, Lifecycle lifecycle,
+                                          const std::optional<QString>& requested)
 {
     if (host_)
         host_->recordPlayerEvent(kind, lifecycle, requested);
@@ -175,8 +194,8 @@ void ReadNowOverlayPresenter::logWindowGeometry(const QString& event, const std:
 
 void ReadNowOverlayPresenter::logMoveGeometryIfChanged()
 {
-    const QString signature =
-        readNowOverlayMoveSignature(panel_->frame(), panel_->screenVisibleFrame(), chromeState_.presentation());
+    const QString signature = readNowOverlayMoveSignature(panel_->frame(), panel_->screenVisibleFrame(),
+                                                          chromeState_.presentation());
     if (signature == lastLoggedMoveGeometrySignature_)
         return;
     lastLoggedMoveGeometrySignature_ = signature;
@@ -305,7 +324,10 @@ void ReadNowOverlayPresenter::showPanel(ReadNowOverlayWindow& panel, bool activa
     }
 }
 
-void ReadNowOverlayPresenter::orderWithoutActivation(ReadNowOverlayWindow& panel) { showPanel(panel, false); }
+void ReadNowOverlayPresenter::orderWithoutActivation(ReadNowOverlayWindow& panel)
+{
+    showPanel(panel, false);
+}
 
 // ----- frames
 
@@ -369,7 +391,8 @@ void ReadNowOverlayPresenter::cancelTimers()
 
 // ----- entry points
 
-void ReadNowOverlayPresenter::present(ReadNowOverlayPresenterHost& host, std::optional<P> presentation, bool timelineOnly)
+void ReadNowOverlayPresenter::present(ReadNowOverlayPresenterHost& host, std::optional<P> presentation,
+                                      bool timelineOnly)
 {
     host_ = &host;
     const ReadNowOverlayPresenterSettings s = host.settings();
@@ -408,7 +431,8 @@ void ReadNowOverlayPresenter::present(ReadNowOverlayPresenterHost& host, std::op
 
     sessionDefaultSize_ = s.defaultSize;
     presentationOrigin_ = ReadNowOverlayPresentationOrigin::sessionDefault;
-    const P shown = presentation.value_or(s.startupPresentationOverride.value_or(presentationOf(sessionDefaultSize_)));
+    const P shown =
+        presentation.value_or(s.startupPresentationOverride.value_or(presentationOf(sessionDefaultSize_)));
     const QList<QRectF> screens = screensForFrameMath();
     const QRectF miniStrip = compactFrames_.defaultMiniStripFrame(s.informationExpanded, screens);
     chromeState_.setPresentation(shown);
@@ -459,7 +483,8 @@ void ReadNowOverlayPresenter::update(ReadNowOverlayPresenterHost& host)
         panel_->refreshContent();
 }
 
-void ReadNowOverlayPresenter::showPlayer(ReadNowOverlayPresenterHost& host, std::optional<HugeReadingSidePane> sidePane)
+void ReadNowOverlayPresenter::showPlayer(ReadNowOverlayPresenterHost& host,
+                                         std::optional<HugeReadingSidePane> sidePane)
 {
     host_ = &host;
     host.dismissHiddenNotice();
@@ -530,7 +555,8 @@ bool ReadNowOverlayPresenter::hidePlayer(ReadNowOverlayWindow* closing)
     isExplicitlyHidden_ = true;
     panel_->orderOut();
     if (reminds)
-        host_->presentHiddenNotice(panel_->frame(), deps_.windowOrdering == ReadNowOverlayWindowOrderingPolicy::foreground);
+        host_->presentHiddenNotice(panel_->frame(),
+                                   deps_.windowOrdering == ReadNowOverlayWindowOrderingPolicy::foreground);
     return false;
 }
 
@@ -584,7 +610,8 @@ FlightRecorderPlayerSnapshot ReadNowOverlayPresenter::playerSnapshot() const
 
 // ----- presentation changes
 
-void ReadNowOverlayPresenter::applyPresentation(P target, ReadNowOverlayPresentationOrigin origin, bool animated)
+void ReadNowOverlayPresenter::applyPresentation(P target, ReadNowOverlayPresentationOrigin origin,
+                                                bool animated)
 {
     if (!panel_)
         return;
@@ -596,8 +623,8 @@ void ReadNowOverlayPresenter::applyPresentation(P target, ReadNowOverlayPresenta
     const QRectF startingMiniStrip = compactFrames_.backingMiniStripFrame()
                                          ? *compactFrames_.backingMiniStripFrame()
                                          : compactFrames_.defaultMiniStripFrame(expanded, screens);
-    const ReadNowOverlayTransitionFrames frames =
-        readNowOverlayTransitionFrames(current, target, panel_->frame(), startingMiniStrip, expanded, screens);
+    const ReadNowOverlayTransitionFrames frames = readNowOverlayTransitionFrames(
+        current, target, panel_->frame(), startingMiniStrip, expanded, screens);
     QRectF frame = frames.target;
 
     playlistRevealTargetFrame_.reset();
@@ -671,7 +698,8 @@ void ReadNowOverlayPresenter::applyPresentation(P target, ReadNowOverlayPresenta
 
 void ReadNowOverlayPresenter::requestPresentation(P presentation)
 {
-    if (!host_ || !panel_ || host_->settings().stopConfirmationPending || presentation == chromeState_.presentation())
+    if (!host_ || !panel_ || host_->settings().stopConfirmationPending ||
+        presentation == chromeState_.presentation())
         return;
     timers_.cancelBoth();
     applyPresentation(presentation, ReadNowOverlayPresentationOrigin::manual, true);
@@ -686,14 +714,16 @@ void ReadNowOverlayPresenter::changePresentationFromPlayer(P presentation)
 
 void ReadNowOverlayPresenter::restoreAfterStopConfirmationCancel()
 {
-    applyPresentation(presentationOf(sessionDefaultSize_), ReadNowOverlayPresentationOrigin::sessionDefault, true);
+    applyPresentation(presentationOf(sessionDefaultSize_), ReadNowOverlayPresentationOrigin::sessionDefault,
+                      true);
     if (!pointerIsOverPanel())
         timers_.scheduleAutoMiniIfNeeded(true);
 }
 
 void ReadNowOverlayPresenter::completePlaylistRevealIfReached()
 {
-    if (!panel_ || !playlistRevealTargetFrame_ || readNowIntegralRect(panel_->frame()) != *playlistRevealTargetFrame_)
+    if (!panel_ || !playlistRevealTargetFrame_ ||
+        readNowIntegralRect(panel_->frame()) != *playlistRevealTargetFrame_)
         return;
     playlistRevealTargetFrame_.reset();
     chromeState_.hugeReadingSession().completePlaylistOpen();
@@ -747,7 +777,10 @@ void ReadNowOverlayPresenter::windowWillClose()
         saveHugeReadingFrame();
 }
 
-void ReadNowOverlayPresenter::windowDidMiniaturize() { timers_.cancelBoth(); }
+void ReadNowOverlayPresenter::windowDidMiniaturize()
+{
+    timers_.cancelBoth();
+}
 
 void ReadNowOverlayPresenter::windowDidDeminiaturize()
 {

@@ -66,10 +66,11 @@ struct ReadNowOverlayPanelRequest {
 };
 
 struct ReadNowOverlayPresenterDependencies {
-    Executor* executor = nullptr;                          // required: the main loop
-    std::shared_ptr<PreferenceStore> frameDefaults;        // required: where frames persist
-    std::function<std::unique_ptr<ReadNowOverlayWindow>(const ReadNowOverlayPanelRequest&)> makeWindow; // required
-    ReadNowOverlayPointer* pointer = nullptr;              // required
+    Executor* executor = nullptr;                   // required: the main loop
+    std::shared_ptr<PreferenceStore> frameDefaults; // required: where frames persist
+    std::function<std::unique_ptr<ReadNowOverlayWindow>(const ReadNowOverlayPanelRequest&)>
+        makeWindow;                           // required
+    ReadNowOverlayPointer* pointer = nullptr; // required
     ReadNowOverlayWindowOrderingPolicy windowOrdering = ReadNowOverlayWindowOrderingPolicy::foreground;
     // The screens, primary first, in the bottom-left space; the visible frames drive all frame arithmetic.
     std::function<QList<ReadNowOverlayScreen>()> screens = [] { return QList<ReadNowOverlayScreen>(); };
@@ -90,8 +91,8 @@ public:
     static QString hugeReadingFrameAutosaveName();
 
     // ----- for the rest of the program
-    void present(ReadNowOverlayPresenterHost& host, std::optional<ReadNowOverlayIdlePresentation> presentation,
-                 bool timelineOnly);
+    void present(ReadNowOverlayPresenterHost& host,
+                 std::optional<ReadNowOverlayIdlePresentation> presentation, bool timelineOnly);
     void update(ReadNowOverlayPresenterHost& host);
     void showPlayer(ReadNowOverlayPresenterHost& host, std::optional<HugeReadingSidePane> sidePane);
     void showPlayer(ReadNowOverlayIdlePresentation presentation, ReadNowOverlayPresenterHost& host);
@@ -120,7 +121,10 @@ public:
     bool isExplicitlyHidden() const { return isExplicitlyHidden_; }
     ReadNowOverlayPresentationOrigin presentationOrigin() const { return presentationOrigin_; }
     ReadNowOverlayDefaultSize sessionDefaultSize() const { return sessionDefaultSize_; }
-    const std::optional<QRectF>& backingMiniStripFrame() const { return compactFrames_.backingMiniStripFrame(); }
+    const std::optional<QRectF>& backingMiniStripFrame() const
+    {
+        return compactFrames_.backingMiniStripFrame();
+    }
     const std::optional<QRectF>& lastKnownPlayerFrame() const { return lastKnownPlayerFrame_; }
     const std::optional<QRectF>& playlistRevealTargetFrame() const { return playlistRevealTargetFrame_; }
     std::optional<QUuid> presentedTimelineID() const { return presentedTimelineID_; }
@@ -142,7 +146,8 @@ private:
     void setSnappingFrame(bool snapping) override { isSnappingFrame_ = snapping; }
     void noteLastKnownPlayerFrame() override;
 
-    std::unique_ptr<ReadNowOverlayWindow> makePanel(ReadNowOverlayIdlePresentation presentation, const QRectF& frame);
+    std::unique_ptr<ReadNowOverlayWindow> makePanel(ReadNowOverlayIdlePresentation presentation,
+                                                    const QRectF& frame);
     void configurePanel(ReadNowOverlayWindow& panel, ReadNowOverlayIdlePresentation presentation);
     void applySizeConstraints(ReadNowOverlayIdlePresentation presentation, ReadNowOverlayWindow& panel);
     void applyShellCornerRadius(ReadNowOverlayIdlePresentation presentation, ReadNowOverlayWindow& panel);

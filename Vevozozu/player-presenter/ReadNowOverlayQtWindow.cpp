@@ -23,7 +23,8 @@ double readNowOverlayQtFlipHeight()
     return g.y() + g.height();
 }
 
-QRect readNowOverlayQtPopoverGeometry(const QRectF& anchor, const QSizeF& size, ReadNowPopoverArrowEdge arrowEdge, double gap)
+QRect readNowOverlayQtPopoverGeometry(const QRectF& anchor, const QSizeF& size,
+                                      ReadNowPopoverArrowEdge arrowEdge, double gap)
 {
     const double flip = readNowOverlayQtFlipHeight();
     return readNowFlippedRect(readNowPopoverFrame(readNowFlippedRect(anchor, flip), size, arrowEdge, gap,
@@ -41,8 +42,9 @@ QList<ReadNowOverlayScreen> readNowOverlayQtScreens()
     QList<ReadNowOverlayScreen> result;
     for (qsizetype i = 0; i < screens.size(); ++i) {
         const QScreen* s = screens[i];
-        result.append({readNowFlippedRect(QRectF(s->geometry()), flip), readNowFlippedRect(QRectF(s->availableGeometry()), flip),
-                       s->devicePixelRatio(), QVariant(qint64(QGuiApplication::screens().indexOf(s)))});
+        result.append({readNowFlippedRect(QRectF(s->geometry()), flip),
+                       readNowFlippedRect(QRectF(s->availableGeometry()), flip), s->devicePixelRatio(),
+                       QVariant(qint64(QGuiApplication::screens().indexOf(s)))});
     }
     return result;
 }
@@ -95,7 +97,8 @@ QRectF ReadNowOverlayQtWindow::frame() const
 
 void ReadNowOverlayQtWindow::setFrame(const QRectF& frame, bool animate)
 {
-    const QRect target = readNowFlippedRect(readNowIntegralRect(frame), readNowOverlayQtFlipHeight()).toRect();
+    const QRect target =
+        readNowFlippedRect(readNowIntegralRect(frame), readNowOverlayQtFlipHeight()).toRect();
     if (m_frameAnimation)
         m_frameAnimation->stop();
     m_animationTarget.reset();
@@ -129,7 +132,10 @@ void ReadNowOverlayQtWindow::setFrame(const QRectF& frame, bool animate)
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-bool ReadNowOverlayQtWindow::isAnimatingFrame() const { return m_animationTarget.has_value(); }
+bool ReadNowOverlayQtWindow::isAnimatingFrame() const
+{
+    return m_animationTarget.has_value();
+}
 
 bool ReadNowOverlayQtWindow::isOwnGeometry() const
 {
@@ -140,8 +146,9 @@ double ReadNowOverlayQtWindow::animationResizeTime(const QRectF& target) const
 {
     // A fifth of a second for each 150 points the farthest edge travels, within 0.1 to 0.35 s.
     const QRectF from = frame();
-    const double travel = std::max({std::abs(minX(target) - minX(from)), std::abs(maxX(target) - maxX(from)),
-                                    std::abs(minY(target) - minY(from)), std::abs(maxY(target) - maxY(from))});
+    const double travel =
+        std::max({std::abs(minX(target) - minX(from)), std::abs(maxX(target) - maxX(from)),
+                  std::abs(minY(target) - minY(from)), std::abs(maxY(target) - maxY(from))});
     return std::clamp(0.2 * travel / 150, 0.1, 0.35);
 }
 
@@ -178,7 +185,8 @@ void ReadNowOverlayQtWindow::configure(const ReadNowOverlayPanelConfiguration& c
 void ReadNowOverlayQtWindow::setSizeLimits(const ReadNowOverlaySizeLimits& limits)
 {
     auto toSize = [](const QSizeF& s) {
-        return QSize(int(std::min(s.width(), readNowGreatestFiniteSize)), int(std::min(s.height(), readNowGreatestFiniteSize)));
+        return QSize(int(std::min(s.width(), readNowGreatestFiniteSize)),
+                     int(std::min(s.height(), readNowGreatestFiniteSize)));
     };
     m_window->setMinimumSize(toSize(limits.minimum));
     m_window->setMaximumSize(toSize(limits.maximum));
@@ -235,9 +243,15 @@ void ReadNowOverlayQtWindow::animateShellCornerRadius(double from, double to, do
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-bool ReadNowOverlayQtWindow::isVisible() const { return m_window->isVisible(); }
+bool ReadNowOverlayQtWindow::isVisible() const
+{
+    return m_window->isVisible();
+}
 
-bool ReadNowOverlayQtWindow::isMiniaturized() const { return m_window->windowStates().testFlag(Qt::WindowMinimized); }
+bool ReadNowOverlayQtWindow::isMiniaturized() const
+{
+    return m_window->windowStates().testFlag(Qt::WindowMinimized);
+}
 
 void ReadNowOverlayQtWindow::orderFront(bool activating)
 {
@@ -256,13 +270,25 @@ void ReadNowOverlayQtWindow::orderBack()
     m_window->lower();
 }
 
-void ReadNowOverlayQtWindow::orderOut() { m_window->hide(); }
+void ReadNowOverlayQtWindow::orderOut()
+{
+    m_window->hide();
+}
 
-void ReadNowOverlayQtWindow::close() { m_window->close(); }
+void ReadNowOverlayQtWindow::close()
+{
+    m_window->close();
+}
 
-bool ReadNowOverlayQtWindow::isKeyWindow() const { return m_window->isActive(); }
+bool ReadNowOverlayQtWindow::isKeyWindow() const
+{
+    return m_window->isActive();
+}
 
-void ReadNowOverlayQtWindow::miniaturize() { m_window->showMinimized(); }
+void ReadNowOverlayQtWindow::miniaturize()
+{
+    m_window->showMinimized();
+}
 
 void ReadNowOverlayQtWindow::deminiaturize()
 {

@@ -29,7 +29,8 @@ QList<QRectF> readNowOverlayQtVisibleFrames();
 // The height the vertical flip turns about: the primary screen's bottom in Qt's space.
 double readNowOverlayQtFlipHeight();
 // readNowPopoverFrame on the live screens, anchor and result in Qt's top-left space.
-QRect readNowOverlayQtPopoverGeometry(const QRectF& anchor, const QSizeF& size, ReadNowPopoverArrowEdge arrowEdge, double gap);
+QRect readNowOverlayQtPopoverGeometry(const QRectF& anchor, const QSizeF& size,
+                                      ReadNowPopoverArrowEdge arrowEdge, double gap);
 
 class ReadNowOverlayQtWindow : public QObject, public ReadNowOverlayWindow {
     Q_OBJECT

@@ -25,7 +25,8 @@ ReadNowOverlayPanelConfiguration readNowOverlayPanelConfiguration(ReadNowOverlay
     return c;
 }
 
-ReadNowOverlaySizeLimits readNowOverlaySizeLimits(ReadNowOverlayIdlePresentation presentation, bool informationExpanded)
+ReadNowOverlaySizeLimits readNowOverlaySizeLimits(ReadNowOverlayIdlePresentation presentation,
+                                                  bool informationExpanded)
 {
     if (presentation == ReadNowOverlayIdlePresentation::hugeReading)
         return {QSizeF(1200, 650), QSizeF(readNowGreatestFiniteSize, readNowGreatestFiniteSize)};
@@ -37,7 +38,8 @@ QSizeF readNowOverlayWillResize(ReadNowOverlayIdlePresentation presentation, con
 {
     if (presentation != ReadNowOverlayIdlePresentation::hugeReading)
         return proposed;
-    return {proposed.width() <= 1200 ? 1200 : proposed.width(), proposed.height() <= 650 ? 650 : proposed.height()};
+    return {proposed.width() <= 1200 ? 1200 : proposed.width(),
+            proposed.height() <= 650 ? 650 : proposed.height()};
 }
 
 } // namespace vz

@@ -19,16 +19,17 @@ enum class ReadNowOverlayPanelKind { titledWindow, floatingPanel };
 struct ReadNowOverlayPanelConfiguration {
     ReadNowOverlayPanelKind kind = ReadNowOverlayPanelKind::floatingPanel;
     bool resizable = false;
-    bool allowsMainWindow = false;        // may become the key (focused) and main window
+    bool allowsMainWindow = false; // may become the key (focused) and main window
     bool becomesKeyOnlyIfNeeded = true;
     bool movableByWindowBackground = false;
-    bool floatingPanel = true;            // stays above ordinary windows
-    bool joinsAllDesktops = true;         // shown on every virtual desktop
-    int windowLevel = 3;                  // 0 normal, 3 floating
+    bool floatingPanel = true;    // stays above ordinary windows
+    bool joinsAllDesktops = true; // shown on every virtual desktop
+    int windowLevel = 3;          // 0 normal, 3 floating
     QString accessibilityIdentifier;
     bool operator==(const ReadNowOverlayPanelConfiguration&) const = default;
 };
-ReadNowOverlayPanelConfiguration readNowOverlayPanelConfiguration(ReadNowOverlayIdlePresentation presentation);
+ReadNowOverlayPanelConfiguration
+readNowOverlayPanelConfiguration(ReadNowOverlayIdlePresentation presentation);
 
 // The compact presentations have one fixed size; the large view has a floor only.
 struct ReadNowOverlaySizeLimits {
@@ -37,7 +38,8 @@ struct ReadNowOverlaySizeLimits {
     bool operator==(const ReadNowOverlaySizeLimits&) const = default;
 };
 inline constexpr double readNowGreatestFiniteSize = 16777215; // the largest size a window takes
-ReadNowOverlaySizeLimits readNowOverlaySizeLimits(ReadNowOverlayIdlePresentation presentation, bool informationExpanded);
+ReadNowOverlaySizeLimits readNowOverlaySizeLimits(ReadNowOverlayIdlePresentation presentation,
+                                                  bool informationExpanded);
 // A live resize of the large view stops at 1200 by 650.
 QSizeF readNowOverlayWillResize(ReadNowOverlayIdlePresentation presentation, const QSizeF& proposed);
 
@@ -84,7 +86,8 @@ public:
     void clearEventHandlers()
     {
         onPointerInsideChanged = {};
-        onWillMove = onDidMove = onDidResize = onDidEndLiveResize = onWillClose = onDidMiniaturize = onDidDeminiaturize = {};
+        onWillMove = onDidMove = onDidResize = onDidEndLiveResize = onWillClose = onDidMiniaturize =
+            onDidDeminiaturize = {};
         onShouldClose = {};
     }
 };

@@ -8,24 +8,28 @@ namespace vz {
 
 ReadNowPreviewLook ReadNowPreviewLook::from(const PlayerLook& look)
 {
-    return {look.readNowOverlayBarTheme(),        look.readNowOverlayMiniStripInformationExpanded(),
-            look.readNowOverlayBarBackgroundOpacity(), look.readNowOverlayBarOutlineStyle(),
-            look.readNowOverlayOuterStyle(),      look.readNowOverlayFinishStrength(),
+    return {look.readNowOverlayBarTheme(),
+            look.readNowOverlayMiniStripInformationExpanded(),
+            look.readNowOverlayBarBackgroundOpacity(),
+            look.readNowOverlayBarOutlineStyle(),
+            look.readNowOverlayOuterStyle(),
+            look.readNowOverlayFinishStrength(),
             look.readNowOverlayBackgroundBlur()};
 }
 
-ReadNowOverlayPresentationState readNowStaticPreviewSampleState(ReadNowOverlayIdlePresentation presentation,
-                                                                std::optional<ReadNowBarTheme> themeOverride,
-                                                                std::optional<bool> informationExpandedOverride,
-                                                                ReadNowBarStaticPreviewStyle style,
-                                                                const ReadNowPreviewLook& look)
+ReadNowOverlayPresentationState
+readNowStaticPreviewSampleState(ReadNowOverlayIdlePresentation presentation,
+                                std::optional<ReadNowBarTheme> themeOverride,
+                                std::optional<bool> informationExpandedOverride,
+                                ReadNowBarStaticPreviewStyle style, const ReadNowPreviewLook& look)
 {
     using Style = ReadNowBarStaticPreviewStyle;
     ReadNowOverlayPresentationState s;
     s.presentation = presentation;
     s.presentationTransitionEffect = ReadNowOverlaySizeTransitionEffect::standard;
     s.presentationTransitionID = 0;
-    s.readNowOverlayMiniStripInformationExpanded = informationExpandedOverride.value_or(look.informationExpanded);
+    s.readNowOverlayMiniStripInformationExpanded =
+        informationExpandedOverride.value_or(look.informationExpanded);
     s.readNowOverlayChromePressFeedbackEnabled = true;
     s.readNowOverlayDisplayedText =
         QStringLiteral("A quiet moment of reading lets the ideas settle before the next chapter begins.");
@@ -62,9 +66,10 @@ ReadNowOverlayPresentationState readNowStaticPreviewSampleState(ReadNowOverlayId
     s.canTogglePausePlayback = true;
     s.canStopPlayback = true;
     s.isShowingStopConfirmation = false;
-    s.barBackgroundOpacity = presentation == ReadNowOverlayIdlePresentation::hugeReading || style == Style::solid
-                                 ? 1.0
-                                 : look.barBackgroundOpacity;
+    s.barBackgroundOpacity =
+        presentation == ReadNowOverlayIdlePresentation::hugeReading || style == Style::solid
+            ? 1.0
+            : look.barBackgroundOpacity;
     s.edgeOutlineRecipe = ReadNowOverlayEdgeOutlineRecipe::forStyle(look.outlineStyle);
     s.applyTheme(themeOverride.value_or(look.theme));
     s.outerStyle = look.outerStyle;
@@ -79,7 +84,8 @@ ReadNowStaticPreviewModel::ReadNowStaticPreviewModel(QObject* parent) : QObject(
 void ReadNowStaticPreviewModel::componentComplete()
 {
     if (QQmlEngine* engine = qmlEngine(this)) {
-        m_system = qobject_cast<ReadNowSystemAppearance*>(engine->property("readNowSystemAppearance").value<QObject*>());
+        m_system = qobject_cast<ReadNowSystemAppearance*>(
+            engine->property("readNowSystemAppearance").value<QObject*>());
         m_look = qobject_cast<PlayerLook*>(engine->property("readNowPlayerLook").value<QObject*>());
     }
     if (!m_system)
@@ -140,7 +146,8 @@ void ReadNowStaticPreviewModel::rebuild()
                                                                : ReadNowBarStaticPreviewStyle::settings;
     const ReadNowPreviewLook look = m_look ? ReadNowPreviewLook::from(*m_look) : ReadNowPreviewLook{};
     m_player->setState(readNowStaticPreviewSampleState(
-        presentation ? ReadNowOverlayIdlePresentation(int(*presentation)) : ReadNowOverlayIdlePresentation::miniStrip,
+        presentation ? ReadNowOverlayIdlePresentation(int(*presentation))
+                     : ReadNowOverlayIdlePresentation::miniStrip,
         fromRawValue<ReadNowBarTheme>(m_theme),
         m_expandedOverride < 0 ? std::nullopt : std::optional<bool>(m_expandedOverride > 0), style, look));
 }

@@ -27,11 +27,11 @@ struct ReadNowPreviewLook {
     static ReadNowPreviewLook from(const PlayerLook& look);
 };
 
-ReadNowOverlayPresentationState readNowStaticPreviewSampleState(ReadNowOverlayIdlePresentation presentation,
-                                                                std::optional<ReadNowBarTheme> themeOverride,
-                                                                std::optional<bool> informationExpandedOverride,
-                                                                ReadNowBarStaticPreviewStyle style,
-                                                                const ReadNowPreviewLook& look);
+ReadNowOverlayPresentationState
+readNowStaticPreviewSampleState(ReadNowOverlayIdlePresentation presentation,
+                                std::optional<ReadNowBarTheme> themeOverride,
+                                std::optional<bool> informationExpandedOverride,
+                                ReadNowBarStaticPreviewStyle style, const ReadNowPreviewLook& look);
 
 // The sample for QML: set theme (empty: the user's), presentation and style; draw `player`. The engine's
 // "readNowPlayerLook" property (a PlayerLook), when set, is the look it follows and watches.
@@ -43,8 +43,8 @@ class ReadNowStaticPreviewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString presentation READ presentation WRITE setPresentation NOTIFY inputsChanged)
     Q_PROPERTY(QString style READ style WRITE setStyle NOTIFY inputsChanged)
     // -1 follows the user's setting; 0 collapsed; 1 expanded.
-    Q_PROPERTY(int informationExpandedOverride READ informationExpandedOverride WRITE setInformationExpandedOverride
-                   NOTIFY inputsChanged)
+    Q_PROPERTY(int informationExpandedOverride READ informationExpandedOverride WRITE
+                   setInformationExpandedOverride NOTIFY inputsChanged)
     Q_PROPERTY(ReadNowPlayerViewModel* player READ player NOTIFY playerChanged)
 
 public:

@@ -1,27 +1,33 @@
 #include "Vevozozu/player-views/ReadNowBarTheme.h"
 
-
 namespace vz {
 namespace {
 
 using T = ReadNowBarColor::Token;
-constexpr ReadNowBarColor c(unsigned hex) { return readNowBarColorHex(hex); }
-constexpr ReadNowBarColor s(T token) { return ReadNowBarColor::system(token); }
+constexpr ReadNowBarColor c(unsigned hex)
+{
+    return readNowBarColorHex(hex);
+}
+constexpr ReadNowBarColor s(T token)
+{
+    return ReadNowBarColor::system(token);
+}
 
 // One row per theme, in the enumeration's order; roles in the record's order.
 const std::array<ReadNowBarAppearance, readNowBarTheme::count> appearances{{
     // macOSPlain
     {s(T::systemSurface), s(T::systemSurface), s(T::systemPrimary), s(T::systemSecondary), s(T::macOSAccent),
-     s(T::macOSAccent), s(T::macOSAccent), s(T::macOSAccent), s(T::systemRed), s(T::systemYellow), s(T::systemTeal)},
+     s(T::macOSAccent), s(T::macOSAccent), s(T::macOSAccent), s(T::systemRed), s(T::systemYellow),
+     s(T::systemTeal)},
     // minimalBlack
     {c(0x000000), c(0x111111), c(0xFFFFFF), c(0xAEAEAE), c(0xD1D1D1), c(0xD1D1D1), c(0xAEAEAE), c(0xD1D1D1),
      c(0xAEAEAE), c(0xD1D1D1), c(0xAEAEAE)},
     // macLight
-    {c(0xF2F2F7), c(0xFFFFFF), c(0x1D1D1F), c(0x6E6E73), s(T::macOSAccent), s(T::macOSAccent), s(T::macOSAccent),
-     s(T::macOSAccent), c(0xFF453A), c(0xFFD60A), c(0x00C7BE)},
+    {c(0xF2F2F7), c(0xFFFFFF), c(0x1D1D1F), c(0x6E6E73), s(T::macOSAccent), s(T::macOSAccent),
+     s(T::macOSAccent), s(T::macOSAccent), c(0xFF453A), c(0xFFD60A), c(0x00C7BE)},
     // macDark
-    {c(0x1C1C1E), c(0x2C2C2E), c(0xF5F5F7), c(0xA1A1A6), s(T::macOSAccent), s(T::macOSAccent), s(T::macOSAccent),
-     s(T::macOSAccent), c(0xFF453A), c(0xFFD60A), c(0x00C7BE)},
+    {c(0x1C1C1E), c(0x2C2C2E), c(0xF5F5F7), c(0xA1A1A6), s(T::macOSAccent), s(T::macOSAccent),
+     s(T::macOSAccent), s(T::macOSAccent), c(0xFF453A), c(0xFFD60A), c(0x00C7BE)},
     // orvelsTheme
     {c(0x1C130C), c(0x1C130C), c(0xFFFFFF), c(0xAEAEB2), c(0x34C759), c(0x0A84FF), c(0x0A84FF), c(0x34C759),
      c(0xFF453A), c(0xFFD60A), c(0x00C7BE)},
@@ -53,17 +59,28 @@ const std::array<ReadNowBarAppearance, readNowBarTheme::count> appearances{{
 const ReadNowBarColor& readNowBarAppearanceRole(const ReadNowBarAppearance& a, ReadNowBarAppearanceRole role)
 {
     switch (role) {
-    case ReadNowBarAppearanceRole::barBackground: return a.barBackground;
-    case ReadNowBarAppearanceRole::protectedSurface: return a.protectedSurface;
-    case ReadNowBarAppearanceRole::primaryText: return a.primaryText;
-    case ReadNowBarAppearanceRole::secondaryText: return a.secondaryText;
-    case ReadNowBarAppearanceRole::accent: return a.accent;
-    case ReadNowBarAppearanceRole::progress: return a.progress;
-    case ReadNowBarAppearanceRole::marker: return a.marker;
-    case ReadNowBarAppearanceRole::activeIndicator: return a.activeIndicator;
-    case ReadNowBarAppearanceRole::destructive: return a.destructive;
-    case ReadNowBarAppearanceRole::warning: return a.warning;
-    case ReadNowBarAppearanceRole::progressStatus: return a.progressStatus;
+    case ReadNowBarAppearanceRole::barBackground:
+        return a.barBackground;
+    case ReadNowBarAppearanceRole::protectedSurface:
+        return a.protectedSurface;
+    case ReadNowBarAppearanceRole::primaryText:
+        return a.primaryText;
+    case ReadNowBarAppearanceRole::secondaryText:
+        return a.secondaryText;
+    case ReadNowBarAppearanceRole::accent:
+        return a.accent;
+    case ReadNowBarAppearanceRole::progress:
+        return a.progress;
+    case ReadNowBarAppearanceRole::marker:
+        return a.marker;
+    case ReadNowBarAppearanceRole::activeIndicator:
+        return a.activeIndicator;
+    case ReadNowBarAppearanceRole::destructive:
+        return a.destructive;
+    case ReadNowBarAppearanceRole::warning:
+        return a.warning;
+    case ReadNowBarAppearanceRole::progressStatus:
+        return a.progressStatus;
     }
     return a.barBackground;
 }
@@ -86,15 +103,21 @@ QString pickerTitle(ReadNowBarTheme theme)
     return theme == defaultTheme ? vz::title(theme) + QStringLiteral(" \u00B7 Default") : vz::title(theme);
 }
 
-const ReadNowBarAppearance& appearance(ReadNowBarTheme theme) { return appearances[int(theme)]; }
+const ReadNowBarAppearance& appearance(ReadNowBarTheme theme)
+{
+    return appearances[int(theme)];
+}
 
 ReadNowBarThemeColorSource colorSource(ReadNowBarTheme theme)
 {
     switch (theme) {
-    case ReadNowBarTheme::macOSPlain: return ReadNowBarThemeColorSource::systemMatched;
+    case ReadNowBarTheme::macOSPlain:
+        return ReadNowBarThemeColorSource::systemMatched;
     case ReadNowBarTheme::macLight:
-    case ReadNowBarTheme::macDark: return ReadNowBarThemeColorSource::fixedWithSystemAccent;
-    default: return ReadNowBarThemeColorSource::fixed;
+    case ReadNowBarTheme::macDark:
+        return ReadNowBarThemeColorSource::fixedWithSystemAccent;
+    default:
+        return ReadNowBarThemeColorSource::fixed;
     }
 }
 
@@ -108,25 +131,28 @@ ReadNowThemePresentation presentation(ReadNowBarTheme theme)
 ReadNowPopoverAppearance popoverAppearance(ReadNowBarTheme theme)
 {
     const ReadNowBarAppearance& a = appearance(theme);
-    return {colorSource(theme), a.barBackground, a.protectedSurface, a.primaryText, a.secondaryText, a.accent,
-            a.accent, a.primaryText, a.destructive, a.warning};
+    return {colorSource(theme), a.barBackground, a.protectedSurface, a.primaryText, a.secondaryText,
+            a.accent,           a.accent,        a.primaryText,      a.destructive, a.warning};
 }
 
 QString catalogDescription(ReadNowBarTheme theme)
 {
     switch (theme) {
     case ReadNowBarTheme::macOSPlain:
-        return QStringLiteral("Uses the platform-native appearance and automatically follows the current system "
-                              "Light/Dark setting. Uses the accent color for some controls and standard borders, "
-                              "which can still be adjusted using the separate border settings.");
-    case ReadNowBarTheme::minimalBlack: return QStringLiteral("Mostly just black, gray, and white.");
+        return QStringLiteral(
+            "Uses the platform-native appearance and automatically follows the current system "
+            "Light/Dark setting. Uses the accent color for some controls and standard borders, "
+            "which can still be adjusted using the separate border settings.");
+    case ReadNowBarTheme::minimalBlack:
+        return QStringLiteral("Mostly just black, gray, and white.");
     case ReadNowBarTheme::macLight:
         return QStringLiteral("Always uses the light Mac-style appearance, regardless of the current system "
                               "appearance. Uses the accent color for borders and some controls.");
     case ReadNowBarTheme::macDark:
         return QStringLiteral("Always uses the dark Mac-style appearance, regardless of the current system "
                               "appearance. Uses the accent color for borders and some controls.");
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -137,7 +163,8 @@ bool readNowIsLightSurface(const ReadNowThemePresentation& presentation, bool sy
     if (presentation.isPlatformNative)
         return !systemIsDark;
     const ReadNowBarColor& bar = presentation.appearance.barBackground;
-    return ReadNowBarColor::relativeLuminance(bar.red, bar.green, bar.blue) > readNowLightSurfaceLuminanceThreshold;
+    return ReadNowBarColor::relativeLuminance(bar.red, bar.green, bar.blue) >
+           readNowLightSurfaceLuminanceThreshold;
 }
 
 } // namespace vz

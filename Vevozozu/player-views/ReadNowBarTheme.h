@@ -22,12 +22,22 @@ constexpr ReadNowBarColor readNowBarColorHex(unsigned hex)
 inline constexpr double readNowMinimumLegibleContrast = 3;
 
 enum class ReadNowBarAppearanceRole {
-    barBackground, protectedSurface, primaryText, secondaryText, accent, progress, marker, activeIndicator,
-    destructive, warning, progressStatus
+    barBackground,
+    protectedSurface,
+    primaryText,
+    secondaryText,
+    accent,
+    progress,
+    marker,
+    activeIndicator,
+    destructive,
+    warning,
+    progressStatus
 };
 inline constexpr int readNowBarAppearanceRoleCount = 11;
 
-const ReadNowBarColor& readNowBarAppearanceRole(const ReadNowBarAppearance& appearance, ReadNowBarAppearanceRole role);
+const ReadNowBarColor& readNowBarAppearanceRole(const ReadNowBarAppearance& appearance,
+                                                ReadNowBarAppearanceRole role);
 
 enum class ReadNowBarThemeColorSource { fixed, fixedWithSystemAccent, systemMatched };
 
@@ -38,7 +48,8 @@ struct ReadNowThemePresentation {
     ReadNowBarThemeColorSource colorSource = ReadNowBarThemeColorSource::systemMatched;
 
     static ReadNowThemePresentation platformNative() { return {}; }
-    static ReadNowThemePresentation custom(const ReadNowBarAppearance& appearance, ReadNowBarThemeColorSource source)
+    static ReadNowThemePresentation custom(const ReadNowBarAppearance& appearance,
+                                           ReadNowBarThemeColorSource source)
     {
         return {false, appearance, source};
     }

@@ -26,8 +26,10 @@ struct ReadNowHugeReadingWorkspaceState {
     std::optional<RequestContent> requestContent;
 
     explicit ReadNowHugeReadingWorkspaceState(const ReadNowOverlayPresentationState& state)
-        : request(state.readNowOverlayReadingRequest), isShowingStopConfirmation(state.isShowingStopConfirmation),
-          stopConfirmationTitle(state.stopConfirmationTitle), stopConfirmationMessage(state.stopConfirmationMessage)
+        : request(state.readNowOverlayReadingRequest),
+          isShowingStopConfirmation(state.isShowingStopConfirmation),
+          stopConfirmationTitle(state.stopConfirmationTitle),
+          stopConfirmationMessage(state.stopConfirmationMessage)
     {
         if (request)
             requestContent = RequestContent{request->presentationID(), request->snapshotSource()};
@@ -36,7 +38,8 @@ struct ReadNowHugeReadingWorkspaceState {
     // A new request object with the same content is no change.
     bool operator==(const ReadNowHugeReadingWorkspaceState& other) const
     {
-        return requestContent == other.requestContent && isShowingStopConfirmation == other.isShowingStopConfirmation &&
+        return requestContent == other.requestContent &&
+               isShowingStopConfirmation == other.isShowingStopConfirmation &&
                stopConfirmationTitle == other.stopConfirmationTitle &&
                stopConfirmationMessage == other.stopConfirmationMessage;
     }

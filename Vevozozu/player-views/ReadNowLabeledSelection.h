@@ -36,7 +36,10 @@ class ReadNowLabeledSelectionStyle : public QObject {
     QML_SINGLETON
 public:
     using QObject::QObject;
-    Q_INVOKABLE double cornerRadius() const { return ReadNowLabeledSelectionRecipe::menuLabel().cornerRadius; }
+    Q_INVOKABLE double cornerRadius() const
+    {
+        return ReadNowLabeledSelectionRecipe::menuLabel().cornerRadius;
+    }
     Q_INVOKABLE double fillOpacity(bool selected, bool hovered) const
     {
         return ReadNowLabeledSelectionRecipe::menuLabel().fillOpacity(selected, hovered);

@@ -29,7 +29,10 @@ ScalarAt scalarBefore(const QString& text, qsizetype i)
     return {c.unicode(), 1};
 }
 
-bool isSpaceAt(const QString& text, qsizetype i) { return unicode::isWhitespace(scalarAt(text, i).value); }
+bool isSpaceAt(const QString& text, qsizetype i)
+{
+    return unicode::isWhitespace(scalarAt(text, i).value);
+}
 
 qsizetype skipWhitespace(const QString& text, qsizetype i, qsizetype end)
 {
@@ -60,7 +63,8 @@ std::vector<qsizetype> clusterStarts(const QString& text)
     return starts;
 }
 
-std::pair<QString, std::vector<LocalSpan>> makeSegmentDocument(const ReadNowMiniStripTextPaginator::Segment& segment)
+std::pair<QString, std::vector<LocalSpan>>
+makeSegmentDocument(const ReadNowMiniStripTextPaginator::Segment& segment)
 {
     QString text = readNowNormalizedWhitespace(segment.fullText);
     if (text.isEmpty())
@@ -79,9 +83,11 @@ std::pair<QString, std::vector<LocalSpan>> makeSegmentDocument(const ReadNowMini
                 continue;
             if (const auto end = readNowWhitespaceTolerantMatch(pattern, text, *position, text.size())) {
                 const qsizetype p = *position;
-                spans.push_back({chunk.originalChunkIndex, {p, *end - p},
-                                 SynthesisTextProjection::aligningWhitespace(text.mid(p, *end - p), chunk.text),
-                                 chunk.text.size()});
+                spans.push_back(
+                    {chunk.originalChunkIndex,
+                     {p, *end - p},
+                     SynthesisTextProjection::aligningWhitespace(text.mid(p, *end - p), chunk.text),
+                     chunk.text.size()});
                 searchStart = *end;
                 break;
             }
@@ -96,13 +102,15 @@ std::pair<QString, std::vector<LocalSpan>> makeSegmentDocument(const ReadNowMini
             continue;
         if (!std::binary_search(starts.begin(), starts.end(), d))
             continue;
-        if (QChar::isLetterOrNumber(scalarBefore(text, d).value) && QChar::isLetterOrNumber(scalarAt(text, d).value))
+        if (QChar::isLetterOrNumber(scalarBefore(text, d).value) &&
+            QChar::isLetterOrNumber(scalarAt(text, d).value))
             insertions.push_back(d);
     }
     for (size_t j = 0; j < insertions.size(); ++j)
         text.insert(insertions[j] + qsizetype(j), QLatin1Char(' '));
     for (LocalSpan& span : spans) {
-        const auto shift = std::upper_bound(insertions.begin(), insertions.end(), span.range.location) - insertions.begin();
+        const auto shift =
+            std::upper_bound(insertions.begin(), insertions.end(), span.range.location) - insertions.begin();
         span.range.location += shift;
     }
     return {text, std::move(spans)};
@@ -175,8 +183,9 @@ QString escapedForPattern(const QString& term)
 
 } // namespace
 
-ReadNowTextMeasuring::Layout ReadNowTextLayoutMeasurer::measure(const QString& text, const QStringList& emphasizedTerms,
-                                                                 double width) const
+ReadNowTextMeasuring::Layout ReadNowTextLayoutMeasurer::measure(const QString& text,
+                                                                const QStringList& emphasizedTerms,
+                                                                double width) const
 {
     if (text.isEmpty())
         return {};
@@ -187,8 +196,8 @@ ReadNowTextMeasuring::Layout ReadNowTextLayoutMeasurer::measure(const QString& t
     bold.setFont(boldFont);
     QList<QTextLayout::FormatRange> formats;
     for (const QString& term : emphasizedTerms) {
-        const auto regex =
-            unicode::Regex::compile(QStringLiteral("(?i)(?<!\\w)") + escapedForPattern(term) + QStringLiteral("(?!\\w)"));
+        const auto regex = unicode::Regex::compile(QStringLiteral("(?i)(?<!\\w)") + escapedForPattern(term) +
+                                                   QStringLiteral("(?!\\w)"));
         if (!regex)
             continue;
         for (const unicode::RegexMatch& match : regex->matches(text))
@@ -211,10 +220,9 @@ ReadNowTextMeasuring::Layout ReadNowTextLayoutMeasurer::measure(const QString& t
 
 // ReadNowMiniStripTextPaginator
 
-ReadNowMiniStripTextPaginator::ReadNowMiniStripTextPaginator(std::optional<QUuid> playlistItemID,
-                                                             const QList<Segment>& segments, double textLaneWidth,
-                                                             std::shared_ptr<const ReadNowTextMeasuring> measurer,
-                                                             QStringList emphasizedTerms)
+ReadNowMiniStripTextPaginator::ReadNowMiniStripTextPaginator(
+    std::optional<QUuid> playlistItemID, const QList<Segment>& segments, double textLaneWidth,
+    std::shared_ptr<const ReadNowTextMeasuring> measurer, QStringList emphasizedTerms)
     : m_playlistItemID(std::move(playlistItemID)), m_textLaneWidth(std::max(textLaneWidth, 1.0)),
       m_measurer(std::move(measurer)), m_emphasizedTerms(std::move(emphasizedTerms))
 {
@@ -236,8 +244,11 @@ ReadNowMiniStripTextPaginator::makeDocument(const QList<Segment>& segments)
         const qint64 offset = document.size();
         document.append(text);
         for (LocalSpan& span : local)
-            spans.push_back({segment.itemID, span.originalChunkIndex, {span.range.location + offset, span.range.length},
-                             std::move(span.projection), span.playbackLength});
+            spans.push_back({segment.itemID,
+                             span.originalChunkIndex,
+                             {span.range.location + offset, span.range.length},
+                             std::move(span.projection),
+                             span.playbackLength});
     }
     return {document, std::move(spans)};
 }
@@ -265,7 +276,8 @@ ReadNowMiniStripTextPaginator::makePages(const QString& text, const ReadNowTextM
         if (pageStart < x)
             pages.push_back({{pageStart, x - pageStart}, text.mid(pageStart, x - pageStart)});
     };
-    // Appends piece when the page still fits with it; otherwise the page closes at `at` and piece begins the next.
+    // Appends piece when the page still fits with it; otherwise the page closes at `at` and piece begins the
+    // next.
     const auto place = [&](const QString& piece, qsizetype at) {
         if (pageText.isEmpty() || fitsPage(pageText + piece)) {
             pageText += piece;
@@ -320,7 +332,8 @@ ReadNowMiniStripTextPaginator::span(const ReadNowPlaybackLocation& location) con
     return nullptr;
 }
 
-std::optional<UTF16TextRange> ReadNowMiniStripTextPaginator::documentRange(const ReadNowPlaybackLocation& location) const
+std::optional<UTF16TextRange>
+ReadNowMiniStripTextPaginator::documentRange(const ReadNowPlaybackLocation& location) const
 {
     const Span* found = span(location);
     if (!found)
@@ -362,8 +375,8 @@ std::optional<qsizetype> ReadNowMiniStripTextPaginator::pageIndex(qint64 documen
     return std::nullopt;
 }
 
-std::optional<UTF16TextRange> ReadNowMiniStripTextPaginator::pageLocalRange(const UTF16TextRange& documentRange,
-                                                                           qsizetype pageIndex) const
+std::optional<UTF16TextRange>
+ReadNowMiniStripTextPaginator::pageLocalRange(const UTF16TextRange& documentRange, qsizetype pageIndex) const
 {
     if (pageIndex < 0 || pageIndex >= qsizetype(m_pages.size()))
         return std::nullopt;

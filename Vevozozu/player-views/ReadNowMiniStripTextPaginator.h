@@ -63,7 +63,8 @@ public:
         std::optional<SynthesisTextProjection> playbackTextProjection;
         qint64 playbackTextUTF16Length = 0;
 
-        std::optional<UTF16TextRange> documentRangeForPlaybackRange(const UTF16TextRange& playbackRange) const;
+        std::optional<UTF16TextRange>
+        documentRangeForPlaybackRange(const UTF16TextRange& playbackRange) const;
         bool operator==(const Span&) const = default;
     };
 
@@ -91,7 +92,8 @@ public:
     const Span* span(const ReadNowPlaybackLocation& location) const;
     std::optional<UTF16TextRange> documentRange(const ReadNowPlaybackLocation& location) const;
     std::optional<qsizetype> pageIndex(qint64 documentUTF16Index) const;
-    std::optional<UTF16TextRange> pageLocalRange(const UTF16TextRange& documentRange, qsizetype pageIndex) const;
+    std::optional<UTF16TextRange> pageLocalRange(const UTF16TextRange& documentRange,
+                                                 qsizetype pageIndex) const;
 
 private:
     std::optional<QUuid> m_playlistItemID;

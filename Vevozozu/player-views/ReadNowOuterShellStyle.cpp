@@ -11,26 +11,45 @@ using Stop = ReadNowOuterShellGradientStop;
 using Tone = Stop::Tone;
 using Edge = ReadNowOuterShellEdge;
 
-Stop black(double opacity, double location) { return {Tone::black, opacity, location}; }
-Stop white(double opacity, double location) { return {Tone::white, opacity, location}; }
-Edge gradientEdge(std::vector<Stop> stops) { return {Edge::Kind::gradient, 0, std::move(stops)}; }
-Edge solidEdge(double opacity) { return {Edge::Kind::solidWhite, opacity, {}}; }
+Stop black(double opacity, double location)
+{
+    return {Tone::black, opacity, location};
+}
+Stop white(double opacity, double location)
+{
+    return {Tone::white, opacity, location};
+}
+Edge gradientEdge(std::vector<Stop> stops)
+{
+    return {Edge::Kind::gradient, 0, std::move(stops)};
+}
+Edge solidEdge(double opacity)
+{
+    return {Edge::Kind::solidWhite, opacity, {}};
+}
 
-double capped(double opacity, double strength) { return std::min(opacity * strength, 1.0); }
+double capped(double opacity, double strength)
+{
+    return std::min(opacity * strength, 1.0);
+}
 
 } // namespace
 
 ReadNowOuterShellStyle ReadNowOuterShellStyle::light(ReadNowOuterStyle style)
 {
     switch (style) {
-    case ReadNowOuterStyle::plain: return {};
-    case ReadNowOuterStyle::depth: return {{black(0, 0), black(0.183, 1)}, std::nullopt};
+    case ReadNowOuterStyle::plain:
+        return {};
+    case ReadNowOuterStyle::depth:
+        return {{black(0, 0), black(0.183, 1)}, std::nullopt};
     case ReadNowOuterStyle::glass:
         return {{black(0, 0), black(0.233, 1)}, gradientEdge({black(0, 0), black(0.233, 1)})};
     case ReadNowOuterStyle::glassFineRim:
         return {{black(0, 0), black(0.15, 1)}, gradientEdge({black(0, 0), black(0.133, 1)})};
-    case ReadNowOuterStyle::sheenDiffused: return {{black(0, 0), black(0.067, 0.5), black(0.133, 1)}, std::nullopt};
-    case ReadNowOuterStyle::satin: return {{black(0, 0), black(0, 0.45), black(0.114, 1)}, std::nullopt};
+    case ReadNowOuterStyle::sheenDiffused:
+        return {{black(0, 0), black(0.067, 0.5), black(0.133, 1)}, std::nullopt};
+    case ReadNowOuterStyle::satin:
+        return {{black(0, 0), black(0, 0.45), black(0.114, 1)}, std::nullopt};
     }
     return {};
 }
@@ -38,12 +57,18 @@ ReadNowOuterShellStyle ReadNowOuterShellStyle::light(ReadNowOuterStyle style)
 ReadNowOuterShellStyle ReadNowOuterShellStyle::dark(ReadNowOuterStyle style)
 {
     switch (style) {
-    case ReadNowOuterStyle::plain: return {};
-    case ReadNowOuterStyle::depth: return {{white(0.07, 0), white(0, 1)}, std::nullopt};
-    case ReadNowOuterStyle::glass: return {{white(0.11, 0), white(0, 1)}, solidEdge(0.07)};
-    case ReadNowOuterStyle::glassFineRim: return {{white(0.074, 0), white(0, 1)}, solidEdge(0.028)};
-    case ReadNowOuterStyle::sheenDiffused: return {{white(0.04, 0), white(0.018, 0.5), white(0, 1)}, std::nullopt};
-    case ReadNowOuterStyle::satin: return {{white(0.047, 0), white(0, 0.5), black(0.038, 1)}, std::nullopt};
+    case ReadNowOuterStyle::plain:
+        return {};
+    case ReadNowOuterStyle::depth:
+        return {{white(0.07, 0), white(0, 1)}, std::nullopt};
+    case ReadNowOuterStyle::glass:
+        return {{white(0.11, 0), white(0, 1)}, solidEdge(0.07)};
+    case ReadNowOuterStyle::glassFineRim:
+        return {{white(0.074, 0), white(0, 1)}, solidEdge(0.028)};
+    case ReadNowOuterStyle::sheenDiffused:
+        return {{white(0.04, 0), white(0.018, 0.5), white(0, 1)}, std::nullopt};
+    case ReadNowOuterStyle::satin:
+        return {{white(0.047, 0), white(0, 0.5), black(0.038, 1)}, std::nullopt};
     }
     return {};
 }
@@ -64,12 +89,18 @@ ReadNowOuterShellStyle ReadNowOuterShellStyle::scaled(double strength) const
 ReadNowOverlayEdgeOutlineRecipe ReadNowOverlayEdgeOutlineRecipe::forStyle(ReadNowOverlayBarOutlineStyle style)
 {
     switch (style) {
-    case ReadNowOverlayBarOutlineStyle::standard: return {1, 0.35, std::nullopt};
-    case ReadNowOverlayBarOutlineStyle::medium: return {2, 0.35, std::nullopt};
-    case ReadNowOverlayBarOutlineStyle::thick: return {3, 0.35, std::nullopt};
-    case ReadNowOverlayBarOutlineStyle::heavy: return {4, 0.35, std::nullopt};
-    case ReadNowOverlayBarOutlineStyle::quiet: return {1, 0.18, 0.3};
-    case ReadNowOverlayBarOutlineStyle::none: return {0, 0, std::nullopt};
+    case ReadNowOverlayBarOutlineStyle::standard:
+        return {1, 0.35, std::nullopt};
+    case ReadNowOverlayBarOutlineStyle::medium:
+        return {2, 0.35, std::nullopt};
+    case ReadNowOverlayBarOutlineStyle::thick:
+        return {3, 0.35, std::nullopt};
+    case ReadNowOverlayBarOutlineStyle::heavy:
+        return {4, 0.35, std::nullopt};
+    case ReadNowOverlayBarOutlineStyle::quiet:
+        return {1, 0.18, 0.3};
+    case ReadNowOverlayBarOutlineStyle::none:
+        return {0, 0, std::nullopt};
     }
     return {};
 }
@@ -77,7 +108,8 @@ ReadNowOverlayEdgeOutlineRecipe ReadNowOverlayEdgeOutlineRecipe::forStyle(ReadNo
 double ReadNowOverlayEdgeOutlineRecipe::opacity(double cardOpacity) const
 {
     if (cardOpacity < 0.7 && lowShellOpacityMaximum)
-        return baseOpacity + (0.7 - std::max(cardOpacity, 0.1)) / 0.6 * (*lowShellOpacityMaximum - baseOpacity);
+        return baseOpacity +
+               (0.7 - std::max(cardOpacity, 0.1)) / 0.6 * (*lowShellOpacityMaximum - baseOpacity);
     return baseOpacity;
 }
 

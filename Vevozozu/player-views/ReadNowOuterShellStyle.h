@@ -23,7 +23,7 @@ struct ReadNowOuterShellGradientStop {
 struct ReadNowOuterShellEdge {
     enum class Kind { solidWhite, gradient };
     Kind kind = Kind::solidWhite;
-    double opacity = 0; // solidWhite
+    double opacity = 0;                               // solidWhite
     std::vector<ReadNowOuterShellGradientStop> stops; // gradient
     bool operator==(const ReadNowOuterShellEdge&) const = default;
 };

@@ -20,10 +20,14 @@ OverlayDetailChipStyle overlayDetailChipStyle(OverlayDetailChipKind kind)
 {
     using R = ReadNowBarAppearanceRole;
     switch (kind) {
-    case OverlayDetailChipKind::paused: return {R::warning, 0.95, false};
-    case OverlayDetailChipKind::preparing: return {R::progressStatus, 0.95, false};
-    case OverlayDetailChipKind::metric: return {R::primaryText, 0.92, true};
-    case OverlayDetailChipKind::other: return {R::secondaryText, 0.95, false};
+    case OverlayDetailChipKind::paused:
+        return {R::warning, 0.95, false};
+    case OverlayDetailChipKind::preparing:
+        return {R::progressStatus, 0.95, false};
+    case OverlayDetailChipKind::metric:
+        return {R::primaryText, 0.92, true};
+    case OverlayDetailChipKind::other:
+        return {R::secondaryText, 0.95, false};
     }
     return {R::secondaryText, 0.95, false};
 }
@@ -35,8 +39,10 @@ QString overlayDetailChipHelp(const QString& text)
     return QStringLiteral(
         "RTF means Real-Time Factor. It compares audio-generation time with playback time. Lower is better: "
         "1.0\u00D7 means audio is generated in real time; 1.1\u00D7 means generation is slightly slower than "
-        "playback; 2.0\u00D7 means it takes twice as long to generate the audio as it does to play it. If your RTF "
-        "stays above 1.0\u00D7, playback may eventually stutter, pause, or run out of audio. Consider choosing a "
+        "playback; 2.0\u00D7 means it takes twice as long to generate the audio as it does to play it. If "
+        "your RTF "
+        "stays above 1.0\u00D7, playback may eventually stutter, pause, or run out of audio. Consider "
+        "choosing a "
         "less demanding voice engine.");
 }
 

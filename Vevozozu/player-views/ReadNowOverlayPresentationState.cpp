@@ -11,8 +11,9 @@ void ReadNowOverlayPresentationState::applyTheme(ReadNowBarTheme theme)
 
 ReadNowOuterShellStyle ReadNowOverlayPresentationState::outerShellStyle(bool systemIsDark) const
 {
-    const ReadNowOuterShellStyle look = isLightSurface(systemIsDark) ? ReadNowOuterShellStyle::light(outerStyle)
-                                                                     : ReadNowOuterShellStyle::dark(outerStyle);
+    const ReadNowOuterShellStyle look = isLightSurface(systemIsDark)
+                                            ? ReadNowOuterShellStyle::light(outerStyle)
+                                            : ReadNowOuterShellStyle::dark(outerStyle);
     return look.scaled(readNowCard::normalisedFinishStrength(finishStrength));
 }
 

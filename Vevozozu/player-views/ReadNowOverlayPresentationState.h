@@ -26,7 +26,8 @@ struct ReadNowOverlayBookBadge {
 
 struct ReadNowOverlayPresentationState {
     ReadNowOverlayIdlePresentation presentation = ReadNowOverlayIdlePresentation::miniStrip;
-    ReadNowOverlaySizeTransitionEffect presentationTransitionEffect = ReadNowOverlaySizeTransitionEffect::standard;
+    ReadNowOverlaySizeTransitionEffect presentationTransitionEffect =
+        ReadNowOverlaySizeTransitionEffect::standard;
     qint64 presentationTransitionID = 0;
     bool readNowOverlayMiniStripInformationExpanded = false;
     bool readNowOverlayChromePressFeedbackEnabled = true;
@@ -76,7 +77,10 @@ struct ReadNowOverlayPresentationState {
 
     // The theme's three fields, copied together.
     void applyTheme(ReadNowBarTheme theme);
-    bool isLightSurface(bool systemIsDark) const { return readNowIsLightSurface(readNowThemePresentation, systemIsDark); }
+    bool isLightSurface(bool systemIsDark) const
+    {
+        return readNowIsLightSurface(readNowThemePresentation, systemIsDark);
+    }
     ReadNowOuterShellStyle outerShellStyle(bool systemIsDark) const;
     ReadNowBackdropStyle backdropStyle(bool systemIsDark) const;
 
@@ -90,7 +94,8 @@ struct ReadNowOverlayPresentationActions {
     std::function<void()> onMinimize = [] {};
     std::function<void()> onConfirmStopConfirmation = [] {};
     std::function<void()> onCancelStopConfirmation = [] {};
-    std::function<void(ReadNowOverlayIdlePresentation, const QString& reason)> onChangePresentation = [](auto, auto&) {};
+    std::function<void(ReadNowOverlayIdlePresentation, const QString& reason)> onChangePresentation =
+        [](auto, auto&) {};
     std::function<void()> onOpenPlaylist = [] {};
     std::function<void()> onToggleMiniStripInformation = [] {};
     std::function<void()> onInteractionBegan = [] {};

@@ -2,15 +2,18 @@
 
 namespace vz {
 
-ReadNowOverlayPresentationActions makeReadNowOverlayProductionActions(ReadNowOverlayProductionHost& host,
-                                                                      ReadNowReadingSessionNavigation& session,
-                                                                      ReadNowOverlayProductionCallbacks callbacks)
+ReadNowOverlayPresentationActions
+makeReadNowOverlayProductionActions(ReadNowOverlayProductionHost& host,
+                                    ReadNowReadingSessionNavigation& session,
+                                    ReadNowOverlayProductionCallbacks callbacks)
 {
     auto c = std::make_shared<ReadNowOverlayProductionCallbacks>(std::move(callbacks));
     ReadNowOverlayProductionHost* h = &host;
     ReadNowReadingSessionNavigation* s = &session;
     // Before every move of the playing position, never before a previewed scrub.
-    const auto prepare = [h, s] { s->prepareForPlaybackNavigation(h->textInspectionFollowPlaybackEnabled()); };
+    const auto prepare = [h, s] {
+        s->prepareForPlaybackNavigation(h->textInspectionFollowPlaybackEnabled());
+    };
 
     ReadNowOverlayPresentationActions a;
     a.onTogglePause = [c] { c->onTogglePause(); };

@@ -47,7 +47,8 @@ struct ReadNowOverlayProductionCallbacks {
     std::function<void()> onMinimize = [] {};
     std::function<void()> onConfirmStopConfirmation = [] {};
     std::function<void()> onCancelStopConfirmation = [] {};
-    std::function<void(ReadNowOverlayIdlePresentation, const QString&)> onChangePresentation = [](auto, auto&) {};
+    std::function<void(ReadNowOverlayIdlePresentation, const QString&)> onChangePresentation = [](auto,
+                                                                                                  auto&) {};
     std::function<void()> onInteractionBegan = [] {};
     std::function<void()> onInteractionEnded = [] {};
     std::function<void(bool)> onMiniScrubberHoverChanged = [](bool) {};
@@ -57,9 +58,10 @@ struct ReadNowOverlayProductionCallbacks {
 };
 
 // host and session must outlive the actions.
-ReadNowOverlayPresentationActions makeReadNowOverlayProductionActions(ReadNowOverlayProductionHost& host,
-                                                                      ReadNowReadingSessionNavigation& session,
-                                                                      ReadNowOverlayProductionCallbacks callbacks);
+ReadNowOverlayPresentationActions
+makeReadNowOverlayProductionActions(ReadNowOverlayProductionHost& host,
+                                    ReadNowReadingSessionNavigation& session,
+                                    ReadNowOverlayProductionCallbacks callbacks);
 
 // Syncs the session with the playback timeline once when first shown and whenever the seen value changes.
 class ReadNowPlaybackTimelineWatcher {

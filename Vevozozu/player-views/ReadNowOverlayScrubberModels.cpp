@@ -88,7 +88,10 @@ void MiniOverlayScrubberBarModel::setThumbSize(double size)
     emit thumbSizeChanged();
 }
 
-bool MiniOverlayScrubberBarModel::isEnabled() const { return std::isfinite(total()) && total() > 0; }
+bool MiniOverlayScrubberBarModel::isEnabled() const
+{
+    return std::isfinite(total()) && total() > 0;
+}
 
 double MiniOverlayScrubberBarModel::clamped(double v) const
 {
@@ -154,8 +157,8 @@ void OverlayScrubberRowModel::setActualValue(double value)
 
 bool OverlayScrubberRowModel::showsPreviewSplit() const
 {
-    return isEditing() && !std::isnan(m_actualValue) && std::abs(sliderValue() - m_actualValue) >= splitThreshold &&
-           total() > 0;
+    return isEditing() && !std::isnan(m_actualValue) &&
+           std::abs(sliderValue() - m_actualValue) >= splitThreshold && total() > 0;
 }
 
 double OverlayScrubberRowModel::fraction(double v) const

@@ -15,7 +15,8 @@ namespace vz {
 class ReadNowPageTextItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant attributedText READ attributedText WRITE setAttributedText NOTIFY attributedTextChanged)
+    Q_PROPERTY(
+        QVariant attributedText READ attributedText WRITE setAttributedText NOTIFY attributedTextChanged)
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(QColor blueColor READ blueColor WRITE setBlueColor NOTIFY colorChanged)

@@ -43,9 +43,12 @@ void ReadNowPlayerViewModel::resolveColors()
 QString ReadNowPlayerViewModel::presentation() const
 {
     switch (m_state.presentation) {
-    case ReadNowOverlayIdlePresentation::hugeReading: return QStringLiteral("hugeReading");
-    case ReadNowOverlayIdlePresentation::miniStrip: return QStringLiteral("miniStrip");
-    case ReadNowOverlayIdlePresentation::iconPill: return QStringLiteral("iconPill");
+    case ReadNowOverlayIdlePresentation::hugeReading:
+        return QStringLiteral("hugeReading");
+    case ReadNowOverlayIdlePresentation::miniStrip:
+        return QStringLiteral("miniStrip");
+    case ReadNowOverlayIdlePresentation::iconPill:
+        return QStringLiteral("iconPill");
     }
     return {};
 }
@@ -87,7 +90,8 @@ double ReadNowPlayerViewModel::outlineOpacity() const
 
 QColor ReadNowPlayerViewModel::outlineColor() const
 {
-    return m_state.readNowThemePresentation.isPlatformNative ? m_colors->systemSeparator() : m_colors->accent();
+    return m_state.readNowThemePresentation.isPlatformNative ? m_colors->systemSeparator()
+                                                             : m_colors->accent();
 }
 
 namespace {
@@ -96,7 +100,8 @@ QVariantList gradientStops(const std::vector<ReadNowOuterShellGradientStop>& sto
 {
     QVariantList list;
     for (const ReadNowOuterShellGradientStop& stop : stops) {
-        const QColor tone = stop.tone == ReadNowOuterShellGradientStop::Tone::black ? QColor(Qt::black) : QColor(Qt::white);
+        const QColor tone =
+            stop.tone == ReadNowOuterShellGradientStop::Tone::black ? QColor(Qt::black) : QColor(Qt::white);
         list.append(QVariantMap{{QStringLiteral("color"), readNowColorWithOpacity(tone, stop.opacity)},
                                 {QStringLiteral("location"), stop.location}});
     }
@@ -119,7 +124,8 @@ QVariantList ReadNowPlayerViewModel::shellEdgeStops() const
         return gradientStops(edge->stops);
     // A solid edge is a gradient of one tone.
     using Stop = ReadNowOuterShellGradientStop;
-    return gradientStops({Stop{Stop::Tone::white, edge->opacity, 0}, Stop{Stop::Tone::white, edge->opacity, 1}});
+    return gradientStops(
+        {Stop{Stop::Tone::white, edge->opacity, 0}, Stop{Stop::Tone::white, edge->opacity, 1}});
 }
 
 double ReadNowPlayerViewModel::backdropTintOpacity() const

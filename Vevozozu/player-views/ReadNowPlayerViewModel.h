@@ -57,7 +57,8 @@ class ReadNowPlayerViewModel : public QObject {
     Q_PROPERTY(bool canStepToNextQueueItem READ canStepToNextQueueItem NOTIFY stateChanged)
     Q_PROPERTY(bool hasNavigatorPosition READ hasNavigatorPosition NOTIFY stateChanged)
     Q_PROPERTY(QString navigatorPositionText READ navigatorPositionText NOTIFY stateChanged)
-    Q_PROPERTY(QString navigatorPositionAccessibilityValue READ navigatorPositionAccessibilityValue NOTIFY stateChanged)
+    Q_PROPERTY(QString navigatorPositionAccessibilityValue READ navigatorPositionAccessibilityValue NOTIFY
+                   stateChanged)
     Q_PROPERTY(bool isShowingStopConfirmation READ isShowingStopConfirmation NOTIFY stateChanged)
     Q_PROPERTY(QString stopConfirmationTitle READ stopConfirmationTitle NOTIFY stateChanged)
     Q_PROPERTY(QString stopConfirmationMessage READ stopConfirmationMessage NOTIFY stateChanged)
@@ -86,8 +87,14 @@ public:
     QString displayedText() const { return m_state.readNowOverlayDisplayedAttributedText.text(); }
     QVariantList detailChips() const;
     bool hasBookBadge() const { return m_state.bookReadingBadge.has_value(); }
-    QString bookBadgeSymbol() const { return hasBookBadge() ? m_state.bookReadingBadge->symbolName : QString(); }
-    QString bookBadgeStatusText() const { return hasBookBadge() ? m_state.bookReadingBadge->statusText : QString(); }
+    QString bookBadgeSymbol() const
+    {
+        return hasBookBadge() ? m_state.bookReadingBadge->symbolName : QString();
+    }
+    QString bookBadgeStatusText() const
+    {
+        return hasBookBadge() ? m_state.bookReadingBadge->statusText : QString();
+    }
     bool bookBadgeShowsText() const { return hasBookBadge() && m_state.bookReadingBadge->showsText; }
     double cardFillOpacity() const;
     double shellOpacity() const { return m_state.barBackgroundOpacity; }

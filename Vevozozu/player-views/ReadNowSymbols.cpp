@@ -37,7 +37,8 @@ QString readNowSymbolFile(const QString& symbolName)
         {QStringLiteral("pencil"), QStringLiteral("document-edit")},
         {QStringLiteral("magnifyingglass"), QStringLiteral("edit-find")},
         {QStringLiteral("xmark.circle.fill"), QStringLiteral("edit-clear")},
-        {QStringLiteral("text.line.first.and.arrowtriangle.forward"), QStringLiteral("media-playlist-consecutive")},
+        {QStringLiteral("text.line.first.and.arrowtriangle.forward"),
+         QStringLiteral("media-playlist-consecutive")},
         {QStringLiteral("checkmark"), QStringLiteral("object-select")},
         {QStringLiteral("questionmark.circle"), QStringLiteral("help-about")},
         {QStringLiteral("line.3.horizontal"), QStringLiteral("open-menu")},
@@ -52,7 +53,8 @@ QString readNowSymbolFile(const QString& symbolName)
 QString readNowSymbolResource(const QString& symbolName)
 {
     const QString file = readNowSymbolFile(symbolName);
-    return file.isEmpty() ? QString() : QStringLiteral(":/qt/qml/Vevozozu/PlayerViews/symbols/%1.svg").arg(file);
+    return file.isEmpty() ? QString()
+                          : QStringLiteral(":/qt/qml/Vevozozu/PlayerViews/symbols/%1.svg").arg(file);
 }
 
 ReadNowSymbolImageProvider::ReadNowSymbolImageProvider(std::function<QString(const QString&)> resourceOf)

@@ -22,7 +22,8 @@ QString readNowSymbolResource(const QString& symbolName);
 // in as its own name-to-resource lookup.
 class ReadNowSymbolImageProvider final : public QQuickImageProvider {
 public:
-    explicit ReadNowSymbolImageProvider(std::function<QString(const QString&)> resourceOf = readNowSymbolResource);
+    explicit ReadNowSymbolImageProvider(
+        std::function<QString(const QString&)> resourceOf = readNowSymbolResource);
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 
 private:

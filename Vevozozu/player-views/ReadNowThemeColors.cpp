@@ -31,14 +31,22 @@ QColor readNowColor(const ReadNowBarColor& color, const ReadNowSystemPalette& sy
 {
     using T = ReadNowBarColor::Token;
     switch (color.token) {
-    case T::fixed: return QColor::fromRgbF(float(color.red), float(color.green), float(color.blue), 1.0f);
-    case T::macOSAccent: return system.accent;
-    case T::systemPrimary: return system.primary;
-    case T::systemSecondary: return system.secondary;
-    case T::systemRed: return system.red;
-    case T::systemYellow: return system.yellow;
-    case T::systemTeal: return system.teal;
-    case T::systemSurface: return system.surface;
+    case T::fixed:
+        return QColor::fromRgbF(float(color.red), float(color.green), float(color.blue), 1.0f);
+    case T::macOSAccent:
+        return system.accent;
+    case T::systemPrimary:
+        return system.primary;
+    case T::systemSecondary:
+        return system.secondary;
+    case T::systemRed:
+        return system.red;
+    case T::systemYellow:
+        return system.yellow;
+    case T::systemTeal:
+        return system.teal;
+    case T::systemSurface:
+        return system.surface;
     }
     return system.primary;
 }
@@ -78,7 +86,8 @@ void ReadNowSystemAppearance::setDarkOverride(std::optional<bool> dark)
 
 void ReadNowSystemAppearance::refresh()
 {
-    const std::optional<bool> dark = m_override ? m_override : (m_scheme ? m_scheme->prefersDark() : std::nullopt);
+    const std::optional<bool> dark =
+        m_override ? m_override : (m_scheme ? m_scheme->prefersDark() : std::nullopt);
     const ReadNowSystemPalette palette = ReadNowSystemPalette::from(QGuiApplication::palette(), dark);
     const bool translucent = !m_compositing || m_compositing->isComposited();
     if (palette == m_palette && translucent == m_translucentWindows)
@@ -88,12 +97,13 @@ void ReadNowSystemAppearance::refresh()
     emit changed();
 }
 
-void ReadNowThemeColors::resolve(const ReadNowThemePresentation& presentation, const ReadNowBarAppearance& appearance,
-                                 const ReadNowSystemPalette& system)
+void ReadNowThemeColors::resolve(const ReadNowThemePresentation& presentation,
+                                 const ReadNowBarAppearance& appearance, const ReadNowSystemPalette& system)
 {
     std::array<QColor, readNowBarAppearanceRoleCount> roles;
     for (int i = 0; i < readNowBarAppearanceRoleCount; ++i)
-        roles[size_t(i)] = readNowColor(readNowBarAppearanceRole(appearance, ReadNowBarAppearanceRole(i)), system);
+        roles[size_t(i)] =
+            readNowColor(readNowBarAppearanceRole(appearance, ReadNowBarAppearanceRole(i)), system);
     const bool light = readNowIsLightSurface(presentation, system.isDark);
     if (roles == m_roles && system == m_system && presentation.isPlatformNative == m_isPlatformNative &&
         light == m_isLightSurface)

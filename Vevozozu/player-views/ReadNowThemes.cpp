@@ -14,7 +14,8 @@ ReadNowBarTheme themeNamed(const QString& name)
 
 } // namespace
 
-ReadNowThemes::ReadNowThemes(ReadNowSystemAppearance* system, QObject* parent) : QObject(parent), m_system(system)
+ReadNowThemes::ReadNowThemes(ReadNowSystemAppearance* system, QObject* parent)
+    : QObject(parent), m_system(system)
 {
     if (!m_system)
         m_system = new ReadNowSystemAppearance(nullptr, nullptr, this);
@@ -33,7 +34,8 @@ ReadNowThemes::ReadNowThemes(ReadNowSystemAppearance* system, QObject* parent) :
 
 ReadNowThemes* ReadNowThemes::create(QQmlEngine* engine, QJSEngine*)
 {
-    auto* system = qobject_cast<ReadNowSystemAppearance*>(engine->property("readNowSystemAppearance").value<QObject*>());
+    auto* system =
+        qobject_cast<ReadNowSystemAppearance*>(engine->property("readNowSystemAppearance").value<QObject*>());
     return new ReadNowThemes(system);
 }
 
@@ -45,22 +47,34 @@ QStringList ReadNowThemes::themes() const
     return names;
 }
 
-QString ReadNowThemes::defaultTheme() const { return rawValue(readNowBarTheme::defaultTheme); }
-QString ReadNowThemes::title(const QString& theme) const { return vz::title(themeNamed(theme)); }
-QString ReadNowThemes::pickerTitle(const QString& theme) const { return readNowBarTheme::pickerTitle(themeNamed(theme)); }
+QString ReadNowThemes::defaultTheme() const
+{
+    return rawValue(readNowBarTheme::defaultTheme);
+}
+QString ReadNowThemes::title(const QString& theme) const
+{
+    return vz::title(themeNamed(theme));
+}
+QString ReadNowThemes::pickerTitle(const QString& theme) const
+{
+    return readNowBarTheme::pickerTitle(themeNamed(theme));
+}
 
 QString ReadNowThemes::catalogDescription(const QString& theme) const
 {
     return readNowBarTheme::catalogDescription(themeNamed(theme));
 }
 
-ReadNowThemeColors* ReadNowThemes::colors(const QString& theme) { return m_colors[size_t(themeNamed(theme))]; }
+ReadNowThemeColors* ReadNowThemes::colors(const QString& theme)
+{
+    return m_colors[size_t(themeNamed(theme))];
+}
 
 void ReadNowThemes::resolveAll()
 {
     for (ReadNowBarTheme theme : readNowBarTheme::allCases())
-        m_colors[size_t(theme)]->resolve(readNowBarTheme::presentation(theme), readNowBarTheme::appearance(theme),
-                                         m_system->palette());
+        m_colors[size_t(theme)]->resolve(readNowBarTheme::presentation(theme),
+                                         readNowBarTheme::appearance(theme), m_system->palette());
 }
 
 void registerReadNowPlayerViewsQmlModule()

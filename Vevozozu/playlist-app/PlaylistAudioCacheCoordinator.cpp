@@ -115,8 +115,8 @@ Task<void> PlaylistAudioCacheCoordinator::runScheduledPlaylistAudioCacheMaintena
     if (!*outcome) {
         reportPlaylistAudioCacheMaintenanceFailure(outcome->error());
     } else {
-        const auto result = maintenance->trim(cache.playlistAudioCachePolicy(), protectedPlaylistAudioCacheEntryIDs(),
-                                              outcome->value());
+        const auto result = maintenance->trim(cache.playlistAudioCachePolicy(),
+                                              protectedPlaylistAudioCacheEntryIDs(), outcome->value());
         if (!result)
             reportPlaylistAudioCacheMaintenanceFailure(result.error().description);
         else
@@ -137,8 +137,8 @@ void PlaylistAudioCacheCoordinator::runPlaylistAudioCacheMaintenanceNow(const QD
     const auto storage = maintenance->cacheStore()->storageSnapshot();
     if (!storage)
         return reportPlaylistAudioCacheMaintenanceFailure(storage.error().description);
-    const auto result =
-        maintenance->trim(cache.playlistAudioCachePolicy(), protectedPlaylistAudioCacheEntryIDs(), storage.value());
+    const auto result = maintenance->trim(cache.playlistAudioCachePolicy(),
+                                          protectedPlaylistAudioCacheEntryIDs(), storage.value());
     if (!result)
         return reportPlaylistAudioCacheMaintenanceFailure(result.error().description);
     applyPlaylistAudioCacheMaintenanceResult(result.value());
@@ -197,10 +197,12 @@ void PlaylistAudioCacheCoordinator::reportPlaylistAudioCacheMaintenanceFailure(c
     cache.setPlaylistAudioCacheStatus({old.usedBytes, sizeLimitBytes(cache.playlistAudioCachePolicy()),
                                        old.availableBytes, old.lowDiskProtectionActive, false});
     setGatesAllowed(false);
-    m_state.status().setInteractionStatus(QStringLiteral("Playlist audio storage could not be checked: ") + description);
+    m_state.status().setInteractionStatus(QStringLiteral("Playlist audio storage could not be checked: ") +
+                                          description);
 }
 
-PlaylistAudioCachePersistenceDecision PlaylistAudioCacheCoordinator::refreshPlaylistAudioCachePersistenceAllowance()
+PlaylistAudioCachePersistenceDecision
+PlaylistAudioCacheCoordinator::refreshPlaylistAudioCachePersistenceAllowance()
 {
     ReplayCache& cache = m_state.replayCache();
     const auto& maintenance = m_state.services().playlistAudioCacheMaintenance;
@@ -246,8 +248,8 @@ void PlaylistAudioCacheCoordinator::discardDisabledPlaylistAudioCache(const QUui
     }
     cache.playlistAudioCachePreparedItemIDs.subtract(ids);
     m_host.forgetPlaylistAudioCachePlans({itemID});
-    m_state.services().playlistAudioCachePresentationStore->setAudioStatus(PlaylistAudioCachePresentationStatus::missing,
-                                                                          ids);
+    m_state.services().playlistAudioCachePresentationStore->setAudioStatus(
+        PlaylistAudioCachePresentationStatus::missing, ids);
     synchronizeProtection();
     requestMaintenance();
 }

@@ -42,17 +42,20 @@ void PlaylistOperations::publishTargetedPlaylistDuration(const QueueItem& item)
             }
     if (!segment)
         return;
-    const double multiplier = m_state.replayCache().playlistSynthesisSpeedMultiplierByItemID.value(item.id, 1.0);
+    const double multiplier =
+        m_state.replayCache().playlistSynthesisSpeedMultiplierByItemID.value(item.id, 1.0);
     double seconds = measured >= 0 ? measured : 0;
     if (multiplier > 0 && std::isfinite(multiplier))
         seconds *= multiplier; // stored at normal speed
     if (!(seconds > 0) || std::abs(segment->estimatedDurationSeconds - seconds) <= 0.0001)
         return;
-    playlist.publishTargetedSegmentUpdate(position, items[position].updatingSegment(item.id, seconds), item.id);
+    playlist.publishTargetedSegmentUpdate(position, items[position].updatingSegment(item.id, seconds),
+                                          item.id);
     const std::shared_ptr<PlaylistStoring> store = m_store;
     m_tasks.spawn([](PlaylistOperations* self, WeakLifetime alive, std::shared_ptr<PlaylistStoring> store,
                      QUuid id, double seconds) -> Task<void> {
-        auto update = playlistStoreCall([store, id, seconds] { return store->updateEstimatedDuration(id, seconds); });
+        auto update =
+            playlistStoreCall([store, id, seconds] { return store->updateEstimatedDuration(id, seconds); });
         const auto updated = co_await std::move(update);
         if (alive && !updated)
             self->m_state.status().setInteractionStatus(QStringLiteral("Playlist duration update failed: ") +
@@ -74,7 +77,8 @@ PlaylistDurationEstimate PlaylistOperations::playlistVisibleDuration(const Playl
     return total;
 }
 
-QList<PlaylistQueueItemCacheHydrationRequest> PlaylistOperations::visibleDurationRequests(const PlaylistItem& item) const
+QList<PlaylistQueueItemCacheHydrationRequest>
+PlaylistOperations::visibleDurationRequests(const PlaylistItem& item) const
 {
     QList<PlaylistQueueItemCacheHydrationRequest> requests;
     for (const PlaylistSegment& segment : item.segments())
@@ -128,8 +132,8 @@ Task<void> PlaylistOperations::runVisibleDurationHydration(QUuid itemID)
     auto totalling = runOnThreadPool([store, requests]() -> std::optional<double> {
         double sum = 0;
         for (const auto& request : requests) {
-            auto answer = store->validateOriginalCache(request.queueItemID, request.snapshot, request.expectedChunks,
-                                                       request.queueItemID);
+            auto answer = store->validateOriginalCache(request.queueItemID, request.snapshot,
+                                                       request.expectedChunks, request.queueItemID);
             if (!answer || !answer.value())
                 return std::nullopt;
             const HistoryOriginalCacheValidation& cached = *answer.value();

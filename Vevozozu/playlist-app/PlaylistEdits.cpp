@@ -58,9 +58,8 @@ void PlaylistOperations::pushPlaylistEditUndoEntry(PlaylistEditHistoryEntry entr
     });
 }
 
-std::optional<PlaylistItem> PlaylistOperations::nearestSurvivingPlaylistItem(const std::optional<QUuid>& anchorID,
-                                                                             const QSet<QUuid>& removing,
-                                                                             const QList<PlaylistItem>& items)
+std::optional<PlaylistItem> PlaylistOperations::nearestSurvivingPlaylistItem(
+    const std::optional<QUuid>& anchorID, const QSet<QUuid>& removing, const QList<PlaylistItem>& items)
 {
     if (!anchorID)
         return std::nullopt;
@@ -140,8 +139,8 @@ Task<bool> PlaylistOperations::clearPlaylist()
     co_return record.has_value();
 }
 
-Task<std::optional<PlaylistRemovalHistoryEntry>> PlaylistOperations::performPlaylistRemoval(QSet<QUuid> requested,
-                                                                                           bool clearsAll)
+Task<std::optional<PlaylistRemovalHistoryEntry>>
+PlaylistOperations::performPlaylistRemoval(QSet<QUuid> requested, bool clearsAll)
 {
     Playlist& playlist = m_state.playlist();
     const QList<PlaylistItem> before = playlist.playlistItems();
@@ -164,20 +163,23 @@ Task<std::optional<PlaylistRemovalHistoryEntry>> PlaylistOperations::performPlay
         replacement = nearestSurvivingPlaylistItem(cursor->itemID, existing, before);
         handedOver.reset();
         if (replacement && !replacement->segments().isEmpty())
-            handedOver = PlaylistPlaybackLocation{replacement->id(), replacement->segments().front().id, 0, 0,
-                                                  std::nullopt, std::nullopt};
+            handedOver = PlaylistPlaybackLocation{
+                replacement->id(), replacement->segments().front().id, 0, 0, std::nullopt, std::nullopt};
     }
-    const bool stopsPlayback = (currentRemoved || clearsAll) && m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    const bool stopsPlayback =
+        (currentRemoved || clearsAll) && m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
 
     const auto alive = m_lifetime.weak();
     const std::shared_ptr<PlaylistStoring> store = m_store;
-    auto remove = playlistStoreCall([store, existing, handedOver] { return store->removeItems(existing, handedOver); });
+    auto remove =
+        playlistStoreCall([store, existing, handedOver] { return store->removeItems(existing, handedOver); });
     auto snapshot = co_await std::move(remove);
     if (!alive)
         co_return std::nullopt;
     if (!snapshot) {
-        m_state.status().setInteractionStatus(QStringLiteral("Could not remove the selected Playlist items: ") +
-                                              snapshot.error().description());
+        m_state.status().setInteractionStatus(
+            QStringLiteral("Could not remove the selected Playlist items: ") +
+            snapshot.error().description());
         co_return std::nullopt;
     }
     co_await m_host->waitForExplicitPlaybackStop();
@@ -207,13 +209,14 @@ Task<std::optional<PlaylistRemovalHistoryEntry>> PlaylistOperations::performPlay
     playlist.setCurrentPlaylistLocation(keep ? keep : snapshot.value().currentLocation);
     const auto selected = playlist.selectedPlaylistItemID();
     if (selected && existing.contains(*selected)) {
-        std::optional<PlaylistItem> next = replacement ? replacement : nearestSurvivingPlaylistItem(selected, existing, before);
+        std::optional<PlaylistItem> next =
+            replacement ? replacement : nearestSurvivingPlaylistItem(selected, existing, before);
         playlist.setSelectedPlaylistItemID(next ? std::optional<QUuid>(next->id()) : std::nullopt);
     }
     if (!playlist.selectedPlaylistItemID())
-        playlist.setSelectedPlaylistItemID(snapshot.value().currentLocation
-                                               ? std::optional<QUuid>(snapshot.value().currentLocation->itemID)
-                                               : std::nullopt);
+        playlist.setSelectedPlaylistItemID(
+            snapshot.value().currentLocation ? std::optional<QUuid>(snapshot.value().currentLocation->itemID)
+                                             : std::nullopt);
     m_state.playerTransport().setIdleHugeReadingRequest({});
     if (!m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
         m_host->showIdleHugeReadingForPlaylist(std::nullopt);
@@ -234,7 +237,7 @@ Task<std::optional<PlaylistRemovalHistoryEntry>> PlaylistOperations::performPlay
 // Reordering.
 
 Task<std::optional<PlaylistSnapshot>> PlaylistOperations::storePlaylistOrder(QList<QUuid> ids,
-                                                                            QString failureMessagePrefix)
+                                                                             QString failureMessagePrefix)
 {
     const auto alive = m_lifetime.weak();
     const std::shared_ptr<PlaylistStoring> store = m_store;
@@ -261,7 +264,8 @@ void PlaylistOperations::applyReorderedPlaylistSnapshot(const PlaylistSnapshot& 
     reordered.reserve(current.size());
     QSet<QUuid> placed;
     for (const PlaylistItem& stored : snapshot.items)
-        if (const auto it = byID.constFind(stored.id()); it != byID.constEnd() && !placed.contains(stored.id())) {
+        if (const auto it = byID.constFind(stored.id());
+            it != byID.constEnd() && !placed.contains(stored.id())) {
             placed.insert(stored.id());
             reordered.append(current[*it]);
         }
@@ -314,7 +318,8 @@ bool PlaylistOperations::canUndoPlaylistEdit() const
     if (playlist.isApplyingPlaylistEdit() || playlist.playlistEditUndoStack().isEmpty())
         return false;
     return !(playlist.playlistCacheCleanupNeedsRetry() &&
-             std::holds_alternative<PlaylistEditHistoryEntry::Clear>(playlist.playlistEditUndoStack().back().edit));
+             std::holds_alternative<PlaylistEditHistoryEntry::Clear>(
+                 playlist.playlistEditUndoStack().back().edit));
 }
 
 QString PlaylistOperations::playlistUndoActionTitle() const
@@ -357,8 +362,8 @@ void PlaylistOperations::applyRestoredPlaylistSnapshot(const PlaylistSnapshot& s
     cache.playlistAudioCachePlannedEntryIDs.subtract(restored);
     m_host->forgetPlaylistAudioCachePlans(restored);
     // Their saved audio went with the removal.
-    m_state.services().playlistAudioCachePresentationStore->setAudioStatus(PlaylistAudioCachePresentationStatus::missing,
-                                                                          restored);
+    m_state.services().playlistAudioCachePresentationStore->setAudioStatus(
+        PlaylistAudioCachePresentationStatus::missing, restored);
     m_cache.runPlaylistAudioCacheMaintenanceNow(m_state.executor().wallClock());
     m_state.playerTransport().setIdleHugeReadingRequest({});
     if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
@@ -396,7 +401,8 @@ Task<bool> PlaylistOperations::undoPlaylistEdit()
     const auto alive = m_lifetime.weak();
     const auto finish = [&] {
         playlist.playlistEditUndoStackField().change([](PlaylistEditHistory& stack) { stack.removeLast(); });
-        playlist.playlistEditRedoStackField().change([&](PlaylistEditHistory& stack) { stack.append(entry); });
+        playlist.playlistEditRedoStackField().change(
+            [&](PlaylistEditHistory& stack) { stack.append(entry); });
         endEdit();
     };
     if (const auto* reorder = std::get_if<PlaylistEditHistoryEntry::Reorder>(&entry.edit)) {
@@ -428,7 +434,8 @@ Task<bool> PlaylistOperations::undoPlaylistEdit()
     applyRestoredPlaylistSnapshot(snapshot.value(), record.removedItems);
     playlist.setPlaylistHistorySelectionChange(PlaylistHistorySelectionChange::make(
         PlaylistHistorySelectionChange::Action::restore, playlistItemIDSet(record.removedItems)));
-    m_state.status().setInteractionStatus(countedItems("Restored ", record.removedItems.size(), " to the Playlist."));
+    m_state.status().setInteractionStatus(
+        countedItems("Restored ", record.removedItems.size(), " to the Playlist."));
     finish();
     co_return true;
 }
@@ -452,8 +459,9 @@ Task<bool> PlaylistOperations::redoPlaylistEdit()
         co_return true;
     }
     const bool isClear = std::holds_alternative<PlaylistEditHistoryEntry::Clear>(entry.edit);
-    const PlaylistRemovalHistoryEntry& record = isClear ? std::get<PlaylistEditHistoryEntry::Clear>(entry.edit).payload
-                                                        : std::get<PlaylistEditHistoryEntry::Removal>(entry.edit).payload;
+    const PlaylistRemovalHistoryEntry& record =
+        isClear ? std::get<PlaylistEditHistoryEntry::Clear>(entry.edit).payload
+                : std::get<PlaylistEditHistoryEntry::Removal>(entry.edit).payload;
     const auto refuse = [&] {
         playlist.isClearingPlaylist = false;
         endEdit();
@@ -558,7 +566,8 @@ void PlaylistOperations::rebuildQueueFromCurrentPlaylistItem()
         const auto& segments = items[p].segments();
         for (qsizetype s = 0; s < segments.size(); ++s) {
             const auto it = existing.constFind(segments[s].id);
-            QueueItem item = it != existing.constEnd() ? *it : makeUnchunkedPlaylistQueueItem(items[p], segments[s]);
+            QueueItem item =
+                it != existing.constEnd() ? *it : makeUnchunkedPlaylistQueueItem(items[p], segments[s]);
             if (item.id != *playing) {
                 if (p == *position && s < currentSegment)
                     item.playbackState = PlaybackTimelineState::past;
@@ -592,8 +601,8 @@ void PlaylistOperations::finishPlaylistRemoval(const QSet<QUuid>& removed, qint6
     }
     cache.playlistAudioCachePreparedItemIDs.subtract(removed);
     m_host->forgetPlaylistAudioCachePlans(removed);
-    m_state.services().playlistAudioCachePresentationStore->setAudioStatus(PlaylistAudioCachePresentationStatus::missing,
-                                                                          removed);
+    m_state.services().playlistAudioCachePresentationStore->setAudioStatus(
+        PlaylistAudioCachePresentationStatus::missing, removed);
     if (const auto& store = m_state.services().playlistAudioCacheStore) {
         std::lock_guard guard(store->metadataLock());
         if (auto index = store->loadMetadataIndex())
@@ -601,9 +610,11 @@ void PlaylistOperations::finishPlaylistRemoval(const QSet<QUuid>& removed, qint6
     }
     m_cache.runPlaylistAudioCacheMaintenanceNow(m_state.executor().wallClock());
     m_state.status().setInteractionStatus(
-        firstError ? QStringLiteral("Playlist items were removed, but some saved replay audio could not be cleaned up: ") +
-                         *firstError
-                   : countedItems("Removed ", removedItemCount, " from the Playlist."));
+        firstError
+            ? QStringLiteral(
+                  "Playlist items were removed, but some saved replay audio could not be cleaned up: ") +
+                  *firstError
+            : countedItems("Removed ", removedItemCount, " from the Playlist."));
 }
 
 bool PlaylistOperations::clearPlaylistAudioCache()
@@ -615,7 +626,8 @@ bool PlaylistOperations::clearPlaylistAudioCache()
         if (const auto removed = store->removeAllCachedAudio(); !removed) {
             playlist.setPlaylistCacheCleanupNeedsRetry(true);
             m_state.status().setInteractionStatus(
-                QStringLiteral("Playlist items were cleared, but saved replay audio could not be fully removed: ") +
+                QStringLiteral(
+                    "Playlist items were cleared, but saved replay audio could not be fully removed: ") +
                 removed.error().description + QStringLiteral(". Retry cleanup from the Edit menu."));
             return false;
         }

@@ -16,8 +16,8 @@ double playlistSegmentEstimatedSeconds(const QString& text)
 }
 
 PlaylistOperations::PlaylistOperations(AppState& state, std::shared_ptr<PlaylistAppHost> host)
-    : m_state(state), m_host(std::move(host)), m_store(state.services().playlistStore), m_cache(state, *m_host),
-      m_tasks(state.executor())
+    : m_state(state), m_host(std::move(host)), m_store(state.services().playlistStore),
+      m_cache(state, *m_host), m_tasks(state.executor())
 {
 }
 
@@ -87,7 +87,8 @@ PlaylistOperations::normalizedPlaylistLocation(const std::optional<PlaylistPlayb
             if (segment.id != location->segmentID)
                 continue;
             PlaylistPlaybackLocation checked = *location;
-            checked.sourceUTF16Index = std::clamp<qint64>(location->sourceUTF16Index, 0, segment.fullText.size());
+            checked.sourceUTF16Index =
+                std::clamp<qint64>(location->sourceUTF16Index, 0, segment.fullText.size());
             checked.chunkIndex = std::max<qint64>(location->chunkIndex, 0);
             checked.approximateElapsedSeconds = cleanElapsed(location->approximateElapsedSeconds);
             checked.terminalCompletion =
@@ -99,7 +100,8 @@ PlaylistOperations::normalizedPlaylistLocation(const std::optional<PlaylistPlayb
     return std::nullopt;
 }
 
-void PlaylistOperations::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
+void PlaylistOperations::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index,
+                                                qint64 chunkIndex,
                                                 std::optional<double> approximateElapsedSeconds,
                                                 bool terminalCompletion)
 {
@@ -107,8 +109,11 @@ void PlaylistOperations::recordPlaylistLocation(const QUuid& segmentID, qint64 s
     const auto itemID = playlist.playlistItemID(segmentID);
     if (!itemID || !playlist.playlistSegment(segmentID))
         return;
-    PlaylistPlaybackLocation location{*itemID, segmentID, std::max<qint64>(sourceUTF16Index, 0),
-                                      std::max<qint64>(chunkIndex, 0), cleanElapsed(approximateElapsedSeconds),
+    PlaylistPlaybackLocation location{*itemID,
+                                      segmentID,
+                                      std::max<qint64>(sourceUTF16Index, 0),
+                                      std::max<qint64>(chunkIndex, 0),
+                                      cleanElapsed(approximateElapsedSeconds),
                                       terminalCompletion ? std::optional<bool>(true) : std::nullopt};
     m_state.playback().setStoppedPlaylistStartLocation(std::nullopt);
     playlist.setCurrentPlaylistLocation(location);
@@ -140,7 +145,8 @@ Task<void> PlaylistOperations::enqueuePlaylistCursorWrite(std::optional<Playlist
     co_await withoutCancellation(std::move(awaited));
 }
 
-Task<void> PlaylistOperations::cursorWrite(TaskHandle<> previous, std::optional<PlaylistPlaybackLocation> location)
+Task<void> PlaylistOperations::cursorWrite(TaskHandle<> previous,
+                                           std::optional<PlaylistPlaybackLocation> location)
 {
     const auto alive = m_lifetime.weak();
     if (previous.isValid()) {
@@ -186,11 +192,13 @@ PlaylistOperations::addReadToPlaylist(ReadNowPlaybackRequest request, QString te
     Playlist& playlist = m_state.playlist();
     StatusTexts& status = m_state.status();
     if (playlist.isClearingPlaylist) {
-        status.setPlaybackStatus(QStringLiteral("Wait for the Playlist to finish clearing before adding a new read."));
+        status.setPlaybackStatus(
+            QStringLiteral("Wait for the Playlist to finish clearing before adding a new read."));
         co_return std::nullopt;
     }
     if (playlist.playlistCacheCleanupNeedsRetry() && !clearPlaylistAudioCache()) {
-        status.setPlaybackStatus(QStringLiteral("Playlist cache cleanup must finish before adding a new read."));
+        status.setPlaybackStatus(
+            QStringLiteral("Playlist cache cleanup must finish before adding a new read."));
         co_return std::nullopt;
     }
     ++playlist.playlistSubmissionsInFlight;
@@ -198,13 +206,15 @@ PlaylistOperations::addReadToPlaylist(ReadNowPlaybackRequest request, QString te
     const QUuid itemID = playlistItemIDOverride.value_or(request.id);
     const QUuid segmentID = request.id;
     const auto position = playlist.playlistItemPosition(itemID);
-    PlaylistSegment segment{segmentID, position ? qint64(playlist.playlistItems()[*position].segments().size()) : 0,
+    PlaylistSegment segment{segmentID,
+                            position ? qint64(playlist.playlistItems()[*position].segments().size()) : 0,
                             text, originalSourceText, playlistSegmentEstimatedSeconds(text)};
     const std::shared_ptr<PlaylistStoring> store = m_store;
     Status<PlaylistStoreError> saved = Unit{};
     std::optional<PlaylistItem> newItem;
     if (position) {
-        auto append = playlistStoreCall([store, segment, itemID] { return store->appendSegment(segment, itemID); });
+        auto append =
+            playlistStoreCall([store, segment, itemID] { return store->appendSegment(segment, itemID); });
         saved = co_await std::move(append);
     } else {
         newItem = PlaylistItem::make(itemID, playlist.playlistItems().size(),
@@ -219,7 +229,8 @@ PlaylistOperations::addReadToPlaylist(ReadNowPlaybackRequest request, QString te
     if (!saved) {
         status.setPlaybackStatus(
             QStringLiteral("Could not save this read to the Playlist, so playback was not started."));
-        status.setInteractionStatus(QStringLiteral("Playlist persistence failed: ") + saved.error().description());
+        status.setInteractionStatus(QStringLiteral("Playlist persistence failed: ") +
+                                    saved.error().description());
         finishPlaylistSubmission();
         co_return std::nullopt;
     }

@@ -72,7 +72,8 @@ public:
     // Removing, clearing, reordering, undo and redo.
     Task<bool> removePlaylistItems(QSet<QUuid> itemIDs);
     Task<bool> clearPlaylist();
-    Task<std::optional<PlaylistRemovalHistoryEntry>> performPlaylistRemoval(QSet<QUuid> itemIDs, bool clearsAll);
+    Task<std::optional<PlaylistRemovalHistoryEntry>> performPlaylistRemoval(QSet<QUuid> itemIDs,
+                                                                            bool clearsAll);
     void pushPlaylistEditUndoEntry(PlaylistEditHistoryEntry entry);
     static std::optional<PlaylistItem> nearestSurvivingPlaylistItem(const std::optional<QUuid>& anchorID,
                                                                     const QSet<QUuid>& removing,
@@ -95,21 +96,25 @@ public:
 
     // Playing an item.
     bool playPlaylistItem(const QUuid& itemID, bool resumesSavedLocation, bool startsWhenPaused,
-                          const std::optional<ReadNowPlaybackLocation>& location, bool keepsPlayerPresentation);
+                          const std::optional<ReadNowPlaybackLocation>& location,
+                          bool keepsPlayerPresentation);
     QueueItem makePlaylistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const;
     QueueItem makeUnchunkedPlaylistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const;
     PlaylistQueueItemCacheHydrationRequest hydrationRequest(const QueueItem& item) const;
     // Saved chunks copied into the item's playback chunks; the excluded ones are left to synthesis.
-    static QueueItem hydratedQueueItem(const QueueItem& item, const std::optional<HistoryOriginalCacheValidation>& cached,
+    static QueueItem hydratedQueueItem(const QueueItem& item,
+                                       const std::optional<HistoryOriginalCacheValidation>& cached,
                                        bool playbackSettingsLocked);
     // Throws DomainError when the cache cannot take the item's manifest or write targets.
-    QueueItem applyPlaylistAudioCache(const QueueItem& item, const PlaylistQueueItemCacheHydrationRequest& request,
+    QueueItem applyPlaylistAudioCache(const QueueItem& item,
+                                      const PlaylistQueueItemCacheHydrationRequest& request,
                                       const std::optional<HistoryOriginalCacheValidation>& cached);
 
     // Saved audio of replayed History reads and of the look-ahead item. The manifests: the first failure's
     // text other than a missing manifest, or none. The look-ahead item: throws the cache's failure or
     // CancellationError, leaving the item as it was.
-    std::optional<QString> prepareReplayAudioManifests(const QList<HistoryEntry>& entries, bool persistentCachingAllowed);
+    std::optional<QString> prepareReplayAudioManifests(const QList<HistoryEntry>& entries,
+                                                       bool persistentCachingAllowed);
     Task<QueueItem> hydratedLookaheadQueueItem(QueueItem item);
     // While nothing plays and the idle reading view shows the item, its saved audio is read off the loop;
     // `onHydrated` gets the hydrated queue items when some chunk carries word timing.
@@ -127,8 +132,8 @@ private:
     Task<void> debouncedCursorWrite(PlaylistPlaybackLocation location);
     Task<void> enqueuePlaylistCursorWrite(std::optional<PlaylistPlaybackLocation> location);
     Task<void> cursorWrite(TaskHandle<> previous, std::optional<PlaylistPlaybackLocation> location);
-    std::optional<PlaylistPlaybackLocation> normalizedPlaylistLocation(
-        const std::optional<PlaylistPlaybackLocation>& location) const;
+    std::optional<PlaylistPlaybackLocation>
+    normalizedPlaylistLocation(const std::optional<PlaylistPlaybackLocation>& location) const;
     Task<bool> waitForExplicitStop();
     std::optional<QUuid> currentPlaylistItemID() const;
     void beginEdit();
@@ -136,13 +141,16 @@ private:
     Task<std::optional<PlaylistSnapshot>> storePlaylistOrder(QList<QUuid> ids, QString failureMessagePrefix);
     void applyReorderedPlaylistSnapshot(const PlaylistSnapshot& snapshot);
     // An undo or redo of a reorder: the recorded order stored again and applied, with its status. False, with
-    // the edit ended (unless these operations are gone), when the order no longer resolves or the store fails.
-    Task<bool> applyRecordedPlaylistOrder(QList<QUuid> recorded, QString failureMessagePrefix, QString appliedStatus);
-    void applyRestoredPlaylistSnapshot(const PlaylistSnapshot& snapshot, const QList<PlaylistItem>& restoredItems);
+    // the edit ended (unless these operations are gone), when the order no longer resolves or the store
+    // fails.
+    Task<bool> applyRecordedPlaylistOrder(QList<QUuid> recorded, QString failureMessagePrefix,
+                                          QString appliedStatus);
+    void applyRestoredPlaylistSnapshot(const PlaylistSnapshot& snapshot,
+                                       const QList<PlaylistItem>& restoredItems);
     Task<void> runVisibleDurationHydration(QUuid itemID);
     Task<void> runIdleReaderHydration(QUuid itemID, QList<QueueItem> queueItems,
-                                      QList<PlaylistQueueItemCacheHydrationRequest> requests, quint64 generation,
-                                      std::function<void(QList<QueueItem>)> onHydrated);
+                                      QList<PlaylistQueueItemCacheHydrationRequest> requests,
+                                      quint64 generation, std::function<void(QList<QueueItem>)> onHydrated);
     QList<PlaylistQueueItemCacheHydrationRequest> visibleDurationRequests(const PlaylistItem& item) const;
     QueueItem makeQueueItem(const PlaylistItem& item, const PlaylistSegment& segment, bool chunked) const;
 

@@ -24,7 +24,8 @@ double usableSpeed(double speed)
 // The speed the current engine speaks at; 1 for engines without a speed of their own here.
 double currentSpeed(const AppState& state, const QString& backendID)
 {
-    return backendID == EngineIdentifier::tindrel ? state.speech().kokoroSpeechSettings().speedMultiplier() : 1.0;
+    return backendID == EngineIdentifier::tindrel ? state.speech().kokoroSpeechSettings().speedMultiplier()
+                                                  : 1.0;
 }
 
 } // namespace
@@ -33,7 +34,8 @@ QueueItem PlaylistOperations::makeQueueItem(const PlaylistItem& item, const Play
                                             bool chunked) const
 {
     const QString backendID = m_state.voices().selectedBackendID();
-    const double d = std::max(segment.estimatedDurationSeconds, 0.0) / usableSpeed(currentSpeed(m_state, backendID));
+    const double d =
+        std::max(segment.estimatedDurationSeconds, 0.0) / usableSpeed(currentSpeed(m_state, backendID));
     const qint64 rounded = qint64(std::ceil(d));
     QueueItem queueItem;
     queueItem.id = segment.id;
@@ -56,7 +58,8 @@ QueueItem PlaylistOperations::makeQueueItem(const PlaylistItem& item, const Play
     return queueItem;
 }
 
-QueueItem PlaylistOperations::makePlaylistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const
+QueueItem PlaylistOperations::makePlaylistQueueItem(const PlaylistItem& item,
+                                                    const PlaylistSegment& segment) const
 {
     return makeQueueItem(item, segment, true);
 }
@@ -96,9 +99,10 @@ QueueItem PlaylistOperations::hydratedQueueItem(const QueueItem& item,
     return result;
 }
 
-QueueItem PlaylistOperations::applyPlaylistAudioCache(const QueueItem& item,
-                                                      const PlaylistQueueItemCacheHydrationRequest& request,
-                                                      const std::optional<HistoryOriginalCacheValidation>& cached)
+QueueItem
+PlaylistOperations::applyPlaylistAudioCache(const QueueItem& item,
+                                            const PlaylistQueueItemCacheHydrationRequest& request,
+                                            const std::optional<HistoryOriginalCacheValidation>& cached)
 {
     QueueItem result = hydratedQueueItem(item, cached, true);
     ReplayCache& cache = m_state.replayCache();
@@ -112,7 +116,8 @@ QueueItem PlaylistOperations::applyPlaylistAudioCache(const QueueItem& item,
         const auto fail = [](const QString& message) {
             throw DomainError(QStringLiteral("Vevozozu.Playlist"), 1, message);
         };
-        if (const auto prepared = store->prepareManifest(item.id, request.snapshot, result.playbackChunks); !prepared)
+        if (const auto prepared = store->prepareManifest(item.id, request.snapshot, result.playbackChunks);
+            !prepared)
             fail(prepared.error().description);
         PlaylistAudioCacheChunkWriteTargets targets;
         for (const QueueItemPlaybackChunk& chunk : result.playbackChunks) {
@@ -133,7 +138,8 @@ QueueItem PlaylistOperations::applyPlaylistAudioCache(const QueueItem& item,
     return result;
 }
 
-bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSavedLocation, bool startsWhenPaused,
+bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSavedLocation,
+                                          bool startsWhenPaused,
                                           const std::optional<ReadNowPlaybackLocation>& location,
                                           bool keepsPlayerPresentation)
 {
@@ -168,10 +174,12 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
         location && playlist.playlistItemID(location->itemID) == itemID ? location : std::nullopt;
     std::optional<ReadNowPlaybackLocation> savedAsQueueLocation;
     if (saved && saved->terminalCompletion != true)
-        savedAsQueueLocation = ReadNowPlaybackLocation{saved->segmentID, saved->chunkIndex, saved->sourceUTF16Index};
+        savedAsQueueLocation =
+            ReadNowPlaybackLocation{saved->segmentID, saved->chunkIndex, saved->sourceUTF16Index};
     const std::optional<ReadNowPlaybackLocation> start = requested ? requested : savedAsQueueLocation;
-    const std::optional<double> elapsed =
-        !requested && saved && saved->terminalCompletion != true ? saved->approximateElapsedSeconds : std::nullopt;
+    const std::optional<double> elapsed = !requested && saved && saved->terminalCompletion != true
+                                              ? saved->approximateElapsedSeconds
+                                              : std::nullopt;
     const QUuid target = start ? start->itemID : entries.front().segment.id;
     qsizetype startIndex = 0;
     for (qsizetype i = 0; i < entries.size(); ++i)
@@ -183,15 +191,16 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
     QList<QueueItem> queueItems;
     queueItems.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i)
-        queueItems.append(i == startIndex ? makePlaylistQueueItem(entries[i].item, entries[i].segment)
-                                          : makeUnchunkedPlaylistQueueItem(entries[i].item, entries[i].segment));
+        queueItems.append(i == startIndex
+                              ? makePlaylistQueueItem(entries[i].item, entries[i].segment)
+                              : makeUnchunkedPlaylistQueueItem(entries[i].item, entries[i].segment));
 
     try {
         const PlaylistQueueItemCacheHydrationRequest request = hydrationRequest(queueItems[startIndex]);
         std::optional<HistoryOriginalCacheValidation> cached;
         if (const auto& store = m_state.services().playlistAudioCacheStore) {
-            auto answer = store->validateOriginalCache(request.queueItemID, request.snapshot, request.expectedChunks,
-                                                       request.queueItemID);
+            auto answer = store->validateOriginalCache(request.queueItemID, request.snapshot,
+                                                       request.expectedChunks, request.queueItemID);
             if (!answer)
                 throw DomainError(QStringLiteral("Vevozozu.Playlist"), 2, answer.error().description);
             cached = answer.value();
@@ -199,7 +208,8 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
         queueItems[startIndex] = applyPlaylistAudioCache(queueItems[startIndex], request, cached);
     } catch (const std::exception& error) {
         m_host->cancelPendingReadActionTiming();
-        m_state.status().setPlaybackStatus(QStringLiteral("Could not prepare this Playlist item for playback."));
+        m_state.status().setPlaybackStatus(
+            QStringLiteral("Could not prepare this Playlist item for playback."));
         const auto* domain = dynamic_cast<const DomainError*>(&error);
         m_state.status().setInteractionStatus(QStringLiteral("Playlist audio preparation failed: ") +
                                               (domain ? domain->message() : QString::fromUtf8(error.what())));

@@ -7,7 +7,8 @@ namespace vz {
 PlaylistReadStartHost::PlaylistReadStartHost(AppState& state, std::shared_ptr<PlaylistOperations> playlist,
                                              std::shared_ptr<QueueLookaheadScheduling> lookahead,
                                              std::shared_ptr<SupportCaptureRegistering> supportCapture)
-    : TimelineReadStartHost(state, std::move(lookahead), std::move(supportCapture)), m_playlist(std::move(playlist))
+    : TimelineReadStartHost(state, std::move(lookahead), std::move(supportCapture)),
+      m_playlist(std::move(playlist))
 {
 }
 
@@ -34,7 +35,8 @@ void PlaylistReadStartHost::schedulePlaylistAudioCacheMaintenance()
     m_playlist->cache().requestMaintenance();
 }
 
-void PlaylistReadStartHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at)
+void PlaylistReadStartHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs,
+                                                                  const QDateTime& at)
 {
     m_playlist->cache().markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
 }
@@ -45,7 +47,8 @@ std::optional<QString> PlaylistReadStartHost::loadCachedOriginalAudio(const QLis
     return m_playlist->prepareReplayAudioManifests(entries, persistentCachingAllowed);
 }
 
-void PlaylistReadStartHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
+void PlaylistReadStartHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index,
+                                                   qint64 chunkIndex,
                                                    std::optional<double> approximateElapsedSeconds,
                                                    bool terminalCompletion)
 {

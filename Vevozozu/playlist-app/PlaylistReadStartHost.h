@@ -14,13 +14,15 @@ class PlaylistOperations;
 
 class PlaylistReadStartHost : public TimelineReadStartHost {
 public:
-    PlaylistReadStartHost(AppState& state, std::shared_ptr<PlaylistOperations> playlist,
-                          std::shared_ptr<QueueLookaheadScheduling> lookahead = std::make_shared<NoQueueLookahead>(),
-                          std::shared_ptr<SupportCaptureRegistering> supportCapture = nullptr);
+    PlaylistReadStartHost(
+        AppState& state, std::shared_ptr<PlaylistOperations> playlist,
+        std::shared_ptr<QueueLookaheadScheduling> lookahead = std::make_shared<NoQueueLookahead>(),
+        std::shared_ptr<SupportCaptureRegistering> supportCapture = nullptr);
 
-    Task<std::optional<PlaylistReadSave>> addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
-                                                            const std::optional<QString>& originalSourceText,
-                                                            const std::optional<QUuid>& playlistItemID) override;
+    Task<std::optional<PlaylistReadSave>>
+    addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
+                      const std::optional<QString>& originalSourceText,
+                      const std::optional<QUuid>& playlistItemID) override;
     bool refreshPlaylistAudioCachePersistenceAllowance() override;
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override;
     void schedulePlaylistAudioCacheMaintenance() override;
@@ -30,7 +32,8 @@ public:
 
     // The timeline's progress moves the Playlist's cursor and its measured chunks the segment's duration.
     void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
-                                std::optional<double> approximateElapsedSeconds, bool terminalCompletion) override;
+                                std::optional<double> approximateElapsedSeconds,
+                                bool terminalCompletion) override;
     void updatePlaylistSegmentDuration(const QueueItem& item) override;
     Task<QueueItem> hydratedLookaheadQueueItem(QueueItem item) override;
 

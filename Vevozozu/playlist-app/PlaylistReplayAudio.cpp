@@ -26,7 +26,8 @@ std::optional<QString> PlaylistOperations::prepareReplayAudioManifests(const QLi
             continue;
         if (!BackendDefinition::isCatalogued(entry.backendID))
             continue;
-        const QList<ReadNowChunk> chunks = defaultReadNowPlaybackPolicy().chunks(entry.fullText.trimmed(), entry.backendID);
+        const QList<ReadNowChunk> chunks =
+            defaultReadNowPlaybackPolicy().chunks(entry.fullText.trimmed(), entry.backendID);
         if (chunks.isEmpty())
             continue;
         const auto first = store->outputURL(entry.id, chunks.front().index);
@@ -36,7 +37,8 @@ std::optional<QString> PlaylistOperations::prepareReplayAudioManifests(const QLi
             return first.error().description;
         QList<QueueItemPlaybackChunk> planned;
         for (const ReadNowChunk& chunk : chunks)
-            planned.append({chunk.index, chunk.text, 0.5, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+            planned.append(
+                {chunk.index, chunk.text, 0.5, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
         if (const auto written = store->prepareManifest(entry.id, snapshot, planned); !written)
             return written.error().description;
     }
@@ -50,10 +52,11 @@ Task<QueueItem> PlaylistOperations::hydratedLookaheadQueueItem(QueueItem item)
     std::optional<HistoryOriginalCacheValidation> cached;
     if (store) {
         const auto alive = m_lifetime.weak();
-        auto lookup = runOnThreadPool([store, request]() -> PlaylistAudioCacheResult<std::optional<HistoryOriginalCacheValidation>> {
-            return store->validateOriginalCache(request.queueItemID, request.snapshot, request.expectedChunks,
-                                                request.queueItemID);
-        });
+        auto lookup = runOnThreadPool(
+            [store, request]() -> PlaylistAudioCacheResult<std::optional<HistoryOriginalCacheValidation>> {
+                return store->validateOriginalCache(request.queueItemID, request.snapshot,
+                                                    request.expectedChunks, request.queueItemID);
+            });
         auto answer = co_await lookup;
         if (!alive || (co_await currentStopToken()).stop_requested())
             throw CancellationError();
@@ -64,7 +67,8 @@ Task<QueueItem> PlaylistOperations::hydratedLookaheadQueueItem(QueueItem item)
     co_return applyPlaylistAudioCache(item, request, cached);
 }
 
-void PlaylistOperations::startIdlePlaylistReaderHydration(const PlaylistItem& item, QList<QueueItem> queueItems,
+void PlaylistOperations::startIdlePlaylistReaderHydration(const PlaylistItem& item,
+                                                          QList<QueueItem> queueItems,
                                                           std::function<void(QList<QueueItem>)> onHydrated)
 {
     cancelIdlePlaylistReaderHydration();
@@ -72,9 +76,9 @@ void PlaylistOperations::startIdlePlaylistReaderHydration(const PlaylistItem& it
     QList<PlaylistQueueItemCacheHydrationRequest> requests;
     for (const QueueItem& queueItem : queueItems)
         requests.append(hydrationRequest(queueItem));
-    playlist.idlePlaylistReaderHydrationTask =
-        m_tasks.spawn(runIdleReaderHydration(item.id(), std::move(queueItems), std::move(requests),
-                                             playlist.idlePlaylistReaderHydrationGeneration, std::move(onHydrated)));
+    playlist.idlePlaylistReaderHydrationTask = m_tasks.spawn(
+        runIdleReaderHydration(item.id(), std::move(queueItems), std::move(requests),
+                               playlist.idlePlaylistReaderHydrationGeneration, std::move(onHydrated)));
 }
 
 Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueItem> queueItems,
@@ -90,8 +94,8 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
     auto reading = runOnThreadPool([store, requests]() -> Answers {
         Answers answers;
         for (const auto& request : requests) {
-            auto answer = store->validateOriginalCache(request.queueItemID, request.snapshot, request.expectedChunks,
-                                                       request.queueItemID);
+            auto answer = store->validateOriginalCache(request.queueItemID, request.snapshot,
+                                                       request.expectedChunks, request.queueItemID);
             if (answer && answer.value())
                 answers.insert(request.queueItemID, *answer.value());
         }
@@ -131,7 +135,8 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
     for (const QueueItem& queueItem : queueItems) {
         const auto it = answers.constFind(queueItem.id);
         QueueItem filled = hydratedQueueItem(
-            queueItem, it == answers.constEnd() ? std::nullopt : std::optional<HistoryOriginalCacheValidation>(*it),
+            queueItem,
+            it == answers.constEnd() ? std::nullopt : std::optional<HistoryOriginalCacheValidation>(*it),
             queueItem.playbackSettingsLocked);
         m_state.replayCache().playlistSynthesisSpeedMultiplierByItemID.insert(
             filled.id, filled.backendID == EngineIdentifier::tindrel

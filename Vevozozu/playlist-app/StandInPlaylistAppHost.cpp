@@ -73,7 +73,8 @@ void StandInPlaylistAppHost::seekTimeline(const ReadNowPlaybackLocation& locatio
         m_state.playback().setIsPlaybackPaused(false);
 }
 
-void StandInPlaylistAppHost::startTimelinePlayback(const QueueItem& item, const ReadNowPlaybackLocation& startLocation,
+void StandInPlaylistAppHost::startTimelinePlayback(const QueueItem& item,
+                                                   const ReadNowPlaybackLocation& startLocation,
                                                    bool keepsPlayerPresentation)
 {
     starts.append(startLocation);

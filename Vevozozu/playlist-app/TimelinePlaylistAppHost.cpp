@@ -30,7 +30,8 @@ void TimelinePlaylistAppHost::seekTimeline(const ReadNowPlaybackLocation& locati
     m_timeline->host()->timeline().seekTimeline(location, preservesPause);
 }
 
-void TimelinePlaylistAppHost::startTimelinePlayback(const QueueItem& item, const ReadNowPlaybackLocation& startLocation,
+void TimelinePlaylistAppHost::startTimelinePlayback(const QueueItem& item,
+                                                    const ReadNowPlaybackLocation& startLocation,
                                                     bool keepsPlayerPresentation)
 {
     if (!m_timeline)
@@ -47,7 +48,8 @@ bool TimelinePlaylistAppHost::performExplicitReadNowStop(std::function<void()> c
 
 Task<void> TimelinePlaylistAppHost::waitForExplicitPlaybackStop()
 {
-    return m_player ? m_player->waitForExplicitPlaybackStop() : StandInPlaylistAppHost::waitForExplicitPlaybackStop();
+    return m_player ? m_player->waitForExplicitPlaybackStop()
+                    : StandInPlaylistAppHost::waitForExplicitPlaybackStop();
 }
 
 void TimelinePlaylistAppHost::toggleReadNowPlayPause()
@@ -60,7 +62,8 @@ void TimelinePlaylistAppHost::toggleReadNowPlayPause()
 
 bool TimelinePlaylistAppHost::canPlayIdleHugeReadingRequest() const
 {
-    return m_player ? m_player->canPlayIdleHugeReadingRequest() : StandInPlaylistAppHost::canPlayIdleHugeReadingRequest();
+    return m_player ? m_player->canPlayIdleHugeReadingRequest()
+                    : StandInPlaylistAppHost::canPlayIdleHugeReadingRequest();
 }
 
 void TimelinePlaylistAppHost::refreshPlayerQueueState()

@@ -26,7 +26,8 @@ bool hasNonWhitespaceText(const QString& text)
     return std::ranges::any_of(text, [](QChar c) { return !c.isSpace(); });
 }
 
-std::optional<TextRange> whitespaceTolerantRange(const QString& needle, const QString& text, qint64 from, qint64 to)
+std::optional<TextRange> whitespaceTolerantRange(const QString& needle, const QString& text, qint64 from,
+                                                 qint64 to)
 {
     to = std::min<qint64>(to, text.size());
     for (qint64 start = std::max<qint64>(from, 0); start < to; ++start) {
@@ -105,7 +106,8 @@ ReadNowPlaybackLocation resolvedPlaybackLocation(const QueueItem& item, qint64 c
                                                  const QList<QueueItemPlaybackChunk>& newChunks,
                                                  const std::optional<QString>& backendID)
 {
-    const qint64 fallbackIndex = newChunks.isEmpty() ? 0 : std::clamp<qint64>(chunkIndex, 0, newChunks.size() - 1);
+    const qint64 fallbackIndex =
+        newChunks.isEmpty() ? 0 : std::clamp<qint64>(chunkIndex, 0, newChunks.size() - 1);
     const ReadNowPlaybackLocation fallback{item.id, fallbackIndex, std::nullopt};
     const auto oldChunk = std::ranges::find(item.playbackChunks, chunkIndex, &QueueItemPlaybackChunk::id);
     if (newChunks.isEmpty() || oldChunk == item.playbackChunks.end())
@@ -123,7 +125,8 @@ ReadNowPlaybackLocation resolvedPlaybackLocation(const QueueItem& item, qint64 c
     qint64 target = oldRange->location;
     bool sourceMapped = false;
     if (sourceUTF16Index) {
-        const auto pairs = chunkOffsetPairs(oldChunk->text, {oldRange->location, oldRange->length}, item.fullText);
+        const auto pairs =
+            chunkOffsetPairs(oldChunk->text, {oldRange->location, oldRange->length}, item.fullText);
         if (pairs) {
             const auto pair = std::ranges::find(*pairs, *sourceUTF16Index, &ChunkOffsetPair::chunkOffset);
             if (pair != pairs->end()) {
@@ -138,7 +141,8 @@ ReadNowPlaybackLocation resolvedPlaybackLocation(const QueueItem& item, qint64 c
     });
     if (containing != newRanges->end()) {
         if (isTindrelBackend(backendID) && sourceMapped) {
-            const auto newChunk = std::ranges::find(newChunks, containing->chunkID, &QueueItemPlaybackChunk::id);
+            const auto newChunk =
+                std::ranges::find(newChunks, containing->chunkID, &QueueItemPlaybackChunk::id);
             const auto pairs =
                 chunkOffsetPairs(newChunk->text, {containing->location, containing->length}, item.fullText);
             if (pairs) {
@@ -177,7 +181,8 @@ qint64 historyEntryChunkCount(const HistoryEntry& entry)
 
 std::optional<double> validatedResumeElapsedSeconds(const HistoryEntry& entry)
 {
-    if (!entry.resumeChunkIndex || !entry.approximateElapsedSeconds || entry.status != HistoryEntryStatus::interrupted)
+    if (!entry.resumeChunkIndex || !entry.approximateElapsedSeconds ||
+        entry.status != HistoryEntryStatus::interrupted)
         return std::nullopt;
     const double elapsed = *entry.approximateElapsedSeconds;
     if (*entry.resumeChunkIndex < 0 || !std::isfinite(elapsed) || elapsed <= 0)

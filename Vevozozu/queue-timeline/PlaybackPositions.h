@@ -37,7 +37,8 @@ bool hasNonWhitespaceText(const QString& text);
 
 // The first match of the needle in text[from, to) where any run of white space in the needle matches
 // any run (possibly empty) in the text.
-std::optional<TextRange> whitespaceTolerantRange(const QString& needle, const QString& text, qint64 from, qint64 to);
+std::optional<TextRange> whitespaceTolerantRange(const QString& needle, const QString& text, qint64 from,
+                                                 qint64 to);
 // Each chunk's place in the full text, searched in order after the previous one; none when a chunk is
 // blank or not found.
 std::optional<QList<ChunkTextRange>> chunkTextRanges(const QList<QueueItemPlaybackChunk>& chunks,

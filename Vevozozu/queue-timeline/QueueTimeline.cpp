@@ -32,11 +32,9 @@ template <class List, class Id> qsizetype indexOfID(const List& list, const Id& 
 } // namespace
 
 QueueTimeline::QueueTimeline(AppState& state, QueueTimelineHost& host, PlaybackEventStatusHost& statusHost,
-                             QueueLookaheadScheduling& lookahead, std::shared_ptr<SupportCaptureRegistering> supportCapture)
-    : m_state(state),
-      m_host(host),
-      m_statusHost(statusHost),
-      m_lookahead(lookahead),
+                             QueueLookaheadScheduling& lookahead,
+                             std::shared_ptr<SupportCaptureRegistering> supportCapture)
+    : m_state(state), m_host(host), m_statusHost(statusHost), m_lookahead(lookahead),
       m_supportCapture(std::move(supportCapture)),
       m_status(std::make_unique<PlaybackEventStatus>(state, statusHost))
 {
@@ -65,7 +63,8 @@ void QueueTimeline::synchronizeProtectedEntries()
 void QueueTimeline::scheduleCacheMaintenance()
 {
     auto& replay = m_state.replayCache();
-    if (replay.playlistAudioCacheMaintenanceTask.isValid() && !replay.playlistAudioCacheMaintenanceTask.isDone())
+    if (replay.playlistAudioCacheMaintenanceTask.isValid() &&
+        !replay.playlistAudioCacheMaintenanceTask.isDone())
         replay.playlistAudioCacheMaintenanceNeedsFollowUp = true;
     else
         m_host.schedulePlaylistAudioCacheMaintenance();
@@ -96,7 +95,8 @@ void QueueTimeline::insertQueueItem(const QueueItem& item, qsizetype index)
     refreshPlayer();
 }
 
-std::optional<QUuid> QueueTimeline::playbackItemID(const std::optional<QUuid>& eventItemID, bool prefersEventItem) const
+std::optional<QUuid> QueueTimeline::playbackItemID(const std::optional<QUuid>& eventItemID,
+                                                   bool prefersEventItem) const
 {
     if (prefersEventItem && eventItemID)
         return eventItemID;
@@ -151,14 +151,16 @@ void QueueTimeline::clearTimelinePlaybackState()
     if (timeline.restoresIdlePlaylistPlayerAfterTimelineCleanup) {
         timeline.restoresIdlePlaylistPlayerAfterTimelineCleanup = false;
         const auto& request = m_state.playerTransport().idleHugeReadingRequest();
-        m_host.showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID()) : std::nullopt);
+        m_host.showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID())
+                                                      : std::nullopt);
     }
     refreshPlayer();
 }
 
 // Prepared chunks ----------------------------------------------------------------------------------
 
-void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex, const PreparedAudioChunk& preparedChunk)
+void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
+                                       const PreparedAudioChunk& preparedChunk)
 {
     PreparedAudioChunk chunk = preparedChunk;
     chunk.chunkIndex = chunkIndex;
@@ -176,7 +178,8 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex, c
     if (chunk.wordTimingDiagnostic) {
         QString text;
         if (updated)
-            if (const auto it = std::ranges::find(updated->playbackChunks, chunkIndex, &QueueItemPlaybackChunk::id);
+            if (const auto it =
+                    std::ranges::find(updated->playbackChunks, chunkIndex, &QueueItemPlaybackChunk::id);
                 it != updated->playbackChunks.end())
                 text = it->text;
         m_host.recordWordTimingAnomaly(*chunk.wordTimingDiagnostic, itemID, chunkIndex, text);
@@ -201,9 +204,9 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex, c
         if (written && !*written) {
             m_state.status().setInteractionStatus(QStringLiteral("Playlist audio cache update failed: ") +
                                                   written->error().description);
-        } else if (written && updated &&
-                   std::ranges::all_of(updated->playbackChunks,
-                                       [](const auto& c) { return c.retainedAudioURL.has_value(); })) {
+        } else if (written && updated && std::ranges::all_of(updated->playbackChunks, [](const auto& c) {
+                       return c.retainedAudioURL.has_value();
+                   })) {
             QSet<QUuid> entryIDs;
             if (hasTargets)
                 for (const auto& target : *targets)
@@ -249,7 +252,8 @@ void QueueTimeline::beginTimelineItem(const QueueItem& item, const ReadNowPlayba
     const auto& byID = m_state.queue().queueItemsByID;
     const auto live = byID.constFind(item.id);
     timeline.currentPlaybackBaseOffsetSeconds =
-        live == byID.cend() ? 0 : durationOfFirstChunks(*live, std::max<qint64>(location.originalChunkIndex, 0));
+        live == byID.cend() ? 0
+                            : durationOfFirstChunks(*live, std::max<qint64>(location.originalChunkIndex, 0));
 
     auto items = m_state.queue().queueItems();
     const qsizetype started = indexOfID(items, item.id);
@@ -267,9 +271,10 @@ void QueueTimeline::beginTimelineItem(const QueueItem& item, const ReadNowPlayba
         } else {
             queued.playbackState = PlaybackTimelineState::upNext;
             queued.activeChunkIndex.reset();
-            queued.preparationState = queued.hasRetainedAudio()      ? QueueItemPreparationState::preparedAhead
-                                      : lookaheadItemID == queued.id ? QueueItemPreparationState::preparingNext
-                                                                     : QueueItemPreparationState::idle;
+            queued.preparationState = queued.hasRetainedAudio() ? QueueItemPreparationState::preparedAhead
+                                      : lookaheadItemID == queued.id
+                                          ? QueueItemPreparationState::preparingNext
+                                          : QueueItemPreparationState::idle;
         }
     }
     m_state.queue().setQueueItems(std::move(items));
@@ -309,8 +314,8 @@ qint64 QueueTimeline::currentPlaybackChunkIndex(const QueueItem& item) const
     if (!progress) {
         if (item.activeChunkIndex)
             return clamped(*item.activeChunkIndex);
-        const double played =
-            m_state.timeline().currentPlaybackBaseOffsetSeconds + PlayerClock::overlayClockElapsedSeconds(m_state);
+        const double played = m_state.timeline().currentPlaybackBaseOffsetSeconds +
+                              PlayerClock::overlayClockElapsedSeconds(m_state);
         double sum = 0;
         for (const QueueItemPlaybackChunk& chunk : item.playbackChunks) {
             sum += chunk.durationSeconds();
@@ -343,7 +348,8 @@ ResumePosition QueueTimeline::resumePosition(const QUuid& itemID) const
     if (timeline.currentPlaybackItemID == itemID) {
         const double elapsed =
             timeline.currentPlaybackBaseOffsetSeconds + PlayerClock::overlayClockElapsedSeconds(m_state);
-        return {currentPlaybackChunkIndex(*it), std::clamp(elapsed, 0.0, std::max(it->resolvedDurationSeconds(), 0.0))};
+        return {currentPlaybackChunkIndex(*it),
+                std::clamp(elapsed, 0.0, std::max(it->resolvedDurationSeconds(), 0.0))};
     }
     if (it->activeChunkIndex)
         return {it->activeChunkIndex, elapsedSecondsBeforeChunk(itemID, *it->activeChunkIndex)};
@@ -417,8 +423,9 @@ void QueueTimeline::markHistoryEntryCompleted(const QUuid& queueItemID)
         actual = *it;
     } else if (const auto item = m_state.queue().queueItemsByID.constFind(queueItemID);
                item != m_state.queue().queueItemsByID.cend() && !item->playbackChunks.isEmpty() &&
-               std::ranges::all_of(item->playbackChunks,
-                                   [](const auto& chunk) { return chunk.actualDurationSeconds.has_value(); })) {
+               std::ranges::all_of(item->playbackChunks, [](const auto& chunk) {
+                   return chunk.actualDurationSeconds.has_value();
+               })) {
         actual = item->resolvedDurationSeconds();
     }
     const QDateTime now = m_state.executor().wallClock();
@@ -431,7 +438,8 @@ void QueueTimeline::markHistoryEntryCompleted(const QUuid& queueItemID)
     });
 }
 
-void QueueTimeline::markHistoryEntryInterrupted(const QUuid& queueItemID, std::optional<double> approximateElapsedSeconds,
+void QueueTimeline::markHistoryEntryInterrupted(const QUuid& queueItemID,
+                                                std::optional<double> approximateElapsedSeconds,
                                                 std::optional<qint64> resumeChunkIndex)
 {
     const QUuid entryID = historyEntryID(queueItemID);
@@ -439,8 +447,8 @@ void QueueTimeline::markHistoryEntryInterrupted(const QUuid& queueItemID, std::o
     const qsizetype index = indexOfID(entries, entryID);
     if (index < 0)
         return;
-    const HistoryEntry entry =
-        entries[index].markingInterrupted(HistoryEntryLabel::interrupted, resumeChunkIndex, approximateElapsedSeconds);
+    const HistoryEntry entry = entries[index].markingInterrupted(HistoryEntryLabel::interrupted,
+                                                                 resumeChunkIndex, approximateElapsedSeconds);
     placeHistoryEntry(entry, index);
     if (entry.sessionID)
         refreshHistoryReadSession(*entry.sessionID, HistoryReadSessionStatus::interrupted, std::nullopt);
@@ -532,7 +540,8 @@ void QueueTimeline::markHistoryEntryInProgress(const QUuid& queueItemID)
     });
 }
 
-void QueueTimeline::updateHistoryResumePosition(const QUuid& queueItemID, std::optional<qint64> resumeChunkIndex,
+void QueueTimeline::updateHistoryResumePosition(const QUuid& queueItemID,
+                                                std::optional<qint64> resumeChunkIndex,
                                                 std::optional<double> approximateElapsedSeconds)
 {
     const QUuid entryID = historyEntryID(queueItemID);
@@ -540,7 +549,8 @@ void QueueTimeline::updateHistoryResumePosition(const QUuid& queueItemID, std::o
     const qsizetype index = indexOfID(entries, entryID);
     if (index < 0)
         return;
-    placeHistoryEntry(entries[index].settingResumePosition(resumeChunkIndex, approximateElapsedSeconds), index);
+    placeHistoryEntry(entries[index].settingResumePosition(resumeChunkIndex, approximateElapsedSeconds),
+                      index);
     persist([entryID, resumeChunkIndex, approximateElapsedSeconds](HistoryEntryStoring& store) {
         return store.updateResumePosition(entryID, resumeChunkIndex, approximateElapsedSeconds);
     });
@@ -582,7 +592,8 @@ void QueueTimeline::markHistoryEntriesSkipped(const QUuid& beforeItemID)
         return;
     m_state.history().setHistoryEntries(std::move(entries));
     for (const QUuid& id : skipped)
-        persist([id](HistoryEntryStoring& store) { return store.markSkipped(id, HistoryEntryLabel::skipped); });
+        persist(
+            [id](HistoryEntryStoring& store) { return store.markSkipped(id, HistoryEntryLabel::skipped); });
     for (const QUuid& session : sessions)
         refreshHistoryReadSession(session, std::nullopt, std::nullopt);
 }
@@ -601,9 +612,11 @@ Task<void> QueueTimeline::repairHistoryDurations(QHash<QUuid, double> durations)
         placeHistoryEntry(entry, index);
         if (entry.sessionID)
             refreshHistoryReadSession(*entry.sessionID, std::nullopt, std::nullopt);
-        if (const auto saved = m_state.services().historyStore->updateActualDuration(entry.id, seconds); !saved)
+        if (const auto saved = m_state.services().historyStore->updateActualDuration(entry.id, seconds);
+            !saved)
             m_state.status().setInteractionStatus(
-                QStringLiteral("Original replay found the History duration, but could not save the repair: ") +
+                QStringLiteral(
+                    "Original replay found the History duration, but could not save the repair: ") +
                 saved.error().message);
     }
     co_return;

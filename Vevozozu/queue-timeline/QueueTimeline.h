@@ -61,7 +61,8 @@ struct ResumePosition {
 class QueueTimeline {
 public:
     QueueTimeline(AppState& state, QueueTimelineHost& host, PlaybackEventStatusHost& statusHost,
-                  QueueLookaheadScheduling& lookahead, std::shared_ptr<SupportCaptureRegistering> supportCapture);
+                  QueueLookaheadScheduling& lookahead,
+                  std::shared_ptr<SupportCaptureRegistering> supportCapture);
     ~QueueTimeline();
 
     // Model ------------------------------------------------------------------------------------------
@@ -82,8 +83,8 @@ public:
 
     void playQueueItem(const QueueItem& item, bool appendsToQueue,
                        const std::optional<ReadNowPlaybackLocation>& startingAt,
-                       const std::optional<QUuid>& seekHandoffID = std::nullopt, bool continuesTimeline = false,
-                       bool startsNow = false);
+                       const std::optional<QUuid>& seekHandoffID = std::nullopt,
+                       bool continuesTimeline = false, bool startsNow = false);
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) const;
     // False when the item's cache could not be planned for its new voice (the status texts say why).
     Task<bool> resolveInvalidatedVoice(QueueItem item);
@@ -120,7 +121,8 @@ public:
 
     QUuid historyEntryID(const QUuid& queueItemID) const;
     void markHistoryEntryCompleted(const QUuid& queueItemID);
-    void markHistoryEntryInterrupted(const QUuid& queueItemID, std::optional<double> approximateElapsedSeconds,
+    void markHistoryEntryInterrupted(const QUuid& queueItemID,
+                                     std::optional<double> approximateElapsedSeconds,
                                      std::optional<qint64> resumeChunkIndex);
     void interruptHistoryEntry(const std::optional<QUuid>& itemID);
     void refreshHistoryReadSession(const QUuid& id, std::optional<HistoryReadSessionStatus> status,
@@ -157,10 +159,9 @@ private:
     Task<void> runTimelineNavigation(WeakLifetime alive, QUuid handoffID, QUuid itemID, qint64 chunkIndex,
                                      std::optional<qint64> sourceUTF16Index);
     Task<void> startAfterVoiceResolution(WeakLifetime alive, QueueItem given, QueueItem resolved,
-                                         std::optional<QUuid> seekHandoffID,
-                                         quint64 stopGeneration, bool appendsToQueue,
-                                         ReadNowPlaybackLocation location, bool continuesTimeline,
-                                         QDateTime requestedAt);
+                                         std::optional<QUuid> seekHandoffID, quint64 stopGeneration,
+                                         bool appendsToQueue, ReadNowPlaybackLocation location,
+                                         bool continuesTimeline, QDateTime requestedAt);
 
     AppState& m_state;
     QueueTimelineHost& m_host;

@@ -62,7 +62,8 @@ public:
     virtual void pauseBookReadingSession() = 0;
     virtual void resumeBookReadingSession() = 0;
     virtual void bookReadingRegionFinished(const QUuid& itemID, const QUuid& sessionID) = 0;
-    virtual void bookReadingPlaybackFailed(const QUuid& itemID, const QUuid& sessionID, const QString& message) = 0;
+    virtual void bookReadingPlaybackFailed(const QUuid& itemID, const QUuid& sessionID,
+                                           const QString& message) = 0;
 };
 
 // The background preparation of the items after the playing one.

@@ -36,7 +36,8 @@ template <class T> bool is(const ReadNowPlaybackEvent& event)
     return std::holds_alternative<T>(event);
 }
 
-const QString cachePlanFailure = QStringLiteral("Could not prepare the Playlist audio cache, so playback was not started.");
+const QString cachePlanFailure =
+    QStringLiteral("Could not prepare the Playlist audio cache, so playback was not started.");
 
 } // namespace
 
@@ -44,7 +45,8 @@ const QString cachePlanFailure = QStringLiteral("Could not prepare the Playlist 
 
 void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
                                   const std::optional<ReadNowPlaybackLocation>& startingAt,
-                                  const std::optional<QUuid>& seekHandoffID, bool continuesTimeline, bool startsNow)
+                                  const std::optional<QUuid>& seekHandoffID, bool continuesTimeline,
+                                  bool startsNow)
 {
     QDateTime requestedAt = m_state.executor().wallClock();
     if (!startsNow) {
@@ -56,7 +58,8 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
     if (playback.isExplicitPlaybackStopPending())
         return;
     const quint64 generation = playback.explicitPlaybackStopGeneration;
-    const ReadNowPlaybackLocation location = startingAt.value_or(ReadNowPlaybackLocation{item.id, 0, std::nullopt});
+    const ReadNowPlaybackLocation location =
+        startingAt.value_or(ReadNowPlaybackLocation{item.id, 0, std::nullopt});
     auto& detailed = m_state.diagnostics().detailedDiagnosticsCaptureByQueueItemID;
     if (!detailed.contains(item.id))
         detailed.insert(item.id, m_state.diagnostics().developerPlaybackFlightRecorderEnabled());
@@ -64,10 +67,10 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
     const QueueItem resolved = queueItemResolvedForPlayback(item, true);
     if (m_state.timeline().voiceInvalidatedQueueItemIDs.contains(item.id)) {
         m_voiceResolutions.removeIf([](const TaskHandle<>& h) { return h.isDone(); });
-        m_voiceResolutions.append(spawn(m_state.executor(),
-                                        startAfterVoiceResolution(lifetime(), item, resolved, seekHandoffID, generation,
-                                                                  appendsToQueue, location, continuesTimeline,
-                                                                  requestedAt)));
+        m_voiceResolutions.append(
+            spawn(m_state.executor(),
+                  startAfterVoiceResolution(lifetime(), item, resolved, seekHandoffID, generation,
+                                            appendsToQueue, location, continuesTimeline, requestedAt)));
         return;
     }
     if (!(resolved == item))
@@ -77,9 +80,10 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
 }
 
 Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueItem given, QueueItem resolved,
-                                                    std::optional<QUuid> seekHandoffID, quint64 stopGeneration,
-                                                    bool appendsToQueue, ReadNowPlaybackLocation location,
-                                                    bool continuesTimeline, QDateTime requestedAt)
+                                                    std::optional<QUuid> seekHandoffID,
+                                                    quint64 stopGeneration, bool appendsToQueue,
+                                                    ReadNowPlaybackLocation location, bool continuesTimeline,
+                                                    QDateTime requestedAt)
 {
     if (!alive)
         co_return;
@@ -87,8 +91,8 @@ Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueIte
     if (!alive)
         co_return;
     if (!resolvedVoice) {
-        failTimelineSeekPlayback(seekHandoffID,
-                                 QStringLiteral("The selected item could not prepare its playback settings."));
+        failTimelineSeekPlayback(
+            seekHandoffID, QStringLiteral("The selected item could not prepare its playback settings."));
         co_return;
     }
     if (seekHandoffID && seekHandoffID != m_state.timeline().activeTimelineSeekHandoffID)
@@ -98,8 +102,9 @@ Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueIte
         co_return;
     const qsizetype index = indexOfItem(m_state.queue().queueItems(), given.id);
     if (index < 0) {
-        failTimelineSeekPlayback(seekHandoffID,
-                                 QStringLiteral("The selected item is no longer available in the playback timeline."));
+        failTimelineSeekPlayback(
+            seekHandoffID,
+            QStringLiteral("The selected item is no longer available in the playback timeline."));
         co_return;
     }
     insertQueueItem(resolved, index);
@@ -173,7 +178,8 @@ Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
         if (failure) {
             m_state.status().setPlaybackStatus(
                 QStringLiteral("Could not prepare the queued item with the currently selected voice."));
-            m_state.status().setInteractionStatus(QStringLiteral("Queued voice resolution failed: ") + *failure);
+            m_state.status().setInteractionStatus(QStringLiteral("Queued voice resolution failed: ") +
+                                                  *failure);
             co_return false;
         }
         replay.playlistAudioCacheWriteTargetsByItemID.insert(item.id, std::move(targets));
@@ -198,12 +204,14 @@ void QueueTimeline::failTimelineSeekPlayback(const std::optional<QUuid>& handoff
     playback.setIsPlayingAudio(false);
     playback.setIsPlaybackPaused(false);
     m_state.status().setPlaybackStatus(message);
-    m_state.status().setReadNowSessionSummary(QStringLiteral("The selected playback position could not be prepared."));
+    m_state.status().setReadNowSessionSummary(
+        QStringLiteral("The selected playback position could not be prepared."));
     clearTimelinePlaybackState();
     m_host.settleReadNowOverlayAfterPlayback(rebuilt, true, false, false);
 }
 
-void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue, const ReadNowPlaybackLocation& location,
+void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
+                                  const ReadNowPlaybackLocation& location,
                                   const std::optional<QUuid>& seekHandoffID, bool continuesTimeline,
                                   const QDateTime& requestedAt)
 {
@@ -228,8 +236,8 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue, co
     if (!plan) {
         attempts.remove(item.id);
         m_state.status().setPlaybackStatus(cachePlanFailure);
-        m_state.status().setInteractionStatus(QStringLiteral("Playlist audio cache path preparation failed: ") +
-                                              plan.error());
+        m_state.status().setInteractionStatus(
+            QStringLiteral("Playlist audio cache path preparation failed: ") + plan.error());
         failTimelineSeekPlayback(seekHandoffID, cachePlanFailure);
         return;
     }
@@ -259,8 +267,9 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue, co
     plan->outputURLGate = PlaylistAudioCacheOutputGate::make(gate);
     m_state.readTiming().awaitingReadActionTimingAttemptID = attemptID;
 
-    PlaybackEventContext context{lifetime(),         item,           attemptID,   std::make_shared<bool>(false),
-                                 displayName,        seekHandoffID,  continuesTimeline, requestedAt, location};
+    PlaybackEventContext context{lifetime(),  item,          attemptID,         std::make_shared<bool>(false),
+                                 displayName, seekHandoffID, continuesTimeline, requestedAt,
+                                 location};
     m_state.services().readNowPlaybackCoordinator->enqueue(
         std::move(plan).value(), appendsToQueue, [this, context](const ReadNowPlaybackEvent& event) {
             if (context.timeline)
@@ -268,8 +277,9 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue, co
         });
 }
 
-Result<ReadNowPlaybackPlan, QString> QueueTimeline::makePlaybackPlan(const QueueItem& item, const QUuid& requestID,
-                                                                     const ReadNowPlaybackLocation& location) const
+Result<ReadNowPlaybackPlan, QString>
+QueueTimeline::makePlaybackPlan(const QueueItem& item, const QUuid& requestID,
+                                const ReadNowPlaybackLocation& location) const
 {
     QList<ReadNowChunk> chunks;
     if (item.playbackSettingsLocked && !item.playbackChunks.isEmpty()) {
@@ -280,7 +290,8 @@ Result<ReadNowPlaybackPlan, QString> QueueTimeline::makePlaybackPlan(const Queue
         chunks = defaultReadNowPlaybackPolicy().chunks(item.fullText, item.backendID);
     }
     const qint64 total = chunks.size();
-    const qint64 start = std::max<qint64>(0, std::min<qint64>(location.originalChunkIndex, std::max<qint64>(total - 1, 0)));
+    const qint64 start =
+        std::max<qint64>(0, std::min<qint64>(location.originalChunkIndex, std::max<qint64>(total - 1, 0)));
 
     ReadNowPlaybackPlan plan;
     for (qint64 i = start; i < total; ++i) {
@@ -293,8 +304,9 @@ Result<ReadNowPlaybackPlan, QString> QueueTimeline::makePlaybackPlan(const Queue
         if (chunk.id < start || !chunk.retainedAudioURL || !chunk.retainedSampleRate ||
             !QFileInfo::exists(chunk.retainedAudioURL->toLocalFile()))
             continue;
-        plan.retainedChunks.append({requestID, chunk.id - start, *chunk.retainedAudioURL, *chunk.retainedSampleRate,
-                                    chunk.durationSeconds(), std::nullopt, chunk.retainedWordTiming, std::nullopt});
+        plan.retainedChunks.append({requestID, chunk.id - start, *chunk.retainedAudioURL,
+                                    *chunk.retainedSampleRate, chunk.durationSeconds(), std::nullopt,
+                                    chunk.retainedWordTiming, std::nullopt});
         retained.insert(chunk.id);
     }
 
@@ -340,7 +352,8 @@ Result<ReadNowPlaybackPlan, QString> QueueTimeline::makePlaybackPlan(const Queue
 
 // Events -------------------------------------------------------------------------------------------
 
-void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event, const PlaybackEventContext& context)
+void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event,
+                                        const PlaybackEventContext& context)
 {
     const QueueItem& item = context.item;
     auto& timeline = m_state.timeline();
@@ -357,12 +370,14 @@ void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event, const
     bool continuesAfterCompletion = false;
     bool terminalLocationRecorded = false;
     if (is<E::SessionCompleted>(event)) {
-        const bool hasNext = !timeline.isTimelineSeekInProgress && timeline.currentPlaybackItemID == item.id &&
+        const bool hasNext = !timeline.isTimelineSeekInProgress &&
+                             timeline.currentPlaybackItemID == item.id &&
                              m_state.queue().queueTransportMetrics.nextQueuedItemID.has_value();
         const auto bookSession = item.completionOwner.bookReadingSessionID();
         continuesAfterCompletion = hasNext;
         const auto& capture = m_state.capture();
-        if (bookSession && capture.activeBookReadingSessionID == bookSession && capture.activeBookReadingSession)
+        if (bookSession && capture.activeBookReadingSessionID == bookSession &&
+            capture.activeBookReadingSession)
             continuesAfterCompletion = hasNext || capture.activeBookReadingSession->isActive();
         if (!continuesAfterCompletion && !bookSession) {
             const auto& byID = m_state.queue().queueItemsByID;
@@ -414,7 +429,8 @@ void QueueTimeline::applyRunningEvent(const ReadNowPlaybackEvent& event, const P
         double before = 0;
         for (qsizetype i = 0; i < item.playbackChunks.size() && i < resolved->originalChunkIndex; ++i)
             before += item.playbackChunks[i].durationSeconds();
-        m_state.timeline().currentPlaybackBaseOffsetSeconds = std::max(resolved->sourceOffsetSeconds, 0.0) + before;
+        m_state.timeline().currentPlaybackBaseOffsetSeconds =
+            std::max(resolved->sourceOffsetSeconds, 0.0) + before;
     }
 }
 
@@ -425,7 +441,8 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
     const auto& capture = m_state.capture();
     const auto bookSession = item.completionOwner.bookReadingSessionID();
     if (context.seekHandoffID && context.seekHandoffID == timeline.activeTimelineSeekHandoffID &&
-        !timeline.activeTimelineSeekPreservesPause && bookSession && capture.activeBookReadingSessionID == bookSession) {
+        !timeline.activeTimelineSeekPreservesPause && bookSession &&
+        capture.activeBookReadingSessionID == bookSession) {
         const auto& items = m_state.queue().queueItems();
         const auto last = std::find_if(items.rbegin(), items.rend(), [&](const QueueItem& queued) {
             return queued.completionOwner == item.completionOwner;
@@ -439,11 +456,13 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
     m_state.backgroundPreparation().queueLookaheadEligibleItemID.reset();
     m_state.backgroundPreparation().queueLookaheadWaitingForResume = false;
     beginTimelineItem(item, context.location);
-    if (const auto& step = timeline.pendingSentenceStepTarget; step && step->sessionStarted && step->itemID == item.id)
+    if (const auto& step = timeline.pendingSentenceStepTarget;
+        step && step->sessionStarted && step->itemID == item.id)
         timeline.currentPlaybackBaseOffsetSeconds = step->elapsedSeconds;
     m_host.applyWordHighlight(context.location);
     m_state.status().setCaptureStatus(QStringLiteral("Reading ") + contentSourceLabel(item.source).toLower() +
-                                      QStringLiteral(" with ") + context.backendDisplayName + QStringLiteral("."));
+                                      QStringLiteral(" with ") + context.backendDisplayName +
+                                      QStringLiteral("."));
 }
 
 void QueueTimeline::chunkPlaying(qint64 chunkIndex, const PlaybackEventContext& context)
@@ -451,7 +470,8 @@ void QueueTimeline::chunkPlaying(qint64 chunkIndex, const PlaybackEventContext& 
     const QUuid& itemID = context.item.id;
     m_host.clearPendingSentenceStepTarget(itemID);
     markTimelineChunkPlaying(itemID, chunkIndex);
-    m_host.recordPlaylistLocation(itemID, 0, chunkIndex, elapsedSecondsBeforeChunk(itemID, chunkIndex), false);
+    m_host.recordPlaylistLocation(itemID, 0, chunkIndex, elapsedSecondsBeforeChunk(itemID, chunkIndex),
+                                  false);
     if (chunkIndex == context.location.originalChunkIndex)
         m_host.applyWordHighlight(context.location);
     updateHistoryResumePosition(itemID, chunkIndex, elapsedSecondsBeforeChunk(itemID, chunkIndex));
@@ -467,7 +487,8 @@ void QueueTimeline::yieldSupportCaptureOutcome(const QUuid& readID, SupportCaptu
 }
 
 void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const PlaybackEventContext& context,
-                                       const std::optional<QUuid>& interruptedItemID, bool terminalLocationRecorded)
+                                       const std::optional<QUuid>& interruptedItemID,
+                                       bool terminalLocationRecorded)
 {
     const QueueItem& item = context.item;
     auto& timeline = m_state.timeline();
@@ -504,13 +525,15 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
             for (const HistoryEntry& entry : m_state.history().historyEntries())
                 if (entry.id == entryID) {
                     if (entry.sessionID)
-                        refreshHistoryReadSession(*entry.sessionID, HistoryReadSessionStatus::completed, std::nullopt);
+                        refreshHistoryReadSession(*entry.sessionID, HistoryReadSessionStatus::completed,
+                                                  std::nullopt);
                     break;
                 }
             clearTimelinePlaybackState();
         }
         m_state.status().setCaptureStatus(QStringLiteral("Finished reading the latest ") +
-                                          contentSourceLabel(item.source).toLower() + QStringLiteral(" request."));
+                                          contentSourceLabel(item.source).toLower() +
+                                          QStringLiteral(" request."));
         if (!timeline.isTimelineSeekInProgress && timeline.currentPlaybackItemID == item.id)
             advanceTimelineAfterCompletion();
     } else if (const auto* failed = std::get_if<E::SessionFailed>(&event)) {
@@ -560,7 +583,8 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     if (target < 0 || items[target].playbackChunks.isEmpty())
         return;
     const QueueItem& targetItem = items[target];
-    const qint64 chunk = std::clamp<qint64>(requested.originalChunkIndex, 0, targetItem.playbackChunks.size() - 1);
+    const qint64 chunk =
+        std::clamp<qint64>(requested.originalChunkIndex, 0, targetItem.playbackChunks.size() - 1);
     const ReadNowPlaybackLocation location{requested.itemID, chunk, requested.sourceUTF16Index};
     timeline.pendingSentenceStepTarget.reset();
     if (const auto& committed = m_state.playerTransport().overlayCommittedScrubPresentation();
@@ -621,9 +645,9 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     markHistoryEntriesSkipped(location.itemID);
 
     timeline.pendingTimelineNavigationTask.cancel();
-    timeline.pendingTimelineNavigationTask = spawn(
-        m_state.executor(),
-        runTimelineNavigation(lifetime(), handoffID, location.itemID, chunk, requested.sourceUTF16Index));
+    timeline.pendingTimelineNavigationTask =
+        spawn(m_state.executor(), runTimelineNavigation(lifetime(), handoffID, location.itemID, chunk,
+                                                        requested.sourceUTF16Index));
     refreshPlayer();
 }
 
@@ -649,11 +673,12 @@ void QueueTimeline::advanceTimelineAfterCompletion()
         return;
     const auto& starts = m_state.timeline().initialPlaybackLocationByItemID;
     const auto start = starts.constFind(next->id);
-    playQueueItem(*next, true, start == starts.cend() ? std::nullopt : std::optional(*start), std::nullopt, true, true);
+    playQueueItem(*next, true, start == starts.cend() ? std::nullopt : std::optional(*start), std::nullopt,
+                  true, true);
 }
 
-Task<void> QueueTimeline::runTimelineNavigation(WeakLifetime alive, QUuid handoffID, QUuid itemID, qint64 chunkIndex,
-                                                std::optional<qint64> sourceUTF16Index)
+Task<void> QueueTimeline::runTimelineNavigation(WeakLifetime alive, QUuid handoffID, QUuid itemID,
+                                                qint64 chunkIndex, std::optional<qint64> sourceUTF16Index)
 {
     try {
         co_await sleepFor(navigationSettlingSeconds);
@@ -672,7 +697,8 @@ Task<void> QueueTimeline::runTimelineNavigation(WeakLifetime alive, QUuid handof
     const QueueItem item = items[index];
     // This task is the one the field holds; drop the handle without cancelling it.
     timeline.pendingTimelineNavigationTask = {};
-    playQueueItem(item, false, ReadNowPlaybackLocation{itemID, chunkIndex, sourceUTF16Index}, handoffID, true, true);
+    playQueueItem(item, false, ReadNowPlaybackLocation{itemID, chunkIndex, sourceUTF16Index}, handoffID, true,
+                  true);
 }
 
 } // namespace vz

@@ -5,11 +5,12 @@
 
 namespace vz {
 
-TimelineReadStartHost::TimelineReadStartHost(AppState& state, std::shared_ptr<QueueLookaheadScheduling> lookahead,
+TimelineReadStartHost::TimelineReadStartHost(AppState& state,
+                                             std::shared_ptr<QueueLookaheadScheduling> lookahead,
                                              std::shared_ptr<SupportCaptureRegistering> supportCapture)
-    : StandInReadStartHost(state),
-      m_lookahead(std::move(lookahead)),
-      m_timeline(std::make_unique<QueueTimeline>(state, *this, *this, *m_lookahead, std::move(supportCapture)))
+    : StandInReadStartHost(state), m_lookahead(std::move(lookahead)),
+      m_timeline(
+          std::make_unique<QueueTimeline>(state, *this, *this, *m_lookahead, std::move(supportCapture)))
 {
 }
 
@@ -41,7 +42,8 @@ void TimelineReadStartHost::playQueueItem(const QueueItem& item, bool appendsToQ
     m_timeline->playQueueItem(item, appendsToQueue, startingAt);
 }
 
-Task<void> TimelineReadStartHost::repairHistoryDurations(const QHash<QUuid, double>& validatedTotalDurationByEntryID)
+Task<void>
+TimelineReadStartHost::repairHistoryDurations(const QHash<QUuid, double>& validatedTotalDurationByEntryID)
 {
     co_await m_timeline->repairHistoryDurations(validatedTotalDurationByEntryID);
 }

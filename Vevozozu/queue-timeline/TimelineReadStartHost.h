@@ -14,9 +14,10 @@ namespace vz {
 
 class TimelineReadStartHost : public StandInReadStartHost, public QueueTimelineHost {
 public:
-    explicit TimelineReadStartHost(AppState& state,
-                                   std::shared_ptr<QueueLookaheadScheduling> lookahead = std::make_shared<NoQueueLookahead>(),
-                                   std::shared_ptr<SupportCaptureRegistering> supportCapture = nullptr);
+    explicit TimelineReadStartHost(
+        AppState& state,
+        std::shared_ptr<QueueLookaheadScheduling> lookahead = std::make_shared<NoQueueLookahead>(),
+        std::shared_ptr<SupportCaptureRegistering> supportCapture = nullptr);
     ~TimelineReadStartHost() override;
 
     QueueTimeline& timeline() const { return *m_timeline; }
@@ -32,7 +33,8 @@ public:
     Task<void> repairHistoryDurations(const QHash<QUuid, double>& validatedTotalDurationByEntryID) override;
     std::optional<qint64> resumeChunkIndex(const QList<HistoryEntry>& group) override;
     std::optional<double> elapsedSeconds(const QList<HistoryEntry>& group) override;
-    std::optional<qint64> playbackChunkID(double elapsedSeconds, const QList<QueueItemPlaybackChunk>& chunks) override;
+    std::optional<qint64> playbackChunkID(double elapsedSeconds,
+                                          const QList<QueueItemPlaybackChunk>& chunks) override;
     std::optional<double> validatedResumeElapsedSeconds(const HistoryEntry& entry) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
@@ -47,7 +49,10 @@ public:
     void finishTimelineSeek(const std::optional<QUuid>& handoffID) override;
 
     // The timeline's neighbours.
-    void refreshReadNowOverlayQueueState() override { StandInReadStartHost::refreshReadNowOverlayQueueState(); }
+    void refreshReadNowOverlayQueueState() override
+    {
+        StandInReadStartHost::refreshReadNowOverlayQueueState();
+    }
     QString refreshReadNowOverlayProgressLabels() override
     {
         return StandInReadStartHost::refreshReadNowOverlayProgressLabels();
@@ -57,8 +62,12 @@ public:
         StandInReadStartHost::resetOverlayPlaybackProgress(keepsPausedAnchor);
     }
     void applyWordHighlight(const ReadNowPlaybackLocation&) override {}
-    bool refreshIdleHugeReadingRequest() override { return StandInReadStartHost::refreshIdleHugeReadingRequest(); }
-    void settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden, bool userInitiated) override
+    bool refreshIdleHugeReadingRequest() override
+    {
+        return StandInReadStartHost::refreshIdleHugeReadingRequest();
+    }
+    void settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden,
+                                           bool userInitiated) override
     {
         StandInReadStartHost::settleReadNowOverlayAfterPlayback(stopped, keepOverlay, hidden, userInitiated);
     }
@@ -90,7 +99,10 @@ public:
     {
         StandInReadStartHost::recordDeveloperPlaybackAttemptStarted(itemID, entryPoint, backendID);
     }
-    void recordWordTimingAnomaly(const WordTimingAnomalyDiagnostic&, const QUuid&, qint64, const QString&) override {}
+    void recordWordTimingAnomaly(const WordTimingAnomalyDiagnostic&, const QUuid&, qint64,
+                                 const QString&) override
+    {
+    }
     void pauseBookReadingSession() override {}
     void resumeBookReadingSession() override {}
     void bookReadingRegionFinished(const QUuid&, const QUuid&) override {}

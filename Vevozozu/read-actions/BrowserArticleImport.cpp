@@ -158,9 +158,9 @@ BrowserArticleImport::importPreparedArticle(std::shared_ptr<BrowserArticleInboxS
     ReadAdmissionGate gate{[] { return true; }, [] {}, settlement};
     const ReadSourceContext context =
         browserSourceContext(browser, browserArticleActiveTitle(item.envelope.article, prepared.title));
-    const auto admission = co_await m_readStart->startReadNow(speechText, ContentSource::browserArticle,
-                                                              prepared.listening, context, prepared.title,
-                                                              ReadActionOrigin::currentWindow, std::move(gate));
+    const auto admission = co_await m_readStart->startReadNow(
+        speechText, ContentSource::browserArticle, prepared.listening, context, prepared.title,
+        ReadActionOrigin::currentWindow, std::move(gate));
     if (admission == ReadNowPlaybackAdmission::pendingUserDecision && !*settled)
         co_return ImportOutcome::waitsForChoice;
     m_awaitingSettlement.remove(key);

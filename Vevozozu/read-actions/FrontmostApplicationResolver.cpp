@@ -2,7 +2,10 @@
 
 namespace vz {
 
-FrontmostApplicationResolver::FrontmostApplicationResolver(Provider provider) : m_provider(std::move(provider)) {}
+FrontmostApplicationResolver::FrontmostApplicationResolver(Provider provider)
+    : m_provider(std::move(provider))
+{
+}
 
 std::optional<ReaderHelperSourceApplication>
 FrontmostApplicationResolver::resolveSourceApplication(const QSet<QString>& excludingBundleIdentifiers)
@@ -18,8 +21,8 @@ FrontmostApplicationResolver::resolveSourceApplication(const QSet<QString>& excl
 }
 
 std::optional<ReaderHelperSourceApplication>
-FrontmostApplicationResolver::sourceApplication(const std::optional<ActiveWindowFacts>& window, qint64 ownProcessID,
-                                                const DisplayNames& displayNames)
+FrontmostApplicationResolver::sourceApplication(const std::optional<ActiveWindowFacts>& window,
+                                                qint64 ownProcessID, const DisplayNames& displayNames)
 {
     if (!window || (window->processID && *window->processID == ownProcessID))
         return std::nullopt;
@@ -36,11 +39,12 @@ FrontmostApplicationResolver::sourceApplication(const std::optional<ActiveWindow
 }
 
 FrontmostApplicationResolver::Provider
-FrontmostApplicationResolver::frontmostSourceApplication(std::shared_ptr<ActiveWindowReading> windows, qint64 ownProcessID,
-                                                         DisplayNames displayNames)
+FrontmostApplicationResolver::frontmostSourceApplication(std::shared_ptr<ActiveWindowReading> windows,
+                                                         qint64 ownProcessID, DisplayNames displayNames)
 {
     return [windows = std::move(windows), ownProcessID, displayNames = std::move(displayNames)] {
-        return sourceApplication(windows ? windows->activeWindow() : std::nullopt, ownProcessID, displayNames);
+        return sourceApplication(windows ? windows->activeWindow() : std::nullopt, ownProcessID,
+                                 displayNames);
     };
 }
 

@@ -26,11 +26,11 @@ public:
     // The production provider: the active window's class (its instance name when the class is blank) as
     // the identifier, the name of its desktop entry as the display name (else the identifier), its
     // trimmed title when it has one. Windows of this process give none.
-    static Provider frontmostSourceApplication(std::shared_ptr<ActiveWindowReading> windows, qint64 ownProcessID,
-                                               DisplayNames displayNames = {});
-    static std::optional<ReaderHelperSourceApplication> sourceApplication(const std::optional<ActiveWindowFacts>& window,
-                                                                          qint64 ownProcessID,
-                                                                          const DisplayNames& displayNames = {});
+    static Provider frontmostSourceApplication(std::shared_ptr<ActiveWindowReading> windows,
+                                               qint64 ownProcessID, DisplayNames displayNames = {});
+    static std::optional<ReaderHelperSourceApplication>
+    sourceApplication(const std::optional<ActiveWindowFacts>& window, qint64 ownProcessID,
+                      const DisplayNames& displayNames = {});
 
 private:
     Provider m_provider;

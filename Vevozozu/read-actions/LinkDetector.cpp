@@ -8,15 +8,15 @@ namespace {
 // bare host name under a well-known top-level domain with an optional path.
 const unicode::Regex& linkPattern()
 {
-    static const unicode::Regex pattern = unicode::Regex::fromLiteral(
-        QStringLiteral("(?<![\\w@.])(?:"
-                       "([A-Za-z][A-Za-z0-9+.\\-]*)://[^\\s<>\"]+"
-                       "|((?i:mailto)):[^\\s<>\"]+"
-                       "|[\\w.+\\-]+@[\\w\\-]+(?:\\.[\\w\\-]+)+"
-                       "|(?i:www)\\.[\\w\\-]+(?:\\.[\\w\\-]+)+(?:[/?#][^\\s<>\"]*)?"
-                       "|[\\w\\-]+(?:\\.[\\w\\-]+)*\\.(?i:com|org|net|edu|gov|io|dev|app|gg|co|me|tv|ly|uk|de|fr|ca|au)"
-                       "(?![\\w\\-])(?:[/?#][^\\s<>\"]*)?"
-                       ")"));
+    static const unicode::Regex pattern = unicode::Regex::fromLiteral(QStringLiteral(
+        "(?<![\\w@.])(?:"
+        "([A-Za-z][A-Za-z0-9+.\\-]*)://[^\\s<>\"]+"
+        "|((?i:mailto)):[^\\s<>\"]+"
+        "|[\\w.+\\-]+@[\\w\\-]+(?:\\.[\\w\\-]+)+"
+        "|(?i:www)\\.[\\w\\-]+(?:\\.[\\w\\-]+)+(?:[/?#][^\\s<>\"]*)?"
+        "|[\\w\\-]+(?:\\.[\\w\\-]+)*\\.(?i:com|org|net|edu|gov|io|dev|app|gg|co|me|tv|ly|uk|de|fr|ca|au)"
+        "(?![\\w\\-])(?:[/?#][^\\s<>\"]*)?"
+        ")"));
     return pattern;
 }
 
@@ -31,7 +31,9 @@ qsizetype trimmedLength(QStringView link)
             --length;
             continue;
         }
-        const auto closes = [&](QChar open) { return link.left(length).count(open) < link.left(length).count(c); };
+        const auto closes = [&](QChar open) {
+            return link.left(length).count(open) < link.left(length).count(c);
+        };
         if ((c == u')' && closes(u'(')) || (c == u']' && closes(u'[')) || (c == u'}' && closes(u'{'))) {
             --length;
             continue;

@@ -51,7 +51,8 @@ void ReadActionTiming::recordAbandonedDiagnostics()
 
 void ReadActionTiming::adoptReadActionTiming(const std::optional<QUuid>& itemID,
                                              const std::optional<QUuid>& playbackAttemptID,
-                                             const std::optional<QDateTime>& startedAt, bool keepsOwnerForSameItem)
+                                             const std::optional<QDateTime>& startedAt,
+                                             bool keepsOwnerForSameItem)
 {
     ReadTiming& t = timing();
     if (t.awaitingReadActionTimingAttemptID == playbackAttemptID)
@@ -78,7 +79,8 @@ void ReadActionTiming::adoptReadActionTiming(const std::optional<QUuid>& itemID,
     t.currentPlaybackHandoffSeconds.reset();
     t.currentPlaybackFirstAudibleOutputLatencySeconds.reset();
     t.currentPlaybackFirstAudioScheduledLatencySeconds.reset();
-    t.readActionTimingOwner = ReadActionTimingOwner{QUuid::createUuid(), start, itemID, playbackAttemptID, false, false};
+    t.readActionTimingOwner =
+        ReadActionTimingOwner{QUuid::createUuid(), start, itemID, playbackAttemptID, false, false};
     bumpRevision();
 }
 
@@ -117,15 +119,16 @@ Task<void> ReadActionTiming::confirmFirstSound(QPointer<AppState> state, QUuid t
     if (!state)
         co_return;
     ReadTiming& t = state->readTiming();
-    if (!t.readActionTimingOwner || t.readActionTimingOwner->token != token || !t.latestFirstAudioScheduledLatencySeconds ||
-        t.latestFirstAudibleOutputLatencySeconds || state->playback().isPlaybackPaused())
+    if (!t.readActionTimingOwner || t.readActionTimingOwner->token != token ||
+        !t.latestFirstAudioScheduledLatencySeconds || t.latestFirstAudibleOutputLatencySeconds ||
+        state->playback().isPlaybackPaused())
         co_return;
     t.setFirstSoundConfirmationTimedOut(true);
     t.setFirstSoundDiagnosticsRevision(t.firstSoundDiagnosticsRevision() + 1);
     const PlayerProgress& progress = state->playerProgress();
     const QString backend = progress.activePlaybackBackendID ? *progress.activePlaybackBackendID
-                            : t.adaptivePlaybackSnapshot() ? t.adaptivePlaybackSnapshot()->backendID
-                                                           : state->voices().selectedBackendID();
+                            : t.adaptivePlaybackSnapshot()   ? t.adaptivePlaybackSnapshot()->backendID
+                                                             : state->voices().selectedBackendID();
     logInfo(logCategory("tts.diagnostics"),
             QStringLiteral("playback trace event=first_audible_unconfirmed backend=") + backend +
                 QStringLiteral(" afterSeconds=2.000"));
@@ -161,7 +164,8 @@ void ReadActionTiming::restartReadActionTimingFromPlay(const std::optional<QUuid
     t.currentPlaybackHandoffSeconds.reset();
     t.currentPlaybackFirstAudibleOutputLatencySeconds.reset();
     t.currentPlaybackFirstAudioScheduledLatencySeconds.reset();
-    t.readActionTimingOwner = ReadActionTimingOwner{QUuid::createUuid(), std::nullopt, itemID, std::nullopt, true, false};
+    t.readActionTimingOwner =
+        ReadActionTimingOwner{QUuid::createUuid(), std::nullopt, itemID, std::nullopt, true, false};
     bumpRevision();
 }
 
@@ -172,15 +176,17 @@ void ReadActionTiming::cancelUnstartedReadActionTiming(const std::optional<QUuid
         finishReadActionTiming();
 }
 
-ReadActionTimingOwnership ReadActionTiming::readActionTimingOwnership(const std::optional<QUuid>& playbackAttemptID,
-                                                                      bool sessionHasStarted) const
+ReadActionTimingOwnership
+ReadActionTiming::readActionTimingOwnership(const std::optional<QUuid>& playbackAttemptID,
+                                            bool sessionHasStarted) const
 {
     const auto& owner = timing().readActionTimingOwner;
     if (!owner)
         return ReadActionTimingOwnership::none;
     if (owner->playbackAttemptID == playbackAttemptID)
         return ReadActionTimingOwnership::owned;
-    return sessionHasStarted ? ReadActionTimingOwnership::otherStartedAttempt : ReadActionTimingOwnership::otherAttempt;
+    return sessionHasStarted ? ReadActionTimingOwnership::otherStartedAttempt
+                             : ReadActionTimingOwnership::otherAttempt;
 }
 
 bool ReadActionTiming::hasPendingReadActionTiming() const
@@ -198,7 +204,8 @@ bool ReadActionTiming::hasPendingReadActionTiming() const
 
 void ReadActionTiming::recordSessionStarting(const std::optional<QUuid>& itemID,
                                              const std::optional<QUuid>& playbackAttemptID,
-                                             const std::optional<QDateTime>& startedAt, bool keepsOwnerForSameItem)
+                                             const std::optional<QDateTime>& startedAt,
+                                             bool keepsOwnerForSameItem)
 {
     adoptReadActionTiming(itemID, playbackAttemptID, startedAt, keepsOwnerForSameItem);
     ReadTiming& t = timing();
@@ -213,7 +220,8 @@ void ReadActionTiming::recordSessionStarting(const std::optional<QUuid>& itemID,
         startReadActionTimingFromPlay();
 }
 
-void ReadActionTiming::recordChunkPlaying(const std::optional<QUuid>& playbackAttemptID, bool sessionHasStarted)
+void ReadActionTiming::recordChunkPlaying(const std::optional<QUuid>& playbackAttemptID,
+                                          bool sessionHasStarted)
 {
     ReadTiming& t = timing();
     if (readActionTimingOwnership(playbackAttemptID, sessionHasStarted) != ReadActionTimingOwnership::owned ||
@@ -231,8 +239,8 @@ void ReadActionTiming::recordChunkPlaying(const std::optional<QUuid>& playbackAt
     beginFirstAudibleConfirmation();
 }
 
-void ReadActionTiming::recordFirstAudibleOutput(const std::optional<QUuid>& playbackAttemptID, bool sessionHasStarted,
-                                                const QDateTime& detectedAt)
+void ReadActionTiming::recordFirstAudibleOutput(const std::optional<QUuid>& playbackAttemptID,
+                                                bool sessionHasStarted, const QDateTime& detectedAt)
 {
     ReadTiming& t = timing();
     if (readActionTimingOwnership(playbackAttemptID, sessionHasStarted) != ReadActionTimingOwnership::owned ||
@@ -261,7 +269,8 @@ void ReadActionTiming::recordAdaptiveDiagnostics(const ReadNowAdaptivePlaybackSn
     bumpRevision();
 }
 
-void ReadActionTiming::recordAttemptEnded(const std::optional<QUuid>& playbackAttemptID, bool sessionHasStarted)
+void ReadActionTiming::recordAttemptEnded(const std::optional<QUuid>& playbackAttemptID,
+                                          bool sessionHasStarted)
 {
     ReadTiming& t = timing();
     if (!sessionHasStarted && t.awaitingReadActionTimingAttemptID == playbackAttemptID)

@@ -26,8 +26,10 @@ public:
 
     void beginReadActionTiming() override;
     void cancelPendingReadActionTiming() override;
-    void adoptReadActionTiming(const std::optional<QUuid>& itemID, const std::optional<QUuid>& playbackAttemptID,
-                               const std::optional<QDateTime>& startedAt, bool keepsOwnerForSameItem) override;
+    void adoptReadActionTiming(const std::optional<QUuid>& itemID,
+                               const std::optional<QUuid>& playbackAttemptID,
+                               const std::optional<QDateTime>& startedAt,
+                               bool keepsOwnerForSameItem) override;
     void startReadActionTimingFromPlay() override;
     void beginFirstAudibleConfirmation() override;
     void finishReadActionTiming() override;
@@ -39,7 +41,8 @@ public:
     bool hasPendingReadActionTiming() const;
 
     // What the playback event handling records for an owned attempt.
-    void recordSessionStarting(const std::optional<QUuid>& itemID, const std::optional<QUuid>& playbackAttemptID,
+    void recordSessionStarting(const std::optional<QUuid>& itemID,
+                               const std::optional<QUuid>& playbackAttemptID,
                                const std::optional<QDateTime>& startedAt, bool keepsOwnerForSameItem);
     void recordChunkPlaying(const std::optional<QUuid>& playbackAttemptID, bool sessionHasStarted);
     void recordFirstAudibleOutput(const std::optional<QUuid>& playbackAttemptID, bool sessionHasStarted,

@@ -29,8 +29,8 @@ readSourceContext(const std::optional<ReaderHelperSourceApplication>& applicatio
 
 ReadActions::ReadActions(AppState& state, std::shared_ptr<ReadNowStarting> readStart)
     : m_state(&state), m_readStart(std::move(readStart)),
-      m_pipeline(state, VoiceSelection::selectedVoiceLanguageCode, accessibilityTrust(state)), m_timing(state),
-      m_tasks(state.executor())
+      m_pipeline(state, VoiceSelection::selectedVoiceLanguageCode, accessibilityTrust(state)),
+      m_timing(state), m_tasks(state.executor())
 {
 }
 

@@ -15,8 +15,9 @@ void installReadActions(AppStateEnvironment& environment)
 {
     AppStateServices& services = environment.services;
     auto windows = std::make_shared<X11DesktopWindows>();
-    services.selectionCaptureService = std::make_shared<SelectionCaptureService>(
-        std::make_shared<AtspiFocusedSelectionReader>(), std::make_shared<QtClipboardAccess>(), windows, windows);
+    services.selectionCaptureService =
+        std::make_shared<SelectionCaptureService>(std::make_shared<AtspiFocusedSelectionReader>(),
+                                                  std::make_shared<QtClipboardAccess>(), windows, windows);
     auto names = std::make_shared<DesktopEntryNames>();
     services.sourceApplicationResolver = std::make_shared<FrontmostApplicationResolver>(
         FrontmostApplicationResolver::frontmostSourceApplication(
@@ -25,7 +26,8 @@ void installReadActions(AppStateEnvironment& environment)
     if (!services.speechTextNormalizer)
         services.speechTextNormalizer = std::make_shared<SpeechTextNormalizer>();
     // The engine keeps a normaliser of its own, built the same way.
-    services.readerHelperEngine = std::make_shared<ReaderHelperEngine>(std::make_shared<SpeechTextNormalizer>());
+    services.readerHelperEngine =
+        std::make_shared<ReaderHelperEngine>(std::make_shared<SpeechTextNormalizer>());
     if (const auto& store = environment.preferences.standard)
         environment.readerHelperConfiguration = loadReaderHelperConfiguration(*store);
     else

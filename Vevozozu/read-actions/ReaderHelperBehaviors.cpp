@@ -8,8 +8,13 @@ ReaderHelperBehaviorDefinition definition(const QString& id, const char* title, 
                                           bool supportsURLReplacementText = false,
                                           ReaderHelperBehaviorSettings defaults = {})
 {
-    return {id, QString::fromUtf8(title), QString::fromUtf8(detail), ReaderHelperBehaviorDefinition::Kind::textTransform,
-            {discordVesktopProfileID}, supportsURLReplacementText, std::move(defaults)};
+    return {id,
+            QString::fromUtf8(title),
+            QString::fromUtf8(detail),
+            ReaderHelperBehaviorDefinition::Kind::textTransform,
+            {discordVesktopProfileID},
+            supportsURLReplacementText,
+            std::move(defaults)};
 }
 
 } // namespace
@@ -17,15 +22,18 @@ ReaderHelperBehaviorDefinition definition(const QString& id, const char* title, 
 const QList<ReaderHelperBehaviorDefinition>& readerHelperBehaviorCatalog()
 {
     static const QList<ReaderHelperBehaviorDefinition> catalog{
-        definition(ReaderHelperBehaviorID::speakerNameAsSays, "Read speaker name as \"says\" with no timestamp",
-                   "For Discord-style author header lines, keep the first visible name token and rewrite the line "
-                   "as \"Name says:\" when the line ends in a timestamp."),
-        definition(ReaderHelperBehaviorID::stripEmojis, "Strip emojis and images",
-                   "Remove emoji characters and replace common Discord-style image or attachment placeholders with "
-                   "\"posted image.\" before queueing and playback."),
-        definition(ReaderHelperBehaviorID::mentionReplacer, "@name replacer",
-                   "Replace Discord or Vesktop @mentions such as \"@alex\" with \"mentioned alex.\" before queueing "
-                   "and playback."),
+        definition(
+            ReaderHelperBehaviorID::speakerNameAsSays, "Read speaker name as \"says\" with no timestamp",
+            "For Discord-style author header lines, keep the first visible name token and rewrite the line "
+            "as \"Name says:\" when the line ends in a timestamp."),
+        definition(
+            ReaderHelperBehaviorID::stripEmojis, "Strip emojis and images",
+            "Remove emoji characters and replace common Discord-style image or attachment placeholders with "
+            "\"posted image.\" before queueing and playback."),
+        definition(
+            ReaderHelperBehaviorID::mentionReplacer, "@name replacer",
+            "Replace Discord or Vesktop @mentions such as \"@alex\" with \"mentioned alex.\" before queueing "
+            "and playback."),
         definition(ReaderHelperBehaviorID::missingPunctuation, "Add discord missing speaker punctuation",
                    "When Discord or Vesktop message body lines are separated by preserved line breaks, add a "
                    "trailing period only where terminal punctuation is missing."),
@@ -61,7 +69,8 @@ QString assignmentIdentity(const ReaderHelperBehaviorAssignment& assignment)
     return assignment.profileID + QStringLiteral("::") + assignment.behaviorID;
 }
 
-QList<ReaderHelperBehaviorRow> readerHelperBehaviorRows(const QList<ReaderHelperBehaviorAssignment>& assignments)
+QList<ReaderHelperBehaviorRow>
+readerHelperBehaviorRows(const QList<ReaderHelperBehaviorAssignment>& assignments)
 {
     QList<ReaderHelperBehaviorRow> rows;
     for (const auto& definition : readerHelperBehaviorCatalog()) {

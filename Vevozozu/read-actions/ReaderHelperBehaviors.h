@@ -28,6 +28,7 @@ const QList<ReaderHelperBehaviorAssignment>& defaultReaderHelperAssignments();
 // profileID + "::" + behaviorID.
 QString assignmentIdentity(const ReaderHelperBehaviorAssignment& assignment);
 // The settings rows: each catalogue behaviour with the first built-in-profile assignment for it.
-QList<ReaderHelperBehaviorRow> readerHelperBehaviorRows(const QList<ReaderHelperBehaviorAssignment>& assignments);
+QList<ReaderHelperBehaviorRow>
+readerHelperBehaviorRows(const QList<ReaderHelperBehaviorAssignment>& assignments);
 
 } // namespace vz

@@ -121,7 +121,8 @@ ordered_json encodeProfile(const ReaderHelperProgramProfile& profile)
     for (const auto& app : profile.matchedApps)
         o["matchedApps"].push_back(encodeApplication(app));
     o["isBuiltIn"] = profile.isBuiltIn;
-    o["matchScope"] = profile.matchScope == ReaderHelperProgramProfileScope::matchedApps ? "matchedApps" : "allPrograms";
+    o["matchScope"] =
+        profile.matchScope == ReaderHelperProgramProfileScope::matchedApps ? "matchedApps" : "allPrograms";
     return o;
 }
 
@@ -131,7 +132,8 @@ ordered_json encodeAssignment(const ReaderHelperBehaviorAssignment& assignment)
     o["profileID"] = assignment.profileID.toStdString();
     o["behaviorID"] = assignment.behaviorID.toStdString();
     o["isEnabled"] = assignment.isEnabled;
-    o["provenance"] = assignment.provenance == ReaderHelperBehaviorAssignment::Provenance::owner ? "owner" : "linked";
+    o["provenance"] =
+        assignment.provenance == ReaderHelperBehaviorAssignment::Provenance::owner ? "owner" : "linked";
     ordered_json settings = ordered_json::object();
     if (assignment.settings.urlReplacementText)
         settings["urlReplacementText"] = assignment.settings.urlReplacementText->toStdString();
@@ -166,8 +168,9 @@ ReaderHelperConfiguration defaultReaderHelperConfiguration()
     return {builtInReaderHelperProfiles(), defaultReaderHelperAssignments(), {}, true};
 }
 
-ReaderHelperConfiguration normalizedReaderHelperConfiguration(const QList<ReaderHelperBehaviorAssignment>& assignments,
-                                                              bool discordVesktopEnabled)
+ReaderHelperConfiguration
+normalizedReaderHelperConfiguration(const QList<ReaderHelperBehaviorAssignment>& assignments,
+                                    bool discordVesktopEnabled)
 {
     QList<ReaderHelperBehaviorAssignment> result;
     result.reserve(5);
@@ -239,15 +242,17 @@ ReaderHelperConfiguration loadReaderHelperConfiguration(const PreferenceStore& s
     return normalizedReaderHelperConfiguration(decoded->assignments, decoded->discordVesktopEnabled);
 }
 
-void saveReaderHelperConfiguration(const QList<ReaderHelperBehaviorAssignment>& assignments, bool discordVesktopEnabled,
-                                   PreferenceStore& store)
+void saveReaderHelperConfiguration(const QList<ReaderHelperBehaviorAssignment>& assignments,
+                                   bool discordVesktopEnabled, PreferenceStore& store)
 {
     store.setData(readerHelperConfigurationKey,
-                  encodeReaderHelperConfiguration(normalizedReaderHelperConfiguration(assignments, discordVesktopEnabled)));
+                  encodeReaderHelperConfiguration(
+                      normalizedReaderHelperConfiguration(assignments, discordVesktopEnabled)));
 }
 
-QList<ReaderHelperProgramProfile> matchedReaderHelperProfiles(const std::optional<ReaderHelperSourceApplication>& source,
-                                                              const QList<ReaderHelperProgramProfile>& profiles)
+QList<ReaderHelperProgramProfile>
+matchedReaderHelperProfiles(const std::optional<ReaderHelperSourceApplication>& source,
+                            const QList<ReaderHelperProgramProfile>& profiles)
 {
     QList<ReaderHelperProgramProfile> matched;
     if (!source)
@@ -264,14 +269,16 @@ QList<ReaderHelperProgramProfile> matchedReaderHelperProfiles(const std::optiona
     return matched;
 }
 
-QList<ReaderHelperBehaviorAssignment> effectiveReaderHelperAssignments(
-    const QString& behaviorID, const QList<ReaderHelperProgramProfile>& matchedProfiles,
-    const QList<ReaderHelperBehaviorAssignment>& assignments)
+QList<ReaderHelperBehaviorAssignment>
+effectiveReaderHelperAssignments(const QString& behaviorID,
+                                 const QList<ReaderHelperProgramProfile>& matchedProfiles,
+                                 const QList<ReaderHelperBehaviorAssignment>& assignments)
 {
     QList<ReaderHelperBehaviorAssignment> effective;
     for (const auto& profile : matchedProfiles) {
         for (const auto& assignment : assignments) {
-            if (assignment.profileID == profile.id && assignment.behaviorID == behaviorID && assignment.isEnabled) {
+            if (assignment.profileID == profile.id && assignment.behaviorID == behaviorID &&
+                assignment.isEnabled) {
                 effective.push_back(assignment);
                 break;
             }

@@ -27,22 +27,25 @@ struct Patterns {
 const Patterns& patterns()
 {
     static const Patterns p = [] {
-        const QString stamp = QStringLiteral(
-            "\\d{1,2}:\\d{2}\\s?(?:AM|PM)(?:\\s+on\\s+.+)?|(?:Today|Yesterday)\\s+at\\s+\\d{1,2}:\\d{2}\\s?(?:AM|PM)"
-            "|\\d{1,2}/\\d{1,2}/\\d{2,4},\\s*\\d{1,2}:\\d{2}\\s?(?:AM|PM)");
+        const QString stamp = QStringLiteral("\\d{1,2}:\\d{2}\\s?(?:AM|PM)(?:\\s+on\\s+.+)?|(?:Today|"
+                                             "Yesterday)\\s+at\\s+\\d{1,2}:\\d{2}\\s?(?:AM|PM)"
+                                             "|\\d{1,2}/\\d{1,2}/\\d{2,4},\\s*\\d{1,2}:\\d{2}\\s?(?:AM|PM)");
         const QString separator = QStringLiteral("\\s+[\u2014-]\\s+|\\s*,\\s+");
         Patterns out;
         out.speakerHeader = Regex::compile(QStringLiteral("^(.+?)(?:%1)(?:%2)\\s*$").arg(separator, stamp),
                                            Regex::CaseInsensitive);
         out.speakerHeaderWithMessage = Regex::compile(
             QStringLiteral("^(.+?)(?:(?:%1)?(?:%2))(.*)$").arg(separator, stamp), Regex::CaseInsensitive);
-        out.leadingDateStamp = Regex::compile(
-            QStringLiteral("^(?:[A-Za-z]+,\\s+)?[A-Za-z]+\\s+\\d{1,2},\\s+\\d{4}\\s+at\\s+\\d{1,2}:\\d{2}(?:\\s?(?:AM|PM))?\\s*"),
-            Regex::CaseInsensitive);
+        out.leadingDateStamp =
+            Regex::compile(QStringLiteral("^(?:[A-Za-z]+,\\s+)?[A-Za-z]+\\s+\\d{1,2},\\s+\\d{4}\\s+at\\s+\\d{"
+                                          "1,2}:\\d{2}(?:\\s?(?:AM|PM))?\\s*"),
+                           Regex::CaseInsensitive);
         out.customEmojiToken = Regex::compile(QStringLiteral("<a?:[^>]+>"));
-        out.imageWord = Regex::compile(QStringLiteral(
-            "(?i)(?<!\\w)(?:image|images|photo|photos|picture|pictures|gif|gifs|sticker|stickers|attachment|attachments)(?!\\w)"));
-        out.mention = Regex::compile(QStringLiteral("(?<![\\p{L}\\p{N}_])@([\\p{L}\\p{N}][\\p{L}\\p{N}._-]*)"));
+        out.imageWord =
+            Regex::compile(QStringLiteral("(?i)(?<!\\w)(?:image|images|photo|photos|picture|pictures|gif|"
+                                          "gifs|sticker|stickers|attachment|attachments)(?!\\w)"));
+        out.mention =
+            Regex::compile(QStringLiteral("(?<![\\p{L}\\p{N}_])@([\\p{L}\\p{N}][\\p{L}\\p{N}._-]*)"));
         return out;
     }();
     return p;
@@ -112,8 +115,9 @@ bool mayHoldTimeStamp(const QString& line)
 
 bool mayNameAnImage(const QString& line)
 {
-    static const QString words[] = {QStringLiteral("image"), QStringLiteral("photo"), QStringLiteral("picture"),
-                                    QStringLiteral("gif"), QStringLiteral("sticker"), QStringLiteral("attachment")};
+    static const QString words[] = {QStringLiteral("image"),   QStringLiteral("photo"),
+                                    QStringLiteral("picture"), QStringLiteral("gif"),
+                                    QStringLiteral("sticker"), QStringLiteral("attachment")};
     for (const QString& word : words)
         if (line.contains(word, Qt::CaseInsensitive))
             return true;
@@ -149,7 +153,8 @@ bool endsInTerminalMark(const QString& text)
         return false;
     unicode::Range last{text.size() - 1, 1};
     // An ASCII character after an ASCII character (or alone) is a character of its own.
-    const bool asciiEnd = text.back().unicode() < 0x80 && (text.size() == 1 || text[text.size() - 2].unicode() < 0x80);
+    const bool asciiEnd =
+        text.back().unicode() < 0x80 && (text.size() == 1 || text[text.size() - 2].unicode() < 0x80);
     if (!asciiEnd)
         last = unicode::graphemeClusters(text).back();
     const QStringView character = QStringView(text).mid(last.location, last.length);
@@ -245,7 +250,8 @@ QString ReaderHelperEngine::rewriteMentions(const QString& text)
     if (!p.mention)
         return text;
     return p.mention->replace(text, [&](const unicode::RegexMatch& m) {
-        return m.hasGroup(1) ? QStringLiteral("mentioned ") + m.captured(text, 1) + u'.' : m.captured(text, 0);
+        return m.hasGroup(1) ? QStringLiteral("mentioned ") + m.captured(text, 1) + u'.'
+                             : m.captured(text, 0);
     });
 }
 
@@ -254,7 +260,8 @@ QString ReaderHelperEngine::repairMissingPunctuation(const QString& line)
     const QString trimmed = trimmedWhitespace(line);
     if (trimmed.isEmpty() || trimmed.endsWith(u':') || endsInTerminalMark(trimmed))
         return line;
-    if (const auto& header = patterns().speakerHeader; header && mayHoldTimeStamp(trimmed) && header->contains(trimmed))
+    if (const auto& header = patterns().speakerHeader;
+        header && mayHoldTimeStamp(trimmed) && header->contains(trimmed))
         return line;
     qsizetype end = line.size();
     while (end > 0 && unicode::isWhitespace(line[end - 1].unicode()))
@@ -304,7 +311,8 @@ ReaderHelperProcessingResult ReaderHelperEngine::process(
             else if (behavior.id == ReaderHelperBehaviorID::missingPunctuation)
                 next = eachLine(current, repairMissingPunctuation);
             else if (behavior.id == ReaderHelperBehaviorID::removeURL) {
-                const QString label = trimmedWhitespace(effective.front().settings.urlReplacementText.value_or(QString()));
+                const QString label =
+                    trimmedWhitespace(effective.front().settings.urlReplacementText.value_or(QString()));
                 next = replaceURLs(current, label.isEmpty() ? defaultURLReplacementText : label);
             }
             if (next != current) {

@@ -15,11 +15,10 @@ class ReaderHelperEngine {
 public:
     explicit ReaderHelperEngine(std::shared_ptr<SpeechTextNormalizer> normalizer);
 
-    ReaderHelperProcessingResult process(const QString& text,
-                                         const std::optional<ReaderHelperSourceApplication>& sourceApplication,
-                                         const QList<ReaderHelperBehaviorAssignment>& assignments,
-                                         bool discordVesktopEnabled, bool speechTextNormalizationEnabled,
-                                         const std::optional<QString>& languageCode) const;
+    ReaderHelperProcessingResult
+    process(const QString& text, const std::optional<ReaderHelperSourceApplication>& sourceApplication,
+            const QList<ReaderHelperBehaviorAssignment>& assignments, bool discordVesktopEnabled,
+            bool speechTextNormalizationEnabled, const std::optional<QString>& languageCode) const;
 
     // The rules, one text in and one out; the line rules work on one line.
     static QString rewriteSpeakerHeader(const QString& line);

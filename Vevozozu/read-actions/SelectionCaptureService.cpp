@@ -28,13 +28,15 @@ QString orUnknown(const std::optional<QString>& value)
 
 QString modeName(bool menuBarAfterSourceRestore)
 {
-    return menuBarAfterSourceRestore ? QStringLiteral("menuBarAfterSourceRestore") : QStringLiteral("standard");
+    return menuBarAfterSourceRestore ? QStringLiteral("menuBarAfterSourceRestore")
+                                     : QStringLiteral("standard");
 }
 
 QString decisionName(SelectionCaptureClipboardFallbackDecision decision)
 {
-    return decision == SelectionCaptureClipboardFallbackDecision::attemptFallback ? QStringLiteral("attemptFallback")
-                                                                                  : QStringLiteral("skipFallback");
+    return decision == SelectionCaptureClipboardFallbackDecision::attemptFallback
+               ? QStringLiteral("attemptFallback")
+               : QStringLiteral("skipFallback");
 }
 
 void logRepresentation(const QString& route, const QString& text)
@@ -61,27 +63,50 @@ SelectionCaptureService::SelectionCaptureService(std::shared_ptr<FocusedSelectio
                                                  std::shared_ptr<ClipboardAccessing> clipboard,
                                                  std::shared_ptr<ActiveWindowReading> windows,
                                                  std::shared_ptr<CopyKeystrokePosting> keystrokes)
-    : m_accessibility(std::move(accessibility)),
-      m_clipboard(std::move(clipboard)),
-      m_windows(std::move(windows)),
-      m_keystrokes(std::move(keystrokes))
+    : m_accessibility(std::move(accessibility)), m_clipboard(std::move(clipboard)),
+      m_windows(std::move(windows)), m_keystrokes(std::move(keystrokes))
 {
 }
 
 bool SelectionCaptureService::isTerminalWindowClass(const QString& windowClass)
 {
     static const QSet<QString> terminals{
-        QStringLiteral("gnome-terminal"), QStringLiteral("gnome-terminal-server"), QStringLiteral("org.gnome.terminal"),
-        QStringLiteral("org.gnome.console"), QStringLiteral("kgx"), QStringLiteral("konsole"),
-        QStringLiteral("org.kde.konsole"), QStringLiteral("xterm"), QStringLiteral("uxterm"), QStringLiteral("urxvt"),
-        QStringLiteral("rxvt"), QStringLiteral("kitty"), QStringLiteral("alacritty"), QStringLiteral("terminator"),
-        QStringLiteral("tilix"), QStringLiteral("com.gexperts.tilix"), QStringLiteral("xfce4-terminal"),
-        QStringLiteral("mate-terminal"), QStringLiteral("lxterminal"), QStringLiteral("qterminal"),
-        QStringLiteral("terminology"), QStringLiteral("guake"), QStringLiteral("tilda"), QStringLiteral("yakuake"),
-        QStringLiteral("foot"), QStringLiteral("wezterm"), QStringLiteral("org.wezfurlong.wezterm"),
-        QStringLiteral("st"), QStringLiteral("st-256color"), QStringLiteral("ghostty"),
-        QStringLiteral("com.mitchellh.ghostty"), QStringLiteral("cool-retro-term"), QStringLiteral("sakura"),
-        QStringLiteral("deepin-terminal"), QStringLiteral("blackbox"), QStringLiteral("com.raggesilver.blackbox"),
+        QStringLiteral("gnome-terminal"),
+        QStringLiteral("gnome-terminal-server"),
+        QStringLiteral("org.gnome.terminal"),
+        QStringLiteral("org.gnome.console"),
+        QStringLiteral("kgx"),
+        QStringLiteral("konsole"),
+        QStringLiteral("org.kde.konsole"),
+        QStringLiteral("xterm"),
+        QStringLiteral("uxterm"),
+        QStringLiteral("urxvt"),
+        QStringLiteral("rxvt"),
+        QStringLiteral("kitty"),
+        QStringLiteral("alacritty"),
+        QStringLiteral("terminator"),
+        QStringLiteral("tilix"),
+        QStringLiteral("com.gexperts.tilix"),
+        QStringLiteral("xfce4-terminal"),
+        QStringLiteral("mate-terminal"),
+        QStringLiteral("lxterminal"),
+        QStringLiteral("qterminal"),
+        QStringLiteral("terminology"),
+        QStringLiteral("guake"),
+        QStringLiteral("tilda"),
+        QStringLiteral("yakuake"),
+        QStringLiteral("foot"),
+        QStringLiteral("wezterm"),
+        QStringLiteral("org.wezfurlong.wezterm"),
+        QStringLiteral("st"),
+        QStringLiteral("st-256color"),
+        QStringLiteral("ghostty"),
+        QStringLiteral("com.mitchellh.ghostty"),
+        QStringLiteral("cool-retro-term"),
+        QStringLiteral("sakura"),
+        QStringLiteral("deepin-terminal"),
+        QStringLiteral("blackbox"),
+        QStringLiteral("com.raggesilver.blackbox"),
     };
     return terminals.contains(windowClass.trimmed().toLower());
 }
@@ -105,13 +130,14 @@ SelectionCaptureService::fallbackDecision(const SelectionCaptureFailureFacts& fa
     if (!facts.menuBarAfterSourceRestore)
         return D::skipFallback;
     // A web page: AT-SPI's "document web", the desktop name of a web area, or a description that says so.
-    const bool webArea = (facts.role && (role == QLatin1String("axwebarea") || role == QLatin1String("document web"))) ||
-                         (facts.roleDescription && description.contains(QLatin1String("web")));
+    const bool webArea =
+        (facts.role && (role == QLatin1String("axwebarea") || role == QLatin1String("document web"))) ||
+        (facts.roleDescription && description.contains(QLatin1String("web")));
     return webArea ? D::attemptFallback : D::skipFallback;
 }
 
-Result<QString, SelectionCaptureError> SelectionCaptureService::captureSelectedText(bool allowClipboardFallback,
-                                                                                    bool menuBarAfterSourceRestore)
+Result<QString, SelectionCaptureError>
+SelectionCaptureService::captureSelectedText(bool allowClipboardFallback, bool menuBarAfterSourceRestore)
 {
     using Outcome = FocusedSelectionRead::Outcome;
     if (m_capturing)
@@ -156,12 +182,19 @@ Result<QString, SelectionCaptureError> SelectionCaptureService::captureSelectedT
                                                       {"rangeLength", rangeLength}});
         return fail(error);
     }
-    const auto decision = fallbackDecision({error, role, description, range, menuBarAfterSourceRestore, windowClass(window)});
+    const auto decision =
+        fallbackDecision({error, role, description, range, menuBarAfterSourceRestore, windowClass(window)});
     logInfo(log(), QStringLiteral("capture"),
-            {{"result", "accessibility-failed"}, {"error", error.logName()}, {"mode", mode}, {"role", orUnknown(role)},
-             {"roleDescription", orUnknown(description)}, {"rangeLength", rangeLength}, {"fallback", decisionName(decision)}});
+            {{"result", "accessibility-failed"},
+             {"error", error.logName()},
+             {"mode", mode},
+             {"role", orUnknown(role)},
+             {"roleDescription", orUnknown(description)},
+             {"rangeLength", rangeLength},
+             {"fallback", decisionName(decision)}});
     if (decision == SelectionCaptureClipboardFallbackDecision::skipFallback) {
-        logPhase("clipboard-fallback-skipped", {{"error", error.logName()}, {"mode", mode}, {"role", orUnknown(role)}});
+        logPhase("clipboard-fallback-skipped",
+                 {{"error", error.logName()}, {"mode", mode}, {"role", orUnknown(role)}});
         return fail(error);
     }
     logPhase("clipboard-fallback-attempt", {{"mode", mode}, {"role", orUnknown(role)}});
@@ -169,7 +202,8 @@ Result<QString, SelectionCaptureError> SelectionCaptureService::captureSelectedT
     // The primary selection holds what was last selected, without touching the clipboard.
     if (const auto primary = m_clipboard->primarySelectionText()) {
         if (const QString trimmed = primary->trimmed(); !trimmed.isEmpty()) {
-            logInfo(log(), QStringLiteral("capture"), {{"result", "primary-selection"}, {"mode", mode}, {"role", orUnknown(role)}});
+            logInfo(log(), QStringLiteral("capture"),
+                    {{"result", "primary-selection"}, {"mode", mode}, {"role", orUnknown(role)}});
             logRepresentation(QStringLiteral("primary-selection"), trimmed);
             return trimmed;
         }
@@ -177,11 +211,14 @@ Result<QString, SelectionCaptureError> SelectionCaptureService::captureSelectedT
     auto copied = captureByCopyCommand(window);
     if (!copied) {
         logError(log(), QStringLiteral("capture"),
-                 {{"result", "clipboard-fallback-failed"}, {"error", copied.error().logName()}, {"mode", mode},
+                 {{"result", "clipboard-fallback-failed"},
+                  {"error", copied.error().logName()},
+                  {"mode", mode},
                   {"role", orUnknown(role)}});
         return copied;
     }
-    logInfo(log(), QStringLiteral("capture"), {{"result", "clipboard-fallback"}, {"mode", mode}, {"role", orUnknown(role)}});
+    logInfo(log(), QStringLiteral("capture"),
+            {{"result", "clipboard-fallback"}, {"mode", mode}, {"role", orUnknown(role)}});
     logRepresentation(QStringLiteral("clipboard-fallback"), copied.value());
     return copied;
 }
@@ -191,7 +228,8 @@ SelectionCaptureService::captureByCopyCommand(const std::optional<ActiveWindowFa
 {
     const PasteboardSnapshot saved = snapshotGeneralPasteboard();
     const qint64 changeCount = m_clipboard->changeCount();
-    const bool terminal = window && (isTerminalWindowClass(window->className) || isTerminalWindowClass(window->classInstance));
+    const bool terminal =
+        window && (isTerminalWindowClass(window->className) || isTerminalWindowClass(window->classInstance));
     if (!m_keystrokes || !m_keystrokes->postCopyKeystroke(terminal)) {
         restoreGeneralPasteboard(saved);
         return fail(SelectionCaptureError::of(Kind::clipboardFallbackUnavailable));
@@ -220,7 +258,8 @@ PasteboardSnapshot SelectionCaptureService::snapshotGeneralPasteboard()
     PasteboardSnapshot snapshot = m_clipboard->snapshot();
     if (!snapshot.omittedFormats.isEmpty())
         logWarning(log(), QStringLiteral("clipboard snapshot"),
-                   {{"omittedFormats", snapshot.omittedFormats.join(u',')}, {"reason", "above the size bound, not restored"}});
+                   {{"omittedFormats", snapshot.omittedFormats.join(u',')},
+                    {"reason", "above the size bound, not restored"}});
     return snapshot;
 }
 

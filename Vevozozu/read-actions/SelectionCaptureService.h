@@ -40,12 +40,14 @@ public:
     void restoreGeneralPasteboard(const PasteboardSnapshot& snapshot) override;
     Result<QString, QString> readClipboardText() override;
 
-    static SelectionCaptureClipboardFallbackDecision fallbackDecision(const SelectionCaptureFailureFacts& facts);
+    static SelectionCaptureClipboardFallbackDecision
+    fallbackDecision(const SelectionCaptureFailureFacts& facts);
     // Terminal emulators by window class: Ctrl+C there interrupts the running program.
     static bool isTerminalWindowClass(const QString& windowClass);
 
 private:
-    Result<QString, SelectionCaptureError> captureByCopyCommand(const std::optional<ActiveWindowFacts>& window);
+    Result<QString, SelectionCaptureError>
+    captureByCopyCommand(const std::optional<ActiveWindowFacts>& window);
 
     std::shared_ptr<FocusedSelectionReading> m_accessibility;
     std::shared_ptr<ClipboardAccessing> m_clipboard;

@@ -16,14 +16,17 @@ constexpr double restartToleranceSeconds = 0.25;
 
 } // namespace
 
-SentenceStepping::SentenceStepping(AppState& state, SentenceStepHost& host) : m_state(&state), m_host(&host) {}
+SentenceStepping::SentenceStepping(AppState& state, SentenceStepHost& host) : m_state(&state), m_host(&host)
+{
+}
 
 QList<SentenceStopChunk> SentenceStepping::stopChunks(const QueueItem& item)
 {
     QList<SentenceStopChunk> chunks;
     chunks.reserve(item.playbackChunks.size());
     for (const auto& chunk : item.playbackChunks)
-        chunks.push_back({chunk.text, chunk.estimatedDurationSeconds, chunk.actualDurationSeconds, chunk.retainedWordTiming});
+        chunks.push_back({chunk.text, chunk.estimatedDurationSeconds, chunk.actualDurationSeconds,
+                          chunk.retainedWordTiming});
     return chunks;
 }
 
@@ -57,7 +60,8 @@ const ReadNowSentenceStops& SentenceStepping::stops(const QueueItem& item) const
     return m_state->timeline().readNowSentenceStopsCache.stops(item.id, stopChunks(item));
 }
 
-std::optional<PendingSentenceStepTarget> SentenceStepping::pendingSentenceStepTarget(const QUuid& itemID) const
+std::optional<PendingSentenceStepTarget>
+SentenceStepping::pendingSentenceStepTarget(const QUuid& itemID) const
 {
     const Timeline& timeline = m_state->timeline();
     const auto& target = timeline.pendingSentenceStepTarget;
@@ -69,20 +73,23 @@ std::optional<PendingSentenceStepTarget> SentenceStepping::pendingSentenceStepTa
     return std::nullopt;
 }
 
-std::optional<SentenceStepping::Origin> SentenceStepping::sentenceStepOrigin(const QueueItem& item,
-                                                                             const ReadNowSentenceStops& itemStops) const
+std::optional<SentenceStepping::Origin>
+SentenceStepping::sentenceStepOrigin(const QueueItem& item, const ReadNowSentenceStops& itemStops) const
 {
     if (item.playbackChunks.isEmpty())
         return std::nullopt;
     const auto chunks = stopChunks(item);
     if (hasActiveTimelinePlayback()) {
         if (const auto target = pendingSentenceStepTarget(item.id))
-            return Origin{{target->location.originalChunkIndex, target->location.sourceUTF16Index.value_or(0)},
-                          target->elapsedSeconds};
+            return Origin{
+                {target->location.originalChunkIndex, target->location.sourceUTF16Index.value_or(0)},
+                target->elapsedSeconds};
         const qint64 c = m_host->currentPlaybackChunkIndex(item).value_or(0);
-        const double elapsed =
-            m_state->timeline().currentPlaybackBaseOffsetSeconds + PlayerClock::overlayClockElapsedSeconds(*m_state);
-        const double intoChunk = elapsed - playbackDurationSeconds(std::min<qint64>(std::max<qint64>(c, 0), chunks.size()), chunks);
+        const double elapsed = m_state->timeline().currentPlaybackBaseOffsetSeconds +
+                               PlayerClock::overlayClockElapsedSeconds(*m_state);
+        const double intoChunk =
+            elapsed -
+            playbackDurationSeconds(std::min<qint64>(std::max<qint64>(c, 0), chunks.size()), chunks);
         return Origin{utf16Offset(c, chunks, itemStops, intoChunk), elapsed};
     }
     const auto& cursor = m_state->playlist().currentPlaylistLocation();
@@ -94,7 +101,8 @@ std::optional<SentenceStepping::Origin> SentenceStepping::sentenceStepOrigin(con
     return Origin{{0, 0}, 0};
 }
 
-std::optional<SentenceStepping::Location> SentenceStepping::sentenceStepTarget(const QueueItem& item, qint64 count) const
+std::optional<SentenceStepping::Location> SentenceStepping::sentenceStepTarget(const QueueItem& item,
+                                                                               qint64 count) const
 {
     if (count == 0 || item.playbackChunks.isEmpty())
         return std::nullopt;
@@ -125,8 +133,9 @@ std::optional<SentenceStepping::Location> SentenceStepping::sentenceStepTarget(c
             if (index < 0)
                 break;
             const double startOfSentence = elapsedSeconds(chunks, itemStops.stops[index]);
-            const qsizetype candidate =
-                time - startOfSentence < previousSentenceThresholdSeconds ? std::max<qsizetype>(index - 1, 0) : index;
+            const qsizetype candidate = time - startOfSentence < previousSentenceThresholdSeconds
+                                            ? std::max<qsizetype>(index - 1, 0)
+                                            : index;
             target = itemStops.stops[candidate];
             if (*target == current && time - elapsedSeconds(chunks, *target) <= restartToleranceSeconds)
                 break;
@@ -168,14 +177,15 @@ void SentenceStepping::stepSentence(qint64 count)
 
     Timeline& timeline = m_state->timeline();
     if (hasActiveTimelinePlayback()) {
-        const ReadNowPlaybackLocation seek{item->id, chunkID, u > 0 ? std::optional<qint64>(u) : std::nullopt};
+        const ReadNowPlaybackLocation seek{item->id, chunkID,
+                                           u > 0 ? std::optional<qint64>(u) : std::nullopt};
         const auto before = timeline.activeTimelineSeekHandoffID;
         m_host->seekTimeline(seek, m_state->playback().isPlaybackPaused());
         const auto handoff = timeline.activeTimelineSeekHandoffID;
         if (!handoff || handoff == before)
             return;
-        timeline.pendingSentenceStepTarget =
-            PendingSentenceStepTarget{item->id, ReadNowPlaybackLocation{item->id, target->chunkIndex, u}, w, *handoff, false};
+        timeline.pendingSentenceStepTarget = PendingSentenceStepTarget{
+            item->id, ReadNowPlaybackLocation{item->id, target->chunkIndex, u}, w, *handoff, false};
         timeline.currentPlaybackBaseOffsetSeconds = w;
     } else {
         const ReadNowPlaybackLocation idle{item->id, chunkID, u};

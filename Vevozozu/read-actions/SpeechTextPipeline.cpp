@@ -17,8 +17,8 @@ void logPhase(const char* phase, const QString& text)
     if (!logCategory("speech-text-pipeline").isInfoEnabled())
         return;
     logInfo(logCategory("speech-text-pipeline"), QStringLiteral("speech_text representation phase=") +
-                                                    QLatin1String(phase) + u' ' +
-                                                    TextRepresentationDiagnostics(text).logDescription());
+                                                     QLatin1String(phase) + u' ' +
+                                                     TextRepresentationDiagnostics(text).logDescription());
 }
 
 void markInProgress(ReaderHelper& helper)
@@ -29,7 +29,8 @@ void markInProgress(ReaderHelper& helper)
 
 } // namespace
 
-SpeechTextPipeline::SpeechTextPipeline(AppState& state, LanguageCodeProvider languageCode, TrustCheck isTrusted)
+SpeechTextPipeline::SpeechTextPipeline(AppState& state, LanguageCodeProvider languageCode,
+                                       TrustCheck isTrusted)
     : m_state(&state), m_languageCode(std::move(languageCode)), m_isTrusted(std::move(isTrusted))
 {
     if (!m_isTrusted)
@@ -57,7 +58,9 @@ const ReaderHelperEngine& SpeechTextPipeline::engine()
 ReaderHelperConfiguration SpeechTextPipeline::currentReaderHelperConfiguration() const
 {
     const ReaderHelper& helper = m_state->readerHelper();
-    return {helper.readerHelperProfiles(), helper.readerHelperAssignments(), {},
+    return {helper.readerHelperProfiles(),
+            helper.readerHelperAssignments(),
+            {},
             helper.readerHelperDiscordVesktopEnabled()};
 }
 
@@ -71,8 +74,9 @@ SpeechTextPipeline::prepareReaderHelperSpeechText(const QString& capturedText,
     logPhase("captured", capturedText);
     logPhase("engine-safe", engineSafe);
     const ReaderHelperConfiguration configuration = currentReaderHelperConfiguration();
-    auto result = engine().process(engineSafe, source, configuration.assignments, configuration.discordVesktopEnabled,
-                                   m_state->speech().speechTextNormalizationEnabled(), m_languageCode(*m_state));
+    auto result =
+        engine().process(engineSafe, source, configuration.assignments, configuration.discordVesktopEnabled,
+                         m_state->speech().speechTextNormalizationEnabled(), m_languageCode(*m_state));
     result.originalText = capturedText;
     logPhase("reader-helper-output", result.text);
     recordReaderHelperRun(result);
@@ -89,15 +93,16 @@ QString SpeechTextPipeline::prepareNormalizedSpeechText(const QString& text, con
     ReaderHelper& helper = m_state->readerHelper();
     const auto remembered = helper.readerHelperLatestProcessingResult();
     markInProgress(helper);
-    const QString normalized = normalizer().normalize(engineSafe, m_languageCode(*m_state).value_or(QString()));
+    const QString normalized =
+        normalizer().normalize(engineSafe, m_languageCode(*m_state).value_or(QString()));
     logPhase("normalized", normalized);
     if (normalized == engineSafe) {
         helper.setReaderHelperLatestProcessingResult(remembered);
         return engineSafe;
     }
     helper.setReaderHelperLatestProcessingResult(ReaderHelperLatestProcessingResult::applied);
-    helper.setReaderHelperLastRunSummary(QStringLiteral("Reader Helper applied Speech normalization for ") + sourceLabel +
-                                         u'.');
+    helper.setReaderHelperLastRunSummary(QStringLiteral("Reader Helper applied Speech normalization for ") +
+                                         sourceLabel + u'.');
     return normalized;
 }
 
@@ -126,22 +131,25 @@ void SpeechTextPipeline::recordReaderHelperRun(const ReaderHelperProcessingResul
             }
         }
     }
-    const QString source = result.sourceApplication ? result.sourceApplication->label() : QStringLiteral("captured text");
+    const QString source =
+        result.sourceApplication ? result.sourceApplication->label() : QStringLiteral("captured text");
     QString summary;
     if (!applied.isEmpty())
-        summary = QStringLiteral("Reader Helper applied ") + applied.join(QStringLiteral(", ")) + QStringLiteral(" for ") +
-                  source + u'.';
+        summary = QStringLiteral("Reader Helper applied ") + applied.join(QStringLiteral(", ")) +
+                  QStringLiteral(" for ") + source + u'.';
     else if (!matched.isEmpty())
-        summary = QStringLiteral("Reader Helper matched ") + matched.join(QStringLiteral(", ")) + QStringLiteral(" for ") +
-                  source + QStringLiteral(" but left the text unchanged.");
+        summary = QStringLiteral("Reader Helper matched ") + matched.join(QStringLiteral(", ")) +
+                  QStringLiteral(" for ") + source + QStringLiteral(" but left the text unchanged.");
     else if (result.sourceApplication)
-        summary = QStringLiteral("Reader Helper saw ") + source + QStringLiteral(" but no helper profile matched.");
+        summary =
+            QStringLiteral("Reader Helper saw ") + source + QStringLiteral(" but no helper profile matched.");
     else
         summary = QStringLiteral("Reader Helper skipped because no source app was captured.");
     helper.setReaderHelperLastRunSummary(summary);
 }
 
-QString SpeechTextPipeline::captureStatusText(const QString& status, const ReaderHelperProcessingResult& result) const
+QString SpeechTextPipeline::captureStatusText(const QString& status,
+                                              const ReaderHelperProcessingResult& result) const
 {
     const QStringList applied = appliedNames(result);
     if (applied.isEmpty())
@@ -152,7 +160,8 @@ QString SpeechTextPipeline::captureStatusText(const QString& status, const Reade
 std::optional<ReaderHelperSourceApplication> SpeechTextPipeline::resolveReaderHelperSourceApplication()
 {
     const QString own = m_state->services().appIdentityDiagnostics
-                            ? m_state->services().appIdentityDiagnostics->bundleIdentifier().value_or(QStringLiteral("Unavailable"))
+                            ? m_state->services().appIdentityDiagnostics->bundleIdentifier().value_or(
+                                  QStringLiteral("Unavailable"))
                             : QStringLiteral("Unavailable");
     QSet<QString> excluded;
     if (own != QLatin1String("Unavailable"))
@@ -216,7 +225,8 @@ void SpeechTextPipeline::setReaderHelperURLReplacementText(const QString& text)
     ReaderHelper& helper = m_state->readerHelper();
     auto assignments = helper.readerHelperAssignments();
     for (auto& assignment : assignments)
-        if (assignment.profileID == discordVesktopProfileID && assignment.behaviorID == ReaderHelperBehaviorID::removeURL)
+        if (assignment.profileID == discordVesktopProfileID &&
+            assignment.behaviorID == ReaderHelperBehaviorID::removeURL)
             assignment.settings.urlReplacementText = text;
     helper.setReaderHelperAssignments(assignments);
     persistReaderHelperConfiguration();
@@ -229,16 +239,19 @@ void SpeechTextPipeline::setSpeechTextNormalizationEnabled(bool enabled)
     if (const auto& store = m_state->preferences().speechTextNormalizationDefaults)
         store->setBool(SpeechSettings::speechTextNormalizationEnabledKey, enabled);
     m_state->readerHelper().setReaderHelperStatus(
-        enabled ? QStringLiteral("Speech normalization will rewrite numbers and symbols for all programs and engines.")
-                : QStringLiteral("Speech normalization is off. Discord and Vesktop Reader Helper cleanup still runs when enabled."));
+        enabled ? QStringLiteral(
+                      "Speech normalization will rewrite numbers and symbols for all programs and engines.")
+                : QStringLiteral("Speech normalization is off. Discord and Vesktop Reader Helper cleanup "
+                                 "still runs when enabled."));
 }
 
 void SpeechTextPipeline::setReaderHelperDiscordVesktopEnabled(bool enabled)
 {
     m_state->readerHelper().setReaderHelperDiscordVesktopEnabled(enabled);
     persistReaderHelperConfiguration();
-    m_state->readerHelper().setReaderHelperStatus(enabled ? QStringLiteral("Discord and Vesktop Reader Helper is on.")
-                                                          : QStringLiteral("Discord and Vesktop Reader Helper is off."));
+    m_state->readerHelper().setReaderHelperStatus(
+        enabled ? QStringLiteral("Discord and Vesktop Reader Helper is on.")
+                : QStringLiteral("Discord and Vesktop Reader Helper is off."));
 }
 
 } // namespace vz

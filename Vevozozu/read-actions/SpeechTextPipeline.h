@@ -23,18 +23,21 @@ public:
     // per-process grant; the default answers true.
     using TrustCheck = std::function<bool(bool prompt)>;
 
-    static inline const QString selectionCapturedStatus = QStringLiteral("Captured selected text from another app.");
-    static inline const QString ocrCapturedStatus = QStringLiteral("Captured OCR text from the selected region.");
+    static inline const QString selectionCapturedStatus =
+        QStringLiteral("Captured selected text from another app.");
+    static inline const QString ocrCapturedStatus =
+        QStringLiteral("Captured OCR text from the selected region.");
 
     explicit SpeechTextPipeline(AppState& state,
                                 LanguageCodeProvider languageCode = VoiceSelection::selectedVoiceLanguageCode,
                                 TrustCheck isTrusted = {});
 
-    ReaderHelperProcessingResult prepareReaderHelperSpeechText(const QString& capturedText,
-                                                               const std::optional<ReaderHelperSourceApplication>& source);
+    ReaderHelperProcessingResult
+    prepareReaderHelperSpeechText(const QString& capturedText,
+                                  const std::optional<ReaderHelperSourceApplication>& source);
     QString prepareNormalizedSpeechText(const QString& text, const QString& sourceLabel);
-    Result<ReaderHelperProcessingResult, SelectionCaptureError> captureSelectedTextForSpeech(bool promptForPermission,
-                                                                                          bool menuBarAfterSourceRestore);
+    Result<ReaderHelperProcessingResult, SelectionCaptureError>
+    captureSelectedTextForSpeech(bool promptForPermission, bool menuBarAfterSourceRestore);
     std::optional<ReaderHelperSourceApplication> resolveReaderHelperSourceApplication();
     ReaderHelperConfiguration currentReaderHelperConfiguration() const;
     void recordReaderHelperRun(const ReaderHelperProcessingResult& result);

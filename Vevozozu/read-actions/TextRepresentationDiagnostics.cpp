@@ -11,8 +11,19 @@ namespace {
 bool isMarkdownDelimiter(char32_t c)
 {
     switch (c) {
-    case U'[': case U']': case U'(': case U')': case U'{': case U'}': case U'*':
-    case U'_': case U'`': case U'#': case U'>': case U'~': case U'!':
+    case U'[':
+    case U']':
+    case U'(':
+    case U')':
+    case U'{':
+    case U'}':
+    case U'*':
+    case U'_':
+    case U'`':
+    case U'#':
+    case U'>':
+    case U'~':
+    case U'!':
         return true;
     default:
         return false;
@@ -22,9 +33,9 @@ bool isMarkdownDelimiter(char32_t c)
 } // namespace
 
 TextRepresentationDiagnostics::TextRepresentationDiagnostics(const QString& text)
-    : utf16Count(text.size()),
-      graphemeCount(unicode::graphemeCount(text)),
-      fingerprint(QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex()))
+    : utf16Count(text.size()), graphemeCount(unicode::graphemeCount(text)),
+      fingerprint(
+          QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex()))
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
@@ -54,8 +65,9 @@ TextRepresentationDiagnostics::TextRepresentationDiagnostics(const QString& text
 
 QString TextRepresentationDiagnostics::logDescription() const
 {
-    return QStringLiteral("utf16=%1 scalars=%2 graphemes=%3 fingerprint=%4 markdown=%5 controls=%6 formats=%7 "
-                          "objects=%8 unusualWhitespace=%9 combining=%10 replacements=%11")
+    return QStringLiteral(
+               "utf16=%1 scalars=%2 graphemes=%3 fingerprint=%4 markdown=%5 controls=%6 formats=%7 "
+               "objects=%8 unusualWhitespace=%9 combining=%10 replacements=%11")
         .arg(utf16Count)
         .arg(scalarCount)
         .arg(graphemeCount)

@@ -12,8 +12,11 @@ namespace vz {
 
 class SavedSynthesisSettings final : public CoordinatorSynthesisSettingsPayload {
 public:
-    explicit SavedSynthesisSettings(PlaylistSynthesisSettingsPayload payload) : m_payload(std::move(payload)) {}
-    static std::shared_ptr<const CoordinatorSynthesisSettingsPayload> make(PlaylistSynthesisSettingsPayload payload)
+    explicit SavedSynthesisSettings(PlaylistSynthesisSettingsPayload payload) : m_payload(std::move(payload))
+    {
+    }
+    static std::shared_ptr<const CoordinatorSynthesisSettingsPayload>
+    make(PlaylistSynthesisSettingsPayload payload)
     {
         return std::make_shared<SavedSynthesisSettings>(std::move(payload));
     }
@@ -29,8 +32,12 @@ private:
 
 class PlaylistAudioCacheOutputGate final : public CoordinatorAudioCacheWriteGate {
 public:
-    explicit PlaylistAudioCacheOutputGate(std::shared_ptr<PlaylistAudioCacheWriteGate> gate) : m_gate(std::move(gate)) {}
-    static std::shared_ptr<const CoordinatorAudioCacheWriteGate> make(std::shared_ptr<PlaylistAudioCacheWriteGate> gate)
+    explicit PlaylistAudioCacheOutputGate(std::shared_ptr<PlaylistAudioCacheWriteGate> gate)
+        : m_gate(std::move(gate))
+    {
+    }
+    static std::shared_ptr<const CoordinatorAudioCacheWriteGate>
+    make(std::shared_ptr<PlaylistAudioCacheWriteGate> gate)
     {
         return gate ? std::make_shared<PlaylistAudioCacheOutputGate>(std::move(gate)) : nullptr;
     }

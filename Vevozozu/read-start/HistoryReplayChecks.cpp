@@ -1,7 +1,7 @@
 #include "Vevozozu/read-start/HistoryReplayChecks.h"
 
-#include "Vevozozu/voices/catalog/BackendCatalog.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/voices/catalog/BackendCatalog.h"
 
 #include <QStringList>
 
@@ -34,7 +34,8 @@ bool historyGroupSupportsOriginalReplay(const QList<HistoryEntry>& entries)
         if (*snapshot.settingsPayload != *ref.settingsPayload)
             return false;
         if (snapshot.backendID != ref.backendID || snapshot.voiceID != ref.voiceID ||
-            snapshot.settingsSignature != ref.settingsSignature || snapshot.chunkerVersion != ref.chunkerVersion)
+            snapshot.settingsSignature != ref.settingsSignature ||
+            snapshot.chunkerVersion != ref.chunkerVersion)
             return false;
         if (entry.backendID != snapshot.backendID || entry.voiceID != snapshot.voiceID)
             return false;

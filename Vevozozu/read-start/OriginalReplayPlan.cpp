@@ -1,9 +1,9 @@
 #include "Vevozozu/read-start/OriginalReplayPlan.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/voices/catalog/BackendCatalog.h"
 #include "Vevozozu/read-start/HistoryReplayChecks.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/voices/catalog/BackendCatalog.h"
 
 #include <QHash>
 #include <cmath>
@@ -63,13 +63,16 @@ originalReplayCachePlan(const AppState& state, const QList<HistoryEntry>& entrie
             return Answer{}; // saved audio of another read: not to be overwritten by a guess
 
         QHash<qint64, double> estimates;
-        for (const auto& chunk : makePlaybackChunks(text, entry.backendID, double(estimatedSpeechDurationSeconds(text))))
+        for (const auto& chunk :
+             makePlaybackChunks(text, entry.backendID, double(estimatedSpeechDurationSeconds(text))))
             estimates.insert(chunk.id, chunk.estimatedDurationSeconds);
         QHash<qint64, PreparedAudioChunk> reusable;
         if (saved)
-            for (const auto& chunk : filterPreparedChunks(saved->retainedChunks, saved->wordTimingRecoveryChunkIndexes))
+            for (const auto& chunk :
+                 filterPreparedChunks(saved->retainedChunks, saved->wordTimingRecoveryChunkIndexes))
                 reusable.insert(chunk.chunkIndex, chunk);
-        if (saved && saved->missingChunkIndexes.isEmpty() && saved->wordTimingRecoveryChunkIndexes.isEmpty()) {
+        if (saved && saved->missingChunkIndexes.isEmpty() &&
+            saved->wordTimingRecoveryChunkIndexes.isEmpty()) {
             double total = 0;
             for (const auto& chunk : reusable)
                 total += chunk.durationSeconds;

@@ -44,12 +44,14 @@ struct PlaybackEventStatus::Prepared {
     bool timingActive = true;
 };
 
-PlaybackEventStatus::PlaybackEventStatus(AppState& state, PlaybackEventStatusHost& host) : m_state(state), m_host(host)
+PlaybackEventStatus::PlaybackEventStatus(AppState& state, PlaybackEventStatusHost& host)
+    : m_state(state), m_host(host)
 {
 }
 
-ReadActionTimingDisposition PlaybackEventStatus::readActionTimingDisposition(const std::optional<QUuid>& attemptID,
-                                                                             bool sessionStarted) const
+ReadActionTimingDisposition
+PlaybackEventStatus::readActionTimingDisposition(const std::optional<QUuid>& attemptID,
+                                                 bool sessionStarted) const
 {
     const auto& owner = m_state.readTiming().readActionTimingOwner;
     if (!owner)
@@ -99,12 +101,13 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
     const auto& voices = m_state.voices();
     std::optional<QString> currentItemBackend;
     if (const auto& current = m_state.timeline().currentPlaybackItemID)
-        if (const auto it = m_state.queue().queueItemsByID.constFind(*current); it != m_state.queue().queueItemsByID.cend())
+        if (const auto it = m_state.queue().queueItemsByID.constFind(*current);
+            it != m_state.queue().queueItemsByID.cend())
             currentItemBackend = it->backendID;
-    prepared.backendID = context.backendID ? *context.backendID
+    prepared.backendID = context.backendID                  ? *context.backendID
                          : progress.activePlaybackBackendID ? *progress.activePlaybackBackendID
-                         : currentItemBackend                ? *currentItemBackend
-                                                             : voices.selectedBackendID();
+                         : currentItemBackend               ? *currentItemBackend
+                                                            : voices.selectedBackendID();
     prepared.backendName = context.backendDisplayName ? *context.backendDisplayName
                            : progress.activePlaybackBackendName
                                ? *progress.activePlaybackBackendName
@@ -113,7 +116,8 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
                        : progress.activePlaybackVoiceID ? *progress.activePlaybackVoiceID
                                                         : voices.selectedVoiceID();
     const auto& timeline = m_state.timeline();
-    prepared.isSeekHandoff = context.seekHandoffID && context.seekHandoffID == timeline.activeTimelineSeekHandoffID;
+    prepared.isSeekHandoff =
+        context.seekHandoffID && context.seekHandoffID == timeline.activeTimelineSeekHandoffID;
     prepared.seekPreservesPause = prepared.isSeekHandoff && timeline.activeTimelineSeekPreservesPause;
     prepared.disposition = readActionTimingDisposition(context.attemptID, context.hasStarted);
     prepared.ownsTiming = prepared.disposition == ReadActionTimingDisposition::matchesAttempt ||
@@ -141,8 +145,8 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
     m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
 }
 
-bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event, const PlaybackEventStatusContext& context,
-                                       const Prepared& prepared)
+bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
+                                       const PlaybackEventStatusContext& context, const Prepared& prepared)
 {
     auto& flags = m_state.playback();
     auto& status = m_state.status();
@@ -153,7 +157,8 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event, const 
     if (const auto* e = std::get_if<E::Queued>(&event)) {
         flags.setIsSynthesizing(false);
         flags.setIsPlayingAudio(true);
-        status.setPlaybackStatus(QStringLiteral("Added this read to the Playlist behind the current playback."));
+        status.setPlaybackStatus(
+            QStringLiteral("Added this read to the Playlist behind the current playback."));
         status.setReadNowSessionSummary(QStringLiteral("Playlist position ") + number(e->position) +
                                         QStringLiteral("."));
     } else if (const auto* e = std::get_if<E::SessionStarting>(&event)) {
@@ -171,7 +176,8 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event, const 
         const auto& owner = timing.readActionTimingOwner;
         if (!timing.latestActionHandoffSeconds && owner && owner->playbackAttemptID == context.attemptID &&
             owner->startedAt)
-            timing.latestActionHandoffSeconds = secondsBetween(*owner->startedAt, m_state.executor().wallClock());
+            timing.latestActionHandoffSeconds =
+                secondsBetween(*owner->startedAt, m_state.executor().wallClock());
         progress.activePlaybackBackendID = prepared.backendID;
         progress.activePlaybackBackendName = prepared.backendName;
         progress.activePlaybackVoiceID = prepared.voiceID;
@@ -190,9 +196,10 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event, const 
                                      ? pausedText
                                      : QStringLiteral("Warming ") + prepared.backendName +
                                            QStringLiteral(" workers and preparing the kickoff chunk."));
-        status.setReadNowSessionSummary(e->totalChunks == 1 ? QStringLiteral("Starting a single quick chunk.")
-                                                            : QStringLiteral("Starting playback with ") +
-                                                                  number(e->totalChunks) + QStringLiteral(" chunks."));
+        status.setReadNowSessionSummary(e->totalChunks == 1
+                                            ? QStringLiteral("Starting a single quick chunk.")
+                                            : QStringLiteral("Starting playback with ") +
+                                                  number(e->totalChunks) + QStringLiteral(" chunks."));
         if (!resumesAtPausedAnchor)
             m_state.player().setReadNowOverlayText(QStringLiteral("Preparing audio..."));
         refreshLabels();
@@ -201,9 +208,10 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event, const 
         progress.overlayTotalChunks = e->totalChunks;
         flags.setIsSynthesizing(true);
         flags.setIsPlayingAudio(false);
-        status.setPlaybackStatus(flags.isPlaybackPaused()
-                                     ? pausedText
-                                     : QStringLiteral("Building a small startup buffer before playback begins."));
+        status.setPlaybackStatus(
+            flags.isPlaybackPaused()
+                ? pausedText
+                : QStringLiteral("Building a small startup buffer before playback begins."));
         status.setReadNowSessionSummary(QStringLiteral("Ready chunks: ") + number(e->readyChunks) +
                                         QStringLiteral(" of ") + number(e->totalChunks) +
                                         QStringLiteral(" • buffered: ") +
@@ -213,17 +221,18 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event, const 
         progress.overlayTotalChunks = e->totalChunks;
         progress.overlayPreparingChunkIndex = e->index;
         flags.setIsSynthesizing(true);
-        status.setPlaybackStatus(flags.isPlaybackPaused() ? pausedText
-                                 : e->index == 1
-                                     ? QStringLiteral("Synthesizing the first chunk so playback can start quickly.")
-                                     : QStringLiteral("Synthesizing chunk ") + number(e->index) +
-                                           QStringLiteral(" of ") + number(e->totalChunks) + QStringLiteral("."));
+        status.setPlaybackStatus(
+            flags.isPlaybackPaused() ? pausedText
+            : e->index == 1 ? QStringLiteral("Synthesizing the first chunk so playback can start quickly.")
+                            : QStringLiteral("Synthesizing chunk ") + number(e->index) +
+                                  QStringLiteral(" of ") + number(e->totalChunks) + QStringLiteral("."));
         refreshLabels();
     } else if (const auto* e = std::get_if<E::ChunkReady>(&event)) {
         if (context.itemID)
             m_host.addMeasuredPlaybackDuration(e->preparedChunk.durationSeconds, *context.itemID);
         progress.overlayTotalChunks = e->totalChunks;
-        if (e->synthesisDurationSeconds && *e->synthesisDurationSeconds >= 0 && e->preparedChunk.durationSeconds > 0) {
+        if (e->synthesisDurationSeconds && *e->synthesisDurationSeconds >= 0 &&
+            e->preparedChunk.durationSeconds > 0) {
             progress.activeReadRealTimeFactor.synthesisSeconds += *e->synthesisDurationSeconds;
             progress.activeReadRealTimeFactor.audioSeconds += e->preparedChunk.durationSeconds;
         }
@@ -254,18 +263,22 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event, const 
             }
         }
         progress.overlayTotalChunks = e->totalChunks;
-        progress.overlayPreparingChunkIndex = std::max(progress.overlayPreparingChunkIndex.value_or(e->index), e->index);
+        progress.overlayPreparingChunkIndex =
+            std::max(progress.overlayPreparingChunkIndex.value_or(e->index), e->index);
         if (!flags.isPlaybackPaused()) {
             flags.setIsPlayingAudio(true);
-            status.setPlaybackStatus(QStringLiteral("Streaming chunk ") + number(e->index) + QStringLiteral(" of ") +
-                                     number(e->totalChunks) + QStringLiteral(" with ") + prepared.backendName +
+            status.setPlaybackStatus(QStringLiteral("Streaming chunk ") + number(e->index) +
+                                     QStringLiteral(" of ") + number(e->totalChunks) +
+                                     QStringLiteral(" with ") + prepared.backendName +
                                      QStringLiteral(" voice ") + prepared.voiceID + QStringLiteral("."));
-            status.setReadNowSessionSummary(e->totalChunks == 1 ? QStringLiteral("Playing the single prepared chunk.")
-                                                                : QStringLiteral("Streaming chunk ") + number(e->index) +
-                                                                      QStringLiteral(" of ") + number(e->totalChunks) +
-                                                                      QStringLiteral("."));
+            status.setReadNowSessionSummary(e->totalChunks == 1
+                                                ? QStringLiteral("Playing the single prepared chunk.")
+                                                : QStringLiteral("Streaming chunk ") + number(e->index) +
+                                                      QStringLiteral(" of ") + number(e->totalChunks) +
+                                                      QStringLiteral("."));
         }
-        m_host.beginOverlayChunkPlayback(e->text, e->index, e->totalChunks, e->wordTiming, e->durationSeconds);
+        m_host.beginOverlayChunkPlayback(e->text, e->index, e->totalChunks, e->wordTiming,
+                                         e->durationSeconds);
         refreshLabels();
     } else if (std::holds_alternative<E::PlaybackLocationResolved>(event)) {
         // The timeline applies it.
@@ -280,7 +293,9 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event, const 
             timing.setFirstSoundConfirmationTimedOut(false);
             timing.setFirstSoundDiagnosticsRevision(timing.firstSoundDiagnosticsRevision() + 1);
             logInfo(logCategory("tts.diagnostics"), u"playback trace",
-                    {{"event", "first_audible_output"}, {"backend", prepared.backendID}, {"afterSeconds", latency}});
+                    {{"event", "first_audible_output"},
+                     {"backend", prepared.backendID},
+                     {"afterSeconds", latency}});
         }
     } else if (const auto* e = std::get_if<E::BufferingNextChunk>(&event)) {
         progress.overlayTotalChunks = e->totalChunks;
@@ -300,10 +315,11 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event, const 
         progress.overlayTotalChunks = e->totalChunks;
         progress.overlayPreparingChunkIndex = e->nextIndex;
         flags.setIsSynthesizing(true);
-        status.setPlaybackStatus(flags.isPlaybackPaused()
-                                     ? pausedText
-                                     : prepared.backendName +
-                                           QStringLiteral(" synthesis is still catching up to the playback buffer."));
+        status.setPlaybackStatus(
+            flags.isPlaybackPaused()
+                ? pausedText
+                : prepared.backendName +
+                      QStringLiteral(" synthesis is still catching up to the playback buffer."));
         status.setReadNowSessionSummary(QStringLiteral("Waiting for chunk ") + number(e->nextIndex) +
                                         QStringLiteral(" of ") + number(e->totalChunks) +
                                         QStringLiteral(" to finish buffering."));
@@ -314,10 +330,11 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event, const 
         flags.setIsSynthesizing(true);
         flags.setIsPlayingAudio(false);
         status.setPlaybackStatus(QStringLiteral("Audio is rebuffering while ") + prepared.backendName +
-                                 QStringLiteral(" prepares chunk ") + number(e->nextIndex) + QStringLiteral(" of ") +
-                                 number(e->totalChunks) + QStringLiteral("."));
-        status.setReadNowSessionSummary(QStringLiteral("Playback paused to buffer chunk ") + number(e->nextIndex) +
-                                        QStringLiteral(" of ") + number(e->totalChunks) +
+                                 QStringLiteral(" prepares chunk ") + number(e->nextIndex) +
+                                 QStringLiteral(" of ") + number(e->totalChunks) + QStringLiteral("."));
+        status.setReadNowSessionSummary(QStringLiteral("Playback paused to buffer chunk ") +
+                                        number(e->nextIndex) + QStringLiteral(" of ") +
+                                        number(e->totalChunks) +
                                         QStringLiteral("; it will resume automatically."));
         refreshLabels();
     } else if (const auto* e = std::get_if<E::AdaptiveDiagnosticsUpdated>(&event)) {
@@ -353,8 +370,8 @@ void PlaybackEventStatus::closeSession(const Prepared& prepared, bool paused)
     m_host.resetOverlayPlaybackProgress(false);
 }
 
-bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event, const PlaybackEventStatusContext& context,
-                                        const Prepared& prepared)
+bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
+                                        const PlaybackEventStatusContext& context, const Prepared& prepared)
 {
     auto& status = m_state.status();
     auto& progress = m_state.playerProgress();
@@ -371,13 +388,16 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event, const
     const QString idle = QStringLiteral("Zero Zov is idle.");
 
     if (const auto* e = std::get_if<E::SessionCompleted>(&event)) {
-        const bool idleRebuilt = context.continuesAfterCompletion ? false : m_host.refreshIdleHugeReadingRequest();
+        const bool idleRebuilt =
+            context.continuesAfterCompletion ? false : m_host.refreshIdleHugeReadingRequest();
         recordDiagnostics(prepared, PlaybackTerminalStage::completed, std::nullopt);
         closeSession(prepared, m_host.isBookReadingSessionPaused());
-        status.setPlaybackStatus(QStringLiteral("Finished playback with ") + prepared.backendName + QStringLiteral("."));
-        status.setReadNowSessionSummary(e->totalChunks == 1 ? QStringLiteral("Completed the single prepared chunk.")
-                                                            : QStringLiteral("Completed ") + number(e->totalChunks) +
-                                                                  QStringLiteral(" chunks."));
+        status.setPlaybackStatus(QStringLiteral("Finished playback with ") + prepared.backendName +
+                                 QStringLiteral("."));
+        status.setReadNowSessionSummary(e->totalChunks == 1
+                                            ? QStringLiteral("Completed the single prepared chunk.")
+                                            : QStringLiteral("Completed ") + number(e->totalChunks) +
+                                                  QStringLiteral(" chunks."));
         clearActiveEngine();
         if (context.continuesAfterCompletion) {
             m_host.refreshReadNowOverlayQueueState();
@@ -439,10 +459,12 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event, const
             progress.activeReadRealTimeFactor = {};
             m_host.resetOverlayPlaybackProgress(false);
             const bool paused = flags.isPlaybackPaused();
-            status.setPlaybackStatus(paused ? QStringLiteral("Playback paused while seeking to the selected position.")
-                                            : QStringLiteral("Seeking to the selected playback position."));
-            status.setReadNowSessionSummary(paused ? QStringLiteral("Preparing the selected point while paused.")
-                                                   : QStringLiteral("Restarting playback from the selected point."));
+            status.setPlaybackStatus(
+                paused ? QStringLiteral("Playback paused while seeking to the selected position.")
+                       : QStringLiteral("Seeking to the selected playback position."));
+            status.setReadNowSessionSummary(
+                paused ? QStringLiteral("Preparing the selected point while paused.")
+                       : QStringLiteral("Restarting playback from the selected point."));
             m_state.player().setReadNowOverlayText(QStringLiteral("Preparing audio..."));
             refreshLabels();
             m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
@@ -450,10 +472,11 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event, const
         }
         const bool idleRebuilt = context.hasStarted ? m_host.refreshIdleHugeReadingRequest() : false;
         recordDiagnostics(prepared, PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);
-        m_host.interruptHistoryEntry(context.hasStarted && context.itemID ? context.itemID
-                                                                          : m_state.timeline().currentPlaybackItemID);
+        m_host.interruptHistoryEntry(
+            context.hasStarted && context.itemID ? context.itemID : m_state.timeline().currentPlaybackItemID);
         closeSession(prepared, false);
-        status.setPlaybackStatus(QStringLiteral("Interrupted the current read and switched to the newest request."));
+        status.setPlaybackStatus(
+            QStringLiteral("Interrupted the current read and switched to the newest request."));
         status.setReadNowSessionSummary(QStringLiteral("The previous playback session was interrupted."));
         clearActiveEngine();
         if (context.hasStarted) {
@@ -493,24 +516,34 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event, const
     return true;
 }
 
-void PlaybackEventStatus::recordEvent(const ReadNowPlaybackEvent& event, const PlaybackEventStatusContext& context)
+void PlaybackEventStatus::recordEvent(const ReadNowPlaybackEvent& event,
+                                      const PlaybackEventStatusContext& context)
 {
-    static const char* const kinds[] = {"request_admitted_queued",   "playback_session_starting",
-                                        "state_startup_buffering",   "state_synthesizing",
-                                        "chunk_ready",               "all_chunks_prepared",
-                                        "state_playing",             "inside_chunk_seek_resolved",
-                                        "first_audible_output",      "state_buffering_next_chunk",
-                                        "state_playback_lagging",    "state_playback_starved",
-                                        nullptr,                     nullptr,
-                                        "playback_completed",        "playback_failed",
-                                        "playback_interrupted",      "playback_stopped"};
+    static const char* const kinds[] = {"request_admitted_queued",
+                                        "playback_session_starting",
+                                        "state_startup_buffering",
+                                        "state_synthesizing",
+                                        "chunk_ready",
+                                        "all_chunks_prepared",
+                                        "state_playing",
+                                        "inside_chunk_seek_resolved",
+                                        "first_audible_output",
+                                        "state_buffering_next_chunk",
+                                        "state_playback_lagging",
+                                        "state_playback_starved",
+                                        nullptr,
+                                        nullptr,
+                                        "playback_completed",
+                                        "playback_failed",
+                                        "playback_interrupted",
+                                        "playback_stopped"};
     static_assert(std::size(kinds) == std::variant_size_v<ReadNowPlaybackEvent>);
     const char* kind = kinds[event.index()];
     if (!kind)
         return;
-    const std::optional<QUuid> itemID =
-        std::holds_alternative<E::Queued>(event) && !context.itemID ? m_state.timeline().currentPlaybackItemID
-                                                                    : context.itemID;
+    const std::optional<QUuid> itemID = std::holds_alternative<E::Queued>(event) && !context.itemID
+                                            ? m_state.timeline().currentPlaybackItemID
+                                            : context.itemID;
     m_host.recordDeveloperPlaybackEvent(QString::fromLatin1(kind), itemID);
     if (std::holds_alternative<E::SessionCompleted>(event))
         m_host.recordDeveloperPlaybackAttemptEnded(context.itemID, FlightRecorderAttemptOutcome::completed);

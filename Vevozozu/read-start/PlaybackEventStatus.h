@@ -43,7 +43,8 @@ public:
     // Read-action timing.
     virtual void beginReadActionTimingForSession(const std::optional<QUuid>& itemID,
                                                  const std::optional<QUuid>& attemptID,
-                                                 const std::optional<QDateTime>& requestedAt, bool isSeekHandoff) = 0;
+                                                 const std::optional<QDateTime>& requestedAt,
+                                                 bool isSeekHandoff) = 0;
     virtual void recordFirstAudioScheduled() = 0;
     virtual void beginFirstAudibleConfirmation() = 0;
     virtual void finishReadActionTiming() = 0;
@@ -87,7 +88,8 @@ class PlaybackEventStatus {
 public:
     PlaybackEventStatus(AppState& state, PlaybackEventStatusHost& host);
 
-    void applyPlaybackEventStatus(const ReadNowPlaybackEvent& event, const PlaybackEventStatusContext& context);
+    void applyPlaybackEventStatus(const ReadNowPlaybackEvent& event,
+                                  const PlaybackEventStatusContext& context);
 
     ReadActionTimingDisposition readActionTimingDisposition(const std::optional<QUuid>& attemptID,
                                                             bool sessionStarted) const;

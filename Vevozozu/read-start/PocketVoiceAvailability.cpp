@@ -35,7 +35,8 @@ QString pocketVoiceAvailabilityMessage(const AppState& state)
 {
     const auto& issue = state.voices().pocketVoiceLoadIssue();
     if (!issue)
-        return QStringLiteral("No voices installed. Pocket needs an installed voice before it can read or preview text.");
+        return QStringLiteral(
+            "No voices installed. Pocket needs an installed voice before it can read or preview text.");
     return QStringLiteral("Pocket voices could not be loaded. ") + issueDescription(*issue) +
            QStringLiteral(". Repair or reimport the affected voice.");
 }

@@ -69,7 +69,8 @@ void resetPredictiveBufferingForCurrentEngine(AppState& state, ReadStartHost& ho
     history.removeIf([&](const PreviousPlaybackDiagnostics& entry) { return entry.backendID == backendID; });
     state.diagnostics().setPlaybackDiagnosticsHistory(std::move(history));
     auto& timing = state.readTiming();
-    if (timing.currentPlaybackTimingSnapshot() && timing.currentPlaybackTimingSnapshot()->backendID == backendID)
+    if (timing.currentPlaybackTimingSnapshot() &&
+        timing.currentPlaybackTimingSnapshot()->backendID == backendID)
         clearCurrentTiming(state);
     if (timing.adaptivePlaybackSnapshot() && timing.adaptivePlaybackSnapshot()->backendID == backendID)
         timing.setAdaptivePlaybackSnapshot(std::nullopt);

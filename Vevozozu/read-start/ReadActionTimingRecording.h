@@ -14,8 +14,10 @@ public:
     virtual ~ReadActionTimingRecording() = default;
     virtual void beginReadActionTiming() = 0;
     virtual void cancelPendingReadActionTiming() = 0;
-    virtual void adoptReadActionTiming(const std::optional<QUuid>& itemID, const std::optional<QUuid>& playbackAttemptID,
-                                       const std::optional<QDateTime>& startedAt, bool keepsOwnerForSameItem) = 0;
+    virtual void adoptReadActionTiming(const std::optional<QUuid>& itemID,
+                                       const std::optional<QUuid>& playbackAttemptID,
+                                       const std::optional<QDateTime>& startedAt,
+                                       bool keepsOwnerForSameItem) = 0;
     virtual void startReadActionTimingFromPlay() = 0;
     virtual void beginFirstAudibleConfirmation() = 0;
     virtual void finishReadActionTiming() = 0;

@@ -70,9 +70,9 @@ void ReadStart::presentReadStartFailure(ReadActionOrigin origin)
 {
     if (!showsFailureNotice(origin))
         return;
-    m_state.services().menuBarActionFeedbackPresenter->present(
-        {QStringLiteral("Couldn’t Start Reading"), m_state.status().playbackStatus(),
-         MenuBarActionFeedback::Kind::readAction});
+    m_state.services().menuBarActionFeedbackPresenter->present({QStringLiteral("Couldn’t Start Reading"),
+                                                                m_state.status().playbackStatus(),
+                                                                MenuBarActionFeedback::Kind::readAction});
 }
 
 std::optional<QString> ReadStart::engineAndVoiceFailure()
@@ -86,16 +86,16 @@ std::optional<QString> ReadStart::engineAndVoiceFailure()
     m_host->reloadImportedVoices(backendID);
     m_host->reconcileSelectedVoice(backendID);
     if (m_state.voices().selectedVoiceID().isEmpty())
-        return backendID == EngineIdentifier::pocketTTS ? pocketVoiceAvailabilityMessage(m_state)
-                                                        : QStringLiteral("Choose a voice before starting playback.");
+        return backendID == EngineIdentifier::pocketTTS
+                   ? pocketVoiceAvailabilityMessage(m_state)
+                   : QStringLiteral("Choose a voice before starting playback.");
     return std::nullopt;
 }
 
-Task<ReadNowPlaybackAdmission> ReadStart::startReadNow(QString text, ContentSource source,
-                                                       std::optional<QString> originalSourceText,
-                                                       std::optional<ReadSourceContext> sourceContext,
-                                                       std::optional<QString> titleOverride, ReadActionOrigin origin,
-                                                       std::optional<ReadAdmissionGate> admissionGate)
+Task<ReadNowPlaybackAdmission>
+ReadStart::startReadNow(QString text, ContentSource source, std::optional<QString> originalSourceText,
+                        std::optional<ReadSourceContext> sourceContext, std::optional<QString> titleOverride,
+                        ReadActionOrigin origin, std::optional<ReadAdmissionGate> admissionGate)
 {
     // The engine checks come first, so a missing engine is reported before an empty text.
     const QString backendID = m_state.voices().selectedBackendID();
@@ -262,7 +262,8 @@ Task<void> ReadStart::finishOrCancelWarmIdleWorkerBeforePlayback(QString backend
     co_await waitForEnd(running);
 }
 
-Task<bool> ReadStart::admitReadNowRequest(PendingReadNowPlaybackRequest request, ReadNowConflictMode conflictMode,
+Task<bool> ReadStart::admitReadNowRequest(PendingReadNowPlaybackRequest request,
+                                          ReadNowConflictMode conflictMode,
                                           std::optional<ReadAdmissionGate> admissionGate)
 {
     if (const auto failure = engineAndVoiceFailure()) {
@@ -304,9 +305,10 @@ Task<bool> ReadStart::admitReadNowRequest(PendingReadNowPlaybackRequest request,
     co_return admitted;
 }
 
-ReadNowPlaybackRequest ReadStart::requestInSelectedVoice(const QString& text, ContentSource source,
-                                                        const std::optional<ReadSourceContext>& sourceContext,
-                                                        const std::optional<QString>& titleOverride) const
+ReadNowPlaybackRequest
+ReadStart::requestInSelectedVoice(const QString& text, ContentSource source,
+                                  const std::optional<ReadSourceContext>& sourceContext,
+                                  const std::optional<QString>& titleOverride) const
 {
     ReadNowPlaybackRequest request;
     request.id = QUuid::createUuid();
@@ -327,7 +329,8 @@ bool ReadStart::stopIntervened(quint64 generation) const
 }
 
 QueueItem ReadStart::makeQueueItem(const ReadNowPlaybackRequest& request, const QString& text,
-                                   const std::optional<QString>& originalSourceText, const QUuid& segmentID) const
+                                   const std::optional<QString>& originalSourceText,
+                                   const QUuid& segmentID) const
 {
     double estimate = 0;
     if (const auto segment = m_state.playlist().playlistSegment(segmentID)) {
@@ -394,7 +397,8 @@ void ReadStart::preparePlaylistAudioCache(const QueueItem& item, const ReadNowPl
     if (!m_host->refreshPlaylistAudioCachePersistenceAllowance() || !cache) {
         m_state.services().playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
             m_host->protectedPlaylistAudioCacheEntryIDs());
-        if (replay.playlistAudioCacheMaintenanceTask.isValid() && !replay.playlistAudioCacheMaintenanceTask.isDone())
+        if (replay.playlistAudioCacheMaintenanceTask.isValid() &&
+            !replay.playlistAudioCacheMaintenanceTask.isDone())
             replay.playlistAudioCacheMaintenanceNeedsFollowUp = true;
         else
             m_host->schedulePlaylistAudioCacheMaintenance();
@@ -452,7 +456,8 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
         co_return false;
 
     auto& diagnostics = m_state.diagnostics();
-    diagnostics.detailedDiagnosticsCaptureByQueueItemID.insert(request.id, request.capturesDetailedDiagnostics);
+    diagnostics.detailedDiagnosticsCaptureByQueueItemID.insert(request.id,
+                                                               request.capturesDetailedDiagnostics);
     if (request.capturesDetailedDiagnostics)
         m_host->recordDeveloperPlaybackAttemptStarted(request.id, request.source, request.backendID);
 
@@ -468,17 +473,18 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     const bool allPast = std::all_of(items.cbegin(), items.cend(), [](const QueueItem& item) {
         return item.playbackState == PlaybackTimelineState::past;
     });
-    const bool belongsToBookReading =
-        options.queueItemOverride && options.queueItemOverride->completionOwner.bookReadingSessionID() &&
-        options.queueItemOverride->completionOwner.bookReadingSessionID() ==
-            m_state.capture().activeBookReadingSessionID;
+    const bool belongsToBookReading = options.queueItemOverride &&
+                                      options.queueItemOverride->completionOwner.bookReadingSessionID() &&
+                                      options.queueItemOverride->completionOwner.bookReadingSessionID() ==
+                                          m_state.capture().activeBookReadingSessionID;
     if (!items.isEmpty() && !m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback && allPast &&
         !belongsToBookReading)
         m_host->clearTimelinePlaybackState();
 
-    const QueueItem item = options.queueItemOverride
-                               ? *options.queueItemOverride
-                               : makeQueueItem(request, options.text, options.originalSourceText, saved->segmentID);
+    const QueueItem item =
+        options.queueItemOverride
+            ? *options.queueItemOverride
+            : makeQueueItem(request, options.text, options.originalSourceText, saved->segmentID);
     try {
         preparePlaylistAudioCache(item, request, options.text);
     } catch (const CachePreparationFailure& failure) {
@@ -489,7 +495,8 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
         if (diagnostics.developerPlaybackFlightRecorderEnabled())
             m_host->recordDeveloperPlaybackAdmission(QStringLiteral("request_admission_rejected"), request.id,
                                                      FlightRecorderAdmission::rejectedCachePreparation);
-        m_host->recordDeveloperPlaybackAttemptTerminal(request.id, FlightRecorderAttemptOutcome::admissionRejected);
+        m_host->recordDeveloperPlaybackAttemptTerminal(request.id,
+                                                       FlightRecorderAttemptOutcome::admissionRejected);
         co_return false;
     }
 
@@ -507,7 +514,8 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     auto& starts = m_state.timeline().initialPlaybackLocationByItemID;
     std::optional<ReadNowPlaybackLocation> start;
     if (options.initialResumeChunkIndex) {
-        start = ReadNowPlaybackLocation{item.id, *options.initialResumeChunkIndex, options.initialSourceUTF16Index};
+        start = ReadNowPlaybackLocation{item.id, *options.initialResumeChunkIndex,
+                                        options.initialSourceUTF16Index};
         starts.insert(item.id, *start);
     } else {
         starts.remove(item.id);
@@ -515,7 +523,8 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     m_host->insertQueueItem(item, m_state.queue().queueItems().size());
     if (diagnostics.developerPlaybackFlightRecorderEnabled())
         m_host->recordDeveloperPlaybackAdmission(QStringLiteral("request_admitted"), request.id,
-                                                 options.conflictMode == ReadNowConflictMode::addToPlaylist && wasActive
+                                                 options.conflictMode == ReadNowConflictMode::addToPlaylist &&
+                                                         wasActive
                                                      ? FlightRecorderAdmission::queued
                                                      : FlightRecorderAdmission::started);
     m_host->startQueueLookahead();

@@ -5,17 +5,17 @@
 // the support capture, builds its queue item, prepares its replay-audio cache and hands it to the
 // timeline. Main thread only; the state, host and registry outlive it.
 
+#include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/records/CaptureRecords.h"
+#include "Vevozozu/app-state/records/ReplayCacheRecords.h"
 #include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
+#include "Vevozozu/history/HistoryEntry.h"
+#include "Vevozozu/history/HistoryReadSession.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
 #include "Vevozozu/playlist/QueueItem.h"
 #include "Vevozozu/read-start/ReadStartHost.h"
 #include "Vevozozu/read-start/ReadStartRecords.h"
 #include "Vevozozu/read-start/SupportCaptureRegistry.h"
-#include "Vevozozu/app-state/records/ReplayCacheRecords.h"
-#include "Vevozozu/app-state/groups/TextInspection.h"
-#include "Vevozozu/history/HistoryEntry.h"
-#include "Vevozozu/history/HistoryReadSession.h"
 #include "platform/async/OwnedTasks.h"
 #include "platform/async/Task.h"
 
@@ -45,11 +45,10 @@ public:
     ReadStart(AppState& state, std::shared_ptr<ReadStartHost> host,
               std::shared_ptr<SupportCaptureRegistering> supportCapture);
 
-    Task<ReadNowPlaybackAdmission> startReadNow(QString text, ContentSource source,
-                                                std::optional<QString> originalSourceText,
-                                                std::optional<ReadSourceContext> sourceContext,
-                                                std::optional<QString> titleOverride, ReadActionOrigin origin,
-                                                std::optional<ReadAdmissionGate> admissionGate = std::nullopt);
+    Task<ReadNowPlaybackAdmission>
+    startReadNow(QString text, ContentSource source, std::optional<QString> originalSourceText,
+                 std::optional<ReadSourceContext> sourceContext, std::optional<QString> titleOverride,
+                 ReadActionOrigin origin, std::optional<ReadAdmissionGate> admissionGate = std::nullopt);
 
     // The conflict state and the chooser's three buttons.
     Task<void> receiveConflictingRead(PendingPlaybackConflictRequest request);
@@ -59,7 +58,8 @@ public:
     void discardPendingConflictRead();
     // The chooser's Add and Play Now: the choice runs as a task of read start's own, which ends with it.
     void choose(ReadNowConflictMode mode);
-    Task<bool> admitPendingConflictRequest(PendingPlaybackConflictRequest request, ReadNowConflictMode conflictMode);
+    Task<bool> admitPendingConflictRequest(PendingPlaybackConflictRequest request,
+                                           ReadNowConflictMode conflictMode);
 
     // A validated read under the engine and voice selected now.
     Task<bool> admitReadNowRequest(PendingReadNowPlaybackRequest request, ReadNowConflictMode conflictMode,
@@ -79,17 +79,21 @@ public:
         std::optional<TextInspectionChunkIDMap> textInspectionChunkMap;
     };
     Task<bool> replayHistoryGroupWithOriginalVoice(HistoryGroupReplay replay);
-    Task<bool> replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
-                                                  std::optional<QList<QueueItemPlaybackChunk>> playbackChunks = std::nullopt);
-    Task<bool> admitPendingHistoryIntent(PendingHistoryPlaybackIntent intent, ReadNowConflictMode conflictMode);
+    Task<bool> replayHistoryGroupWithCurrentVoice(
+        HistoryGroupReplay replay,
+        std::optional<QList<QueueItemPlaybackChunk>> playbackChunks = std::nullopt);
+    Task<bool> admitPendingHistoryIntent(PendingHistoryPlaybackIntent intent,
+                                         ReadNowConflictMode conflictMode);
 
     // A History read session put back on the timeline, one item per read in session order, the reads
     // before the resume entry already played. True when the items were added and the start item queued or
     // started.
-    std::optional<HistoryEntry> resumeEntry(const QList<HistoryEntry>& sessionEntries, HistoryReplayStartPosition start) const;
+    std::optional<HistoryEntry> resumeEntry(const QList<HistoryEntry>& sessionEntries,
+                                            HistoryReplayStartPosition start) const;
     Task<bool> restoreQueueSession(HistoryReadSession session, QList<HistoryEntry> entries,
                                    std::optional<HistoryEntry> resumeEntry, bool usesOriginalVoice,
-                                   HistoryReplayStartPosition start, std::optional<ReadNowConflictMode> conflictMode);
+                                   HistoryReplayStartPosition start,
+                                   std::optional<ReadNowConflictMode> conflictMode);
 
     // The Draft Reader's large-queue preset: ten reads of the text, one after another; true when any was
     // admitted.
@@ -103,7 +107,8 @@ public:
     // Where each chunk's audio goes in the replay cache of the History entry; none when any chunk has no
     // place there.
     std::optional<PlaylistAudioCacheChunkWriteTargets>
-    playlistAudioCacheWriteTargets(const QUuid& historyEntryID, const QList<QueueItemPlaybackChunk>& chunks) const;
+    playlistAudioCacheWriteTargets(const QUuid& historyEntryID,
+                                   const QList<QueueItemPlaybackChunk>& chunks) const;
 
     // Waits for an idle-engine warm-up to end before a read on this engine and voice starts: a
     // Chatterbox warm-up of the same voice is finished, any other cancelled.
@@ -124,7 +129,8 @@ private:
                                   const QSet<QUuid>& entryIDs);
     void setFailure(const QString& message);
     // Throws the cache's failure as text.
-    void preparePlaylistAudioCache(const QueueItem& item, const ReadNowPlaybackRequest& request, const QString& text);
+    void preparePlaylistAudioCache(const QueueItem& item, const ReadNowPlaybackRequest& request,
+                                   const QString& text);
     Task<bool> registerSupportCapture(const ReadNowPlaybackRequest& request, const QString& text,
                                       const std::optional<QString>& originalSourceText);
     bool stopIntervened(quint64 generation) const;

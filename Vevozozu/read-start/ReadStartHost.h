@@ -36,10 +36,10 @@ public:
     virtual void reconcileSelectedVoice(const QString& backendID) = 0;
 
     // Playlist: none when the read was not saved (the Playlist has set the status texts).
-    virtual Task<std::optional<PlaylistReadSave>> addReadToPlaylist(const ReadNowPlaybackRequest& request,
-                                                                    const QString& text,
-                                                                    const std::optional<QString>& originalSourceText,
-                                                                    const std::optional<QUuid>& playlistItemID) = 0;
+    virtual Task<std::optional<PlaylistReadSave>>
+    addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
+                      const std::optional<QString>& originalSourceText,
+                      const std::optional<QUuid>& playlistItemID) = 0;
     // Whether chunk audio may be kept now (the status is refreshed on the way).
     virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
     virtual QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() = 0;
@@ -53,7 +53,8 @@ public:
     // Flight recorder.
     virtual void recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,
                                                        const QString& backendID) = 0;
-    virtual void recordDeveloperPlaybackAttemptTerminal(const QUuid& itemID, FlightRecorderAttemptOutcome outcome) = 0;
+    virtual void recordDeveloperPlaybackAttemptTerminal(const QUuid& itemID,
+                                                        FlightRecorderAttemptOutcome outcome) = 0;
     virtual void recordDeveloperPlaybackAdmission(const QString& kind, const QUuid& itemID,
                                                   FlightRecorderAdmission admission) = 0;
 
@@ -73,10 +74,12 @@ public:
     // what a group replay needs of the History's durations and positions.
     virtual Task<bool> restoreHistorySession(const PendingHistoryPlaybackIntent& intent,
                                              ReadNowConflictMode conflictMode) = 0;
-    virtual Task<void> repairHistoryDurations(const QHash<QUuid, double>& validatedTotalDurationByEntryID) = 0;
+    virtual Task<void>
+    repairHistoryDurations(const QHash<QUuid, double>& validatedTotalDurationByEntryID) = 0;
     virtual std::optional<qint64> resumeChunkIndex(const QList<HistoryEntry>& group) = 0;
     virtual std::optional<double> elapsedSeconds(const QList<HistoryEntry>& group) = 0;
-    virtual std::optional<qint64> playbackChunkID(double elapsedSeconds, const QList<QueueItemPlaybackChunk>& chunks) = 0;
+    virtual std::optional<qint64> playbackChunkID(double elapsedSeconds,
+                                                  const QList<QueueItemPlaybackChunk>& chunks) = 0;
     // Writes a manifest for every read the cache has none of; the failure's text, or none.
     virtual std::optional<QString> loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
                                                            bool persistentCachingAllowed) = 0;

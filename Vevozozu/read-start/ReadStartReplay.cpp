@@ -82,7 +82,8 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
     if (!allowed) {
         m_state.services().playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
             m_host->protectedPlaylistAudioCacheEntryIDs());
-        if (replayCache.playlistAudioCacheMaintenanceTask.isValid() && !replayCache.playlistAudioCacheMaintenanceTask.isDone())
+        if (replayCache.playlistAudioCacheMaintenanceTask.isValid() &&
+            !replayCache.playlistAudioCacheMaintenanceTask.isDone())
             replayCache.playlistAudioCacheMaintenanceNeedsFollowUp = true;
         else
             m_host->schedulePlaylistAudioCacheMaintenance();
@@ -98,8 +99,8 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
         co_return false;
     }
     if (!planned.value()) {
-        status.setInteractionStatus(
-            QStringLiteral("Original replay needs matching saved synthesis settings and readable Playlist text."));
+        status.setInteractionStatus(QStringLiteral(
+            "Original replay needs matching saved synthesis settings and readable Playlist text."));
         co_return false;
     }
     const OriginalReplayCachePlan plan = std::move(*planned.value());
@@ -109,7 +110,8 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
     QueueItem item;
     item.id = requestID;
     item.historySourceID = replay.groupID;
-    item.title = texts.displayTitle.isEmpty() ? queueItemTitle(texts.joinedText, std::nullopt) : texts.displayTitle;
+    item.title =
+        texts.displayTitle.isEmpty() ? queueItemTitle(texts.joinedText, std::nullopt) : texts.displayTitle;
     item.source = texts.source;
     item.sourceContext = texts.sourceContext;
     item.backendID = plan.backendID;
@@ -135,7 +137,8 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
 
     std::optional<ReadNowPlaybackLocation> start;
     if (replay.startChunkIndex)
-        start = ReadNowPlaybackLocation{item.id, clampedChunk(*replay.startChunkIndex, item.playbackChunks.size()),
+        start = ReadNowPlaybackLocation{item.id,
+                                        clampedChunk(*replay.startChunkIndex, item.playbackChunks.size()),
                                         replay.startSourceUTF16Index};
     else if (replay.start == HistoryReplayStartPosition::savedCheckpoint)
         if (const auto resume = m_host->resumeChunkIndex(replay.entries))
@@ -193,8 +196,9 @@ void ReadStart::adoptOriginalReplayCache(const QueueItem& item, const OriginalRe
     replayCache.originalReplaySynthesisSettingsByItemID.insert(item.id, plan.synthesisSettingsPayload);
 }
 
-Task<bool> ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
-                                                         std::optional<QList<QueueItemPlaybackChunk>> playbackChunks)
+Task<bool>
+ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
+                                              std::optional<QList<QueueItemPlaybackChunk>> playbackChunks)
 {
     const GroupTexts texts = groupTexts(replay.entries);
     auto& status = m_state.status();
@@ -240,8 +244,9 @@ Task<bool> ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay repl
     const bool queuesBehind = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback &&
                               replay.conflictMode.value_or(ReadNowConflictMode::addToPlaylist) ==
                                   ReadNowConflictMode::addToPlaylist;
-    const ReadNowConflictMode mode = queuesBehind ? ReadNowConflictMode::addToPlaylist
-                                                  : replay.conflictMode.value_or(ReadNowConflictMode::playNow);
+    const ReadNowConflictMode mode = queuesBehind
+                                         ? ReadNowConflictMode::addToPlaylist
+                                         : replay.conflictMode.value_or(ReadNowConflictMode::playNow);
     if (!queuesBehind)
         m_host->beginReadActionTiming();
     PlaybackEnqueueOptions options;
@@ -256,14 +261,15 @@ Task<bool> ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay repl
         m_host->cancelPendingReadActionTiming();
     if (admitted) {
         storeTextInspectionChunkMap(request.id, replay.textInspectionChunkMap);
-        status.setInteractionStatus(queuesBehind
-                                        ? QStringLiteral("Added ") + texts.displayTitle + QStringLiteral(" to the queue.")
-                                        : QStringLiteral("Started reading ") + texts.displayTitle + QStringLiteral("."));
+        status.setInteractionStatus(
+            queuesBehind ? QStringLiteral("Added ") + texts.displayTitle + QStringLiteral(" to the queue.")
+                         : QStringLiteral("Started reading ") + texts.displayTitle + QStringLiteral("."));
     }
     co_return admitted;
 }
 
-Task<bool> ReadStart::admitPendingHistoryIntent(PendingHistoryPlaybackIntent intent, ReadNowConflictMode conflictMode)
+Task<bool> ReadStart::admitPendingHistoryIntent(PendingHistoryPlaybackIntent intent,
+                                                ReadNowConflictMode conflictMode)
 {
     const bool original = intent.voiceMode == PendingHistoryPlaybackIntent::VoiceMode::originalVoice;
     if (const auto* session = std::get_if<PendingHistoryPlaybackIntent::Session>(&intent.target)) {
@@ -281,8 +287,8 @@ Task<bool> ReadStart::admitPendingHistoryIntent(PendingHistoryPlaybackIntent int
         if (!found)
             restored.title = session->group.session.title;
         const auto resume = resumeEntry(entries, intent.start);
-        co_return co_await restoreQueueSession(std::move(restored), std::move(entries), resume, original, intent.start,
-                                               conflictMode);
+        co_return co_await restoreQueueSession(std::move(restored), std::move(entries), resume, original,
+                                               intent.start, conflictMode);
     }
     const auto* group = std::get_if<PendingHistoryPlaybackIntent::EntryGroup>(&intent.target);
     if (!group) // a session restored from one of its reads: the text inspection's

@@ -3,9 +3,9 @@
 #include "Vevozozu/read-start/ReadStart.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/voices/catalog/BackendCatalog.h"
 #include "Vevozozu/read-start/OriginalReplayPlan.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/voices/catalog/BackendCatalog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,8 +65,9 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
     if (usesOriginalVoice && std::any_of(ordered.cbegin(), ordered.cend(), [](const HistoryEntry& e) {
             return !BackendDefinition::isCatalogued(e.backendID);
         })) {
-        status.setInteractionStatus(QStringLiteral("This History session contains an engine that is no longer "
-                                                   "available, so its original audio cannot be replayed."));
+        status.setInteractionStatus(
+            QStringLiteral("This History session contains an engine that is no longer "
+                           "available, so its original audio cannot be replayed."));
         co_return false;
     }
     qsizetype resumeIndex = 0;
@@ -107,7 +108,8 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
         item.detail = queueItemSourceNote(entry.source);
         item.preparationState = QueueItemPreparationState::idle;
         item.completionOwner = ReadNowCompletionOwner::normal();
-        const PlaybackTimelineState state = i < resumeIndex ? PlaybackTimelineState::past : PlaybackTimelineState::upNext;
+        const PlaybackTimelineState state =
+            i < resumeIndex ? PlaybackTimelineState::past : PlaybackTimelineState::upNext;
         item.playbackState = state;
         if (usesOriginalVoice) {
             if (const auto failure = m_host->loadCachedOriginalAudio({entry}, allowed)) {
@@ -117,9 +119,10 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
             }
             auto planned = originalReplayCachePlan(m_state, {entry}, QUuid::createUuid(), allowed);
             if (!planned || !planned.value()) {
-                status.setInteractionStatus(QStringLiteral("Original replay needs matching saved synthesis settings "
-                                                           "and readable Playlist text for ") +
-                                            entry.title + QStringLiteral("."));
+                status.setInteractionStatus(
+                    QStringLiteral("Original replay needs matching saved synthesis settings "
+                                   "and readable Playlist text for ") +
+                    entry.title + QStringLiteral("."));
                 co_return false;
             }
             const OriginalReplayCachePlan plan = std::move(*planned.value());
@@ -172,22 +175,26 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
     queue.append(built);
     m_state.queue().setQueueItems(std::move(queue));
     m_state.history().activeHistorySessionID = session.id;
-    const ReadNowPlaybackLocation location{startItem.id, startItem.activeChunkIndex.value_or(0), std::nullopt};
+    const ReadNowPlaybackLocation location{startItem.id, startItem.activeChunkIndex.value_or(0),
+                                           std::nullopt};
     m_state.timeline().initialPlaybackLocationByItemID.insert(startItem.id, location);
     m_host->startQueueLookahead();
 
     if (wasActive && conflictMode != ReadNowConflictMode::playNow) {
-        status.setInteractionStatus(QStringLiteral("Added ") + displayTitle + QStringLiteral(" to the queue."));
+        status.setInteractionStatus(QStringLiteral("Added ") + displayTitle +
+                                    QStringLiteral(" to the queue."));
         co_return true;
     }
     m_host->beginReadActionTiming();
     const qint64 from = std::max<qint64>(location.originalChunkIndex, 0);
-    if (std::all_of(startItem.playbackChunks.cbegin(), startItem.playbackChunks.cend(),
-                    [&](const QueueItemPlaybackChunk& c) { return c.id < from || c.retainedAudioURL.has_value(); }))
+    if (std::all_of(
+            startItem.playbackChunks.cbegin(), startItem.playbackChunks.cend(),
+            [&](const QueueItemPlaybackChunk& c) { return c.id < from || c.retainedAudioURL.has_value(); }))
         co_await m_host->retireRuntimeOfOtherBackend(startItem.backendID);
     m_host->playQueueItem(startItem, conflictMode == ReadNowConflictMode::addToPlaylist, location);
-    status.setInteractionStatus((usesOriginalVoice ? QStringLiteral("Replaying ") : QStringLiteral("Started reading ")) +
-                                displayTitle + QStringLiteral("."));
+    status.setInteractionStatus(
+        (usesOriginalVoice ? QStringLiteral("Replaying ") : QStringLiteral("Started reading ")) +
+        displayTitle + QStringLiteral("."));
     co_return true;
 }
 

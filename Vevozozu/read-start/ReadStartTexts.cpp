@@ -135,15 +135,24 @@ QString compactDurationLabel(qint64 seconds)
 QString contentSourceLabel(ContentSource source)
 {
     switch (source) {
-    case ContentSource::typedText: return QStringLiteral("Typed Text");
-    case ContentSource::clipboard: return QStringLiteral("Clipboard");
-    case ContentSource::selectedText: return QStringLiteral("Selected Text");
-    case ContentSource::browserArticle: return QStringLiteral("Browser Article");
-    case ContentSource::webArticle: return QStringLiteral("Web Article");
-    case ContentSource::pdf: return QStringLiteral("PDF");
-    case ContentSource::epub: return QStringLiteral("EPUB");
-    case ContentSource::ocr: return QStringLiteral("OCR Capture");
-    case ContentSource::bookDocument: return QStringLiteral("Book/Doc");
+    case ContentSource::typedText:
+        return QStringLiteral("Typed Text");
+    case ContentSource::clipboard:
+        return QStringLiteral("Clipboard");
+    case ContentSource::selectedText:
+        return QStringLiteral("Selected Text");
+    case ContentSource::browserArticle:
+        return QStringLiteral("Browser Article");
+    case ContentSource::webArticle:
+        return QStringLiteral("Web Article");
+    case ContentSource::pdf:
+        return QStringLiteral("PDF");
+    case ContentSource::epub:
+        return QStringLiteral("EPUB");
+    case ContentSource::ocr:
+        return QStringLiteral("OCR Capture");
+    case ContentSource::bookDocument:
+        return QStringLiteral("Book/Doc");
     }
     return {};
 }
@@ -151,15 +160,24 @@ QString contentSourceLabel(ContentSource source)
 QString queueItemSourceNote(ContentSource source)
 {
     switch (source) {
-    case ContentSource::typedText: return QStringLiteral("Added from typed or pasted draft text.");
-    case ContentSource::clipboard: return QStringLiteral("Added from clipboard reading.");
-    case ContentSource::selectedText: return QStringLiteral("Added from selected text capture.");
-    case ContentSource::browserArticle: return QStringLiteral("Added from browser article import.");
-    case ContentSource::webArticle: return QStringLiteral("Added from web article.");
-    case ContentSource::pdf: return QStringLiteral("Added from PDF import.");
-    case ContentSource::epub: return QStringLiteral("Added from EPUB import.");
-    case ContentSource::ocr: return QStringLiteral("Added from OCR capture.");
-    case ContentSource::bookDocument: return QStringLiteral("Added from Book / Document Reading.");
+    case ContentSource::typedText:
+        return QStringLiteral("Added from typed or pasted draft text.");
+    case ContentSource::clipboard:
+        return QStringLiteral("Added from clipboard reading.");
+    case ContentSource::selectedText:
+        return QStringLiteral("Added from selected text capture.");
+    case ContentSource::browserArticle:
+        return QStringLiteral("Added from browser article import.");
+    case ContentSource::webArticle:
+        return QStringLiteral("Added from web article.");
+    case ContentSource::pdf:
+        return QStringLiteral("Added from PDF import.");
+    case ContentSource::epub:
+        return QStringLiteral("Added from EPUB import.");
+    case ContentSource::ocr:
+        return QStringLiteral("Added from OCR capture.");
+    case ContentSource::bookDocument:
+        return QStringLiteral("Added from Book / Document Reading.");
     }
     return {};
 }

@@ -48,16 +48,19 @@ StandInReadStartHost::addReadToPlaylist(const ReadNowPlaybackRequest& request, c
 {
     auto& playlist = m_state.playlist();
     if (playlist.isClearingPlaylist) {
-        m_state.status().setPlaybackStatus(QStringLiteral("Wait for the Playlist to finish clearing before adding a new read."));
+        m_state.status().setPlaybackStatus(
+            QStringLiteral("Wait for the Playlist to finish clearing before adding a new read."));
         co_return std::nullopt;
     }
     const auto failed = [this](const PlaylistStoreError& error) {
         m_state.status().setPlaybackStatus(
             QStringLiteral("Could not save this read to the Playlist, so playback was not started."));
-        m_state.status().setInteractionStatus(QStringLiteral("Playlist persistence failed: ") + error.description());
+        m_state.status().setInteractionStatus(QStringLiteral("Playlist persistence failed: ") +
+                                              error.description());
     };
     // The queue item plays the segment, so the two share the request's identity.
-    PlaylistSegment segment{request.id, 0, text, originalSourceText, double(estimatedSpeechDurationSeconds(text))};
+    PlaylistSegment segment{request.id, 0, text, originalSourceText,
+                            double(estimatedSpeechDurationSeconds(text))};
     auto items = playlist.playlistItems();
     auto& store = *m_state.services().playlistStore;
     if (playlistItemID) {
@@ -75,8 +78,9 @@ StandInReadStartHost::addReadToPlaylist(const ReadNowPlaybackRequest& request, c
         }
     }
     const qint64 order = items.isEmpty() ? 0 : items.back().order() + 1;
-    auto item = PlaylistItem::make(QUuid::createUuid(), order, queueItemTitle(text, request.titleOverride),
-                                   request.source, request.sourceContext, m_state.executor().wallClock(), {segment});
+    auto item =
+        PlaylistItem::make(QUuid::createUuid(), order, queueItemTitle(text, request.titleOverride),
+                           request.source, request.sourceContext, m_state.executor().wallClock(), {segment});
     if (const auto appended = store.appendItem(*item); !appended) {
         failed(appended.error());
         co_return std::nullopt;
@@ -100,7 +104,8 @@ QSet<QUuid> StandInReadStartHost::protectedPlaylistAudioCacheEntryIDs()
     return m_state.replayCache().playlistAudioCachePlannedEntryIDs;
 }
 
-void StandInReadStartHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at)
+void StandInReadStartHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs,
+                                                                 const QDateTime& at)
 {
     const auto& cache = m_state.services().playlistAudioCacheStore;
     if (!cache)
@@ -120,7 +125,8 @@ bool StandInReadStartHost::performExplicitReadNowStop(std::function<void()> comp
     return true;
 }
 
-void StandInReadStartHost::recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,
+void StandInReadStartHost::recordDeveloperPlaybackAttemptStarted(const QUuid& itemID,
+                                                                 ContentSource entryPoint,
                                                                  const QString& backendID)
 {
     if (m_state.diagnostics().developerPlaybackFlightRecorderEnabled())
@@ -159,8 +165,9 @@ void StandInReadStartHost::playQueueItem(const QueueItem& item, bool appendsToQu
     auto items = m_state.queue().queueItems();
     for (QueueItem& queued : items)
         if (queued.id == item.id)
-            queued = queued.updatingPlaybackState(PlaybackTimelineState::playing, startingAt ? std::optional(startingAt->originalChunkIndex)
-                                                                                : std::nullopt);
+            queued = queued.updatingPlaybackState(PlaybackTimelineState::playing,
+                                                  startingAt ? std::optional(startingAt->originalChunkIndex)
+                                                             : std::nullopt);
     m_state.queue().setQueueItems(std::move(items));
     m_state.timeline().currentPlaybackItemID = item.id;
     m_state.timeline().playbackAttemptIDByItemID.insert(item.id, QUuid::createUuid());
@@ -172,7 +179,8 @@ Task<bool> StandInReadStartHost::restoreHistorySession(const PendingHistoryPlayb
     co_return false;
 }
 
-Task<void> StandInReadStartHost::repairHistoryDurations(const QHash<QUuid, double>& validatedTotalDurationByEntryID)
+Task<void>
+StandInReadStartHost::repairHistoryDurations(const QHash<QUuid, double>& validatedTotalDurationByEntryID)
 {
     co_return;
 }
@@ -246,7 +254,8 @@ QString StandInReadStartHost::refreshReadNowOverlayProgressLabels()
     return m_state.player().readNowOverlayDetail();
 }
 
-void StandInReadStartHost::beginOverlayChunkPlayback(const QString& text, qint64 chunkNumber, qint64 totalChunks,
+void StandInReadStartHost::beginOverlayChunkPlayback(const QString& text, qint64 chunkNumber,
+                                                     qint64 totalChunks,
                                                      const std::optional<WordTimingTimeline>& wordTiming,
                                                      double durationSeconds)
 {
@@ -261,7 +270,8 @@ void StandInReadStartHost::clearIdleReadNowTransport()
 
 void StandInReadStartHost::beginReadActionTimingForSession(const std::optional<QUuid>& itemID,
                                                            const std::optional<QUuid>& attemptID,
-                                                           const std::optional<QDateTime>& requestedAt, bool isSeekHandoff)
+                                                           const std::optional<QDateTime>& requestedAt,
+                                                           bool isSeekHandoff)
 {
     if (m_readActionTiming)
         m_readActionTiming->adoptReadActionTiming(itemID, attemptID, requestedAt, isSeekHandoff);
@@ -290,7 +300,8 @@ void StandInReadStartHost::finishReadActionTiming()
     timing.setFirstSoundConfirmationTimedOut(false);
 }
 
-void StandInReadStartHost::recordDeveloperPlaybackEvent(const QString& kind, const std::optional<QUuid>& itemID)
+void StandInReadStartHost::recordDeveloperPlaybackEvent(const QString& kind,
+                                                        const std::optional<QUuid>& itemID)
 {
     if (m_state.diagnostics().developerPlaybackFlightRecorderEnabled())
         recordedEvents.append(kind);
@@ -306,7 +317,8 @@ void StandInReadStartHost::recordDeveloperPlaybackAttemptEnded(const std::option
 double StandInReadStartHost::retainedAudioDurationSeconds(const QUuid& itemID)
 {
     double seconds = 0;
-    if (const auto it = m_state.queue().queueItemsByID.constFind(itemID); it != m_state.queue().queueItemsByID.cend())
+    if (const auto it = m_state.queue().queueItemsByID.constFind(itemID);
+        it != m_state.queue().queueItemsByID.cend())
         for (const auto& chunk : it->playbackChunks)
             if (chunk.retainedAudioURL)
                 seconds += chunk.actualDurationSeconds.value_or(chunk.estimatedDurationSeconds);

@@ -2,9 +2,10 @@
 // The smallest behaviour of read start's neighbours over the state itself, until each subsystem
 // brings its own: the text passes unprepared, the voice selection is left as it is, the Playlist saves
 // the read as a one-segment item in its store, the replay cache follows the cache status, a stop
-// interrupts the coordinator, the voice selection reloads and reconciles, the recorder keeps only its attempt mapping and the admissions it was told
-// of, the timeline appends and marks the started item as playing, and a session restore from one of its reads is refused.
-// The read-action clock is the given one when there is one; otherwise only the pending stamp is kept.
+// interrupts the coordinator, the voice selection reloads and reconciles, the recorder keeps only its attempt
+// mapping and the admissions it was told of, the timeline appends and marks the started item as playing, and
+// a session restore from one of its reads is refused. The read-action clock is the given one when there is
+// one; otherwise only the pending stamp is kept.
 
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
 #include "Vevozozu/read-start/ReadActionTimingRecording.h"
@@ -20,16 +21,20 @@ class AppState;
 class StandInReadStartHost : public ReadStartHost, public PlaybackEventStatusHost {
 public:
     explicit StandInReadStartHost(AppState& state) : m_state(state) {}
-    void setReadActionTiming(std::shared_ptr<ReadActionTimingRecording> timing) { m_readActionTiming = std::move(timing); }
+    void setReadActionTiming(std::shared_ptr<ReadActionTimingRecording> timing)
+    {
+        m_readActionTiming = std::move(timing);
+    }
 
     QString prepareSpeechText(const QString& text, const QString& sourceDescription) override;
     void beginReadActionTiming() override;
     void cancelPendingReadActionTiming() override;
     void reloadImportedVoices(const QString& backendID) override;
     void reconcileSelectedVoice(const QString& backendID) override;
-    Task<std::optional<PlaylistReadSave>> addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
-                                                            const std::optional<QString>& originalSourceText,
-                                                            const std::optional<QUuid>& playlistItemID) override;
+    Task<std::optional<PlaylistReadSave>>
+    addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
+                      const std::optional<QString>& originalSourceText,
+                      const std::optional<QUuid>& playlistItemID) override;
     bool refreshPlaylistAudioCachePersistenceAllowance() override;
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override;
     void schedulePlaylistAudioCacheMaintenance() override {}
@@ -37,7 +42,8 @@ public:
     bool performExplicitReadNowStop(std::function<void()> completed) override;
     void recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,
                                                const QString& backendID) override;
-    void recordDeveloperPlaybackAttemptTerminal(const QUuid& itemID, FlightRecorderAttemptOutcome outcome) override;
+    void recordDeveloperPlaybackAttemptTerminal(const QUuid& itemID,
+                                                FlightRecorderAttemptOutcome outcome) override;
     void recordDeveloperPlaybackAdmission(const QString& kind, const QUuid& itemID,
                                           FlightRecorderAdmission admission) override;
     void removePerformanceProfile(const QString& backendID) override {}
@@ -53,7 +59,8 @@ public:
     Task<void> repairHistoryDurations(const QHash<QUuid, double>& validatedTotalDurationByEntryID) override;
     std::optional<qint64> resumeChunkIndex(const QList<HistoryEntry>& group) override;
     std::optional<double> elapsedSeconds(const QList<HistoryEntry>& group) override;
-    std::optional<qint64> playbackChunkID(double elapsedSeconds, const QList<QueueItemPlaybackChunk>& chunks) override;
+    std::optional<qint64> playbackChunkID(double elapsedSeconds,
+                                          const QList<QueueItemPlaybackChunk>& chunks) override;
     std::optional<QString> loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
                                                    bool persistentCachingAllowed) override;
     Task<void> retireRuntimeOfOtherBackend(const QString& keepingBackendID) override;
@@ -74,17 +81,24 @@ public:
     void presentOverlayForSessionStart(bool continuesTimeline) override {}
     void updateOverlay() override {}
     bool refreshIdleHugeReadingRequest() override { return false; }
-    void settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden, bool userInitiated) override {}
+    void settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden,
+                                           bool userInitiated) override
+    {
+    }
     void clearReadNowOverlayStopConfirmation() override {}
-    void beginReadActionTimingForSession(const std::optional<QUuid>& itemID, const std::optional<QUuid>& attemptID,
-                                         const std::optional<QDateTime>& requestedAt, bool isSeekHandoff) override;
+    void beginReadActionTimingForSession(const std::optional<QUuid>& itemID,
+                                         const std::optional<QUuid>& attemptID,
+                                         const std::optional<QDateTime>& requestedAt,
+                                         bool isSeekHandoff) override;
     void recordFirstAudioScheduled() override;
     void beginFirstAudibleConfirmation() override;
     void finishReadActionTiming() override;
     void samplePlaybackStatistics() override {}
     void recordDeveloperPlaybackEvent(const QString& kind, const std::optional<QUuid>& itemID) override;
     void recordDeveloperPlaybackTrace(const ReadNowPlaybackDiagnosticTrace& trace,
-                                      const std::optional<QUuid>& itemID) override {}
+                                      const std::optional<QUuid>& itemID) override
+    {
+    }
     void recordDeveloperPlaybackAttemptEnded(const std::optional<QUuid>& itemID,
                                              FlightRecorderAttemptOutcome outcome) override;
     double retainedAudioDurationSeconds(const QUuid& itemID) override;

@@ -22,7 +22,8 @@ Task<SupportCaptureWrite> SupportCaptureWriteStream::next()
 
 namespace {
 
-Task<void> drain(std::shared_ptr<SupportCaptureWriteStream> stream, std::shared_ptr<SupportCaptureRegistering> capture)
+Task<void> drain(std::shared_ptr<SupportCaptureWriteStream> stream,
+                 std::shared_ptr<SupportCaptureRegistering> capture)
 {
     for (;;) {
         SupportCaptureWrite write = co_await stream->next();
@@ -38,7 +39,8 @@ Task<void> drain(std::shared_ptr<SupportCaptureWriteStream> stream, std::shared_
 } // namespace
 
 std::shared_ptr<SupportCaptureWriteStream>
-SupportCaptureWriter::startSupportCaptureWriter(AppState& state, std::shared_ptr<SupportCaptureRegistering> capture)
+SupportCaptureWriter::startSupportCaptureWriter(AppState& state,
+                                                std::shared_ptr<SupportCaptureRegistering> capture)
 {
     auto& diagnostics = state.diagnostics();
     if (diagnostics.supportCaptureWriteContinuation)

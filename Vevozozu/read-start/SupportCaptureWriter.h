@@ -31,8 +31,8 @@ private:
 
 namespace SupportCaptureWriter {
 // The stream's input end; the first call creates it and starts the writer over `capture`.
-std::shared_ptr<SupportCaptureWriteStream> startSupportCaptureWriter(AppState& state,
-                                                                     std::shared_ptr<SupportCaptureRegistering> capture);
+std::shared_ptr<SupportCaptureWriteStream>
+startSupportCaptureWriter(AppState& state, std::shared_ptr<SupportCaptureRegistering> capture);
 // Returns at once when no writer was ever started.
 Task<void> flushSupportCaptureWrites(AppState& state);
 } // namespace SupportCaptureWriter

@@ -4,8 +4,8 @@
 
 namespace vz {
 
-PlaylistSynthesisSettingsPayload playlistSynthesisSettingsPayload(const AppState& state, const QString& backendID,
-                                                                  const QString& voiceID)
+PlaylistSynthesisSettingsPayload
+playlistSynthesisSettingsPayload(const AppState& state, const QString& backendID, const QString& voiceID)
 {
     return makeSynthesisSettingsPayload(backendID, voiceID, state.speech().kokoroSpeechSettings(),
                                         state.pronunciation().pronunciationOverrides());

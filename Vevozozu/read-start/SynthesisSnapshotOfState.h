@@ -8,8 +8,8 @@ namespace vz {
 
 class AppState;
 
-PlaylistSynthesisSettingsPayload playlistSynthesisSettingsPayload(const AppState& state, const QString& backendID,
-                                                                  const QString& voiceID);
+PlaylistSynthesisSettingsPayload
+playlistSynthesisSettingsPayload(const AppState& state, const QString& backendID, const QString& voiceID);
 PlaylistSynthesisSnapshot playlistSynthesisSnapshot(const AppState& state, const QString& backendID,
                                                     const QString& voiceID, const QString& text);
 

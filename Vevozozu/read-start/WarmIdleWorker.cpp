@@ -12,7 +12,8 @@
 
 namespace vz {
 
-TTSServiceWarmIdleSpeech::TTSServiceWarmIdleSpeech(std::shared_ptr<TTSService> service, QString generatedAudioFolder)
+TTSServiceWarmIdleSpeech::TTSServiceWarmIdleSpeech(std::shared_ptr<TTSService> service,
+                                                   QString generatedAudioFolder)
     : m_service(std::move(service)), m_generatedAudioFolder(std::move(generatedAudioFolder))
 {
 }
@@ -22,8 +23,9 @@ Task<void> TTSServiceWarmIdleSpeech::prepareBackend(QString backendID, QString v
     co_await m_service->prepareBackend(backendID, voiceID, workerCount);
 }
 
-Task<PreparedAudioChunk> TTSServiceWarmIdleSpeech::synthesizeChunkAudio(qint64 index, QString text, QString backendID,
-                                                                        QString voiceID, QUuid operationID)
+Task<PreparedAudioChunk> TTSServiceWarmIdleSpeech::synthesizeChunkAudio(qint64 index, QString text,
+                                                                        QString backendID, QString voiceID,
+                                                                        QUuid operationID)
 {
     co_return co_await m_service->synthesizeChunk(text, index, backendID, voiceID, operationID, std::nullopt,
                                                   std::nullopt, std::nullopt);
@@ -38,9 +40,10 @@ QString WarmIdleWorker::warmupSampleText(const QString& backendID)
 {
     const QString text =
         QString(ProductIdentity::displayName) +
-        QStringLiteral(" starts speaking quickly while keeping the first chunk compact. After the kickoff, it can "
-                       "settle into fuller sentences with less startup lag. This background warmup should stay "
-                       "lightweight and never block a real read.");
+        QStringLiteral(
+            " starts speaking quickly while keeping the first chunk compact. After the kickoff, it can "
+            "settle into fuller sentences with less startup lag. This background warmup should stay "
+            "lightweight and never block a real read.");
     const auto chunks = defaultReadNowPlaybackPolicy().chunks(text, backendID);
     return chunks.isEmpty() ? text : chunks.front().text;
 }
@@ -65,8 +68,8 @@ void WarmIdleWorker::scheduleWarmIdleWorker()
     }
     const QString backendID = m_state.voices().selectedBackendID();
     const QString voiceID = m_state.voices().selectedVoiceID();
-    if (!BackendDefinition::isCatalogued(backendID) || !m_state.engines().readyBackendIDs().contains(backendID) ||
-        voiceID.isEmpty()) {
+    if (!BackendDefinition::isCatalogued(backendID) ||
+        !m_state.engines().readyBackendIDs().contains(backendID) || voiceID.isEmpty()) {
         m_state.cancelWarmIdleWorker();
         return;
     }
@@ -80,8 +83,8 @@ void WarmIdleWorker::scheduleWarmIdleWorker()
     work.warmIdleWorkerTask = m_tasks.spawn(runWarmUp(this, m_lifetime.weak(), backendID, voiceID, 1));
 }
 
-Task<void> WarmIdleWorker::runWarmUp(WarmIdleWorker* self, WeakLifetime alive, QString backendID, QString voiceID,
-                                     int count)
+Task<void> WarmIdleWorker::runWarmUp(WarmIdleWorker* self, WeakLifetime alive, QString backendID,
+                                     QString voiceID, int count)
 {
     const auto cancelled = [](const std::stop_token& token) { return token.stop_requested(); };
     const std::stop_token stop = co_await currentStopToken();

@@ -36,8 +36,8 @@ class TTSServiceWarmIdleSpeech final : public WarmIdleSpeech {
 public:
     TTSServiceWarmIdleSpeech(std::shared_ptr<TTSService> service, QString generatedAudioFolder);
     Task<void> prepareBackend(QString backendID, QString voiceID, int workerCount) override;
-    Task<PreparedAudioChunk> synthesizeChunkAudio(qint64 index, QString text, QString backendID, QString voiceID,
-                                                  QUuid operationID) override;
+    Task<PreparedAudioChunk> synthesizeChunkAudio(qint64 index, QString text, QString backendID,
+                                                  QString voiceID, QUuid operationID) override;
     QString generatedAudioFolder() const override { return m_generatedAudioFolder; }
 
 private:
@@ -47,7 +47,8 @@ private:
 
 // Deletes a chunk file inside the speech service's own folder; any other file (the replay-audio cache's
 // included) is left alone. A failed deletion is ignored.
-void discardGeneratedChunkAudio(const AppState& state, const QString& generatedAudioFolder, const QUrl& audioURL);
+void discardGeneratedChunkAudio(const AppState& state, const QString& generatedAudioFolder,
+                                const QUrl& audioURL);
 
 class WarmIdleWorker {
 public:

@@ -16,10 +16,11 @@ QVariantList AboutNoticesNavigation::pathForViews() const
 {
     QVariantList list;
     for (const auto& destination : m_path) {
-        list.append(QVariantMap{
-            {QStringLiteral("kind"), destination.kind == AboutNoticesDestination::Kind::section ? QStringLiteral("section")
-                                                                                                : QStringLiteral("notice")},
-            {QStringLiteral("id"), destination.id}});
+        list.append(
+            QVariantMap{{QStringLiteral("kind"), destination.kind == AboutNoticesDestination::Kind::section
+                                                     ? QStringLiteral("section")
+                                                     : QStringLiteral("notice")},
+                        {QStringLiteral("id"), destination.id}});
     }
     return list;
 }

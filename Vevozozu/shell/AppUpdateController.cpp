@@ -10,7 +10,8 @@ void AppUpdateEngine::notifyChanged()
     if (!m_onChange || !QCoreApplication::instance())
         return;
     // Whatever thread the change came from, the controller reads on the main thread.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [action = m_onChange] { action(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [action = m_onChange] { action(); }, Qt::QueuedConnection);
 }
 
 AppUpdateController::AppUpdateController(std::unique_ptr<AppUpdateEngine> engine, QObject* parent)
@@ -45,7 +46,8 @@ void AppUpdateController::refreshFromUpdater()
         m_canCheckForUpdates = can;
         emit canCheckForUpdatesChanged();
     }
-    if (const bool automatic = m_engine->automaticallyChecksForUpdates(); automatic != m_automaticallyChecksForUpdates) {
+    if (const bool automatic = m_engine->automaticallyChecksForUpdates();
+        automatic != m_automaticallyChecksForUpdates) {
         m_automaticallyChecksForUpdates = automatic;
         emit automaticallyChecksForUpdatesChanged();
     }

@@ -43,7 +43,8 @@ class AppUpdateController : public QObject {
     Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
     Q_PROPERTY(bool automaticallyChecksForUpdates READ automaticallyChecksForUpdates WRITE
                    setAutomaticallyChecksForUpdates NOTIFY automaticallyChecksForUpdatesChanged)
-    Q_PROPERTY(QDateTime lastUpdateCheckDate READ lastUpdateCheckDateOrInvalid NOTIFY lastUpdateCheckDateChanged)
+    Q_PROPERTY(
+        QDateTime lastUpdateCheckDate READ lastUpdateCheckDateOrInvalid NOTIFY lastUpdateCheckDateChanged)
 public:
     explicit AppUpdateController(std::unique_ptr<AppUpdateEngine> engine, QObject* parent = nullptr);
     ~AppUpdateController() override;

@@ -49,12 +49,14 @@ QString ApplicationResourceBundle::missingBundleMessage(const QString& expectedP
         .arg(QString(ProductIdentity::displayName), expectedPath);
 }
 
-QString ApplicationResourceBundle::developmentLookupMessage(const QString& firstPath, const QString& secondPath)
+QString ApplicationResourceBundle::developmentLookupMessage(const QString& firstPath,
+                                                            const QString& secondPath)
 {
     return QStringLiteral("could not load resource bundle: from %1 or %2").arg(firstPath, secondPath);
 }
 
-ApplicationResourceBundle ApplicationResourceBundle::resolveOrStop(const Host& host, const QString& buildResourceFolder)
+ApplicationResourceBundle ApplicationResourceBundle::resolveOrStop(const Host& host,
+                                                                   const QString& buildResourceFolder)
 {
     const Resolution resolution = resolve(host);
     if (const auto* packaged = std::get_if<Packaged>(&resolution))
@@ -63,15 +65,16 @@ ApplicationResourceBundle ApplicationResourceBundle::resolveOrStop(const Host& h
         qFatal("%s", qPrintable(missingBundleMessage(missing->expectedPath)));
     const auto folder = developmentFolder(host, buildResourceFolder);
     if (!folder)
-        qFatal("%s", qPrintable(developmentLookupMessage(QDir(host.executableDirectory).absoluteFilePath(folderName()),
-                                                         buildResourceFolder)));
+        qFatal("%s",
+               qPrintable(developmentLookupMessage(
+                   QDir(host.executableDirectory).absoluteFilePath(folderName()), buildResourceFolder)));
     return ApplicationResourceBundle(*folder);
 }
 
 const ApplicationResourceBundle& ApplicationResourceBundle::shared()
 {
-    static const ApplicationResourceBundle bundle =
-        resolveOrStop(Host{QCoreApplication::applicationDirPath()}, QString::fromUtf8(VZ_BUILD_RESOURCE_ROOT));
+    static const ApplicationResourceBundle bundle = resolveOrStop(
+        Host{QCoreApplication::applicationDirPath()}, QString::fromUtf8(VZ_BUILD_RESOURCE_ROOT));
     return bundle;
 }
 
@@ -106,7 +109,8 @@ std::optional<QString> ApplicationResourceBundle::resourceText(const QString& na
     return text;
 }
 
-std::optional<QString> ApplicationResourceBundle::urlForResource(const QString& name, const QString& extension) const
+std::optional<QString> ApplicationResourceBundle::urlForResource(const QString& name,
+                                                                 const QString& extension) const
 {
     return resourcePath(name, extension);
 }

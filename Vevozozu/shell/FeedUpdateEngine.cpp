@@ -61,8 +61,8 @@ std::optional<QDateTime> FeedUpdateEngine::lastUpdateCheckDate() const
 
 qint64 FeedUpdateEngine::checkIntervalSeconds() const
 {
-    const qint64 stored =
-        m_deps.preferences->integerValue(UpdatePreferenceKeys::checkInterval).value_or(defaultCheckIntervalSeconds);
+    const qint64 stored = m_deps.preferences->integerValue(UpdatePreferenceKeys::checkInterval)
+                              .value_or(defaultCheckIntervalSeconds);
     return std::clamp<qint64>(stored, 3600, 30 * 86400);
 }
 
@@ -99,8 +99,9 @@ void FeedUpdateEngine::check(bool userInitiated)
 {
     if (!m_started || m_reply)
         return;
-    const QUrl feed(m_deps.preferences->stringValue(UpdatePreferenceKeys::feedURL).value_or(QString()).trimmed(),
-                    QUrl::StrictMode);
+    const QUrl feed(
+        m_deps.preferences->stringValue(UpdatePreferenceKeys::feedURL).value_or(QString()).trimmed(),
+        QUrl::StrictMode);
     if (!HttpsRequests::isHttps(feed))
         return report(
             userInitiated,
@@ -145,13 +146,15 @@ void FeedUpdateEngine::finishCheck(bool userInitiated)
     if (!content)
         return report(userInitiated, content.error());
     if (content->rejectedCount)
-        logWarning(updates(), QStringLiteral("update feed entries rejected"), {{"count", content->rejectedCount}});
+        logWarning(updates(), QStringLiteral("update feed entries rejected"),
+                   {{"count", content->rejectedCount}});
     if (content->verifiedReleases.empty() && content->rejectedCount)
         return report(userInitiated, QStringLiteral("The update feed could not be verified."));
 
     const auto newest = UpdateFeed::newestReleaseAfter(content->verifiedReleases, m_deps.currentVersion);
-    logInfo(updates(), QStringLiteral("update check finished"),
-            {{"current", m_deps.currentVersion}, {"offered", newest ? newest->version : QStringLiteral("none")}});
+    logInfo(
+        updates(), QStringLiteral("update check finished"),
+        {{"current", m_deps.currentVersion}, {"offered", newest ? newest->version : QStringLiteral("none")}});
     if (!m_deps.userDriver)
         return;
     if (newest)

@@ -10,7 +10,8 @@ namespace vz {
 
 QString rawValue(AccessibilityPermissionState state)
 {
-    return state == AccessibilityPermissionState::granted ? QStringLiteral("granted") : QStringLiteral("notGranted");
+    return state == AccessibilityPermissionState::granted ? QStringLiteral("granted")
+                                                          : QStringLiteral("notGranted");
 }
 
 std::optional<AccessibilityPermissionState> accessibilityPermissionStateFromRawValue(const QString& raw)
@@ -27,8 +28,9 @@ QString accessibilityPermissionExplanation(AccessibilityPermissionState state)
     const QString name(ProductIdentity::displayName);
     if (state == AccessibilityPermissionState::granted)
         return name + QStringLiteral(" can read selected text from other apps for Read Selection.");
-    return name + QStringLiteral(" requests Accessibility only when you use Read Selection to capture text from "
-                                 "another app.");
+    return name +
+           QStringLiteral(" requests Accessibility only when you use Read Selection to capture text from "
+                          "another app.");
 }
 
 namespace InterfaceIdentifiers {
@@ -86,9 +88,9 @@ AppIdentityDiagnostics AppIdentityDiagnostics::forExecutable(const QString& exec
 {
     const QFileInfo program(executablePath);
     const QDir folder = program.absoluteDir();
-    const QString installed =
-        folder.dirName() == QLatin1String("bin") ? QDir::cleanPath(folder.absoluteFilePath(QStringLiteral("..")))
-                                                 : folder.absolutePath();
+    const QString installed = folder.dirName() == QLatin1String("bin")
+                                  ? QDir::cleanPath(folder.absoluteFilePath(QStringLiteral("..")))
+                                  : folder.absolutePath();
     return {QString(ProductIdentity::mainBundleIdentifier), program.absoluteFilePath(), installed};
 }
 

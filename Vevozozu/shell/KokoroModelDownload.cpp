@@ -36,7 +36,8 @@ struct KokoroModelDownloader::Run {
 KokoroModelDownloadSettings KokoroModelDownloadSettings::fromPreferences(const PreferenceStore& preferences)
 {
     return {QUrl(preferences.stringValue(QStringLiteral("kokoroModelReleaseListURL")).value_or(QString())),
-            QUrl(preferences.stringValue(QStringLiteral("kokoroModelReleaseDownloadBaseURL")).value_or(QString()))};
+            QUrl(preferences.stringValue(QStringLiteral("kokoroModelReleaseDownloadBaseURL"))
+                     .value_or(QString()))};
 }
 
 QString KokoroModelDownloader::defaultModelDirectory(const AppStoragePaths& paths)
@@ -51,8 +52,8 @@ bool KokoroModelDownloader::isDownloaded(const QString& directory)
 
 QString KokoroModelDownloader::releaseTag(const QByteArray& releaseList)
 {
-    const auto json =
-        nlohmann::json::parse(releaseList.constData(), releaseList.constData() + releaseList.size(), nullptr, false);
+    const auto json = nlohmann::json::parse(releaseList.constData(),
+                                            releaseList.constData() + releaseList.size(), nullptr, false);
     if (!json.is_array())
         return fallbackReleaseTag;
     for (const auto& release : json) {
@@ -70,8 +71,8 @@ QString KokoroModelDownloader::releaseTag(const QByteArray& releaseList)
     return fallbackReleaseTag;
 }
 
-KokoroModelDownloader::KokoroModelDownloader(KokoroModelDownloadSettings settings, QNetworkAccessManager& network,
-                                             QObject* parent)
+KokoroModelDownloader::KokoroModelDownloader(KokoroModelDownloadSettings settings,
+                                             QNetworkAccessManager& network, QObject* parent)
     : QObject(parent), m_settings(std::move(settings)), m_network(network)
 {
 }
@@ -105,9 +106,10 @@ void KokoroModelDownloader::download(const QString& destination, Progress progre
     const QFileInfo target(m_run->destination);
     if (!QDir().mkpath(target.absolutePath()))
         return finish(fail(QStringLiteral("Could not create the folder %1.").arg(target.absolutePath())));
-    m_run->workFolder = QDir(target.absolutePath())
-                            .filePath(QStringLiteral(".%1.download-%2")
-                                          .arg(target.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    m_run->workFolder =
+        QDir(target.absolutePath())
+            .filePath(QStringLiteral(".%1.download-%2")
+                          .arg(target.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
     if (!QDir().mkpath(m_run->workFolder))
         return finish(fail(QStringLiteral("Could not create the folder %1.").arg(m_run->workFolder)));
     fetchReleaseList();
@@ -141,14 +143,16 @@ QUrl releaseFileURL(const QUrl& base, const QString& tag, const QString& file)
 
 void KokoroModelDownloader::fetchDigest()
 {
-    const QUrl url = releaseFileURL(m_settings.releaseDownloadBaseURL, m_run->tag, archiveName + QStringLiteral(".sha256"));
+    const QUrl url = releaseFileURL(m_settings.releaseDownloadBaseURL, m_run->tag,
+                                    archiveName + QStringLiteral(".sha256"));
     QNetworkReply* reply = m_network.get(HttpsRequests::request(url));
     m_run->reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         if (const auto failure = HttpsRequests::failure(*reply))
-            return finish(fail(QStringLiteral("The SHA-256 digest of model release %1 could not be loaded: %2")
-                                   .arg(m_run->tag, *failure)));
+            return finish(
+                fail(QStringLiteral("The SHA-256 digest of model release %1 could not be loaded: %2")
+                         .arg(m_run->tag, *failure)));
         // "<64 hex digits>" or "<64 hex digits>  kokoro-models.tar.gz", as sha256sum writes it.
         static const QRegularExpression digest(QStringLiteral("^\\s*([0-9a-fA-F]{64})(\\s|$)"));
         const auto match = digest.match(QString::fromLatin1(reply->read(4096)));
@@ -166,8 +170,8 @@ void KokoroModelDownloader::fetchArchive()
     if (!m_run->archive->open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return finish(fail(QStringLiteral("Could not write %1: %2")
                                .arg(m_run->archive->fileName(), m_run->archive->errorString())));
-    QNetworkReply* reply =
-        m_network.get(HttpsRequests::request(releaseFileURL(m_settings.releaseDownloadBaseURL, m_run->tag, archiveName)));
+    QNetworkReply* reply = m_network.get(
+        HttpsRequests::request(releaseFileURL(m_settings.releaseDownloadBaseURL, m_run->tag, archiveName)));
     m_run->reply = reply;
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         // The body of an error page is not part of the archive.
@@ -191,7 +195,8 @@ void KokoroModelDownloader::fetchArchive()
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         if (const auto failure = HttpsRequests::failure(*reply))
-            return finish(fail(QStringLiteral("The model archive could not be downloaded: %1").arg(*failure)));
+            return finish(
+                fail(QStringLiteral("The model archive could not be downloaded: %1").arg(*failure)));
         const QByteArray rest = reply->readAll();
         m_run->hash.addData(rest);
         if (m_run->archive->write(rest) != rest.size() || !m_run->archive->flush())
@@ -199,9 +204,10 @@ void KokoroModelDownloader::fetchArchive()
                                    .arg(m_run->archive->fileName(), m_run->archive->errorString())));
         m_run->archive->close();
         if (m_run->hash.result().toHex() != m_run->expectedDigest)
-            return finish(fail(QStringLiteral("The downloaded model archive does not match the SHA-256 digest of "
-                                              "release %1.")
-                                   .arg(m_run->tag)));
+            return finish(
+                fail(QStringLiteral("The downloaded model archive does not match the SHA-256 digest of "
+                                    "release %1.")
+                         .arg(m_run->tag)));
         install();
     });
 }
@@ -218,13 +224,15 @@ void KokoroModelDownloader::install()
     writeFileAtomically(QDir(content).filePath(tagFileName), m_run->tag.toUtf8());
     const QDir voices(QDir(content).filePath(QStringLiteral("voices")));
     if (!voices.entryList({QStringLiteral("*.bin")}, QDir::AllEntries | QDir::Hidden).isEmpty()) {
-        for (const QString& json : voices.entryList({QStringLiteral("*.json")}, QDir::AllEntries | QDir::Hidden))
+        for (const QString& json :
+             voices.entryList({QStringLiteral("*.json")}, QDir::AllEntries | QDir::Hidden))
             QFile::remove(voices.filePath(json));
     }
 
     // Replace the destination whole: the old folder moves aside first and comes back if the rename fails.
     const QString aside = QDir(m_run->workFolder).filePath(QStringLiteral("previous"));
-    const bool hadPrevious = QFileInfo(m_run->destination).exists() || QFileInfo(m_run->destination).isSymLink();
+    const bool hadPrevious =
+        QFileInfo(m_run->destination).exists() || QFileInfo(m_run->destination).isSymLink();
     if (hadPrevious && !QDir().rename(m_run->destination, aside))
         return finish(fail(QStringLiteral("Could not replace the folder %1.").arg(m_run->destination)));
     if (!QDir().rename(content, m_run->destination)) {
@@ -242,7 +250,8 @@ void KokoroModelDownloader::finish(Status<QString> outcome)
     if (!run->workFolder.isEmpty())
         QDir(run->workFolder).removeRecursively();
     if (!outcome)
-        logWarning(logCategory("app-shell"), QStringLiteral("model download failed"), {{"reason", outcome.error()}});
+        logWarning(logCategory("app-shell"), QStringLiteral("model download failed"),
+                   {{"reason", outcome.error()}});
     run->completion(std::move(outcome));
 }
 

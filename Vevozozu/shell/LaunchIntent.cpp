@@ -3,8 +3,8 @@
 namespace vz {
 
 VevozozuLaunchIntentResolver::VevozozuLaunchIntentResolver(
-    std::shared_ptr<ShortcutLaunchRequestStoring> shortcutLaunchRequestStore, BrowserArticleInboxStore browserArticleInbox,
-    BrowserArticleInboxStore safariBrowserArticleInbox)
+    std::shared_ptr<ShortcutLaunchRequestStoring> shortcutLaunchRequestStore,
+    BrowserArticleInboxStore browserArticleInbox, BrowserArticleInboxStore safariBrowserArticleInbox)
     : m_shortcutLaunchRequestStore(std::move(shortcutLaunchRequestStore)),
       m_browserArticleInbox(std::move(browserArticleInbox)),
       m_safariBrowserArticleInbox(std::move(safariBrowserArticleInbox))

@@ -62,33 +62,43 @@ MenuModel NativeApplicationMenuController::buildMainMenu() const
     if (m_updates.hasEngine())
         application.push_back(item(QStringLiteral("Check for Updates…"), A::checkForUpdates, T::controller));
     application.push_back(MenuEntry::separator());
-    application.push_back(item(QStringLiteral("Settings…"), A::showSettings, T::controller, QKeySequence(QStringLiteral("Ctrl+,"))));
+    application.push_back(item(QStringLiteral("Settings…"), A::showSettings, T::controller,
+                               QKeySequence(QStringLiteral("Ctrl+,"))));
     application.push_back(MenuEntry::separator());
-    application.push_back(item(QStringLiteral("Hide ") + name, A::hideApplication, T::application, QKeySequence(QStringLiteral("Ctrl+H"))));
+    application.push_back(item(QStringLiteral("Hide ") + name, A::hideApplication, T::application,
+                               QKeySequence(QStringLiteral("Ctrl+H"))));
     application.push_back(MenuEntry::separator());
-    application.push_back(item(QStringLiteral("Quit ") + name, A::quit, T::application, QKeySequence(QStringLiteral("Ctrl+Q"))));
+    application.push_back(item(QStringLiteral("Quit ") + name, A::quit, T::application,
+                               QKeySequence(QStringLiteral("Ctrl+Q"))));
 
     MenuModel model;
     model.topLevel = {
         menu(name, std::move(application)),
-        menu(QStringLiteral("File"),
-             {item(QStringLiteral("Close Window"), A::closeWindow, T::firstResponder, QKeySequence(QStringLiteral("Ctrl+W")))}),
-        menu(QStringLiteral("Edit"),
-             {item(QStringLiteral("Undo"), A::undo, T::firstResponder, QKeySequence(QStringLiteral("Ctrl+Z"))),
-              item(QStringLiteral("Redo"), A::redo, T::firstResponder, QKeySequence(QStringLiteral("Ctrl+Shift+Z"))),
-              MenuEntry::separator(),
-              item(QStringLiteral("Cut"), A::cut, T::firstResponder, QKeySequence(QStringLiteral("Ctrl+X"))),
-              item(QStringLiteral("Copy"), A::copy, T::firstResponder, QKeySequence(QStringLiteral("Ctrl+C"))),
-              item(QStringLiteral("Paste"), A::paste, T::firstResponder, QKeySequence(QStringLiteral("Ctrl+V"))),
-              item(QStringLiteral("Select All"), A::selectAll, T::firstResponder, QKeySequence(QStringLiteral("Ctrl+A")))}),
-        menu(QStringLiteral("Reader"), {item(QStringLiteral("Open Workspace"), A::openWorkspace, T::controller),
-                                        item(QStringLiteral("Open Playlist"), A::openPlaylist, T::controller)}),
+        menu(QStringLiteral("File"), {item(QStringLiteral("Close Window"), A::closeWindow, T::firstResponder,
+                                           QKeySequence(QStringLiteral("Ctrl+W")))}),
+        menu(
+            QStringLiteral("Edit"),
+            {item(QStringLiteral("Undo"), A::undo, T::firstResponder, QKeySequence(QStringLiteral("Ctrl+Z"))),
+             item(QStringLiteral("Redo"), A::redo, T::firstResponder,
+                  QKeySequence(QStringLiteral("Ctrl+Shift+Z"))),
+             MenuEntry::separator(),
+             item(QStringLiteral("Cut"), A::cut, T::firstResponder, QKeySequence(QStringLiteral("Ctrl+X"))),
+             item(QStringLiteral("Copy"), A::copy, T::firstResponder, QKeySequence(QStringLiteral("Ctrl+C"))),
+             item(QStringLiteral("Paste"), A::paste, T::firstResponder,
+                  QKeySequence(QStringLiteral("Ctrl+V"))),
+             item(QStringLiteral("Select All"), A::selectAll, T::firstResponder,
+                  QKeySequence(QStringLiteral("Ctrl+A")))}),
+        menu(QStringLiteral("Reader"),
+             {item(QStringLiteral("Open Workspace"), A::openWorkspace, T::controller),
+              item(QStringLiteral("Open Playlist"), A::openPlaylist, T::controller)}),
         menu(QStringLiteral("Window"),
-             {item(QStringLiteral("Minimize"), A::minimize, T::firstResponder, QKeySequence(QStringLiteral("Ctrl+M"))),
+             {item(QStringLiteral("Minimize"), A::minimize, T::firstResponder,
+                   QKeySequence(QStringLiteral("Ctrl+M"))),
               item(QStringLiteral("Zoom"), A::zoomHugeReader, T::controller), MenuEntry::separator(),
               item(QStringLiteral("Bring All to Front"), A::bringAllToFront, T::application)}),
         menu(QStringLiteral("Help"),
-             {item(QStringLiteral("Show Welcome & Setup Again"), A::showOnboarding, T::controller), MenuEntry::separator(),
+             {item(QStringLiteral("Show Welcome & Setup Again"), A::showOnboarding, T::controller),
+              MenuEntry::separator(),
               item(QStringLiteral("Contact Doduv for Support"), A::openSupport, T::controller)}),
     };
     return model;

@@ -8,7 +8,8 @@ namespace vz {
 
 const QString& foregroundReopenRequestNotificationName()
 {
-    static const QString name = QString(ProductIdentity::mainBundleIdentifier) + QStringLiteral(".foreground-reopen-request");
+    static const QString name =
+        QString(ProductIdentity::mainBundleIdentifier) + QStringLiteral(".foreground-reopen-request");
     return name;
 }
 
@@ -22,7 +23,8 @@ bool resolveDuplicateLaunch(bool isBackgroundLaunch, const DuplicateLaunchEnviro
                    {{"reason", "no session bus"}});
         return true;
     }
-    logInfo(logCategory("app-shell"), QStringLiteral("duplicate launch"), {{"background", isBackgroundLaunch}});
+    logInfo(logCategory("app-shell"), QStringLiteral("duplicate launch"),
+            {{"background", isBackgroundLaunch}});
     if (!isBackgroundLaunch && environment.notificationCenter)
         environment.notificationCenter->post(foregroundReopenRequestNotificationName(),
                                              QString(ProductIdentity::mainBundleIdentifier));
@@ -30,8 +32,8 @@ bool resolveDuplicateLaunch(bool isBackgroundLaunch, const DuplicateLaunchEnviro
     return false;
 }
 
-DuplicateLaunchReopenRequestObserver::DuplicateLaunchReopenRequestObserver(DistributedNotificationCenter& center,
-                                                                           std::function<void()> handler)
+DuplicateLaunchReopenRequestObserver::DuplicateLaunchReopenRequestObserver(
+    DistributedNotificationCenter& center, std::function<void()> handler)
     : m_observation(center.observe(foregroundReopenRequestNotificationName(),
                                    QString(ProductIdentity::mainBundleIdentifier), std::move(handler)))
 {

@@ -36,7 +36,8 @@ bool resolveDuplicateLaunch(bool isBackgroundLaunch, const DuplicateLaunchEnviro
 // Registered while it lives; the handler runs on the thread that created it.
 class DuplicateLaunchReopenRequestObserver {
 public:
-    DuplicateLaunchReopenRequestObserver(DistributedNotificationCenter& center, std::function<void()> handler);
+    DuplicateLaunchReopenRequestObserver(DistributedNotificationCenter& center,
+                                         std::function<void()> handler);
 
 private:
     std::unique_ptr<DistributedNotificationObservation> m_observation;
@@ -45,7 +46,8 @@ private:
 // Any object: the native-messaging host posts the name alone.
 class BrowserArticleImportNotificationObserver {
 public:
-    BrowserArticleImportNotificationObserver(DistributedNotificationCenter& center, std::function<void()> handler);
+    BrowserArticleImportNotificationObserver(DistributedNotificationCenter& center,
+                                             std::function<void()> handler);
 
 private:
     std::unique_ptr<DistributedNotificationObservation> m_observation;

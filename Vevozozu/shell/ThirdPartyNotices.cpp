@@ -42,7 +42,8 @@ const nlohmann::json& array(const nlohmann::json& object, const char* key)
 bool isSystemRuntime(const QString& name)
 {
     static const QRegularExpression runtime(
-        QStringLiteral("^(ld-linux.*|libc\\.so.*|libm\\.so.*|libstdc\\+\\+\\.so.*|libgcc_s\\.so.*|libgomp\\.so.*|libpthread\\.so.*|"
+        QStringLiteral("^(ld-linux.*|libc\\.so.*|libm\\.so.*|libstdc\\+\\+\\.so.*|libgcc_s\\.so.*|libgomp\\."
+                       "so.*|libpthread\\.so.*|"
                        "libdl\\.so.*|librt\\.so.*|libgtest.*|libgmock.*|libbenchmark.*)$"));
     return runtime.match(name).hasMatch();
 }
@@ -62,9 +63,11 @@ bool matchesAny(const QString& name, const QStringList& patterns)
 ThirdPartyNoticeCatalog::ThirdPartyNoticeCatalog(ThirdPartyNoticeCatalog&&) noexcept = default;
 ThirdPartyNoticeCatalog::~ThirdPartyNoticeCatalog() = default;
 
-Result<ThirdPartyNoticeCatalog, QString> ThirdPartyNoticeCatalog::load(const ApplicationResourceBundle& bundle)
+Result<ThirdPartyNoticeCatalog, QString>
+ThirdPartyNoticeCatalog::load(const ApplicationResourceBundle& bundle)
 {
-    const auto catalogText = bundle.resourceText(QStringLiteral("notices"), QStringLiteral("json"), subdirectory);
+    const auto catalogText =
+        bundle.resourceText(QStringLiteral("notices"), QStringLiteral("json"), subdirectory);
     if (!catalogText)
         return fail(QStringLiteral("Missing bundled third-party notice: notices.json"));
     const std::string utf8 = catalogText->toStdString();
@@ -97,7 +100,8 @@ Result<ThirdPartyNoticeCatalog, QString> ThirdPartyNoticeCatalog::load(const App
         catalog.m_sections.push_back(std::move(s));
     }
     // Written when the build is configured; a build without it shows no package versions.
-    if (const auto versions = bundle.resourceText(QStringLiteral("package-versions"), QStringLiteral("json"), subdirectory)) {
+    if (const auto versions =
+            bundle.resourceText(QStringLiteral("package-versions"), QStringLiteral("json"), subdirectory)) {
         const auto object = nlohmann::json::parse(versions->toStdString(), nullptr, false);
         if (object.is_object()) {
             for (const auto& [package, version] : object.items()) {
@@ -155,12 +159,12 @@ Result<ThirdPartyNotice, QString> ThirdPartyNoticeCatalog::build(const QString& 
         notice.metadata.push_back({text(row, "title"), text(row, "value")});
     if (const QString package = text(o, "debianPackage"); !package.isEmpty()) {
         const QString version = m_packageVersions.value(package);
-        notice.metadata.push_back({QStringLiteral("Debian package"),
-                                   version.isEmpty() ? package : package + u' ' + version});
+        notice.metadata.push_back(
+            {QStringLiteral("Debian package"), version.isEmpty() ? package : package + u' ' + version});
     }
     for (const auto& note : array(o, "voiceLicenseNotes"))
-        notice.voiceLicenseNotes.push_back(
-            {texts(note, "voiceIDs"), text(note, "credit"), text(note, "licenseName"), QUrl(text(note, "licenseURL"))});
+        notice.voiceLicenseNotes.push_back({texts(note, "voiceIDs"), text(note, "credit"),
+                                            text(note, "licenseName"), QUrl(text(note, "licenseURL"))});
     notice.libraries = texts(o, "libraries");
     return notice;
 }
@@ -212,7 +216,8 @@ QStringList ThirdPartyNoticeCatalog::unlinkedNotices(const QStringList& neededLi
     return unlinked;
 }
 
-QString aboutVersionLabel(const std::optional<QString>& shortVersion, const std::optional<QString>& buildNumber)
+QString aboutVersionLabel(const std::optional<QString>& shortVersion,
+                          const std::optional<QString>& buildNumber)
 {
     if (!shortVersion)
         return QStringLiteral("Local development build");

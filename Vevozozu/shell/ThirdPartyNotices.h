@@ -109,6 +109,7 @@ private:
 
 // The version line of the About window: "Version 0.1.0 (build)", "Version 0.1.0", or
 // "Local development build" without a version.
-QString aboutVersionLabel(const std::optional<QString>& shortVersion, const std::optional<QString>& buildNumber);
+QString aboutVersionLabel(const std::optional<QString>& shortVersion,
+                          const std::optional<QString>& buildNumber);
 
 } // namespace vz

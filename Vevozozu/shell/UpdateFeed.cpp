@@ -35,7 +35,8 @@ std::optional<UpdateRelease> parseRelease(const QByteArray& text)
     const auto download = stringField(json, "downloadURL");
     if (!version || !compareVersions(*version, *version) || !download)
         return std::nullopt;
-    UpdateRelease release{*version, QUrl(*download, QUrl::StrictMode), std::nullopt, stringField(json, "title")};
+    UpdateRelease release{*version, QUrl(*download, QUrl::StrictMode), std::nullopt,
+                          stringField(json, "title")};
     if (!HttpsRequests::isHttps(release.downloadURL))
         return std::nullopt;
     if (const auto notes = stringField(json, "notesURL")) {
@@ -50,8 +51,8 @@ std::optional<UpdateRelease> parseRelease(const QByteArray& text)
 
 Result<QByteArray, QString> decodePublicKey(const QString& base64)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(base64.trimmed().toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != crypto_sign_PUBLICKEYBYTES)
         return fail(QStringLiteral("The update public key setting is not an Ed25519 public key in base64."));
     return decoded.decoded;
@@ -70,9 +71,10 @@ Result<UpdateFeedContent, QString> verify(const QByteArray& feed, const QByteArr
     for (const auto& entry : json["releases"]) {
         const auto text = entry.is_object() ? stringField(entry, "release") : std::nullopt;
         const auto signatureText = entry.is_object() ? stringField(entry, "signature") : std::nullopt;
-        const auto signature = signatureText ? QByteArray::fromBase64Encoding(signatureText->toLatin1(),
-                                                                              QByteArray::AbortOnBase64DecodingErrors)
-                                             : QByteArray::FromBase64Result{};
+        const auto signature = signatureText
+                                   ? QByteArray::fromBase64Encoding(signatureText->toLatin1(),
+                                                                    QByteArray::AbortOnBase64DecodingErrors)
+                                   : QByteArray::FromBase64Result{};
         const QByteArray message = text ? text->toUtf8() : QByteArray();
         const bool signedByKey =
             text && signature && signature.decoded.size() == crypto_sign_BYTES &&

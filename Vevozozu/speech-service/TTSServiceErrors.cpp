@@ -51,9 +51,8 @@ ErrorEntry entry(TTSServiceError error)
                 u"The selected engine returned mixed-rate audio in one playback session. Expected %1 Hz but "
                 u"received %2 Hz."};
     case E::chunkFileSampleRateMismatch:
-        return {
-            58,
-            u"The selected engine reported %1 Hz audio, but the generated WAV is %2 Hz. Diagnostics: %3"};
+        return {58,
+                u"The selected engine reported %1 Hz audio, but the generated WAV is %2 Hz. Diagnostics: %3"};
     case E::previewClipEngineUnavailable:
         return {97, u"This engine is not available in the current product release."};
     case E::readinessEngineUnavailable:

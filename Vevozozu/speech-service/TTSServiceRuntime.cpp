@@ -284,8 +284,8 @@ TTSServicePrivate::runEngineRuntimeOperation(QString backendID, int workerCount,
     std::exception_ptr failure;
     try {
         if (acquisition->retirementPlan && acquisition->backgroundRetirementToken)
-            retirementTask = tasks().spawn(runBackgroundRetirement(*acquisition->retirementPlan,
-                                                                   std::move(*acquisition->backgroundRetirementToken)));
+            retirementTask = tasks().spawn(runBackgroundRetirement(
+                *acquisition->retirementPlan, std::move(*acquisition->backgroundRetirementToken)));
         check();
         if (acquisition->retirementPlan && !acquisition->backgroundRetirementToken) {
             co_await performInteractiveRuntimeRetirement(

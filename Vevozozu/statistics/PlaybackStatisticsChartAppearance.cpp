@@ -9,7 +9,8 @@ constexpr double minimumContrast = 3;
 
 } // namespace
 
-PlaybackStatisticsChartAppearance::PlaybackStatisticsChartAppearance(const ReadNowBarAppearance& playerAppearance)
+PlaybackStatisticsChartAppearance::PlaybackStatisticsChartAppearance(
+    const ReadNowBarAppearance& playerAppearance)
     : surface(playerAppearance.protectedSurface), primaryText(playerAppearance.primaryText),
       secondaryText(playerAppearance.secondaryText), series(seriesColor(playerAppearance)),
       grid(playerAppearance.secondaryText), outline(playerAppearance.primaryText)

@@ -67,7 +67,8 @@ PlaybackStatisticsChartPresentation::PlaybackStatisticsChartPresentation(
             break;
     }
     const auto chosenCapacity = std::size_t(capacity(width, m_granularity));
-    m_axisLabelStride = int(std::max<std::size_t>(1, (m_buckets.size() + chosenCapacity - 1) / chosenCapacity));
+    m_axisLabelStride =
+        int(std::max<std::size_t>(1, (m_buckets.size() + chosenCapacity - 1) / chosenCapacity));
 }
 
 std::vector<PlaybackStatisticsChartDisplaySlot> PlaybackStatisticsChartPresentation::displaySlots() const
@@ -90,7 +91,8 @@ PlaybackStatisticsChartPresentation::buckets(const std::vector<PlaybackStatistic
     std::vector<PlaybackStatisticsChartBucket> result;
     result.reserve(groups.size());
     for (auto& [start, days] : groups) {
-        std::stable_sort(days.begin(), days.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
+        std::stable_sort(days.begin(), days.end(),
+                         [](const auto& a, const auto& b) { return a.date < b.date; });
         PlaybackStatisticsChartBucket bucket{days.front().date, days.back().date, 0};
         for (const auto& day : days)
             bucket.playedDurationSeconds += day.playedDurationSeconds;
@@ -134,10 +136,15 @@ QString PlaybackStatisticsChartPresentation::axisLabel(const PlaybackStatisticsC
         const QDate start = m_calendar.date(bucket.startDate);
         const QDate end = m_calendar.date(bucket.endDate);
         if (start.year() != end.year())
-            return skeleton(bucket.startDate, "yMMMd", m_calendar) + u'–' + skeleton(bucket.endDate, "yMMMd", m_calendar);
+            return skeleton(bucket.startDate, "yMMMd", m_calendar) + u'–' +
+                   skeleton(bucket.endDate, "yMMMd", m_calendar);
         if (start.month() != end.month())
-            return skeleton(bucket.startDate, "MMMd", m_calendar) + u'–' + skeleton(bucket.endDate, "MMMd", m_calendar);
-        return QStringLiteral("%1 %2–%3").arg(skeleton(bucket.startDate, "MMM", m_calendar)).arg(start.day()).arg(end.day());
+            return skeleton(bucket.startDate, "MMMd", m_calendar) + u'–' +
+                   skeleton(bucket.endDate, "MMMd", m_calendar);
+        return QStringLiteral("%1 %2–%3")
+            .arg(skeleton(bucket.startDate, "MMM", m_calendar))
+            .arg(start.day())
+            .arg(end.day());
     }
     case PlaybackStatisticsChartGranularity::month:
         return skeleton(bucket.startDate, "yMMM", m_calendar);
@@ -147,19 +154,21 @@ QString PlaybackStatisticsChartPresentation::axisLabel(const PlaybackStatisticsC
     return QString::number(m_calendar.date(bucket.startDate).year());
 }
 
-QString PlaybackStatisticsChartPresentation::accessibilityLabel(const PlaybackStatisticsChartBucket& bucket) const
+QString
+PlaybackStatisticsChartPresentation::accessibilityLabel(const PlaybackStatisticsChartBucket& bucket) const
 {
     const QString start = PlaybackStatisticsDateText::longDate(bucket.startDate, m_calendar);
     if (bucket.endDate == bucket.startDate)
         return start;
-    return start + QStringLiteral(" through ") + PlaybackStatisticsDateText::longDate(bucket.endDate, m_calendar);
+    return start + QStringLiteral(" through ") +
+           PlaybackStatisticsDateText::longDate(bucket.endDate, m_calendar);
 }
 
 std::vector<double> playbackStatisticsValueAxisTicks(double maximum)
 {
-    static constexpr double steps[] = {1,    2,    5,     10,    15,    30,    60,    120,   300,   600,
-                                       900,  1800, 3600,  7200,  10800, 21600, 43200, 86400, 172800, 432000,
-                                       864000};
+    static constexpr double steps[] = {1,     2,     5,     10,    15,     30,     60,
+                                       120,   300,   600,   900,   1800,   3600,   7200,
+                                       10800, 21600, 43200, 86400, 172800, 432000, 864000};
     constexpr int maximumIntervals = 5;
     if (!std::isfinite(maximum) || maximum <= 0)
         return {0, 1};

@@ -53,8 +53,8 @@ public:
     QString accessibilityLabel(const PlaybackStatisticsChartBucket& bucket) const;
 
     static std::vector<PlaybackStatisticsChartBucket>
-    buckets(const std::vector<PlaybackStatisticsDailyTotal>& dailyTotals, PlaybackStatisticsChartGranularity granularity,
-            const PlaybackStatisticsCalendar& calendar);
+    buckets(const std::vector<PlaybackStatisticsDailyTotal>& dailyTotals,
+            PlaybackStatisticsChartGranularity granularity, const PlaybackStatisticsCalendar& calendar);
     // The start of the calendar's day, week, month or year that holds the date.
     static QDateTime bucketStart(const QDateTime& date, PlaybackStatisticsChartGranularity granularity,
                                  const PlaybackStatisticsCalendar& calendar);

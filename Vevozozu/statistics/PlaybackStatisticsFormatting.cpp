@@ -38,7 +38,9 @@ QString formattedPlaybackDuration(double seconds)
 {
     constexpr double limit = 9223372036854775808.0; // 2^63: from here on a count does not fit
     const double rounded = std::isnan(seconds) ? 0 : std::round(seconds);
-    const qint64 s = rounded <= 0 ? 0 : rounded >= limit ? std::numeric_limits<qint64>::max() : qint64(rounded);
+    const qint64 s = rounded <= 0       ? 0
+                     : rounded >= limit ? std::numeric_limits<qint64>::max()
+                                        : qint64(rounded);
     const qint64 hours = s / 3600;
     const qint64 minutes = (s % 3600) / 60;
     const qint64 secs = s % 60;
@@ -74,7 +76,8 @@ icu::DateFormat* formatter(const PlaybackStatisticsCalendar& calendar, const cha
         std::unique_ptr<icu::DateTimePatternGenerator> generator(
             icu::DateTimePatternGenerator::createInstance(locale, status));
         if (U_SUCCESS(status)) {
-            const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
+            const icu::UnicodeString pattern =
+                generator->getBestPattern(icu::UnicodeString(skeleton), status);
             if (U_SUCCESS(status))
                 format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
         }
@@ -108,7 +111,8 @@ QString PlaybackStatisticsDateText::skeleton(const QDateTime& instant, const cha
     return format(instant, skeleton, calendar);
 }
 
-QString PlaybackStatisticsDateText::longDate(const QDateTime& instant, const PlaybackStatisticsCalendar& calendar)
+QString PlaybackStatisticsDateText::longDate(const QDateTime& instant,
+                                             const PlaybackStatisticsCalendar& calendar)
 {
     return format(instant, nullptr, calendar);
 }

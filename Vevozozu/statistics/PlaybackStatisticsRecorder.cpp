@@ -12,7 +12,8 @@ namespace {
 
 bool audioIsAdvancing(StreamingPlaybackTimelineState state)
 {
-    return state == StreamingPlaybackTimelineState::playing || state == StreamingPlaybackTimelineState::draining;
+    return state == StreamingPlaybackTimelineState::playing ||
+           state == StreamingPlaybackTimelineState::draining;
 }
 
 } // namespace
@@ -37,8 +38,8 @@ Task<void> PlaybackStatisticsRecorder::observe(StreamingPlaybackTimelineSnapshot
                                                std::optional<PlaybackIdentity> identity, bool trackingEnabled,
                                                QDateTime now, double sampledAtUptime)
 {
-    return observeIn(shared_from_this(), std::move(snapshot), std::move(identity), trackingEnabled, std::move(now),
-                     sampledAtUptime);
+    return observeIn(shared_from_this(), std::move(snapshot), std::move(identity), trackingEnabled,
+                     std::move(now), sampledAtUptime);
 }
 
 Task<void> PlaybackStatisticsRecorder::flush(QDateTime now)
@@ -56,7 +57,8 @@ void PlaybackStatisticsRecorder::discardUnwrittenRecords()
     m_unwrittenRecords.clear();
 }
 
-void PlaybackStatisticsRecorder::startSegment(const PlaybackIdentity& identity, double elapsedSeconds, double uptime)
+void PlaybackStatisticsRecorder::startSegment(const PlaybackIdentity& identity, double elapsedSeconds,
+                                              double uptime)
 {
     m_activeSegment = ActiveSegment{newUuid(), identity, elapsedSeconds, uptime, 0};
 }
@@ -74,8 +76,8 @@ void PlaybackStatisticsRecorder::keepUnwritten(PlaybackStatisticsRecord record)
 
 Task<void> PlaybackStatisticsRecorder::observeIn(std::shared_ptr<PlaybackStatisticsRecorder> self,
                                                  StreamingPlaybackTimelineSnapshot snapshot,
-                                                 std::optional<PlaybackIdentity> identity, bool trackingEnabled,
-                                                 QDateTime now, double sampledAtUptime)
+                                                 std::optional<PlaybackIdentity> identity,
+                                                 bool trackingEnabled, QDateTime now, double sampledAtUptime)
 {
     const bool counts =
         trackingEnabled && snapshot.isClockAuthoritative && audioIsAdvancing(snapshot.state) && identity;
@@ -104,7 +106,8 @@ Task<void> PlaybackStatisticsRecorder::observeIn(std::shared_ptr<PlaybackStatist
     self->startSegment(*identity, snapshot.elapsedSeconds, sampledAtUptime);
 }
 
-Task<void> PlaybackStatisticsRecorder::flushIn(std::shared_ptr<PlaybackStatisticsRecorder> self, QDateTime now)
+Task<void> PlaybackStatisticsRecorder::flushIn(std::shared_ptr<PlaybackStatisticsRecorder> self,
+                                               QDateTime now)
 {
     if (self->m_isFlushing)
         co_return;

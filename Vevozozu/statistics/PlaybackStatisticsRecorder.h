@@ -43,7 +43,8 @@ public:
     // Absent means on.
     static bool trackingEnabled(const PreferenceStore& defaults);
 
-    static std::shared_ptr<PlaybackStatisticsRecorder> create(std::shared_ptr<PlaybackStatisticsStoring> store);
+    static std::shared_ptr<PlaybackStatisticsRecorder>
+    create(std::shared_ptr<PlaybackStatisticsStoring> store);
 
     // One clock sample: `now` stamps what a flush writes, `sampledAtUptime` (monotonic seconds) is when
     // the snapshot was taken. Never fails.
@@ -73,8 +74,9 @@ public:
 private:
     explicit PlaybackStatisticsRecorder(std::shared_ptr<PlaybackStatisticsStoring> store);
     static Task<void> observeIn(std::shared_ptr<PlaybackStatisticsRecorder> self,
-                                StreamingPlaybackTimelineSnapshot snapshot, std::optional<PlaybackIdentity> identity,
-                                bool trackingEnabled, QDateTime now, double sampledAtUptime);
+                                StreamingPlaybackTimelineSnapshot snapshot,
+                                std::optional<PlaybackIdentity> identity, bool trackingEnabled, QDateTime now,
+                                double sampledAtUptime);
     static Task<void> flushIn(std::shared_ptr<PlaybackStatisticsRecorder> self, QDateTime now);
     void startSegment(const PlaybackIdentity& identity, double elapsedSeconds, double uptime);
     void keepUnwritten(PlaybackStatisticsRecord record);

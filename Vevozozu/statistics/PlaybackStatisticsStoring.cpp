@@ -35,13 +35,15 @@ QString sqliteErrorName(SQLitePlaybackStatisticsStoreError::Kind kind)
 } // namespace
 
 PlaybackStatisticsStoreFailure::PlaybackStatisticsStoreFailure(PlaybackStatisticsStoreError error)
-    : DomainError(storeDomain, int(error),
-                  QStringLiteral("%1 (PlaybackStatisticsStoreError.%2)").arg(genericSentence, storeErrorName(error))),
+    : DomainError(
+          storeDomain, int(error),
+          QStringLiteral("%1 (PlaybackStatisticsStoreError.%2)").arg(genericSentence, storeErrorName(error))),
       m_duplicateRecordID(error == PlaybackStatisticsStoreError::duplicateRecordID)
 {
 }
 
-PlaybackStatisticsStoreFailure::PlaybackStatisticsStoreFailure(const SQLitePlaybackStatisticsStoreError& error)
+PlaybackStatisticsStoreFailure::PlaybackStatisticsStoreFailure(
+    const SQLitePlaybackStatisticsStoreError& error)
     : DomainError(sqliteDomain, int(error.kind),
                   QStringLiteral("%1 (SQLitePlaybackStatisticsStoreError.%2: %3)")
                       .arg(genericSentence, sqliteErrorName(error.kind), error.message)),

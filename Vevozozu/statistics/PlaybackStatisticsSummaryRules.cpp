@@ -30,8 +30,7 @@ QDate firstDayOfRange(PlaybackStatisticsPeriod period, QDate today)
     return today;
 }
 
-template <class Breakdown, class Key>
-void sortByDurationThen(std::vector<Breakdown>& list, Key key)
+template <class Breakdown, class Key> void sortByDurationThen(std::vector<Breakdown>& list, Key key)
 {
     std::stable_sort(list.begin(), list.end(), [&](const Breakdown& a, const Breakdown& b) {
         if (a.playedDurationSeconds != b.playedDurationSeconds)
@@ -61,7 +60,8 @@ PlaybackStatisticsFilter makeFilter(PlaybackStatisticsPeriod period, const QDate
 }
 
 std::vector<PlaybackStatisticsDailyTotal> makeDailyTotals(std::vector<PlaybackStatisticsDailyRecord> records,
-                                                          PlaybackStatisticsPeriod period, const QDateTime& now,
+                                                          PlaybackStatisticsPeriod period,
+                                                          const QDateTime& now,
                                                           const PlaybackStatisticsCalendar& calendar)
 {
     if (records.empty())

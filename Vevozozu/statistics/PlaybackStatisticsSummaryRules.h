@@ -32,7 +32,8 @@ PlaybackStatisticsFilter makeFilter(PlaybackStatisticsPeriod period, const QDate
 // today (allTime: at the latest record's day) and begins where the period's window begins (allTime: at the
 // earliest record's day). Records in ascending time order are summed in one pass; others are sorted first.
 std::vector<PlaybackStatisticsDailyTotal> makeDailyTotals(std::vector<PlaybackStatisticsDailyRecord> records,
-                                                          PlaybackStatisticsPeriod period, const QDateTime& now,
+                                                          PlaybackStatisticsPeriod period,
+                                                          const QDateTime& now,
                                                           const PlaybackStatisticsCalendar& calendar);
 
 // Whether `a` names a breakdown entry rather than `b`: the later record, and of two at one instant the

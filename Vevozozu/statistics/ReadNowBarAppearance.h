@@ -6,14 +6,26 @@
 namespace vz {
 
 struct ReadNowBarColor {
-    enum class Token { fixed, macOSAccent, systemPrimary, systemSecondary, systemRed, systemYellow, systemTeal, systemSurface };
+    enum class Token {
+        fixed,
+        macOSAccent,
+        systemPrimary,
+        systemSecondary,
+        systemRed,
+        systemYellow,
+        systemTeal,
+        systemSurface
+    };
     double red = 0;
     double green = 0;
     double blue = 0;
     Token token = Token::fixed;
     bool operator==(const ReadNowBarColor&) const = default;
 
-    static constexpr ReadNowBarColor rgb(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0, Token::fixed}; }
+    static constexpr ReadNowBarColor rgb(int r, int g, int b)
+    {
+        return {r / 255.0, g / 255.0, b / 255.0, Token::fixed};
+    }
     static constexpr ReadNowBarColor system(Token token) { return {0, 0, 0, token}; }
 
     // WCAG 2.0 relative luminance of sRGB components in 0...1.

@@ -3,8 +3,8 @@
 #include "platform/core/Identifiers.h"
 
 #include <QDir>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QTimeZone>
 
 #include <sqlite3.h>
@@ -43,7 +43,8 @@ constexpr const char* insertStatement =
     "    id, occurred_at, played_duration_seconds, backend_id, voice_id,\n"
     "    backend_display_name, voice_display_name\n"
     ") VALUES (?, ?, ?, ?, ?, ?, ?);";
-constexpr const char* hasRecordsStatement = "SELECT EXISTS(SELECT 1 FROM playback_statistics_records LIMIT 1);";
+constexpr const char* hasRecordsStatement =
+    "SELECT EXISTS(SELECT 1 FROM playback_statistics_records LIMIT 1);";
 constexpr const char* deleteStatement = "DELETE FROM playback_statistics_records;";
 constexpr const char* filteredHead = "WITH filtered AS (\n    SELECT * FROM playback_statistics_records ";
 
@@ -116,8 +117,9 @@ QString columnText(sqlite3_stmt* statement, int column)
 
 QByteArray whereClause(const PlaybackStatisticsFilter& filter)
 {
-    return filter.lowerBound && filter.upperBound ? QByteArrayLiteral("WHERE occurred_at >= ? AND occurred_at <= ?")
-                                                  : QByteArray();
+    return filter.lowerBound && filter.upperBound
+               ? QByteArrayLiteral("WHERE occurred_at >= ? AND occurred_at <= ?")
+               : QByteArray();
 }
 
 void bindFilter(sqlite3_stmt* statement, const PlaybackStatisticsFilter& filter)
@@ -130,8 +132,7 @@ void bindFilter(sqlite3_stmt* statement, const PlaybackStatisticsFilter& filter)
 
 // Steps through every row; a loop that ends on anything but SQLITE_DONE is the store's error, never a
 // shorter result passed off as complete.
-template <class Row>
-Status<Error> eachRow(sqlite3* database, sqlite3_stmt* statement, Row&& row)
+template <class Row> Status<Error> eachRow(sqlite3* database, sqlite3_stmt* statement, Row&& row)
 {
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
@@ -168,8 +169,9 @@ Result<sqlite3*, SQLitePlaybackStatisticsStoreError> SQLitePlaybackStatisticsDat
         return fail(Error{Kind::openFailed, QStringLiteral("Could not create the folder %1").arg(folder)});
 
     sqlite3* database = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(m_databasePath).constData(), &database,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(m_databasePath).constData(), &database,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK || !database) {
         Error error{Kind::openFailed, messageOf(database)};
         sqlite3_close(database);
@@ -245,7 +247,8 @@ SQLitePlaybackStatisticsDatabase::storedSchemaVersion(sqlite3* database)
     return version;
 }
 
-Status<SQLitePlaybackStatisticsStoreError> SQLitePlaybackStatisticsDatabase::insert(const PlaybackStatisticsRecord& record)
+Status<SQLitePlaybackStatisticsStoreError>
+SQLitePlaybackStatisticsDatabase::insert(const PlaybackStatisticsRecord& record)
 {
     auto database = openDatabaseIfNeeded();
     if (!database)
@@ -317,13 +320,14 @@ SQLitePlaybackStatisticsDatabase::windowRecords(const PlaybackStatisticsFilter& 
     return filteredRows<PlaybackStatisticsRecord>(
         windowRowsHead + whereClause(filter) + windowRowsTail, filter, [&](sqlite3_stmt* row) {
             const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-            return PlaybackStatisticsRecord{QUuid::fromString(QLatin1StringView(id, sqlite3_column_bytes(row, 0))),
-                                            instantFromSecondsSince1970(sqlite3_column_double(row, 1)),
-                                            sqlite3_column_double(row, 2),
-                                            text(row, 3),
-                                            text(row, 4),
-                                            text(row, 5),
-                                            text(row, 6)};
+            return PlaybackStatisticsRecord{
+                QUuid::fromString(QLatin1StringView(id, sqlite3_column_bytes(row, 0))),
+                instantFromSecondsSince1970(sqlite3_column_double(row, 1)),
+                sqlite3_column_double(row, 2),
+                text(row, 3),
+                text(row, 4),
+                text(row, 5),
+                text(row, 6)};
         });
 }
 

@@ -46,7 +46,8 @@ public:
     bool isOpen() const { return m_database != nullptr; }
 
     // The records of a period's window, oldest first, as one statement reads them.
-    Result<std::vector<PlaybackStatisticsRecord>, Error> windowRecords(const PlaybackStatisticsFilter& filter);
+    Result<std::vector<PlaybackStatisticsRecord>, Error>
+    windowRecords(const PlaybackStatisticsFilter& filter);
 
 private:
     Result<sqlite3*, Error> openDatabaseIfNeeded();

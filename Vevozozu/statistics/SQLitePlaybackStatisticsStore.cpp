@@ -6,8 +6,7 @@ namespace vz {
 
 namespace {
 
-template <class T>
-T valueOrThrow(Result<T, SQLitePlaybackStatisticsStoreError>&& result)
+template <class T> T valueOrThrow(Result<T, SQLitePlaybackStatisticsStoreError>&& result)
 {
     if (!result)
         throw PlaybackStatisticsStoreFailure(result.error());
@@ -16,8 +15,10 @@ T valueOrThrow(Result<T, SQLitePlaybackStatisticsStoreError>&& result)
 
 } // namespace
 
-SQLitePlaybackStatisticsStore::SQLitePlaybackStatisticsStore(QString databasePath, int busyTimeoutMilliseconds)
-    : m_database(std::make_shared<SQLitePlaybackStatisticsDatabase>(std::move(databasePath), busyTimeoutMilliseconds)),
+SQLitePlaybackStatisticsStore::SQLitePlaybackStatisticsStore(QString databasePath,
+                                                             int busyTimeoutMilliseconds)
+    : m_database(std::make_shared<SQLitePlaybackStatisticsDatabase>(std::move(databasePath),
+                                                                    busyTimeoutMilliseconds)),
       m_lane(QStringLiteral("playback-statistics"))
 {
 }
@@ -33,7 +34,8 @@ Task<void> SQLitePlaybackStatisticsStore::insert(PlaybackStatisticsRecord record
 {
     if (!isValidPlayedDuration(record.playedDurationSeconds))
         throw PlaybackStatisticsStoreFailure(PlaybackStatisticsStoreError::invalidPlayedDuration);
-    auto job = m_lane.run([database = m_database, record = std::move(record)] { return database->insert(record); });
+    auto job =
+        m_lane.run([database = m_database, record = std::move(record)] { return database->insert(record); });
     valueOrThrow(co_await job);
 }
 
@@ -47,9 +49,10 @@ Task<PlaybackStatisticsSummary> SQLitePlaybackStatisticsStore::summary(PlaybackS
                                                                        QDateTime now,
                                                                        PlaybackStatisticsCalendar calendar)
 {
-    auto job = m_lane.run([database = m_database, period, now = std::move(now), calendar = std::move(calendar)] {
-        return database->summary(period, now, calendar);
-    });
+    auto job =
+        m_lane.run([database = m_database, period, now = std::move(now), calendar = std::move(calendar)] {
+            return database->summary(period, now, calendar);
+        });
     co_return valueOrThrow(co_await job);
 }
 

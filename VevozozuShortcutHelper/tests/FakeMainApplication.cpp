@@ -2,8 +2,8 @@
 // bus name, acknowledges the pending shortcut request as the real start-up does early on, takes it, and
 // appends "<action> <request id> <ms since epoch>" to the file named by VZ_FAKE_APP_OUTPUT. It then
 // stays VZ_FAKE_APP_LINGER_MS (default 0) before it ends.
-#include "VevozozuShortcutSupport/ShortcutLaunchRequestStore.h"
 #include "VevozozuShortcutSupport/ShortcutHelperPreferences.h"
+#include "VevozozuShortcutSupport/ShortcutLaunchRequestStore.h"
 #include "platform/core/Identifiers.h"
 #include "platform/workspace/ApplicationWorkspace.h"
 
@@ -36,7 +36,8 @@ int main(int argc, char** argv)
         output.write(line.toUtf8());
         output.close();
     }
-    QTimer::singleShot(environment.value(QStringLiteral("VZ_FAKE_APP_LINGER_MS"), QStringLiteral("0")).toInt(), &app,
-                       &QCoreApplication::quit);
+    QTimer::singleShot(
+        environment.value(QStringLiteral("VZ_FAKE_APP_LINGER_MS"), QStringLiteral("0")).toInt(), &app,
+        &QCoreApplication::quit);
     return app.exec();
 }

@@ -5,6 +5,7 @@
 #include "platform/preferences/JsonFilePreferenceStore.h"
 #include "platform/process-lock/ProcessLock.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <memory>
-#include "platform/core/tests/TreePaths.h"
 
 namespace vz::testing {
 
@@ -26,7 +26,8 @@ struct HelperWorld {
     QString output() const { return path("app-output.txt"); }
     JsonFilePreferenceStore suite() const
     {
-        return JsonFilePreferenceStore(QStringLiteral("group.com.vevozozu.app.shortcuts"), path("config/vevozozu"));
+        return JsonFilePreferenceStore(QStringLiteral("group.com.vevozozu.app.shortcuts"),
+                                       path("config/vevozozu"));
     }
     QProcessEnvironment environment() const
     {
@@ -45,7 +46,8 @@ struct HelperWorld {
         else
             env.insert(QStringLiteral("DISPLAY"), display);
         if (busAddress.isEmpty())
-            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + path("no-bus"));
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + path("no-bus"));
         else
             env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
         return env;

@@ -3,6 +3,7 @@
 #include "VevozozuShortcutHelper/ShortcutHelperEmergencyAlertPresenter.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -10,7 +11,6 @@
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -29,9 +29,9 @@ TEST(ShortcutHelperAlert, tellsTheUserToOpenTheApplicationByHand)
 
     auto alert = ShortcutHelperEmergencyAlertPresenter::makeAlert();
     EXPECT_EQ(alert->text(), u"Vevozozu Couldn\u2019t Be Opened");
-    EXPECT_EQ(alert->informativeText(),
-              u"Vevozozu couldn\u2019t be opened or didn\u2019t respond. Try opening Vevozozu manually, then try the "
-              u"shortcut again.");
+    EXPECT_EQ(alert->informativeText(), u"Vevozozu couldn\u2019t be opened or didn\u2019t respond. Try "
+                                        u"opening Vevozozu manually, then try the "
+                                        u"shortcut again.");
     ASSERT_EQ(alert->buttons().size(), 1);
     EXPECT_EQ(alert->buttons().first()->text().remove(u'&'), u"OK");
 
@@ -39,7 +39,8 @@ TEST(ShortcutHelperAlert, tellsTheUserToOpenTheApplicationByHand)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(alert.get()));
     QTest::qWait(200);
     QDir().mkpath(vz::test::treePath(VZ_SCREENSHOT_DIR));
-    EXPECT_TRUE(alert->grab().save(vz::test::treePath(VZ_SCREENSHOT_DIR "/shortcut-helper-handoff-alert.png")));
+    EXPECT_TRUE(
+        alert->grab().save(vz::test::treePath(VZ_SCREENSHOT_DIR "/shortcut-helper-handoff-alert.png")));
     QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
     EXPECT_FALSE(alert->isVisible()) << "OK dismisses it";
 }

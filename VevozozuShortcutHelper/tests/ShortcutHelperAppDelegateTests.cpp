@@ -24,7 +24,10 @@ public:
     QSet<QString> running;
     QStringList opened;
     bool isApplicationRunning(const QString& id) const override { return running.contains(id); }
-    std::optional<QString> applicationPath(const QString&) const override { return QStringLiteral("/opt/vevozozu"); }
+    std::optional<QString> applicationPath(const QString&) const override
+    {
+        return QStringLiteral("/opt/vevozozu");
+    }
     Status<QString> openApplication(const QString& path, bool activate) override
     {
         EXPECT_FALSE(activate);
@@ -164,7 +167,8 @@ TEST_F(DelegateTest, aPressLaunchesTheConfiguredProgramFirst)
 {
     enable(true);
     auto withPath = system();
-    withPath.bundleInfo.insert(QStringLiteral("VevozozuMainAppBundlePath"), QStringLiteral("/usr/lib/../bin/vevozozu"));
+    withPath.bundleInfo.insert(QStringLiteral("VevozozuMainAppBundlePath"),
+                               QStringLiteral("/usr/lib/../bin/vevozozu"));
     ShortcutHelperAppDelegate delegate(std::move(withPath));
     ASSERT_TRUE(delegate.applicationDidFinishLaunching());
     registrar->press({GlobalShortcutManager::signature, 1});
@@ -176,12 +180,14 @@ TEST_F(DelegateTest, aPressLaunchesTheConfiguredProgramFirst)
 TEST(ShortcutHelperEnvironment, anEmptyOrMissingPathMeansLookingTheApplicationUp)
 {
     EXPECT_EQ(ShortcutHelperEnvironment(BundleInfo{}).mainAppBundlePath, std::nullopt);
-    EXPECT_EQ(ShortcutHelperEnvironment(BundleInfo{{QStringLiteral("VevozozuMainAppBundlePath"), QString()}}).mainAppBundlePath,
+    EXPECT_EQ(ShortcutHelperEnvironment(BundleInfo{{QStringLiteral("VevozozuMainAppBundlePath"), QString()}})
+                  .mainAppBundlePath,
               std::nullopt);
-    EXPECT_EQ(ShortcutHelperEnvironment(BundleInfo{{QStringLiteral("VevozozuMainAppBundlePath"), 5}}).mainAppBundlePath,
+    EXPECT_EQ(ShortcutHelperEnvironment(BundleInfo{{QStringLiteral("VevozozuMainAppBundlePath"), 5}})
+                  .mainAppBundlePath,
               std::nullopt);
-    const BundleInfo info = shortcutHelperBundleInfo({QStringLiteral("helper"), QStringLiteral("--main-app"),
-                                                      QStringLiteral("/opt/v/./vevozozu")});
+    const BundleInfo info = shortcutHelperBundleInfo(
+        {QStringLiteral("helper"), QStringLiteral("--main-app"), QStringLiteral("/opt/v/./vevozozu")});
     EXPECT_EQ(ShortcutHelperEnvironment(info).mainAppBundlePath, u"/opt/v/vevozozu");
     EXPECT_TRUE(ShortcutHelperRunningVersionStore::versionString(info));
 }

@@ -3,8 +3,8 @@
 #include "VevozozuShortcutHelper/tests/HelperWorld.h"
 #include "VevozozuShortcutSupport/ShortcutHelperPreferences.h"
 #include "platform/desktop-testing/PrivateSessionBus.h"
-#include "platform/desktop-testing/XTestKeyboard.h"
 #include "platform/desktop-testing/TestApplication.h"
+#include "platform/desktop-testing/XTestKeyboard.h"
 #include "platform/desktop-testing/XvfbServer.h"
 #include "platform/distributed-notifications/SessionBusNotificationCenter.h"
 
@@ -30,7 +30,11 @@ TEST(ShortcutHelperProgram, aSecondHelperOfTheUserEndsAtOnceAndLeavesTheVersionA
     auto first = world.startHelper();
     QByteArray log;
     ASSERT_TRUE(waitForLog(*first, "shortcut helper watching", log)) << log.toStdString();
-    ASSERT_EQ(world.suite().stringValue(QStringLiteral("shortcutHelperRunningVersion")).value_or(QString()).count(u'|'), 1);
+    ASSERT_EQ(world.suite()
+                  .stringValue(QStringLiteral("shortcutHelperRunningVersion"))
+                  .value_or(QString())
+                  .count(u'|'),
+              1);
     world.suite().setString(QStringLiteral("shortcutHelperRunningVersion"), QStringLiteral("marker"));
 
     auto second = world.startHelper();
@@ -84,7 +88,8 @@ TEST(ShortcutHelperProgram, aPressWhileTheApplicationIsClosedStartsItAndHandsThe
     };
     keyboard.tap(keyR, {controlL, shiftL});
     ASSERT_EQ(waitForLines(1), 1) << log.toStdString();
-    EXPECT_TRUE(world.outputLines().at(0).startsWith(u"readSelection ")) << world.outputLines().at(0).toStdString();
+    EXPECT_TRUE(world.outputLines().at(0).startsWith(u"readSelection "))
+        << world.outputLines().at(0).toStdString();
 
     // The application quits: the helper takes the hot keys back, and the next press starts it again.
     QByteArray more;

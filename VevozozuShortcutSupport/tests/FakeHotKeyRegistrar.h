@@ -37,7 +37,10 @@ public:
     {
         emit registrationRefused(identifier, HotKeyError{HotKeyError::Kind::refused, status, {}});
     }
-    static quint64 key(HotKeyIdentifier identifier) { return (quint64(identifier.signature) << 32) | identifier.id; }
+    static quint64 key(HotKeyIdentifier identifier)
+    {
+        return (quint64(identifier.signature) << 32) | identifier.id;
+    }
 };
 
 } // namespace vz::testing

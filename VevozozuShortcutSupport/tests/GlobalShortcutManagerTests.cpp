@@ -34,8 +34,10 @@ TEST_F(ManagerTest, registersTheX11KeyModifiersTriggerAndIdentifierOfEachKind)
 
 TEST_F(ManagerTest, registeringAgainReplacesTheHotKeyAndTheHandler)
 {
-    ASSERT_TRUE(manager.registerShortcut(AppShortcutKind::readSelection, controlShiftR, [&] { ++ocrPresses; }).ok());
-    ASSERT_TRUE(manager.registerShortcut(AppShortcutKind::readSelection, controlShiftO, [&] { ++readPresses; }).ok());
+    ASSERT_TRUE(
+        manager.registerShortcut(AppShortcutKind::readSelection, controlShiftR, [&] { ++ocrPresses; }).ok());
+    ASSERT_TRUE(
+        manager.registerShortcut(AppShortcutKind::readSelection, controlShiftO, [&] { ++readPresses; }).ok());
     ASSERT_EQ(registrar.held.size(), 1);
     EXPECT_EQ(registrar.held.first().combination.x11KeyCode, 32u);
     registrar.press({ours, 1});
@@ -45,13 +47,16 @@ TEST_F(ManagerTest, registeringAgainReplacesTheHotKeyAndTheHandler)
 
 TEST_F(ManagerTest, aShortcutWithoutKeyOrFailingValidationIsRefusedAndLeavesTheKindAlone)
 {
-    ASSERT_TRUE(manager.registerShortcut(AppShortcutKind::readSelection, controlShiftR, [&] { ++readPresses; }).ok());
+    ASSERT_TRUE(
+        manager.registerShortcut(AppShortcutKind::readSelection, controlShiftR, [&] { ++readPresses; }).ok());
     for (const KeyboardShortcut& bad : {KeyboardShortcut{{}, {}, 21}, KeyboardShortcut::unassigned,
                                         KeyboardShortcut{8, Set::control, {}}}) {
         const auto refused = manager.registerShortcut(AppShortcutKind::readSelection, bad, [] {});
         ASSERT_FALSE(refused.ok());
-        EXPECT_EQ(refused.error(), (GlobalShortcutError{QStringLiteral("Vevozozu.GlobalShortcut"), -1,
-                                                        QStringLiteral("The global shortcut is not valid for registration.")}));
+        EXPECT_EQ(
+            refused.error(),
+            (GlobalShortcutError{QStringLiteral("Vevozozu.GlobalShortcut"), -1,
+                                 QStringLiteral("The global shortcut is not valid for registration.")}));
     }
     registrar.press({ours, 1});
     EXPECT_EQ(readPresses, 1);
@@ -59,7 +64,8 @@ TEST_F(ManagerTest, aShortcutWithoutKeyOrFailingValidationIsRefusedAndLeavesTheK
 
 TEST_F(ManagerTest, pressesOfForeignSignaturesUnknownIdsAndUnregisteredKindsRunNothing)
 {
-    ASSERT_TRUE(manager.registerShortcut(AppShortcutKind::readSelection, controlShiftR, [&] { ++readPresses; }).ok());
+    ASSERT_TRUE(
+        manager.registerShortcut(AppShortcutKind::readSelection, controlShiftR, [&] { ++readPresses; }).ok());
     registrar.press({0x41424344, 1});
     registrar.press({ours, 2});
     EXPECT_EQ(readPresses, 0);
@@ -81,13 +87,21 @@ TEST_F(ManagerTest, desktopRefusalsBecomeErrorsOfTheDomainAndTheKindEndsEmpty)
 {
     const QString domain = QStringLiteral("Vevozozu.GlobalShortcut");
     const FailureCase cases[] = {
-        {"grab refused", false, {HotKeyError::Kind::refused, 10, {}},
+        {"grab refused",
+         false,
+         {HotKeyError::Kind::refused, 10, {}},
          {domain, 10, QStringLiteral("Global shortcut registration failed with status 10.")}},
-        {"connection refused", true, {HotKeyError::Kind::refused, 3, {}},
+        {"connection refused",
+         true,
+         {HotKeyError::Kind::refused, 3, {}},
          {domain, 3, QStringLiteral("Global shortcut event handler installation failed with status 3.")}},
-        {"no desktop", true, {HotKeyError::Kind::unavailable, 0, QStringLiteral("there is no X11 display and no Wayland session")},
+        {"no desktop",
+         true,
+         {HotKeyError::Kind::unavailable, 0,
+          QStringLiteral("there is no X11 display and no Wayland session")},
          {domain, -2,
-          QStringLiteral("Global shortcuts are not available in this desktop session: there is no X11 display and no Wayland session.")}},
+          QStringLiteral("Global shortcuts are not available in this desktop session: there is no X11 "
+                         "display and no Wayland session.")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +109,8 @@ TEST_F(ManagerTest, desktopRefusalsBecomeErrorsOfTheDomainAndTheKindEndsEmpty)
         (c.atActivation ? failing.activationFailure : failing.registrationFailure) = c.cause;
         GlobalShortcutManager failingManager(failing);
         int presses = 0;
-        const auto refused = failingManager.registerShortcut(AppShortcutKind::ocrCapture, controlShiftO, [&] { ++presses; });
+        const auto refused =
+            failingManager.registerShortcut(AppShortcutKind::ocrCapture, controlShiftO, [&] { ++presses; });
         ASSERT_FALSE(refused.ok());
         EXPECT_EQ(refused.error(), c.expected);
         EXPECT_FALSE(failingManager.isRegistered(AppShortcutKind::ocrCapture));

@@ -19,8 +19,9 @@ TEST(KeyboardShortcutConfiguration, theDefaultsAreStoredAsAlternatingKindsAndSho
     const Configuration& defaults = Configuration::defaultConfiguration();
     EXPECT_TRUE(defaults.isValid());
     EXPECT_EQ(defaults.shortcut(AppShortcutKind::readSelection), controlShift(15));
-    EXPECT_EQ(defaults.toJson(),
-              R"({"assignments":["readSelection",{"keyCode":15,"modifiers":12},"ocrCapture",{"keyCode":31,"modifiers":12}]})");
+    EXPECT_EQ(
+        defaults.toJson(),
+        R"({"assignments":["readSelection",{"keyCode":15,"modifiers":12},"ocrCapture",{"keyCode":31,"modifiers":12}]})");
     EXPECT_EQ(Configuration{}.shortcut(AppShortcutKind::ocrCapture), KeyboardShortcut::unassigned);
 }
 
@@ -42,15 +43,28 @@ TEST(KeyboardShortcutStore, aStoredValueIsUsedWholeOrNotAtAll)
     const LoadCase cases[] = {
         {"nothing stored", std::nullopt, defaults},
         {"both unassigned", bothUnassigned.toJson(), bothUnassigned},
-        {"any pair order", R"({"assignments":["ocrCapture",{"keyCode":2,"modifiers":6},"readSelection",{"keyCode":0,"modifiers":12}]})", custom},
-        {"a later pair wins", R"({"assignments":["ocrCapture",{"keyCode":9,"modifiers":6},"readSelection",{"keyCode":0,"modifiers":12},"ocrCapture",{"keyCode":2,"modifiers":6}]})", custom},
+        {"any pair order",
+         R"({"assignments":["ocrCapture",{"keyCode":2,"modifiers":6},"readSelection",{"keyCode":0,"modifiers":12}]})",
+         custom},
+        {"a later pair wins",
+         R"({"assignments":["ocrCapture",{"keyCode":9,"modifiers":6},"readSelection",{"keyCode":0,"modifiers":12},"ocrCapture",{"keyCode":2,"modifiers":6}]})",
+         custom},
         {"only one kind", R"({"assignments":["readSelection",{"keyCode":0,"modifiers":12}]})", defaults},
-        {"both the same shortcut", R"({"assignments":["readSelection",{"keyCode":2,"modifiers":6},"ocrCapture",{"keyCode":2,"modifiers":6}]})", defaults},
-        {"assignments as an object", R"({"assignments":{"readSelection":{"keyCode":0,"modifiers":12}}})", defaults},
-        {"an unsupported modifier byte", R"({"assignments":["readSelection",{"keyCode":0,"modifiers":16},"ocrCapture",{"keyCode":2,"modifiers":6}]})", defaults},
-        {"an unknown kind", R"({"assignments":["speak",{"keyCode":0,"modifiers":12},"ocrCapture",{"keyCode":2,"modifiers":6}]})", defaults},
+        {"both the same shortcut",
+         R"({"assignments":["readSelection",{"keyCode":2,"modifiers":6},"ocrCapture",{"keyCode":2,"modifiers":6}]})",
+         defaults},
+        {"assignments as an object", R"({"assignments":{"readSelection":{"keyCode":0,"modifiers":12}}})",
+         defaults},
+        {"an unsupported modifier byte",
+         R"({"assignments":["readSelection",{"keyCode":0,"modifiers":16},"ocrCapture",{"keyCode":2,"modifiers":6}]})",
+         defaults},
+        {"an unknown kind",
+         R"({"assignments":["speak",{"keyCode":0,"modifiers":12},"ocrCapture",{"keyCode":2,"modifiers":6}]})",
+         defaults},
         {"an odd length", R"({"assignments":["readSelection"]})", defaults},
-        {"an invalid shortcut", R"({"assignments":["readSelection",{"keyCode":8,"modifiers":4},"ocrCapture",{"keyCode":2,"modifiers":6}]})", defaults},
+        {"an invalid shortcut",
+         R"({"assignments":["readSelection",{"keyCode":8,"modifiers":4},"ocrCapture",{"keyCode":2,"modifiers":6}]})",
+         defaults},
         {"not JSON", QByteArray("{"), defaults},
     };
     for (const auto& c : cases) {
@@ -60,7 +74,8 @@ TEST(KeyboardShortcutStore, aStoredValueIsUsedWholeOrNotAtAll)
             preferences.setData(KeyboardShortcutStore::configurationKey(), *c.stored);
         EXPECT_EQ(KeyboardShortcutStore::load(preferences), c.expected);
         if (c.stored) {
-            EXPECT_EQ(preferences.dataValue(KeyboardShortcutStore::configurationKey()), c.stored) << "never rewritten";
+            EXPECT_EQ(preferences.dataValue(KeyboardShortcutStore::configurationKey()), c.stored)
+                << "never rewritten";
         }
     }
 }

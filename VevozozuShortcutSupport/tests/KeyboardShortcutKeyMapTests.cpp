@@ -40,9 +40,9 @@ TEST(KeyboardShortcutKeyMap, storedCodesNamePhysicalKeys)
 {
     // The kernel's code plus 8, and the keysym of the US layout.
     const KeyMapCase cases[] = {
-        {15, 27, 0x72},    // R
-        {0, 38, 0x61},     // A
-        {36, 36, 0xff0d},  // Return
+        {15, 27, 0x72},     // R
+        {0, 38, 0x61},      // A
+        {36, 36, 0xff0d},   // Return
         {123, 113, 0xff51}, // Left
         {114, 118, 0xff63}, // Help, where PC keyboards have Insert
         {105, 191, 0xffca}, // F13
@@ -54,7 +54,8 @@ TEST(KeyboardShortcutKeyMap, storedCodesNamePhysicalKeys)
         EXPECT_EQ(Map::x11KeyCode(c.keyCode), c.x11KeyCode);
         EXPECT_EQ(Map::keysym(c.keyCode), c.keysym);
     }
-    EXPECT_EQ(Map::keyCode(quint32(107)), Map::keyCodeBeyondLayout + 107) << "Print has no stored code of its own";
+    EXPECT_EQ(Map::keyCode(quint32(107)), Map::keyCodeBeyondLayout + 107)
+        << "Print has no stored code of its own";
     EXPECT_EQ(Map::x11KeyCode(Map::keyCodeBeyondLayout + 200), 200u);
     EXPECT_FALSE(Map::x11KeyCode(Map::keyCodeBeyondLayout + 300));
     EXPECT_FALSE(Map::x11KeyCode(127));

@@ -31,7 +31,8 @@ TEST(KeyboardShortcutRecorderInterpreter, eventsBecomeCandidatesCommandsOrNothin
     const RecorderCase cases[] = {
         {"a key going up", {Event::Type::keyUp, ctrlShift, Qt::Key_R, x11(19)}, EventResult::ignored()},
         {"another kind of event", {Event::Type::other, {}, Qt::Key_R, x11(19)}, EventResult::ignored()},
-        {"Control pressed alone", down(Qt::Key_Control, Qt::ControlModifier, x11(29)), EventResult::ignored()},
+        {"Control pressed alone", down(Qt::Key_Control, Qt::ControlModifier, x11(29)),
+         EventResult::ignored()},
         {"Super pressed alone", down(Qt::Key_Super_L, Qt::MetaModifier, x11(125)), EventResult::ignored()},
         {"Backspace alone clears", down(Qt::Key_Backspace, {}, x11(14)), EventResult::clear()},
         {"Delete alone clears", down(Qt::Key_Delete, {}, x11(111)), EventResult::clear()},
@@ -42,10 +43,12 @@ TEST(KeyboardShortcutRecorderInterpreter, eventsBecomeCandidatesCommandsOrNothin
          EventResult::candidate({51, Set::command, {}})},
         {"A with Caps Lock and the keypad flag only", down(Qt::Key_A, Qt::KeypadModifier, x11(30)),
          EventResult::candidate({0, {}, {}})},
-        {"Control Shift R", down(Qt::Key_R, ctrlShift, x11(19)), EventResult::candidate({15, Set::control | Set::shift, {}})},
+        {"Control Shift R", down(Qt::Key_R, ctrlShift, x11(19)),
+         EventResult::candidate({15, Set::control | Set::shift, {}})},
         {"the physical key decides on another layout", down(Qt::Key_Z, Qt::ControlModifier, x11(21)),
          EventResult::candidate({16, Set::control, {}})},
-        {"Alt maps to option", down(Qt::Key_F5, Qt::AltModifier, x11(63)), EventResult::candidate({96, Set::option, {}})},
+        {"Alt maps to option", down(Qt::Key_F5, Qt::AltModifier, x11(63)),
+         EventResult::candidate({96, Set::option, {}})},
         {"F23 has a number and a code of its own", down(Qt::Key_F23, Qt::ControlModifier, x11(193)),
          EventResult::candidate({0x10000 + x11(193), Set::control, 23})},
         {"F13 goes by its key code", down(Qt::Key_F13, {}, x11(183)), EventResult::candidate({105, {}, {}})},
@@ -53,9 +56,11 @@ TEST(KeyboardShortcutRecorderInterpreter, eventsBecomeCandidatesCommandsOrNothin
          EventResult::candidate({15, Set::control | Set::shift, {}})},
         {"a shifted symbol without a scan code", down(Qt::Key_Exclam, ctrlShift, std::nullopt),
          EventResult::candidate({18, Set::control | Set::shift, {}})},
-        {"a keypad key without a scan code", down(Qt::Key_5, Qt::ControlModifier | Qt::KeypadModifier, std::nullopt),
+        {"a keypad key without a scan code",
+         down(Qt::Key_5, Qt::ControlModifier | Qt::KeypadModifier, std::nullopt),
          EventResult::candidate({87, Set::control, {}})},
-        {"an unknown key without a scan code", down(Qt::Key_LaunchMail, Qt::ControlModifier, std::nullopt), EventResult::ignored()},
+        {"an unknown key without a scan code", down(Qt::Key_LaunchMail, Qt::ControlModifier, std::nullopt),
+         EventResult::ignored()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,7 +11,8 @@ using Set = KeyboardShortcut::ModifierSet;
 using Width = KeyboardShortcutKeycapWidth;
 const Set all{Set::command, Set::option, Set::control, Set::shift};
 
-KeyboardShortcut shortcut(std::optional<quint32> keyCode, Set modifiers, std::optional<quint8> functionKey = {})
+KeyboardShortcut shortcut(std::optional<quint32> keyCode, Set modifiers,
+                          std::optional<quint8> functionKey = {})
 {
     return {keyCode, modifiers, functionKey};
 }
@@ -33,7 +34,8 @@ TEST(KeyboardShortcutCatalog, holdsTheHundredKeysOnceEachAndTheFunctionKeysF13To
 {
     EXPECT_EQ(KeyboardShortcutKeyCatalog::definitions().size(), 100);
     EXPECT_EQ(KeyboardShortcutKeyCatalog::definitionsByKeyCode().size(), 100);
-    EXPECT_EQ(KeyboardShortcutKeyCatalog::definition(82)->displayName, u"0") << "keypad keys look like their twins";
+    EXPECT_EQ(KeyboardShortcutKeyCatalog::definition(82)->displayName, u"0")
+        << "keypad keys look like their twins";
     EXPECT_EQ(KeyboardShortcutKeyCatalog::definition(49)->kind, KeyboardShortcutKeyKind::text);
     EXPECT_EQ(KeyboardShortcutKeyCatalog::definition(76)->kind, KeyboardShortcutKeyKind::special);
     EXPECT_FALSE(KeyboardShortcutKeyCatalog::isKnownKeyCode(10));
@@ -54,28 +56,85 @@ TEST(KeyboardShortcut, displayTextResolvedFunctionKeyAndKeycaps)
 {
     const PresentationCase cases[] = {
         {"unassigned", KeyboardShortcut::unassigned, QStringLiteral("None"), {}, {}, Width::standard},
-        {"modifiers without a key", shortcut({}, Set::control), QStringLiteral("None"), {}, {}, Width::standard},
-        {"control shift R", shortcut(15, Set::control | Set::shift), QStringLiteral("\u2303\u21E7R"), {},
-         {QStringLiteral("modifier-control"), QStringLiteral("modifier-shift"), QStringLiteral("key-15")}, Width::standard},
-        {"all four with F13", shortcut(105, all), QStringLiteral("\u2303\u2325\u21E7\u2318F13"), 13,
-         {QStringLiteral("modifier-control"), QStringLiteral("modifier-option"), QStringLiteral("modifier-shift"),
-          QStringLiteral("modifier-command"), QStringLiteral("key-105")},
+        {"modifiers without a key",
+         shortcut({}, Set::control),
+         QStringLiteral("None"),
+         {},
+         {},
+         Width::standard},
+        {"control shift R",
+         shortcut(15, Set::control | Set::shift),
+         QStringLiteral("\u2303\u21E7R"),
+         {},
+         {QStringLiteral("modifier-control"), QStringLiteral("modifier-shift"), QStringLiteral("key-15")},
+         Width::standard},
+        {"all four with F13",
+         shortcut(105, all),
+         QStringLiteral("\u2303\u2325\u21E7\u2318F13"),
+         13,
+         {QStringLiteral("modifier-control"), QStringLiteral("modifier-option"),
+          QStringLiteral("modifier-shift"), QStringLiteral("modifier-command"), QStringLiteral("key-105")},
          Width::wide},
-        {"key outside the catalogue", shortcut(10, Set::control), QStringLiteral("\u2303Key 10"), {},
-         {QStringLiteral("modifier-control"), QStringLiteral("key-10")}, Width::standard},
-        {"F21 on an unknown key", shortcut(0x100C7, Set::control, 21), QStringLiteral("\u2303F21"), 21,
-         {QStringLiteral("modifier-control"), QStringLiteral("key-65735")}, Width::standard},
-        {"F21 recorded on F1", shortcut(122, Set::control, 21), QStringLiteral("\u2303F21"), 21,
-         {QStringLiteral("modifier-control"), QStringLiteral("key-122")}, Width::wide},
-        {"stored number 12 on F13", shortcut(105, Set::shift, 12), QStringLiteral("\u21E7F13"), 13,
-         {QStringLiteral("modifier-shift"), QStringLiteral("key-105")}, Width::wide},
-        {"stored number 12 on A", shortcut(0, Set::shift, 12), QStringLiteral("\u21E7A"), {},
-         {QStringLiteral("modifier-shift"), QStringLiteral("key-0")}, Width::standard},
-        {"space", shortcut(49, Set::control), QStringLiteral("\u2303Space"), {}, {QStringLiteral("modifier-control"), QStringLiteral("key-49")}, Width::wide},
-        {"F9", shortcut(101, Set::shift), QStringLiteral("\u21E7F9"), {}, {QStringLiteral("modifier-shift"), QStringLiteral("key-101")}, Width::standard},
-        {"F10", shortcut(109, Set::shift), QStringLiteral("\u21E7F10"), {}, {QStringLiteral("modifier-shift"), QStringLiteral("key-109")}, Width::wide},
-        {"End", shortcut(119, Set::shift), QStringLiteral("\u21E7End"), {}, {QStringLiteral("modifier-shift"), QStringLiteral("key-119")}, Width::wide},
-        {"left arrow", shortcut(123, Set::shift), QStringLiteral("\u21E7\u2190"), {}, {QStringLiteral("modifier-shift"), QStringLiteral("key-123")}, Width::standard},
+        {"key outside the catalogue",
+         shortcut(10, Set::control),
+         QStringLiteral("\u2303Key 10"),
+         {},
+         {QStringLiteral("modifier-control"), QStringLiteral("key-10")},
+         Width::standard},
+        {"F21 on an unknown key",
+         shortcut(0x100C7, Set::control, 21),
+         QStringLiteral("\u2303F21"),
+         21,
+         {QStringLiteral("modifier-control"), QStringLiteral("key-65735")},
+         Width::standard},
+        {"F21 recorded on F1",
+         shortcut(122, Set::control, 21),
+         QStringLiteral("\u2303F21"),
+         21,
+         {QStringLiteral("modifier-control"), QStringLiteral("key-122")},
+         Width::wide},
+        {"stored number 12 on F13",
+         shortcut(105, Set::shift, 12),
+         QStringLiteral("\u21E7F13"),
+         13,
+         {QStringLiteral("modifier-shift"), QStringLiteral("key-105")},
+         Width::wide},
+        {"stored number 12 on A",
+         shortcut(0, Set::shift, 12),
+         QStringLiteral("\u21E7A"),
+         {},
+         {QStringLiteral("modifier-shift"), QStringLiteral("key-0")},
+         Width::standard},
+        {"space",
+         shortcut(49, Set::control),
+         QStringLiteral("\u2303Space"),
+         {},
+         {QStringLiteral("modifier-control"), QStringLiteral("key-49")},
+         Width::wide},
+        {"F9",
+         shortcut(101, Set::shift),
+         QStringLiteral("\u21E7F9"),
+         {},
+         {QStringLiteral("modifier-shift"), QStringLiteral("key-101")},
+         Width::standard},
+        {"F10",
+         shortcut(109, Set::shift),
+         QStringLiteral("\u21E7F10"),
+         {},
+         {QStringLiteral("modifier-shift"), QStringLiteral("key-109")},
+         Width::wide},
+        {"End",
+         shortcut(119, Set::shift),
+         QStringLiteral("\u21E7End"),
+         {},
+         {QStringLiteral("modifier-shift"), QStringLiteral("key-119")},
+         Width::wide},
+        {"left arrow",
+         shortcut(123, Set::shift),
+         QStringLiteral("\u21E7\u2190"),
+         {},
+         {QStringLiteral("modifier-shift"), QStringLiteral("key-123")},
+         Width::standard},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,8 +156,9 @@ TEST(KeyboardShortcut, modifierKeycapsCarrySymbolAndTheKeyNameOfThisDesktop)
 {
     const auto caps = shortcut(0, Set::command | Set::option).keycaps();
     ASSERT_EQ(caps.size(), 3);
-    EXPECT_EQ(caps[0], (KeyboardShortcutKeycap{QStringLiteral("modifier-option"), QStringLiteral("\u2325"),
-                                              QStringLiteral("Alt"), Width::modifier, QStringLiteral("Alt")}));
+    EXPECT_EQ(caps[0],
+              (KeyboardShortcutKeycap{QStringLiteral("modifier-option"), QStringLiteral("\u2325"),
+                                      QStringLiteral("Alt"), Width::modifier, QStringLiteral("Alt")}));
     EXPECT_EQ(caps[1].secondaryLabel, u"Super");
     EXPECT_EQ(caps[2].accessibilityLabel, u"A");
 }

@@ -59,7 +59,10 @@ struct FlakyStore final : ShortcutLaunchRequestStoring {
     ShortcutLaunchRequestStoring& inner;
     bool failWrites = false, failReads = false;
     explicit FlakyStore(ShortcutLaunchRequestStoring& i) : inner(i) {}
-    static Failure<ShortcutLaunchRequestError> broken() { return fail(ShortcutLaunchRequestError{QStringLiteral("disk gone")}); }
+    static Failure<ShortcutLaunchRequestError> broken()
+    {
+        return fail(ShortcutLaunchRequestError{QStringLiteral("disk gone")});
+    }
     Outcome<Unit> writePendingRequest(const ShortcutLaunchRequest& r) override
     {
         if (failWrites)
@@ -77,7 +80,10 @@ struct FlakyStore final : ShortcutLaunchRequestStoring {
     Outcome<std::optional<ShortcutLaunchRequest>> acknowledge() override { return inner.acknowledge(); }
     Outcome<bool> isAcknowledged(const QUuid& id) override { return inner.isAcknowledged(id); }
     Outcome<Unit> removeAcknowledgement(const QUuid& id) override { return inner.removeAcknowledgement(id); }
-    Outcome<std::optional<ShortcutLaunchRequest>> takePendingRequest() override { return inner.takePendingRequest(); }
+    Outcome<std::optional<ShortcutLaunchRequest>> takePendingRequest() override
+    {
+        return inner.takePendingRequest();
+    }
 };
 
 struct ControllerTest : ::testing::Test {
@@ -95,8 +101,9 @@ struct ControllerTest : ::testing::Test {
 
     std::shared_ptr<ShortcutHelperController> controller(int attempts = 20)
     {
-        return ShortcutHelperController::create(executor, {manager, store, settings, running, launcher, presenter},
-                                                attempts, 250'000'000, [this] { return executor.wallClock(); });
+        return ShortcutHelperController::create(
+            executor, {manager, store, settings, running, launcher, presenter}, attempts, 250'000'000,
+            [this] { return executor.wallClock(); });
     }
     bool pendingFileExists() const { return QFile::exists(storage.pendingRequestURL().toLocalFile()); }
     // Presses the hot key and lets the hand-off run its course.
@@ -145,8 +152,8 @@ TEST_F(ControllerTest, aRefusedKindIsTheIssueAndTheOtherKindIsStillTried)
     registrar.registrationFailure = HotKeyError{HotKeyError::Kind::refused, 10, {}};
     auto c = controller();
     c->refresh();
-    EXPECT_EQ(c->lastRegistrationIssue(),
-              u"Global ocr capture shortcut registration failed: Global shortcut registration failed with status 10.");
+    EXPECT_EQ(c->lastRegistrationIssue(), u"Global ocr capture shortcut registration failed: Global shortcut "
+                                          u"registration failed with status 10.");
 }
 
 TEST_F(ControllerTest, aPressTheApplicationAcknowledgesEndsQuietlyAndCleansUp)
@@ -159,7 +166,8 @@ TEST_F(ControllerTest, aPressTheApplicationAcknowledgesEndsQuietlyAndCleansUp)
     EXPECT_EQ(presenter.alerts, 0);
     EXPECT_EQ(c->lastRegistrationIssue(), std::nullopt);
     ASSERT_TRUE(c->latestHandoffRequestID());
-    EXPECT_FALSE(*files.isAcknowledged(*c->latestHandoffRequestID())) << "the acknowledgement file is removed";
+    EXPECT_FALSE(*files.isAcknowledged(*c->latestHandoffRequestID()))
+        << "the acknowledgement file is removed";
     const auto pending = *files.readPendingRequest();
     ASSERT_TRUE(pending) << "the acknowledged request stays for the application to take";
     EXPECT_EQ(pending->action, AppShortcutKind::readSelection);
@@ -221,8 +229,8 @@ TEST_F(ControllerTest, aFailedLaunchStillCountsWhenTheApplicationAcknowledges)
 {
     auto c = controller();
     c->refresh();
-    launcher.failure = MainApplicationLaunchError{MainApplicationLaunchError::Case::applicationNotFound,
-                                                  QStringLiteral("com.vevozozu.app"), {}};
+    launcher.failure = MainApplicationLaunchError{
+        MainApplicationLaunchError::Case::applicationNotFound, QStringLiteral("com.vevozozu.app"), {}};
     launcher.acknowledgeAfterSeconds = 1;
     pressAndWait();
     EXPECT_EQ(presenter.alerts, 0);
@@ -231,7 +239,8 @@ TEST_F(ControllerTest, aFailedLaunchStillCountsWhenTheApplicationAcknowledges)
     launcher.acknowledgeAfterSeconds.reset();
     pressAndWait();
     EXPECT_EQ(presenter.alerts, 1);
-    EXPECT_EQ(c->lastRegistrationIssue(), u"Closed-app shortcut request failed: Vevozozu could not be found.");
+    EXPECT_EQ(c->lastRegistrationIssue(),
+              u"Closed-app shortcut request failed: Vevozozu could not be found.");
 }
 
 TEST_F(ControllerTest, storageFailuresAlertWithTheirOwnTexts)

@@ -24,21 +24,27 @@ TEST(ShortcutHelperSharedStorage, bothProcessesDeriveTheSameFoldersFromTheApplic
     environment.insert(QStringLiteral("VEVOZOZU_STORAGE_ROOT"), dir.path());
     const auto resolved = ShortcutHelperSharedStorage::resolve(XdgAppStorageBaseFolders(environment));
     ASSERT_TRUE(resolved.ok());
-    EXPECT_EQ(resolved->shortcutsDirectoryURL().toLocalFile(), dir.path() + QStringLiteral("/data/com.vevozozu.app/production/shortcuts"));
+    EXPECT_EQ(resolved->shortcutsDirectoryURL().toLocalFile(),
+              dir.path() + QStringLiteral("/data/com.vevozozu.app/production/shortcuts"));
     EXPECT_EQ(resolved->pendingRequestURL().fileName(), u"pending-shortcut-request.json");
     ASSERT_TRUE(resolved->earlierShortcutsDirectoryURL);
-    EXPECT_EQ(resolved->earlierShortcutsDirectoryURL->toLocalFile(),
-              dir.path() + QStringLiteral("/data/group.com.vevozozu.app.shortcuts/Library/Application Support/production/shortcuts"));
+    EXPECT_EQ(
+        resolved->earlierShortcutsDirectoryURL->toLocalFile(),
+        dir.path() +
+            QStringLiteral(
+                "/data/group.com.vevozozu.app.shortcuts/Library/Application Support/production/shortcuts"));
 
-    const ShortcutHelperSharedStorage redundant(QUrl::fromLocalFile(dir.path() + QStringLiteral("/data/./x/../com.vevozozu.app/")),
-                                                QStringLiteral("production"));
+    const ShortcutHelperSharedStorage redundant(
+        QUrl::fromLocalFile(dir.path() + QStringLiteral("/data/./x/../com.vevozozu.app/")),
+        QStringLiteral("production"));
     EXPECT_EQ(redundant.groupContainerURL, resolved->groupContainerURL);
     EXPECT_EQ(redundant.shortcutsDirectoryURL(), resolved->shortcutsDirectoryURL());
     ASSERT_TRUE(redundant.createShortcutsDirectory().ok());
     ASSERT_TRUE(redundant.createShortcutsDirectory().ok()) << "an existing folder is success";
 }
 
-// What an earlier version wrote under <data home>/group.com.vevozozu.app.shortcuts/Library/Application Support.
+// What an earlier version wrote under <data home>/group.com.vevozozu.app.shortcuts/Library/Application
+// Support.
 struct EarlierShortcutsFolder {
     EarlierShortcutsFolder()
     {
@@ -57,9 +63,18 @@ struct EarlierShortcutsFolder {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    QString earlier(const QString& name) const { return storage.earlierShortcutsDirectoryURL->toLocalFile() + u'/' + name; }
-    QString current(const QString& name) const { return storage.shortcutsDirectoryURL().toLocalFile() + u'/' + name; }
-    QString earlierContainer() const { return dir.path() + QStringLiteral("/data/group.com.vevozozu.app.shortcuts"); }
+    QString earlier(const QString& name) const
+    {
+        return storage.earlierShortcutsDirectoryURL->toLocalFile() + u'/' + name;
+    }
+    QString current(const QString& name) const
+    {
+        return storage.shortcutsDirectoryURL().toLocalFile() + u'/' + name;
+    }
+    QString earlierContainer() const
+    {
+        return dir.path() + QStringLiteral("/data/group.com.vevozozu.app.shortcuts");
+    }
 
     QTemporaryDir dir;
     QProcessEnvironment environment;
@@ -102,13 +117,16 @@ TEST(ShortcutHelperSharedStorage, aFileTheCurrentFolderAlreadyHasIsNeitherOverwr
 
 TEST(ShortcutHelperSharedStorage, theSuiteErrorReadsAsOneSentence)
 {
-    EXPECT_EQ(ShortcutHelperSharedStorage::StorageError{QStringLiteral("The App Group preferences suite could not be opened.")}
-                  .description(),
-              u"Closed-app shortcut storage is unavailable: The App Group preferences suite could not be opened.");
+    EXPECT_EQ(
+        ShortcutHelperSharedStorage::StorageError{
+            QStringLiteral("The App Group preferences suite could not be opened.")}
+            .description(),
+        u"Closed-app shortcut storage is unavailable: The App Group preferences suite could not be opened.");
     QTemporaryDir dir;
     QFile blocker(dir.filePath(QStringLiteral("file")));
     blocker.open(QIODevice::WriteOnly);
-    const auto refused = ShortcutHelperSharedStorage::sharedDefaults(dir.filePath(QStringLiteral("file/prefs")));
+    const auto refused =
+        ShortcutHelperSharedStorage::sharedDefaults(dir.filePath(QStringLiteral("file/prefs")));
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message, u"The App Group preferences suite could not be opened.");
     const auto fallback = KeyboardShortcutStore::sharedDefaults(dir.filePath(QStringLiteral("file/prefs")));
@@ -133,8 +151,10 @@ TEST(ShortcutHelperPreferences, anEmptySuiteReadsAsOffWithTheDefaultShortcutsAnd
     auto suite = std::make_shared<InMemoryPreferenceStore>();
     UserDefaultsShortcutSettingsProvider provider(suite);
     EXPECT_FALSE(provider.closedAppShortcutsEnabled());
-    EXPECT_EQ(provider.shortcut(AppShortcutKind::readSelection), (KeyboardShortcut{15, Set::control | Set::shift, {}}));
-    EXPECT_EQ(provider.shortcut(AppShortcutKind::ocrCapture), (KeyboardShortcut{31, Set::control | Set::shift, {}}));
+    EXPECT_EQ(provider.shortcut(AppShortcutKind::readSelection),
+              (KeyboardShortcut{15, Set::control | Set::shift, {}}));
+    EXPECT_EQ(provider.shortcut(AppShortcutKind::ocrCapture),
+              (KeyboardShortcut{31, Set::control | Set::shift, {}}));
     EXPECT_EQ(ShortcutHelperRunningVersionStore::runningVersion(*suite), std::nullopt);
 
     KeyboardShortcutConfiguration configuration = KeyboardShortcutConfiguration::defaultConfiguration();
@@ -152,10 +172,13 @@ struct VersionCase {
 TEST(ShortcutHelperPreferences, theRunningVersionIsShortVersionBarBuild)
 {
     const VersionCase cases[] = {
-        {"both", BundleInfo{{"CFBundleShortVersionString", QStringLiteral("2.0")}, {"CFBundleVersion", QStringLiteral("37")}},
+        {"both",
+         BundleInfo{{"CFBundleShortVersionString", QStringLiteral("2.0")},
+                    {"CFBundleVersion", QStringLiteral("37")}},
          QStringLiteral("2.0|37")},
         {"build only", BundleInfo{{"CFBundleVersion", QStringLiteral("37")}}, QStringLiteral("|37")},
-        {"short only", BundleInfo{{"CFBundleShortVersionString", QStringLiteral("1.4")}}, QStringLiteral("1.4|")},
+        {"short only", BundleInfo{{"CFBundleShortVersionString", QStringLiteral("1.4")}},
+         QStringLiteral("1.4|")},
         {"not text", BundleInfo{{"CFBundleVersion", 37}}, std::nullopt},
         {"neither", BundleInfo{}, std::nullopt},
         {"no dictionary", std::nullopt, std::nullopt},
@@ -166,7 +189,8 @@ TEST(ShortcutHelperPreferences, theRunningVersionIsShortVersionBarBuild)
         InMemoryPreferenceStore suite;
         suite.setString(ShortcutHelperRunningVersionStore::runningVersionKey(), QStringLiteral("earlier"));
         ShortcutHelperRunningVersionStore::recordRunningVersion(c.info, suite);
-        EXPECT_EQ(ShortcutHelperRunningVersionStore::runningVersion(suite), c.version.value_or(QStringLiteral("earlier")));
+        EXPECT_EQ(ShortcutHelperRunningVersionStore::runningVersion(suite),
+                  c.version.value_or(QStringLiteral("earlier")));
     }
 }
 
@@ -178,8 +202,8 @@ TEST(ShortcutHelperProcessLock, theLockFileIsPerUserInThePrivateRuntimeFolder)
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     const auto path = ShortcutHelperProcessLock::defaultLockFilePath();
     ASSERT_TRUE(path);
-    EXPECT_EQ(*path, runtime + QStringLiteral("/com.vevozozu.app.ShortcutHelper.") + QString::number(realUserID()) +
-                         QStringLiteral(".lock"));
+    EXPECT_EQ(*path, runtime + QStringLiteral("/com.vevozozu.app.ShortcutHelper.") +
+                         QString::number(realUserID()) + QStringLiteral(".lock"));
     auto lock = ShortcutHelperProcessLock::acquire(*path);
     ASSERT_TRUE(lock);
     EXPECT_FALSE(ShortcutHelperProcessLock::acquire(*path));
@@ -188,7 +212,8 @@ TEST(ShortcutHelperProcessLock, theLockFileIsPerUserInThePrivateRuntimeFolder)
     qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toLocal8Bit());
     const auto fallback = ShortcutHelperProcessLock::defaultLockFilePath();
     ASSERT_TRUE(fallback);
-    EXPECT_TRUE(fallback->startsWith(dir.filePath(QStringLiteral("cache/com.vevozozu.app/")))) << fallback->toStdString();
+    EXPECT_TRUE(fallback->startsWith(dir.filePath(QStringLiteral("cache/com.vevozozu.app/"))))
+        << fallback->toStdString();
     EXPECT_FALSE(fallback->startsWith(QStringLiteral("/tmp/com.vevozozu")));
 }
 

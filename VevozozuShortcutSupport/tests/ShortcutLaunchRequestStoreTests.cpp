@@ -80,7 +80,8 @@ TEST_F(StoreTest, acknowledgingMarksTheRequestOnceAndWritesItsAcknowledgement)
     const auto before = files();
     EXPECT_EQ(*store.acknowledge(), std::nullopt) << "the second acknowledgement writes nothing";
     EXPECT_EQ(files(), before);
-    EXPECT_EQ(files(), (QStringList{QStringLiteral("acknowledged-shortcut-") + uuidString(pressed.id) + QStringLiteral(".json"),
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("acknowledged-shortcut-") + uuidString(pressed.id) +
+                                        QStringLiteral(".json"),
                                     QStringLiteral("pending-shortcut-request.json")}))
         << "no claimed or staged file is left behind";
 }
@@ -97,10 +98,11 @@ TEST_F(StoreTest, anAcknowledgementNamingAnotherRequestDoesNotCount)
 
 TEST_F(StoreTest, anotherSchemaIsRefusedButCanBeRemovedOrReplaced)
 {
-    write(storage.pendingRequestURL().toLocalFile(),
-          R"({"schemaVersion":2,"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","action":"readSelection","createdAt":"2026-03-01T09:30:05Z"})");
-    const QString message = QStringLiteral(
-        "Closed-app shortcut storage is unavailable: The pending shortcut request has an unsupported schema.");
+    write(
+        storage.pendingRequestURL().toLocalFile(),
+        R"({"schemaVersion":2,"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","action":"readSelection","createdAt":"2026-03-01T09:30:05Z"})");
+    const QString message = QStringLiteral("Closed-app shortcut storage is unavailable: The pending shortcut "
+                                           "request has an unsupported schema.");
     EXPECT_EQ(store.readPendingRequest().error().description, message);
     EXPECT_EQ(store.acknowledge().error().description, message);
     EXPECT_EQ(store.takePendingRequest().error().description, message);
@@ -176,13 +178,15 @@ TEST_F(StoreTest, aPressThatLandsWhileTheApplicationRewritesOrRemovesTheOlderOne
     };
     const Step steps[] = {
         {"take", [](auto& s, const auto& older) { EXPECT_EQ(*s.takePendingRequest(), older); }},
-        {"acknowledge", [](auto& s, const auto& older) {
+        {"acknowledge",
+         [](auto& s, const auto& older) {
              const auto acknowledged = s.acknowledge();
              ASSERT_TRUE(acknowledged.ok() && *acknowledged);
              EXPECT_EQ((*acknowledged)->id, older.id);
              EXPECT_TRUE(*s.isAcknowledged(older.id));
          }},
-        {"remove by id", [](auto& s, const auto& older) { EXPECT_TRUE(s.removePendingRequest(older.id).ok()); }},
+        {"remove by id",
+         [](auto& s, const auto& older) { EXPECT_TRUE(s.removePendingRequest(older.id).ok()); }},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -221,8 +225,10 @@ TEST_F(StoreTest, writesPruneAcknowledgementsOlderThanADay)
         file.setFileTime(now.addSecs(-hours * 3600), QFileDevice::FileModificationTime);
         return path;
     };
-    const QString old = aged(QStringLiteral("acknowledged-shortcut-") + uuidString(newUuid()) + QStringLiteral(".json"), 25);
-    const QString recent = aged(QStringLiteral("acknowledged-shortcut-") + uuidString(newUuid()) + QStringLiteral(".json"), 23);
+    const QString old =
+        aged(QStringLiteral("acknowledged-shortcut-") + uuidString(newUuid()) + QStringLiteral(".json"), 25);
+    const QString recent =
+        aged(QStringLiteral("acknowledged-shortcut-") + uuidString(newUuid()) + QStringLiteral(".json"), 23);
     const QString other = aged(QStringLiteral("notes.json"), 100);
     ASSERT_TRUE(store.writePendingRequest(request()).ok());
     EXPECT_FALSE(QFile::exists(old));
@@ -240,9 +246,10 @@ TEST_F(StoreTest, aFolderThatCannotBeCreatedFailsTheWrite)
 TEST(UnavailableShortcutLaunchRequestStore, everyOperationFailsWithTheBridgeMessage)
 {
     UnavailableShortcutLaunchRequestStore store;
-    const QString message =
-        QStringLiteral("Closed-app shortcut storage is unavailable: The App Group bridge was not configured.");
-    const auto request = ShortcutLaunchRequest::make(AppShortcutKind::readSelection, QDateTime::currentDateTimeUtc());
+    const QString message = QStringLiteral(
+        "Closed-app shortcut storage is unavailable: The App Group bridge was not configured.");
+    const auto request =
+        ShortcutLaunchRequest::make(AppShortcutKind::readSelection, QDateTime::currentDateTimeUtc());
     EXPECT_EQ(store.writePendingRequest(request).error().description, message);
     EXPECT_EQ(store.readPendingRequest().error().description, message);
     EXPECT_EQ(store.removePendingRequest().error().description, message);

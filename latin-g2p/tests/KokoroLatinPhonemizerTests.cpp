@@ -173,9 +173,10 @@ TEST(KokoroLatinProjection, WorkedProjections)
         EXPECT_EQ(p.phonemes, decomposed(QString::fromUtf16(c.phonemes)));
         ASSERT_EQ(p.tokens.size(), c.tokens.size());
         for (size_t i = 0; i < c.tokens.size(); ++i) {
-            const KokoroLatinPhonemeToken want{
-                QString::fromUtf16(c.tokens[i].text), c.tokens[i].location, c.tokens[i].length,
-                decomposed(QString::fromUtf16(c.tokens[i].phonemes)), QString::fromUtf16(c.tokens[i].trailing)};
+            const KokoroLatinPhonemeToken want{QString::fromUtf16(c.tokens[i].text), c.tokens[i].location,
+                                               c.tokens[i].length,
+                                               decomposed(QString::fromUtf16(c.tokens[i].phonemes)),
+                                               QString::fromUtf16(c.tokens[i].trailing)};
             EXPECT_EQ(p.tokens[i], want) << "token " << i;
         }
         expectConsistent(p);

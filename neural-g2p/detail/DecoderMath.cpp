@@ -166,8 +166,8 @@ __attribute__((target("avx512f"))) void weightedRowsAvx512(const float* const* v
 
 // Without FMA in the target, so the products are rounded before they are added, as above. Half a
 // row at a time: the accumulators of a whole row would not fit the sixteen registers.
-__attribute__((target("avx2"))) void weightedRowsAvx2(const float* const* values, const float* weights, int rows,
-                                                      float* acc)
+__attribute__((target("avx2"))) void weightedRowsAvx2(const float* const* values, const float* weights,
+                                                      int rows, float* acc)
 {
     constexpr int half = D / 2;
     for (int h = 0; h < D; h += half) {

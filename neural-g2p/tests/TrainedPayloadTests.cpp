@@ -3,10 +3,10 @@
 #include "neural-g2p/Drovine.h"
 #include "neural-g2p/DrovineText.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -21,7 +21,8 @@ TEST(TrainedPayload, AllFiveFilesLoadAndRescoringUsesTrigramAndReranker)
 {
     for (const char* name : {"drovine.safetensors", "drovine_config.json", "phoneme_trigram.tsv",
                              "reranker.safetensors", "tech_overrides.tsv"})
-        EXPECT_TRUE(QFileInfo(QDir(vz::test::treePath(VZ_NEURAL_G2P_DATA_DIR)).filePath(name)).isFile()) << name;
+        EXPECT_TRUE(QFileInfo(QDir(vz::test::treePath(VZ_NEURAL_G2P_DATA_DIR)).filePath(name)).isFile())
+            << name;
     auto model = trainedModel();
     ASSERT_TRUE(model);
     ASSERT_TRUE(model->predict(QStringLiteral("fonebrook")).has_value());

@@ -54,7 +54,8 @@ public:
 
     // An answer, or nothing when the object lacks the method or interface; Failed otherwise.
     std::optional<QDBusMessage> callIfSupported(const ObjectRef& object, const QString& interface,
-                                                const QString& method, const QVariantList& arguments = {}) const
+                                                const QString& method,
+                                                const QVariantList& arguments = {}) const
     {
         QDBusMessage message = QDBusMessage::createMethodCall(object.service, object.path, interface, method);
         message.setArguments(arguments);
@@ -96,7 +97,8 @@ public:
         return quint64(words.value(0)) | (quint64(words.value(1)) << 32);
     }
 
-    std::optional<QString> string(const ObjectRef& object, const QString& interface, const QString& method) const
+    std::optional<QString> string(const ObjectRef& object, const QString& interface,
+                                  const QString& method) const
     {
         try {
             const auto reply = callIfSupported(object, interface, method);
@@ -132,7 +134,7 @@ bool has(quint64 states, int bit)
 
 // Depth first through showing elements; the first focused one.
 std::optional<ObjectRef> focusedBelow(const Bus& bus, const ObjectRef& node, int depth, int& visited,
-                                     const QDeadlineTimer& deadline)
+                                      const QDeadlineTimer& deadline)
 {
     if (depth > maximumDepth || ++visited > maximumVisited || deadline.hasExpired())
         return std::nullopt;
@@ -149,10 +151,12 @@ std::optional<ObjectRef> focusedBelow(const Bus& bus, const ObjectRef& node, int
 
 std::optional<ObjectRef> focusedElement(const Bus& bus, std::optional<qint64> processID)
 {
-    const ObjectRef root{QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root")};
+    const ObjectRef root{QStringLiteral("org.a11y.atspi.Registry"),
+                         QStringLiteral("/org/a11y/atspi/accessible/root")};
     std::vector<ObjectRef> applications = bus.children(root);
     if (processID) {
-        std::erase_if(applications, [&](const ObjectRef& app) { return bus.processID(app.service) != processID; });
+        std::erase_if(applications,
+                      [&](const ObjectRef& app) { return bus.processID(app.service) != processID; });
     }
     int visited = 0;
     const QDeadlineTimer deadline(searchBudgetMilliseconds);
@@ -180,9 +184,9 @@ std::optional<ObjectRef> focusedElement(const Bus& bus, std::optional<qint64> pr
 
 } // namespace
 
-AtspiFocusedSelectionReader::AtspiFocusedSelectionReader(QString sessionBusAddress, int callTimeoutMilliseconds)
-    : m_sessionBusAddress(std::move(sessionBusAddress)),
-      m_timeout(callTimeoutMilliseconds),
+AtspiFocusedSelectionReader::AtspiFocusedSelectionReader(QString sessionBusAddress,
+                                                         int callTimeoutMilliseconds)
+    : m_sessionBusAddress(std::move(sessionBusAddress)), m_timeout(callTimeoutMilliseconds),
       m_connectionName(QStringLiteral("vz-atspi-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
@@ -198,18 +202,21 @@ FocusedSelectionRead AtspiFocusedSelectionReader::readFocusedSelection(std::opti
     FocusedSelectionRead read;
     QDBusConnection accessibilityBus = QDBusConnection(m_connectionName);
     if (!accessibilityBus.isConnected()) {
-        QDBusConnection session = m_sessionBusAddress.isEmpty()
-                                      ? QDBusConnection::sessionBus()
-                                      : QDBusConnection::connectToBus(m_sessionBusAddress,
-                                                                      m_connectionName + QStringLiteral("-session"));
-        QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                              QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+        QDBusConnection session =
+            m_sessionBusAddress.isEmpty()
+                ? QDBusConnection::sessionBus()
+                : QDBusConnection::connectToBus(m_sessionBusAddress,
+                                                m_connectionName + QStringLiteral("-session"));
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                           QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
         const QDBusMessage reply = session.call(message, QDBus::Block, m_timeout);
         if (reply.type() != QDBusMessage::ReplyMessage) {
             read.focus = FocusedSelectionRead::Outcome::failed;
             return read;
         }
-        accessibilityBus = QDBusConnection::connectToBus(reply.arguments().value(0).toString(), m_connectionName);
+        accessibilityBus =
+            QDBusConnection::connectToBus(reply.arguments().value(0).toString(), m_connectionName);
         if (!accessibilityBus.isConnected()) {
             QDBusConnection::disconnectFromBus(m_connectionName);
             read.focus = FocusedSelectionRead::Outcome::failed;
@@ -231,19 +238,22 @@ FocusedSelectionRead AtspiFocusedSelectionReader::readFocusedSelection(std::opti
     read.roleDescription = bus.string(*element, accessibleInterface, QStringLiteral("GetLocalizedRoleName"));
 
     try {
-        const auto selections = bus.callIfSupported(*element, textInterface, QStringLiteral("GetNSelections"));
+        const auto selections =
+            bus.callIfSupported(*element, textInterface, QStringLiteral("GetNSelections"));
         if (!selections)
             return read;
         const int count = selections->arguments().value(0).toInt();
         if (count > 0) {
             const QDBusMessage range = bus.call(*element, textInterface, QStringLiteral("GetSelection"), {0});
             const int start = range.arguments().value(0).toInt(), end = range.arguments().value(1).toInt();
-            const QDBusMessage text = bus.call(*element, textInterface, QStringLiteral("GetText"), {start, end});
+            const QDBusMessage text =
+                bus.call(*element, textInterface, QStringLiteral("GetText"), {start, end});
             read.text = text.arguments().value(0).toString();
             read.range = SelectedTextRange{start, qMax(0, end - start)};
         } else {
-            const QDBusMessage caret = bus.call(*element, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                QStringLiteral("Get"), {textInterface, QStringLiteral("CaretOffset")});
+            const QDBusMessage caret =
+                bus.call(*element, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                         {textInterface, QStringLiteral("CaretOffset")});
             const int offset = caret.arguments().value(0).value<QDBusVariant>().variant().toInt();
             read.range = SelectedTextRange{qMax(0, offset), 0};
         }

@@ -16,12 +16,12 @@ struct SelectedTextRange {
 
 struct FocusedSelectionRead {
     enum class Outcome { value, absent, failed };
-    Outcome focus = Outcome::absent;         // the focused element
-    std::optional<QString> role;             // AT-SPI role name, such as "text" or "document web"
-    std::optional<QString> roleDescription;  // the localised role name
-    Outcome selectedText = Outcome::absent;  // absent: the element exposes no text
-    QString text;                            // the selected text when selectedText is value
-    std::optional<SelectedTextRange> range;  // the selection, or the caret with length 0
+    Outcome focus = Outcome::absent;        // the focused element
+    std::optional<QString> role;            // AT-SPI role name, such as "text" or "document web"
+    std::optional<QString> roleDescription; // the localised role name
+    Outcome selectedText = Outcome::absent; // absent: the element exposes no text
+    QString text;                           // the selected text when selectedText is value
+    std::optional<SelectedTextRange> range; // the selection, or the caret with length 0
     bool operator==(const FocusedSelectionRead&) const = default;
 };
 

@@ -8,9 +8,9 @@
 namespace vz {
 
 enum class ApplicationInstanceClaim {
-    claimed,         // this process is the instance now; the name goes with the process
-    heldByAnother,   // another process holds the name
-    noSessionBus,    // nothing can be claimed or told apart here
+    claimed,       // this process is the instance now; the name goes with the process
+    heldByAnother, // another process holds the name
+    noSessionBus,  // nothing can be claimed or told apart here
 };
 
 ApplicationInstanceClaim claimApplicationInstanceName(const QString& applicationIdentifier);

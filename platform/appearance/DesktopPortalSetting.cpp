@@ -39,7 +39,8 @@ DesktopPortalSetting::DesktopPortalSetting(QString group, QString key, QObject* 
     // Only the portal's own signals: the bus matches the sender against the owner of its name.
     if (!bus.connect(service, path, settings, QStringLiteral("SettingChanged"), this,
                      SLOT(onSettingChanged(QDBusMessage))))
-        qWarning("appearance: cannot watch the desktop portal's settings: %s", qPrintable(bus.lastError().message()));
+        qWarning("appearance: cannot watch the desktop portal's settings: %s",
+                 qPrintable(bus.lastError().message()));
 }
 
 void DesktopPortalSetting::onSettingChanged(const QDBusMessage& message)

@@ -26,15 +26,20 @@ std::optional<bool> SystemColorScheme::prefersDark() const
 std::optional<SystemColorScheme::Preference> SystemColorScheme::preferenceFromPortalValue(uint value)
 {
     switch (value) {
-    case 0: return Preference::noPreference;
-    case 1: return Preference::dark;
-    case 2: return Preference::light;
-    default: return std::nullopt;
+    case 0:
+        return Preference::noPreference;
+    case 1:
+        return Preference::dark;
+    case 2:
+        return Preference::light;
+    default:
+        return std::nullopt;
     }
 }
 
 SystemReducedMotion::SystemReducedMotion(QObject* parent)
-    : QObject(parent), m_setting(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"))
+    : QObject(parent),
+      m_setting(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"))
 {
     connect(&m_setting, &DesktopPortalSetting::changed, this, &SystemReducedMotion::changed);
 }

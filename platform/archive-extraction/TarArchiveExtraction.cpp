@@ -71,7 +71,8 @@ Status<QString> writeFileEntry(archive* a, const QString& target, bool executabl
         if (file.write(static_cast<const char*>(block), qint64(size)) != qint64(size))
             return fail(QStringLiteral("Could not write %1: %2").arg(target, file.errorString()));
     }
-    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QFile::Permissions permissions =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     if (executable)
         permissions |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
     file.setPermissions(permissions);
@@ -91,7 +92,8 @@ Status<QString> extractTarGzSafely(const QString& archivePath, const QString& de
     std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
     archive_read_support_filter_gzip(a.get());
     archive_read_support_format_tar(a.get());
-    if (archive_read_open_filename(a.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK)
+    if (archive_read_open_filename(a.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) !=
+        ARCHIVE_OK)
         return fail(archiveError(a.get()));
 
     for (;;) {
@@ -109,8 +111,8 @@ Status<QString> extractTarGzSafely(const QString& archivePath, const QString& de
         if (archive_entry_hardlink(entry) || archive_entry_filetype(entry) == AE_IFLNK)
             return fail(QStringLiteral("The archive holds a link, which is not allowed: %1").arg(path));
 
-        const QString target = relative->isEmpty() ? destination.absolutePath()
-                                                   : destination.absoluteFilePath(*relative);
+        const QString target =
+            relative->isEmpty() ? destination.absolutePath() : destination.absoluteFilePath(*relative);
         const auto type = archive_entry_filetype(entry);
         if (type == AE_IFDIR) {
             if (!destination.mkpath(relative->isEmpty() ? QStringLiteral(".") : *relative))

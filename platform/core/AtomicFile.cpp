@@ -52,7 +52,6 @@ bool failed(QString* error, int code)
     return false;
 }
 
-
 } // namespace
 
 bool writeAllToFile(int fd, const QByteArray& data)

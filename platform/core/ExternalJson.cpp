@@ -61,7 +61,10 @@ public:
     bool boolean(bool v) { return m_builder.boolean(v); }
     bool number_integer(json::number_integer_t v) { return m_builder.number_integer(v); }
     bool number_unsigned(json::number_unsigned_t v) { return m_builder.number_unsigned(v); }
-    bool number_float(json::number_float_t v, const json::string_t& s) { return m_builder.number_float(v, s); }
+    bool number_float(json::number_float_t v, const json::string_t& s)
+    {
+        return m_builder.number_float(v, s);
+    }
     bool string(json::string_t& v) { return m_builder.string(v); }
     bool binary(json::binary_t& v) { return m_builder.binary(v); }
     bool key(json::string_t& v) { return m_builder.key(v); }

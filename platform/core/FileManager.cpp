@@ -88,7 +88,8 @@ Result<QList<FileItem>, QString> listing(const QString& path, bool recursive, bo
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     QList<FileItem> items;
     if (fd < 0 || !listFolder(fd, folder, recursive, includeHidden, items))
-        return fail(QStringLiteral("The folder \u201C%1\u201D could not be listed.").arg(QFileInfo(folder).fileName()));
+        return fail(QStringLiteral("The folder \u201C%1\u201D could not be listed.")
+                        .arg(QFileInfo(folder).fileName()));
     return items;
 }
 

@@ -80,7 +80,8 @@ public:
 // they make fail.
 class ForwardingFileManager : public FileManaging {
 public:
-    explicit ForwardingFileManager(std::shared_ptr<FileManaging> inner = std::make_shared<SystemFileManager>())
+    explicit ForwardingFileManager(
+        std::shared_ptr<FileManaging> inner = std::make_shared<SystemFileManager>())
         : m_inner(std::move(inner))
     {
     }
@@ -109,9 +110,18 @@ public:
     {
         return m_inner->directoryContents(path);
     }
-    Result<QList<FileItem>, QString> subtree(const QString& path) const override { return m_inner->subtree(path); }
-    std::optional<FileItem> attributes(const QString& path) const override { return m_inner->attributes(path); }
-    QString resolvingSymbolicLinks(const QString& path) const override { return m_inner->resolvingSymbolicLinks(path); }
+    Result<QList<FileItem>, QString> subtree(const QString& path) const override
+    {
+        return m_inner->subtree(path);
+    }
+    std::optional<FileItem> attributes(const QString& path) const override
+    {
+        return m_inner->attributes(path);
+    }
+    QString resolvingSymbolicLinks(const QString& path) const override
+    {
+        return m_inner->resolvingSymbolicLinks(path);
+    }
 
 private:
     std::shared_ptr<FileManaging> m_inner;

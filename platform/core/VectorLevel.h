@@ -21,7 +21,8 @@ inline VectorLevel vectorLevel()
                 limit = v;
         for (char& ch : limit)
             ch = char(std::toupper(static_cast<unsigned char>(ch)));
-        const bool allowAvx512 = limit.empty() || limit == "ALL" || limit.find("AVX512") != std::string::npos ||
+        const bool allowAvx512 = limit.empty() || limit == "ALL" ||
+                                 limit.find("AVX512") != std::string::npos ||
                                  limit.find("AMX") != std::string::npos;
         const bool allowAvx2 = allowAvx512 || limit.rfind("AVX2", 0) == 0;
         __builtin_cpu_init();

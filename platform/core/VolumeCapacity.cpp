@@ -21,8 +21,10 @@ std::optional<qint64> volumeAvailableCapacity(const QString& path)
     if (::statvfs(QFile::encodeName(existing).constData(), &volume) != 0)
         return std::nullopt;
     const auto blocks = static_cast<unsigned long long>(volume.f_bavail);
-    const auto blockSize = static_cast<unsigned long long>(volume.f_frsize ? volume.f_frsize : volume.f_bsize);
-    if (blockSize != 0 && blocks > static_cast<unsigned long long>(std::numeric_limits<qint64>::max()) / blockSize)
+    const auto blockSize =
+        static_cast<unsigned long long>(volume.f_frsize ? volume.f_frsize : volume.f_bsize);
+    if (blockSize != 0 &&
+        blocks > static_cast<unsigned long long>(std::numeric_limits<qint64>::max()) / blockSize)
         return std::numeric_limits<qint64>::max();
     return static_cast<qint64>(blocks * blockSize);
 }

@@ -47,7 +47,8 @@ Entry readEntry(const QString& path)
 
 } // namespace
 
-DesktopEntryNames::DesktopEntryNames(QStringList applicationFolders) : m_folders(std::move(applicationFolders))
+DesktopEntryNames::DesktopEntryNames(QStringList applicationFolders)
+    : m_folders(std::move(applicationFolders))
 {
     if (m_folders.isEmpty())
         m_folders = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);

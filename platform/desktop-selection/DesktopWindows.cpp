@@ -4,8 +4,8 @@
 
 #include <QByteArray>
 #include <QList>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -37,12 +37,14 @@ struct X11DesktopWindows::Connection {
     xcb_atom_t atom(const char* name) const
     {
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr),
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name),
+                                  nullptr),
             &std::free);
         return reply ? reply->atom : XCB_ATOM_NONE;
     }
 
-    void property(Reply& out, xcb_window_t window, xcb_atom_t property, xcb_atom_t type, std::uint32_t length = 4096) const
+    void property(Reply& out, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                  std::uint32_t length = 4096) const
     {
         out.reply = xcb_get_property_reply(
             connection, xcb_get_property(connection, 0, window, property, type, 0, length), nullptr);
@@ -125,7 +127,8 @@ bool X11DesktopWindows::postCopyKeystroke(bool terminalWindow)
     if (!m_x || (m_wayland && !activeWindow()))
         return false;
     std::unique_ptr<xcb_test_get_version_reply_t, decltype(&std::free)> version(
-        xcb_test_get_version_reply(m_x->connection, xcb_test_get_version(m_x->connection, 2, 1), nullptr), &std::free);
+        xcb_test_get_version_reply(m_x->connection, xcb_test_get_version(m_x->connection, 2, 1), nullptr),
+        &std::free);
     if (!version)
         return false;
     const x11::Keymap keymap(m_x->connection);

@@ -15,8 +15,9 @@ XvfbServer::XvfbServer(const QString& screenGeometry)
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->setStandardErrorFile(QProcess::nullDevice());
     // -displayfd picks a free display and writes its number once the server accepts clients.
-    m_process->start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screenGeometry});
+    m_process->start(program,
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                      QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screenGeometry});
     if (!m_process->waitForStarted(5000)) {
         m_failure = QStringLiteral("Xvfb did not start: ") + m_process->errorString();
         return;

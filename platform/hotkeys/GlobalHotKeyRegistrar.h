@@ -84,7 +84,7 @@ signals:
 // Wayland session with a portal: the portal; an X11 display: XGrabKey; otherwise the unavailable one.
 // `applicationID` names us to the portal (the desktop may show it in its shortcut settings).
 std::unique_ptr<GlobalHotKeyRegistrar> createSystemHotKeyRegistrar(const QString& applicationID,
-                                                                  QObject* parent = nullptr);
+                                                                   QObject* parent = nullptr);
 
 // Every call fails with `unavailable`.
 class UnavailableHotKeyRegistrar final : public GlobalHotKeyRegistrar {

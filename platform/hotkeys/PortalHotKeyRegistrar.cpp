@@ -1,7 +1,7 @@
 #include "platform/hotkeys/PortalHotKeyRegistrar.h"
 
-#include "platform/hotkeys/detail/PortalTypes.h"
 #include "platform/hotkeys/detail/HotKeyLog.h"
+#include "platform/hotkeys/detail/PortalTypes.h"
 #include "platform/log/Log.h"
 
 #include <QDBusMessage>
@@ -27,8 +27,8 @@ quint64 keyOf(HotKeyIdentifier identifier)
 QDBusMessage portalCall(const char* interface, const char* method)
 {
     return QDBusMessage::createMethodCall(QString::fromLatin1(portal::serviceName),
-                                          QString::fromLatin1(portal::objectPath), QString::fromLatin1(interface),
-                                          QString::fromLatin1(method));
+                                          QString::fromLatin1(portal::objectPath),
+                                          QString::fromLatin1(interface), QString::fromLatin1(method));
 }
 
 QString pathFromVariant(const QVariant& value)
@@ -60,7 +60,10 @@ struct PortalHotKeyRegistrar::State {
 
     State(QDBusConnection c, QString id) : connection(std::move(c)), applicationID(std::move(id)) {}
 
-    QString nextToken(const char* prefix) { return QString::fromLatin1(prefix) + QString::number(++tokenCounter); }
+    QString nextToken(const char* prefix)
+    {
+        return QString::fromLatin1(prefix) + QString::number(++tokenCounter);
+    }
     void closeSession(const QString& path)
     {
         if (path.isEmpty())
@@ -71,8 +74,10 @@ struct PortalHotKeyRegistrar::State {
     }
 };
 
-PortalHotKeyRegistrar::PortalHotKeyRegistrar(QDBusConnection connection, QString applicationID, QObject* parent)
-    : GlobalHotKeyRegistrar(parent), d(std::make_unique<State>(std::move(connection), std::move(applicationID)))
+PortalHotKeyRegistrar::PortalHotKeyRegistrar(QDBusConnection connection, QString applicationID,
+                                             QObject* parent)
+    : GlobalHotKeyRegistrar(parent),
+      d(std::make_unique<State>(std::move(connection), std::move(applicationID)))
 {
     portal::registerTypes();
 }
@@ -142,7 +147,8 @@ void PortalHotKeyRegistrar::scheduleRebind()
     if (d->rebindScheduled)
         return;
     d->rebindScheduled = true;
-    QMetaObject::invokeMethod(this, [this] { rebind(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { rebind(); }, Qt::QueuedConnection);
 }
 
 void PortalHotKeyRegistrar::rebind()
@@ -276,7 +282,8 @@ void PortalHotKeyRegistrar::onActivated(const QDBusObjectPath& session, const QS
 
 void PortalHotKeyRegistrar::refuseAll(int status, const QString& detail)
 {
-    logWarning(detail::hotKeyLog(), u"portal refused the shortcuts", {{"status", status}, {"detail", detail}});
+    logWarning(detail::hotKeyLog(), u"portal refused the shortcuts",
+               {{"status", status}, {"detail", detail}});
     const auto bindings = d->bindings;
     for (const HotKeyBinding& binding : bindings)
         emit registrationRefused(binding.identifier, HotKeyError{HotKeyError::Kind::refused, status, detail});

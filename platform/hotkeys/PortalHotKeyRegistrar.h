@@ -15,7 +15,8 @@ class PortalHotKeyRegistrar final : public GlobalHotKeyRegistrar {
     Q_OBJECT
 public:
     // The application id the host registry is told, so the desktop can name us in its settings.
-    explicit PortalHotKeyRegistrar(QDBusConnection connection, QString applicationID, QObject* parent = nullptr);
+    explicit PortalHotKeyRegistrar(QDBusConnection connection, QString applicationID,
+                                   QObject* parent = nullptr);
     ~PortalHotKeyRegistrar() override;
 
     // Whether the bus has a portal that offers GlobalShortcuts (a blocking look-up, bounded).

@@ -21,7 +21,8 @@ Status<HotKeyError> UnavailableHotKeyRegistrar::registerHotKey(const HotKeyBindi
     return activate();
 }
 
-std::unique_ptr<GlobalHotKeyRegistrar> createSystemHotKeyRegistrar(const QString& applicationID, QObject* parent)
+std::unique_ptr<GlobalHotKeyRegistrar> createSystemHotKeyRegistrar(const QString& applicationID,
+                                                                   QObject* parent)
 {
     qRegisterMetaType<HotKeyIdentifier>();
     qRegisterMetaType<HotKeyError>();

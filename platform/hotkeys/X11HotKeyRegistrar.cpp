@@ -1,7 +1,7 @@
 #include "platform/hotkeys/X11HotKeyRegistrar.h"
 
-#include "platform/hotkeys/detail/X11Keymap.h"
 #include "platform/hotkeys/detail/HotKeyLog.h"
+#include "platform/hotkeys/detail/X11Keymap.h"
 #include "platform/log/Log.h"
 
 #include <QList>
@@ -108,15 +108,16 @@ Status<HotKeyError> X11HotKeyRegistrar::activate()
         xcb_screen_next(&screens);
     if (!screens.rem) {
         xcb_disconnect(connection);
-        return fail(HotKeyError{HotKeyError::Kind::unavailable, 0, QStringLiteral("the display has no screen")});
+        return fail(
+            HotKeyError{HotKeyError::Kind::unavailable, 0, QStringLiteral("the display has no screen")});
     }
     d->connection = connection;
     d->root = screens.data->root;
     d->keymap.emplace(connection);
     d->notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     connect(d->notifier, &QSocketNotifier::activated, this, [this] { drainEvents(); });
-    logInfo(detail::hotKeyLog(), u"hot keys on X11", {{"numLockMask", int(d->keymap->numLockMask())},
-                                               {"superMask", int(d->keymap->superMask())}});
+    logInfo(detail::hotKeyLog(), u"hot keys on X11",
+            {{"numLockMask", int(d->keymap->numLockMask())}, {"superMask", int(d->keymap->superMask())}});
     return Unit{};
 }
 
@@ -127,14 +128,16 @@ Status<HotKeyError> X11HotKeyRegistrar::registerHotKey(const HotKeyBinding& bind
     unregisterHotKey(binding.identifier);
     // X11 key codes run from 8 to 255.
     if (binding.combination.x11KeyCode < 8 || binding.combination.x11KeyCode > 255)
-        return fail(HotKeyError{HotKeyError::Kind::refused, XCB_VALUE, QStringLiteral("the key has no X11 key code")});
+        return fail(HotKeyError{HotKeyError::Kind::refused, XCB_VALUE,
+                                QStringLiteral("the key has no X11 key code")});
 
     Grab grab{binding.identifier, xcb_keycode_t(binding.combination.x11KeyCode),
               d->maskOf(binding.combination.modifiers)};
     QList<xcb_void_cookie_t> cookies;
     for (std::uint16_t variant : d->lockVariants())
-        cookies.append(xcb_grab_key_checked(d->connection, 1, d->root, std::uint16_t(grab.modifiers | variant),
-                                            grab.keyCode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        cookies.append(xcb_grab_key_checked(d->connection, 1, d->root,
+                                            std::uint16_t(grab.modifiers | variant), grab.keyCode,
+                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     int refusal = 0;
     for (const xcb_void_cookie_t& cookie : cookies) {
         if (xcb_generic_error_t* error = xcb_request_check(d->connection, cookie)) {
@@ -144,11 +147,13 @@ Status<HotKeyError> X11HotKeyRegistrar::registerHotKey(const HotKeyBinding& bind
         }
     }
     // Replies were read from the socket; events that came with them wait in xcb's queue.
-    QMetaObject::invokeMethod(this, [this] { drainEvents(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { drainEvents(); }, Qt::QueuedConnection);
     if (refusal) {
         if (!d->isGrabbedByOther(grab))
             d->ungrab(grab.keyCode, grab.modifiers);
-        logWarning(detail::hotKeyLog(), u"hot key refused", {{"keyCode", int(grab.keyCode)}, {"status", refusal}});
+        logWarning(detail::hotKeyLog(), u"hot key refused",
+                   {{"keyCode", int(grab.keyCode)}, {"status", refusal}});
         return fail(HotKeyError{HotKeyError::Kind::refused, refusal,
                                 QStringLiteral("another client holds the key combination")});
     }

@@ -44,7 +44,11 @@ QString unescapedValue(const QString& value)
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == u'\\' && i + 1 < value.size()) {
             const QChar next = value[++i];
-            out += next == u's' ? u' ' : next == u'n' ? u'\n' : next == u't' ? u'\t' : next == u'r' ? u'\r' : next;
+            out += next == u's'   ? u' '
+                   : next == u'n' ? u'\n'
+                   : next == u't' ? u'\t'
+                   : next == u'r' ? u'\r'
+                                  : next;
         } else {
             out += value[i];
         }
@@ -125,7 +129,8 @@ XdgAutostartEntry::XdgAutostartEntry(QString identifier, QString displayName, QS
 QString XdgAutostartEntry::defaultAutostartDirectory()
 {
     const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    const QString base = QDir::isAbsolutePath(configHome) ? configHome : QDir::homePath() + QStringLiteral("/.config");
+    const QString base =
+        QDir::isAbsolutePath(configHome) ? configHome : QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/autostart");
 }
 
@@ -134,7 +139,8 @@ QString XdgAutostartEntry::entryPath() const
     return m_directory + u'/' + m_identifier + QStringLiteral(".desktop");
 }
 
-Result<QByteArray, QString> XdgAutostartEntry::entryText(const QString& displayName, const QString& programPath)
+Result<QByteArray, QString> XdgAutostartEntry::entryText(const QString& displayName,
+                                                         const QString& programPath)
 {
     if (hasControlCharacters(programPath) || hasControlCharacters(displayName))
         return fail(QStringLiteral("The helper's path cannot be written into an autostart entry."));
@@ -245,8 +251,8 @@ std::optional<QDateTime> processStartTime(qint64 pid)
         const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
         if (!ok || ticksPerSecond <= 0)
             return std::nullopt;
-        return QDateTime::fromMSecsSinceEpoch(bootSeconds * 1000 + qint64(ticks * 1000 / quint64(ticksPerSecond)),
-                                              Qt::UTC);
+        return QDateTime::fromMSecsSinceEpoch(
+            bootSeconds * 1000 + qint64(ticks * 1000 / quint64(ticksPerSecond)), Qt::UTC);
     }
     return std::nullopt;
 }

@@ -23,7 +23,8 @@ class XdgAutostartEntry {
 public:
     // The entry in the user's autostart folder: $XDG_CONFIG_HOME (or ~/.config) + "/autostart".
     XdgAutostartEntry(QString identifier, QString displayName, QString programPath);
-    XdgAutostartEntry(QString identifier, QString displayName, QString programPath, QString autostartDirectory);
+    XdgAutostartEntry(QString identifier, QString displayName, QString programPath,
+                      QString autostartDirectory);
 
     static QString defaultAutostartDirectory();
 

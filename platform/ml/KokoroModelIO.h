@@ -18,7 +18,7 @@ inline constexpr const char* audioLengthSamples = "audio_length_samples"; // [1]
 inline constexpr const char* asr = "asr";                                 // [1, hidden, T] float32
 inline constexpr const char* f0Pred = "F0_pred";                          // [1, 2T] float32
 inline constexpr const char* nPred = "N_pred";                            // [1, 2T] float32
-inline constexpr const char* har = "har";                                 // [1, harmonicRows, 120T + 1] float32
+inline constexpr const char* har = "har"; // [1, harmonicRows, 120T + 1] float32
 
 // Backend input beside those, and its output.
 inline constexpr const char* sContent = "s_content"; // [1, contentLength] float32: ref_s[:, :128]

@@ -12,7 +12,8 @@ constexpr int callTimeoutMs = 2000;
 
 QDBusMessage propertyCall(const QString& service, const QString& path, const QString& member)
 {
-    return QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"), member);
+    return QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                          member);
 }
 
 } // namespace
@@ -49,7 +50,8 @@ bool DesktopPrivacyAccess::isAccessibilityTrusted(bool prompt)
         return enabled;
     // Turning the status on asks every toolkit to expose its accessible tree from now on.
     QDBusMessage call = propertyCall(accessibilityBusService, accessibilityBusPath, QStringLiteral("Set"));
-    call << accessibilityStatusInterface << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
+    call << accessibilityStatusInterface << QStringLiteral("IsEnabled")
+         << QVariant::fromValue(QDBusVariant(true));
     m_bus.call(call, QDBus::Block, callTimeoutMs);
     return accessibilityEnabled();
 }

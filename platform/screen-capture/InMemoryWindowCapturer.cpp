@@ -4,9 +4,9 @@
 
 namespace vz {
 
-void InMemoryWindowCapturer::captureWindows(const CapturableDisplay& display, const std::vector<quint32>& windowIDs,
-                                            const QRectF& sourceRect, QSize pixelSize,
-                                            std::function<void(std::optional<QImage>)> done)
+void InMemoryWindowCapturer::captureWindows(const CapturableDisplay& display,
+                                            const std::vector<quint32>& windowIDs, const QRectF& sourceRect,
+                                            QSize pixelSize, std::function<void(std::optional<QImage>)> done)
 {
     captures.push_back({display.displayID, windowIDs, sourceRect, pixelSize});
     if (duringCapture)

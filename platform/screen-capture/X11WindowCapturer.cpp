@@ -69,7 +69,8 @@ std::optional<CapturableWindow> describe(xcb_connection_t* c, xcb_window_t windo
 {
     XcbReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-    XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     if (!attributes || !geometry || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
         return std::nullopt;
     XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
@@ -82,12 +83,13 @@ std::optional<CapturableWindow> describe(xcb_connection_t* c, xcb_window_t windo
     if (const auto pid = cardinals(c, window, "_NET_WM_PID", XCB_ATOM_CARDINAL); !pid.empty())
         w.processID = pid.front();
     const double scale = pointScale();
-    w.frame = QRectF(origin->dst_x / scale, origin->dst_y / scale, geometry->width / scale, geometry->height / scale);
+    w.frame = QRectF(origin->dst_x / scale, origin->dst_y / scale, geometry->width / scale,
+                     geometry->height / scale);
     w.onScreen = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     w.layer = attributes->override_redirect ? 1 : 0;
-    static const char* const floating[] = {"_NET_WM_WINDOW_TYPE_DOCK",    "_NET_WM_WINDOW_TYPE_DESKTOP",
-                                           "_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_MENU",
-                                           "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_SPLASH",
+    static const char* const floating[] = {"_NET_WM_WINDOW_TYPE_DOCK",         "_NET_WM_WINDOW_TYPE_DESKTOP",
+                                           "_NET_WM_WINDOW_TYPE_TOOLBAR",      "_NET_WM_WINDOW_TYPE_MENU",
+                                           "_NET_WM_WINDOW_TYPE_UTILITY",      "_NET_WM_WINDOW_TYPE_SPLASH",
                                            "_NET_WM_WINDOW_TYPE_NOTIFICATION", "_NET_WM_WINDOW_TYPE_TOOLTIP"};
     for (const quint32 type : cardinals(c, window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM))
         for (const char* name : floating)
@@ -105,7 +107,8 @@ std::optional<CapturableWindow> describe(xcb_connection_t* c, xcb_window_t windo
 // The window's pixels: its off-screen copy when redirected, else what of it is visible.
 QImage windowImage(xcb_connection_t* c, xcb_window_t window, bool composite)
 {
-    XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     if (!geometry || geometry->width == 0 || geometry->height == 0)
         return {};
     xcb_drawable_t drawable = window;
@@ -122,7 +125,8 @@ QImage windowImage(xcb_connection_t* c, xcb_window_t window, bool composite)
     XcbReply<xcb_generic_error_t> error;
     xcb_generic_error_t* rawError = nullptr;
     XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, 0, 0, geometry->width, geometry->height, ~0u),
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, 0, 0, geometry->width, geometry->height, ~0u),
         &rawError));
     error.reset(rawError);
     if (pixmap != XCB_PIXMAP_NONE)
@@ -131,7 +135,8 @@ QImage windowImage(xcb_connection_t* c, xcb_window_t window, bool composite)
     if (!reply || xcb_get_image_data_length(reply.get()) < width * height * 4)
         return {};
     // 24- and 32-bit visuals are stored as 32 bits a pixel, blue first, on every server we meet.
-    const QImage::Format format = reply->depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    const QImage::Format format =
+        reply->depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (reply->depth != 24 && reply->depth != 32)
         return {};
     return QImage(xcb_get_image_data(reply.get()), width, height, width * 4, format).copy();
@@ -165,7 +170,8 @@ std::optional<ShareableWindowContent> X11WindowCapturer::shareableContent()
         return std::nullopt;
     ShareableWindowContent content;
     for (QScreen* screen : QGuiApplication::screens())
-        content.displays.push_back({displayIdentifier(screen), QRectF(screen->geometry()), screen->devicePixelRatio()});
+        content.displays.push_back(
+            {displayIdentifier(screen), QRectF(screen->geometry()), screen->devicePixelRatio()});
     auto clients = cardinals(c, rootWindow(c), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
     if (clients.empty())
         clients = rootChildren(c);
@@ -198,9 +204,9 @@ std::optional<WindowStackingOrder> X11WindowCapturer::frontToBackOrder()
     return order;
 }
 
-void X11WindowCapturer::captureWindows(const CapturableDisplay& display, const std::vector<quint32>& windowIDs,
-                                       const QRectF& sourceRect, QSize pixelSize,
-                                       std::function<void(std::optional<QImage>)> done)
+void X11WindowCapturer::captureWindows(const CapturableDisplay& display,
+                                       const std::vector<quint32>& windowIDs, const QRectF& sourceRect,
+                                       QSize pixelSize, std::function<void(std::optional<QImage>)> done)
 {
     xcb_connection_t* c = x11Connection();
     if (!c) {
@@ -243,12 +249,15 @@ void X11WindowCapturer::captureWindows(const CapturableDisplay& display, const s
             if (std::find(windowIDs.begin(), windowIDs.end(), window.windowID) != windowIDs.end())
                 chosen.push_back(window);
         const auto order = frontToBackOrder();
-        const auto position = [&](const CapturableWindow& w) { return order ? order->positions.value(w.windowID, -1) : -1; };
+        const auto position = [&](const CapturableWindow& w) {
+            return order ? order->positions.value(w.windowID, -1) : -1;
+        };
         std::stable_sort(chosen.begin(), chosen.end(),
                          [&](const auto& a, const auto& b) { return position(a) > position(b); });
 
         const double scale = pointScale();
-        const QRectF target((display.bounds.topLeft() + sourceRect.topLeft()) * scale, sourceRect.size() * scale);
+        const QRectF target((display.bounds.topLeft() + sourceRect.topLeft()) * scale,
+                            sourceRect.size() * scale);
         QImage canvas(target.size().toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         // What no chosen window covers reads as blank paper, not as a dark edge.
         canvas.fill(Qt::white);

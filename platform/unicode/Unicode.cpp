@@ -54,7 +54,9 @@ std::optional<Regex> Regex::compile(const QString& pattern, unsigned flags, QStr
         icu::RegexPattern::compile(aliasOf(pattern), icuFlags(flags), parseError, status));
     if (U_FAILURE(status) || !compiled) {
         if (error)
-            *error = QStringLiteral("%1 at offset %2").arg(QString::fromLatin1(u_errorName(status))).arg(parseError.offset);
+            *error = QStringLiteral("%1 at offset %2")
+                         .arg(QString::fromLatin1(u_errorName(status)))
+                         .arg(parseError.offset);
         return std::nullopt;
     }
     Regex r;
@@ -138,7 +140,8 @@ bool Regex::matchesEntirely(const QString& text) const
     return ok && U_SUCCESS(status);
 }
 
-QString Regex::replace(const QString& text, const std::function<QString(const RegexMatch&)>& replacement) const
+QString Regex::replace(const QString& text,
+                       const std::function<QString(const RegexMatch&)>& replacement) const
 {
     const auto found = matches(text);
     if (found.empty())
@@ -162,7 +165,7 @@ QString Regex::replaceTemplate(const QString& text, const QString& replacementTe
 }
 
 std::optional<QString> Regex::replaceTemplateWithin(const QString& text, const QString& replacementTemplate,
-                                                   QDeadlineTimer deadline) const
+                                                    QDeadlineTimer deadline) const
 {
     Matching m(*m_compiled, text);
     if (!m.matcher)
@@ -209,7 +212,8 @@ static icu::BreakIterator* characterIterator()
 {
     thread_local const std::unique_ptr<icu::BreakIterator> it = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         return U_SUCCESS(status) ? std::move(made) : nullptr;
     }();
     return it.get();
@@ -237,7 +241,8 @@ qsizetype graphemeCount(const QString& text)
 std::vector<Range> wordRanges(const QString& text, const char* locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createWordInstance(icu::Locale(locale), status));
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createWordInstance(icu::Locale(locale), status));
     std::vector<Range> out;
     if (U_FAILURE(status))
         return out;
@@ -255,7 +260,8 @@ std::vector<Range> wordRanges(const QString& text, const char* locale)
 std::vector<Range> sentenceRanges(const QString& text, const char* locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createSentenceInstance(icu::Locale(locale), status));
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createSentenceInstance(icu::Locale(locale), status));
     return U_SUCCESS(status) ? segments(it.get(), text) : std::vector<Range>{};
 }
 
@@ -264,10 +270,18 @@ QString normalized(const QString& text, NormalizationForm form)
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* n = nullptr;
     switch (form) {
-    case NormalizationForm::NFC: n = icu::Normalizer2::getNFCInstance(status); break;
-    case NormalizationForm::NFD: n = icu::Normalizer2::getNFDInstance(status); break;
-    case NormalizationForm::NFKC: n = icu::Normalizer2::getNFKCInstance(status); break;
-    case NormalizationForm::NFKD: n = icu::Normalizer2::getNFKDInstance(status); break;
+    case NormalizationForm::NFC:
+        n = icu::Normalizer2::getNFCInstance(status);
+        break;
+    case NormalizationForm::NFD:
+        n = icu::Normalizer2::getNFDInstance(status);
+        break;
+    case NormalizationForm::NFKC:
+        n = icu::Normalizer2::getNFKCInstance(status);
+        break;
+    case NormalizationForm::NFKD:
+        n = icu::Normalizer2::getNFKDInstance(status);
+        break;
     }
     if (U_FAILURE(status) || !n)
         return text;
@@ -301,25 +315,52 @@ QString toTitle(const QString& text, const char* locale)
     return fromIcu(s);
 }
 
-bool isWhitespace(char32_t c) { return u_isUWhiteSpace(UChar32(c)); }
-bool isLetter(char32_t c) { return u_isalpha(UChar32(c)); }
-bool isDigit(char32_t c) { return u_isdigit(UChar32(c)); }
-bool isControl(char32_t c) { return u_charType(UChar32(c)) == U_CONTROL_CHAR; }
-bool isFormat(char32_t c) { return u_charType(UChar32(c)) == U_FORMAT_CHAR; }
+bool isWhitespace(char32_t c)
+{
+    return u_isUWhiteSpace(UChar32(c));
+}
+bool isLetter(char32_t c)
+{
+    return u_isalpha(UChar32(c));
+}
+bool isDigit(char32_t c)
+{
+    return u_isdigit(UChar32(c));
+}
+bool isControl(char32_t c)
+{
+    return u_charType(UChar32(c)) == U_CONTROL_CHAR;
+}
+bool isFormat(char32_t c)
+{
+    return u_charType(UChar32(c)) == U_FORMAT_CHAR;
+}
 bool isMark(char32_t c)
 {
     const auto type = u_charType(UChar32(c));
     return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK;
 }
-bool isEmojiPresentation(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION); }
-bool isPunctuation(char32_t c) { return u_ispunct(UChar32(c)); }
+bool isEmojiPresentation(char32_t c)
+{
+    return u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION);
+}
+bool isPunctuation(char32_t c)
+{
+    return u_ispunct(UChar32(c));
+}
 bool isSymbol(char32_t c)
 {
     int8_t t = u_charType(UChar32(c));
     return t == U_MATH_SYMBOL || t == U_CURRENCY_SYMBOL || t == U_MODIFIER_SYMBOL || t == U_OTHER_SYMBOL;
 }
-bool isUppercase(char32_t c) { return u_isUUppercase(UChar32(c)); }
-bool isLowercase(char32_t c) { return u_isULowercase(UChar32(c)); }
+bool isUppercase(char32_t c)
+{
+    return u_isUUppercase(UChar32(c));
+}
+bool isLowercase(char32_t c)
+{
+    return u_isULowercase(UChar32(c));
+}
 
 std::vector<Scalar> scalars(const QString& text)
 {

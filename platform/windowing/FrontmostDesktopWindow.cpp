@@ -40,9 +40,9 @@ std::optional<xcb_window_t> activeWindow(xcb_connection_t* c)
 // Docks, panels, the desktop and the like are not where a selection lives.
 bool isOrdinaryWindow(xcb_connection_t* c, xcb_window_t window)
 {
-    static const char* const skipped[] = {"_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_DESKTOP",
+    static const char* const skipped[] = {"_NET_WM_WINDOW_TYPE_DOCK",    "_NET_WM_WINDOW_TYPE_DESKTOP",
                                           "_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_MENU",
-                                          "_NET_WM_WINDOW_TYPE_SPLASH", "_NET_WM_WINDOW_TYPE_NOTIFICATION"};
+                                          "_NET_WM_WINDOW_TYPE_SPLASH",  "_NET_WM_WINDOW_TYPE_NOTIFICATION"};
     const QList<quint32> types = windowList(c, window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
     for (quint32 type : types)
         for (const char* name : skipped)
@@ -59,7 +59,8 @@ DesktopWindowIdentity identity(xcb_connection_t* c, xcb_window_t window)
     if (!pid.isEmpty())
         id.processIdentifier = pid.first();
     // WM_CLASS is two NUL-terminated strings: the instance, then the class.
-    if (const auto reply = windowProperty(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING); reply && reply->format == 8) {
+    if (const auto reply = windowProperty(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+        reply && reply->format == 8) {
         const QByteArray raw(static_cast<const char*>(xcb_get_property_value(reply.get())),
                              xcb_get_property_value_length(reply.get()));
         const QList<QByteArray> parts = raw.split('\0');
@@ -77,7 +78,8 @@ std::optional<DesktopWindowIdentity> frontmostDesktopWindow()
         return std::nullopt;
     if (const auto active = activeWindow(c); active && isOrdinaryWindow(c, *active))
         return identity(c, *active);
-    const QList<quint32> stacking = windowList(c, rootWindow(c), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+    const QList<quint32> stacking =
+        windowList(c, rootWindow(c), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
     for (auto it = stacking.crbegin(); it != stacking.crend(); ++it)
         if (isOrdinaryWindow(c, *it))
             return identity(c, *it);
@@ -96,7 +98,8 @@ bool activateDesktopWindow(quint32 windowId)
     event.type = atom(c, "_NET_ACTIVE_WINDOW");
     event.data.data32[0] = 2; // source: a pager, which window managers do not refuse as focus stealing
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, rootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(c, 0, rootWindow(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c);
     return true;

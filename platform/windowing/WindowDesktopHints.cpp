@@ -19,7 +19,8 @@ using xcb::atomName;
 using xcb::x11Connection;
 using xcb::XcbReply;
 
-XcbReply<xcb_get_property_reply_t> property(xcb_connection_t* c, QWindow& window, xcb_atom_t name, xcb_atom_t type)
+XcbReply<xcb_get_property_reply_t> property(xcb_connection_t* c, QWindow& window, xcb_atom_t name,
+                                            xcb_atom_t type)
 {
     return xcb::windowProperty(c, xcb_window_t(window.winId()), name, type);
 }

@@ -26,8 +26,7 @@ inline xcb_connection_t* x11Connection()
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
-template <class T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
+template <class T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 inline xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
@@ -44,8 +43,9 @@ inline QByteArray atomName(xcb_connection_t* c, xcb_atom_t a)
     return QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
 }
 
-inline XcbReply<xcb_get_property_reply_t> windowProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,
-                                                         xcb_atom_t type, uint32_t length = 1024)
+inline XcbReply<xcb_get_property_reply_t> windowProperty(xcb_connection_t* c, xcb_window_t window,
+                                                         xcb_atom_t name, xcb_atom_t type,
+                                                         uint32_t length = 1024)
 {
     return XcbReply<xcb_get_property_reply_t>(
         xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, length), nullptr));

@@ -38,7 +38,8 @@ class SessionBusApplicationWorkspace final : public ApplicationWorkspace {
     Q_OBJECT
 public:
     // `executableNames`: the program file of each bundle identifier we may start.
-    explicit SessionBusApplicationWorkspace(QHash<QString, QString> executableNames, QObject* parent = nullptr);
+    explicit SessionBusApplicationWorkspace(QHash<QString, QString> executableNames,
+                                            QObject* parent = nullptr);
 
     bool isApplicationRunning(const QString& bundleIdentifier) const override;
     std::optional<QString> applicationPath(const QString& bundleIdentifier) const override;

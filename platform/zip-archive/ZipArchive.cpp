@@ -48,7 +48,8 @@ Status<QString> zipFolder(const QString& folderPath, const QString& zipPath)
     const QDir base(folder.absoluteFilePath());
     // Sorted so the same tree always gives the same archive.
     QStringList paths;
-    QDirIterator it(folder.absoluteFilePath(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+    QDirIterator it(folder.absoluteFilePath(),
+                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         paths.append(it.next());

@@ -7,6 +7,7 @@
 #include "browser-bridge/tests/BridgeTestSupport.h"
 #include "platform/distributed-notifications/SessionBusNotificationCenter.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QElapsedTimer>
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using nlohmann::json;

@@ -28,11 +28,13 @@ public:
     Status<GlobalShortcutError> registerShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut,
                                                  std::function<void()> handler) override
     {
-        log.append(QStringLiteral("register %1 %2").arg(AppShortcutKinds::rawValue(kind), shortcut.displayText()));
+        log.append(
+            QStringLiteral("register %1 %2").arg(AppShortcutKinds::rawValue(kind), shortcut.displayText()));
         held.erase(kind);
         if (refused.contains(shortcut))
-            return fail(GlobalShortcutError{QStringLiteral("test"), GlobalShortcutError::unavailableCode,
-                                            QStringLiteral("Global shortcut registration failed with status -9878.")});
+            return fail(GlobalShortcutError{
+                QStringLiteral("test"), GlobalShortcutError::unavailableCode,
+                QStringLiteral("Global shortcut registration failed with status -9878.")});
         held[kind] = {shortcut, std::move(handler)};
         return Unit{};
     }
@@ -61,10 +63,12 @@ public:
 class FakeReadActions final : public ShortcutActionPerforming {
 public:
     QStringList calls;
-    Task<void> readSelection(QString sourceLabel, bool restoresMenuBarSource, ReadActionOrigin origin) override
+    Task<void> readSelection(QString sourceLabel, bool restoresMenuBarSource,
+                             ReadActionOrigin origin) override
     {
-        calls.append(QStringLiteral("readSelection %1 %2 %3")
-                         .arg(sourceLabel, restoresMenuBarSource ? u"restore" : u"noRestore", originName(origin)));
+        calls.append(
+            QStringLiteral("readSelection %1 %2 %3")
+                .arg(sourceLabel, restoresMenuBarSource ? u"restore" : u"noRestore", originName(origin)));
         co_return;
     }
     Task<void> startOCRCapture(bool announcesStatus, ReadActionOrigin origin) override
@@ -76,9 +80,12 @@ public:
     static QString originName(ReadActionOrigin origin)
     {
         switch (origin) {
-        case ReadActionOrigin::globalShortcut: return QStringLiteral("globalShortcut");
-        case ReadActionOrigin::closedAppShortcut: return QStringLiteral("closedAppShortcut");
-        default: return QStringLiteral("other");
+        case ReadActionOrigin::globalShortcut:
+            return QStringLiteral("globalShortcut");
+        case ReadActionOrigin::closedAppShortcut:
+            return QStringLiteral("closedAppShortcut");
+        default:
+            return QStringLiteral("other");
         }
     }
 };
@@ -93,9 +100,12 @@ inline KeyboardShortcut shortcutOf(quint32 keyCode, KeyboardShortcutModifierSet 
 {
     return KeyboardShortcut{keyCode, modifiers, std::nullopt};
 }
-inline const KeyboardShortcut controlShiftR = shortcutOf(15, {KeyboardShortcutModifierSet::control, KeyboardShortcutModifierSet::shift});
-inline const KeyboardShortcut controlShiftO = shortcutOf(31, {KeyboardShortcutModifierSet::control, KeyboardShortcutModifierSet::shift});
-inline const KeyboardShortcut controlAltK = shortcutOf(40, {KeyboardShortcutModifierSet::control, KeyboardShortcutModifierSet::option});
+inline const KeyboardShortcut controlShiftR =
+    shortcutOf(15, {KeyboardShortcutModifierSet::control, KeyboardShortcutModifierSet::shift});
+inline const KeyboardShortcut controlShiftO =
+    shortcutOf(31, {KeyboardShortcutModifierSet::control, KeyboardShortcutModifierSet::shift});
+inline const KeyboardShortcut controlAltK =
+    shortcutOf(40, {KeyboardShortcutModifierSet::control, KeyboardShortcutModifierSet::option});
 inline const KeyboardShortcut bareK = shortcutOf(40, {});
 
 // Runs a task to its end on the loop.
@@ -133,7 +143,10 @@ protected:
         state();
         return *m_shortcuts;
     }
-    KeyboardShortcut current(AppShortcutKind kind) { return state().shortcuts().keyboardShortcutConfiguration().shortcut(kind); }
+    KeyboardShortcut current(AppShortcutKind kind)
+    {
+        return state().shortcuts().keyboardShortcutConfiguration().shortcut(kind);
+    }
     KeyboardShortcutConfiguration stored() { return KeyboardShortcutStore::load(*shortcutSuite); }
     int shortcutsChangedPosts() const
     {

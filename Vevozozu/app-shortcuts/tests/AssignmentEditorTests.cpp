@@ -17,8 +17,10 @@ Event key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
 const auto ctrl = Qt::ControlModifier;
 const auto ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
 const auto ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
-const KeyboardShortcut controlAltR = shortcutOf(15, {KeyboardShortcutModifierSet::control, KeyboardShortcutModifierSet::option});
-const KeyboardShortcut controlShiftT = shortcutOf(17, {KeyboardShortcutModifierSet::control, KeyboardShortcutModifierSet::shift});
+const KeyboardShortcut controlAltR =
+    shortcutOf(15, {KeyboardShortcutModifierSet::control, KeyboardShortcutModifierSet::option});
+const KeyboardShortcut controlShiftT =
+    shortcutOf(17, {KeyboardShortcutModifierSet::control, KeyboardShortcutModifierSet::shift});
 
 class AssignmentEditor : public AppShortcutsTest {
 public:
@@ -64,80 +66,164 @@ struct Scenario {
 
 TEST_F(AssignmentEditor, stateMachineTable)
 {
-    const QString missingModifier = QStringLiteral("Choose at least one Super, Alt, Control, or Shift modifier.");
+    const QString missingModifier =
+        QStringLiteral("Choose at least one Super, Alt, Control, or Shift modifier.");
     const Scenario scenarios[] = {
-        {"a new combination is committed", [](auto&, auto& e) {
+        {"a new combination is committed",
+         [](auto&, auto& e) {
              e.beginRecording(Kind::readSelection);
              e.handleRecorderEvent(key(Qt::Key_Control, ctrl));
              e.handleRecorderEvent(key(Qt::Key_R, ctrlAlt));
-         }, std::nullopt, false, controlAltR, controlShiftO, {}, std::nullopt},
-        {"a letter alone is rejected and recording goes on", [](auto&, auto& e) {
+         },
+         std::nullopt,
+         false,
+         controlAltR,
+         controlShiftO,
+         {},
+         std::nullopt},
+        {"a letter alone is rejected and recording goes on",
+         [](auto&, auto& e) {
              e.beginRecording(Kind::readSelection);
              e.handleRecorderEvent(key(Qt::Key_T));
-         }, Kind::readSelection, false, controlShiftR, controlShiftO, {}, missingModifier},
-        {"a valid combination after a rejected one is committed", [](auto&, auto& e) {
+         },
+         Kind::readSelection,
+         false,
+         controlShiftR,
+         controlShiftO,
+         {},
+         missingModifier},
+        {"a valid combination after a rejected one is committed",
+         [](auto&, auto& e) {
              e.beginRecording(Kind::readSelection);
              e.handleRecorderEvent(key(Qt::Key_T));
              e.handleRecorderEvent(key(Qt::Key_T, ctrlShift));
-         }, std::nullopt, false, controlShiftT, controlShiftO, {}, std::nullopt},
-        {"Escape cancels without a change or a note", [](auto&, auto& e) {
+         },
+         std::nullopt,
+         false,
+         controlShiftT,
+         controlShiftO,
+         {},
+         std::nullopt},
+        {"Escape cancels without a change or a note",
+         [](auto&, auto& e) {
              e.beginRecording(Kind::readSelection);
              e.handleRecorderEvent(key(Qt::Key_Escape));
-         }, std::nullopt, false, controlShiftR, controlShiftO, {}, std::nullopt},
-        {"Backspace clears; a second clear leaves no note", [](auto&, auto& e) {
+         },
+         std::nullopt,
+         false,
+         controlShiftR,
+         controlShiftO,
+         {},
+         std::nullopt},
+        {"Backspace clears; a second clear leaves no note",
+         [](auto&, auto& e) {
              e.beginRecording(Kind::readSelection);
              e.handleRecorderEvent(key(Qt::Key_Backspace));
              e.beginRecording(Kind::readSelection);
              e.handleRecorderEvent(key(Qt::Key_Delete));
-         }, std::nullopt, false, KeyboardShortcut::unassigned, controlShiftO, {}, std::nullopt},
-        {"the other action's hot key pressed while recording asks first", [](auto& t, auto& e) {
+         },
+         std::nullopt,
+         false,
+         KeyboardShortcut::unassigned,
+         controlShiftO,
+         {},
+         std::nullopt},
+        {"the other action's hot key pressed while recording asks first",
+         [](auto& t, auto& e) {
              e.beginRecording(Kind::readSelection);
              ASSERT_TRUE(t.hotKeys().press(Kind::ocrCapture));
-         }, std::nullopt, true, controlShiftR, controlShiftO, {}, std::nullopt},
-        {"Move Shortcut gives it away and clears the other action", [](auto& t, auto& e) {
+         },
+         std::nullopt,
+         true,
+         controlShiftR,
+         controlShiftO,
+         {},
+         std::nullopt},
+        {"Move Shortcut gives it away and clears the other action",
+         [](auto& t, auto& e) {
              e.beginRecording(Kind::readSelection);
              ASSERT_TRUE(t.hotKeys().press(Kind::ocrCapture));
              e.confirmPendingMove();
-         }, std::nullopt, false, controlShiftO, KeyboardShortcut::unassigned, {}, std::nullopt},
-        {"Cancel leaves both", [](auto& t, auto& e) {
+         },
+         std::nullopt,
+         false,
+         controlShiftO,
+         KeyboardShortcut::unassigned,
+         {},
+         std::nullopt},
+        {"Cancel leaves both",
+         [](auto& t, auto& e) {
              e.beginRecording(Kind::readSelection);
              ASSERT_TRUE(t.hotKeys().press(Kind::ocrCapture));
              e.cancelPendingConfirmation();
-         }, std::nullopt, false, controlShiftR, controlShiftO, {}, std::nullopt},
-        {"its own hot key ends recording with a note", [](auto& t, auto& e) {
+         },
+         std::nullopt,
+         false,
+         controlShiftR,
+         controlShiftO,
+         {},
+         std::nullopt},
+        {"its own hot key ends recording with a note",
+         [](auto& t, auto& e) {
              e.beginRecording(Kind::readSelection);
              ASSERT_TRUE(t.hotKeys().press(Kind::readSelection));
-         }, std::nullopt, false, controlShiftR, controlShiftO,
+         },
+         std::nullopt, false, controlShiftR, controlShiftO,
          QStringLiteral("Ctrl+Shift+R is already assigned to Read Selection."), std::nullopt},
-        {"a click on the field restarts and drops the note and the rejection", [](auto& t, auto& e) {
+        {"a click on the field restarts and drops the note and the rejection",
+         [](auto& t, auto& e) {
              e.beginRecording(Kind::readSelection);
              ASSERT_TRUE(t.hotKeys().press(Kind::readSelection));
              e.beginRecording(Kind::readSelection);
              e.handleRecorderEvent(key(Qt::Key_T));
              e.beginRecording(Kind::readSelection);
-         }, Kind::readSelection, false, controlShiftR, controlShiftO, {}, std::nullopt},
-        {"a click on the other field moves the recording", [](auto&, auto& e) {
+         },
+         Kind::readSelection,
+         false,
+         controlShiftR,
+         controlShiftO,
+         {},
+         std::nullopt},
+        {"a click on the other field moves the recording",
+         [](auto&, auto& e) {
              e.beginRecording(Kind::readSelection);
              e.beginRecording(Kind::ocrCapture);
-         }, Kind::ocrCapture, false, controlShiftR, controlShiftO, {}, std::nullopt},
-        {"Reset to Default whose default the other action holds asks, then moves", [](auto& t, auto& e) {
+         },
+         Kind::ocrCapture,
+         false,
+         controlShiftR,
+         controlShiftO,
+         {},
+         std::nullopt},
+        {"Reset to Default whose default the other action holds asks, then moves",
+         [](auto& t, auto& e) {
              e.clearShortcut(Kind::readSelection);
              EXPECT_EQ(t.application().applyShortcutAssignment(controlShiftR, Kind::ocrCapture, false),
                        ShortcutAssignmentOutcome::applied());
              e.resetToDefault(Kind::readSelection);
              EXPECT_TRUE(e.hasPendingConfirmation());
              e.confirmPendingMove();
-         }, std::nullopt, false, controlShiftR, KeyboardShortcut::unassigned, {}, std::nullopt},
-        {"a refused hot key ends recording with the unavailable note", [](auto& t, auto& e) {
+         },
+         std::nullopt,
+         false,
+         controlShiftR,
+         KeyboardShortcut::unassigned,
+         {},
+         std::nullopt},
+        {"a refused hot key ends recording with the unavailable note",
+         [](auto& t, auto& e) {
              t.hotKeys().refused.insert(controlAltR);
              e.beginRecording(Kind::readSelection);
              e.handleRecorderEvent(key(Qt::Key_R, ctrlAlt));
-         }, std::nullopt, false, controlShiftR, controlShiftO, AppShortcuts::shortcutUnavailableMessage, std::nullopt},
+         },
+         std::nullopt, false, controlShiftR, controlShiftO, AppShortcuts::shortcutUnavailableMessage,
+         std::nullopt},
     };
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.name);
         destroyEditor();
-        state().shortcuts().setKeyboardShortcutConfiguration(KeyboardShortcutConfiguration::defaultConfiguration());
+        state().shortcuts().setKeyboardShortcutConfiguration(
+            KeyboardShortcutConfiguration::defaultConfiguration());
         shortcuts().registerStoredShortcuts();
         manager->refused.clear();
         s.steps(*this, editor());
@@ -155,9 +241,11 @@ TEST_F(AssignmentEditor, aConflictNamesBothActionsAndNothingChangesUntilConfirme
 {
     editor().beginRecording(Kind::readSelection);
     ASSERT_TRUE(manager->press(Kind::ocrCapture));
-    EXPECT_EQ(editor().pendingConfirmationMessage(),
-              QStringLiteral("Ctrl+Shift+O is already assigned to OCR Capture. Move it to Read Selection?\n\nOCR Capture will "
-                             "be cleared."));
+    EXPECT_EQ(
+        editor().pendingConfirmationMessage(),
+        QStringLiteral(
+            "Ctrl+Shift+O is already assigned to OCR Capture. Move it to Read Selection?\n\nOCR Capture will "
+            "be cleared."));
     EXPECT_EQ(editor().pendingConfirmation()->id(), QStringLiteral("readSelection-⌃⇧O"));
     EXPECT_TRUE(manager->log.isEmpty());
     EXPECT_EQ(shortcutsChangedPosts(), 0);
@@ -179,8 +267,9 @@ TEST_F(AssignmentEditor, shortLabelsOfRejectedCandidates)
         editor().beginRecording(Kind::ocrCapture);
         editor().handleRecorderEvent(c.event);
         ASSERT_TRUE(editor().invalidRecordingMessage());
-        EXPECT_EQ(KeyboardShortcutAssignmentEditorModel::recordingStatusLabel(*editor().invalidRecordingMessage()),
-                  QString::fromUtf8(c.label));
+        EXPECT_EQ(
+            KeyboardShortcutAssignmentEditorModel::recordingStatusLabel(*editor().invalidRecordingMessage()),
+            QString::fromUtf8(c.label));
         const QVariantMap shown = row(1);
         EXPECT_TRUE(shown["rejected"].toBool());
         EXPECT_EQ(shown["statusLabel"].toString(), QString::fromUtf8(c.label));

@@ -6,8 +6,8 @@ namespace {
 
 using Kind = AppShortcutKind;
 
-const QString moveMessage = QStringLiteral(
-    "Ctrl+Shift+R is already assigned to Read Selection. Move it to OCR Capture?\n\nRead Selection will be cleared.");
+const QString moveMessage = QStringLiteral("Ctrl+Shift+R is already assigned to Read Selection. Move it to "
+                                           "OCR Capture?\n\nRead Selection will be cleared.");
 
 TEST_F(AppShortcutsTest, reviewTable)
 {
@@ -81,11 +81,12 @@ TEST_F(AppShortcutsTest, aRefusedMoveGivesBothActionsTheirOldHotKeysBackAndStore
     const KeyboardShortcutConfiguration before = state().shortcuts().keyboardShortcutConfiguration();
     // The old shortcut of the target is refused too, as it would be when it never came back.
     const auto outcome = shortcuts().applyShortcutAssignment(controlShiftR, Kind::ocrCapture, true);
-    EXPECT_EQ(outcome, ShortcutAssignmentOutcome::registrationFailed(AppShortcuts::shortcutUnavailableMessage));
-    EXPECT_EQ(manager->log, QStringList({"unregister ocrCapture", "unregister readSelection",
-                                         "register ocrCapture ⌃⇧R", "unregister ocrCapture",
-                                         "unregister readSelection", "register ocrCapture ⌃⇧O",
-                                         "register readSelection ⌃⇧R"}));
+    EXPECT_EQ(outcome,
+              ShortcutAssignmentOutcome::registrationFailed(AppShortcuts::shortcutUnavailableMessage));
+    EXPECT_EQ(manager->log,
+              QStringList({"unregister ocrCapture", "unregister readSelection", "register ocrCapture ⌃⇧R",
+                           "unregister ocrCapture", "unregister readSelection", "register ocrCapture ⌃⇧O",
+                           "register readSelection ⌃⇧R"}));
     EXPECT_EQ(manager->heldShortcut(Kind::ocrCapture), controlShiftO);
     EXPECT_EQ(manager->heldShortcut(Kind::readSelection), std::nullopt); // refused again, ignored
     EXPECT_EQ(state().shortcuts().keyboardShortcutConfiguration(), before);

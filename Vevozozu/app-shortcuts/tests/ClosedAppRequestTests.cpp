@@ -18,11 +18,11 @@ protected:
         clock = [this] { return now; };
         build(store);
     }
-    bool run()
+    bool run() { return runToEnd(executor, shortcuts().handlePendingClosedAppShortcutRequest()); }
+    void press(Kind kind)
     {
-        return runToEnd(executor, shortcuts().handlePendingClosedAppShortcutRequest());
+        ASSERT_TRUE(store->writePendingRequest(ShortcutLaunchRequest::make(kind, now)).ok());
     }
-    void press(Kind kind) { ASSERT_TRUE(store->writePendingRequest(ShortcutLaunchRequest::make(kind, now)).ok()); }
     bool pendingFileExists() const { return QFile::exists(store->pendingRequestPath()); }
 
     QTemporaryDir dir;
@@ -50,7 +50,8 @@ TEST_F(ClosedAppRequestTest, aPendingRequestIsAcknowledgedEarlyAndRunOnceAtTheEn
     EXPECT_TRUE(store->isAcknowledged(acknowledged->id).valueOr(false));
     EXPECT_TRUE(run());
     EXPECT_EQ(actions->calls, QStringList({"startOCRCapture silent closedAppShortcut"}));
-    EXPECT_EQ(state().status().interactionStatus(), QStringLiteral("Closed-app shortcut triggered OCR Capture."));
+    EXPECT_EQ(state().status().interactionStatus(),
+              QStringLiteral("Closed-app shortcut triggered OCR Capture."));
     EXPECT_FALSE(pendingFileExists());
     EXPECT_FALSE(run());
     EXPECT_EQ(actions->calls.size(), 1);
@@ -94,9 +95,10 @@ TEST_F(ClosedAppRequestTest, aPressTakenMoreThanThirtySecondsLateIsDroppedAndAnA
         EXPECT_EQ(actions->calls.size(), c.runs ? 1 : 0);
         EXPECT_FALSE(pendingFileExists()) << "a dropped press is not run by a later launch either";
         if (c.explained) {
-            const QString message = QStringLiteral("The shortcut was pressed more than 30 seconds before ") +
-                                    QString(ProductIdentity::displayName) +
-                                    QStringLiteral(" was ready, so Read Selection did not run. Press the shortcut again.");
+            const QString message =
+                QStringLiteral("The shortcut was pressed more than 30 seconds before ") +
+                QString(ProductIdentity::displayName) +
+                QStringLiteral(" was ready, so Read Selection did not run. Press the shortcut again.");
             ASSERT_EQ(notices->presented.size(), 1);
             EXPECT_EQ(notices->presented[0],
                       (MenuBarActionFeedback{QStringLiteral("Shortcut Press Too Old"), message,
@@ -128,8 +130,8 @@ TEST_F(AppShortcutsTest, aFailingStoreAtAcknowledgementIsReportedAndStartUpGoesO
 {
     build(std::make_shared<UnavailableShortcutLaunchRequestStore>());
     EXPECT_FALSE(shortcuts().acknowledgeClosedAppShortcutRequest());
-    EXPECT_TRUE(state().status().interactionStatus().startsWith(
-        QStringLiteral("Could not acknowledge the closed-app shortcut request: Closed-app shortcut storage")));
+    EXPECT_TRUE(state().status().interactionStatus().startsWith(QStringLiteral(
+        "Could not acknowledge the closed-app shortcut request: Closed-app shortcut storage")));
     EXPECT_FALSE(runToEnd(executor, shortcuts().handlePendingClosedAppShortcutRequest()));
 }
 

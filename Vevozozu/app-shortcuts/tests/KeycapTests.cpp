@@ -52,12 +52,13 @@ TEST(ShortcutKeycaps, aRowFallsBackToNarrowCapsThenToItsCompactText)
     };
     // Full form 160 wide, narrow caps 100.
     const Case cases[] = {
-        {200, true, true, Form::full},        {160, true, true, Form::full},
-        {120, true, true, Form::symbolOnly},  {80, true, true, Form::compactText},
-        {80, true, false, Form::symbolOnly},  {10, false, true, Form::full},
+        {200, true, true, Form::full},       {160, true, true, Form::full},
+        {120, true, true, Form::symbolOnly}, {80, true, true, Form::compactText},
+        {80, true, false, Form::symbolOnly}, {10, false, true, Form::full},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ShortcutKeycaps::fittingForm(c.offered, 160, 100, c.fallback, c.compact), c.expected) << c.offered;
+        EXPECT_EQ(ShortcutKeycaps::fittingForm(c.offered, 160, 100, c.fallback, c.compact), c.expected)
+            << c.offered;
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The helper's login item and health, with the system's parts faked.
 #include "Vevozozu/app-shortcuts/ShortcutHelperLoginItemController.h"
 #include "VevozozuShortcutSupport/ShortcutHelperPreferences.h"
-#include "platform/async/ManualExecutor.h"
 #include "platform/async/Errors.h"
+#include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
 #include <QStringList>
@@ -42,7 +42,8 @@ struct FakeInspector final : ShortcutHelperBundleInspecting {
     std::optional<QString> version = QStringLiteral("2.0|40");
     std::optional<QUrl> helperBundleURL(const QUrl& folder) const override
     {
-        return present ? std::optional(QUrl(folder.toString() + QStringLiteral("/VevozozuShortcutHelper"))) : std::nullopt;
+        return present ? std::optional(QUrl(folder.toString() + QStringLiteral("/VevozozuShortcutHelper")))
+                       : std::nullopt;
     }
     std::optional<QString> installedVersion(const QUrl&) const override { return version; }
 };
@@ -140,13 +141,17 @@ TEST(ShortcutHelperHealthText, eachStateHasItsText)
 {
     using H = ShortcutHelperHealth;
     EXPECT_EQ(ShortcutHelperHealthText::message(H::helperMissing(QUrl(QStringLiteral("file:///x")))),
-              QStringLiteral("The shortcut helper is missing from the app bundle. Reinstall Vevozozu, then retry."));
-    EXPECT_EQ(ShortcutHelperHealthText::message(H::launchFailure(QStringLiteral("The helper is not registered."))),
-              QStringLiteral("The shortcut helper could not be registered: The helper is not registered."));
-    EXPECT_EQ(ShortcutHelperHealthText::message(H::disabled()), QStringLiteral("Closed-app shortcuts are disabled."));
+              QStringLiteral(
+                  "The shortcut helper is missing from the app bundle. Reinstall Vevozozu, then retry."));
+    EXPECT_EQ(
+        ShortcutHelperHealthText::message(H::launchFailure(QStringLiteral("The helper is not registered."))),
+        QStringLiteral("The shortcut helper could not be registered: The helper is not registered."));
+    EXPECT_EQ(ShortcutHelperHealthText::message(H::disabled()),
+              QStringLiteral("Closed-app shortcuts are disabled."));
     EXPECT_EQ(ShortcutHelperHealthText::message(H::checking()),
               QStringLiteral("Checking the closed-app shortcut helper..."));
-    EXPECT_EQ(ShortcutHelperHealthText::message(H::healthy()), QStringLiteral("Closed-app shortcuts are enabled."));
+    EXPECT_EQ(ShortcutHelperHealthText::message(H::healthy()),
+              QStringLiteral("Closed-app shortcuts are enabled."));
     for (const H& h : {H::requiresApproval(), H::serviceNotDiscovered(), H::helperStopped()})
         EXPECT_TRUE(ShortcutHelperHealthText::message(h).endsWith(u"retry.") ||
                     ShortcutHelperHealthText::message(h).contains(u"Retry Helper"));
@@ -170,7 +175,8 @@ TEST_F(LoginItemControllerTest, currentHealthTable)
          H::launchFailure(QStringLiteral("The helper is not registered."))},
         {"running", true, true, LoginItemStatus::enabled, true, H::healthy()},
         {"stopped", true, true, LoginItemStatus::enabled, false, H::helperStopped()},
-        {"switched off by the user", true, true, LoginItemStatus::requiresApproval, true, H::requiresApproval()},
+        {"switched off by the user", true, true, LoginItemStatus::requiresApproval, true,
+         H::requiresApproval()},
         {"stale entry", true, true, LoginItemStatus::notFound, true, H::serviceNotDiscovered()},
     };
     for (const Case& c : cases) {
@@ -198,8 +204,8 @@ TEST_F(LoginItemControllerTest, ensureRegistersALoginItemThatIsNotThereAndRespec
 
     service->current = LoginItemStatus::notRegistered;
     service->registerError = QStringLiteral("The autostart folder could not be created.");
-    EXPECT_EQ(run(controller().ensureHelperRunning()),
-              ShortcutHelperHealth::launchFailure(QStringLiteral("The autostart folder could not be created.")));
+    EXPECT_EQ(run(controller().ensureHelperRunning()), ShortcutHelperHealth::launchFailure(QStringLiteral(
+                                                           "The autostart folder could not be created.")));
 
     inspector->present = false;
     EXPECT_EQ(run(controller().ensureHelperRunning()), ShortcutHelperHealth::helperMissing(folder));
@@ -210,8 +216,8 @@ TEST_F(LoginItemControllerTest, aStoppedHelperIsLaunchedAndPolledFourTimesAtMost
     runtime->changesTo = true;
     runtime->looksBeforeChange = 3; // seen at the third look after the launch
     EXPECT_EQ(run(controller().ensureHelperRunning()), ShortcutHelperHealth::healthy());
-    EXPECT_EQ(log, QStringList({"look 0 at 0ms", "launch VevozozuShortcutHelper", "look 0 at 0ms", "look 0 at 250ms",
-                                "look 1 at 500ms"}));
+    EXPECT_EQ(log, QStringList({"look 0 at 0ms", "launch VevozozuShortcutHelper", "look 0 at 0ms",
+                                "look 0 at 250ms", "look 1 at 500ms"}));
 
     log.clear();
     EXPECT_EQ(run(controller().currentHealth(true)), ShortcutHelperHealth::healthy());
@@ -222,7 +228,8 @@ TEST_F(LoginItemControllerTest, aStoppedHelperIsLaunchedAndPolledFourTimesAtMost
     EXPECT_EQ(log.filter(QStringLiteral("look")).size(), 1 + 1 + 4);
 
     runtime->launchError = QStringLiteral("No such file");
-    EXPECT_EQ(run(controller().ensureHelperRunning()), ShortcutHelperHealth::launchFailure(QStringLiteral("No such file")));
+    EXPECT_EQ(run(controller().ensureHelperRunning()),
+              ShortcutHelperHealth::launchFailure(QStringLiteral("No such file")));
 }
 
 TEST_F(LoginItemControllerTest, anOutdatedHelperIsRestartedUnlessItJustStarted)

@@ -35,13 +35,28 @@ TEST_F(AppShortcutsTest, startUpIssuesAreReportedOnceAndDoNotStopTheOtherAction)
     };
     const QString refusal = QStringLiteral("Global shortcut registration failed with status -9878.");
     const Case cases[] = {
-        {"unassigned OCR", controlShiftR, KeyboardShortcut::unassigned, {}, StatusTexts::initialCaptureStatus, true, false},
-        {"refused Read Selection", controlShiftR, controlShiftO, {controlShiftR},
-         QStringLiteral("Global read selection shortcut registration failed: ") + refusal, false, true},
-        {"both refused", controlShiftR, controlShiftO, {controlShiftR, controlShiftO},
+        {"unassigned OCR",
+         controlShiftR,
+         KeyboardShortcut::unassigned,
+         {},
+         StatusTexts::initialCaptureStatus,
+         true,
+         false},
+        {"refused Read Selection",
+         controlShiftR,
+         controlShiftO,
+         {controlShiftR},
+         QStringLiteral("Global read selection shortcut registration failed: ") + refusal,
+         false,
+         true},
+        {"both refused",
+         controlShiftR,
+         controlShiftO,
+         {controlShiftR, controlShiftO},
          QStringLiteral("Global read selection shortcut registration failed: ") + refusal +
              QStringLiteral(" Global ocr capture shortcut registration failed: ") + refusal,
-         false, false},
+         false,
+         false},
     };
     for (const Case& c : cases) {
         *manager = FakeGlobalShortcutManager{};
@@ -63,7 +78,8 @@ TEST_F(AppShortcutsTest, anInvalidStoredShortcutIsSkippedWithItsValidationMessag
     configuration.setShortcut(bareK, Kind::ocrCapture);
     state().shortcuts().setKeyboardShortcutConfiguration(configuration);
     shortcuts().registerStoredShortcuts();
-    EXPECT_EQ(state().status().captureStatus(), QStringLiteral("OCR Capture: ") + *bareK.validation().message());
+    EXPECT_EQ(state().status().captureStatus(),
+              QStringLiteral("OCR Capture: ") + *bareK.validation().message());
     EXPECT_EQ(manager->heldShortcut(Kind::readSelection), controlShiftR);
     EXPECT_FALSE(manager->heldShortcut(Kind::ocrCapture));
 }

@@ -19,10 +19,11 @@ void installAppShortcutViews(QQmlEngine& engine)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 
-KeyboardShortcutsWindowController::KeyboardShortcutsWindowController(QQmlEngine& engine, AppShortcuts& shortcuts,
-                                                                     AppState& state)
+KeyboardShortcutsWindowController::KeyboardShortcutsWindowController(QQmlEngine& engine,
+                                                                     AppShortcuts& shortcuts, AppState& state)
     : m_editor(std::make_unique<KeyboardShortcutAssignmentEditorModel>(
-          shortcuts, state, QList<AppShortcutKind>(AppShortcutKinds::allCases.begin(), AppShortcutKinds::allCases.end()),
+          shortcuts, state,
+          QList<AppShortcutKind>(AppShortcutKinds::allCases.begin(), AppShortcutKinds::allCases.end()),
           true)),
       m_window(std::make_unique<QQuickView>(&engine, nullptr))
 {
@@ -32,14 +33,17 @@ KeyboardShortcutsWindowController::KeyboardShortcutsWindowController(QQmlEngine&
     m_window->setResizeMode(QQuickView::SizeRootObjectToView);
     m_window->setMinimumSize(QSize(560, 300));
     m_window->resize(QSize(640, 400));
-    m_window->setInitialProperties({{QStringLiteral("editor"), QVariant::fromValue<QObject*>(m_editor.get())}});
-    m_window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/AppShortcuts/qml/KeyboardShortcutsWindowView.qml")));
+    m_window->setInitialProperties(
+        {{QStringLiteral("editor"), QVariant::fromValue<QObject*>(m_editor.get())}});
+    m_window->setSource(
+        QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/AppShortcuts/qml/KeyboardShortcutsWindowView.qml")));
     for (const QQmlError& error : m_window->errors())
         qWarning("keyboard shortcuts window: %s", qPrintable(error.toString()));
-    QObject::connect(m_window.get(), &QWindow::visibleChanged, m_editor.get(), [editor = m_editor.get()](bool visible) {
-        if (!visible)
-            editor->viewDisappeared();
-    });
+    QObject::connect(m_window.get(), &QWindow::visibleChanged, m_editor.get(),
+                     [editor = m_editor.get()](bool visible) {
+                         if (!visible)
+                             editor->viewDisappeared();
+                     });
 }
 
 KeyboardShortcutsWindowController::~KeyboardShortcutsWindowController() = default;

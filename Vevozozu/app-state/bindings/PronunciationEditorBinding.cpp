@@ -64,7 +64,8 @@ void PronunciationEditorBinding::setPronunciationStatus(const QString& status)
     m_state.pronunciation().setPronunciationStatus(status);
 }
 
-std::optional<PronunciationPreviewOperationState> PronunciationEditorBinding::pronunciationPreviewOperationState() const
+std::optional<PronunciationPreviewOperationState>
+PronunciationEditorBinding::pronunciationPreviewOperationState() const
 {
     return m_state.pronunciation().pronunciationPreviewOperationState();
 }

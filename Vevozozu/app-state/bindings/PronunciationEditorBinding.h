@@ -25,7 +25,8 @@ public:
     QString pronunciationStatus() const override;
     void setPronunciationStatus(const QString& status) override;
     std::optional<PronunciationPreviewOperationState> pronunciationPreviewOperationState() const override;
-    void setPronunciationPreviewOperationState(std::optional<PronunciationPreviewOperationState> state) override;
+    void
+    setPronunciationPreviewOperationState(std::optional<PronunciationPreviewOperationState> state) override;
     void applyAndSavePronunciationOverrides() override;
     // The catalogue's display name, else the identifier itself.
     QString backendDisplayName(const QString& backendID) const override;

@@ -20,7 +20,8 @@ QList<AttributedRun> AttributedText::runs() const
 bool AttributedText::isCharacterRange(const UTF16TextRange& range) const
 {
     const qint64 length = m_text.size();
-    if (range.location < 0 || range.length < 0 || range.location > length || range.length > length - range.location)
+    if (range.location < 0 || range.length < 0 || range.location > length ||
+        range.length > length - range.location)
         return false;
     const auto splitsPair = [&](qint64 at) {
         return at > 0 && at < length && m_text.at(at - 1).isHighSurrogate() && m_text.at(at).isLowSurrogate();

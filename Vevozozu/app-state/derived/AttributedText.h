@@ -40,7 +40,10 @@ public:
     void setStronglyEmphasized(const UTF16TextRange& range);
     void setForegroundColor(const UTF16TextRange& range, TextColor color);
 
-    bool operator==(const AttributedText& other) const { return m_text == other.m_text && runs() == other.runs(); }
+    bool operator==(const AttributedText& other) const
+    {
+        return m_text == other.m_text && runs() == other.runs();
+    }
 
 private:
     void ensureAttributes();

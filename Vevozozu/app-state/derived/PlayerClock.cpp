@@ -118,7 +118,8 @@ void resumeOverlayPlaybackClock(OverlayPlaybackProgress& progress, const QDateTi
     progress.startedAt = now;
 }
 
-bool timelineSnapshotMatchesCurrentAttempt(const AppState& state, const StreamingPlaybackTimelineSnapshot& snapshot)
+bool timelineSnapshotMatchesCurrentAttempt(const AppState& state,
+                                           const StreamingPlaybackTimelineSnapshot& snapshot)
 {
     const auto item = QueueViews::currentQueueItem(state);
     if (!item || !snapshot.playbackRequestID)

@@ -20,8 +20,9 @@ namespace PlayerClock {
 // that the ranges cover the text the engine's word cues point into.
 QList<UTF16TextRange> overlayWordRanges(const QString& text);
 
-// The chunk as the player shows it: its words as overlayWordRanges cuts them, and a duration of at least a quarter
-// second (a duration that is no finite number counts as that minimum). None when the text has no words.
+// The chunk as the player shows it: its words as overlayWordRanges cuts them, and a duration of at least a
+// quarter second (a duration that is no finite number counts as that minimum). None when the text has no
+// words.
 std::optional<OverlayPlaybackChunk> makeOverlayPlaybackChunk(const QString& text, qint64 chunkIndex,
                                                              qint64 totalChunks, double durationSeconds,
                                                              std::optional<WordTimingTimeline> wordTiming);
@@ -34,13 +35,15 @@ void recordOverlayChunkPlaying(std::optional<OverlayPlaybackProgress>& progress,
 // first one meeting the timed word range, else (a chunk with word timing) the current one, else the
 // proportional estimate.
 void advanceOverlayPlaybackProgress(OverlayPlaybackProgress& progress, double elapsedInChunk,
-                                    const std::optional<UTF16TextRange>& timedWordRange, const QDateTime& now);
+                                    const std::optional<UTF16TextRange>& timedWordRange,
+                                    const QDateTime& now);
 
 void pauseOverlayPlaybackClock(OverlayPlaybackProgress& progress, const QDateTime& now);
 void resumeOverlayPlaybackClock(OverlayPlaybackProgress& progress, const QDateTime& now);
 
 // Whether the audio timeline's snapshot is the current attempt's (or nothing says otherwise).
-bool timelineSnapshotMatchesCurrentAttempt(const AppState& state, const StreamingPlaybackTimelineSnapshot& snapshot);
+bool timelineSnapshotMatchesCurrentAttempt(const AppState& state,
+                                           const StreamingPlaybackTimelineSnapshot& snapshot);
 
 // Seconds played within the current message: the audio timeline when it belongs to this playback, else
 // the latest audio reading, else the progress's own wall clock (running until a pause's fade has ended);

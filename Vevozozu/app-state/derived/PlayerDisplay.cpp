@@ -17,7 +17,8 @@ namespace {
 void forwardChanges(const QObject* group, PlayerDisplay* display)
 {
     const QMetaObject* meta = group->metaObject();
-    const QMetaMethod changed = display->metaObject()->method(display->metaObject()->indexOfSignal("changed()"));
+    const QMetaMethod changed =
+        display->metaObject()->method(display->metaObject()->indexOfSignal("changed()"));
     for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
         if (method.methodType() == QMetaMethod::Signal && method.parameterCount() == 0)
@@ -29,10 +30,9 @@ void forwardChanges(const QObject* group, PlayerDisplay* display)
 
 PlayerDisplay::PlayerDisplay(AppState& state) : QObject(&state), m_state(state)
 {
-    for (const QObject* group :
-         std::initializer_list<const QObject*>{&state.player(), &state.playerProgress(), &state.playerTransport(),
-                                               &state.playback(), &state.queue(), &state.playlist(), &state.voices(),
-                                               &state.speech(), &state.pronunciation()})
+    for (const QObject* group : std::initializer_list<const QObject*>{
+             &state.player(), &state.playerProgress(), &state.playerTransport(), &state.playback(),
+             &state.queue(), &state.playlist(), &state.voices(), &state.speech(), &state.pronunciation()})
         forwardChanges(group, this);
 }
 
@@ -78,7 +78,8 @@ QString PlayerDisplay::readNowOverlayCurrentSourceTitle() const
     return label + QStringLiteral(" - ") + title;
 }
 
-std::optional<ReadNowOverlayQueueNavigationPosition> PlayerDisplay::readNowOverlayQueueNavigationPosition() const
+std::optional<ReadNowOverlayQueueNavigationPosition>
+PlayerDisplay::readNowOverlayQueueNavigationPosition() const
 {
     const Playlist& playlist = m_state.playlist();
     if (playlist.playlistItems().size() < 2)
@@ -95,7 +96,8 @@ std::optional<ReadNowOverlayQueueNavigationPosition> PlayerDisplay::readNowOverl
 QString PlayerDisplay::readNowOverlayDisplayedNextQueuedText() const
 {
     const auto& preview = m_state.playerTransport().displayedOverlayScrubPreview();
-    if (!preview || !QueueViews::displayedQueueItemGrouping(m_state).groupIndexByItemID.contains(preview->itemID))
+    if (!preview ||
+        !QueueViews::displayedQueueItemGrouping(m_state).groupIndexByItemID.contains(preview->itemID))
         return m_state.player().readNowOverlayNextQueuedText();
     const auto next = QueueViews::queueItemGroup(m_state, preview->itemID);
     return next ? QStringLiteral("Next: ") + next->title() : QString();
@@ -167,8 +169,8 @@ double PlayerDisplay::readNowOverlayActualQueueElapsedSeconds() const
 QString PlayerDisplay::readNowOverlayQueueElapsedText() const
 {
     const auto& preview = m_state.playerTransport().displayedOverlayScrubPreview();
-    return overlayClockText(
-        wholeSeconds(preview ? preview->actualQueueElapsedSeconds : readNowOverlayActualQueueElapsedSeconds()));
+    return overlayClockText(wholeSeconds(preview ? preview->actualQueueElapsedSeconds
+                                                 : readNowOverlayActualQueueElapsedSeconds()));
 }
 
 QString PlayerDisplay::readNowOverlayQueueRemainingLabelText() const
@@ -176,8 +178,9 @@ QString PlayerDisplay::readNowOverlayQueueRemainingLabelText() const
     const auto& preview = m_state.playerTransport().displayedOverlayScrubPreview();
     const double queueElapsed =
         preview ? preview->actualQueueElapsedSeconds : readNowOverlayActualQueueElapsedSeconds();
-    return remainingLabelText(std::max(QueueViews::liveQueueTotalDurationSeconds(m_state) - queueElapsed, 0.0),
-                              PronunciationMarks::queueRemainingIsApproximate(m_state));
+    return remainingLabelText(
+        std::max(QueueViews::liveQueueTotalDurationSeconds(m_state) - queueElapsed, 0.0),
+        PronunciationMarks::queueRemainingIsApproximate(m_state));
 }
 
 QString PlayerDisplay::readNowOverlayCompactRemainingLabelText() const

@@ -19,22 +19,25 @@ class PlayerDisplay : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString readNowOverlayDisplayedText READ readNowOverlayDisplayedText NOTIFY changed)
     Q_PROPERTY(QString readNowOverlayCurrentSourceTitle READ readNowOverlayCurrentSourceTitle NOTIFY changed)
-    Q_PROPERTY(QString readNowOverlayDisplayedNextQueuedText READ readNowOverlayDisplayedNextQueuedText NOTIFY changed)
-    Q_PROPERTY(QString readNowOverlayDisplayedNextQueueStatusText READ readNowOverlayDisplayedNextQueueStatusText
-                   NOTIFY changed)
+    Q_PROPERTY(QString readNowOverlayDisplayedNextQueuedText READ readNowOverlayDisplayedNextQueuedText NOTIFY
+                   changed)
+    Q_PROPERTY(QString readNowOverlayDisplayedNextQueueStatusText READ
+                   readNowOverlayDisplayedNextQueueStatusText NOTIFY changed)
     Q_PROPERTY(QString readNowOverlayCurrentElapsedText READ readNowOverlayCurrentElapsedText NOTIFY changed)
     Q_PROPERTY(QString readNowOverlayCurrentRemainingLabelText READ readNowOverlayCurrentRemainingLabelText
                    NOTIFY changed)
     Q_PROPERTY(QString readNowOverlayQueueElapsedText READ readNowOverlayQueueElapsedText NOTIFY changed)
-    Q_PROPERTY(QString readNowOverlayQueueRemainingLabelText READ readNowOverlayQueueRemainingLabelText NOTIFY changed)
+    Q_PROPERTY(QString readNowOverlayQueueRemainingLabelText READ readNowOverlayQueueRemainingLabelText NOTIFY
+                   changed)
     Q_PROPERTY(QString readNowOverlayCompactRemainingLabelText READ readNowOverlayCompactRemainingLabelText
                    NOTIFY changed)
     Q_PROPERTY(double readNowOverlayActualQueueElapsedSeconds READ readNowOverlayActualQueueElapsedSeconds
                    NOTIFY changed)
     Q_PROPERTY(double displayedItemDurationSeconds READ displayedItemDurationSeconds NOTIFY changed)
-    Q_PROPERTY(QString readNowOverlayCurrentPlaybackStateSymbolName READ readNowOverlayCurrentPlaybackStateSymbolName
-                   NOTIFY changed)
-    Q_PROPERTY(QString readNowOverlayPauseButtonSymbolName READ readNowOverlayPauseButtonSymbolName NOTIFY changed)
+    Q_PROPERTY(QString readNowOverlayCurrentPlaybackStateSymbolName READ
+                   readNowOverlayCurrentPlaybackStateSymbolName NOTIFY changed)
+    Q_PROPERTY(
+        QString readNowOverlayPauseButtonSymbolName READ readNowOverlayPauseButtonSymbolName NOTIFY changed)
 
 public:
     explicit PlayerDisplay(AppState& state);

@@ -27,7 +27,8 @@ double usableSpeed(double speed)
 PlaylistDurationEstimate segmentDisplayDuration(const AppState& state, const PlaylistSegment& segment)
 {
     const auto& items = QueueViews::readNowTransportItemsByID(state);
-    if (const auto it = items.constFind(segment.id); it != items.constEnd() && !it->playbackChunks.isEmpty()) {
+    if (const auto it = items.constFind(segment.id);
+        it != items.constEnd() && !it->playbackChunks.isEmpty()) {
         double measured = 0;
         bool complete = true;
         for (const auto& chunk : it->playbackChunks) {
@@ -40,9 +41,10 @@ PlaylistDurationEstimate segmentDisplayDuration(const AppState& state, const Pla
         if (complete)
             return {clean(measured), false};
     }
-    const double estimate = std::isnan(segment.estimatedDurationSeconds) || segment.estimatedDurationSeconds < 0
-                                ? 0
-                                : segment.estimatedDurationSeconds;
+    const double estimate =
+        std::isnan(segment.estimatedDurationSeconds) || segment.estimatedDurationSeconds < 0
+            ? 0
+            : segment.estimatedDurationSeconds;
     const double speed = state.voices().selectedBackendID() == EngineIdentifier::tindrel
                              ? state.speech().kokoroSpeechSettings().speedMultiplier()
                              : 1.0;
@@ -59,7 +61,8 @@ std::optional<PlaylistDurationEstimate> overlayPlaylistRemainingSeconds(const Ap
     if (!itemID)
         return std::nullopt;
     const auto& items = playlist.playlistItems();
-    const auto item = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.id() == *itemID; });
+    const auto item =
+        std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.id() == *itemID; });
     if (item == items.end())
         return std::nullopt;
     const auto& segments = item->segments();
@@ -69,7 +72,8 @@ std::optional<PlaylistDurationEstimate> overlayPlaylistRemainingSeconds(const Ap
         return std::nullopt;
 
     const auto& preview = state.playerTransport().displayedOverlayScrubPreview();
-    const double elapsed = preview ? preview->currentMessageElapsedSeconds : QueueViews::readNowElapsedSeconds(state);
+    const double elapsed =
+        preview ? preview->currentMessageElapsedSeconds : QueueViews::readNowElapsedSeconds(state);
     PlaylistDurationEstimate total;
     for (auto segment = start; segment != segments.end(); ++segment) {
         PlaylistDurationEstimate share = segmentDisplayDuration(state, *segment);

@@ -27,8 +27,12 @@ void recordPreviousPlaybackDiagnostics(AppState& state, const std::optional<QStr
     const auto& adaptive = timing.adaptivePlaybackSnapshot();
 
     PreviousPlaybackDiagnostics record;
-    record.backendID = backendID ? *backendID : adaptive ? adaptive->backendID : state.voices().selectedBackendID();
-    record.terminalStage = terminalStage ? terminalStage : adaptive ? std::optional(adaptive->stage) : std::nullopt;
+    record.backendID = backendID  ? *backendID
+                       : adaptive ? adaptive->backendID
+                                  : state.voices().selectedBackendID();
+    record.terminalStage = terminalStage ? terminalStage
+                           : adaptive    ? std::optional(adaptive->stage)
+                                         : std::nullopt;
     if (!record.terminalStage && timing.currentPlaybackTimingSnapshot() &&
         isEmpty(*timing.currentPlaybackTimingSnapshot()))
         return;

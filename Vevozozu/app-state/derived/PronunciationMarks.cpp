@@ -20,7 +20,8 @@ QString readNowOverlayDisplayedBackendID(const AppState& state)
     return state.voices().selectedBackendID();
 }
 
-AttributedText pronunciationEmphasizedText(const AppState& state, const QString& text, const QString& backendID)
+AttributedText pronunciationEmphasizedText(const AppState& state, const QString& text,
+                                           const QString& backendID)
 {
     struct Term {
         QString writtenText;
@@ -28,14 +29,16 @@ AttributedText pronunciationEmphasizedText(const AppState& state, const QString&
     };
     std::vector<Term> terms;
     for (const auto& override : state.pronunciation().pronunciationOverrides())
-        if (override.isEnabled && override.backendID == backendID && !override.writtenText.trimmed().isEmpty())
+        if (override.isEnabled && override.backendID == backendID &&
+            !override.writtenText.trimmed().isEmpty())
             terms.push_back({override.writtenText, unicode::graphemeCount(override.writtenText)});
     std::stable_sort(terms.begin(), terms.end(),
                      [](const Term& a, const Term& b) { return a.characters > b.characters; });
 
     AttributedText marked(text);
     for (const auto& term : terms) {
-        const auto regex = unicode::Regex::compile(PronunciationOverrideApplier::wholeWordPattern(term.writtenText));
+        const auto regex =
+            unicode::Regex::compile(PronunciationOverrideApplier::wholeWordPattern(term.writtenText));
         if (!regex)
             continue;
         for (const auto& match : regex->matches(text)) {

@@ -19,7 +19,8 @@ QString readNowOverlayDisplayedBackendID(const AppState& state);
 // The text, unchanged, with the written terms of the engine's enabled, non-blank overrides marked where
 // they stand as whole words (any letter case), longer terms first. A term whose pattern does not compile
 // marks nothing.
-AttributedText pronunciationEmphasizedText(const AppState& state, const QString& text, const QString& backendID);
+AttributedText pronunciationEmphasizedText(const AppState& state, const QString& text,
+                                           const QString& backendID);
 
 // No displayed item, an item without chunks, or a chunk without a measured duration.
 bool currentItemRemainingIsApproximate(const AppState& state);

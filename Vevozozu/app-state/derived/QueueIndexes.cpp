@@ -12,27 +12,29 @@ bool sameText(const QString& a, const QString& b)
     return ObservationEquality<QString>::equal(a, b);
 }
 
-template <class Value>
-void insertFirst(QHash<QUuid, Value>& index, const QUuid& key, const Value& value)
+template <class Value> void insertFirst(QHash<QUuid, Value>& index, const QUuid& key, const Value& value)
 {
     if (!index.contains(key))
         index.insert(key, value);
 }
 
-bool chunksMatchForTextInspection(const QList<QueueItemPlaybackChunk>& a, const QList<QueueItemPlaybackChunk>& b)
+bool chunksMatchForTextInspection(const QList<QueueItemPlaybackChunk>& a,
+                                  const QList<QueueItemPlaybackChunk>& b)
 {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i].id != b[i].id || !sameText(a[i].text, b[i].text) || a[i].retainedWordTiming != b[i].retainedWordTiming)
+        if (a[i].id != b[i].id || !sameText(a[i].text, b[i].text) ||
+            a[i].retainedWordTiming != b[i].retainedWordTiming)
             return false;
     return true;
 }
 
 bool itemsMatchForTextInspection(const QueueItem& a, const QueueItem& b)
 {
-    return a.id == b.id && sameText(a.title, b.title) && a.source == b.source && sameText(a.modelName, b.modelName) &&
-           a.estimatedDurationSeconds == b.estimatedDurationSeconds && sameText(a.fullText, b.fullText) &&
+    return a.id == b.id && sameText(a.title, b.title) && a.source == b.source &&
+           sameText(a.modelName, b.modelName) && a.estimatedDurationSeconds == b.estimatedDurationSeconds &&
+           sameText(a.fullText, b.fullText) &&
            ObservationEquality<std::optional<QString>>::equal(a.originalSourceText, b.originalSourceText) &&
            a.sourceContext == b.sourceContext &&
            chunksMatchForTextInspection(a.playbackChunks, b.playbackChunks);

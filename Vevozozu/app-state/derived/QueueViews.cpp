@@ -69,7 +69,8 @@ const QueueItemGrouping& liveQueueItemGrouping(const AppState& state)
 {
     const Queue& queue = state.queue();
     if (!queue.liveQueueItemGrouping)
-        queue.liveQueueItemGrouping = queueItemGrouping(queue.queueItems(), state.playlist().playlistItemIDBySegmentID);
+        queue.liveQueueItemGrouping =
+            queueItemGrouping(queue.queueItems(), state.playlist().playlistItemIDBySegmentID);
     return *queue.liveQueueItemGrouping;
 }
 

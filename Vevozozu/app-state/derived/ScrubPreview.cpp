@@ -77,7 +77,8 @@ std::optional<OverlayScrubPreview> overlayScrubPreview(const AppState& state, do
             if (const auto cue = timing->nearestPlayableCue(frame)) {
                 preview.playbackLocation.sourceUTF16Index = cue->sourceRange.location;
                 preview.previewHighlightKind = PlaybackTextHighlightKind::word(cue->sourceRange);
-                resumeSeconds = std::min(std::max(before + double(cue->startFrame) / timing->sampleRate(), 0.0), d);
+                resumeSeconds =
+                    std::min(std::max(before + double(cue->startFrame) / timing->sampleRate(), 0.0), d);
             }
         }
     }

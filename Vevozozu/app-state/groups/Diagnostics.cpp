@@ -4,7 +4,8 @@
 
 namespace vz {
 
-Diagnostics::Diagnostics(const PreferenceStore& standard, const PreferenceStore& flightRecorder, QObject* parent)
+Diagnostics::Diagnostics(const PreferenceStore& standard, const PreferenceStore& flightRecorder,
+                         QObject* parent)
     : QObject(parent)
 {
     m_supportCaptureEnabled.initialize(PreferenceRules::flag(standard, supportCaptureEnabledKey, false));
@@ -17,7 +18,8 @@ void Diagnostics::recordPreviousPlaybackDiagnostics(PreviousPlaybackDiagnostics 
     m_playbackDiagnosticsHistory.change(
         [&](QList<PreviousPlaybackDiagnostics>& history) { history.prepend(std::move(diagnostics)); });
     if (playbackDiagnosticsHistory().size() > PreviousPlaybackDiagnostics::keptCount)
-        setPlaybackDiagnosticsHistory(playbackDiagnosticsHistory().first(PreviousPlaybackDiagnostics::keptCount));
+        setPlaybackDiagnosticsHistory(
+            playbackDiagnosticsHistory().first(PreviousPlaybackDiagnostics::keptCount));
 }
 
 } // namespace vz

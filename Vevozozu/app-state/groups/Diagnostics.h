@@ -25,7 +25,8 @@ class SupportCaptureWriteStream;
 
 class Diagnostics : public QObject {
     Q_OBJECT
-    VZ_OBSERVABLE(QList<PreviousPlaybackDiagnostics>, playbackDiagnosticsHistory, setPlaybackDiagnosticsHistory)
+    VZ_OBSERVABLE(QList<PreviousPlaybackDiagnostics>, playbackDiagnosticsHistory,
+                  setPlaybackDiagnosticsHistory)
     VZ_OBSERVABLE(bool, predictiveBufferingResetThisLaunch, setPredictiveBufferingResetThisLaunch)
     VZ_OBSERVABLE(bool, supportCaptureEnabled, setSupportCaptureEnabled)
     VZ_OBSERVABLE(bool, developerPlaybackFlightRecorderEnabled, setDeveloperPlaybackFlightRecorderEnabled)
@@ -33,13 +34,15 @@ class Diagnostics : public QObject {
                   setDeveloperPlaybackFlightRecorderSessions)
     VZ_OBSERVABLE(FlightRecorderHealth, developerPlaybackFlightRecorderHealth,
                   setDeveloperPlaybackFlightRecorderHealth)
-    VZ_OBSERVABLE(qint64, developerPlaybackFlightRecorderStorageBytes, setDeveloperPlaybackFlightRecorderStorageBytes)
+    VZ_OBSERVABLE(qint64, developerPlaybackFlightRecorderStorageBytes,
+                  setDeveloperPlaybackFlightRecorderStorageBytes)
     VZ_OBSERVABLE(std::optional<DeveloperPlaybackTimingAnomalySummary>, developerPlaybackTimingAnomalySummary,
                   setDeveloperPlaybackTimingAnomalySummary)
 
 public:
     // standard: the main preferences (support capture); flightRecorder: the recorder's switch.
-    Diagnostics(const PreferenceStore& standard, const PreferenceStore& flightRecorder, QObject* parent = nullptr);
+    Diagnostics(const PreferenceStore& standard, const PreferenceStore& flightRecorder,
+                QObject* parent = nullptr);
 
     // Puts a finished read's diagnostics first (one notification) and keeps the newest two (a second
     // assignment when the list grew past them).

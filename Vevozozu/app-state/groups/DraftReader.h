@@ -29,7 +29,6 @@ public:
         m_draftReaderBaselineTitle.initialize(untitled);
     }
 
-
     static inline const QString untitled = QStringLiteral("Untitled");
 };
 

@@ -35,9 +35,10 @@ const QString& EngineSetup::testModelNotice()
 
 const QString& EngineSetup::kokoroVoiceInstructions()
 {
-    static const QString instructions = QStringLiteral(
-        "To install it, run tools/get-kokoro-weights && tools/run in the Vevozozu source folder: it downloads the "
-        "public Kokoro-82M weights, checks them and builds them into the speech service.");
+    static const QString instructions =
+        QStringLiteral("To install it, run tools/get-kokoro-weights && tools/run in the Vevozozu source "
+                       "folder: it downloads the "
+                       "public Kokoro-82M weights, checks them and builds them into the speech service.");
     return instructions;
 }
 

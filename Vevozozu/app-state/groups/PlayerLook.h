@@ -18,14 +18,16 @@ class PlayerLook : public QObject {
     VZ_OBSERVABLE(ReadNowOverlayDefaultSize, readNowOverlayDefaultSize, setReadNowOverlayDefaultSize)
     VZ_OBSERVABLE(bool, readNowOverlayAutoMiniEnabled, setReadNowOverlayAutoMiniEnabled)
     VZ_OBSERVABLE(ReadNowOverlayExpansionMode, readNowOverlayExpansionMode, setReadNowOverlayExpansionMode)
-    VZ_OBSERVABLE(bool, readNowOverlayMiniStripInformationExpanded, setReadNowOverlayMiniStripInformationExpanded)
+    VZ_OBSERVABLE(bool, readNowOverlayMiniStripInformationExpanded,
+                  setReadNowOverlayMiniStripInformationExpanded)
     VZ_OBSERVABLE(bool, menuBarMiniStripInformationExpanded, setMenuBarMiniStripInformationExpanded)
     VZ_OBSERVABLE(ReadNowOverlaySizeTransitionEffect, readNowOverlaySizeTransitionEffect,
                   setReadNowOverlaySizeTransitionEffect)
     VZ_OBSERVABLE(bool, readNowOverlayChromePressFeedbackEnabled, setReadNowOverlayChromePressFeedbackEnabled)
     VZ_OBSERVABLE(double, readNowOverlayAutoMiniDelaySeconds, setReadNowOverlayAutoMiniDelaySeconds)
     VZ_OBSERVABLE(double, readNowOverlayBarBackgroundOpacity, setReadNowOverlayBarBackgroundOpacity)
-    VZ_OBSERVABLE(ReadNowOverlayBarOutlineStyle, readNowOverlayBarOutlineStyle, setReadNowOverlayBarOutlineStyle)
+    VZ_OBSERVABLE(ReadNowOverlayBarOutlineStyle, readNowOverlayBarOutlineStyle,
+                  setReadNowOverlayBarOutlineStyle)
     VZ_OBSERVABLE(ReadNowBarTheme, readNowOverlayBarTheme, setReadNowOverlayBarTheme)
     VZ_OBSERVABLE(ReadNowOuterStyle, readNowOverlayOuterStyle, setReadNowOverlayOuterStyle)
     VZ_OBSERVABLE(double, readNowOverlayFinishStrength, setReadNowOverlayFinishStrength)
@@ -54,11 +56,14 @@ public:
             QStringLiteral("readNowOverlayMiniStripInformationExpanded");
         static inline const QString menuBarMiniStripInformationExpanded =
             QStringLiteral("menuBarMiniStripInformationExpanded");
-        static inline const QString sizeTransitionEffect = QStringLiteral("readNowOverlaySizeTransitionEffect");
+        static inline const QString sizeTransitionEffect =
+            QStringLiteral("readNowOverlaySizeTransitionEffect");
         static inline const QString chromePressFeedbackEnabled =
             QStringLiteral("readNowOverlayChromePressFeedbackEnabled");
-        static inline const QString autoMiniDelaySeconds = QStringLiteral("readNowOverlayAutoMiniDelaySeconds");
-        static inline const QString barBackgroundOpacity = QStringLiteral("readNowOverlayMiniBarBackgroundOpacity");
+        static inline const QString autoMiniDelaySeconds =
+            QStringLiteral("readNowOverlayAutoMiniDelaySeconds");
+        static inline const QString barBackgroundOpacity =
+            QStringLiteral("readNowOverlayMiniBarBackgroundOpacity");
         static inline const QString barOutlineStyle = QStringLiteral("readNowOverlayBarOutlineWidth");
         static inline const QString barTheme = QStringLiteral("readNowOverlayBarTheme");
         static inline const QString outerStyle = QStringLiteral("readNowOverlayOuterStyle");

@@ -17,12 +17,15 @@ namespace vz {
 class PlayerTexts : public QObject {
     Q_OBJECT
     VZ_OBSERVABLE(QString, readNowOverlayText, setReadNowOverlayText)
-    VZ_OBSERVABLE(std::optional<UTF16TextRange>, readNowOverlayActiveWordRange, setReadNowOverlayActiveWordRange)
+    VZ_OBSERVABLE(std::optional<UTF16TextRange>, readNowOverlayActiveWordRange,
+                  setReadNowOverlayActiveWordRange)
     VZ_OBSERVABLE(bool, readNowOverlayUsesWordTiming, setReadNowOverlayUsesWordTiming)
     VZ_OBSERVABLE(QString, readNowOverlayDetail, setReadNowOverlayDetail)
-    VZ_OBSERVABLE(std::optional<qint64>, readNowOverlayQueuedMessageCount, setReadNowOverlayQueuedMessageCount)
+    VZ_OBSERVABLE(std::optional<qint64>, readNowOverlayQueuedMessageCount,
+                  setReadNowOverlayQueuedMessageCount)
     VZ_OBSERVABLE(QString, readNowOverlayQueuePositionText, setReadNowOverlayQueuePositionText)
-    VZ_OBSERVABLE(std::optional<ReadNowOverlayQueueNavigationPosition>, readNowOverlayLastKnownQueueNavigationPosition,
+    VZ_OBSERVABLE(std::optional<ReadNowOverlayQueueNavigationPosition>,
+                  readNowOverlayLastKnownQueueNavigationPosition,
                   setReadNowOverlayLastKnownQueueNavigationPosition)
     VZ_OBSERVABLE(QString, readNowOverlayNextQueuedText, setReadNowOverlayNextQueuedText)
     VZ_OBSERVABLE(QString, readNowOverlayCurrentRemainingText, setReadNowOverlayCurrentRemainingText)

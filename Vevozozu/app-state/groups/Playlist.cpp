@@ -40,7 +40,8 @@ Playlist::playlistPositionAndCount(const std::optional<QUuid>& queueItemID) cons
     return ReadNowOverlayQueueNavigationPosition{*position, playlistItems().size()};
 }
 
-void Playlist::publishTargetedSegmentUpdate(qsizetype position, PlaylistItem updatedItem, const QUuid& segmentID)
+void Playlist::publishTargetedSegmentUpdate(qsizetype position, PlaylistItem updatedItem,
+                                            const QUuid& segmentID)
 {
     if (position < 0 || position >= playlistItems().size())
         return;

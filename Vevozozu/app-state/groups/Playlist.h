@@ -24,8 +24,10 @@ using PlaylistEditHistory = QList<PlaylistEditHistoryEntry>;
 class Playlist : public QObject {
     Q_OBJECT
     VZ_OBSERVABLE(QList<PlaylistItem>, playlistItems, setPlaylistItems)
-    VZ_OBSERVABLE(PlaylistVisibleDurations, playlistVisibleDurationByItemID, setPlaylistVisibleDurationByItemID)
-    VZ_OBSERVABLE(std::optional<PlaylistPlaybackLocation>, currentPlaylistLocation, setCurrentPlaylistLocation)
+    VZ_OBSERVABLE(PlaylistVisibleDurations, playlistVisibleDurationByItemID,
+                  setPlaylistVisibleDurationByItemID)
+    VZ_OBSERVABLE(std::optional<PlaylistPlaybackLocation>, currentPlaylistLocation,
+                  setCurrentPlaylistLocation)
     VZ_OBSERVABLE(bool, hasLoadedPersistedPlaylist, setHasLoadedPersistedPlaylist)
     VZ_OBSERVABLE(std::optional<QUuid>, selectedPlaylistItemID, setSelectedPlaylistItemID)
     VZ_OBSERVABLE(PlaylistEditHistory, playlistEditUndoStack, setPlaylistEditUndoStack)

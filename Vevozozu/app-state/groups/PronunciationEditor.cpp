@@ -2,7 +2,8 @@
 
 namespace vz {
 
-PronunciationEditor::PronunciationEditor(const PreferenceStore& defaults, QString editorBackendID, QObject* parent)
+PronunciationEditor::PronunciationEditor(const PreferenceStore& defaults, QString editorBackendID,
+                                         QObject* parent)
     : QObject(parent)
 {
     m_pronunciationOverrides.initialize(PronunciationOverride::loadAll(defaults));

@@ -28,8 +28,8 @@ public:
         setReaderHelperLatestProcessingResult(latestProcessingResult(result));
     }
 
-    static inline const QString initialStatus =
-        QStringLiteral("Reader Helper can rewrite Read Selection and OCR text based on the matched source app.");
+    static inline const QString initialStatus = QStringLiteral(
+        "Reader Helper can rewrite Read Selection and OCR text based on the matched source app.");
     static inline const QString initialLastRunSummary =
         QStringLiteral("Reader Helper has not changed any captured text yet.");
 };

@@ -4,14 +4,16 @@
 
 namespace vz {
 
-Shortcuts::Shortcuts(const PreferenceStore& keyboardShortcutDefaults, const PreferenceStore& closedAppShortcutDefaults,
-                     QObject* parent)
+Shortcuts::Shortcuts(const PreferenceStore& keyboardShortcutDefaults,
+                     const PreferenceStore& closedAppShortcutDefaults, QObject* parent)
     : QObject(parent)
 {
     m_keyboardShortcutConfiguration.initialize(KeyboardShortcutStore::load(keyboardShortcutDefaults));
-    const bool enabled = PreferenceRules::flag(closedAppShortcutDefaults, closedAppShortcutsEnabledKey, false);
+    const bool enabled =
+        PreferenceRules::flag(closedAppShortcutDefaults, closedAppShortcutsEnabledKey, false);
     m_closedAppShortcutsEnabled.initialize(enabled);
-    m_closedAppShortcutsHealth.initialize(enabled ? ShortcutHelperHealth::checking() : ShortcutHelperHealth::disabled());
+    m_closedAppShortcutsHealth.initialize(enabled ? ShortcutHelperHealth::checking()
+                                                  : ShortcutHelperHealth::disabled());
 }
 
 } // namespace vz

@@ -14,7 +14,8 @@ class PreferenceStore;
 
 class Shortcuts : public QObject {
     Q_OBJECT
-    VZ_OBSERVABLE(KeyboardShortcutConfiguration, keyboardShortcutConfiguration, setKeyboardShortcutConfiguration)
+    VZ_OBSERVABLE(KeyboardShortcutConfiguration, keyboardShortcutConfiguration,
+                  setKeyboardShortcutConfiguration)
     VZ_OBSERVABLE(std::optional<ShortcutRecordingEvent>, shortcutRecordingEvent, setShortcutRecordingEvent)
     VZ_OBSERVABLE(bool, closedAppShortcutsEnabled, setClosedAppShortcutsEnabled)
     VZ_OBSERVABLE(ShortcutHelperHealth, closedAppShortcutsHealth, setClosedAppShortcutsHealth)
@@ -22,8 +23,8 @@ class Shortcuts : public QObject {
 
 public:
     // Both stores are the preferences shared with the helper (the main ones where those cannot be opened).
-    Shortcuts(const PreferenceStore& keyboardShortcutDefaults, const PreferenceStore& closedAppShortcutDefaults,
-              QObject* parent = nullptr);
+    Shortcuts(const PreferenceStore& keyboardShortcutDefaults,
+              const PreferenceStore& closedAppShortcutDefaults, QObject* parent = nullptr);
 
     // Global shortcut presses are ignored while the recorder captures a combination.
     bool isIgnoringGlobalShortcutsForShortcutRecording = false;

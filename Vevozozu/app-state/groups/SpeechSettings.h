@@ -26,7 +26,8 @@ public:
     };
     explicit SpeechSettings(const Sources& sources, QObject* parent = nullptr);
 
-    static inline const QString speechTextNormalizationEnabledKey = QStringLiteral("speechTextNormalizationEnabled");
+    static inline const QString speechTextNormalizationEnabledKey =
+        QStringLiteral("speechTextNormalizationEnabled");
 };
 
 } // namespace vz

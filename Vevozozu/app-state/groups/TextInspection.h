@@ -24,7 +24,8 @@ class TextInspection : public QObject {
     VZ_OBSERVABLE(bool, textInspectionFollowPlaybackEnabled, setTextInspectionFollowPlaybackEnabled)
     VZ_OBSERVABLE(bool, textInspectionClickToJumpEnabled, setTextInspectionClickToJumpEnabled)
     VZ_OBSERVABLE(bool, textInspectionQueueItemLinesEnabled, setTextInspectionQueueItemLinesEnabled)
-    VZ_OBSERVABLE(TextInspectionReadingTextSize, textInspectionReadingTextSize, setTextInspectionReadingTextSize)
+    VZ_OBSERVABLE(TextInspectionReadingTextSize, textInspectionReadingTextSize,
+                  setTextInspectionReadingTextSize)
 
 public:
     explicit TextInspection(const PreferenceStore& defaults, QObject* parent = nullptr);

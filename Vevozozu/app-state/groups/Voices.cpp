@@ -2,8 +2,8 @@
 
 #include "Vevozozu/runtime-lifecycle/KokoroVoiceCatalog.h"
 #include "Vevozozu/voices/catalog/SpokenNameOverrides.h"
-#include "shared-identity/EngineIdentifiers.h"
 #include "platform/preferences/PreferenceStore.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 namespace vz {
 
@@ -44,7 +44,8 @@ QList<BackendVoiceOption> Voices::namedVoiceOptions(const QString& backendID) co
     QList<BackendVoiceOption> options;
     if (backendID != EngineIdentifier::tindrel || kokoroVoiceCatalog)
         options = BackendVoiceOption::builtInOptions(backendID, kokoroVoiceCatalog.get());
-    return options + BackendVoiceOption::importedOptions(backendID, pocketCustomVoices(), chatterboxClonedVoices());
+    return options +
+           BackendVoiceOption::importedOptions(backendID, pocketCustomVoices(), chatterboxClonedVoices());
 }
 
 QStringList Voices::voiceIDs(const QString& backendID) const
@@ -55,7 +56,8 @@ QStringList Voices::voiceIDs(const QString& backendID) const
     return ids;
 }
 
-Voices::Voices(const Sources& sources, QObject* parent) : QObject(parent), kokoroVoiceCatalog(sources.kokoroVoices)
+Voices::Voices(const Sources& sources, QObject* parent)
+    : QObject(parent), kokoroVoiceCatalog(sources.kokoroVoices)
 {
     m_chatterboxClonedVoices.initialize(sources.registries.chatterboxClonedVoices);
     m_pocketCustomVoices.initialize(sources.registries.pocketCustomVoices);

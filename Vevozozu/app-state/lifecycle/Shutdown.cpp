@@ -99,7 +99,8 @@ Task<void> shutdown(AppState& state, double deadlineSeconds)
     if (services.flightRecorderSession)
         co_await deadline.await(finishFlightRecorder(services.flightRecorderSession));
     if (services.playbackStatisticsRecorder)
-        co_await deadline.await(flushStatistics(services.playbackStatisticsRecorder, state.executor().wallClock()));
+        co_await deadline.await(
+            flushStatistics(services.playbackStatisticsRecorder, state.executor().wallClock()));
 
     state.cancelWarmIdleWorker();
     // The idle-unload tasks, the memory-pressure monitor with its pending retirement, and the countdown

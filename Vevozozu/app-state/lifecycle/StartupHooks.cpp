@@ -8,8 +8,8 @@ namespace vz::StartupHooks {
 
 namespace {
 
-Task<void> importFrom(Capture::BrowserArticleImporter import,
-                      std::shared_ptr<BrowserArticleInboxStore> inbox, std::optional<BrowserArticleSource> source)
+Task<void> importFrom(Capture::BrowserArticleImporter import, std::shared_ptr<BrowserArticleInboxStore> inbox,
+                      std::optional<BrowserArticleSource> source)
 {
     if (import && inbox)
         co_await import(inbox, source);
@@ -21,8 +21,8 @@ Task<void> drainIfAlive(QPointer<AppState> state)
         co_await drainBrowserArticleInboxes(*state);
 }
 
-Task<void> recordChunk(std::shared_ptr<SupportCaptureStoring> store, std::optional<QUuid> readID, qint64 index,
-                       QString text)
+Task<void> recordChunk(std::shared_ptr<SupportCaptureStoring> store, std::optional<QUuid> readID,
+                       qint64 index, QString text)
 {
     co_await store->record(readID, index, std::move(text));
 }
@@ -48,7 +48,8 @@ Task<void> drainBrowserArticleInboxes(AppState& state)
             // Copied: the importer may be replaced while a pass waits.
             const Capture::BrowserArticleImporter import = capture.importPendingBrowserArticles;
             co_await importFrom(import, state.services().browserArticleInbox, std::nullopt);
-            co_await importFrom(import, state.services().safariBrowserArticleInbox, BrowserArticleSource::safari);
+            co_await importFrom(import, state.services().safariBrowserArticleInbox,
+                                BrowserArticleSource::safari);
         } while (capture.browserArticleImportNeedsFollowUp);
     } catch (...) {
         // A cancelled or failed pass must not leave the loop marked as running forever.
@@ -68,7 +69,8 @@ std::function<void()> browserArticleInboxChangeHandler(AppState& state)
 
 std::function<Task<void>(std::optional<QUuid>, qint64, QString)> finalChunkHook(AppState& state)
 {
-    return [store = state.services().supportCaptureStore](std::optional<QUuid> readID, qint64 index, QString text) {
+    return [store = state.services().supportCaptureStore](std::optional<QUuid> readID, qint64 index,
+                                                          QString text) {
         return recordChunk(store, readID, index, std::move(text));
     };
 }

@@ -9,8 +9,10 @@ namespace vz {
 TemporaryPlaylistAudioCache makeTemporaryPlaylistAudioCacheStore(const QString& temporaryFolder)
 {
     TemporaryPlaylistAudioCache cache;
-    cache.folder = std::make_shared<QTemporaryDir>(QDir(temporaryFolder).filePath(
-        QString(ProductIdentity::identifierToken) + temporaryPlaylistAudioCacheFolderInfix + QStringLiteral("XXXXXX")));
+    cache.folder = std::make_shared<QTemporaryDir>(QDir(temporaryFolder)
+                                                       .filePath(QString(ProductIdentity::identifierToken) +
+                                                                 temporaryPlaylistAudioCacheFolderInfix +
+                                                                 QStringLiteral("XXXXXX")));
     if (!cache.folder->isValid()) {
         cache.folder.reset();
         return cache;

@@ -21,7 +21,8 @@ struct TemporaryPlaylistAudioCache {
 
 // In the given folder (the system's temporary directory by default); nothing valid when it refuses a new
 // folder.
-TemporaryPlaylistAudioCache makeTemporaryPlaylistAudioCacheStore(const QString& temporaryFolder = QDir::tempPath());
+TemporaryPlaylistAudioCache
+makeTemporaryPlaylistAudioCacheStore(const QString& temporaryFolder = QDir::tempPath());
 
 inline const QString temporaryPlaylistAudioCacheFolderInfix = QStringLiteral("-history-cache-");
 

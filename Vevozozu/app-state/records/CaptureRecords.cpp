@@ -33,14 +33,16 @@ QString SelectionCaptureError::message() const
         return QStringLiteral("Accessibility access is required before ") + product +
                QStringLiteral(" can read selected text from other apps.");
     case Kind::noFocusedElement:
-        return QStringLiteral("No focused text element was found. Click into the target app and select some text first.");
+        return QStringLiteral(
+            "No focused text element was found. Click into the target app and select some text first.");
     case Kind::unsupportedSelection:
         return QStringLiteral("The current app does not expose selected text through Accessibility.");
     case Kind::emptySelection:
         return QStringLiteral("No selected text was found.");
     case Kind::clipboardFallbackUnavailable:
-        return product + QStringLiteral(" could not capture the current selection. In some browsers, try selecting "
-                                        "the text again and make sure Copy works normally.");
+        return product +
+               QStringLiteral(" could not capture the current selection. In some browsers, try selecting "
+                              "the text again and make sure Copy works normally.");
     case Kind::messagingFailed:
         return product + QStringLiteral(" could not read the current selection. Try reselecting the text or "
                                         "refocusing the target app.");

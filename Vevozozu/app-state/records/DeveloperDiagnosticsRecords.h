@@ -12,7 +12,14 @@
 namespace vz {
 
 // How a read's playback attempt ended, as read start reports it and the recorder stores it.
-enum class FlightRecorderAttemptOutcome { completed, stopped, interrupted, failed, admissionRejected, incomplete };
+enum class FlightRecorderAttemptOutcome {
+    completed,
+    stopped,
+    interrupted,
+    failed,
+    admissionRejected,
+    incomplete
+};
 
 // The recorder's own (diagnostics/FlightRecorderRecords.h): healthy (its first case) or degraded.
 enum class FlightRecorderHealth;

@@ -5,8 +5,7 @@ namespace vz {
 namespace {
 
 // Titles in declaration order of the enumeration.
-template <class E, size_t N>
-QString titleAt(E value, const std::array<const char16_t*, N>& titles)
+template <class E, size_t N> QString titleAt(E value, const std::array<const char16_t*, N>& titles)
 {
     static_assert(N == RawValues<E>::names.size());
     const auto index = size_t(value);
@@ -17,14 +16,14 @@ QString titleAt(E value, const std::array<const char16_t*, N>& titles)
 
 QString title(MenuBarStatusIcon icon)
 {
-    return titleAt(icon, std::array{u"Waveform & Person", u"Waveform & Mic", u"Speaker Waves", u"Waveform", u"Book",
-                                    u"Text Quote", u"Headphones"});
+    return titleAt(icon, std::array{u"Waveform & Person", u"Waveform & Mic", u"Speaker Waves", u"Waveform",
+                                    u"Book", u"Text Quote", u"Headphones"});
 }
 
 QString title(MenuBarStatusIconColor color)
 {
-    return titleAt(color, std::array{u"MacOS Defaults", u"Blue", u"Purple", u"Pink", u"Red", u"Orange", u"Yellow",
-                                     u"Green", u"Graphite", u"Dark Purple"});
+    return titleAt(color, std::array{u"MacOS Defaults", u"Blue", u"Purple", u"Pink", u"Red", u"Orange",
+                                     u"Yellow", u"Green", u"Graphite", u"Dark Purple"});
 }
 
 QString title(ReadNowOverlayDefaultSize size)

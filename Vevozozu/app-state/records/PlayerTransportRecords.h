@@ -52,10 +52,10 @@ struct ReadNowMiniStripResolvedPresentation {
 };
 
 enum class ReadNowOverlayIdlePresentation { hugeReading, miniStrip, iconPill };
-template <>
-struct RawValues<ReadNowOverlayIdlePresentation> {
+template <> struct RawValues<ReadNowOverlayIdlePresentation> {
     using E = ReadNowOverlayIdlePresentation;
-    static constexpr RawValueList<E, 3> names{{VZ_RAW_CASE(E, hugeReading), VZ_RAW_CASE(E, miniStrip), VZ_RAW_CASE(E, iconPill)}};
+    static constexpr RawValueList<E, 3> names{
+        {VZ_RAW_CASE(E, hugeReading), VZ_RAW_CASE(E, miniStrip), VZ_RAW_CASE(E, iconPill)}};
 };
 
 // Defined by the player and its views; the state only keeps them.

@@ -12,14 +12,15 @@
 
 namespace vz {
 
-template <class E>
-struct RawValues;
+template <class E> struct RawValues;
 
 template <class E>
-concept HasRawValues = requires { RawValues<E>::names; };
+concept HasRawValues = requires
+{
+    RawValues<E>::names;
+};
 
-template <HasRawValues E>
-QString rawValue(E value)
+template <HasRawValues E> QString rawValue(E value)
 {
     for (const auto& [c, name] : RawValues<E>::names)
         if (c == value)
@@ -28,8 +29,7 @@ QString rawValue(E value)
 }
 
 // Exact names only, letter case included.
-template <HasRawValues E>
-std::optional<E> fromRawValue(QStringView raw)
+template <HasRawValues E> std::optional<E> fromRawValue(QStringView raw)
 {
     for (const auto& [c, name] : RawValues<E>::names)
         if (raw == name)
@@ -38,9 +38,11 @@ std::optional<E> fromRawValue(QStringView raw)
 }
 
 // One entry whose raw value is the case name.
-#define VZ_RAW_CASE(E, c) {E::c, QLatin1StringView(#c)}
+#define VZ_RAW_CASE(E, c)                                                                                    \
+    {                                                                                                        \
+        E::c, QLatin1StringView(#c)                                                                          \
+    }
 
-template <class E, size_t N>
-using RawValueList = std::array<std::pair<E, QLatin1StringView>, N>;
+template <class E, size_t N> using RawValueList = std::array<std::pair<E, QLatin1StringView>, N>;
 
 } // namespace vz

@@ -82,8 +82,7 @@ struct ReaderHelperConfiguration {
 
 enum class ReaderHelperLatestProcessingResult { inProgress, applied, unchanged, skipped, failed };
 
-template <>
-struct RawValues<ReaderHelperLatestProcessingResult> {
+template <> struct RawValues<ReaderHelperLatestProcessingResult> {
     static constexpr RawValueList<ReaderHelperLatestProcessingResult, 5> names{{
         {ReaderHelperLatestProcessingResult::inProgress, QLatin1StringView("in_progress")},
         {ReaderHelperLatestProcessingResult::applied, QLatin1StringView("applied")},

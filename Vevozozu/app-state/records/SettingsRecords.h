@@ -23,18 +23,19 @@ enum class SettingsSection {
 
 // Text size of the reading views, stored as its point size.
 enum class TextInspectionReadingTextSize { pt12, pt14, pt16, pt18, pt20, pt24, pt28, pt34, pt41, pt48 };
-inline constexpr std::array<std::pair<TextInspectionReadingTextSize, int>, 10> textInspectionReadingTextSizePoints{{
-    {TextInspectionReadingTextSize::pt12, 12},
-    {TextInspectionReadingTextSize::pt14, 14},
-    {TextInspectionReadingTextSize::pt16, 16},
-    {TextInspectionReadingTextSize::pt18, 18},
-    {TextInspectionReadingTextSize::pt20, 20},
-    {TextInspectionReadingTextSize::pt24, 24},
-    {TextInspectionReadingTextSize::pt28, 28},
-    {TextInspectionReadingTextSize::pt34, 34},
-    {TextInspectionReadingTextSize::pt41, 41},
-    {TextInspectionReadingTextSize::pt48, 48},
-}};
+inline constexpr std::array<std::pair<TextInspectionReadingTextSize, int>, 10>
+    textInspectionReadingTextSizePoints{{
+        {TextInspectionReadingTextSize::pt12, 12},
+        {TextInspectionReadingTextSize::pt14, 14},
+        {TextInspectionReadingTextSize::pt16, 16},
+        {TextInspectionReadingTextSize::pt18, 18},
+        {TextInspectionReadingTextSize::pt20, 20},
+        {TextInspectionReadingTextSize::pt24, 24},
+        {TextInspectionReadingTextSize::pt28, 28},
+        {TextInspectionReadingTextSize::pt34, 34},
+        {TextInspectionReadingTextSize::pt41, 41},
+        {TextInspectionReadingTextSize::pt48, 48},
+    }};
 int pointSize(TextInspectionReadingTextSize size);
 // Only the listed sizes; any other number gives nothing.
 std::optional<TextInspectionReadingTextSize> readingTextSizeForPoints(double points);

@@ -31,7 +31,10 @@ struct ShortcutHelperHealth {
     static ShortcutHelperHealth requiresApproval() { return {Plain::requiresApproval}; }
     static ShortcutHelperHealth serviceNotDiscovered() { return {Plain::serviceNotDiscovered}; }
     static ShortcutHelperHealth helperStopped() { return {Plain::helperStopped}; }
-    static ShortcutHelperHealth helperMissing(QUrl bundleURL) { return {HelperMissing{std::move(bundleURL)}}; }
+    static ShortcutHelperHealth helperMissing(QUrl bundleURL)
+    {
+        return {HelperMissing{std::move(bundleURL)}};
+    }
     static ShortcutHelperHealth launchFailure(QString message) { return {LaunchFailure{std::move(message)}}; }
 
     bool operator==(const ShortcutHelperHealth&) const = default;

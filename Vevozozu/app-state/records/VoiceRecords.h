@@ -10,8 +10,8 @@
 #include "Vevozozu/engine-assets/RegistryLoadIssue.h"
 #include "Vevozozu/voices/catalog/SpokenNameOverrides.h"
 #include "Vevozozu/voices/catalog/UnifiedVoicePickerMetadata.h"
-#include "Vevozozu/voices/catalog/VoicePreviewBrowserRow.h"
 #include "Vevozozu/voices/catalog/VoiceLanguage.h"
+#include "Vevozozu/voices/catalog/VoicePreviewBrowserRow.h"
 
 #include <QHash>
 #include <QList>
@@ -32,7 +32,8 @@ class VoicePreviewBrowserState : public QObject {
     VZ_OBSERVABLE(VoicePreviewRatingFilter, ratingFilter, setRatingFilter)
     VZ_OBSERVABLE(LanguageCodeSet, languageSelection, setLanguageSelection)
     VZ_OBSERVABLE(SpokenNameOverrides, spokenNameOverrides, setSpokenNameOverrides)
-    VZ_OBSERVABLE(PreviewAvailabilityByBackendID, previewAvailabilityByBackendID, setPreviewAvailabilityByBackendID)
+    VZ_OBSERVABLE(PreviewAvailabilityByBackendID, previewAvailabilityByBackendID,
+                  setPreviewAvailabilityByBackendID)
     VZ_OBSERVABLE(std::optional<QString>, activeVoiceID, setActiveVoiceID)
     VZ_OBSERVABLE(std::optional<QString>, generatingVoiceID, setGeneratingVoiceID)
     VZ_OBSERVABLE(std::optional<QString>, pendingVoiceID, setPendingVoiceID)

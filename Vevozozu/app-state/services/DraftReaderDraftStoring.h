@@ -24,10 +24,14 @@ struct DraftReaderDraftStoreError {
     }
     static DraftReaderDraftStoreError invalidDraftURL()
     {
-        return {Kind::invalidDraftURL,
-                QStringLiteral("Draft files must be plain .txt files directly inside the Draft Reader folder.")};
+        return {
+            Kind::invalidDraftURL,
+            QStringLiteral("Draft files must be plain .txt files directly inside the Draft Reader folder.")};
     }
-    static DraftReaderDraftStoreError fileSystem(QString description) { return {Kind::fileSystem, std::move(description)}; }
+    static DraftReaderDraftStoreError fileSystem(QString description)
+    {
+        return {Kind::fileSystem, std::move(description)};
+    }
     bool operator==(const DraftReaderDraftStoreError&) const = default;
 };
 
@@ -47,7 +51,8 @@ public:
     virtual Outcome<QUrl> draftURL(const QString& title, const std::optional<QUrl>& replacing) const = 0;
     virtual Outcome<DraftReaderDraft> save(const QString& text, const QString& title) = 0;
     // Rewrites the draft, or moves it to the file of a changed title.
-    virtual Outcome<DraftReaderDraft> save(const QString& text, const QString& title, const QUrl& replacing) = 0;
+    virtual Outcome<DraftReaderDraft> save(const QString& text, const QString& title,
+                                           const QUrl& replacing) = 0;
     // A file already gone is no error.
     virtual Outcome<Unit> deleteDraft(const QUrl& url) = 0;
     // The text of a draft in the folder: a regular UTF-8 file within the size a draft can have.
@@ -68,9 +73,15 @@ public:
     Outcome<QList<DraftReaderDraft>> drafts() const override { return fail(unavailable()); }
     Outcome<Unit> ensureDraftsDirectory() const override { return fail(unavailable()); }
     Outcome<Unit> validatedDraftURL(const QUrl&) const override { return fail(unavailable()); }
-    Outcome<QUrl> draftURL(const QString&, const std::optional<QUrl>&) const override { return fail(unavailable()); }
+    Outcome<QUrl> draftURL(const QString&, const std::optional<QUrl>&) const override
+    {
+        return fail(unavailable());
+    }
     Outcome<DraftReaderDraft> save(const QString&, const QString&) override { return fail(unavailable()); }
-    Outcome<DraftReaderDraft> save(const QString&, const QString&, const QUrl&) override { return fail(unavailable()); }
+    Outcome<DraftReaderDraft> save(const QString&, const QString&, const QUrl&) override
+    {
+        return fail(unavailable());
+    }
     Outcome<Unit> deleteDraft(const QUrl&) override { return fail(unavailable()); }
     Outcome<QString> draftText(const QUrl&) const override { return fail(unavailable()); }
 };

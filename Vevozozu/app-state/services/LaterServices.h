@@ -78,7 +78,8 @@ class BookSourceWindowGuard;
 class BookOCRRecognizing {
 public:
     virtual ~BookOCRRecognizing() = default;
-    virtual Task<Result<QString, OCRCaptureError>> recognizeBookPage(OCRSelectionRegion region, qint32 processID,
+    virtual Task<Result<QString, OCRCaptureError>> recognizeBookPage(OCRSelectionRegion region,
+                                                                     qint32 processID,
                                                                      bool experimentalLayout,
                                                                      BookSourceWindowGuard& windowGuard)
     {
@@ -95,7 +96,13 @@ public:
     virtual ~BookPageTurning() = default;
 };
 // The situations whose permission the application explains before it asks the system.
-enum class PermissionGuidanceKind { readSelection, ocrCapture, bookReading, bookPageTurn, closedAppShortcuts };
+enum class PermissionGuidanceKind {
+    readSelection,
+    ocrCapture,
+    bookReading,
+    bookPageTurn,
+    closedAppShortcuts
+};
 class PermissionGuidancePresenting {
 public:
     virtual ~PermissionGuidancePresenting() = default;
@@ -138,7 +145,10 @@ class ShortcutHelperLaunchAgentManaging {
 public:
     virtual ~ShortcutHelperLaunchAgentManaging() = default;
     // Registers the login item when needed and launches or restarts the helper; the resulting health.
-    virtual Task<ShortcutHelperHealth> ensureHelperRunning() { co_return ShortcutHelperHealth::serviceNotDiscovered(); }
+    virtual Task<ShortcutHelperHealth> ensureHelperRunning()
+    {
+        co_return ShortcutHelperHealth::serviceNotDiscovered();
+    }
     // The health without changing anything; disabled when the switch is off.
     virtual Task<ShortcutHelperHealth> currentHealth(bool closedAppShortcutsEnabled)
     {
@@ -156,13 +166,13 @@ public:
 };
 
 // Stands in for a service whose subsystem is not built: it does nothing.
-template <class Interface>
-class NoService final : public Interface {};
+template <class Interface> class NoService final : public Interface {
+};
 
-template <>
-class NoService<OCRCapturing> final : public OCRCapturing {
+template <> class NoService<OCRCapturing> final : public OCRCapturing {
 public:
-    void selectRegion(OCRSelectionPrompt, std::function<void(OCRSelectionRegion)>, std::function<void()> onCancel) override
+    void selectRegion(OCRSelectionPrompt, std::function<void(OCRSelectionRegion)>,
+                      std::function<void()> onCancel) override
     {
         if (onCancel)
             onCancel();
@@ -174,15 +184,16 @@ public:
     void openScreenRecordingSettings() override {}
 };
 
-template <>
-class NoService<ReadURLArticleLoading> final : public ReadURLArticleLoading {
+template <> class NoService<ReadURLArticleLoading> final : public ReadURLArticleLoading {
 public:
-    Task<ReadURLArticleResult> loadArticle(QString) override { co_return fail(ReadURLArticleFailure::navigationFailed); }
+    Task<ReadURLArticleResult> loadArticle(QString) override
+    {
+        co_return fail(ReadURLArticleFailure::navigationFailed);
+    }
     void cancelActiveRequest() override {}
 };
 
-template <class Interface>
-std::shared_ptr<Interface> noService()
+template <class Interface> std::shared_ptr<Interface> noService()
 {
     return std::make_shared<NoService<Interface>>();
 }

@@ -23,15 +23,18 @@ Task<bool> TTSServiceSpeechSynthesizing::isInteractiveRuntimeResident()
     return m_service->isInteractiveRuntimeResident();
 }
 
-std::optional<StreamingPlaybackTimelineSnapshot> TTSServiceSpeechSynthesizing::streamingPlaybackTimelineSnapshot()
+std::optional<StreamingPlaybackTimelineSnapshot>
+TTSServiceSpeechSynthesizing::streamingPlaybackTimelineSnapshot()
 {
     return m_service->streamingPlaybackTimelineSnapshot();
 }
 
-std::shared_ptr<InteractiveRuntimeEpochClock> TTSServiceSpeechSynthesizing::interactiveRuntimeEpochClock() const
+std::shared_ptr<InteractiveRuntimeEpochClock>
+TTSServiceSpeechSynthesizing::interactiveRuntimeEpochClock() const
 {
     // The service's own clock, kept alive with the service.
-    return std::shared_ptr<InteractiveRuntimeEpochClock>(m_service, &m_service->interactiveRuntimeEpochClock());
+    return std::shared_ptr<InteractiveRuntimeEpochClock>(m_service,
+                                                         &m_service->interactiveRuntimeEpochClock());
 }
 
 void TTSServiceSpeechSynthesizing::setPauseResumeFadeOutDurationNanoseconds(std::uint64_t nanoseconds)
@@ -59,17 +62,19 @@ QString TTSServiceSpeechSynthesizing::backendReadiness(const QString& backendID)
     return m_service->backendReadiness(backendID);
 }
 
-VoicePreviewCacheState TTSServiceSpeechSynthesizing::voicePreviewCacheEntry(
-    const QString& backendID, const QString& voiceID, const VoicePreviewMetadata& expectedMetadata) const
+VoicePreviewCacheState
+TTSServiceSpeechSynthesizing::voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
+                                                     const VoicePreviewMetadata& expectedMetadata) const
 {
     return m_service->voicePreviewCacheEntry(backendID, voiceID, expectedMetadata);
 }
 
 Task<void> TTSServiceSpeechSynthesizing::synthesizePronunciationPreview(
-    QString text, QString voiceID, QString backendID, std::optional<SynthesisSettingsSnapshot> synthesisSettings)
+    QString text, QString voiceID, QString backendID,
+    std::optional<SynthesisSettingsSnapshot> synthesisSettings)
 {
-    return m_service->synthesizePronunciationPreview(std::move(text), std::move(voiceID), std::move(backendID),
-                                                     std::move(synthesisSettings));
+    return m_service->synthesizePronunciationPreview(std::move(text), std::move(voiceID),
+                                                     std::move(backendID), std::move(synthesisSettings));
 }
 
 Task<VoicePreviewCacheEntry> TTSServiceSpeechSynthesizing::prepareVoicePreviewClip(
@@ -105,7 +110,8 @@ namespace {
 
 DomainError noPreviewService()
 {
-    return DomainError(QStringLiteral("Vevozozu.TTSService"), 4, QStringLiteral("No speech service can play previews."));
+    return DomainError(QStringLiteral("Vevozozu.TTSService"), 4,
+                       QStringLiteral("No speech service can play previews."));
 }
 
 } // namespace
@@ -117,8 +123,9 @@ Task<void> SpeechSynthesizing::synthesizePronunciationPreview(QString, QString, 
     co_return;
 }
 
-Task<VoicePreviewCacheEntry> SpeechSynthesizing::prepareVoicePreviewClip(QString, QString, VoicePreviewMetadata,
-                                                                         std::optional<SynthesisSettingsSnapshot>, bool)
+Task<VoicePreviewCacheEntry>
+SpeechSynthesizing::prepareVoicePreviewClip(QString, QString, VoicePreviewMetadata,
+                                            std::optional<SynthesisSettingsSnapshot>, bool)
 {
     throw noPreviewService();
     co_return VoicePreviewCacheEntry{};
@@ -135,7 +142,8 @@ QString SpeechSynthesizing::backendReadiness(const QString& backendID)
                       QStringLiteral("No speech service can set up %1.").arg(backendID));
 }
 
-Task<bool> IdleSpeechService::retireInteractiveRuntime(InteractiveRuntimeRetirementReason, InteractiveRuntimeEpoch)
+Task<bool> IdleSpeechService::retireInteractiveRuntime(InteractiveRuntimeRetirementReason,
+                                                       InteractiveRuntimeEpoch)
 {
     co_return true;
 }

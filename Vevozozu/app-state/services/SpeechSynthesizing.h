@@ -40,19 +40,20 @@ public:
     virtual QString backendReadiness(const QString& backendID);
     // The voice's kept preview clip measured against the one a preview would make now; missing without
     // preview storage.
-    virtual VoicePreviewCacheState voicePreviewCacheEntry(const QString& /*backendID*/, const QString& /*voiceID*/,
-                                                          const VoicePreviewMetadata& /*expectedMetadata*/) const
+    virtual VoicePreviewCacheState
+    voicePreviewCacheEntry(const QString& /*backendID*/, const QString& /*voiceID*/,
+                           const VoicePreviewMetadata& /*expectedMetadata*/) const
     {
         return {};
     }
     // The previews on the service's one preview player. Without a service nothing can be synthesised or
     // played: those throw DomainError, and stopping or removing does nothing.
-    virtual Task<void> synthesizePronunciationPreview(QString text, QString voiceID, QString backendID,
-                                                      std::optional<SynthesisSettingsSnapshot> synthesisSettings);
-    virtual Task<VoicePreviewCacheEntry> prepareVoicePreviewClip(QString backendID, QString voiceID,
-                                                                 VoicePreviewMetadata metadata,
-                                                                 std::optional<SynthesisSettingsSnapshot> synthesisSettings,
-                                                                 bool forceRegenerate);
+    virtual Task<void>
+    synthesizePronunciationPreview(QString text, QString voiceID, QString backendID,
+                                   std::optional<SynthesisSettingsSnapshot> synthesisSettings);
+    virtual Task<VoicePreviewCacheEntry>
+    prepareVoicePreviewClip(QString backendID, QString voiceID, VoicePreviewMetadata metadata,
+                            std::optional<SynthesisSettingsSnapshot> synthesisSettings, bool forceRegenerate);
     virtual void playVoicePreview(const QString& path, const QString& displayName, const QString& backendID,
                                   bool deletingFileAfterPlayback);
     virtual void stopVoicePreview(bool /*notifyingCompletion*/) {}
@@ -74,14 +75,16 @@ public:
     bool nativePocketAssetsAreReady() const override;
     NativeChatterboxAssetStatus nativeChatterboxAssetsAreReady() const override;
     QString backendReadiness(const QString& backendID) override;
-    VoicePreviewCacheState voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
-                                                  const VoicePreviewMetadata& expectedMetadata) const override;
-    Task<void> synthesizePronunciationPreview(QString text, QString voiceID, QString backendID,
-                                              std::optional<SynthesisSettingsSnapshot> synthesisSettings) override;
-    Task<VoicePreviewCacheEntry> prepareVoicePreviewClip(QString backendID, QString voiceID,
-                                                         VoicePreviewMetadata metadata,
-                                                         std::optional<SynthesisSettingsSnapshot> synthesisSettings,
-                                                         bool forceRegenerate) override;
+    VoicePreviewCacheState
+    voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
+                           const VoicePreviewMetadata& expectedMetadata) const override;
+    Task<void>
+    synthesizePronunciationPreview(QString text, QString voiceID, QString backendID,
+                                   std::optional<SynthesisSettingsSnapshot> synthesisSettings) override;
+    Task<VoicePreviewCacheEntry>
+    prepareVoicePreviewClip(QString backendID, QString voiceID, VoicePreviewMetadata metadata,
+                            std::optional<SynthesisSettingsSnapshot> synthesisSettings,
+                            bool forceRegenerate) override;
     void playVoicePreview(const QString& path, const QString& displayName, const QString& backendID,
                           bool deletingFileAfterPlayback) override;
     void stopVoicePreview(bool notifyingCompletion) override;
@@ -114,7 +117,8 @@ public:
     std::uint64_t pauseResumeFadeOutDurationNanoseconds = 0;
 
 private:
-    std::shared_ptr<InteractiveRuntimeEpochClock> m_epochClock = std::make_shared<InteractiveRuntimeEpochClock>();
+    std::shared_ptr<InteractiveRuntimeEpochClock> m_epochClock =
+        std::make_shared<InteractiveRuntimeEpochClock>();
 };
 
 } // namespace vz

@@ -37,8 +37,8 @@ void applyChoice(AppState& state, Observable<E>& field, const QString& key, E va
         refreshPlayer(state);
 }
 
-void applyFlag(AppState& state, Observable<bool>& field, const QString& key, bool value, const QString& status,
-               bool refresh)
+void applyFlag(AppState& state, Observable<bool>& field, const QString& key, bool value,
+               const QString& status, bool refresh)
 {
     field.set(value);
     overlayDefaults(state).setBool(key, value);
@@ -93,7 +93,8 @@ void setReadNowOverlayDefaultSize(AppState& state, ReadNowOverlayDefaultSize siz
 void setReadNowOverlayAutoMiniEnabled(AppState& state, bool enabled)
 {
     applyFlag(state, state.look().readNowOverlayAutoMiniEnabledField(), Keys::autoMiniEnabled, enabled,
-              enabled ? QStringLiteral("Zero Zov auto-mini enabled.") : QStringLiteral("Zero Zov auto-mini disabled."),
+              enabled ? QStringLiteral("Zero Zov auto-mini enabled.")
+                      : QStringLiteral("Zero Zov auto-mini disabled."),
               true);
 }
 
@@ -105,7 +106,8 @@ void setReadNowOverlayExpansionMode(AppState& state, ReadNowOverlayExpansionMode
 
 void setReadNowOverlaySizeTransitionEffect(AppState& state, ReadNowOverlaySizeTransitionEffect effect)
 {
-    applyChoice(state, state.look().readNowOverlaySizeTransitionEffectField(), Keys::sizeTransitionEffect, effect,
+    applyChoice(state, state.look().readNowOverlaySizeTransitionEffectField(), Keys::sizeTransitionEffect,
+                effect,
                 QStringLiteral("Zero Zov size transition effect set to ") + title(effect).toLower() +
                     QLatin1Char('.'),
                 false);
@@ -113,9 +115,10 @@ void setReadNowOverlaySizeTransitionEffect(AppState& state, ReadNowOverlaySizeTr
 
 void setReadNowOverlayChromePressFeedbackEnabled(AppState& state, bool enabled)
 {
-    applyFlag(state, state.look().readNowOverlayChromePressFeedbackEnabledField(), Keys::chromePressFeedbackEnabled,
-              enabled,
-              enabled ? QStringLiteral("Zero Zov animations enabled.") : QStringLiteral("Zero Zov animations disabled."),
+    applyFlag(state, state.look().readNowOverlayChromePressFeedbackEnabledField(),
+              Keys::chromePressFeedbackEnabled, enabled,
+              enabled ? QStringLiteral("Zero Zov animations enabled.")
+                      : QStringLiteral("Zero Zov animations disabled."),
               false);
 }
 
@@ -125,7 +128,8 @@ void setReadNowOverlayAutoMiniDelaySeconds(AppState& state, double seconds)
     const double delay = PreferenceRules::normalized(seconds, rule);
     state.look().setReadNowOverlayAutoMiniDelaySeconds(delay);
     overlayDefaults(state).setDouble(Keys::autoMiniDelaySeconds, PreferenceRules::normalized(delay, rule));
-    confirm(state, QStringLiteral("Zero Zov auto-mini delay set to ") + autoMiniDelayLabel(delay) + QLatin1Char('.'));
+    confirm(state, QStringLiteral("Zero Zov auto-mini delay set to ") + autoMiniDelayLabel(delay) +
+                       QLatin1Char('.'));
     refreshPlayer(state);
 }
 
@@ -164,7 +168,8 @@ void setReadNowOverlayFinishStrength(AppState& state, double strength)
     PlayerLook& look = state.look();
     look.setReadNowOverlayFinishStrength(PreferenceRules::normalized(strength, rule));
     PreferenceStore& defaults = overlayDefaults(state);
-    defaults.setDouble(Keys::finishStrength, PreferenceRules::normalized(look.readNowOverlayFinishStrength(), rule));
+    defaults.setDouble(Keys::finishStrength,
+                       PreferenceRules::normalized(look.readNowOverlayFinishStrength(), rule));
     defaults.remove(obsoleteFinishStrengthTuningKey);
     refreshPlayer(state);
 }
@@ -204,8 +209,8 @@ void setMenuBarStatusIcon(AppState& state, MenuBarStatusIcon icon)
 
 void setMenuBarStatusIconColor(AppState& state, MenuBarStatusIconColor color)
 {
-    applyStatusItemChoice(state, state.look().menuBarStatusIconColorField(), Keys::menuBarStatusIconColor, color,
-                          QStringLiteral("Menu bar icon color set to "));
+    applyStatusItemChoice(state, state.look().menuBarStatusIconColorField(), Keys::menuBarStatusIconColor,
+                          color, QStringLiteral("Menu bar icon color set to "));
 }
 
 } // namespace vz::AppearanceSettings

@@ -13,7 +13,8 @@ namespace {
 void storeSwitch(AppState& state, bool enabled)
 {
     ClosedAppShortcutPreferenceStore::setEnabled(enabled, *state.preferences().closedAppShortcutDefaults);
-    state.services().distributedNotificationCenter->post(ShortcutSupportNotifications::helperSettingsChanged());
+    state.services().distributedNotificationCenter->post(
+        ShortcutSupportNotifications::helperSettingsChanged());
 }
 
 Task<void> applySwitch(QPointer<AppState> weak, bool enabled, bool previous)
@@ -97,8 +98,8 @@ Task<void> recoverClosedAppShortcutHelper(AppState& state)
         throw;
     }
     shortcuts.setClosedAppShortcutsRecoveryIsRunning(false);
-    shortcuts.setClosedAppShortcutsHealth(shortcuts.closedAppShortcutsEnabled() ? health
-                                                                                  : ShortcutHelperHealth::disabled());
+    shortcuts.setClosedAppShortcutsHealth(
+        shortcuts.closedAppShortcutsEnabled() ? health : ShortcutHelperHealth::disabled());
 }
 
 void refreshClosedAppShortcutHelperHealth(AppState& state)

@@ -48,7 +48,8 @@ Task<void> installSelectedBackend(AppState& state)
     const QString name = engines.backendDisplayName(backendID);
     const BackendDefinition* backend = engines.backend(backendID);
     if (!backend || backend->assetAccessPolicy == BackendAssetAccessPolicy::directBundled) {
-        state.status().setPlaybackStatus(name + QStringLiteral(" is included with the app and does not require setup."));
+        state.status().setPlaybackStatus(
+            name + QStringLiteral(" is included with the app and does not require setup."));
         co_return;
     }
     if (engines.isInstallingBackend())
@@ -62,9 +63,9 @@ Task<void> installSelectedBackend(AppState& state)
     }
     // Set before the first suspension: a second request arriving meanwhile finds it.
     engines.setIsInstallingBackend(true);
-    engines.setBackendSetupFeedback(BackendSetupFeedback{name, BackendSetupFeedbackState::installing,
-                                                         QStringLiteral("Setting up ") + name +
-                                                             QStringLiteral(" on this computer.")});
+    engines.setBackendSetupFeedback(
+        BackendSetupFeedback{name, BackendSetupFeedbackState::installing,
+                             QStringLiteral("Setting up ") + name + QStringLiteral(" on this computer.")});
     state.status().setPlaybackStatus(QStringLiteral("Installing the ") + name +
                                      QStringLiteral(" runtime and model assets..."));
     try {

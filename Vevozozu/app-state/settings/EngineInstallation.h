@@ -19,8 +19,8 @@ std::optional<QString> selectedBackendSetupNotice(const AppState& state);
 // The engine and its name are taken once, at the start.
 Task<void> installSelectedBackend(AppState& state);
 
-inline const QString kokoroSetupNotice =
-    QStringLiteral("Kokoro is included with the app and loads its signed resources directly. No engine setup is required.");
+inline const QString kokoroSetupNotice = QStringLiteral(
+    "Kokoro is included with the app and loads its signed resources directly. No engine setup is required.");
 inline const QString installNotice = QStringLiteral("Install the selected engine before starting playback.");
 
 } // namespace EngineInstallation

@@ -36,7 +36,8 @@ QString accessibilityPermissionStatus(bool granted, DesktopSessionType session)
     // Both sessions read other applications through the accessibility bus; it is switched on in the
     // desktop's accessibility settings (assistive technologies).
     Q_UNUSED(session);
-    return QStringLiteral("Accessibility prompt requested. If it does not appear, enable assistive technologies for ") +
+    return QStringLiteral(
+               "Accessibility prompt requested. If it does not appear, enable assistive technologies for ") +
            ProductIdentity::displayName + QStringLiteral(" in Settings > Accessibility.");
 }
 
@@ -45,12 +46,15 @@ QString screenRecordingPermissionStatus(bool granted, DesktopSessionType session
     if (granted)
         return QStringLiteral("Screen Recording access is enabled.");
     if (session == DesktopSessionType::wayland)
-        return QStringLiteral("Screen Recording prompt requested. If the system does not enable it immediately, "
-                              "make sure the desktop's screenshot portal is installed and allows ") +
+        return QStringLiteral(
+                   "Screen Recording prompt requested. If the system does not enable it immediately, "
+                   "make sure the desktop's screenshot portal is installed and allows ") +
                ProductIdentity::displayName + QStringLiteral(", then reopen the app and retry OCR Capture.");
-    return QStringLiteral("Screen Recording prompt requested. If the system does not enable it immediately, allow ") +
+    return QStringLiteral(
+               "Screen Recording prompt requested. If the system does not enable it immediately, allow ") +
            ProductIdentity::displayName +
-           QStringLiteral(" in Settings > Privacy > Screen Recording, then reopen the app and retry OCR Capture.");
+           QStringLiteral(
+               " in Settings > Privacy > Screen Recording, then reopen the app and retry OCR Capture.");
 }
 
 void refreshReadyBackendIDs(AppState& state)

@@ -47,8 +47,9 @@ void runPlaylistAudioCacheMaintenanceNow(AppState& state)
     const auto result = maintenance->trim(cache.playlistAudioCachePolicy(), protectedIDs, *storage);
     if (!result)
         return fail(result.error());
-    cache.setPlaylistAudioCacheStatus({result->usedBytes, result->configuredLimitBytes, result->availableBytes,
-                                       result->lowDiskProtectionActive, result->persistentCachingAllowed});
+    cache.setPlaylistAudioCacheStatus({result->usedBytes, result->configuredLimitBytes,
+                                       result->availableBytes, result->lowDiskProtectionActive,
+                                       result->persistentCachingAllowed});
 }
 
 } // namespace vz::ReplayCacheMaintenance

@@ -22,7 +22,8 @@ QString exportFailure(QString reason)
 }
 
 // The configuration of one switch change, after the one before it.
-Task<void> configureSupportCapture(TaskHandle<> previous, std::shared_ptr<SupportCaptureStoring> store, bool enabled)
+Task<void> configureSupportCapture(TaskHandle<> previous, std::shared_ptr<SupportCaptureStoring> store,
+                                   bool enabled)
 {
     if (previous.isValid()) {
         try {
@@ -73,8 +74,8 @@ void setPauseResumeFadeOutDurationMilliseconds(AppState& state, double milliseco
 {
     const double value = boundedPauseResumeFadeOutMilliseconds(milliseconds);
     state.speech().setPauseResumeFadeOutDurationMilliseconds(value);
-    state.preferences().pauseResumeTransitionDefaults->setDouble(pauseResumeFadeOutDurationMillisecondsKey,
-                                                                 boundedPauseResumeFadeOutMilliseconds(value));
+    state.preferences().pauseResumeTransitionDefaults->setDouble(
+        pauseResumeFadeOutDurationMillisecondsKey, boundedPauseResumeFadeOutMilliseconds(value));
     state.services().ttsService->setPauseResumeFadeOutDurationNanoseconds(
         std::max<std::uint64_t>(1, pauseResumeFadeOutDurationNanoseconds(value)));
     state.status().setInteractionStatus(QStringLiteral("Pause fade set to ") +
@@ -107,8 +108,8 @@ void applyPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy pol
     cache.setPlaylistAudioCachePolicy(policy);
     save(policy, *state.preferences().playlistAudioCachePreferenceDefaults);
     ReplayCacheMaintenance::runPlaylistAudioCacheMaintenanceNow(state);
-    state.status().setInteractionStatus(QStringLiteral("Playlist replay audio storage set to ") + statusLabel(policy) +
-                                        QLatin1Char('.'));
+    state.status().setInteractionStatus(QStringLiteral("Playlist replay audio storage set to ") +
+                                        statusLabel(policy) + QLatin1Char('.'));
 }
 
 void setSupportCaptureEnabled(AppState& state, bool enabled)
@@ -116,9 +117,8 @@ void setSupportCaptureEnabled(AppState& state, bool enabled)
     Diagnostics& diagnostics = state.diagnostics();
     diagnostics.setSupportCaptureEnabled(enabled);
     state.preferences().standard->setBool(Diagnostics::supportCaptureEnabledKey, enabled);
-    diagnostics.supportCaptureConfigurationTail =
-        state.tasks().spawn(configureSupportCapture(diagnostics.supportCaptureConfigurationTail,
-                                                    state.services().supportCaptureStore, enabled));
+    diagnostics.supportCaptureConfigurationTail = state.tasks().spawn(configureSupportCapture(
+        diagnostics.supportCaptureConfigurationTail, state.services().supportCaptureStore, enabled));
 }
 
 Task<void> clearSupportCapture(AppState& state)
@@ -144,7 +144,8 @@ Task<void> exportSupportCapture(AppState& state)
         co_return;
     }
     const auto path = state.services().saveFilePanel->runModal(
-        {QString(ProductIdentity::displayName) + supportCaptureExportFileSuffix, QStringLiteral("JSON"), QStringLiteral("json")});
+        {QString(ProductIdentity::displayName) + supportCaptureExportFileSuffix, QStringLiteral("JSON"),
+         QStringLiteral("json")});
     if (!path)
         co_return;
     if (const auto error = writeAtomically(*path, *package))

@@ -16,11 +16,12 @@ std::vector<PronunciationOverride> pronunciationOverridesForEditorBackend(const 
             shown.push_back(rule);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(shown.begin(), shown.end(), [&](const PronunciationOverride& a, const PronunciationOverride& b) {
-        if (a.isEnabled != b.isEnabled)
-            return a.isEnabled;
-        return collator.compare(a.writtenText, b.writtenText) < 0;
-    });
+    std::stable_sort(shown.begin(), shown.end(),
+                     [&](const PronunciationOverride& a, const PronunciationOverride& b) {
+                         if (a.isEnabled != b.isEnabled)
+                             return a.isEnabled;
+                         return collator.compare(a.writtenText, b.writtenText) < 0;
+                     });
     return shown;
 }
 
@@ -39,8 +40,8 @@ bool canTestPronunciationSubstitution(const AppState& state)
     return !state.pronunciation().pronunciationEditorSpokenSubstitution().trimmed().isEmpty();
 }
 
-QList<ReaderHelperBehaviorRow> readerHelperBehaviorRows(const AppState& state,
-                                                        const QList<ReaderHelperBehaviorDefinition>& definitions)
+QList<ReaderHelperBehaviorRow>
+readerHelperBehaviorRows(const AppState& state, const QList<ReaderHelperBehaviorDefinition>& definitions)
 {
     const QList<ReaderHelperBehaviorAssignment>& assignments = state.readerHelper().readerHelperAssignments();
     QList<ReaderHelperBehaviorRow> rows;

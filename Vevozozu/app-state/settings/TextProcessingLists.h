@@ -26,8 +26,8 @@ bool canTestPronunciationSubstitution(const AppState& state);
 
 // One row per definition, in their order, with the profile's first assignment of it; a definition the
 // profile has no assignment for gets no row.
-QList<ReaderHelperBehaviorRow> readerHelperBehaviorRows(const AppState& state,
-                                                        const QList<ReaderHelperBehaviorDefinition>& definitions);
+QList<ReaderHelperBehaviorRow>
+readerHelperBehaviorRows(const AppState& state, const QList<ReaderHelperBehaviorDefinition>& definitions);
 
 } // namespace TextProcessingLists
 } // namespace vz

@@ -4,9 +4,9 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
-#include "shared-identity/EngineIdentifiers.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -55,12 +55,13 @@ inline QueueItem queueItem(const QUuid& id, PlaybackTimelineState state = Playba
     return item;
 }
 
-inline PlaylistItem playlistItem(const QUuid& id, QList<QUuid> segmentIDs, const QString& title = QStringLiteral("Read"),
-                                 double segmentSeconds = 10)
+inline PlaylistItem playlistItem(const QUuid& id, QList<QUuid> segmentIDs,
+                                 const QString& title = QStringLiteral("Read"), double segmentSeconds = 10)
 {
     QList<PlaylistSegment> segments;
     for (qsizetype i = 0; i < segmentIDs.size(); ++i)
-        segments.append({segmentIDs[i], i, QStringLiteral("Segment %1.").arg(i), std::nullopt, segmentSeconds});
+        segments.append(
+            {segmentIDs[i], i, QStringLiteral("Segment %1.").arg(i), std::nullopt, segmentSeconds});
     return *PlaylistItem::make(id, 0, title, ContentSource::clipboard, std::nullopt,
                                QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC), segments);
 }
@@ -84,8 +85,8 @@ protected:
         AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
         env.preferences = AppStatePreferenceStores::sharing(defaults, shortcutSuite);
         env.kokoroVoices = test::kokoroCatalog({{"af_bella", "Bella", "en-US"},
-                                                 {"af_sarah", "Sarah", "en-US"},
-                                                 {"am_adam", "Adam", "en-US", "male"}});
+                                                {"af_sarah", "Sarah", "en-US"},
+                                                {"am_adam", "Adam", "en-US", "male"}});
         return env;
     }
     AppState& state()

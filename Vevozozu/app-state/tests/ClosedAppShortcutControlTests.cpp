@@ -53,7 +53,8 @@ protected:
     qsizetype notificationsPosted() const { return notifications->posted().size(); }
 
     std::shared_ptr<FakeHelperManager> manager = std::make_shared<FakeHelperManager>();
-    std::shared_ptr<InProcessNotificationCenter> notifications = std::make_shared<InProcessNotificationCenter>();
+    std::shared_ptr<InProcessNotificationCenter> notifications =
+        std::make_shared<InProcessNotificationCenter>();
 };
 
 TEST_F(ClosedAppTest, switchingOnStoresTellsTheHelperAndRecovers)
@@ -107,7 +108,8 @@ TEST_F(ClosedAppTest, aFailedDisablePutsTheSwitchBack)
     EXPECT_EQ(shortcutSuite->boolValue(Shortcuts::closedAppShortcutsEnabledKey), true);
     EXPECT_EQ(notificationsPosted(), 2);
     EXPECT_EQ(shortcuts().closedAppShortcutsHealth(),
-              Health::launchFailure(QStringLiteral("Disabling the helper failed: The login item could not be removed.")));
+              Health::launchFailure(
+                  QStringLiteral("Disabling the helper failed: The login item could not be removed.")));
 }
 
 TEST_F(ClosedAppTest, aFailedDisableAfterSwitchingOnAgainIsDropped)

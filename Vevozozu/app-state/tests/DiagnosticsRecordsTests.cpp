@@ -32,7 +32,8 @@ TEST_F(AppStateTest, AFailedReadRecordsItsStageReasonAndOnlyItsOwnEnginesVoice)
     recordPreviousPlaybackDiagnostics(s, std::nullopt, QStringLiteral("other_engine"), QStringLiteral("v"),
                                       PlaybackTerminalStage::failed, QStringLiteral("engine failed"));
     const PreviousPlaybackDiagnostics& record = s.diagnostics().playbackDiagnosticsHistory().first();
-    EXPECT_EQ(record.backendID, QString(EngineIdentifier::tindrel)) << "no engine given, no snapshot: the selected one";
+    EXPECT_EQ(record.backendID, QString(EngineIdentifier::tindrel))
+        << "no engine given, no snapshot: the selected one";
     EXPECT_EQ(record.terminalStage, QStringLiteral("Failed and backed off"));
     EXPECT_EQ(record.terminalReason, QStringLiteral("engine failed"));
     EXPECT_EQ(record.voiceID, std::nullopt);
@@ -57,8 +58,8 @@ TEST_F(AppStateTest, AReadThatMeasuredNothingIsNotRecorded)
     empty.activeWorkerCount = 0;
     empty.preferredWorkerCount = 0;
     s.readTiming().setCurrentPlaybackTimingSnapshot(empty);
-    recordPreviousPlaybackDiagnostics(s, QString(EngineIdentifier::tindrel), std::nullopt, std::nullopt, std::nullopt,
-                                      std::nullopt);
+    recordPreviousPlaybackDiagnostics(s, QString(EngineIdentifier::tindrel), std::nullopt, std::nullopt,
+                                      std::nullopt, std::nullopt);
     EXPECT_TRUE(s.diagnostics().playbackDiagnosticsHistory().isEmpty());
     recordPreviousPlaybackDiagnostics(s, QString(EngineIdentifier::tindrel), std::nullopt, std::nullopt,
                                       PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);
@@ -72,10 +73,13 @@ TEST(ReaderHelperResultTest, OutcomeAndLabel)
         ReaderHelperLatestProcessingResult latest;
         const char* label;
     } cases[] = {
-        {{{QStringLiteral("remove-url")}, false, {QStringLiteral("discord")}}, ReaderHelperLatestProcessingResult::applied,
+        {{{QStringLiteral("remove-url")}, false, {QStringLiteral("discord")}},
+         ReaderHelperLatestProcessingResult::applied,
          "applied"},
         {{{}, true, {}}, ReaderHelperLatestProcessingResult::applied, "applied"},
-        {{{}, false, {QStringLiteral("discord")}}, ReaderHelperLatestProcessingResult::unchanged, "unchanged"},
+        {{{}, false, {QStringLiteral("discord")}},
+         ReaderHelperLatestProcessingResult::unchanged,
+         "unchanged"},
         {{{}, false, {}}, ReaderHelperLatestProcessingResult::skipped, "skipped"},
     };
     for (const auto& c : cases) {

@@ -45,7 +45,8 @@ TEST_F(EngineInstallationTest, kokoroNeedsNoSetup)
     AppState& s = selecting(EngineIdentifier::tindrel);
     EXPECT_EQ(E::selectedBackendSetupNotice(s), E::kokoroSetupNotice);
     install(s);
-    EXPECT_EQ(s.status().playbackStatus(), QStringLiteral("Kokoro is included with the app and does not require setup."));
+    EXPECT_EQ(s.status().playbackStatus(),
+              QStringLiteral("Kokoro is included with the app and does not require setup."));
     EXPECT_FALSE(s.engines().backendSetupFeedback());
     EXPECT_TRUE(log.calls.isEmpty());
 }
@@ -59,8 +60,9 @@ TEST_F(EngineInstallationTest, aReadyInstallableEngineHasNoNoticeAndIsOnlyConfir
     EXPECT_TRUE(s.engines().readyBackendIDs().contains(QString(EngineIdentifier::pocketTTS)));
     EXPECT_EQ(E::selectedBackendSetupNotice(s), std::nullopt);
     const QString text = QStringLiteral("Pocket TTS is already ready. No installation was needed.");
-    EXPECT_EQ(s.engines().backendSetupFeedback(),
-              (BackendSetupFeedback{QStringLiteral("Pocket TTS"), BackendSetupFeedbackState::alreadyReady, text}));
+    EXPECT_EQ(
+        s.engines().backendSetupFeedback(),
+        (BackendSetupFeedback{QStringLiteral("Pocket TTS"), BackendSetupFeedbackState::alreadyReady, text}));
     EXPECT_EQ(s.status().playbackStatus(), text);
     EXPECT_FALSE(s.engines().isInstallingBackend());
     EXPECT_TRUE(log.calls.isEmpty());
@@ -73,7 +75,8 @@ TEST_F(EngineInstallationTest, anInstallationReportsReadyAndWarmsTheEngine)
     spawn(executor, E::installSelectedBackend(s));
     spawn(executor, E::installSelectedBackend(s)); // pressed twice
     executor.runUntilIdle();
-    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("install ") + QString(EngineIdentifier::pocketTTS), QStringLiteral("warm")}));
+    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("install ") + QString(EngineIdentifier::pocketTTS),
+                                      QStringLiteral("warm")}));
     EXPECT_EQ(s.engines().backendSetupFeedback()->state, BackendSetupFeedbackState::ready);
     EXPECT_EQ(s.status().playbackStatus(), QStringLiteral("Pocket TTS is ready."));
     EXPECT_FALSE(s.engines().isInstallingBackend());
@@ -87,8 +90,10 @@ TEST_F(EngineInstallationTest, aFailedInstallationSaysWhyInBothPlaces)
     executor.post([&] {
         // After the yield, before the installation answers: the busy flag and the installing texts.
         EXPECT_TRUE(s.engines().isInstallingBackend());
-        EXPECT_EQ(s.engines().backendSetupFeedback()->message, QStringLiteral("Setting up Pocket TTS on this computer."));
-        EXPECT_EQ(s.status().playbackStatus(), QStringLiteral("Installing the Pocket TTS runtime and model assets..."));
+        EXPECT_EQ(s.engines().backendSetupFeedback()->message,
+                  QStringLiteral("Setting up Pocket TTS on this computer."));
+        EXPECT_EQ(s.status().playbackStatus(),
+                  QStringLiteral("Installing the Pocket TTS runtime and model assets..."));
     });
     executor.runUntilIdle();
     const QString text = QStringLiteral("Pocket TTS install failed: The package could not be verified.");

@@ -24,7 +24,8 @@ private:
 TEST_F(IndexTest, TheQueueIndexFollowsInsertsRemovalsAndReorders)
 {
     Queue& queue = state().queue();
-    items() = {queueItem(uuid(1), PlaybackTimelineState::past), queueItem(uuid(2), PlaybackTimelineState::playing)};
+    items() = {queueItem(uuid(1), PlaybackTimelineState::past),
+               queueItem(uuid(2), PlaybackTimelineState::playing)};
     store();
     EXPECT_EQ(queue.queueItemsByID.keys().size(), 2);
 
@@ -72,18 +73,25 @@ TEST_F(IndexTest, OnlyChangesThatTextInspectionShowsRaiseTheRevision)
         bool raises;
     } cases[] = {
         {"playback state", [](QueueItem& i) { i.playbackState = PlaybackTimelineState::past; }, false},
-        {"preparation", [](QueueItem& i) { i.preparationState = QueueItemPreparationState::preparedAhead; }, false},
+        {"preparation", [](QueueItem& i) { i.preparationState = QueueItemPreparationState::preparedAhead; },
+         false},
         {"detail", [](QueueItem& i) { i.detail = QStringLiteral("d"); }, false},
         {"active chunk", [](QueueItem& i) { i.activeChunkIndex = 0; }, false},
         {"measured duration", [](QueueItem& i) { i.playbackChunks[0].actualDurationSeconds = 2.2; }, false},
-        {"retained audio", [](QueueItem& i) { i.playbackChunks[0].retainedAudioURL = QUrl(QStringLiteral("file:///x")); },
+        {"retained audio",
+         [](QueueItem& i) { i.playbackChunks[0].retainedAudioURL = QUrl(QStringLiteral("file:///x")); },
          false},
         {"model name", [](QueueItem& i) { i.modelName = QStringLiteral("Kokoro"); }, true},
         {"estimate", [](QueueItem& i) { i.estimatedDurationSeconds += 1; }, true},
         {"chunk text", [](QueueItem& i) { i.playbackChunks[0].text = QStringLiteral("Other."); }, true},
-        {"word timing", [](QueueItem& i) { i.playbackChunks[0].retainedWordTiming = WordTimingTimeline::create(6, 24000, 100, {{{0, 5}, 0, 50}}).value(); },
+        {"word timing",
+         [](QueueItem& i) {
+             i.playbackChunks[0].retainedWordTiming =
+                 WordTimingTimeline::create(6, 24000, 100, {{{0, 5}, 0, 50}}).value();
+         },
          true},
-        {"title spelled another canonical way", [](QueueItem& i) { i.title = QStringLiteral("Cafe\u0301"); }, false},
+        {"title spelled another canonical way", [](QueueItem& i) { i.title = QStringLiteral("Cafe\u0301"); },
+         false},
     };
     for (const auto& c : cases) {
         const quint64 before = revision();
@@ -129,7 +137,8 @@ TEST_F(IndexTest, ThePlaylistLookupsFollowItsList)
 
 TEST_F(IndexTest, AChangedPlaylistRegroupsTheQueue)
 {
-    state().queue().setQueueItems({queueItem(uuid(1)), queueItem(uuid(2)), queueItem(uuid(3)), queueItem(uuid(4))});
+    state().queue().setQueueItems(
+        {queueItem(uuid(1)), queueItem(uuid(2)), queueItem(uuid(3)), queueItem(uuid(4))});
     EXPECT_EQ(QueueViews::liveQueueItemGroups(state()).size(), 4);
     // A1, A2 of item A, then B1, then A3.
     state().playlist().setPlaylistItems(
@@ -137,7 +146,8 @@ TEST_F(IndexTest, AChangedPlaylistRegroupsTheQueue)
     const auto& groups = QueueViews::liveQueueItemGroups(state());
     ASSERT_EQ(groups.size(), 3);
     EXPECT_EQ(groups[0].items.size(), 2);
-    EXPECT_EQ((QList<QUuid>{groups[0].id, groups[1].id, groups[2].id}), (QList<QUuid>{uuid(1), uuid(3), uuid(4)}));
+    EXPECT_EQ((QList<QUuid>{groups[0].id, groups[1].id, groups[2].id}),
+              (QList<QUuid>{uuid(1), uuid(3), uuid(4)}));
     EXPECT_EQ(QueueViews::queueItemGroup(state(), uuid(2))->id, uuid(3));
     EXPECT_FALSE(QueueViews::queueItemGroup(state(), uuid(4)));
     EXPECT_FALSE(QueueViews::queueItemGroup(state(), uuid(99)));
@@ -160,20 +170,23 @@ TEST_F(IndexTest, HistorySessionsGatherTheirEntriesInHistoryOrder)
     History& history = state().history();
     // Sessions 100 and 200 interleaved, an entry without a session, one of an unlisted session, and an
     // empty session 300.
-    history.setHistoryEntries({entry(1, 200), entry(2, 100), entry(3, std::nullopt), entry(4, 200), entry(5, 999)});
+    history.setHistoryEntries(
+        {entry(1, 200), entry(2, 100), entry(3, std::nullopt), entry(4, 200), entry(5, 999)});
     history.setHistorySessions({session(100), session(300), session(200)});
     const auto groups = history.historyReadSessionGroups();
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0].session.id, uuid(100));
     EXPECT_EQ(groups[0].entries.size(), 1);
     EXPECT_EQ(groups[1].session.id, uuid(200));
-    EXPECT_EQ((QList<QUuid>{groups[1].entries[0].id, groups[1].entries[1].id}), (QList<QUuid>{uuid(1), uuid(4)}));
+    EXPECT_EQ((QList<QUuid>{groups[1].entries[0].id, groups[1].entries[1].id}),
+              (QList<QUuid>{uuid(1), uuid(4)}));
 }
 
 TEST(QueueMetricsTest, DurationsStatesAndEstimates)
 {
-    const QueueItem measured = queueItem(uuid(1), PlaybackTimelineState::playing,
-                                         {chunk(0, QStringLiteral("A."), 5, 4.0), chunk(1, QStringLiteral("B."), 5, 6.0)});
+    const QueueItem measured =
+        queueItem(uuid(1), PlaybackTimelineState::playing,
+                  {chunk(0, QStringLiteral("A."), 5, 4.0), chunk(1, QStringLiteral("B."), 5, 6.0)});
     QueueItem pastItem = queueItem(uuid(2), PlaybackTimelineState::past, {}, 30);
     QueueItem unsplit = queueItem(uuid(3), PlaybackTimelineState::upNext, {}, 20);
 

@@ -17,9 +17,12 @@ TEST(ClockTextTest, RoundsHalvesAwayFromZeroAndNeverConvertsANonFiniteNumber)
         double seconds;
         const char* clock;
     } cases[] = {
-        {0, "0:00"},          {0.5, "0:01"},       {59.5, "1:00"},      {75, "1:15"},
-        {3599.4, "59:59"},    {3599.5, "1:00:00"}, {3725, "1:02:05"},   {-3, "0:00"},
-        {double(NAN), "0:00"}, {double(INFINITY), "0:00"}, {-2.5, "0:00"},
+        {0, "0:00"},           {0.5, "0:01"},
+        {59.5, "1:00"},        {75, "1:15"},
+        {3599.4, "59:59"},     {3599.5, "1:00:00"},
+        {3725, "1:02:05"},     {-3, "0:00"},
+        {double(NAN), "0:00"}, {double(INFINITY), "0:00"},
+        {-2.5, "0:00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(overlayClockText(wholeSeconds(c.seconds)), QString::fromUtf8(c.clock)) << c.seconds;
@@ -62,7 +65,8 @@ TEST_F(PlayerDisplayTest, WithNothingToShowTheLabelsAreNeutral)
 
 TEST_F(PlayerDisplayTest, ElapsedBeyondTheItemNeverShowsANegativeRemainingTime)
 {
-    play({queueItem(uuid(1), PlaybackTimelineState::playing, {chunk(0, QStringLiteral("One."), 4, 4.0)})}, uuid(1));
+    play({queueItem(uuid(1), PlaybackTimelineState::playing, {chunk(0, QStringLiteral("One."), 4, 4.0)})},
+         uuid(1));
     state().timeline().currentPlaybackBaseOffsetSeconds = 100;
     EXPECT_EQ(display().readNowOverlayCurrentRemainingLabelText(), QStringLiteral("-0:00"));
     EXPECT_EQ(display().readNowOverlayCurrentElapsedText(), QStringLiteral("1:40"));
@@ -104,10 +108,11 @@ TEST_F(PlayerDisplayTest, TheHighlightedWordIsBlueOnlyWhereItFitsTheText)
     s.playerTransport().setOverlayScrubPreview(previewOf(uuid(1)));
     EXPECT_EQ(display().readNowOverlayDisplayedText(), QStringLiteral("Preview text"));
     EXPECT_TRUE(display().readNowOverlayDisplayedAttributedText().runs().isEmpty());
-    s.playerProgress().setMiniStripScrubPresentation(
-        ReadNowMiniStripResolvedPresentation{std::nullopt, 0, QStringLiteral("Page text"), UTF16TextRange{5, 4}});
+    s.playerProgress().setMiniStripScrubPresentation(ReadNowMiniStripResolvedPresentation{
+        std::nullopt, 0, QStringLiteral("Page text"), UTF16TextRange{5, 4}});
     EXPECT_EQ(display().readNowOverlayDisplayedText(), QStringLiteral("Page text"));
-    EXPECT_EQ(display().readNowOverlayDisplayedAttributedText().runs().value(0).range, (UTF16TextRange{5, 4}));
+    EXPECT_EQ(display().readNowOverlayDisplayedAttributedText().runs().value(0).range,
+              (UTF16TextRange{5, 4}));
 }
 
 TEST_F(PlayerDisplayTest, PlaylistPositionAndNavigator)
@@ -120,13 +125,15 @@ TEST_F(PlayerDisplayTest, PlaylistPositionAndNavigator)
 
     s.playlist().setPlaylistItems({playlistItem(uuid(10), {uuid(1)}, QStringLiteral("First")),
                                    playlistItem(uuid(20), {uuid(2)}, QStringLiteral("Second"))});
-    EXPECT_EQ(display().readNowOverlayQueueNavigationPosition(), (ReadNowOverlayQueueNavigationPosition{0, 2}));
+    EXPECT_EQ(display().readNowOverlayQueueNavigationPosition(),
+              (ReadNowOverlayQueueNavigationPosition{0, 2}));
 
     const struct {
         std::optional<qsizetype> preview;
         std::optional<qsizetype> target;
         std::optional<QString> title;
-    } targets[] = {{1, 1, QStringLiteral("Second")}, {2, std::nullopt, std::nullopt}, {-1, std::nullopt, std::nullopt}};
+    } targets[] = {
+        {1, 1, QStringLiteral("Second")}, {2, std::nullopt, std::nullopt}, {-1, std::nullopt, std::nullopt}};
     for (const auto& t : targets) {
         s.playerTransport().setPlaylistNavigatorPreviewIndex(t.preview);
         const auto navigator = display().readNowOverlayPlaylistNavigator();
@@ -180,7 +187,8 @@ TEST_F(PlayerDisplayTest, SourceTitleJoinsTheSourceAndItsWindow)
     };
     for (const auto& c : cases) {
         QueueItem item = queueItem(uuid(1), PlaybackTimelineState::playing);
-        item.sourceContext = ReadSourceContext{QString::fromUtf8(c.bundleID), QString::fromUtf8(c.name), c.title};
+        item.sourceContext =
+            ReadSourceContext{QString::fromUtf8(c.bundleID), QString::fromUtf8(c.name), c.title};
         play({item}, uuid(1));
         EXPECT_EQ(display().readNowOverlayCurrentSourceTitle(), QString::fromUtf8(c.expected)) << c.bundleID;
     }
@@ -198,7 +206,8 @@ TEST_F(PlayerDisplayTest, PlaybackSymbols)
     s.playback().setIsSynthesizing(true);
     EXPECT_EQ(display().readNowOverlayCurrentPlaybackStateSymbolName(), QStringLiteral("sparkles"));
     s.playback().setIsPlayingAudio(true);
-    EXPECT_EQ(display().readNowOverlayCurrentPlaybackStateSymbolName(), QStringLiteral("speaker.wave.2.fill"));
+    EXPECT_EQ(display().readNowOverlayCurrentPlaybackStateSymbolName(),
+              QStringLiteral("speaker.wave.2.fill"));
     EXPECT_EQ(display().readNowOverlayPauseButtonSymbolName(), QStringLiteral("pause.fill"));
     s.capture().activeBookReadingSession = std::make_shared<SuspendedBook>();
     EXPECT_EQ(display().readNowOverlayPauseButtonSymbolName(), QStringLiteral("play.fill"));
@@ -220,8 +229,10 @@ TEST_F(PlayerDisplayTest, AnyInputChangeTellsTheDisplay)
 TEST_F(PlayerDisplayTest, TheCompactLabelShowsThePlaylistItemsRemainingTime)
 {
     AppState& s = state();
-    s.playlist().setPlaylistItems({playlistItem(uuid(10), {uuid(1), uuid(2), uuid(3)}, QStringLiteral("R"), 20)});
-    play({queueItem(uuid(2), PlaybackTimelineState::playing, {chunk(0, QStringLiteral("A."), 12, 12.0)})}, uuid(2));
+    s.playlist().setPlaylistItems(
+        {playlistItem(uuid(10), {uuid(1), uuid(2), uuid(3)}, QStringLiteral("R"), 20)});
+    play({queueItem(uuid(2), PlaybackTimelineState::playing, {chunk(0, QStringLiteral("A."), 12, 12.0)})},
+         uuid(2));
     s.timeline().currentPlaybackBaseOffsetSeconds = 2;
     // Segment 2 measured (12 - 2 played), segment 3 estimated at 20: approximate.
     EXPECT_EQ(display().readNowOverlayCompactRemainingLabelText(), QStringLiteral("\u22480:30"));
@@ -233,17 +244,23 @@ TEST_F(PlayerDisplayTest, TheCompactLabelShowsThePlaylistItemsRemainingTime)
 
 class PronunciationMarksTest : public PlayerDisplayTest {
 protected:
-    void overrides(std::vector<PronunciationOverride> list) { state().pronunciation().setPronunciationOverrides(list); }
+    void overrides(std::vector<PronunciationOverride> list)
+    {
+        state().pronunciation().setPronunciationOverrides(list);
+    }
     // Kokoro's when no engine is named.
     static PronunciationOverride rule(const char* written, const char* backend = nullptr, bool enabled = true)
     {
-        return {QUuid::createUuid(), backend ? QString::fromUtf8(backend) : QString(EngineIdentifier::tindrel),
+        return {QUuid::createUuid(),
+                backend ? QString::fromUtf8(backend) : QString(EngineIdentifier::tindrel),
                 QString::fromUtf8(written), QStringLiteral("x"), enabled};
     }
-    QList<UTF16TextRange> marked(const QString& text, const QString& backend = QString(EngineIdentifier::tindrel))
+    QList<UTF16TextRange> marked(const QString& text,
+                                 const QString& backend = QString(EngineIdentifier::tindrel))
     {
         QList<UTF16TextRange> ranges;
-        for (const auto& run : PronunciationMarks::pronunciationEmphasizedText(state(), text, backend).runs()) {
+        for (const auto& run :
+             PronunciationMarks::pronunciationEmphasizedText(state(), text, backend).runs()) {
             EXPECT_TRUE(run.attributes.stronglyEmphasized);
             EXPECT_EQ(run.attributes.foregroundColor, TextColor::systemPink);
             ranges.append(run.range);
@@ -270,10 +287,12 @@ TEST_F(PronunciationMarksTest, WholeWordsInAnyCase)
 
 TEST_F(PronunciationMarksTest, TermsMatchOnlyThemselvesAndOnlyTheirEnginesEnabledOnes)
 {
-    overrides({rule("x+y"), rule("a.b"), rule(" \n "), rule("off", nullptr, false), rule("other", "other_engine")});
+    overrides(
+        {rule("x+y"), rule("a.b"), rule(" \n "), rule("off", nullptr, false), rule("other", "other_engine")});
     EXPECT_EQ(marked(QStringLiteral("x+y xxy a.b axb")), (QList<UTF16TextRange>{{0, 3}, {8, 3}}));
     EXPECT_TRUE(marked(QStringLiteral("off other  ")).isEmpty());
-    EXPECT_EQ(marked(QStringLiteral("other"), QStringLiteral("other_engine")), (QList<UTF16TextRange>{{0, 5}}));
+    EXPECT_EQ(marked(QStringLiteral("other"), QStringLiteral("other_engine")),
+              (QList<UTF16TextRange>{{0, 5}}));
 }
 
 TEST_F(PronunciationMarksTest, LongerTermsFirstAndOverlapsMarkedOnce)
@@ -301,7 +320,8 @@ TEST_F(PronunciationMarksTest, TheDisplayedEngineFollowsTheScrubbedItem)
 TEST_F(PronunciationMarksTest, AnIdleTransportWhoseItemIsMissingFallsBackToTheSelection)
 {
     AppState& s = state();
-    s.playerTransport().setIdleHugeReadingRequest(std::make_shared<FakePanelRequest>(TextInspectionSnapshotSource::queue));
+    s.playerTransport().setIdleHugeReadingRequest(
+        std::make_shared<FakePanelRequest>(TextInspectionSnapshotSource::queue));
     IdleReadNowTransport idle;
     idle.items = {queueItem(uuid(1))};
     idle.itemsByID = {{uuid(1), idle.items.first()}};

@@ -17,7 +17,10 @@ WordTimingTimeline timing(qint64 length, std::vector<WordTimingCue> cues)
 
 class ScrubPreviewTest : public AppStateTest {
 protected:
-    std::optional<OverlayScrubPreview> previewAt(double seconds) { return ScrubPreview::overlayScrubPreview(state(), seconds); }
+    std::optional<OverlayScrubPreview> previewAt(double seconds)
+    {
+        return ScrubPreview::overlayScrubPreview(state(), seconds);
+    }
     void play(QList<QueueItem> items, const QUuid& current)
     {
         state().timeline().currentPlaybackItemID = current;
@@ -44,9 +47,10 @@ TEST_F(ScrubPreviewTest, AnItemWithoutChunksResumesAtItsStart)
 
 TEST_F(ScrubPreviewTest, ThePositionFindsItsChunkAndPastItemsCountTowardsTheQueue)
 {
-    QueueItem item = queueItem(uuid(2), PlaybackTimelineState::playing,
-                               {chunk(0, QStringLiteral("First."), 10), chunk(1, QStringLiteral("Second."), 5, 6.0),
-                                chunk(2, QStringLiteral("Third."), 4)});
+    QueueItem item =
+        queueItem(uuid(2), PlaybackTimelineState::playing,
+                  {chunk(0, QStringLiteral("First."), 10), chunk(1, QStringLiteral("Second."), 5, 6.0),
+                   chunk(2, QStringLiteral("Third."), 4)});
     play({queueItem(uuid(1), PlaybackTimelineState::past, {}, 30), item,
           queueItem(uuid(3), PlaybackTimelineState::upNext, {}, 40)},
          uuid(2));
@@ -113,8 +117,10 @@ TEST(PlayerClockTest, WordsAreRunsOfNonWhitespaceWithTheirPunctuation)
     const auto chunk = playing("  Hello, world  ", 1, 1);
     EXPECT_EQ(chunk.words, (QStringList{QStringLiteral("Hello,"), QStringLiteral("world")}));
     EXPECT_EQ(chunk.wordRanges, (QList<UTF16TextRange>{{2, 6}, {9, 5}}));
-    EXPECT_EQ(PlayerClock::overlayWordRanges(QStringLiteral("Hello, world")), (QList<UTF16TextRange>{{0, 6}, {7, 5}}));
-    EXPECT_EQ(playing(" … ", 1, 1).words, QStringList{QStringLiteral("…")}) << "an ellipsis is spoken text too";
+    EXPECT_EQ(PlayerClock::overlayWordRanges(QStringLiteral("Hello, world")),
+              (QList<UTF16TextRange>{{0, 6}, {7, 5}}));
+    EXPECT_EQ(playing(" … ", 1, 1).words, QStringList{QStringLiteral("…")})
+        << "an ellipsis is spoken text too";
 }
 
 TEST(PlayerClockTest, TheFirstReportedChunkStartsTheProgressAndLaterOnesQueue)
@@ -126,7 +132,8 @@ TEST(PlayerClockTest, TheFirstReportedChunkStartsTheProgressAndLaterOnesQueue)
     for (const auto& c : cases) {
         std::optional<OverlayPlaybackProgress> progress;
         PlayerClock::recordOverlayChunkPlaying(progress, playing("One two.", c.firstNumber, 2), t0);
-        PlayerClock::recordOverlayChunkPlaying(progress, playing("Three four five.", c.firstNumber + 1, 3), t0);
+        PlayerClock::recordOverlayChunkPlaying(progress, playing("Three four five.", c.firstNumber + 1, 3),
+                                               t0);
         ASSERT_TRUE(progress);
         EXPECT_EQ(progress->displayChunkOffset, c.offset);
         EXPECT_EQ(progress->queuedChunks.size(), 1);

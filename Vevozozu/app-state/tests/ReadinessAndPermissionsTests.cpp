@@ -43,7 +43,8 @@ TEST_F(ReadinessTest, bundledEnginesAndKokoroAreReadyOthersByTheirAssets)
                                engine(EngineIdentifier::chatterboxTurbo4Bit, Policy::installedLocalPackage)});
     assets->chatterbox = NativeChatterboxAssetStatus::repairRequired;
     R::refreshReadyBackendIDs(s);
-    EXPECT_EQ(s.engines().readyBackendIDs(), (BackendIDSet{QString(EngineIdentifier::tindrel), QString(unknownID)}));
+    EXPECT_EQ(s.engines().readyBackendIDs(),
+              (BackendIDSet{QString(EngineIdentifier::tindrel), QString(unknownID)}));
 
     assets->pocketReady = true;
     assets->chatterbox = NativeChatterboxAssetStatus::ready;
@@ -175,14 +176,16 @@ TEST_F(PermissionTest, screenCaptureStillMissingOpensTheSettingsAndSaysSo)
     EXPECT_EQ(privacy->calls, (QStringList{"screenCheck", "screenRequest", "screenCheck", "openSettings"}));
     EXPECT_EQ(guidance->shown, QList{PermissionGuidanceKind::ocrCapture});
     EXPECT_EQ(s.permissions().screenRecordingPermissionState(), ScreenRecordingPermissionState::notGranted);
-    EXPECT_EQ(s.status().captureStatus(), R::screenRecordingPermissionStatus(false, DesktopSessionType::wayland));
+    EXPECT_EQ(s.status().captureStatus(),
+              R::screenRecordingPermissionStatus(false, DesktopSessionType::wayland));
 }
 
 TEST(PermissionTexts, perSessionType)
 {
     using T = DesktopSessionType;
     for (T session : {T::x11, T::wayland}) {
-        EXPECT_EQ(R::accessibilityPermissionStatus(true, session), QStringLiteral("Accessibility access is enabled."));
+        EXPECT_EQ(R::accessibilityPermissionStatus(true, session),
+                  QStringLiteral("Accessibility access is enabled."));
         EXPECT_EQ(R::screenRecordingPermissionStatus(true, session),
                   QStringLiteral("Screen Recording access is enabled."));
         EXPECT_EQ(R::accessibilityPermissionStatus(false, session),
@@ -190,16 +193,19 @@ TEST(PermissionTexts, perSessionType)
                                  "technologies for Vevozozu in Settings > Accessibility."));
         // The other platform's settings never appear.
         EXPECT_FALSE(R::screenRecordingPermissionStatus(false, session).contains(QStringLiteral("macOS")));
-        EXPECT_FALSE(R::screenRecordingPermissionStatus(false, session).contains(QStringLiteral("System Settings")));
+        EXPECT_FALSE(
+            R::screenRecordingPermissionStatus(false, session).contains(QStringLiteral("System Settings")));
     }
     EXPECT_EQ(R::screenRecordingPermissionStatus(false, T::x11),
-              QStringLiteral("Screen Recording prompt requested. If the system does not enable it immediately, allow "
-                             "Vevozozu in Settings > Privacy > Screen Recording, then reopen the app and retry OCR "
-                             "Capture."));
+              QStringLiteral(
+                  "Screen Recording prompt requested. If the system does not enable it immediately, allow "
+                  "Vevozozu in Settings > Privacy > Screen Recording, then reopen the app and retry OCR "
+                  "Capture."));
     EXPECT_EQ(R::screenRecordingPermissionStatus(false, T::wayland),
-              QStringLiteral("Screen Recording prompt requested. If the system does not enable it immediately, make "
-                             "sure the desktop's screenshot portal is installed and allows Vevozozu, then reopen the "
-                             "app and retry OCR Capture."));
+              QStringLiteral(
+                  "Screen Recording prompt requested. If the system does not enable it immediately, make "
+                  "sure the desktop's screenshot portal is installed and allows Vevozozu, then reopen the "
+                  "app and retry OCR Capture."));
 }
 
 } // namespace

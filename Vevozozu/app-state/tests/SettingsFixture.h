@@ -44,8 +44,14 @@ public:
         co_return true;
     }
     Task<bool> isInteractiveRuntimeResident() override { co_return false; }
-    std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override { return {}; }
-    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const override { return m_clock; }
+    std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override
+    {
+        return {};
+    }
+    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const override
+    {
+        return m_clock;
+    }
     bool nativePocketAssetsAreReady() const override { return pocketReady; }
     NativeChatterboxAssetStatus nativeChatterboxAssetsAreReady() const override { return chatterbox; }
     QString backendReadiness(const QString& backendID) override
@@ -85,7 +91,9 @@ protected:
             if (customize)
                 customize(env);
             m_state = std::make_unique<AppState>(std::move(env));
-            m_state->look().menuBarStatusAppearanceDidChange = [this] { log.calls << QStringLiteral("statusItem"); };
+            m_state->look().menuBarStatusAppearanceDidChange = [this] {
+                log.calls << QStringLiteral("statusItem");
+            };
         }
         return *m_state;
     }

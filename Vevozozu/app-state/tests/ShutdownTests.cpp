@@ -8,8 +8,8 @@
 #include "Vevozozu/statistics/PlaybackStatisticsRecorder.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace vz::test {
 namespace {
@@ -84,8 +84,9 @@ TEST_F(ShutdownTest, stepsRunInOrderAndTheRecorderSessionWaitsForQueuedOperation
     // The unload state hides its countdown once per task it stops; the order is what counts.
     QStringList steps = log.calls;
     steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
-    EXPECT_EQ(steps, (QStringList{"recorder operation done", "finish recorder session", "recorder session written",
-                                  "hide countdown", "retire runtimes", "runtimes retired"}));
+    EXPECT_EQ(steps,
+              (QStringList{"recorder operation done", "finish recorder session", "recorder session written",
+                           "hide countdown", "retire runtimes", "runtimes retired"}));
 }
 
 TEST_F(ShutdownTest, withoutQueuedRecorderWorkTheSessionIsStillFinished)
@@ -135,9 +136,9 @@ TEST_F(ShutdownTest, thePlayingSegmentsStatisticsAreFlushed)
     AppState& s = settingsState();
     StreamingPlaybackTimelineSnapshot snapshot;
     snapshot.isClockAuthoritative = true;
-    const PlaybackStatisticsRecorder::PlaybackIdentity identity{QString(EngineIdentifier::tindrel),
-                                                                QStringLiteral("af_sarah"), QStringLiteral("Kokoro"),
-                                                                QStringLiteral("Sarah")};
+    const PlaybackStatisticsRecorder::PlaybackIdentity identity{
+        QString(EngineIdentifier::tindrel), QStringLiteral("af_sarah"), QStringLiteral("Kokoro"),
+        QStringLiteral("Sarah")};
     const QDateTime now = executor.wallClock();
     for (double elapsed : {0.0, 2.0}) {
         snapshot.elapsedSeconds = elapsed;
@@ -168,7 +169,8 @@ TEST(TemporaryReplayCache, twoCallsGiveTwoPrivateFoldersUnderTheTemporaryDirecto
         const auto othersMay = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
                                QFile::WriteOther | QFile::ExeOther;
         EXPECT_EQ(int(info.permissions() & othersMay), 0);
-        EXPECT_EQ(QDir::cleanPath(cache->store->libraryURL().toLocalFile()), QDir::cleanPath(cache->folder->path()));
+        EXPECT_EQ(QDir::cleanPath(cache->store->libraryURL().toLocalFile()),
+                  QDir::cleanPath(cache->folder->path()));
     }
 }
 

@@ -20,9 +20,9 @@ using P = PlaylistAudioCachePolicy;
 TEST_F(SettingsTest, kokoroSpeedIsClampedStoredAndConfirmed)
 {
     AppState& s = settingsState();
-    for (const auto& [speed, stored, status] :
-         {std::tuple{3.0, 2.0, "Kokoro speed set to 2.00x."}, std::tuple{0.1, 0.5, "Kokoro speed set to 0.50x."},
-          std::tuple{1.25, 1.25, "Kokoro speed set to 1.25x."}}) {
+    for (const auto& [speed, stored, status] : {std::tuple{3.0, 2.0, "Kokoro speed set to 2.00x."},
+                                                std::tuple{0.1, 0.5, "Kokoro speed set to 0.50x."},
+                                                std::tuple{1.25, 1.25, "Kokoro speed set to 1.25x."}}) {
         S::setKokoroSpeedMultiplier(s, speed);
         EXPECT_EQ(s.speech().kokoroSpeechSettings().speedMultiplier(), stored);
         EXPECT_EQ(defaults->doubleValue(TindrelSpeechSettings::preferenceKey), stored);
@@ -57,7 +57,8 @@ TEST_F(SettingsTest, pauseFadeIsBoundedAndReachesTheSpeechService)
     for (const auto& [ms, stored, nanoseconds, status] :
          {std::tuple{100.0, 150.0, 150'000'000ull, "Pause fade set to 150 ms."},
           std::tuple{5000.0, 1000.0, 1'000'000'000ull, "Pause fade set to 1000 ms."},
-          std::tuple{std::numeric_limits<double>::quiet_NaN(), 350.0, 350'000'000ull, "Pause fade set to 350 ms."},
+          std::tuple{std::numeric_limits<double>::quiet_NaN(), 350.0, 350'000'000ull,
+                     "Pause fade set to 350 ms."},
           std::tuple{420.4, 420.4, 420'400'000ull, "Pause fade set to 420 ms."}}) {
         S::setPauseResumeFadeOutDurationMilliseconds(s, ms);
         EXPECT_EQ(s.speech().pauseResumeFadeOutDurationMilliseconds(), stored);
@@ -133,7 +134,8 @@ TEST_F(CachePolicyTest, eachAppliedPolicyIsReportedByItsStatusLabel)
     for (const auto& [policy, label] :
          {std::pair{P::twoGigabytes, "2 GB (Recommended)"}, std::pair{P::fiveGigabytes, "5 GB"},
           std::pair{P::tenGigabytes, "10 GB"}, std::pair{P::twentyFiveGigabytes, "25 GB"},
-          std::pair{P::smart, "Smart \u2014 Protect Free Space"}, std::pair{P::disabled, "Don't Save Replay Audio"}}) {
+          std::pair{P::smart, "Smart \u2014 Protect Free Space"},
+          std::pair{P::disabled, "Don't Save Replay Audio"}}) {
         S::applyPlaylistAudioCachePolicy(s, policy);
         EXPECT_EQ(s.status().interactionStatus(),
                   QStringLiteral("Playlist replay audio storage set to ") + QString::fromUtf8(label) + u'.');
@@ -260,7 +262,8 @@ TEST_F(SupportCaptureTest, exportFailuresAreSaid)
     store->failEncoding = true;
     run(S::exportSupportCapture(s));
     EXPECT_TRUE(panel->requests.isEmpty());
-    EXPECT_EQ(s.status().interactionStatus(), QStringLiteral("Support capture export failed: cannot encode."));
+    EXPECT_EQ(s.status().interactionStatus(),
+              QStringLiteral("Support capture export failed: cannot encode."));
 
     store->failEncoding = false;
     panel->answer = folder.filePath(QStringLiteral("missing/folder/capture.json"));

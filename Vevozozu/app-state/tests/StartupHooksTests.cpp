@@ -35,7 +35,8 @@ protected:
     {
         AppState& s = settingsState();
         s.capture().importPendingBrowserArticles = [this](auto inbox, auto source) {
-            return importing(&passes, inbox, source, inbox == appInbox ? QStringLiteral("app") : QStringLiteral("safari"));
+            return importing(&passes, inbox, source,
+                             inbox == appInbox ? QStringLiteral("app") : QStringLiteral("safari"));
         };
         return s;
     }
@@ -84,7 +85,10 @@ public:
     Task<std::optional<QByteArray>> exportPackage() override { co_return std::nullopt; }
     Task<void> record(std::optional<QUuid> readID, qint64 chunkIndex, QString text) override
     {
-        recorded << QStringLiteral("%1 %2 %3").arg(readID ? readID->toString() : QStringLiteral("none")).arg(chunkIndex).arg(text);
+        recorded << QStringLiteral("%1 %2 %3")
+                        .arg(readID ? readID->toString() : QStringLiteral("none"))
+                        .arg(chunkIndex)
+                        .arg(text);
         co_return;
     }
     QStringList recorded;

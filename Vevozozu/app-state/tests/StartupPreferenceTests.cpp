@@ -39,9 +39,8 @@ PreferenceValue text(const char* value)
 StartupCase number(const char* name, const char* key, PreferenceValue stored,
                    std::function<double(AppState&)> field, double expected)
 {
-    return {name, set(key, stored), [field, expected](AppState& s, PreferenceStore&) {
-                EXPECT_DOUBLE_EQ(field(s), expected);
-            }};
+    return {name, set(key, stored),
+            [field, expected](AppState& s, PreferenceStore&) { EXPECT_DOUBLE_EQ(field(s), expected); }};
 }
 
 double autoMiniDelay(AppState& s)
@@ -88,7 +87,8 @@ const StartupCase startupCases[] = {
     number("auto_mini_delay_above_limit", "readNowOverlayAutoMiniDelaySeconds", 512.0, autoMiniDelay, 300),
     number("auto_mini_delay_rounded", "readNowOverlayAutoMiniDelaySeconds", 7.6, autoMiniDelay, 8),
     number("auto_mini_delay_integer", "readNowOverlayAutoMiniDelaySeconds", qint64(45), autoMiniDelay, 45),
-    number("auto_mini_delay_not_finite", "readNowOverlayAutoMiniDelaySeconds", double(INFINITY), autoMiniDelay, 10),
+    number("auto_mini_delay_not_finite", "readNowOverlayAutoMiniDelaySeconds", double(INFINITY),
+           autoMiniDelay, 10),
     number("auto_mini_delay_wrong_type", "readNowOverlayAutoMiniDelaySeconds", text("7"), autoMiniDelay, 10),
     number("finish_strength_clamped", "readNowOverlayFinishStrength", 1.94, finishStrength, 1.8),
     number("finish_strength_to_tenths", "readNowOverlayFinishStrength", 0.84, finishStrength, 0.8),
@@ -105,15 +105,22 @@ const StartupCase startupCases[] = {
     number("second_engine_speed_ceiling", "supertonic.speech.speedMultiplier", 2.0, supertonicSpeed, 1.3),
 
     {"unknown_engine_starts_as_kokoro", set("selectedBackendID", text("engine_not_offered")),
-     [](AppState& s, PreferenceStore&) { EXPECT_EQ(s.voices().selectedBackendID(), QString(EngineIdentifier::tindrel)); }},
+     [](AppState& s, PreferenceStore&) {
+         EXPECT_EQ(s.voices().selectedBackendID(), QString(EngineIdentifier::tindrel));
+     }},
     {"stored_voice_the_engine_lists", set("selectedVoiceID.tindrel", text("am_adam")),
-     [](AppState& s, PreferenceStore&) { EXPECT_EQ(s.voices().selectedVoiceID(), QStringLiteral("am_adam")); }},
+     [](AppState& s, PreferenceStore&) {
+         EXPECT_EQ(s.voices().selectedVoiceID(), QStringLiteral("am_adam"));
+     }},
     {"unlisted_voice_falls_back_to_the_default", set("selectedVoiceID.tindrel", text("zz_gone")),
-     [](AppState& s, PreferenceStore&) { EXPECT_EQ(s.voices().selectedVoiceID(), QStringLiteral("af_sarah")); }},
+     [](AppState& s, PreferenceStore&) {
+         EXPECT_EQ(s.voices().selectedVoiceID(), QStringLiteral("af_sarah"));
+     }},
     {"super_star_needs_a_favourite",
      [](PreferenceStore& p, PreferenceStore&) {
          p.setStringList(QStringLiteral("favoriteKokoroVoiceIDs"), {QStringLiteral("af_bella")});
-         p.setStringList(QStringLiteral("superStarredVoiceIDs"), {QStringLiteral("af_bella"), QStringLiteral("am_adam")});
+         p.setStringList(QStringLiteral("superStarredVoiceIDs"),
+                         {QStringLiteral("af_bella"), QStringLiteral("am_adam")});
      },
      [](AppState& s, PreferenceStore&) {
          EXPECT_EQ(s.voices().superStarredVoiceIDs(), VoiceIDSet{QStringLiteral("af_bella")});
@@ -124,7 +131,9 @@ const StartupCase startupCases[] = {
          EXPECT_EQ(p.stringValue(QStringLiteral("menuBarStatusIcon")), QStringLiteral("waveformAndPerson"));
      }},
     {"stored icon", set("menuBarStatusIcon", text("speakerWave")),
-     [](AppState& s, PreferenceStore&) { EXPECT_EQ(s.look().menuBarStatusIcon(), MenuBarStatusIcon::speakerWave); }},
+     [](AppState& s, PreferenceStore&) {
+         EXPECT_EQ(s.look().menuBarStatusIcon(), MenuBarStatusIcon::speakerWave);
+     }},
     {"old icon colour rewritten", set("menuBarStatusIconColor", text("white")),
      [](AppState& s, PreferenceStore& p) {
          EXPECT_EQ(s.look().menuBarStatusIconColor(), MenuBarStatusIconColor::macOSDefaults);
@@ -141,14 +150,17 @@ const StartupCase startupCases[] = {
      }},
     {"standard size transition", set("readNowOverlaySizeTransitionEffect", text("standard")),
      [](AppState& s, PreferenceStore&) {
-         EXPECT_EQ(s.look().readNowOverlaySizeTransitionEffect(), ReadNowOverlaySizeTransitionEffect::standard);
+         EXPECT_EQ(s.look().readNowOverlaySizeTransitionEffect(),
+                   ReadNowOverlaySizeTransitionEffect::standard);
      }},
     {"outline style under its old key", set("readNowOverlayBarOutlineWidth", text("thick")),
      [](AppState& s, PreferenceStore&) {
          EXPECT_EQ(s.look().readNowOverlayBarOutlineStyle(), ReadNowOverlayBarOutlineStyle::thick);
      }},
     {"unknown theme", set("readNowOverlayBarTheme", text("neon")),
-     [](AppState& s, PreferenceStore&) { EXPECT_EQ(s.look().readNowOverlayBarTheme(), ReadNowBarTheme::macOSPlain); }},
+     [](AppState& s, PreferenceStore&) {
+         EXPECT_EQ(s.look().readNowOverlayBarTheme(), ReadNowBarTheme::macOSPlain);
+     }},
     {"text size not offered", set("textInspectionReadingTextSize", qint64(15)),
      [](AppState& s, PreferenceStore&) {
          EXPECT_EQ(s.textInspection().textInspectionReadingTextSize(), TextInspectionReadingTextSize::pt14);
@@ -163,11 +175,13 @@ const StartupCase startupCases[] = {
          p.setInteger(QStringLiteral("idleRuntimeUnload.minutes"), -5);
      },
      [](AppState& s, PreferenceStore&) {
-         EXPECT_EQ(s.runtimeUnload().idleRuntimeUnloadPreference(), IdleRuntimeUnloadPreference::afterMinutes(0));
+         EXPECT_EQ(s.runtimeUnload().idleRuntimeUnloadPreference(),
+                   IdleRuntimeUnloadPreference::afterMinutes(0));
      }},
     {"idle minutes missing", set("idleRuntimeUnload.mode", text("afterMinutes")),
      [](AppState& s, PreferenceStore&) {
-         EXPECT_EQ(s.runtimeUnload().idleRuntimeUnloadPreference(), IdleRuntimeUnloadPreference::afterMinutes(15));
+         EXPECT_EQ(s.runtimeUnload().idleRuntimeUnloadPreference(),
+                   IdleRuntimeUnloadPreference::afterMinutes(15));
      }},
     {"memory pressure mode other than off", set("memoryPressureRuntimeUnload.mode", text("Off")),
      [](AppState& s, PreferenceStore&) {
@@ -193,7 +207,8 @@ const StartupCase startupCases[] = {
      }},
     {"unreadable shortcuts read as the defaults", set("keyboardShortcutConfiguration", QByteArray("{")),
      [](AppState& s, PreferenceStore&) {
-         EXPECT_EQ(s.shortcuts().keyboardShortcutConfiguration(), KeyboardShortcutConfiguration::defaultConfiguration());
+         EXPECT_EQ(s.shortcuts().keyboardShortcutConfiguration(),
+                   KeyboardShortcutConfiguration::defaultConfiguration());
      }},
     {"stored cache policy", set("playlistAudioCachePolicy", text("fiveGigabytes")),
      [](AppState& s, PreferenceStore&) {
@@ -219,8 +234,7 @@ TEST_P(StartupPreferenceTest, ReadsTheStoredValueByItsRule)
     GetParam().check(state(), *defaults);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, StartupPreferenceTest, ::testing::ValuesIn(startupCases),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(Rules, StartupPreferenceTest, ::testing::ValuesIn(startupCases), caseName);
 
 TEST_F(AppStateTest, NothingStoredGivesEveryDefault)
 {

@@ -15,7 +15,6 @@ PronunciationOverride rule(int n, const QString& backend, const char* written, b
     return {uuid(n), backend, QString::fromUtf8(written), QStringLiteral("x"), enabled};
 }
 
-
 class TextProcessingTest : public AppStateTest {};
 
 TEST_F(TextProcessingTest, overridesOfTheEditedEngineEnabledFirstThenByWrittenText)

@@ -9,12 +9,12 @@
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -23,7 +23,8 @@ namespace {
 void print(const char* what, std::vector<double> values, const char* unit)
 {
     std::sort(values.begin(), values.end());
-    std::printf("%-28s median %8.1f %s   worst %8.1f %s\n", what, values[values.size() / 2], unit, values.back(), unit);
+    std::printf("%-28s median %8.1f %s   worst %8.1f %s\n", what, values[values.size() / 2], unit,
+                values.back(), unit);
 }
 
 } // namespace
@@ -34,7 +35,8 @@ int main(int argc, char** argv)
     testing::XvfbServer display(QStringLiteral("1280x800x24"));
     testing::PrivateSessionBus bus;
     if (!display.isRunning() || !bus.isRunning()) {
-        std::fprintf(stderr, "no Xvfb or dbus-daemon: %s %s\n", qPrintable(display.failure()), qPrintable(bus.failure()));
+        std::fprintf(stderr, "no Xvfb or dbus-daemon: %s %s\n", qPrintable(display.failure()),
+                     qPrintable(bus.failure()));
         return 1;
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

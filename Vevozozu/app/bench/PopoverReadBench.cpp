@@ -9,6 +9,7 @@
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QRegularExpression>
@@ -16,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <vector>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -30,7 +30,8 @@ void print(const char* what, std::vector<double> values)
 
 std::int64_t steadyNanoseconds()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -81,7 +82,8 @@ int main(int argc, char** argv)
     testing::XvfbServer display(QStringLiteral("1280x800x24"));
     testing::PrivateSessionBus bus;
     if (!display.isRunning() || !bus.isRunning()) {
-        std::fprintf(stderr, "no Xvfb or dbus-daemon: %s %s\n", qPrintable(display.failure()), qPrintable(bus.failure()));
+        std::fprintf(stderr, "no Xvfb or dbus-daemon: %s %s\n", qPrintable(display.failure()),
+                     qPrintable(bus.failure()));
         return 1;
     }
     display.exportToQt();
@@ -89,10 +91,11 @@ int main(int argc, char** argv)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display.display());
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-    QGuiApplication::clipboard()->setText(
-        QStringLiteral("Reading from the clipboard starts at once. The second sentence follows it without a gap."));
+    QGuiApplication::clipboard()->setText(QStringLiteral(
+        "Reading from the clipboard starts at once. The second sentence follows it without a gap."));
 
-    test::TrayApplicationRig rig(bus.connect(QStringLiteral("bench")), environment, vz::test::treePath(VEVOZOZU_PROGRAM));
+    test::TrayApplicationRig rig(bus.connect(QStringLiteral("bench")), environment,
+                                 vz::test::treePath(VEVOZOZU_PROGRAM));
     if (!rig.start() || !rig.waitForTrayIcon(20000)) {
         std::fprintf(stderr, "no tray icon\n");
         return 1;

@@ -30,7 +30,8 @@ public:
     QTemporaryDir dir;
     ManualExecutor loop;
     std::shared_ptr<InMemoryPreferenceStore> standard = std::make_shared<InMemoryPreferenceStore>();
-    std::shared_ptr<InMemoryPreferenceStore> fallbackShortcutSuite = std::make_shared<InMemoryPreferenceStore>();
+    std::shared_ptr<InMemoryPreferenceStore> fallbackShortcutSuite =
+        std::make_shared<InMemoryPreferenceStore>();
     StorageFailures failures;
     bool testModel = false;
 
@@ -64,18 +65,23 @@ public:
         };
         environment.shortcutSuite = [this]() -> Result<std::shared_ptr<PreferenceStore>, StorageError> {
             if (failures.shortcutSuite)
-                return fail(StorageError{QStringLiteral("The App Group preferences suite could not be opened.")});
-            return ShortcutHelperSharedStorage::sharedDefaults(dir.filePath(QStringLiteral("group-preferences")));
+                return fail(
+                    StorageError{QStringLiteral("The App Group preferences suite could not be opened.")});
+            return ShortcutHelperSharedStorage::sharedDefaults(
+                dir.filePath(QStringLiteral("group-preferences")));
         };
         environment.keyboardShortcutFallback = [this] { return fallbackShortcutSuite; };
         environment.fallbackBrowserArticleInbox = [this] {
-            return BrowserArticleInboxStore(QUrl::fromLocalFile(dir.filePath(QStringLiteral("fallback-inbox"))));
+            return BrowserArticleInboxStore(
+                QUrl::fromLocalFile(dir.filePath(QStringLiteral("fallback-inbox"))));
         };
         environment.safariBrowserArticleInbox = [this] {
-            return BrowserArticleInboxStore(QUrl::fromLocalFile(dir.filePath(QStringLiteral("safari-inbox"))));
+            return BrowserArticleInboxStore(
+                QUrl::fromLocalFile(dir.filePath(QStringLiteral("safari-inbox"))));
         };
         environment.makeSpeechService = [this](Executor& mainLoop, std::shared_ptr<PreferenceStore> prefs) {
-            TTSService::Dependencies deps = liveSpeechServiceDependencies(mainLoop, std::move(prefs), paths());
+            TTSService::Dependencies deps =
+                liveSpeechServiceDependencies(mainLoop, std::move(prefs), paths());
             deps.audioOutput = std::make_unique<AudioOutputHeadless>();
             deps.previewOutputFactory = [] { return std::make_unique<AudioOutputHeadless>(); };
             return std::make_shared<TTSService>(std::move(deps));
@@ -86,7 +92,8 @@ public:
         environment.makeIdleUnloadOverlayPresenter = nullptr;
         environment.makeShortcutHelperManager = nullptr;
         environment.permissions = [] {
-            return PermissionSnapshot{AccessibilityPermissionState::granted, ScreenRecordingPermissionState::granted};
+            return PermissionSnapshot{AccessibilityPermissionState::granted,
+                                      ScreenRecordingPermissionState::granted};
         };
         environment.temporaryFolder = dir.filePath(QStringLiteral("tmp"));
         QDir().mkpath(environment.temporaryFolder);

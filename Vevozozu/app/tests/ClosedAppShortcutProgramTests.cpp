@@ -10,6 +10,7 @@
 #include "platform/preferences/JsonFilePreferenceStore.h"
 #include "platform/process-lock/ProcessLock.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -17,9 +18,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 #include <csignal>
-#include "platform/core/tests/TreePaths.h"
+#include <gtest/gtest.h>
 
 namespace vz::test {
 namespace {
@@ -41,7 +41,8 @@ QList<qint64> processesOf(const QString& storageRoot)
         QFile exe(QStringLiteral("/proc/%1/cmdline").arg(pid));
         if (!environ.open(QIODevice::ReadOnly) || !exe.open(QIODevice::ReadOnly))
             continue;
-        if (environ.readAll().split('\0').contains(marker) && exe.readAll().startsWith(QFile::encodeName(vz::test::treePath(VEVOZOZU_PROGRAM))))
+        if (environ.readAll().split('\0').contains(marker) &&
+            exe.readAll().startsWith(QFile::encodeName(vz::test::treePath(VEVOZOZU_PROGRAM))))
             found << pid;
     }
     return found;
@@ -77,7 +78,8 @@ TEST(ClosedAppShortcutProgram, APressWhileTheApplicationIsClosedStartsItAndItRun
     QProcess helper;
     helper.setProcessEnvironment(env);
     helper.setProcessChannelMode(QProcess::MergedChannels);
-    helper.start(vz::test::treePath(VZ_SHORTCUT_HELPER), {QStringLiteral("--main-app"), vz::test::treePath(VEVOZOZU_PROGRAM)});
+    helper.start(vz::test::treePath(VZ_SHORTCUT_HELPER),
+                 {QStringLiteral("--main-app"), vz::test::treePath(VEVOZOZU_PROGRAM)});
     ASSERT_TRUE(helper.waitForStarted(5000));
     // Both programs write to the helper's output: the application inherits it.
     QByteArray log;
@@ -113,8 +115,9 @@ TEST(ClosedAppShortcutProgram, APressWhileTheApplicationIsClosedStartsItAndItRun
         QThread::msleep(100);
         log += helper.readAll();
     }
-    EXPECT_TRUE(taken) << "application running: " << processesOf(path("storage")).size() << "; files: "
-                       << requestFiles("*").join(u' ').toStdString() << "; " << log.toStdString();
+    EXPECT_TRUE(taken) << "application running: " << processesOf(path("storage")).size()
+                       << "; files: " << requestFiles("*").join(u' ').toStdString() << "; "
+                       << log.toStdString();
     // Its start-up recovered the helper's login item: the autostart entry is there.
     EXPECT_TRUE(QFile::exists(path("config/autostart/com.vevozozu.app.ShortcutHelper.desktop")));
     // The helper saw the acknowledgement: it reports no failed hand-off.

@@ -2,20 +2,20 @@
 // storage step fails, the first status line, and what the construction hands the speech service.
 
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
+#include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/app/InitialApplicationState.h"
 #include "Vevozozu/app/LiveSupportCapture.h"
 #include "Vevozozu/app/StartupOperations.h"
-#include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
-#include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
-#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
-#include "Vevozozu/playlist-app/PlaylistOperations.h"
-#include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
-#include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
+#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
+#include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
+#include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/speech-service/SpeechServiceStorage.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
@@ -23,8 +23,8 @@
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <QFile>
-#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace vz::test {
 namespace {
@@ -73,9 +73,12 @@ TEST_F(CompositionRootTest, WithStorageThePlaylistStatisticsCacheAndShortcutHand
 
     EXPECT_EQ(live.state->status().interactionStatus(), StatusTexts::initialInteractionStatus);
     // One presenter object answers for conflicts and for menu feedback.
-    EXPECT_EQ(s.readNowPlaybackConflictPresenter.get(), static_cast<ReadNowPlaybackConflictPresenting*>(presenter.get()));
-    EXPECT_EQ(s.menuBarActionFeedbackPresenter.get(), static_cast<MenuBarActionFeedbackPresenting*>(presenter.get()));
-    EXPECT_EQ(live.state->permissions().accessibilityPermissionState(), AccessibilityPermissionState::granted);
+    EXPECT_EQ(s.readNowPlaybackConflictPresenter.get(),
+              static_cast<ReadNowPlaybackConflictPresenting*>(presenter.get()));
+    EXPECT_EQ(s.menuBarActionFeedbackPresenter.get(),
+              static_cast<MenuBarActionFeedbackPresenting*>(presenter.get()));
+    EXPECT_EQ(live.state->permissions().accessibilityPermissionState(),
+              AccessibilityPermissionState::granted);
     EXPECT_TRUE(live.state->history().historyEntries().isEmpty());
 }
 
@@ -84,8 +87,12 @@ TEST_F(CompositionRootTest, TheInboxDrainImportsArticlesThroughTheReadActions)
     LiveAppState live = build();
     ASSERT_TRUE(live.readActions);
     BrowserArticleInboxEnvelope envelope;
-    envelope.article = {QStringLiteral("https://news.example/a"), QStringLiteral("Imported"), QStringLiteral("News"),
-                        QStringLiteral("<p>An imported story.</p>"), QStringLiteral("An imported story."), std::nullopt};
+    envelope.article = {QStringLiteral("https://news.example/a"),
+                        QStringLiteral("Imported"),
+                        QStringLiteral("News"),
+                        QStringLiteral("<p>An imported story.</p>"),
+                        QStringLiteral("An imported story."),
+                        std::nullopt};
     ASSERT_TRUE(live.state->services().browserArticleInbox->write(envelope).ok());
     auto drain = spawn(loop, StartupHooks::drainBrowserArticleInboxes(*live.state));
     loop.runUntil([&] { return drain.isDone(); });
@@ -118,7 +125,9 @@ TEST_F(CompositionRootTest, TheLiveOperationsShowThePlayerThroughTheTransport)
 {
     LiveAppState live = build();
     std::vector<std::optional<HugeReadingSidePane>> shown;
-    live.transport->neighbors().player.showPlayer = [&](std::optional<HugeReadingSidePane> pane) { shown.push_back(pane); };
+    live.transport->neighbors().player.showPlayer = [&](std::optional<HugeReadingSidePane> pane) {
+        shown.push_back(pane);
+    };
     const std::shared_ptr<StartupOperations> operations = makeLiveStartupOperations(live);
     operations->showReadNowPlayer();
     ASSERT_EQ(shown.size(), 1u);
@@ -132,15 +141,16 @@ TEST_F(CompositionRootTest, TheLookaheadGivesTheNextPlaylistReadItsSavedAudio)
     auto cache = std::make_shared<FakePlaylistAudioCache>();
     const_cast<AppStateServices&>(live.state->services()).playlistAudioCacheStore = cache;
     const QUuid itemID = QUuid::createUuid(), segmentID = QUuid::createUuid();
-    const auto read = *PlaylistItem::make(itemID, 0, QStringLiteral("Saved read"), ContentSource::clipboard, std::nullopt,
-                                          QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
-                                          {{segmentID, 0, QStringLiteral("A read that was played before."), std::nullopt, 10}});
+    const auto read = *PlaylistItem::make(
+        itemID, 0, QStringLiteral("Saved read"), ContentSource::clipboard, std::nullopt,
+        QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
+        {{segmentID, 0, QStringLiteral("A read that was played before."), std::nullopt, 10}});
     ASSERT_TRUE(live.state->services().playlistStore->appendItem(read).ok());
     PlaylistOperations& operations = *live.playlist->sharedOperations();
     auto loading = spawn(loop, operations.loadSavedPlaylist());
     ASSERT_TRUE(loop.runUntil([&] { return loading.isDone(); }));
-    QueueItem next = operations.makePlaylistQueueItem(live.state->playlist().playlistItems()[0],
-                                                      live.state->playlist().playlistItems()[0].segments()[0]);
+    QueueItem next = operations.makePlaylistQueueItem(
+        live.state->playlist().playlistItems()[0], live.state->playlist().playlistItems()[0].segments()[0]);
     next.playbackState = PlaybackTimelineState::upNext;
     ASSERT_EQ(next.playbackChunks.size(), 1);
     live.state->queue().setQueueItems({next});
@@ -150,7 +160,8 @@ TEST_F(CompositionRootTest, TheLookaheadGivesTheNextPlaylistReadItsSavedAudio)
     ASSERT_TRUE(loop.runUntil([&] { return refresh.isDone(); }));
     ASSERT_EQ(live.state->queue().queueItems().size(), 1);
     const QueueItem restored = live.state->queue().queueItems()[0];
-    EXPECT_EQ(restored.playbackChunks[0].retainedAudioURL, QUrl::fromLocalFile(QStringLiteral("/library/0.wav")));
+    EXPECT_EQ(restored.playbackChunks[0].retainedAudioURL,
+              QUrl::fromLocalFile(QStringLiteral("/library/0.wav")));
     EXPECT_EQ(restored.playbackChunks[0].actualDurationSeconds, 3.0);
 }
 
@@ -158,7 +169,8 @@ TEST_F(CompositionRootTest, AnOlderStatisticsDatabaseMovesIntoTheStatisticsFolde
 {
     const AppStoragePaths p = paths();
     ASSERT_TRUE(p.ensureDirectoryExists(AppStoragePaths::Directory::history));
-    const QString old = QDir(p.path(AppStoragePaths::Directory::history)).filePath("playback_statistics.sqlite");
+    const QString old =
+        QDir(p.path(AppStoragePaths::Directory::history)).filePath("playback_statistics.sqlite");
     QFile file(old);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("older database");
@@ -174,7 +186,7 @@ TEST_F(CompositionRootTest, AnOlderStatisticsDatabaseMovesIntoTheStatisticsFolde
 struct FallbackCase {
     const char* name;
     StorageFailures failures;
-    bool persistent;       // Playlist and statistics on disk
+    bool persistent; // Playlist and statistics on disk
     const char* statusBeginning;
     const char* reason;
 };
@@ -215,7 +227,8 @@ TEST_P(FallbackTest, AFailedStepTakesItsFallbackAndTheFirstStatusLineSaysWhy)
         EXPECT_TRUE(library.startsWith(dir.filePath("tmp/vevozozu-history-cache-"))) << library.toStdString();
         // Made at once, private, and removed by the shutdown with the folder it holds.
         ASSERT_TRUE(s.temporaryPlaylistAudioCacheFolder);
-        EXPECT_EQ(QFileInfo(library).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        EXPECT_EQ(QFileInfo(library).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+                  QFile::Permissions());
         EXPECT_TRUE(QFileInfo(library).isDir());
         // Drafts are refused with the reason; no folder is made anywhere.
         ASSERT_TRUE(as<UnavailableDraftReaderDraftStore>(s.draftReaderDraftStore));
@@ -228,19 +241,32 @@ TEST_P(FallbackTest, AFailedStepTakesItsFallbackAndTheFirstStatusLineSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, FallbackTest,
-    ::testing::Values(
-        FallbackCase{"no app-owned folders", {.appOwned = true}, false, "Local app storage is unavailable.",
-                     "Application Support"},
-        FallbackCase{"the older statistics database cannot move", {.legacyMove = true}, false,
-                     "Local app storage is unavailable.", "the disk is read-only"},
-        // The shortcut storage alone keeps the Playlist and statistics on disk.
-        FallbackCase{"no shortcut app group", {.shortcutContainer = true}, true,
-                     "Closed-app shortcut storage is unavailable.", "The App Group container could not be resolved."},
-        FallbackCase{"no shortcut preferences suite", {.shortcutSuite = true}, true,
-                     "Closed-app shortcut storage is unavailable.",
-                     "The App Group preferences suite could not be opened."},
-        FallbackCase{"both: the app storage message comes first", {.appOwned = true, .shortcutContainer = true},
-                     false, "Local app storage is unavailable.", "Application Support"}),
+    ::testing::Values(FallbackCase{"no app-owned folders",
+                                   {.appOwned = true},
+                                   false,
+                                   "Local app storage is unavailable.",
+                                   "Application Support"},
+                      FallbackCase{"the older statistics database cannot move",
+                                   {.legacyMove = true},
+                                   false,
+                                   "Local app storage is unavailable.",
+                                   "the disk is read-only"},
+                      // The shortcut storage alone keeps the Playlist and statistics on disk.
+                      FallbackCase{"no shortcut app group",
+                                   {.shortcutContainer = true},
+                                   true,
+                                   "Closed-app shortcut storage is unavailable.",
+                                   "The App Group container could not be resolved."},
+                      FallbackCase{"no shortcut preferences suite",
+                                   {.shortcutSuite = true},
+                                   true,
+                                   "Closed-app shortcut storage is unavailable.",
+                                   "The App Group preferences suite could not be opened."},
+                      FallbackCase{"both: the app storage message comes first",
+                                   {.appOwned = true, .shortcutContainer = true},
+                                   false,
+                                   "Local app storage is unavailable.",
+                                   "Application Support"}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -267,7 +293,8 @@ TEST_F(CompositionRootTest, TheTestModelIsStateNamesTheEngineAndFollowsAStorageM
     failures.shortcutSuite = true;
     const QString status = build().state->status().interactionStatus();
     EXPECT_TRUE(status.startsWith("Closed-app shortcut storage is unavailable.")) << status.toStdString();
-    EXPECT_TRUE(status.endsWith(QStringLiteral(") ") + EngineSetup::testModelNotice())) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(QStringLiteral(") ") + EngineSetup::testModelNotice()))
+        << status.toStdString();
 }
 
 TEST(TestModelPayload, TheGeneratorsMarkerIsTheTestModel)
@@ -305,7 +332,8 @@ TEST_F(CompositionRootTest, TheReadyEnginesAreKnownAndTheEndOfAPreviewReachesThe
     EXPECT_EQ(live.state->engines().readyBackendIDs(), BackendIDSet{QString(EngineIdentifier::tindrel)});
 
     InteractiveRuntimeUnloadState& unload = live.state->runtimeUnload();
-    unload.previewRuntimeActivityToken = unload.beginInteractiveRuntimeActivity(InteractiveRuntimeActivityKind::preview);
+    unload.previewRuntimeActivityToken =
+        unload.beginInteractiveRuntimeActivity(InteractiveRuntimeActivityKind::preview);
     live.speechService->stopVoicePreview(true);
     EXPECT_EQ(unload.previewRuntimeActivityToken, std::nullopt);
     EXPECT_FALSE(unload.hasInteractiveRuntimeActivity());
@@ -325,7 +353,8 @@ TEST_F(CompositionRootTest, AReadCapturedForSupportIsSavedWhereTheUserChose)
     env.installDesktopServices = [panel](AppStateServices& services) { services.saveFilePanel = panel; };
     const LiveAppState live = makeLiveAppState(presenter, std::move(env));
     AppState& state = *live.state;
-    ASSERT_EQ(state.services().supportCaptureStore.get(), static_cast<SupportCaptureStoring*>(live.supportCapture.get()));
+    ASSERT_EQ(state.services().supportCaptureStore.get(),
+              static_cast<SupportCaptureStoring*>(live.supportCapture.get()));
 
     SpeechStorageSettings::setSupportCaptureEnabled(state, true);
     loop.runUntilIdle();
@@ -339,9 +368,10 @@ TEST_F(CompositionRootTest, AReadCapturedForSupportIsSavedWhereTheUserChose)
         spawn(loop, std::move(task));
         loop.runUntilIdle();
     };
-    spawnAndRun([](std::shared_ptr<LiveSupportCapture> capture, SupportCaptureReadRegistration r) -> Task<void> {
-        co_await capture->registerRead(true, std::move(r));
-    }(live.supportCapture, read));
+    spawnAndRun(
+        [](std::shared_ptr<LiveSupportCapture> capture, SupportCaptureReadRegistration r) -> Task<void> {
+            co_await capture->registerRead(true, std::move(r));
+        }(live.supportCapture, read));
     // The coordinator's hook for the read's last chunk lands in the same store.
     spawnAndRun(state.services().supportCaptureStore->record(readID, 0, QStringLiteral("Hello world.")));
     spawnAndRun(SpeechStorageSettings::exportSupportCapture(state));
@@ -350,7 +380,8 @@ TEST_F(CompositionRootTest, AReadCapturedForSupportIsSavedWhereTheUserChose)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const auto json = nlohmann::json::parse(file.readAll().toStdString());
     ASSERT_EQ(json.at("reads").size(), 1u);
-    EXPECT_EQ(QString::fromStdString(json["reads"][0]["sourceTextBase64"].get<std::string>()), read.sourceTextBase64);
+    EXPECT_EQ(QString::fromStdString(json["reads"][0]["sourceTextBase64"].get<std::string>()),
+              read.sourceTextBase64);
     EXPECT_EQ(json["reads"][0]["chunks"].size(), 1u);
     EXPECT_EQ(state.status().interactionStatus(), StatusTexts::initialInteractionStatus);
 
@@ -358,7 +389,8 @@ TEST_F(CompositionRootTest, AReadCapturedForSupportIsSavedWhereTheUserChose)
     SpeechStorageSettings::setSupportCaptureEnabled(state, false);
     loop.runUntilIdle();
     spawnAndRun(SpeechStorageSettings::exportSupportCapture(state));
-    EXPECT_EQ(state.status().interactionStatus(), QStringLiteral("No reads have been captured for support yet."));
+    EXPECT_EQ(state.status().interactionStatus(),
+              QStringLiteral("No reads have been captured for support yet."));
 }
 
 TEST_F(CompositionRootTest, WithoutAStoredFadeTheSpeechServiceKeepsItsDefault)
@@ -374,7 +406,8 @@ TEST(SpeechServiceAssembly, NativeFoldersFollowTheAppOwnedStorageOrLieBelowDevNu
     const auto resolved = liveSpeechServiceDependencies(loop, nullptr, fixture.paths());
     ASSERT_TRUE(resolved.storage);
     EXPECT_FALSE(resolved.storage->nativeStorageResolutionError);
-    EXPECT_EQ(resolved.storage->voicePreviewRoot, fixture.paths().path(AppStoragePaths::Directory::voicePreviews));
+    EXPECT_EQ(resolved.storage->voicePreviewRoot,
+              fixture.paths().path(AppStoragePaths::Directory::voicePreviews));
 
     const Result<AppStoragePaths, AppStoragePaths::ResolutionError> failed =
         fail(AppStoragePaths::ResolutionError{QStringLiteral("Caches")});

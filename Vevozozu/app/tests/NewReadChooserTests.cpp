@@ -29,7 +29,8 @@ struct GuiApplicationFirst {
 struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFixture {
     NewReadChooserTest()
     {
-        live.emplace(makeLiveAppState(std::make_shared<ChromeConflictPresenter>(chooser->presenter()), environment()));
+        live.emplace(
+            makeLiveAppState(std::make_shared<ChromeConflictPresenter>(chooser->presenter()), environment()));
         chooser->attach(*live->state, {}, live->readStart);
     }
     ~NewReadChooserTest() override
@@ -66,9 +67,12 @@ struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFix
         envelope.article.title = title;
         QStringList sentences;
         for (int i = 1; i <= 12; ++i)
-            sentences << QStringLiteral("Sentence %1 of %2 goes on for a good while before it ends.").arg(i).arg(title);
+            sentences << QStringLiteral("Sentence %1 of %2 goes on for a good while before it ends.")
+                             .arg(i)
+                             .arg(title);
         envelope.article.textContent = sentences.join(u' ');
-        envelope.article.contentHTML = QStringLiteral("<p>") + envelope.article.textContent + QStringLiteral("</p>");
+        envelope.article.contentHTML =
+            QStringLiteral("<p>") + envelope.article.textContent + QStringLiteral("</p>");
         ASSERT_TRUE(state().services().browserArticleInbox->write(envelope).ok());
         auto drain = spawn(loop, StartupHooks::drainBrowserArticleInboxes(state()));
         ASSERT_TRUE(serveUntil([&] { return drain.isDone(); }));
@@ -102,7 +106,8 @@ struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFix
             auto* quick = qobject_cast<QQuickWindow*>(window);
             if (!quick || !quick->isVisible())
                 continue;
-            if (QQuickItem* item = findItem(quick->contentItem(), QString::fromLatin1(name)); item && item->isVisible())
+            if (QQuickItem* item = findItem(quick->contentItem(), QString::fromLatin1(name));
+                item && item->isVisible())
                 return item;
         }
         return nullptr;
@@ -124,7 +129,8 @@ TEST_F(NewReadChooserTest, PlayNowInTheChooserPlaysTheWaitingReadTimeAfterTime)
     if (!state().engines().readyBackendIDs().contains(state().voices().selectedBackendID()))
         GTEST_SKIP() << "no speech engine is ready in this build";
     arrive(QStringLiteral("Story 1"));
-    ASSERT_TRUE(serveUntil([&] { return playingTitle() == QStringLiteral("Story 1"); })) << "the first read never played";
+    ASSERT_TRUE(serveUntil([&] { return playingTitle() == QStringLiteral("Story 1"); }))
+        << "the first read never played";
 
     for (int n = 2; n <= 4; ++n) {
         SCOPED_TRACE(n);
@@ -132,7 +138,8 @@ TEST_F(NewReadChooserTest, PlayNowInTheChooserPlaysTheWaitingReadTimeAfterTime)
         arrive(title);
         ASSERT_TRUE(state().conflicts().pendingPlaybackConflictRequest()) << "no choice waits";
         QQuickItem* playNow = nullptr;
-        ASSERT_TRUE(serveUntil([&] { return (playNow = chooserButton("readNowPlaybackConflictPlayNowButton")); }, 10000))
+        ASSERT_TRUE(serveUntil(
+            [&] { return (playNow = chooserButton("readNowPlaybackConflictPlayNowButton")); }, 10000))
             << "the chooser never showed";
         serveUntil([] { return false; }, 100); // its arrival animation
         click(playNow);

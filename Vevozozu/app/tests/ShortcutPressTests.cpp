@@ -62,19 +62,20 @@ TEST_F(ShortcutPressTest, TheDefaultReadSelectionShortcutRunsTheRoutedActionOnTh
     state.hasStartedServices = true;
     QStringList failures;
     for (AppShortcutKind kind : AppShortcutKinds::allCases)
-        operations.registerGlobalShortcut(kind, state.shortcuts().keyboardShortcutConfiguration().shortcut(kind),
-                                          failures);
+        operations.registerGlobalShortcut(
+            kind, state.shortcuts().keyboardShortcutConfiguration().shortcut(kind), failures);
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u' ').toStdString();
     ASSERT_TRUE(live.globalShortcuts->activate().ok());
 
     keyboard->tap(keyR, {controlL, shiftL});
     EXPECT_TRUE(runUntil([&] {
-        return state.status().interactionStatus() == QStringLiteral("Global shortcut triggered Read Selection.");
+        return state.status().interactionStatus() ==
+               QStringLiteral("Global shortcut triggered Read Selection.");
     })) << state.status().interactionStatus().toStdString();
 
     QStringList reads;
     live.shortcutReadActions->readSelectionHook = [&reads](QString label, bool restores,
-                                                          ReadActionOrigin origin) -> Task<void> {
+                                                           ReadActionOrigin origin) -> Task<void> {
         reads << label + (restores ? QStringLiteral(" restore") : QStringLiteral(" keep")) +
                      (origin == ReadActionOrigin::globalShortcut ? QStringLiteral(" globalShortcut")
                                                                  : QStringLiteral(" other"));
@@ -88,7 +89,8 @@ TEST_F(ShortcutPressTest, TheDefaultReadSelectionShortcutRunsTheRoutedActionOnTh
     state.shortcuts().isIgnoringGlobalShortcutsForShortcutRecording = true;
     keyboard->tap(keyR, {controlL, shiftL});
     ASSERT_TRUE(runUntil([&] { return state.shortcuts().shortcutRecordingEvent().has_value(); }));
-    EXPECT_EQ(state.shortcuts().shortcutRecordingEvent()->shortcut, AppShortcutKinds::defaultShortcut(AppShortcutKind::readSelection));
+    EXPECT_EQ(state.shortcuts().shortcutRecordingEvent()->shortcut,
+              AppShortcutKinds::defaultShortcut(AppShortcutKind::readSelection));
     EXPECT_EQ(reads.size(), 1);
 }
 

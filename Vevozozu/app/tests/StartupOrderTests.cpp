@@ -39,7 +39,10 @@ public:
     bool installApplicationIcon() override { return false; }
     void installMainMenu(NativeApplicationMenuController&) override {}
     void configureStatusItem(AppState&, std::function<void()>) override {}
-    void redrawStatusItem(MenuBarStatusIcon, MenuBarStatusIconColor) override { m_trace << "platform redraw"; }
+    void redrawStatusItem(MenuBarStatusIcon, MenuBarStatusIconColor) override
+    {
+        m_trace << "platform redraw";
+    }
     bool hasStatusItemArea() const override { return tray; }
     void activate() override { m_trace << "platform activate"; }
     bool hasVisibleWindows() const override { return visibleWindows; }
@@ -228,17 +231,18 @@ TEST_F(StartupTest, AForegroundLaunchRunsTheInitialiserTheLaunchAndTheStartupTas
     delegate->applicationDidFinishLaunching();
     loop.runUntilIdle();
 
-    const Trace expected{
-        "updateController", "statusItemController", "conflictPresenter", "appState", "onboarding",
-        "activationPolicy", "launchIntent foreground", "singleInstance only", "reopenObserver", "icon", "updates",
-        "mainMenu", "statusItem", "statusAppearance", "startupTask", "platform activate", "activate",
-        // Never completed: the welcome window opens on a foreground launch.
-        "platform activate", "platform onboarding", "onboardingWindow",
-        // The task: nothing to acknowledge on a foreground launch.
-        "startup acknowledge", "ops loadPlaylist", "startup playlist", "ops recoverHelper", "startup shortcutHelper",
-        "ops register readSelection", "ops register ocrCapture", "services shortcuts", "services importObserver",
-        "ops wakeObserver", "ops warmUp", "ops reevaluate", "ops overlay", "services warmUp unload",
-        "services desktop", "ops runPending", "startup pendingShortcut", "startup done"};
+    const Trace expected{"updateController", "statusItemController", "conflictPresenter", "appState",
+                         "onboarding", "activationPolicy", "launchIntent foreground", "singleInstance only",
+                         "reopenObserver", "icon", "updates", "mainMenu", "statusItem", "statusAppearance",
+                         "startupTask", "platform activate", "activate",
+                         // Never completed: the welcome window opens on a foreground launch.
+                         "platform activate", "platform onboarding", "onboardingWindow",
+                         // The task: nothing to acknowledge on a foreground launch.
+                         "startup acknowledge", "ops loadPlaylist", "startup playlist", "ops recoverHelper",
+                         "startup shortcutHelper", "ops register readSelection", "ops register ocrCapture",
+                         "services shortcuts", "services importObserver", "ops wakeObserver", "ops warmUp",
+                         "ops reevaluate", "ops overlay", "services warmUp unload", "services desktop",
+                         "ops runPending", "startup pendingShortcut", "startup done"};
     // The inbox drain of a foreground launch runs in a task of its own, beside the start-up's last steps.
     Trace task = trace;
     task.removeAll("ops import app");
@@ -335,7 +339,8 @@ TEST_F(StartupTest, TheFirstInstanceReopensWhenASecondOneAsks)
     delegate->applicationDidFinishLaunching();
     loop.runUntilIdle();
     trace.clear();
-    notifications.post(foregroundReopenRequestNotificationName(), QString(ProductIdentity::mainBundleIdentifier));
+    notifications.post(foregroundReopenRequestNotificationName(),
+                       QString(ProductIdentity::mainBundleIdentifier));
     loop.runUntilIdle();
     EXPECT_EQ(text(trace), "ops showPlayer");
 }
@@ -462,7 +467,8 @@ TEST_F(StartupTest, ADesktopWithoutTrayBusOrHotKeysSaysSoInOneStatusLine)
     EXPECT_EQ(delegate->appState().status().interactionStatus(),
               QStringLiteral("This desktop lacks a system tray, a D-Bus session bus and global hot keys."));
     EXPECT_EQ(AppDelegate::desktopLacksStatus({}), std::nullopt);
-    EXPECT_EQ(AppDelegate::desktopLacksStatus({"a system tray"}), QStringLiteral("This desktop lacks a system tray."));
+    EXPECT_EQ(AppDelegate::desktopLacksStatus({"a system tray"}),
+              QStringLiteral("This desktop lacks a system tray."));
 }
 
 TEST_F(StartupTest, BecomingActiveRefreshesPermissionsAndAlwaysSetsTheStatus)
@@ -471,7 +477,8 @@ TEST_F(StartupTest, BecomingActiveRefreshesPermissionsAndAlwaysSetsTheStatus)
     delegate->applicationDidBecomeActive();
     AppState& state = delegate->appState();
     EXPECT_EQ(state.permissions().accessibilityPermissionState(), AccessibilityPermissionState::granted);
-    EXPECT_EQ(state.status().interactionStatus(), QStringLiteral("Permission status refreshed from the system."));
+    EXPECT_EQ(state.status().interactionStatus(),
+              QStringLiteral("Permission status refreshed from the system."));
 }
 
 TEST_F(StartupTest, FinishingOnboardingStoresItAndShowsThePlayer)

@@ -183,12 +183,13 @@ bool TrayApplicationRig::waitForTrayIcon(int timeoutMilliseconds)
 
 std::optional<TrayMenuNode> TrayApplicationRig::menu()
 {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(m_watcher->itemService, menuPath, menuInterface, QStringLiteral("GetLayout"));
+    QDBusMessage call = QDBusMessage::createMethodCall(m_watcher->itemService, menuPath, menuInterface,
+                                                       QStringLiteral("GetLayout"));
     call << 0 << -1 << QStringList();
     const QDBusMessage reply = m_bus.call(call, QDBus::BlockWithGui, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) {
-        qWarning("tray menu unreadable from %s: %s", qPrintable(m_watcher->itemService), qPrintable(reply.errorMessage()));
+        qWarning("tray menu unreadable from %s: %s", qPrintable(m_watcher->itemService),
+                 qPrintable(reply.errorMessage()));
         return std::nullopt;
     }
     return readNode(reply.arguments().at(1).value<QDBusArgument>());
@@ -200,8 +201,8 @@ bool TrayApplicationRig::clickMenuItem(const QString& label)
     const TrayMenuNode* node = layout ? layout->find(label) : nullptr;
     if (!node)
         return false;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(m_watcher->itemService, menuPath, menuInterface, QStringLiteral("Event"));
+    QDBusMessage call = QDBusMessage::createMethodCall(m_watcher->itemService, menuPath, menuInterface,
+                                                       QStringLiteral("Event"));
     call << node->id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(QVariant(0)))
          << uint(0);
     return m_bus.call(call, QDBus::BlockWithGui, 5000).type() == QDBusMessage::ReplyMessage;
@@ -209,9 +210,9 @@ bool TrayApplicationRig::clickMenuItem(const QString& label)
 
 bool TrayApplicationRig::activateTrayIcon()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(m_watcher->itemService, QStringLiteral("/StatusNotifierItem"),
-                                                       QStringLiteral("org.kde.StatusNotifierItem"),
-                                                       QStringLiteral("Activate"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        m_watcher->itemService, QStringLiteral("/StatusNotifierItem"),
+        QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
     call << 200 << 20;
     return m_bus.call(call, QDBus::BlockWithGui, 5000).type() == QDBusMessage::ReplyMessage;
 }
@@ -234,7 +235,8 @@ std::int64_t TrayApplicationRig::choosePopoverAction(MenuBarPopoverAction action
     return keyboard.tap(returnKey);
 }
 
-std::int64_t TrayApplicationRig::tapKey(std::uint8_t keyCode, const std::vector<std::uint32_t>& modifierKeysyms)
+std::int64_t TrayApplicationRig::tapKey(std::uint8_t keyCode,
+                                        const std::vector<std::uint32_t>& modifierKeysyms)
 {
     testing::XTestKeyboard keyboard(m_environment.value(QStringLiteral("DISPLAY")));
     return keyboard.isConnected() ? keyboard.tap(keyCode, modifierKeysyms) : 0;

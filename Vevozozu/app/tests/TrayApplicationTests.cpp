@@ -9,12 +9,12 @@
 #include "platform/distributed-notifications/SessionBusNotificationCenter.h"
 #include "shared-identity/ProductIdentity.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 namespace vz::test {
 namespace {
@@ -42,8 +42,9 @@ struct TrayApplicationTest : ::testing::Test {
         application();
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        started = std::make_unique<TrayApplicationRig>(
-            QDBusConnection::sessionBus(), QProcessEnvironment::systemEnvironment(), vz::test::treePath(VEVOZOZU_PROGRAM));
+        started = std::make_unique<TrayApplicationRig>(QDBusConnection::sessionBus(),
+                                                       QProcessEnvironment::systemEnvironment(),
+                                                       vz::test::treePath(VEVOZOZU_PROGRAM));
         ASSERT_TRUE(started->start()) << "the session bus of the test is private (dbus-run-session)";
         ASSERT_TRUE(started->waitForTrayIcon(20000)) << "the program registered no tray icon";
     }
@@ -60,8 +61,8 @@ TEST_F(TrayApplicationTest, ShowsItsMenuAndWindowHandsASecondLaunchOverAndQuitsC
     for (const TrayMenuNode& node : menu->children)
         if (!node.label().isEmpty())
             top << node.label();
-    EXPECT_EQ(top, (QStringList{"About Vevozozu", "Settings…", "Keyboard Shortcuts…", "Hide Vevozozu", "Quit Vevozozu", "File", "Edit",
-                                "Reader", "Window", "Help"}));
+    EXPECT_EQ(top, (QStringList{"About Vevozozu", "Settings…", "Keyboard Shortcuts…", "Hide Vevozozu",
+                                "Quit Vevozozu", "File", "Edit", "Reader", "Window", "Help"}));
     EXPECT_FALSE(menu->find(QStringLiteral("Check for Updates…")));
     ASSERT_TRUE(menu->find(QStringLiteral("Bring All to Front")));
 
@@ -97,8 +98,10 @@ TEST_F(TrayApplicationTest, ShowsItsMenuAndWindowHandsASecondLaunchOverAndQuitsC
 TEST_F(TrayApplicationTest, ReadClipboardChosenInThePopoverPlaysToTheEnd)
 {
     TrayApplicationRig& rig = *started;
-    ASSERT_TRUE(rig.log().contains("audio output unavailable fallback=headless_realtime")) << rig.log().toStdString();
-    QGuiApplication::clipboard()->setText(QStringLiteral("The popover reads this sentence aloud, to the very end."));
+    ASSERT_TRUE(rig.log().contains("audio output unavailable fallback=headless_realtime"))
+        << rig.log().toStdString();
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("The popover reads this sentence aloud, to the very end."));
 
     const qsizetype before = rig.log().size();
     const QImage idle = grabScreen();
@@ -108,9 +111,11 @@ TEST_F(TrayApplicationTest, ReadClipboardChosenInThePopoverPlaysToTheEnd)
 
     const qsizetype started = rig.waitForLog("event=session_started", before, 60000);
     ASSERT_GE(started, 0) << "no read started:\n" << rig.log().mid(before).toStdString();
-    ASSERT_GE(rig.waitForLog("event=first_audible_output", started, 30000), 0) << rig.log().mid(before).toStdString();
+    ASSERT_GE(rig.waitForLog("event=first_audible_output", started, 30000), 0)
+        << rig.log().mid(before).toStdString();
     save(grabScreen(), "app-read-from-popover.png");
-    EXPECT_GE(rig.waitForLog("event=session_completed", started, 60000), 0) << rig.log().mid(before).toStdString();
+    EXPECT_GE(rig.waitForLog("event=session_completed", started, 60000), 0)
+        << rig.log().mid(before).toStdString();
     EXPECT_FALSE(rig.log().mid(before).contains("event=first_audible_unconfirmed"));
 }
 
@@ -168,7 +173,9 @@ QString longText(const QString& subject)
 {
     QStringList sentences;
     for (int i = 1; i <= 12; ++i)
-        sentences << QStringLiteral("This is sentence %1 about %2, and it goes on for a good while.").arg(i).arg(subject);
+        sentences << QStringLiteral("This is sentence %1 about %2, and it goes on for a good while.")
+                         .arg(i)
+                         .arg(subject);
     return sentences.join(u' ');
 }
 
@@ -181,7 +188,8 @@ void sendBrowserArticles(TrayApplicationRig& rig, const QStringList& titles)
         envelope.article.url = QStringLiteral("https://news.example/") + title.toLower().replace(u' ', u'-');
         envelope.article.title = title;
         envelope.article.textContent = longText(title);
-        envelope.article.contentHTML = QStringLiteral("<p>") + envelope.article.textContent + QStringLiteral("</p>");
+        envelope.article.contentHTML =
+            QStringLiteral("<p>") + envelope.article.textContent + QStringLiteral("</p>");
         ASSERT_TRUE(rig.browserArticleInbox().write(envelope).ok());
     }
     SessionBusNotificationCenter notifications;
@@ -195,7 +203,8 @@ TEST_F(TrayApplicationTest, ThreeBrowserArticlesInARowAndAQuitWhileTheChoiceWait
     TrayApplicationRig& rig = *started;
     const qsizetype before = rig.log().size();
     sendBrowserArticles(rig, {QStringLiteral("First Story")});
-    ASSERT_GE(rig.waitForLog("event=session_started", before, 60000), 0) << rig.log().mid(before).toStdString();
+    ASSERT_GE(rig.waitForLog("event=session_started", before, 60000), 0)
+        << rig.log().mid(before).toStdString();
     const QImage playing = grabScreen();
     sendBrowserArticles(rig, {QStringLiteral("Second Story")});
     save(waitForScreenChange(playing, 0.01), "app-new-read-is-ready.png");
@@ -213,7 +222,8 @@ TEST_F(TrayApplicationTest, ABurstOfInboxArticlesWhileOnePlays)
     TrayApplicationRig& rig = *started;
     const qsizetype before = rig.log().size();
     sendBrowserArticles(rig, {QStringLiteral("Opening Story")});
-    ASSERT_GE(rig.waitForLog("event=session_started", before, 60000), 0) << rig.log().mid(before).toStdString();
+    ASSERT_GE(rig.waitForLog("event=session_started", before, 60000), 0)
+        << rig.log().mid(before).toStdString();
     QStringList burst;
     for (int i = 1; i <= 12; ++i)
         burst << QStringLiteral("Burst Story %1").arg(i);

@@ -29,20 +29,43 @@ TEST(BookSourceWindowGuard, LaterChecksCompareWithTheFirst)
     const MoveCase cases[] = {
         {"unmoved", two, two, {}, {}},
         {"both moved (10, 0) and (10.5, 0.5): the lower id's offset",
-         two, {{7, QRectF(10.5, 0.5, 800, 600)}, {3, QRectF(60, 50, 800, 600)}}, {10, 0}, {}},
-        {"moved unlike each other", two, {{7, QRectF(12, 0, 800, 600)}, {3, QRectF(60, 50, 800, 600)}}, {},
+         two,
+         {{7, QRectF(10.5, 0.5, 800, 600)}, {3, QRectF(60, 50, 800, 600)}},
+         {10, 0},
+         {}},
+        {"moved unlike each other",
+         two,
+         {{7, QRectF(12, 0, 800, 600)}, {3, QRectF(60, 50, 800, 600)}},
+         {},
          Kind::readingAreaUnavailable},
         {"a page window closed", two, {{3, QRectF(50, 50, 800, 600)}}, {}, Kind::readingAreaUnavailable},
         {"no windows at all", two, {}, {}, Kind::readingAreaUnavailable},
-        {"jitter within a point", two, {{7, QRectF(0.8, -0.6, 800, 600)}, {3, QRectF(50.8, 49.4, 800, 600)}}, {},
+        {"jitter within a point",
+         two,
+         {{7, QRectF(0.8, -0.6, 800, 600)}, {3, QRectF(50.8, 49.4, 800, 600)}},
+         {},
          {}},
-        {"small x, large y", two, {{7, QRectF(0.5, 3, 800, 600)}, {3, QRectF(50.5, 53, 800, 600)}}, {0.5, 3}, {}},
-        {"grew by exactly a point", two, {{7, QRectF(0, 0, 801, 600)}, {3, QRectF(50, 50, 800, 601)}}, {}, {}},
-        {"grew by more than a point while moving", two,
-         {{7, QRectF(30, 0, 801.5, 600)}, {3, QRectF(80, 50, 800, 600)}}, {}, Kind::sourceWindowResized},
+        {"small x, large y",
+         two,
+         {{7, QRectF(0.5, 3, 800, 600)}, {3, QRectF(50.5, 53, 800, 600)}},
+         {0.5, 3},
+         {}},
+        {"grew by exactly a point",
+         two,
+         {{7, QRectF(0, 0, 801, 600)}, {3, QRectF(50, 50, 800, 601)}},
+         {},
+         {}},
+        {"grew by more than a point while moving",
+         two,
+         {{7, QRectF(30, 0, 801.5, 600)}, {3, QRectF(80, 50, 800, 600)}},
+         {},
+         Kind::sourceWindowResized},
         {"resized wins over missing", two, {{3, QRectF(50, 50, 800, 590)}}, {}, Kind::sourceWindowResized},
-        {"duplicate ids: the first frame counts", two,
-         {{7, QRectF(0, 0, 800, 600)}, {7, QRectF(300, 0, 800, 600)}, {3, QRectF(50, 50, 800, 600)}}, {}, {}},
+        {"duplicate ids: the first frame counts",
+         two,
+         {{7, QRectF(0, 0, 800, 600)}, {7, QRectF(300, 0, 800, 600)}, {3, QRectF(50, 50, 800, 600)}},
+         {},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,11 +96,17 @@ TEST(BookSourceWindowGuard, FirstCheckRecordsThePageWindows)
         {"ordered: only the front-most covering window", {{9, whole}, {4, whole}}, true, QSet<quint32>{9}},
         {"unordered: all covering windows", {{9, whole}, {4, whole}}, false, QSet<quint32>{9, 4}},
         // Neither covers half of the 400x300 area: equal overlaps go to the lower id.
-        {"equal small overlaps", {{9, QRectF(0, 0, 200, 200)}, {4, QRectF(400, 300, 200, 200)}}, true,
+        {"equal small overlaps",
+         {{9, QRectF(0, 0, 200, 200)}, {4, QRectF(400, 300, 200, 200)}},
+         true,
          QSet<quint32>{4}},
-        {"largest small overlap", {{9, QRectF(0, 0, 250, 250)}, {4, QRectF(400, 300, 200, 200)}}, false,
+        {"largest small overlap",
+         {{9, QRectF(0, 0, 250, 250)}, {4, QRectF(400, 300, 200, 200)}},
+         false,
          QSet<quint32>{9}},
-        {"exactly half qualifies", {{5, QRectF(100, 100, 200, 300)}, {6, QRectF(300, 100, 200, 300)}}, false,
+        {"exactly half qualifies",
+         {{5, QRectF(100, 100, 200, 300)}, {6, QRectF(300, 100, 200, 300)}},
+         false,
          QSet<quint32>{5, 6}},
         {"nothing overlaps: unguarded", {{9, QRectF(600, 600, 50, 50)}}, true, std::nullopt},
     };
@@ -125,14 +154,16 @@ TEST(BookSourceWindowGuard, FrontWindowMustBeAPageWindow)
         }
     }
     // A region without baseline ids is never checked.
-    EXPECT_TRUE(guard.verifyPageWindowInFront({1, QRectF(0, 0, 50, 50)}, {{2, QRectF(0, 0, 800, 600)}}, true).ok());
+    EXPECT_TRUE(
+        guard.verifyPageWindowInFront({1, QRectF(0, 0, 50, 50)}, {{2, QRectF(0, 0, 800, 600)}}, true).ok());
 }
 
 TEST(BookSourceWindowGuard, WindowListPreparation)
 {
-    const std::vector<BookSourceWindowSnapshot> snapshots{
-        {1, QRectF(1500, 100, 300, 200), 0}, {2, QRectF(1500, 0, 50, 20), 25}, {3, QRectF(1440, 0, 10, 10), 0},
-        {4, QRectF(0, 0, 10, 10), -1}};
+    const std::vector<BookSourceWindowSnapshot> snapshots{{1, QRectF(1500, 100, 300, 200), 0},
+                                                          {2, QRectF(1500, 0, 50, 20), 25},
+                                                          {3, QRectF(1440, 0, 10, 10), 0},
+                                                          {4, QRectF(0, 0, 10, 10), -1}};
     EXPECT_EQ(BookSourceWindowGuard::pageWindowFrames(snapshots, QPointF(1440, 0)),
               (Frames{{1, QRectF(60, 100, 300, 200)}, {3, QRectF(0, 0, 10, 10)}}));
 

@@ -37,7 +37,10 @@ struct Page {
     }
 };
 
-QString decisionOf(const Page& page) { return Analyzer::analyze(page.boxes).decision(); }
+QString decisionOf(const Page& page)
+{
+    return Analyzer::analyze(page.boxes).decision();
+}
 
 TEST(BookTwoColumnLayout, WidestEmptyInterval)
 {
@@ -66,7 +69,8 @@ TEST(BookTwoColumnLayout, PagesAndTheirDecisions)
         {"zero-size boxes only", Page().box(QRectF(0.2, 0.5, 0, 0.01)).box(QRectF(0.2, 0.5, 0.01, 0)),
          "baseline_noCharacterGeometry"},
         {"margins only", Page().line(0.1, 0.9, 2).line(0.1, 0.9, 93), "baseline_noCharacterGeometry"},
-        {"non-finite boxes are dropped", Page().box(QRectF(NAN, 0.5, 0.01, 0.01)), "baseline_noCharacterGeometry"},
+        {"non-finite boxes are dropped", Page().box(QRectF(NAN, 0.5, 0.01, 0.01)),
+         "baseline_noCharacterGeometry"},
         {"two columns", Page().twoColumns(10, 84), "two_column"},
         {"one column", Page().block(0.10, 0.90, 10, 84), "baseline_edgeBodyNotFound"},
         {"sparse right column", Page().block(0.10, 0.45, 10, 84).block(0.55, 0.64, 10, 24),
@@ -77,18 +81,32 @@ TEST(BookTwoColumnLayout, PagesAndTheirDecisions)
          Page().block(0.10, 0.45, 10, 84).block(0.55, 0.70, 10, 84).block(0.75, 0.90, 10, 84),
          "baseline_additionalColumnSplit"},
         // A centred page number below the zone crosses the gutter: the body pass keeps it as the suffix.
-        {"page number", Page().twoColumns(10, 84).box(QRectF(0.49, 0.02, 0.02, 0.02)), "two_column_with_suffix"},
+        {"page number", Page().twoColumns(10, 84).box(QRectF(0.49, 0.02, 0.02, 0.02)),
+         "two_column_with_suffix"},
         {"full-width heading", Page().twoColumns(10, 80).line(0.2, 0.8, 88), "two_column_with_prelude"},
-        {"heading and page number", Page().twoColumns(10, 80).line(0.2, 0.8, 88).box(QRectF(0.49, 0.02, 0.02, 0.02)),
+        {"heading and page number",
+         Page().twoColumns(10, 80).line(0.2, 0.8, 88).box(QRectF(0.49, 0.02, 0.02, 0.02)),
          "two_column_with_edge_regions"},
         {"body run of 11 rows", Page().twoColumns(50, 60).line(0.1, 0.9, 40), "baseline_edgeBodyNotFound"},
-        {"prelude taller than 0.15", Page().twoColumns(10, 70).line(0.2, 0.8, 80), "baseline_edgeRegionTooLarge"},
+        {"prelude taller than 0.15", Page().twoColumns(10, 70).line(0.2, 0.8, 80),
+         "baseline_edgeRegionTooLarge"},
         // A prelude of 0.14 with heading lines on every other band, the upper ones in the top margin.
-        {"five heading groups", Page().twoColumns(10, 84).line(0.2, 0.8, 86).line(0.2, 0.8, 88).line(0.2, 0.8, 90)
-                                    .line(0.2, 0.8, 92).line(0.2, 0.8, 94),
+        {"five heading groups",
+         Page()
+             .twoColumns(10, 84)
+             .line(0.2, 0.8, 86)
+             .line(0.2, 0.8, 88)
+             .line(0.2, 0.8, 90)
+             .line(0.2, 0.8, 92)
+             .line(0.2, 0.8, 94),
          "baseline_tooManyEdgeRows"},
-        {"four heading groups", Page().twoColumns(10, 84).line(0.2, 0.8, 86).line(0.2, 0.8, 88).line(0.2, 0.8, 90)
-                                    .line(0.2, 0.8, 92),
+        {"four heading groups",
+         Page()
+             .twoColumns(10, 84)
+             .line(0.2, 0.8, 86)
+             .line(0.2, 0.8, 88)
+             .line(0.2, 0.8, 90)
+             .line(0.2, 0.8, 92),
          "two_column_with_prelude"},
         // A caption with three rows free of candidates between two two-column blocks parts them...
         {"caption between separate blocks", Page().twoColumns(10, 49).line(0.1, 0.9, 52).twoColumns(56, 70),
@@ -114,7 +132,8 @@ TEST(BookTwoColumnLayout, LayoutGeometry)
     EXPECT_NEAR(whole.layout()->rightColumn.right(), 1.0, 1e-9);
 
     // The bottom walk stops just above the page number's bands; the suffix holds them.
-    const auto numbered = Analyzer::analyze(Page().twoColumns(10, 84).box(QRectF(0.49, 0.02, 0.02, 0.02)).boxes);
+    const auto numbered =
+        Analyzer::analyze(Page().twoColumns(10, 84).box(QRectF(0.49, 0.02, 0.02, 0.02)).boxes);
     ASSERT_TRUE(numbered.layout());
     EXPECT_EQ(numbered.layout()->suffix, QRectF(0, 0, 1, 0.04));
     EXPECT_NEAR(numbered.layout()->leftColumn.y(), 0.04, 1e-12);
@@ -174,21 +193,37 @@ TEST(BookTwoColumnLayout, OrderedTextDecisions)
         Analyzer::OrderedTextResult expected;
     } cases[] = {
         {"detector failed", std::nullopt, {}, {baseline, "baseline_detector_failure", 0}},
-        {"analysis failed", Analyzer::Analysis::baseline(Reason::insufficientSharedRows), {},
+        {"analysis failed",
+         Analyzer::Analysis::baseline(Reason::insufficientSharedRows),
+         {},
          {baseline, "baseline_insufficientSharedRows", 0}},
-        {"line cut by the body's top", Analyzer::Analysis::twoColumn(cut), {},
+        {"line cut by the body's top",
+         Analyzer::Analysis::twoColumn(cut),
+         {},
          {baseline, "baseline_ambiguousSegmentBoundary", 0}},
-        {"prelude without a whole line", Analyzer::Analysis::twoColumn(emptyPrelude), {},
+        {"prelude without a whole line",
+         Analyzer::Analysis::twoColumn(emptyPrelude),
+         {},
          {baseline, "baseline_ambiguousSegmentBoundary", 0}},
-        {"left column failed", Analyzer::Analysis::twoColumn(plain), {std::nullopt},
+        {"left column failed",
+         Analyzer::Analysis::twoColumn(plain),
+         {std::nullopt},
          {baseline, "baseline_roi_fallback", 1}},
-        {"right column failed", Analyzer::Analysis::twoColumn(plain), {column3, std::nullopt},
+        {"right column failed",
+         Analyzer::Analysis::twoColumn(plain),
+         {column3, std::nullopt},
          {baseline, "baseline_roi_fallback", 2}},
-        {"right column of two lines", Analyzer::Analysis::twoColumn(plain), {column3, column2},
+        {"right column of two lines",
+         Analyzer::Analysis::twoColumn(plain),
+         {column3, column2},
          {baseline, "baseline_roi_fallback", 2}},
-        {"columns", Analyzer::Analysis::twoColumn(plain), {column3, column3},
+        {"columns",
+         Analyzer::Analysis::twoColumn(plain),
+         {column3, column3},
          {column3 + u'\n' + column3, "two_column", 2}},
-        {"with heading and page number", Analyzer::Analysis::twoColumn(touching), {column3, column3},
+        {"with heading and page number",
+         Analyzer::Analysis::twoColumn(touching),
+         {column3, column3},
          {QStringLiteral("Heading\n") + column3 + u'\n' + column3 + QStringLiteral("\n7"),
           "two_column_with_edge_regions", 2}},
     };
@@ -209,9 +244,10 @@ TEST(BookTwoColumnLayout, UsableColumnText)
         QString text;
         bool usable;
     } cases[] = {
-        {QStringLiteral("aaaaaaaaaa\nbbbbbbbbbb\ncccccccccccc"), true},         // 32 visible
-        {QStringLiteral("aaaaaaaaaa\nbbbbbbbbbb\nccccccccccc"), false},         // 31
-        {QStringLiteral("aaaa aaaaaa\r\nbbbbb\tbbbbb\u2028cccccccccccc"), true}, // other breaks, spaces not counted
+        {QStringLiteral("aaaaaaaaaa\nbbbbbbbbbb\ncccccccccccc"), true}, // 32 visible
+        {QStringLiteral("aaaaaaaaaa\nbbbbbbbbbb\nccccccccccc"), false}, // 31
+        {QStringLiteral("aaaa aaaaaa\r\nbbbbb\tbbbbb\u2028cccccccccccc"),
+         true}, // other breaks, spaces not counted
         {QStringLiteral("aaaaaaaaaaaaaaaaaaaa\n\n\nbbbbbbbbbbbbbbbbbbbbbbbb"), false},
     };
     for (const auto& c : cases)

@@ -214,7 +214,7 @@ TEST(PendingPlaybackConflictRequest, PreviewAndEquality)
     EXPECT_NE(readNow("a"), readNow("a", QStringLiteral("Title")));
 
     ConflictHistoryEntry entry{QUuid::createUuid(), QStringLiteral("A title"),
-                       QStringLiteral("A title and more text"), std::nullopt, std::nullopt};
+                               QStringLiteral("A title and more text"), std::nullopt, std::nullopt};
     HistoryEntryGroup group{QUuid::createUuid(), {entry}};
     HistoryReadSessionGroup session{{QUuid::createUuid(), QStringLiteral("Session")}, {entry}};
     auto history = [&](auto target, auto mode, auto start) {
@@ -255,10 +255,12 @@ TEST(ReadSourceCoding, SourceGroupingKey)
     } cases[] = {
         {"  Org.Example.Reader\n", QStringLiteral("Chapter 1"), "org.example.reader|app"},
         {"org.example.reader", std::nullopt, "org.example.reader|app"},
-        {"App.Zen-Browser.Zen", QStringLiteral("  A  Page\tTitle "), "app.zen-browser.zen|title|a page title"},
+        {"App.Zen-Browser.Zen", QStringLiteral("  A  Page\tTitle "),
+         "app.zen-browser.zen|title|a page title"},
         {"app.zen-browser.zen", QStringLiteral(" \n "), "app.zen-browser.zen|app"},
         {"app.zen-browser.zen", std::nullopt, "app.zen-browser.zen|app"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(sourceGroupingKey(QString::fromLatin1(c.bundleID), c.title), QLatin1String(c.key)) << c.bundleID;
+        EXPECT_EQ(sourceGroupingKey(QString::fromLatin1(c.bundleID), c.title), QLatin1String(c.key))
+            << c.bundleID;
 }

@@ -92,8 +92,9 @@ TEST(ReadNowPredictiveSession, ProfileKeyReadsTheStoredSpeedAsTheSpeechSettingsD
         SessionFixture f;
         if (c.stored)
             f.prefs->setValue(TindrelSpeechSettings::preferenceKey, *c.stored);
-        EXPECT_EQ(ReadNowPredictiveSession::profileKey(SessionFixture::plan(), f.environment()).section(u'|', 2, 2),
-                  QLatin1String(c.speed))
+        EXPECT_EQ(
+            ReadNowPredictiveSession::profileKey(SessionFixture::plan(), f.environment()).section(u'|', 2, 2),
+            QLatin1String(c.speed))
             << c.name;
         EXPECT_EQ(kokoroSpeedMultiplier(f.prefs.get()), TindrelSpeechSettings::load(*f.prefs)) << c.name;
     }

@@ -55,14 +55,14 @@ TEST(ReadNowSynthesisSuspension, RequestTransitions)
          [](auto& f) { return SuspensionPhase::suspending(f.t); }},
         {"running, settled", [](auto&) { return SuspensionPhase::running(); }, true, true,
          [](auto& f) { return SuspensionPhase::suspended(f.t); }},
-        {"resuming another token, settled", [](auto& f) { return SuspensionPhase::resuming(f.u); }, true, true,
-         [](auto& f) { return SuspensionPhase::suspended(f.t); }},
+        {"resuming another token, settled", [](auto& f) { return SuspensionPhase::resuming(f.u); }, true,
+         true, [](auto& f) { return SuspensionPhase::suspended(f.t); }},
         {"already suspended", [](auto& f) { return SuspensionPhase::suspended(f.t); }, false, true,
          [](auto& f) { return SuspensionPhase::suspended(f.t); }},
         {"suspending, now settled", [](auto& f) { return SuspensionPhase::suspending(f.t); }, true, true,
          [](auto& f) { return SuspensionPhase::suspended(f.t); }},
-        {"other token suspended", [](auto& f) { return SuspensionPhase::suspended(f.u); }, false, std::nullopt,
-         [](auto& f) { return SuspensionPhase::suspending(f.t); }},
+        {"other token suspended", [](auto& f) { return SuspensionPhase::suspended(f.u); }, false,
+         std::nullopt, [](auto& f) { return SuspensionPhase::suspending(f.t); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,10 +2,10 @@
 // once each, the anomaly summary, clearing and saving a package.
 
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
+#include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/core/Identifiers.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
-#include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "platform/zip-archive/ZipArchive.h"
 
 #include <QFile>
@@ -21,8 +21,9 @@ struct FlightRecorderHooksTest : ::testing::Test {
     QTemporaryDir dir;
     QString root = dir.filePath("developer-playback-diagnostics");
     std::shared_ptr<InMemoryPreferenceStore> defaults = std::make_shared<InMemoryPreferenceStore>();
-    std::shared_ptr<DeveloperPlaybackFlightRecorder> recorder = std::make_shared<DeveloperPlaybackFlightRecorder>(
-        root, std::make_shared<SystemFileManager>(), [this] { return clock; }, dir.filePath("tmp"));
+    std::shared_ptr<DeveloperPlaybackFlightRecorder> recorder =
+        std::make_shared<DeveloperPlaybackFlightRecorder>(
+            root, std::make_shared<SystemFileManager>(), [this] { return clock; }, dir.filePath("tmp"));
     QDateTime clock = QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC);
     std::unique_ptr<AppState> state;
     std::unique_ptr<AppStateFlightRecorder> hooks;
@@ -108,8 +109,10 @@ TEST_F(FlightRecorderHooksTest, EventsReachTheRecorderInCallOrderWithTheItemsAtt
     state->timeline().currentPlaybackItemID = itemID;
     hooks->recordDeveloperPlaybackEvent(QStringLiteral("play_pause_requested"), std::nullopt, std::nullopt,
                                         FlightRecorderEvent::ControlOrigin::menuBar);
-    hooks->recordDeveloperPlaybackEvent(ReadNowPlaybackEvent(ReadNowPlaybackEvents::SessionStopped{}), itemID);
-    hooks->recordDeveloperPlaybackEvent(ReadNowPlaybackEvent(ReadNowPlaybackEvents::AdaptiveDiagnosticsUpdated{}), itemID);
+    hooks->recordDeveloperPlaybackEvent(ReadNowPlaybackEvent(ReadNowPlaybackEvents::SessionStopped{}),
+                                        itemID);
+    hooks->recordDeveloperPlaybackEvent(
+        ReadNowPlaybackEvent(ReadNowPlaybackEvents::AdaptiveDiagnosticsUpdated{}), itemID);
     hooks->recordDeveloperPlaybackAttemptTerminal(itemID, FlightRecorderAttemptOutcome::stopped);
     hooks->recordDeveloperPlaybackAttemptTerminal(itemID, FlightRecorderAttemptOutcome::failed);
     settle();
@@ -254,7 +257,8 @@ TEST_F(FlightRecorderHooksTest, AffectedTextComesFromTheEntrysReplayManifest)
     auto detailOf = [&](const QUuid& id) {
         for (const QString& name : *names)
             if (name.endsWith("timing-anomalies/" + uuidString(id) + ".json"))
-                return nlohmann::json::parse(ZipArchive::entryContents(*chosenDestination, name)->toStdString());
+                return nlohmann::json::parse(
+                    ZipArchive::entryContents(*chosenDestination, name)->toStdString());
         return nlohmann::json();
     };
     EXPECT_EQ(detailOf(withText.id)["affectedText"], "Second chunk.");

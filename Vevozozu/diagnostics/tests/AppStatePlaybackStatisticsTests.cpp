@@ -1,10 +1,10 @@
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
-#include "shared-identity/EngineIdentifiers.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatisticsViewHost.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
 #include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QGuiApplication>
 
@@ -26,8 +26,14 @@ public:
         co_return true;
     }
     Task<bool> isInteractiveRuntimeResident() override { co_return false; }
-    std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override { return snapshot; }
-    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const override { return m_clock; }
+    std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override
+    {
+        return snapshot;
+    }
+    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const override
+    {
+        return m_clock;
+    }
 
 private:
     std::shared_ptr<InteractiveRuntimeEpochClock> m_clock = std::make_shared<InteractiveRuntimeEpochClock>();
@@ -48,7 +54,8 @@ public:
         check();
         co_return co_await inner.hasRecords();
     }
-    Task<PlaybackStatisticsSummary> summary(Period period, QDateTime now, PlaybackStatisticsCalendar calendar) override
+    Task<PlaybackStatisticsSummary> summary(Period period, QDateTime now,
+                                            PlaybackStatisticsCalendar calendar) override
     {
         check();
         co_return co_await inner.summary(period, now, calendar);
@@ -106,8 +113,10 @@ struct HooksTest : ::testing::Test {
         env.services.playbackStatisticsStore = store;
         env.services.playbackStatisticsRecorder = recorder;
         state = std::make_unique<AppState>(std::move(env));
-        hooks = std::make_unique<AppStatePlaybackStatistics>(
-            *state, [](const QString& voiceID, const QString&) { return voiceID == "af_sarah" ? "Sarah" : voiceID; });
+        hooks =
+            std::make_unique<AppStatePlaybackStatistics>(*state, [](const QString& voiceID, const QString&) {
+                return voiceID == "af_sarah" ? "Sarah" : voiceID;
+            });
         QueueItem item;
         item.id = QUuid::createUuid();
         item.backendID = kokoroID;
@@ -124,7 +133,8 @@ struct HooksTest : ::testing::Test {
     // A stored record of so many seconds, then a load of the period.
     void run(Period period, double seconds)
     {
-        PlaybackStatisticsRecord r{QUuid::createUuid(), loop.wallClock(), seconds, kokoroID, "af_sarah", "Kokoro", "Sarah"};
+        PlaybackStatisticsRecord r{QUuid::createUuid(), loop.wallClock(), seconds, kokoroID,
+                                   "af_sarah",          "Kokoro",         "Sarah"};
         spawn(loop, store->inner.insert(r));
         loop.runUntilIdle();
         spawn(loop, hooks->loadPlaybackStatistics(period, loop.wallClock()));
@@ -226,7 +236,8 @@ TEST_F(HooksTest, ClearingReportsThroughTheStatusLine)
     store->failing = true;
     spawn(loop, hooks->clearPlaybackStatistics());
     loop.runUntilIdle();
-    EXPECT_TRUE(state->status().interactionStatus().startsWith(AppStatePlaybackStatistics::clearFailedStatusPrefix));
+    EXPECT_TRUE(
+        state->status().interactionStatus().startsWith(AppStatePlaybackStatistics::clearFailedStatusPrefix));
     EXPECT_TRUE(state->status().interactionStatus().contains("database is locked"));
     EXPECT_TRUE(state->statistics().playbackStatisticsSummary()) << "a failed clear leaves what is shown";
 

@@ -78,8 +78,9 @@ TEST_F(PerformanceStoreTest, UndecodableProfilesFallBackToTheDefault)
 
 TEST_F(PerformanceStoreTest, RemovalTakesOnlyKeysWithTheWholePrefix)
 {
-    for (const QString& key : {QString("backendPlaybackProfile." + kokoro), QString("backendPlaybackProfile.unknown"),
-                               QString("backendPlaybackProfiles"), QString("adaptivePlaybackProfiles.v1")})
+    for (const QString& key :
+         {QString("backendPlaybackProfile." + kokoro), QString("backendPlaybackProfile.unknown"),
+          QString("backendPlaybackProfiles"), QString("adaptivePlaybackProfiles.v1")})
         defaults->setData(key, "{}");
     store.removeProfile(kokoro);
     EXPECT_FALSE(defaults->contains("backendPlaybackProfile." + kokoro));

@@ -68,8 +68,8 @@ protected:
 
     std::unique_ptr<Recorder> makeRecorder()
     {
-        return std::make_unique<Recorder>(root, files, [this] { return QDateTime::fromSecsSinceEpoch(clock, Qt::UTC); },
-                                          temporary);
+        return std::make_unique<Recorder>(
+            root, files, [this] { return QDateTime::fromSecsSinceEpoch(clock, Qt::UTC); }, temporary);
     }
     QDateTime now() const { return QDateTime::fromSecsSinceEpoch(clock, Qt::UTC); }
     QString sessionFolder(const QUuid& id) const { return root + '/' + uuidString(id); }
@@ -92,7 +92,10 @@ protected:
                 events.append(*decodeEventLine(line));
         return events;
     }
-    QStringList rootEntries() const { return QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name); }
+    QStringList rootEntries() const
+    {
+        return QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    }
     // A file that claims `bytes` without taking the disk space.
     static void sparseFile(const QString& path, qint64 bytes)
     {
@@ -129,7 +132,8 @@ TEST_F(FlightRecorderTest, OneSessionPerLaunchWithItsLogAndAttempts)
     const QUuid attempt = QUuid::createUuid();
     FlightRecorderStateSnapshot state;
     state.isPlayingAudio = true;
-    r->recordReadRequest(attempt, FlightRecorderEvent::RequestOrigin::clipboard, QString(EngineIdentifier::tindrel), state);
+    r->recordReadRequest(attempt, FlightRecorderEvent::RequestOrigin::clipboard,
+                         QString(EngineIdentifier::tindrel), state);
     r->recordReadRequest(attempt, FlightRecorderEvent::RequestOrigin::pdf, "other", state);
     r->recordAttemptTerminal(QUuid::createUuid(), FlightRecorderAttemptOutcome::failed, state);
     clock += 5;
@@ -315,8 +319,10 @@ TEST_F(FlightRecorderTest, AnomalyDetailsAreFoundInAnyLaunch)
     detail.diagnostic.detectedAt = now();
     detail.diagnostic.textFingerprint = QString(64, 'b');
     detail.chunkIndex = 3;
-    const DeveloperPlaybackTimingAnomalyRecord record{detail.diagnostic.id, "unknown", now(), std::nullopt, false};
-    auto event = FlightRecorderEvent::make(FlightRecorderEventKind::wordTimingAnomaly, std::nullopt, {}, now());
+    const DeveloperPlaybackTimingAnomalyRecord record{detail.diagnostic.id, "unknown", now(), std::nullopt,
+                                                      false};
+    auto event =
+        FlightRecorderEvent::make(FlightRecorderEventKind::wordTimingAnomaly, std::nullopt, {}, now());
     event.timingAnomalyDetailID = record.id;
     {
         auto earlier = makeRecorder();
@@ -411,7 +417,8 @@ protected:
     QList<FlightRecorderEvent> entryEvents(const QString& relative) const
     {
         QList<FlightRecorderEvent> events;
-        for (const QByteArray& line : ZipArchive::entryContents(destination, packageRoot() + '/' + relative).valueOr({}).split('\n'))
+        for (const QByteArray& line :
+             ZipArchive::entryContents(destination, packageRoot() + '/' + relative).valueOr({}).split('\n'))
             if (!line.isEmpty())
                 events.append(*decodeEventLine(line));
         return events;
@@ -444,7 +451,9 @@ TEST_F(FlightRecorderExportTest, AnAttemptExportsItsSessionEventsAndTrace)
 
 TEST_F(FlightRecorderExportTest, AnAnomalyAloneExportsItsDetailWithTheChosenText)
 {
-    ASSERT_TRUE(r->exportPackage(destination, {}, {anomalyID}, true, {{anomalyID, QStringLiteral("Chunk text")}}).ok());
+    ASSERT_TRUE(
+        r->exportPackage(destination, {}, {anomalyID}, true, {{anomalyID, QStringLiteral("Chunk text")}})
+            .ok());
     const QString s = "sessions/" + uuidString(r->currentSession()->id) + "/";
     const auto session = entryJson(s + "session.json");
     EXPECT_EQ(session["attempts"].size(), 0u);
@@ -456,8 +465,8 @@ TEST_F(FlightRecorderExportTest, AnAnomalyAloneExportsItsDetailWithTheChosenText
     const auto detail = entryJson(s + "timing-anomalies/" + uuidString(anomalyID) + ".json");
     EXPECT_EQ(detail["affectedText"], "Chunk text");
     EXPECT_TRUE(detail["diagnostic"]["detectedAt"].is_string());
-    EXPECT_TRUE(entryJson("manifest.json")["packageDescription"].get<std::string>().find("Timing-anomaly detail") !=
-                std::string::npos);
+    EXPECT_TRUE(entryJson("manifest.json")["packageDescription"].get<std::string>().find(
+                    "Timing-anomaly detail") != std::string::npos);
 }
 
 TEST_F(FlightRecorderExportTest, NothingSelectedTouchesNothing)

@@ -23,9 +23,10 @@ FlightRecorderSession sampleSession()
     s.id = QUuid::createUuid();
     s.startedAt = at(0);
     s.recordingEnabledAt = at(0);
-    s.attempts.append({QUuid::createUuid(), at(1), "clipboard", QString(EngineIdentifier::tindrel), std::nullopt,
-                       std::nullopt, false});
-    s.attempts.append({QUuid::createUuid(), at(2), "pdf", "other", at(9), FlightRecorderAttemptOutcome::stopped, false});
+    s.attempts.append({QUuid::createUuid(), at(1), "clipboard", QString(EngineIdentifier::tindrel),
+                       std::nullopt, std::nullopt, false});
+    s.attempts.append(
+        {QUuid::createUuid(), at(2), "pdf", "other", at(9), FlightRecorderAttemptOutcome::stopped, false});
     return s;
 }
 
@@ -101,7 +102,11 @@ TEST(FlightRecorderRecords, SessionDecodingFailsOnFaultsAndReadsNullAsAbsent)
         {"timingAnomalies null", [](nlohmann::json& j) { j["timingAnomalies"] = nullptr; }, true},
         {"endedAt null", [](nlohmann::json& j) { j["endedAt"] = nullptr; }, true},
         {"unknown key", [](nlohmann::json& j) { j["extra"] = 1; }, true},
-        {"lower-case id", [](nlohmann::json& j) { j["id"] = QString::fromStdString(j["id"].get<std::string>()).toLower().toStdString(); }, true},
+        {"lower-case id",
+         [](nlohmann::json& j) {
+             j["id"] = QString::fromStdString(j["id"].get<std::string>()).toLower().toStdString();
+         },
+         true},
         {"unknown outcome", [](nlohmann::json& j) { j["attempts"][0]["outcome"] = "cancelled"; }, false},
         {"unknown health", [](nlohmann::json& j) { j["health"] = "broken"; }, false},
         {"missing traceTruncated", [](nlohmann::json& j) { j.erase("traceTruncated"); }, false},
@@ -138,8 +143,10 @@ TEST(FlightRecorderRecords, AnomalyMeasuresTheFirstAttemptOnly)
     const auto empty = DeveloperPlaybackTimingAnomaly::of(sampleDiagnostic(false), backend, 0);
     EXPECT_EQ(empty.kind, "unknown");
     EXPECT_EQ(empty.attemptCount, 0);
-    EXPECT_EQ(empty.sampleCount + empty.durationFrameCount + empty.durationFrameSum + empty.timingChunkCount, 0);
-    const auto json = nlohmann::json::parse(FlightRecorderJson::compact(toJson(empty, DateCoding::iso8601)).toStdString());
+    EXPECT_EQ(empty.sampleCount + empty.durationFrameCount + empty.durationFrameSum + empty.timingChunkCount,
+              0);
+    const auto json =
+        nlohmann::json::parse(FlightRecorderJson::compact(toJson(empty, DateCoding::iso8601)).toStdString());
     for (const char* key : {"durationFrameMinimum", "durationFrameMaximum", "cueCount", "lastCueEndFrame"})
         EXPECT_FALSE(json.contains(key)) << key;
     for (const auto& a : {measured, empty}) {
@@ -164,7 +171,8 @@ TEST(FlightRecorderRecords, DetailRoundTripsInTheRecordersDefaultCoding)
     ASSERT_TRUE(exported.ok());
     EXPECT_EQ((*exported)["diagnostic"]["detectedAt"], "2026-05-28T20:26:40Z");
     EXPECT_EQ((*exported)["affectedText"], "Hello");
-    EXPECT_FALSE((*toJson(ExportedTimingAnomalyDetail{detail, std::nullopt}, DateCoding::iso8601)).contains("affectedText"));
+    EXPECT_FALSE((*toJson(ExportedTimingAnomalyDetail{detail, std::nullopt}, DateCoding::iso8601))
+                     .contains("affectedText"));
 }
 
 TEST(FlightRecorderRecords, AcknowledgementIsADatePreference)
@@ -182,7 +190,8 @@ TEST(FlightRecorderRecords, AcknowledgementIsADatePreference)
 TEST(FlightRecorderEvent, LineKeepsFieldOrderAndLeavesAbsentFieldsOut)
 {
     using E = FlightRecorderEvent;
-    E started = E::make(FlightRecorderEventKind::appSessionStarted, std::nullopt, FlightRecorderStateSnapshot::empty(), at(0));
+    E started = E::make(FlightRecorderEventKind::appSessionStarted, std::nullopt,
+                        FlightRecorderStateSnapshot::empty(), at(0));
     const QByteArray line = encodeEventLine(started);
     ASSERT_TRUE(line.endsWith('\n'));
     EXPECT_EQ(line.count('\n'), 1);
@@ -194,7 +203,8 @@ TEST(FlightRecorderEvent, LineKeepsFieldOrderAndLeavesAbsentFieldsOut)
 
     E transport = E::make("stop_requested", QUuid::createUuid(), FlightRecorderStateSnapshot::empty(), at(1));
     transport.controlOrigin = E::ControlOrigin::unspecified;
-    transport.state.player = {QStringLiteral("miniStrip"), FlightRecorderPlayerSnapshot::Visibility::hidden, true, true};
+    transport.state.player = {QStringLiteral("miniStrip"), FlightRecorderPlayerSnapshot::Visibility::hidden,
+                              true, true};
     E anomaly = E::make(FlightRecorderEventKind::wordTimingAnomaly, QUuid::createUuid(), {}, at(2));
     anomaly.timingAnomaly = DeveloperPlaybackTimingAnomaly::of(sampleDiagnostic(true), "x", 1);
     anomaly.timingAnomalyDetailID = QUuid::createUuid();
@@ -225,7 +235,8 @@ TEST(FlightRecorderEvent, CoordinatorReportsMapToKinds)
 {
     using namespace ReadNowPlaybackEvents;
     EXPECT_EQ(FlightRecorderEventKind::forPlaybackEvent(Queued{}), "request_admitted_queued");
-    EXPECT_EQ(FlightRecorderEventKind::forPlaybackEvent(PlaybackLocationResolved{}), "inside_chunk_seek_resolved");
+    EXPECT_EQ(FlightRecorderEventKind::forPlaybackEvent(PlaybackLocationResolved{}),
+              "inside_chunk_seek_resolved");
     EXPECT_EQ(FlightRecorderEventKind::forPlaybackEvent(PlaybackStarved{}), "state_playback_starved");
     EXPECT_EQ(FlightRecorderEventKind::forPlaybackEvent(AdaptiveDiagnosticsUpdated{}), std::nullopt);
     EXPECT_EQ(FlightRecorderEventKind::forPlaybackEvent(DetailedTraceUpdated{}), std::nullopt);

@@ -16,7 +16,9 @@ Inputs idle()
     in.selectedBackendID = "engine";
     in.selectedVoiceID = "voice";
     in.now = QDateTime::fromSecsSinceEpoch(1'780'000'000, Qt::UTC);
-    in.backendDisplayName = [](const QString& id) { return id == "engine" ? QStringLiteral("Engine One") : id; };
+    in.backendDisplayName = [](const QString& id) {
+        return id == "engine" ? QStringLiteral("Engine One") : id;
+    };
     in.voiceDisplayName = [](const QString& voice, const QString&) { return voice.toUpper(); };
     return in;
 }
@@ -28,7 +30,8 @@ QString value(const QList<PredictiveBufferingDiagnosticsRow>& rows, const QStrin
             return row.primaryValue;
     return QStringLiteral("<missing>");
 }
-const PredictiveBufferingDiagnosticsRow& row(const QList<PredictiveBufferingDiagnosticsRow>& rows, const QString& label)
+const PredictiveBufferingDiagnosticsRow& row(const QList<PredictiveBufferingDiagnosticsRow>& rows,
+                                             const QString& label)
 {
     for (const auto& r : rows)
         if (r.label == label)
@@ -120,7 +123,8 @@ TEST(PredictiveBufferingRows, UnderrunsAndBufferWarnings)
     s.contiguousReadyCount = 2;
     in.adaptivePlaybackSnapshot = s;
     auto rows = predictiveBufferingDiagnosticRows(in);
-    EXPECT_EQ(value(rows, "Underruns"), "3 underruns \u2022 0.84s silent \u2022 1 recovered \u2022 rebuffering now");
+    EXPECT_EQ(value(rows, "Underruns"),
+              "3 underruns \u2022 0.84s silent \u2022 1 recovered \u2022 rebuffering now");
     EXPECT_TRUE(row(rows, "Underruns").isWarning);
     EXPECT_EQ(value(rows, "Buffer"), "2.50s prepared (2 chunks) \u2022 target 1.00s");
     EXPECT_FALSE(row(rows, "Buffer").isWarning);
@@ -130,9 +134,10 @@ TEST(PredictiveBufferingRows, UnderrunsAndBufferWarnings)
     rows = predictiveBufferingDiagnosticRows(in);
     EXPECT_TRUE(value(rows, "Buffer").endsWith("below target"));
     EXPECT_TRUE(row(rows, "Buffer").isWarning);
-    EXPECT_EQ(value(rows, "Start decision"), "Started (building enough reserve to cover the forecast) \u2022 needed "
-                                             "1.20s, had 0.90s \u2022 2 chunks ready \u2022 waited 0.50s \u2022 "
-                                             "predictions learning");
+    EXPECT_EQ(value(rows, "Start decision"),
+              "Started (building enough reserve to cover the forecast) \u2022 needed "
+              "1.20s, had 0.90s \u2022 2 chunks ready \u2022 waited 0.50s \u2022 "
+              "predictions learning");
 
     // Ended: the same snapshot as a finished read.
     PreviousPlaybackDiagnostics entry;
@@ -140,7 +145,8 @@ TEST(PredictiveBufferingRows, UnderrunsAndBufferWarnings)
     entry.terminalSnapshot = s;
     in = idle();
     in.playbackDiagnosticsHistory = {entry};
-    EXPECT_TRUE(value(predictiveBufferingDiagnosticRows(in), "Underruns").endsWith("ended while rebuffering"));
+    EXPECT_TRUE(
+        value(predictiveBufferingDiagnosticRows(in), "Underruns").endsWith("ended while rebuffering"));
     entry.terminalSnapshot->recoveryCount = 3;
     in.playbackDiagnosticsHistory = {entry};
     EXPECT_EQ(value(predictiveBufferingDiagnosticRows(in), "Underruns"),
@@ -159,7 +165,8 @@ TEST(PredictiveBufferingRows, FirstSoundBreakdown)
     in.latestActionHandoffSeconds = 0.2;
     in.latestFirstAudioScheduledLatencySeconds = 0.3;
     EXPECT_EQ(value(predictiveBufferingDiagnosticRows(in), "Breakdown"),
-              "app 0.20s \u2022 start wait 0.40s \u2022 scheduled +0.70s \u2022 audible not detected \u2022 scheduled "
+              "app 0.20s \u2022 start wait 0.40s \u2022 scheduled +0.70s \u2022 audible not detected \u2022 "
+              "scheduled "
               "event +0.00s");
     ReadActionTimingOwner owner;
     owner.startedAt = in.now;
@@ -184,7 +191,8 @@ TEST(PredictiveBufferingRows, LearnedProfileText)
     s.measuredConcurrencyLevels = {1, 2};
     s.profileCount = 2;
     EXPECT_EQ(learnedProfileDescription(s, false),
-              "3 observations (cold 1 \u2022 sustained 2) \u2022 learning \u2022 caution 0.75s \u2022 1 recent underrun "
+              "3 observations (cold 1 \u2022 sustained 2) \u2022 learning \u2022 caution 0.75s \u2022 1 "
+              "recent underrun "
               "\u2022 2 clean reads \u2022 workers measured at 1, 2 \u2022 2 voice profiles");
     Inputs in = idle();
     in.learnedProfileSummary = [s](const QString&) { return s; };
@@ -214,10 +222,11 @@ TEST(PredictiveBufferingRows, EngineBreakdownTakesMissingPeaksFromTheStartupMetr
     m.firstChunkAppResidentMBAfterDecode = 96;
     m.firstChunkAppResidentMBAfterSchedule = 96;
     in.startupAudioMetrics = m;
-    EXPECT_EQ(value(predictiveBufferingDiagnosticRows(in), "Engine breakdown"),
-              "engine total 0.42s \u2022 text 120 chars \u2022 output 24000 Hz \u2022 MLX peak 812 MB on chunk 2 "
-              "during generate \u2022 prepared ref reuse hit \u2022 app decode -4 MB \u2022 app schedule +0 MB "
-              "\u2022 daemon not used \u2022 speed 1");
+    EXPECT_EQ(
+        value(predictiveBufferingDiagnosticRows(in), "Engine breakdown"),
+        "engine total 0.42s \u2022 text 120 chars \u2022 output 24000 Hz \u2022 MLX peak 812 MB on chunk 2 "
+        "during generate \u2022 prepared ref reuse hit \u2022 app decode -4 MB \u2022 app schedule +0 MB "
+        "\u2022 daemon not used \u2022 speed 1");
     // A finished read has no startup metrics.
     PreviousPlaybackDiagnostics entry;
     entry.backendID = "engine";

@@ -29,7 +29,8 @@ public:
 struct DraftStoreTest : ::testing::Test {
     QTemporaryDir dir;
     std::shared_ptr<NoRemovalFileManager> files = std::make_shared<NoRemovalFileManager>();
-    QUrl folder = DraftReaderDraftStore::draftsDirectory(QUrl::fromLocalFile(dir.filePath("workspaces/draft-reader")));
+    QUrl folder =
+        DraftReaderDraftStore::draftsDirectory(QUrl::fromLocalFile(dir.filePath("workspaces/draft-reader")));
     DraftReaderDraftStore store{folder, files};
 
     QString path(const QString& name) const { return folder.toLocalFile() + '/' + name; }
@@ -58,8 +59,8 @@ TEST_F(DraftStoreTest, ListsPlainTextFilesInNaturalOrder)
 {
     EXPECT_TRUE(store.drafts()->isEmpty());
     EXPECT_TRUE(QDir(folder.toLocalFile()).exists());
-    for (const char* name : {"Take 10.txt", "Take 9.txt", "Notes.TXT", "apple.txt", "image.png", ".hidden.txt",
-                             "sub/inside.txt"})
+    for (const char* name : {"Take 10.txt", "Take 9.txt", "Notes.TXT", "apple.txt", "image.png",
+                             ".hidden.txt", "sub/inside.txt"})
         put(name);
     QDir().mkpath(path("folder.txt"));
     EXPECT_EQ(titles(), (QStringList{"apple", "Notes", "Take 9", "Take 10"}));
@@ -71,12 +72,8 @@ TEST_F(DraftStoreTest, ListsPlainTextFilesInNaturalOrder)
 TEST_F(DraftStoreTest, TitlesBecomeSafeFileNames)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"  Plain  ", "Plain"},
-        {"Two\nlines", "Two lines"},
-        {"a/b:c", "a-b-c"},
-        {"../x", "---x"},
-        {".profile", "-profile"},
-        {"\n  \t", ""},
+        {"  Plain  ", "Plain"}, {"Two\nlines", "Two lines"}, {"a/b:c", "a-b-c"},
+        {"../x", "---x"},       {".profile", "-profile"},    {"\n  \t", ""},
     };
     for (const auto& [title, name] : cases)
         EXPECT_EQ(DraftReaderDraftStore::sanitizedTitle(title), QString::fromUtf8(name)) << title;
@@ -139,7 +136,8 @@ TEST_F(DraftStoreTest, OnlyFilesDirectlyInTheFolderAreTouched)
     const QUrl wrongType = QUrl::fromLocalFile(path("keep.md"));
     const QUrl sneaky = QUrl::fromLocalFile(path("../outside.txt"));
     for (const QUrl& url : {outside, nested, wrongType, sneaky}) {
-        EXPECT_EQ(store.validatedDraftURL(url).error(), DraftReaderDraftStoreError::invalidDraftURL()) << url.toString().toStdString();
+        EXPECT_EQ(store.validatedDraftURL(url).error(), DraftReaderDraftStoreError::invalidDraftURL())
+            << url.toString().toStdString();
         EXPECT_FALSE(store.deleteDraft(url).ok());
         EXPECT_FALSE(store.save("t", "T", url).ok());
     }
@@ -220,7 +218,8 @@ TEST_F(DraftStoreTest, ANameThatIsNotUTF8IsNotListed)
     const auto listed = files->directoryContents(folder.toLocalFile());
     ASSERT_TRUE(listed.ok());
     ASSERT_EQ(listed->size(), 2);
-    EXPECT_EQ(std::count_if(listed->begin(), listed->end(), [](const FileItem& i) { return !i.nameIsExact; }), 1);
+    EXPECT_EQ(std::count_if(listed->begin(), listed->end(), [](const FileItem& i) { return !i.nameIsExact; }),
+              1);
     EXPECT_EQ(titles(), QStringList{"Readable"});
     // Nor can QTemporaryDir remove it.
     ASSERT_EQ(QProcess::execute("sh", {"-c", R"sh(rm -f "$1"/Bad*)sh", "sh", folder.toLocalFile()}), 0);
@@ -228,7 +227,8 @@ TEST_F(DraftStoreTest, ANameThatIsNotUTF8IsNotListed)
 
 TEST(DraftStoreFolder, TheFallbackFolderIsOutsideAnyUsersFiles)
 {
-    DraftReaderDraftStore store(DraftReaderDraftStore::draftsDirectory(DraftReaderDraftStore::unavailableBaseFolder()));
+    DraftReaderDraftStore store(
+        DraftReaderDraftStore::draftsDirectory(DraftReaderDraftStore::unavailableBaseFolder()));
     EXPECT_EQ(store.draftsDirectoryURL().toLocalFile(), "/unavailable-vevozozu-draft-reader/drafts");
 }
 

@@ -22,10 +22,11 @@ PlaylistSynthesisSnapshot snapshot()
     return {"engine", "voice", "sig", "chunker-3", "text-sig", std::nullopt};
 }
 
-std::optional<QUuid> capture(SupportCaptureStore& store, const QUuid& id, const QString& source, const QString& prepared,
-                             bool enabled = true)
+std::optional<QUuid> capture(SupportCaptureStore& store, const QUuid& id, const QString& source,
+                             const QString& prepared, bool enabled = true)
 {
-    return store.recordRead(id, source, prepared, "engine", "voice", snapshot(), true, "not_recorded", enabled);
+    return store.recordRead(id, source, prepared, "engine", "voice", snapshot(), true, "not_recorded",
+                            enabled);
 }
 
 nlohmann::json packageJson(const SupportCaptureStore& store)
@@ -43,7 +44,8 @@ TEST(SupportCaptureStore, KeepsTheThreeNewestReadsOldestFirst)
     QList<QUuid> ids;
     for (int i = 0; i < 4; ++i) {
         ids << QUuid::createUuid();
-        EXPECT_EQ(capture(store, ids.last(), QString("source %1").arg(i), QString("prepared %1").arg(i)), ids.last());
+        EXPECT_EQ(capture(store, ids.last(), QString("source %1").arg(i), QString("prepared %1").arg(i)),
+                  ids.last());
     }
     EXPECT_TRUE(store.isEnabled());
     ASSERT_EQ(store.reads().size(), 3);
@@ -130,7 +132,8 @@ struct SupportCaptureSaveTest : ::testing::Test {
             opened << url;
             return true;
         };
-        capture_ = std::make_unique<AppStateSupportCapture>(*state, store, std::make_shared<SystemFileManager>(), hooks);
+        capture_ = std::make_unique<AppStateSupportCapture>(*state, store,
+                                                            std::make_shared<SystemFileManager>(), hooks);
     }
     static Task<std::optional<QString>> choose(SupportCaptureSaveTest* self, QString name)
     {
@@ -186,7 +189,8 @@ TEST_F(SupportCaptureSaveTest, SavingWritesWhereTheUserChoseAndSaysWhenItCannot)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder would be
     blocker.close();
     run(capture_->saveSupportCapturePackage());
-    EXPECT_TRUE(state->status().interactionStatus().startsWith(AppStateSupportCapture::saveFailedStatusPrefix));
+    EXPECT_TRUE(
+        state->status().interactionStatus().startsWith(AppStateSupportCapture::saveFailedStatusPrefix));
     EXPECT_EQ(store->reads().size(), 1); // the reads stay for another try
 }
 

@@ -25,7 +25,8 @@ template <class E, size_t N> QString rawValueIn(const RawValueTable<E, N>& table
 }
 
 // Exact text only: another letter case is no value.
-template <class E, size_t N> std::optional<E> fromRawValueIn(const RawValueTable<E, N>& table, const QString& text)
+template <class E, size_t N>
+std::optional<E> fromRawValueIn(const RawValueTable<E, N>& table, const QString& text)
 {
     for (const auto& [candidate, raw] : table)
         if (text == QLatin1String(raw))

@@ -37,7 +37,8 @@ Statement::~Statement()
 void Statement::bind(int index, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    if (sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK &&
+    if (sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK &&
         !m_bindFailure)
         m_bindFailure = Error{Error::Kind::stepFailed, message(m_db)};
 }

@@ -14,7 +14,8 @@ namespace vz::detail {
 inline bool acceptsWordTiming(const WordTimingTimeline& timing, const QString& text, double sampleRate,
                               const std::optional<AudioFileProbe>& probe)
 {
-    return probe && timing.sourceUTF16Length() == text.size() && std::abs(timing.sampleRate() - sampleRate) < 0.5 &&
+    return probe && timing.sourceUTF16Length() == text.size() &&
+           std::abs(timing.sampleRate() - sampleRate) < 0.5 &&
            timing.audioFrameCount() == probe->frameCount && WordTimingPlausibility::isPlausible(timing);
 }
 

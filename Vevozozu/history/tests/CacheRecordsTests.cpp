@@ -69,8 +69,8 @@ TEST(PlaylistAudioManifest, RoundTripsWithWordTimingAndSortedKeys)
     manifest.schemaVersion = 3;
     manifest.historyEntryID = QUuid::createUuid();
     manifest.snapshot = test::snapshotFor(QStringLiteral("Hello"));
-    manifest.chunks = {{0, QStringLiteral("Hello"), PlaylistAudioManifestChunk::relativePathForIndex(0), 24000, 0.2,
-                        true, *timeline, 1},
+    manifest.chunks = {{0, QStringLiteral("Hello"), PlaylistAudioManifestChunk::relativePathForIndex(0),
+                        24000, 0.2, true, *timeline, 1},
                        {12, QStringLiteral("World"), PlaylistAudioManifestChunk::relativePathForIndex(12)}};
     EXPECT_EQ(manifest.chunks[1].relativePath, QStringLiteral("chunk-12.wav"));
     const QByteArray file = encodeCacheFile(manifest.toJson());
@@ -94,8 +94,8 @@ TEST(PlaylistSynthesisSnapshot, SignaturesAndPayloadContent)
         override_(kokoro, QStringLiteral("off"), QStringLiteral("gone"), false),
         override_(QStringLiteral("other_engine"), QStringLiteral("beta"), QStringLiteral("bay ta")),
     };
-    const auto payload = makeSynthesisSettingsPayload(kokoro, QStringLiteral("af_heart"), TindrelSpeechSettings(1.1),
-                                                      overrides);
+    const auto payload = makeSynthesisSettingsPayload(kokoro, QStringLiteral("af_heart"),
+                                                      TindrelSpeechSettings(1.1), overrides);
     ASSERT_EQ(payload.pronunciationOverrides.size(), 2);
     EXPECT_EQ(payload.pronunciationOverrides[0].writtenText, QStringLiteral("  alpha ")); // spaces kept
     EXPECT_EQ(payload.pronunciationOverrides[1].writtenText, QStringLiteral("zeta"));
@@ -110,13 +110,15 @@ TEST(PlaylistSynthesisSnapshot, SignaturesAndPayloadContent)
                                                           TindrelSpeechSettings(1.1), overrides);
     EXPECT_FALSE(otherEngine.kokoroSpeechSettings.has_value());
     EXPECT_FALSE(otherEngine.toJson().contains("kokoroSpeechSettings"));
-    EXPECT_TRUE(makeSynthesisSettingsPayload(kokoro, QStringLiteral("v"), {}, {}).toJson()["pronunciationOverrides"]
+    EXPECT_TRUE(makeSynthesisSettingsPayload(kokoro, QStringLiteral("v"), {}, {})
+                    .toJson()["pronunciationOverrides"]
                     .is_array());
 
     const auto snapshot = makeSynthesisSnapshot(payload, QStringLiteral("Some text"));
     EXPECT_EQ(snapshot.chunkerVersion, QStringLiteral("read-now-chunker-v4-kokoro-terminal-cues"));
     EXPECT_EQ(makeSynthesisSnapshot(otherEngine, {}).chunkerVersion, QStringLiteral("read-now-chunker-v1"));
-    EXPECT_EQ(textSignature(QString()), QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+    EXPECT_EQ(textSignature(QString()),
+              QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
     EXPECT_EQ(*PlaylistSynthesisSnapshot::fromJson(snapshot.toJson()), snapshot);
 
     PlaylistSynthesisSnapshot withoutPayload = snapshot;

@@ -21,8 +21,8 @@ namespace vz::test {
 
 class FaultyFileManager final : public FileManaging {
 public:
-    QString failWritesUnder;    // a full disk: no file is written, no folder made
-    QString failRemovalsUnder;  // a read-only folder: nothing inside is removed, nothing made
+    QString failWritesUnder;   // a full disk: no file is written, no folder made
+    QString failRemovalsUnder; // a read-only folder: nothing inside is removed, nothing made
     int writes = 0;
     int removals = 0;
 
@@ -73,7 +73,10 @@ public:
     }
     Result<QList<FileItem>, QString> subtree(const QString& p) const override { return system.subtree(p); }
     std::optional<FileItem> attributes(const QString& p) const override { return system.attributes(p); }
-    QString resolvingSymbolicLinks(const QString& p) const override { return system.resolvingSymbolicLinks(p); }
+    QString resolvingSymbolicLinks(const QString& p) const override
+    {
+        return system.resolvingSymbolicLinks(p);
+    }
 
 private:
     static bool under(const QString& path, const QString& folder)
@@ -97,7 +100,10 @@ protected:
         store = std::make_shared<PlaylistAudioCacheStore>(QUrl::fromLocalFile(library), files);
     }
 
-    QString entryFolder(const QUuid& id) const { return store->originalAudioRootURL().toLocalFile() + u'/' + uuidString(id); }
+    QString entryFolder(const QUuid& id) const
+    {
+        return store->originalAudioRootURL().toLocalFile() + u'/' + uuidString(id);
+    }
     QString chunkFile(const QUuid& id, qint64 index) const
     {
         return entryFolder(id) + u'/' + PlaylistAudioManifestChunk::relativePathForIndex(index);
@@ -106,7 +112,8 @@ protected:
     static void writeAudio(const QString& path, qint64 frames, double sampleRate = 24000)
     {
         QDir().mkpath(QFileInfo(path).path());
-        ASSERT_TRUE(writeWavFile(path, std::vector<float>(size_t(frames), 0.1f), sampleRate, 1, WavSampleFormat::int16));
+        ASSERT_TRUE(writeWavFile(path, std::vector<float>(size_t(frames), 0.1f), sampleRate, 1,
+                                 WavSampleFormat::int16));
     }
     static void writeText(const QString& path, const QByteArray& text)
     {

@@ -28,11 +28,12 @@ inline QDateTime fixedTime(qint64 offsetSeconds = 0)
     return QDateTime::fromSecsSinceEpoch(1'700'000'000 + offsetSeconds, Qt::UTC);
 }
 
-inline PlaylistSynthesisSnapshot snapshotFor(const QString& text, const QString& backendID = kokoroBackendID(),
+inline PlaylistSynthesisSnapshot snapshotFor(const QString& text,
+                                             const QString& backendID = kokoroBackendID(),
                                              const QString& voiceID = QStringLiteral("af_heart"))
 {
-    return makeSynthesisSnapshot(makeSynthesisSettingsPayload(backendID, voiceID, TindrelSpeechSettings(1.25), {}),
-                                 text);
+    return makeSynthesisSnapshot(
+        makeSynthesisSettingsPayload(backendID, voiceID, TindrelSpeechSettings(1.25), {}), text);
 }
 
 inline HistoryEntry entry(const QUuid& id = QUuid::createUuid())
@@ -64,8 +65,14 @@ inline HistoryEntry entry(const QUuid& id = QUuid::createUuid())
 
 inline HistoryReadSession session(const QUuid& id = QUuid::createUuid())
 {
-    return {id, QStringLiteral("A session"), fixedTime(), fixedTime(60), HistoryReadSessionStatus::completed, 40,
-            38.5, true};
+    return {id,
+            QStringLiteral("A session"),
+            fixedTime(),
+            fixedTime(60),
+            HistoryReadSessionStatus::completed,
+            40,
+            38.5,
+            true};
 }
 
 } // namespace vz::test

@@ -56,7 +56,8 @@ TEST(HistoryEntry, TransformationsChangeTheirFieldsOnly)
     EXPECT_EQ(started.startedAt, fixedTime(100));
     EXPECT_EQ(started.resumeChunkIndex, e.resumeChunkIndex);
 
-    const HistoryEntry completed = e.markingCompleted(fixedTime(200), HistoryEntryLabel::played, std::nullopt);
+    const HistoryEntry completed =
+        e.markingCompleted(fixedTime(200), HistoryEntryLabel::played, std::nullopt);
     EXPECT_EQ(completed.status, HistoryEntryStatus::completed);
     EXPECT_EQ(completed.completedAt, QStringLiteral("Played"));
     EXPECT_EQ(completed.completedAtDate, fixedTime(200));
@@ -68,7 +69,8 @@ TEST(HistoryEntry, TransformationsChangeTheirFieldsOnly)
     const HistoryEntry interrupted = completed.markingInterrupted(HistoryEntryLabel::interrupted, 7, 9.5);
     EXPECT_EQ(interrupted.completedAtDate, fixedTime(200)); // an interruption keeps the completion date
     EXPECT_EQ(interrupted.resumeChunkIndex, 7);
-    const HistoryEntry cleared = e.markingInterrupted(HistoryEntryLabel::interrupted, std::nullopt, std::nullopt);
+    const HistoryEntry cleared =
+        e.markingInterrupted(HistoryEntryLabel::interrupted, std::nullopt, std::nullopt);
     EXPECT_EQ(cleared.resumeChunkIndex, std::nullopt);
     EXPECT_EQ(cleared.approximateElapsedSeconds, std::nullopt);
 
@@ -178,7 +180,8 @@ TEST(InMemoryHistoryEntryStore, AppliesTransformationsToStoredRecordsOnly)
                   .markingSkipped(HistoryEntryLabel::skipped));
 
     const auto entriesBefore = store.entries();
-    ASSERT_TRUE(store.updateSession(s.id, HistoryReadSessionStatus::inProgress, std::nullopt, 7, std::nullopt));
+    ASSERT_TRUE(
+        store.updateSession(s.id, HistoryReadSessionStatus::inProgress, std::nullopt, 7, std::nullopt));
     EXPECT_EQ(store.sessions().value(s.id),
               s.settingStatus(HistoryReadSessionStatus::inProgress, std::nullopt, 7, std::nullopt));
     EXPECT_EQ(store.entries(), entriesBefore);

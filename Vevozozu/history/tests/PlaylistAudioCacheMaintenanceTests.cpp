@@ -46,7 +46,8 @@ protected:
     {
         std::lock_guard guard(store->metadataLock());
         QList<QUuid> ids;
-        for (const auto& c : PlaylistAudioCacheMaintenance::trimOrder(storage, *store->loadMetadataIndex(), protectedIDs))
+        for (const auto& c :
+             PlaylistAudioCacheMaintenance::trimOrder(storage, *store->loadMetadataIndex(), protectedIDs))
             ids.append(c.historyEntryID);
         return ids;
     }
@@ -67,21 +68,22 @@ TEST_F(PlaylistAudioCacheMaintenanceTest, TrimOrder)
     stamp(D, 1);
     stamp(C, 500, /*keep=*/true);
     const PlaylistAudioCacheStorageSnapshot storage{{
-        stored(Z, 10, 50),          // same age and size as A: the smaller UUID text goes first
-        stored(A, 10, 50),
-        stored(B, 99, 50),          // same age, larger: before both
-        stored(C, 1, std::nullopt), // pinned
+        stored(Z, 10, 50),                    // same age and size as A: the smaller UUID text goes first
+        stored(A, 10, 50), stored(B, 99, 50), // same age, larger: before both
+        stored(C, 1, std::nullopt),           // pinned
         stored(D, 5, 900),
         stored("E0000000-0000-0000-0000-000000000000", 1, std::nullopt), // no date: the distant past
     }};
-    EXPECT_EQ(order(storage), (QList<QUuid>{parseUuidOrDie("E0000000-0000-0000-0000-000000000000"), parseUuidOrDie(D),
-                                            parseUuidOrDie(B), parseUuidOrDie(Z), parseUuidOrDie(A)}));
+    EXPECT_EQ(order(storage),
+              (QList<QUuid>{parseUuidOrDie("E0000000-0000-0000-0000-000000000000"), parseUuidOrDie(D),
+                            parseUuidOrDie(B), parseUuidOrDie(Z), parseUuidOrDie(A)}));
     EXPECT_EQ(order(storage, {parseUuidOrDie(D), parseUuidOrDie(B)}).size(), 3);
 }
 
 TEST_F(PlaylistAudioCacheMaintenanceTest, SizePhaseByPolicy)
 {
-    const PlaylistAudioCacheStorageSnapshot storage{{stored(A, 1 * GB, 1), stored(B, 1 * GB, 2), stored(C, 1 * GB, 3)}};
+    const PlaylistAudioCacheStorageSnapshot storage{
+        {stored(A, 1 * GB, 1), stored(B, 1 * GB, 2), stored(C, 1 * GB, 3)}};
     for (const char* id : {A, B, C})
         writeAudio(chunkFile(parseUuidOrDie(id), 0), 10);
     const struct {
@@ -94,14 +96,35 @@ TEST_F(PlaylistAudioCacheMaintenanceTest, SizePhaseByPolicy)
         bool allowed;
     } cases[] = {
         {"five: fits", PlaylistAudioCachePolicy::fiveGigabytes, {}, {}, 3 * GB, 5 * GB, true},
-        {"two: oldest first", PlaylistAudioCachePolicy::twoGigabytes, {}, {parseUuidOrDie(A)}, 2 * GB, 2 * GB, true},
-        {"two: protected stay", PlaylistAudioCachePolicy::twoGigabytes, {parseUuidOrDie(A)}, {parseUuidOrDie(B)}, 2 * GB,
-         2 * GB, true},
+        {"two: oldest first",
+         PlaylistAudioCachePolicy::twoGigabytes,
+         {},
+         {parseUuidOrDie(A)},
+         2 * GB,
+         2 * GB,
+         true},
+        {"two: protected stay",
+         PlaylistAudioCachePolicy::twoGigabytes,
+         {parseUuidOrDie(A)},
+         {parseUuidOrDie(B)},
+         2 * GB,
+         2 * GB,
+         true},
         {"smart, plenty free", PlaylistAudioCachePolicy::smart, {}, {}, 3 * GB, std::nullopt, true},
-        {"disabled: all unprotected", PlaylistAudioCachePolicy::disabled, {parseUuidOrDie(C)},
-         {parseUuidOrDie(A), parseUuidOrDie(B)}, 1 * GB, 0, false},
-        {"all protected", PlaylistAudioCachePolicy::twoGigabytes,
-         {parseUuidOrDie(A), parseUuidOrDie(B), parseUuidOrDie(C)}, {}, 3 * GB, 2 * GB, true},
+        {"disabled: all unprotected",
+         PlaylistAudioCachePolicy::disabled,
+         {parseUuidOrDie(C)},
+         {parseUuidOrDie(A), parseUuidOrDie(B)},
+         1 * GB,
+         0,
+         false},
+        {"all protected",
+         PlaylistAudioCachePolicy::twoGigabytes,
+         {parseUuidOrDie(A), parseUuidOrDie(B), parseUuidOrDie(C)},
+         {},
+         3 * GB,
+         2 * GB,
+         true},
     };
     for (const auto& c : cases) {
         const auto result = maintenance->trim(c.policy, c.protectedIDs, storage);
@@ -119,7 +142,8 @@ TEST_F(PlaylistAudioCacheMaintenanceTest, SizePhaseByPolicy)
     }
     // A total exactly at the limit deletes nothing.
     const PlaylistAudioCacheStorageSnapshot exact{{stored(A, 1 * GB, 1), stored(B, 1 * GB, 2)}};
-    EXPECT_TRUE(maintenance->trim(PlaylistAudioCachePolicy::twoGigabytes, {}, exact)->deletedEntryIDs.isEmpty());
+    EXPECT_TRUE(
+        maintenance->trim(PlaylistAudioCachePolicy::twoGigabytes, {}, exact)->deletedEntryIDs.isEmpty());
 }
 
 TEST_F(PlaylistAudioCacheMaintenanceTest, LowDiskPhase)
@@ -137,7 +161,7 @@ TEST_F(PlaylistAudioCacheMaintenanceTest, LowDiskPhase)
     } cases[] = {
         {"no capacity reported", std::nullopt, 0, false},
         {"one byte over the threshold", 10 * GB + 1, 0, false},
-        {"exactly the threshold", 10 * GB, 3, false},          // 10 → 11 → 12 (still ≤ 12: one more) → 13
+        {"exactly the threshold", 10 * GB, 3, false}, // 10 → 11 → 12 (still ≤ 12: one more) → 13
         {"one byte under the margin", 12 * GB - 1, 0, false},  // above the threshold: no phase
         {"far below", 8 * GB, 5, false},                       // 8 → 13 once all five are gone
         {"nothing left to free", 1 * GB, 5, true},             // 1 → 6: still low
@@ -178,7 +202,8 @@ TEST_F(PlaylistAudioCacheMaintenanceTest, LowDiskPhase)
 
 TEST_F(PlaylistAudioCacheMaintenanceTest, FailuresStopTheRun)
 {
-    const PlaylistAudioCacheStorageSnapshot storage{{stored(A, 2 * GB, 1), stored(B, 2 * GB, 2), stored(C, 2 * GB, 3)}};
+    const PlaylistAudioCacheStorageSnapshot storage{
+        {stored(A, 2 * GB, 1), stored(B, 2 * GB, 2), stored(C, 2 * GB, 3)}};
     for (const char* id : {A, B, C})
         writeAudio(chunkFile(parseUuidOrDie(id), 0), 10);
 
@@ -206,7 +231,8 @@ TEST(SystemPlaylistAudioDiskSpaceProvider, AnswersForAFolderNotMadeYet)
     const auto existing = provider.availableCapacity(QUrl::fromLocalFile(temp.path()));
     ASSERT_TRUE(existing.has_value());
     EXPECT_GT(*existing, 0);
-    EXPECT_TRUE(provider.availableCapacity(QUrl::fromLocalFile(temp.path() + QStringLiteral("/not/yet"))).has_value());
+    EXPECT_TRUE(provider.availableCapacity(QUrl::fromLocalFile(temp.path() + QStringLiteral("/not/yet")))
+                    .has_value());
 }
 
 } // namespace

@@ -47,7 +47,8 @@ TEST_F(PlaylistAudioCacheStoreTest, OutputURLAndRecordingFollowTheManifest)
     const QUuid id = QUuid::createUuid();
     EXPECT_TRUE(store->outputURL(id, 0).error().is(Error::manifestNotFound));
     const auto snapshot = test::snapshotFor(QStringLiteral("Hello world."));
-    ASSERT_TRUE(store->prepareManifest(id, snapshot, queueChunks({QStringLiteral("Hello"), QStringLiteral("world.")})));
+    ASSERT_TRUE(store->prepareManifest(id, snapshot,
+                                       queueChunks({QStringLiteral("Hello"), QStringLiteral("world.")})));
     EXPECT_TRUE(store->outputURL(id, 7).error().is(Error::cacheIncomplete));
 
     const auto url = store->outputURL(id, 1);
@@ -61,8 +62,9 @@ TEST_F(PlaylistAudioCacheStoreTest, OutputURLAndRecordingFollowTheManifest)
     EXPECT_EQ(urls->value(1), *url);
     EXPECT_TRUE(store->outputURLs(id, {0, 7}).error().is(Error::cacheIncomplete));
     EXPECT_TRUE(store->outputURLs(QUuid::createUuid(), {0}).error().is(Error::manifestNotFound));
-    PreparedAudioChunk prepared{QUuid::createUuid(), 1, *url, 24000, 0.1, std::nullopt,
-                                timing(QStringLiteral("world."), 2400), std::nullopt};
+    PreparedAudioChunk prepared{
+        QUuid::createUuid(), 1, *url, 24000, 0.1, std::nullopt, timing(QStringLiteral("world."), 2400),
+        std::nullopt};
     // The engine has not written the file yet.
     EXPECT_TRUE(store->recordWrittenChunk(id, 1, prepared).error().is(Error::cacheIncomplete));
     writeAudio(url->toLocalFile(), 2400);
@@ -167,19 +169,22 @@ TEST_F(PlaylistAudioCacheStoreTest, ManifestPathsOutOfTheEntryAreRefused)
         QString relativePath;
     } cases[] = {
         {"climbs out of the library", QStringLiteral("../../../../outside/chunk-0.wav")},
-        {"another entry's file", QStringLiteral("../") + uuidString(neighbour) + QStringLiteral("/chunk-0.wav")},
+        {"another entry's file",
+         QStringLiteral("../") + uuidString(neighbour) + QStringLiteral("/chunk-0.wav")},
         {"the entry folder itself", QStringLiteral(".")},
     };
     for (const auto& c : cases) {
-        PlaylistAudioManifest manifest{2, id, test::snapshotFor(QStringLiteral("x")),
-                                       {{0, QStringLiteral("x"), c.relativePath}}};
+        PlaylistAudioManifest manifest{
+            2, id, test::snapshotFor(QStringLiteral("x")), {{0, QStringLiteral("x"), c.relativePath}}};
         {
             std::lock_guard guard(store->manifestLock());
             ASSERT_TRUE(store->saveManifest(manifest, id));
         }
         EXPECT_TRUE(store->outputURL(id, 0).error().is(Error::outputPathOutsideHistoryLibrary)) << c.what;
-        const PreparedAudioChunk prepared{{}, 0, QUrl::fromLocalFile(entryFolder(id) + u'/' + c.relativePath), 24000, 1};
-        EXPECT_TRUE(store->recordWrittenChunk(id, 0, prepared).error().is(Error::outputPathOutsideHistoryLibrary))
+        const PreparedAudioChunk prepared{
+            {}, 0, QUrl::fromLocalFile(entryFolder(id) + u'/' + c.relativePath), 24000, 1};
+        EXPECT_TRUE(
+            store->recordWrittenChunk(id, 0, prepared).error().is(Error::outputPathOutsideHistoryLibrary))
             << c.what;
         EXPECT_EQ(manifestOf(id), manifest) << c.what;
     }
@@ -200,7 +205,8 @@ TEST_F(PlaylistAudioCacheStoreTest, StorageWalkCountsAudioOnly)
     writeText(entryFolder(b) + QStringLiteral("/manifest.json"), "{}");
     writeText(outside + QStringLiteral("/big.wav"), QByteArray(5000, 'o'));
     ASSERT_TRUE(QDir().mkpath(entryFolder(c)));
-    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/big.wav"), entryFolder(c) + QStringLiteral("/chunk-0.wav")));
+    ASSERT_TRUE(
+        QFile::link(outside + QStringLiteral("/big.wav"), entryFolder(c) + QStringLiteral("/chunk-0.wav")));
     writeText(store->originalAudioRootURL().toLocalFile() + QStringLiteral("/loose.wav"), "x");
     ASSERT_TRUE(QDir().mkpath(store->originalAudioRootURL().toLocalFile() + QStringLiteral("/not-a-uuid")));
     ASSERT_TRUE(QFile::link(outside, entryFolder(QUuid::createUuid()))); // a linked entry is no folder
@@ -263,16 +269,19 @@ TEST_F(PlaylistAudioCacheStoreTest, BadIndexFullDiskAndReadOnlyFolderLoseNothing
     EXPECT_TRUE(full.error().description.contains(QStringLiteral("No space left")));
     EXPECT_EQ(read(indexPath), good);
     const QUuid fresh = QUuid::createUuid();
-    EXPECT_FALSE(store->prepareManifest(fresh, test::snapshotFor(QStringLiteral("a")), queueChunks({QStringLiteral("a")})));
+    EXPECT_FALSE(store->prepareManifest(fresh, test::snapshotFor(QStringLiteral("a")),
+                                        queueChunks({QStringLiteral("a")})));
     EXPECT_FALSE(store->outputURL(fresh, 0));
     files->failWritesUnder.clear();
 
     // A read-only entry folder: nothing in it is removed, and the error says so.
-    ASSERT_TRUE(store->prepareManifest(id, test::snapshotFor(QStringLiteral("a")), queueChunks({QStringLiteral("a")})));
+    ASSERT_TRUE(store->prepareManifest(id, test::snapshotFor(QStringLiteral("a")),
+                                       queueChunks({QStringLiteral("a")})));
     writeAudio(chunkFile(id, 0), 100);
     files->failRemovalsUnder = entryFolder(id);
     EXPECT_FALSE(store->removeCachedAudio({id}));
-    EXPECT_FALSE(store->prepareManifest(id, test::snapshotFor(QStringLiteral("b")), queueChunks({QStringLiteral("b")})));
+    EXPECT_FALSE(store->prepareManifest(id, test::snapshotFor(QStringLiteral("b")),
+                                        queueChunks({QStringLiteral("b")})));
     EXPECT_FALSE(store->removeAllCachedAudio());
     EXPECT_TRUE(QFile::exists(chunkFile(id, 0)));
     EXPECT_EQ(manifestOf(id).snapshot, test::snapshotFor(QStringLiteral("a")));
@@ -284,7 +293,8 @@ TEST_F(PlaylistAudioCacheStoreTest, AManifestOrIndexThatIsNoRegularFileIsRefused
     // must not be read without end, and a link to a good file elsewhere is no file of the cache.
     std::lock_guard guard(store->metadataLock());
     const QUuid id = QUuid::createUuid();
-    ASSERT_TRUE(store->prepareManifest(id, test::snapshotFor(QStringLiteral("a")), queueChunks({QStringLiteral("a")})));
+    ASSERT_TRUE(store->prepareManifest(id, test::snapshotFor(QStringLiteral("a")),
+                                       queueChunks({QStringLiteral("a")})));
     ASSERT_TRUE(store->updateLastAccessed(id, test::fixedTime()));
     const QString manifestPath = store->manifestURL(id).toLocalFile();
     const QString indexPath = store->metadataIndexURL().toLocalFile();
@@ -292,7 +302,8 @@ TEST_F(PlaylistAudioCacheStoreTest, AManifestOrIndexThatIsNoRegularFileIsRefused
     const QByteArray goodIndex = read(indexPath);
     for (const test::HostileEntry entry : test::allHostileEntries) {
         SCOPED_TRACE(test::hostileEntryName(entry));
-        ASSERT_TRUE(test::placeHostileEntry(entry, manifestPath, goodManifest, PlaylistAudioManifest::maximumFileBytes,
+        ASSERT_TRUE(test::placeHostileEntry(entry, manifestPath, goodManifest,
+                                            PlaylistAudioManifest::maximumFileBytes,
                                             outside + QStringLiteral("/manifests")));
         EXPECT_FALSE(store->outputURL(id, 0));
         ASSERT_TRUE(test::placeHostileEntry(entry, indexPath, goodIndex, maximumMetadataIndexBytes,

@@ -10,7 +10,8 @@ using Error = PlaylistAudioCacheStoreError;
 class PlaylistAudioCacheValidationTest : public test::CacheTest {
 protected:
     const QUuid id = QUuid::createUuid();
-    const QStringList texts{QStringLiteral("First chunk."), QStringLiteral("Second one."), QStringLiteral("Third.")};
+    const QStringList texts{QStringLiteral("First chunk."), QStringLiteral("Second one."),
+                            QStringLiteral("Third.")};
     const PlaylistSynthesisSnapshot snapshot = test::snapshotFor(texts.join(u' '));
 
     // A prepared read whose three chunks were written and recorded, with word timing.
@@ -21,8 +22,9 @@ protected:
             const auto url = store->outputURL(id, i);
             ASSERT_TRUE(url);
             writeAudio(url->toLocalFile(), 2400);
-            ASSERT_TRUE(store->recordWrittenChunk(
-                id, i, {QUuid::createUuid(), i, *url, 24000, 0.1, std::nullopt, timing(texts[i], 2400), std::nullopt}));
+            ASSERT_TRUE(store->recordWrittenChunk(id, i,
+                                                  {QUuid::createUuid(), i, *url, 24000, 0.1, std::nullopt,
+                                                   timing(texts[i], 2400), std::nullopt}));
         }
     }
     void editManifest(const std::function<void(PlaylistAudioManifest&)>& edit)
@@ -32,7 +34,8 @@ protected:
         std::lock_guard guard(store->manifestLock());
         ASSERT_TRUE(store->saveManifest(manifest, id));
     }
-    PlaylistAudioCacheResult<std::optional<HistoryOriginalCacheValidation>> validate(const QList<ReadNowChunk>& chunks)
+    PlaylistAudioCacheResult<std::optional<HistoryOriginalCacheValidation>>
+    validate(const QList<ReadNowChunk>& chunks)
     {
         return store->validateOriginalCache(id, snapshot, chunks, requestID);
     }
@@ -84,7 +87,8 @@ TEST_F(PlaylistAudioCacheValidationTest, ResultsForReadsThatDoNotMatch)
         QList<ReadNowChunk> chunks;
     } cases[] = {
         {"another entry", QUuid::createUuid(), snapshot, readChunks(texts)},
-        {"other settings", id, test::snapshotFor(texts.join(u' '), test::kokoroBackendID(), QStringLiteral("bf_emma")),
+        {"other settings", id,
+         test::snapshotFor(texts.join(u' '), test::kokoroBackendID(), QStringLiteral("bf_emma")),
          readChunks(texts)},
         {"other chunking", id, snapshot, otherSplit},
         {"other text", id, snapshot, otherText},
@@ -129,7 +133,7 @@ TEST_F(PlaylistAudioCacheValidationTest, MeasuresUntrustedValuesAndSavesOnce)
         m.chunks[1].sampleRate = 48000;
         m.chunks[1].durationSeconds = 0; // zero counts only once verified
         m.chunks[2].sampleRate = 22050;
-        m.chunks[2].durationSeconds = 7; // trusted: kept without measuring
+        m.chunks[2].durationSeconds = 7;     // trusted: kept without measuring
         std::swap(m.chunks[0], m.chunks[2]); // stored out of order
     });
     const int writesBefore = files->writes;
@@ -219,16 +223,22 @@ TEST_F(PlaylistAudioCacheValidationTest, EmptyReadsPathsOutsideAndHistoryEntries
     recordRead(snapshot);
     HistoryEntry entry = test::entry(id);
     entry.synthesisSnapshot = snapshot;
-    auto fromEntry = [&](const HistoryEntry& e) { return store->validatedOriginalCache(e, readChunks(texts), requestID); };
+    auto fromEntry = [&](const HistoryEntry& e) {
+        return store->validatedOriginalCache(e, readChunks(texts), requestID);
+    };
     EXPECT_EQ(indexes((**fromEntry(entry)).retainedChunks), (QList<qint64>{0, 1, 2}));
 
     const std::vector<std::pair<const char*, std::function<void(HistoryEntry&)>>> untrusted{
         {"no snapshot", [](HistoryEntry& e) { e.synthesisSnapshot.reset(); }},
         {"no payload", [](HistoryEntry& e) { e.synthesisSnapshot->settingsPayload.reset(); }},
-        {"payload of another voice", [](HistoryEntry& e) { e.synthesisSnapshot->settingsPayload->voiceID = QStringLiteral("x"); }},
-        {"payload of another engine", [](HistoryEntry& e) { e.synthesisSnapshot->settingsPayload->backendID = QStringLiteral("x"); }},
+        {"payload of another voice",
+         [](HistoryEntry& e) { e.synthesisSnapshot->settingsPayload->voiceID = QStringLiteral("x"); }},
+        {"payload of another engine",
+         [](HistoryEntry& e) { e.synthesisSnapshot->settingsPayload->backendID = QStringLiteral("x"); }},
         {"signature that does not match",
-         [](HistoryEntry& e) { e.synthesisSnapshot->settingsPayload->kokoroSpeechSettings = TindrelSpeechSettings(2); }},
+         [](HistoryEntry& e) {
+             e.synthesisSnapshot->settingsPayload->kokoroSpeechSettings = TindrelSpeechSettings(2);
+         }},
     };
     for (const auto& [what, change] : untrusted) {
         HistoryEntry e = entry;

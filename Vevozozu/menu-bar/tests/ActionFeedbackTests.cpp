@@ -7,13 +7,14 @@ namespace {
 
 using Kind = MenuBarActionFeedback::Kind;
 
-const MenuBarActionFeedback readFailure{QStringLiteral("Couldn’t Read Clipboard"), QStringLiteral("The clipboard is empty."),
-                                        Kind::readAction};
-const MenuBarActionFeedback otherReadFailure{QStringLiteral("Couldn’t Start Book / Document Reading"),
-                                             QStringLiteral("Choose the Book / Document app before starting Book / Document Reading."),
-                                             Kind::readAction};
-const MenuBarActionFeedback suspension{QStringLiteral("Book / Document Reading Paused"), QStringLiteral("The page did not turn."),
-                                       Kind::bookReadingSuspension};
+const MenuBarActionFeedback readFailure{QStringLiteral("Couldn’t Read Clipboard"),
+                                        QStringLiteral("The clipboard is empty."), Kind::readAction};
+const MenuBarActionFeedback otherReadFailure{
+    QStringLiteral("Couldn’t Start Book / Document Reading"),
+    QStringLiteral("Choose the Book / Document app before starting Book / Document Reading."),
+    Kind::readAction};
+const MenuBarActionFeedback suspension{QStringLiteral("Book / Document Reading Paused"),
+                                       QStringLiteral("The page did not turn."), Kind::bookReadingSuspension};
 
 TEST(ActionFeedback, EqualOnlyWhenAllThreeFieldsAre)
 {
@@ -50,7 +51,8 @@ TEST(ActionFeedback, WithdrawingSuspensionsKeepsReadActionNotices)
     MenuBarActionFeedbackQueue queue;
     queue.present(suspension);
     queue.present(readFailure);
-    queue.present(MenuBarActionFeedback{QStringLiteral("Paused again"), QString(), Kind::bookReadingSuspension});
+    queue.present(
+        MenuBarActionFeedback{QStringLiteral("Paused again"), QString(), Kind::bookReadingSuspension});
     queue.present(otherReadFailure);
 
     queue.withdrawBookReadingSuspensionFeedback();

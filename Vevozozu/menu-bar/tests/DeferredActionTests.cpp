@@ -46,17 +46,26 @@ public:
     }
     void readClipboard(ReadActionOrigin) override { calls.push_back(QStringLiteral("readClipboard")); }
     void startOCRCapture(ReadActionOrigin) override { calls.push_back(QStringLiteral("startOCRCapture")); }
-    void setInteractionStatus(const QString& text) override { calls.push_back(QStringLiteral("status ") + text); }
+    void setInteractionStatus(const QString& text) override
+    {
+        calls.push_back(QStringLiteral("status ") + text);
+    }
     void toggleReadNowPlayPause() override { calls.push_back(QStringLiteral("playPause")); }
     void requestReadNowStop() override { calls.push_back(QStringLiteral("stop")); }
     void applySentenceStep(int d) override { calls.push_back(QStringLiteral("sentence %1").arg(d)); }
     void stepReadNowQueueItem(int d) override { calls.push_back(QStringLiteral("item %1").arg(d)); }
-    void toggleMenuBarMiniStripInformationExpanded() override { calls.push_back(QStringLiteral("information")); }
+    void toggleMenuBarMiniStripInformationExpanded() override
+    {
+        calls.push_back(QStringLiteral("information"));
+    }
     void showReadNowPlayer(std::optional<HugeReadingSidePane> pane) override
     {
         calls.push_back(QStringLiteral("workspace %1").arg(pane ? int(*pane) : -1));
     }
-    void showReadNowPlayerIn(ReadNowOverlayIdlePresentation p) override { calls.push_back(QStringLiteral("player %1").arg(int(p))); }
+    void showReadNowPlayerIn(ReadNowOverlayIdlePresentation p) override
+    {
+        calls.push_back(QStringLiteral("player %1").arg(int(p)));
+    }
     bool requestScreenRecordingPermissionForBookReading() override
     {
         calls.push_back(QStringLiteral("screenRecording"));
@@ -115,7 +124,8 @@ protected:
         router.setCommands(commands);
         handoff.currentTarget = [this] { return frontmost; };
         handoff.activateTarget = [this](const MenuBarFocusTarget& t) {
-            log.push_back(QStringLiteral("activate %1 at %2").arg(t.windowClass).arg(qRound(executor.uptime() * 1000)));
+            log.push_back(
+                QStringLiteral("activate %1 at %2").arg(t.windowClass).arg(qRound(executor.uptime() * 1000)));
         };
         handoff.isTargetActive = [this](const MenuBarFocusTarget&) {
             ++activeChecks;
@@ -131,7 +141,8 @@ protected:
     FakeHost host{log};
     MenuBarPopoverKeyboardNavigation navigation;
     MenuBarFocusHandoff handoff;
-    std::optional<MenuBarFocusTarget> frontmost = MenuBarFocusTarget{0x2a00007, 4242, QStringLiteral("editor")};
+    std::optional<MenuBarFocusTarget> frontmost =
+        MenuBarFocusTarget{0x2a00007, 4242, QStringLiteral("editor")};
     double becomesActiveAt = 0.05;
     int activeChecks = 0;
     MenuBarPopoverActionRouter router{executor, host, navigation, handoff, host.generation};
@@ -176,7 +187,8 @@ TEST_F(DeferredActions, SecondActionOfAShowingIsDroppedAndTheNextShowingAcceptsO
     router.perform(A::quitApplication);
     host.finishClose();
     executor.runUntilIdle();
-    EXPECT_EQ(calls(), (std::vector<QString>{QStringLiteral("close"), QStringLiteral("status Menu bar triggered OCR Capture."),
+    EXPECT_EQ(calls(), (std::vector<QString>{QStringLiteral("close"),
+                                             QStringLiteral("status Menu bar triggered OCR Capture."),
                                              QStringLiteral("startOCRCapture")}));
 
     host.shown = true;
@@ -188,11 +200,13 @@ TEST_F(DeferredActions, SecondActionOfAShowingIsDroppedAndTheNextShowingAcceptsO
 
 TEST_F(DeferredActions, TransportActionsRunAtOnceAndKeepThePopoverOpen)
 {
-    for (A action : {A::pausePlayback, A::stopPlayback, A::previousSentence, A::nextSentence, A::previousPlaylistItem,
-                     A::nextPlaylistItem, A::toggleMiniStripInformation, A::scrubPlayback})
+    for (A action :
+         {A::pausePlayback, A::stopPlayback, A::previousSentence, A::nextSentence, A::previousPlaylistItem,
+          A::nextPlaylistItem, A::toggleMiniStripInformation, A::scrubPlayback})
         router.perform(action);
-    EXPECT_EQ(calls(), (std::vector<QString>{QStringLiteral("playPause"), QStringLiteral("stop"), QStringLiteral("sentence -1"),
-                                             QStringLiteral("sentence 1"), QStringLiteral("item -1"), QStringLiteral("item 1"),
+    EXPECT_EQ(calls(), (std::vector<QString>{QStringLiteral("playPause"), QStringLiteral("stop"),
+                                             QStringLiteral("sentence -1"), QStringLiteral("sentence 1"),
+                                             QStringLiteral("item -1"), QStringLiteral("item 1"),
                                              QStringLiteral("information"), QStringLiteral("refit")}));
     EXPECT_TRUE(host.shown);
     EXPECT_FALSE(router.transition().deferredActionGeneration);
@@ -202,8 +216,8 @@ TEST_F(DeferredActions, PanelsOpenInsideThePopover)
 {
     navigation.setSelectedAction(A::readURL);
     router.perform(A::readURL);
-    EXPECT_EQ(calls(), (std::vector<QString>{QStringLiteral("resetReadURLFeedback"), QStringLiteral("readURLPanel"),
-                                             QStringLiteral("refit")}));
+    EXPECT_EQ(calls(), (std::vector<QString>{QStringLiteral("resetReadURLFeedback"),
+                                             QStringLiteral("readURLPanel"), QStringLiteral("refit")}));
     EXPECT_FALSE(navigation.selectedAction());
 
     log.clear();
@@ -219,8 +233,9 @@ TEST_F(DeferredActions, PanelsOpenInsideThePopover)
 TEST_F(DeferredActions, KeyboardShortcutsActivatesAtOnceAndOpensSettingsAfterTheClose)
 {
     router.perform(A::openKeyboardShortcuts);
-    EXPECT_EQ(calls(), (std::vector<QString>{QStringLiteral("section %1").arg(int(SettingsSection::shortcuts)),
-                                             QStringLiteral("activateApplication"), QStringLiteral("close")}));
+    EXPECT_EQ(calls(),
+              (std::vector<QString>{QStringLiteral("section %1").arg(int(SettingsSection::shortcuts)),
+                                    QStringLiteral("activateApplication"), QStringLiteral("close")}));
     host.finishClose();
     EXPECT_EQ(calls().back(), QStringLiteral("close"));
     executor.runUntilIdle(); // the next turn of the main loop
@@ -235,9 +250,10 @@ TEST_F(DeferredActions, WithThePopoverClosedActionsRunAtOnce)
     router.perform(A::chooseVoiceConfiguration);
     router.perform(A::readClipboard);
     executor.runUntilIdle();
-    EXPECT_EQ(calls(), (std::vector<QString>{QStringLiteral("workspace %1").arg(int(HugeReadingSidePane::playlist)),
-                                             QStringLiteral("player %1").arg(int(ReadNowOverlayIdlePresentation::iconPill)),
-                                             QStringLiteral("voicePicker"), QStringLiteral("readClipboard")}));
+    EXPECT_EQ(calls(), (std::vector<QString>{
+                           QStringLiteral("workspace %1").arg(int(HugeReadingSidePane::playlist)),
+                           QStringLiteral("player %1").arg(int(ReadNowOverlayIdlePresentation::iconPill)),
+                           QStringLiteral("voicePicker"), QStringLiteral("readClipboard")}));
 }
 
 TEST_F(DeferredActions, NothingRunsOnceTheApplicationSideIsGone)

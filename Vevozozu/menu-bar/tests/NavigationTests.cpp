@@ -43,12 +43,29 @@ TEST(PopoverCommands, ItemsFollowScreenOrderAndLeaveOutOpenKeyboardShortcuts)
     std::vector<A> order;
     for (const auto& item : items)
         order.push_back(item.action);
-    const std::vector<A> expected{A::pausePlayback, A::stopPlayback, A::previousSentence, A::scrubPlayback,
-                                  A::nextSentence, A::previousPlaylistItem, A::playlistPosition, A::nextPlaylistItem,
-                                  A::toggleMiniStripInformation, A::readSelection, A::ocrCapture, A::bookReading,
-                                  A::readURL, A::readClipboard, A::showMiniStrip, A::showIconPill, A::openWorkspace,
-                                  A::playlist, A::playbackStatistics, A::experiments, A::chooseVoiceConfiguration,
-                                  A::openSettings, A::quitApplication};
+    const std::vector<A> expected{A::pausePlayback,
+                                  A::stopPlayback,
+                                  A::previousSentence,
+                                  A::scrubPlayback,
+                                  A::nextSentence,
+                                  A::previousPlaylistItem,
+                                  A::playlistPosition,
+                                  A::nextPlaylistItem,
+                                  A::toggleMiniStripInformation,
+                                  A::readSelection,
+                                  A::ocrCapture,
+                                  A::bookReading,
+                                  A::readURL,
+                                  A::readClipboard,
+                                  A::showMiniStrip,
+                                  A::showIconPill,
+                                  A::openWorkspace,
+                                  A::playlist,
+                                  A::playbackStatistics,
+                                  A::experiments,
+                                  A::chooseVoiceConfiguration,
+                                  A::openSettings,
+                                  A::quitApplication};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(enabledActions(playing()).size(), expected.size());
 }
@@ -62,9 +79,11 @@ TEST(PopoverCommands, EnabledRules)
         std::vector<A> disabled;
     };
     const std::vector<Case> cases{
-        {"installing backend", [](auto& c) { c.isInstallingBackend = true; },
+        {"installing backend",
+         [](auto& c) { c.isInstallingBackend = true; },
          {A::readSelection, A::ocrCapture, A::readURL, A::readClipboard}},
-        {"pocket without voices", [](auto& c) { c.isPocketSelectedWithoutVoices = true; },
+        {"pocket without voices",
+         [](auto& c) { c.isPocketSelectedWithoutVoices = true; },
          {A::readSelection, A::ocrCapture, A::readURL, A::readClipboard}},
         {"performing OCR", [](auto& c) { c.isPerformingOCR = true; }, {A::ocrCapture}},
         {"busy for book reading", [](auto& c) { c.isBusyForBookReading = true; }, {A::bookReading}},
@@ -74,7 +93,8 @@ TEST(PopoverCommands, EnabledRules)
         {"no sentence back", [](auto& c) { c.canStepSentenceBackward = false; }, {A::previousSentence}},
         {"no sentence on", [](auto& c) { c.canStepSentenceForward = false; }, {A::nextSentence}},
         {"zero duration", [](auto& c) { c.displayedItemDurationSeconds = 0; }, {A::scrubPlayback}},
-        {"infinite duration", [](auto& c) { c.displayedItemDurationSeconds = std::numeric_limits<double>::infinity(); },
+        {"infinite duration",
+         [](auto& c) { c.displayedItemDurationSeconds = std::numeric_limits<double>::infinity(); },
          {A::scrubPlayback}},
         {"first item", [](auto& c) { c.canStepPlaylistItemBackward = false; }, {A::previousPlaylistItem}},
         {"last item", [](auto& c) { c.canStepPlaylistItemForward = false; }, {A::nextPlaylistItem}},
@@ -86,7 +106,8 @@ TEST(PopoverCommands, EnabledRules)
         testCase.change(c);
         const auto enabled = enabledActions(c);
         for (A action : all)
-            EXPECT_EQ(contains(enabled, action), !contains(testCase.disabled, action)) << rawValue(action).toStdString();
+            EXPECT_EQ(contains(enabled, action), !contains(testCase.disabled, action))
+                << rawValue(action).toStdString();
     }
     MenuBarPopoverConditions idle = playing();
     idle.hasLiveReadSession = false;
@@ -106,7 +127,8 @@ TEST(PopoverCommands, RoutesOfTheActions)
 
 class Navigation : public ::testing::Test {
 protected:
-    MenuBarPopoverKeyOutcome key(int k, Qt::KeyboardModifiers m = Qt::NoModifier, MenuBarPopoverPanels panels = {})
+    MenuBarPopoverKeyOutcome key(int k, Qt::KeyboardModifiers m = Qt::NoModifier,
+                                 MenuBarPopoverPanels panels = {})
     {
         return handleMenuBarPopoverKey(k, m, true, panels, navigation);
     }
@@ -202,45 +224,56 @@ TEST_F(Navigation, PanelsModifiersAndOtherKeysPassOn)
     const MenuBarPopoverPanels readURL{true, false}, bookSetup{false, true};
     for (int k : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Down, Qt::Key_A})
         EXPECT_EQ(key(k, Qt::NoModifier, readURL), MenuBarPopoverKeyOutcome{}) << k;
-    EXPECT_EQ(key(Qt::Key_Escape, Qt::NoModifier, readURL), (MenuBarPopoverKeyOutcome{true, Effect::cancelReadURL}));
+    EXPECT_EQ(key(Qt::Key_Escape, Qt::NoModifier, readURL),
+              (MenuBarPopoverKeyOutcome{true, Effect::cancelReadURL}));
     EXPECT_EQ(key(Qt::Key_Down, Qt::NoModifier, bookSetup), MenuBarPopoverKeyOutcome{});
-    EXPECT_EQ(key(Qt::Key_Escape, Qt::NoModifier, bookSetup), (MenuBarPopoverKeyOutcome{true, Effect::closePopover}));
+    EXPECT_EQ(key(Qt::Key_Escape, Qt::NoModifier, bookSetup),
+              (MenuBarPopoverKeyOutcome{true, Effect::closePopover}));
 
     for (auto m : {Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier})
         EXPECT_EQ(key(Qt::Key_Down, m), MenuBarPopoverKeyOutcome{});
     EXPECT_EQ(key(Qt::Key_V, Qt::ControlModifier, readURL), MenuBarPopoverKeyOutcome{});
     EXPECT_EQ(key(Qt::Key_A), MenuBarPopoverKeyOutcome{});
     EXPECT_FALSE(navigation.selectedAction());
-    EXPECT_EQ(handleMenuBarPopoverKey(Qt::Key_Down, Qt::NoModifier, false, {}, navigation), MenuBarPopoverKeyOutcome{});
+    EXPECT_EQ(handleMenuBarPopoverKey(Qt::Key_Down, Qt::NoModifier, false, {}, navigation),
+              MenuBarPopoverKeyOutcome{});
 }
 
 TEST(ScrubStep, AHundredthOfTheItemBetweenOneAndTenSecondsWithinTheItem)
 {
-    struct Case { double duration, current; int direction; std::optional<double> target; };
+    struct Case {
+        double duration, current;
+        int direction;
+        std::optional<double> target;
+    };
     const Case cases[] = {
-        {1800, 100, 1, 110},  // 30 minutes: 10 s
-        {50, 20, 1, 21},      // 50 s: 1 s
-        {300, 20, -1, 17},    // a hundredth
-        {50, 0.5, -1, 0},     // never below 0
-        {50, 49.5, 1, 50},    // never beyond the end
-        {0, 10, 1, std::nullopt},
-        {std::numeric_limits<double>::quiet_NaN(), 10, 1, std::nullopt},
+        {1800, 100, 1, 110}, // 30 minutes: 10 s
+        {50, 20, 1, 21},     // 50 s: 1 s
+        {300, 20, -1, 17},   // a hundredth
+        {50, 0.5, -1, 0},    // never below 0
+        {50, 49.5, 1, 50},   // never beyond the end
+        {0, 10, 1, std::nullopt}, {std::numeric_limits<double>::quiet_NaN(), 10, 1, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(menuBarScrubStepTarget(c.duration, c.current, c.direction), c.target) << c.duration << ' ' << c.current;
+        EXPECT_EQ(menuBarScrubStepTarget(c.duration, c.current, c.direction), c.target)
+            << c.duration << ' ' << c.current;
 }
 
 TEST(ShortcutPresentation, AssignedTextOrSetShortcut)
 {
     KeyboardShortcutConfiguration configuration;
-    EXPECT_EQ(menuBarShortcutPresentation(configuration, AppShortcutKind::ocrCapture), MenuBarShortcutPresentation::setShortcut());
+    EXPECT_EQ(menuBarShortcutPresentation(configuration, AppShortcutKind::ocrCapture),
+              MenuBarShortcutPresentation::setShortcut());
     const KeyboardShortcut shortcut = AppShortcutKinds::defaultShortcut(AppShortcutKind::readSelection);
     ASSERT_TRUE(shortcut.keyCode);
     configuration.setShortcut(shortcut, AppShortcutKind::readSelection);
     EXPECT_EQ(menuBarShortcutPresentation(configuration, AppShortcutKind::readSelection),
               MenuBarShortcutPresentation::assigned(QStringLiteral("Ctrl+Shift+R")));
-    EXPECT_NE(MenuBarShortcutPresentation::assigned(QStringLiteral("⌃R")), MenuBarShortcutPresentation::assigned(QStringLiteral("⌃E")));
-    EXPECT_EQ(MenuBarShortcutPresentation::setShortcut(), (MenuBarShortcutPresentation{MenuBarShortcutPresentation::Kind::setShortcut, QStringLiteral("x")}));
+    EXPECT_NE(MenuBarShortcutPresentation::assigned(QStringLiteral("⌃R")),
+              MenuBarShortcutPresentation::assigned(QStringLiteral("⌃E")));
+    EXPECT_EQ(
+        MenuBarShortcutPresentation::setShortcut(),
+        (MenuBarShortcutPresentation{MenuBarShortcutPresentation::Kind::setShortcut, QStringLiteral("x")}));
 }
 
 } // namespace

@@ -26,7 +26,8 @@ TEST(ReadURLPanel, SubmitNeedsANonBlankAddressAndNoRequestRunning)
         {"padded address", QStringLiteral("  https://example.com  "), F::idle(), true},
         {"loading", QStringLiteral("https://example.com"), F::loading(), false},
         {"starting playback", QStringLiteral("https://example.com"), F::startingPlayback(), false},
-        {"after a failure", QStringLiteral("https://example.com"), F::failure(ReadURLArticleFailure::timedOut), true},
+        {"after a failure", QStringLiteral("https://example.com"),
+         F::failure(ReadURLArticleFailure::timedOut), true},
         {"not admitted", QStringLiteral("https://example.com"), F::playbackNotAdmitted(), true},
     };
     for (const Case& c : cases) {
@@ -81,7 +82,8 @@ TEST(BookSetupPanel, StoredChoicesLoadExactlyAndAnythingElseFallsBackToTheDefaul
 {
     InMemoryPreferenceStore defaults;
     EXPECT_EQ(MenuBarBookReadingChoices::load(defaults), MenuBarBookReadingChoices{});
-    EXPECT_EQ(menuBarBookReadingOrderNote(BookReadingTextOrderMode::standard), "Uses the current OCR ordering.");
+    EXPECT_EQ(menuBarBookReadingOrderNote(BookReadingTextOrderMode::standard),
+              "Uses the current OCR ordering.");
 
     defaults.setValue(MenuBarBookReadingChoices::pageLayoutKey, QStringLiteral("twoPages")); // the case name
     defaults.setValue(MenuBarBookReadingChoices::pageTurnKeyKey, QString());
@@ -92,16 +94,19 @@ TEST(BookSetupPanel, StoredChoicesLoadExactlyAndAnythingElseFallsBackToTheDefaul
     MenuBarBookReadingChoices::store(BookReadingTextOrderMode::experimentalAutomaticLayout, defaults);
     MenuBarBookReadingChoices::store(BookPageTurnKey::downArrow, defaults);
     EXPECT_EQ(defaults.stringValue(QStringLiteral("bookReadingPageLayout")), "Two Pages");
-    EXPECT_EQ(defaults.stringValue(QStringLiteral("bookReadingTextOrderMode")), "experimentalAutomaticLayout");
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("bookReadingTextOrderMode")),
+              "experimentalAutomaticLayout");
     EXPECT_EQ(defaults.stringValue(QStringLiteral("bookReadingPageTurnKey")), "downArrow");
     const MenuBarBookReadingChoices loaded = MenuBarBookReadingChoices::load(defaults);
     EXPECT_EQ(loaded.pageLayout, BookReadingPageLayout::twoPages);
     EXPECT_EQ(loaded.textOrderMode, BookReadingTextOrderMode::experimentalAutomaticLayout);
     EXPECT_EQ(loaded.pageTurnKey, BookPageTurnKey::downArrow);
 
-    EXPECT_EQ(menuBarBookReadingPrompts(BookReadingPageLayout::onePage), QList<OCRSelectionPrompt>{OCRSelectionPrompt::bookPage});
-    EXPECT_EQ(menuBarBookReadingPrompts(BookReadingPageLayout::twoPages),
-              (QList<OCRSelectionPrompt>{OCRSelectionPrompt::bookLeftPage, OCRSelectionPrompt::bookRightPage}));
+    EXPECT_EQ(menuBarBookReadingPrompts(BookReadingPageLayout::onePage),
+              QList<OCRSelectionPrompt>{OCRSelectionPrompt::bookPage});
+    EXPECT_EQ(
+        menuBarBookReadingPrompts(BookReadingPageLayout::twoPages),
+        (QList<OCRSelectionPrompt>{OCRSelectionPrompt::bookLeftPage, OCRSelectionPrompt::bookRightPage}));
 }
 
 ReadNowBarColor grey(int v)

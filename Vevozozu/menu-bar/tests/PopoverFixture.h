@@ -44,7 +44,8 @@ protected:
         installReadNowPlayerViews(engine, &system);
         installMenuBarViews(engine);
         MenuBarStatusItemController::Desktop desktop;
-        desktop.makePopover = [this](MenuBarStatusItemController& c) -> std::unique_ptr<MenuBarPopoverWindow> {
+        desktop.makePopover =
+            [this](MenuBarStatusItemController& c) -> std::unique_ptr<MenuBarPopoverWindow> {
             return std::make_unique<MenuBarQtPopoverWindow>(engine, c, system);
         };
         desktop.frontmostWindow = [] { return MenuBarFocusTarget{7, 70, QStringLiteral("okular")}; };
@@ -55,8 +56,11 @@ protected:
         actions.readClipboard = [this](AppState&, ReadActionOrigin origin) {
             log.push_back(origin == ReadActionOrigin::menuBar ? "readClipboard menuBar" : "readClipboard");
         };
-        actions.canApplySentenceStep = [this](const AppState&, int offset) { return offset > 0 && stepsForward; };
-        controller->configure(state, [] {}, std::move(actions));
+        actions.canApplySentenceStep = [this](const AppState&, int offset) {
+            return offset > 0 && stepsForward;
+        };
+        controller->configure(
+            state, [] {}, std::move(actions));
     }
     void TearDown() override { controller.reset(); }
 

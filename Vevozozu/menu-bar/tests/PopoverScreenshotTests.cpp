@@ -2,8 +2,8 @@
 #include "Vevozozu/menu-bar/tests/PopoverFixture.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
-#include <QDir>
 #include "platform/core/tests/TreePaths.h"
+#include <QDir>
 
 namespace vz {
 namespace {
@@ -15,7 +15,8 @@ struct PopoverScreenshots : testing::PopoverFixture {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server";
         QDir().mkpath(vz::test::treePath(MENU_BAR_SCREENSHOT_DIR));
-        state.status().setPlaybackStatus(QStringLiteral("Ready. Select text anywhere and press the shortcut."));
+        state.status().setPlaybackStatus(
+            QStringLiteral("Ready. Select text anywhere and press the shortcut."));
     }
     void shoot(const char* name)
     {
@@ -24,7 +25,8 @@ struct PopoverScreenshots : testing::PopoverFixture {
         settle();
         const QImage image = popover().window().grabWindow();
         ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(vz::test::treePath(MENU_BAR_SCREENSHOT_DIR "/menu-bar-%1.png").arg(QLatin1String(name))));
+        EXPECT_TRUE(image.save(
+            vz::test::treePath(MENU_BAR_SCREENSHOT_DIR "/menu-bar-%1.png").arg(QLatin1String(name))));
     }
 };
 
@@ -33,7 +35,8 @@ TEST_F(PopoverScreenshots, PopoverInTwoThemes)
     struct Shot {
         ReadNowBarTheme theme;
         const char* name;
-    } shots[] = {{ReadNowBarTheme::macOSPlain, "popover-system"}, {ReadNowBarTheme::hearth, "popover-hearth"},
+    } shots[] = {{ReadNowBarTheme::macOSPlain, "popover-system"},
+                 {ReadNowBarTheme::hearth, "popover-hearth"},
                  {ReadNowBarTheme::minimalBlack, "popover-minimal-black"}};
     for (const Shot& shot : shots) {
         SCOPED_TRACE(shot.name);
@@ -67,7 +70,8 @@ TEST_F(PopoverScreenshots, PopoverOnTheScreenWithoutACompositor)
     QWindow& window = popover().window();
     const QImage shown =
         window.screen()->grabWindow(0, window.x(), window.y(), window.width(), window.height()).toImage();
-    EXPECT_TRUE(shown.save(vz::test::treePath(MENU_BAR_SCREENSHOT_DIR "/menu-bar-popover-no-compositor.png")));
+    EXPECT_TRUE(
+        shown.save(vz::test::treePath(MENU_BAR_SCREENSHOT_DIR "/menu-bar-popover-no-compositor.png")));
     for (const QPoint corner : {QPoint(0, 0), QPoint(shown.width() - 1, 0), QPoint(0, shown.height() - 1),
                                 QPoint(shown.width() - 1, shown.height() - 1)})
         EXPECT_NE(shown.pixelColor(corner), QColor(Qt::black)) << corner.x() << "," << corner.y();

@@ -12,9 +12,9 @@ using Popover = testing::PopoverFixture;
 TEST_F(Popover, MainStackShowsEveryRowAndReadClipboardReachesTheReadActionAfterTheClose)
 {
     open();
-    for (const char* action : {"readSelection", "ocrCapture", "bookReading", "readURL", "readClipboard", "showMiniStrip",
-                               "showIconPill", "openWorkspace", "playlist", "playbackStatistics", "experiments",
-                               "openSettings", "quitApplication"})
+    for (const char* action : {"readSelection", "ocrCapture", "bookReading", "readURL", "readClipboard",
+                               "showMiniStrip", "showIconPill", "openWorkspace", "playlist",
+                               "playbackStatistics", "experiments", "openSettings", "quitApplication"})
         EXPECT_TRUE(item(QStringLiteral("menuBarRow.") + QLatin1String(action))) << action;
     EXPECT_EQ(item(QStringLiteral("menuBarHeaderTitle"))->property("text").toString(), "Vevozozu");
     EXPECT_EQ(item(QStringLiteral("menuBarRowTitle.readURL"))->property("text").toString(), "Read URL…");
@@ -45,7 +45,8 @@ TEST_F(Popover, WhileOCRRunsItsRowSaysSoAndTheBusyRowsAreDisabled)
 {
     state.capture().setIsPerformingOCR(true);
     open();
-    EXPECT_EQ(item(QStringLiteral("menuBarRowTitle.ocrCapture"))->property("text").toString(), "Capturing OCR...");
+    EXPECT_EQ(item(QStringLiteral("menuBarRowTitle.ocrCapture"))->property("text").toString(),
+              "Capturing OCR...");
     EXPECT_TRUE(item(QStringLiteral("menuBarRow.ocrCapture"))->property("isDisabled").toBool());
     EXPECT_FALSE(item(QStringLiteral("menuBarRowButton.ocrCapture"))->property("enabled").toBool());
     EXPECT_FALSE(item(QStringLiteral("menuBarRowButton.bookReading"))->property("enabled").toBool());
@@ -71,7 +72,8 @@ TEST_F(Popover, ReadURLPanelShowsTheRefusalOfAnInsecureAddressAndOffersRetry)
     QTest::keyClick(&popover().window(), Qt::Key_Return);
     settle();
     EXPECT_TRUE(item(QStringLiteral("menuBarReadURLMessage"))->isVisible());
-    EXPECT_EQ(item(QStringLiteral("menuBarReadURLMessageTitle"))->property("text").toString(), "Secure URL Required");
+    EXPECT_EQ(item(QStringLiteral("menuBarReadURLMessageTitle"))->property("text").toString(),
+              "Secure URL Required");
     EXPECT_EQ(item(QStringLiteral("menuBarReadURLSubmit"))->property("title").toString(), "Retry");
     EXPECT_TRUE(controller->isPopoverShown());
 
@@ -95,12 +97,15 @@ TEST_F(Popover, BookSetupStoresEachChoiceAtOnceAndCancelKeepsIt)
               "Improves normal page order and reads clear two-column pages left column first.");
     click(QStringLiteral("menuBarBookCancel"));
     EXPECT_TRUE(item(QStringLiteral("menuBarMainStack")));
-    EXPECT_EQ(state.preferences().standard->stringValue(QStringLiteral("bookReadingPageLayout")), "Two Pages");
+    EXPECT_EQ(state.preferences().standard->stringValue(QStringLiteral("bookReadingPageLayout")),
+              "Two Pages");
 
-    state.preferences().standard->setValue(QStringLiteral("bookReadingPageLayout"), QStringLiteral("One Page"));
+    state.preferences().standard->setValue(QStringLiteral("bookReadingPageLayout"),
+                                           QStringLiteral("One Page"));
     click(QStringLiteral("menuBarRowButton.bookReading"));
     EXPECT_TRUE(item(QStringLiteral("menuBarBookTile.One Page"))->property("selected").toBool());
-    EXPECT_TRUE(item(QStringLiteral("menuBarBookTile.experimentalAutomaticLayout"))->property("selected").toBool());
+    EXPECT_TRUE(
+        item(QStringLiteral("menuBarBookTile.experimentalAutomaticLayout"))->property("selected").toBool());
 }
 
 QStringList* popoverQmlWarnings = nullptr;
@@ -143,7 +148,8 @@ TEST_F(Popover, WithoutTheKokoroWeightsTheHeaderAndTheVoiceSelectorSaySoAndOffer
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->property("text").toString(), EngineSetup::testModelNotice());
     EXPECT_EQ(item(QStringLiteral("menuBarVoiceName"))->property("text").toString(), "Test tones");
-    EXPECT_EQ(item(QStringLiteral("menuBarEngineName"))->property("text").toString(), "Kokoro voice not installed");
+    EXPECT_EQ(item(QStringLiteral("menuBarEngineName"))->property("text").toString(),
+              "Kokoro voice not installed");
     EXPECT_FALSE(item(QStringLiteral("menuBarVoiceRating"))->isVisible());
     QQuickItem* action = item(QStringLiteral("menuBarVoiceAction"));
     ASSERT_TRUE(action && action->isVisible());
@@ -153,7 +159,8 @@ TEST_F(Popover, WithoutTheKokoroWeightsTheHeaderAndTheVoiceSelectorSaySoAndOffer
     // A status line that says it already (as the start-up's does) is not repeated under it.
     state.status().setPlaybackStatus(EngineSetup::testModelNotice());
     settle();
-    EXPECT_EQ(item(QStringLiteral("menuBarHeaderStatus"))->property("text").toString(), EngineSetup::testModelNotice());
+    EXPECT_EQ(item(QStringLiteral("menuBarHeaderStatus"))->property("text").toString(),
+              EngineSetup::testModelNotice());
     EXPECT_FALSE(notice->isVisible());
 }
 
@@ -161,12 +168,13 @@ TEST_F(Popover, AFixedThemePaintsItsOwnBackgroundAndTheVoiceSelectorNamesTheVoic
 {
     state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::hearth);
     open();
-    const QColor expected = MenuBarPopoverColors::resolve(MenuBarPopoverPalette::forTheme(ReadNowBarTheme::hearth),
-                                                          system.palette())
+    const QColor expected = MenuBarPopoverColors::resolve(
+                                MenuBarPopoverPalette::forTheme(ReadNowBarTheme::hearth), system.palette())
                                 .shellBackground;
     EXPECT_EQ(item(QStringLiteral("menuBarPopoverBackground"))->property("color").value<QColor>(), expected);
     EXPECT_TRUE(popover().model().lightScheme());
-    if (QQuickItem* selector = item(QStringLiteral("menuBarVoiceSelector")); selector && selector->isVisible())
+    if (QQuickItem* selector = item(QStringLiteral("menuBarVoiceSelector"));
+        selector && selector->isVisible())
         EXPECT_FALSE(item(QStringLiteral("menuBarVoiceName"))->property("text").toString().isEmpty());
 }
 

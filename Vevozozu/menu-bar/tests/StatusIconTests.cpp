@@ -1,12 +1,12 @@
 #include "Vevozozu/menu-bar/MenuBarStatusIcon.h"
 #include "Vevozozu/menu-bar/tests/GuiApplication.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QDir>
 #include <QPainter>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -38,7 +38,8 @@ TEST_F(StatusIcon, ImagesHaveTheFixedSizeAndOnlyTheirColour)
             for (Color color : allCases<Color>())
                 for (Icon icon : allCases<Icon>()) {
                     SCOPED_TRACE((rawValue(icon) + u' ' + rawValue(color) + u' ' + QString::number(scale) +
-                                  (background == TrayBackground::dark ? QStringLiteral(" dark") : QStringLiteral(" light")))
+                                  (background == TrayBackground::dark ? QStringLiteral(" dark")
+                                                                      : QStringLiteral(" light")))
                                      .toStdString());
                     const MenuBarStatusImage status = menuBarStatusImage(icon, color, background, scale);
                     EXPECT_EQ(status.isTemplate, color == Color::macOSDefaults);
@@ -55,7 +56,8 @@ TEST_F(StatusIcon, ImagesHaveTheFixedSizeAndOnlyTheirColour)
                             ink += c.alphaF();
                             if (c.alpha() < 250)
                                 continue;
-                            if (std::abs(c.red() - expected.red()) > 2 || std::abs(c.green() - expected.green()) > 2 ||
+                            if (std::abs(c.red() - expected.red()) > 2 ||
+                                std::abs(c.green() - expected.green()) > 2 ||
                                 std::abs(c.blue() - expected.blue()) > 2)
                                 ++wrong;
                         }
@@ -87,24 +89,29 @@ TEST_F(StatusIcon, MissingOwnSymbolDrawsWaveformAndMicAndLogsOnce)
     QTemporaryDir empty;
     static QStringList lines;
     lines.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
-        if (context.category && QByteArrayView(context.category) == "menu-bar.icon-assets")
-            lines << text;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (context.category && QByteArrayView(context.category) == "menu-bar.icon-assets")
+                lines << text;
+        });
     QImage fallback;
     for (int redraw = 0; redraw < 3; ++redraw)
-        fallback = menuBarStatusImage(Icon::waveformAndPerson, Color::green, TrayBackground::light, 2, empty.path()).image;
+        fallback =
+            menuBarStatusImage(Icon::waveformAndPerson, Color::green, TrayBackground::light, 2, empty.path())
+                .image;
     qInstallMessageHandler(previous);
 
     EXPECT_EQ(fallback, menuBarStatusImage(Icon::waveformAndMic, Color::green, TrayBackground::light).image);
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines.front().startsWith(u"Menu bar bundled symbol unavailable name=MenuBarWaveformAndPerson"));
+    EXPECT_TRUE(
+        lines.front().startsWith(u"Menu bar bundled symbol unavailable name=MenuBarWaveformAndPerson"));
     EXPECT_TRUE(lines.front().contains(u"fallback=waveform.and.mic"));
 
     // The shipped symbol is found and is its own drawing.
     ASSERT_TRUE(loadBundledStatusSymbol(26));
     EXPECT_EQ(loadBundledStatusSymbol(26)->height(), 26);
-    EXPECT_NE(menuBarStatusImage(Icon::waveformAndPerson, Color::green, TrayBackground::light).image, fallback);
+    EXPECT_NE(menuBarStatusImage(Icon::waveformAndPerson, Color::green, TrayBackground::light).image,
+              fallback);
 }
 
 // A contact sheet of every icon and colour on both backgrounds, for a person to look at.
@@ -123,7 +130,8 @@ TEST_F(StatusIcon, ContactSheet)
             for (std::size_t c = 0; c < colors.size(); ++c) {
                 QImage image = menuBarStatusImage(icons[r], colors[c], background, 2).image;
                 image.setDevicePixelRatio(1);
-                p.drawImage(QPoint(int(c) * cell + (cell - 36) / 2, (half * int(icons.size()) + int(r)) * cell + (cell - 28) / 2),
+                p.drawImage(QPoint(int(c) * cell + (cell - 36) / 2,
+                                   (half * int(icons.size()) + int(r)) * cell + (cell - 28) / 2),
                             image);
             }
     }
@@ -146,7 +154,8 @@ TEST_F(StatusIcon, TrayIconIsTheStatusImageOnSquaresAtThreeScales)
     EXPECT_EQ(sizes, (QList<QSize>{{18, 18}, {36, 36}, {54, 54}}));
     QImage status = menuBarStatusImage(Icon::headphones, Color::red, TrayBackground::dark, 2).image;
     status.setDevicePixelRatio(1);
-    const QImage square = tray.pixmap(QSize(36, 36)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage square =
+        tray.pixmap(QSize(36, 36)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(square.copy(0, 4, 36, 28), status);
     EXPECT_EQ(square.pixelColor(18, 1).alpha(), 0); // the padding is clear
 }

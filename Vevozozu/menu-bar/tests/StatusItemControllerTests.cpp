@@ -10,7 +10,8 @@ namespace {
 
 using A = MenuBarPopoverAction;
 
-// One popover instance: shows where it is told and reports its close to the controller, as the Qt window does.
+// One popover instance: shows where it is told and reports its close to the controller, as the Qt window
+// does.
 class FakePopover final : public MenuBarPopoverWindow {
 public:
     FakePopover(MenuBarStatusItemController& c, int serial) : controller(c), serial(serial) {}
@@ -42,12 +43,15 @@ protected:
     StatusItem()
     {
         MenuBarStatusItemController::Desktop desktop;
-        desktop.makePopover = [this](MenuBarStatusItemController& c) -> std::unique_ptr<MenuBarPopoverWindow> {
+        desktop.makePopover =
+            [this](MenuBarStatusItemController& c) -> std::unique_ptr<MenuBarPopoverWindow> {
             auto popover = std::make_unique<FakePopover>(c, ++made);
             return popover;
         };
         desktop.frontmostWindow = [this] { return frontmost; };
-        desktop.activateWindow = [this](const MenuBarFocusTarget& t) { log.push_back("activate " + t.windowClass.toStdString()); };
+        desktop.activateWindow = [this](const MenuBarFocusTarget& t) {
+            log.push_back("activate " + t.windowClass.toStdString());
+        };
         desktop.isWindowActive = [](const MenuBarFocusTarget&) { return true; };
         desktop.pointer = [] { return QPoint(700, 400); };
         desktop.availableScreens = [] { return QList<QRect>{QRect(0, 28, 1440, 872)}; };
@@ -60,7 +64,8 @@ protected:
         actions.readClipboard = [this](AppState&, ReadActionOrigin) { log.push_back("readClipboard"); };
         actions.startOCRCapture = [this](AppState&, ReadActionOrigin) { log.push_back("ocr"); };
         actions.readSelection = [this](AppState&, QString trigger, bool, ReadActionOrigin) -> Task<void> {
-            log.push_back("readSelection " + trigger.toStdString() + " at " + std::to_string(int(executor.uptime() * 1000)));
+            log.push_back("readSelection " + trigger.toStdString() + " at " +
+                          std::to_string(int(executor.uptime() * 1000)));
             co_return;
         };
         actions.cancelReadURL = [this](AppState&) {
@@ -71,7 +76,8 @@ protected:
             log.push_back("book " + std::to_string(start.prompts.size()) + " " +
                           start.source.bundleIdentifier.value_or(QString()).toStdString());
         };
-        controller->configure(state, [this] { log.push_back("settings"); }, std::move(actions));
+        controller->configure(
+            state, [this] { log.push_back("settings"); }, std::move(actions));
     }
 
     FakePopover& popover() { return static_cast<FakePopover&>(*controller->popover()); }
@@ -200,7 +206,8 @@ TEST_F(StatusItem, WithoutTheKokoroWeightsTheVoiceSelectorShowsHowToInstallTheVo
     EXPECT_FALSE(popover().shown);
     ASSERT_TRUE(notices->onScreen());
     EXPECT_EQ(notices->onScreen()->title, QStringLiteral("Get the Kokoro Voice"));
-    EXPECT_TRUE(notices->onScreen()->message.contains(QStringLiteral("tools/get-kokoro-weights && tools/run")))
+    EXPECT_TRUE(
+        notices->onScreen()->message.contains(QStringLiteral("tools/get-kokoro-weights && tools/run")))
         << notices->onScreen()->message.toStdString();
 }
 
@@ -212,7 +219,8 @@ TEST_F(StatusItem, ACommandThatIsNotConnectedSaysSoInANoticeWhenItHappens)
     defaults.startBookReading(state, {});
     ASSERT_TRUE(notices->onScreen());
     EXPECT_EQ(notices->onScreen()->title, QStringLiteral("Book / Document Reading Isn’t Available Yet"));
-    EXPECT_EQ(notices->onScreen()->message, QStringLiteral("Book / Document Reading is not available in this build yet."));
+    EXPECT_EQ(notices->onScreen()->message,
+              QStringLiteral("Book / Document Reading is not available in this build yet."));
     EXPECT_EQ(state.status().playbackStatus(), notices->onScreen()->message);
 }
 

@@ -16,8 +16,7 @@ constexpr qint32 sourcePID = 4242;
 constexpr quint32 pageWindow = 10, otherAppWindow = 20;
 const OCRSelectionRegion region{1, QRectF(200, 200, 400, 300)};
 
-template <class T>
-Task<void> into(Task<T> task, std::optional<T>* out)
+template <class T> Task<void> into(Task<T> task, std::optional<T>* out)
 {
     out->emplace(co_await std::move(task));
 }
@@ -41,8 +40,7 @@ struct BookCaptureRig {
         windows.order = WindowStackingOrder{{{otherAppWindow, 0}, {pageWindow, 1}}, {}};
     }
 
-    template <class T>
-    T await(Task<T> task)
+    template <class T> T await(Task<T> task)
     {
         std::optional<T> out;
         auto handle = spawn(executor, into(std::move(task), &out));
@@ -89,15 +87,28 @@ TEST_F(BookCaptureTest, LaterPagesFollowTheWindowOrFail)
         std::size_t screenshots;
     } cases[] = {
         {"unmoved", [](auto&) {}, {}, QRectF(200, 200, 400, 300), 1},
-        {"moved 40 points right", [](auto& t) { t.page10().frame.translate(40, 0); }, {},
-         QRectF(240, 200, 400, 300), 1},
+        {"moved 40 points right",
+         [](auto& t) { t.page10().frame.translate(40, 0); },
+         {},
+         QRectF(240, 200, 400, 300),
+         1},
         {"moved so the area sticks out of the display by one point",
-         [](auto& t) { t.page10().frame.translate(841, 0); }, Kind::readingAreaOffDisplay, {}, 0},
-        {"moved to the display's edge exactly", [](auto& t) { t.page10().frame.translate(840, 0); }, {},
-         QRectF(1040, 200, 400, 300), 1},
+         [](auto& t) { t.page10().frame.translate(841, 0); },
+         Kind::readingAreaOffDisplay,
+         {},
+         0},
+        {"moved to the display's edge exactly",
+         [](auto& t) { t.page10().frame.translate(840, 0); },
+         {},
+         QRectF(1040, 200, 400, 300),
+         1},
         {"dragged 3 points during every screenshot",
-         [](auto& t) { t.windows.duringCapture = [](auto& w) { w.window(pageWindow).frame.translate(3, 0); }; },
-         Kind::captureFailed, {}, 3},
+         [](auto& t) {
+             t.windows.duringCapture = [](auto& w) { w.window(pageWindow).frame.translate(3, 0); };
+         },
+         Kind::captureFailed,
+         {},
+         3},
         {"dragged 3 points during the first screenshot only",
          [](auto& t) {
              t.windows.duringCapture = [](auto& w) {
@@ -105,7 +116,9 @@ TEST_F(BookCaptureTest, LaterPagesFollowTheWindowOrFail)
                  w.duringCapture = nullptr;
              };
          },
-         {}, QRectF(203, 200, 400, 300), 2},
+         {},
+         QRectF(203, 200, 400, 300),
+         2},
         // Already 10 points away; 1 more in x and in y while the screenshot is taken counts as unmoved.
         {"moved exactly one point during the screenshot",
          [](auto& t) {
@@ -115,16 +128,21 @@ TEST_F(BookCaptureTest, LaterPagesFollowTheWindowOrFail)
                  w.duringCapture = nullptr;
              };
          },
-         {}, QRectF(210, 200, 400, 300), 1},
+         {},
+         QRectF(210, 200, 400, 300),
+         1},
         {"resized", [](auto& t) { t.page10().frame.setWidth(790); }, Kind::sourceWindowResized, {}, 0},
         {"closed", [](auto& t) { t.page10().onScreen = false; }, Kind::sourceWindowUnavailable, {}, 0},
         {"replaced by another window of the source",
-         [](auto& t) {
-             t.page10().windowID = 11;
-         },
-         Kind::readingAreaUnavailable, {}, 0},
-        {"display gone", [](auto& t) { t.windows.content->displays.erase(t.windows.content->displays.begin()); },
-         Kind::sourceWindowUnavailable, {}, 0},
+         [](auto& t) { t.page10().windowID = 11; },
+         Kind::readingAreaUnavailable,
+         {},
+         0},
+        {"display gone",
+         [](auto& t) { t.windows.content->displays.erase(t.windows.content->displays.begin()); },
+         Kind::sourceWindowUnavailable,
+         {},
+         0},
         {"no window list", [](auto& t) { t.windows.content.reset(); }, Kind::captureFailed, {}, 0},
         {"screenshot fails", [](auto& t) { t.windows.capturesFail = true; }, Kind::captureFailed, {}, 1},
         {"Wayland session", [](auto& t) { t.windows.available = false; }, Kind::unsupportedOS, {}, 0},
@@ -180,11 +198,18 @@ TEST_F(BookCaptureTest, VerificationLooksAtTheSourcesFrontWindow)
     } cases[] = {
         {"page window in front", {}, true, {}},
         {"5-point-wide window on top", {{40, sourcePID, QRectF(300, 300, 5, 400), 0, true}}, true, {}},
-        {"800x600 document in front", {{41, sourcePID, QRectF(120, 120, 800, 600), 0, true}}, true,
+        {"800x600 document in front",
+         {{41, sourcePID, QRectF(120, 120, 800, 600), 0, true}},
+         true,
          Kind::pageWindowNotInFront},
-        {"800x600 document on another display in front", {{41, sourcePID, QRectF(1500, 20, 800, 600), 0, true}}, true,
+        {"800x600 document on another display in front",
+         {{41, sourcePID, QRectF(1500, 20, 800, 600), 0, true}},
+         true,
          Kind::pageWindowNotInFront},
-        {"800x600 palette of another layer", {{42, sourcePID, QRectF(120, 120, 800, 600), 3, true}}, true, {}},
+        {"800x600 palette of another layer",
+         {{42, sourcePID, QRectF(120, 120, 800, 600), 3, true}},
+         true,
+         {}},
         {"order unknown", {{41, sourcePID, QRectF(120, 120, 800, 600), 0, true}}, false, {}},
         {"800x600 document minimised", {{41, sourcePID, QRectF(120, 120, 800, 600), 0, false}}, true, {}},
     };
@@ -268,10 +293,11 @@ struct LogLines {
     {
         lines.clear();
         QLoggingCategory::setFilterRules(QStringLiteral("capture.book-ocr-layout.debug=true"));
-        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
-            if (context.category && QByteArrayView(context.category) == "capture.book-ocr-layout")
-                lines << text;
-        });
+        previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+                if (context.category && QByteArrayView(context.category) == "capture.book-ocr-layout")
+                    lines << text;
+            });
     }
     ~LogLines()
     {
@@ -282,11 +308,14 @@ struct LogLines {
 
 TEST_F(BookCaptureTest, ExperimentalLayoutReadsColumnsAndLogsItsDecision)
 {
-    const std::vector<RecognizedTextObservation> whole{observed("R1", 0.6, 0.7), observed("L1", 0.1, 0.7),
-                                                       {QRectF(0.1, 0.3, 0.3, 0.02), {}}, observed("L2", 0.1, 0.5)};
+    const std::vector<RecognizedTextObservation> whole{observed("R1", 0.6, 0.7),
+                                                       observed("L1", 0.1, 0.7),
+                                                       {QRectF(0.1, 0.3, 0.3, 0.02), {}},
+                                                       observed("L2", 0.1, 0.5)};
     const auto column = [](const char* a, const char* b, const char* c) {
         return Result<std::vector<RecognizedTextObservation>, TextRecognitionError>(
-            std::vector<RecognizedTextObservation>{observed(b, 0.1, 0.5), observed(a, 0.1, 0.7), observed(c, 0.1, 0.3)});
+            std::vector<RecognizedTextObservation>{observed(b, 0.1, 0.5), observed(a, 0.1, 0.7),
+                                                   observed(c, 0.1, 0.3)});
     };
     const TextRecognitionError broken{QStringLiteral("tesseract"), 3, QStringLiteral("Recognition failed.")};
 
@@ -303,18 +332,28 @@ TEST_F(BookCaptureTest, ExperimentalLayoutReadsColumnsAndLogsItsDecision)
              r.regionAnswers = {column("Left column opens", "and goes on down", "to its end."),
                                 column("Right column then", "carries the story", "to the page end.")};
          },
-         {}, "Left column opens\nand goes on down\nto its end.\nRight column then\ncarries the story\nto the page end.",
+         {},
+         "Left column opens\nand goes on down\nto its end.\nRight column then\ncarries the story\nto the "
+         "page end.",
          "decision=two_column characterBoxes=5250 roiRequests=2"},
-        {"detector failure", [&](auto& r) { r.boxesError = broken; }, {}, "L1\nR1\nL2",
+        {"detector failure",
+         [&](auto& r) { r.boxesError = broken; },
+         {},
+         "L1\nR1\nL2",
          "decision=baseline_detector_failure characterBoxes=0 roiRequests=0"},
-        {"one column of boxes", [&](auto& r) { r.boxes = {QRectF(0.1, 0.5, 0.8, 0.02)}; }, {}, "L1\nR1\nL2",
+        {"one column of boxes",
+         [&](auto& r) { r.boxes = {QRectF(0.1, 0.5, 0.8, 0.02)}; },
+         {},
+         "L1\nR1\nL2",
          "decision=baseline_edgeBodyNotFound characterBoxes=1 roiRequests=0"},
         {"left column unreadable",
          [&](auto& r) {
              r.boxes = twoColumnBoxes();
              r.regionAnswers = {fail(broken)};
          },
-         {}, "L1\nR1\nL2", "decision=baseline_roi_fallback characterBoxes=5250 roiRequests=1"},
+         {},
+         "L1\nR1\nL2",
+         "decision=baseline_roi_fallback characterBoxes=5250 roiRequests=1"},
         {"recognition fails", [&](auto& r) { r.error = broken; }, Kind::recognitionFailed, "",
          "decision=baseline_unknown characterBoxes=0 roiRequests=0"},
         {"no text", [&](auto& r) { r.lines = {observed("  ", 0.1, 0.5)}; }, Kind::noRecognizedText, "",
@@ -332,7 +371,8 @@ TEST_F(BookCaptureTest, ExperimentalLayoutReadsColumnsAndLogsItsDecision)
             EXPECT_EQ(*text, QString::fromUtf8(c.text));
         }
         ASSERT_EQ(log.lines.size(), 1);
-        EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("experimental book OCR ") + QString::fromUtf8(c.log)))
+        EXPECT_TRUE(
+            log.lines[0].startsWith(QStringLiteral("experimental book OCR ") + QString::fromUtf8(c.log)))
             << qPrintable(log.lines[0]);
         EXPECT_TRUE(log.lines[0].contains(QStringLiteral(" elapsedMs="))) << qPrintable(log.lines[0]);
     }

@@ -12,13 +12,14 @@
 #include <QScreen>
 #include <QTest>
 
-#include <gtest/gtest.h>
 #include "platform/core/tests/TreePaths.h"
+#include <gtest/gtest.h>
 
 namespace vz {
 namespace {
 
-const QStringList pageLines{QStringLiteral("The harbour woke slowly"), QStringLiteral("Boats returned at dawn"),
+const QStringList pageLines{QStringLiteral("The harbour woke slowly"),
+                            QStringLiteral("Boats returned at dawn"),
                             QStringLiteral("Gulls circled the nets")};
 
 class PageWindow final : public QRasterWindow {
@@ -53,12 +54,14 @@ TEST(BookPageWindow, XServerCapturesTheSourceWindowUnderAnotherProgramsWindow)
     const OCRSelectionRegion region{displayIdentifier(screen), QRectF(110, 110, 700, 230)};
     const QPoint underCover(430 - 110, 255 - 110); // between two lines of the page, under the other window
     const QImage onScreen = screen->grabWindow(0, 110, 110, 700, 230).toImage();
-    ASSERT_EQ(QColor(onScreen.pixel(underCover)), QColor(Qt::black)) << "the other window does not cover the page";
+    ASSERT_EQ(QColor(onScreen.pixel(underCover)), QColor(Qt::black))
+        << "the other window does not cover the page";
 
     QtExecutor executor;
     QtScreenCapturer screenCapturer;
     X11WindowCapturer windows;
-    OCRCaptureService service(screenCapturer, std::make_shared<TesseractTextRecognizer>(), false, nullptr, &windows);
+    OCRCaptureService service(screenCapturer, std::make_shared<TesseractTextRecognizer>(), false, nullptr,
+                              &windows);
     BookSourceWindowGuard guard;
 
     auto captured = awaitOnQtLoop(executor, service.captureSourceWindowImage(region, pid, guard));

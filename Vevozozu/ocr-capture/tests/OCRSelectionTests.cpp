@@ -17,8 +17,8 @@
 #include <QScreen>
 #include <QTest>
 
-#include <gtest/gtest.h>
 #include "platform/core/tests/TreePaths.h"
+#include <gtest/gtest.h>
 
 namespace vz {
 namespace {
@@ -370,7 +370,8 @@ TEST_F(SelectorTest, ScreenshotOverAStillWithoutACompositor)
     QTest::mouseMove(panel, region.topLeft() + QPoint(region.width(), region.height()));
     QTest::qWait(400);
     const QImage dragging = screen->grabWindow(0).toImage();
-    ASSERT_TRUE(dragging.save(vz::test::treePath(OCR_SCREENSHOT_DIR "/ocr-selection-over-still-dragging.png")));
+    ASSERT_TRUE(
+        dragging.save(vz::test::treePath(OCR_SCREENSHOT_DIR "/ocr-selection-over-still-dragging.png")));
     // Away from the selection, the screen shows the page dimmed, not black.
     const QColor dimmed = dragging.pixelColor(100, 100);
     EXPECT_GT(dimmed.lightness(), 0x80);

@@ -534,7 +534,8 @@ TEST(ReevaluationTick, AWaitCancelledBeforeItsTurnIsATick)
             cancelled = true;
         }
     };
-    auto handle = spawn(loop, capture(ReadNowPlaybackCoordinatorPrivate::reevaluationTick(timer.schedule(2.0))));
+    auto handle =
+        spawn(loop, capture(ReadNowPlaybackCoordinatorPrivate::reevaluationTick(timer.schedule(2.0))));
     timer.timer().cancel();
     loop.runUntilIdle();
     EXPECT_FALSE(cancelled);

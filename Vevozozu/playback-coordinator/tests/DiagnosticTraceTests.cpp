@@ -1,6 +1,6 @@
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackDiagnosticTrace.h"
-#include "platform/core/tests/MachineFactsFixture.h"
 #include "Vevozozu/playback-coordinator/TraceMachineInformation.h"
+#include "platform/core/tests/MachineFactsFixture.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <QFile>
@@ -227,7 +227,6 @@ TEST(MachineContext, UnknownSourcesAndLevels)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(memoryPressureString(SystemMemoryPressure(i)), levels[i]);
 }
-
 
 TEST(MachineContext, MachineFactsFromAFixtureTree)
 {

@@ -27,10 +27,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "platform/core/tests/TreePaths.h"
 #include <functional>
 #include <map>
 #include <memory>
-#include "platform/core/tests/TreePaths.h"
 
 namespace vz::testing {
 
@@ -57,8 +57,8 @@ struct EndToEndRig {
                 QFile::encodeName(serviceResourceRoot));
         loop = std::make_unique<QtExecutor>();
 
-        auto catalog =
-            KokoroVoiceCatalog::load(QDir(vz::test::treePath(VZ_APP_RESOURCE_ROOT)).filePath("TindrelVoiceCatalog.json"));
+        auto catalog = KokoroVoiceCatalog::load(
+            QDir(vz::test::treePath(VZ_APP_RESOURCE_ROOT)).filePath("TindrelVoiceCatalog.json"));
         if (!catalog.ok())
             qFatal("voice catalogue: %s", qPrintable(catalog.error()));
         adapter = TindrelXPCAdapter::create(std::nullopt, &makeTindrelXPCClient,

@@ -416,7 +416,8 @@ TEST(SessionStop, AnInterruptBeforeTheRunsFirstTurnStillEndsTheSession)
     EXPECT_TRUE(f.idleCoordinator());
     const QUuid next = f.enqueue(f.plan(1));
     ASSERT_GE(f.names(next).size(), 1u);
-    EXPECT_EQ(f.names(next).at(0), "sessionStarting") << "the appended read waits behind a session that never ran";
+    EXPECT_EQ(f.names(next).at(0), "sessionStarting")
+        << "the appended read waits behind a session that never ran";
     f.speech->finish(0, 1.0);
     f.settle();
     EXPECT_EQ(f.names(next).back(), "sessionCompleted");

@@ -28,6 +28,9 @@ ReadNowControlHitTarget ReadNowControlHitShape::target() const
                     : ReadNowControlHitTarget::roundedRectangle(m_width, m_height, m_cornerRadius);
 }
 
-bool ReadNowControlHitShape::contains(const QPointF& point) const { return target().contains(point); }
+bool ReadNowControlHitShape::contains(const QPointF& point) const
+{
+    return target().contains(point);
+}
 
 } // namespace vz

@@ -15,7 +15,10 @@ struct ReadNowControlHitTarget {
     double height = 0;
     double cornerRadius = 0;
 
-    static ReadNowControlHitTarget circle(double diameter) { return {Kind::circle, diameter, diameter, diameter / 2}; }
+    static ReadNowControlHitTarget circle(double diameter)
+    {
+        return {Kind::circle, diameter, diameter, diameter / 2};
+    }
     static ReadNowControlHitTarget roundedRectangle(double width, double height, double cornerRadius)
     {
         return {Kind::roundedRectangle, width, height, cornerRadius};

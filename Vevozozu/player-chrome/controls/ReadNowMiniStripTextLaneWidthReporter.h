@@ -9,7 +9,10 @@ namespace vz {
 
 class ReadNowMiniStripTextLaneWidthReporter {
 public:
-    explicit ReadNowMiniStripTextLaneWidthReporter(std::function<void(double)> report) : m_report(std::move(report)) {}
+    explicit ReadNowMiniStripTextLaneWidthReporter(std::function<void(double)> report)
+        : m_report(std::move(report))
+    {
+    }
 
     // A geometry change of the lane: `contentWidth` in points, `displayScale` pixels per point.
     void geometryChanged(double contentWidth, double displayScale);

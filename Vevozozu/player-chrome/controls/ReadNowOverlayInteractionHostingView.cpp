@@ -6,7 +6,8 @@ namespace vz {
 
 ReadNowOverlayInteractionHostingView* ReadNowOverlayInteractionHostingView::create(QQmlEngine*, QJSEngine*)
 {
-    static auto* host = new ReadNowOverlayInteractionHostingView(ReadNowPlayerChromeInteractionRegions::shared());
+    static auto* host =
+        new ReadNowOverlayInteractionHostingView(ReadNowPlayerChromeInteractionRegions::shared());
     QQmlEngine::setObjectOwnership(host, QQmlEngine::CppOwnership);
     return host;
 }
@@ -19,8 +20,9 @@ bool ReadNowOverlayInteractionHostingView::mouseDownCanMoveWindow(QPointF point,
     return m_regions.interactiveTokens(point, window).isEmpty() ? baseAnswer : false;
 }
 
-bool ReadNowOverlayInteractionHostingView::doubleClickZoomsWindow(QPointF point, const void* window, int clickCount,
-                                                                  bool titled, double titleStripHeight) const
+bool ReadNowOverlayInteractionHostingView::doubleClickZoomsWindow(QPointF point, const void* window,
+                                                                  int clickCount, bool titled,
+                                                                  double titleStripHeight) const
 {
     if (!window || clickCount != 2 || !titled)
         return false;

@@ -25,7 +25,8 @@ public:
 
     // A left press at `point` (window content coordinates): `baseAnswer` where no control claims it, else
     // false. Other buttons keep the base answer.
-    bool mouseDownCanMoveWindow(QPointF point, const void* window, bool isLeftMouseDown, bool baseAnswer) const;
+    bool mouseDownCanMoveWindow(QPointF point, const void* window, bool isLeftMouseDown,
+                                bool baseAnswer) const;
     Q_INVOKABLE bool mouseDownCanMoveWindowAt(QPointF point, QObject* window) const
     {
         return mouseDownCanMoveWindow(point, window, true, true);

@@ -27,10 +27,14 @@ std::optional<P> neighbour(P presentation, int step)
 const char* recipeName(Recipe recipe)
 {
     switch (recipe) {
-    case Recipe::close: return "close";
-    case Recipe::minimize: return "minimize";
-    case Recipe::smaller: return "smaller";
-    case Recipe::bigger: return "bigger";
+    case Recipe::close:
+        return "close";
+    case Recipe::minimize:
+        return "minimize";
+    case Recipe::smaller:
+        return "smaller";
+    case Recipe::bigger:
+        return "bigger";
     }
     return "close";
 }
@@ -58,39 +62,59 @@ QVariantMap toVariant(const ReadNowOverlayPresentationControlButtonSpec& button)
 QString readNowOverlayPresentationTitle(P presentation)
 {
     switch (presentation) {
-    case P::hugeReading: return QStringLiteral("Diva Vazovud View");
-    case P::miniStrip: return QStringLiteral("Mini Strip");
-    case P::iconPill: return QStringLiteral("Icon Pill");
+    case P::hugeReading:
+        return QStringLiteral("Diva Vazovud View");
+    case P::miniStrip:
+        return QStringLiteral("Mini Strip");
+    case P::iconPill:
+        return QStringLiteral("Icon Pill");
     }
     return {};
 }
 
-std::optional<P> readNowOverlayNextSmallerPresentation(P presentation) { return neighbour(presentation, -1); }
-std::optional<P> readNowOverlayNextLargerPresentation(P presentation) { return neighbour(presentation, 1); }
+std::optional<P> readNowOverlayNextSmallerPresentation(P presentation)
+{
+    return neighbour(presentation, -1);
+}
+std::optional<P> readNowOverlayNextLargerPresentation(P presentation)
+{
+    return neighbour(presentation, 1);
+}
 
-ReadNowOverlayPresentationControlButtonSpec readNowOverlayPresentationControlButton(Recipe recipe, P presentation)
+ReadNowOverlayPresentationControlButtonSpec readNowOverlayPresentationControlButton(Recipe recipe,
+                                                                                    P presentation)
 {
     const QString token = rawValue(presentation) + QLatin1Char('.');
     switch (recipe) {
     case Recipe::close:
-        return {recipe, QStringLiteral("xmark"), token + QStringLiteral("close"), QStringLiteral("Close player"),
-                QStringLiteral("Close player and pause reading"), true};
+        return {recipe,
+                QStringLiteral("xmark"),
+                token + QStringLiteral("close"),
+                QStringLiteral("Close player"),
+                QStringLiteral("Close player and pause reading"),
+                true};
     case Recipe::minimize: {
         const QString label = QStringLiteral("Minimize ") + readNowOverlayPresentationTitle(presentation);
         return {recipe, QStringLiteral("minus"), token + QStringLiteral("minimize"), label, label, true};
     }
     case Recipe::smaller: {
         const auto target = readNowOverlayNextSmallerPresentation(presentation);
-        return {recipe, QStringLiteral("arrow.down.right.and.arrow.up.left"), token + QStringLiteral("smaller"),
+        return {recipe,
+                QStringLiteral("arrow.down.right.and.arrow.up.left"),
+                token + QStringLiteral("smaller"),
                 QStringLiteral("Smaller player"),
-                target ? QStringLiteral("Show ") + readNowOverlayPresentationTitle(*target) : QStringLiteral("Smallest player"),
+                target ? QStringLiteral("Show ") + readNowOverlayPresentationTitle(*target)
+                       : QStringLiteral("Smallest player"),
                 target.has_value()};
     }
     case Recipe::bigger: {
         const auto target = readNowOverlayNextLargerPresentation(presentation);
-        return {recipe, QStringLiteral("arrow.up.left.and.arrow.down.right"), token + QStringLiteral("larger"),
+        return {recipe,
+                QStringLiteral("arrow.up.left.and.arrow.down.right"),
+                token + QStringLiteral("larger"),
                 QStringLiteral("Bigger player"),
-                target ? QStringLiteral("Show ") + readNowOverlayPresentationTitle(*target) : QStringLiteral("Largest player"),
+                target ? QStringLiteral("Show ") + readNowOverlayPresentationTitle(*target)
+                       : QStringLiteral("Largest player"),
                 target.has_value()};
     }
     }
@@ -109,7 +133,8 @@ ReadNowOverlayPresentationControlCapsules readNowOverlayPresentationControlCapsu
     return capsules;
 }
 
-std::optional<ReadNowOverlayPresentationRequest> readNowOverlayPresentationControlRequest(Recipe recipe, P presentation)
+std::optional<ReadNowOverlayPresentationRequest> readNowOverlayPresentationControlRequest(Recipe recipe,
+                                                                                          P presentation)
 {
     if (recipe == Recipe::smaller)
         if (const auto target = readNowOverlayNextSmallerPresentation(presentation))
@@ -129,8 +154,8 @@ double readNowOverlayPresentationControlCapsuleFillOpacity(double shellOpacity)
     return (std::min(shellOpacity, 1.0) * 0.8 + 0.2) * 0.72;
 }
 
-ReadNowOverlayPresentationControlClusterMeasures readNowOverlayPresentationControlClusterMeasures(
-    ReadNowOverlayPresentationControlClusterDensity density)
+ReadNowOverlayPresentationControlClusterMeasures
+readNowOverlayPresentationControlClusterMeasures(ReadNowOverlayPresentationControlClusterDensity density)
 {
     if (density == ReadNowOverlayPresentationControlClusterDensity::iconPill)
         return {19, 1, 0, 22};
@@ -151,7 +176,8 @@ QVariantList ReadNowOverlayPresentationControls::capsules(const QString& present
     return {QVariant(windowButtons), QVariant(sizeButtons)};
 }
 
-QVariantMap ReadNowOverlayPresentationControls::request(const QString& recipe, const QString& presentation) const
+QVariantMap ReadNowOverlayPresentationControls::request(const QString& recipe,
+                                                        const QString& presentation) const
 {
     const auto r = recipeNamed(recipe);
     const auto p = fromRawValue<P>(presentation);
@@ -160,7 +186,8 @@ QVariantMap ReadNowOverlayPresentationControls::request(const QString& recipe, c
     const auto request = readNowOverlayPresentationControlRequest(*r, *p);
     if (!request)
         return {};
-    return {{QStringLiteral("presentation"), rawValue(request->presentation)}, {QStringLiteral("source"), request->source}};
+    return {{QStringLiteral("presentation"), rawValue(request->presentation)},
+            {QStringLiteral("source"), request->source}};
 }
 
 QVariantMap ReadNowOverlayPresentationControls::measures(const QString& density) const

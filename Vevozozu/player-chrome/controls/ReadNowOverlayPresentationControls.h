@@ -10,8 +10,8 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
-#include <optional>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 namespace vz {
 
@@ -22,8 +22,10 @@ enum class ReadNowOverlayCloseAction { hidePlayer };
 // "Diva Vazovud View", "Mini Strip", "Icon Pill".
 QString readNowOverlayPresentationTitle(ReadNowOverlayIdlePresentation presentation);
 // Neighbours in the size order iconPill, miniStrip, hugeReading.
-std::optional<ReadNowOverlayIdlePresentation> readNowOverlayNextSmallerPresentation(ReadNowOverlayIdlePresentation presentation);
-std::optional<ReadNowOverlayIdlePresentation> readNowOverlayNextLargerPresentation(ReadNowOverlayIdlePresentation presentation);
+std::optional<ReadNowOverlayIdlePresentation>
+readNowOverlayNextSmallerPresentation(ReadNowOverlayIdlePresentation presentation);
+std::optional<ReadNowOverlayIdlePresentation>
+readNowOverlayNextLargerPresentation(ReadNowOverlayIdlePresentation presentation);
 
 struct ReadNowOverlayPresentationControlButtonSpec {
     ReadNowOverlayPresentationControlRecipe recipe;
@@ -35,15 +37,17 @@ struct ReadNowOverlayPresentationControlButtonSpec {
     bool operator==(const ReadNowOverlayPresentationControlButtonSpec&) const = default;
 };
 
-ReadNowOverlayPresentationControlButtonSpec readNowOverlayPresentationControlButton(
-    ReadNowOverlayPresentationControlRecipe recipe, ReadNowOverlayIdlePresentation presentation);
+ReadNowOverlayPresentationControlButtonSpec
+readNowOverlayPresentationControlButton(ReadNowOverlayPresentationControlRecipe recipe,
+                                        ReadNowOverlayIdlePresentation presentation);
 
 // The close/minimize capsule, then the size capsule, with the buttons each shows for `presentation`.
 struct ReadNowOverlayPresentationControlCapsules {
     QList<ReadNowOverlayPresentationControlButtonSpec> windowButtons;
     QList<ReadNowOverlayPresentationControlButtonSpec> sizeButtons;
 };
-ReadNowOverlayPresentationControlCapsules readNowOverlayPresentationControlCapsules(ReadNowOverlayIdlePresentation presentation);
+ReadNowOverlayPresentationControlCapsules
+readNowOverlayPresentationControlCapsules(ReadNowOverlayIdlePresentation presentation);
 
 // What a press of a size button asks for, looked up at the press: the neighbour in the recipe's direction
 // with the source "smaller_player" or "larger_player"; none for close, minimize or a missing neighbour.
@@ -52,8 +56,9 @@ struct ReadNowOverlayPresentationRequest {
     QString source;
     bool operator==(const ReadNowOverlayPresentationRequest&) const = default;
 };
-std::optional<ReadNowOverlayPresentationRequest> readNowOverlayPresentationControlRequest(
-    ReadNowOverlayPresentationControlRecipe recipe, ReadNowOverlayIdlePresentation presentation);
+std::optional<ReadNowOverlayPresentationRequest>
+readNowOverlayPresentationControlRequest(ReadNowOverlayPresentationControlRecipe recipe,
+                                         ReadNowOverlayIdlePresentation presentation);
 
 // The capsules' fill opacity from the shell opacity: 0.144 near 0 up to 0.72 at 1 and above.
 double readNowOverlayPresentationControlCapsuleFillOpacity(double shellOpacity);
@@ -64,8 +69,8 @@ struct ReadNowOverlayPresentationControlClusterMeasures {
     double capsulePadding;
     double capsuleHeight;
 };
-ReadNowOverlayPresentationControlClusterMeasures readNowOverlayPresentationControlClusterMeasures(
-    ReadNowOverlayPresentationControlClusterDensity density);
+ReadNowOverlayPresentationControlClusterMeasures
+readNowOverlayPresentationControlClusterMeasures(ReadNowOverlayPresentationControlClusterDensity density);
 
 // The cluster's rules for its QML view; presentations, recipes and densities by their raw names.
 class ReadNowOverlayPresentationControls : public QObject {

@@ -43,7 +43,8 @@ void ReadNowPlayerChromeInteractionRegionReporter::setIsEnabled(bool enabled)
     emit changed();
 }
 
-void ReadNowPlayerChromeInteractionRegionReporter::setRegistry(ReadNowPlayerChromeInteractionRegions* registry)
+void ReadNowPlayerChromeInteractionRegionReporter::setRegistry(
+    ReadNowPlayerChromeInteractionRegions* registry)
 {
     m_registry->removeRegion(m_registrationID);
     m_registry = registry;
@@ -89,7 +90,8 @@ void ReadNowPlayerChromeInteractionRegionReporter::itemChange(ItemChange change,
         reportRegion();
 }
 
-void ReadNowPlayerChromeInteractionRegionReporter::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+void ReadNowPlayerChromeInteractionRegionReporter::geometryChange(const QRectF& newGeometry,
+                                                                  const QRectF& oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     reportRegion();

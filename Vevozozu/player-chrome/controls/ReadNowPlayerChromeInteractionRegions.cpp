@@ -36,11 +36,13 @@ bool readNowRegionContains(const ReadNowPlayerChromeInteractionRegions::Region& 
         const double dx = point.x() - frame.center().x(), dy = point.y() - frame.center().y();
         return dx * dx + dy * dy <= radius * radius;
     }
-    return ReadNowControlHitTarget::roundedRectangle(frame.width(), frame.height(), region.target.cornerRadius)
+    return ReadNowControlHitTarget::roundedRectangle(frame.width(), frame.height(),
+                                                     region.target.cornerRadius)
         .contains(point - frame.topLeft());
 }
 
-QStringList ReadNowPlayerChromeInteractionRegions::interactiveTokens(QPointF point, const void* windowID) const
+QStringList ReadNowPlayerChromeInteractionRegions::interactiveTokens(QPointF point,
+                                                                     const void* windowID) const
 {
     QSet<QString> tokens;
     for (const Region& region : m_regions)

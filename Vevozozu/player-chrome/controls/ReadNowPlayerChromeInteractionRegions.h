@@ -39,7 +39,10 @@ public:
     static ReadNowPlayerChromeInteractionRegions& shared();
     static ReadNowPlayerChromeInteractionRegions* create(QQmlEngine*, QJSEngine*);
 
-    void setRegion(const QUuid& registrationID, Region region) { m_regions.insert(registrationID, std::move(region)); }
+    void setRegion(const QUuid& registrationID, Region region)
+    {
+        m_regions.insert(registrationID, std::move(region));
+    }
     void removeRegion(const QUuid& registrationID) { m_regions.remove(registrationID); }
     const QHash<QUuid, Region>& regions() const { return m_regions; }
 

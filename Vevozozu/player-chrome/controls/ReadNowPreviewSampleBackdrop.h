@@ -17,7 +17,8 @@ class ReadNowPreviewSampleBackdrop : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 public:
-    static inline const QString sampleText = QStringLiteral("SAMPLE BACKGROUND TEXT TO PREVIEW OPACITY AND BLUR");
+    static inline const QString sampleText =
+        QStringLiteral("SAMPLE BACKGROUND TEXT TO PREVIEW OPACITY AND BLUR");
 
     explicit ReadNowPreviewSampleBackdrop(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;

@@ -42,7 +42,8 @@ inline PendingPlaybackConflictRequest conflictRequest(const QString& text)
     return {read};
 }
 
-inline MenuBarActionFeedback notice(const QString& title, MenuBarActionFeedback::Kind kind = MenuBarActionFeedback::Kind::readAction)
+inline MenuBarActionFeedback
+notice(const QString& title, MenuBarActionFeedback::Kind kind = MenuBarActionFeedback::Kind::readAction)
 {
     return {title, QStringLiteral("Something about ") + title + QStringLiteral("."), kind};
 }
@@ -61,7 +62,8 @@ protected:
             panels.push_back(panel.get());
             return panel;
         };
-        presenter = std::make_unique<ReadNowPlaybackConflictPresenter>([this] { ++cues; }, true, std::move(windowing));
+        presenter = std::make_unique<ReadNowPlaybackConflictPresenter>([this] { ++cues; }, true,
+                                                                       std::move(windowing));
         presenter->setPlayerFrames(frames);
         presenter->setChoices(choices);
         presenter->setAppState(state.get());

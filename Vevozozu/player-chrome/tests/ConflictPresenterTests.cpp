@@ -21,7 +21,10 @@ protected:
             titles << f.title;
         return titles;
     }
-    QString activeTitle() const { return presenter->activeFeedback() ? presenter->activeFeedback()->title : QString(); }
+    QString activeTitle() const
+    {
+        return presenter->activeFeedback() ? presenter->activeFeedback()->title : QString();
+    }
 };
 
 TEST_F(ConflictPresenter, NoticesQueueOneAtATimeAndEqualOnesAreDropped)
@@ -184,34 +187,83 @@ TEST_P(ChooserPlacement, CentresOnThePlayerInsideItsScreen)
 const QRectF mainScreen(0, 0, 1440, 875);
 const QRectF rightScreen(1440, 0, 1920, 1080);
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChooserPlacement,
-    ::testing::Values(
-        // Player at (468, 400) 504 x 116: centre (720, 458).
-        PlacementCase{"visiblePlayer", QRectF(468, 400, 504, 116), QRectF(0, 0, 10, 10), std::nullopt, {mainScreen}, 0,
-                      QRectF(540, 326, 360, 264)},
-        PlacementCase{"hiddenPlayerLastKnown", std::nullopt, QRectF(100, 500, 504, 116), QRectF(900, 100, 504, 116),
-                      {mainScreen}, 0, QRectF(172, 426, 360, 264)},
-        PlacementCase{"miniStripOnly", std::nullopt, std::nullopt, QRectF(900, 300, 504, 116), {mainScreen}, 0,
-                      QRectF(972, 226, 360, 264)},
-        PlacementCase{"noPlayerMainScreen", std::nullopt, std::nullopt, std::nullopt, {rightScreen, mainScreen}, 0,
-                      QRectF(2220, 408, 360, 264)},
-        PlacementCase{"twoAddedReads", QRectF(468, 400, 504, 116), std::nullopt, std::nullopt, {mainScreen}, 2,
-                      QRectF(540, 273, 360, 370)},
-        PlacementCase{"fiveAddedReads", QRectF(468, 400, 504, 116), std::nullopt, std::nullopt, {mainScreen}, 5,
-                      QRectF(540, 254, 360, 408)},
-        // On a 300-high screen the chooser is at most 300, then fitted into the inset.
-        PlacementCase{"shortScreen", std::nullopt, std::nullopt, std::nullopt, {QRectF(0, 0, 1440, 300)}, 5,
-                      QRectF(540, 12, 360, 276)},
-        // Centre between the displays (in neither): the larger overlap wins.
-        PlacementCase{"betweenDisplays", QRectF(1200, 1050, 504, 116), std::nullopt, std::nullopt,
-                      {mainScreen, rightScreen}, 0, QRectF(1452, 804, 360, 264)},
-        // Centre on the second screen.
-        PlacementCase{"secondScreen", QRectF(2000, 400, 504, 116), std::nullopt, std::nullopt,
-                      {mainScreen, rightScreen}, 0, QRectF(2072, 326, 360, 264)},
-        PlacementCase{"noScreens", QRectF(468, 400, 504, 116), std::nullopt, std::nullopt, {}, 0,
-                      QRectF(280, 280, 360, 264)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ChooserPlacement,
+                         ::testing::Values(
+                             // Player at (468, 400) 504 x 116: centre (720, 458).
+                             PlacementCase{"visiblePlayer",
+                                           QRectF(468, 400, 504, 116),
+                                           QRectF(0, 0, 10, 10),
+                                           std::nullopt,
+                                           {mainScreen},
+                                           0,
+                                           QRectF(540, 326, 360, 264)},
+                             PlacementCase{"hiddenPlayerLastKnown",
+                                           std::nullopt,
+                                           QRectF(100, 500, 504, 116),
+                                           QRectF(900, 100, 504, 116),
+                                           {mainScreen},
+                                           0,
+                                           QRectF(172, 426, 360, 264)},
+                             PlacementCase{"miniStripOnly",
+                                           std::nullopt,
+                                           std::nullopt,
+                                           QRectF(900, 300, 504, 116),
+                                           {mainScreen},
+                                           0,
+                                           QRectF(972, 226, 360, 264)},
+                             PlacementCase{"noPlayerMainScreen",
+                                           std::nullopt,
+                                           std::nullopt,
+                                           std::nullopt,
+                                           {rightScreen, mainScreen},
+                                           0,
+                                           QRectF(2220, 408, 360, 264)},
+                             PlacementCase{"twoAddedReads",
+                                           QRectF(468, 400, 504, 116),
+                                           std::nullopt,
+                                           std::nullopt,
+                                           {mainScreen},
+                                           2,
+                                           QRectF(540, 273, 360, 370)},
+                             PlacementCase{"fiveAddedReads",
+                                           QRectF(468, 400, 504, 116),
+                                           std::nullopt,
+                                           std::nullopt,
+                                           {mainScreen},
+                                           5,
+                                           QRectF(540, 254, 360, 408)},
+                             // On a 300-high screen the chooser is at most 300, then fitted into the inset.
+                             PlacementCase{"shortScreen",
+                                           std::nullopt,
+                                           std::nullopt,
+                                           std::nullopt,
+                                           {QRectF(0, 0, 1440, 300)},
+                                           5,
+                                           QRectF(540, 12, 360, 276)},
+                             // Centre between the displays (in neither): the larger overlap wins.
+                             PlacementCase{"betweenDisplays",
+                                           QRectF(1200, 1050, 504, 116),
+                                           std::nullopt,
+                                           std::nullopt,
+                                           {mainScreen, rightScreen},
+                                           0,
+                                           QRectF(1452, 804, 360, 264)},
+                             // Centre on the second screen.
+                             PlacementCase{"secondScreen",
+                                           QRectF(2000, 400, 504, 116),
+                                           std::nullopt,
+                                           std::nullopt,
+                                           {mainScreen, rightScreen},
+                                           0,
+                                           QRectF(2072, 326, 360, 264)},
+                             PlacementCase{"noScreens",
+                                           QRectF(468, 400, 504, 116),
+                                           std::nullopt,
+                                           std::nullopt,
+                                           {},
+                                           0,
+                                           QRectF(280, 280, 360, 264)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConflictPresenter, ANoticeTakesItsMeasuredSizeAndCentresOnThePlayer)
 {

@@ -32,8 +32,8 @@ public:
         notice.reset();
         log << QStringLiteral("chooser");
     }
-    void showNotice(const MenuBarActionFeedback& feedback, ReadNowBarTheme theme, const ReadNowActionNoticeLayout& layout,
-                    std::function<void()> acknowledge) override
+    void showNotice(const MenuBarActionFeedback& feedback, ReadNowBarTheme theme,
+                    const ReadNowActionNoticeLayout& layout, std::function<void()> acknowledge) override
     {
         chooser.reset();
         notice = feedback;

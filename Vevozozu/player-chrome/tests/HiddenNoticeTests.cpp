@@ -151,29 +151,30 @@ const QRectF noticeRightScreen(1440, -200, 1920, 1055);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HiddenNoticePlacement,
-    ::testing::Values(NoticePlacementCase{"centredOnThePlayer",
-                                    QRectF(500, 400, 420, 64),
-                                    {noticeMainScreen, noticeRightScreen},
-                                    QRectF(530, 373, 360, 118)},
-                      NoticePlacementCase{"onTheSecondScreen",
-                                    QRectF(2000, 300, 420, 64),
-                                    {noticeMainScreen, noticeRightScreen},
-                                    QRectF(2030, 273, 360, 118)},
-                      // Beside the second screen's right edge: kept 12 inside it.
-                      NoticePlacementCase{"atTheSecondScreensEdge",
-                                    QRectF(3300, 300, 100, 64),
-                                    {noticeMainScreen, noticeRightScreen},
-                                    QRectF(2988, 273, 360, 118)},
-                      // On no screen: fitted into the main one, here its top right.
-                      NoticePlacementCase{"offEveryScreen",
-                                    QRectF(5000, 5000, 420, 64),
-                                    {noticeMainScreen, noticeRightScreen},
-                                    QRectF(1068, 745, 360, 118)},
-                      // No screen at all: the 1024 x 768 stand-in.
-                      NoticePlacementCase{"noScreens", QRectF(5000, 5000, 420, 64), {}, QRectF(652, 638, 360, 118)},
-                      // Near the bottom: the lowest 76 points above the inset stay free.
-                      NoticePlacementCase{
-                          "nearTheBottom", QRectF(500, 0, 420, 40), {noticeMainScreen}, QRectF(530, 88, 360, 118)}),
+    ::testing::Values(
+        NoticePlacementCase{"centredOnThePlayer",
+                            QRectF(500, 400, 420, 64),
+                            {noticeMainScreen, noticeRightScreen},
+                            QRectF(530, 373, 360, 118)},
+        NoticePlacementCase{"onTheSecondScreen",
+                            QRectF(2000, 300, 420, 64),
+                            {noticeMainScreen, noticeRightScreen},
+                            QRectF(2030, 273, 360, 118)},
+        // Beside the second screen's right edge: kept 12 inside it.
+        NoticePlacementCase{"atTheSecondScreensEdge",
+                            QRectF(3300, 300, 100, 64),
+                            {noticeMainScreen, noticeRightScreen},
+                            QRectF(2988, 273, 360, 118)},
+        // On no screen: fitted into the main one, here its top right.
+        NoticePlacementCase{"offEveryScreen",
+                            QRectF(5000, 5000, 420, 64),
+                            {noticeMainScreen, noticeRightScreen},
+                            QRectF(1068, 745, 360, 118)},
+        // No screen at all: the 1024 x 768 stand-in.
+        NoticePlacementCase{"noScreens", QRectF(5000, 5000, 420, 64), {}, QRectF(652, 638, 360, 118)},
+        // Near the bottom: the lowest 76 points above the inset stay free.
+        NoticePlacementCase{
+            "nearTheBottom", QRectF(500, 0, 420, 40), {noticeMainScreen}, QRectF(530, 88, 360, 118)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -15,15 +15,15 @@
 #include "platform/desktop-testing/XvfbServer.h"
 #include "platform/windowing/WindowDesktopHints.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QDir>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::testing;
@@ -77,10 +77,11 @@ protected:
 
 TEST_F(PanelWindow, ChooserPanelIsAFloatingToolThatTakesNoFocus)
 {
-    state->conflicts().setPendingPlaybackConflictRequest(
-        conflictRequest(QStringLiteral("The quarterly report came in this morning and it needs a careful read before the meeting")));
-    QList<PlaybackConflictReadPreview> added{{QUuid::createUuid(), QStringLiteral("An article about the northern lights")},
-                                             {QUuid::createUuid(), QStringLiteral("Notes from Tuesday's planning call")}};
+    state->conflicts().setPendingPlaybackConflictRequest(conflictRequest(QStringLiteral(
+        "The quarterly report came in this morning and it needs a careful read before the meeting")));
+    QList<PlaybackConflictReadPreview> added{
+        {QUuid::createUuid(), QStringLiteral("An article about the northern lights")},
+        {QUuid::createUuid(), QStringLiteral("Notes from Tuesday's planning call")}};
     state->conflicts().setAutomaticallyAddedPlaybackConflictReads(added);
     state->look().setReadNowOverlayBarTheme(ReadNowBarTheme::ocean);
     application->presenter()->showConflictChooser(*state);
@@ -103,7 +104,8 @@ TEST_F(PanelWindow, ChooserPanelIsAFloatingToolThatTakesNoFocus)
     shootScreen(window, "conflict-chooser", 24);
 
     // The help opens in its own window above the button.
-    auto* help = panel()->contentItem()->findChild<QQuickItem*>(QStringLiteral("readNowPlaybackConflictHelpButton"));
+    auto* help =
+        panel()->contentItem()->findChild<QQuickItem*>(QStringLiteral("readNowPlaybackConflictHelpButton"));
     ASSERT_TRUE(help);
     const QPointF centre = help->mapToScene(QPointF(12, 12));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
@@ -143,10 +145,11 @@ TEST_F(PanelWindow, AUserMoveIsRememberedAndAPanelClosedFromOutsideComesBackWith
 TEST_F(PanelWindow, ActionNoticeScreenshot)
 {
     state->look().setReadNowOverlayBarTheme(ReadNowBarTheme::macLight);
-    application->presenter()->present({QStringLiteral("Book reading paused"),
-                                       QStringLiteral("The book's window stopped changing, so reading was paused. "
-                                                      "Open the book again and choose Resume to continue."),
-                                       MenuBarActionFeedback::Kind::bookReadingSuspension});
+    application->presenter()->present(
+        {QStringLiteral("Book reading paused"),
+         QStringLiteral("The book's window stopped changing, so reading was paused. "
+                        "Open the book again and choose Resume to continue."),
+         MenuBarActionFeedback::Kind::bookReadingSuspension});
     ASSERT_TRUE(panel());
     EXPECT_EQ(panel()->contentItem()->objectName(), "readNowActionNoticeView");
     EXPECT_EQ(panel()->window()->width(), 360);
@@ -164,16 +167,19 @@ TEST_F(PanelWindow, ThemedPopoverWithAnActionListScreenshot)
     appearance.setDarkOverride(false);
     installReadNowPlayerChromeViews(engine, &appearance);
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Vevozozu.PlayerChrome\n"
-                      "ReadNowThemedPopoverChrome { id: chrome; theme: 'hearth'; cornerRadius: 10; width: 240; height: 150\n"
-                      "  ReadNowPopoverWindowLevelBridge { }\n"
-                      "  ReadNowThemedPopoverDismissButton { x: 212; y: 4; themedPalette: chrome.themedPalette;"
-                      "    accessibilityLabel: 'Close'; help: 'Close' }\n"
-                      "  ReadNowThemedActionList { y: 26; width: 240; themedPalette: chrome.themedPalette; actions: ["
-                      "    { title: 'Play Now', systemImage: 'play.fill', action: function() {} },"
-                      "    { title: 'Add to Playlist', systemImage: 'list.bullet', action: function() {} },"
-                      "    { title: 'Remove from Favorites', systemImage: '', isEnabled: false, action: function() {} }] } }",
-                      QUrl(QStringLiteral("qrc:/screenshots/ThemedPopover.qml")));
+    component.setData(
+        "import QtQuick\nimport Vevozozu.PlayerChrome\n"
+        "ReadNowThemedPopoverChrome { id: chrome; theme: 'hearth'; cornerRadius: 10; width: 240; height: "
+        "150\n"
+        "  ReadNowPopoverWindowLevelBridge { }\n"
+        "  ReadNowThemedPopoverDismissButton { x: 212; y: 4; themedPalette: chrome.themedPalette;"
+        "    accessibilityLabel: 'Close'; help: 'Close' }\n"
+        "  ReadNowThemedActionList { y: 26; width: 240; themedPalette: chrome.themedPalette; actions: ["
+        "    { title: 'Play Now', systemImage: 'play.fill', action: function() {} },"
+        "    { title: 'Add to Playlist', systemImage: 'list.bullet', action: function() {} },"
+        "    { title: 'Remove from Favorites', systemImage: '', isEnabled: false, action: function() {} }] } "
+        "}",
+        QUrl(QStringLiteral("qrc:/screenshots/ThemedPopover.qml")));
     std::unique_ptr<QObject> object(component.create());
     ASSERT_TRUE(object) << component.errorString().toStdString();
     QQuickWindow window;

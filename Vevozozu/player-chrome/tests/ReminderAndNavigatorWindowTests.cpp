@@ -15,6 +15,7 @@
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "platform/windowing/WindowDesktopHints.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QDir>
 #include <QPointer>
 #include <QQmlComponent>
@@ -23,7 +24,6 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::testing;

@@ -16,13 +16,13 @@
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -45,7 +45,8 @@ TEST(RootViewPlayerWindow, EveryPresentationOfTheRealPlayerIsTheRootView)
     ManualExecutor executor;
     auto defaults = std::make_shared<InMemoryPreferenceStore>();
     AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
-    environment.preferences = AppStatePreferenceStores::sharing(defaults, std::make_shared<InMemoryPreferenceStore>());
+    environment.preferences =
+        AppStatePreferenceStores::sharing(defaults, std::make_shared<InMemoryPreferenceStore>());
     ReadNowOverlayApplicationPresenter::Options options;
     options.executor = &executor;
     options.frameDefaults = defaults;
@@ -75,7 +76,8 @@ TEST(RootViewPlayerWindow, EveryPresentationOfTheRealPlayerIsTheRootView)
         ReadNowOverlayQtPanel* panel = overlay->panel();
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->window()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->model().presentation() == QLatin1String(shot.name); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return panel->model().presentation() == QLatin1String(shot.name); }));
         QTest::qWait(400); // the size change animates
         QQuickItem* root = find(panel->contentItem(), QStringLiteral("readNowOverlayView"));
         ASSERT_NE(root, nullptr);
@@ -128,7 +130,8 @@ TEST(RootViewPlayerWindow, EveryPresentationOfTheRealPlayerIsTheRootView)
     ASSERT_NE(smaller, nullptr);
     QTest::mouseClick(panel->window(), Qt::LeftButton, {},
                       smaller->mapToScene(QPointF(smaller->width() / 2, smaller->height() / 2)).toPoint());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->panel()->model().presentation() == QLatin1String("miniStrip"); }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return overlay->panel()->model().presentation() == QLatin1String("miniStrip"); }));
     overlay->dismiss();
 }
 

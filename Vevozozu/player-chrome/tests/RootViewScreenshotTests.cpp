@@ -6,8 +6,8 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
 
-#include <QDir>
 #include "platform/core/tests/TreePaths.h"
+#include <QDir>
 
 using namespace vz;
 using namespace vz::testing;
@@ -29,10 +29,11 @@ TEST(RootViewScreenshots, ThreePresentationsAndThePanelsMenu)
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server";
     QDir().mkpath(vz::test::treePath(CHROME_SCREENSHOT_DIR));
-    for (const Shot& shot : {Shot{P::iconPill, ReadNowBarTheme::hearth, {272, 64}, "root-icon-pill-hearth"},
-                             Shot{P::iconPill, ReadNowBarTheme::macOSPlain, {272, 64}, "root-icon-pill-plain"},
-                             Shot{P::miniStrip, ReadNowBarTheme::ocean, {504, 116}, "root-mini-strip-ocean"},
-                             Shot{P::hugeReading, ReadNowBarTheme::hearth, {900, 600}, "root-large-view-hearth"}}) {
+    for (const Shot& shot :
+         {Shot{P::iconPill, ReadNowBarTheme::hearth, {272, 64}, "root-icon-pill-hearth"},
+          Shot{P::iconPill, ReadNowBarTheme::macOSPlain, {272, 64}, "root-icon-pill-plain"},
+          Shot{P::miniStrip, ReadNowBarTheme::ocean, {504, 116}, "root-mini-strip-ocean"},
+          Shot{P::hugeReading, ReadNowBarTheme::hearth, {900, 600}, "root-large-view-hearth"}}) {
         ViewFixture view;
         view.moduleRoot = QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/");
         ReadNowOverlayPresentationState state = playingState(shot.theme);
@@ -60,7 +61,8 @@ TEST(RootViewScreenshots, ThreePresentationsAndThePanelsMenu)
         // Darker than any theme's card so the shell's edge shows.
         view.window->setColor(QColor(0x5a, 0x60, 0x68));
         QTest::qWait(300);
-        EXPECT_TRUE(view.grab().save(vz::test::treePath(CHROME_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(shot.name))));
+        EXPECT_TRUE(view.grab().save(
+            vz::test::treePath(CHROME_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(shot.name))));
 
         if (shot.presentation == P::hugeReading) {
             view.click(view.item("vevozozu.huge-reader-panels-button"));
@@ -68,7 +70,8 @@ TEST(RootViewScreenshots, ThreePresentationsAndThePanelsMenu)
             ASSERT_TRUE(menu);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
             QTest::qWait(300);
-            EXPECT_TRUE(menu->grabWindow().save(vz::test::treePath(CHROME_SCREENSHOT_DIR "/root-panels-menu.png")));
+            EXPECT_TRUE(
+                menu->grabWindow().save(vz::test::treePath(CHROME_SCREENSHOT_DIR "/root-panels-menu.png")));
         }
         delete view.root;
         view.root = nullptr;

@@ -30,9 +30,10 @@ TEST(OverlayRootRules, WhatEachPresentationDoesWithInputDragAndCorners)
         bool drags;
         double radius;
     };
-    for (const Case& c : {Case{P::hugeReading, false, true, false, 22}, Case{P::hugeReading, true, true, false, 22},
-                          Case{P::miniStrip, false, true, true, 18}, Case{P::miniStrip, true, false, true, 18},
-                          Case{P::iconPill, false, true, true, 16}, Case{P::iconPill, true, false, true, 16}}) {
+    for (const Case& c :
+         {Case{P::hugeReading, false, true, false, 22}, Case{P::hugeReading, true, true, false, 22},
+          Case{P::miniStrip, false, true, true, 18}, Case{P::miniStrip, true, false, true, 18},
+          Case{P::iconPill, false, true, true, 16}, Case{P::iconPill, true, false, true, 16}}) {
         ReadNowOverlayPresentationState state;
         state.presentation = c.presentation;
         state.isShowingStopConfirmation = c.confirming;
@@ -63,16 +64,19 @@ TEST(OverlayRootRules, PlaylistLaneContextText)
     };
     const QString pos = QStringLiteral("Now 3 of 12"), next = QStringLiteral("Next: Morning notes");
     const Case cases[] = {
-        {N{12, 1, 2, QStringLiteral("Morning notes")}, pos, next, QStringLiteral("Go to 3 of 12 \u2022 Morning notes")},
+        {N{12, 1, 2, QStringLiteral("Morning notes")}, pos, next,
+         QStringLiteral("Go to 3 of 12 \u2022 Morning notes")},
         {N{1, 0, 0, std::nullopt}, pos, next, QStringLiteral("Go to 1 of 1")},
         {N{4, 0, 3, QString()}, pos, next, QStringLiteral("Go to 4 of 4")},
-        {N{12, 2, std::nullopt, std::nullopt}, pos, next, QStringLiteral("Now 3 of 12 \u2022 Next: Morning notes")},
+        {N{12, 2, std::nullopt, std::nullopt}, pos, next,
+         QStringLiteral("Now 3 of 12 \u2022 Next: Morning notes")},
         {N{12, 2, std::nullopt, std::nullopt}, QString(), next, next},
         {N{12, 2, std::nullopt, std::nullopt}, pos, QString(), pos},
         {N{}, QString(), QString(), QString()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(readNowPlaylistLaneContextText(c.navigator, c.position, c.next), c.expected) << c.expected.toStdString();
+        EXPECT_EQ(readNowPlaylistLaneContextText(c.navigator, c.position, c.next), c.expected)
+            << c.expected.toStdString();
 }
 
 TEST(OverlayRootRules, CompactTitleSpellsTheProductNameInThreeRuns)
@@ -82,7 +86,8 @@ TEST(OverlayRootRules, CompactTitleSpellsTheProductNameInThreeRuns)
     EXPECT_FALSE(title.middle.isEmpty());
     EXPECT_FALSE(title.trailing.isEmpty());
     EXPECT_EQ(title.leading + title.middle + title.trailing, QString(ProductIdentity::displayName));
-    EXPECT_EQ(title.accessibilityLabel(), QString(ProductIdentity::displayName)) << "one word, read as written";
+    EXPECT_EQ(title.accessibilityLabel(), QString(ProductIdentity::displayName))
+        << "one word, read as written";
 }
 
 TEST(OverlayRootModel, LaneGesturesBracketThePlayerInteraction)
@@ -100,9 +105,9 @@ TEST(OverlayRootModel, LaneGesturesBracketThePlayerInteraction)
     chrome.previewPlaylistItem(3);
     chrome.commitPlaylistItem(3);
     chrome.cancelPlaylistNavigation();
-    EXPECT_EQ(recorder.calls, (QStringList{"interactionBegan", "beginScrub", "commitScrub 12.5", "interactionEnded",
-                                           "navigatorPreview 3", "navigatorCommit 3", "interactionEnded",
-                                           "navigatorCancel", "interactionEnded"}));
+    EXPECT_EQ(recorder.calls, (QStringList{"interactionBegan", "beginScrub", "commitScrub 12.5",
+                                           "interactionEnded", "navigatorPreview 3", "navigatorCommit 3",
+                                           "interactionEnded", "navigatorCancel", "interactionEnded"}));
 
     // Closing the voice picker asks the reading text to take the keyboard back.
     const qint64 before = session.focusRequest();
@@ -147,8 +152,10 @@ TEST(HugeReadingPanels, LabelAndMenuRowsFollowTheSelectedPane)
         EXPECT_EQ(hugeReadingPanelsControlLabel(c.selected), c.label);
         const auto rows = hugeReadingPanelsMenuRows(c.selected);
         ASSERT_EQ(rows.size(), c.selected ? 4u : 3u);
-        EXPECT_EQ(rows[0], (HugeReadingPanelsMenuRow{"Playlist", "text.line.first.and.arrowtriangle.forward", Pane::playlist}));
-        EXPECT_EQ(rows[1], (HugeReadingPanelsMenuRow{"Playback Statistics", "chart.bar.xaxis", Pane::playbackStatistics}));
+        EXPECT_EQ(rows[0], (HugeReadingPanelsMenuRow{"Playlist", "text.line.first.and.arrowtriangle.forward",
+                                                     Pane::playlist}));
+        EXPECT_EQ(rows[1], (HugeReadingPanelsMenuRow{"Playback Statistics", "chart.bar.xaxis",
+                                                     Pane::playbackStatistics}));
         EXPECT_EQ(rows[2], (HugeReadingPanelsMenuRow{"Experiments", "flask", Pane::experiments}));
         if (c.selected)
             EXPECT_EQ(rows[3], (HugeReadingPanelsMenuRow{"Hide Panel", "xmark", std::nullopt}));
@@ -193,8 +200,8 @@ TEST(HugeReadingPanels, RowsGoThroughTheSessionAndCloseTheMenu)
     // The button again closes it, and a close by itself is only noted.
     control.toggle({});
     EXPECT_FALSE(control.isPresented());
-    EXPECT_EQ(popover.calls, (QStringList{"present", "dismiss", "present", "dismiss", "present", "dismiss", "present",
-                                          "dismiss", "present", "dismiss"}));
+    EXPECT_EQ(popover.calls, (QStringList{"present", "dismiss", "present", "dismiss", "present", "dismiss",
+                                          "present", "dismiss", "present", "dismiss"}));
     EXPECT_EQ(popover.anchors.first(), QRectF(10, 20, 90, 26));
     control.toggle({});
     control.popoverClosed();
@@ -220,7 +227,9 @@ struct RootViewHarness {
         chrome = std::make_unique<ReadNowOverlayViewModel>(view.model, &session, hasAppState);
         panels = std::make_unique<HugeReadingPanelsControlModel>(session, &popover);
         if (!size.isValid())
-            size = presentation == P::hugeReading ? QSize(900, 600) : presentation == P::iconPill ? QSize(272, 64) : QSize(504, 116);
+            size = presentation == P::hugeReading ? QSize(900, 600)
+                   : presentation == P::iconPill  ? QSize(272, 64)
+                                                  : QSize(504, 116);
         return view.load(QStringLiteral("ReadNowOverlayView.qml"),
                          {{"chrome", QVariant::fromValue<QObject*>(chrome.get())},
                           {"panels", QVariant::fromValue<QObject*>(panels.get())},
@@ -256,9 +265,10 @@ TEST_F(OverlayRootView, EachPresentationShowsItsOwnContent)
         const char* shown;
         std::vector<const char*> absent;
     };
-    for (const Case& c : {Case{P::hugeReading, "readNowHugeReadingShell", {"readNowMiniStrip", "readNowIconPill"}},
-                          Case{P::miniStrip, "readNowMiniStrip", {"readNowHugeReadingShell", "readNowIconPill"}},
-                          Case{P::iconPill, "readNowIconPill", {"readNowHugeReadingShell", "readNowMiniStrip"}}}) {
+    for (const Case& c :
+         {Case{P::hugeReading, "readNowHugeReadingShell", {"readNowMiniStrip", "readNowIconPill"}},
+          Case{P::miniStrip, "readNowMiniStrip", {"readNowHugeReadingShell", "readNowIconPill"}},
+          Case{P::iconPill, "readNowIconPill", {"readNowHugeReadingShell", "readNowMiniStrip"}}}) {
         RootViewHarness fresh;
         ASSERT_TRUE(fresh.load(c.presentation));
         EXPECT_TRUE(fresh.visible(c.shown)) << c.shown;
@@ -294,7 +304,8 @@ TEST_F(OverlayRootView, IconPillRowsReachTheirActions)
     ASSERT_TRUE(position && position->isVisible());
     EXPECT_EQ(position->property("positionText").toString(), QStringLiteral("1/1"));
     EXPECT_EQ(view.item("readNowIconPillTimeLeft")->property("text").toString(), QStringLiteral("-1:24"));
-    EXPECT_EQ(view.model.remainingAccessibilityLabel(), QStringLiteral("Approximate time left in current Playlist item"));
+    EXPECT_EQ(view.model.remainingAccessibilityLabel(),
+              QStringLiteral("Approximate time left in current Playlist item"));
     EXPECT_EQ(view.item("readNowPlayPauseSymbol")->x(), 1);
 
     view.click(view.item("readNowIconPillPlayPause"));
@@ -302,9 +313,9 @@ TEST_F(OverlayRootView, IconPillRowsReachTheirActions)
     view.click(view.item("readNowIconPillPreviousSentence"));
     view.click(view.item("readNowPreviousPlaylistItem"));
     view.click(position);
-    EXPECT_EQ(view.recorder.calls, (QStringList{"togglePause", "stop", "interactionBegan", "stepSentence -1",
-                                                "interactionEnded", "interactionBegan", "stepQueue -1",
-                                                "interactionEnded", "openPlaylist"}));
+    EXPECT_EQ(view.recorder.calls,
+              (QStringList{"togglePause", "stop", "interactionBegan", "stepSentence -1", "interactionEnded",
+                           "interactionBegan", "stepQueue -1", "interactionEnded", "openPlaylist"}));
 }
 
 TEST_F(OverlayRootView, StopConfirmationStillsCompactViewsButOnlyTheLargeViewsHeader)
@@ -338,16 +349,19 @@ TEST_F(OverlayRootView, LargeViewLanesAndToolbarRow)
     ASSERT_TRUE(sentence && playlist && playlist->isVisible());
     EXPECT_EQ(sentence->property("contextText").toString(), QStringLiteral("The Fox Article"));
     EXPECT_EQ(sentence->property("stepBackwardHelpText").toString(), QStringLiteral("Previous Sentence"));
-    EXPECT_EQ(playlist->property("contextText").toString(), QStringLiteral("Go to 3 of 12 \u2022 Morning notes"));
+    EXPECT_EQ(playlist->property("contextText").toString(),
+              QStringLiteral("Go to 3 of 12 \u2022 Morning notes"));
     EXPECT_EQ(playlist->property("elapsedText").toString(), QStringLiteral("4:10"));
-    EXPECT_EQ(view.item("readNowNextPlaylistItem")->property("helpText").toString(), QStringLiteral("Next Playlist item"));
+    EXPECT_EQ(view.item("readNowNextPlaylistItem")->property("helpText").toString(),
+              QStringLiteral("Next Playlist item"));
     EXPECT_EQ(playlist->property("itemCount").toInt(), 12);
     EXPECT_EQ(playlist->property("targetIndex").toInt(), 2);
     EXPECT_TRUE(visible("readNowHugeReadingToolbarRow"));
 
     view.click(view.item("readNowHugeReadingPlayPause"));
     QMetaObject::invokeMethod(playlist, "stepBackward");
-    EXPECT_EQ(view.recorder.calls, (QStringList{"togglePause", "interactionBegan", "stepQueue -1", "interactionEnded"}));
+    EXPECT_EQ(view.recorder.calls,
+              (QStringList{"togglePause", "interactionBegan", "stepQueue -1", "interactionEnded"}));
 
     // Hiding the Playlist lane.
     state.readNowOverlayShowsQueueNavigation = false;
@@ -382,7 +396,8 @@ TEST_F(OverlayRootView, ASelectedPaneShowsBesideTheTextAndItsCloseHidesIt)
     session.showSidePane(HugeReadingSidePane::experiments);
     view.settle();
     ASSERT_TRUE(visible("hugeReadingSidePane"));
-    EXPECT_EQ(view.item("hugeReadingSidePaneTitle")->property("text").toString(), QStringLiteral("Experiments"));
+    EXPECT_EQ(view.item("hugeReadingSidePaneTitle")->property("text").toString(),
+              QStringLiteral("Experiments"));
     // No Playlist view was given: every pane is its placeholder.
     EXPECT_TRUE(visible("hugeReadingSidePanePlaceholder"));
     QQuickItem* text = view.item("readNowHugeReadingContent");

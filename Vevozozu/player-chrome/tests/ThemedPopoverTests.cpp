@@ -69,7 +69,10 @@ struct ThemedViewTest : ::testing::Test {
         registerReadNowPlayerChromeQmlModule();
     }
     ReadNowThemeColors* palette(const char* theme) { return themes.colors(QString::fromLatin1(theme)); }
-    QColor colour(QQuickItem* item, const char* property = "color") { return item->property(property).value<QColor>(); }
+    QColor colour(QQuickItem* item, const char* property = "color")
+    {
+        return item->property(property).value<QColor>();
+    }
     testing::ViewFixture view;
     ReadNowThemes themes{&view.system}; // the same colours the views resolve
 };
@@ -78,12 +81,15 @@ TEST_F(ThemedViewTest, theActionListRunsEnabledRowsOnlyAndDrawsInThePaletteOrThe
 {
     // Each action notes its name in the recorder's object name.
     QObject recorder;
-    QJSValue make = view.engine.evaluate(QStringLiteral(
-        "(function(rec) { return ["
-        " {title: 'Play', systemImage: 'play.fill', isEnabled: true, action: function() { rec.objectName += 'play;' }},"
-        " {title: 'Remove', systemImage: '', isEnabled: false, action: function() { rec.objectName += 'remove;' }}] })"));
+    QJSValue make =
+        view.engine.evaluate(QStringLiteral("(function(rec) { return ["
+                                            " {title: 'Play', systemImage: 'play.fill', isEnabled: true, "
+                                            "action: function() { rec.objectName += 'play;' }},"
+                                            " {title: 'Remove', systemImage: '', isEnabled: false, action: "
+                                            "function() { rec.objectName += 'remove;' }}] })"));
     QJSValue rec = view.engine.newQObject(&recorder);
-    QQmlEngine::setObjectOwnership(&recorder, QQmlEngine::CppOwnership); // a stack object, never the collector's
+    QQmlEngine::setObjectOwnership(&recorder,
+                                   QQmlEngine::CppOwnership); // a stack object, never the collector's
     const QJSValue list = make.call({rec});
     for (const char* theme : {"", "hearth"}) {
         QVariantMap properties{{"actions", QVariant::fromValue(list)}, {"width", 220}};
@@ -98,9 +104,11 @@ TEST_F(ThemedViewTest, theActionListRunsEnabledRowsOnlyAndDrawsInThePaletteOrThe
         ASSERT_EQ(titles.size(), 2);
         ReadNowThemeColors* expected = *theme ? palette(theme) : palette("macOSPlain");
         EXPECT_EQ(colour(titles[0]), *theme ? expected->primaryText() : expected->systemPrimary()) << theme;
-        EXPECT_NEAR(colour(titles[1]).alphaF(), 0.65 * (*theme ? expected->secondaryText() : expected->systemSecondary()).alphaF(), 0.01);
+        EXPECT_NEAR(colour(titles[1]).alphaF(),
+                    0.65 * (*theme ? expected->secondaryText() : expected->systemSecondary()).alphaF(), 0.01);
         const auto fills = view.items(QStringLiteral("readNowThemedActionFill"));
-        EXPECT_NEAR(colour(fills[0]).alphaF(), 0.1 * (*theme ? expected->accent() : expected->systemAccent()).alphaF(), 0.01)
+        EXPECT_NEAR(colour(fills[0]).alphaF(),
+                    0.1 * (*theme ? expected->accent() : expected->systemAccent()).alphaF(), 0.01)
             << "the accent fill shows without hover";
         EXPECT_EQ(colour(fills[1]).alphaF(), 0) << "a disabled row lies on a clear fill";
 
@@ -119,18 +127,21 @@ TEST_F(ThemedViewTest, pointerOnlyRowsAreSkippedByTabAndOnlyTheFullStyleShowsAFo
     struct Case {
         const char* style;
         bool focusable, ring;
-    } cases[] = {{"keyboardAccessible", true, true}, {"keyboardAccessibleWithoutFocusEffect", true, false},
+    } cases[] = {{"keyboardAccessible", true, true},
+                 {"keyboardAccessibleWithoutFocusEffect", true, false},
                  {"pointerOnly", false, false}};
     for (const auto& c : cases) {
         ASSERT_TRUE(view.load(QStringLiteral("ReadNowThemedActionList.qml"),
-                              {{"actions", QVariant::fromValue(actions)}, {"interactionStyle", c.style}}, QSize(200, 60)));
+                              {{"actions", QVariant::fromValue(actions)}, {"interactionStyle", c.style}},
+                              QSize(200, 60)));
         QQuickItem* row = view.item("readNowThemedAction.0");
         EXPECT_EQ(row->activeFocusOnTab(), c.focusable) << c.style;
         if (c.focusable) {
             row->forceActiveFocus(Qt::TabFocusReason);
             view.settle();
             EXPECT_TRUE(row->hasActiveFocus()) << c.style;
-            EXPECT_EQ(view.item("readNowThemedActionFocusRing")->property("focused").toBool(), c.ring) << c.style;
+            EXPECT_EQ(view.item("readNowThemedActionFocusRing")->property("focused").toBool(), c.ring)
+                << c.style;
         }
         delete view.root;
         view.root = nullptr;
@@ -140,7 +151,8 @@ TEST_F(ThemedViewTest, pointerOnlyRowsAreSkippedByTabAndOnlyTheFullStyleShowsAFo
 TEST_F(ThemedViewTest, theDismissButtonAndThePlaceholderUseTheSecondaryColourAndTheirTexts)
 {
     ASSERT_TRUE(view.load(QStringLiteral("ReadNowThemedPopoverDismissButton.qml"),
-                          {{"accessibilityLabel", "Close"}, {"help", "Close the list"},
+                          {{"accessibilityLabel", "Close"},
+                           {"help", "Close the list"},
                            {"themedPalette", QVariant::fromValue<QObject*>(palette("ocean"))}}));
     QSignalSpy dismissed(view.root, SIGNAL(action()));
     EXPECT_EQ(view.root->width(), 24);
@@ -153,10 +165,11 @@ TEST_F(ThemedViewTest, theDismissButtonAndThePlaceholderUseTheSecondaryColourAnd
 
     // The placeholder lies over a field, shows while asked to and lets clicks through to the field.
     QQmlComponent field(&view.engine);
-    field.setData("import QtQuick\nimport Vevozozu.PlayerChrome\n"
-                  "TextInput { width: 200; height: 24; property bool empty: text.length === 0\n"
-                  "  ReadNowThemedFieldPlaceholder { placeholder: 'Search voices'; isVisible: parent.empty } }",
-                  QUrl(QStringLiteral("qrc:/test/Field.qml")));
+    field.setData(
+        "import QtQuick\nimport Vevozozu.PlayerChrome\n"
+        "TextInput { width: 200; height: 24; property bool empty: text.length === 0\n"
+        "  ReadNowThemedFieldPlaceholder { placeholder: 'Search voices'; isVisible: parent.empty } }",
+        QUrl(QStringLiteral("qrc:/test/Field.qml")));
     std::unique_ptr<QObject> object(field.create());
     ASSERT_TRUE(object) << field.errorString().toStdString();
     auto* input = qobject_cast<QQuickItem*>(object.get());
@@ -169,7 +182,8 @@ TEST_F(ThemedViewTest, theDismissButtonAndThePlaceholderUseTheSecondaryColourAnd
     ASSERT_TRUE(placeholder);
     EXPECT_TRUE(placeholder->isVisible());
     EXPECT_EQ(colour(placeholder), palette("macOSPlain")->systemSecondary());
-    EXPECT_EQ(QQmlProperty(input, QStringLiteral("Accessible.name"), qmlContext(input)).read().toString(), "Search voices")
+    EXPECT_EQ(QQmlProperty(input, QStringLiteral("Accessible.name"), qmlContext(input)).read().toString(),
+              "Search voices")
         << "the placeholder names the field";
     QTest::mouseClick(view.window.get(), Qt::LeftButton, {}, view.centre(placeholder));
     EXPECT_TRUE(input->hasActiveFocus()) << "the click reached the field";
@@ -186,8 +200,8 @@ TEST_F(ThemedViewTest, theChromeDressesCustomThemesAndLeavesPlatformNativeConten
         bool themed;
     } cases[] = {{"macOSPlain", false}, {"hearth", true}, {"macLight", true}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(view.load(QStringLiteral("ReadNowThemedPopoverChrome.qml"), {{"theme", c.theme}, {"width", 100}, {"height", 60}},
-                              QSize(100, 60)));
+        ASSERT_TRUE(view.load(QStringLiteral("ReadNowThemedPopoverChrome.qml"),
+                              {{"theme", c.theme}, {"width", 100}, {"height", 60}}, QSize(100, 60)));
         EXPECT_EQ(view.root->property("isThemed").toBool(), c.themed) << c.theme;
         EXPECT_EQ(view.root->property("themedPalette").value<QObject*>() != nullptr, c.themed) << c.theme;
         QQuickItem* surface = view.item("readNowThemedPopoverSurface");

@@ -51,7 +51,8 @@ protected:
 
 TEST_F(ChromeViews, ChooserShowsTheWaitingReadAndTheAddedReadsAndItsButtonsReachTheChoices)
 {
-    state->conflicts().setPendingPlaybackConflictRequest(conflictRequest(QStringLiteral("A new read arrives")));
+    state->conflicts().setPendingPlaybackConflictRequest(
+        conflictRequest(QStringLiteral("A new read arrives")));
     addAutomaticallyAdded(1);
     ReadNowPlaybackConflictChooser chooser(*state, choices);
     ASSERT_TRUE(load(QStringLiteral("ReadNowPlaybackConflictView.qml"),
@@ -62,7 +63,8 @@ TEST_F(ChromeViews, ChooserShowsTheWaitingReadAndTheAddedReadsAndItsButtonsReach
 
     EXPECT_EQ(item("readNowPlaybackConflictTitle")->property("text").toString(), "New read is ready");
     EXPECT_EQ(item("readNowPlaybackConflictPreview")->property("text").toString(), "A new read arrives");
-    EXPECT_EQ(item("readNowPlaybackConflictAddedCaption")->property("text").toString(), "Added to Playlist (1)");
+    EXPECT_EQ(item("readNowPlaybackConflictAddedCaption")->property("text").toString(),
+              "Added to Playlist (1)");
     EXPECT_EQ(item("readNowPlaybackConflictAddedList")->height(), 38);
     EXPECT_TRUE(root->property("hasCompletedArrival").toBool());
     EXPECT_TRUE(item("readNowMessageDragHandle"));
@@ -72,7 +74,8 @@ TEST_F(ChromeViews, ChooserShowsTheWaitingReadAndTheAddedReadsAndItsButtonsReach
     root->setHeight(readNowPlaybackConflictPanelHeight(4));
     window->resize(360, int(root->height()));
     settle();
-    EXPECT_EQ(item("readNowPlaybackConflictAddedCaption")->property("text").toString(), "Added to Playlist (4)");
+    EXPECT_EQ(item("readNowPlaybackConflictAddedCaption")->property("text").toString(),
+              "Added to Playlist (4)");
     QQuickItem* list = item("readNowPlaybackConflictAddedList");
     EXPECT_EQ(list->height(), 114);
     EXPECT_GT(list->property("contentY").toDouble(), 0);

@@ -1,9 +1,9 @@
 // A user's drag of the compact panel on the virtual clock: backing frame follows, the snap waits for the
 // button and for the frame to stand still, then slides the panel onto the screen.
 
-#include "Vevozozu/player-presenter/ReadNowOverlayCompactDrag.h"
 #include "FakeWindow.h"
 #include "Printers.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayCompactDrag.h"
 
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
@@ -24,7 +24,10 @@ struct LogLine {
     bool pendingSnap;
     bool operator==(const LogLine&) const = default;
 };
-void PrintTo(const LogLine& l, std::ostream* os) { *os << l.event; }
+void PrintTo(const LogLine& l, std::ostream* os)
+{
+    *os << l.event;
+}
 
 struct CompactDrag : ::testing::Test, ReadNowOverlayCompactDragHost {
     CompactDrag()
@@ -33,12 +36,16 @@ struct CompactDrag : ::testing::Test, ReadNowOverlayCompactDragHost {
         window.currentFrame = QRectF(240, 240, 504, 116);
         frames.setBackingMiniStripFrame(window.currentFrame);
     }
-    ReadNowOverlayWindow* panel() const override { return hasPanel ? const_cast<FakeOverlayWindow*>(&window) : nullptr; }
+    ReadNowOverlayWindow* panel() const override
+    {
+        return hasPanel ? const_cast<FakeOverlayWindow*>(&window) : nullptr;
+    }
     bool presentationIsCompact() const override { return compact; }
     bool informationExpanded() const override { return false; }
     QList<QRectF> screensForFrameMath() const override { return dragScreen; }
     int pressedMouseButtons() const override { return buttons; }
-    void logWindowGeometry(const QString& event, const std::optional<QRectF>& target, const std::optional<bool>& animated) override
+    void logWindowGeometry(const QString& event, const std::optional<QRectF>& target,
+                           const std::optional<bool>& animated) override
     {
         log.push_back({event.toStdString(), target, animated, drag.hasPendingSnap()});
     }
@@ -60,7 +67,10 @@ struct CompactDrag : ::testing::Test, ReadNowOverlayCompactDragHost {
         buttons = 0;
         drag.windowDidMove(); // the release's own move report
     }
-    std::optional<QRectF> stored() const { return readNowOverlayFramePreference(ReadNowOverlayFrameKeys::compact(), store); }
+    std::optional<QRectF> stored() const
+    {
+        return readNowOverlayFramePreference(ReadNowOverlayFrameKeys::compact(), store);
+    }
 
     ManualExecutor executor;
     InMemoryPreferenceStore store;
@@ -103,7 +113,8 @@ TEST_F(CompactDrag, ReleaseInsideTheScreenFinishesWithoutMoving)
     dragThrough({QRectF(500, 400, 504, 116)});
     buttons = 0;
     executor.advance(0.16);
-    EXPECT_EQ(log, (std::vector<LogLine>{{"snap-mini-finished-no-frame-change", QRectF(500, 400, 504, 116), std::nullopt, true}}));
+    EXPECT_EQ(log, (std::vector<LogLine>{{"snap-mini-finished-no-frame-change", QRectF(500, 400, 504, 116),
+                                          std::nullopt, true}}));
     EXPECT_TRUE(window.frameSets.empty());
 }
 

@@ -1,8 +1,8 @@
 // The compact player's remembered frame: reading with the legacy seed, growing with the information row,
 // following the pill and snapping after a drag, and surviving a new presenter on the same preferences.
 
-#include "Vevozozu/player-presenter/ReadNowOverlayCompactFrames.h"
 #include "Printers.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayCompactFrames.h"
 
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
@@ -95,7 +95,8 @@ TEST(CompactFrames, PillDraggedToACornerComesBackThereAsAStripAlsoAfterARestart)
     {
         ReadNowOverlayCompactFrames frames(store);
         frames.setBackingMiniStripFrame(QRectF(240, 240, 504, 116));
-        EXPECT_EQ(frames.storeCompactFrame(QRectF(1168, 811, 272, 64), false, screen), QRectF(936, 759, 504, 116));
+        EXPECT_EQ(frames.storeCompactFrame(QRectF(1168, 811, 272, 64), false, screen),
+                  QRectF(936, 759, 504, 116));
         EXPECT_EQ(frames.syncTarget(P::iconPill, false, screen), QRectF(1168, 811, 272, 64));
         EXPECT_EQ(frames.syncTarget(P::miniStrip, false, screen), QRectF(936, 759, 504, 116));
         frames.clear(); // dismissed
@@ -116,9 +117,12 @@ TEST(CompactFrames, SnapAfterReleaseSlidesOntoTheScreenAndIntoANearCorner)
     const Case cases[] = {
         {"partly off the left edge, vertical middle", QRectF(-100, 400, 504, 116), QRectF(0, 400, 504, 116),
          QRectF(0, 400, 504, 116)},
-        {"near the bottom-left corner", QRectF(30, 20, 504, 116), QRectF(0, 0, 504, 116), QRectF(0, 0, 504, 116)},
-        {"pill past the top-right corner", QRectF(1200, 850, 272, 64), QRectF(1168, 811, 272, 64), QRectF(936, 759, 504, 116)},
-        {"inside, away from the edges", QRectF(400, 400, 504, 116), QRectF(400, 400, 504, 116), QRectF(400, 400, 504, 116)},
+        {"near the bottom-left corner", QRectF(30, 20, 504, 116), QRectF(0, 0, 504, 116),
+         QRectF(0, 0, 504, 116)},
+        {"pill past the top-right corner", QRectF(1200, 850, 272, 64), QRectF(1168, 811, 272, 64),
+         QRectF(936, 759, 504, 116)},
+        {"inside, away from the edges", QRectF(400, 400, 504, 116), QRectF(400, 400, 504, 116),
+         QRectF(400, 400, 504, 116)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -92,7 +92,10 @@ public:
     std::vector<std::string> orders;
 
 private:
-    static std::optional<QRectF> visibleFrame(const QRectF& f, const QList<QRectF>& s) { return visibleScreenFrame(f, s); }
+    static std::optional<QRectF> visibleFrame(const QRectF& f, const QList<QRectF>& s)
+    {
+        return visibleScreenFrame(f, s);
+    }
 };
 
 } // namespace vz::testing

@@ -1,7 +1,7 @@
 // The geometry module against the worked numbers, in the bottom-left space.
 
-#include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 #include "Printers.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
@@ -11,7 +11,8 @@ using namespace vz;
 
 namespace {
 
-// A 1440 by 900 primary screen (menu bar 25 points at the top, no dock) and a 1920 by 1080 screen to its right.
+// A 1440 by 900 primary screen (menu bar 25 points at the top, no dock) and a 1920 by 1080 screen to its
+// right.
 const QRectF primaryVisible(0, 0, 1440, 875);
 const QRectF secondVisible(1440, 0, 1920, 1080);
 const QList<QRectF> twoScreens{primaryVisible, secondVisible};
@@ -21,7 +22,8 @@ TEST(OverlayGeometryTexts, RectangleScreenAndTopology)
     EXPECT_EQ(readNowOverlayRectDescription(QRectF(240, 240, 504, 116)), "x=240.0,y=240.0,w=504.0,h=116.0");
     EXPECT_EQ(readNowOverlayRectDescription(QRectF(-3.25, 0.06, 10.04, 1.96)), "x=-3.2,y=0.1,w=10.0,h=2.0");
 
-    ReadNowOverlayScreen laptop{QRectF(0, 0, 1512, 982), QRectF(0.4, 0, 1512, 950.5), 2, QVariant(qint64(69734144))};
+    ReadNowOverlayScreen laptop{QRectF(0, 0, 1512, 982), QRectF(0.4, 0, 1512, 950.5), 2,
+                                QVariant(qint64(69734144))};
     EXPECT_EQ(readNowOverlayScreenDescription(0, laptop),
               "#0:id=69734144,frame=x=0.0,y=0.0,w=1512.0,h=982.0,visible=x=0.0,y=0.0,w=1513.0,h=951.0,"
               "scale=2.0,backingPixels=3024.0x1964.0");
@@ -53,7 +55,7 @@ TEST(OverlayGeometryScreenChoice, LargestIntersectionEarlierOnTiesPositiveAreaFo
     struct Case {
         const char* name;
         QRectF rect;
-        qint64 screen;              // of readNowOverlayScreen
+        qint64 screen;                 // of readNowOverlayScreen
         std::optional<QRectF> visible; // of readNowOverlayVisibleFrame
     };
     const Case cases[] = {
@@ -92,7 +94,8 @@ TEST(OverlayGeometryScreens, ScreenOfARectangleAndClamping)
         {"below and left of the screen", QRectF(-20, -30, 504, 116), QRectF(0, 0, 504, 116)},
         {"above the menu bar", QRectF(100, 850, 504, 116), QRectF(100, 759, 504, 116)},
         {"on no screen goes into the first", QRectF(-5000, 4000, 504, 116), QRectF(0, 759, 504, 116)},
-        {"larger than the screen sits at its left and bottom", QRectF(-600, 300, 2000, 1000), QRectF(0, 0, 2000, 1000)},
+        {"larger than the screen sits at its left and bottom", QRectF(-600, 300, 2000, 1000),
+         QRectF(0, 0, 2000, 1000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,11 +138,14 @@ TEST(OverlayGeometryAnchoring, NewSizeKeepsTheTouchedEdges)
     };
     const Case cases[] = {
         // 0.5 points from the right edge: the right edge stays; vertically free, so the top stays.
-        {"right edge within a point", QRectF(1440 - 504 - 0.5, 300, 504, 116), QRectF(1440 - 272, 352, 272, 64)},
+        {"right edge within a point", QRectF(1440 - 504 - 0.5, 300, 504, 116),
+         QRectF(1440 - 272, 352, 272, 64)},
         {"two points from every edge keeps top-left", QRectF(2, 2, 1436, 871), QRectF(2, 873 - 64, 272, 64)},
         {"bottom-left corner", QRectF(0, 0.8, 504, 116), QRectF(0, 0, 272, 64)},
-        {"top-right corner of the second screen", QRectF(3360 - 504, 1080 - 116, 504, 116), QRectF(3360 - 272, 1080 - 64, 272, 64)},
-        {"touching both sides: the nearer wins", QRectF(0.75, 400, 1439, 116), QRectF(1440 - 272, 452, 272, 64)},
+        {"top-right corner of the second screen", QRectF(3360 - 504, 1080 - 116, 504, 116),
+         QRectF(3360 - 272, 1080 - 64, 272, 64)},
+        {"touching both sides: the nearer wins", QRectF(0.75, 400, 1439, 116),
+         QRectF(1440 - 272, 452, 272, 64)},
         {"touching both sides equally: left", QRectF(0.5, 400, 1439, 116), QRectF(0, 452, 272, 64)},
         {"touching bottom and top equally: bottom", QRectF(100, 0.5, 504, 874), QRectF(100, 0, 272, 64)},
     };
@@ -152,8 +158,8 @@ TEST(OverlayGeometryAnchoring, NewSizeKeepsTheTouchedEdges)
     EXPECT_FALSE(readNowOverlayScreenAnchor(QRectF(0, 0, 1, 1), {}));
     const auto free = readNowOverlayScreenAnchor(QRectF(300, 300, 10, 10), twoScreens);
     ASSERT_TRUE(free);
-    EXPECT_EQ(*free, (ReadNowOverlayScreenAnchor{ReadNowOverlayHorizontalAnchor::none, ReadNowOverlayVerticalAnchor::none,
-                                                 primaryVisible}));
+    EXPECT_EQ(*free, (ReadNowOverlayScreenAnchor{ReadNowOverlayHorizontalAnchor::none,
+                                                 ReadNowOverlayVerticalAnchor::none, primaryVisible}));
 }
 
 TEST(OverlayGeometrySnapping, CornerWithinFivePercentOnBothAxes)
@@ -165,7 +171,8 @@ TEST(OverlayGeometrySnapping, CornerWithinFivePercentOnBothAxes)
         std::optional<QRectF> snapped;
     };
     const Case cases[] = {
-        {"3 % from the left, 4 % from the top", QRectF(0.03 * 1440, 875 - 0.04 * 875 - 116, 504, 116), QRectF(0, 759, 504, 116)},
+        {"3 % from the left, 4 % from the top", QRectF(0.03 * 1440, 875 - 0.04 * 875 - 116, 504, 116),
+         QRectF(0, 759, 504, 116)},
         {"near the left edge, vertical middle", QRectF(10, 380, 504, 116), std::nullopt},
         {"near the bottom only", QRectF(400, 10, 504, 116), std::nullopt},
         {"bottom-right corner", QRectF(1440 - 504 - 60, 40, 504, 116), QRectF(936, 0, 504, 116)},
@@ -243,23 +250,35 @@ TEST(OverlayGeometryTransitions, FramesOfEveryKindOfChange)
     const Case cases[] = {
         {"strip to pill keeps the top-left", P::miniStrip, P::iconPill, fallback, QRectF(), false, twoScreens,
          fallback, QRectF(240, 292, 272, 64), fallback},
-        {"pill in the bottom-right corner to strip", P::iconPill, P::miniStrip, QRectF(1168, 0, 272, 64), QRectF(), false,
-         twoScreens, QRectF(936, 0, 504, 116), QRectF(936, 0, 504, 116), QRectF(936, 0, 504, 116)},
-        {"strip to the large window", P::miniStrip, P::hugeReading, fallback, QRectF(), false, twoScreens, fallback, huge,
+        {"pill in the bottom-right corner to strip", P::iconPill, P::miniStrip, QRectF(1168, 0, 272, 64),
+         QRectF(), false, twoScreens, QRectF(936, 0, 504, 116), QRectF(936, 0, 504, 116),
+         QRectF(936, 0, 504, 116)},
+        {"strip to the large window", P::miniStrip, P::hugeReading, fallback, QRectF(), false, twoScreens,
+         fallback, huge, std::nullopt},
+        {"large window to an expanded strip in its corner", P::hugeReading, P::miniStrip, huge,
+         QRectF(936, 0, 504, 116), true, twoScreens, QRectF(936, 0, 504, 116), QRectF(936, 0, 504, 146),
+         QRectF(936, 0, 504, 146)},
+        {"large window on the second screen", P::iconPill, P::hugeReading, QRectF(1500, 20, 272, 64),
+         QRectF(), false, twoScreens, QRectF(1500, -32, 504, 116), QRectF(1468, 28, 1864, 1024),
          std::nullopt},
-        {"large window to an expanded strip in its corner", P::hugeReading, P::miniStrip, huge, QRectF(936, 0, 504, 116), true,
-         twoScreens, QRectF(936, 0, 504, 116), QRectF(936, 0, 504, 146), QRectF(936, 0, 504, 146)},
-        {"large window on the second screen", P::iconPill, P::hugeReading, QRectF(1500, 20, 272, 64), QRectF(), false,
-         twoScreens, QRectF(1500, -32, 504, 116), QRectF(1468, 28, 1864, 1024), std::nullopt},
-        {"large window at least 650 high", P::miniStrip, P::hugeReading, fallback, QRectF(), false, {QRectF(0, 0, 1280, 700)},
-         fallback, QRectF(28, 25, 1224, 650), std::nullopt},
+        {"large window at least 650 high",
+         P::miniStrip,
+         P::hugeReading,
+         fallback,
+         QRectF(),
+         false,
+         {QRectF(0, 0, 1280, 700)},
+         fallback,
+         QRectF(28, 25, 1224, 650),
+         std::nullopt},
         {"pill that would cross screens goes back onto the strip's screen edge", P::miniStrip, P::iconPill,
-         QRectF(1300, 300, 504, 116), QRectF(), false, twoScreens, QRectF(1300, 300, 504, 116), QRectF(1168, 352, 272, 64),
-         QRectF(936, 300, 504, 116)},
+         QRectF(1300, 300, 504, 116), QRectF(), false, twoScreens, QRectF(1300, 300, 504, 116),
+         QRectF(1168, 352, 272, 64), QRectF(936, 300, 504, 116)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto frames = readNowOverlayTransitionFrames(c.from, c.to, c.panel, c.starting, c.informationExpanded, c.screens);
+        const auto frames = readNowOverlayTransitionFrames(c.from, c.to, c.panel, c.starting,
+                                                           c.informationExpanded, c.screens);
         EXPECT_EQ(frames.miniStrip, c.miniStrip);
         EXPECT_EQ(frames.target, c.target);
         EXPECT_EQ(frames.backing, c.backing);
@@ -273,7 +292,8 @@ TEST(OverlayGeometryTransitions, FirstFrameOfANewPanel)
     EXPECT_EQ(readNowOverlayFirstFrame(P::miniStrip, fallback, false, twoScreens), fallback);
     EXPECT_EQ(readNowOverlayFirstFrame(P::miniStrip, fallback, true, twoScreens), QRectF(240, 210, 504, 146));
     EXPECT_EQ(readNowOverlayFirstFrame(P::iconPill, fallback, false, twoScreens), QRectF(240, 292, 272, 64));
-    EXPECT_EQ(readNowOverlayFirstFrame(P::hugeReading, fallback, false, twoScreens), QRectF(28, 28, 1384, 819));
+    EXPECT_EQ(readNowOverlayFirstFrame(P::hugeReading, fallback, false, twoScreens),
+              QRectF(28, 28, 1384, 819));
     // Without screens the large window is centred on the strip's frame.
     EXPECT_EQ(readNowOverlayFirstFrame(P::hugeReading, fallback, false, {}), QRectF(-108, -27, 1200, 650));
 }

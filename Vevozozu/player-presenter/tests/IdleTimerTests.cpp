@@ -93,7 +93,8 @@ TEST_F(IdleTimers, AutoMinimiseOnlyForAMiniStripWhoseDefaultIsNotThePill)
     };
     const Case cases[] = {
         {"strip by default", D::miniStrip, P::miniStrip, true, false, true, true},
-        {"strip chosen while the default is the large view", D::hugeReading, P::miniStrip, true, false, true, true},
+        {"strip chosen while the default is the large view", D::hugeReading, P::miniStrip, true, false, true,
+         true},
         {"pill is the default", D::iconPill, P::miniStrip, true, false, true, false},
         {"large view", D::miniStrip, P::hugeReading, true, false, true, false},
         {"already the pill", D::miniStrip, P::iconPill, true, false, true, false},
@@ -164,8 +165,13 @@ TEST_F(IdleTimers, HoverOnAnAutoMinimisedPillRestoresTheSessionDefault)
         std::vector<Applied> afterHover;
     };
     const Case cases[] = {
-        {"hover brings the strip back", D::miniStrip, ReadNowOverlayExpansionMode::hover, {{P::miniStrip, O::sessionDefault, true}}},
-        {"the large view, not the strip", D::hugeReading, ReadNowOverlayExpansionMode::hover,
+        {"hover brings the strip back",
+         D::miniStrip,
+         ReadNowOverlayExpansionMode::hover,
+         {{P::miniStrip, O::sessionDefault, true}}},
+        {"the large view, not the strip",
+         D::hugeReading,
+         ReadNowOverlayExpansionMode::hover,
          {{P::hugeReading, O::sessionDefault, true}}},
         {"size button mode: nothing on hover", D::miniStrip, ReadNowOverlayExpansionMode::button, {}},
     };

@@ -3,9 +3,9 @@
 // at (0, 25), a pointer that stays where the test puts it, and a host that records what the presenter asks
 // of the application state.
 
+#include "Printers.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayPresenter.h"
 #include "Vevozozu/player-presenter/tests/FakeWindow.h"
-#include "Printers.h"
 
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
@@ -32,7 +32,8 @@ public:
         values.stopConfirmationPending = false;
     }
     void pausePlaybackForHiddenPlayer() override { calls.push_back("pauseForHiddenPlayer"); }
-    void recordPlayerEvent(const QString& kind, FlightRecorderEvent::PlayerLifecycle, const std::optional<QString>& requested) override
+    void recordPlayerEvent(const QString& kind, FlightRecorderEvent::PlayerLifecycle,
+                           const std::optional<QString>& requested) override
     {
         events.push_back({kind, requested});
     }
@@ -76,7 +77,9 @@ struct PresenterTest : ::testing::Test {
         deps.executor = &executor;
         deps.frameDefaults = defaults;
         deps.pointer = &pointer;
-        deps.screens = [] { return QList<ReadNowOverlayScreen>{{QRectF(0, 0, 1440, 900), visible, 2, QVariant(1)}}; };
+        deps.screens = [] {
+            return QList<ReadNowOverlayScreen>{{QRectF(0, 0, 1440, 900), visible, 2, QVariant(1)}};
+        };
         deps.reduceMotion = [this] { return reduceMotion; };
         deps.activateApplication = [this] { host.calls.push_back("activateApplication"); };
         deps.windowLog = [this](const QString& line) { log.push_back(line); };

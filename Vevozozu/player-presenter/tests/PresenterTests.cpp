@@ -114,8 +114,8 @@ TEST_F(PresenterTest, TheLargeWindowTakesItsSavedFrameAndDropsTheOlderKeys)
         defaults->setDouble(QString::fromLatin1(key), 10);
     // Saved partly off the screen: it comes back moved onto it.
     storeReadNowOverlayFrame(QRectF(500, -100, 1250, 700),
-                             {"vevozozu.hugeReading.originX", "vevozozu.hugeReading.originY", "vevozozu.hugeReading.width",
-                              "vevozozu.hugeReading.height"},
+                             {"vevozozu.hugeReading.originX", "vevozozu.hugeReading.originY",
+                              "vevozozu.hugeReading.width", "vevozozu.hugeReading.height"},
                              *defaults);
     presenter->present(host, P::hugeReading, false);
     EXPECT_EQ(window().frame(), QRectF(190, 25, 1250, 700));
@@ -205,7 +205,8 @@ TEST_F(PresenterTest, ClosingHidesAndPausesWhileDismissClosesAndForgetsTheRead)
     presenter->chromeState().hugeReadingSession().showSidePane(HugeReadingSidePane::playbackStatistics);
 
     requests.back().callbacks.onClose();
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"activateApplication", "pauseForHiddenPlayer", "hiddenNotice-front"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"activateApplication", "pauseForHiddenPlayer",
+                                                    "hiddenNotice-front"}));
     EXPECT_TRUE(presenter->isExplicitlyHidden());
     EXPECT_FALSE(window().visible);
     EXPECT_FALSE(window().closed);
@@ -246,7 +247,8 @@ TEST_F(PresenterTest, AStopConfirmationHoldsThePresentationAndItsCancelReturnsTo
 
     requests.back().callbacks.onChangePresentation(P::hugeReading, "button");
     EXPECT_EQ(presenter->chromeState().presentation(), P::iconPill);
-    EXPECT_EQ(host.events, (std::vector<FakePresenterHost::Event>{{"player_presentation_requested", "hugeReading"}}));
+    EXPECT_EQ(host.events,
+              (std::vector<FakePresenterHost::Event>{{"player_presentation_requested", "hugeReading"}}));
     presenter->showPlayer(P::hugeReading, host);
     EXPECT_EQ(presenter->chromeState().presentation(), P::iconPill);
 

@@ -8,7 +8,10 @@
 
 // The player views' test application brings its own QString printer.
 #ifndef VZ_TEST_HAS_QSTRING_PRINTER
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 #endif
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QRectF& r, std::ostream* os)

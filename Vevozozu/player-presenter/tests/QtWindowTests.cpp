@@ -24,6 +24,7 @@
 #include "platform/preferences/JsonFilePreferenceStore.h"
 #include "platform/windowing/WindowDesktopHints.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -31,7 +32,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 
@@ -54,7 +54,8 @@ struct PresentedState {
     PresentedState()
     {
         AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
-        environment.preferences = AppStatePreferenceStores::sharing(defaults, std::make_shared<InMemoryPreferenceStore>());
+        environment.preferences =
+            AppStatePreferenceStores::sharing(defaults, std::make_shared<InMemoryPreferenceStore>());
         ReadNowOverlayApplicationPresenter::Options options;
         options.executor = &executor;
         options.frameDefaults = defaults;
@@ -115,7 +116,9 @@ TEST_F(QtWindows, LargeViewIsAnOrdinaryFramelessWindowThatTakesFocus)
     ReadNowOverlayQtWindow w;
     present(w, P::hugeReading, QRectF(28, 28, 1384, 819));
     const Qt::WindowFlags flags = w.window()->flags();
-    EXPECT_FALSE(flags.testFlag(Qt::Tool) && !flags.testFlag(Qt::Window) ? true : flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_FALSE(flags.testFlag(Qt::Tool) && !flags.testFlag(Qt::Window)
+                     ? true
+                     : flags.testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(w.window()->flags() & Qt::WindowType_Mask, Qt::Window);
     EXPECT_EQ(w.window()->objectName(), "vevozozu.huge-reader-window");
@@ -176,8 +179,10 @@ TEST_F(QtWindows, ScreenshotsOfTheThreePresentations)
         auto state = vz::testing::playingState(ReadNowBarTheme::hearth);
         state.presentation = shot.presentation;
         model.setState(state);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerViews/qml/") + QLatin1String(shot.view)));
-        std::unique_ptr<QObject> object(component.createWithInitialProperties({{"player", QVariant::fromValue<QObject*>(&model)}}));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerViews/qml/") +
+                                              QLatin1String(shot.view)));
+        std::unique_ptr<QObject> object(
+            component.createWithInitialProperties({{"player", QVariant::fromValue<QObject*>(&model)}}));
         ASSERT_TRUE(object) << component.errorString().toStdString();
         ReadNowOverlayQtWindow w;
         w.setContent(qobject_cast<QQuickItem*>(object.get()));
@@ -186,7 +191,8 @@ TEST_F(QtWindows, ScreenshotsOfTheThreePresentations)
         const QImage image = w.window()->grabWindow();
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size() / image.devicePixelRatio(), readNowIntegralRect(shot.frame).size().toSize());
-        EXPECT_TRUE(image.save(vz::test::treePath(PRESENTER_SCREENSHOT_DIR "/player-window-%1.png").arg(shot.name)));
+        EXPECT_TRUE(
+            image.save(vz::test::treePath(PRESENTER_SCREENSHOT_DIR "/player-window-%1.png").arg(shot.name)));
         w.setContent(nullptr);
     }
 }
@@ -200,8 +206,9 @@ TEST_F(QtWindows, ThePlayerFollowsTheReadThroughItsThreePresentations)
     const auto& overlay = presented.overlay;
     AppState& state = *presented.state;
     state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::hearth);
-    state.player().setReadNowOverlayText(QStringLiteral("The quick brown fox jumps over the lazy dog while the strip "
-                                                        "turns its pages along with the voice."));
+    state.player().setReadNowOverlayText(
+        QStringLiteral("The quick brown fox jumps over the lazy dog while the strip "
+                       "turns its pages along with the voice."));
     state.player().setReadNowOverlayActiveWordRange(UTF16TextRange{4, 5});
     state.player().setReadNowOverlayCurrentRemainingText(QStringLiteral("-1:24"));
     overlay->attach(state);
@@ -218,13 +225,17 @@ TEST_F(QtWindows, ThePlayerFollowsTheReadThroughItsThreePresentations)
     QCoreApplication::processEvents();
     EXPECT_EQ(overlay->panel()->window()->geometry(), QRect(240, 544, 504, 116));
     overlay->update(state);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->panel()->window()->geometry() == QRect(240, 544, 504, 146); }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return overlay->panel()->window()->geometry() == QRect(240, 544, 504, 146); }));
     // The strip's own disclosure closes the row again through the state.
-    auto* disclosure = overlay->panel()->contentItem()->findChild<QQuickItem*>("readNowMiniStripInformationDisclosure");
+    auto* disclosure =
+        overlay->panel()->contentItem()->findChild<QQuickItem*>("readNowMiniStripInformationDisclosure");
     ASSERT_NE(disclosure, nullptr);
-    QTest::mouseClick(overlay->panel()->window(), Qt::LeftButton, {},
-                      disclosure->mapToScene(QPointF(disclosure->width() / 2, disclosure->height() / 2)).toPoint());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->panel()->window()->geometry() == QRect(240, 544, 504, 116); }));
+    QTest::mouseClick(
+        overlay->panel()->window(), Qt::LeftButton, {},
+        disclosure->mapToScene(QPointF(disclosure->width() / 2, disclosure->height() / 2)).toPoint());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return overlay->panel()->window()->geometry() == QRect(240, 544, 504, 116); }));
     EXPECT_FALSE(state.look().readNowOverlayMiniStripInformationExpanded());
     QDir().mkpath(vz::test::treePath(PRESENTER_SCREENSHOT_DIR));
     struct Shot {
@@ -252,11 +263,13 @@ TEST_F(QtWindows, ThePlayerFollowsTheReadThroughItsThreePresentations)
         EXPECT_NE(panel->contentItem()->findChild<QQuickItem*>(QLatin1String(shot.view)), nullptr);
         EXPECT_EQ(panel->contentItem()->findChild<QQuickItem*>("readNowOverlayTitleRow")->isVisible(),
                   shot.presentation == P::hugeReading);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return panel->shellCornerRadius() == readNowOverlayShellCornerRadius(shot.presentation); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return panel->shellCornerRadius() == readNowOverlayShellCornerRadius(shot.presentation);
+        }));
         const QImage image = panel->window()->grabWindow();
         ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(vz::test::treePath(PRESENTER_SCREENSHOT_DIR "/player-presenter-%1.png").arg(shot.name)));
+        EXPECT_TRUE(image.save(
+            vz::test::treePath(PRESENTER_SCREENSHOT_DIR "/player-presenter-%1.png").arg(shot.name)));
     }
 
     // Between a short read's last chunk and its first sound the flags fall quiet while the session runs
@@ -274,7 +287,8 @@ TEST_F(QtWindows, ThePlayerFollowsTheReadThroughItsThreePresentations)
     EXPECT_NE(overlay->panel(), nullptr);
     presented.executor.runUntilIdle();
     EXPECT_EQ(overlay->panel(), nullptr);
-    EXPECT_EQ(readNowOverlayFramePreference(ReadNowOverlayFrameKeys::compact(), *defaults), QRectF(240, 240, 504, 116));
+    EXPECT_EQ(readNowOverlayFramePreference(ReadNowOverlayFrameKeys::compact(), *defaults),
+              QRectF(240, 240, 504, 116));
 }
 
 // The player over the transport: a read's chunk plays, the strip pages its text with the spoken word, and
@@ -296,8 +310,9 @@ TEST_F(QtWindows, ThePlayerDrawsAndControlsTheTransport)
     overlay->attach(state);
     overlay->useTransport(transport);
 
-    const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog while the strip turns its pages "
-                                        "along with the voice, one line at a time.");
+    const QString text =
+        QStringLiteral("The quick brown fox jumps over the lazy dog while the strip turns its pages "
+                       "along with the voice, one line at a time.");
     QueueItem item;
     item.id = QUuid::createUuid();
     item.title = QStringLiteral("Fox");
@@ -322,21 +337,26 @@ TEST_F(QtWindows, ThePlayerDrawsAndControlsTheTransport)
     EXPECT_FALSE(state.player().readNowOverlayText().isEmpty());
     EXPECT_TRUE(state.player().readNowOverlayActiveWordRange());
     EXPECT_EQ(panel->model().pauseButtonSymbol(), QStringLiteral("pause.fill"));
-    EXPECT_TRUE(panel->window()->grabWindow().save(vz::test::treePath(PRESENTER_SCREENSHOT_DIR "/player-transport-playing.png")));
+    EXPECT_TRUE(panel->window()->grabWindow().save(
+        vz::test::treePath(PRESENTER_SCREENSHOT_DIR "/player-transport-playing.png")));
 
     auto* playPause = panel->contentItem()->findChild<QQuickItem*>("readNowMiniStripPlayPause");
     ASSERT_NE(playPause, nullptr);
-    QTest::mouseClick(panel->window(), Qt::LeftButton, {},
-                      playPause->mapToScene(QPointF(playPause->width() / 2, playPause->height() / 2)).toPoint());
+    QTest::mouseClick(
+        panel->window(), Qt::LeftButton, {},
+        playPause->mapToScene(QPointF(playPause->width() / 2, playPause->height() / 2)).toPoint());
     EXPECT_TRUE(QTest::qWaitFor([&] { return state.playback().isPlaybackPaused(); }));
     overlay->update(state);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->model().pauseButtonSymbol() == QStringLiteral("play.fill"); }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return panel->model().pauseButtonSymbol() == QStringLiteral("play.fill"); }));
     EXPECT_EQ(state.status().playbackStatus(), QStringLiteral("Playback paused."));
     QTest::qWait(50);
-    EXPECT_TRUE(panel->window()->grabWindow().save(vz::test::treePath(PRESENTER_SCREENSHOT_DIR "/player-transport-paused.png")));
+    EXPECT_TRUE(panel->window()->grabWindow().save(
+        vz::test::treePath(PRESENTER_SCREENSHOT_DIR "/player-transport-paused.png")));
 }
 
-// The window system's move report reaches the presenter, which keeps the large window's frame for the next run.
+// The window system's move report reaches the presenter, which keeps the large window's frame for the next
+// run.
 TEST_F(QtWindows, TheLargeWindowOpensWhereTheUserLeftItInTheRunBefore)
 {
     QTemporaryDir dir;
@@ -348,7 +368,8 @@ TEST_F(QtWindows, TheLargeWindowOpensWhereTheUserLeftItInTheRunBefore)
         AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
         ReadNowOverlayApplicationPresenter::Options options;
         options.executor = &executor;
-        options.frameDefaults = std::make_shared<JsonFilePreferenceStore>(QStringLiteral("com.vevozozu.app"), dir.path());
+        options.frameDefaults =
+            std::make_shared<JsonFilePreferenceStore>(QStringLiteral("com.vevozozu.app"), dir.path());
         auto overlay = std::make_shared<ReadNowOverlayApplicationPresenter>(options);
         environment.services.readNowOverlayPresenter = overlay;
         AppState state(std::move(environment));
@@ -358,8 +379,9 @@ TEST_F(QtWindows, TheLargeWindowOpensWhereTheUserLeftItInTheRunBefore)
         if (run == 0) {
             EXPECT_EQ(window->geometry(), QRect(28, 28, 1384, 844));
             window->setGeometry(moved); // as the window manager leaves it after a drag
-            EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->presenter().lastKnownPlayerFrame() ==
-                                                     readNowFlippedRect(QRectF(moved), 900); }));
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return overlay->presenter().lastKnownPlayerFrame() == readNowFlippedRect(QRectF(moved), 900);
+            }));
         } else {
             EXPECT_EQ(window->geometry(), moved);
         }
@@ -394,9 +416,11 @@ TEST_F(QtWindows, TheWindowSystemsCloseHidesThePlayerAndTheTitleRowMaximisesTheL
     // A double-click on the title row maximises the large view; another one restores it.
     const QPoint titleRow(400, 12);
     QTest::mouseDClick(panel->window(), Qt::LeftButton, {}, titleRow);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->window()->windowStates().testFlag(Qt::WindowMaximized); }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return panel->window()->windowStates().testFlag(Qt::WindowMaximized); }));
     QTest::mouseDClick(panel->window(), Qt::LeftButton, {}, titleRow);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->window()->windowStates().testFlag(Qt::WindowMaximized); }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !panel->window()->windowStates().testFlag(Qt::WindowMaximized); }));
     // While a control reports hover, the title row's double-click stays with the controls.
     ReadNowPlayerChromeInteractionRegions::shared().setHovered(QStringLiteral("hugeReading.close"), true);
     QTest::mouseDClick(panel->window(), Qt::LeftButton, {}, titleRow);
@@ -467,8 +491,10 @@ TEST(ThemeColorScheme, FixedColourThemesPinTheWindowLightOthersFollowTheDesktop)
         bool pins;
     };
     // Dark fixed colours still pin light: the theme draws its own dark surface over light controls.
-    const Case cases[] = {{ReadNowBarTheme::macOSPlain, false}, {ReadNowBarTheme::macDark, true},
-                          {ReadNowBarTheme::minimalBlack, true}, {ReadNowBarTheme::paper, true}};
+    const Case cases[] = {{ReadNowBarTheme::macOSPlain, false},
+                          {ReadNowBarTheme::macDark, true},
+                          {ReadNowBarTheme::minimalBlack, true},
+                          {ReadNowBarTheme::paper, true}};
     for (const Case& c : cases)
         EXPECT_EQ(readNowThemePinsLightColorScheme(theme::presentation(c.theme)), c.pins) << int(c.theme);
     const auto matched = vz::ReadNowThemePresentation::custom(theme::appearance(ReadNowBarTheme::hearth),
@@ -481,9 +507,11 @@ TEST(ThemeColorScheme, FixedColourThemesPinTheWindowLightOthersFollowTheDesktop)
     appearance.setDarkOverride(true);
     vz::ReadNowOverlayQtWindow w;
     w.setSystemAppearance(&appearance);
-    w.setLightColorSchemePinned(readNowThemePinsLightColorScheme(theme::presentation(ReadNowBarTheme::macDark)));
+    w.setLightColorSchemePinned(
+        readNowThemePinsLightColorScheme(theme::presentation(ReadNowBarTheme::macDark)));
     EXPECT_FALSE(appearance.isDark());
-    w.setLightColorSchemePinned(readNowThemePinsLightColorScheme(theme::presentation(ReadNowBarTheme::macOSPlain)));
+    w.setLightColorSchemePinned(
+        readNowThemePinsLightColorScheme(theme::presentation(ReadNowBarTheme::macOSPlain)));
     EXPECT_FALSE(w.lightColorSchemePinned());
 }
 

@@ -29,7 +29,9 @@ void clearIdleReadNowTransport(AppState& state)
 QueueItem makeIdleQueueItem(const AppState& state, const PlaylistItem& item, const PlaylistSegment& segment)
 {
     const QString backendID = state.voices().selectedBackendID();
-    double speed = backendID == EngineIdentifier::tindrel ? state.speech().kokoroSpeechSettings().speedMultiplier() : 1.0;
+    double speed = backendID == EngineIdentifier::tindrel
+                       ? state.speech().kokoroSpeechSettings().speedMultiplier()
+                       : 1.0;
     if (!std::isfinite(speed) || speed <= 0)
         speed = 1.0;
     const double seconds = std::ceil(std::max(segment.estimatedDurationSeconds, 0.0) / speed);
@@ -38,7 +40,8 @@ QueueItem makeIdleQueueItem(const AppState& state, const PlaylistItem& item, con
     queueItem.source = item.source();
     queueItem.sourceContext = item.sourceContext();
     const QString title = item.title().trimmed();
-    queueItem.title = truncatingAtWordBoundary(collapsingWhitespace(title.isEmpty() ? segment.fullText : title), 240);
+    queueItem.title =
+        truncatingAtWordBoundary(collapsingWhitespace(title.isEmpty() ? segment.fullText : title), 240);
     queueItem.backendID = backendID;
     queueItem.voiceID = state.voices().selectedVoiceID();
     queueItem.modelName = VoiceSelection::backendDisplayName(state, backendID);
@@ -51,10 +54,12 @@ QueueItem makeIdleQueueItem(const AppState& state, const PlaylistItem& item, con
     return queueItem;
 }
 
-void setIdleReadNowTransportBaseItems(AppState& state, const PlaylistItem& item, const QList<QueueItem>& items)
+void setIdleReadNowTransportBaseItems(AppState& state, const PlaylistItem& item,
+                                      const QList<QueueItem>& items)
 {
     const auto& location = state.playlist().currentPlaylistLocation();
-    if (state.queue().queueTransportMetrics.hasActiveTimelinePlayback || !location || location->itemID != item.id()) {
+    if (state.queue().queueTransportMetrics.hasActiveTimelinePlayback || !location ||
+        location->itemID != item.id()) {
         clearIdleReadNowTransport(state);
         return;
     }
@@ -92,7 +97,8 @@ double playedSeconds(const QueueItem& item, qint64 c, const PlaylistPlaybackLoca
         const auto& timing = chunk.retainedWordTiming;
         if (timing && timing->sourceUTF16Length() == length && timing->sampleRate() > 0)
             if (const auto cue = timing->playableCue(n))
-                return sum + std::clamp(double(cue->startFrame) / timing->sampleRate(), 0.0, std::max(duration, 0.0));
+                return sum + std::clamp(double(cue->startFrame) / timing->sampleRate(), 0.0,
+                                        std::max(duration, 0.0));
         return sum + double(n) / double(length) * duration;
     }
     const auto approximate = location.approximateElapsedSeconds;
@@ -118,7 +124,8 @@ void refreshIdleReadNowTransport(AppState& state)
     }
     const qsizetype currentIndex = current - base.cbegin();
     const qint64 chunkCount = current->playbackChunks.size();
-    const qint64 activeChunk = chunkCount > 0 ? std::clamp<qint64>(location->chunkIndex, 0, chunkCount - 1) : 0;
+    const qint64 activeChunk =
+        chunkCount > 0 ? std::clamp<qint64>(location->chunkIndex, 0, chunkCount - 1) : 0;
 
     IdleReadNowTransport idle;
     for (qsizetype i = 0; i < base.size(); ++i) {
@@ -128,8 +135,9 @@ void refreshIdleReadNowTransport(AppState& state)
             item.activeChunkIndex = activeChunk;
         } else if (i < currentIndex) {
             item.playbackState = PlaybackTimelineState::past;
-            item.activeChunkIndex = item.playbackChunks.isEmpty() ? std::nullopt
-                                                                  : std::optional<qint64>(item.playbackChunks.size() - 1);
+            item.activeChunkIndex = item.playbackChunks.isEmpty()
+                                        ? std::nullopt
+                                        : std::optional<qint64>(item.playbackChunks.size() - 1);
         } else {
             item.playbackState = PlaybackTimelineState::upNext;
             item.activeChunkIndex.reset();

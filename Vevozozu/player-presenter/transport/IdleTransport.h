@@ -15,7 +15,8 @@ namespace IdleTransport {
 
 // Builds the base items from the Playlist item the idle player shows and its queue items, then the
 // transport; clears both while a timeline plays or when the Playlist location is not on that item.
-void setIdleReadNowTransportBaseItems(AppState& state, const PlaylistItem& item, const QList<QueueItem>& items);
+void setIdleReadNowTransportBaseItems(AppState& state, const PlaylistItem& item,
+                                      const QList<QueueItem>& items);
 void refreshIdleReadNowTransport(AppState& state);
 void clearIdleReadNowTransport(AppState& state);
 // The queue item of one segment of a later Playlist item.

@@ -33,11 +33,13 @@ private:
 LiveReadNowTransport::LiveReadNowTransport(AppState& state, std::shared_ptr<PlaylistOperations> playlist,
                                            PlayerReadStartHost& host)
     : m_statistics(std::make_unique<AppStatePlaybackStatistics>(
-          state, [&state](const QString& voiceID, const QString& backendID) {
+          state,
+          [&state](const QString& voiceID, const QString& backendID) {
               return VoiceSelection::voiceDisplayName(state, voiceID, backendID);
           })),
       m_neighbors(std::make_shared<LiveTransportNeighbors>(state, std::move(playlist))),
-      m_transport(std::make_unique<ReadNowTransport>(state, m_neighbors, std::make_shared<MiniStripFontMeasurer>())),
+      m_transport(
+          std::make_unique<ReadNowTransport>(state, m_neighbors, std::make_shared<MiniStripFontMeasurer>())),
       m_host(host)
 {
     m_neighbors->attach(&host);
@@ -87,7 +89,8 @@ void LiveTransportNeighbors::resumePlayback()
 bool LiveTransportNeighbors::stopPlayback(std::function<void()> completion)
 {
     return m_state.services().readNowPlaybackCoordinator->requestNormalTermination(
-        SessionTerminationReason::stopped, [completion = std::move(completion)](ReadNowStopResult) { completion(); });
+        SessionTerminationReason::stopped,
+        [completion = std::move(completion)](ReadNowStopResult) { completion(); });
 }
 
 void LiveTransportNeighbors::seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause)
@@ -144,10 +147,13 @@ void LiveTransportNeighbors::settleReadNowOverlayAfterPlayback(bool stopped, boo
     updatePlayer();
 }
 
-void LiveTransportNeighbors::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
-                                                    std::optional<double> approximateElapsedSeconds, bool terminal)
+void LiveTransportNeighbors::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index,
+                                                    qint64 chunkIndex,
+                                                    std::optional<double> approximateElapsedSeconds,
+                                                    bool terminal)
 {
-    m_playlist->recordPlaylistLocation(segmentID, sourceUTF16Index, chunkIndex, approximateElapsedSeconds, terminal);
+    m_playlist->recordPlaylistLocation(segmentID, sourceUTF16Index, chunkIndex, approximateElapsedSeconds,
+                                       terminal);
 }
 
 Task<void> LiveTransportNeighbors::flushPlaylistCursorPersistence()
@@ -195,7 +201,8 @@ void LiveTransportNeighbors::togglePausedVoiceSwitchPlayback(ControlOrigin origi
     flags.setIsPlaybackPaused(!flags.isPlaybackPaused());
     if (flags.isPlaybackPaused()) {
         pauseBookReadingSession();
-        m_state.status().setPlaybackStatus(QStringLiteral("Playback will stay paused when the change is ready."));
+        m_state.status().setPlaybackStatus(
+            QStringLiteral("Playback will stay paused when the change is ready."));
         recordDeveloperPlaybackEvent(QStringLiteral("playback_paused"), origin);
     } else {
         resumeBookReadingSession();
@@ -313,14 +320,17 @@ void PlayerReadStartHost::resetOverlayPlaybackProgress(bool keepsPausedAnchor)
         m_transport->tracker().resetOverlayPlaybackProgress(keepsPausedAnchor);
 }
 
-void PlayerReadStartHost::beginOverlayChunkPlayback(const QString& text, qint64 chunkNumber, qint64 totalChunks,
+void PlayerReadStartHost::beginOverlayChunkPlayback(const QString& text, qint64 chunkNumber,
+                                                    qint64 totalChunks,
                                                     const std::optional<WordTimingTimeline>& wordTiming,
                                                     double durationSeconds)
 {
     if (m_transport)
-        m_transport->tracker().beginOverlayPlaybackChunk(text, chunkNumber, totalChunks, wordTiming, durationSeconds);
+        m_transport->tracker().beginOverlayPlaybackChunk(text, chunkNumber, totalChunks, wordTiming,
+                                                         durationSeconds);
     else
-        PlaylistReadStartHost::beginOverlayChunkPlayback(text, chunkNumber, totalChunks, wordTiming, durationSeconds);
+        PlaylistReadStartHost::beginOverlayChunkPlayback(text, chunkNumber, totalChunks, wordTiming,
+                                                         durationSeconds);
 }
 
 void PlayerReadStartHost::updateOverlay()

@@ -44,7 +44,10 @@ public:
     void updatePlayer() override;
     bool hasPlayerPanel() const override { return player.hasPanel(); }
     void showPlayer(std::optional<HugeReadingSidePane> pane) override { player.showPlayer(pane); }
-    void presentPlayer(ReadNowOverlayIdlePresentation presentation) override { player.presentPlayer(presentation); }
+    void presentPlayer(ReadNowOverlayIdlePresentation presentation) override
+    {
+        player.presentPlayer(presentation);
+    }
     void dismissPlayer() override { player.dismissPlayer(); }
 
     void pausePlayback(std::function<void()> completion) override;
@@ -62,7 +65,8 @@ public:
     bool canPlayIdleHugeReadingRequest() const override;
     void playIdleHugeReadingRequest() override;
     bool refreshIdleHugeReadingRequest() override;
-    void settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden, bool userInitiated) override;
+    void settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden,
+                                           bool userInitiated) override;
 
     void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
                                 std::optional<double> approximateElapsedSeconds, bool terminal) override;
@@ -125,7 +129,8 @@ private:
 // detached from the host again when it goes.
 class LiveReadNowTransport {
 public:
-    LiveReadNowTransport(AppState& state, std::shared_ptr<PlaylistOperations> playlist, PlayerReadStartHost& host);
+    LiveReadNowTransport(AppState& state, std::shared_ptr<PlaylistOperations> playlist,
+                         PlayerReadStartHost& host);
     ~LiveReadNowTransport();
     LiveReadNowTransport(const LiveReadNowTransport&) = delete;
     LiveReadNowTransport& operator=(const LiveReadNowTransport&) = delete;

@@ -64,12 +64,14 @@ std::shared_ptr<ReadNowMiniStripTextPaginator> MiniStripPaging::miniStripPaginat
     PlayerProgress& progress = m_state.playerProgress();
     key.textLaneWidth = progress.miniStripTextLaneWidth;
     key.emphasizedTerms = miniStripEmphasizedTerms(queueItemID);
-    if (progress.miniStripPaginator && progress.miniStripPaginatorCacheKey && *progress.miniStripPaginatorCacheKey == key)
+    if (progress.miniStripPaginator && progress.miniStripPaginatorCacheKey &&
+        *progress.miniStripPaginatorCacheKey == key)
         return progress.miniStripPaginator;
     auto paginator = std::make_shared<ReadNowMiniStripTextPaginator>(
         key.playlistItemID, key.segments, std::max(key.textLaneWidth, 1.0), m_measurer, key.emphasizedTerms);
     ++m_paginations;
-    progress.miniStripPaginatorCacheKey = std::make_shared<const ReadNowMiniStripPaginatorCacheKey>(std::move(key));
+    progress.miniStripPaginatorCacheKey =
+        std::make_shared<const ReadNowMiniStripPaginatorCacheKey>(std::move(key));
     progress.miniStripPaginator = paginator;
     return paginator;
 }
@@ -105,7 +107,8 @@ MiniStripPaging::resolveMiniStripPresentation(const ReadNowPlaybackLocation& loc
 }
 
 bool MiniStripPaging::updateMiniStripLivePage(const ReadNowPlaybackLocation& location,
-                                              const PlaybackTextHighlightKind& kind, bool highlightsCoarseChunk)
+                                              const PlaybackTextHighlightKind& kind,
+                                              bool highlightsCoarseChunk)
 {
     PlayerProgress& progress = m_state.playerProgress();
     const auto& stored = progress.miniStripLiveLocation;
@@ -135,7 +138,8 @@ bool MiniStripPaging::syncMiniStripLiveLocation(const ReadNowPlaybackLocation& l
     if (!QueueViews::isIdleReadNowTransportActive(m_state))
         return false;
     const auto& highlight = m_state.playerProgress().playbackTextHighlight();
-    if (highlight && highlight->itemID == location.itemID && highlight->chunkIndex == location.originalChunkIndex)
+    if (highlight && highlight->itemID == location.itemID &&
+        highlight->chunkIndex == location.originalChunkIndex)
         return updateMiniStripLivePage(location, highlight->kind, false);
     return updateMiniStripLivePage(location, PlaybackTextHighlightKind::chunk(), true);
 }

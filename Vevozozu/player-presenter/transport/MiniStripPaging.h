@@ -32,15 +32,16 @@ public:
                     std::shared_ptr<const ReadNowTextMeasuring> measurer);
 
     void updateMiniStripTextLaneWidth(double width, bool refreshesOverlay);
-    bool updateMiniStripLivePage(const ReadNowPlaybackLocation& location, const PlaybackTextHighlightKind& kind,
-                                 bool highlightsCoarseChunk);
+    bool updateMiniStripLivePage(const ReadNowPlaybackLocation& location,
+                                 const PlaybackTextHighlightKind& kind, bool highlightsCoarseChunk);
     bool syncMiniStripLiveLocation(const ReadNowPlaybackLocation& location);
     void refreshMiniStripScrubPresentation();
     void resetMiniStripPaging(bool keepingScrubPresentation);
 
     std::optional<ReadNowMiniStripResolvedPresentation>
     resolveMiniStripPresentation(const ReadNowPlaybackLocation& location,
-                                 const std::optional<PlaybackTextHighlightKind>& kind, bool highlightsCoarseChunk);
+                                 const std::optional<PlaybackTextHighlightKind>& kind,
+                                 bool highlightsCoarseChunk);
     std::shared_ptr<ReadNowMiniStripTextPaginator> miniStripPaginator(const QUuid& queueItemID);
     QStringList miniStripEmphasizedTerms(const QUuid& queueItemID) const;
 

@@ -38,8 +38,8 @@ const WordTimingTimeline* fittingTiming(const StreamingPlaybackTimelineChunkRang
 
 } // namespace
 
-const StreamingPlaybackTimelineChunkRange* overlayTimelineChunkRange(const StreamingPlaybackTimelineSnapshot& snapshot,
-                                                                    double elapsedSeconds)
+const StreamingPlaybackTimelineChunkRange*
+overlayTimelineChunkRange(const StreamingPlaybackTimelineSnapshot& snapshot, double elapsedSeconds)
 {
     if (snapshot.chunkRanges.empty())
         return nullptr;
@@ -68,21 +68,25 @@ void OverlayPlaybackTracker::refreshPlayer()
     m_neighbors.updatePlayer();
 }
 
-void OverlayPlaybackTracker::setChunkHighlight(const OverlayPlaybackChunk& chunk, PlaybackTextHighlightKind kind)
+void OverlayPlaybackTracker::setChunkHighlight(const OverlayPlaybackChunk& chunk,
+                                               PlaybackTextHighlightKind kind)
 {
     const auto item = QueueViews::currentQueueItem(m_state);
     if (!item)
         return;
-    m_state.playerProgress().setPlaybackTextHighlight(PlaybackTextHighlight{item->id, zeroBasedChunk(chunk.chunkIndex), kind});
+    m_state.playerProgress().setPlaybackTextHighlight(
+        PlaybackTextHighlight{item->id, zeroBasedChunk(chunk.chunkIndex), kind});
 }
 
-void OverlayPlaybackTracker::beginOverlayPlaybackChunk(const QString& text, qint64 chunkIndex, qint64 totalChunks,
+void OverlayPlaybackTracker::beginOverlayPlaybackChunk(const QString& text, qint64 chunkIndex,
+                                                       qint64 totalChunks,
                                                        const std::optional<WordTimingTimeline>& wordTiming,
                                                        double durationSeconds)
 {
     PlayerProgress& player = m_state.playerProgress();
     player.isPauseFadeInProgress = false;
-    auto chunk = PlayerClock::makeOverlayPlaybackChunk(text, chunkIndex, totalChunks, durationSeconds, wordTiming);
+    auto chunk =
+        PlayerClock::makeOverlayPlaybackChunk(text, chunkIndex, totalChunks, durationSeconds, wordTiming);
     if (!chunk) {
         m_state.player().setReadNowOverlayText(text);
         return;
@@ -190,7 +194,8 @@ void OverlayPlaybackTracker::advanceOverlayPlaybackProgress(double chunkElapsedS
     if (!item)
         return;
     const PlaybackTextHighlight highlight{item->id, zeroBasedChunk(chunk.chunkIndex),
-                                          timed ? PlaybackTextHighlightKind::silence() : PlaybackTextHighlightKind::chunk()};
+                                          timed ? PlaybackTextHighlightKind::silence()
+                                                : PlaybackTextHighlightKind::chunk()};
     const auto& current = m_state.playerProgress().playbackTextHighlight();
     if (!current || current->itemID != highlight.itemID || current->chunkIndex != highlight.chunkIndex ||
         current->kind.kind() != highlight.kind.kind())
@@ -200,7 +205,8 @@ void OverlayPlaybackTracker::advanceOverlayPlaybackProgress(double chunkElapsedS
 bool OverlayPlaybackTracker::applyTimelineSnapshotToOverlay(const StreamingPlaybackTimelineSnapshot& snapshot)
 {
     PlayerProgress& player = m_state.playerProgress();
-    if (!PlayerClock::timelineSnapshotMatchesCurrentAttempt(m_state, snapshot) || !player.overlayPlaybackProgress)
+    if (!PlayerClock::timelineSnapshotMatchesCurrentAttempt(m_state, snapshot) ||
+        !player.overlayPlaybackProgress)
         return false;
     const double elapsed = snapshot.elapsedSeconds;
     const auto* range = overlayTimelineChunkRange(snapshot, elapsed);
@@ -226,8 +232,9 @@ bool OverlayPlaybackTracker::applyTimelineSnapshotToOverlay(const StreamingPlayb
                   resolution.kind == WordTimingFrameResolution::Kind::invalid;
     }
     const PlaybackTextHighlightKind kind = !timing || untimed ? PlaybackTextHighlightKind::chunk()
-                                           : !timedWord       ? PlaybackTextHighlightKind::silence()
-                                                              : PlaybackTextHighlightKind::word(timedWord->sourceRange);
+                                           : !timedWord
+                                               ? PlaybackTextHighlightKind::silence()
+                                               : PlaybackTextHighlightKind::word(timedWord->sourceRange);
     const bool usesWordTiming = timing && !untimed;
 
     const bool paused = m_state.playback().isPlaybackPaused();
@@ -241,7 +248,8 @@ bool OverlayPlaybackTracker::applyTimelineSnapshotToOverlay(const StreamingPlayb
     if (progress.activeChunk.chunkIndex != chunk.chunkIndex)
         progress.currentWordIndex = 0;
     progress.activeChunk = chunk;
-    progress.queuedChunks.removeIf([key](const OverlayPlaybackChunk& queued) { return queued.chunkIndex <= key; });
+    progress.queuedChunks.removeIf(
+        [key](const OverlayPlaybackChunk& queued) { return queued.chunkIndex <= key; });
     progress.words = chunk.words;
     progress.completedChunkSeconds = range->startSeconds;
     progress.elapsedBeforePause = 0;
@@ -271,7 +279,8 @@ void OverlayPlaybackTracker::updateOverlayWordPosition(const OverlayPlaybackChun
         return;
     auto& progress = m_state.playerProgress().overlayPlaybackProgress;
     const double ratio = std::clamp(elapsedSeconds / durationSeconds, 0.0, 0.999);
-    const qsizetype estimate = std::isfinite(ratio) ? std::min<qsizetype>(n - 1, qsizetype(ratio * double(n))) : 0;
+    const qsizetype estimate =
+        std::isfinite(ratio) ? std::min<qsizetype>(n - 1, qsizetype(ratio * double(n))) : 0;
 
     std::optional<qsizetype> index;
     if (timedWord) {
@@ -300,7 +309,8 @@ void OverlayPlaybackTracker::updateOverlayWordPosition(const OverlayPlaybackChun
         bool taken;
         if (timedWord)
             taken = m_paging.updateMiniStripLivePage({item->id, chunkIndex, timedWord->sourceRange.location},
-                                                     PlaybackTextHighlightKind::word(timedWord->sourceRange), false);
+                                                     PlaybackTextHighlightKind::word(timedWord->sourceRange),
+                                                     false);
         else if (usesWordTiming)
             taken = m_paging.updateMiniStripLivePage({item->id, chunkIndex, std::nullopt},
                                                      PlaybackTextHighlightKind::silence(), false);
@@ -337,9 +347,10 @@ OverlayPlaybackTracker::pausedPlaybackTextAnchor(const StreamingPlaybackTimeline
             return std::nullopt;
         const WordTimingTimeline& timing = *range.wordTiming;
         const qint64 frame =
-            i == *holding ? range.rawStartFrame +
-                                qint64(std::floor(timing.sampleRate() * std::max(elapsed - range.startSeconds, 0.0)))
-                          : timing.audioFrameCount();
+            i == *holding
+                ? range.rawStartFrame +
+                      qint64(std::floor(timing.sampleRate() * std::max(elapsed - range.startSeconds, 0.0)))
+                : timing.audioFrameCount();
         std::optional<WordTimingCue> cue = timing.activeCue(frame);
         if (!cue) {
             const auto& cues = timing.cues();
@@ -349,7 +360,8 @@ OverlayPlaybackTracker::pausedPlaybackTextAnchor(const StreamingPlaybackTimeline
         }
         if (cue)
             return PausedPlaybackTextAnchor{
-                {item->id, std::max<qint64>(range.chunkIndex + progress->displayChunkOffset, 0), cue->sourceRange.location},
+                {item->id, std::max<qint64>(range.chunkIndex + progress->displayChunkOffset, 0),
+                 cue->sourceRange.location},
                 cue->sourceRange};
     }
     return std::nullopt;
@@ -360,7 +372,8 @@ void OverlayPlaybackTracker::applyPausedPlaybackTextAnchor(const PausedPlaybackT
     PlayerProgress& player = m_state.playerProgress();
     player.pausedPlaybackTextAnchor = anchor;
     const auto kind = PlaybackTextHighlightKind::word(anchor.sourceRange);
-    player.setPlaybackTextHighlight(PlaybackTextHighlight{anchor.location.itemID, anchor.location.originalChunkIndex, kind});
+    player.setPlaybackTextHighlight(
+        PlaybackTextHighlight{anchor.location.itemID, anchor.location.originalChunkIndex, kind});
     m_paging.updateMiniStripLivePage(anchor.location, kind, false);
 }
 
@@ -372,8 +385,8 @@ void OverlayPlaybackTracker::restorePausedWordHighlight(const std::optional<Play
     const auto& current = player.playbackTextHighlight();
     if (!highlight || highlight->kind.kind() != PlaybackTextHighlightKind::Case::word || !current)
         return;
-    if (current->kind.kind() != PlaybackTextHighlightKind::Case::silence || current->itemID != highlight->itemID ||
-        current->chunkIndex != highlight->chunkIndex)
+    if (current->kind.kind() != PlaybackTextHighlightKind::Case::silence ||
+        current->itemID != highlight->itemID || current->chunkIndex != highlight->chunkIndex)
         return;
     player.setPlaybackTextHighlight(highlight);
     PlayerTexts& texts = m_state.player();
@@ -445,7 +458,8 @@ void OverlayPlaybackTracker::resetOverlayPlaybackProgress(bool keepsTextState)
     texts.setReadNowOverlayPreviewRemainingText(QStringLiteral("-0:00"));
 }
 
-void OverlayPlaybackTracker::updateActiveReadRealTimeFactor(std::optional<double> synthesisSeconds, double audioSeconds)
+void OverlayPlaybackTracker::updateActiveReadRealTimeFactor(std::optional<double> synthesisSeconds,
+                                                            double audioSeconds)
 {
     PlayerClock::accumulateRealTimeFactor(m_state.playerProgress().activeReadRealTimeFactor, synthesisSeconds,
                                           audioSeconds);

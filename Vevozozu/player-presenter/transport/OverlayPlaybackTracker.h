@@ -29,7 +29,8 @@ public:
     OverlayPlaybackTracker& operator=(const OverlayPlaybackTracker&) = delete;
 
     void beginOverlayPlaybackChunk(const QString& text, qint64 chunkIndex, qint64 totalChunks,
-                                   const std::optional<WordTimingTimeline>& wordTiming, double durationSeconds);
+                                   const std::optional<WordTimingTimeline>& wordTiming,
+                                   double durationSeconds);
     void startOverlayTracking();
     void stopOverlayTracking();
     bool isTracking() const { return m_timer != 0; }
@@ -45,10 +46,11 @@ public:
     void updateOverlayWordPosition(const OverlayPlaybackChunk& chunk, bool usesWordTiming,
                                    const std::optional<WordTimingCue>& timedWord, double elapsedSeconds,
                                    double durationSeconds);
-    std::optional<PausedPlaybackTextAnchor> pausedPlaybackTextAnchor(const StreamingPlaybackTimelineSnapshot& snapshot) const;
+    std::optional<PausedPlaybackTextAnchor>
+    pausedPlaybackTextAnchor(const StreamingPlaybackTimelineSnapshot& snapshot) const;
     void applyPausedPlaybackTextAnchor(const PausedPlaybackTextAnchor& anchor);
-    void restorePausedWordHighlight(const std::optional<PlaybackTextHighlight>& highlight, const QString& text,
-                                    const std::optional<UTF16TextRange>& wordRange);
+    void restorePausedWordHighlight(const std::optional<PlaybackTextHighlight>& highlight,
+                                    const QString& text, const std::optional<UTF16TextRange>& wordRange);
 
     // Queue state, progress line as the detail, then the player: the order every mover refreshes in.
     void refreshPlayer();
@@ -65,7 +67,7 @@ private:
 };
 
 // The range of the snapshot at a time: the one holding the clamped time, else the last; none without ranges.
-const StreamingPlaybackTimelineChunkRange* overlayTimelineChunkRange(const StreamingPlaybackTimelineSnapshot& snapshot,
-                                                                    double elapsedSeconds);
+const StreamingPlaybackTimelineChunkRange*
+overlayTimelineChunkRange(const StreamingPlaybackTimelineSnapshot& snapshot, double elapsedSeconds);
 
 } // namespace vz

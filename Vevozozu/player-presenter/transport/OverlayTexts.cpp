@@ -27,8 +27,8 @@ void refreshReadNowOverlayQueueState(AppState& state)
     if (!anchor) {
         texts.setReadNowOverlayQueuedMessageCount(std::nullopt);
         const auto& remembered = texts.readNowOverlayLastKnownQueueNavigationPosition();
-        texts.setReadNowOverlayQueuePositionText(remembered ? displayText(remembered->index, remembered->totalCount)
-                                                            : QString());
+        texts.setReadNowOverlayQueuePositionText(
+            remembered ? displayText(remembered->index, remembered->totalCount) : QString());
         texts.setReadNowOverlayNextQueuedText({});
         texts.setReadNowOverlayCurrentRemainingText({});
         texts.setReadNowOverlayTotalRemainingText({});
@@ -44,13 +44,15 @@ void refreshReadNowOverlayQueueState(AppState& state)
         if (std::any_of(group.items.cbegin(), group.items.cend(),
                         [&](const QueueItem& item) { return upNext.contains(item.id); }))
             ++queuedGroups;
-    texts.setReadNowOverlayQueuedMessageCount(queuedGroups > 0 ? std::optional<qint64>(queuedGroups) : std::nullopt);
+    texts.setReadNowOverlayQueuedMessageCount(queuedGroups > 0 ? std::optional<qint64>(queuedGroups)
+                                                               : std::nullopt);
 
     const Playlist& playlist = state.playlist();
     const qsizetype playlistCount = playlist.playlistItems().size();
     if (playlistCount > 1) {
         const ReadNowOverlayQueueNavigationPosition position =
-            playlist.playlistPositionAndCount(anchor->id).value_or(ReadNowOverlayQueueNavigationPosition{0, playlistCount});
+            playlist.playlistPositionAndCount(anchor->id)
+                .value_or(ReadNowOverlayQueueNavigationPosition{0, playlistCount});
         texts.setReadNowOverlayLastKnownQueueNavigationPosition(position);
         texts.setReadNowOverlayQueuePositionText(displayText(position.index, position.totalCount));
     } else {
@@ -63,10 +65,10 @@ void refreshReadNowOverlayQueueState(AppState& state)
 
     const double elapsed = QueueViews::readNowElapsedSeconds(state);
     const qint64 current = remainingWholeSeconds(anchor->resolvedDurationSeconds() - elapsed);
-    const qint64 total = upNext.isEmpty()
-                             ? current
-                             : remainingWholeSeconds(QueueViews::liveQueueTotalDurationSeconds(state) -
-                                                     state.display().readNowOverlayActualQueueElapsedSeconds());
+    const qint64 total =
+        upNext.isEmpty() ? current
+                         : remainingWholeSeconds(QueueViews::liveQueueTotalDurationSeconds(state) -
+                                                 state.display().readNowOverlayActualQueueElapsedSeconds());
     texts.setReadNowOverlayCurrentRemainingText(overlayCompactDurationText(current));
     texts.setReadNowOverlayTotalRemainingText(overlayCompactDurationText(total));
 
@@ -92,11 +94,13 @@ QString refreshReadNowOverlayProgressLabels(const AppState& state)
     if (const auto item = QueueViews::currentQueueItem(state)) {
         const qsizetype from = std::clamp<qsizetype>(current - 1, 0, item->playbackChunks.size());
         const auto begin = item->playbackChunks.cbegin() + from;
-        retainedFromHere = begin != item->playbackChunks.cend() &&
-                           std::all_of(begin, item->playbackChunks.cend(),
-                                       [](const QueueItemPlaybackChunk& c) { return c.retainedAudioURL.has_value(); });
+        retainedFromHere =
+            begin != item->playbackChunks.cend() &&
+            std::all_of(begin, item->playbackChunks.cend(),
+                        [](const QueueItemPlaybackChunk& c) { return c.retainedAudioURL.has_value(); });
     }
-    const bool stillPreparing = !retainedFromHere && current < total && (flags.isSynthesizing() || preparing < total);
+    const bool stillPreparing =
+        !retainedFromHere && current < total && (flags.isSynthesizing() || preparing < total);
 
     QStringList parts{QStringLiteral("Reading chunk %1 of %2").arg(current).arg(total),
                       stillPreparing ? QStringLiteral("preparing chunk %1 of %2").arg(preparing).arg(total)

@@ -10,7 +10,8 @@
 
 namespace vz {
 
-std::optional<ReadNowOverlayBookBadge> readNowOverlayBookBadge(bool suspended, ReadNowOverlayIdlePresentation presentation)
+std::optional<ReadNowOverlayBookBadge> readNowOverlayBookBadge(bool suspended,
+                                                               ReadNowOverlayIdlePresentation presentation)
 {
     if (presentation == ReadNowOverlayIdlePresentation::iconPill)
         return std::nullopt;
@@ -19,8 +20,9 @@ std::optional<ReadNowOverlayBookBadge> readNowOverlayBookBadge(bool suspended, R
                                    suspended ? QStringLiteral("Suspended") : QStringLiteral("Reading"), true};
 }
 
-ReadNowOverlayPresentationState makeReadNowOverlayPresentationState(const ReadNowTransport& transport,
-                                                                    const ReadNowOverlayPresentationRequest& request)
+ReadNowOverlayPresentationState
+makeReadNowOverlayPresentationState(const ReadNowTransport& transport,
+                                    const ReadNowOverlayPresentationRequest& request)
 {
     const AppState& state = transport.state();
     const PlayerDisplay& display = state.display();
@@ -50,7 +52,8 @@ ReadNowOverlayPresentationState makeReadNowOverlayPresentationState(const ReadNo
     s.readNowOverlayQueueNavigationPosition = display.readNowOverlayQueueNavigationPosition();
     s.readNowOverlayDisplayedQueuePositionText =
         s.readNowOverlayQueueNavigationPosition
-            ? displayText(s.readNowOverlayQueueNavigationPosition->index, s.readNowOverlayQueueNavigationPosition->totalCount)
+            ? displayText(s.readNowOverlayQueueNavigationPosition->index,
+                          s.readNowOverlayQueueNavigationPosition->totalCount)
             : texts.readNowOverlayQueuePositionText();
     s.readNowOverlayDisplayedNextQueuedText = display.readNowOverlayDisplayedNextQueuedText();
     s.readNowOverlayDisplayedNextQueueStatusText = display.readNowOverlayDisplayedNextQueueStatusText();
@@ -60,9 +63,9 @@ ReadNowOverlayPresentationState makeReadNowOverlayPresentationState(const ReadNo
     s.readNowOverlayQueueRemainingLabelText = display.readNowOverlayQueueRemainingLabelText();
     s.readNowOverlayCompactRemainingLabelText = display.readNowOverlayCompactRemainingLabelText();
     const auto playlistRemaining = PlaylistRemainingTime::overlayPlaylistRemainingSeconds(state);
-    s.readNowOverlayCompactRemainingIsApproximate = playlistRemaining
-                                                        ? playlistRemaining->approximate
-                                                        : PronunciationMarks::currentItemRemainingIsApproximate(state);
+    s.readNowOverlayCompactRemainingIsApproximate =
+        playlistRemaining ? playlistRemaining->approximate
+                          : PronunciationMarks::currentItemRemainingIsApproximate(state);
     const double elapsed = QueueViews::readNowElapsedSeconds(state);
     s.readNowOverlayCurrentMessageElapsedSeconds = preview ? preview->currentMessageElapsedSeconds : elapsed;
     s.readNowOverlayActualCurrentMessageElapsedSeconds = elapsed;
@@ -90,15 +93,17 @@ ReadNowOverlayPresentationState makeReadNowOverlayPresentationState(const ReadNo
     s.readNowOverlayCanStepToNextSentence = neighbors.canStepSentence(1);
     s.readNowOverlayCanStepToPreviousQueueItem = neighbors.canStepPlaylistItem(-1);
     s.readNowOverlayCanStepToNextQueueItem = neighbors.canStepPlaylistItem(1);
-    s.canTogglePausePlayback = !flags.isExplicitPlaybackStopPending() &&
-                               (PlaybackActivity::hasLiveReadSession(state) || transport.canPlayIdleHugeReadingRequest());
+    s.canTogglePausePlayback =
+        !flags.isExplicitPlaybackStopPending() &&
+        (PlaybackActivity::hasLiveReadSession(state) || transport.canPlayIdleHugeReadingRequest());
     s.canStopPlayback = PlaybackActivity::hasActiveReadWork(state);
     s.readNowOverlayReadingRequest = state.playerTransport().idleHugeReadingRequest();
 
     const auto& context = texts.readNowOverlayStopConfirmationContext();
     s.isShowingStopConfirmation = context.has_value();
     s.stopConfirmationTitle = stopConfirmationTitle();
-    s.stopConfirmationMessage = stopConfirmationMessage(context.value_or(ReadNowOverlayStopConfirmationContext::standard));
+    s.stopConfirmationMessage =
+        stopConfirmationMessage(context.value_or(ReadNowOverlayStopConfirmationContext::standard));
 
     s.barBackgroundOpacity = request.presentation == ReadNowOverlayIdlePresentation::hugeReading
                                  ? 1.0

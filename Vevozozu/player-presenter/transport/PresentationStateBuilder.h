@@ -18,10 +18,12 @@ struct ReadNowOverlayPresentationRequest {
     std::optional<QString> displayedText;             // replaces the displayed text, shown plain
 };
 
-ReadNowOverlayPresentationState makeReadNowOverlayPresentationState(const ReadNowTransport& transport,
-                                                                    const ReadNowOverlayPresentationRequest& request);
+ReadNowOverlayPresentationState
+makeReadNowOverlayPresentationState(const ReadNowTransport& transport,
+                                    const ReadNowOverlayPresentationRequest& request);
 
 // The badge of a Book / Document Reading session; none for the icon pill.
-std::optional<ReadNowOverlayBookBadge> readNowOverlayBookBadge(bool suspended, ReadNowOverlayIdlePresentation presentation);
+std::optional<ReadNowOverlayBookBadge> readNowOverlayBookBadge(bool suspended,
+                                                               ReadNowOverlayIdlePresentation presentation);
 
 } // namespace vz

@@ -18,7 +18,8 @@ const BookReadingSession* activeBook(const AppState& state)
 
 bool ReadNowTransport::canPlayIdleHugeReadingRequest() const
 {
-    return !m_state.playback().isExplicitPlaybackStopPending() && !PlaybackActivity::hasActiveReadWork(m_state) &&
+    return !m_state.playback().isExplicitPlaybackStopPending() &&
+           !PlaybackActivity::hasActiveReadWork(m_state) &&
            m_state.playerTransport().idleHugeReadingRequest() && m_neighbors->canPlayIdleHugeReadingRequest();
 }
 
@@ -59,8 +60,9 @@ void ReadNowTransport::pauseReadNowPlayback(ControlOrigin origin)
     m_state.playerProgress().isPauseFadeInProgress = true;
     if (m_state.timeline().isTimelineSeekInProgress)
         m_state.timeline().activeTimelineSeekPreservesPause = true;
-    m_state.status().setPlaybackStatus(flags.isSynthesizing() ? QStringLiteral("Playback paused while audio keeps preparing.")
-                                                              : QStringLiteral("Playback paused."));
+    m_state.status().setPlaybackStatus(flags.isSynthesizing()
+                                           ? QStringLiteral("Playback paused while audio keeps preparing.")
+                                           : QStringLiteral("Playback paused."));
     refreshPlayer();
     m_neighbors->pausePlayback([this, alive = m_lifetime.weak(), origin] {
         if (alive)
@@ -101,9 +103,10 @@ void ReadNowTransport::resumeReadNowPlayback(ControlOrigin origin)
     m_neighbors->beginFirstAudibleConfirmation();
     if (!progress.overlayPlaybackProgress) {
         flags.setIsPlayingAudio(false);
-        m_state.status().setPlaybackStatus(flags.isSynthesizing()
-                                               ? QStringLiteral("Playback will start when the next prepared chunk is ready.")
-                                               : QStringLiteral("Playback resumed."));
+        m_state.status().setPlaybackStatus(
+            flags.isSynthesizing()
+                ? QStringLiteral("Playback will start when the next prepared chunk is ready.")
+                : QStringLiteral("Playback resumed."));
         refreshPlayer();
         return;
     }
@@ -116,8 +119,9 @@ void ReadNowTransport::pauseReadNowWhenPlayerHidden()
 {
     const PlaybackFlags& flags = m_state.playback();
     const BookReadingSession* book = activeBook(m_state);
-    if (flags.isExplicitPlaybackStopPending() || flags.isPlaybackPaused() || flags.isPausedVoiceSwitchInProgress() ||
-        (book && book->isSuspended()) || !(flags.isPlayingAudio() || flags.isSynthesizing()))
+    if (flags.isExplicitPlaybackStopPending() || flags.isPlaybackPaused() ||
+        flags.isPausedVoiceSwitchInProgress() || (book && book->isSuspended()) ||
+        !(flags.isPlayingAudio() || flags.isSynthesizing()))
         return;
     toggleReadNowPlayPause(ControlOrigin::player);
 }

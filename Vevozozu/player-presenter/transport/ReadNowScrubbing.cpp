@@ -1,4 +1,5 @@
-// Scrubbing (begin, move, release and the idle commit), Playlist steps, the navigator, and showing the player.
+// Scrubbing (begin, move, release and the idle commit), Playlist steps, the navigator, and showing the
+// player.
 
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 
@@ -20,7 +21,8 @@ void ReadNowTransport::setPreviewClockPair(const OverlayScrubPreview& preview)
     const auto item = QueueViews::displayedQueueItem(m_state);
     const double left = item ? item->resolvedDurationSeconds() - position : 0;
     texts.setReadNowOverlayPreviewRemainingText(
-        QStringLiteral("-") + overlayClockText(std::isfinite(left) && left > 0 ? qint64(std::trunc(left)) : 0));
+        QStringLiteral("-") +
+        overlayClockText(std::isfinite(left) && left > 0 ? qint64(std::trunc(left)) : 0));
 }
 
 void ReadNowTransport::clearScrubPreviews()
@@ -94,7 +96,8 @@ void ReadNowTransport::commitIdleOverlayScrub(const OverlayScrubPreview& preview
     const auto itemBefore = m_state.playlist().currentPlaylistLocation();
     const ReadNowPlaybackLocation& location = preview.playbackLocation;
     m_neighbors->recordPlaylistLocation(location.itemID, location.sourceUTF16Index.value_or(0),
-                                        location.originalChunkIndex, preview.currentMessageElapsedSeconds, false);
+                                        location.originalChunkIndex, preview.currentMessageElapsedSeconds,
+                                        false);
     PlayerTransport& transport = m_state.playerTransport();
     transport.setOverlayScrubPreview(std::nullopt);
     transport.setOverlayCommittedScrubPresentation(std::nullopt);
@@ -139,7 +142,8 @@ void ReadNowTransport::stepReadNowQueueItem(qint64 offset)
         return;
     const Playlist& playlist = m_state.playlist();
     const auto& location = playlist.currentPlaylistLocation();
-    const std::optional<QUuid> base = location ? std::optional(location->itemID) : playlist.selectedPlaylistItemID();
+    const std::optional<QUuid> base =
+        location ? std::optional(location->itemID) : playlist.selectedPlaylistItemID();
     const auto position = base ? playlist.playlistItemPosition(*base) : std::nullopt;
     if (!position)
         return;

@@ -23,13 +23,15 @@ void ReadNowTransport::requestReadNowStop(bool isStop, ControlOrigin origin)
 {
     record(isStop ? QStringLiteral("stop_requested") : QStringLiteral("close_requested"), origin);
     if (!PlaybackActivity::hasActiveReadWork(m_state)) {
-        m_neighbors->logStop(QStringLiteral("stop request ignored: canStopPlayback is false origin=") + originName(origin));
+        m_neighbors->logStop(QStringLiteral("stop request ignored: canStopPlayback is false origin=") +
+                             originName(origin));
         return;
     }
     if (isStop)
         (void)stopReadNow(false, true, true, true);
     else
-        m_state.player().setReadNowOverlayStopConfirmationContext(ReadNowOverlayStopConfirmationContext::standard);
+        m_state.player().setReadNowOverlayStopConfirmationContext(
+            ReadNowOverlayStopConfirmationContext::standard);
 }
 
 void ReadNowTransport::confirmReadNowOverlayStopConfirmation()
@@ -47,7 +49,8 @@ void ReadNowTransport::confirmReadNowOverlayStopConfirmation()
                 openPendingHistoryHugeReading();
         });
         if (!accepted)
-            m_neighbors->logStop(QStringLiteral("confirmed stop was declined; leaving the confirmation surface visible"));
+            m_neighbors->logStop(
+                QStringLiteral("confirmed stop was declined; leaving the confirmation surface visible"));
         return;
     }
     texts.setReadNowOverlayStopConfirmationContext(std::nullopt);
@@ -98,7 +101,8 @@ std::optional<QUuid> ReadNowTransport::restartPlaylistItemIDForStop() const
 bool ReadNowTransport::rewindPlaylist(const QUuid& itemID)
 {
     const auto& items = m_state.playlist().playlistItems();
-    const auto item = std::find_if(items.cbegin(), items.cend(), [&](const PlaylistItem& i) { return i.id() == itemID; });
+    const auto item =
+        std::find_if(items.cbegin(), items.cend(), [&](const PlaylistItem& i) { return i.id() == itemID; });
     if (item == items.cend() || item->segments().isEmpty())
         return false;
     m_neighbors->recordPlaylistLocation(item->segments().front().id, 0, 0, std::nullopt, false);
@@ -162,20 +166,20 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
         flags.setIsExplicitPlaybackStopPending(true);
 
     auto finished = std::make_shared<bool>(false);
-    const bool accepted = m_neighbors->stopPlayback([this, alive = m_lifetime.weak(), finished, pending, closesPlayer,
-                                                     keepsPlayerPresented, flushesPlaylistCursor,
-                                                     afterStop = std::move(afterStop)] {
-        if (!alive || *finished)
-            return;
-        *finished = true;
-        if (m_state.playback().pendingReadNowStop == pending)
-            m_state.playback().pendingReadNowStop.reset();
-        const bool rewinds = pending->rewindsPlaylist;
-        finishReadNowStop(rewinds ? false : closesPlayer, rewinds ? true : keepsPlayerPresented, flushesPlaylistCursor,
-                          pending->restartItemID);
-        if (afterStop)
-            afterStop();
-    });
+    const bool accepted = m_neighbors->stopPlayback(
+        [this, alive = m_lifetime.weak(), finished, pending, closesPlayer, keepsPlayerPresented,
+         flushesPlaylistCursor, afterStop = std::move(afterStop)] {
+            if (!alive || *finished)
+                return;
+            *finished = true;
+            if (m_state.playback().pendingReadNowStop == pending)
+                m_state.playback().pendingReadNowStop.reset();
+            const bool rewinds = pending->rewindsPlaylist;
+            finishReadNowStop(rewinds ? false : closesPlayer, rewinds ? true : keepsPlayerPresented,
+                              flushesPlaylistCursor, pending->restartItemID);
+            if (afterStop)
+                afterStop();
+        });
     if (!accepted) {
         flags.pendingReadNowStop.reset();
         if (isExplicit)
@@ -195,7 +199,8 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
     return true;
 }
 
-void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPresented, bool flushesPlaylistCursor,
+void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPresented,
+                                         bool flushesPlaylistCursor,
                                          const std::optional<QUuid>& restartItemID)
 {
     const bool builtIdleRequest = !closesPlayer && m_neighbors->refreshIdleHugeReadingRequest();
@@ -229,7 +234,8 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
     completeExplicitPlaybackStop();
     if (flushesPlaylistCursor)
         flushPlaylistCursorSoon();
-    m_neighbors->settleReadNowOverlayAfterPlayback(builtIdleRequest, !closesPlayer, keepsPlayerPresented, rewound);
+    m_neighbors->settleReadNowOverlayAfterPlayback(builtIdleRequest, !closesPlayer, keepsPlayerPresented,
+                                                   rewound);
     m_neighbors->endInteractiveRuntimeActivity();
 }
 

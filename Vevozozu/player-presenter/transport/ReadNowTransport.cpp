@@ -6,11 +6,8 @@ namespace vz {
 
 ReadNowTransport::ReadNowTransport(AppState& state, std::shared_ptr<ReadNowTransportNeighbors> neighbors,
                                    std::shared_ptr<const ReadNowTextMeasuring> measurer)
-    : m_state(state),
-      m_neighbors(std::move(neighbors)),
-      m_paging(state, *m_neighbors, std::move(measurer)),
-      m_tracker(state, *m_neighbors, m_paging),
-      m_flushes(state.executor())
+    : m_state(state), m_neighbors(std::move(neighbors)), m_paging(state, *m_neighbors, std::move(measurer)),
+      m_tracker(state, *m_neighbors, m_paging), m_flushes(state.executor())
 {
 }
 

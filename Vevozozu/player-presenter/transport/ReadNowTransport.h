@@ -48,8 +48,8 @@ public:
     void requestReadNowStop(bool isStop, ControlOrigin origin);
     void confirmReadNowOverlayStopConfirmation();
     void cancelReadNowOverlayStopConfirmation();
-    bool stopReadNow(bool closesPlayer, bool keepsPlayerPresented, bool flushesPlaylistCursor, bool isExplicit,
-                     std::function<void()> afterStop = {});
+    bool stopReadNow(bool closesPlayer, bool keepsPlayerPresented, bool flushesPlaylistCursor,
+                     bool isExplicit, std::function<void()> afterStop = {});
     Task<void> waitForExplicitPlaybackStop();
     void clearStopConfirmationWithoutPlayer();
     std::optional<QUuid> restartPlaylistItemIDForStop() const;

@@ -52,14 +52,20 @@ public:
     virtual void playIdleHugeReadingRequest() {}
     virtual bool refreshIdleHugeReadingRequest() { return false; }
     virtual void settleReadNowOverlayAfterPlayback(bool /*stopped*/, bool /*keepOverlay*/, bool /*hidden*/,
-                                                   bool /*userInitiated*/) {}
+                                                   bool /*userInitiated*/)
+    {
+    }
     virtual void showIdleHugeReadingForPlaylist() {}
     virtual void openHugeReading(const std::shared_ptr<TextInspectionPanelRequest>&) {}
     virtual void applyWordHighlight(const ReadNowPlaybackLocation&) {}
 
     // The Playlist.
-    virtual void recordPlaylistLocation(const QUuid& /*segmentID*/, qint64 /*sourceUTF16Index*/, qint64 /*chunkIndex*/,
-                                        std::optional<double> /*approximateElapsedSeconds*/, bool /*terminal*/) {}
+    virtual void recordPlaylistLocation(const QUuid& /*segmentID*/, qint64 /*sourceUTF16Index*/,
+                                        qint64 /*chunkIndex*/,
+                                        std::optional<double> /*approximateElapsedSeconds*/,
+                                        bool /*terminal*/)
+    {
+    }
     virtual Task<void> flushPlaylistCursorPersistence() { co_return; }
     virtual void cancelIdlePlaylistReaderHydration() {}
     virtual void stepPlaylistPlayback(qint64 /*offset*/) {}

@@ -5,9 +5,9 @@
 #include "Vevozozu/player-views/ReadNowOverlayChromeTexts.h"
 #include "Vevozozu/player-views/ReadNowOverlayPresentationState.h"
 
+#include "Vevozozu/player-views/tests/TestApplication.h"
 #include <QLocale>
 #include <cmath>
-#include "Vevozozu/player-views/tests/TestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,8 @@ TEST(OuterShellTest, finishLooksScaleTheirOpacitiesAndCapThemAtOne)
         EXPECT_EQ(softer.fillStops[i].tone, satin.fillStops[i].tone);
         EXPECT_EQ(softer.fillStops[i].location, satin.fillStops[i].location);
     }
-    EXPECT_EQ(satin.fillStops.back().tone, ReadNowOuterShellGradientStop::Tone::black) << "satin ends in black";
+    EXPECT_EQ(satin.fillStops.back().tone, ReadNowOuterShellGradientStop::Tone::black)
+        << "satin ends in black";
 
     ReadNowOuterShellStyle strong{{{ReadNowOuterShellGradientStop::Tone::white, 0.7, 0}},
                                   ReadNowOuterShellEdge{ReadNowOuterShellEdge::Kind::solidWhite, 0.7, {}}};
@@ -47,7 +48,8 @@ TEST(OuterShellTest, outlineRecipesAndTheirOpacityOnTranslucentCards)
 {
     using S = ReadNowOverlayBarOutlineStyle;
     EXPECT_EQ(ReadNowOverlayEdgeOutlineRecipe::forStyle(S::heavy).lineWidth, 4);
-    EXPECT_EQ(ReadNowOverlayEdgeOutlineRecipe::forStyle(S::none), (ReadNowOverlayEdgeOutlineRecipe{0, 0, std::nullopt}));
+    EXPECT_EQ(ReadNowOverlayEdgeOutlineRecipe::forStyle(S::none),
+              (ReadNowOverlayEdgeOutlineRecipe{0, 0, std::nullopt}));
     const auto quiet = ReadNowOverlayEdgeOutlineRecipe::forStyle(S::quiet);
     EXPECT_NEAR(quiet.opacity(0.1), 0.3, 1e-12);
     EXPECT_NEAR(quiet.opacity(0.8), 0.18, 1e-12);
@@ -55,7 +57,8 @@ TEST(OuterShellTest, outlineRecipesAndTheirOpacityOnTranslucentCards)
     EXPECT_NEAR(custom.opacity(0.1), 0.5, 1e-12);
     EXPECT_NEAR(custom.opacity(0.4), 0.35, 1e-12);
     EXPECT_NEAR(custom.opacity(0.7), 0.2, 1e-12);
-    EXPECT_EQ(ReadNowOverlayEdgeOutlineRecipe::forStyle(S::standard).opacity(0.1), 0.35) << "no maximum, no rise";
+    EXPECT_EQ(ReadNowOverlayEdgeOutlineRecipe::forStyle(S::standard).opacity(0.1), 0.35)
+        << "no maximum, no rise";
 
     EXPECT_EQ(readNowCard::fillOpacity(0.05), 0.1);
     EXPECT_EQ(readNowCard::fillOpacity(1.7), 1);
@@ -74,7 +77,8 @@ TEST(OuterShellTest, theLargeViewHasNoBlurAndTheSurfaceRuleDecidesTheLook)
     state.finishStrength = 5;
     EXPECT_EQ(state.backdropStyle(false).blur, 0.4);
     EXPECT_TRUE(state.backdropStyle(true).isLightSurface);
-    EXPECT_NEAR(state.outerShellStyle(true).fillStops.back().opacity, 0.183 * 1.8, 1e-12) << "light look, strength 1.8";
+    EXPECT_NEAR(state.outerShellStyle(true).fillStops.back().opacity, 0.183 * 1.8, 1e-12)
+        << "light look, strength 1.8";
     state.presentation = ReadNowOverlayIdlePresentation::hugeReading;
     EXPECT_EQ(state.backdropStyle(false).blur, 0);
 
@@ -87,11 +91,12 @@ TEST(OuterShellTest, theLargeViewHasNoBlurAndTheSurfaceRuleDecidesTheLook)
 TEST(OuterShellTest, blurAndFinishStrengthLabels)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const std::pair<double, const char*> blur[] = {{0, "Off"}, {-1, "Off"}, {0.35, "35%"}, {0.9, "60%"},
-                                                   {std::nan(""), "20%"}, {0.005, "1%"}};
+    const std::pair<double, const char*> blur[] = {{0, "Off"},   {-1, "Off"},           {0.35, "35%"},
+                                                   {0.9, "60%"}, {std::nan(""), "20%"}, {0.005, "1%"}};
     for (const auto& [value, text] : blur)
         EXPECT_EQ(backgroundBlurLabel(value), QString::fromLatin1(text)) << value;
-    const std::pair<double, const char*> strength[] = {{0.54, "0.6"}, {1.25, "1.3"}, {5, "1.8"}, {std::nan(""), "1.0"}};
+    const std::pair<double, const char*> strength[] = {
+        {0.54, "0.6"}, {1.25, "1.3"}, {5, "1.8"}, {std::nan(""), "1.0"}};
     for (const auto& [value, text] : strength)
         EXPECT_EQ(finishStrengthLabel(value), QString::fromLatin1(text) + QChar(0x00D7)) << value;
 }
@@ -125,16 +130,23 @@ TEST(LabeledSelectionTest, selectionAndHoverAddTheirOpacitiesUpToOne)
 
 TEST(ChromeTextsTest, detailChipsLeaveOutMetricsAndPausedAndAreClassifiedByTheirText)
 {
-    EXPECT_EQ(readNowOverlayMiniStripDetailParts(QStringLiteral("  Chunk 2 of 5 \u2022 current 0:12 \u2022 Paused \u2022  RTF: 0.8\u00D7 . \n")),
+    EXPECT_EQ(readNowOverlayMiniStripDetailParts(QStringLiteral(
+                  "  Chunk 2 of 5 \u2022 current 0:12 \u2022 Paused \u2022  RTF: 0.8\u00D7 . \n")),
               (QStringList{"Chunk 2 of 5", "RTF: 0.8\u00D7"}));
     EXPECT_TRUE(readNowOverlayMiniStripDetailParts(QStringLiteral("Paused")).isEmpty());
     EXPECT_TRUE(readNowOverlayMiniStripDetailParts(QStringLiteral(" . ")).isEmpty());
 
     using K = OverlayDetailChipKind;
     const std::pair<const char*, K> kinds[] = {
-        {"Paused", K::paused}, {"paused", K::other}, {"Paused now", K::other},
-        {"Preparing audio", K::preparing}, {"still PREPARING", K::preparing},
-        {"current 0:12", K::metric}, {"total 3:00", K::metric}, {"Current 0:12", K::other}, {"current", K::other},
+        {"Paused", K::paused},
+        {"paused", K::other},
+        {"Paused now", K::other},
+        {"Preparing audio", K::preparing},
+        {"still PREPARING", K::preparing},
+        {"current 0:12", K::metric},
+        {"total 3:00", K::metric},
+        {"Current 0:12", K::other},
+        {"current", K::other},
     };
     for (const auto& [text, kind] : kinds)
         EXPECT_EQ(overlayDetailChipKind(QString::fromLatin1(text)), kind) << text;

@@ -26,7 +26,8 @@ struct HugeReadingViewTest : ::testing::Test {
 TEST_F(HugeReadingViewTest, withoutReadingContentThePlaceholderShowsInTheSystemLook)
 {
     EXPECT_TRUE(view.item("readNowHugeReadingPlaceholder")->isVisible());
-    EXPECT_EQ(view.item("readNowHugeReadingPlaceholderTitle")->property("text").toString(), "Nothing Is Ready To Read");
+    EXPECT_EQ(view.item("readNowHugeReadingPlaceholderTitle")->property("text").toString(),
+              "Nothing Is Ready To Read");
     EXPECT_FALSE(view.item("readNowStopConfirmation")->isVisible());
     // The surface follows the desktop, not the (dark) Ocean theme.
     const QColor surface = view.pixel(view.item("readNowHugeReadingSurface"), QPointF(-300, -200));
@@ -57,7 +58,8 @@ TEST_F(HugeReadingViewTest, theStopConfirmationCancelsOnTheDimmedAreaAndStopsOnI
     view.click(stop);
     view.click(card, QPointF(-100, -20)); // the card itself is no cancel area
     EXPECT_EQ(view.recorder.calls, (QStringList{"cancelStop", "confirmStop"}));
-    EXPECT_FALSE(view.item("readNowHugeReadingPlaceholder")->parentItem()->isEnabled()) << "content is disabled";
+    EXPECT_FALSE(view.item("readNowHugeReadingPlaceholder")->parentItem()->isEnabled())
+        << "content is disabled";
 }
 
 TEST_F(HugeReadingViewTest, escapeCancelsAndReturnStops)
@@ -75,7 +77,8 @@ TEST(MessageViewTest, aMessageWithoutSymbolOrActionsHasNeitherGapNorButtonRow)
 {
     testing::ViewFixture view;
     ASSERT_TRUE(view.load(QStringLiteral("ReadNowOverlayMessageView.qml"),
-                          {{"title", "Notice"}, {"message", QString(60, QLatin1Char('w')).replace("ww", "w ")},
+                          {{"title", "Notice"},
+                           {"message", QString(60, QLatin1Char('w')).replace("ww", "w ")},
                            {"colors", QVariant::fromValue<QObject*>(view.model.colors())}}));
     EXPECT_FALSE(view.item("readNowMessageButtons")->isVisible());
     EXPECT_EQ(view.item("readNowMessageTitle")->mapToScene({}).x(), 18) << "texts start at the padding";
@@ -98,7 +101,10 @@ namespace {
 class FakeRequest final : public TextInspectionPanelRequest {
 public:
     explicit FakeRequest(QUuid id) : m_id(id) {}
-    TextInspectionSnapshotSource snapshotSource() const override { return TextInspectionSnapshotSource::readNow; }
+    TextInspectionSnapshotSource snapshotSource() const override
+    {
+        return TextInspectionSnapshotSource::readNow;
+    }
     QUuid presentationID() const override { return m_id; }
 
 private:
@@ -121,7 +127,8 @@ TEST(HugeReadingWorkspaceStateTest, redrawsForNewContentOrConfirmationTextsNotFo
     state.stopConfirmationMessage.clear();
     state.readNowOverlayReadingRequest.reset();
     EXPECT_NE(ReadNowHugeReadingWorkspaceState(state), first);
-    EXPECT_EQ(ReadNowHugeReadingWorkspaceState(state), ReadNowHugeReadingWorkspaceState(ReadNowOverlayPresentationState()));
+    EXPECT_EQ(ReadNowHugeReadingWorkspaceState(state),
+              ReadNowHugeReadingWorkspaceState(ReadNowOverlayPresentationState()));
 }
 
 } // namespace

@@ -60,7 +60,9 @@ TEST_F(MiniStripViewTest, aDisabledControlShowsNoHoverLightUntilItIsEnabledUnder
     QQuickItem* play = view.item("readNowMiniStripPlayPause");
     QTest::mouseMove(view.window.get(), view.centre(play));
     view.settle();
-    const auto hoverAlpha = [&] { return play->childItems().first()->property("color").value<QColor>().alphaF(); };
+    const auto hoverAlpha = [&] {
+        return play->childItems().first()->property("color").value<QColor>().alphaF();
+    };
     EXPECT_EQ(hoverAlpha(), 0);
     state.canTogglePausePlayback = true;
     view.setState(state);
@@ -107,7 +109,8 @@ TEST_F(MiniStripViewTest, theTextLaneReportsItsWidthAndNarrowsForABookBadge)
 {
     view.recorder.calls.clear();
     auto state = playingState(ReadNowBarTheme::hearth);
-    state.bookReadingBadge = ReadNowOverlayBookBadge{QStringLiteral("book.fill"), QStringLiteral("Chapter 3"), true};
+    state.bookReadingBadge =
+        ReadNowOverlayBookBadge{QStringLiteral("book.fill"), QStringLiteral("Chapter 3"), true};
     view.setState(state);
     ASSERT_FALSE(view.recorder.calls.isEmpty());
     const double narrowed = view.recorder.calls.last().section(' ', 1).toDouble();
@@ -126,7 +129,8 @@ TEST_F(MiniStripViewTest, thePageTextKeepsTwoLinesAndTheHighlightMovesWithoutARe
     auto* page = qobject_cast<ReadNowPageTextItem*>(view.item("readNowMiniStripPageText"));
     ASSERT_TRUE(page);
     EXPECT_LE(page->lineCount(), 2);
-    EXPECT_EQ(page->text(), playingState(ReadNowBarTheme::hearth).readNowOverlayDisplayedAttributedText.text());
+    EXPECT_EQ(page->text(),
+              playingState(ReadNowBarTheme::hearth).readNowOverlayDisplayedAttributedText.text());
     const int layouts = page->layoutCount();
     auto state = playingState(ReadNowBarTheme::hearth);
     AttributedText moved(state.readNowOverlayDisplayedAttributedText.text());
@@ -135,8 +139,9 @@ TEST_F(MiniStripViewTest, thePageTextKeepsTwoLinesAndTheHighlightMovesWithoutARe
     view.setState(state);
     EXPECT_EQ(page->layoutCount(), layouts) << "a moving word repaints only";
 
-    state.readNowOverlayDisplayedAttributedText = AttributedText(QString(40, QLatin1Char('w')) + QStringLiteral(" ") +
-                                                                 QString(400, QLatin1Char('m')).replace("mmmm", "mmm "));
+    state.readNowOverlayDisplayedAttributedText =
+        AttributedText(QString(40, QLatin1Char('w')) + QStringLiteral(" ") +
+                       QString(400, QLatin1Char('m')).replace("mmmm", "mmm "));
     view.setState(state);
     EXPECT_EQ(page->lineCount(), 2) << "a third line is cut off";
     EXPECT_LE(page->height(), 42);
@@ -156,7 +161,11 @@ TEST_F(MiniStripViewTest, theMenuBarHostHasAnEmptyChromeRowAndFocusRingsFollowTh
     const auto ringAlpha = [&](const char* control) {
         for (QQuickItem* child : menu.item(control)->childItems())
             if (QString::fromLatin1(child->metaObject()->className()).startsWith("ReadNowFocusRing"))
-                return child->property("border").value<QObject*>()->property("color").value<QColor>().alphaF();
+                return child->property("border")
+                    .value<QObject*>()
+                    ->property("color")
+                    .value<QColor>()
+                    .alphaF();
         return -1.0f;
     };
     EXPECT_NEAR(ringAlpha("readNowMiniStripInformationDisclosure"), 0.9, 0.01);
@@ -164,22 +173,26 @@ TEST_F(MiniStripViewTest, theMenuBarHostHasAnEmptyChromeRowAndFocusRingsFollowTh
     const QSizeF before = menu.item("readNowMiniStripPlaylistNavigator")->size();
     menu.root->setProperty("focusedControl", "previousPlaylist");
     menu.settle();
-    EXPECT_EQ(menu.item("readNowMiniStripPlaylistNavigator")->size(), before) << "focus never moves the layout";
+    EXPECT_EQ(menu.item("readNowMiniStripPlaylistNavigator")->size(), before)
+        << "focus never moves the layout";
 }
 
 TEST_F(MiniStripViewTest, fixedThemesPaintTheirCardAndDisabledControlsTheSecondaryColour)
 {
-    for (ReadNowBarTheme theme : {ReadNowBarTheme::hearth, ReadNowBarTheme::paper, ReadNowBarTheme::minimalBlack}) {
+    for (ReadNowBarTheme theme :
+         {ReadNowBarTheme::hearth, ReadNowBarTheme::paper, ReadNowBarTheme::minimalBlack}) {
         auto state = playingState(theme);
         state.outerStyle = ReadNowOuterStyle::plain;
         state.readNowOverlayPauseButtonSymbolName = QStringLiteral("play.fill");
         view.setState(state);
         QQuickItem* strip = view.root;
         const QColor card = view.pixel(strip, QPointF(200, -45)); // the chrome row's empty right side
-        EXPECT_EQ(card.rgb() & 0xFFFFFF, readNowColor(readNowBarTheme::appearance(theme).barBackground, {}).rgb() & 0xFFFFFF)
+        EXPECT_EQ(card.rgb() & 0xFFFFFF,
+                  readNowColor(readNowBarTheme::appearance(theme).barBackground, {}).rgb() & 0xFFFFFF)
             << rawValue(theme).toStdString();
     }
-    EXPECT_EQ(view.item("readNowMiniStripPlayPause")->property("symbolOffsetX").toDouble(), 1) << "play.fill sits 1 pt right";
+    EXPECT_EQ(view.item("readNowMiniStripPlayPause")->property("symbolOffsetX").toDouble(), 1)
+        << "play.fill sits 1 pt right";
 }
 
 } // namespace

@@ -27,8 +27,8 @@ public:
             }
         }
         Layout layout{1, 0};
-        double line = 0;      // width of the current line without trailing spaces
-        double pending = 0;   // spaces waiting before the next word
+        double line = 0;    // width of the current line without trailing spaces
+        double pending = 0; // spaces waiting before the next word
         qsizetype i = 0;
         while (i < text.size()) {
             if (text.at(i).isSpace()) {
@@ -85,7 +85,8 @@ QStringList pageTexts(const std::vector<Paginator::Page>& pages)
 
 TEST(PaginatorDocumentTest, emptyInputsGiveNoDocumentAndEveryLookupIsAbsent)
 {
-    for (const QList<Segment>& segments : {QList<Segment>{}, QList<Segment>{{itemA, QStringLiteral(" \n\t "), {}}}}) {
+    for (const QList<Segment>& segments :
+         {QList<Segment>{}, QList<Segment>{{itemA, QStringLiteral(" \n\t "), {}}}}) {
         const Paginator p = paginate(segments, 100);
         EXPECT_TRUE(p.documentText().isEmpty());
         EXPECT_TRUE(p.spans().empty());
@@ -99,9 +100,12 @@ TEST(PaginatorDocumentTest, emptyInputsGiveNoDocumentAndEveryLookupIsAbsent)
 
 TEST(PaginatorDocumentTest, whitespaceIsNormalisedAndItemsAreJoinedByOneSpace)
 {
-    const Paginator p = paginate({{itemA, QStringLiteral("  One\ttwo\n\nthree  "), {{0, QStringLiteral("One two")}, {1, QStringLiteral("three")}}},
-                                  {itemB, QStringLiteral("Four\u2003five"), {{0, QStringLiteral("Four five")}}}},
-                                 1000);
+    const Paginator p =
+        paginate({{itemA,
+                   QStringLiteral("  One\ttwo\n\nthree  "),
+                   {{0, QStringLiteral("One two")}, {1, QStringLiteral("three")}}},
+                  {itemB, QStringLiteral("Four\u2003five"), {{0, QStringLiteral("Four five")}}}},
+                 1000);
     EXPECT_EQ(p.documentText(), "One two three Four five");
     ASSERT_EQ(p.spans().size(), 3u);
     EXPECT_EQ(p.spans()[0].documentRange, (UTF16TextRange{0, 7}));
@@ -112,10 +116,13 @@ TEST(PaginatorDocumentTest, whitespaceIsNormalisedAndItemsAreJoinedByOneSpace)
 
 TEST(PaginatorDocumentTest, chunksAreSearchedOnwardAndMayMissSpacesOfTheFullText)
 {
-    // Chunk 1 repeats text that lies only before chunk 0's end: no span; chunk 2 is still found after chunk 0.
-    const Paginator p = paginate({{itemA, QStringLiteral("alpha beta gamma"),
-                                   {{0, QStringLiteral("alpha beta")}, {1, QStringLiteral("alpha")}, {2, QStringLiteral("gam ma")}}}},
-                                 1000);
+    // Chunk 1 repeats text that lies only before chunk 0's end: no span; chunk 2 is still found after chunk
+    // 0.
+    const Paginator p = paginate(
+        {{itemA,
+          QStringLiteral("alpha beta gamma"),
+          {{0, QStringLiteral("alpha beta")}, {1, QStringLiteral("alpha")}, {2, QStringLiteral("gam ma")}}}},
+        1000);
     ASSERT_EQ(p.spans().size(), 2u);
     EXPECT_EQ(p.spans()[0].originalChunkIndex, 0);
     EXPECT_EQ(p.spans()[1].originalChunkIndex, 2);
@@ -125,20 +132,25 @@ TEST(PaginatorDocumentTest, chunksAreSearchedOnwardAndMayMissSpacesOfTheFullText
 
 TEST(PaginatorDocumentTest, chunksGluedInsideAWordGetASpaceAndOthersDoNot)
 {
-    const Paginator glued = paginate({{itemA, QStringLiteral("foobar baz"), {{0, QStringLiteral("foo")}, {1, QStringLiteral("bar baz")}}}}, 1000);
+    const Paginator glued = paginate(
+        {{itemA, QStringLiteral("foobar baz"), {{0, QStringLiteral("foo")}, {1, QStringLiteral("bar baz")}}}},
+        1000);
     EXPECT_EQ(glued.documentText(), "foo bar baz");
     ASSERT_EQ(glued.spans().size(), 2u);
     EXPECT_EQ(glued.spans()[0].documentRange, (UTF16TextRange{0, 3}));
     EXPECT_EQ(glued.spans()[1].documentRange, (UTF16TextRange{4, 7}));
 
-    const Paginator punctuation = paginate({{itemA, QStringLiteral("foo,bar"), {{0, QStringLiteral("foo,")}, {1, QStringLiteral("bar")}}}}, 1000);
+    const Paginator punctuation = paginate(
+        {{itemA, QStringLiteral("foo,bar"), {{0, QStringLiteral("foo,")}, {1, QStringLiteral("bar")}}}},
+        1000);
     EXPECT_EQ(punctuation.documentText(), "foo,bar");
 }
 
 TEST(PaginatorPagesTest, pagesHoldTwoLinesAndKeepTheSeparatorWhereItFits)
 {
     // 10 per character, lane 100: "aaaa bbbb" is one line (90), a third word needs a third line after two.
-    const auto pages = Paginator::makePages(QStringLiteral("aaaa bbbb cccc dddd eeee"), GridMeasurer(), {}, 100);
+    const auto pages =
+        Paginator::makePages(QStringLiteral("aaaa bbbb cccc dddd eeee"), GridMeasurer(), {}, 100);
     EXPECT_EQ(pageTexts(pages), (QStringList{"aaaa bbbb cccc dddd ", "eeee"}));
     qint64 next = 0;
     for (const auto& page : pages) {
@@ -148,37 +160,50 @@ TEST(PaginatorPagesTest, pagesHoldTwoLinesAndKeepTheSeparatorWhereItFits)
     EXPECT_EQ(next, 24);
 
     // Trailing spaces take no room on a line, so the separator stays at the end of the full page.
-    EXPECT_EQ(pageTexts(Paginator::makePages(QStringLiteral("aaaaaaaaaa bbbbbbbbbb cc"), GridMeasurer(), {}, 100)),
-              (QStringList{"aaaaaaaaaa bbbbbbbbbb ", "cc"}));
-    EXPECT_EQ(pageTexts(Paginator::makePages(QStringLiteral("   "), GridMeasurer(), {}, 100)), QStringList{"   "});
+    EXPECT_EQ(
+        pageTexts(Paginator::makePages(QStringLiteral("aaaaaaaaaa bbbbbbbbbb cc"), GridMeasurer(), {}, 100)),
+        (QStringList{"aaaaaaaaaa bbbbbbbbbb ", "cc"}));
+    EXPECT_EQ(pageTexts(Paginator::makePages(QStringLiteral("   "), GridMeasurer(), {}, 100)),
+              QStringList{"   "});
     EXPECT_TRUE(Paginator::makePages(QString(), GridMeasurer(), {}, 100).empty());
 }
 
 TEST(PaginatorPagesTest, aWordWiderThanTheLaneIsBrokenBetweenCharacters)
 {
     // 25 characters in a lane of 100: ten per line, two lines per page.
-    const auto pages = Paginator::makePages(QStringLiteral("ab ") + QString(25, QLatin1Char('x')), GridMeasurer(), {}, 100);
+    const auto pages =
+        Paginator::makePages(QStringLiteral("ab ") + QString(25, QLatin1Char('x')), GridMeasurer(), {}, 100);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].text, QStringLiteral("ab ") + QString(17, QLatin1Char('x')));
     EXPECT_EQ(pages[1].text, QString(8, QLatin1Char('x')));
     const auto tiny = Paginator::makePages(QStringLiteral("xy"), GridMeasurer(), {}, 5);
-    EXPECT_EQ(pageTexts(tiny), (QStringList{"x", "y"})) << "a character wider than the lane is a page of its own";
+    EXPECT_EQ(pageTexts(tiny), (QStringList{"x", "y"}))
+        << "a character wider than the lane is a page of its own";
 }
 
 TEST(PaginatorPagesTest, emphasizedTermsAreMeasuredBoldAsWholeWordsInAnyCase)
 {
-    // "Kokoro" in bold is 72 wide: "ab Kokoro" (9 chars) becomes 102 > 100.5 and breaks; "Kokoros" stays regular.
-    EXPECT_EQ(Paginator::makePages(QStringLiteral("ab kokoro ab kokoro"), GridMeasurer(), {QStringLiteral("Kokoro")}, 100).size(), 2u);
-    EXPECT_EQ(pageTexts(Paginator::makePages(QStringLiteral("ab kokoro"), GridMeasurer(), {QStringLiteral("Kokoro")}, 100)).size(), 1);
+    // "Kokoro" in bold is 72 wide: "ab Kokoro" (9 chars) becomes 102 > 100.5 and breaks; "Kokoros" stays
+    // regular.
+    EXPECT_EQ(Paginator::makePages(QStringLiteral("ab kokoro ab kokoro"), GridMeasurer(),
+                                   {QStringLiteral("Kokoro")}, 100)
+                  .size(),
+              2u);
+    EXPECT_EQ(pageTexts(Paginator::makePages(QStringLiteral("ab kokoro"), GridMeasurer(),
+                                             {QStringLiteral("Kokoro")}, 100))
+                  .size(),
+              1);
     const auto regular = GridMeasurer().measure(QStringLiteral("kokoros"), {QStringLiteral("Kokoro")}, 1000);
     EXPECT_EQ(regular.widestLine, 70);
 }
 
 TEST(PaginatorLookupTest, locationsAndWordRangesResolveToPagesAndPageLocalHighlights)
 {
-    const Paginator p = paginate({{itemA, QStringLiteral("aaaa bbbb cccc dddd eeee"),
-                                   {{0, QStringLiteral("aaaa bbbb cccc")}, {1, QStringLiteral("dddd  eeee")}}}},
-                                 100);
+    const Paginator p =
+        paginate({{itemA,
+                   QStringLiteral("aaaa bbbb cccc dddd eeee"),
+                   {{0, QStringLiteral("aaaa bbbb cccc")}, {1, QStringLiteral("dddd  eeee")}}}},
+                 100);
     ASSERT_EQ(p.pages().size(), 2u);
     ASSERT_EQ(p.spans().size(), 2u);
 

@@ -12,8 +12,9 @@ TEST(StaticPreviewTest, theSampleIsAPausedReadInTheUsersLookOrTheGivenTheme)
     look.theme = ReadNowBarTheme::ocean;
     look.barBackgroundOpacity = 0.3;
     look.backgroundBlur = 0.6;
-    const auto thumbnail = readNowStaticPreviewSampleState(ReadNowOverlayIdlePresentation::miniStrip, std::nullopt, false,
-                                                           ReadNowBarStaticPreviewStyle::thumbnail, look);
+    const auto thumbnail =
+        readNowStaticPreviewSampleState(ReadNowOverlayIdlePresentation::miniStrip, std::nullopt, false,
+                                        ReadNowBarStaticPreviewStyle::thumbnail, look);
     EXPECT_EQ(thumbnail.barBackgroundOpacity, 0.3);
     EXPECT_EQ(thumbnail.backgroundBlur, 0.6);
     EXPECT_EQ(thumbnail.readNowBarAppearance, readNowBarTheme::appearance(ReadNowBarTheme::ocean));
@@ -23,14 +24,16 @@ TEST(StaticPreviewTest, theSampleIsAPausedReadInTheUsersLookOrTheGivenTheme)
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs[0].range, (UTF16TextRange{18, 7})) << "the first \"reading\"";
 
-    const auto solid = readNowStaticPreviewSampleState(ReadNowOverlayIdlePresentation::miniStrip, ReadNowBarTheme::paper,
-                                                       std::nullopt, ReadNowBarStaticPreviewStyle::solid, look);
+    const auto solid =
+        readNowStaticPreviewSampleState(ReadNowOverlayIdlePresentation::miniStrip, ReadNowBarTheme::paper,
+                                        std::nullopt, ReadNowBarStaticPreviewStyle::solid, look);
     EXPECT_EQ(solid.barBackgroundOpacity, 1);
     EXPECT_EQ(solid.backgroundBlur, 0);
-    EXPECT_EQ(solid.readNowBarAppearance, readNowBarTheme::appearance(ReadNowBarTheme::paper)) << "the override wins";
+    EXPECT_EQ(solid.readNowBarAppearance, readNowBarTheme::appearance(ReadNowBarTheme::paper))
+        << "the override wins";
     EXPECT_EQ(look.theme, ReadNowBarTheme::ocean);
-    EXPECT_EQ(readNowStaticPreviewSampleState(ReadNowOverlayIdlePresentation::hugeReading, std::nullopt, std::nullopt,
-                                              ReadNowBarStaticPreviewStyle::settings, look)
+    EXPECT_EQ(readNowStaticPreviewSampleState(ReadNowOverlayIdlePresentation::hugeReading, std::nullopt,
+                                              std::nullopt, ReadNowBarStaticPreviewStyle::settings, look)
                   .barBackgroundOpacity,
               1);
 }
@@ -39,14 +42,16 @@ struct ThemePickerTest : ::testing::Test {
     void SetUp() override
     {
         view.providesPlayer = false;
-        ASSERT_TRUE(view.load(QStringLiteral("ReadNowBarThemePicker.qml"), {{"catalogHeight", 3000}}, QSize(700, 900)));
+        ASSERT_TRUE(view.load(QStringLiteral("ReadNowBarThemePicker.qml"), {{"catalogHeight", 3000}},
+                              QSize(700, 900)));
     }
     testing::ViewFixture view;
 };
 
 TEST_F(ThemePickerTest, theButtonNamesTheThemeAndTheCatalogueListsTwelveTilesInOrder)
 {
-    EXPECT_EQ(view.item("readNowThemePickerTitle")->property("text").toString(), QString::fromUtf8("MacOS Plain \u00B7 Default"));
+    EXPECT_EQ(view.item("readNowThemePickerTitle")->property("text").toString(),
+              QString::fromUtf8("MacOS Plain \u00B7 Default"));
     view.click(view.item("readNowThemePickerButton"));
     ASSERT_TRUE(view.item("readNowThemeCatalogList"));
     QStringList order;
@@ -108,7 +113,9 @@ TEST(LabeledSelectionLabelTest, theSelectedLabelsIconTakesTheAccentAndItsPillLig
     auto state = testing::playingState(ReadNowBarTheme::ocean);
     view.model.setState(state);
     ASSERT_TRUE(view.load(QStringLiteral("ReadNowLabeledSelectionMenuLabel.qml"),
-                          {{"title", "Playlist"}, {"systemName", "list.bullet"}, {"isSelected", true},
+                          {{"title", "Playlist"},
+                           {"systemName", "list.bullet"},
+                           {"isSelected", true},
                            {"colors", QVariant::fromValue<QObject*>(view.model.colors())}},
                           QSize(200, 60)));
     view.root->setSize(QSizeF(view.root->implicitWidth(), 26));
@@ -116,8 +123,12 @@ TEST(LabeledSelectionLabelTest, theSelectedLabelsIconTakesTheAccentAndItsPillLig
     view.settle();
     EXPECT_EQ(view.item("readNowLabeledSelectionIcon")->property("tint").value<QColor>(), QColor(0x46CFFF));
     const auto borderAlpha = [&] {
-        return view.item("readNowLabeledSelectionBackground")->property("border").value<QObject*>()
-            ->property("color").value<QColor>().alphaF();
+        return view.item("readNowLabeledSelectionBackground")
+            ->property("border")
+            .value<QObject*>()
+            ->property("color")
+            .value<QColor>()
+            .alphaF();
     };
     EXPECT_NEAR(borderAlpha(), 0.6, 0.01);
     QTest::mouseMove(view.window.get(), QPoint(20, 13));
@@ -135,8 +146,13 @@ TEST(ScrubberRowViewTest, theRowScrubsItsTrackAndStepsWithItsButtons)
     view.providesPlayer = false;
     ASSERT_TRUE(view.load(QStringLiteral("OverlayScrubberRow.qml"),
                           {{"colors", QVariant::fromValue<QObject*>(view.model.colors())},
-                           {"elapsedText", "0:10"}, {"remainingText", "-0:50"}, {"total", 60.0}, {"value", 10.0},
-                           {"contextText", "First message"}, {"canStepBackward", true}, {"canStepForward", false}},
+                           {"elapsedText", "0:10"},
+                           {"remainingText", "-0:50"},
+                           {"total", 60.0},
+                           {"value", 10.0},
+                           {"contextText", "First message"},
+                           {"canStepBackward", true},
+                           {"canStepForward", false}},
                           QSize(600, 40)));
     QSignalSpy commits(view.root, SIGNAL(commit(double)));
     QSignalSpy back(view.root, SIGNAL(stepBackward()));

@@ -25,7 +25,10 @@ struct FakeHost final : ReadNowOverlayProductionHost {
     void applySentenceStep(int step) override { log.calls << QStringLiteral("state.sentence %1").arg(step); }
     void stepReadNowQueueItem(int step) override { log.calls << QStringLiteral("state.queue %1").arg(step); }
     void beginOverlayScrub() override { log.calls << "state.beginScrub"; }
-    void previewOverlayScrub(double s) override { log.calls << QStringLiteral("state.previewScrub %1").arg(s); }
+    void previewOverlayScrub(double s) override
+    {
+        log.calls << QStringLiteral("state.previewScrub %1").arg(s);
+    }
     void commitOverlayScrub(double s) override { log.calls << QStringLiteral("state.commitScrub %1").arg(s); }
     std::optional<qsizetype> playlistNavigatorPreviewIndex() const override { return preview; }
     void setPlaylistNavigatorPreviewIndex(std::optional<qsizetype> index) override { preview = index; }
@@ -52,7 +55,8 @@ struct FakeSession final : ReadNowReadingSessionNavigation {
     }
     void syncTimelineID(const std::optional<QUuid>& id) override
     {
-        log.calls << QStringLiteral("session.sync %1").arg(id ? id->toString(QUuid::WithoutBraces).left(4) : "none");
+        log.calls << QStringLiteral("session.sync %1")
+                         .arg(id ? id->toString(QUuid::WithoutBraces).left(4) : "none");
     }
 };
 
@@ -65,7 +69,9 @@ struct ProductionActionsTest : ::testing::Test {
         };
         callbacks.onInteractionBegan = [this] { log.calls << "presenter.interactionBegan"; };
         callbacks.onInteractionEnded = [this] { log.calls << "presenter.interactionEnded"; };
-        callbacks.onMiniStripTextLaneWidthChanged = [this](double w) { log.calls << QStringLiteral("presenter.laneWidth %1").arg(w); };
+        callbacks.onMiniStripTextLaneWidthChanged = [this](double w) {
+            log.calls << QStringLiteral("presenter.laneWidth %1").arg(w);
+        };
         actions = makeReadNowOverlayProductionActions(host, session, callbacks);
     }
     Log log;
@@ -82,9 +88,9 @@ TEST_F(ProductionActionsTest, positionMovesPrepareTheSessionFirstAndPreviewsDoNo
     actions.onBeginScrub();
     actions.onChangeScrub(4);
     actions.onCommitScrub(5);
-    EXPECT_EQ(log.calls, (QStringList{"session.prepare 0", "state.sentence -1", "session.prepare 1", "state.queue 2",
-                                      "state.beginScrub", "state.previewScrub 4", "session.prepare 1",
-                                      "state.commitScrub 5"}));
+    EXPECT_EQ(log.calls, (QStringList{"session.prepare 0", "state.sentence -1", "session.prepare 1",
+                                      "state.queue 2", "state.beginScrub", "state.previewScrub 4",
+                                      "session.prepare 1", "state.commitScrub 5"}));
 }
 
 TEST_F(ProductionActionsTest, theNavigatorDragIsOneInteractionAndStopNeverCloses)
@@ -95,9 +101,10 @@ TEST_F(ProductionActionsTest, theNavigatorDragIsOneInteractionAndStopNeverCloses
     EXPECT_FALSE(host.preview) << "the cancel empties the preview";
     actions.onPlaylistNavigatorCommit(1);
     actions.onStop();
-    EXPECT_EQ(log.calls, (QStringList{"state.navigatorPreview 3", "presenter.interactionBegan", "state.navigatorPreview 4",
-                                      "presenter.interactionEnded", "session.prepare 0", "state.navigatorCommit 1",
-                                      "presenter.interactionEnded", "state.stop"}));
+    EXPECT_EQ(log.calls,
+              (QStringList{"state.navigatorPreview 3", "presenter.interactionBegan",
+                           "state.navigatorPreview 4", "presenter.interactionEnded", "session.prepare 0",
+                           "state.navigatorCommit 1", "presenter.interactionEnded", "state.stop"}));
 }
 
 TEST_F(ProductionActionsTest, openPlaylistAndLaneWidthReachTheStateBeforeThePresenter)
@@ -105,8 +112,9 @@ TEST_F(ProductionActionsTest, openPlaylistAndLaneWidthReachTheStateBeforeThePres
     actions.onOpenPlaylist();
     actions.onMiniStripTextLaneWidthChanged(466);
     actions.onToggleMiniStripInformation();
-    EXPECT_EQ(log.calls, (QStringList{"session.beginPlaylistOpen", "presenter.present 0 open_playlist",
-                                      "state.laneWidth 466 1", "presenter.laneWidth 466", "state.toggleInformation"}));
+    EXPECT_EQ(log.calls,
+              (QStringList{"session.beginPlaylistOpen", "presenter.present 0 open_playlist",
+                           "state.laneWidth 466 1", "presenter.laneWidth 466", "state.toggleInformation"}));
 }
 
 TEST(PlaybackTimelineWatcherTest, syncsOnceWhenFirstShownAndOnEveryChange)

@@ -16,7 +16,8 @@ void save(testing::ViewFixture& view, const QString& name)
 
 TEST(PlayerScreenshotTest, miniStripAndLargeViewInThreeThemes)
 {
-    for (ReadNowBarTheme theme : {ReadNowBarTheme::macOSPlain, ReadNowBarTheme::hearth, ReadNowBarTheme::paper}) {
+    for (ReadNowBarTheme theme :
+         {ReadNowBarTheme::macOSPlain, ReadNowBarTheme::hearth, ReadNowBarTheme::paper}) {
         testing::ViewFixture strip;
         auto state = testing::playingState(theme);
         state.readNowOverlayMiniStripInformationExpanded = theme != ReadNowBarTheme::paper;
@@ -67,7 +68,8 @@ TEST(PlayerScreenshotTest, themePickerCatalogue)
 {
     testing::ViewFixture picker;
     picker.providesPlayer = false;
-    ASSERT_TRUE(picker.load(QStringLiteral("ReadNowBarThemePicker.qml"), {{"selectedTheme", "hearth"}}, QSize(680, 560)));
+    ASSERT_TRUE(picker.load(QStringLiteral("ReadNowBarThemePicker.qml"), {{"selectedTheme", "hearth"}},
+                            QSize(680, 560)));
     picker.window->setColor(picker.model.colors()->systemWindow());
     picker.click(picker.item("readNowThemePickerButton"));
     QTest::qWait(100);

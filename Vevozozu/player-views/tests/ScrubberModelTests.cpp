@@ -1,8 +1,8 @@
 #include "Vevozozu/player-views/ReadNowOverlayScrubberModels.h"
 
+#include "Vevozozu/player-views/tests/TestApplication.h"
 #include <QSignalSpy>
 #include <cmath>
-#include "Vevozozu/player-views/tests/TestApplication.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -12,12 +12,13 @@ namespace {
 
 struct Recorder {
     QStringList calls;
-    template <class Model>
-    void attach(Model& model)
+    template <class Model> void attach(Model& model)
     {
         QObject::connect(&model, &Model::began, [this] { calls << "begin"; });
-        QObject::connect(&model, &Model::changed, [this](double v) { calls << QStringLiteral("change %1").arg(v); });
-        QObject::connect(&model, &Model::committed, [this](double v) { calls << QStringLiteral("commit %1").arg(v); });
+        QObject::connect(&model, &Model::changed,
+                         [this](double v) { calls << QStringLiteral("change %1").arg(v); });
+        QObject::connect(&model, &Model::committed,
+                         [this](double v) { calls << QStringLiteral("commit %1").arg(v); });
     }
 };
 

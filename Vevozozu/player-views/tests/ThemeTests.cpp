@@ -10,15 +10,26 @@ namespace {
 using T = ReadNowBarColor::Token;
 using Role = ReadNowBarAppearanceRole;
 
-double luminance(const ReadNowBarColor& c) { return ReadNowBarColor::relativeLuminance(c.red, c.green, c.blue); }
+double luminance(const ReadNowBarColor& c)
+{
+    return ReadNowBarColor::relativeLuminance(c.red, c.green, c.blue);
+}
 
 TEST(ThemeTableTest, twelveThemesInCatalogueOrderWithTheirRawValuesAndTitles)
 {
     const std::array<std::pair<const char*, const char*>, 12> expected{{
-        {"macOSPlain", "MacOS Plain"}, {"minimalBlack", "Goth Mode \U0001F987"}, {"macLight", "Mac Light"},
-        {"macDark", "Mac Dark"}, {"orvelsTheme", "Doduv\u2019s Theme"}, {"hearth", "Hearth"},
-        {"ocean", "Ocean \U0001F30A"}, {"plum", "Plum"}, {"paper", "Paper"}, {"sepiaInk", "Sepia ink"},
-        {"pinkBunny", "Pink bunny \U0001F407"}, {"forest", "Forest \U0001F332"},
+        {"macOSPlain", "MacOS Plain"},
+        {"minimalBlack", "Goth Mode \U0001F987"},
+        {"macLight", "Mac Light"},
+        {"macDark", "Mac Dark"},
+        {"orvelsTheme", "Doduv\u2019s Theme"},
+        {"hearth", "Hearth"},
+        {"ocean", "Ocean \U0001F30A"},
+        {"plum", "Plum"},
+        {"paper", "Paper"},
+        {"sepiaInk", "Sepia ink"},
+        {"pinkBunny", "Pink bunny \U0001F407"},
+        {"forest", "Forest \U0001F332"},
     }};
     ASSERT_EQ(readNowBarTheme::allCases().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -29,7 +40,8 @@ TEST(ThemeTableTest, twelveThemesInCatalogueOrderWithTheirRawValuesAndTitles)
     }
     for (const char* bad : {"", "MacOSPlain", "macosplain", "HEARTH", " hearth"})
         EXPECT_FALSE(fromRawValue<ReadNowBarTheme>(QString::fromLatin1(bad))) << bad;
-    EXPECT_EQ(readNowBarTheme::pickerTitle(ReadNowBarTheme::macOSPlain), QString::fromUtf8("MacOS Plain \u00B7 Default"));
+    EXPECT_EQ(readNowBarTheme::pickerTitle(ReadNowBarTheme::macOSPlain),
+              QString::fromUtf8("MacOS Plain \u00B7 Default"));
     EXPECT_EQ(readNowBarTheme::pickerTitle(ReadNowBarTheme::hearth), "Hearth");
 }
 
@@ -73,14 +85,18 @@ TEST(ThemeTableTest, everyRoleOfEveryFixedThemeIsItsTableByteOverTwoFiftyFive)
     const ReadNowBarAppearance& plain = readNowBarTheme::appearance(ReadNowBarTheme::macOSPlain);
     for (int r = 0; r < readNowBarAppearanceRoleCount; ++r) {
         EXPECT_NE(readNowBarAppearanceRole(plain, Role(r)).token, T::fixed);
-        EXPECT_EQ(readNowBarAppearanceRole(plain, Role(r)).red + readNowBarAppearanceRole(plain, Role(r)).green + readNowBarAppearanceRole(plain, Role(r)).blue, 0);
+        EXPECT_EQ(readNowBarAppearanceRole(plain, Role(r)).red +
+                      readNowBarAppearanceRole(plain, Role(r)).green +
+                      readNowBarAppearanceRole(plain, Role(r)).blue,
+                  0);
     }
 }
 
 TEST(ThemeTableTest, presentationsAndColourSources)
 {
     EXPECT_TRUE(readNowBarTheme::presentation(ReadNowBarTheme::macOSPlain).isPlatformNative);
-    EXPECT_EQ(readNowBarTheme::colorSource(ReadNowBarTheme::macOSPlain), ReadNowBarThemeColorSource::systemMatched);
+    EXPECT_EQ(readNowBarTheme::colorSource(ReadNowBarTheme::macOSPlain),
+              ReadNowBarThemeColorSource::systemMatched);
     EXPECT_EQ(readNowBarTheme::popoverAppearance(ReadNowBarTheme::macOSPlain).colorSource,
               ReadNowBarThemeColorSource::systemMatched);
     for (ReadNowBarTheme mac : {ReadNowBarTheme::macLight, ReadNowBarTheme::macDark})
@@ -119,9 +135,9 @@ TEST(ThemeTableTest, luminanceTheLightSurfaceRuleAndTheContrastRule)
         EXPECT_NEAR(luminance(readNowBarTheme::appearance(theme).barBackground), expected, 0.0015);
         EXPECT_TRUE(readNowIsLightSurface(readNowBarTheme::presentation(theme), /*systemIsDark*/ true));
     }
-    for (ReadNowBarTheme dark : {ReadNowBarTheme::minimalBlack, ReadNowBarTheme::macDark, ReadNowBarTheme::orvelsTheme,
-                                 ReadNowBarTheme::hearth, ReadNowBarTheme::ocean, ReadNowBarTheme::plum,
-                                 ReadNowBarTheme::forest}) {
+    for (ReadNowBarTheme dark :
+         {ReadNowBarTheme::minimalBlack, ReadNowBarTheme::macDark, ReadNowBarTheme::orvelsTheme,
+          ReadNowBarTheme::hearth, ReadNowBarTheme::ocean, ReadNowBarTheme::plum, ReadNowBarTheme::forest}) {
         EXPECT_LT(luminance(readNowBarTheme::appearance(dark).barBackground), 0.02);
         EXPECT_FALSE(readNowIsLightSurface(readNowBarTheme::presentation(dark), /*systemIsDark*/ false));
     }
@@ -134,7 +150,8 @@ TEST(ThemeTableTest, luminanceTheLightSurfaceRuleAndTheContrastRule)
         const ReadNowBarAppearance& a = readNowBarTheme::appearance(theme);
         if (a.barBackground.token != T::fixed)
             continue;
-        EXPECT_GE(ReadNowBarColor::contrastRatio(a.barBackground, a.primaryText), readNowMinimumLegibleContrast)
+        EXPECT_GE(ReadNowBarColor::contrastRatio(a.barBackground, a.primaryText),
+                  readNowMinimumLegibleContrast)
             << rawValue(theme).toStdString();
     }
     EXPECT_DOUBLE_EQ(ReadNowBarColor::contrastRatio(readNowBarColorHex(0), readNowBarColorHex(0xFFFFFF)), 21);
@@ -155,8 +172,9 @@ TEST(ThemeColorsTest, fixedColoursAreOpaqueAndSystemTokensComeFromThePalette)
     EXPECT_EQ(readNowColor(ReadNowBarColor::system(T::systemPrimary), light), QColor(0x101010));
     EXPECT_EQ(readNowColor(ReadNowBarColor::system(T::systemSecondary), light), QColor(0x777777));
     EXPECT_EQ(readNowColor(ReadNowBarColor::system(T::systemSurface), light), QColor(0xFAFAFA));
-    EXPECT_EQ(readNowColor(ReadNowBarColor::system(T::systemSurface), ReadNowSystemPalette::from(palette, true)),
-              QColor(0xFAFAFA))
+    EXPECT_EQ(
+        readNowColor(ReadNowBarColor::system(T::systemSurface), ReadNowSystemPalette::from(palette, true)),
+        QColor(0xFAFAFA))
         << "the surface is the window colour in both schemes";
     const QColor hearth = readNowColor(readNowBarColorHex(0x2A1911), light);
     EXPECT_EQ(hearth.alphaF(), 1.0f);

@@ -132,11 +132,13 @@ inline ReadNowOverlayPresentationState playingState(ReadNowBarTheme theme)
 {
     ReadNowOverlayPresentationState state;
     state.applyTheme(theme);
-    AttributedText text(QStringLiteral("The quick brown fox jumps over the lazy dog while the strip turns its "
-                                       "pages along with the voice."));
+    AttributedText text(
+        QStringLiteral("The quick brown fox jumps over the lazy dog while the strip turns its "
+                       "pages along with the voice."));
     text.setForegroundColor({4, 5}, TextColor::systemBlue);
     state.readNowOverlayDisplayedAttributedText = text;
-    state.readNowOverlayDisplayedDetail = QStringLiteral("Chunk 2 of 5 \u2022 Preparing next \u2022 RTF: 0.8\u00D7");
+    state.readNowOverlayDisplayedDetail =
+        QStringLiteral("Chunk 2 of 5 \u2022 Preparing next \u2022 RTF: 0.8\u00D7");
     state.readNowOverlayCompactRemainingLabelText = QStringLiteral("-1:24");
     state.readNowOverlayPauseButtonSymbolName = QStringLiteral("pause.fill");
     state.playPauseAccessibilityTitle = QStringLiteral("Pause Reading");
@@ -149,7 +151,8 @@ inline ReadNowOverlayPresentationState playingState(ReadNowBarTheme theme)
     state.readNowOverlayCanStepToNextSentence = true;
     state.readNowOverlayCanStepToPreviousQueueItem = true;
     state.readNowOverlayCanStepToNextQueueItem = false;
-    state.edgeOutlineRecipe = ReadNowOverlayEdgeOutlineRecipe::forStyle(ReadNowOverlayBarOutlineStyle::standard);
+    state.edgeOutlineRecipe =
+        ReadNowOverlayEdgeOutlineRecipe::forStyle(ReadNowOverlayBarOutlineStyle::standard);
     state.outerStyle = ReadNowOuterStyle::glass;
     state.stopConfirmationTitle = QStringLiteral("Stop Zero Zov?");
     state.stopConfirmationMessage = QStringLiteral("Playback stops and the player closes.");

@@ -28,10 +28,11 @@ TEST_F(ViewModelTest, stepsAreInteractionsAndScrubsBracketTheMiniScrubber)
     model.miniScrubCommitted(5);
     model.changePresentation(QStringLiteral("hugeReading"), QStringLiteral("bigger"));
     model.changePresentation(QStringLiteral("nonsense"), QStringLiteral("ignored"));
-    EXPECT_EQ(recorder.calls, (QStringList{"interactionBegan", "stepSentence -1", "interactionEnded", "interactionBegan",
-                                           "stepQueue 1", "interactionEnded", "miniScrubberBegan", "beginScrub",
-                                           "changeScrub 4.5", "commitScrub 5", "miniScrubberEnded",
-                                           "changePresentation 0 bigger"}));
+    EXPECT_EQ(
+        recorder.calls,
+        (QStringList{"interactionBegan", "stepSentence -1", "interactionEnded", "interactionBegan",
+                     "stepQueue 1", "interactionEnded", "miniScrubberBegan", "beginScrub", "changeScrub 4.5",
+                     "commitScrub 5", "miniScrubberEnded", "changePresentation 0 bigger"}));
 }
 
 TEST_F(ViewModelTest, theLaneWidthIsReportedOncePerNewPixelAlignedWidth)
@@ -98,7 +99,8 @@ TEST_F(ViewModelTest, detailChipsCarryTheirColourAndHelp)
 {
     ReadNowOverlayPresentationState state;
     state.applyTheme(ReadNowBarTheme::ocean);
-    state.readNowOverlayDisplayedDetail = QStringLiteral("Preparing next \u2022 current 0:03 \u2022 RTF 0.9\u00D7");
+    state.readNowOverlayDisplayedDetail =
+        QStringLiteral("Preparing next \u2022 current 0:03 \u2022 RTF 0.9\u00D7");
     model.setState(state);
     const QVariantList chips = model.detailChips();
     ASSERT_EQ(chips.size(), 2);

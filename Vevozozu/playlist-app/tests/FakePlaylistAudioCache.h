@@ -25,14 +25,19 @@ public:
     QUrl metadataIndexURL() const override { return {}; }
     bool isInsideLibrary(const QUrl&) const override { return true; }
     std::optional<AudioFileProbe> probeAudioFile(const QUrl&) const override { return std::nullopt; }
-    PlaylistAudioCacheStatusResult saveManifest(const PlaylistAudioManifest&, const QUuid&) override { return Unit{}; }
+    PlaylistAudioCacheStatusResult saveManifest(const PlaylistAudioManifest&, const QUuid&) override
+    {
+        return Unit{};
+    }
     PlaylistAudioCacheResult<QUrl> outputURL(const QUuid& id, qint64 chunk) override
     {
         if (!manifests.contains(id))
             return fail(PlaylistAudioCacheFailure::store(PlaylistAudioCacheStoreError::manifestNotFound));
-        return QUrl::fromLocalFile(QStringLiteral("/library/%1/%2.wav").arg(id.toString(QUuid::WithoutBraces)).arg(chunk));
+        return QUrl::fromLocalFile(
+            QStringLiteral("/library/%1/%2.wav").arg(id.toString(QUuid::WithoutBraces)).arg(chunk));
     }
-    PlaylistAudioCacheStatusResult recordWrittenChunk(const QUuid&, qint64, const PreparedAudioChunk&) override
+    PlaylistAudioCacheStatusResult recordWrittenChunk(const QUuid&, qint64,
+                                                      const PreparedAudioChunk&) override
     {
         return Unit{};
     }
@@ -74,7 +79,10 @@ public:
     {
         return Unit{};
     }
-    PlaylistAudioCacheStatusResult updateLastAccessed(const QUuid&, const QDateTime&) override { return Unit{}; }
+    PlaylistAudioCacheStatusResult updateLastAccessed(const QUuid&, const QDateTime&) override
+    {
+        return Unit{};
+    }
     PlaylistAudioCacheStatusResult removeMetadata(const QSet<QUuid>&) override { return Unit{}; }
     PlaylistAudioCacheStatusResult removeCachedAudio(const QSet<QUuid>& ids) override
     {
@@ -91,7 +99,8 @@ public:
     }
 
     // A complete saved read: every chunk index with its duration and word timing as given.
-    static HistoryOriginalCacheValidation complete(const QList<double>& durations, QSet<qint64> regenerate = {})
+    static HistoryOriginalCacheValidation complete(const QList<double>& durations,
+                                                   QSet<qint64> regenerate = {})
     {
         HistoryOriginalCacheValidation v;
         for (qsizetype i = 0; i < durations.size(); ++i) {

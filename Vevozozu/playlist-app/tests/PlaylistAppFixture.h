@@ -61,9 +61,9 @@ public:
             return fail(failure);
         return m_inner->removeItems(ids, location);
     }
-    Result<PlaylistSnapshot, PlaylistStoreError> restoreItems(const QList<PlaylistItem>& items,
-                                                              const QList<QUuid>& ids,
-                                                              const std::optional<PlaylistPlaybackLocation>& location) override
+    Result<PlaylistSnapshot, PlaylistStoreError>
+    restoreItems(const QList<PlaylistItem>& items, const QList<QUuid>& ids,
+                 const std::optional<PlaylistPlaybackLocation>& location) override
     {
         if (failing.contains(Op::restore))
             return fail(failure);
@@ -77,7 +77,10 @@ public:
         return m_inner->saveLocation(location);
     }
 
-    static PlaylistStoreError error() { return PlaylistStoreError::statementFailed(QStringLiteral("disk I/O error")); }
+    static PlaylistStoreError error()
+    {
+        return PlaylistStoreError::statementFailed(QStringLiteral("disk I/O error"));
+    }
     PlaylistStoring& inner() { return *m_inner; }
 
 private:
@@ -152,7 +155,9 @@ protected:
         executor.runUntilIdle();
         EXPECT_TRUE(handle.isDone());
         std::optional<T> result;
-        spawn(executor, [](TaskHandle<T> h, std::optional<T>* out) -> Task<void> { *out = co_await h; }(handle, &result));
+        spawn(executor, [](TaskHandle<T> h, std::optional<T>* out) -> Task<void> {
+            *out = co_await h;
+        }(handle, &result));
         executor.runUntilIdle();
         return std::move(*result);
     }
@@ -169,11 +174,11 @@ protected:
         for (int i = 0; i < count; ++i) {
             QList<PlaylistSegment> list;
             for (int s = 0; s < segments; ++s)
-                list.append({uuid(1000 + 10 * i + s), s, QStringLiteral("Text %1 %2 of the read.").arg(i).arg(s),
-                             std::nullopt, 10});
-            const auto item = *PlaylistItem::make(uuid(100 + i), i, QStringLiteral("Read %1").arg(i),
-                                                  ContentSource::clipboard, std::nullopt,
-                                                  QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC), list);
+                list.append({uuid(1000 + 10 * i + s), s,
+                             QStringLiteral("Text %1 %2 of the read.").arg(i).arg(s), std::nullopt, 10});
+            const auto item = *PlaylistItem::make(
+                uuid(100 + i), i, QStringLiteral("Read %1").arg(i), ContentSource::clipboard, std::nullopt,
+                QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC), list);
             EXPECT_TRUE(store().inner().appendItem(item).ok());
         }
         run(ops().loadSavedPlaylist());

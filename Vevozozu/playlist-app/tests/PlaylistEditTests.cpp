@@ -28,23 +28,29 @@ std::ostream& operator<<(std::ostream& out, const Script& script)
     return out << script.name;
 }
 
-class EditScript : public PlaylistAppTest, public ::testing::WithParamInterface<std::tuple<StoreKind, Script>> {
+class EditScript : public PlaylistAppTest,
+                   public ::testing::WithParamInterface<std::tuple<StoreKind, Script>> {
 protected:
     EditScript() : PlaylistAppTest(std::get<0>(GetParam())) {}
 
     bool apply(Op op)
     {
         switch (op) {
-        case Op::remove1and3: return run(ops().removePlaylistItems({item(1), item(3)}));
-        case Op::removeMissing: return run(ops().removePlaylistItems({uuid(9)}));
-        case Op::clear: return run(ops().clearPlaylist());
+        case Op::remove1and3:
+            return run(ops().removePlaylistItems({item(1), item(3)}));
+        case Op::removeMissing:
+            return run(ops().removePlaylistItems({uuid(9)}));
+        case Op::clear:
+            return run(ops().clearPlaylist());
         case Op::reorderReversed: {
             QList<QUuid> reversed = memoryOrder();
             std::reverse(reversed.begin(), reversed.end());
             return run(ops().reorderPlaylist(reversed));
         }
-        case Op::undo: return run(ops().undoPlaylistEdit());
-        case Op::redo: return run(ops().redoPlaylistEdit());
+        case Op::undo:
+            return run(ops().undoPlaylistEdit());
+        case Op::redo:
+            return run(ops().redoPlaylistEdit());
         }
         return false;
     }
@@ -107,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, EditScript,
                                             ::testing::ValuesIn(scripts)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param) == StoreKind::inMemory ? "InMemory_"
-                                                                                              : "SQLite_") +
+                                                                                               : "SQLite_") +
                                     std::get<1>(info.param).name;
                          });
 
@@ -178,8 +184,9 @@ TEST_F(PlaylistEdits, invalidOrdersAreRefusedWithoutAWord)
 {
     seed(3);
     const QString before = app().status().interactionStatus();
-    for (const QList<QUuid>& order : {QList<QUuid>{item(0), item(1), item(2)}, QList<QUuid>{item(1), item(0)},
-                                      QList<QUuid>{item(1), item(1), item(0)}, QList<QUuid>{item(2), item(1), uuid(9)}})
+    for (const QList<QUuid>& order :
+         {QList<QUuid>{item(0), item(1), item(2)}, QList<QUuid>{item(1), item(0)},
+          QList<QUuid>{item(1), item(1), item(0)}, QList<QUuid>{item(2), item(1), uuid(9)}})
         EXPECT_FALSE(run(ops().reorderPlaylist(order)));
     EXPECT_EQ(app().status().interactionStatus(), before);
     EXPECT_TRUE(playlist().playlistEditUndoStack().isEmpty());
@@ -240,13 +247,15 @@ TEST_F(PlaylistEdits, aClearWaitsForTheReadBeingSavedAndRemovesItToo)
     seed(2);
     ReadNowPlaybackRequest request;
     request.id = uuid(7);
-    auto adding = spawn(executor, ops().addReadToPlaylist(request, QStringLiteral("Late read"), std::nullopt, std::nullopt));
+    auto adding = spawn(
+        executor, ops().addReadToPlaylist(request, QStringLiteral("Late read"), std::nullopt, std::nullopt));
     auto clearing = spawn(executor, ops().clearPlaylist());
     executor.runUntilIdle();
     ASSERT_TRUE(adding.isDone() && clearing.isDone());
     EXPECT_TRUE(playlist().playlistItems().isEmpty());
     EXPECT_TRUE(storedOrder().isEmpty());
-    const auto& undone = std::get<PlaylistEditHistoryEntry::Clear>(playlist().playlistEditUndoStack().back().edit);
+    const auto& undone =
+        std::get<PlaylistEditHistoryEntry::Clear>(playlist().playlistEditUndoStack().back().edit);
     EXPECT_EQ(undone.payload.removedItems.size(), 3);
     EXPECT_FALSE(playlist().isClearingPlaylist);
 }
@@ -284,10 +293,12 @@ TEST_F(PlaylistEdits, undoSelectsTheRestoredRowsAndRedoDeselectsThem)
     ASSERT_TRUE(run(ops().removePlaylistItems({item(0), item(2)})));
     ASSERT_TRUE(run(ops().undoPlaylistEdit()));
     ASSERT_TRUE(playlist().playlistHistorySelectionChange());
-    EXPECT_EQ(playlist().playlistHistorySelectionChange()->action, PlaylistHistorySelectionChange::Action::restore);
+    EXPECT_EQ(playlist().playlistHistorySelectionChange()->action,
+              PlaylistHistorySelectionChange::Action::restore);
     EXPECT_EQ(playlist().playlistHistorySelectionChange()->itemIDs, (QSet<QUuid>{item(0), item(2)}));
     ASSERT_TRUE(run(ops().redoPlaylistEdit()));
-    EXPECT_EQ(playlist().playlistHistorySelectionChange()->action, PlaylistHistorySelectionChange::Action::remove);
+    EXPECT_EQ(playlist().playlistHistorySelectionChange()->action,
+              PlaylistHistorySelectionChange::Action::remove);
 }
 
 } // namespace

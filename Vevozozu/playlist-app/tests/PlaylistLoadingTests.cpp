@@ -42,7 +42,8 @@ TEST_P(FailedLoad, leavesAnInMemoryPlaylistForTheRun)
 
     ReadNowPlaybackRequest request;
     request.id = uuid(7);
-    EXPECT_TRUE(run(ops().addReadToPlaylist(request, QStringLiteral("Kept anyway"), std::nullopt, std::nullopt)));
+    EXPECT_TRUE(
+        run(ops().addReadToPlaylist(request, QStringLiteral("Kept anyway"), std::nullopt, std::nullopt)));
     EXPECT_EQ(playlist().playlistItems().size(), 1);
     EXPECT_EQ(ops().store()->loadSnapshot().value().items.size(), 1);
     EXPECT_EQ(storedOrder(), QList<QUuid>{item(0)}) << "the file is not written";
@@ -86,9 +87,10 @@ TEST_P(LoadedCursor, isCheckedAgainstItsSegment)
 {
     // Segment text "Text 1 0 of the read." has 21 UTF-16 units.
     ASSERT_TRUE(store().inner().appendItem(playlistItem(item(0), {segment(0)})).ok());
-    const auto one = *PlaylistItem::make(item(1), 1, QStringLiteral("Read 1"), ContentSource::clipboard, std::nullopt,
-                                         QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
-                                         {{segment(1), 0, QStringLiteral("Text 1 0 of the read."), std::nullopt, 10}});
+    const auto one =
+        *PlaylistItem::make(item(1), 1, QStringLiteral("Read 1"), ContentSource::clipboard, std::nullopt,
+                            QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
+                            {{segment(1), 0, QStringLiteral("Text 1 0 of the read."), std::nullopt, 10}});
     ASSERT_TRUE(store().inner().appendItem(one).ok());
     ASSERT_TRUE(store().inner().saveLocation(GetParam().saved).ok());
     run(ops().loadSavedPlaylist());
@@ -98,13 +100,15 @@ TEST_P(LoadedCursor, isCheckedAgainstItsSegment)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadedCursor,
-    ::testing::Values(
-        CursorCase{"clampedToTheText", {item(1), segment(1), 500, -3, -2.0, false},
-                   PlaylistPlaybackLocation{item(1), segment(1), 21, 0, 0.0, std::nullopt}},
-        CursorCase{"keptAsItIs", {item(1), segment(1), 4, 7, 3.5, true},
-                   PlaylistPlaybackLocation{item(1), segment(1), 4, 7, 3.5, true}},
-        CursorCase{"aSegmentOfAnotherItemIsNoCursor", {item(1), segment(0), 0, 0, std::nullopt, std::nullopt},
-                   std::nullopt}),
+    ::testing::Values(CursorCase{"clampedToTheText",
+                                 {item(1), segment(1), 500, -3, -2.0, false},
+                                 PlaylistPlaybackLocation{item(1), segment(1), 21, 0, 0.0, std::nullopt}},
+                      CursorCase{"keptAsItIs",
+                                 {item(1), segment(1), 4, 7, 3.5, true},
+                                 PlaylistPlaybackLocation{item(1), segment(1), 4, 7, 3.5, true}},
+                      CursorCase{"aSegmentOfAnotherItemIsNoCursor",
+                                 {item(1), segment(0), 0, 0, std::nullopt, std::nullopt},
+                                 std::nullopt}),
     caseName);
 
 TEST_F(PlaylistLoading, aBurstOfCursorChangesWritesOnlyTheLastHalfASecondAfterIt)
@@ -149,13 +153,15 @@ TEST_F(PlaylistLoading, aCursorForASegmentNoItemHoldsIsIgnored)
 TEST_F(PlaylistLoading, theTimelinesProgressThroughReadStartsHostMovesTheCursorAndMeasuresTheSegment)
 {
     seed(2);
-    PlaylistReadStartHost host(app(), std::shared_ptr<PlaylistOperations>(&ops(), [](PlaylistOperations*) {}));
+    PlaylistReadStartHost host(app(),
+                               std::shared_ptr<PlaylistOperations>(&ops(), [](PlaylistOperations*) {}));
     host.recordPlaylistLocation(segment(1), 4, 1, 2.5, false);
     ASSERT_TRUE(playlist().currentPlaylistLocation());
     EXPECT_EQ(playlist().currentPlaylistLocation()->segmentID, segment(1));
     EXPECT_EQ(playlist().currentPlaylistLocation()->chunkIndex, 1);
 
-    QueueItem measured = ops().makePlaylistQueueItem(playlist().playlistItems()[1], playlist().playlistItems()[1].segments()[0]);
+    QueueItem measured = ops().makePlaylistQueueItem(playlist().playlistItems()[1],
+                                                     playlist().playlistItems()[1].segments()[0]);
     for (auto& c : measured.playbackChunks)
         c.actualDurationSeconds = 12.0 / measured.playbackChunks.size();
     app().replayCache().playlistSynthesisSpeedMultiplierByItemID.insert(measured.id, 1.0);
@@ -177,7 +183,8 @@ ReadNowPlaybackRequest request(const QUuid& id, const QString& text = QStringLit
 TEST_F(PlaylistLoading, aNewReadBecomesAnItemWhoseFirstSegmentSharesItsId)
 {
     seed(1);
-    const auto saved = run(ops().addReadToPlaylist(request(uuid(7)), QStringLiteral("One two"), std::nullopt, std::nullopt));
+    const auto saved =
+        run(ops().addReadToPlaylist(request(uuid(7)), QStringLiteral("One two"), std::nullopt, std::nullopt));
     ASSERT_TRUE(saved);
     EXPECT_EQ(*saved, (PlaylistReadSave{uuid(7), uuid(7)}));
     const PlaylistItem& added = playlist().playlistItems().back();
@@ -192,7 +199,8 @@ TEST_F(PlaylistLoading, aNewReadBecomesAnItemWhoseFirstSegmentSharesItsId)
 TEST_F(PlaylistLoading, aReadNamingAnItemBecomesItsNextSegment)
 {
     seed(1, 2);
-    const auto saved = run(ops().addReadToPlaylist(request(uuid(8)), QStringLiteral("More"), std::nullopt, item(0)));
+    const auto saved =
+        run(ops().addReadToPlaylist(request(uuid(8)), QStringLiteral("More"), std::nullopt, item(0)));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->playlistItemID, item(0));
     const PlaylistItem& target = playlist().playlistItems().front();
@@ -214,10 +222,12 @@ TEST_F(PlaylistLoading, aFailedSaveChangesNothingAndSaysWhy)
 {
     seed(1);
     store().failing.insert(ScriptedPlaylistStore::Op::appendItem);
-    EXPECT_FALSE(run(ops().addReadToPlaylist(request(uuid(7)), QStringLiteral("x"), std::nullopt, std::nullopt)));
+    EXPECT_FALSE(
+        run(ops().addReadToPlaylist(request(uuid(7)), QStringLiteral("x"), std::nullopt, std::nullopt)));
     EXPECT_EQ(app().status().playbackStatus(),
               QStringLiteral("Could not save this read to the Playlist, so playback was not started."));
-    EXPECT_EQ(app().status().interactionStatus(), QStringLiteral("Playlist persistence failed: disk I/O error"));
+    EXPECT_EQ(app().status().interactionStatus(),
+              QStringLiteral("Playlist persistence failed: disk I/O error"));
     EXPECT_EQ(playlist().playlistItems().size(), 1);
     EXPECT_EQ(playlist().selectedPlaylistItemID(), item(0));
     EXPECT_EQ(playlist().playlistSubmissionsInFlight, 0);
@@ -227,7 +237,8 @@ TEST_F(PlaylistLoading, aReadDuringAClearIsRefused)
 {
     seed(1);
     playlist().isClearingPlaylist = true;
-    EXPECT_FALSE(run(ops().addReadToPlaylist(request(uuid(7)), QStringLiteral("x"), std::nullopt, std::nullopt)));
+    EXPECT_FALSE(
+        run(ops().addReadToPlaylist(request(uuid(7)), QStringLiteral("x"), std::nullopt, std::nullopt)));
     EXPECT_EQ(app().status().playbackStatus(),
               QStringLiteral("Wait for the Playlist to finish clearing before adding a new read."));
 }
@@ -237,11 +248,13 @@ TEST_F(PlaylistLoading, addingAReadDropsARedoOfAClearOnly)
     seed(2);
     ASSERT_TRUE(run(ops().reorderPlaylist({item(1), item(0)})));
     ASSERT_TRUE(run(ops().undoPlaylistEdit()));
-    ASSERT_TRUE(run(ops().addReadToPlaylist(request(uuid(7)), QStringLiteral("x"), std::nullopt, std::nullopt)));
+    ASSERT_TRUE(
+        run(ops().addReadToPlaylist(request(uuid(7)), QStringLiteral("x"), std::nullopt, std::nullopt)));
     EXPECT_EQ(playlist().playlistEditRedoStack().size(), 1);
     ASSERT_TRUE(run(ops().clearPlaylist()));
     ASSERT_TRUE(run(ops().undoPlaylistEdit()));
-    ASSERT_TRUE(run(ops().addReadToPlaylist(request(uuid(8)), QStringLiteral("y"), std::nullopt, std::nullopt)));
+    ASSERT_TRUE(
+        run(ops().addReadToPlaylist(request(uuid(8)), QStringLiteral("y"), std::nullopt, std::nullopt)));
     EXPECT_TRUE(playlist().playlistEditRedoStack().isEmpty());
 }
 

@@ -20,7 +20,8 @@ protected:
     {
         configureServices = [this](AppStateServices& services) {
             services.playlistAudioCacheStore = cache;
-            services.playlistAudioCacheMaintenance = std::make_shared<PlaylistAudioCacheMaintenance>(cache, disk);
+            services.playlistAudioCacheMaintenance =
+                std::make_shared<PlaylistAudioCacheMaintenance>(cache, disk);
         };
     }
     // The queue as (id, state, active chunk).
@@ -42,8 +43,10 @@ TEST_F(PlaylistPlayback, playingAnItemQueuesItAndEveryFollowingSegmentWithOnlyTh
     ASSERT_TRUE(ops().playPlaylistItem(item(1), false, true, std::nullopt, false));
     using S = PlaybackTimelineState;
     const QList<std::tuple<QUuid, PlaybackTimelineState, std::optional<qint64>>> expected{
-        {segment(1, 0), S::playing, 0}, {segment(1, 1), S::upNext, std::nullopt},
-        {segment(2, 0), S::upNext, std::nullopt}, {segment(2, 1), S::upNext, std::nullopt}};
+        {segment(1, 0), S::playing, 0},
+        {segment(1, 1), S::upNext, std::nullopt},
+        {segment(2, 0), S::upNext, std::nullopt},
+        {segment(2, 1), S::upNext, std::nullopt}};
     EXPECT_EQ(queue(), expected);
     EXPECT_FALSE(app().queue().queueItems()[0].playbackChunks.isEmpty());
     EXPECT_TRUE(app().queue().queueItems()[1].playbackChunks.isEmpty());
@@ -70,7 +73,8 @@ TEST_P(StartLocation, followsTheRequestThenTheSavedCursorThenTheStart)
     seed(2, 2);
     if (GetParam().cursor)
         ops().recordPlaylistLocation(GetParam().cursor->segmentID, GetParam().cursor->sourceUTF16Index,
-                                     GetParam().cursor->chunkIndex, GetParam().cursor->approximateElapsedSeconds,
+                                     GetParam().cursor->chunkIndex,
+                                     GetParam().cursor->approximateElapsedSeconds,
                                      GetParam().cursor->terminalCompletion.value_or(false));
     ASSERT_TRUE(ops().playPlaylistItem(item(1), GetParam().resumes, true, GetParam().requested, false));
     ASSERT_EQ(host().starts.size(), 1);
@@ -80,19 +84,42 @@ TEST_P(StartLocation, followsTheRequestThenTheSavedCursorThenTheStart)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartLocation,
-    ::testing::Values(
-        StartCase{"savedCursorOfThisItem", PlaylistPlaybackLocation{item(1), segment(1, 1), 3, 0, 4.0, std::nullopt},
-                  true, std::nullopt, {segment(1, 1), 0, 3}, 4.0},
-        StartCase{"savedCursorIgnoredWithoutResume", PlaylistPlaybackLocation{item(1), segment(1, 1), 3, 0, 4.0, {}},
-                  false, std::nullopt, {segment(1, 0), 0, 0}, std::nullopt},
-        StartCase{"aTerminalCursorStartsOver", PlaylistPlaybackLocation{item(1), segment(1, 1), 3, 0, 4.0, true},
-                  true, std::nullopt, {segment(1, 0), 0, 0}, std::nullopt},
-        StartCase{"theRequestWins", PlaylistPlaybackLocation{item(1), segment(1, 1), 3, 0, 4.0, {}}, true,
-                  ReadNowPlaybackLocation{segment(1, 0), 0, 2}, {segment(1, 0), 0, 2}, std::nullopt},
-        StartCase{"aRequestOfAnotherItemIsIgnored", std::nullopt, false, ReadNowPlaybackLocation{segment(0, 0), 0, 2},
-                  {segment(1, 0), 0, 0}, std::nullopt},
-        StartCase{"aChunkBeyondTheLastIsClamped", std::nullopt, false, ReadNowPlaybackLocation{segment(1, 0), 40, 500},
-                  {segment(1, 0), 0, 21}, std::nullopt}),
+    ::testing::Values(StartCase{"savedCursorOfThisItem",
+                                PlaylistPlaybackLocation{item(1), segment(1, 1), 3, 0, 4.0, std::nullopt},
+                                true,
+                                std::nullopt,
+                                {segment(1, 1), 0, 3},
+                                4.0},
+                      StartCase{"savedCursorIgnoredWithoutResume",
+                                PlaylistPlaybackLocation{item(1), segment(1, 1), 3, 0, 4.0, {}},
+                                false,
+                                std::nullopt,
+                                {segment(1, 0), 0, 0},
+                                std::nullopt},
+                      StartCase{"aTerminalCursorStartsOver",
+                                PlaylistPlaybackLocation{item(1), segment(1, 1), 3, 0, 4.0, true},
+                                true,
+                                std::nullopt,
+                                {segment(1, 0), 0, 0},
+                                std::nullopt},
+                      StartCase{"theRequestWins",
+                                PlaylistPlaybackLocation{item(1), segment(1, 1), 3, 0, 4.0, {}},
+                                true,
+                                ReadNowPlaybackLocation{segment(1, 0), 0, 2},
+                                {segment(1, 0), 0, 2},
+                                std::nullopt},
+                      StartCase{"aRequestOfAnotherItemIsIgnored",
+                                std::nullopt,
+                                false,
+                                ReadNowPlaybackLocation{segment(0, 0), 0, 2},
+                                {segment(1, 0), 0, 0},
+                                std::nullopt},
+                      StartCase{"aChunkBeyondTheLastIsClamped",
+                                std::nullopt,
+                                false,
+                                ReadNowPlaybackLocation{segment(1, 0), 40, 500},
+                                {segment(1, 0), 0, 21},
+                                std::nullopt}),
     caseName);
 
 TEST_F(PlaylistPlayback, whileTheTimelinePlaysItSeeksAndKeepsAPauseUnlessAskedToResume)
@@ -126,8 +153,10 @@ TEST_F(PlaylistPlayback, anUnreadableCacheRefusesToPlayAndSaysWhy)
     seed(2);
     cache->lookupFails = true;
     EXPECT_FALSE(ops().playPlaylistItem(item(0), false, true, std::nullopt, false));
-    EXPECT_EQ(app().status().playbackStatus(), QStringLiteral("Could not prepare this Playlist item for playback."));
-    EXPECT_EQ(app().status().interactionStatus(), QStringLiteral("Playlist audio preparation failed: unreadable manifest"));
+    EXPECT_EQ(app().status().playbackStatus(),
+              QStringLiteral("Could not prepare this Playlist item for playback."));
+    EXPECT_EQ(app().status().interactionStatus(),
+              QStringLiteral("Playlist audio preparation failed: unreadable manifest"));
     EXPECT_TRUE(app().queue().queueItems().isEmpty());
     EXPECT_EQ(host().readActionTimings, 0);
     EXPECT_FALSE(ops().playPlaylistItem(uuid(9), false, true, std::nullopt, false));
@@ -157,16 +186,20 @@ TEST_F(PlaylistPlayback, queueItemsSpeakWithTheEngineAndVoiceSelectedNow)
 TEST_F(PlaylistPlayback, aMeasuredDurationIsStoredAtNormalSpeed)
 {
     seed(2);
-    QueueItem measured = ops().makePlaylistQueueItem(playlist().playlistItems()[1], playlist().playlistItems()[1].segments()[0]);
+    QueueItem measured = ops().makePlaylistQueueItem(playlist().playlistItems()[1],
+                                                     playlist().playlistItems()[1].segments()[0]);
     for (auto& c : measured.playbackChunks)
         c.actualDurationSeconds = 60.0 / measured.playbackChunks.size();
     app().replayCache().playlistSynthesisSpeedMultiplierByItemID.insert(measured.id, 1.5);
-    playlist().playlistVisibleDurationByItemIDField().change([](PlaylistVisibleDurations& d) { d.insert(item(0), 5); });
+    playlist().playlistVisibleDurationByItemIDField().change(
+        [](PlaylistVisibleDurations& d) { d.insert(item(0), 5); });
     ops().publishTargetedPlaylistDuration(measured);
     executor.runUntilIdle();
     EXPECT_NEAR(playlist().playlistSegment(segment(1))->estimatedDurationSeconds, 90.0, 1e-9);
-    EXPECT_NEAR(store().inner().loadSnapshot().value().items[1].segments()[0].estimatedDurationSeconds, 90.0, 1e-9);
-    EXPECT_TRUE(playlist().playlistVisibleDurationByItemID().contains(item(0))); // a targeted update keeps them
+    EXPECT_NEAR(store().inner().loadSnapshot().value().items[1].segments()[0].estimatedDurationSeconds, 90.0,
+                1e-9);
+    EXPECT_TRUE(
+        playlist().playlistVisibleDurationByItemID().contains(item(0))); // a targeted update keeps them
     // One unmeasured chunk stores nothing.
     measured.playbackChunks.back().actualDurationSeconds.reset();
     app().replayCache().playlistSynthesisSpeedMultiplierByItemID.insert(measured.id, 1.0);
@@ -189,7 +222,8 @@ TEST_F(PlaylistPlayback, rowDurationsAreEstimatesAtTheCurrentSpeedUntilSavedAudi
     auto first = spawn(executor, ops().hydratePlaylistVisibleDuration(item(0)));
     auto second = spawn(executor, ops().hydratePlaylistVisibleDuration(item(0)));
     ASSERT_TRUE(executor.runUntil([&] { return first.isDone() && second.isDone(); }));
-    EXPECT_EQ(ops().playlistVisibleDuration(item0()), (PlaylistDurationEstimate{1.25 * durations.size(), false}));
+    EXPECT_EQ(ops().playlistVisibleDuration(item0()),
+              (PlaylistDurationEstimate{1.25 * durations.size(), false}));
     EXPECT_TRUE(playlist().playlistVisibleDurationHydrationTasks.isEmpty());
     ops().cancelPlaylistVisibleDurationHydration(item(0));
     EXPECT_TRUE(ops().playlistVisibleDuration(item0()).approximate);
@@ -201,7 +235,8 @@ TEST_F(PlaylistPlayback, aBurstOfReleasesScansTheCacheOnce)
     for (int i = 0; i < 10; ++i)
         ops().cache().releasePlaylistAudioCacheWriteTargets(uuid(50 + i));
     executor.advance(0.3);
-    ASSERT_TRUE(executor.runUntil([&] { return !app().replayCache().playlistAudioCacheMaintenanceTask.isValid(); }));
+    ASSERT_TRUE(
+        executor.runUntil([&] { return !app().replayCache().playlistAudioCacheMaintenanceTask.isValid(); }));
     EXPECT_EQ(cache->scans.load(), 1);
     EXPECT_EQ(ops().cache().scheduledScans, 1);
 }
@@ -214,7 +249,8 @@ TEST_F(PlaylistPlayback, theProtectedEntriesAreThePlannedOnesAndThoseOfThePlayin
     app().backgroundPreparation().queueLookaheadItemID = uuid(61);
     app().replayCache().playlistAudioCacheWriteTargetsByItemID.insert(uuid(61), {{0, {uuid(62), 0, QUrl()}}});
     ops().cache().reservePlaylistAudioCacheEntries(uuid(63));
-    EXPECT_EQ(ops().cache().protectedPlaylistAudioCacheEntryIDs(), (QSet<QUuid>{uuid(60), uuid(62), uuid(63)}));
+    EXPECT_EQ(ops().cache().protectedPlaylistAudioCacheEntryIDs(),
+              (QSet<QUuid>{uuid(60), uuid(62), uuid(63)}));
 }
 
 struct AllowanceCase {
@@ -235,16 +271,18 @@ TEST_P(Allowance, followsThePolicyAndTheFreeSpace)
     const auto decision = ops().cache().refreshPlaylistAudioCachePersistenceAllowance();
     EXPECT_EQ(decision.persistentCachingAllowed, GetParam().allowed);
     EXPECT_EQ(decision.lowDiskProtectionActive, GetParam().lowDisk);
-    EXPECT_EQ(app().replayCache().playlistAudioCacheStatus().configuredLimitBytes, sizeLimitBytes(GetParam().policy));
+    EXPECT_EQ(app().replayCache().playlistAudioCacheStatus().configuredLimitBytes,
+              sizeLimitBytes(GetParam().policy));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Allowance,
-    ::testing::Values(AllowanceCase{"disabled", PlaylistAudioCachePolicy::disabled, 50'000'000'000, false, false},
-                      AllowanceCase{"smartWithRoom", PlaylistAudioCachePolicy::smart, 10'000'000'001, true, false},
-                      AllowanceCase{"atTheThreshold", PlaylistAudioCachePolicy::twoGigabytes, 10'000'000'000, false, true},
-                      AllowanceCase{"unknownFreeSpace", PlaylistAudioCachePolicy::fiveGigabytes, std::nullopt, true,
-                                    false}),
+    ::testing::Values(
+        AllowanceCase{"disabled", PlaylistAudioCachePolicy::disabled, 50'000'000'000, false, false},
+        AllowanceCase{"smartWithRoom", PlaylistAudioCachePolicy::smart, 10'000'000'001, true, false},
+        AllowanceCase{"atTheThreshold", PlaylistAudioCachePolicy::twoGigabytes, 10'000'000'000, false, true},
+        AllowanceCase{"unknownFreeSpace", PlaylistAudioCachePolicy::fiveGigabytes, std::nullopt, true,
+                      false}),
     caseName);
 
 TEST_F(PlaylistPlayback, aFailedClearCleanupIsFlaggedAndRefusesNewReadsUntilARetryWorks)
@@ -254,12 +292,14 @@ TEST_F(PlaylistPlayback, aFailedClearCleanupIsFlaggedAndRefusesNewReadsUntilARet
     ASSERT_TRUE(run(ops().clearPlaylist()));
     EXPECT_TRUE(playlist().playlistCacheCleanupNeedsRetry());
     EXPECT_EQ(app().status().interactionStatus(),
-              QStringLiteral("Playlist items were cleared, but saved replay audio could not be fully removed: folder is "
-                             "busy. Retry cleanup from the Edit menu."));
+              QStringLiteral(
+                  "Playlist items were cleared, but saved replay audio could not be fully removed: folder is "
+                  "busy. Retry cleanup from the Edit menu."));
     ReadNowPlaybackRequest request;
     request.id = uuid(7);
     EXPECT_FALSE(run(ops().addReadToPlaylist(request, QStringLiteral("x"), std::nullopt, std::nullopt)));
-    EXPECT_EQ(app().status().playbackStatus(), QStringLiteral("Playlist cache cleanup must finish before adding a new read."));
+    EXPECT_EQ(app().status().playbackStatus(),
+              QStringLiteral("Playlist cache cleanup must finish before adding a new read."));
     cache->removeAllFails = false;
     EXPECT_TRUE(run(ops().addReadToPlaylist(request, QStringLiteral("x"), std::nullopt, std::nullopt)));
     EXPECT_FALSE(playlist().playlistCacheCleanupNeedsRetry());
@@ -316,13 +356,15 @@ TEST_F(ReplayAudio, manifestsAreWrittenOnlyForTrustedReadsWithText)
 TEST_F(ReplayAudio, theLookaheadItemTakesItsSavedAudio)
 {
     seed(1);
-    const QueueItem next = ops().makePlaylistQueueItem(playlist().playlistItems()[0], playlist().playlistItems()[0].segments()[0]);
+    const QueueItem next = ops().makePlaylistQueueItem(playlist().playlistItems()[0],
+                                                       playlist().playlistItems()[0].segments()[0]);
     cache->saved.insert(next.id, FakePlaylistAudioCache::complete({3.0}));
     auto hydrating = spawn(executor, ops().hydratedLookaheadQueueItem(next));
     ASSERT_TRUE(executor.runUntil([&] { return hydrating.isDone(); }));
     std::optional<QueueItem> result;
-    spawn(executor, [](TaskHandle<QueueItem> h, std::optional<QueueItem>* out) -> Task<void> { *out = co_await h; }(
-                        hydrating, &result));
+    spawn(executor, [](TaskHandle<QueueItem> h, std::optional<QueueItem>* out) -> Task<void> {
+        *out = co_await h;
+    }(hydrating, &result));
     executor.runUntilIdle();
     ASSERT_TRUE(result);
     EXPECT_EQ(result->playbackChunks[0].actualDurationSeconds, 3.0);
@@ -351,7 +393,8 @@ protected:
     QList<QueueItem> showItem0()
     {
         seed(2);
-        app().playerTransport().setIdleHugeReadingRequest(std::make_shared<FakePanelRequest>(TextInspectionSnapshotSource::queue));
+        app().playerTransport().setIdleHugeReadingRequest(
+            std::make_shared<FakePanelRequest>(TextInspectionSnapshotSource::queue));
         playlist().setSelectedPlaylistItemID(item(0));
         const PlaylistItem& shown = playlist().playlistItems()[0];
         const QueueItem q = ops().makePlaylistQueueItem(shown, shown.segments()[0]);
@@ -369,8 +412,10 @@ protected:
     }
     bool settled()
     {
-        return executor.runUntil([&] { return !playlist().idlePlaylistReaderHydrationTask.isValid() ||
-                                              playlist().idlePlaylistReaderHydrationTask.isDone(); });
+        return executor.runUntil([&] {
+            return !playlist().idlePlaylistReaderHydrationTask.isValid() ||
+                   playlist().idlePlaylistReaderHydrationTask.isDone();
+        });
     }
 };
 

@@ -31,7 +31,8 @@ PlaylistWindowController::PlaylistWindowController(QQmlEngine& engine, PlaylistO
     m_window->setResizeMode(QQuickView::SizeRootObjectToView);
     m_window->setMinimumSize(QSize(560, 360));
     m_window->resize(QSize(820, 600));
-    m_window->setInitialProperties({{QStringLiteral("playlist"), QVariant::fromValue<QObject*>(m_model.get())}});
+    m_window->setInitialProperties(
+        {{QStringLiteral("playlist"), QVariant::fromValue<QObject*>(m_model.get())}});
     m_window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlaylistApp/qml/PlaylistWindowView.qml")));
     for (const QQmlError& error : m_window->errors())
         qWarning("playlist window: %s", qPrintable(error.toString()));

@@ -61,25 +61,34 @@ QVariant PlaylistRowsModel::data(const QModelIndex& index, int role) const
     const bool paused = state.playback().isPlaybackPaused();
     const bool showsPause = playback == PlaylistRowPlaybackState::currentActive && !paused;
     switch (role) {
-    case itemIdRole: return item.id().toString(QUuid::WithoutBraces);
-    case numberRole: return qlonglong(m_window.rowNumber(index.row()));
-    case titleRole: return item.title();
-    case sourceLabelRole: return item.sourceLabel();
+    case itemIdRole:
+        return item.id().toString(QUuid::WithoutBraces);
+    case numberRole:
+        return qlonglong(m_window.rowNumber(index.row()));
+    case titleRole:
+        return item.title();
+    case sourceLabelRole:
+        return item.sourceLabel();
     case durationTextRole:
     case durationAccessibilityRole: {
         const PlaylistDurationEstimate duration = m_window.operations().playlistVisibleDuration(item);
         if (role == durationTextRole)
-            return (duration.approximate ? QStringLiteral("~") : QString()) + playlistRowDurationText(duration.seconds);
-        return (duration.approximate ? QStringLiteral("Approximate duration ") : QStringLiteral("Duration ")) +
+            return (duration.approximate ? QStringLiteral("~") : QString()) +
+                   playlistRowDurationText(duration.seconds);
+        return (duration.approximate ? QStringLiteral("Approximate duration ")
+                                     : QStringLiteral("Duration ")) +
                playlistRowDurationAccessibilityText(duration.seconds);
     }
-    case selectedRole: return m_window.selectedRowIDs().contains(item.id());
-    case playSymbolRole: return showsPause ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
-    case playTintedRole: return playback != PlaylistRowPlaybackState::notCurrent;
+    case selectedRole:
+        return m_window.selectedRowIDs().contains(item.id());
+    case playSymbolRole:
+        return showsPause ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
+    case playTintedRole:
+        return playback != PlaylistRowPlaybackState::notCurrent;
     case playHelpRole:
         return playback == PlaylistRowPlaybackState::notCurrent ? QStringLiteral("Play From Here")
-               : showsPause                                    ? QStringLiteral("Pause Reading")
-                                                               : QStringLiteral("Resume Reading");
+               : showsPause                                     ? QStringLiteral("Pause Reading")
+                                                                : QStringLiteral("Resume Reading");
     case playAccessibilityLabelRole:
         return playback == PlaylistRowPlaybackState::notCurrent
                    ? QStringLiteral("Play ") + item.title() + QStringLiteral(" From Here")
@@ -88,7 +97,8 @@ QVariant PlaylistRowsModel::data(const QModelIndex& index, int role) const
         if (playback == PlaylistRowPlaybackState::notCurrent)
             return QStringLiteral("Playback uses the currently selected engine and voice.");
         if (playback == PlaylistRowPlaybackState::currentIdle)
-            return QStringLiteral("Resumes from the saved position using the currently selected engine and voice.");
+            return QStringLiteral(
+                "Resumes from the saved position using the currently selected engine and voice.");
         return QString();
     case playEnabledRole:
         if (state.playback().isExplicitPlaybackStopPending())
@@ -96,11 +106,13 @@ QVariant PlaylistRowsModel::data(const QModelIndex& index, int role) const
         return playback != PlaylistRowPlaybackState::currentActive ||
                m_window.operations().host().hasLiveReadSession() ||
                m_window.operations().host().canPlayIdleHugeReadingRequest();
-    case rowIdentifierRole: return InterfaceIdentifiers::playlistRowIdentifier(item.id());
-    case playIdentifierRole: return InterfaceIdentifiers::playlistPlayButtonIdentifier(item.id());
+    case rowIdentifierRole:
+        return InterfaceIdentifiers::playlistRowIdentifier(item.id());
+    case playIdentifierRole:
+        return InterfaceIdentifiers::playlistPlayButtonIdentifier(item.id());
     case rowAccessibilityLabelRole:
-        return QStringLiteral("Playlist item ") + QString::number(m_window.rowNumber(index.row())) + QStringLiteral(": ") +
-               item.title();
+        return QStringLiteral("Playlist item ") + QString::number(m_window.rowNumber(index.row())) +
+               QStringLiteral(": ") + item.title();
     }
     return {};
 }
@@ -119,7 +131,8 @@ PlaylistWindowModel::PlaylistWindowModel(PlaylistOperations& operations, bool st
                         &Playlist::playlistCacheCleanupNeedsRetryChanged,
                         &Playlist::playlistVisibleDurationByItemIDChanged})
         connect(&playlist, signal, this, &PlaylistWindowModel::refresh);
-    connect(&m_state.playback(), &PlaybackFlags::isPlaybackPausedChanged, this, &PlaylistWindowModel::refresh);
+    connect(&m_state.playback(), &PlaybackFlags::isPlaybackPausedChanged, this,
+            &PlaylistWindowModel::refresh);
     connect(&m_state.playback(), &PlaybackFlags::isExplicitPlaybackStopPendingChanged, this,
             &PlaylistWindowModel::refresh);
     connect(&m_state.queue(), &Queue::queueItemsChanged, this, &PlaylistWindowModel::refresh);
@@ -227,7 +240,8 @@ bool PlaylistWindowModel::searchActive() const
 
 bool PlaylistWindowModel::canRedo() const
 {
-    return !m_state.playlist().isApplyingPlaylistEdit() && !m_state.playlist().playlistEditRedoStack().isEmpty();
+    return !m_state.playlist().isApplyingPlaylistEdit() &&
+           !m_state.playlist().playlistEditRedoStack().isEmpty();
 }
 
 bool PlaylistWindowModel::canClear() const
@@ -262,7 +276,8 @@ QString PlaylistWindowModel::pendingRemovalMessage() const
 
 QString PlaylistWindowModel::confirmRemovalTitle() const
 {
-    return m_pendingRemoval && m_pendingRemoval->isClear ? QStringLiteral("Clear Playlist") : QStringLiteral("Remove");
+    return m_pendingRemoval && m_pendingRemoval->isClear ? QStringLiteral("Clear Playlist")
+                                                         : QStringLiteral("Remove");
 }
 
 std::optional<QUuid> PlaylistWindowModel::currentVisibleItemID() const
@@ -285,8 +300,9 @@ PlaylistRowPlaybackState PlaylistWindowModel::playbackState(const PlaylistItem& 
     const auto& cursor = m_state.playlist().currentPlaylistLocation();
     if (!cursor || cursor->itemID != item.id())
         return PlaylistRowPlaybackState::notCurrent;
-    return m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback ? PlaylistRowPlaybackState::currentActive
-                                                                          : PlaylistRowPlaybackState::currentIdle;
+    return m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback
+               ? PlaylistRowPlaybackState::currentActive
+               : PlaylistRowPlaybackState::currentIdle;
 }
 
 bool PlaylistWindowModel::escapePressed()
@@ -303,7 +319,8 @@ void PlaylistWindowModel::clickRow(int row, int modifiers)
         return;
     const QUuid id = m_displayed[row].id();
     QSet<QUuid> selection = m_selected;
-    if (modifiers & Qt::ShiftModifier && m_selectionAnchor && m_displayedRowByID.contains(*m_selectionAnchor)) {
+    if (modifiers & Qt::ShiftModifier && m_selectionAnchor &&
+        m_displayedRowByID.contains(*m_selectionAnchor)) {
         const qsizetype anchor = m_displayedRowByID.value(*m_selectionAnchor);
         selection.clear();
         for (qsizetype i = std::min<qsizetype>(anchor, row); i <= std::max<qsizetype>(anchor, row); ++i)
@@ -341,8 +358,9 @@ QString PlaylistWindowModel::contextMenuTitle(int row) const
     const QUuid id = m_displayed[row].id();
     // Acting on a selected row acts on the whole selection.
     const qsizetype count = m_selected.contains(id) ? m_selected.size() : 1;
-    return count == 1 ? QStringLiteral("Remove from Playlist")
-                      : QStringLiteral("Remove ") + QString::number(count) + QStringLiteral(" Items from Playlist");
+    return count == 1
+               ? QStringLiteral("Remove from Playlist")
+               : QStringLiteral("Remove ") + QString::number(count) + QStringLiteral(" Items from Playlist");
 }
 
 void PlaylistWindowModel::removeFromContextMenu(int row)
@@ -366,10 +384,12 @@ void PlaylistWindowModel::requestRemoval(const QSet<QUuid>& itemIDs)
     RemovalRequest request{QUuid::createUuid(), kept, {}, {}, false};
     if (kept.size() == 1) {
         const PlaylistItem& item = m_displayed[m_displayedRowByID.value(*kept.begin())];
-        request.title = QStringLiteral("Remove \u201C") + trimmedTitle(item.title()) + QStringLiteral("\u201D from Playlist?");
+        request.title = QStringLiteral("Remove \u201C") + trimmedTitle(item.title()) +
+                        QStringLiteral("\u201D from Playlist?");
         request.message = QStringLiteral("This removes it from your Playlist.");
     } else {
-        request.title = QStringLiteral("Remove ") + QString::number(kept.size()) + QStringLiteral(" items from Playlist?");
+        request.title = QStringLiteral("Remove ") + QString::number(kept.size()) +
+                        QStringLiteral(" items from Playlist?");
         request.message = QStringLiteral("This removes them from your Playlist.");
     }
     m_pendingRemoval = std::move(request);
@@ -382,11 +402,13 @@ void PlaylistWindowModel::requestClear()
         return;
     const QList<PlaylistItem>& items = m_state.playlist().playlistItems();
     RemovalRequest request{QUuid::createUuid(), playlistItemIDSet(items), {}, {}, true};
-    request.title = QStringLiteral("Clear all ") + QString::number(items.size()) + QStringLiteral(" Playlist ") +
+    request.title = QStringLiteral("Clear all ") + QString::number(items.size()) +
+                    QStringLiteral(" Playlist ") +
                     (items.size() == 1 ? QStringLiteral("item") : QStringLiteral("items")) + u'?';
-    request.message = QStringLiteral("This removes every Playlist item, including hidden search results, and deletes "
-                                     "its saved replay audio and cache files. Undo can restore the reading text, but "
-                                     "not the audio.");
+    request.message =
+        QStringLiteral("This removes every Playlist item, including hidden search results, and deletes "
+                       "its saved replay audio and cache files. Undo can restore the reading text, but "
+                       "not the audio.");
     m_pendingRemoval = std::move(request);
     emit changed();
 }
@@ -397,7 +419,8 @@ void PlaylistWindowModel::cancelRemoval()
     emit changed();
 }
 
-Task<void> PlaylistWindowModel::runEdit(Task<bool> edit, QPointer<PlaylistWindowModel> self, QSet<QUuid> deselect)
+Task<void> PlaylistWindowModel::runEdit(Task<bool> edit, QPointer<PlaylistWindowModel> self,
+                                        QSet<QUuid> deselect)
 {
     const bool done = co_await std::move(edit);
     if (done && self) {
@@ -458,7 +481,8 @@ void PlaylistWindowModel::moveRows(const QList<int>& sourceOffsets, int destinat
     if (searchActive() || m_pendingOrder || sourceOffsets.isEmpty())
         return;
     QList<int> moved;
-    if (sourceOffsets.size() == 1 && sourceOffsets.front() >= 0 && sourceOffsets.front() < m_displayed.size() &&
+    if (sourceOffsets.size() == 1 && sourceOffsets.front() >= 0 &&
+        sourceOffsets.front() < m_displayed.size() &&
         m_selected.contains(m_displayed[sourceOffsets.front()].id())) {
         for (qsizetype i = 0; i < m_displayed.size(); ++i)
             if (m_selected.contains(m_displayed[i].id()))

@@ -165,7 +165,8 @@ private:
     void onPlaylistItemsChanged();
     void onHistorySelectionChange();
     void setSelection(QSet<QUuid> selection);
-    static Task<void> runEdit(Task<bool> edit, QPointer<PlaylistWindowModel> self, QSet<QUuid> deselectOnSuccess);
+    static Task<void> runEdit(Task<bool> edit, QPointer<PlaylistWindowModel> self,
+                              QSet<QUuid> deselectOnSuccess);
     static Task<void> runReorder(Task<bool> edit, QPointer<PlaylistWindowModel> self);
 
     PlaylistOperations& m_ops;

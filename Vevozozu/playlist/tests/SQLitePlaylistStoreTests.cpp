@@ -14,9 +14,9 @@
 #include <functional>
 #include <thread>
 
+#include "platform/core/tests/TreePaths.h"
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::test;

@@ -16,7 +16,8 @@ namespace {
 
 QueueItemPreparationState settledPreparationState(const QueueItem& item)
 {
-    return item.hasRetainedAudio() ? QueueItemPreparationState::preparedAhead : QueueItemPreparationState::idle;
+    return item.hasRetainedAudio() ? QueueItemPreparationState::preparedAhead
+                                   : QueueItemPreparationState::idle;
 }
 
 bool isWaiting(const QueueItem& item, const QUuid& id)
@@ -55,8 +56,8 @@ bool QueueLookahead::isQueueLookaheadEligible() const
 QueueLookaheadBufferedAhead QueueLookahead::queueLookaheadBufferedAhead() const
 {
     const double position = m_host->currentPlaybackBaseOffsetSeconds() + m_host->overlayClockElapsedSeconds();
-    return vz::queueLookaheadBufferedAhead(m_state.queue().queueItems(), m_state.timeline().currentPlaybackItemID,
-                                           position);
+    return vz::queueLookaheadBufferedAhead(m_state.queue().queueItems(),
+                                           m_state.timeline().currentPlaybackItemID, position);
 }
 
 void QueueLookahead::scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID)
@@ -73,7 +74,8 @@ void QueueLookahead::scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& 
         return;
     // The loop has a single priority; the synthesis itself runs in the speech service, beside playback.
     const TaskHandle<> previous = m_newestRun;
-    m_newestRun = spawn(m_state.executor(), runQueueLookahead(this, m_lifetime.weak(), ++m_generation, previous));
+    m_newestRun =
+        spawn(m_state.executor(), runQueueLookahead(this, m_lifetime.weak(), ++m_generation, previous));
     work.queueLookaheadTask = m_newestRun;
 }
 
@@ -103,15 +105,17 @@ void QueueLookahead::startQueueLookahead()
     }
     const QUuid id = *itemID;
     const auto& items = m_state.queue().queueItems();
-    if (std::none_of(items.cbegin(), items.cend(), [&](const QueueItem& item) { return isWaiting(item, id); })) {
+    if (std::none_of(items.cbegin(), items.cend(),
+                     [&](const QueueItem& item) { return isWaiting(item, id); })) {
         cancelQueueLookahead();
         return;
     }
     rewriteQueueItems([&](const QueueItem& item) {
         if (!isWaiting(item, id))
             return item;
-        return item.updatingPreparationState(item.hasRetainedAudio() ? QueueItemPreparationState::preparedAhead
-                                                                     : QueueItemPreparationState::preparingNext);
+        return item.updatingPreparationState(item.hasRetainedAudio()
+                                                 ? QueueItemPreparationState::preparedAhead
+                                                 : QueueItemPreparationState::preparingNext);
     });
     scheduleQueueLookaheadIfNeeded(std::nullopt);
 }
@@ -160,7 +164,8 @@ void QueueLookahead::publishQueueChange(QList<QueueItem> items)
 void QueueLookahead::synchronizeProtectedCacheEntries()
 {
     if (const auto& presentation = m_state.services().playlistAudioCachePresentationStore)
-        presentation->synchronizeProtectedEntryIDs(ReplayCacheMaintenance::protectedPlaylistAudioCacheEntryIDs(m_state));
+        presentation->synchronizeProtectedEntryIDs(
+            ReplayCacheMaintenance::protectedPlaylistAudioCacheEntryIDs(m_state));
 }
 
 void QueueLookahead::discardPreparedChunks(const QList<PreparedAudioChunk>& chunks) const

@@ -91,10 +91,9 @@ private:
 
     static Task<void> runQueueLookahead(QueueLookahead* self, WeakLifetime alive, quint64 generation,
                                         TaskHandle<> previousRun);
-    static Task<PreparedAudioChunk> synthesizeQueueLookaheadChunk(std::shared_ptr<QueueLookaheadSpeech> speech,
-                                                                 QueueLookaheadChunkWork work,
-                                                                 QueueLookaheadBatch batch,
-                                                                 std::function<void(const QUrl&)> discard);
+    static Task<PreparedAudioChunk>
+    synthesizeQueueLookaheadChunk(std::shared_ptr<QueueLookaheadSpeech> speech, QueueLookaheadChunkWork work,
+                                  QueueLookaheadBatch batch, std::function<void(const QUrl&)> discard);
     Task<RunEnding> runPasses(Run& run, WeakLifetime alive);
     Task<void> finishRun(Run& run, RunEnding ending, WeakLifetime alive);
     bool isCurrentRun(quint64 generation) const { return generation == m_generation; }
@@ -117,8 +116,9 @@ private:
 // The application's lookahead over its speech service, whose chunk files without a place of their own
 // go to `generatedAudioFolder` (absent: the service's own folder for them). Without a host,
 // the state's stand-in neighbours (StateQueueLookaheadHost).
-std::unique_ptr<QueueLookahead> makeQueueLookahead(AppState& state, std::shared_ptr<TTSService> service,
-                                                   std::shared_ptr<QueueLookaheadHost> host = nullptr,
-                                                   std::optional<QString> generatedAudioFolder = std::nullopt);
+std::unique_ptr<QueueLookahead>
+makeQueueLookahead(AppState& state, std::shared_ptr<TTSService> service,
+                   std::shared_ptr<QueueLookaheadHost> host = nullptr,
+                   std::optional<QString> generatedAudioFolder = std::nullopt);
 
 } // namespace vz

@@ -27,15 +27,17 @@ bool QueueLookahead::queueItemNeedsLookaheadAudio(const QueueItem& item) const
 std::shared_ptr<PronunciationOverrideApplier>
 QueueLookahead::makeLookaheadPronunciationApplier(const PlaylistSynthesisSettingsPayload& payload)
 {
-    return std::make_shared<PronunciationOverrideApplier>(SavedSynthesisSettings(payload).livePronunciationOverrides());
+    return std::make_shared<PronunciationOverrideApplier>(
+        SavedSynthesisSettings(payload).livePronunciationOverrides());
 }
 
 Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch(int workerCount)
 {
     const WeakLifetime alive = m_lifetime.weak();
     const QList<QueueItem> items = m_state.queue().queueItems();
-    const auto chosen = std::find_if(items.cbegin(), items.cend(),
-                                     [&](const QueueItem& item) { return queueItemNeedsLookaheadAudio(item); });
+    const auto chosen = std::find_if(items.cbegin(), items.cend(), [&](const QueueItem& item) {
+        return queueItemNeedsLookaheadAudio(item);
+    });
     if (chosen == items.cend())
         co_return std::nullopt;
     const qsizetype index = chosen - items.cbegin();
@@ -65,14 +67,16 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
         saved = *it;
     double speed = 1.0;
     if (resolved.backendID == EngineIdentifier::tindrel)
-        speed = saved && saved->kokoroSpeechSettings ? saved->kokoroSpeechSettings->speedMultiplier()
-                                                     : m_state.speech().kokoroSpeechSettings().speedMultiplier();
+        speed = saved && saved->kokoroSpeechSettings
+                    ? saved->kokoroSpeechSettings->speedMultiplier()
+                    : m_state.speech().kokoroSpeechSettings().speedMultiplier();
     cache.playlistSynthesisSpeedMultiplierByItemID.insert(resolved.id, speed);
 
     const bool cachingAllowed = m_host->refreshPlaylistAudioCachePersistenceAllowance();
     if (!cachingAllowed) {
         synchronizeProtectedCacheEntries();
-        if (cache.playlistAudioCacheMaintenanceTask.isValid() && !cache.playlistAudioCacheMaintenanceTask.isDone())
+        if (cache.playlistAudioCacheMaintenanceTask.isValid() &&
+            !cache.playlistAudioCacheMaintenanceTask.isDone())
             cache.playlistAudioCacheMaintenanceNeedsFollowUp = true;
         else
             m_host->schedulePlaylistAudioCacheMaintenance();
@@ -112,8 +116,8 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
                 outputURL = *url;
             }
         }
-        SynthesisTextProjection projection =
-            applier ? applier->apply(chunk.text, resolved.backendID) : SynthesisTextProjection::identity(chunk.text);
+        SynthesisTextProjection projection = applier ? applier->apply(chunk.text, resolved.backendID)
+                                                     : SynthesisTextProjection::identity(chunk.text);
         projection = punctuatedSynthesisProjection(projection, resolved.backendID, chunk.id == finalChunkID);
         batch.chunks.append({resolved.id, chunk.id, std::move(projection), workerIndex, outputURL});
     }
@@ -122,10 +126,10 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
     co_return batch;
 }
 
-Task<PreparedAudioChunk> QueueLookahead::synthesizeQueueLookaheadChunk(std::shared_ptr<QueueLookaheadSpeech> speech,
-                                                                      QueueLookaheadChunkWork work,
-                                                                      QueueLookaheadBatch batch,
-                                                                      std::function<void(const QUrl&)> discard)
+Task<PreparedAudioChunk>
+QueueLookahead::synthesizeQueueLookaheadChunk(std::shared_ptr<QueueLookaheadSpeech> speech,
+                                              QueueLookaheadChunkWork work, QueueLookaheadBatch batch,
+                                              std::function<void(const QUrl&)> discard)
 {
     // The worker slot is the batch's bookkeeping; the service is not told of it.
     PreparedAudioChunk chunk = co_await speech->synthesizeChunkAudio(
@@ -142,8 +146,10 @@ Task<PreparedAudioChunk> QueueLookahead::synthesizeQueueLookaheadChunk(std::shar
 Task<QList<PreparedAudioChunk>> QueueLookahead::runQueueLookaheadBatch(QueueLookaheadBatch batch)
 {
     const std::shared_ptr<QueueLookaheadSpeech> speech = m_speech;
-    const std::function<void(const QUrl&)> discard = [&state = m_state, folder = speech->generatedAudioFolder()](
-                                                         const QUrl& url) { discardGeneratedChunkAudio(state, folder, url); };
+    const std::function<void(const QUrl&)> discard =
+        [&state = m_state, folder = speech->generatedAudioFolder()](const QUrl& url) {
+            discardGeneratedChunkAudio(state, folder, url);
+        };
     WorkGroup<PreparedAudioChunk> group(co_await currentContext());
     for (const QueueLookaheadChunkWork& work : batch.chunks)
         group.add(synthesizeQueueLookaheadChunk(speech, work, batch, discard));
@@ -160,8 +166,9 @@ Task<QList<PreparedAudioChunk>> QueueLookahead::runQueueLookaheadBatch(QueueLook
         co_await group.join();
         std::rethrow_exception(failure);
     }
-    std::sort(prepared.begin(), prepared.end(),
-              [](const PreparedAudioChunk& a, const PreparedAudioChunk& b) { return a.chunkIndex < b.chunkIndex; });
+    std::sort(prepared.begin(), prepared.end(), [](const PreparedAudioChunk& a, const PreparedAudioChunk& b) {
+        return a.chunkIndex < b.chunkIndex;
+    });
     co_return prepared;
 }
 

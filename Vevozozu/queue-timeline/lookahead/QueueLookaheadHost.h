@@ -22,7 +22,8 @@ public:
 
     // Queue timeline: the chunk of the item takes the audio (and goes to the replay cache where the item
     // has write targets), exactly as a chunk synthesised while the item plays.
-    virtual void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex, const PreparedAudioChunk& preparedChunk) = 0;
+    virtual void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
+                                    const PreparedAudioChunk& preparedChunk) = 0;
     // Replaces the entry with the item's id and inserts the item at the position, clamped to the queue.
     virtual void insertQueueItem(const QueueItem& item, qsizetype position) = 0;
     // The item as it plays with the engine and voice selected now, re-chunked, optionally locked.

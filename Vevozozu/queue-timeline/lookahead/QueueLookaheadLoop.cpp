@@ -24,8 +24,9 @@ Task<QueueLookaheadRefreshResult> QueueLookahead::refreshNextLookaheadItem()
 {
     const WeakLifetime alive = m_lifetime.weak();
     const QList<QueueItem> items = m_state.queue().queueItems();
-    const auto next = std::find_if(items.cbegin(), items.cend(),
-                                   [&](const QueueItem& item) { return queueItemNeedsLookaheadRefresh(item); });
+    const auto next = std::find_if(items.cbegin(), items.cend(), [&](const QueueItem& item) {
+        return queueItemNeedsLookaheadRefresh(item);
+    });
     if (next == items.cend())
         co_return QueueLookaheadRefreshResult::unchanged;
     const qsizetype index = next - items.cbegin();
@@ -52,11 +53,13 @@ Task<QueueLookaheadRefreshResult> QueueLookahead::refreshNextLookaheadItem()
         co_return QueueLookaheadRefreshResult::stop;
     if (failure) {
         m_state.status().setPlaybackStatus(QStringLiteral("Could not prepare the next Playlist item."));
-        m_state.status().setInteractionStatus(QStringLiteral("Playlist lookahead preparation failed: ") + *failure);
+        m_state.status().setInteractionStatus(QStringLiteral("Playlist lookahead preparation failed: ") +
+                                              *failure);
         co_return QueueLookaheadRefreshResult::stop;
     }
     const auto& now = m_state.queue().queueItems();
-    if (index < now.size() && now[index].id == resolved.id && now[index].playbackState == PlaybackTimelineState::upNext) {
+    if (index < now.size() && now[index].id == resolved.id &&
+        now[index].playbackState == PlaybackTimelineState::upNext) {
         m_host->insertQueueItem(*restored, index);
         co_return QueueLookaheadRefreshResult::replaced;
     }
@@ -110,7 +113,8 @@ Task<QueueLookahead::RunEnding> QueueLookahead::runPasses(Run& run, WeakLifetime
         if (refreshed == QueueLookaheadRefreshResult::replaced)
             continue;
 
-        const std::optional<QueueLookaheadBatch> planned = co_await makeQueueLookaheadBatch(run.workers.workerCount);
+        const std::optional<QueueLookaheadBatch> planned =
+            co_await makeQueueLookaheadBatch(run.workers.workerCount);
         if (superseded())
             co_return RunEnding::end;
         if (!planned)
@@ -137,8 +141,8 @@ Task<QueueLookahead::RunEnding> QueueLookahead::runPasses(Run& run, WeakLifetime
             run.activeBackendID = planned->backendID;
             run.activeVoiceID = planned->voiceID;
             run.workers = LookaheadWorkerState{preferred};
-        } else if (const auto count =
-                       adaptedLookaheadWorkerCount(run.workers, preferred, ahead, m_state.executor().uptime())) {
+        } else if (const auto count = adaptedLookaheadWorkerCount(run.workers, preferred, ahead,
+                                                                  m_state.executor().uptime())) {
             try {
                 co_await m_speech->setNativeWorkerCount(*count, planned->backendID);
             } catch (...) {
@@ -187,7 +191,8 @@ Task<void> QueueLookahead::finishRun(Run& run, RunEnding ending, WeakLifetime al
     // A replaced run leaves the fields to the run that replaced it.
     if (!isCurrentRun(run.generation))
         co_return;
-    if (ending != RunEnding::end && run.activeBackendID && run.activeVoiceID && run.workers.workerCount >= 2) {
+    if (ending != RunEnding::end && run.activeBackendID && run.activeVoiceID &&
+        run.workers.workerCount >= 2) {
         try {
             co_await m_speech->setNativeWorkerCount(1, *run.activeBackendID);
         } catch (...) {

@@ -34,8 +34,8 @@ Task<PreparedAudioChunk> TTSServiceQueueLookaheadSpeech::synthesizeChunkAudio(
     if (outputURL)
         outputPath = outputURL->toLocalFile();
     // A request of its own per chunk: the service names its files by request and chunk.
-    co_return co_await m_service->synthesizeChunk(text, index, backendID, voiceID, QUuid::createUuid(), outputPath,
-                                                  snapshot, std::move(projection));
+    co_return co_await m_service->synthesizeChunk(text, index, backendID, voiceID, QUuid::createUuid(),
+                                                  outputPath, snapshot, std::move(projection));
 }
 
 } // namespace vz

@@ -25,10 +25,9 @@ public:
     virtual Task<void> setNativeWorkerCount(int workerCount, QString backendID) = 0;
     // outputURL absent: a file of the service's choosing inside generatedAudioFolder(). Saved settings
     // (an original replay's) take the place of the live ones.
-    virtual Task<PreparedAudioChunk> synthesizeChunkAudio(qint64 index, QString text, QString backendID,
-                                                          QString voiceID, std::optional<QUrl> outputURL,
-                                                          std::optional<PlaylistSynthesisSettingsPayload> settings,
-                                                          SynthesisTextProjection projection) = 0;
+    virtual Task<PreparedAudioChunk> synthesizeChunkAudio(
+        qint64 index, QString text, QString backendID, QString voiceID, std::optional<QUrl> outputURL,
+        std::optional<PlaylistSynthesisSettingsPayload> settings, SynthesisTextProjection projection) = 0;
     virtual QString generatedAudioFolder() const = 0;
 };
 
@@ -38,8 +37,8 @@ public:
 
     Task<void> prepareBackend(QString backendID, QString voiceID, int workerCount) override;
     Task<void> setNativeWorkerCount(int workerCount, QString backendID) override;
-    Task<PreparedAudioChunk> synthesizeChunkAudio(qint64 index, QString text, QString backendID, QString voiceID,
-                                                  std::optional<QUrl> outputURL,
+    Task<PreparedAudioChunk> synthesizeChunkAudio(qint64 index, QString text, QString backendID,
+                                                  QString voiceID, std::optional<QUrl> outputURL,
                                                   std::optional<PlaylistSynthesisSettingsPayload> settings,
                                                   SynthesisTextProjection projection) override;
     QString generatedAudioFolder() const override { return m_generatedAudioFolder; }

@@ -52,8 +52,9 @@ QueueTimelineAssembly::QueueTimelineAssembly(AppState& state, std::shared_ptr<TT
                                              std::shared_ptr<SupportCaptureRegistering> supportCapture,
                                              const HostFactory& makeHost)
     : m_forwarder(std::make_shared<Forwarder>()),
-      m_host(makeHost ? makeHost(m_forwarder)
-                      : std::make_shared<TimelineReadStartHost>(state, m_forwarder, std::move(supportCapture))),
+      m_host(makeHost
+                 ? makeHost(m_forwarder)
+                 : std::make_shared<TimelineReadStartHost>(state, m_forwarder, std::move(supportCapture))),
       m_lookahead(makeQueueLookahead(state, std::move(service),
                                      std::make_shared<TimelineQueueLookaheadHost>(state, *m_host)))
 {

@@ -24,7 +24,8 @@ public:
         : StateQueueLookaheadHost(state), m_timelineHost(timelineHost)
     {
     }
-    void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex, const PreparedAudioChunk& preparedChunk) override;
+    void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
+                            const PreparedAudioChunk& preparedChunk) override;
     void insertQueueItem(const QueueItem& item, qsizetype position) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
@@ -38,10 +39,11 @@ class QueueTimelineAssembly {
 public:
     // makeHost builds read start's host around the lookahead it is given (a plain TimelineReadStartHost
     // when absent), so that a host with more neighbours of its own can take its place.
-    using HostFactory =
-        std::function<std::shared_ptr<TimelineReadStartHost>(std::shared_ptr<QueueLookaheadScheduling> lookahead)>;
+    using HostFactory = std::function<std::shared_ptr<TimelineReadStartHost>(
+        std::shared_ptr<QueueLookaheadScheduling> lookahead)>;
     QueueTimelineAssembly(AppState& state, std::shared_ptr<TTSService> service,
-                          std::shared_ptr<SupportCaptureRegistering> supportCapture, const HostFactory& makeHost = {});
+                          std::shared_ptr<SupportCaptureRegistering> supportCapture,
+                          const HostFactory& makeHost = {});
     ~QueueTimelineAssembly();
     QueueTimelineAssembly(const QueueTimelineAssembly&) = delete;
     QueueTimelineAssembly& operator=(const QueueTimelineAssembly&) = delete;

@@ -16,7 +16,8 @@ class StateQueueLookaheadHost : public QueueLookaheadHost {
 public:
     explicit StateQueueLookaheadHost(AppState& state) : m_state(state), m_readStart(state) {}
 
-    void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex, const PreparedAudioChunk& preparedChunk) override;
+    void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
+                            const PreparedAudioChunk& preparedChunk) override;
     void insertQueueItem(const QueueItem& item, qsizetype position) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;

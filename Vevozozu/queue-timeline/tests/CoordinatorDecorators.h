@@ -14,13 +14,17 @@ namespace vz::test {
 
 class ForwardingCoordinator : public ReadNowPlaybackCoordinating {
 public:
-    explicit ForwardingCoordinator(std::shared_ptr<ReadNowPlaybackCoordinating> inner) : m_inner(std::move(inner)) {}
+    explicit ForwardingCoordinator(std::shared_ptr<ReadNowPlaybackCoordinating> inner)
+        : m_inner(std::move(inner))
+    {
+    }
 
     void enqueue(ReadNowPlaybackPlan plan, bool appendsToQueue, ReadNowPlaybackEventHandler onEvent) override
     {
         m_inner->enqueue(std::move(plan), appendsToQueue, std::move(onEvent));
     }
-    bool requestNormalTermination(SessionTerminationReason reason, ReadNowStopCompletion onCompletion) override
+    bool requestNormalTermination(SessionTerminationReason reason,
+                                  ReadNowStopCompletion onCompletion) override
     {
         return m_inner->requestNormalTermination(reason, std::move(onCompletion));
     }
@@ -33,7 +37,10 @@ public:
     void resume() override { m_inner->resume(); }
     void resumeSynthesisAfterSuspension() override { m_inner->resumeSynthesisAfterSuspension(); }
     bool isSynthesisSuspended() const override { return m_inner->isSynthesisSuspended(); }
-    Task<bool> suspendSynthesisForRuntimeUnload() override { return m_inner->suspendSynthesisForRuntimeUnload(); }
+    Task<bool> suspendSynthesisForRuntimeUnload() override
+    {
+        return m_inner->suspendSynthesisForRuntimeUnload();
+    }
 
 private:
     std::shared_ptr<ReadNowPlaybackCoordinating> m_inner;
@@ -79,11 +86,12 @@ public:
     void enqueue(ReadNowPlaybackPlan plan, bool appendsToQueue, ReadNowPlaybackEventHandler onEvent) override
     {
         const QString key = m_key(plan);
-        ForwardingCoordinator::enqueue(std::move(plan), appendsToQueue,
-                                       [this, key, onEvent = std::move(onEvent)](const ReadNowPlaybackEvent& event) {
-                                           marks.append({key, now(), event});
-                                           onEvent(event);
-                                       });
+        ForwardingCoordinator::enqueue(
+            std::move(plan), appendsToQueue,
+            [this, key, onEvent = std::move(onEvent)](const ReadNowPlaybackEvent& event) {
+                marks.append({key, now(), event});
+                onEvent(event);
+            });
     }
 
 private:

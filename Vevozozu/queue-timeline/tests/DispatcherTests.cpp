@@ -38,7 +38,8 @@ TEST_F(DispatcherTest, SessionStartMakesTheItemCurrentAndInProgress)
     EXPECT_EQ(entry(a.id).resumeChunkIndex, 1);
     EXPECT_EQ(entry(a.id).approximateElapsedSeconds, 2.0);
 
-    PreparedAudioChunk prepared{QUuid(), 0, QUrl::fromLocalFile(QStringLiteral("/tmp/none.wav")), 24000, 2.75};
+    PreparedAudioChunk prepared{QUuid(), 0, QUrl::fromLocalFile(QStringLiteral("/tmp/none.wav")), 24000,
+                                2.75};
     send(E::ChunkReady{2, 2, a.playbackChunks[1].text, prepared});
     EXPECT_EQ(live(a.id).playbackChunks[1].actualDurationSeconds, 2.75);
     EXPECT_EQ(live(a.id).playbackChunks[1].retainedSampleRate, 24000);
@@ -95,7 +96,8 @@ TEST_F(DispatcherTest, CompletionAdvancesToTheNextItemUnderANewAttempt)
     EXPECT_EQ(coordinator->enqueued[1].plan.request.titleOverride, QStringLiteral("B"));
     EXPECT_TRUE(coordinator->enqueued[1].appendsToQueue);
     EXPECT_EQ(attempt(b.id), coordinator->enqueued[1].plan.request.id);
-    EXPECT_EQ(state->status().captureStatus(), QStringLiteral("Finished reading the latest typed text request."));
+    EXPECT_EQ(state->status().captureStatus(),
+              QStringLiteral("Finished reading the latest typed text request."));
     executor.runUntilIdle();
     ASSERT_EQ(supportCapture->outcomes.size(), 1);
     EXPECT_EQ(supportCapture->outcomes[0].readID, a.id);
@@ -105,7 +107,8 @@ TEST_F(DispatcherTest, CompletionAdvancesToTheNextItemUnderANewAttempt)
 TEST_F(DispatcherTest, CompletingTheLastItemClearsTheTimeline)
 {
     const QUuid sessionID = QUuid::createUuid();
-    state->history().setHistorySessions({HistoryReadSession{sessionID, QStringLiteral("S"), executor.wallClock()}});
+    state->history().setHistorySessions(
+        {HistoryReadSession{sessionID, QStringLiteral("S"), executor.wallClock()}});
     auto entries = state->history().historyEntries();
     entries.last().sessionID = sessionID;
     state->history().setHistoryEntries(entries);
@@ -142,10 +145,13 @@ TEST_F(DispatcherTest, TerminalEventsReleaseTheAttemptExceptAnInterruption)
         state->timeline().measuredPlaybackDurationSecondsByItemID.insert(a.id, 1);
         const int cancels = lookahead->cancels;
         send(c.event);
-        EXPECT_EQ(state->timeline().playbackAttemptIDByItemID.contains(a.id), c.keepsAttempt) << c.event.index();
-        EXPECT_FALSE(state->timeline().measuredPlaybackDurationSecondsByItemID.contains(a.id)) << c.event.index();
+        EXPECT_EQ(state->timeline().playbackAttemptIDByItemID.contains(a.id), c.keepsAttempt)
+            << c.event.index();
+        EXPECT_FALSE(state->timeline().measuredPlaybackDurationSecondsByItemID.contains(a.id))
+            << c.event.index();
         EXPECT_GT(lookahead->cancels, cancels) << c.event.index();
-        EXPECT_EQ(coordinator->enqueued.size(), 1 + (&c - cases) + 1) << "no advance after " << c.event.index();
+        EXPECT_EQ(coordinator->enqueued.size(), 1 + (&c - cases) + 1)
+            << "no advance after " << c.event.index();
     }
 }
 
@@ -182,7 +188,8 @@ TEST_F(TimelineTest, BookRegionsAreHandedBackToTheirSession)
     send(E::SessionCompleted{1});
     EXPECT_EQ(host->bookCalls, (QList<Call>{{"finished", first.id, {}}}));
     EXPECT_EQ(host->playlistLocations.back(), (RecordingTimelineHost::PlaylistLocation{first.id, 0, false}));
-    EXPECT_TRUE(state->timeline().playbackAttemptIDByItemID.contains(first.id)); // the session decides what follows
+    EXPECT_TRUE(
+        state->timeline().playbackAttemptIDByItemID.contains(first.id)); // the session decides what follows
     EXPECT_EQ(coordinator->enqueued.size(), 1);
 
     send(E::SessionFailed{QStringLiteral("engine failed")});

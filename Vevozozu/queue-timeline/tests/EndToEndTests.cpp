@@ -19,7 +19,8 @@ TEST(QueueTimelineEndToEnd, ThreeReadsPlayAsOneTimelineAndSeeksJumpAcrossThemPla
 
     const QList<QueueItem> items{
         kokoroRead(QStringLiteral("First"), QStringLiteral("The first read is short. It has two sentences.")),
-        kokoroRead(QStringLiteral("Second"), QStringLiteral("The second read waits its turn. Then it is left behind by a seek.")),
+        kokoroRead(QStringLiteral("Second"),
+                   QStringLiteral("The second read waits its turn. Then it is left behind by a seek.")),
         kokoroRead(QStringLiteral("Third"), QStringLiteral("The third read is where the seek lands.")),
     };
     QList<HistoryEntry> entries;
@@ -64,7 +65,8 @@ TEST(QueueTimelineEndToEnd, ThreeReadsPlayAsOneTimelineAndSeeksJumpAcrossThemPla
     rig.coordinator->pause(0);
     state.playback().setIsPlaybackPaused(true);
     timeline.seekTimeline({items[0].id, 0, std::nullopt}, true);
-    ASSERT_TRUE(rig.runUntil([&] { return status(items[0].id) == HistoryEntryStatus::inProgress; }, 60, renderSpeed));
+    ASSERT_TRUE(
+        rig.runUntil([&] { return status(items[0].id) == HistoryEntryStatus::inProgress; }, 60, renderSpeed));
     rig.runUntil([] { return false; }, 1.0, renderSpeed);
     EXPECT_EQ(status(items[0].id), HistoryEntryStatus::inProgress);
     EXPECT_TRUE(state.playback().isPlaybackPaused());

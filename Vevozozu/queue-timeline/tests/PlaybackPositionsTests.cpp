@@ -1,8 +1,8 @@
 #include "Vevozozu/queue-timeline/PlaybackPositions.h"
 #include "shared-identity/EngineIdentifiers.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace vz::test {
@@ -53,14 +53,17 @@ TEST(PlaybackPositions, LocationMovesToNewChunking)
     const QString kokoro = EngineIdentifier::tindrel;
 
     // "epsilon" starts at offset 6 of chunk 1 and at offset 0 of the second new chunk.
-    EXPECT_EQ(resolvedPlaybackLocation(item, 1, 6, regrouped, kokoro), (ReadNowPlaybackLocation{item.id, 1, 0}));
+    EXPECT_EQ(resolvedPlaybackLocation(item, 1, 6, regrouped, kokoro),
+              (ReadNowPlaybackLocation{item.id, 1, 0}));
     // Another engine keeps only the chunk that holds the position.
     EXPECT_EQ(resolvedPlaybackLocation(item, 1, 6, regrouped, QStringLiteral("other")),
               (ReadNowPlaybackLocation{item.id, 1, std::nullopt}));
     // "Delta" lies in the first new chunk, at offset 18.
-    EXPECT_EQ(resolvedPlaybackLocation(item, 1, 0, regrouped, kokoro), (ReadNowPlaybackLocation{item.id, 0, 18}));
+    EXPECT_EQ(resolvedPlaybackLocation(item, 1, 0, regrouped, kokoro),
+              (ReadNowPlaybackLocation{item.id, 0, 18}));
     // Fallbacks: an unknown chunk clamps into the new list; a text that no longer matches keeps the index.
-    EXPECT_EQ(resolvedPlaybackLocation(item, 9, 0, regrouped, kokoro), (ReadNowPlaybackLocation{item.id, 1, {}}));
+    EXPECT_EQ(resolvedPlaybackLocation(item, 9, 0, regrouped, kokoro),
+              (ReadNowPlaybackLocation{item.id, 1, {}}));
     EXPECT_EQ(resolvedPlaybackLocation(item, 0, 3, chunks({"Unrelated words."}), kokoro),
               (ReadNowPlaybackLocation{item.id, 0, {}}));
     EXPECT_EQ(resolvedPlaybackLocation(item, 2, 3, {}, kokoro), (ReadNowPlaybackLocation{item.id, 0, {}}));
@@ -88,9 +91,11 @@ TEST(PlaybackPositions, ResumePointsAreValidatedAgainstTheEntry)
 
     HistoryEntry completed = valid;
     completed.status = HistoryEntryStatus::completed;
-    const HistoryEntry invalid[] = {interruptedEntry(0, 1), interruptedEntry(30, 1),
+    const HistoryEntry invalid[] = {interruptedEntry(0, 1),
+                                    interruptedEntry(30, 1),
                                     interruptedEntry(std::numeric_limits<double>::infinity(), 1),
-                                    interruptedEntry(5, historyEntryChunkCount(valid)), interruptedEntry(5, -1),
+                                    interruptedEntry(5, historyEntryChunkCount(valid)),
+                                    interruptedEntry(5, -1),
                                     completed};
     for (const HistoryEntry& entry : invalid)
         EXPECT_FALSE(validatedResumeElapsedSeconds(entry)) << entry.approximateElapsedSeconds.value_or(-1);

@@ -1,7 +1,7 @@
 #include "Vevozozu/queue-timeline/tests/TimelineFixture.h"
 
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace vz::test {
 namespace {
@@ -38,7 +38,8 @@ TEST_F(TimelineTest, InsertingReplacesTheSameItemAtAClampedIndex)
     timeline().insertQueueItem(moved, 5);
     EXPECT_EQ(ids(state->queue().queueItems()), (QList<QUuid>{c.id, b.id, a.id}));
     EXPECT_EQ(live(a.id).title, QStringLiteral("A again"));
-    EXPECT_EQ(state->textInspection().textInspectionPlaybackTimelineID, identity); // only a first item renews it
+    EXPECT_EQ(state->textInspection().textInspectionPlaybackTimelineID,
+              identity); // only a first item renews it
 }
 
 TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
@@ -108,7 +109,8 @@ TEST_F(TimelineTest, SessionTotalsFollowTheirEntries)
     HistoryReadSession session{sessionID, QStringLiteral("Session"), executor.wallClock()};
     state->history().setHistorySessions({session});
     const QueueItem a = item("A", {1}), b = item("B", {1}), c = item("C", {1});
-    HistoryEntry ea = entryFor(a, sessionID, 30), eb = entryFor(b, sessionID, 45), ec = entryFor(c, sessionID, 20);
+    HistoryEntry ea = entryFor(a, sessionID, 30), eb = entryFor(b, sessionID, 45),
+                 ec = entryFor(c, sessionID, 20);
     ea.actualDurationSeconds = 29.0;
     ec.actualDurationSeconds = 19.5;
     state->history().setHistoryEntries({ea, eb, ec});
@@ -142,10 +144,17 @@ class FailingHistoryStore final : public HistoryEntryStoring {
 public:
     int writes = 0;
     HistoryEntryStoreError error{HistoryEntryStoreError::Kind::stepFailed, QStringLiteral("disk full")};
-    Result<double, HistoryEntryStoreError> upsertEntry(const HistoryEntry&) override { return ++writes, fail(error); }
-    Status<HistoryEntryStoreError> upsertSession(const HistoryReadSession&) override { return ++writes, fail(error); }
-    Status<HistoryEntryStoreError> updateSession(const QUuid&, HistoryReadSessionStatus, const std::optional<QDateTime>&,
-                                                 qint64, std::optional<double>) override
+    Result<double, HistoryEntryStoreError> upsertEntry(const HistoryEntry&) override
+    {
+        return ++writes, fail(error);
+    }
+    Status<HistoryEntryStoreError> upsertSession(const HistoryReadSession&) override
+    {
+        return ++writes, fail(error);
+    }
+    Status<HistoryEntryStoreError> updateSession(const QUuid&, HistoryReadSessionStatus,
+                                                 const std::optional<QDateTime>&, qint64,
+                                                 std::optional<double>) override
     {
         return ++writes, fail(error);
     }
@@ -154,7 +163,10 @@ public:
     {
         return ++writes, fail(error);
     }
-    Status<HistoryEntryStoreError> updateActualDuration(const QUuid&, double) override { return ++writes, fail(error); }
+    Status<HistoryEntryStoreError> updateActualDuration(const QUuid&, double) override
+    {
+        return ++writes, fail(error);
+    }
     Status<HistoryEntryStoreError> markInterrupted(const QUuid&, const QString&, std::optional<qint64>,
                                                    std::optional<double>) override
     {
@@ -164,7 +176,10 @@ public:
     {
         return ++writes, fail(error);
     }
-    Status<HistoryEntryStoreError> markSkipped(const QUuid&, const QString&) override { return ++writes, fail(error); }
+    Status<HistoryEntryStoreError> markSkipped(const QUuid&, const QString&) override
+    {
+        return ++writes, fail(error);
+    }
     Status<HistoryEntryStoreError> updateResumePosition(const QUuid&, std::optional<qint64>,
                                                         std::optional<double>) override
     {
@@ -199,8 +214,8 @@ TEST_F(FailingStoreTest, TheHistoryInMemoryIsUpdatedAnyway)
     EXPECT_EQ(entry(a.id).resumeChunkIndex, 1); // clamped to the last chunk
     EXPECT_EQ(entry(a.id).approximateElapsedSeconds, 4.0);
 
-    auto repair = spawn(executor, timeline().repairHistoryDurations(
-                                      {{zero.id, 31.0}, {five.id, 8.0}, {a.id, std::nan("")}}));
+    auto repair = spawn(
+        executor, timeline().repairHistoryDurations({{zero.id, 31.0}, {five.id, 8.0}, {a.id, std::nan("")}}));
     executor.runUntilIdle();
     EXPECT_EQ(entry(zero.id).actualDurationSeconds, 31.0);
     EXPECT_EQ(entry(five.id).actualDurationSeconds, 5.0);
@@ -264,12 +279,14 @@ TEST_F(TimelineTest, StartingOpensANewAttemptAndTheSpeedOfTheEngine)
     timeline().playQueueItem(a, false, std::nullopt);
     timeline().playQueueItem(a, true, std::nullopt);
     ASSERT_EQ(coordinator->enqueued.size(), 2);
-    EXPECT_EQ(state->timeline().playbackAttemptIDByItemID.value(a.id), coordinator->enqueued[1].plan.request.id);
+    EXPECT_EQ(state->timeline().playbackAttemptIDByItemID.value(a.id),
+              coordinator->enqueued[1].plan.request.id);
     EXPECT_TRUE(coordinator->enqueued[1].appendsToQueue);
     EXPECT_TRUE(coordinator->enqueued[1].plan.synthesisSettingsOverride);
     EXPECT_EQ(state->replayCache().playlistSynthesisSpeedMultiplierByItemID.value(a.id),
               state->speech().kokoroSpeechSettings().speedMultiplier());
-    EXPECT_EQ(state->readTiming().awaitingReadActionTimingAttemptID, coordinator->enqueued[1].plan.request.id);
+    EXPECT_EQ(state->readTiming().awaitingReadActionTimingAttemptID,
+              coordinator->enqueued[1].plan.request.id);
 
     // With a stop pending nothing starts.
     state->playback().setIsExplicitPlaybackStopPending(true);
@@ -395,7 +412,8 @@ TEST_F(TimelineTest, ABurstOfSeeksEndsInOneStartOfTheLastTarget)
     EXPECT_EQ(coordinator->enqueued.size(), started); // still settling
     EXPECT_EQ(coordinator->interrupts, 1);            // only the first seek stops playback
     // A read queued behind the stopped one would otherwise start during the settling.
-    EXPECT_EQ(coordinator->stops, (QStringList{QStringLiteral("discardQueued"), QStringLiteral("interrupt")}));
+    EXPECT_EQ(coordinator->stops,
+              (QStringList{QStringLiteral("discardQueued"), QStringLiteral("interrupt")}));
     EXPECT_TRUE(state->timeline().playbackAttemptIDByItemID.isEmpty());
     executor.advance(0.1);
 

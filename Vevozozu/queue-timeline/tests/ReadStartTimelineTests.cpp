@@ -24,8 +24,9 @@ protected:
 
     bool startRead(const QString& text)
     {
-        return run(readStart->startReadNow(text, ContentSource::clipboard, std::nullopt, std::nullopt, std::nullopt,
-                                           ReadActionOrigin::currentWindow)) == ReadNowPlaybackAdmission::admitted;
+        return run(readStart->startReadNow(text, ContentSource::clipboard, std::nullopt, std::nullopt,
+                                           std::nullopt, ReadActionOrigin::currentWindow)) ==
+               ReadNowPlaybackAdmission::admitted;
     }
 
     QTemporaryDir library;
@@ -36,8 +37,9 @@ protected:
 
 TEST_F(ReadStartTimelineTest, ReadsPlayOneAfterAnotherWithTheirCacheFiles)
 {
-    ASSERT_TRUE(startRead(QStringLiteral("The first read of three plays at once. Its second sentence is long enough "
-                                         "to be a chunk of its own, after the short opening chunk.")));
+    ASSERT_TRUE(
+        startRead(QStringLiteral("The first read of three plays at once. Its second sentence is long enough "
+                                 "to be a chunk of its own, after the short opening chunk.")));
     ASSERT_TRUE(startRead(QStringLiteral("The second read waits.")));
     ASSERT_TRUE(startRead(QStringLiteral("The third read waits too.")));
     const auto items = state->queue().queueItems();
@@ -53,17 +55,22 @@ TEST_F(ReadStartTimelineTest, ReadsPlayOneAfterAnotherWithTheirCacheFiles)
     EXPECT_TRUE(state->replayCache().playlistAudioCachePlannedEntryIDs.contains(items[0].id));
 
     send(E::SessionStarting{first.displayTotalChunks});
-    // The engine wrote chunk 1 where the cache asked; chunk 0's audio went elsewhere, which the cache refuses.
+    // The engine wrote chunk 1 where the cache asked; chunk 0's audio went elsewhere, which the cache
+    // refuses.
     const QUrl target = first.outputURLsByChunkIndex.at(1);
     QFile written(target.toLocalFile());
     ASSERT_TRUE(written.open(QIODevice::WriteOnly));
     written.close();
     send(E::ChunkReady{2, 2, items[0].playbackChunks[1].text, {QUuid(), 0, target, 24000, 1.25}});
     EXPECT_FALSE(state->status().interactionStatus().startsWith(QStringLiteral("Playlist audio cache")));
-    send(E::ChunkReady{1, 2, items[0].playbackChunks[0].text,
+    send(E::ChunkReady{1,
+                       2,
+                       items[0].playbackChunks[0].text,
                        {QUuid(), 0, QUrl::fromLocalFile(library.filePath("elsewhere.wav")), 24000, 1.0}});
-    EXPECT_TRUE(state->status().interactionStatus().startsWith(QStringLiteral("Playlist audio cache update failed: ")));
-    EXPECT_EQ(live(items[0].id).playbackChunks[0].actualDurationSeconds, 1.0); // the item keeps the audio anyway
+    EXPECT_TRUE(state->status().interactionStatus().startsWith(
+        QStringLiteral("Playlist audio cache update failed: ")));
+    EXPECT_EQ(live(items[0].id).playbackChunks[0].actualDurationSeconds,
+              1.0); // the item keeps the audio anyway
 
     send(E::SessionCompleted{first.displayTotalChunks});
     ASSERT_EQ(coordinator->enqueued.size(), 2);
@@ -74,7 +81,8 @@ TEST_F(ReadStartTimelineTest, ReadsPlayOneAfterAnotherWithTheirCacheFiles)
 
 TEST_F(ReadStartTimelineTest, AnUnlockedItemIsResolvedForTheSelectedVoiceAndSpeed)
 {
-    ASSERT_TRUE(startRead(QStringLiteral("A saved read. It has a segment in the Playlist with an estimate.")));
+    ASSERT_TRUE(
+        startRead(QStringLiteral("A saved read. It has a segment in the Playlist with an estimate.")));
     QueueItem item = state->queue().queueItems()[0];
     item.playbackSettingsLocked = false;
     item.voiceID = QStringLiteral("gone_voice");

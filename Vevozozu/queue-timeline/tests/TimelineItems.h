@@ -6,7 +6,8 @@
 
 namespace vz::test {
 
-inline QueueItem lockedKokoroItem(const QString& title, PlaybackTimelineState state = PlaybackTimelineState::upNext)
+inline QueueItem lockedKokoroItem(const QString& title,
+                                  PlaybackTimelineState state = PlaybackTimelineState::upNext)
 {
     QueueItem item;
     item.id = QUuid::createUuid();

@@ -10,10 +10,10 @@
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include "platform/core/tests/TreePaths.h"
 
 namespace vz::test {
 
@@ -27,14 +27,16 @@ inline QueueItem kokoroRead(const QString& title, const QString& text)
 }
 
 struct TimelineOverKestrine {
-    using Wrap = std::function<std::shared_ptr<ReadNowPlaybackCoordinating>(std::shared_ptr<ReadNowPlaybackCoordinator>)>;
+    using Wrap = std::function<std::shared_ptr<ReadNowPlaybackCoordinating>(
+        std::shared_ptr<ReadNowPlaybackCoordinator>)>;
 
     // `wrap` may put a decorator between the timeline and the rig's coordinator. Without `buildsHost` the
     // caller puts a host of its own in place before the timeline is used. The payload (in the service's
     // resource folder) has every voice the catalogue may list.
-    explicit TimelineOverKestrine(const Wrap& wrap = {}, bool buildsHost = true,
-                                  const std::vector<TestVoice>& voices = {{"af_sarah", "Sarah", "en-US"}},
-                                  const QString& serviceResourceRoot = vz::test::treePath(VZ_TEST_PAYLOAD_ROOT))
+    explicit TimelineOverKestrine(
+        const Wrap& wrap = {}, bool buildsHost = true,
+        const std::vector<TestVoice>& voices = {{"af_sarah", "Sarah", "en-US"}},
+        const QString& serviceResourceRoot = vz::test::treePath(VZ_TEST_PAYLOAD_ROOT))
         : rig(AudioOutputHeadless::Pacing::clocked, serviceResourceRoot)
     {
         AppStateEnvironment env = AppStateEnvironment::inMemory(*rig.loop);
@@ -61,10 +63,12 @@ struct TimelineOverKestrine {
         const auto snapshot = rig.service->streamingPlaybackTimelineSnapshot();
         if (!snapshot)
             return false;
-        return std::ranges::any_of(snapshot->chunkRanges, [&](const StreamingPlaybackTimelineChunkRange& range) {
-            return range.chunkIndex == chunkIndex && range.startSeconds + 0.3 <= snapshot->elapsedSeconds &&
-                   snapshot->elapsedSeconds < range.endSeconds;
-        });
+        return std::ranges::any_of(snapshot->chunkRanges,
+                                   [&](const StreamingPlaybackTimelineChunkRange& range) {
+                                       return range.chunkIndex == chunkIndex &&
+                                              range.startSeconds + 0.3 <= snapshot->elapsedSeconds &&
+                                              snapshot->elapsedSeconds < range.endSeconds;
+                                   });
     }
 
     testing::EndToEndRig rig;

@@ -11,11 +11,11 @@
 
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <memory>
 
 namespace vz::test {
@@ -43,14 +43,16 @@ public:
         if (QFileInfo::exists(accessibilityLauncher)) {
             launcher.setProcessEnvironment(environment());
             launcher.setStandardErrorFile(QProcess::nullDevice());
-            launcher.start(accessibilityLauncher, {QStringLiteral("--launch-immediately"), QStringLiteral("--a11y=1")});
+            launcher.start(accessibilityLauncher,
+                           {QStringLiteral("--launch-immediately"), QStringLiteral("--a11y=1")});
             hasAccessibilityBus = launcher.waitForStarted(5000);
             // A window that starts before the launcher owns its name waits for the bus to start another one.
             const QDBusConnection connection = bus.connect(QStringLiteral("vz-a11y-wait"));
             QElapsedTimer timer;
             timer.start();
             while (hasAccessibilityBus &&
-                   !connection.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")) && timer.elapsed() < 10000)
+                   !connection.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")) &&
+                   timer.elapsed() < 10000)
                 QThread::msleep(20);
         }
         static int argc = 3;
@@ -81,7 +83,8 @@ public:
 
     // Starts a test window, waits for its first line (its readiness) and makes it the active window as a
     // window manager would; the process, or none when it did not get ready.
-    std::unique_ptr<QProcess> startWindow(const QString& program, const QStringList& arguments, quint32* windowID = nullptr)
+    std::unique_ptr<QProcess> startWindow(const QString& program, const QStringList& arguments,
+                                          quint32* windowID = nullptr)
     {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment());

@@ -117,7 +117,8 @@ TEST_F(ReadActionTimingTest, OwnershipAndUnstartedOwners)
     timing().restartReadActionTimingFromPlay(item);
     EXPECT_EQ(timing().readActionTimingOwnership(std::nullopt, false), ReadActionTimingOwnership::owned);
     EXPECT_EQ(timing().readActionTimingOwnership(attempt, false), ReadActionTimingOwnership::otherAttempt);
-    EXPECT_EQ(timing().readActionTimingOwnership(attempt, true), ReadActionTimingOwnership::otherStartedAttempt);
+    EXPECT_EQ(timing().readActionTimingOwnership(attempt, true),
+              ReadActionTimingOwnership::otherStartedAttempt);
     timing().cancelUnstartedReadActionTiming(QUuid::createUuid());
     EXPECT_TRUE(fields().readActionTimingOwner);
     timing().cancelUnstartedReadActionTiming(item);

@@ -16,20 +16,23 @@ struct ScriptedSelectionCapture final : SelectionCapturing {
     Result<QString, SelectionCaptureError> answer = QStringLiteral("captured");
     int calls = 0;
     bool lastMenuBarFlag = false;
-    Result<QString, SelectionCaptureError> captureSelectedText(bool allowClipboardFallback, bool menuBar) override
+    Result<QString, SelectionCaptureError> captureSelectedText(bool allowClipboardFallback,
+                                                               bool menuBar) override
     {
         ++calls;
         lastMenuBarFlag = menuBar;
         return answer;
     }
-    Result<QString, QString> clipboard = fail(QStringLiteral("Clipboard is empty or does not currently contain text."));
+    Result<QString, QString> clipboard =
+        fail(QStringLiteral("Clipboard is empty or does not currently contain text."));
     Result<QString, QString> readClipboardText() override { return clipboard; }
 };
 
 struct FixedSourceResolver final : SourceApplicationResolving {
     std::optional<ReaderHelperSourceApplication> application;
     QSet<QString> lastExcluded;
-    std::optional<ReaderHelperSourceApplication> resolveSourceApplication(const QSet<QString>& excluded) override
+    std::optional<ReaderHelperSourceApplication>
+    resolveSourceApplication(const QSet<QString>& excluded) override
     {
         lastExcluded = excluded;
         return application;

@@ -21,7 +21,8 @@ HistoryEntry entry(std::optional<ReadSourceContext> context, const QString& titl
     return e;
 }
 
-ReadSourceContext app(const char* bundleID, const char* name = "App", std::optional<QString> title = std::nullopt)
+ReadSourceContext app(const char* bundleID, const char* name = "App",
+                      std::optional<QString> title = std::nullopt)
 {
     return {QString::fromLatin1(bundleID), QString::fromLatin1(name), std::move(title)};
 }
@@ -37,21 +38,30 @@ QList<qsizetype> sizes(const QList<QList<HistoryEntry>>& groups)
 TEST(ReadGroupsTest, ConsecutiveEntriesOfOneSourceFormOneGroup)
 {
     const auto safari = app("com.apple.Safari", "Safari"), mail = app("com.apple.mail", "Mail");
-    EXPECT_EQ(sizes(historyEntryGroups({entry(safari), entry(safari), entry(safari), entry(mail), entry(safari)})),
-              (QList<qsizetype>{3, 1, 1}));
-    EXPECT_EQ(sizes(historyEntryGroups({entry(std::nullopt), entry(std::nullopt)})), (QList<qsizetype>{1, 1}));
-    EXPECT_EQ(sizes(historyEntryGroups({entry(app("org.gnome.gedit", "A")), entry(app("org.gnome.gedit", "B"))})),
-              (QList<qsizetype>{2}));
+    EXPECT_EQ(
+        sizes(historyEntryGroups({entry(safari), entry(safari), entry(safari), entry(mail), entry(safari)})),
+        (QList<qsizetype>{3, 1, 1}));
+    EXPECT_EQ(sizes(historyEntryGroups({entry(std::nullopt), entry(std::nullopt)})),
+              (QList<qsizetype>{1, 1}));
+    EXPECT_EQ(
+        sizes(historyEntryGroups({entry(app("org.gnome.gedit", "A")), entry(app("org.gnome.gedit", "B"))})),
+        (QList<qsizetype>{2}));
     EXPECT_TRUE(historyEntryGroups({}).isEmpty());
 
-    const auto zen = [](std::optional<QString> title) { return entry(app(" App.Zen-Browser.zen ", "Zen", title)); };
-    EXPECT_EQ(sizes(historyEntryGroups({zen(QStringLiteral("Long  Read")), zen(QStringLiteral(" long read "))})),
+    const auto zen = [](std::optional<QString> title) {
+        return entry(app(" App.Zen-Browser.zen ", "Zen", title));
+    };
+    EXPECT_EQ(
+        sizes(historyEntryGroups({zen(QStringLiteral("Long  Read")), zen(QStringLiteral(" long read "))})),
+        (QList<qsizetype>{2}));
+    EXPECT_EQ(sizes(historyEntryGroups({zen(QStringLiteral("One")), zen(QStringLiteral("Two"))})),
+              (QList<qsizetype>{1, 1}));
+    EXPECT_EQ(sizes(historyEntryGroups({zen(std::nullopt), zen(QStringLiteral("  "))})),
               (QList<qsizetype>{2}));
-    EXPECT_EQ(sizes(historyEntryGroups({zen(QStringLiteral("One")), zen(QStringLiteral("Two"))})), (QList<qsizetype>{1, 1}));
-    EXPECT_EQ(sizes(historyEntryGroups({zen(std::nullopt), zen(QStringLiteral("  "))})), (QList<qsizetype>{2}));
 
     const auto plain = entry(std::nullopt);
-    EXPECT_EQ(historyGroupingKey(plain), QStringLiteral("item|") + plain.id.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(historyGroupingKey(plain),
+              QStringLiteral("item|") + plain.id.toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(conflictHistoryEntryGroup({plain}).id, plain.id);
 }
 
@@ -62,15 +72,18 @@ TEST(ReadGroupsTest, TitlesAndOriginalTexts)
     EXPECT_EQ(historyEntryGroupTitle({titled}), QStringLiteral("Full text of the read"));
     titled.title = QStringLiteral("Full text...");
     EXPECT_EQ(historyEntryGroupTitle({titled}), QStringLiteral("Full text..."));
-    EXPECT_EQ(historyEntryGroupTitle({entry(app("app.zen-browser.zen", "Zen", QStringLiteral(" Page ")))}), QStringLiteral("Page"));
+    EXPECT_EQ(historyEntryGroupTitle({entry(app("app.zen-browser.zen", "Zen", QStringLiteral(" Page ")))}),
+              QStringLiteral("Page"));
 
-    const QList<HistoryEntry> three{entry(std::nullopt, "t", QStringLiteral("A")), entry(std::nullopt), entry(std::nullopt, "t", QStringLiteral("C"))};
+    const QList<HistoryEntry> three{entry(std::nullopt, "t", QStringLiteral("A")), entry(std::nullopt),
+                                    entry(std::nullopt, "t", QStringLiteral("C"))};
     EXPECT_EQ(historyEntryGroupOriginalSourceText(three), QStringLiteral("C\n\nA"));
     EXPECT_FALSE(historyEntryGroupOriginalSourceText({entry(std::nullopt)}));
 
     QueueItemGroup queue;
-    for (const auto& [original, text] : {std::pair{std::optional<QString>("A"), "one"}, std::pair{std::optional<QString>(), "two"},
-                                         std::pair{std::optional<QString>("C"), "three"}}) {
+    for (const auto& [original, text] :
+         {std::pair{std::optional<QString>("A"), "one"}, std::pair{std::optional<QString>(), "two"},
+          std::pair{std::optional<QString>("C"), "three"}}) {
         QueueItem item;
         item.originalSourceText = original;
         item.fullText = QString::fromLatin1(text);
@@ -84,8 +97,14 @@ TEST(ReadGroupsTest, TitlesAndOriginalTexts)
 
 TEST(ReadGroupsTest, DurationLabels)
 {
-    for (const auto& [seconds, label] : std::vector<std::pair<qint64, const char*>>{
-             {-5, "1 sec"}, {0, "1 sec"}, {59, "59 sec"}, {60, "1 min"}, {119, "1 min"}, {120, "2 min"}, {179, "2 min"}, {3600, "60 min"}})
+    for (const auto& [seconds, label] : std::vector<std::pair<qint64, const char*>>{{-5, "1 sec"},
+                                                                                    {0, "1 sec"},
+                                                                                    {59, "59 sec"},
+                                                                                    {60, "1 min"},
+                                                                                    {119, "1 min"},
+                                                                                    {120, "2 min"},
+                                                                                    {179, "2 min"},
+                                                                                    {3600, "60 min"}})
         EXPECT_EQ(groupDurationLabel(seconds), QLatin1String(label)) << seconds;
 }
 

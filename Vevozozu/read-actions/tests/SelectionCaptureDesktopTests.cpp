@@ -5,16 +5,16 @@
 #include "Vevozozu/read-actions/FrontmostApplicationResolver.h"
 #include "Vevozozu/read-actions/ReadActionsInstallation.h"
 #include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
-#include "platform/async/ManualExecutor.h"
 #include "Vevozozu/read-actions/SelectionCaptureService.h"
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-actions/tests/PrivateDesktop.h"
+#include "platform/async/ManualExecutor.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QClipboard>
 #include <QMimeData>
 #include <QThread>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::test;
@@ -38,7 +38,8 @@ protected:
         windows = std::make_shared<X11DesktopWindows>(desktop->server->display());
         clipboard = std::make_shared<QtClipboardAccess>();
         service = std::make_unique<SelectionCaptureService>(
-            std::make_shared<AtspiFocusedSelectionReader>(desktop->bus.address()), clipboard, windows, windows);
+            std::make_shared<AtspiFocusedSelectionReader>(desktop->bus.address()), clipboard, windows,
+            windows);
     }
 
     void TearDown() override { PrivateDesktop::stop(window); }
@@ -54,10 +55,12 @@ TEST_F(SelectionCaptureDesktopTest, AccessibleTextFieldIsReadDirectly)
 {
     if (!desktop->hasAccessibilityBus)
         GTEST_SKIP() << "no accessibility bus launcher";
-    window = desktop->startWindow(vz::test::treePath(VZ_ACCESSIBLE_TEXT_WINDOW),
-                                  {QStringLiteral("  Read these selected words  "), QStringLiteral("0"), QStringLiteral("22")});
+    window = desktop->startWindow(
+        vz::test::treePath(VZ_ACCESSIBLE_TEXT_WINDOW),
+        {QStringLiteral("  Read these selected words  "), QStringLiteral("0"), QStringLiteral("22")});
     ASSERT_TRUE(window);
-    Result<QString, SelectionCaptureError> result = fail(SelectionCaptureError::of(SelectionCaptureError::Kind::unknown));
+    Result<QString, SelectionCaptureError> result =
+        fail(SelectionCaptureError::of(SelectionCaptureError::Kind::unknown));
     // The field registers with the accessibility registry a moment after it shows.
     for (int attempt = 0; attempt < 100; ++attempt) {
         result = service->captureSelectedText(false, false);
@@ -144,7 +147,8 @@ TEST_F(SelectionCaptureDesktopTest, InstalledServicesCaptureAndNameTheWindowInFr
     EXPECT_EQ(read->text, QStringLiteral("installed capture"));
     EXPECT_EQ(read->sourceApplication, source);
     EXPECT_EQ(state.readerHelper().readerHelperLastRunSummary(),
-              QStringLiteral("Reader Helper saw ") + source->label() + QStringLiteral(" but no helper profile matched."));
+              QStringLiteral("Reader Helper saw ") + source->label() +
+                  QStringLiteral(" but no helper profile matched."));
 }
 
 } // namespace

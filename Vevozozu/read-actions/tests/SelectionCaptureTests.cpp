@@ -15,7 +15,8 @@ using Outcome = FocusedSelectionRead::Outcome;
 namespace {
 
 FocusedSelectionRead element(const char* role, Outcome textOutcome, const QString& text = {},
-                             std::optional<SelectedTextRange> range = std::nullopt, const char* description = nullptr)
+                             std::optional<SelectedTextRange> range = std::nullopt,
+                             const char* description = nullptr)
 {
     FocusedSelectionRead read;
     read.focus = Outcome::value;
@@ -36,7 +37,8 @@ struct Desktop {
 
     Desktop()
     {
-        windows->window = ActiveWindowFacts{7, 4242, QStringLiteral("gedit"), QStringLiteral("Gedit"), QStringLiteral("notes")};
+        windows->window = ActiveWindowFacts{7, 4242, QStringLiteral("gedit"), QStringLiteral("Gedit"),
+                                            QStringLiteral("notes")};
         windows->onKeystroke = [this] { clipboard->copyRequested = true; };
     }
 };
@@ -45,7 +47,8 @@ TEST(SelectionCaptureTest, DirectReadIsTrimmedAndLeavesTheClipboardAlone)
 {
     Desktop desktop;
     desktop.clipboard->contents = textClipboard(QStringLiteral("before"));
-    desktop.accessibility->answer = element("text", Outcome::value, QStringLiteral("  \n selected words \n"), SelectedTextRange{3, 20});
+    desktop.accessibility->answer =
+        element("text", Outcome::value, QStringLiteral("  \n selected words \n"), SelectedTextRange{3, 20});
     const auto result = desktop.service.captureSelectedText(true, false);
     ASSERT_TRUE(result);
     EXPECT_EQ(result.value(), QStringLiteral("selected words"));
@@ -70,8 +73,8 @@ class FallbackDecisionTest : public ::testing::TestWithParam<DecisionCase> {};
 TEST_P(FallbackDecisionTest, Decides)
 {
     const auto& c = GetParam();
-    EXPECT_EQ(SelectionCaptureService::fallbackDecision(
-                  {SelectionCaptureError::of(c.error), c.role, c.description, c.range, c.menuBar, c.frontmost}),
+    EXPECT_EQ(SelectionCaptureService::fallbackDecision({SelectionCaptureError::of(c.error), c.role,
+                                                         c.description, c.range, c.menuBar, c.frontmost}),
               c.expected);
 }
 
@@ -82,18 +85,76 @@ const SelectedTextRange caret{5, 0};
 INSTANTIATE_TEST_SUITE_P(
     Table, FallbackDecisionTest,
     ::testing::Values(
-        DecisionCase{"finder_group_skips_whatever_the_error", Kind::noFocusedElement, QStringLiteral(" AXGroup "), {}, {}, true, QStringLiteral("com.apple.Finder"), skip},
-        DecisionCase{"group_elsewhere_attempts", Kind::unsupportedSelection, QStringLiteral("AXGroup"), {}, {}, false, QStringLiteral("nautilus"), attempt},
+        DecisionCase{"finder_group_skips_whatever_the_error",
+                     Kind::noFocusedElement,
+                     QStringLiteral(" AXGroup "),
+                     {},
+                     {},
+                     true,
+                     QStringLiteral("com.apple.Finder"),
+                     skip},
+        DecisionCase{"group_elsewhere_attempts",
+                     Kind::unsupportedSelection,
+                     QStringLiteral("AXGroup"),
+                     {},
+                     {},
+                     false,
+                     QStringLiteral("nautilus"),
+                     attempt},
         DecisionCase{"no_focus", Kind::noFocusedElement, {}, {}, {}, false, {}, attempt},
-        DecisionCase{"unsupported", Kind::unsupportedSelection, QStringLiteral("label"), {}, {}, false, {}, attempt},
+        DecisionCase{
+            "unsupported", Kind::unsupportedSelection, QStringLiteral("label"), {}, {}, false, {}, attempt},
         DecisionCase{"messaging", Kind::messagingFailed, {}, {}, {}, false, {}, attempt},
-        DecisionCase{"empty_without_range", Kind::emptySelection, QStringLiteral("text"), {}, {}, false, {}, attempt},
-        DecisionCase{"empty_with_nonzero_range", Kind::emptySelection, QStringLiteral("text"), {}, SelectedTextRange{1, 4}, false, {}, attempt},
-        DecisionCase{"caret_from_shortcut", Kind::emptySelection, QStringLiteral("document web"), {}, caret, false, {}, skip},
-        DecisionCase{"caret_menu_bar_web_role", Kind::emptySelection, QStringLiteral("Document Web"), {}, caret, true, {}, attempt},
-        DecisionCase{"caret_menu_bar_ax_web_area", Kind::emptySelection, QStringLiteral("AXWebArea"), {}, caret, true, {}, attempt},
-        DecisionCase{"caret_menu_bar_web_description", Kind::emptySelection, QStringLiteral("frame"), QStringLiteral("Web page"), caret, true, {}, attempt},
-        DecisionCase{"caret_menu_bar_text_field", Kind::emptySelection, QStringLiteral("text"), QStringLiteral("text"), caret, true, {}, skip},
+        DecisionCase{
+            "empty_without_range", Kind::emptySelection, QStringLiteral("text"), {}, {}, false, {}, attempt},
+        DecisionCase{"empty_with_nonzero_range",
+                     Kind::emptySelection,
+                     QStringLiteral("text"),
+                     {},
+                     SelectedTextRange{1, 4},
+                     false,
+                     {},
+                     attempt},
+        DecisionCase{"caret_from_shortcut",
+                     Kind::emptySelection,
+                     QStringLiteral("document web"),
+                     {},
+                     caret,
+                     false,
+                     {},
+                     skip},
+        DecisionCase{"caret_menu_bar_web_role",
+                     Kind::emptySelection,
+                     QStringLiteral("Document Web"),
+                     {},
+                     caret,
+                     true,
+                     {},
+                     attempt},
+        DecisionCase{"caret_menu_bar_ax_web_area",
+                     Kind::emptySelection,
+                     QStringLiteral("AXWebArea"),
+                     {},
+                     caret,
+                     true,
+                     {},
+                     attempt},
+        DecisionCase{"caret_menu_bar_web_description",
+                     Kind::emptySelection,
+                     QStringLiteral("frame"),
+                     QStringLiteral("Web page"),
+                     caret,
+                     true,
+                     {},
+                     attempt},
+        DecisionCase{"caret_menu_bar_text_field",
+                     Kind::emptySelection,
+                     QStringLiteral("text"),
+                     QStringLiteral("text"),
+                     caret,
+                     true,
+                     {},
+                     skip},
         DecisionCase{"caret_menu_bar_no_role", Kind::emptySelection, {}, {}, caret, true, {}, skip},
         DecisionCase{"unknown_error", Kind::unknown, {}, {}, {}, true, {}, skip}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -105,7 +166,8 @@ TEST(SelectionCaptureTest, WithoutFallbackEveryFailureIsReturnedAtOnce)
           std::pair{FocusedSelectionRead{Outcome::absent}, Kind::noFocusedElement},
           std::pair{element("label", Outcome::absent), Kind::unsupportedSelection},
           std::pair{element("text", Outcome::failed), Kind::messagingFailed},
-          std::pair{element("text", Outcome::value, QStringLiteral("  "), SelectedTextRange{2, 2}), Kind::emptySelection}}) {
+          std::pair{element("text", Outcome::value, QStringLiteral("  "), SelectedTextRange{2, 2}),
+                    Kind::emptySelection}}) {
         Desktop desktop;
         desktop.clipboard->primary = QStringLiteral("stale");
         desktop.accessibility->answer = read;
@@ -143,7 +205,8 @@ TEST(SelectionCaptureTest, CopyArrivingAtTheThirdPollIsReturnedAndTheClipboardIs
     Desktop desktop;
     desktop.accessibility->answer = element("label", Outcome::absent);
     desktop.clipboard->primary = QStringLiteral("   ");
-    ClipboardSnapshot before{{{{QStringLiteral("text/plain"), "mine"}, {QStringLiteral("image/png"), QByteArray(64, 'x')}}}, {}};
+    ClipboardSnapshot before{
+        {{{QStringLiteral("text/plain"), "mine"}, {QStringLiteral("image/png"), QByteArray(64, 'x')}}}, {}};
     desktop.clipboard->contents = before;
     desktop.clipboard->copyResult = textClipboard(QStringLiteral("\tcopied\n"));
     desktop.clipboard->copyArrivesAtPoll = 3;
@@ -188,7 +251,8 @@ TEST(SelectionCaptureTest, TheCapturesLogLinesNameTheirPhaseInPlainWords)
     for (const QString& line : lines)
         if (const auto match = phase.match(line); match.hasMatch())
             phases << match.captured(1);
-    EXPECT_EQ(phases, (QStringList{"clipboard-fallback-attempt", "clipboard-copy-posted", "clipboard-copy-available"}))
+    EXPECT_EQ(phases, (QStringList{"clipboard-fallback-attempt", "clipboard-copy-posted",
+                                   "clipboard-copy-available"}))
         << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("DEBUG")).isEmpty()) << lines.join(u'\n').toStdString();
 }
@@ -248,7 +312,8 @@ TEST(SelectionCaptureTest, CaptureStartedDuringTheCopysWaitIsRefusedAndTheClipbo
     ASSERT_TRUE(result);
     EXPECT_EQ(result.value(), QStringLiteral("copied"));
     ASSERT_TRUE(nested && !*nested);
-    EXPECT_EQ(nested->error(), SelectionCaptureError::unknown(SelectionCaptureService::captureInProgressMessage));
+    EXPECT_EQ(nested->error(),
+              SelectionCaptureError::unknown(SelectionCaptureService::captureInProgressMessage));
     EXPECT_EQ(desktop.windows->keystrokes, 1);
     EXPECT_EQ(desktop.clipboard->plainText(), QStringLiteral("mine"));
     // Once it has ended, the next capture runs.
@@ -263,7 +328,8 @@ TEST(SelectionCaptureTest, ClipboardTextIsReturnedUntrimmed)
     desktop.clipboard->contents = textClipboard(QStringLiteral("  spaced  "));
     EXPECT_EQ(desktop.service.readClipboardText().value(), QStringLiteral("  spaced  "));
     desktop.clipboard->contents = textClipboard(QStringLiteral("   "));
-    EXPECT_EQ(desktop.service.readClipboardText().error(), QStringLiteral("Clipboard is empty or does not currently contain text."));
+    EXPECT_EQ(desktop.service.readClipboardText().error(),
+              QStringLiteral("Clipboard is empty or does not currently contain text."));
     desktop.clipboard->contents = {};
     EXPECT_FALSE(desktop.service.readClipboardText());
 }
@@ -271,12 +337,19 @@ TEST(SelectionCaptureTest, ClipboardTextIsReturnedUntrimmed)
 TEST(SelectionCaptureErrorTest, LogNamesAndMessages)
 {
     const std::vector<std::tuple<Kind, const char*, const char*>> table{
-        {Kind::permissionRequired, "permission-required", "Accessibility access is required before Vevozozu can read selected text from other apps."},
-        {Kind::noFocusedElement, "no-focused-element", "No focused text element was found. Click into the target app and select some text first."},
-        {Kind::unsupportedSelection, "unsupported-selection", "The current app does not expose selected text through Accessibility."},
+        {Kind::permissionRequired, "permission-required",
+         "Accessibility access is required before Vevozozu can read selected text from other apps."},
+        {Kind::noFocusedElement, "no-focused-element",
+         "No focused text element was found. Click into the target app and select some text first."},
+        {Kind::unsupportedSelection, "unsupported-selection",
+         "The current app does not expose selected text through Accessibility."},
         {Kind::emptySelection, "empty-selection", "No selected text was found."},
-        {Kind::clipboardFallbackUnavailable, "clipboard-fallback-unavailable", "Vevozozu could not capture the current selection. In some browsers, try selecting the text again and make sure Copy works normally."},
-        {Kind::messagingFailed, "messaging-failed", "Vevozozu could not read the current selection. Try reselecting the text or refocusing the target app."},
+        {Kind::clipboardFallbackUnavailable, "clipboard-fallback-unavailable",
+         "Vevozozu could not capture the current selection. In some browsers, try selecting the text again "
+         "and make sure Copy works normally."},
+        {Kind::messagingFailed, "messaging-failed",
+         "Vevozozu could not read the current selection. Try reselecting the text or refocusing the target "
+         "app."},
     };
     for (const auto& [kind, logName, message] : table) {
         EXPECT_EQ(SelectionCaptureError::of(kind).logName(), QLatin1String(logName));

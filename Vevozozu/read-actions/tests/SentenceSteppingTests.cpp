@@ -2,9 +2,9 @@
 // the targets forward and backward with the 1 s and 0.25 s rules, and what a step does while playing and
 // while idle.
 
+#include "Vevozozu/app-state/derived/QueueViews.h"
 #include "Vevozozu/read-actions/SentenceStepping.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFixture.h"
-#include "Vevozozu/app-state/derived/QueueViews.h"
 
 using namespace vz;
 using namespace vz::test;
@@ -34,7 +34,10 @@ struct FakeHost final : SentenceStepHost {
         cursors.push_back({segment, offset, chunk, seconds});
     }
     void refreshIdleReadNowTransport() override { ++idleRefreshes; }
-    void applyWordHighlight(const ReadNowPlaybackLocation& location) override { highlights.push_back(location); }
+    void applyWordHighlight(const ReadNowPlaybackLocation& location) override
+    {
+        highlights.push_back(location);
+    }
     void syncMiniStripLiveLocation(const ReadNowPlaybackLocation&) override {}
     QString refreshPlayer() override { return QStringLiteral("detail line"); }
 };
@@ -48,7 +51,8 @@ protected:
         item.id = itemID;
         item.playbackState = PlaybackTimelineState::playing;
         // Stops: (0,0) (0,9) at 1.8 s, (1,0) at 4 s, (1,10) at 6.5 s.
-        for (const auto& [id, text] : {std::pair{0, "One two. Three four."}, std::pair{1, "Five six. Seven."}}) {
+        for (const auto& [id, text] :
+             {std::pair{0, "One two. Three four."}, std::pair{1, "Five six. Seven."}}) {
             QueueItemPlaybackChunk chunk;
             chunk.id = id;
             chunk.text = QString::fromLatin1(text);
@@ -73,7 +77,10 @@ protected:
             m_stepping = std::make_unique<SentenceStepping>(state(), host);
         return *m_stepping;
     }
-    std::optional<Location> target(qint64 count) { return stepping().sentenceStepTarget(*QueueViews::currentQueueItem(state()), count); }
+    std::optional<Location> target(qint64 count)
+    {
+        return stepping().sentenceStepTarget(*QueueViews::currentQueueItem(state()), count);
+    }
 
     const QUuid itemID = QUuid::createUuid();
     FakeHost host;
@@ -114,7 +121,7 @@ TEST_F(SentenceSteppingTest, QuickPressesDuringPlaybackWalkFromThePendingTarget)
     stepping().stepSentence(-1);
     ASSERT_EQ(host.seeks.size(), 1);
     EXPECT_EQ(host.seeks[0].first, (ReadNowPlaybackLocation{itemID, 1, std::nullopt})); // offset 0: no index
-    EXPECT_TRUE(host.seeks[0].second); // the pause is kept
+    EXPECT_TRUE(host.seeks[0].second);                                                  // the pause is kept
     ASSERT_TRUE(state().timeline().pendingSentenceStepTarget);
     EXPECT_DOUBLE_EQ(state().timeline().currentPlaybackBaseOffsetSeconds, 4.0);
     EXPECT_EQ(state().player().readNowOverlayDetail(), QStringLiteral("detail line"));

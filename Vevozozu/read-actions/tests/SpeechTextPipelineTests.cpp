@@ -25,7 +25,8 @@ protected:
     ReaderHelper& helper() { return state().readerHelper(); }
     void normalisation(bool on) { state().speech().setSpeechTextNormalizationEnabled(on); }
 
-    const ReaderHelperSourceApplication discord{QStringLiteral("com.hnc.Discord"), QStringLiteral("Discord"), {}};
+    const ReaderHelperSourceApplication discord{
+        QStringLiteral("com.hnc.Discord"), QStringLiteral("Discord"), {}};
     const ReaderHelperSourceApplication editor{QStringLiteral("gedit"), QStringLiteral(" Text Editor "), {}};
 
 private:
@@ -38,20 +39,24 @@ TEST_F(SpeechTextPipelineTest, SummariesOfEachKindOfRun)
     auto result = pipeline().prepareReaderHelperSpeechText(QStringLiteral("Plain words."), editor);
     EXPECT_EQ(result.text, QStringLiteral("Plain words."));
     EXPECT_EQ(helper().readerHelperLatestProcessingResult(), ReaderHelperLatestProcessingResult::skipped);
-    EXPECT_EQ(helper().readerHelperLastRunSummary(), QStringLiteral("Reader Helper saw Text Editor but no helper profile matched."));
+    EXPECT_EQ(helper().readerHelperLastRunSummary(),
+              QStringLiteral("Reader Helper saw Text Editor but no helper profile matched."));
 
     pipeline().prepareReaderHelperSpeechText(QStringLiteral("Plain words."), std::nullopt);
-    EXPECT_EQ(helper().readerHelperLastRunSummary(), QStringLiteral("Reader Helper skipped because no source app was captured."));
+    EXPECT_EQ(helper().readerHelperLastRunSummary(),
+              QStringLiteral("Reader Helper skipped because no source app was captured."));
 
     pipeline().prepareReaderHelperSpeechText(QStringLiteral("Plain words."), discord);
     EXPECT_EQ(helper().readerHelperLatestProcessingResult(), ReaderHelperLatestProcessingResult::unchanged);
-    EXPECT_EQ(helper().readerHelperLastRunSummary(),
-              QStringLiteral("Reader Helper matched Discord + Vesktop for Discord but left the text unchanged."));
+    EXPECT_EQ(
+        helper().readerHelperLastRunSummary(),
+        QStringLiteral("Reader Helper matched Discord + Vesktop for Discord but left the text unchanged."));
 
     normalisation(true);
     result = pipeline().prepareReaderHelperSpeechText(QStringLiteral("It costs $5."), std::nullopt);
     EXPECT_EQ(helper().readerHelperLatestProcessingResult(), ReaderHelperLatestProcessingResult::applied);
-    EXPECT_EQ(helper().readerHelperLastRunSummary(), QStringLiteral("Reader Helper applied Speech normalization for captured text."));
+    EXPECT_EQ(helper().readerHelperLastRunSummary(),
+              QStringLiteral("Reader Helper applied Speech normalization for captured text."));
 }
 
 TEST_F(SpeechTextPipelineTest, CaptureStatusNamesWhatWasAppliedAndOriginalTextIsAsCaptured)
@@ -61,8 +66,9 @@ TEST_F(SpeechTextPipelineTest, CaptureStatusNamesWhatWasAppliedAndOriginalTextIs
     const auto result = pipeline().prepareReaderHelperSpeechText(captured, discord);
     EXPECT_EQ(result.originalText, captured);
     EXPECT_EQ(pipeline().captureStatusText(SpeechTextPipeline::selectionCapturedStatus, result),
-              QStringLiteral("Captured selected text from another app. Reader Helper applied Strip emojis and images, "
-                             "@name replacer, Add discord missing speaker punctuation, Speech normalization."));
+              QStringLiteral(
+                  "Captured selected text from another app. Reader Helper applied Strip emojis and images, "
+                  "@name replacer, Add discord missing speaker punctuation, Speech normalization."));
     ReaderHelperProcessingResult nothing;
     EXPECT_EQ(pipeline().captureStatusText(QStringLiteral("Status."), nothing), QStringLiteral("Status."));
 }
@@ -70,7 +76,8 @@ TEST_F(SpeechTextPipelineTest, CaptureStatusNamesWhatWasAppliedAndOriginalTextIs
 TEST_F(SpeechTextPipelineTest, EngineSafePassRemovesTheVariationSelectorBeforeTheEmojiRule)
 {
     normalisation(false);
-    const auto result = pipeline().prepareReaderHelperSpeechText(QString::fromUtf8("love \xE2\x9D\xA4\xEF\xB8\x8F."), discord);
+    const auto result = pipeline().prepareReaderHelperSpeechText(
+        QString::fromUtf8("love \xE2\x9D\xA4\xEF\xB8\x8F."), discord);
     EXPECT_EQ(result.text, QString::fromUtf8("love \xE2\x9D\xA4."));
 }
 
@@ -79,19 +86,23 @@ TEST_F(SpeechTextPipelineTest, NormalisationOnlyFormKeepsTheLatestResultWhenNoth
     normalisation(true);
     helper().setReaderHelperLatestProcessingResult(ReaderHelperLatestProcessingResult::skipped);
     const QString summary = helper().readerHelperLastRunSummary();
-    EXPECT_EQ(pipeline().prepareNormalizedSpeechText(QStringLiteral("Nothing to change."), QStringLiteral("clipboard text")),
+    EXPECT_EQ(pipeline().prepareNormalizedSpeechText(QStringLiteral("Nothing to change."),
+                                                     QStringLiteral("clipboard text")),
               QStringLiteral("Nothing to change."));
     EXPECT_EQ(helper().readerHelperLatestProcessingResult(), ReaderHelperLatestProcessingResult::skipped);
     EXPECT_EQ(helper().readerHelperLastRunSummary(), summary);
 
-    EXPECT_NE(pipeline().prepareNormalizedSpeechText(QStringLiteral("It costs $5."), QStringLiteral("clipboard text")),
+    EXPECT_NE(pipeline().prepareNormalizedSpeechText(QStringLiteral("It costs $5."),
+                                                     QStringLiteral("clipboard text")),
               QStringLiteral("It costs $5."));
     EXPECT_EQ(helper().readerHelperLatestProcessingResult(), ReaderHelperLatestProcessingResult::applied);
-    EXPECT_EQ(helper().readerHelperLastRunSummary(), QStringLiteral("Reader Helper applied Speech normalization for clipboard text."));
+    EXPECT_EQ(helper().readerHelperLastRunSummary(),
+              QStringLiteral("Reader Helper applied Speech normalization for clipboard text."));
 
     normalisation(false);
     helper().setReaderHelperLatestProcessingResult(std::nullopt);
-    EXPECT_EQ(pipeline().prepareNormalizedSpeechText(QStringLiteral("It costs $5.\r\n"), QStringLiteral("web article text")),
+    EXPECT_EQ(pipeline().prepareNormalizedSpeechText(QStringLiteral("It costs $5.\r\n"),
+                                                     QStringLiteral("web article text")),
               SpeechTextNormalizer::normalizeScalars(QStringLiteral("It costs $5.\r\n")));
     EXPECT_FALSE(helper().readerHelperLatestProcessingResult());
 }
@@ -120,8 +131,8 @@ TEST_F(SpeechTextPipelineTest, ReadSelectionEntryExcludesItselfAndHandsTheFlagTh
 
 TEST_F(SpeechTextPipelineTest, UntrustedProcessIsAskedForPermission)
 {
-    SpeechTextPipeline untrusted(state(), [](const AppState&) { return std::optional<QString>(); },
-                                 [](bool) { return false; });
+    SpeechTextPipeline untrusted(
+        state(), [](const AppState&) { return std::optional<QString>(); }, [](bool) { return false; });
     const auto result = untrusted.captureSelectedTextForSpeech(true, false);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, SelectionCaptureError::Kind::permissionRequired);
@@ -132,23 +143,29 @@ TEST_F(SpeechTextPipelineTest, UntrustedProcessIsAskedForPermission)
 TEST_F(SpeechTextPipelineTest, SettingsActionsSaveAndSayWhatChanged)
 {
     pipeline().setReaderHelperBehavior(ReaderHelperBehaviorID::stripEmojis, false);
-    EXPECT_EQ(helper().readerHelperStatus(), QStringLiteral("Disabled Strip emojis and images for Discord and Vesktop."));
-    const auto saved = [&] { return nlohmann::json::parse(defaults->dataValue(readerHelperConfigurationKey)->toStdString()); };
+    EXPECT_EQ(helper().readerHelperStatus(),
+              QStringLiteral("Disabled Strip emojis and images for Discord and Vesktop."));
+    const auto saved = [&] {
+        return nlohmann::json::parse(defaults->dataValue(readerHelperConfigurationKey)->toStdString());
+    };
     EXPECT_FALSE(saved()["assignments"][1]["isEnabled"].get<bool>());
 
     defaults->remove(readerHelperConfigurationKey);
     pipeline().setReaderHelperBehavior(QStringLiteral("no-such-behaviour"), true);
-    EXPECT_EQ(helper().readerHelperStatus(), QStringLiteral("Disabled Strip emojis and images for Discord and Vesktop."));
+    EXPECT_EQ(helper().readerHelperStatus(),
+              QStringLiteral("Disabled Strip emojis and images for Discord and Vesktop."));
     EXPECT_TRUE(defaults->dataValue(readerHelperConfigurationKey)); // still saved
 
     pipeline().setReaderHelperURLReplacementText(QStringLiteral("a link"));
     EXPECT_EQ(saved()["assignments"][4]["settings"]["urlReplacementText"], "a link");
-    EXPECT_EQ(helper().readerHelperStatus(), QStringLiteral("Updated the Discord and Vesktop URL replacement text."));
+    EXPECT_EQ(helper().readerHelperStatus(),
+              QStringLiteral("Updated the Discord and Vesktop URL replacement text."));
 
     pipeline().setSpeechTextNormalizationEnabled(false);
     EXPECT_EQ(defaults->boolValue(QStringLiteral("speechTextNormalizationEnabled")), false);
     EXPECT_EQ(helper().readerHelperStatus(),
-              QStringLiteral("Speech normalization is off. Discord and Vesktop Reader Helper cleanup still runs when enabled."));
+              QStringLiteral("Speech normalization is off. Discord and Vesktop Reader Helper cleanup still "
+                             "runs when enabled."));
     pipeline().setSpeechTextNormalizationEnabled(true);
     EXPECT_EQ(defaults->boolValue(QStringLiteral("speechTextNormalizationEnabled")), true);
 
@@ -161,7 +178,8 @@ TEST_F(SpeechTextPipelineTest, SettingsActionsSaveAndSayWhatChanged)
 
 TEST(FrontmostApplicationResolverTest, ExclusionAndTheWindowManagersFacts)
 {
-    std::optional<ReaderHelperSourceApplication> front = ReaderHelperSourceApplication{QStringLiteral(" Com.Vevozozu.App "), QStringLiteral("Vevozozu"), {}};
+    std::optional<ReaderHelperSourceApplication> front =
+        ReaderHelperSourceApplication{QStringLiteral(" Com.Vevozozu.App "), QStringLiteral("Vevozozu"), {}};
     FrontmostApplicationResolver resolver([&] { return front; });
     EXPECT_FALSE(resolver.resolveSourceApplication({QStringLiteral("com.vevozozu.APP")}));
     EXPECT_TRUE(resolver.resolveSourceApplication({QStringLiteral(" com.vevozozu.app")}));
@@ -169,19 +187,23 @@ TEST(FrontmostApplicationResolverTest, ExclusionAndTheWindowManagersFacts)
     EXPECT_FALSE(resolver.resolveSourceApplication({}));
 
     const qint64 self = 100;
-    ActiveWindowFacts window{9, 200, QStringLiteral("Navigator"), QStringLiteral("firefox"), QStringLiteral("  Page  title ")};
+    ActiveWindowFacts window{9, 200, QStringLiteral("Navigator"), QStringLiteral("firefox"),
+                             QStringLiteral("  Page  title ")};
     EXPECT_EQ(FrontmostApplicationResolver::sourceApplication(window, self),
-              (ReaderHelperSourceApplication{QStringLiteral("firefox"), QStringLiteral("firefox"), QStringLiteral("Page  title")}));
+              (ReaderHelperSourceApplication{QStringLiteral("firefox"), QStringLiteral("firefox"),
+                                             QStringLiteral("Page  title")}));
     const FrontmostApplicationResolver::DisplayNames names = [](const QString& windowClass) {
-        return windowClass == QLatin1String("firefox") ? std::optional<QString>(QStringLiteral(" Firefox Web Browser "))
-                                                       : std::nullopt;
+        return windowClass == QLatin1String("firefox")
+                   ? std::optional<QString>(QStringLiteral(" Firefox Web Browser "))
+                   : std::nullopt;
     };
     EXPECT_EQ(FrontmostApplicationResolver::sourceApplication(window, self, names)->displayName,
               QStringLiteral("Firefox Web Browser"));
     window.className = QStringLiteral("  ");
     window.title = QStringLiteral("   ");
     EXPECT_EQ(FrontmostApplicationResolver::sourceApplication(window, self),
-              (ReaderHelperSourceApplication{QStringLiteral("Navigator"), QStringLiteral("Navigator"), std::nullopt}));
+              (ReaderHelperSourceApplication{QStringLiteral("Navigator"), QStringLiteral("Navigator"),
+                                             std::nullopt}));
     window.classInstance.clear();
     EXPECT_FALSE(FrontmostApplicationResolver::sourceApplication(window, self));
     window.className = QStringLiteral("x");

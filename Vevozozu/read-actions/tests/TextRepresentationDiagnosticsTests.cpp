@@ -39,11 +39,17 @@ TEST(TextRepresentationDiagnosticsTest, CountsOfEachKind)
 TEST(TextRepresentationDiagnosticsTest, OneLineDescription)
 {
     const QString line = TextRepresentationDiagnostics(QStringLiteral("a*b")).logDescription();
-    EXPECT_TRUE(line.startsWith(QStringLiteral("utf16=3 scalars=3 graphemes=3 fingerprint="))) << line.toStdString();
-    EXPECT_TRUE(line.endsWith(QStringLiteral(" markdown=1 controls=0 formats=0 objects=0 unusualWhitespace=0 combining=0 replacements=0")))
+    EXPECT_TRUE(line.startsWith(QStringLiteral("utf16=3 scalars=3 graphemes=3 fingerprint=")))
         << line.toStdString();
-    EXPECT_EQ(line.size(), QStringLiteral("utf16=3 scalars=3 graphemes=3 fingerprint=").size() + 64 +
-                               QStringLiteral(" markdown=1 controls=0 formats=0 objects=0 unusualWhitespace=0 combining=0 replacements=0").size());
+    EXPECT_TRUE(line.endsWith(QStringLiteral(
+        " markdown=1 controls=0 formats=0 objects=0 unusualWhitespace=0 combining=0 replacements=0")))
+        << line.toStdString();
+    EXPECT_EQ(
+        line.size(),
+        QStringLiteral("utf16=3 scalars=3 graphemes=3 fingerprint=").size() + 64 +
+            QStringLiteral(
+                " markdown=1 controls=0 formats=0 objects=0 unusualWhitespace=0 combining=0 replacements=0")
+                .size());
 }
 
 } // namespace

@@ -12,7 +12,8 @@ TEST(CoordinatorSeams, SavedSettingsReachTheCoordinatorAsSaved)
     payload.backendID = QString(EngineIdentifier::tindrel);
     payload.voiceID = QStringLiteral("af_heart");
     payload.kokoroSpeechSettings = TindrelSpeechSettings(1.4);
-    payload.pronunciationOverrides = {{QString(EngineIdentifier::tindrel), QStringLiteral("GIF"), QStringLiteral("jif"), true}};
+    payload.pronunciationOverrides = {
+        {QString(EngineIdentifier::tindrel), QStringLiteral("GIF"), QStringLiteral("jif"), true}};
     const auto saved = SavedSynthesisSettings::make(payload);
     EXPECT_EQ(saved->voiceID(), QStringLiteral("af_heart"));
     EXPECT_EQ(saved->synthesisSettingsSnapshot().kokoroSpeedMultiplier, 1.4);

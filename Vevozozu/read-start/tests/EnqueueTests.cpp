@@ -9,7 +9,6 @@
 namespace vz::test {
 namespace {
 
-
 class EnqueueTest : public ReadStartTest {
 protected:
     ReadNowPlaybackRequest request(const QString& text)
@@ -22,7 +21,8 @@ protected:
         r.voiceID = QStringLiteral("af_sarah");
         return r;
     }
-    bool enqueue(const ReadNowPlaybackRequest& r, ReadNowConflictMode mode = ReadNowConflictMode::addToPlaylist,
+    bool enqueue(const ReadNowPlaybackRequest& r,
+                 ReadNowConflictMode mode = ReadNowConflictMode::addToPlaylist,
                  std::optional<qint64> resumeChunk = std::nullopt)
     {
         PlaybackEnqueueOptions options;
@@ -99,7 +99,8 @@ TEST_F(EnqueueTest, AFinishedTimelineIsEmptiedBeforeTheNewRead)
 TEST_F(EnqueueTest, WithCachingAllowedEveryChunkGetsItsCacheFile)
 {
     useCache();
-    const auto r = request(QStringLiteral("One sentence for the cache. And a second sentence that follows it."));
+    const auto r =
+        request(QStringLiteral("One sentence for the cache. And a second sentence that follows it."));
     ASSERT_TRUE(enqueue(r));
     const QueueItem item = state->queue().queueItems()[0];
     const auto targets = state->replayCache().playlistAudioCacheWriteTargetsByItemID.value(r.id);
@@ -141,7 +142,8 @@ TEST_F(EnqueueTest, ACacheFailureReportsBothTextsAndQueuesNothing)
     EXPECT_FALSE(enqueue(r));
     EXPECT_EQ(state->status().playbackStatus(),
               QStringLiteral("Could not prepare the Playlist audio cache, so playback was not started."));
-    EXPECT_TRUE(state->status().interactionStatus().startsWith(QStringLiteral("Playlist audio cache preparation failed: ")));
+    EXPECT_TRUE(state->status().interactionStatus().startsWith(
+        QStringLiteral("Playlist audio cache preparation failed: ")));
     EXPECT_TRUE(state->queue().queueItems().isEmpty());
     EXPECT_EQ(state->playlist().playlistItems().size(), 1);
     ASSERT_EQ(host->recordedAdmissions.size(), 1);
@@ -176,7 +178,8 @@ TEST_F(EnqueueTest, SupportCaptureKeepsTheLastThreeReads)
 TEST_F(EnqueueTest, TheLargeQueuePresetQueuesTenReadsBehindTheFirst)
 {
     EXPECT_FALSE(run(readStart->enqueueLargeQueueBenchmark(QStringLiteral(" \n "))));
-    EXPECT_EQ(state->status().playbackStatus(), QStringLiteral("Add or capture some text before starting playback."));
+    EXPECT_EQ(state->status().playbackStatus(),
+              QStringLiteral("Add or capture some text before starting playback."));
     EXPECT_TRUE(state->queue().queueItems().isEmpty());
 
     EXPECT_TRUE(run(readStart->enqueueLargeQueueBenchmark(QStringLiteral("  A benchmark read.  "))));

@@ -6,7 +6,6 @@
 namespace vz::test {
 namespace {
 
-
 // A cache that answers from tables: saved audio per entry, entries that have a manifest, a failing entry.
 class FakeCache final : public PlaylistAudioCaching {
 public:
@@ -19,17 +18,25 @@ public:
     QUrl originalAudioRootURL() const override { return {}; }
     QUrl manifestURL(const QUuid&) const override { return {}; }
     QUrl metadataIndexURL() const override { return {}; }
-    bool isInsideLibrary(const QUrl& url) const override { return url.path().startsWith(QStringLiteral("/library/")); }
+    bool isInsideLibrary(const QUrl& url) const override
+    {
+        return url.path().startsWith(QStringLiteral("/library/"));
+    }
     std::optional<AudioFileProbe> probeAudioFile(const QUrl&) const override { return std::nullopt; }
-    PlaylistAudioCacheStatusResult saveManifest(const PlaylistAudioManifest&, const QUuid&) override { return Unit{}; }
+    PlaylistAudioCacheStatusResult saveManifest(const PlaylistAudioManifest&, const QUuid&) override
+    {
+        return Unit{};
+    }
     PlaylistAudioCacheResult<QUrl> outputURL(const QUuid& id, qint64 chunkIndex) override
     {
         ++locationLookups;
         if (!withManifest.contains(id) && !saved.contains(id))
             return fail(PlaylistAudioCacheFailure::store(PlaylistAudioCacheStoreError::manifestNotFound));
-        return QUrl::fromLocalFile(QStringLiteral("/library/%1/%2.wav").arg(id.toString(QUuid::WithoutBraces)).arg(chunkIndex));
+        return QUrl::fromLocalFile(
+            QStringLiteral("/library/%1/%2.wav").arg(id.toString(QUuid::WithoutBraces)).arg(chunkIndex));
     }
-    PlaylistAudioCacheStatusResult recordWrittenChunk(const QUuid&, qint64, const PreparedAudioChunk&) override
+    PlaylistAudioCacheStatusResult recordWrittenChunk(const QUuid&, qint64,
+                                                      const PreparedAudioChunk&) override
     {
         return Unit{};
     }
@@ -40,7 +47,8 @@ public:
         return Unit{};
     }
     PlaylistAudioCacheResult<std::optional<HistoryOriginalCacheValidation>>
-    validateOriginalCache(const QUuid&, const PlaylistSynthesisSnapshot&, const QList<ReadNowChunk>&, const QUuid&) override
+    validateOriginalCache(const QUuid&, const PlaylistSynthesisSnapshot&, const QList<ReadNowChunk>&,
+                          const QUuid&) override
     {
         return std::optional<HistoryOriginalCacheValidation>{};
     }
@@ -67,7 +75,10 @@ public:
     {
         return Unit{};
     }
-    PlaylistAudioCacheStatusResult updateLastAccessed(const QUuid&, const QDateTime&) override { return Unit{}; }
+    PlaylistAudioCacheStatusResult updateLastAccessed(const QUuid&, const QDateTime&) override
+    {
+        return Unit{};
+    }
     PlaylistAudioCacheStatusResult removeMetadata(const QSet<QUuid>&) override { return Unit{}; }
     PlaylistAudioCacheStatusResult removeCachedAudio(const QSet<QUuid>&) override { return Unit{}; }
     PlaylistAudioCacheStatusResult removeAllCachedAudio() override { return Unit{}; }
@@ -84,8 +95,8 @@ HistoryEntry entry(const QString& text, double speed = 1.0, const QString& voice
     e.voiceID = voice;
     e.backendName = QStringLiteral("Kokoro");
     e.fullText = text;
-    e.synthesisSnapshot =
-        makeSynthesisSnapshot(makeSynthesisSettingsPayload(kokoro, voice, TindrelSpeechSettings(speed), {}), text);
+    e.synthesisSnapshot = makeSynthesisSnapshot(
+        makeSynthesisSettingsPayload(kokoro, voice, TindrelSpeechSettings(speed), {}), text);
     return e;
 }
 
@@ -109,9 +120,10 @@ protected:
     std::shared_ptr<FakeCache> cache = std::make_shared<FakeCache>();
 };
 
-const QString threeChunks = QStringLiteral(
-    "Hi there. This second sentence is a good deal longer than the first so that it stands apart. And a third "
-    "sentence, which is also long enough to be cut into a chunk of its own by the chunker.");
+const QString threeChunks =
+    QStringLiteral("Hi there. This second sentence is a good deal longer than the first so that it stands "
+                   "apart. And a third "
+                   "sentence, which is also long enough to be cut into a chunk of its own by the chunker.");
 
 TEST_F(OriginalReplayPlanTest, ChunksAreNumberedAcrossTheGroupAndSavedAudioIsReused)
 {
@@ -147,9 +159,11 @@ TEST_F(OriginalReplayPlanTest, GroupsThatCannotBeReplayedFromOriginalAudio)
 {
     const auto a = entry(QStringLiteral("First read."));
     EXPECT_FALSE(originalReplayCachePlan(*state, {}, QUuid::createUuid(), false).value());
-    EXPECT_FALSE(originalReplayCachePlan(*state, {entry(QStringLiteral("Faster."), 1.5), a}, QUuid(), false).value());
-    EXPECT_FALSE(originalReplayCachePlan(*state, {entry(QStringLiteral("Other voice."), 1.0, QStringLiteral("am_adam")), a},
-                                         QUuid(), false)
+    EXPECT_FALSE(
+        originalReplayCachePlan(*state, {entry(QStringLiteral("Faster."), 1.5), a}, QUuid(), false).value());
+    EXPECT_FALSE(originalReplayCachePlan(
+                     *state, {entry(QStringLiteral("Other voice."), 1.0, QStringLiteral("am_adam")), a},
+                     QUuid(), false)
                      .value());
     EXPECT_FALSE(originalReplayCachePlan(*state, {entry(QStringLiteral(" \n ")), a}, QUuid(), false).value());
     EXPECT_TRUE(originalReplayCachePlan(*state, {a}, QUuid(), false).value());
@@ -210,8 +224,10 @@ TEST_F(OriginalReplayPlanTest, AReplayInTheOriginalVoiceStartsFromSavedAudioOrWa
     EXPECT_TRUE(item.playbackSettingsLocked);
     EXPECT_EQ(item.historySourceID, replay.groupID);
     EXPECT_EQ(item.estimatedDurationSeconds, 3); // 2.5 s of saved audio
-    EXPECT_EQ(state->timeline().initialPlaybackLocationByItemID.value(item.id).originalChunkIndex, 1); // clamped
-    EXPECT_EQ(state->status().interactionStatus(), QStringLiteral("Replaying Saved read from saved original audio."));
+    EXPECT_EQ(state->timeline().initialPlaybackLocationByItemID.value(item.id).originalChunkIndex,
+              1); // clamped
+    EXPECT_EQ(state->status().interactionStatus(),
+              QStringLiteral("Replaying Saved read from saved original audio."));
     EXPECT_EQ(host->retiredRuntimes, 1); // everything from the start chunk is saved
     EXPECT_TRUE(state->replayCache().originalReplaySynthesisSettingsByItemID.contains(item.id));
 
@@ -219,18 +235,21 @@ TEST_F(OriginalReplayPlanTest, AReplayInTheOriginalVoiceStartsFromSavedAudioOrWa
     EXPECT_TRUE(run(readStart->replayHistoryGroupWithOriginalVoice(groupReplay({older}))));
     EXPECT_EQ(state->queue().queueItems().size(), 2);
     EXPECT_EQ(host->played.size(), 1);
-    EXPECT_EQ(state->status().interactionStatus(), QStringLiteral("Added original replay for Saved read to the queue."));
+    EXPECT_EQ(state->status().interactionStatus(),
+              QStringLiteral("Added original replay for Saved read to the queue."));
 }
 
 TEST_F(OriginalReplayPlanTest, AReplayThatCannotUseOriginalAudioSaysWhy)
 {
     EXPECT_FALSE(run(readStart->replayHistoryGroupWithOriginalVoice(groupReplay({}))));
-    EXPECT_EQ(state->status().interactionStatus(), QStringLiteral("This history group does not have any text to replay."));
+    EXPECT_EQ(state->status().interactionStatus(),
+              QStringLiteral("This history group does not have any text to replay."));
     auto noPayload = entry(QStringLiteral("Read."));
     noPayload.synthesisSnapshot->settingsPayload.reset();
     EXPECT_FALSE(run(readStart->replayHistoryGroupWithOriginalVoice(groupReplay({noPayload}))));
     EXPECT_EQ(state->status().interactionStatus(),
-              QStringLiteral("Original replay needs matching saved synthesis settings and readable Playlist text."));
+              QStringLiteral(
+                  "Original replay needs matching saved synthesis settings and readable Playlist text."));
     const auto failing = entry(QStringLiteral("Unreadable."));
     cache->failing = failing.id;
     EXPECT_FALSE(run(readStart->replayHistoryGroupWithOriginalVoice(groupReplay({failing}))));
@@ -265,10 +284,13 @@ TEST_F(OriginalReplayPlanTest, AReplayIsNamedByTheGroupsSourceLabel)
         const char* title;
     } cases[] = {
         {"a page of the browser told apart by title",
-         {QStringLiteral(" App.Zen-Browser.Zen "), QStringLiteral("Zen"), QStringLiteral("  Page one ")}, "Page one"},
-        {"an application by its name", {QStringLiteral("org.example.editor"), QStringLiteral(" Editor \n"), std::nullopt},
+         {QStringLiteral(" App.Zen-Browser.Zen "), QStringLiteral("Zen"), QStringLiteral("  Page one ")},
+         "Page one"},
+        {"an application by its name",
+         {QStringLiteral("org.example.editor"), QStringLiteral(" Editor \n"), std::nullopt},
          "Editor"},
-        {"an unnamed application by its identifier", {QStringLiteral("org.example.tool"), QStringLiteral("  "), std::nullopt},
+        {"an unnamed application by its identifier",
+         {QStringLiteral("org.example.tool"), QStringLiteral("  "), std::nullopt},
          "org.example.tool"},
     };
     for (const auto& c : cases) {
@@ -283,7 +305,8 @@ TEST_F(OriginalReplayPlanTest, AReplayIsNamedByTheGroupsSourceLabel)
         EXPECT_EQ(conflictGroup.sourceGroupingKey(), title); // as a waiting replay names it
         EXPECT_TRUE(run(readStart->replayHistoryGroupWithCurrentVoice(groupReplay({e}))));
         EXPECT_EQ(state->queue().queueItems().back().title, title);
-        EXPECT_TRUE(state->status().interactionStatus().contains(title)) << state->status().interactionStatus().toStdString();
+        EXPECT_TRUE(state->status().interactionStatus().contains(title))
+            << state->status().interactionStatus().toStdString();
         cache->saved.insert(e.id, {{savedChunk(0, 1.0)}, {}, {}});
         EXPECT_TRUE(run(readStart->replayHistoryGroupWithOriginalVoice(groupReplay({e}))));
         EXPECT_EQ(state->queue().queueItems().back().title, title);
@@ -315,8 +338,8 @@ TEST_F(OriginalReplayPlanTest, ASessionIsRestoredAtItsCheckpointWithTheEarlierRe
     EXPECT_EQ(resume->id, entries[1].id);
     EXPECT_FALSE(readStart->resumeEntry(stored, HistoryReplayStartPosition::beginning));
 
-    EXPECT_TRUE(run(readStart->restoreQueueSession(session, stored, resume, false,
-                                                   HistoryReplayStartPosition::savedCheckpoint, std::nullopt)));
+    EXPECT_TRUE(run(readStart->restoreQueueSession(
+        session, stored, resume, false, HistoryReplayStartPosition::savedCheckpoint, std::nullopt)));
     const auto& items = state->queue().queueItems();
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0].historySourceID, entries[0].id);
@@ -343,16 +366,18 @@ TEST_F(OriginalReplayPlanTest, ASessionWhoseReadHasNoPlanAddsNothing)
     EXPECT_FALSE(run(readStart->restoreQueueSession(HistoryReadSession{}, {second, first}, std::nullopt, true,
                                                     HistoryReplayStartPosition::beginning, std::nullopt)));
     EXPECT_EQ(state->status().interactionStatus(),
-              QStringLiteral("Original replay needs matching saved synthesis settings and readable Playlist text for The second."));
+              QStringLiteral("Original replay needs matching saved synthesis settings and readable Playlist "
+                             "text for The second."));
     EXPECT_TRUE(state->queue().queueItems().isEmpty());
 
     auto gone = entry(QStringLiteral("Other engine."));
     gone.backendID = QString(EngineIdentifier::pocketTTS);
     EXPECT_FALSE(run(readStart->restoreQueueSession(HistoryReadSession{}, {gone}, std::nullopt, true,
                                                     HistoryReplayStartPosition::beginning, std::nullopt)));
-    EXPECT_EQ(state->status().interactionStatus(),
-              QStringLiteral("This History session contains an engine that is no longer available, so its original "
-                             "audio cannot be replayed."));
+    EXPECT_EQ(
+        state->status().interactionStatus(),
+        QStringLiteral("This History session contains an engine that is no longer available, so its original "
+                       "audio cannot be replayed."));
 }
 
 } // namespace

@@ -158,8 +158,10 @@ TEST_F(PlaybackEventStatusTest, ASeekThatKeepsThePauseStartsPausedAndItsInterrup
     state->playback().setIsPlaybackPaused(true);
     context.seekHandoffID = handoff;
     apply(E::SessionInterrupted{});
-    EXPECT_EQ(state->status().playbackStatus(), QStringLiteral("Playback paused while seeking to the selected position."));
-    EXPECT_EQ(state->status().readNowSessionSummary(), QStringLiteral("Preparing the selected point while paused."));
+    EXPECT_EQ(state->status().playbackStatus(),
+              QStringLiteral("Playback paused while seeking to the selected position."));
+    EXPECT_EQ(state->status().readNowSessionSummary(),
+              QStringLiteral("Preparing the selected point while paused."));
     EXPECT_TRUE(state->playback().isPlaybackPaused());
     EXPECT_TRUE(state->playback().isSynthesizing());
     EXPECT_TRUE(state->diagnostics().playbackDiagnosticsHistory().isEmpty());
@@ -173,7 +175,8 @@ TEST_F(PlaybackEventStatusTest, LatenciesAreTakenOnceForTheAttemptThatOwnsTheTim
 {
     auto& timing = state->readTiming();
     const QDateTime start = executor.wallClock().addSecs(-2);
-    timing.readActionTimingOwner = ReadActionTimingOwner{QUuid::createUuid(), start, context.itemID, context.attemptID};
+    timing.readActionTimingOwner =
+        ReadActionTimingOwner{QUuid::createUuid(), start, context.itemID, context.attemptID};
     apply(E::FirstAudibleOutput{start.addMSecs(1500)});
     apply(E::FirstAudibleOutput{start.addMSecs(1900)});
     EXPECT_EQ(timing.latestFirstAudibleOutputLatencySeconds, 1.5);

@@ -5,7 +5,6 @@
 namespace vz::test {
 namespace {
 
-
 struct ValidationCase {
     std::string name;
     std::function<void(AppState&)> arrange;
@@ -18,10 +17,11 @@ class ReadValidation : public ReadStartTest, public ::testing::WithParamInterfac
 TEST_P(ReadValidation, RefusesWithItsStatusAndANoticeOnlyForMenuAndShortcutReads)
 {
     GetParam().arrange(*state);
-    const std::pair<ReadActionOrigin, bool> origins[] = {
-        {ReadActionOrigin::menuBar, true},        {ReadActionOrigin::globalShortcut, true},
-        {ReadActionOrigin::closedAppShortcut, true}, {ReadActionOrigin::currentWindow, false},
-        {ReadActionOrigin::background, false}};
+    const std::pair<ReadActionOrigin, bool> origins[] = {{ReadActionOrigin::menuBar, true},
+                                                         {ReadActionOrigin::globalShortcut, true},
+                                                         {ReadActionOrigin::closedAppShortcut, true},
+                                                         {ReadActionOrigin::currentWindow, false},
+                                                         {ReadActionOrigin::background, false}};
     for (const auto& [origin, notice] : origins) {
         notices->notices.clear();
         state->status().setPlaybackStatus(QString());
@@ -41,10 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReadValidation,
     ::testing::Values(
         // The engine checks come before the text check.
-        ValidationCase{"engine not in this release",
-                       [](AppState& s) { s.voices().setSelectedBackendID(QString(EngineIdentifier::pocketTTS)); },
-                       QStringLiteral("  "),
-                       QString(EngineIdentifier::pocketTTS) + QStringLiteral(" is not wired for live speech in this milestone.")},
+        ValidationCase{
+            "engine not in this release",
+            [](AppState& s) { s.voices().setSelectedBackendID(QString(EngineIdentifier::pocketTTS)); },
+            QStringLiteral("  "),
+            QString(EngineIdentifier::pocketTTS) +
+                QStringLiteral(" is not wired for live speech in this milestone.")},
         ValidationCase{"engine not installed", [](AppState& s) { s.engines().setReadyBackendIDs({}); },
                        QStringLiteral("Text."), QStringLiteral("Install Kokoro before starting playback.")},
         ValidationCase{"only white space", [](AppState&) {}, QStringLiteral(" \n\t "),
@@ -111,13 +113,16 @@ TEST_F(ReadStartTest, ThreeReadsDuringPlaybackAskOneAtATimeAndAddTheEarlierOnes)
 
     EXPECT_EQ(read(QStringLiteral("Second waiting read.")), ReadNowPlaybackAdmission::pendingUserDecision);
     ASSERT_TRUE(conflicts.pendingPlaybackConflictRequest());
-    EXPECT_EQ(conflicts.pendingPlaybackConflictRequest()->previewText(), QStringLiteral("Second waiting read."));
+    EXPECT_EQ(conflicts.pendingPlaybackConflictRequest()->previewText(),
+              QStringLiteral("Second waiting read."));
     ASSERT_EQ(conflicts.automaticallyAddedPlaybackConflictReads().size(), 1);
-    EXPECT_EQ(conflicts.automaticallyAddedPlaybackConflictReads()[0].text, QStringLiteral("First waiting read."));
+    EXPECT_EQ(conflicts.automaticallyAddedPlaybackConflictReads()[0].text,
+              QStringLiteral("First waiting read."));
     EXPECT_TRUE(conflicts.deferredPlaybackConflictRequests().isEmpty());
 
     EXPECT_EQ(read(QStringLiteral("Third waiting read.")), ReadNowPlaybackAdmission::pendingUserDecision);
-    EXPECT_EQ(conflicts.pendingPlaybackConflictRequest()->previewText(), QStringLiteral("Third waiting read."));
+    EXPECT_EQ(conflicts.pendingPlaybackConflictRequest()->previewText(),
+              QStringLiteral("Third waiting read."));
     EXPECT_EQ(conflicts.automaticallyAddedPlaybackConflictReads().size(), 2);
     // The playing read and the two added ones; the added ones wait behind it.
     ASSERT_EQ(state->queue().queueItems().size(), 3);
@@ -179,17 +184,20 @@ TEST_F(ReadStartTest, GatesCanWithdrawTheRead)
 {
     int committed = 0;
     ReadAdmissionGate refusing{[] { return false; }, [&] { ++committed; }};
-    EXPECT_EQ(read(QStringLiteral("Superseded."), ReadActionOrigin::currentWindow, ContentSource::webArticle, refusing),
+    EXPECT_EQ(read(QStringLiteral("Superseded."), ReadActionOrigin::currentWindow, ContentSource::webArticle,
+                   refusing),
               ReadNowPlaybackAdmission::rejected);
     playSomething();
-    EXPECT_EQ(read(QStringLiteral("Superseded."), ReadActionOrigin::currentWindow, ContentSource::webArticle, refusing),
+    EXPECT_EQ(read(QStringLiteral("Superseded."), ReadActionOrigin::currentWindow, ContentSource::webArticle,
+                   refusing),
               ReadNowPlaybackAdmission::rejected);
     EXPECT_EQ(chooser->presented, 0);
     EXPECT_EQ(committed, 0);
     EXPECT_EQ(state->playlist().playlistItems().size(), 1);
 
     ReadAdmissionGate accepting{[] { return true; }, [&] { ++committed; }};
-    EXPECT_EQ(read(QStringLiteral("Wanted."), ReadActionOrigin::currentWindow, ContentSource::webArticle, accepting),
+    EXPECT_EQ(read(QStringLiteral("Wanted."), ReadActionOrigin::currentWindow, ContentSource::webArticle,
+                   accepting),
               ReadNowPlaybackAdmission::pendingUserDecision);
     EXPECT_EQ(committed, 1);
 }
@@ -248,12 +256,14 @@ TEST_F(ReadStartTest, AnAdmittedWebArticleOpensInTheDraftReader)
               QStringLiteral("Could not save this read to the Playlist, so playback was not started."));
 
     host->playlistRefuses = false;
-    ASSERT_EQ(read(QStringLiteral("Article body."), ReadActionOrigin::currentWindow, ContentSource::webArticle),
-              ReadNowPlaybackAdmission::admitted);
+    ASSERT_EQ(
+        read(QStringLiteral("Article body."), ReadActionOrigin::currentWindow, ContentSource::webArticle),
+        ReadNowPlaybackAdmission::admitted);
     EXPECT_EQ(draft.draftText(), QStringLiteral("Article body."));
     EXPECT_EQ(draft.draftReaderTitleDraft(), QStringLiteral("Web Article"));
     EXPECT_EQ(draft.draftReaderSource(), DraftReaderSource::imported);
-    EXPECT_EQ(draft.draftReaderStatus(), QStringLiteral("Loaded Web Article as an unsaved web article read."));
+    EXPECT_EQ(draft.draftReaderStatus(),
+              QStringLiteral("Loaded Web Article as an unsaved web article read."));
 }
 
 TEST_F(ReadStartTest, AWarmUpOfTheIdleEngineIsCancelledAndAwaitedBeforeTheRead)
@@ -295,7 +305,8 @@ TEST_F(ReadStartTest, BadInputKeepsWhatIsQueued)
     state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
     chooser->available = false;
     state->playback().setIsExplicitPlaybackStopPending(true);
-    EXPECT_EQ(read(QStringLiteral("During the stop."), ReadActionOrigin::globalShortcut), ReadNowPlaybackAdmission::rejected);
+    EXPECT_EQ(read(QStringLiteral("During the stop."), ReadActionOrigin::globalShortcut),
+              ReadNowPlaybackAdmission::rejected);
     EXPECT_EQ(state->queue().queueItems().size(), 2);
     EXPECT_EQ(notices->notices.size(), 1);
 }

@@ -47,16 +47,18 @@ public:
     QList<QUuid> played;
     QList<bool> playedAppending;
 
-    Task<std::optional<PlaylistReadSave>> addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
-                                                            const std::optional<QString>& originalSourceText,
-                                                            const std::optional<QUuid>& playlistItemID) override
+    Task<std::optional<PlaylistReadSave>>
+    addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
+                      const std::optional<QString>& originalSourceText,
+                      const std::optional<QUuid>& playlistItemID) override
     {
         if (playlistRefuses) {
             m_state.status().setPlaybackStatus(
                 QStringLiteral("Could not save this read to the Playlist, so playback was not started."));
             co_return std::nullopt;
         }
-        co_return co_await StandInReadStartHost::addReadToPlaylist(request, text, originalSourceText, playlistItemID);
+        co_return co_await StandInReadStartHost::addReadToPlaylist(request, text, originalSourceText,
+                                                                   playlistItemID);
     }
     bool performExplicitReadNowStop(std::function<void()> completed) override
     {
@@ -108,9 +110,13 @@ protected:
         executor.runUntilIdle();
         EXPECT_TRUE(handle.isDone());
     }
-    template <class T> static Task<void> store(Task<T> task, std::optional<T>* out) { *out = co_await std::move(task); }
+    template <class T> static Task<void> store(Task<T> task, std::optional<T>* out)
+    {
+        *out = co_await std::move(task);
+    }
 
-    ReadNowPlaybackAdmission read(const QString& text, ReadActionOrigin origin = ReadActionOrigin::currentWindow,
+    ReadNowPlaybackAdmission read(const QString& text,
+                                  ReadActionOrigin origin = ReadActionOrigin::currentWindow,
                                   ContentSource source = ContentSource::clipboard,
                                   std::optional<ReadAdmissionGate> gate = std::nullopt,
                                   std::optional<QString> title = std::nullopt)
@@ -130,7 +136,8 @@ protected:
         kokoroCatalog({{"af_bella", "Bella", "en-US"}, {"af_sarah", "Sarah", "en-US"}});
     std::shared_ptr<RecordingConflictPresenter> chooser = std::make_shared<RecordingConflictPresenter>();
     std::shared_ptr<RecordingFeedbackPresenter> notices = std::make_shared<RecordingFeedbackPresenter>();
-    std::shared_ptr<InMemorySupportCaptureRegistry> supportCapture = std::make_shared<InMemorySupportCaptureRegistry>();
+    std::shared_ptr<InMemorySupportCaptureRegistry> supportCapture =
+        std::make_shared<InMemorySupportCaptureRegistry>();
     std::unique_ptr<AppState> state;
     std::shared_ptr<TestReadStartHost> host;
     std::unique_ptr<ReadStart> readStart;

@@ -54,9 +54,11 @@ TEST(ReadStartTexts, ChunkEstimatesShareTheTotalByWordsWithAFloor)
 
 TEST(ReadStartTexts, QueueTitles)
 {
-    EXPECT_EQ(queueItemTitle(QStringLiteral("  Some\n\ntext  here "), std::nullopt), QStringLiteral("Some text here"));
+    EXPECT_EQ(queueItemTitle(QStringLiteral("  Some\n\ntext  here "), std::nullopt),
+              QStringLiteral("Some text here"));
     EXPECT_EQ(queueItemTitle(QStringLiteral("Body"), QStringLiteral("   ")), QStringLiteral("Body"));
-    EXPECT_EQ(queueItemTitle(QStringLiteral("Body"), QStringLiteral(" A  title ")), QStringLiteral("A title"));
+    EXPECT_EQ(queueItemTitle(QStringLiteral("Body"), QStringLiteral(" A  title ")),
+              QStringLiteral("A title"));
     EXPECT_EQ(queueItemTitle(QStringLiteral(" \n "), std::nullopt), QString());
 
     const QString longWord(300, QLatin1Char('x'));
@@ -86,7 +88,8 @@ TEST(ReadStartTexts, FailureSummaries)
         {"", "Playback failed before completion."},
     };
     for (const auto& [message, summary] : cases)
-        EXPECT_EQ(playbackFailureSummary(QString::fromLatin1(message)), QString::fromLatin1(summary)) << message;
+        EXPECT_EQ(playbackFailureSummary(QString::fromLatin1(message)), QString::fromLatin1(summary))
+            << message;
 }
 
 TEST(ReadStartTexts, SourceLabelsAndNotes)
@@ -94,7 +97,8 @@ TEST(ReadStartTexts, SourceLabelsAndNotes)
     EXPECT_EQ(contentSourceLabel(ContentSource::ocr).toLower(), QStringLiteral("ocr capture"));
     EXPECT_EQ(contentSourceLabel(ContentSource::bookDocument), QStringLiteral("Book/Doc"));
     EXPECT_EQ(queueItemSourceNote(ContentSource::clipboard), QStringLiteral("Added from clipboard reading."));
-    EXPECT_EQ(queueItemSourceNote(ContentSource::bookDocument), QStringLiteral("Added from Book / Document Reading."));
+    EXPECT_EQ(queueItemSourceNote(ContentSource::bookDocument),
+              QStringLiteral("Added from Book / Document Reading."));
 }
 
 // A History entry read with the given speed and text.
@@ -105,7 +109,8 @@ HistoryEntry historyEntry(const QString& backendID, double speed, const QString&
     entry.backendID = backendID;
     entry.voiceID = QStringLiteral("af_heart");
     entry.fullText = text;
-    const auto payload = makeSynthesisSettingsPayload(backendID, entry.voiceID, TindrelSpeechSettings(speed), {});
+    const auto payload =
+        makeSynthesisSettingsPayload(backendID, entry.voiceID, TindrelSpeechSettings(speed), {});
     entry.synthesisSnapshot = makeSynthesisSnapshot(payload, text);
     return entry;
 }
@@ -117,7 +122,8 @@ TEST(HistoryReplayChecks, OriginalReplayNeedsAgreeingTrustworthySettings)
     const auto b = historyEntry(kokoro, 1.0, QStringLiteral("Second read, other text."));
     EXPECT_TRUE(historyGroupSupportsOriginalReplay({b, a})); // differ only in their text signature
     EXPECT_FALSE(historyGroupSupportsOriginalReplay({}));
-    EXPECT_FALSE(historyGroupSupportsOriginalReplay({b, historyEntry(kokoro, 1.5, QStringLiteral("Faster."))}));
+    EXPECT_FALSE(
+        historyGroupSupportsOriginalReplay({b, historyEntry(kokoro, 1.5, QStringLiteral("Faster."))}));
     EXPECT_FALSE(historyGroupSupportsOriginalReplay({b, historyEntry(kokoro, 1.0, QStringLiteral("  \n "))}));
     EXPECT_FALSE(historyGroupSupportsOriginalReplay(
         {historyEntry(QString(EngineIdentifier::pocketTTS), 1.0, QStringLiteral("Not in this release."))}));

@@ -50,8 +50,10 @@ TEST_F(SupportCaptureWriterTest, AFlushWaitsForTheWritesBeforeItOnly)
     }
     auto stream = SupportCaptureWriter::startSupportCaptureWriter(*state, capture);
     EXPECT_EQ(SupportCaptureWriter::startSupportCaptureWriter(*state, capture), stream); // one writer
-    stream->yield(SupportCaptureWrite::outcome(a, SupportCaptureOutcome::failed, QStringLiteral("worker exited")));
-    stream->yield(SupportCaptureWrite::outcome(QUuid::createUuid(), SupportCaptureOutcome::completed)); // not kept
+    stream->yield(
+        SupportCaptureWrite::outcome(a, SupportCaptureOutcome::failed, QStringLiteral("worker exited")));
+    stream->yield(
+        SupportCaptureWrite::outcome(QUuid::createUuid(), SupportCaptureOutcome::completed)); // not kept
     stream->yield(SupportCaptureWrite::outcome(b, SupportCaptureOutcome::stopped));
     auto handle = spawn(executor, flush(state.get(), &flushed));
     executor.runUntilIdle();
@@ -90,7 +92,8 @@ TEST_F(SupportCaptureWriterTest, FlushesOneAfterAnotherEachGiveBackWhatTheyHeld)
 // The writer waits on the stream it holds: the state's end must end the writer, or neither ever goes.
 TEST_F(SupportCaptureWriterTest, TheWriterAndItsStreamGoWithTheState)
 {
-    std::weak_ptr<SupportCaptureWriteStream> stream = SupportCaptureWriter::startSupportCaptureWriter(*state, capture);
+    std::weak_ptr<SupportCaptureWriteStream> stream =
+        SupportCaptureWriter::startSupportCaptureWriter(*state, capture);
     executor.runUntilIdle();
     ASSERT_FALSE(stream.expired());
     readStart.reset();

@@ -10,7 +10,6 @@
 namespace vz::test {
 namespace {
 
-
 // Prepares after `prepareSeconds` of loop time and writes each chunk as a file in its folder.
 class FakeWarmIdleSpeech final : public WarmIdleSpeech {
 public:
@@ -23,17 +22,19 @@ public:
 
     Task<void> prepareBackend(QString backendID, QString voiceID, int workerCount) override
     {
-        prepared.append(backendID + QLatin1Char('/') + voiceID + QLatin1Char('/') + QString::number(workerCount));
+        prepared.append(backendID + QLatin1Char('/') + voiceID + QLatin1Char('/') +
+                        QString::number(workerCount));
         if (prepareSeconds > 0)
             co_await sleepFor(prepareSeconds);
         if (prepareFails)
             throw DomainError(QStringLiteral("Vevozozu.TTSService"), 187, QStringLiteral("unavailable"));
     }
-    Task<PreparedAudioChunk> synthesizeChunkAudio(qint64 index, QString text, QString backendID, QString voiceID,
-                                                  QUuid operationID) override
+    Task<PreparedAudioChunk> synthesizeChunkAudio(qint64 index, QString text, QString backendID,
+                                                  QString voiceID, QUuid operationID) override
     {
         synthesized.append(text);
-        const QString path = folder.filePath(operationID.toString(QUuid::WithoutBraces) + QStringLiteral(".wav"));
+        const QString path =
+            folder.filePath(operationID.toString(QUuid::WithoutBraces) + QStringLiteral(".wav"));
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write("RIFF");
@@ -111,10 +112,12 @@ TEST_F(WarmIdleWorkerTest, NothingIsWarmedWhereNothingMayBe)
     };
     const Case cases[] = {
         {"services not started", [](AppState& s) { s.hasStartedServices = false; }, false},
-        {"unload after 0 minutes", [](AppState& s) { s.runtimeUnload().updateIdleRuntimeUnloadPreference(0, false); }, true},
+        {"unload after 0 minutes",
+         [](AppState& s) { s.runtimeUnload().updateIdleRuntimeUnloadPreference(0, false); }, true},
         {"engine not ready", [](AppState& s) { s.engines().setReadyBackendIDs({}); }, true},
         {"engine not in this release",
-         [](AppState& s) { s.voices().setSelectedBackendID(QString(EngineIdentifier::chatterboxTurbo4Bit)); }, true},
+         [](AppState& s) { s.voices().setSelectedBackendID(QString(EngineIdentifier::chatterboxTurbo4Bit)); },
+         true},
         {"no voice", [](AppState& s) { s.voices().setSelectedVoiceID(QString()); }, true},
     };
     for (const Case& c : cases) {
@@ -151,10 +154,11 @@ TEST_F(WarmIdleWorkerTest, AReadCancelsTheWarmUpAndStartsAfterItEnded)
     ASSERT_EQ(speech->prepared.size(), 1);
     const auto running = work().warmIdleWorkerTask;
     std::optional<ReadNowPlaybackAdmission> admission;
-    auto handle = spawn(executor, store(readStart->startReadNow(QStringLiteral("A read."), ContentSource::clipboard,
-                                                                std::nullopt, std::nullopt, std::nullopt,
-                                                                ReadActionOrigin::menuBar),
-                                        &admission));
+    auto handle =
+        spawn(executor,
+              store(readStart->startReadNow(QStringLiteral("A read."), ContentSource::clipboard, std::nullopt,
+                                            std::nullopt, std::nullopt, ReadActionOrigin::menuBar),
+                    &admission));
     executor.runUntilIdle();
     EXPECT_EQ(admission, ReadNowPlaybackAdmission::admitted);
     EXPECT_TRUE(running.isDone());
@@ -172,8 +176,10 @@ TEST_F(WarmIdleWorkerTest, OnlyFilesOfTheServicesFolderAreDiscarded)
     worker->discardTemporaryChunkAudio(QUrl::fromLocalFile(outside));
     EXPECT_TRUE(QFile::exists(outside));
     // A path that only looks as if it were inside.
-    worker->discardTemporaryChunkAudio(QUrl::fromLocalFile(speech->folder.path() + QStringLiteral("/../keep.wav")));
-    worker->discardTemporaryChunkAudio(QUrl::fromLocalFile(speech->folder.path() + QStringLiteral("-x/keep.wav")));
+    worker->discardTemporaryChunkAudio(
+        QUrl::fromLocalFile(speech->folder.path() + QStringLiteral("/../keep.wav")));
+    worker->discardTemporaryChunkAudio(
+        QUrl::fromLocalFile(speech->folder.path() + QStringLiteral("-x/keep.wav")));
     worker->discardTemporaryChunkAudio(QUrl(QStringLiteral("https://example.com/a.wav")));
     EXPECT_TRUE(QFile::exists(outside));
 }

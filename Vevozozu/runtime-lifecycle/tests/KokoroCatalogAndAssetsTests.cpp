@@ -3,8 +3,8 @@
 
 #include <QFile>
 
-#include <gtest/gtest.h>
 #include "platform/core/tests/TreePaths.h"
+#include <gtest/gtest.h>
 
 using namespace vz;
 

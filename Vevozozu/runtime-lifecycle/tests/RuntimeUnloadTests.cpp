@@ -331,7 +331,7 @@ TEST_F(UnloadTest, WithAWarmUpRunningTheCountdownWaitsForItsCompletion)
     run();
     EXPECT_FALSE(state->idleRuntimeUnloadDeadline());
     std::exchange(host.warmUp, {}).cancel(); // ended, not dropped: a dropped task would sleep past the test
-    state->scheduleIdleRuntimeUnload(); // the warm-up's completion
+    state->scheduleIdleRuntimeUnload();      // the warm-up's completion
     run();
     EXPECT_EQ(state->idleRuntimeUnloadDeadline(), executor.wallClock().addSecs(600));
 }

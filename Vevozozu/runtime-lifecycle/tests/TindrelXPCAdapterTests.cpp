@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/tests/TreePaths.h"
 #include <cmath>
 #include <limits>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 

@@ -21,7 +21,8 @@ TEST(InterfaceIdentifiers, fixedAndPerRowIdentifiers)
     EXPECT_EQ(InterfaceIdentifiers::playlistSearchField(), "vevozozu.playlist-search-field");
     EXPECT_EQ(&InterfaceIdentifiers::hugeReaderWindow(), &InterfaceIdentifiers::hugeReaderWindow());
     const QUuid item("{6F9619FF-8B86-D011-B42D-00CF4FC964FF}");
-    EXPECT_EQ(InterfaceIdentifiers::playlistRowIdentifier(item), "vevozozu.playlist-row.6f9619ff-8b86-d011-b42d-00cf4fc964ff");
+    EXPECT_EQ(InterfaceIdentifiers::playlistRowIdentifier(item),
+              "vevozozu.playlist-row.6f9619ff-8b86-d011-b42d-00cf4fc964ff");
     EXPECT_EQ(InterfaceIdentifiers::playlistPlayButtonIdentifier(item),
               "vevozozu.playlist-play.6f9619ff-8b86-d011-b42d-00cf4fc964ff");
 }
@@ -39,9 +40,12 @@ TEST(AccessibilityPermissionState, rawValuesAndExplanations)
 
 TEST(AppIdentityDiagnostics, theInstallationIsTheFolderAboveBin)
 {
-    EXPECT_EQ(AppIdentityDiagnostics::forExecutable("/opt/vevozozu/bin/vevozozu").installedPath, "/opt/vevozozu");
-    EXPECT_EQ(AppIdentityDiagnostics::forExecutable("/work/build/tests/vz_tests").installedPath, "/work/build/tests");
-    EXPECT_EQ(AppIdentityDiagnostics::forExecutable("/opt/vevozozu/bin/vevozozu").bundleIdentifier, "com.vevozozu.app");
+    EXPECT_EQ(AppIdentityDiagnostics::forExecutable("/opt/vevozozu/bin/vevozozu").installedPath,
+              "/opt/vevozozu");
+    EXPECT_EQ(AppIdentityDiagnostics::forExecutable("/work/build/tests/vz_tests").installedPath,
+              "/work/build/tests");
+    EXPECT_EQ(AppIdentityDiagnostics::forExecutable("/opt/vevozozu/bin/vevozozu").bundleIdentifier,
+              "com.vevozozu.app");
 }
 
 // Only readPendingRequest matters to the launch decision.
@@ -57,10 +61,18 @@ public:
     Outcome<Unit> writePendingRequest(const ShortcutLaunchRequest&) override { return Unit{}; }
     Outcome<Unit> removePendingRequest() override { return Unit{}; }
     Outcome<Unit> removePendingRequest(const QUuid&) override { return Unit{}; }
-    Outcome<std::optional<ShortcutLaunchRequest>> acknowledge() override { ADD_FAILURE() << "acknowledged"; return pending; }
+    Outcome<std::optional<ShortcutLaunchRequest>> acknowledge() override
+    {
+        ADD_FAILURE() << "acknowledged";
+        return pending;
+    }
     Outcome<bool> isAcknowledged(const QUuid&) override { return false; }
     Outcome<Unit> removeAcknowledgement(const QUuid&) override { return Unit{}; }
-    Outcome<std::optional<ShortcutLaunchRequest>> takePendingRequest() override { ADD_FAILURE() << "taken"; return pending; }
+    Outcome<std::optional<ShortcutLaunchRequest>> takePendingRequest() override
+    {
+        ADD_FAILURE() << "taken";
+        return pending;
+    }
 };
 
 TEST(LaunchIntent, pendingRequestsAndInboxItemsMakeABackgroundLaunch)
@@ -71,7 +83,8 @@ TEST(LaunchIntent, pendingRequestsAndInboxItemsMakeABackgroundLaunch)
     const BrowserArticleInboxStore unreadable(QUrl::fromLocalFile("/dev/null/inbox"));
     BrowserArticleInboxEnvelope envelope;
     envelope.article = {"https://example.com/a", "A", std::nullopt, "<p>A</p>", "A", std::nullopt};
-    const auto request = ShortcutLaunchRequest::make(AppShortcutKind::readSelection, QDateTime::currentDateTimeUtc());
+    const auto request =
+        ShortcutLaunchRequest::make(AppShortcutKind::readSelection, QDateTime::currentDateTimeUtc());
 
     enum class Pending { none, request, unreadable };
     struct Case {
@@ -100,7 +113,8 @@ TEST(LaunchIntent, pendingRequestsAndInboxItemsMakeABackgroundLaunch)
             requests->pending = std::optional<ShortcutLaunchRequest>(request);
         if (c.shortcut == Pending::unreadable)
             requests->pending = fail(ShortcutLaunchRequestError{"The pending shortcut request is damaged."});
-        const VevozozuLaunchIntentResolver resolver(requests, c.unreadableInbox ? unreadable : appInbox, safariInbox);
+        const VevozozuLaunchIntentResolver resolver(requests, c.unreadableInbox ? unreadable : appInbox,
+                                                    safariInbox);
         EXPECT_EQ(resolver.isBackgroundLaunch(), c.background);
         EXPECT_GE(requests->reads, 1);
     }
@@ -122,14 +136,15 @@ TEST(SingleInstance, aSecondInstancePostsTheReopenRequestOnlyInTheForeground)
     for (const Case& c : cases) {
         InProcessNotificationCenter center;
         int terminations = 0;
-        const bool continues = resolveDuplicateLaunch(
-            c.background, {[&] { return c.claim; }, &center, [&] { ++terminations; }});
+        const bool continues =
+            resolveDuplicateLaunch(c.background, {[&] { return c.claim; }, &center, [&] { ++terminations; }});
         EXPECT_EQ(continues, c.continues);
         EXPECT_EQ(terminations, c.continues ? 0 : 1);
         const QList<InProcessNotificationCenter::Posted> expected =
-            c.posts ? QList<InProcessNotificationCenter::Posted>{{"com.vevozozu.app.foreground-reopen-request",
-                                                                  QString("com.vevozozu.app")}}
-                    : QList<InProcessNotificationCenter::Posted>{};
+            c.posts
+                ? QList<InProcessNotificationCenter::Posted>{{"com.vevozozu.app.foreground-reopen-request",
+                                                              QString("com.vevozozu.app")}}
+                : QList<InProcessNotificationCenter::Posted>{};
         EXPECT_EQ(center.posted(), expected);
     }
 }

@@ -19,8 +19,9 @@ int main(int argc, char** argv)
     vz::SessionBusNotificationCenter center;
     int exitCode = 0;
     const bool first = vz::resolveDuplicateLaunch(
-        background, {[] { return vz::claimApplicationInstanceName(QString(vz::ProductIdentity::mainBundleIdentifier)); },
-                     &center, [&] { exitCode = 3; }});
+        background,
+        {[] { return vz::claimApplicationInstanceName(QString(vz::ProductIdentity::mainBundleIdentifier)); },
+         &center, [&] { exitCode = 3; }});
     if (!first) {
         std::puts("duplicate");
         return exitCode;

@@ -15,8 +15,9 @@ LoopbackHttpsServer::LoopbackHttpsServer()
     const QString cert = certificatePath();
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key,
-                   "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                   "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                   "subjectAltName=IP:127.0.0.1"});
     if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
         m_failure = QStringLiteral("openssl could not make a certificate: ") + openssl.readAllStandardError();
         return;
@@ -66,7 +67,8 @@ void LoopbackHttpsServer::answer(QSslSocket* socket)
 {
     QByteArray& buffer = m_buffers[socket];
     if (buffer.isNull())
-        QObject::connect(socket, &QObject::destroyed, &m_server, [this, socket] { m_buffers.remove(socket); });
+        QObject::connect(socket, &QObject::destroyed, &m_server,
+                         [this, socket] { m_buffers.remove(socket); });
     buffer += socket->readAll();
     if (!buffer.contains("\r\n\r\n"))
         return;
@@ -74,11 +76,11 @@ void LoopbackHttpsServer::answer(QSslSocket* socket)
     const QString path = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
     m_requests[path] += 1;
     const Response response = m_responses.value(path, Response{404, "not found"});
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\nContent-Length: " +
-                      QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) +
+                      " X\r\nContent-Length: " + QByteArray::number(response.body.size()) +
+                      "\r\nConnection: close\r\n\r\n";
     socket->write(head + response.body);
     socket->disconnectFromHost();
 }
 
 } // namespace vz::testing
-

@@ -70,7 +70,8 @@ TEST(MainMenu, checkForUpdatesFollowsTheControllerAndZoomOnlyTheHugeReader)
     const MenuModel model = controller.buildMainMenu();
     const MenuEntry* check = model.find(MenuAction::checkForUpdates);
     ASSERT_TRUE(check);
-    EXPECT_EQ(titles(model.topLevel[0].submenu).mid(0, 2), QStringList({"About Vevozozu", "Check for Updates…"}));
+    EXPECT_EQ(titles(model.topLevel[0].submenu).mid(0, 2),
+              QStringList({"About Vevozozu", "Check for Updates…"}));
     EXPECT_FALSE(controller.validateMenuItem(*check)) << "disabled before the updater can check";
     fake->can = true;
     updates.start();
@@ -97,15 +98,16 @@ TEST(MainMenu, actionsReachTheHostAndTheWindows)
     host.keyWindow = InterfaceIdentifiers::hugeReaderWindow();
     AppUpdateController updates(nullptr);
     NativeApplicationMenuController controller(host, updates, host);
-    for (auto action : {MenuAction::showAbout, MenuAction::showSettings, MenuAction::hideApplication, MenuAction::quit,
-                        MenuAction::closeWindow, MenuAction::copy, MenuAction::redo, MenuAction::openWorkspace,
-                        MenuAction::openPlaylist, MenuAction::minimize, MenuAction::zoomHugeReader,
-                        MenuAction::bringAllToFront, MenuAction::showOnboarding, MenuAction::openSupport,
-                        MenuAction::checkForUpdates})
+    for (auto action : {MenuAction::showAbout, MenuAction::showSettings, MenuAction::hideApplication,
+                        MenuAction::quit, MenuAction::closeWindow, MenuAction::copy, MenuAction::redo,
+                        MenuAction::openWorkspace, MenuAction::openPlaylist, MenuAction::minimize,
+                        MenuAction::zoomHugeReader, MenuAction::bringAllToFront, MenuAction::showOnboarding,
+                        MenuAction::openSupport, MenuAction::checkForUpdates})
         controller.perform(action);
-    EXPECT_EQ(host.calls, QStringList({"about", "settings", "hide", "quit", "close", QStringLiteral("key %1").arg(int(QKeySequence::Copy)),
-                                       QStringLiteral("key %1").arg(int(QKeySequence::Redo)), "workspace", "playlist", "minimize",
-                                       "zoom", "front", "onboarding", "support"}));
+    EXPECT_EQ(host.calls, QStringList({"about", "settings", "hide", "quit", "close",
+                                       QStringLiteral("key %1").arg(int(QKeySequence::Copy)),
+                                       QStringLiteral("key %1").arg(int(QKeySequence::Redo)), "workspace",
+                                       "playlist", "minimize", "zoom", "front", "onboarding", "support"}));
 }
 
 TEST(AppUpdateController, mirrorsTheEngineOnceStartedAndNotifiesOnlyOnChange)
@@ -120,7 +122,8 @@ TEST(AppUpdateController, mirrorsTheEngineOnceStartedAndNotifiesOnlyOnChange)
     EXPECT_FALSE(controller.canCheckForUpdates());
 
     int automaticChanges = 0, dateChanges = 0;
-    QObject::connect(&controller, &AppUpdateController::automaticallyChecksForUpdatesChanged, [&] { ++automaticChanges; });
+    QObject::connect(&controller, &AppUpdateController::automaticallyChecksForUpdatesChanged,
+                     [&] { ++automaticChanges; });
     QObject::connect(&controller, &AppUpdateController::lastUpdateCheckDateChanged, [&] { ++dateChanges; });
     controller.start();
     controller.start();

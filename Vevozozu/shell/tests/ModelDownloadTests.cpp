@@ -84,8 +84,10 @@ TEST(KokoroModelDownload, aFolderIsCompleteWithBothModelsAndVoices)
     EXPECT_FALSE(KokoroModelDownloader::isDownloaded(dir.path()));
     QDir(dir.path()).mkpath("voices");
     EXPECT_TRUE(KokoroModelDownloader::isDownloaded(dir.path())) << "an empty voices folder counts";
-    const AppStoragePaths paths(QUrl::fromLocalFile("/data"), QUrl::fromLocalFile("/cache"), "com.vevozozu.app", "production");
-    EXPECT_EQ(KokoroModelDownloader::defaultModelDirectory(paths), "/data/com.vevozozu.app/production/models/kokoro");
+    const AppStoragePaths paths(QUrl::fromLocalFile("/data"), QUrl::fromLocalFile("/cache"),
+                                "com.vevozozu.app", "production");
+    EXPECT_EQ(KokoroModelDownloader::defaultModelDirectory(paths),
+              "/data/com.vevozozu.app/production/models/kokoro");
 }
 
 struct DownloadTest : ::testing::Test {
@@ -112,7 +114,11 @@ struct DownloadTest : ::testing::Test {
         KokoroModelDownloader downloader({server.url("/releases"), server.url("/download/")}, network);
         std::optional<Status<QString>> outcome;
         downloader.download(
-            destination(), [progress](double f) { if (progress) progress->push_back(f); },
+            destination(),
+            [progress](double f) {
+                if (progress)
+                    progress->push_back(f);
+            },
             [&](Status<QString> result) { outcome = std::move(result); });
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000));
         return outcome.value_or(fail(QStringLiteral("timed out")));
@@ -123,8 +129,9 @@ struct DownloadTest : ::testing::Test {
     {
         EXPECT_TRUE(QFile::exists(destination() + "/previous.txt"));
         EXPECT_FALSE(QFile::exists(destination() + "/voices"));
-        EXPECT_EQ(QDir(work.filePath("models")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList{"kokoro"});
+        EXPECT_EQ(
+            QDir(work.filePath("models")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"kokoro"});
     }
 
     testing::LoopbackHttpsServer server;
@@ -145,9 +152,11 @@ TEST_F(DownloadTest, aGoodArchiveReplacesTheFolderWithItsTagAndReportsProgress)
     ASSERT_TRUE(tag.open(QIODevice::ReadOnly));
     EXPECT_EQ(tag.readAll(), "models-v2");
     EXPECT_FALSE(QFile::exists(destination() + "/previous.txt")) << "the folder is replaced whole";
-    EXPECT_FALSE(QFile::exists(destination() + "/voices/af_heart.json")) << ".bin packs replace .json embeddings";
+    EXPECT_FALSE(QFile::exists(destination() + "/voices/af_heart.json"))
+        << ".bin packs replace .json embeddings";
     EXPECT_EQ(QDir(work.filePath("models")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"kokoro"}) << "no temporary folder is left";
+              QStringList{"kokoro"})
+        << "no temporary folder is left";
     ASSERT_FALSE(progress.empty());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
@@ -160,19 +169,22 @@ TEST_F(DownloadTest, aWrongDigestIsRefusedBeforeTheArchiveIsOpened)
     server.serve("/download/models-v2/kokoro-models.tar.gz.sha256", digestOf("something else"));
     const auto outcome = download();
     ASSERT_FALSE(outcome.ok());
-    EXPECT_EQ(outcome.error(), "The downloaded model archive does not match the SHA-256 digest of release models-v2.");
+    EXPECT_EQ(outcome.error(),
+              "The downloaded model archive does not match the SHA-256 digest of release models-v2.");
     expectUntouched();
 
     server.serve("/download/models-v2/kokoro-models.tar.gz.sha256", "", 404);
     const auto noDigest = download();
     ASSERT_FALSE(noDigest.ok());
-    EXPECT_TRUE(noDigest.error().startsWith("The SHA-256 digest of model release models-v2 could not be loaded"));
+    EXPECT_TRUE(
+        noDigest.error().startsWith("The SHA-256 digest of model release models-v2 could not be loaded"));
     expectUntouched();
 }
 
 TEST_F(DownloadTest, aPathTraversalArchiveInstallsNothing)
 {
-    const QByteArray archive = tarGz({{"voices/af_heart.bin", "voice"}, {"voices/../../../escape.txt", "out"}});
+    const QByteArray archive =
+        tarGz({{"voices/af_heart.bin", "voice"}, {"voices/../../../escape.txt", "out"}});
     server.serve("/download/models-v2/kokoro-models.tar.gz", archive);
     server.serve("/download/models-v2/kokoro-models.tar.gz.sha256", digestOf(archive));
     const auto outcome = download();

@@ -1,11 +1,11 @@
 #include "Vevozozu/shell/AboutNoticesNavigation.h"
 #include "Vevozozu/shell/ThirdPartyNotices.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -103,8 +103,9 @@ TEST(ThirdPartyNotices, linkedLibrariesWithoutANoticeAreFound)
 {
     auto catalog = ThirdPartyNoticeCatalog::load(shipped);
     ASSERT_TRUE(catalog.ok());
-    const QStringList needed{"libQt6Core.so.6", "libQt6Quick.so.6", "libicuuc.so.72", "libsodium.so.23",
-                             "libstdc++.so.6", "libc.so.6", "ld-linux-x86-64.so.2", "libunnoticed.so.1"};
+    const QStringList needed{"libQt6Core.so.6",      "libQt6Quick.so.6", "libicuuc.so.72",
+                             "libsodium.so.23",      "libstdc++.so.6",   "libc.so.6",
+                             "ld-linux-x86-64.so.2", "libunnoticed.so.1"};
     EXPECT_EQ(catalog->uncoveredLibraries(needed), QStringList{"libunnoticed.so.1"});
     const QStringList unlinked = catalog->unlinkedNotices(needed);
     EXPECT_TRUE(unlinked.contains("sqlite"));
@@ -117,7 +118,8 @@ TEST(AboutNotices, versionLabelAndNavigation)
     EXPECT_EQ(aboutVersionLabel(QString("0.1.0"), QString("42")), "Version 0.1.0 (42)");
     EXPECT_EQ(aboutVersionLabel(QString("0.1.0"), std::nullopt), "Version 0.1.0");
     EXPECT_EQ(aboutVersionLabel(std::nullopt, QString("42")), "Local development build");
-    EXPECT_EQ(aboutVersionLabel(QString(""), std::nullopt), "Version ") << "an empty version counts as present";
+    EXPECT_EQ(aboutVersionLabel(QString(""), std::nullopt), "Version ")
+        << "an empty version counts as present";
 
     AboutNoticesNavigation navigation;
     int changes = 0;
@@ -130,7 +132,8 @@ TEST(AboutNotices, versionLabelAndNavigation)
     EXPECT_EQ(navigation.pathForViews().last().toMap().value("kind"), "notice");
     navigation.goBack();
     ASSERT_EQ(navigation.path().size(), 1u);
-    EXPECT_EQ(navigation.path()[0], (AboutNoticesDestination{AboutNoticesDestination::Kind::section, "licensesAndNotices"}));
+    EXPECT_EQ(navigation.path()[0],
+              (AboutNoticesDestination{AboutNoticesDestination::Kind::section, "licensesAndNotices"}));
     navigation.setPath({});
     EXPECT_EQ(navigation.depth(), 0);
     EXPECT_EQ(changes, 4);

@@ -2,11 +2,11 @@
 
 #include "platform/desktop-testing/TestApplication.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -28,10 +28,13 @@ TEST(ApplicationResourceBundle, anInstalledProgramFindsShareBesideItsBinFolder)
 
     const auto missing = Bundle::resolve({prefix.filePath("without/bin")});
     ASSERT_TRUE(std::holds_alternative<Bundle::MissingFromPackagedApp>(missing));
-    EXPECT_EQ(std::get<Bundle::MissingFromPackagedApp>(missing).expectedPath, prefix.filePath("without/share/vevozozu"));
+    EXPECT_EQ(std::get<Bundle::MissingFromPackagedApp>(missing).expectedPath,
+              prefix.filePath("without/share/vevozozu"));
 
-    EXPECT_TRUE(std::holds_alternative<Bundle::DevelopmentHost>(Bundle::resolve({prefix.filePath("dev/build")})));
-    EXPECT_TRUE(std::holds_alternative<Bundle::DevelopmentHost>(Bundle::resolve({prefix.filePath("caps/BIN")})))
+    EXPECT_TRUE(
+        std::holds_alternative<Bundle::DevelopmentHost>(Bundle::resolve({prefix.filePath("dev/build")})));
+    EXPECT_TRUE(
+        std::holds_alternative<Bundle::DevelopmentHost>(Bundle::resolve({prefix.filePath("caps/BIN")})))
         << "the folder name compares exactly";
 }
 
@@ -44,7 +47,8 @@ TEST(ApplicationResourceBundle, theDevelopmentLookupTriesBesideTheProgramThenThe
     EXPECT_EQ(Bundle::developmentFolder(host, root.filePath("build/share/vevozozu")),
               root.filePath("build/share/vevozozu"));
     QDir(root.path()).mkpath("tests/vevozozu");
-    EXPECT_EQ(Bundle::developmentFolder(host, root.filePath("build/share/vevozozu")), root.filePath("tests/vevozozu"));
+    EXPECT_EQ(Bundle::developmentFolder(host, root.filePath("build/share/vevozozu")),
+              root.filePath("tests/vevozozu"));
     EXPECT_FALSE(Bundle::developmentFolder({root.filePath("build")}, root.filePath("nowhere")));
 }
 
@@ -65,7 +69,8 @@ TEST(ApplicationResourceBundle, theSharedBundleIsResolvedOnceAndReadsFilesAsUtf8
     testing::ensureCoreApplication();
     const Bundle& first = Bundle::shared();
     EXPECT_EQ(&first, &Bundle::shared());
-    EXPECT_EQ(QDir(first.folder()).canonicalPath(), QDir(vz::test::treePath(VZ_SHELL_RESOURCES)).canonicalPath());
+    EXPECT_EQ(QDir(first.folder()).canonicalPath(),
+              QDir(vz::test::treePath(VZ_SHELL_RESOURCES)).canonicalPath());
     EXPECT_TRUE(first.resourcePath("notices", "json", "ThirdPartyNotices"));
     EXPECT_TRUE(first.urlForResource("TindrelVoiceCatalog", "json")) << "the folder other areas read";
 

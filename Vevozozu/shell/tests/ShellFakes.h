@@ -41,7 +41,10 @@ public:
     void closeKeyWindow() override { calls << "close"; }
     void hideApplicationWindows() override { calls << "hide"; }
     void bringAllToFront() override { calls << "front"; }
-    void sendToFocusedItem(QKeySequence::StandardKey key) override { calls << QStringLiteral("key %1").arg(int(key)); }
+    void sendToFocusedItem(QKeySequence::StandardKey key) override
+    {
+        calls << QStringLiteral("key %1").arg(int(key));
+    }
 };
 
 } // namespace vz::testing

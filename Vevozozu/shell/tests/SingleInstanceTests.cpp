@@ -1,10 +1,10 @@
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/desktop-testing/TestApplication.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {

@@ -21,12 +21,15 @@ using UpdateFeed::KeyPair;
 nlohmann::json entry(const std::string& release, const KeyPair& signer)
 {
     const QByteArray text = QByteArray::fromStdString(release);
-    return {{"release", release}, {"signature", UpdateFeed::sign(text, signer.secretKey).toBase64().toStdString()}};
+    return {{"release", release},
+            {"signature", UpdateFeed::sign(text, signer.secretKey).toBase64().toStdString()}};
 }
 
-std::string release(const std::string& version, const std::string& url = "https://example.com/vevozozu.tar.gz")
+std::string release(const std::string& version,
+                    const std::string& url = "https://example.com/vevozozu.tar.gz")
 {
-    return nlohmann::json{{"version", version}, {"downloadURL", url}, {"title", "Vevozozu " + version}}.dump();
+    return nlohmann::json{{"version", version}, {"downloadURL", url}, {"title", "Vevozozu " + version}}
+        .dump();
 }
 
 QByteArray feed(std::vector<nlohmann::json> entries)
@@ -45,7 +48,8 @@ TEST(UpdateFeed, onlyEntriesSignedByTheKeyAreRead)
     const auto content = UpdateFeed::verify(
         feed({entry(release("0.2.0"), publisher), entry(release("5.0.0"), stranger), tampered, garbled,
               entry(release("0.4.0", "http://example.com/plain.tar.gz"), publisher),
-              entry(release("not.a.version"), publisher), entry("[1, 2]", publisher), nlohmann::json("text")}),
+              entry(release("not.a.version"), publisher), entry("[1, 2]", publisher),
+              nlohmann::json("text")}),
         publisher.publicKey);
     ASSERT_TRUE(content.ok()) << content.error().toStdString();
     ASSERT_EQ(content->verifiedReleases.size(), 1u);
@@ -66,13 +70,18 @@ TEST(UpdateFeed, versionsCompareNumberByNumber)
     struct Case {
         const char *a, *b;
         std::optional<int> order;
-    } cases[] = {{"0.2.0", "0.1.0", 1}, {"0.10.0", "0.9.9", 1}, {"1.2", "1.2.0", 0},
-                 {"1.0.0", "1.0.1", -1}, {"1.0-beta", "1.0", std::nullopt}, {"", "1.0", std::nullopt},
-                 {"1..0", "1.0", std::nullopt}, {"-1.0", "1.0", std::nullopt}};
+    } cases[] = {{"0.2.0", "0.1.0", 1},
+                 {"0.10.0", "0.9.9", 1},
+                 {"1.2", "1.2.0", 0},
+                 {"1.0.0", "1.0.1", -1},
+                 {"1.0-beta", "1.0", std::nullopt},
+                 {"", "1.0", std::nullopt},
+                 {"1..0", "1.0", std::nullopt},
+                 {"-1.0", "1.0", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(UpdateFeed::compareVersions(c.a, c.b), c.order) << c.a << " " << c.b;
-    const std::vector<UpdateRelease> releases{{"0.1.0", QUrl("https://a")}, {"0.3.0", QUrl("https://b")},
-                                              {"0.2.5", QUrl("https://c")}};
+    const std::vector<UpdateRelease> releases{
+        {"0.1.0", QUrl("https://a")}, {"0.3.0", QUrl("https://b")}, {"0.2.5", QUrl("https://c")}};
     EXPECT_EQ(UpdateFeed::newestReleaseAfter(releases, "0.2.0")->version, "0.3.0");
     EXPECT_FALSE(UpdateFeed::newestReleaseAfter(releases, "0.3.0"));
 }
@@ -97,11 +106,13 @@ struct UpdaterTest : ::testing::Test {
         if (!server.isRunning())
             GTEST_SKIP() << server.failure().toStdString();
         preferences.setString(UpdatePreferenceKeys::feedURL, server.url("/appcast.json").toString());
-        preferences.setString(UpdatePreferenceKeys::publicKey, QString::fromLatin1(publisher.publicKey.toBase64()));
+        preferences.setString(UpdatePreferenceKeys::publicKey,
+                              QString::fromLatin1(publisher.publicKey.toBase64()));
     }
     std::unique_ptr<FeedUpdateEngine> makeEngine()
     {
-        return FeedUpdateEngine::makeIfConfigured({&preferences, &network, &driver, "0.1.0", [this] { return now; }});
+        return FeedUpdateEngine::makeIfConfigured(
+            {&preferences, &network, &driver, "0.1.0", [this] { return now; }});
     }
     void check(FeedUpdateEngine& engine)
     {
@@ -120,7 +131,8 @@ struct UpdaterTest : ::testing::Test {
 TEST_F(UpdaterTest, aGoodSignatureIsOfferedAndABadOneNeverIs)
 {
     const KeyPair forger = UpdateFeed::generateKeyPair();
-    server.serve("/appcast.json", feed({entry(release("9.9.9"), forger), entry(release("0.2.0"), publisher)}));
+    server.serve("/appcast.json",
+                 feed({entry(release("9.9.9"), forger), entry(release("0.2.0"), publisher)}));
     auto engine = makeEngine();
     ASSERT_TRUE(engine);
     AppUpdateController controller(std::move(engine));
@@ -153,7 +165,8 @@ TEST_F(UpdaterTest, failuresAreReportedToTheUserAndOnlyHttpsIsAsked)
     engine->startUpdater();
     check(*engine);
     ASSERT_EQ(driver.events.size(), 2);
-    EXPECT_TRUE(driver.events[1].startsWith("error The update feed could not be loaded")) << driver.events[1].toStdString();
+    EXPECT_TRUE(driver.events[1].startsWith("error The update feed could not be loaded"))
+        << driver.events[1].toStdString();
 
     driver.events.clear();
     preferences.setString(UpdatePreferenceKeys::feedURL, "http://127.0.0.1:1/appcast.json");
@@ -175,7 +188,8 @@ TEST_F(UpdaterTest, failuresAreReportedToTheUserAndOnlyHttpsIsAsked)
     preferences.setString(UpdatePreferenceKeys::feedURL, server.url("/appcast.json").toString());
     preferences.setString(UpdatePreferenceKeys::publicKey, "AAAA");
     check(*engine);
-    EXPECT_EQ(driver.events, QStringList({"error The update public key setting is not an Ed25519 public key in base64."}));
+    EXPECT_EQ(driver.events,
+              QStringList({"error The update public key setting is not an Ed25519 public key in base64."}));
 }
 
 TEST_F(UpdaterTest, withoutAFeedAddressThereIsNoUpdater)
@@ -204,7 +218,8 @@ TEST_F(UpdaterTest, automaticChecksComeOneIntervalAfterTheLastAndStaySilentWhenN
     engine->setAutomaticallyChecksForUpdates(false);
     engine->setAutomaticallyChecksForUpdates(true);
     EXPECT_EQ(engine->nextAutomaticCheck(), now) << "overdue: at once";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount("/appcast.json") == 1 && !engine->isChecking(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return server.requestCount("/appcast.json") == 1 && !engine->isChecking(); }, 10000));
     EXPECT_TRUE(driver.events.isEmpty()) << driver.events.join(", ").toStdString();
     EXPECT_EQ(engine->nextAutomaticCheck(), now.addSecs(7200));
 }

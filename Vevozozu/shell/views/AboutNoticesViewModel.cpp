@@ -9,9 +9,11 @@
 
 namespace vz {
 
-AboutNoticesViewModel::AboutNoticesViewModel(const ThirdPartyNoticeCatalog& catalog, AppIdentityDiagnostics identity,
-                                             QString kokoroVoiceNote, QObject* parent)
-    : QObject(parent), m_catalog(catalog), m_identity(std::move(identity)), m_kokoroVoiceNote(std::move(kokoroVoiceNote))
+AboutNoticesViewModel::AboutNoticesViewModel(const ThirdPartyNoticeCatalog& catalog,
+                                             AppIdentityDiagnostics identity, QString kokoroVoiceNote,
+                                             QObject* parent)
+    : QObject(parent), m_catalog(catalog), m_identity(std::move(identity)),
+      m_kokoroVoiceNote(std::move(kokoroVoiceNote))
 {
 }
 

@@ -20,7 +20,8 @@ class AboutNoticesViewModel : public QObject {
     Q_PROPERTY(QString installedPath READ installedPath CONSTANT)
     Q_PROPERTY(QString kokoroVoiceNote READ kokoroVoiceNote CONSTANT)
 public:
-    // `kokoroVoiceNote`: why this installation plays no Kokoro voice and how to get it; empty when it has one.
+    // `kokoroVoiceNote`: why this installation plays no Kokoro voice and how to get it; empty when it has
+    // one.
     AboutNoticesViewModel(const ThirdPartyNoticeCatalog& catalog, AppIdentityDiagnostics identity,
                           QString kokoroVoiceNote = {}, QObject* parent = nullptr);
 

@@ -14,7 +14,8 @@ QString menuLabel(const QString& title)
     return label.replace(u'&', QStringLiteral("&&"));
 }
 
-void addEntries(QMenu& menu, const std::vector<MenuEntry>& entries, NativeApplicationMenuController& controller)
+void addEntries(QMenu& menu, const std::vector<MenuEntry>& entries,
+                NativeApplicationMenuController& controller)
 {
     for (const MenuEntry& entry : entries) {
         if (entry.isSeparator) {
@@ -28,7 +29,8 @@ void addEntries(QMenu& menu, const std::vector<MenuEntry>& entries, NativeApplic
             continue;
         const MenuAction which = *entry.action;
         action->setObjectName(QStringLiteral("menuAction.%1").arg(int(which)));
-        QObject::connect(action, &QAction::triggered, &menu, [&controller, which] { controller.perform(which); });
+        QObject::connect(action, &QAction::triggered, &menu,
+                         [&controller, which] { controller.perform(which); });
         QObject::connect(&menu, &QMenu::aboutToShow, action,
                          [&controller, action, which] { action->setEnabled(controller.isEnabled(which)); });
         action->setEnabled(controller.isEnabled(which));
@@ -94,7 +96,8 @@ void MenuBarModel::refresh()
     for (std::size_t m = 0; m < m_model.topLevel.size(); ++m) {
         const std::vector<MenuEntry>& entries = m_model.topLevel[m].submenu;
         for (std::size_t i = 0; i < entries.size(); ++i)
-            enabled.insert(itemKey(m, i), !entries[i].isSeparator && m_controller.validateMenuItem(entries[i]));
+            enabled.insert(itemKey(m, i),
+                           !entries[i].isSeparator && m_controller.validateMenuItem(entries[i]));
     }
     if (enabled != m_enabled) {
         m_enabled = enabled;

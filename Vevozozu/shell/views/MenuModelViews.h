@@ -17,9 +17,9 @@ namespace vz {
 // The tray's context menu: the application menu's items first, then one submenu per other menu.
 std::unique_ptr<QMenu> buildTrayMenu(const MenuModel& model, NativeApplicationMenuController& controller);
 
-// The menus for a window's menu bar: [{title, label, items: [{title, label, shortcut, separator, action, key}]}],
-// fixed once made, and whether each item is enabled by its key. Validating again changes only the latter: a
-// menu that is opening is not made anew under the pointer.
+// The menus for a window's menu bar: [{title, label, items: [{title, label, shortcut, separator, action,
+// key}]}], fixed once made, and whether each item is enabled by its key. Validating again changes only the
+// latter: a menu that is opening is not made anew under the pointer.
 class MenuBarModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantList menus READ menus CONSTANT)

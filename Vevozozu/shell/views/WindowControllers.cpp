@@ -21,7 +21,8 @@ QRect fittedWindowFrame(const QRect& frame, const QRect& visibleFrame)
     if (frame.width() > visibleFrame.width())
         fitted.moveLeft(visibleFrame.left());
     else
-        fitted.moveLeft(std::clamp(frame.left(), visibleFrame.left(), visibleFrame.right() + 1 - frame.width()));
+        fitted.moveLeft(
+            std::clamp(frame.left(), visibleFrame.left(), visibleFrame.right() + 1 - frame.width()));
     fitted.moveTop(std::clamp(frame.top(), visibleFrame.top(), visibleFrame.bottom() + 1 - fitted.height()));
     return fitted;
 }
@@ -79,8 +80,8 @@ AboutNoticesNativeWindowController::AboutNoticesNativeWindowController(QQmlEngin
                                                                        const AppIdentityDiagnostics& identity,
                                                                        MenuBarModel* menuBar,
                                                                        const QString& kokoroVoiceNote)
-    : RetainedHostingWindowController(
-          engine, {QStringLiteral("vevozozu.about-notices-window"), windowTitle(), QSize(760, 560), QSize(640, 480)}),
+    : RetainedHostingWindowController(engine, {QStringLiteral("vevozozu.about-notices-window"), windowTitle(),
+                                               QSize(760, 560), QSize(640, 480)}),
       m_notices(std::make_unique<AboutNoticesViewModel>(catalog, identity, kokoroVoiceNote))
 {
     load(QUrl(QStringLiteral("qrc:/shell/AboutNoticesWindowView.qml")),
@@ -159,8 +160,10 @@ void QtApplicationWindowing::sendToFocusedItem(QKeySequence::StandardKey key)
         return;
     const QKeyCombination combination = bindings.first()[0];
     // Posted: a menu that triggered this may still hold the keyboard.
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, combination.key(), combination.keyboardModifiers()));
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers()));
+    QCoreApplication::postEvent(
+        target, new QKeyEvent(QEvent::KeyPress, combination.key(), combination.keyboardModifiers()));
+    QCoreApplication::postEvent(
+        target, new QKeyEvent(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers()));
 }
 
 } // namespace vz

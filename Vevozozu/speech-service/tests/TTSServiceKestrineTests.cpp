@@ -5,10 +5,10 @@
 #include "Vevozozu/speech-service/tests/TTSServiceTestAccess.h"
 #include "platform/async/QtLoopAwait.h"
 #include "platform/audio/AudioOutputHeadless.h"
+#include "platform/core/tests/TreePaths.h"
 #include "shared-identity/EngineIdentifiers.h"
 #include "tindrel-native-support/KestrineIdentity.h"
 #include "word-timing/tests/CueCoverage.h"
-#include "platform/core/tests/TreePaths.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -83,9 +83,9 @@ TEST(TTSServiceKestrine, SynthesisesAChunkThroughTheKokoroAdapterAndRetiresTheSe
                                            {InteractiveRuntimeResource::tindrelXPCService()}}));
     auto resident = await(service.isInteractiveRuntimeResident());
     EXPECT_EQ(resident.value, true) << resident.errorText().toStdString();
-    auto retired =
-        await(service.retireInteractiveRuntime(InteractiveRuntimeRetirementReason::idleUnload,
-                                               TTSServiceTestAccess::d(service).interactiveRuntimeEpochClock->currentEpoch()));
+    auto retired = await(service.retireInteractiveRuntime(
+        InteractiveRuntimeRetirementReason::idleUnload,
+        TTSServiceTestAccess::d(service).interactiveRuntimeEpochClock->currentEpoch()));
     EXPECT_EQ(retired.value, true) << retired.errorText().toStdString();
     EXPECT_EQ(TTSServiceTestAccess::d(service).interactiveRuntimeLifecycle->activeResidency(), std::nullopt);
     auto after = await(service.isInteractiveRuntimeResident());

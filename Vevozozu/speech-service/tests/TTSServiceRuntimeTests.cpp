@@ -372,7 +372,8 @@ TEST_F(Runtime, ProbeOrderAndResidencyRecording)
     std::optional<InteractiveRuntimeResidency> found;
     auto probeWith = [&](std::optional<QString> id, std::optional<InteractiveRuntimeResourceSet> candidates) {
         events.clear();
-        start([](TTSServicePrivate* s, std::optional<QString> id, std::optional<InteractiveRuntimeResourceSet> c,
+        start([](TTSServicePrivate* s, std::optional<QString> id,
+                 std::optional<InteractiveRuntimeResourceSet> c,
                  std::optional<InteractiveRuntimeResidency>* out) -> Task<void> {
             *out = co_await s->probeResidentInteractiveRuntime(id, c);
         }(&internals(), id, candidates, &found));

@@ -15,7 +15,8 @@ namespace {
 const PlaybackStatisticsCalendar us(QTimeZone("UTC"), QLocale(QLocale::English, QLocale::UnitedStates));
 const PlaybackStatisticsCalendar uk(QTimeZone("UTC"), QLocale(QLocale::English, QLocale::UnitedKingdom));
 // American texts, weeks from Monday.
-const PlaybackStatisticsCalendar usMonday(QTimeZone("UTC"), QLocale(QLocale::English, QLocale::UnitedStates), Qt::Monday);
+const PlaybackStatisticsCalendar usMonday(QTimeZone("UTC"), QLocale(QLocale::English, QLocale::UnitedStates),
+                                          Qt::Monday);
 
 // One entry per day from `first`, `count` days, each `seconds` long.
 std::vector<PlaybackStatisticsDailyTotal> days(QDate first, int count, double seconds = 60)
@@ -64,9 +65,12 @@ TEST(PlaybackStatisticsChartTest, BucketsSpanTheDaysTheyHoldAndSumThem)
     totals[3].playedDurationSeconds = 0;       // Sunday
     const auto weeks = PlaybackStatisticsChartPresentation::buckets(totals, Granularity::week, us);
     ASSERT_EQ(weeks.size(), 2u);
-    EXPECT_EQ(weeks[0], (PlaybackStatisticsChartBucket{utc("2025-03-06T00:00:00"), utc("2025-03-08T00:00:00"), 180}));
-    EXPECT_EQ(weeks[1], (PlaybackStatisticsChartBucket{utc("2025-03-09T00:00:00"), utc("2025-03-15T00:00:00"), 360}));
-    const auto zero = PlaybackStatisticsChartPresentation::buckets(days(QDate(2025, 3, 9), 1, 0), Granularity::day, us);
+    EXPECT_EQ(weeks[0],
+              (PlaybackStatisticsChartBucket{utc("2025-03-06T00:00:00"), utc("2025-03-08T00:00:00"), 180}));
+    EXPECT_EQ(weeks[1],
+              (PlaybackStatisticsChartBucket{utc("2025-03-09T00:00:00"), utc("2025-03-15T00:00:00"), 360}));
+    const auto zero =
+        PlaybackStatisticsChartPresentation::buckets(days(QDate(2025, 3, 9), 1, 0), Granularity::day, us);
     ASSERT_EQ(zero.size(), 1u) << "a bucket of empty days is still drawn";
     EXPECT_EQ(zero[0].playedDurationSeconds, 0);
 }
@@ -114,24 +118,37 @@ TEST(PlaybackStatisticsChartTest, AxisAndSpokenLabelsNameTheBucketsDates)
     EXPECT_EQ(yearChart.axisLabel(yearChart.buckets()[9]), "2025");
 
     // The locale decides the pattern; the time zone decides the day.
-    const PlaybackStatisticsCalendar paris(QTimeZone("Europe/Paris"), QLocale(QLocale::French, QLocale::France));
-    const PlaybackStatisticsChartPresentation french({{local("Europe/Paris", "2025-03-05T00:00:00"), 1}}, paris, 600);
+    const PlaybackStatisticsCalendar paris(QTimeZone("Europe/Paris"),
+                                           QLocale(QLocale::French, QLocale::France));
+    const PlaybackStatisticsChartPresentation french({{local("Europe/Paris", "2025-03-05T00:00:00"), 1}},
+                                                     paris, 600);
     EXPECT_EQ(french.axisLabel(french.buckets()[0]), "5 mars");
 }
 
 TEST(PlaybackStatisticsChartTest, EqualInputsMakeEqualPresentations)
 {
     const auto totals = days(QDate(2025, 3, 3), 12);
-    EXPECT_EQ(PlaybackStatisticsChartPresentation(totals, us, 600), PlaybackStatisticsChartPresentation(totals, us, 600));
-    EXPECT_NE(PlaybackStatisticsChartPresentation(totals, us, 600), PlaybackStatisticsChartPresentation(totals, uk, 600));
+    EXPECT_EQ(PlaybackStatisticsChartPresentation(totals, us, 600),
+              PlaybackStatisticsChartPresentation(totals, us, 600));
+    EXPECT_NE(PlaybackStatisticsChartPresentation(totals, us, 600),
+              PlaybackStatisticsChartPresentation(totals, uk, 600));
 }
 
 TEST(PlaybackStatisticsChartTest, DurationTexts)
 {
     const std::pair<double, const char*> cases[] = {
-        {0, "0 sec"},          {0.4, "0 sec"},     {0.5, "1 sec"},       {59.4, "59 sec"},
-        {59.5, "1:00"},        {61, "1:01"},       {3599.4, "59:59"},    {3599.5, "1:00:00"},
-        {3661, "1:01:01"},     {360000, "100:00:00"}, {-5, "0 sec"},     {std::nan(""), "0 sec"},
+        {0, "0 sec"},
+        {0.4, "0 sec"},
+        {0.5, "1 sec"},
+        {59.4, "59 sec"},
+        {59.5, "1:00"},
+        {61, "1:01"},
+        {3599.4, "59:59"},
+        {3599.5, "1:00:00"},
+        {3661, "1:01:01"},
+        {360000, "100:00:00"},
+        {-5, "0 sec"},
+        {std::nan(""), "0 sec"},
         {-std::numeric_limits<double>::infinity(), "0 sec"},
         {std::numeric_limits<double>::infinity(), "2562047788015215:30:07"},
     };
@@ -178,8 +195,8 @@ TEST(PlaybackStatisticsChartTest, BarsTakeAColourThatStandsOutFromTheSurface)
         {"a system-accent accent after a weak progress", black, accent, justUnder, white},
         {"a system-token progress is used as it is", black, strong, C::system(Token::systemTeal),
          C::system(Token::systemTeal)},
-        {"on a system surface progress is used without a test", C::system(Token::systemSurface), strong, justUnder,
-         justUnder},
+        {"on a system surface progress is used without a test", C::system(Token::systemSurface), strong,
+         justUnder, justUnder},
     };
     for (const auto& c : cases) {
         ReadNowBarAppearance a;

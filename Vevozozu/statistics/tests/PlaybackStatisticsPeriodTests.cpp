@@ -41,7 +41,8 @@ TEST(PlaybackStatisticsPeriodTest, WindowsAndDayRangesFollowTheCalendar)
         {"Australia/Lord_Howe", "2025-04-06T12:00:00", Period::last7Days, "2025-03-31T00:00:00", 7},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.zone) + " " + c.now + " " + playbackStatisticsPeriodTitle(c.period).toStdString());
+        SCOPED_TRACE(std::string(c.zone) + " " + c.now + " " +
+                     playbackStatisticsPeriodTitle(c.period).toStdString());
         const auto calendar = calendarIn(c.zone);
         const QDateTime now = local(c.zone, c.now);
         const PlaybackStatisticsFilter filter = makeFilter(c.period, now, calendar);
@@ -59,7 +60,8 @@ TEST(PlaybackStatisticsPeriodTest, WindowsAndDayRangesFollowTheCalendar)
             EXPECT_EQ(days[i].date, calendar.startOfDay(days[i].date)) << "each entry starts its day";
         }
     }
-    EXPECT_EQ(makeFilter(Period::allTime, utc("2025-03-15T10:00:00"), calendarIn("UTC")), PlaybackStatisticsFilter{});
+    EXPECT_EQ(makeFilter(Period::allTime, utc("2025-03-15T10:00:00"), calendarIn("UTC")),
+              PlaybackStatisticsFilter{});
 }
 
 TEST(PlaybackStatisticsPeriodTest, RecordsFallIntoTheDaysOfTheCalendarsTimeZone)
@@ -94,14 +96,17 @@ TEST(PlaybackStatisticsPeriodTest, AllTimeRunsFromTheFirstToTheLastRecordedDay)
     EXPECT_EQ(days[0], (PlaybackStatisticsDailyTotal{utc("2025-03-03T00:00:00"), 1}));
     EXPECT_EQ(days[1], (PlaybackStatisticsDailyTotal{utc("2025-03-04T00:00:00"), 0}));
     EXPECT_EQ(days[2], (PlaybackStatisticsDailyTotal{utc("2025-03-05T00:00:00"), 2}));
-    EXPECT_TRUE(makeDailyTotals({}, Period::last7Days, now, calendar).empty()) << "no zero-filled days without data";
+    EXPECT_TRUE(makeDailyTotals({}, Period::last7Days, now, calendar).empty())
+        << "no zero-filled days without data";
 }
 
 TEST(PlaybackStatisticsPeriodTest, WeeksBeginOnTheCalendarsFirstWeekday)
 {
     const QDateTime thursday = utc("2025-03-06T12:00:00");
-    const PlaybackStatisticsCalendar sunday(QTimeZone("UTC"), QLocale(QLocale::English, QLocale::UnitedStates));
-    const PlaybackStatisticsCalendar monday(QTimeZone("UTC"), QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const PlaybackStatisticsCalendar sunday(QTimeZone("UTC"),
+                                            QLocale(QLocale::English, QLocale::UnitedStates));
+    const PlaybackStatisticsCalendar monday(QTimeZone("UTC"),
+                                            QLocale(QLocale::English, QLocale::UnitedKingdom));
     EXPECT_EQ(sunday.startOfWeek(thursday), utc("2025-03-02T00:00:00"));
     EXPECT_EQ(monday.startOfWeek(thursday), utc("2025-03-03T00:00:00"));
     EXPECT_EQ(sunday.startOfMonth(thursday), utc("2025-03-01T00:00:00"));

@@ -34,8 +34,8 @@ public:
         if (holding)
             co_await gate.wait();
         if (failing)
-            throw PlaybackStatisticsStoreFailure(
-                SQLitePlaybackStatisticsStoreError{SQLitePlaybackStatisticsStoreError::Kind::stepFailed, "database is locked"});
+            throw PlaybackStatisticsStoreFailure(SQLitePlaybackStatisticsStoreError{
+                SQLitePlaybackStatisticsStoreError::Kind::stepFailed, "database is locked"});
         co_await inner.insert(record);
         written.push_back(record);
     }
@@ -51,7 +51,8 @@ private:
     InMemoryPlaybackStatisticsStore inner;
 };
 
-StreamingPlaybackTimelineSnapshot clock(double elapsed, State state = State::playing, bool authoritative = true)
+StreamingPlaybackTimelineSnapshot clock(double elapsed, State state = State::playing,
+                                        bool authoritative = true)
 {
     StreamingPlaybackTimelineSnapshot s;
     s.playbackRequestID = QUuid::createUuid();
@@ -366,11 +367,11 @@ TEST(PlaybackStatisticsRecorderCountingTest, AReadsPlayedTimeIsStoredExactlyOnce
         }
     };
 
-    sample();  // playback starts
-    play(40);  // crosses the 30-second write
+    sample();         // playback starts
+    play(40);         // crosses the 30-second write
     sampleAndFlush(); // pause
     advance(90);
-    play(12.5); // resumed
+    play(12.5);       // resumed
     sampleAndFlush(); // a seek forward begins: 200 s of the read are skipped
     elapsed += 200;
     play(20);
@@ -380,7 +381,7 @@ TEST(PlaybackStatisticsRecorderCountingTest, AReadsPlayedTimeIsStoredExactlyOnce
     play(15);
     wall = wall.addDays(-1); // the clock is set back a day while the read goes on
     play(10);
-    sampleAndFlush(State::paused); // stop
+    sampleAndFlush(State::paused);    // stop
     run(loop, recorder->flush(wall)); // shutdown
 
     recorder.reset();
@@ -393,7 +394,8 @@ TEST(PlaybackStatisticsRecorderCountingTest, AReadsPlayedTimeIsStoredExactlyOnce
     sampleAndFlush(); // the read completes
     run(loop, recorder->flush(wall));
 
-    const PlaybackStatisticsCalendar calendar(QTimeZone("UTC"), QLocale(QLocale::English, QLocale::UnitedStates));
+    const PlaybackStatisticsCalendar calendar(QTimeZone("UTC"),
+                                              QLocale(QLocale::English, QLocale::UnitedStates));
     const auto all = run(loop, store->summary(PlaybackStatisticsPeriod::allTime, wall, calendar));
     EXPECT_NEAR(played, 40 + 12.5 + 20 + 15 + 10 + 33, 1e-9);
     EXPECT_NEAR(all.totalPlayedDurationSeconds, played, 1e-6);

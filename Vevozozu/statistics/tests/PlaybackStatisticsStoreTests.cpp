@@ -20,7 +20,8 @@ using Period = PlaybackStatisticsPeriod;
 
 namespace {
 
-const PlaybackStatisticsCalendar utcCalendar(QTimeZone("UTC"), QLocale(QLocale::English, QLocale::UnitedStates));
+const PlaybackStatisticsCalendar utcCalendar(QTimeZone("UTC"),
+                                             QLocale(QLocale::English, QLocale::UnitedStates));
 
 struct StoreKind {
     const char* name;
@@ -31,7 +32,8 @@ const StoreKind storeKinds[] = {
     {"InMemory", [](const QString&) { return std::make_shared<InMemoryPlaybackStatisticsStore>(); }},
     {"SQLite",
      [](const QString& folder) {
-         return std::make_shared<SQLitePlaybackStatisticsStore>(folder + "/playback-statistics/playback_statistics.sqlite");
+         return std::make_shared<SQLitePlaybackStatisticsStore>(
+             folder + "/playback-statistics/playback_statistics.sqlite");
      }},
 };
 
@@ -82,7 +84,8 @@ TEST_P(StoreTest, ADuplicateIdentifierIsRefusedAndTheFirstRecordStays)
     EXPECT_TRUE(failure->isDuplicateRecordID());
     if (std::string(GetParam().name) == "SQLite") {
         EXPECT_EQ(failure->code(), int(SQLitePlaybackStatisticsStoreError::Kind::stepFailed));
-        EXPECT_TRUE(failure->message().contains("UNIQUE constraint failed")) << failure->message().toStdString();
+        EXPECT_TRUE(failure->message().contains("UNIQUE constraint failed"))
+            << failure->message().toStdString();
     } else {
         EXPECT_EQ(failure->code(), int(PlaybackStatisticsStoreError::duplicateRecordID));
     }
@@ -113,7 +116,8 @@ TEST_P(StoreTest, WindowsIncludeBothEnds)
         {Period::last3Months, 55}, {Period::last6Months, 119}, {Period::allTime, 255},
     };
     for (auto [period, total] : expected)
-        EXPECT_EQ(summary(period, now).totalPlayedDurationSeconds, total) << playbackStatisticsPeriodTitle(period).toStdString();
+        EXPECT_EQ(summary(period, now).totalPlayedDurationSeconds, total)
+            << playbackStatisticsPeriodTitle(period).toStdString();
 }
 
 TEST_P(StoreTest, BreakdownsTakeTheNewestNamesAndAStableOrder)
@@ -166,14 +170,16 @@ TEST_P(StoreTest, DeletingEverythingLeavesAnEmptyStore)
     insert(record(utc("2025-03-15T09:00:00"), 3));
     run(loop, store->deleteAllRecords());
     EXPECT_FALSE(hasRecords());
-    EXPECT_EQ(summary(Period::allTime, utc("2025-03-16T00:00:00")), PlaybackStatisticsSummary{Period::allTime});
+    EXPECT_EQ(summary(Period::allTime, utc("2025-03-16T00:00:00")),
+              PlaybackStatisticsSummary{Period::allTime});
 }
 
 // The SQL of the SQLite store and the in-memory computation agree on a year of mixed use, in a time zone
 // with daylight-saving changes.
 TEST_P(StoreTest, AgreesWithTheSharedComputationOnAYearOfRecords)
 {
-    const PlaybackStatisticsCalendar berlin(QTimeZone("Europe/Berlin"), QLocale(QLocale::German, QLocale::Germany));
+    const PlaybackStatisticsCalendar berlin(QTimeZone("Europe/Berlin"),
+                                            QLocale(QLocale::German, QLocale::Germany));
     QRandomGenerator random(7);
     std::vector<PlaybackStatisticsRecord> records;
     const QDateTime start = local("Europe/Berlin", "2024-06-01T00:00:00");
@@ -199,7 +205,8 @@ TEST_P(StoreTest, AgreesWithTheSharedComputationOnAYearOfRecords)
         ASSERT_EQ(actual.dailyTotals.size(), expected.dailyTotals.size());
         for (std::size_t i = 0; i < actual.dailyTotals.size(); ++i) {
             EXPECT_EQ(actual.dailyTotals[i].date, expected.dailyTotals[i].date);
-            EXPECT_NEAR(actual.dailyTotals[i].playedDurationSeconds, expected.dailyTotals[i].playedDurationSeconds, 1e-9);
+            EXPECT_NEAR(actual.dailyTotals[i].playedDurationSeconds,
+                        expected.dailyTotals[i].playedDurationSeconds, 1e-9);
         }
     }
 }
@@ -257,7 +264,8 @@ TEST_F(SQLiteStoreTest, AnInvalidFirstInsertCreatesNothing)
 
 TEST_F(SQLiteStoreTest, ReopeningKeepsEveryRowAndTheSchemaSurvivesAClear)
 {
-    const auto first = record(utc("2025-03-15T10:00:00.250"), 12.5, kokoroID, "af_heart", "Kokoro", "Heart ❤");
+    const auto first =
+        record(utc("2025-03-15T10:00:00.250"), 12.5, kokoroID, "af_heart", "Kokoro", "Heart ❤");
     run(loop, openStore()->insert(first));
     auto reopened = openStore();
     const auto s = run(loop, reopened->summary(Period::allTime, utc("2025-03-16T00:00:00"), utcCalendar));
@@ -300,7 +308,8 @@ TEST_F(SQLiteStoreTest, ADamagedFileIsReportedAndReopenedOnTheNextCall)
         ASSERT_TRUE(failure);
         // The first statement, the read of the schema, is where it fails.
         EXPECT_EQ(failure->code(), int(SQLitePlaybackStatisticsStoreError::Kind::prepareFailed));
-        EXPECT_TRUE(failure->message().contains("file is not a database")) << failure->message().toStdString();
+        EXPECT_TRUE(failure->message().contains("file is not a database"))
+            << failure->message().toStdString();
     }
     // Once the file is sound again the same store works: no handle was kept from the bad open.
     ASSERT_TRUE(QFile::remove(path));
@@ -317,13 +326,14 @@ TEST_F(SQLiteStoreTest, DamagedPagesFailTheSummaryInsteadOfShorteningIt)
     // Rows in time order, so the newest live in the last pages of the file.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    sqlite3_exec(db,
-                 "BEGIN;"
-                 "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
-                 "INSERT INTO playback_statistics_records SELECT printf('%08d-0000-4000-8000-000000000000', i), "
-                 "1735689600 + i * 60, 1, 'tindrel', 'v' || (i % 7), 'Kokoro', 'Voice' FROM n;"
-                 "COMMIT;",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db,
+        "BEGIN;"
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+        "INSERT INTO playback_statistics_records SELECT printf('%08d-0000-4000-8000-000000000000', i), "
+        "1735689600 + i * 60, 1, 'tindrel', 'v' || (i % 7), 'Kokoro', 'Voice' FROM n;"
+        "COMMIT;",
+        nullptr, nullptr, nullptr);
     sqlite3_close(db); // checkpoints the WAL into the file
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));

@@ -29,15 +29,13 @@ namespace vz::testing {
 
 inline const QString kokoroID{vz::EngineIdentifier::tindrel};
 
-template <class T>
-struct TaskOutcome {
+template <class T> struct TaskOutcome {
     std::optional<T> value;
     std::exception_ptr error;
     bool done = false;
 };
 
-template <class T>
-Task<void> capture(Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome)
+template <class T> Task<void> capture(Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome)
 {
     try {
         outcome->value.emplace(co_await std::move(task));
@@ -59,8 +57,7 @@ inline Task<void> captureVoid(Task<void> task, std::shared_ptr<TaskOutcome<bool>
 }
 
 // Runs the task to its end and returns its value; rethrows its error.
-template <class T>
-T run(ManualExecutor& loop, Task<T> task)
+template <class T> T run(ManualExecutor& loop, Task<T> task)
 {
     auto outcome = std::make_shared<TaskOutcome<T>>();
     spawn(loop, capture(std::move(task), outcome));
@@ -80,8 +77,7 @@ inline void run(ManualExecutor& loop, Task<void> task)
 }
 
 // The failure a task threw, or none.
-template <class F>
-std::optional<PlaybackStatisticsStoreFailure> storeFailure(F&& fn)
+template <class F> std::optional<PlaybackStatisticsStoreFailure> storeFailure(F&& fn)
 {
     try {
         fn();

@@ -15,8 +15,7 @@ namespace {
 
 using Token = ReadNowBarColor::Token;
 
-template <class Entry, class Fill>
-QVariantList rows(const std::vector<Entry>& entries, Fill fill)
+template <class Entry, class Fill> QVariantList rows(const std::vector<Entry>& entries, Fill fill)
 {
     QVariantList list;
     for (const auto& entry : entries) {
@@ -171,7 +170,8 @@ QColor PlaybackStatisticsViewModel::chartGrid() const
 }
 QColor PlaybackStatisticsViewModel::chartOutline() const
 {
-    return themed(&PlaybackStatisticsChartAppearance::outline, PlaybackStatisticsChartAppearance::outlineOpacity);
+    return themed(&PlaybackStatisticsChartAppearance::outline,
+                  PlaybackStatisticsChartAppearance::outlineOpacity);
 }
 
 QColor PlaybackStatisticsViewModel::destructiveColor() const
@@ -218,9 +218,10 @@ void PlaybackStatisticsViewModel::rebuildChart()
     m_valueTicks.clear();
     const auto summary = m_host.playbackStatisticsSummary();
     const std::vector<PlaybackStatisticsDailyTotal> none;
-    const PlaybackStatisticsChartPresentation presentation(summary ? summary->dailyTotals : none, m_host.calendar(),
-                                                           m_availableChartWidth);
-    m_chartTitle = QStringLiteral("Playback by %1").arg(playbackStatisticsChartGranularityWord(presentation.granularity()));
+    const PlaybackStatisticsChartPresentation presentation(summary ? summary->dailyTotals : none,
+                                                           m_host.calendar(), m_availableChartWidth);
+    m_chartTitle = QStringLiteral("Playback by %1")
+                       .arg(playbackStatisticsChartGranularityWord(presentation.granularity()));
 
     double maximum = 0;
     for (const auto& bucket : presentation.buckets())
@@ -228,7 +229,8 @@ void PlaybackStatisticsViewModel::rebuildChart()
     const std::vector<double> ticks = playbackStatisticsValueAxisTicks(maximum);
     const double top = ticks.back();
     for (double tick : ticks)
-        m_valueTicks.append(QVariantMap{{"fraction", tick / top}, {"label", formattedPlaybackDuration(tick)}});
+        m_valueTicks.append(
+            QVariantMap{{"fraction", tick / top}, {"label", formattedPlaybackDuration(tick)}});
     for (const auto& slot : presentation.displaySlots()) {
         const bool labelled = slot.index % presentation.axisLabelStride() == 0;
         m_chartBars.append(QVariantMap{
@@ -283,7 +285,8 @@ void PlaybackStatisticsViewModel::confirmClear()
     m_host.start(clearThenLoad(&m_host, m_period));
 }
 
-Task<void> PlaybackStatisticsViewModel::clearThenLoad(PlaybackStatisticsViewHost* host, PlaybackStatisticsPeriod period)
+Task<void> PlaybackStatisticsViewModel::clearThenLoad(PlaybackStatisticsViewHost* host,
+                                                      PlaybackStatisticsPeriod period)
 {
     co_await host->clearPlaybackStatistics();
     co_await host->loadPlaybackStatistics(period, host->executor().wallClock());

@@ -55,7 +55,8 @@ std::optional<StrictURL> StrictURL::parse(const QString& text)
     if (colon <= 0 || !isAlpha(text[0]))
         return std::nullopt;
     for (qsizetype i = 1; i < colon; ++i)
-        if (!isAlpha(text[i]) && !isAsciiDigit(text[i]) && text[i] != u'+' && text[i] != u'-' && text[i] != u'.')
+        if (!isAlpha(text[i]) && !isAsciiDigit(text[i]) && text[i] != u'+' && text[i] != u'-' &&
+            text[i] != u'.')
             return std::nullopt;
     url.scheme = text.left(colon);
 

@@ -51,7 +51,8 @@ QList<BackendVoiceOption> BackendVoiceOption::builtInOptions(const QString& back
     if (backendID == EngineIdentifier::tindrel) {
         const KokoroVoiceCatalog& catalog = kokoroVoices ? *kokoroVoices : KokoroVoiceCatalog::bundled();
         for (const auto& voice : catalog.builtInVoices())
-            result.append({voice.voiceID, backendID, voice.displayName, Kind::builtIn, voice.languageCode, voice.gender});
+            result.append({voice.voiceID, backendID, voice.displayName, Kind::builtIn, voice.languageCode,
+                           voice.gender});
     } else if (backendID == EngineIdentifier::chatterboxTurbo4Bit) {
         result.append({QString(EngineIdentifier::chatterboxTurbo4Bit) + QStringLiteral("_default"), backendID,
                        QStringLiteral("Default Voice"), Kind::builtIn, std::nullopt, std::nullopt});
@@ -59,9 +60,10 @@ QList<BackendVoiceOption> BackendVoiceOption::builtInOptions(const QString& back
     return result;
 }
 
-QList<BackendVoiceOption> BackendVoiceOption::importedOptions(const QString& backendID,
-                                                              const QList<PocketCustomVoice>& pocketCustomVoices,
-                                                              const QList<ChatterboxClonedVoice>& chatterboxClonedVoices)
+QList<BackendVoiceOption>
+BackendVoiceOption::importedOptions(const QString& backendID,
+                                    const QList<PocketCustomVoice>& pocketCustomVoices,
+                                    const QList<ChatterboxClonedVoice>& chatterboxClonedVoices)
 {
     QList<BackendVoiceOption> imported;
     const auto importedOption = [&](const QString& id, const QString& name) {
@@ -81,10 +83,10 @@ QList<BackendVoiceOption> BackendVoiceOption::importedOptions(const QString& bac
     return imported;
 }
 
-QList<BackendVoiceOption> BackendVoiceOption::options(const QString& backendID,
-                                                      const QList<PocketCustomVoice>& pocketCustomVoices,
-                                                      const QList<ChatterboxClonedVoice>& chatterboxClonedVoices,
-                                                      const KokoroVoiceCatalog* kokoroVoices)
+QList<BackendVoiceOption>
+BackendVoiceOption::options(const QString& backendID, const QList<PocketCustomVoice>& pocketCustomVoices,
+                            const QList<ChatterboxClonedVoice>& chatterboxClonedVoices,
+                            const KokoroVoiceCatalog* kokoroVoices)
 {
     if (!BackendDefinition::isCatalogued(backendID))
         return {};

@@ -34,11 +34,12 @@ struct BackendVoiceOption {
     static QList<BackendVoiceOption> builtInOptions(const QString& backendID,
                                                     const KokoroVoiceCatalog* kokoroVoices = nullptr);
     // The imported voices of an engine, sorted by name (stable); they only show for a catalogued engine.
-    static QList<BackendVoiceOption> importedOptions(const QString& backendID,
-                                                     const QList<PocketCustomVoice>& pocketCustomVoices,
-                                                     const QList<ChatterboxClonedVoice>& chatterboxClonedVoices);
+    static QList<BackendVoiceOption>
+    importedOptions(const QString& backendID, const QList<PocketCustomVoice>& pocketCustomVoices,
+                    const QList<ChatterboxClonedVoice>& chatterboxClonedVoices);
     // Empty for an engine outside the catalogue, whatever was imported for it.
-    static QList<BackendVoiceOption> options(const QString& backendID, const QList<PocketCustomVoice>& pocketCustomVoices,
+    static QList<BackendVoiceOption> options(const QString& backendID,
+                                             const QList<PocketCustomVoice>& pocketCustomVoices,
                                              const QList<ChatterboxClonedVoice>& chatterboxClonedVoices,
                                              const KokoroVoiceCatalog* kokoroVoices = nullptr);
 };

@@ -12,7 +12,8 @@ namespace vz {
 
 namespace {
 
-const char* const fieldNames[] = {"backendID", "voiceID", "backendDisplayNameSnapshot", "voiceDisplayNameSnapshot"};
+const char* const fieldNames[] = {"backendID", "voiceID", "backendDisplayNameSnapshot",
+                                  "voiceDisplayNameSnapshot"};
 
 QString joined(const QList<std::optional<QString>>& parts, const QString& separator)
 {
@@ -70,12 +71,14 @@ QList<LightningVoiceFavorite> LightningVoiceFavorite::loadAll(const PreferenceSt
     return deduplicated(decode(*data).value_or(QList<LightningVoiceFavorite>()));
 }
 
-void LightningVoiceFavorite::saveAll(const QList<LightningVoiceFavorite>& favorites, PreferenceStore& defaults)
+void LightningVoiceFavorite::saveAll(const QList<LightningVoiceFavorite>& favorites,
+                                     PreferenceStore& defaults)
 {
     defaults.setData(preferenceKey, encode(deduplicated(favorites)));
 }
 
-QList<LightningVoiceFavorite> LightningVoiceFavorite::deduplicated(const QList<LightningVoiceFavorite>& favorites)
+QList<LightningVoiceFavorite>
+LightningVoiceFavorite::deduplicated(const QList<LightningVoiceFavorite>& favorites)
 {
     QList<LightningVoiceFavorite> kept;
     QSet<QString> seen;
@@ -95,7 +98,8 @@ QString LightningVoiceFavoriteMenuItem::missingEngineReason(const QString& backe
            QStringLiteral(" is no longer available. Remove it from ⚡ Favorites or reinstall the engine.");
 }
 
-QString LightningVoiceFavoriteMenuItem::missingVoiceReason(const QString& voiceName, const QString& backendName)
+QString LightningVoiceFavoriteMenuItem::missingVoiceReason(const QString& voiceName,
+                                                           const QString& backendName)
 {
     return voiceName + QStringLiteral(" is no longer available for ") + backendName + QLatin1Char('.');
 }
@@ -132,7 +136,8 @@ std::optional<QString> LightningVoiceFavoriteMenuItem::detailLine() const
 
 QString LightningVoiceFavoriteMenuItem::accessibilityDescription() const
 {
-    return joined({voiceDisplayName, voiceDetailDisplayName, backendDisplayName, statusWord()}, QStringLiteral(", "));
+    return joined({voiceDisplayName, voiceDetailDisplayName, backendDisplayName, statusWord()},
+                  QStringLiteral(", "));
 }
 
 std::optional<QString> LightningVoiceFavoriteMenuItem::selectionUnavailableReason() const

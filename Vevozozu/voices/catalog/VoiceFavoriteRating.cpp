@@ -103,7 +103,8 @@ VoiceRatingSets VoiceRatingSets::applying(VoiceFavoriteRating rating, const QStr
     using R = VoiceFavoriteRating;
     VoiceRatingSets next = *this;
     place(next.noStarred, voiceID, rating == R::none);
-    place(next.favorite, voiceID, rating == R::starred || rating == R::superStarred || rating == R::favoriteStarred);
+    place(next.favorite, voiceID,
+          rating == R::starred || rating == R::superStarred || rating == R::favoriteStarred);
     place(next.superStarred, voiceID, rating == R::superStarred);
     place(next.favoriteStarred, voiceID, rating == R::favoriteStarred);
     return next;

@@ -37,7 +37,8 @@ const LanguageCodeSet& VoiceLanguage::supportedPrimaryCodes()
 
 const LanguageCodeSet& VoiceLanguage::englishCodes()
 {
-    static const LanguageCodeSet codes{QStringLiteral("en"), QStringLiteral("en-US"), QStringLiteral("en-GB")};
+    static const LanguageCodeSet codes{QStringLiteral("en"), QStringLiteral("en-US"),
+                                       QStringLiteral("en-GB")};
     return codes;
 }
 

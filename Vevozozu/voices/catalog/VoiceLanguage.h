@@ -46,7 +46,8 @@ struct VoiceLanguage {
     static std::optional<LanguageCodeSet> rememberedSelection(const QString& backendID,
                                                               const PreferenceStore& defaults);
     // Stored sorted; an empty set stores an empty list.
-    static void rememberSelection(const LanguageCodeSet& codes, const QString& backendID, PreferenceStore& defaults);
+    static void rememberSelection(const LanguageCodeSet& codes, const QString& backendID,
+                                  PreferenceStore& defaults);
 };
 
 struct VoiceLanguageIndicator {

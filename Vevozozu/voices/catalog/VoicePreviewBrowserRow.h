@@ -14,11 +14,20 @@
 namespace vz {
 
 // Cases in menu order; a new browser holds starredFirst.
-enum class VoicePreviewRatingFilter { alphabetical, starredFirst, favoriteStarred, superStarred, starred, noStar, unrated };
+enum class VoicePreviewRatingFilter {
+    alphabetical,
+    starredFirst,
+    favoriteStarred,
+    superStarred,
+    starred,
+    noStar,
+    unrated
+};
 inline constexpr VoicePreviewRatingFilter allVoicePreviewRatingFilters[] = {
-    VoicePreviewRatingFilter::alphabetical, VoicePreviewRatingFilter::starredFirst,
+    VoicePreviewRatingFilter::alphabetical,    VoicePreviewRatingFilter::starredFirst,
     VoicePreviewRatingFilter::favoriteStarred, VoicePreviewRatingFilter::superStarred,
-    VoicePreviewRatingFilter::starred, VoicePreviewRatingFilter::noStar, VoicePreviewRatingFilter::unrated};
+    VoicePreviewRatingFilter::starred,         VoicePreviewRatingFilter::noStar,
+    VoicePreviewRatingFilter::unrated};
 
 QString rawValue(VoicePreviewRatingFilter filter);
 std::optional<VoicePreviewRatingFilter> voicePreviewRatingFilterFromRawValue(const QString& raw);
@@ -55,6 +64,7 @@ bool voicePreviewRowNameOrder(const VoicePreviewBrowserRow& a, const VoicePrevie
 // Three stars, two, one, rated without a star, never rated; equal ratings in name order.
 bool voicePreviewRowRatingOrder(const VoicePreviewBrowserRow& a, const VoicePreviewBrowserRow& b);
 // Rating order under starredFirst, name order under every other filter; stable.
-QList<VoicePreviewBrowserRow> sortedVoicePreviewRows(QList<VoicePreviewBrowserRow> rows, VoicePreviewRatingFilter filter);
+QList<VoicePreviewBrowserRow> sortedVoicePreviewRows(QList<VoicePreviewBrowserRow> rows,
+                                                     VoicePreviewRatingFilter filter);
 
 } // namespace vz

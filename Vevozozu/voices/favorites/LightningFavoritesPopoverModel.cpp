@@ -5,7 +5,8 @@
 
 namespace vz {
 
-LightningFavoritePreviewButton lightningFavoritePreviewButton(const std::optional<VoicePreviewActivityState>& activity)
+LightningFavoritePreviewButton
+lightningFavoritePreviewButton(const std::optional<VoicePreviewActivityState>& activity)
 {
     using Kind = VoicePreviewActivityState::Kind;
     if (!activity)
@@ -30,7 +31,8 @@ QString lightningFavoritePreviewHelpText(const LightningVoiceFavoriteMenuItem& i
 {
     if (item.previewUnavailableReason)
         return *item.previewUnavailableReason;
-    if (item.previewActivityState && item.previewActivityState->kind == VoicePreviewActivityState::Kind::failed)
+    if (item.previewActivityState &&
+        item.previewActivityState->kind == VoicePreviewActivityState::Kind::failed)
         return QStringLiteral("Retry ") + item.voiceDisplayName + QStringLiteral(". ") +
                item.previewActivityState->failureMessage;
     return QStringLiteral("Preview ") + item.voiceDisplayName +
@@ -43,7 +45,8 @@ bool isLightningFavoriteSelectable(const LightningVoiceFavoriteMenuItem& item)
 }
 
 LightningFavoritesPopoverModel::LightningFavoritesPopoverModel(AppState& state, std::function<void()> dismiss,
-                                                               std::function<void()> showEditor, QObject* parent)
+                                                               std::function<void()> showEditor,
+                                                               QObject* parent)
     : QObject(parent), m_state(state), m_dismiss(std::move(dismiss)), m_showEditor(std::move(showEditor))
 {
     // Everything a row shows: the list, the current pair, the voices' names and their preview activity.
@@ -54,10 +57,12 @@ LightningFavoritesPopoverModel::LightningFavoritesPopoverModel(AppState& state, 
                         &Voices::selectedVoiceIDChanged, &Voices::pocketCustomVoicesChanged,
                         &Voices::chatterboxClonedVoicesChanged})
         connect(voices, signal, this, notify);
-    for (auto signal : {&VoicePreviewBrowserState::generatingVoiceIDChanged, &VoicePreviewBrowserState::pendingVoiceIDChanged,
-                        &VoicePreviewBrowserState::activeVoiceIDChanged, &VoicePreviewBrowserState::failedMessagesChanged,
-                        &VoicePreviewBrowserState::spokenNameOverridesChanged,
-                        &VoicePreviewBrowserState::previewAvailabilityByBackendIDChanged})
+    for (auto signal :
+         {&VoicePreviewBrowserState::generatingVoiceIDChanged,
+          &VoicePreviewBrowserState::pendingVoiceIDChanged, &VoicePreviewBrowserState::activeVoiceIDChanged,
+          &VoicePreviewBrowserState::failedMessagesChanged,
+          &VoicePreviewBrowserState::spokenNameOverridesChanged,
+          &VoicePreviewBrowserState::previewAvailabilityByBackendIDChanged})
         connect(browser, signal, this, notify);
     connect(&state.look(), &PlayerLook::readNowOverlayBarThemeChanged, this, notify);
 }
@@ -65,9 +70,11 @@ LightningFavoritesPopoverModel::LightningFavoritesPopoverModel(AppState& state, 
 QVariantList LightningFavoritesPopoverModel::rows() const
 {
     QVariantList rows;
-    for (const LightningVoiceFavoriteMenuItem& item : VoiceSelection::lightningVoiceFavoriteMenuItems(m_state)) {
+    for (const LightningVoiceFavoriteMenuItem& item :
+         VoiceSelection::lightningVoiceFavoriteMenuItems(m_state)) {
         const bool selectable = isLightningFavoriteSelectable(item);
-        const LightningFavoritePreviewButton button = lightningFavoritePreviewButton(item.previewActivityState);
+        const LightningFavoritePreviewButton button =
+            lightningFavoritePreviewButton(item.previewActivityState);
         rows.append(QVariantMap{
             {QStringLiteral("id"), item.id()},
             {QStringLiteral("voiceName"), item.voiceDisplayName},

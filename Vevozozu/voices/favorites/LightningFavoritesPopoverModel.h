@@ -19,7 +19,8 @@ struct LightningFavoritePreviewButton {
     bool isEnabled = false;
     bool operator==(const LightningFavoritePreviewButton&) const = default;
 };
-LightningFavoritePreviewButton lightningFavoritePreviewButton(const std::optional<VoicePreviewActivityState>& activity);
+LightningFavoritePreviewButton
+lightningFavoritePreviewButton(const std::optional<VoicePreviewActivityState>& activity);
 QString lightningFavoritePreviewHelpText(const LightningVoiceFavoriteMenuItem& item);
 bool isLightningFavoriteSelectable(const LightningVoiceFavoriteMenuItem& item);
 
@@ -32,8 +33,8 @@ class LightningFavoritesPopoverModel final : public QObject {
 
 public:
     // dismiss closes the popover; showEditor closes it and opens the favourites editor.
-    LightningFavoritesPopoverModel(AppState& state, std::function<void()> dismiss, std::function<void()> showEditor,
-                                   QObject* parent = nullptr);
+    LightningFavoritesPopoverModel(AppState& state, std::function<void()> dismiss,
+                                   std::function<void()> showEditor, QObject* parent = nullptr);
 
     // One map per favourite in list order; the keys are the row's texts and flags, as the view reads them.
     QVariantList rows() const;

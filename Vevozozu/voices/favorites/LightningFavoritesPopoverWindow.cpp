@@ -17,7 +17,8 @@ namespace vz {
 
 namespace {
 
-const QString view = QStringLiteral("qrc:/qt/qml/Vevozozu/LightningFavorites/qml/LightningFavoritesPopover.qml");
+const QString view =
+    QStringLiteral("qrc:/qt/qml/Vevozozu/LightningFavorites/qml/LightningFavoritesPopover.qml");
 constexpr double gap = 6;
 
 QString symbolResource(const QString& name)
@@ -54,7 +55,8 @@ void deleteLaterWindow(QQuickWindow* window)
 
 } // namespace
 
-QRectF lightningFavoritesPopoverFrame(const QRectF& anchor, const QSizeF& size, const QList<QRectF>& visibleFrames)
+QRectF lightningFavoritesPopoverFrame(const QRectF& anchor, const QSizeF& size,
+                                      const QList<QRectF>& visibleFrames)
 {
     QRectF frame(anchor.center().x() - size.width() / 2, anchor.bottom() + gap, size.width(), size.height());
     const auto screen = readNowOverlayVisibleFrame(anchor, visibleFrames);
@@ -70,7 +72,8 @@ QRectF lightningFavoritesPopoverFrame(const QRectF& anchor, const QSizeF& size, 
 
 void installLightningFavoritesPopoverViews(QQmlEngine& engine)
 {
-    engine.addImageProvider(QStringLiteral("lightningFavoritesSymbol"), new ReadNowSymbolImageProvider(symbolResource));
+    engine.addImageProvider(QStringLiteral("lightningFavoritesSymbol"),
+                            new ReadNowSymbolImageProvider(symbolResource));
 }
 
 LightningFavoritesPopoverWindow::LightningFavoritesPopoverWindow(QQmlEngine& engine, QObject* parent)
@@ -87,8 +90,8 @@ LightningFavoritesPopoverWindow::~LightningFavoritesPopoverWindow()
         delete window.data();
 }
 
-bool LightningFavoritesPopoverWindow::show(AppState& state, const QRectF& anchor, std::function<void()> onDismiss,
-                                           std::function<void()> showEditor)
+bool LightningFavoritesPopoverWindow::show(AppState& state, const QRectF& anchor,
+                                           std::function<void()> onDismiss, std::function<void()> showEditor)
 {
     close();
     std::unique_ptr<QQuickWindow, void (*)(QQuickWindow*)> window(new QQuickWindow, deleteLaterWindow);
@@ -99,7 +102,11 @@ bool LightningFavoritesPopoverWindow::show(AppState& state, const QRectF& anchor
 
     // Selecting and opening the editor close the popover on the next turn: the click is still in the view.
     auto* model = new LightningFavoritesPopoverModel(
-        state, [this] { QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection); },
+        state,
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { close(); }, Qt::QueuedConnection);
+        },
         [this, showEditor = std::move(showEditor)] {
             QMetaObject::invokeMethod(
                 this,
@@ -112,10 +119,12 @@ bool LightningFavoritesPopoverWindow::show(AppState& state, const QRectF& anchor
         },
         window.get());
     QQmlComponent component(&m_engine, QUrl(view));
-    QObject* object = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue<QObject*>(model)}});
+    QObject* object = component.createWithInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue<QObject*>(model)}});
     auto* content = qobject_cast<QQuickItem*>(object);
     if (!content) {
-        logError(logCategory("voices"), u"favorites popover did not load", {{"error", component.errorString()}});
+        logError(logCategory("voices"), u"favorites popover did not load",
+                 {{"error", component.errorString()}});
         delete object;
         return false;
     }

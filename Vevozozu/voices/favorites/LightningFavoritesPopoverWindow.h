@@ -24,7 +24,8 @@ inline constexpr const char* lightningFavoritesPopoverIdentifier = "vevozozu.lig
 
 // Where the popover of this size goes for a button at `anchor` (global, top-left origin): centred under
 // it, or above it when the screen has no room below, and inside the visible frame of the button's screen.
-QRectF lightningFavoritesPopoverFrame(const QRectF& anchor, const QSizeF& size, const QList<QRectF>& visibleFrames);
+QRectF lightningFavoritesPopoverFrame(const QRectF& anchor, const QSizeF& size,
+                                      const QList<QRectF>& visibleFrames);
 
 // The popover's symbols in the engine (which has the player views installed).
 void installLightningFavoritesPopoverViews(QQmlEngine& engine);
@@ -37,7 +38,8 @@ public:
 
     // Replaces a popover that shows. onDismiss is told when it closes for any reason; showEditor after it
     // closed for the editor.
-    bool show(AppState& state, const QRectF& anchor, std::function<void()> onDismiss, std::function<void()> showEditor);
+    bool show(AppState& state, const QRectF& anchor, std::function<void()> onDismiss,
+              std::function<void()> showEditor);
     void close();
     bool isShown() const;
 

@@ -29,13 +29,14 @@ std::optional<HistoryEntry> firstEntry(const QList<HistoryEntry>& entries, const
 void persistSelection(AppState& state, const QString& backendID, const QString& voiceID)
 {
     state.preferences().selectedBackendDefaults->setString(Voices::selectedBackendIDKey, backendID);
-    state.preferences().selectedVoiceDefaults->setString(Voices::selectedVoiceIDKeyPrefix + backendID, voiceID);
+    state.preferences().selectedVoiceDefaults->setString(Voices::selectedVoiceIDKeyPrefix + backendID,
+                                                         voiceID);
 }
 
 } // namespace
 
-PausedReadConfigurationChange::PausedReadConfigurationChange(AppState& state,
-                                                             std::shared_ptr<PausedReadConfigurationHost> host)
+PausedReadConfigurationChange::PausedReadConfigurationChange(
+    AppState& state, std::shared_ptr<PausedReadConfigurationHost> host)
     : m_state(state), m_host(std::move(host))
 {
 }
@@ -48,16 +49,16 @@ PausedReadConfigurationChange::~PausedReadConfigurationChange()
 
 // Request --------------------------------------------------------------------------------------------
 
-void PausedReadConfigurationChange::changePausedReadConfiguration(const BackendVoiceOption& option,
-                                                                  const std::optional<QString>& speedBackendID,
-                                                                  const QString& speedLabel,
-                                                                  const std::function<void()>& applySettingsChange)
+void PausedReadConfigurationChange::changePausedReadConfiguration(
+    const BackendVoiceOption& option, const std::optional<QString>& speedBackendID, const QString& speedLabel,
+    const std::function<void()>& applySettingsChange)
 {
     StatusTexts& status = m_state.status();
     PlaybackFlags& flags = m_state.playback();
     Voices& voices = m_state.voices();
     const auto& currentID = m_state.timeline().currentPlaybackItemID;
-    const std::optional<QueueItem> item = currentID ? firstItem(m_state.queue().queueItems(), *currentID) : std::nullopt;
+    const std::optional<QueueItem> item =
+        currentID ? firstItem(m_state.queue().queueItems(), *currentID) : std::nullopt;
     if (!item) {
         status.setInteractionStatus(missingItemRefusal);
         return;
@@ -83,8 +84,9 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(const BackendV
         browser.previewAvailabilityByBackendIDField().change(
             [&](PreviewAvailabilityByBackendID& map) { map.insert(option.backendID, availability); });
         if (availability != UnifiedVoicePickerPreviewAvailability::available) {
-            const QString message = QStringLiteral("Set up ") + engineName +
-                                    QStringLiteral(" before switching the paused read. The current paused read is unchanged.");
+            const QString message =
+                QStringLiteral("Set up ") + engineName +
+                QStringLiteral(" before switching the paused read. The current paused read is unchanged.");
             status.setInteractionStatus(message);
             browser.setStatus(message);
             return;
@@ -137,22 +139,25 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(const BackendV
         const QString speedEngine = VoiceSelection::backendDisplayName(m_state, *speedBackendID);
         starting = QStringLiteral("Preparing ") + speedLabel + QLatin1Char(' ') + speedEngine +
                    QStringLiteral(" speech for the current location.");
-        plan.completionMessage = speedEngine + QStringLiteral(" speed set to ") + speedLabel + QLatin1Char('.');
+        plan.completionMessage =
+            speedEngine + QStringLiteral(" speed set to ") + speedLabel + QLatin1Char('.');
         plan.pausedStatusMessage =
-            QStringLiteral("Playback remains paused while the current chunk prepares at ") + speedLabel + QLatin1Char('.');
+            QStringLiteral("Playback remains paused while the current chunk prepares at ") + speedLabel +
+            QLatin1Char('.');
     } else {
         starting = QStringLiteral("Preparing ") + voiceLabel + QStringLiteral(" with ") + engineName +
                    QStringLiteral(" for the current location.");
-        plan.completionMessage = QStringLiteral("Selected ") + voiceLabel + QStringLiteral(" with ") + engineName +
-                                 QLatin1Char('.');
+        plan.completionMessage = QStringLiteral("Selected ") + voiceLabel + QStringLiteral(" with ") +
+                                 engineName + QLatin1Char('.');
         plan.pausedStatusMessage =
-            QStringLiteral("Playback remains paused while the current chunk prepares with ") + voiceLabel + QLatin1Char('.');
+            QStringLiteral("Playback remains paused while the current chunk prepares with ") + voiceLabel +
+            QLatin1Char('.');
     }
     status.setInteractionStatus(starting);
 
     voices.pausedVoiceSwitchTask.cancel();
-    voices.pausedVoiceSwitchTask =
-        spawn(m_state.executor(), reprepare(this, QPointer<AppState>(&m_state), m_lifetime.weak(), std::move(plan)));
+    voices.pausedVoiceSwitchTask = spawn(m_state.executor(), reprepare(this, QPointer<AppState>(&m_state),
+                                                                       m_lifetime.weak(), std::move(plan)));
 }
 
 std::optional<qint64> PausedReadConfigurationChange::highlightedWordSourceOffset(const QUuid& itemID,
@@ -178,9 +183,11 @@ void PausedReadConfigurationChange::keepRuntimeResident()
 
 // Endings ----------------------------------------------------------------------------------------------
 
-void PausedReadConfigurationChange::rollBackPausedReadConfiguration(const QString& message, const QString& backendID,
-                                                                   const QString& voiceID, double kokoroSpeechSpeed,
-                                                                   double supertonicSpeechSpeed)
+void PausedReadConfigurationChange::rollBackPausedReadConfiguration(const QString& message,
+                                                                    const QString& backendID,
+                                                                    const QString& voiceID,
+                                                                    double kokoroSpeechSpeed,
+                                                                    double supertonicSpeechSpeed)
 {
     PlaybackFlags& flags = m_state.playback();
     Voices& voices = m_state.voices();
@@ -198,7 +205,8 @@ void PausedReadConfigurationChange::rollBackPausedReadConfiguration(const QStrin
     if (speech.supertonicSpeechSettings().speedMultiplier() != supertonicSpeechSpeed) {
         speech.setSupertonicSpeechSettings(SupertonicSpeechSettings(supertonicSpeechSpeed));
         m_state.preferences().supertonicSpeechSettingsDefaults->setDouble(
-            SupertonicSpeechSettings::preferenceKey, SupertonicSpeechSettings::clamped(supertonicSpeechSpeed));
+            SupertonicSpeechSettings::preferenceKey,
+            SupertonicSpeechSettings::clamped(supertonicSpeechSpeed));
     }
     if (!flags.isPlaybackPaused()) {
         // The user pressed play during the change: the old read was already stopped, so it stays paused.
@@ -213,7 +221,8 @@ void PausedReadConfigurationChange::rollBackPausedReadConfiguration(const QStrin
     m_host->refreshPlayer();
 }
 
-void PausedReadConfigurationChange::endPausedReadConfigurationChange(const QUuid& itemID, const QString& message)
+void PausedReadConfigurationChange::endPausedReadConfigurationChange(const QUuid& itemID,
+                                                                     const QString& message)
 {
     m_host->endReadActionTiming(itemID);
     PlaybackFlags& flags = m_state.playback();

@@ -53,7 +53,8 @@ public:
     PausedReadConfigurationChange(AppState& state, std::shared_ptr<PausedReadConfigurationHost> host);
     ~PausedReadConfigurationChange() override;
 
-    void changePausedReadConfiguration(const BackendVoiceOption& option, const std::optional<QString>& speedBackendID,
+    void changePausedReadConfiguration(const BackendVoiceOption& option,
+                                       const std::optional<QString>& speedBackendID,
                                        const QString& speedLabel,
                                        const std::function<void()>& applySettingsChange) override;
 
@@ -61,8 +62,9 @@ public:
     std::optional<qint64> highlightedWordSourceOffset(const QUuid& itemID, qint64 chunkIndex) const;
 
     // After a failed History save: the previous engine, voice and speeds again, the read paused.
-    void rollBackPausedReadConfiguration(const QString& message, const QString& backendID, const QString& voiceID,
-                                         double kokoroSpeechSpeed, double supertonicSpeechSpeed);
+    void rollBackPausedReadConfiguration(const QString& message, const QString& backendID,
+                                         const QString& voiceID, double kokoroSpeechSpeed,
+                                         double supertonicSpeechSpeed);
     // After the read's item vanished from the timeline: the read stays paused.
     void endPausedReadConfigurationChange(const QUuid& itemID, const QString& message);
 
@@ -72,8 +74,8 @@ public:
         QStringLiteral("The active Playlist item disappeared during the voice change.");
 
 private:
-    static Task<void> reprepare(PausedReadConfigurationChange* self, QPointer<AppState> state, WeakLifetime alive,
-                                PausedReadChangePlan plan);
+    static Task<void> reprepare(PausedReadConfigurationChange* self, QPointer<AppState> state,
+                                WeakLifetime alive, PausedReadChangePlan plan);
     bool isStillCurrent(const std::stop_token& stop, const QUuid& itemID) const;
     void giveUp();
     void keepRuntimeResident();

@@ -22,7 +22,8 @@ HistoryEntry rewrittenRecord(const AppState& state, HistoryEntry record, const P
 {
     record.backendID = plan.option.backendID;
     record.voiceID = plan.option.id;
-    record.voiceName = VoiceSelection::voiceLabelWithRating(state, plan.option.id, state.voices().selectedBackendID());
+    record.voiceName =
+        VoiceSelection::voiceLabelWithRating(state, plan.option.id, state.voices().selectedBackendID());
     record.backendName = VoiceSelection::backendDisplayName(state, plan.option.backendID);
     record.synthesisSnapshot = plan.snapshot;
     record.actualDurationSeconds.reset();
@@ -71,8 +72,9 @@ void PausedReadConfigurationChange::giveUp()
     m_state.voices().pausedVoiceSwitchTask = {};
 }
 
-Task<void> PausedReadConfigurationChange::reprepare(PausedReadConfigurationChange* self, QPointer<AppState> state,
-                                                    WeakLifetime alive, PausedReadChangePlan plan)
+Task<void> PausedReadConfigurationChange::reprepare(PausedReadConfigurationChange* self,
+                                                    QPointer<AppState> state, WeakLifetime alive,
+                                                    PausedReadChangePlan plan)
 {
     const std::stop_token stop = co_await currentStopToken();
     if (!state || !alive)
@@ -99,8 +101,10 @@ Task<void> PausedReadConfigurationChange::reprepare(PausedReadConfigurationChang
             co_return;
         if (saved && !*saved) {
             self->rollBackPausedReadConfiguration(
-                QStringLiteral("Could not save the new Playlist synthesis settings: ") + saved->error().message,
-                plan.previousBackendID, plan.previousVoiceID, plan.previousKokoroSpeed, plan.previousSupertonicSpeed);
+                QStringLiteral("Could not save the new Playlist synthesis settings: ") +
+                    saved->error().message,
+                plan.previousBackendID, plan.previousVoiceID, plan.previousKokoroSpeed,
+                plan.previousSupertonicSpeed);
             co_return;
         }
         if (saved)
@@ -108,7 +112,8 @@ Task<void> PausedReadConfigurationChange::reprepare(PausedReadConfigurationChang
         if (!self->isStillCurrent(stop, plan.itemID)) {
             // The in-memory record was never touched: it puts the store back as it was.
             const auto& now = s.history().historyEntries();
-            if (const auto earlier = std::ranges::find(now, historyID, &HistoryEntry::id); earlier != now.end())
+            if (const auto earlier = std::ranges::find(now, historyID, &HistoryEntry::id);
+                earlier != now.end())
                 (void)s.services().historyStore->upsertEntry(*earlier);
             self->giveUp();
             co_return;
@@ -216,7 +221,8 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
     if (cache && m_host->refreshPlaylistAudioCachePersistenceAllowance()) {
         std::optional<QString> failure;
         PlaylistAudioCacheChunkWriteTargets targets;
-        if (const auto prepared = cache->prepareManifest(historyID, plan.snapshot, item->playbackChunks); !prepared) {
+        if (const auto prepared = cache->prepareManifest(historyID, plan.snapshot, item->playbackChunks);
+            !prepared) {
             failure = prepared.error().description;
         } else {
             QList<qint64> indexes;
@@ -231,8 +237,8 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
         if (failure) {
             replay.playlistAudioCacheWriteTargetsByItemID.remove(plan.itemID);
             replay.playlistAudioCachePreparedItemIDs.remove(plan.itemID);
-            result.notice = plan.completionMessage + QStringLiteral(" This reading's audio won't be saved for replay: ") +
-                            *failure;
+            result.notice = plan.completionMessage +
+                            QStringLiteral(" This reading's audio won't be saved for replay: ") + *failure;
         } else {
             replay.playlistAudioCacheWriteTargetsByItemID.insert(plan.itemID, std::move(targets));
             replay.playlistAudioCachePreparedItemIDs.insert(plan.itemID);
@@ -250,7 +256,8 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
     return result;
 }
 
-void PausedReadConfigurationChange::finish(const PausedReadChangePlan& plan, const std::optional<QString>& notice)
+void PausedReadConfigurationChange::finish(const PausedReadChangePlan& plan,
+                                           const std::optional<QString>& notice)
 {
     // The user may have pressed play while the change was prepared.
     const bool paused = m_state.playback().isPlaybackPaused();

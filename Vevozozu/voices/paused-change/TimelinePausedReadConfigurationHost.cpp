@@ -6,13 +6,15 @@
 
 namespace vz {
 
-Task<void> TTSServiceWorkerResetting::resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch)
+Task<void> TTSServiceWorkerResetting::resetInteractiveWorkers(QString backendID,
+                                                              InteractiveRuntimeEpoch epoch)
 {
     if (m_service)
         (void)co_await m_service->resetInteractiveWorkers(std::move(backendID), epoch);
 }
 
-TimelinePausedReadConfigurationHost::TimelinePausedReadConfigurationHost(AppState& state, TimelineReadStartHost& host,
+TimelinePausedReadConfigurationHost::TimelinePausedReadConfigurationHost(AppState& state,
+                                                                         TimelineReadStartHost& host,
                                                                          std::shared_ptr<TTSService> service)
     : m_state(state), m_host(host), m_workers(std::move(service))
 {
@@ -23,7 +25,8 @@ qint64 TimelinePausedReadConfigurationHost::currentPlaybackChunkIndex(const Queu
     return m_host.timeline().currentPlaybackChunkIndex(item);
 }
 
-void TimelinePausedReadConfigurationHost::seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause)
+void TimelinePausedReadConfigurationHost::seekTimeline(const ReadNowPlaybackLocation& location,
+                                                       bool preservesPause)
 {
     m_host.timeline().seekTimeline(location, preservesPause);
 }
@@ -54,12 +57,13 @@ void TimelinePausedReadConfigurationHost::schedulePlaylistAudioCacheMaintenance(
 }
 
 void TimelinePausedReadConfigurationHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs,
-                                                                               const QDateTime& at)
+                                                                                const QDateTime& at)
 {
     m_host.markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
 }
 
-Task<Result<double, HistoryEntryStoreError>> TimelinePausedReadConfigurationHost::saveHistoryEntry(HistoryEntry entry)
+Task<Result<double, HistoryEntryStoreError>>
+TimelinePausedReadConfigurationHost::saveHistoryEntry(HistoryEntry entry)
 {
     co_await yieldNow();
     co_return m_state.services().historyStore->upsertEntry(entry);

@@ -36,7 +36,8 @@ void VoiceWorkerReset::scheduleWarmIdleWorker()
         warm();
 }
 
-void VoiceWorkerReset::resetVoiceWorker(const QString& backendID, const QString& fromVoiceID, const QString& toVoiceID)
+void VoiceWorkerReset::resetVoiceWorker(const QString& backendID, const QString& fromVoiceID,
+                                        const QString& toVoiceID)
 {
     m_changedSinceReset = false;
     Voices& voices = m_state.voices();
@@ -51,9 +52,11 @@ void VoiceWorkerReset::resetVoiceWorker(const QString& backendID, const QString&
     m_state.cancelWarmIdleWorker();
     voices.voiceWorkerResetTask.cancel();
     const qint64 generation = ++voices.voiceWorkerResetGeneration;
-    const InteractiveRuntimeEpoch epoch = m_state.services().ttsService->interactiveRuntimeEpochClock()->advance();
-    voices.voiceWorkerResetTask = spawn(m_state.executor(), run(this, QPointer<AppState>(&m_state), m_lifetime.weak(),
-                                                                *resetBackendID, epoch, generation, backendID, toVoiceID));
+    const InteractiveRuntimeEpoch epoch =
+        m_state.services().ttsService->interactiveRuntimeEpochClock()->advance();
+    voices.voiceWorkerResetTask =
+        spawn(m_state.executor(), run(this, QPointer<AppState>(&m_state), m_lifetime.weak(), *resetBackendID,
+                                      epoch, generation, backendID, toVoiceID));
 }
 
 Task<void> VoiceWorkerReset::run(VoiceWorkerReset* self, QPointer<AppState> state, WeakLifetime alive,

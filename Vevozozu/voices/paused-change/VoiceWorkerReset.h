@@ -26,9 +26,9 @@ public:
     void resetVoiceWorker(const QString& backendID, const QString& fromVoiceID, const QString& toVoiceID);
 
 private:
-    static Task<void> run(VoiceWorkerReset* self, QPointer<AppState> state, WeakLifetime alive, QString resetBackendID,
-                          InteractiveRuntimeEpoch epoch, qint64 generation, QString selectedBackendID,
-                          QString voiceID);
+    static Task<void> run(VoiceWorkerReset* self, QPointer<AppState> state, WeakLifetime alive,
+                          QString resetBackendID, InteractiveRuntimeEpoch epoch, qint64 generation,
+                          QString selectedBackendID, QString voiceID);
     void scheduleWarmIdleWorker();
 
     AppState& m_state;

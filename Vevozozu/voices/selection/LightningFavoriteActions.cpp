@@ -12,7 +12,8 @@ namespace vz::VoiceSelection {
 
 namespace {
 
-std::optional<BackendVoiceOption> listedVoice(const AppState& state, const QString& backendID, const QString& voiceID)
+std::optional<BackendVoiceOption> listedVoice(const AppState& state, const QString& backendID,
+                                              const QString& voiceID)
 {
     for (const auto& option : voiceOptions(state, backendID))
         if (option.id == voiceID)
@@ -46,7 +47,8 @@ VoicePreviewActivityState voicePreviewActivityState(const AppState& state, const
         return {Kind::generating, {}};
     if (browser.pendingVoiceID() == key)
         return {Kind::waiting, {}};
-    if (const auto failed = browser.failedMessages().constFind(key); failed != browser.failedMessages().cend())
+    if (const auto failed = browser.failedMessages().constFind(key);
+        failed != browser.failedMessages().cend())
         return {Kind::failed, *failed};
     if (browser.activeVoiceID() == key)
         return {Kind::playing, {}};
@@ -55,7 +57,8 @@ VoicePreviewActivityState voicePreviewActivityState(const AppState& state, const
     return {Kind::ready, {}};
 }
 
-LightningVoiceFavoriteMenuItem lightningVoiceFavoriteMenuItem(const AppState& state, const LightningVoiceFavorite& favorite)
+LightningVoiceFavoriteMenuItem lightningVoiceFavoriteMenuItem(const AppState& state,
+                                                              const LightningVoiceFavorite& favorite)
 {
     const Voices& voices = state.voices();
     LightningVoiceFavoriteMenuItem item;
@@ -66,23 +69,28 @@ LightningVoiceFavoriteMenuItem lightningVoiceFavoriteMenuItem(const AppState& st
     const auto metadata = UnifiedVoicePickerMetadata::metadata(favorite.backendID);
     item.compactBackendDisplayName = metadata ? metadata->compactName : item.backendDisplayName;
 
-    const auto option = item.isBackendAvailable ? listedVoice(state, favorite.backendID, favorite.voiceID) : std::nullopt;
+    const auto option =
+        item.isBackendAvailable ? listedVoice(state, favorite.backendID, favorite.voiceID) : std::nullopt;
     item.voiceDisplayName = option ? displayName(state, *option) : favorite.voiceDisplayNameSnapshot;
     item.voiceDetailDisplayName = option ? option->detailText() : std::nullopt;
     item.isVoiceAvailable = option.has_value();
     item.isVoiceSelectable = option.has_value();
-    item.isCurrent = favorite.backendID == voices.selectedBackendID() && favorite.voiceID == voices.selectedVoiceID();
+    item.isCurrent =
+        favorite.backendID == voices.selectedBackendID() && favorite.voiceID == voices.selectedVoiceID();
 
     if (!item.isBackendAvailable)
-        item.previewUnavailableReason = LightningVoiceFavoriteMenuItem::missingEngineReason(item.backendDisplayName);
-    else if (!option)
         item.previewUnavailableReason =
-            LightningVoiceFavoriteMenuItem::missingVoiceReason(favorite.voiceDisplayNameSnapshot, item.backendDisplayName);
+            LightningVoiceFavoriteMenuItem::missingEngineReason(item.backendDisplayName);
+    else if (!option)
+        item.previewUnavailableReason = LightningVoiceFavoriteMenuItem::missingVoiceReason(
+            favorite.voiceDisplayNameSnapshot, item.backendDisplayName);
     else if (!isCataloguedBackend(favorite.backendID))
-        item.previewUnavailableReason = item.backendDisplayName + QStringLiteral(" does not support voice preview clips.");
+        item.previewUnavailableReason =
+            item.backendDisplayName + QStringLiteral(" does not support voice preview clips.");
     else {
-        const VoicePreviewCacheState cache =
-            voices.followUps.previewCacheState ? voices.followUps.previewCacheState(*option) : voicePreviewCacheState(state, *option);
+        const VoicePreviewCacheState cache = voices.followUps.previewCacheState
+                                                 ? voices.followUps.previewCacheState(*option)
+                                                 : voicePreviewCacheState(state, *option);
         item.previewCacheState = cache;
         item.previewActivityState = voicePreviewActivityState(state, *option, cache);
     }
@@ -114,13 +122,15 @@ void addCurrentVoiceToLightningFavorites(AppState& state)
         return;
     }
     Voices& voices = state.voices();
-    const LightningVoiceFavorite added{voices.selectedBackendID(), voices.selectedVoiceID(),
-                                       backendDisplayName(state, voices.selectedBackendID()),
-                                       voiceDisplayName(state, voices.selectedVoiceID(), voices.selectedBackendID())};
+    const LightningVoiceFavorite added{
+        voices.selectedBackendID(), voices.selectedVoiceID(),
+        backendDisplayName(state, voices.selectedBackendID()),
+        voiceDisplayName(state, voices.selectedVoiceID(), voices.selectedBackendID())};
     voices.lightningVoiceFavoritesField().change([&](QList<LightningVoiceFavorite>& list) {
         list.removeIf([&](const LightningVoiceFavorite& f) { return f.id() == added.id(); });
     });
-    voices.lightningVoiceFavoritesField().change([&](QList<LightningVoiceFavorite>& list) { list.prepend(added); });
+    voices.lightningVoiceFavoritesField().change(
+        [&](QList<LightningVoiceFavorite>& list) { list.prepend(added); });
     save(state);
     state.status().setInteractionStatus(QStringLiteral("Added ") + added.backendDisplayNameSnapshot +
                                         QStringLiteral(" • ") + added.voiceDisplayNameSnapshot +
@@ -145,8 +155,8 @@ void selectLightningVoiceFavorite(AppState& state, const QString& id)
         if (const auto option = listedVoice(state, favorite.backendID, favorite.voiceID))
             selectUnifiedPickerVoice(state, *option);
         else
-            state.status().setInteractionStatus(
-                LightningVoiceFavoriteMenuItem::missingVoiceReason(item->voiceDisplayName, item->backendDisplayName));
+            state.status().setInteractionStatus(LightningVoiceFavoriteMenuItem::missingVoiceReason(
+                item->voiceDisplayName, item->backendDisplayName));
         return;
     }
     Voices& voices = state.voices();
@@ -172,7 +182,8 @@ void moveLightningVoiceFavorites(AppState& state, const std::set<qsizetype>& off
         moved.append(list[offset]);
     for (auto offset = valid.rbegin(); offset != valid.rend(); ++offset)
         list.removeAt(*offset);
-    const auto below = std::count_if(valid.begin(), valid.end(), [&](qsizetype offset) { return offset < destination; });
+    const auto below =
+        std::count_if(valid.begin(), valid.end(), [&](qsizetype offset) { return offset < destination; });
     const qsizetype position = std::clamp<qsizetype>(destination - below, 0, list.size());
     for (qsizetype i = 0; i < moved.size(); ++i)
         list.insert(position + i, moved[i]);
@@ -189,7 +200,8 @@ void removeLightningVoiceFavorite(AppState& state, const QString& id)
         return;
     const LightningVoiceFavorite removed = *found;
     const qsizetype index = found - list.begin();
-    voices.lightningVoiceFavoritesField().change([&](QList<LightningVoiceFavorite>& l) { l.removeAt(index); });
+    voices.lightningVoiceFavoritesField().change(
+        [&](QList<LightningVoiceFavorite>& l) { l.removeAt(index); });
     save(state);
     state.status().setInteractionStatus(QStringLiteral("Removed ") + removed.backendDisplayNameSnapshot +
                                         QStringLiteral(" • ") + removed.voiceDisplayNameSnapshot +
@@ -211,8 +223,8 @@ Task<> previewLightningVoiceFavorite(AppState& state, QString id, bool forceRege
             co_return;
         }
     }
-    state.status().setInteractionStatus(
-        item->previewUnavailableReason.value_or(item->displayTitle() + QStringLiteral(" cannot be previewed right now.")));
+    state.status().setInteractionStatus(item->previewUnavailableReason.value_or(
+        item->displayTitle() + QStringLiteral(" cannot be previewed right now.")));
 }
 
 } // namespace vz::VoiceSelection

@@ -16,7 +16,8 @@ struct BackendVoiceOption;
 
 namespace VoiceSelection {
 
-LightningVoiceFavoriteMenuItem lightningVoiceFavoriteMenuItem(const AppState& state, const LightningVoiceFavorite& favorite);
+LightningVoiceFavoriteMenuItem lightningVoiceFavoriteMenuItem(const AppState& state,
+                                                              const LightningVoiceFavorite& favorite);
 QList<LightningVoiceFavoriteMenuItem> lightningVoiceFavoriteMenuItems(const AppState& state);
 bool canAddCurrentVoiceToLightningFavorites(const AppState& state);
 void addCurrentVoiceToLightningFavorites(AppState& state);

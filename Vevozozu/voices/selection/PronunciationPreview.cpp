@@ -40,10 +40,10 @@ Task<> previewPronunciation(AppState& state, QString text)
     if (!failure) {
         // The activity stays until the phrase has played.
         after.setPronunciationPreviewOperationState(PronunciationPreviewOperationState::completed);
-        after.setPronunciationStatus(QStringLiteral("Previewing ") + backendDisplayName(*weak, backendID) +
-                                     QStringLiteral(" with voice ") +
-                                     voiceLabelWithRating(*weak, preferredVoiceID(*weak, backendID), backendID) +
-                                     QLatin1Char('.'));
+        after.setPronunciationStatus(
+            QStringLiteral("Previewing ") + backendDisplayName(*weak, backendID) +
+            QStringLiteral(" with voice ") +
+            voiceLabelWithRating(*weak, preferredVoiceID(*weak, backendID), backendID) + QLatin1Char('.'));
         co_return;
     }
     after.setIsPlayingPronunciationPreview(false);
@@ -55,7 +55,8 @@ Task<> previewPronunciation(AppState& state, QString text)
 void applyPronunciationOverrides(AppState& state)
 {
     applyAndSavePronunciationOverrides(state.pronunciation().pronunciationOverrides(),
-                                       *state.services().pronunciationOverrideApplier, *state.preferences().standard);
+                                       *state.services().pronunciationOverrideApplier,
+                                       *state.preferences().standard);
 }
 
 } // namespace vz::VoiceSelection

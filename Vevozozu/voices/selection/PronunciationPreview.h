@@ -13,7 +13,8 @@ class AppState;
 
 namespace VoiceSelection {
 
-inline const QString emptyPronunciationPreviewRefusal = QStringLiteral("Add text before testing a pronunciation preview.");
+inline const QString emptyPronunciationPreviewRefusal =
+    QStringLiteral("Add text before testing a pronunciation preview.");
 
 // Holds the engine runtime (the token shared with the voice previews) until the phrase ends playing or
 // fails. Never throws.

@@ -16,7 +16,8 @@ void storeOverrides(AppState& state, const SpokenNameOverrides& overrides)
 }
 
 // Forgets the voice's last failure; a changed name also drops its clip. Returns the status sentence.
-QString finishRename(AppState& state, const BackendVoiceOption& voice, const QString& before, const QString& verb)
+QString finishRename(AppState& state, const BackendVoiceOption& voice, const QString& before,
+                     const QString& verb)
 {
     VoicePreviewBrowserState& browser = *state.voices().voicePreviewBrowser();
     const QString key = engineVoiceKey(voice.backendID, voice.id);
@@ -40,7 +41,8 @@ QString voicePreviewSpokenName(const AppState& state, const BackendVoiceOption& 
     return displayName(state, voice);
 }
 
-std::optional<QString> saveVoicePreviewSpokenName(AppState& state, const QString& proposed, const BackendVoiceOption& voice)
+std::optional<QString> saveVoicePreviewSpokenName(AppState& state, const QString& proposed,
+                                                  const BackendVoiceOption& voice)
 {
     VoicePreviewBrowserState& browser = *state.voices().voicePreviewBrowser();
     const QString name = proposed.trimmed();
@@ -54,7 +56,8 @@ std::optional<QString> saveVoicePreviewSpokenName(AppState& state, const QString
         for (const auto& other : voiceOptions(state, voice.backendID)) {
             if (other.id == voice.id)
                 continue;
-            const auto stored = SpokenNames::normalizedSpokenName(overrides.value(other.backendID).value(other.id));
+            const auto stored =
+                SpokenNames::normalizedSpokenName(overrides.value(other.backendID).value(other.id));
             if (SpokenNames::voicePreviewNamesMatch(stored.value_or(other.displayName), name)) {
                 browser.setStatus(duplicateVoiceNameRefusal);
                 return duplicateVoiceNameRefusal;

@@ -14,12 +14,14 @@ struct BackendVoiceOption;
 namespace VoiceSelection {
 
 inline const QString emptyVoiceNameRefusal = QStringLiteral("Voice name cannot be empty.");
-inline const QString duplicateVoiceNameRefusal = QStringLiteral("That name is already used by another voice in this engine.");
+inline const QString duplicateVoiceNameRefusal =
+    QStringLiteral("That name is already used by another voice in this engine.");
 
 // The user's spoken name when set, else the voice's own name.
 QString voicePreviewSpokenName(const AppState& state, const BackendVoiceOption& voice);
 // Nothing when saved, else the refusal, also written to the browser's status line.
-std::optional<QString> saveVoicePreviewSpokenName(AppState& state, const QString& name, const BackendVoiceOption& voice);
+std::optional<QString> saveVoicePreviewSpokenName(AppState& state, const QString& name,
+                                                  const BackendVoiceOption& voice);
 void resetVoicePreviewSpokenName(AppState& state, const BackendVoiceOption& voice);
 
 } // namespace VoiceSelection

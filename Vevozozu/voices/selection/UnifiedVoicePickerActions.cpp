@@ -27,7 +27,8 @@ LanguageCodeSet rememberedLanguages(const AppState& state, const QString& backen
 {
     const auto remembered =
         VoiceLanguage::rememberedSelection(backendID, *state.preferences().voiceLanguageFilterDefaults);
-    return VoiceSelection::normalizedVoiceLanguageSelection(state, remembered.value_or(LanguageCodeSet{QStringLiteral("en")}));
+    return VoiceSelection::normalizedVoiceLanguageSelection(
+        state, remembered.value_or(LanguageCodeSet{QStringLiteral("en")}));
 }
 
 // The read being played is one of the browsed engine.
@@ -56,7 +57,8 @@ QString formattedSpeedMultiplier(double speed)
     return text + u'x';
 }
 
-VoiceSpeedIndicator::VoiceSpeedIndicator(double speedMultiplier) : text(formattedSpeedMultiplier(speedMultiplier))
+VoiceSpeedIndicator::VoiceSpeedIndicator(double speedMultiplier)
+    : text(formattedSpeedMultiplier(speedMultiplier))
 {
     // Each bound belongs to the row above it.
     if (speedMultiplier < 0.625)
@@ -100,10 +102,12 @@ void browseUnifiedPickerBackend(AppState& state, const QString& backendID)
     browser.setLanguageSelection(rememberedLanguages(state, backendID));
     if (hasActiveTimelinePlayback(state) && state.playback().isPlaybackPaused() &&
         backendID != state.voices().selectedBackendID() &&
-        browser.previewAvailabilityByBackendID().value(backendID, UnifiedVoicePickerPreviewAvailability::setupRequired) !=
+        browser.previewAvailabilityByBackendID().value(
+            backendID, UnifiedVoicePickerPreviewAvailability::setupRequired) !=
             UnifiedVoicePickerPreviewAvailability::available)
-        browser.setStatus(QStringLiteral("Set up ") + backendDisplayName(state, backendID) +
-                          QStringLiteral(" before switching the paused read. The current paused read is unchanged."));
+        browser.setStatus(
+            QStringLiteral("Set up ") + backendDisplayName(state, backendID) +
+            QStringLiteral(" before switching the paused read. The current paused read is unchanged."));
 }
 
 double unifiedPickerSpeedMultiplier(const AppState& state)
@@ -159,8 +163,9 @@ bool setUnifiedPickerSpeedMultiplier(AppState& state, double speed)
         return false;
     }
     const auto options = voiceOptions(state, item->backendID);
-    const auto voice = std::find_if(options.begin(), options.end(),
-                                    [&](const BackendVoiceOption& option) { return option.id == item->voiceID; });
+    const auto voice = std::find_if(options.begin(), options.end(), [&](const BackendVoiceOption& option) {
+        return option.id == item->voiceID;
+    });
     if (voice == options.end()) {
         state.status().setInteractionStatus(QStringLiteral("The paused read is not using a ") +
                                             backendDisplayName(state, browsed) +

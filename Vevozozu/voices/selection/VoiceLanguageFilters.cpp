@@ -74,7 +74,8 @@ QList<VoiceLanguage> unifiedVoicePickerLanguageOptions(const AppState& state)
     const QString backendID = unifiedVoicePickerBackendID(state);
     QList<VoiceLanguage> options = voiceLanguageOptions(state, backendID);
     const auto voices = voiceOptions(state, backendID);
-    if (!hasVoiceWithLanguage(voices, QStringLiteral("en-US")) || !hasVoiceWithLanguage(voices, QStringLiteral("en-GB")))
+    if (!hasVoiceWithLanguage(voices, QStringLiteral("en-US")) ||
+        !hasVoiceWithLanguage(voices, QStringLiteral("en-GB")))
         return options;
     for (qsizetype i = 0; i < options.size(); ++i)
         if (options[i].code == english) {
@@ -157,7 +158,8 @@ bool voiceOptionMatchesLanguageFilter(const AppState& state, const BackendVoiceO
     return selected.contains(english) || selected.contains(*voice.languageCode);
 }
 
-QList<VoiceLanguageSection> voiceLanguageSections(const AppState& state, const QList<BackendVoiceOption>& voices)
+QList<VoiceLanguageSection> voiceLanguageSections(const AppState& state,
+                                                  const QList<BackendVoiceOption>& voices)
 {
     if (voices.isEmpty())
         return {};

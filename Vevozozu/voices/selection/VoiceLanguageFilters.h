@@ -35,7 +35,8 @@ void selectEnglishVoiceLanguageOnly(AppState& state);
 QString voiceLanguageFilterTitle(const AppState& state);
 bool voiceOptionMatchesLanguageFilter(const AppState& state, const BackendVoiceOption& voice);
 // The listed voices grouped by language: one untitled section when they span fewer than two languages.
-QList<VoiceLanguageSection> voiceLanguageSections(const AppState& state, const QList<BackendVoiceOption>& voices);
+QList<VoiceLanguageSection> voiceLanguageSections(const AppState& state,
+                                                  const QList<BackendVoiceOption>& voices);
 QString voiceLanguageSectionTitle(const AppState& state, const QString& code);
 
 } // namespace VoiceSelection

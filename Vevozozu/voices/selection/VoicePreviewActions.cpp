@@ -25,15 +25,18 @@ VoicePreviewBrowserState& browserOf(AppState& state)
 void forgetFailure(VoicePreviewBrowserState& browser, const QString& key)
 {
     if (browser.failedMessages().contains(key))
-        browser.failedMessagesField().change([&](VoicePreviewFailedMessages& messages) { messages.remove(key); });
+        browser.failedMessagesField().change(
+            [&](VoicePreviewFailedMessages& messages) { messages.remove(key); });
 }
 
 void recordFailure(VoicePreviewBrowserState& browser, const QString& key, const QString& message)
 {
-    browser.failedMessagesField().change([&](VoicePreviewFailedMessages& messages) { messages.insert(key, message); });
+    browser.failedMessagesField().change(
+        [&](VoicePreviewFailedMessages& messages) { messages.insert(key, message); });
 }
 
-std::optional<SynthesisSettingsSnapshot> synthesisSettings(const AppState& state, const BackendVoiceOption& voice)
+std::optional<SynthesisSettingsSnapshot> synthesisSettings(const AppState& state,
+                                                           const BackendVoiceOption& voice)
 {
     const PlaylistSynthesisSettingsPayload payload =
         makeSynthesisSettingsPayload(voice.backendID, voice.id, state.speech().kokoroSpeechSettings(),
@@ -98,7 +101,8 @@ Task<> generateVoicePreview(StatePointer state, BackendVoiceOption voice, bool f
         const QString spokenName = voicePreviewSpokenName(*state, voice);
         const QString engine = backendDisplayName(*state, voice.backendID);
         const VoicePreviewMetadata expected = expectedVoicePreviewMetadata(*state, voice);
-        const VoicePreviewCacheState kept = speech->voicePreviewCacheEntry(voice.backendID, voice.id, expected);
+        const VoicePreviewCacheState kept =
+            speech->voicePreviewCacheEntry(voice.backendID, voice.id, expected);
         const std::optional<VoicePreviewCacheEntry> previous =
             kept.kind == VoicePreviewCacheState::Kind::missing ? std::nullopt : kept.entry;
 
@@ -108,8 +112,9 @@ Task<> generateVoicePreview(StatePointer state, BackendVoiceOption voice, bool f
         browser.isGenerationRunning = true;
         browser.setGeneratingVoiceID(key);
         forgetFailure(browser, key);
-        browser.setStatus((force ? QStringLiteral("Regenerating preview for ") : QStringLiteral("Preparing preview for ")) +
-                          spokenName + QStringLiteral("..."));
+        browser.setStatus(
+            (force ? QStringLiteral("Regenerating preview for ") : QStringLiteral("Preparing preview for ")) +
+            spokenName + QStringLiteral("..."));
 
         std::optional<VoicePreviewCacheEntry> made;
         QString failure;
@@ -132,7 +137,8 @@ Task<> generateVoicePreview(StatePointer state, BackendVoiceOption voice, bool f
             if (!after.activeVoiceID() && !after.pendingVoiceID() && after.generatingVoiceID() == key)
                 co_await playVoicePreviewClip(state, *made, voice, true);
             else if (!after.pendingVoiceID())
-                after.setStatus((force ? QStringLiteral("Refreshed preview for ") : QStringLiteral("Prepared preview for ")) +
+                after.setStatus((force ? QStringLiteral("Refreshed preview for ")
+                                       : QStringLiteral("Prepared preview for ")) +
                                 spokenName + QLatin1Char('.'));
         } else {
             recordFailure(after, key, failure);

@@ -3,8 +3,8 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/voices/selection/LightningFavoriteActions.h"
 #include "Vevozozu/voices/selection/SpokenNameActions.h"
-#include "Vevozozu/voices/selection/VoicePreviewClips.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
+#include "Vevozozu/voices/selection/VoicePreviewClips.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
 namespace vz::VoiceSelection {
@@ -17,7 +17,8 @@ bool matchesQuery(const BackendVoiceOption& voice, const QString& spokenName, co
         return true;
     if (voice.displayName.toLower().contains(query) || spokenName.toLower().contains(query))
         return true;
-    return voice.languageCode && VoiceLanguage::displayNameForCode(*voice.languageCode).toLower().contains(query);
+    return voice.languageCode &&
+           VoiceLanguage::displayNameForCode(*voice.languageCode).toLower().contains(query);
 }
 
 bool hasSpokenNameOverride(const VoicePreviewBrowserState& browser, const BackendVoiceOption& voice)
@@ -36,8 +37,8 @@ QList<BackendVoiceOption> previewVoiceOptions(const AppState& state, const QStri
     return voiceOptions(state, backendID);
 }
 
-std::optional<VoicePreviewBrowserRow> voicePreviewBrowserRow(const AppState& state, const BackendVoiceOption& voice,
-                                                             const QString& query)
+std::optional<VoicePreviewBrowserRow>
+voicePreviewBrowserRow(const AppState& state, const BackendVoiceOption& voice, const QString& query)
 {
     const VoicePreviewBrowserState& browser = *state.voices().voicePreviewBrowser();
     VoicePreviewBrowserRow row;

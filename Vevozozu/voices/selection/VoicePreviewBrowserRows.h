@@ -19,8 +19,8 @@ QList<VoicePreviewBrowserRow> voicePreviewBrowserRows(const AppState& state);
 // The engine's voices in the order the voice lists give them.
 QList<BackendVoiceOption> previewVoiceOptions(const AppState& state, const QString& backendID);
 // query: the trimmed, lower-cased search text. Nothing when a filter leaves the voice out.
-std::optional<VoicePreviewBrowserRow> voicePreviewBrowserRow(const AppState& state, const BackendVoiceOption& voice,
-                                                             const QString& query);
+std::optional<VoicePreviewBrowserRow>
+voicePreviewBrowserRow(const AppState& state, const BackendVoiceOption& voice, const QString& query);
 
 } // namespace VoiceSelection
 } // namespace vz

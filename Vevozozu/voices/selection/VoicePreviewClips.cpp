@@ -85,7 +85,8 @@ void ensurePreviewRuntimeActivity(AppState& state)
 {
     InteractiveRuntimeUnloadState& unload = state.runtimeUnload();
     if (!unload.previewRuntimeActivityToken)
-        unload.previewRuntimeActivityToken = unload.beginInteractiveRuntimeActivity(InteractiveRuntimeActivityKind::preview);
+        unload.previewRuntimeActivityToken =
+            unload.beginInteractiveRuntimeActivity(InteractiveRuntimeActivityKind::preview);
 }
 
 void releasePreviewRuntimeActivity(AppState& state)

@@ -202,8 +202,8 @@ bool setSelectedBackendID(AppState& state, const QString& backendID)
         ++voices.voiceWorkerResetGeneration;
     }
     reloadImportedVoices(state, backendID);
-    const QString voiceID =
-        selectedVoiceIDPreference(backendID, voiceIDs(state, backendID), *state.preferences().selectedVoiceDefaults);
+    const QString voiceID = selectedVoiceIDPreference(backendID, voiceIDs(state, backendID),
+                                                      *state.preferences().selectedVoiceDefaults);
     voices.setSelectedBackendID(backendID);
     voices.setSelectedVoiceID(voiceID);
     state.preferences().selectedBackendDefaults->setString(Voices::selectedBackendIDKey, backendID);
@@ -267,8 +267,10 @@ bool selectUnifiedPickerVoice(AppState& state, const BackendVoiceOption& voice)
             browser.previewAvailabilityByBackendIDField().change(
                 [&](PreviewAvailabilityByBackendID& map) { map.insert(voice.backendID, availability); });
             if (availability != UnifiedVoicePickerPreviewAvailability::available) {
-                const QString message = QStringLiteral("Set up ") + backendDisplayName(state, voice.backendID) +
-                                        QStringLiteral(" before switching the paused read. The current paused read is unchanged.");
+                const QString message =
+                    QStringLiteral("Set up ") + backendDisplayName(state, voice.backendID) +
+                    QStringLiteral(
+                        " before switching the paused read. The current paused read is unchanged.");
                 state.status().setInteractionStatus(message);
                 browser.setStatus(message);
                 return false;
@@ -315,7 +317,8 @@ const BackendDefinition* unifiedVoicePickerBackend(const AppState& state)
     return state.engines().backend(unifiedVoicePickerBackendID(state));
 }
 
-UnifiedVoicePickerPreviewAvailability voicePreviewAvailability(const AppState& state, const QString& backendID)
+UnifiedVoicePickerPreviewAvailability voicePreviewAvailability(const AppState& state,
+                                                               const QString& backendID)
 {
     const BackendDefinition* definition = BackendDefinition::catalogued(backendID);
     if (!definition)
@@ -324,8 +327,9 @@ UnifiedVoicePickerPreviewAvailability voicePreviewAvailability(const AppState& s
         backendID == EngineIdentifier::tindrel)
         return UnifiedVoicePickerPreviewAvailability::available;
     // Installed engines: ready once their verified assets are.
-    return state.engines().readyBackendIDs().contains(backendID) ? UnifiedVoicePickerPreviewAvailability::available
-                                                                 : UnifiedVoicePickerPreviewAvailability::setupRequired;
+    return state.engines().readyBackendIDs().contains(backendID)
+               ? UnifiedVoicePickerPreviewAvailability::available
+               : UnifiedVoicePickerPreviewAvailability::setupRequired;
 }
 
 QString voicePreviewUnavailableMessage(const AppState& state, const QString& backendID)

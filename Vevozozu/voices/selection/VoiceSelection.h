@@ -64,9 +64,11 @@ QString voiceSelectionHelpText(const AppState& state);
 
 // Changes ------------------------------------------------------------------------------------------
 
-inline const QString activePlaybackRefusal = QStringLiteral("Finish or stop Zero Zov before changing the voice or engine.");
+inline const QString activePlaybackRefusal =
+    QStringLiteral("Finish or stop Zero Zov before changing the voice or engine.");
 inline const QString playingRefusal = QStringLiteral("Pause playback to change voices or engines.");
-inline const QString switchInProgressRefusal = QStringLiteral("The paused voice or engine change is still being prepared.");
+inline const QString switchInProgressRefusal =
+    QStringLiteral("The paused voice or engine change is still being prepared.");
 
 // The engine change while nothing plays: refused during playback; returns whether the engine is selected.
 bool setSelectedBackendID(AppState& state, const QString& backendID);
@@ -82,7 +84,8 @@ bool isCataloguedBackend(const QString& backendID);
 // The browsed engine while it is offered, else the selected one.
 QString unifiedVoicePickerBackendID(const AppState& state);
 const BackendDefinition* unifiedVoicePickerBackend(const AppState& state);
-UnifiedVoicePickerPreviewAvailability voicePreviewAvailability(const AppState& state, const QString& backendID);
+UnifiedVoicePickerPreviewAvailability voicePreviewAvailability(const AppState& state,
+                                                               const QString& backendID);
 // From the availability last stored for the engine; empty when available.
 QString voicePreviewUnavailableMessage(const AppState& state, const QString& backendID);
 bool canSwitchPausedRead(const AppState& state, const QString& backendID);

@@ -8,9 +8,9 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include "platform/core/tests/TreePaths.h"
 #include <algorithm>
 #include <cstdio>
-#include "platform/core/tests/TreePaths.h"
 
 namespace {
 

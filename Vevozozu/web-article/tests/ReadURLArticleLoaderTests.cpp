@@ -3,8 +3,8 @@
 #include "platform/async/Async.h"
 #include "platform/async/ManualExecutor.h"
 
-#include <gtest/gtest.h>
 #include "platform/core/tests/TreePaths.h"
+#include <gtest/gtest.h>
 
 namespace vz {
 namespace {
@@ -302,8 +302,8 @@ TEST_F(LoaderTest, TheTaskFormDeliversTheResultAndItsCancelEndsTheLoad)
 
 TEST(ReadURLParserSource, TheBundledScriptIsReadAndAMissingOneIsAnError)
 {
-    const auto bundled =
-        ReadURLArticleLoader::bundledParserSource(AppResourceDirectory(vz::test::treePath(VZ_APP_RESOURCE_ROOT)));
+    const auto bundled = ReadURLArticleLoader::bundledParserSource(
+        AppResourceDirectory(vz::test::treePath(VZ_APP_RESOURCE_ROOT)));
     ASSERT_TRUE(bundled.ok());
     EXPECT_TRUE(bundled->contains(QStringLiteral("function Readability")));
     const auto missing =

@@ -10,8 +10,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include <gtest/gtest.h>
 #include "platform/core/tests/TreePaths.h"
+#include <gtest/gtest.h>
 
 namespace vz {
 namespace {

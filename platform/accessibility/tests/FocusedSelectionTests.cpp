@@ -17,8 +17,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include "platform/core/tests/TreePaths.h"
+#include <memory>
 
 using namespace vz;
 
@@ -52,7 +52,8 @@ protected:
         const QDBusConnection connection = bus->connect(QStringLiteral("vz-a11y-wait"));
         QElapsedTimer timer;
         timer.start();
-        while (!connection.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")) && timer.elapsed() < 10000)
+        while (!connection.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")) &&
+               timer.elapsed() < 10000)
             QThread::msleep(20);
     }
 
@@ -96,7 +97,8 @@ protected:
         env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         window->setProcessEnvironment(env);
         window->setStandardErrorFile(QProcess::nullDevice());
-        window->start(vz::test::treePath(VZ_ACCESSIBLE_TEXT_WINDOW), {text, QString::number(from), QString::number(to)});
+        window->start(vz::test::treePath(VZ_ACCESSIBLE_TEXT_WINDOW),
+                      {text, QString::number(from), QString::number(to)});
         ASSERT_TRUE(window->waitForStarted(5000));
         QByteArray out;
         QElapsedTimer timer;
@@ -156,11 +158,13 @@ TEST_F(FocusedSelectionTest, AnotherProcessHasNoFocusedElementAndNoBusIsAMessagi
     startWindow(QStringLiteral("text"), 0, 2);
     AtspiFocusedSelectionReader reader(bus->address());
     ASSERT_EQ(readSoon(reader, window->processId()).focus, FocusedSelectionRead::Outcome::value);
-    EXPECT_EQ(reader.readFocusedSelection(QCoreApplication::applicationPid()).focus, FocusedSelectionRead::Outcome::absent);
+    EXPECT_EQ(reader.readFocusedSelection(QCoreApplication::applicationPid()).focus,
+              FocusedSelectionRead::Outcome::absent);
 
     // A session bus that is not there (a bus of its own would start the launcher on demand).
     QTemporaryDir dir;
-    AtspiFocusedSelectionReader nowhere(QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")), 200);
+    AtspiFocusedSelectionReader nowhere(QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")),
+                                        200);
     EXPECT_EQ(nowhere.readFocusedSelection(std::nullopt).focus, FocusedSelectionRead::Outcome::failed);
 }
 

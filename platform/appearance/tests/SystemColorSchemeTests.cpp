@@ -20,8 +20,7 @@ void ensureApplication()
     Q_UNUSED(app);
 }
 
-template <class Predicate>
-void waitUntil(Predicate done, int milliseconds)
+template <class Predicate> void waitUntil(Predicate done, int milliseconds)
 {
     QElapsedTimer timer;
     timer.start();
@@ -64,7 +63,8 @@ public slots:
     {
         if (group == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme"))
             return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant::fromValue(scheme))));
-        if (group == QLatin1String("org.gnome.desktop.interface") && key == QLatin1String("enable-animations"))
+        if (group == QLatin1String("org.gnome.desktop.interface") &&
+            key == QLatin1String("enable-animations"))
             return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(animations))));
         return QDBusVariant(QVariant());
     }
@@ -77,7 +77,8 @@ TEST(SystemColorSchemeTest, thePortalsSchemeIsReadAndItsChangesFollowed)
     ensureApplication();
     QThread thread;
     auto* portal = new FakeSettingsPortal;
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-portal"));
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-portal"));
     ASSERT_TRUE(bus.isConnected());
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), portal,
@@ -103,7 +104,8 @@ TEST(SystemColorSchemeTest, thePortalsSchemeIsReadAndItsChangesFollowed)
 
     // Animations switched back on: the motion follows, the scheme does not change.
     QDBusMessage animations = signal;
-    animations.setArguments({QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"),
+    animations.setArguments({QStringLiteral("org.gnome.desktop.interface"),
+                             QStringLiteral("enable-animations"),
                              QVariant::fromValue(QDBusVariant(QVariant(true)))});
     bus.send(animations);
     waitUntil([&] { return !motion.reducesMotion(); }, 3000);

@@ -53,12 +53,12 @@ QString writeArchive(const QString& path, const std::vector<Member>& members)
 TEST(TarArchiveExtraction, filesAndFoldersLandBelowTheDestination)
 {
     QTemporaryDir work;
-    const QString archive = writeArchive(work.filePath("good.tar.gz"),
-                                         {{"./", AE_IFDIR, {}, nullptr, 0755},
-                                          {"models/", AE_IFDIR, {}, nullptr, 0755},
-                                          {"models/weights.bin", AE_IFREG, QByteArray(200000, 'w')},
-                                          {"voices/af_heart.bin", AE_IFREG, "voice"}, // parent made on the way
-                                          {"tools/run", AE_IFREG, "#!/bin/sh\n", nullptr, 04755}});
+    const QString archive = writeArchive(
+        work.filePath("good.tar.gz"), {{"./", AE_IFDIR, {}, nullptr, 0755},
+                                       {"models/", AE_IFDIR, {}, nullptr, 0755},
+                                       {"models/weights.bin", AE_IFREG, QByteArray(200000, 'w')},
+                                       {"voices/af_heart.bin", AE_IFREG, "voice"}, // parent made on the way
+                                       {"tools/run", AE_IFREG, "#!/bin/sh\n", nullptr, 04755}});
     const QString out = work.filePath("out");
     QDir().mkpath(out);
     const auto extracted = extractTarGzSafely(archive, out);
@@ -115,7 +115,8 @@ TEST(TarArchiveExtraction, aDamagedArchiveSaysItCouldNotBeRead)
     QDir().mkpath(out);
     const auto extracted = extractTarGzSafely(path, out);
     ASSERT_FALSE(extracted.ok());
-    EXPECT_TRUE(extracted.error().startsWith("The archive could not be read")) << extracted.error().toStdString();
+    EXPECT_TRUE(extracted.error().startsWith("The archive could not be read"))
+        << extracted.error().toStdString();
     EXPECT_FALSE(extractTarGzSafely(work.filePath("missing.tar.gz"), out).ok());
 }
 

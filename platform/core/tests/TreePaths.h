@@ -15,8 +15,8 @@ namespace vz::test {
 
 inline QString buildTreeRoot()
 {
-    static const QString root =
-        QDir::cleanPath(ProcessFacts().executableDirectory() + QStringLiteral("/" VZ_BUILD_TREE_FROM_EXECUTABLE));
+    static const QString root = QDir::cleanPath(ProcessFacts().executableDirectory() +
+                                                QStringLiteral("/" VZ_BUILD_TREE_FROM_EXECUTABLE));
     return root;
 }
 

@@ -24,7 +24,8 @@ TEST(DesktopEntryNamesTest, ClassFileNameAndMisses)
     QTemporaryDir dir;
     const QString apps = dir.filePath(QStringLiteral("applications"));
     write(apps + "/com.discordapp.Discord.desktop",
-          "[Desktop Entry]\nName=Discord\nName[de]=Diskord\nStartupWMClass=discord\n[Desktop Action New]\nName=New\n");
+          "[Desktop Entry]\nName=Discord\nName[de]=Diskord\nStartupWMClass=discord\n[Desktop Action "
+          "New]\nName=New\n");
     write(apps + "/org.gnome.gedit.desktop", "[Desktop Entry]\nName=Text Editor\n");
     write(apps + "/kde/konsole.desktop", "[Desktop Entry]\nName=Konsole\n");
     write(apps + "/broken.desktop", "no groups here\nName=Wrong\n");

@@ -14,8 +14,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include "platform/core/tests/TreePaths.h"
+#include <memory>
 
 using namespace vz;
 
@@ -92,7 +92,8 @@ protected:
 
 TEST_F(DesktopSelectionTest, ActiveWindowFactsAndPrimarySelectionOfAnotherProgram)
 {
-    const quint32 window = startSource({QStringLiteral("--primary"), QStringLiteral("  words from the other program ")});
+    const quint32 window =
+        startSource({QStringLiteral("--primary"), QStringLiteral("  words from the other program ")});
     X11DesktopWindows windows(server->display());
     ASSERT_TRUE(windows.isConnected());
     const auto facts = windows.activeWindow();
@@ -123,10 +124,11 @@ TEST_F(DesktopSelectionTest, CopyKeystrokeReachesTheWindowAndTheClipboardComesBa
     ASSERT_EQ(saved.items.size(), 1);
     EXPECT_TRUE(saved.items.front().contains(QStringLiteral("application/x-vz-test")));
 
-    startSource({QStringLiteral("--copy"), QStringLiteral("copied by the keystroke"), QStringLiteral("--terminal-copy"),
-                 QStringLiteral("terminal copy")});
+    startSource({QStringLiteral("--copy"), QStringLiteral("copied by the keystroke"),
+                 QStringLiteral("--terminal-copy"), QStringLiteral("terminal copy")});
     X11DesktopWindows windows(server->display());
-    for (const auto& [terminal, expected] : {std::pair{false, "copied by the keystroke"}, std::pair{true, "terminal copy"}}) {
+    for (const auto& [terminal, expected] :
+         {std::pair{false, "copied by the keystroke"}, std::pair{true, "terminal copy"}}) {
         const qint64 changes = clipboard.changeCount();
         ASSERT_TRUE(windows.postCopyKeystroke(terminal));
         std::optional<QString> text;
@@ -151,7 +153,8 @@ TEST_F(DesktopSelectionTest, UnderWaylandTheKeystrokeGoesOnlyToAnXwaylandWindowI
     vz::test::announceActiveWindow(server->display(), 0); // a Wayland window is in front
     EXPECT_FALSE(wayland.activeWindow());
     EXPECT_FALSE(wayland.postCopyKeystroke(false));
-    EXPECT_TRUE(X11DesktopWindows(server->display(), X11DesktopWindows::Session::x11).postCopyKeystroke(false));
+    EXPECT_TRUE(
+        X11DesktopWindows(server->display(), X11DesktopWindows::Session::x11).postCopyKeystroke(false));
     startSource({});
     EXPECT_TRUE(wayland.postCopyKeystroke(false));
 }

@@ -35,10 +35,12 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption primary(QStringLiteral("primary"), QStringLiteral("Primary selection"), QStringLiteral("text"));
-    const QCommandLineOption copy(QStringLiteral("copy"), QStringLiteral("Text Ctrl+C copies"), QStringLiteral("text"));
-    const QCommandLineOption terminal(QStringLiteral("terminal-copy"), QStringLiteral("Text Ctrl+Shift+C copies"),
-                                      QStringLiteral("text"));
+    const QCommandLineOption primary(QStringLiteral("primary"), QStringLiteral("Primary selection"),
+                                     QStringLiteral("text"));
+    const QCommandLineOption copy(QStringLiteral("copy"), QStringLiteral("Text Ctrl+C copies"),
+                                  QStringLiteral("text"));
+    const QCommandLineOption terminal(QStringLiteral("terminal-copy"),
+                                      QStringLiteral("Text Ctrl+Shift+C copies"), QStringLiteral("text"));
     parser.addOptions({primary, copy, terminal});
     parser.process(app);
 

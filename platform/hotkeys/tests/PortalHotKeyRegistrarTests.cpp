@@ -4,13 +4,13 @@
 #include "platform/desktop-testing/TestApplication.h"
 #include "platform/hotkeys/PortalHotKeyRegistrar.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <functional>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -19,7 +19,8 @@ constexpr quint32 signature = 0x4F56584C;
 
 HotKeyBinding binding(quint32 id, const QString& name, const QString& trigger)
 {
-    return {{signature, id}, name, QStringLiteral("Read the selection"), {27, HotKeyModifier::control, trigger}};
+    return {
+        {signature, id}, name, QStringLiteral("Read the selection"), {27, HotKeyModifier::control, trigger}};
 }
 
 class PortalHotKeys : public ::testing::Test {
@@ -49,9 +50,10 @@ protected:
     }
     QVariant ask(const char* member, const QVariantList& args = {})
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-            QStringLiteral("com.vevozozu.test.FakePortal"), QString::fromLatin1(member));
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
+                                                           QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                           QStringLiteral("com.vevozozu.test.FakePortal"),
+                                                           QString::fromLatin1(member));
         call.setArguments(args);
         const QDBusMessage reply = control.call(call, QDBus::Block, 5000);
         return reply.arguments().value(0);
@@ -79,8 +81,12 @@ TEST_F(PortalHotKeys, registrationsInARowAreBoundInOneSessionAndAnActivationReac
     ASSERT_TRUE(PortalHotKeyRegistrar::isAvailable(client));
     PortalHotKeyRegistrar registrar(client, QStringLiteral("com.vevozozu.app"));
     QSignalSpy presses(&registrar, &GlobalHotKeyRegistrar::pressed);
-    ASSERT_TRUE(registrar.registerHotKey(binding(1, QStringLiteral("readSelection"), QStringLiteral("CTRL+SHIFT+r"))).ok());
-    ASSERT_TRUE(registrar.registerHotKey(binding(3, QStringLiteral("ocrCapture"), QStringLiteral("CTRL+SHIFT+o"))).ok());
+    ASSERT_TRUE(
+        registrar.registerHotKey(binding(1, QStringLiteral("readSelection"), QStringLiteral("CTRL+SHIFT+r")))
+            .ok());
+    ASSERT_TRUE(
+        registrar.registerHotKey(binding(3, QStringLiteral("ocrCapture"), QStringLiteral("CTRL+SHIFT+o")))
+            .ok());
 
     ASSERT_TRUE(eventually([&] { return ask("Bound").toStringList().size() == 2; }));
     EXPECT_EQ(ask("Bound").toStringList(),

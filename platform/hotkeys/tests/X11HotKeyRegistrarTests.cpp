@@ -1,7 +1,7 @@
 // Hot keys on a real X server: a private Xvfb display, presses made through XTest.
 
-#include "platform/desktop-testing/XTestKeyboard.h"
 #include "platform/desktop-testing/TestApplication.h"
+#include "platform/desktop-testing/XTestKeyboard.h"
 #include "platform/desktop-testing/XvfbServer.h"
 #include "platform/hotkeys/X11HotKeyRegistrar.h"
 
@@ -18,7 +18,8 @@ constexpr std::uint8_t keyR = 19 + 8, keyO = 24 + 8, keyL = 38 + 8;
 
 HotKeyBinding binding(quint32 id, std::uint8_t keyCode, HotKeyModifiers modifiers)
 {
-    return {{0x4F56584C, id}, QStringLiteral("test%1").arg(id), QStringLiteral("Test"), {keyCode, modifiers, {}}};
+    return {
+        {0x4F56584C, id}, QStringLiteral("test%1").arg(id), QStringLiteral("Test"), {keyCode, modifiers, {}}};
 }
 
 class X11HotKeys : public ::testing::Test {
@@ -52,7 +53,8 @@ protected:
 TEST_F(X11HotKeys, aGrabbedCombinationFiresWhateverTheLockKeysAndOnlyWithItsOwnModifiers)
 {
     X11HotKeyRegistrar registrar(server->display());
-    ASSERT_TRUE(registrar.registerHotKey(binding(1, keyR, HotKeyModifier::control | HotKeyModifier::shift)).ok());
+    ASSERT_TRUE(
+        registrar.registerHotKey(binding(1, keyR, HotKeyModifier::control | HotKeyModifier::shift)).ok());
     ASSERT_TRUE(registrar.registerHotKey(binding(3, keyL, HotKeyModifier::super | HotKeyModifier::alt)).ok());
     QSignalSpy spy(&registrar, &GlobalHotKeyRegistrar::pressed);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/tests/TreePaths.h"
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -14,7 +15,6 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace std::chrono_literals;

@@ -14,7 +14,8 @@ struct AutostartTest : ::testing::Test {
     QTemporaryDir dir;
     QString autostart = dir.filePath(QStringLiteral("config/autostart"));
     QString program = makeProgram(QStringLiteral("bin dir/Helper \"$x\""));
-    XdgAutostartEntry entry{QStringLiteral("com.example.Helper"), QStringLiteral("Example Helper"), program, autostart};
+    XdgAutostartEntry entry{QStringLiteral("com.example.Helper"), QStringLiteral("Example Helper"), program,
+                            autostart};
 
     QString makeProgram(const QString& relative)
     {
@@ -50,15 +51,18 @@ TEST_F(AutostartTest, registeringWritesAnEntryWhoseExecNamesTheProgramExactly)
     const QByteArray text = read();
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\nType=Application\nName=Example Helper\nExec=\""));
     EXPECT_TRUE(text.contains("\nX-GNOME-Autostart-enabled=true\n"));
-    EXPECT_TRUE(text.contains("\\\\\"\\\\$x\\\\\"")); // the quotes and $ escaped, then the backslashes doubled
+    EXPECT_TRUE(
+        text.contains("\\\\\"\\\\$x\\\\\"")); // the quotes and $ escaped, then the backslashes doubled
     EXPECT_EQ(XdgAutostartEntry::execProgram(text), program);
     EXPECT_EQ(entry.status(), LoginItemStatus::enabled);
-    EXPECT_EQ(QDir(autostart).entryList(QDir::Files | QDir::Hidden), QStringList{"com.example.Helper.desktop"});
+    EXPECT_EQ(QDir(autostart).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"com.example.Helper.desktop"});
 }
 
 TEST_F(AutostartTest, registeringAgainReplacesTheWholeFile)
 {
-    write("[Desktop Entry]\nExec=/old/path\nName=a much longer leftover name that must not survive the rewrite\n");
+    write("[Desktop Entry]\nExec=/old/path\nName=a much longer leftover name that must not survive the "
+          "rewrite\n");
     EXPECT_EQ(entry.status(), LoginItemStatus::notFound);
     ASSERT_TRUE(entry.registerItem().ok());
     EXPECT_EQ(read(), *XdgAutostartEntry::entryText(QStringLiteral("Example Helper"), program));
@@ -76,7 +80,8 @@ TEST_F(AutostartTest, statusTable)
     };
     const Case cases[] = {
         {"enabled", "[Desktop Entry]\n" + exec, LoginItemStatus::enabled},
-        {"hidden by the user", "[Desktop Entry]\n" + exec + "Hidden=true\n", LoginItemStatus::requiresApproval},
+        {"hidden by the user", "[Desktop Entry]\n" + exec + "Hidden=true\n",
+         LoginItemStatus::requiresApproval},
         {"switched off", "[Desktop Entry]\n" + exec + "X-GNOME-Autostart-enabled=false\n",
          LoginItemStatus::requiresApproval},
         {"no exec", "[Desktop Entry]\nName=x\n", LoginItemStatus::notFound},

@@ -45,7 +45,7 @@ struct ConfigError {
 int integerIn(const json& v, const char* key, int low, int high)
 {
     const bool integral = v.is_number_integer() || (v.is_number_float() && std::isfinite(v.get<double>()) &&
-                                                     std::floor(v.get<double>()) == v.get<double>());
+                                                    std::floor(v.get<double>()) == v.get<double>());
     const double value = integral ? v.get<double>() : 0.0;
     if (!integral || value < low || value > high)
         throw ConfigError{QStringLiteral("\"%1\" must be an integer from %2 to %3")
@@ -73,7 +73,8 @@ void read(const json& object, const char* key, int& into, int low, int high)
         into = integerIn(object.at(key), key, low, high);
 }
 
-void read(const json& object, const char* key, std::vector<int>& into, std::size_t maxLength, int low, int high)
+void read(const json& object, const char* key, std::vector<int>& into, std::size_t maxLength, int low,
+          int high)
 {
     if (object.is_object() && object.contains(key))
         into = integersIn(object.at(key), key, maxLength, low, high);
@@ -96,8 +97,8 @@ Result<KokoroConfig, ModelError> validateKokoroConfig(KokoroConfig c)
         if (v <= 0)
             return bad("every width and count must be positive");
     for (int v : {c.nToken, c.hiddenDim, c.styleDim, c.maxDur, c.albertHidden, c.albertIntermediate,
-                  c.albertPositions, c.albertEmbedding, c.decoderWidth, c.asrResWidth, c.upsampleInitialChannel,
-                  c.istftNFFT, c.istftHop})
+                  c.albertPositions, c.albertEmbedding, c.decoderWidth, c.asrResWidth,
+                  c.upsampleInitialChannel, c.istftNFFT, c.istftHop})
         if (v > maxWidth)
             return bad("a width is larger than any network of this kind has");
     if (c.nLayer > maxLayers || c.albertLayers > maxLayers || c.albertHeads > maxLayers ||
@@ -112,8 +113,9 @@ Result<KokoroConfig, ModelError> validateKokoroConfig(KokoroConfig c)
         (c.upsampleInitialChannel >> c.upsampleRates.size()) < 1 || c.upsampleInitialChannel % 2 != 0)
         return bad("upsample_rates and upsample_kernel_sizes must match the upsampling channels");
     for (std::size_t i = 0; i < c.upsampleRates.size(); ++i)
-        if (c.upsampleRates[i] <= 0 || c.upsampleRates[i] > maxKernel || c.upsampleKernelSizes[i] > maxKernel ||
-            c.upsampleKernelSizes[i] < c.upsampleRates[i] || (c.upsampleKernelSizes[i] - c.upsampleRates[i]) % 2)
+        if (c.upsampleRates[i] <= 0 || c.upsampleRates[i] > maxKernel ||
+            c.upsampleKernelSizes[i] > maxKernel || c.upsampleKernelSizes[i] < c.upsampleRates[i] ||
+            (c.upsampleKernelSizes[i] - c.upsampleRates[i]) % 2)
             return bad("each upsample kernel must exceed its rate by an even amount");
     if (c.resblockKernelSizes.empty() || c.resblockKernelSizes.size() > std::size_t(maxBlocks) ||
         c.resblockKernelSizes.size() != c.resblockDilations.size())

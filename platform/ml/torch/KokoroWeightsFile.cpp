@@ -205,8 +205,8 @@ Result<Weights, ModelError> readWeightsFile(const QString& path, const KokoroCon
             if (!t.at("shape").is_array())
                 throw std::runtime_error("a shape is not a list");
             for (const json& d : t.at("shape"))
-                e.shape.push_back(std::int64_t(std::min<std::uint64_t>(unsignedField(d, "a shape's size"),
-                                                                      std::uint64_t(INT64_MAX))));
+                e.shape.push_back(std::int64_t(
+                    std::min<std::uint64_t>(unsignedField(d, "a shape's size"), std::uint64_t(INT64_MAX))));
             e.offset = unsignedField(t.at("offset"), "an offset");
             if (t.contains("dtype")) {
                 const json& type = t.at("dtype");

@@ -29,9 +29,8 @@ struct Reader {
     std::uint64_t u(std::uint64_t at, int n) const { return littleEndian(bytes.data() + at, n); }
 };
 
-constexpr std::uint32_t localSignature = 0x04034b50, centralSignature = 0x02014b50,
-                        endSignature = 0x06054b50, end64Signature = 0x06064b50,
-                        end64LocatorSignature = 0x07064b50;
+constexpr std::uint32_t localSignature = 0x04034b50, centralSignature = 0x02014b50, endSignature = 0x06054b50,
+                        end64Signature = 0x06064b50, end64LocatorSignature = 0x07064b50;
 
 } // namespace
 
@@ -130,9 +129,9 @@ namespace {
 std::optional<at::ScalarType> storageType(const std::string& name)
 {
     static const std::map<std::string, at::ScalarType> types{
-        {"FloatStorage", at::kFloat},  {"DoubleStorage", at::kDouble},     {"HalfStorage", at::kHalf},
-        {"BFloat16Storage", at::kBFloat16}, {"LongStorage", at::kLong},   {"IntStorage", at::kInt},
-        {"ShortStorage", at::kShort},  {"CharStorage", at::kChar},         {"ByteStorage", at::kByte},
+        {"FloatStorage", at::kFloat},       {"DoubleStorage", at::kDouble}, {"HalfStorage", at::kHalf},
+        {"BFloat16Storage", at::kBFloat16}, {"LongStorage", at::kLong},     {"IntStorage", at::kInt},
+        {"ShortStorage", at::kShort},       {"CharStorage", at::kChar},     {"ByteStorage", at::kByte},
         {"BoolStorage", at::kBool}};
     const auto it = types.find(name);
     if (it == types.end())
@@ -308,7 +307,8 @@ private:
         if (record == m_records.end())
             throw Failure("storage " + ref.key + " has no record in the archive");
         const std::int64_t elementSize = std::int64_t(c10::elementSize(ref.type));
-        if (ref.elements < 0 || std::uint64_t(ref.elements) > record->second.size() / std::uint64_t(elementSize))
+        if (ref.elements < 0 ||
+            std::uint64_t(ref.elements) > record->second.size() / std::uint64_t(elementSize))
             throw Failure("storage " + ref.key + " claims more elements than its record holds");
         at::Tensor t = at::empty({ref.elements}, at::TensorOptions().dtype(ref.type));
         char* out = static_cast<char*>(t.data_ptr());
@@ -329,7 +329,8 @@ private:
             throw Failure("a tensor is rebuilt from something that is not a storage");
         const at::Tensor data = storage(*ref);
         const std::int64_t offset = integer(args[1], "storage offset");
-        const std::vector<std::int64_t> size = integers(args[2], "size"), stride = integers(args[3], "stride");
+        const std::vector<std::int64_t> size = integers(args[2], "size"),
+                                        stride = integers(args[3], "stride");
         if (size.size() != stride.size())
             throw Failure("a tensor's size and stride differ in length");
         // Every element it views must lie inside its storage.
@@ -365,8 +366,10 @@ private:
             push(dict());
         } else if (name == "torch._utils._rebuild_tensor_v2" || name == "torch._utils._rebuild_tensor") {
             push(rebuildTensor(*a));
-        } else if (name == "torch.jit._pickle.restore_type_tag" || name == "torch.jit._pickle.build_intlist" ||
-                   name == "torch.jit._pickle.build_doublelist" || name == "torch.jit._pickle.build_boollist" ||
+        } else if (name == "torch.jit._pickle.restore_type_tag" ||
+                   name == "torch.jit._pickle.build_intlist" ||
+                   name == "torch.jit._pickle.build_doublelist" ||
+                   name == "torch.jit._pickle.build_boollist" ||
                    name == "torch.jit._pickle.build_tensorlist") {
             // LibTorch's writer wraps typed containers in these; the value is the first argument.
             if (a->empty())
@@ -395,7 +398,8 @@ private:
             throw Failure("the pickle has a malformed storage reference");
         const auto scalar = storageType(type->name);
         if (type->module != "torch" || !scalar)
-            throw Failure("the pickle has a storage of the unsupported type " + type->module + "." + type->name);
+            throw Failure("the pickle has a storage of the unsupported type " + type->module + "." +
+                          type->name);
         push({PickleStorage{*scalar, *key, integer((*t)[4], "storage size")}});
     }
 
@@ -569,9 +573,8 @@ private:
             push(top());
             break;
         default:
-            throw Failure("the pickle uses the opcode 0x" +
-                          std::string(1, "0123456789abcdef"[op >> 4]) + "0123456789abcdef"[op & 15] +
-                          ", which a checkpoint never needs");
+            throw Failure("the pickle uses the opcode 0x" + std::string(1, "0123456789abcdef"[op >> 4]) +
+                          "0123456789abcdef"[op & 15] + ", which a checkpoint never needs");
         }
     }
 

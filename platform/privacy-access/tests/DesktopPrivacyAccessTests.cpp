@@ -32,8 +32,8 @@ public:
         }
         if (message.member() == u"Get" && interface == DesktopPrivacyAccess::screenshotInterface)
             return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(uint(2)))));
-        return connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
-                                                        QStringLiteral("unknown")));
+        return connection.send(message.createErrorReply(
+            QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), QStringLiteral("unknown")));
     }
     std::atomic<bool> enabled = false;
     std::atomic<bool> refuseEnabling = false;

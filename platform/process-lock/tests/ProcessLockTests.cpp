@@ -1,11 +1,11 @@
 #include "platform/process-lock/ProcessLock.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {

@@ -3,13 +3,13 @@
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/screen-capture/PortalScreenCapturer.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {

@@ -19,7 +19,8 @@ TEST(Regex, MatchesReportUtf16RangesAndMissingGroups)
 TEST(Regex, ReplaceInsertsLiterallyFromLastToFirst)
 {
     auto re = Regex::fromLiteral(QStringLiteral("\\d"));
-    QString out = re.replace(QStringLiteral("a1b22"), [](const RegexMatch&) { return QStringLiteral("$0\\"); });
+    QString out =
+        re.replace(QStringLiteral("a1b22"), [](const RegexMatch&) { return QStringLiteral("$0\\"); });
     EXPECT_EQ(out, QStringLiteral("a$0\\b$0\\$0\\"));
 }
 
@@ -29,7 +30,8 @@ TEST(Regex, ReplaceWithinADeadline)
     const QString text = QStringLiteral("x<B id=1>bold\nmore</b>y<b>z</b>");
     EXPECT_EQ(tag.replaceTemplateWithin(text, QStringLiteral(" "), QDeadlineTimer(QDeadlineTimer::Forever)),
               tag.replaceTemplate(text, QStringLiteral(" ")));
-    EXPECT_EQ(tag.replaceTemplateWithin(text, QStringLiteral(" "), QDeadlineTimer(1000)), QStringLiteral("x y "));
+    EXPECT_EQ(tag.replaceTemplateWithin(text, QStringLiteral(" "), QDeadlineTimer(1000)),
+              QStringLiteral("x y "));
     EXPECT_EQ(tag.replaceTemplateWithin(text, QStringLiteral(" "), QDeadlineTimer(0)), std::nullopt);
     // A search that cannot finish in time: every opening tag scans to the end for its closing one.
     QString hostile;

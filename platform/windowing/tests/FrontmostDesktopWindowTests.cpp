@@ -8,8 +8,8 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <gtest/gtest.h>
 
-#include <xcb/xcb.h>
 #include <cstring>
+#include <xcb/xcb.h>
 
 namespace vz {
 namespace {
@@ -21,8 +21,8 @@ xcb_connection_t* connection()
 
 xcb_atom_t atom(const char* name)
 {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection(), xcb_intern_atom(connection(), 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection(), xcb_intern_atom(connection(), 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
     std::free(reply);
     return a;
@@ -30,8 +30,8 @@ xcb_atom_t atom(const char* name)
 
 void setWindows(xcb_window_t window, const char* property, xcb_atom_t type, std::vector<quint32> values)
 {
-    xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window, atom(property), type, 32, uint32_t(values.size()),
-                        values.data());
+    xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window, atom(property), type, 32,
+                        uint32_t(values.size()), values.data());
     xcb_flush(connection());
 }
 

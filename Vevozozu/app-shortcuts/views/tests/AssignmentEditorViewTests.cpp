@@ -5,13 +5,13 @@
 #include "Vevozozu/app-shortcuts/views/KeyboardShortcutRecorder.h"
 #include "Vevozozu/app-shortcuts/views/KeyboardShortcutsWindowController.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
-#include "platform/core/tests/TreePaths.h"
 
 namespace vz::test {
 namespace {
@@ -53,7 +53,10 @@ protected:
         }
     }
     // Repeater delegates are in the visual tree only.
-    static QQuickItem* find(QQuickItem* from, const char* name) { return find(from, QString::fromLatin1(name)); }
+    static QQuickItem* find(QQuickItem* from, const char* name)
+    {
+        return find(from, QString::fromLatin1(name));
+    }
     static QQuickItem* find(QQuickItem* from, const QString& name)
     {
         if (from->objectName() == name)
@@ -75,7 +78,10 @@ protected:
             return found;
         return find(controller->window()->contentItem(), name);
     }
-    QPoint centre(QQuickItem* it) { return it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint(); }
+    QPoint centre(QQuickItem* it)
+    {
+        return it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint();
+    }
     void click(const QString& name)
     {
         QQuickItem* it = item(name);
@@ -89,10 +95,14 @@ protected:
         settle();
     }
     bool shown(const QString& name) { return item(name) && item(name)->isVisible(); }
-    QString text(const QString& name) { return item(name) ? item(name)->property("text").toString() : QString(); }
+    QString text(const QString& name)
+    {
+        return item(name) ? item(name)->property("text").toString() : QString();
+    }
     KeyboardShortcutRecorder* recorder(Kind kind)
     {
-        return qobject_cast<KeyboardShortcutRecorder*>(item("shortcutRecorder." + AppShortcutKinds::rawValue(kind)));
+        return qobject_cast<KeyboardShortcutRecorder*>(
+            item("shortcutRecorder." + AppShortcutKinds::rawValue(kind)));
     }
 
     QQmlEngine engine;
@@ -119,8 +129,8 @@ TEST_F(ShortcutsWindow, aClickRecordsTheNextCombinationAndTheFieldShowsItsKeyCap
     EXPECT_TRUE(shown("shortcutInvalidMessage.readSelection"));
 
     press(Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(current(Kind::readSelection), shortcutOf(15, {KeyboardShortcutModifierSet::control,
-                                                              KeyboardShortcutModifierSet::option}));
+    EXPECT_EQ(current(Kind::readSelection),
+              shortcutOf(15, {KeyboardShortcutModifierSet::control, KeyboardShortcutModifierSet::option}));
     EXPECT_FALSE(state().shortcuts().isIgnoringGlobalShortcutsForShortcutRecording);
     EXPECT_FALSE(recorder(Kind::readSelection)->hasActiveFocus()) << "focus is given up when recording ends";
     EXPECT_TRUE(shown("shortcutKeycaps.readSelection"));
@@ -232,8 +242,8 @@ TEST_F(ShortcutsWindow, Screenshot)
     const auto grab = [this](const char* name) {
         QTest::mouseMove(controller->window(), QPoint(5, controller->window()->height() - 5));
         QTest::qWait(300);
-        ASSERT_TRUE(controller->window()->grabWindow().save(vz::test::treePath(APP_SHORTCUTS_SCREENSHOT_DIR "/") +
-                                                            QString::fromLatin1(name)));
+        ASSERT_TRUE(controller->window()->grabWindow().save(
+            vz::test::treePath(APP_SHORTCUTS_SCREENSHOT_DIR "/") + QString::fromLatin1(name)));
     };
     grab("keyboard-shortcuts-window.png");
     // OCR Capture without a shortcut shows the default line and the reset button; Read Selection rejected.

@@ -17,7 +17,9 @@ QStringList describe(const QList<ReadNowOverlayPresentationControlButtonSpec>& b
 {
     QStringList out;
     for (const auto& b : buttons)
-        out << QStringLiteral("%1|%2|%3|%4|%5").arg(b.diagnosticToken, b.symbol, b.label, b.help).arg(b.isEnabled);
+        out << QStringLiteral("%1|%2|%3|%4|%5")
+                   .arg(b.diagnosticToken, b.symbol, b.label, b.help)
+                   .arg(b.isEnabled);
     return out;
 }
 
@@ -43,7 +45,8 @@ TEST(PresentationControlsTest, eachPresentationShowsItsButtonsWithTheirTokensTex
     };
     for (const auto& c : cases) {
         const auto capsules = readNowOverlayPresentationControlCapsules(c.presentation);
-        EXPECT_EQ(describe(capsules.windowButtons), c.windowButtons) << rawValue(c.presentation).toStdString();
+        EXPECT_EQ(describe(capsules.windowButtons), c.windowButtons)
+            << rawValue(c.presentation).toStdString();
         EXPECT_EQ(describe(capsules.sizeButtons), c.sizeButtons) << rawValue(c.presentation).toStdString();
     }
 }
@@ -81,11 +84,13 @@ TEST(PresentationControlsTest, aSizeButtonWithoutANeighbourIsDisabledAndItsPress
 
 TEST(PresentationControlsTest, theCapsuleFillFollowsTheShellOpacityWithinItsBounds)
 {
-    const std::pair<double, double> cases[] = {{0, 0.144}, {-1, 0.144}, {std::nan(""), 0.72}, {INFINITY, 0.72},
-                                               {0.5, 0.432}, {1, 0.72},   {3, 0.72},           {1e-9, 0.144}};
+    const std::pair<double, double> cases[] = {{0, 0.144},       {-1, 0.144},  {std::nan(""), 0.72},
+                                               {INFINITY, 0.72}, {0.5, 0.432}, {1, 0.72},
+                                               {3, 0.72},        {1e-9, 0.144}};
     for (const auto& [shell, fill] : cases)
         EXPECT_NEAR(readNowOverlayPresentationControlCapsuleFillOpacity(shell), fill, 1e-6) << shell;
-    const auto compact = readNowOverlayPresentationControlClusterMeasures(ReadNowOverlayPresentationControlClusterDensity::iconPill);
+    const auto compact = readNowOverlayPresentationControlClusterMeasures(
+        ReadNowOverlayPresentationControlClusterDensity::iconPill);
     EXPECT_EQ(compact.hitDiameter, 19);
     EXPECT_EQ(compact.capsuleHeight, 22);
 }
@@ -108,8 +113,9 @@ TEST(LaneWidthReporterTest, widthsAreReportedOnThePixelGridOncePerNewUsableWidth
 {
     QList<double> reported;
     ReadNowMiniStripTextLaneWidthReporter reporter([&](double w) { reported << w; });
-    const std::pair<double, double> changes[] = {{100.3, 2}, {100.4, 2}, {100.3, 0}, {0, 1},      {-4, 1},
-                                                 {INFINITY, 1}, {std::nan(""), 1}, {80.5, 0.5}, {80.5, 1}};
+    const std::pair<double, double> changes[] = {{100.3, 2}, {100.4, 2},    {100.3, 0},        {0, 1},
+                                                 {-4, 1},    {INFINITY, 1}, {std::nan(""), 1}, {80.5, 0.5},
+                                                 {80.5, 1}};
     for (const auto& [width, scale] : changes)
         reporter.geometryChanged(width, scale);
     // 100.3 at 2 is 100.5; 100.4 rounds to the same; at scale 0 (read as 1) it is 100; 80.5 rounds half away
@@ -120,8 +126,7 @@ TEST(LaneWidthReporterTest, widthsAreReportedOnThePixelGridOncePerNewUsableWidth
 TEST(PreviewSampleBackdropTest, rowsTwentyApartAreStaggeredByAFurtherThirtySevenHundredthsOfAStep)
 {
     // A text 72 wide gives a step of 100: the rows start at 0, -37, -74 and, wrapped, -11.
-    const QList<QPointF> expected{{0, 0},    {-37, 20}, {63, 20}, {-74, 40},
-                                  {26, 40},  {-11, 60}, {89, 60}};
+    const QList<QPointF> expected{{0, 0}, {-37, 20}, {63, 20}, {-74, 40}, {26, 40}, {-11, 60}, {89, 60}};
     const auto origins = readNowPreviewSampleBackdropOrigins(150, 65, 72);
     QList<QPointF> visible;
     for (const QPointF& p : origins)
@@ -133,7 +138,8 @@ TEST(PreviewSampleBackdropTest, rowsTwentyApartAreStaggeredByAFurtherThirtySeven
         EXPECT_EQ(visible[i].y(), expected[i].y()) << i;
     }
     EXPECT_EQ(readNowPreviewSampleBackdropOrigins(150, 65, 72).size(), 9) << "copies until the right edge";
-    EXPECT_EQ(readNowPreviewSampleBackdropOrigins(50, 5, 72), (QList<QPointF>{{0, 0}})) << "the first row always";
+    EXPECT_EQ(readNowPreviewSampleBackdropOrigins(50, 5, 72), (QList<QPointF>{{0, 0}}))
+        << "the first row always";
     EXPECT_TRUE(readNowPreviewSampleBackdropOrigins(0, 50, 72).isEmpty());
     EXPECT_TRUE(readNowPreviewSampleBackdropOrigins(50, 0, 72).isEmpty());
     EXPECT_TRUE(readNowPreviewSampleBackdropOrigins(50, 50, 0).isEmpty());

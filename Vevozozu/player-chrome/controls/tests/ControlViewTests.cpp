@@ -9,7 +9,10 @@ namespace {
 
 using testing::playingState;
 
-auto& registry() { return ReadNowPlayerChromeInteractionRegions::shared(); }
+auto& registry()
+{
+    return ReadNowPlayerChromeInteractionRegions::shared();
+}
 
 // An attached property ("Accessible.name", "ToolTip.text") as the item's own QML context reads it.
 QString attached(QQuickItem* item, const char* name)
@@ -19,8 +22,14 @@ QString attached(QQuickItem* item, const char* name)
 
 struct ControlViewTest : ::testing::Test {
     ControlViewTest() { view.moduleRoot = QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChromeControls/qml/"); }
-    void press(QQuickItem* item) { QTest::mousePress(view.window.get(), Qt::LeftButton, {}, view.centre(item)); }
-    void release(QQuickItem* item) { QTest::mouseRelease(view.window.get(), Qt::LeftButton, {}, view.centre(item)); }
+    void press(QQuickItem* item)
+    {
+        QTest::mousePress(view.window.get(), Qt::LeftButton, {}, view.centre(item));
+    }
+    void release(QQuickItem* item)
+    {
+        QTest::mouseRelease(view.window.get(), Qt::LeftButton, {}, view.centre(item));
+    }
     void hover(QPoint at)
     {
         QTest::mouseMove(view.window.get(), at);
@@ -98,13 +107,19 @@ struct ClusterCase {
 TEST_F(ControlViewTest, theClusterShowsEachPresentationsButtonsAndAsksForTheNeighbour)
 {
     const ClusterCase cases[] = {
-        {"hugeReading", {"readNowPlayerCloseButton", "readNowPlayerMinimizeButton", "readNowPlayerSmallerButton"},
-         "readNowPlayerSmallerButton", "miniStrip smaller_player"},
+        {"hugeReading",
+         {"readNowPlayerCloseButton", "readNowPlayerMinimizeButton", "readNowPlayerSmallerButton"},
+         "readNowPlayerSmallerButton",
+         "miniStrip smaller_player"},
         {"miniStrip",
-         {"readNowPlayerCloseButton", "readNowPlayerMinimizeButton", "readNowPlayerSmallerButton", "readNowPlayerBiggerButton"},
-         "readNowPlayerBiggerButton", "hugeReading larger_player"},
-        {"iconPill", {"readNowPlayerCloseButton", "readNowPlayerMinimizeButton", "readNowPlayerBiggerButton"},
-         "readNowPlayerBiggerButton", "miniStrip larger_player"},
+         {"readNowPlayerCloseButton", "readNowPlayerMinimizeButton", "readNowPlayerSmallerButton",
+          "readNowPlayerBiggerButton"},
+         "readNowPlayerBiggerButton",
+         "hugeReading larger_player"},
+        {"iconPill",
+         {"readNowPlayerCloseButton", "readNowPlayerMinimizeButton", "readNowPlayerBiggerButton"},
+         "readNowPlayerBiggerButton",
+         "miniStrip larger_player"},
     };
     view.providesPlayer = false;
     for (const auto& c : cases) {
@@ -114,8 +129,8 @@ TEST_F(ControlViewTest, theClusterShowsEachPresentationsButtonsAndAsksForTheNeig
                                {"shellOpacity", 0.5}},
                               QSize(200, 40)));
         QStringList shown;
-        for (const char* name : {"readNowPlayerCloseButton", "readNowPlayerMinimizeButton", "readNowPlayerSmallerButton",
-                                 "readNowPlayerBiggerButton"})
+        for (const char* name : {"readNowPlayerCloseButton", "readNowPlayerMinimizeButton",
+                                 "readNowPlayerSmallerButton", "readNowPlayerBiggerButton"})
             if (QQuickItem* b = view.item(name); b && b->isVisible())
                 shown << QString::fromLatin1(name);
         EXPECT_EQ(shown, c.visibleButtons) << c.presentation;
@@ -125,7 +140,8 @@ TEST_F(ControlViewTest, theClusterShowsEachPresentationsButtonsAndAsksForTheNeig
         // Every enabled button keeps its region registered in the player's window.
         hover({199, 39}); // away from every button: a hovered one blocks every drag
         QQuickItem* size = view.item(c.sizeButton);
-        EXPECT_FALSE(registry().interactiveTokens(QPointF(view.centre(size)), view.window.get()).isEmpty()) << c.presentation;
+        EXPECT_FALSE(registry().interactiveTokens(QPointF(view.centre(size)), view.window.get()).isEmpty())
+            << c.presentation;
         EXPECT_TRUE(registry().interactiveTokens({199, 39}, view.window.get()).isEmpty());
 
         QSignalSpy spy(view.root, SIGNAL(select(QString, QString)));
@@ -145,15 +161,19 @@ TEST_F(ControlViewTest, theClusterShowsEachPresentationsButtonsAndAsksForTheNeig
 TEST_F(ControlViewTest, hoveringAnEnabledButtonPutsItsTokenInTheHoverSetUntilThePointerLeaves)
 {
     view.providesPlayer = false;
-    ASSERT_TRUE(view.load(QStringLiteral("ReadNowOverlayPresentationControlCluster.qml"),
-                          {{"presentation", "miniStrip"}, {"colors", QVariant::fromValue<QObject*>(view.model.colors())}},
-                          QSize(200, 40)));
+    ASSERT_TRUE(view.load(
+        QStringLiteral("ReadNowOverlayPresentationControlCluster.qml"),
+        {{"presentation", "miniStrip"}, {"colors", QVariant::fromValue<QObject*>(view.model.colors())}},
+        QSize(200, 40)));
     QQuickItem* minimize = view.item("readNowPlayerMinimizeButton");
     hover({199, 39});
     hover(view.centre(minimize));
     EXPECT_TRUE(minimize->property("isHovered").toBool());
     EXPECT_EQ(minimize->property("hoverToken").toString(), "miniStrip.minimize");
-    EXPECT_TRUE(registry().hoveredTokens().contains("miniStrip.minimize")) << QStringList(registry().hoveredTokens().begin(), registry().hoveredTokens().end()).join(",").toStdString();
+    EXPECT_TRUE(registry().hoveredTokens().contains("miniStrip.minimize"))
+        << QStringList(registry().hoveredTokens().begin(), registry().hoveredTokens().end())
+               .join(",")
+               .toStdString();
     EXPECT_EQ(minimize->property("spec").toMap().value("help").toString(), "Minimize Mini Strip");
     hover({199, 39});
     EXPECT_TRUE(registry().hoveredTokens().isEmpty());

@@ -16,10 +16,13 @@ int windowA = 0, windowB = 1; // stand-ins for two windows, compared by address
 TEST(InteractionRegionsTest, aPressHitsAControlOnlyInsideItsShapeInItsOwnWindow)
 {
     ReadNowPlayerChromeInteractionRegions regions{nullptr};
-    regions.setRegion(QUuid::createUuid(), {"miniStrip.close", &windowA, Target::circle(24), QRectF(100, 10, 24, 24)});
-    regions.setRegion(QUuid::createUuid(), {"pill", &windowA, Target::roundedRectangle(40, 20, 7), QRectF(0, 50, 40, 20)});
+    regions.setRegion(QUuid::createUuid(),
+                      {"miniStrip.close", &windowA, Target::circle(24), QRectF(100, 10, 24, 24)});
+    regions.setRegion(QUuid::createUuid(),
+                      {"pill", &windowA, Target::roundedRectangle(40, 20, 7), QRectF(0, 50, 40, 20)});
     // The circle follows the reported frame, not the target's diameter.
-    regions.setRegion(QUuid::createUuid(), {"squeezed", &windowA, Target::circle(24), QRectF(200, 0, 10, 30)});
+    regions.setRegion(QUuid::createUuid(),
+                      {"squeezed", &windowA, Target::circle(24), QRectF(200, 0, 10, 30)});
     regions.setRegion(QUuid::createUuid(), {"flat", &windowA, Target::circle(24), QRectF(300, 0, 0, 24)});
     struct Case {
         QPointF point;
@@ -31,14 +34,15 @@ TEST(InteractionRegionsTest, aPressHitsAControlOnlyInsideItsShapeInItsOwnWindow)
         {{101, 11}, &windowA, {}},                  // the frame's corner lies outside the circle
         {{112, 22}, &windowB, {}},                  // another window's regions never block a drag
         {{20, 60}, &windowA, {"pill"}},
-        {{0.5, 50.5}, &windowA, {}},                // beyond the corner curve
+        {{0.5, 50.5}, &windowA, {}}, // beyond the corner curve
         {{1, 60}, &windowA, {"pill"}},
         {{205, 15}, &windowA, {"squeezed"}},
         {{205, 3}, &windowA, {}},
-        {{300, 12}, &windowA, {}},                  // a zero-width circle never hits
+        {{300, 12}, &windowA, {}}, // a zero-width circle never hits
     };
     for (const auto& c : cases)
-        EXPECT_EQ(regions.interactiveTokens(c.point, c.window), c.tokens) << c.point.x() << "," << c.point.y();
+        EXPECT_EQ(regions.interactiveTokens(c.point, c.window), c.tokens)
+            << c.point.x() << "," << c.point.y();
 }
 
 TEST(InteractionRegionsTest, aHoveredControlBlocksEveryDragAndEveryZoomInEveryWindow)
@@ -58,7 +62,8 @@ TEST(InteractionRegionsTest, aHoveredControlBlocksEveryDragAndEveryZoomInEveryWi
 TEST(InteractionRegionsTest, onlyAPlainDoubleClickInTheTitleStripOfATitledWindowZooms)
 {
     ReadNowPlayerChromeInteractionRegions regions{nullptr};
-    regions.setRegion(QUuid::createUuid(), {"hugeReading.close", &windowA, Target::circle(24), QRectF(10, 2, 24, 24)});
+    regions.setRegion(QUuid::createUuid(),
+                      {"hugeReading.close", &windowA, Target::circle(24), QRectF(10, 2, 24, 24)});
     const ReadNowOverlayInteractionHostingView host(regions);
     struct Case {
         QPointF point;
@@ -67,8 +72,8 @@ TEST(InteractionRegionsTest, onlyAPlainDoubleClickInTheTitleStripOfATitledWindow
         double strip;
         bool zooms;
     } cases[] = {
-        {{200, 10}, 2, true, 28, true},  {{200, 28}, 2, true, 28, true},   {{200, 29}, 2, true, 28, false},
-        {{200, 10}, 3, true, 28, false}, {{200, 10}, 1, true, 28, false},  {{200, 10}, 2, false, 28, false},
+        {{200, 10}, 2, true, 28, true},  {{200, 28}, 2, true, 28, true},  {{200, 29}, 2, true, 28, false},
+        {{200, 10}, 3, true, 28, false}, {{200, 10}, 1, true, 28, false}, {{200, 10}, 2, false, 28, false},
         {{22, 14}, 2, true, 28, false},  {{200, 10}, 2, true, 0, false},
     };
     for (const auto& c : cases)

@@ -24,14 +24,16 @@ TEST_F(ClockTextsTest, RemainingAndElapsedTextsAtTheRoundingEdges)
         {58.4, 0, "59 sec", "0:00", "-0:59"}, // below a minute after rounding up
         {10, 0.5, "10 sec", "0:01", "-0:10"}, // a half second rounds away from zero
         {3725, 0, "1:02:05", "0:00", "-1:02:05"},
-        {5, 9, "0 sec", "0:09", "-0:00"},     // past the end: never negative
+        {5, 9, "0 sec", "0:09", "-0:00"}, // past the end: never negative
     };
     for (const auto& c : cases) {
         fresh();
-        playItem(queueItem(uuid(1), PlaybackTimelineState::playing, {chunk(0, QStringLiteral("Text."), c.chunkSeconds)}));
+        playItem(queueItem(uuid(1), PlaybackTimelineState::playing,
+                           {chunk(0, QStringLiteral("Text."), c.chunkSeconds)}));
         s().timeline().currentPlaybackBaseOffsetSeconds = c.elapsed;
         OverlayTexts::refreshReadNowOverlayQueueState(s());
-        EXPECT_EQ(s().player().readNowOverlayCurrentRemainingText(), QString::fromUtf8(c.remaining)) << c.chunkSeconds;
+        EXPECT_EQ(s().player().readNowOverlayCurrentRemainingText(), QString::fromUtf8(c.remaining))
+            << c.chunkSeconds;
         EXPECT_EQ(s().player().readNowOverlayTotalRemainingText(), QString::fromUtf8(c.remaining))
             << "nothing up next: the total is the current";
         EXPECT_EQ(s().player().readNowOverlayPreviewElapsedText(), QString::fromUtf8(c.previewElapsed));
@@ -41,7 +43,8 @@ TEST_F(ClockTextsTest, RemainingAndElapsedTextsAtTheRoundingEdges)
 
 TEST_F(ClockTextsTest, QueueTextsCountGroupsPositionAndNext)
 {
-    s().playlist().setPlaylistItems({playlistItem(uuid(10), {uuid(1)}), playlistItem(uuid(20), {uuid(2)}, QStringLiteral("Second")),
+    s().playlist().setPlaylistItems({playlistItem(uuid(10), {uuid(1)}),
+                                     playlistItem(uuid(20), {uuid(2)}, QStringLiteral("Second")),
                                      playlistItem(uuid(30), {uuid(3)})});
     QueueItem next = queueItem(uuid(2));
     next.title = QStringLiteral("Second read");
@@ -54,7 +57,8 @@ TEST_F(ClockTextsTest, QueueTextsCountGroupsPositionAndNext)
 
     s().playlist().setPlaylistItems({playlistItem(uuid(10), {uuid(1)})});
     OverlayTexts::refreshReadNowOverlayQueueState(s());
-    EXPECT_EQ(s().player().readNowOverlayQueuePositionText(), QString()) << "one Playlist item shows no position";
+    EXPECT_EQ(s().player().readNowOverlayQueuePositionText(), QString())
+        << "one Playlist item shows no position";
     EXPECT_FALSE(s().player().readNowOverlayLastKnownQueueNavigationPosition());
 }
 
@@ -64,15 +68,18 @@ TEST_F(ClockTextsTest, TheProgressLine)
               QStringLiteral("Reading chunk 1 of 1 \u2022 preparing complete."));
 
     playItem(queueItem(uuid(1), PlaybackTimelineState::playing,
-                       {chunk(0, QStringLiteral("a"), 1), chunk(1, QStringLiteral("b"), 1), chunk(2, QStringLiteral("c"), 1)}));
+                       {chunk(0, QStringLiteral("a"), 1), chunk(1, QStringLiteral("b"), 1),
+                        chunk(2, QStringLiteral("c"), 1)}));
     tracker().beginOverlayPlaybackChunk(QStringLiteral("a"), 1, 10, std::nullopt, 1);
     s().playerProgress().overlayPreparingChunkIndex = 5;
     s().playerProgress().activeReadRealTimeFactor = {0.42, 1.0};
     s().playback().setIsSynthesizing(true);
     OverlayTexts::refreshReadNowOverlayQueueState(s());
-    EXPECT_EQ(OverlayTexts::refreshReadNowOverlayProgressLabels(s()),
-              QStringLiteral("Reading chunk 1 of 10 \u2022 preparing chunk 5 of 10 \u2022 current 3 sec \u2022 total 3 sec "
-                             "\u2022 RTF: 0.42\u00d7."));
+    EXPECT_EQ(
+        OverlayTexts::refreshReadNowOverlayProgressLabels(s()),
+        QStringLiteral(
+            "Reading chunk 1 of 10 \u2022 preparing chunk 5 of 10 \u2022 current 3 sec \u2022 total 3 sec "
+            "\u2022 RTF: 0.42\u00d7."));
 
     // Every chunk from the current one on has its audio: complete, even while synthesis still runs.
     QList<QueueItem> items = s().queue().queueItems();
@@ -91,20 +98,22 @@ TEST_F(ClockTextsTest, ChunksFollowTheWallClockWithoutATimeline)
     tracker().beginOverlayPlaybackChunk(QStringLiteral("Second chunk here"), 2, 2, std::nullopt, 2);
     const auto& progress = s().playerProgress().overlayPlaybackProgress;
     ASSERT_TRUE(progress);
-    EXPECT_DOUBLE_EQ(progress->activeChunk.durationSeconds, 0.25) << "a chunk counts at least a quarter second";
+    EXPECT_DOUBLE_EQ(progress->activeChunk.durationSeconds, 0.25)
+        << "a chunk counts at least a quarter second";
     EXPECT_EQ(progress->queuedChunks.size(), 1);
     const qint64 revision = s().playerProgress().overlayPlaybackClockRevision();
     executor.advance(0.36); // three coarse ticks
     EXPECT_EQ(progress->activeChunk.chunkIndex, 2);
     EXPECT_DOUBLE_EQ(progress->completedChunkSeconds, 0.25);
-    EXPECT_EQ(s().playerProgress().overlayPlaybackClockRevision(), revision + 3) << "every coarse tick refreshes";
+    EXPECT_EQ(s().playerProgress().overlayPlaybackClockRevision(), revision + 3)
+        << "every coarse tick refreshes";
 }
 
 TEST_F(ClockTextsTest, WithWordTimingTicksEvery60msAndRefreshesEveryOther)
 {
     playItem(queueItem(uuid(1)));
-    tracker().beginOverlayPlaybackChunk(QStringLiteral("one two"), 1, 1, timing(7, {{{0, 3}, 0, 500}, {{4, 3}, 500, 1000}}),
-                                        1);
+    tracker().beginOverlayPlaybackChunk(QStringLiteral("one two"), 1, 1,
+                                        timing(7, {{{0, 3}, 0, 500}, {{4, 3}, 500, 1000}}), 1);
     const qint64 revision = s().playerProgress().overlayPlaybackClockRevision();
     executor.advance(0.24); // four ticks
     EXPECT_EQ(s().playerProgress().overlayPlaybackClockRevision(), revision + 2);

@@ -13,7 +13,8 @@ class IdleTransportTest : public TransportTest {
 protected:
     void SetUp() override
     {
-        s().playerTransport().setIdleHugeReadingRequest(std::make_shared<FakePanelRequest>(TextInspectionSnapshotSource::queue));
+        s().playerTransport().setIdleHugeReadingRequest(
+            std::make_shared<FakePanelRequest>(TextInspectionSnapshotSource::queue));
         s().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
     }
     PlaylistItem four = playlistItem(uuid(10), {uuid(1), uuid(2), uuid(3), uuid(4)});
@@ -26,9 +27,11 @@ protected:
             items.append(queueItem(segment.id, PlaybackTimelineState::upNext, chunks, 10));
         return items;
     }
-    void at(const QUuid& segment, qint64 chunkIndex, qint64 index = 0, std::optional<bool> terminal = std::nullopt)
+    void at(const QUuid& segment, qint64 chunkIndex, qint64 index = 0,
+            std::optional<bool> terminal = std::nullopt)
     {
-        s().playlist().setCurrentPlaylistLocation(PlaylistPlaybackLocation{four.id(), segment, index, chunkIndex, std::nullopt, terminal});
+        s().playlist().setCurrentPlaylistLocation(
+            PlaylistPlaybackLocation{four.id(), segment, index, chunkIndex, std::nullopt, terminal});
     }
 };
 
@@ -63,8 +66,9 @@ TEST_F(IdleTransportTest, ALocationOutsideTheBaseItemsBuildsNothing)
 TEST_F(IdleTransportTest, TheActiveChunkIsClampedAndThePlayedSecondsFollowTheLocation)
 {
     s().playlist().setPlaylistItems({four});
-    const QList<QueueItemPlaybackChunk> chunks{chunk(0, QStringLiteral("aaaa"), 2), chunk(1, QStringLiteral("bbbb"), 3, 4.0),
-                                              chunk(2, QStringLiteral("cccc"), 5)};
+    const QList<QueueItemPlaybackChunk> chunks{chunk(0, QStringLiteral("aaaa"), 2),
+                                               chunk(1, QStringLiteral("bbbb"), 3, 4.0),
+                                               chunk(2, QStringLiteral("cccc"), 5)};
     const struct {
         const char* name;
         qint64 chunk;
@@ -98,7 +102,8 @@ TEST_F(IdleTransportTest, LaterSegmentsTakeTheirTitleAndDurationAtTheEnginesSpee
     EXPECT_EQ(short_.title, QStringLiteral("Segment 0."));
     EXPECT_EQ(short_.estimatedDurationSeconds, 1);
     s().speech().setKokoroSpeechSettings(TindrelSpeechSettings(2.0));
-    EXPECT_EQ(IdleTransport::makeIdleQueueItem(s(), later, later.segments().first()).estimatedDurationSeconds, 31);
+    EXPECT_EQ(IdleTransport::makeIdleQueueItem(s(), later, later.segments().first()).estimatedDurationSeconds,
+              31);
 }
 
 TEST_F(IdleTransportTest, WhileATimelinePlaysTheAccessorsReadTheLiveQueue)

@@ -12,8 +12,9 @@ protected:
     // One item of two chunks, "alpha beta gamma" and "delta epsilon", on the timeline.
     void playTwoChunks()
     {
-        QueueItem item = queueItem(uuid(1), PlaybackTimelineState::playing,
-                                   {chunk(0, QStringLiteral("alpha beta gamma"), 3), chunk(1, QStringLiteral("delta epsilon"), 2)});
+        QueueItem item = queueItem(
+            uuid(1), PlaybackTimelineState::playing,
+            {chunk(0, QStringLiteral("alpha beta gamma"), 3), chunk(1, QStringLiteral("delta epsilon"), 2)});
         item.fullText = QStringLiteral("alpha beta gamma delta epsilon");
         playItem(item);
     }
@@ -64,7 +65,8 @@ TEST_F(PagingTest, SilenceInTheSameChunkKeepsThePageAndDropsTheHighlight)
     playTwoChunks();
     paging().updateMiniStripTextLaneWidth(140, false);
     ASSERT_TRUE(paging().updateMiniStripLivePage(epsilon, epsilonWord, false));
-    ASSERT_TRUE(paging().updateMiniStripLivePage({uuid(1), 1, std::nullopt}, PlaybackTextHighlightKind::silence(), false));
+    ASSERT_TRUE(paging().updateMiniStripLivePage({uuid(1), 1, std::nullopt},
+                                                 PlaybackTextHighlightKind::silence(), false));
     EXPECT_EQ(s().playerProgress().miniStripLiveLocation, epsilon);
     EXPECT_EQ(s().playerProgress().miniStripLivePageIndex, 1);
     EXPECT_FALSE(s().player().readNowOverlayActiveWordRange());
@@ -84,10 +86,12 @@ TEST_F(PagingTest, ACoarseChunkHighlightCoversTheChunkOnItsPage)
 
 TEST_F(PagingTest, AnItemInNoGroupHasNoPageAndAnUnchunkedItemIsOneChunk)
 {
-    EXPECT_FALSE(paging().updateMiniStripLivePage({uuid(7), 0, std::nullopt}, PlaybackTextHighlightKind::chunk(), true));
+    EXPECT_FALSE(paging().updateMiniStripLivePage({uuid(7), 0, std::nullopt},
+                                                  PlaybackTextHighlightKind::chunk(), true));
     EXPECT_EQ(s().player().readNowOverlayText(), PlayerTexts::initialReadNowOverlayText);
     playItem(queueItem(uuid(1)));
-    EXPECT_TRUE(paging().updateMiniStripLivePage({uuid(1), 0, std::nullopt}, PlaybackTextHighlightKind::chunk(), true));
+    EXPECT_TRUE(paging().updateMiniStripLivePage({uuid(1), 0, std::nullopt},
+                                                 PlaybackTextHighlightKind::chunk(), true));
     EXPECT_EQ(s().player().readNowOverlayText().trimmed(), QStringLiteral("Full text of the item."));
 }
 
@@ -95,12 +99,14 @@ TEST_F(PagingTest, EmphasisedTermsAreTheItemEnginesEnabledOverridesLongestFirst)
 {
     playItem(queueItem(uuid(1)));
     const QString engine = QString(EngineIdentifier::tindrel);
-    s().pronunciation().setPronunciationOverrides({{uuid(50), engine, QStringLiteral("abc"), QStringLiteral("x"), true},
-                                                   {uuid(51), QStringLiteral("other"), QStringLiteral("elsewhere!"), QStringLiteral("x"), true},
-                                                   {uuid(52), engine, QStringLiteral("disabled term"), QStringLiteral("x"), false},
-                                                   {uuid(53), engine, QStringLiteral("   "), QStringLiteral("x"), true},
-                                                   {uuid(54), engine, QStringLiteral("ten chars!"), QStringLiteral("x"), true}});
-    EXPECT_EQ(paging().miniStripEmphasizedTerms(uuid(1)), (QStringList{QStringLiteral("ten chars!"), QStringLiteral("abc")}));
+    s().pronunciation().setPronunciationOverrides(
+        {{uuid(50), engine, QStringLiteral("abc"), QStringLiteral("x"), true},
+         {uuid(51), QStringLiteral("other"), QStringLiteral("elsewhere!"), QStringLiteral("x"), true},
+         {uuid(52), engine, QStringLiteral("disabled term"), QStringLiteral("x"), false},
+         {uuid(53), engine, QStringLiteral("   "), QStringLiteral("x"), true},
+         {uuid(54), engine, QStringLiteral("ten chars!"), QStringLiteral("x"), true}});
+    EXPECT_EQ(paging().miniStripEmphasizedTerms(uuid(1)),
+              (QStringList{QStringLiteral("ten chars!"), QStringLiteral("abc")}));
 }
 
 // Scrubbing ---------------------------------------------------------------------------------------------
@@ -123,12 +129,14 @@ TEST_F(ScrubTest, ADragWhilePlayingPausesAndTheReleaseSeeksOn)
     EXPECT_TRUE(s().playback().isPlaybackPaused());
     transport().previewOverlayScrub(12);
     ASSERT_TRUE(s().playerTransport().overlayScrubPreview());
-    EXPECT_EQ(s().player().readNowOverlayPreviewElapsedText(), QStringLiteral("0:10")) << "snapped to chunk 1's start";
+    EXPECT_EQ(s().player().readNowOverlayPreviewElapsedText(), QStringLiteral("0:10"))
+        << "snapped to chunk 1's start";
     EXPECT_EQ(s().player().readNowOverlayPreviewRemainingText(), QStringLiteral("-0:09"));
     transport().commitOverlayScrub(12);
     EXPECT_EQ(neighbors->calls.last(), QStringLiteral("seek 1 0")) << "resumes: it was playing";
     EXPECT_FALSE(s().playerTransport().overlayScrubPreview());
-    EXPECT_TRUE(s().playerTransport().overlayCommittedScrubPresentation()) << "shown until the audio catches up";
+    EXPECT_TRUE(s().playerTransport().overlayCommittedScrubPresentation())
+        << "shown until the audio catches up";
 }
 
 TEST_F(ScrubTest, ADragWhilePausedKeepsThePauseThroughTheSeek)

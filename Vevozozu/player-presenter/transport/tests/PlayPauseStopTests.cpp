@@ -24,27 +24,40 @@ TEST_F(PlayPauseTest, TheToggleDecidesFromTheStateInOrder)
              s.playerTransport().setIdleHugeReadingRequest(
                  std::make_shared<FakePanelRequest>(TextInspectionSnapshotSource::queue));
          },
-         {"play_pause_requested player"}, {"playIdle"}, false},
-        {"nothing to act on is rejected", [](AppState&, RecordingNeighbors&) {},
-         {"play_pause_requested player", "play_pause_rejected player"}, {}, false},
+         {"play_pause_requested player"},
+         {"playIdle"},
+         false},
+        {"nothing to act on is rejected",
+         [](AppState&, RecordingNeighbors&) {},
+         {"play_pause_requested player", "play_pause_rejected player"},
+         {},
+         false},
         {"an explicit stop makes the press inert even when paused",
          [](AppState& s, RecordingNeighbors&) {
              s.playback().setIsPlaybackPaused(true);
              s.playback().setIsExplicitPlaybackStopPending(true);
          },
-         {"play_pause_requested player"}, {}, true},
+         {"play_pause_requested player"},
+         {},
+         true},
         {"a paused voice switch takes the press",
          [](AppState& s, RecordingNeighbors&) {
              s.playback().setIsPlaybackPaused(true);
              s.playback().setIsPausedVoiceSwitchInProgress(true);
          },
-         {"play_pause_requested player"}, {"voiceSwitch"}, true},
+         {"play_pause_requested player"},
+         {"voiceSwitch"},
+         true},
         {"a paused read resumes",
          [](AppState& s, RecordingNeighbors&) { s.playback().setIsPlaybackPaused(true); },
-         {"play_pause_requested player", "playback_resumed player"}, {"resume"}, false},
+         {"play_pause_requested player", "playback_resumed player"},
+         {"resume"},
+         false},
         {"a playing read pauses and waits for its fade",
          [](AppState& s, RecordingNeighbors&) { s.playback().setIsPlayingAudio(true); },
-         {"play_pause_requested player"}, {"pause"}, true},
+         {"play_pause_requested player"},
+         {"pause"},
+         true},
     };
     for (const Case& c : cases) {
         fresh();
@@ -63,8 +76,9 @@ TEST_F(PlayPauseTest, PauseStatusFollowsSynthesisAndTheFadeCompletesThePause)
         s().playback().setIsPlayingAudio(true);
         s().playback().setIsSynthesizing(synthesizing);
         transport().toggleReadNowPlayPause(ControlOrigin::menuBar);
-        EXPECT_EQ(s().status().playbackStatus(), synthesizing ? QStringLiteral("Playback paused while audio keeps preparing.")
-                                                              : QStringLiteral("Playback paused."));
+        EXPECT_EQ(s().status().playbackStatus(),
+                  synthesizing ? QStringLiteral("Playback paused while audio keeps preparing.")
+                               : QStringLiteral("Playback paused."));
         EXPECT_TRUE(s().playerProgress().isPauseFadeInProgress);
         EXPECT_FALSE(s().playback().isPlayingAudio());
         neighbors->finishPause();
@@ -121,7 +135,8 @@ TEST_F(PlayPauseTest, HidingThePlayerPausesOnlyARunningRead)
         bool pauses;
     } cases[] = {
         {"playing", [](AppState& s, RecordingNeighbors&) { s.playback().setIsPlayingAudio(true); }, true},
-        {"synthesizing", [](AppState& s, RecordingNeighbors&) { s.playback().setIsSynthesizing(true); }, true},
+        {"synthesizing", [](AppState& s, RecordingNeighbors&) { s.playback().setIsSynthesizing(true); },
+         true},
         {"paused", [](AppState& s, RecordingNeighbors&) { s.playback().setIsPlaybackPaused(true); }, false},
         {"idle", [](AppState&, RecordingNeighbors&) {}, false},
     };
@@ -149,7 +164,8 @@ TEST_F(StopTest, AStopWithNothingToStopIsLoggedAndIgnored)
 {
     transport().requestReadNowStop(true, ControlOrigin::menuBar);
     EXPECT_EQ(neighbors->events, QStringList{QStringLiteral("stop_requested menuBar")});
-    EXPECT_EQ(neighbors->logs, QStringList{QStringLiteral("stop request ignored: canStopPlayback is false origin=menuBar")});
+    EXPECT_EQ(neighbors->logs,
+              QStringList{QStringLiteral("stop request ignored: canStopPlayback is false origin=menuBar")});
     EXPECT_TRUE(neighbors->calls.isEmpty());
 }
 
@@ -178,7 +194,8 @@ TEST_F(StopTest, AConfirmedCloseStopsWithoutRewindingAndLetsThePlayerGo)
 {
     playPlaylistItem();
     transport().requestReadNowStop(false, ControlOrigin::player);
-    EXPECT_EQ(s().player().readNowOverlayStopConfirmationContext(), ReadNowOverlayStopConfirmationContext::standard);
+    EXPECT_EQ(s().player().readNowOverlayStopConfirmationContext(),
+              ReadNowOverlayStopConfirmationContext::standard);
     transport().confirmReadNowOverlayStopConfirmation();
     EXPECT_FALSE(s().player().readNowOverlayStopConfirmationContext());
     EXPECT_FALSE(s().playback().isExplicitPlaybackStopPending());
@@ -227,7 +244,8 @@ TEST_F(StopTest, ADeclinedStopReleasesTheFlagAndItsWaiters)
     neighbors->acceptsStops = false;
     transport().requestReadNowStop(true, ControlOrigin::player);
     EXPECT_TRUE(neighbors->events.contains(QStringLiteral("stop_confirmed")));
-    EXPECT_EQ(neighbors->logs, QStringList{QStringLiteral("stop request declined by the playback coordinator")});
+    EXPECT_EQ(neighbors->logs,
+              QStringList{QStringLiteral("stop request declined by the playback coordinator")});
     EXPECT_FALSE(s().playback().isExplicitPlaybackStopPending());
     EXPECT_FALSE(s().playback().pendingReadNowStop);
 }

@@ -9,7 +9,8 @@ namespace {
 
 class PresentationStateTest : public TransportTest {
 protected:
-    ReadNowOverlayPresentationState snapshot(ReadNowOverlayIdlePresentation presentation = ReadNowOverlayIdlePresentation::miniStrip)
+    ReadNowOverlayPresentationState
+    snapshot(ReadNowOverlayIdlePresentation presentation = ReadNowOverlayIdlePresentation::miniStrip)
     {
         ReadNowOverlayPresentationRequest request;
         request.presentation = presentation;
@@ -26,16 +27,23 @@ TEST_F(PresentationStateTest, ThePlayPauseControlFollowsTheTransport)
         const char* title;
         bool enabled;
     } cases[] = {
-        {"idle Playlist", [](AppState& s, RecordingNeighbors& n) {
+        {"idle Playlist",
+         [](AppState& s, RecordingNeighbors& n) {
              n.idlePlayable = true;
-             s.playerTransport().setIdleHugeReadingRequest(std::make_shared<FakePanelRequest>(TextInspectionSnapshotSource::queue));
-         }, "play.fill", "Resume Playlist Item", true},
-        {"playing", [](AppState& s, RecordingNeighbors&) { s.playback().setIsPlayingAudio(true); }, "pause.fill", "Pause Reading", true},
-        {"paused", [](AppState& s, RecordingNeighbors&) { s.playback().setIsPlaybackPaused(true); }, "play.fill", "Resume Reading", true},
-        {"stopping", [](AppState& s, RecordingNeighbors&) {
+             s.playerTransport().setIdleHugeReadingRequest(
+                 std::make_shared<FakePanelRequest>(TextInspectionSnapshotSource::queue));
+         },
+         "play.fill", "Resume Playlist Item", true},
+        {"playing", [](AppState& s, RecordingNeighbors&) { s.playback().setIsPlayingAudio(true); },
+         "pause.fill", "Pause Reading", true},
+        {"paused", [](AppState& s, RecordingNeighbors&) { s.playback().setIsPlaybackPaused(true); },
+         "play.fill", "Resume Reading", true},
+        {"stopping",
+         [](AppState& s, RecordingNeighbors&) {
              s.playback().setIsPlayingAudio(true);
              s.playback().setIsExplicitPlaybackStopPending(true);
-         }, "pause.fill", "Pause Reading", false},
+         },
+         "pause.fill", "Pause Reading", false},
     };
     for (const auto& c : cases) {
         fresh();
@@ -49,13 +57,15 @@ TEST_F(PresentationStateTest, ThePlayPauseControlFollowsTheTransport)
 
 TEST_F(PresentationStateTest, AScrubPreviewMovesTheShownClockButNotTheActualOne)
 {
-    playItem(queueItem(uuid(1), PlaybackTimelineState::playing, {chunk(0, QStringLiteral("a"), 10), chunk(1, QStringLiteral("b"), 5)}));
+    playItem(queueItem(uuid(1), PlaybackTimelineState::playing,
+                       {chunk(0, QStringLiteral("a"), 10), chunk(1, QStringLiteral("b"), 5)}));
     s().timeline().currentPlaybackBaseOffsetSeconds = 2;
     transport().previewOverlayScrub(11);
     const auto state = snapshot();
     EXPECT_DOUBLE_EQ(state.readNowOverlayCurrentMessageElapsedSeconds, 10);
     EXPECT_EQ(state.readNowOverlayActualCurrentMessageElapsedSeconds, 2);
-    EXPECT_EQ(state.readNowOverlayDisplayedDetail, s().playerTransport().overlayScrubPreview()->previewDetail);
+    EXPECT_EQ(state.readNowOverlayDisplayedDetail,
+              s().playerTransport().overlayScrubPreview()->previewDetail);
     EXPECT_DOUBLE_EQ(state.readNowOverlayCurrentMessageDurationSeconds, 15);
 }
 
@@ -68,9 +78,11 @@ TEST_F(PresentationStateTest, PositionConfirmationAndLook)
     EXPECT_EQ(state.barBackgroundOpacity, 1.0) << "the large reading view is always opaque";
     EXPECT_FALSE(state.isShowingStopConfirmation);
     EXPECT_EQ(state.stopConfirmationTitle, QStringLiteral("Stop Zero Zov?"));
-    EXPECT_EQ(state.stopConfirmationMessage, QStringLiteral("This will stop Zero Zov playback and close the bar."));
+    EXPECT_EQ(state.stopConfirmationMessage,
+              QStringLiteral("This will stop Zero Zov playback and close the bar."));
 
-    s().player().setReadNowOverlayStopConfirmationContext(ReadNowOverlayStopConfirmationContext::historyHugeReading);
+    s().player().setReadNowOverlayStopConfirmationContext(
+        ReadNowOverlayStopConfirmationContext::historyHugeReading);
     state = snapshot();
     EXPECT_TRUE(state.isShowingStopConfirmation);
     EXPECT_EQ(state.stopConfirmationMessage,

@@ -17,8 +17,14 @@ public:
         co_return true;
     }
     Task<bool> isInteractiveRuntimeResident() override { co_return false; }
-    std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override { return snapshot; }
-    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const override { return m_clock; }
+    std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override
+    {
+        return snapshot;
+    }
+    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const override
+    {
+        return m_clock;
+    }
 
     std::optional<StreamingPlaybackTimelineSnapshot> snapshot;
 
@@ -90,7 +96,8 @@ public:
         calls << QStringLiteral("settle %1 %2 %3 %4").arg(stopped).arg(keep).arg(hidden).arg(user);
     }
     void showIdleHugeReadingForPlaylist() override { calls << QStringLiteral("showIdle"); }
-    void recordPlaylistLocation(const QUuid& segment, qint64 index, qint64 chunk, std::optional<double>, bool) override
+    void recordPlaylistLocation(const QUuid& segment, qint64 index, qint64 chunk, std::optional<double>,
+                                bool) override
     {
         locations.append({segment, index, chunk});
         if (onRecordLocation)
@@ -114,7 +121,8 @@ public:
     void togglePausedVoiceSwitchPlayback(ControlOrigin) override { calls << QStringLiteral("voiceSwitch"); }
     void recordDeveloperPlaybackEvent(const QString& kind, std::optional<ControlOrigin> origin) override
     {
-        events << (origin ? kind + QLatin1Char(' ') + FlightRecorderEvent::controlOriginNames[size_t(*origin)] : kind);
+        events << (origin ? kind + QLatin1Char(' ') + FlightRecorderEvent::controlOriginNames[size_t(*origin)]
+                          : kind);
     }
     void logStop(const QString& line) override { logs << line; }
     QStringList logs;
@@ -144,7 +152,8 @@ protected:
             env.services.ttsService = speech;
             m_state = std::make_unique<AppState>(std::move(env));
             m_state->diagnostics().setDeveloperPlaybackFlightRecorderEnabled(true);
-            m_transport = std::make_unique<ReadNowTransport>(*m_state, neighbors, std::make_shared<GridMeasurer>());
+            m_transport =
+                std::make_unique<ReadNowTransport>(*m_state, neighbors, std::make_shared<GridMeasurer>());
         }
         return *m_state;
     }

@@ -11,7 +11,8 @@ namespace {
 class WordPositionTest : public TransportTest {
 protected:
     // The progress of one chunk; the test then moves its word.
-    OverlayPlaybackChunk begin(const QString& text, std::optional<WordTimingTimeline> wordTiming = std::nullopt)
+    OverlayPlaybackChunk begin(const QString& text,
+                               std::optional<WordTimingTimeline> wordTiming = std::nullopt)
     {
         tracker().beginOverlayPlaybackChunk(text, 1, 1, wordTiming, 4);
         return s().playerProgress().overlayPlaybackProgress->activeChunk;
@@ -60,7 +61,8 @@ TEST_F(WordPositionTest, ANonAuthoritativeClockLeavesATimedChunksWordWhereItWas)
     ASSERT_TRUE(tracker().applyTimelineSnapshotToOverlay(snapshot));
     EXPECT_EQ(wordIndex(), 1);
     EXPECT_EQ(s().playerProgress().playbackTextHighlight()->kind, PlaybackTextHighlightKind::word({4, 3}));
-    EXPECT_EQ(neighbors->locations.last(), (RecordingNeighbors::Location{uuid(1), 4, 0})) << "the Playlist follows";
+    EXPECT_EQ(neighbors->locations.last(), (RecordingNeighbors::Location{uuid(1), 4, 0}))
+        << "the Playlist follows";
 }
 
 TEST_F(WordPositionTest, ThePausedAnchorIsTheLastWordTheAudioReached)
@@ -94,8 +96,10 @@ TEST_F(WordPositionTest, ARememberedWordComesBackOnlyIntoTheSameTextAndWithinIt)
 {
     playItem(queueItem(uuid(1)));
     const PlaybackTextHighlight word{uuid(1), 0, PlaybackTextHighlightKind::word({4, 3})};
-    for (const auto& [range, restored] : {std::pair{UTF16TextRange{4, 3}, true}, std::pair{UTF16TextRange{4, 30}, false}}) {
-        s().playerProgress().setPlaybackTextHighlight(PlaybackTextHighlight{uuid(1), 0, PlaybackTextHighlightKind::silence()});
+    for (const auto& [range, restored] :
+         {std::pair{UTF16TextRange{4, 3}, true}, std::pair{UTF16TextRange{4, 30}, false}}) {
+        s().playerProgress().setPlaybackTextHighlight(
+            PlaybackTextHighlight{uuid(1), 0, PlaybackTextHighlightKind::silence()});
         s().player().setReadNowOverlayText(QStringLiteral("one two"));
         s().player().setReadNowOverlayActiveWordRange(std::nullopt);
         tracker().restorePausedWordHighlight(word, QStringLiteral("one two"), range);

@@ -6,11 +6,11 @@
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/shell/InterfaceIdentifiers.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
-#include "platform/core/tests/TreePaths.h"
 
 namespace vz::test {
 namespace {
@@ -38,7 +38,8 @@ protected:
     {
         for (int i = 0; i < count; ++i) {
             const auto made = *PlaylistItem::make(
-                item(i), i, QStringLiteral("Read number %1 about %2").arg(i).arg(i % 2 ? "rivers" : "mountains"),
+                item(i), i,
+                QStringLiteral("Read number %1 about %2").arg(i).arg(i % 2 ? "rivers" : "mountains"),
                 i % 3 == 0 ? ContentSource::webArticle : ContentSource::clipboard, std::nullopt,
                 QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
                 {{segment(i), 0, QStringLiteral("The text of read %1.").arg(i), std::nullopt, 30.0 + i}});
@@ -92,8 +93,9 @@ class RemovalTitle : public PlaylistWindow, public ::testing::WithParamInterface
 
 TEST_P(RemovalTitle, namesTheItemCutAt60Characters)
 {
-    const auto made = *PlaylistItem::make(item(0), 0, GetParam().itemTitle, ContentSource::clipboard, std::nullopt,
-                                          QDateTime::currentDateTimeUtc(), {{segment(0), 0, QStringLiteral("x"), {}, 1}});
+    const auto made =
+        *PlaylistItem::make(item(0), 0, GetParam().itemTitle, ContentSource::clipboard, std::nullopt,
+                            QDateTime::currentDateTimeUtc(), {{segment(0), 0, QStringLiteral("x"), {}, 1}});
     ASSERT_TRUE(store().inner().appendItem(made).ok());
     run(ops().loadSavedPlaylist());
     model().requestRemoval({item(0)});
@@ -235,7 +237,8 @@ protected:
     }
     bool dialogVisible()
     {
-        QObject* dialog = controller->window()->rootObject()->findChild<QObject*>(QStringLiteral("playlistRemovalDialog"));
+        QObject* dialog =
+            controller->window()->rootObject()->findChild<QObject*>(QStringLiteral("playlistRemovalDialog"));
         return dialog && dialog->property("visible").toBool();
     }
 
@@ -312,8 +315,9 @@ TEST_F(PlaylistView, aDoubleClickPlaysTheRow)
     seedTitled(3);
     open();
     ASSERT_TRUE(rowItem(2));
-    QTest::mouseDClick(controller->window(), Qt::LeftButton, {}, centre(find(QStringLiteral("playlistRowTitle"))) +
-                                                                    QPoint(0, int(2 * rowItem(2)->height())));
+    QTest::mouseDClick(controller->window(), Qt::LeftButton, {},
+                       centre(find(QStringLiteral("playlistRowTitle"))) +
+                           QPoint(0, int(2 * rowItem(2)->height())));
     settle();
     ASSERT_EQ(host().starts.size(), 1);
     EXPECT_EQ(host().starts.front().itemID, segment(2));
@@ -327,8 +331,9 @@ TEST_F(PlaylistView, hoveringTheTitleOrSourceCellShowsItsWholeText)
     ASSERT_TRUE(rowItem(0));
     const QString source = rowItem(0)->property("sourceLabel").toString();
     ASSERT_FALSE(source.isEmpty());
-    for (const auto& [cell, text] : {std::pair{"playlistRowTitle", QStringLiteral("Read number 0 about mountains")},
-                                     std::pair{"playlistRowSource", source}}) {
+    for (const auto& [cell, text] :
+         {std::pair{"playlistRowTitle", QStringLiteral("Read number 0 about mountains")},
+          std::pair{"playlistRowSource", source}}) {
         SCOPED_TRACE(cell);
         QList<QQuickItem*> found;
         collect(rowItem(0), QString::fromLatin1(cell), found);
@@ -357,8 +362,10 @@ TEST_F(PlaylistView, deleteAsksThenRemovesTheSelectedRow)
     QTest::keyClick(controller->window(), Qt::Key_Delete);
     settle();
     ASSERT_TRUE(dialogVisible());
-    EXPECT_EQ(controller->model().pendingRemovalTitle(), QStringLiteral("Remove \u201CRead number 1 about rivers\u201D from Playlist?"));
-    QObject* confirm = controller->window()->rootObject()->findChild<QObject*>(QStringLiteral("playlistRemovalConfirm"));
+    EXPECT_EQ(controller->model().pendingRemovalTitle(),
+              QStringLiteral("Remove \u201CRead number 1 about rivers\u201D from Playlist?"));
+    QObject* confirm =
+        controller->window()->rootObject()->findChild<QObject*>(QStringLiteral("playlistRemovalConfirm"));
     ASSERT_TRUE(confirm);
     QMetaObject::invokeMethod(confirm, "clicked");
     settle();
@@ -376,7 +383,8 @@ TEST_F(PlaylistView, draggingARowDownReordersThePlaylist)
     QTest::mousePress(controller->window(), Qt::LeftButton, {}, from);
     for (int step = 1; step <= 5; ++step)
         QTest::mouseMove(controller->window(), from + QPoint(0, step * rowHeight / 2));
-    QTest::mouseRelease(controller->window(), Qt::LeftButton, {}, from + QPoint(0, 2 * rowHeight + rowHeight / 2 + 4));
+    QTest::mouseRelease(controller->window(), Qt::LeftButton, {},
+                        from + QPoint(0, 2 * rowHeight + rowHeight / 2 + 4));
     settle();
     EXPECT_EQ(memoryOrder(), (QList<QUuid>{item(1), item(2), item(0), item(3)}));
 }
@@ -384,7 +392,11 @@ TEST_F(PlaylistView, draggingARowDownReordersThePlaylist)
 TEST_F(PlaylistView, tenThousandItemsMakeDelegatesOnlyForTheRowsOnScreen)
 {
     for (int i = 0; i < 10'000; ++i)
-        ASSERT_TRUE(store().inner().appendItem(playlistItem(uuid(20'000 + i), {uuid(40'000 + i)}, QStringLiteral("Read %1").arg(i))).ok());
+        ASSERT_TRUE(store()
+                        .inner()
+                        .appendItem(playlistItem(uuid(20'000 + i), {uuid(40'000 + i)},
+                                                 QStringLiteral("Read %1").arg(i)))
+                        .ok());
     // The in-memory store keeps the orders it is given, so the loaded Playlist is in insertion order.
     run(ops().loadSavedPlaylist());
     open();
@@ -405,7 +417,8 @@ QStringList playlistTextsThatDoNotFit(QQuickItem* from, qreal viewWidth)
         const QString text = from->property("text").toString();
         const qreal right = from->mapToScene(QPointF(from->width(), 0)).x();
         const bool itemTitle = from->objectName() == QStringLiteral("playlistRowTitle");
-        if (!text.isEmpty() && (right > viewWidth + 0.5 || (itemTitle ? from->width() < 120 : truncated.toBool())))
+        if (!text.isEmpty() &&
+            (right > viewWidth + 0.5 || (itemTitle ? from->width() < 120 : truncated.toBool())))
             cut << text;
     }
     for (QQuickItem* child : from->childItems())
@@ -457,7 +470,8 @@ TEST_F(PlaylistView, Screenshot)
     settle();
     QTest::qWait(800);
     settle();
-    ASSERT_TRUE(controller->window()->grabWindow().save(vz::test::treePath(PLAYLIST_SCREENSHOT_DIR "/playlist-window.png")));
+    ASSERT_TRUE(controller->window()->grabWindow().save(
+        vz::test::treePath(PLAYLIST_SCREENSHOT_DIR "/playlist-window.png")));
 }
 
 } // namespace

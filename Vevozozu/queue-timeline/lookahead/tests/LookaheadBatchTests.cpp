@@ -133,7 +133,8 @@ TEST_F(LookaheadTest, ChunkAudioGoesToTheReplayCacheOnlyWhileCachingIsAllowed)
     playing({item(2, 2, S::playing), item(6, 4)});
     const QUuid id = queued(1).id;
     const QUrl target = QUrl::fromLocalFile(QStringLiteral("/library/audio/original/x/4.wav"));
-    state->replayCache().playlistAudioCacheWriteTargetsByItemID[id].insert(4, {QUuid::createUuid(), 0, target});
+    state->replayCache().playlistAudioCacheWriteTargetsByItemID[id].insert(4,
+                                                                           {QUuid::createUuid(), 0, target});
 
     host->cachingAllowed = true;
     auto batch = run(lookahead->makeQueueLookaheadBatch(1));
@@ -164,10 +165,8 @@ TEST_F(LookaheadTest, TheEngineHearsTheOverridesAndTheEndMarkOfTheChunk)
         const char* spoken;
     };
     const Case cases[] = {
-        {"It ends in a word", true, "It ends in a word."},
-        {"Chapter 12", false, "Chapter 12,"},
-        {"Is it a question?", true, "Is it a question?"},
-        {"Trailing spaces  ", true, "Trailing spaces  ."},
+        {"It ends in a word", true, "It ends in a word."}, {"Chapter 12", false, "Chapter 12,"},
+        {"Is it a question?", true, "Is it a question?"},  {"Trailing spaces  ", true, "Trailing spaces  ."},
         {"Read the GIF", false, "Read the jiff,"},
     };
     auto applier = std::make_shared<PronunciationOverrideApplier>(std::vector<PronunciationOverride>{
@@ -242,7 +241,8 @@ TEST_F(LookaheadTest, AFailingChunkFailsTheBatchAndCancelsTheOthers)
     speech->secondsByChunk = {{0, 1.0}, {1, 5.0}, {2, 5.0}};
     speech->failingChunks = {0};
     bool failed = false;
-    const auto runBatch = [](QueueLookahead* lookahead, QueueLookaheadBatch batch, bool* failed) -> Task<void> {
+    const auto runBatch = [](QueueLookahead* lookahead, QueueLookaheadBatch batch,
+                             bool* failed) -> Task<void> {
         try {
             co_await lookahead->runQueueLookaheadBatch(std::move(batch));
         } catch (const DomainError& error) {

@@ -38,8 +38,8 @@ TEST(LookaheadEndToEnd, TheNextItemIsPreparedThroughTheSpeechServiceWhileTheCurr
     next.playbackState = PlaybackTimelineState::upNext;
     next.playbackChunks.clear();
     for (const auto& chunk : ReadNowPlaybackPolicy().chunks(passage, next.backendID))
-        next.playbackChunks.append({chunk.index, chunk.text, 3.0, std::nullopt, std::nullopt, std::nullopt,
-                                    std::nullopt});
+        next.playbackChunks.append(
+            {chunk.index, chunk.text, 3.0, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
     ASSERT_GE(next.playbackChunks.size(), 2);
     state.queue().setQueueItems({current, next});
     state.timeline().currentPlaybackItemID = current.id;
@@ -47,7 +47,8 @@ TEST(LookaheadEndToEnd, TheNextItemIsPreparedThroughTheSpeechServiceWhileTheCurr
 
     lookahead->scheduleQueueLookaheadIfNeeded(current.id);
     ASSERT_TRUE(state.backgroundPreparation().queueLookaheadTask.isValid());
-    ASSERT_TRUE(rig.runUntil([&] { return !state.backgroundPreparation().queueLookaheadTask.isValid(); }, 180));
+    ASSERT_TRUE(
+        rig.runUntil([&] { return !state.backgroundPreparation().queueLookaheadTask.isValid(); }, 180));
 
     const QueueItem& prepared = state.queue().queueItems().at(1);
     EXPECT_EQ(prepared.preparationState, QueueItemPreparationState::preparedAhead);

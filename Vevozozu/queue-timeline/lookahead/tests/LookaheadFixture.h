@@ -15,8 +15,8 @@
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace vz::test {
@@ -34,9 +34,9 @@ public:
     };
 
     QTemporaryDir folder;
-    double secondsPerChunk = 1.0;      // loop time each synthesis takes
+    double secondsPerChunk = 1.0;         // loop time each synthesis takes
     QHash<qint64, double> secondsByChunk; // per chunk index, in place of secondsPerChunk
-    double chunkDurationSeconds = 10.0; // audio each chunk yields
+    double chunkDurationSeconds = 10.0;   // audio each chunk yields
     QSet<qint64> failingChunks;
     bool ignoresCancellation = false; // the engine finishes a chunk whatever its caller does
     bool prepareFails = false;
@@ -62,8 +62,8 @@ public:
             throw DomainError(QStringLiteral("Vevozozu.TTSService"), 2, QStringLiteral("not wired"));
         co_return;
     }
-    Task<PreparedAudioChunk> synthesizeChunkAudio(qint64 index, QString text, QString backendID, QString voiceID,
-                                                  std::optional<QUrl> outputURL,
+    Task<PreparedAudioChunk> synthesizeChunkAudio(qint64 index, QString text, QString backendID,
+                                                  QString voiceID, std::optional<QUrl> outputURL,
                                                   std::optional<PlaylistSynthesisSettingsPayload> settings,
                                                   SynthesisTextProjection projection) override
     {
@@ -132,7 +132,8 @@ public:
     {
         ++restored;
         if (restoreFails)
-            throw DomainError(QStringLiteral("Vevozozu.PlaylistAudioCache"), 4, QStringLiteral("The manifest is damaged."));
+            throw DomainError(QStringLiteral("Vevozozu.PlaylistAudioCache"), 4,
+                              QStringLiteral("The manifest is damaged."));
         co_return item;
     }
     void refreshReadNowOverlayQueueState() override { ++overlayRefreshes; }
@@ -154,7 +155,8 @@ public:
     }
 
     // An item of `chunks` chunks of 10 s each, the first `prepared` of them with audio.
-    static QueueItem item(int chunks, int prepared, PlaybackTimelineState playbackState = PlaybackTimelineState::upNext,
+    static QueueItem item(int chunks, int prepared,
+                          PlaybackTimelineState playbackState = PlaybackTimelineState::upNext,
                           const QString& backendID = kokoro)
     {
         QueueItem queued;
@@ -184,7 +186,8 @@ public:
     qsizetype preparedChunks(qsizetype index) const
     {
         const auto& chunks = queued(index).playbackChunks;
-        return std::count_if(chunks.cbegin(), chunks.cend(), [](const auto& c) { return c.retainedAudioURL.has_value(); });
+        return std::count_if(chunks.cbegin(), chunks.cend(),
+                             [](const auto& c) { return c.retainedAudioURL.has_value(); });
     }
     BackgroundPreparation& work() const { return state->backgroundPreparation(); }
     bool running() const { return work().queueLookaheadTask.isValid(); }
@@ -197,7 +200,10 @@ public:
         EXPECT_TRUE(handle.isDone());
         return std::move(result).value_or(T{});
     }
-    template <class T> static Task<void> store(Task<T> task, std::optional<T>* out) { *out = co_await std::move(task); }
+    template <class T> static Task<void> store(Task<T> task, std::optional<T>* out)
+    {
+        *out = co_await std::move(task);
+    }
 
     ManualExecutor executor;
     std::unique_ptr<AppState> state;

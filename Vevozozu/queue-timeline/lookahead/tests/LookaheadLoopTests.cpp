@@ -128,12 +128,25 @@ TEST_F(LookaheadTest, TheRunEndsWhereItMayNotGoOn)
         Prep settled;
     };
     const Case cases[] = {
-        {"the engine cannot be prepared", [](LookaheadTest& t) { t.speech->prepareFails = true; }, {}, 0, Prep::idle},
-        {"a chunk fails", [](LookaheadTest& t) { t.speech->failingChunks = {1}; }, {}, 1, Prep::preparedAhead},
-        {"a stop is pending", {},
-         [](LookaheadTest& t) { t.state->playback().setIsExplicitPlaybackStopPending(true); }, 1, Prep::preparedAhead},
-        {"another item plays", {},
-         [](LookaheadTest& t) { t.state->timeline().currentPlaybackItemID = QUuid::createUuid(); }, 1,
+        {"the engine cannot be prepared",
+         [](LookaheadTest& t) { t.speech->prepareFails = true; },
+         {},
+         0,
+         Prep::idle},
+        {"a chunk fails",
+         [](LookaheadTest& t) { t.speech->failingChunks = {1}; },
+         {},
+         1,
+         Prep::preparedAhead},
+        {"a stop is pending",
+         {},
+         [](LookaheadTest& t) { t.state->playback().setIsExplicitPlaybackStopPending(true); },
+         1,
+         Prep::preparedAhead},
+        {"another item plays",
+         {},
+         [](LookaheadTest& t) { t.state->timeline().currentPlaybackItemID = QUuid::createUuid(); },
+         1,
          Prep::preparedAhead},
     };
     for (const Case& c : cases) {
@@ -162,9 +175,9 @@ TEST_F(LookaheadTest, APlaylistItemIsBroughtUpToDateOnceBeforeItsChunksArePlanne
 {
     QueueItem next = item(2, 0);
     playing({item(2, 2, S::playing), next});
-    const auto playlistItem = PlaylistItem::make(QUuid::createUuid(), 0, QStringLiteral("A read"), ContentSource::clipboard,
-                                                 std::nullopt, executor.wallClock(),
-                                                 {PlaylistSegment{next.id, 0, QStringLiteral("text"), std::nullopt, 20}});
+    const auto playlistItem = PlaylistItem::make(
+        QUuid::createUuid(), 0, QStringLiteral("A read"), ContentSource::clipboard, std::nullopt,
+        executor.wallClock(), {PlaylistSegment{next.id, 0, QStringLiteral("text"), std::nullopt, 20}});
     state->playlist().setPlaylistItems({*playlistItem});
     lookahead->scheduleQueueLookaheadIfNeeded(std::nullopt);
     executor.advance(5);
@@ -177,9 +190,9 @@ TEST_F(LookaheadTest, APlaylistItemIsBroughtUpToDateOnceBeforeItsChunksArePlanne
     SetUp();
     next = item(2, 0);
     playing({item(2, 2, S::playing), next});
-    const auto failing = PlaylistItem::make(QUuid::createUuid(), 0, QStringLiteral("A read"), ContentSource::clipboard,
-                                            std::nullopt, executor.wallClock(),
-                                            {PlaylistSegment{next.id, 0, QStringLiteral("text"), std::nullopt, 20}});
+    const auto failing = PlaylistItem::make(
+        QUuid::createUuid(), 0, QStringLiteral("A read"), ContentSource::clipboard, std::nullopt,
+        executor.wallClock(), {PlaylistSegment{next.id, 0, QStringLiteral("text"), std::nullopt, 20}});
     state->playlist().setPlaylistItems({*failing});
     host->restoreFails = true;
     lookahead->scheduleQueueLookaheadIfNeeded(std::nullopt);

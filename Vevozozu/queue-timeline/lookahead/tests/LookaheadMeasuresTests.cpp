@@ -1,8 +1,8 @@
 #include "Vevozozu/queue-timeline/lookahead/LookaheadMeasures.h"
 
 #include <QUrl>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace vz::test {
 namespace {
@@ -43,7 +43,9 @@ TEST(QueueLookaheadBufferedAhead, CountsPreparedAudioWithoutAGapAheadOfTheListen
         {"queued items follow", {item("PP", S::playing), item("PP-P"), item("PP")}, 0, {4, 40}},
         {"an item without chunks ends the walk", {item("P", S::playing), item(""), item("PP")}, 0, {1, 10}},
         {"past and playing items after it are skipped",
-         {item("P", S::playing), item("PP", S::past), item("PPP", S::playing), item("P")}, 0, {2, 20}},
+         {item("P", S::playing), item("PP", S::past), item("PPP", S::playing), item("P")},
+         0,
+         {2, 20}},
         {"measured durations", {measured}, 2, {2, 12}},
         {"everything played", {item("PP", S::playing), item("")}, 25, {0, 0}},
     };
@@ -108,7 +110,7 @@ TEST(QueueLookaheadWorkers, ThreeWorkersShrinkToOneAndGrowBackAsTheAudioAheadCha
     EXPECT_EQ(evaluate({4, 25}, 3), 2);
     EXPECT_EQ(evaluate({4, 25}, 3.5), 2); // both hits, but within the cool-down
     EXPECT_EQ(evaluate({4, 25}, 4), 1);
-    EXPECT_EQ(evaluate({0, 4}, 5), 1);  // cool-down
+    EXPECT_EQ(evaluate({0, 4}, 5), 1); // cool-down
     EXPECT_EQ(evaluate({0, 4}, 6), 2);
     EXPECT_EQ(evaluate({0, 4}, 7), 2);
     EXPECT_EQ(evaluate({0, 4}, 8), 3);

@@ -21,16 +21,24 @@ TEST_F(LookaheadTest, EligibleOnlyWhileTheCurrentItemIsPreparedAndAnotherItemWai
     };
     const Case cases[] = {
         {"the current item's chunks all prepared, one waiting", [](LookaheadTest&) {}, true},
-        {"a stop pending", [](LookaheadTest& t) { t.state->playback().setIsExplicitPlaybackStopPending(true); }, false},
-        {"no current item", [](LookaheadTest& t) { t.state->timeline().currentPlaybackItemID.reset(); }, false},
+        {"a stop pending",
+         [](LookaheadTest& t) { t.state->playback().setIsExplicitPlaybackStopPending(true); }, false},
+        {"no current item", [](LookaheadTest& t) { t.state->timeline().currentPlaybackItemID.reset(); },
+         false},
         {"the current item not yet prepared",
          [](LookaheadTest& t) { t.work().queueLookaheadEligibleItemID.reset(); }, false},
         {"another item marked prepared",
          [](LookaheadTest& t) { t.work().queueLookaheadEligibleItemID = QUuid::createUuid(); }, false},
         {"nothing waits",
-         [](LookaheadTest& t) { t.playing({t.item(2, 2, S::playing), t.item(2, 0, S::past)}); }, false},
+         [](LookaheadTest& t) {
+             t.playing({t.item(2, 2, S::playing), t.item(2, 0, S::past)});
+         },
+         false},
         {"the first waiting item is the current one",
-         [](LookaheadTest& t) { t.playing({t.item(2, 2, S::upNext), t.item(2, 0)}); }, false},
+         [](LookaheadTest& t) {
+             t.playing({t.item(2, 2, S::upNext), t.item(2, 0)});
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

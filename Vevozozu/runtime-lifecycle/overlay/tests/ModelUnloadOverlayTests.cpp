@@ -11,8 +11,8 @@
 #include <QQuickView>
 #include <QQuickWindow>
 
-#include <gtest/gtest.h>
 #include "platform/core/tests/TreePaths.h"
+#include <gtest/gtest.h>
 
 using namespace vz;
 using namespace vz::ModelUnloadOverlayGeometry;

@@ -6,6 +6,7 @@
 #include "Vevozozu/shell/ThirdPartyNotices.h"
 #include "Vevozozu/shell/tests/ShellFakes.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -16,7 +17,6 @@
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 namespace vz {
 namespace {
@@ -155,8 +155,8 @@ TEST_F(AboutWindowTest, anInstallationWithoutTheKokoroVoiceSaysSoOnTheRootListAn
 
     const QString note = QStringLiteral("The Kokoro voice is not installed.");
     about = std::make_unique<AboutNoticesNativeWindowController>(
-        engine, ThirdPartyNoticeCatalog::shared(), AppIdentityDiagnostics::forExecutable("/opt/vevozozu/bin/vevozozu"),
-        &menuBar, note);
+        engine, ThirdPartyNoticeCatalog::shared(),
+        AppIdentityDiagnostics::forExecutable("/opt/vevozozu/bin/vevozozu"), &menuBar, note);
     about->present(false);
     settle();
     ASSERT_TRUE(item("aboutKokoroVoiceNote")->isVisible());
@@ -185,8 +185,8 @@ TEST_F(AboutWindowTest, theMenuBarAndTheTrayMenuComeFromTheOneModel)
     QStringList texts;
     for (QAction* action : tray->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(texts, QStringList({"About Vevozozu", "-", "Settings…", "-", "Hide Vevozozu", "-", "Quit Vevozozu", "-",
-                                  "File", "Edit", "Reader", "Window", "Help"}));
+    EXPECT_EQ(texts, QStringList({"About Vevozozu", "-", "Settings…", "-", "Hide Vevozozu", "-",
+                                  "Quit Vevozozu", "-", "File", "Edit", "Reader", "Window", "Help"}));
     QAction* quit = tray->actions()[6];
     EXPECT_EQ(quit->shortcut(), QKeySequence("Ctrl+Q"));
     quit->trigger();
@@ -203,10 +203,8 @@ TEST(WindowGeometry, aFrameIsFittedIntoTheVisibleArea)
     struct Case {
         QRect frame, fitted;
     } cases[] = {
-        {{100, 100, 800, 600}, {100, 100, 800, 600}},
-        {{1000, 100, 800, 600}, {640, 100, 800, 600}},
-        {{-50, 0, 800, 600}, {0, 30, 800, 600}},
-        {{100, 100, 800, 2000}, {100, 30, 800, 870}},
+        {{100, 100, 800, 600}, {100, 100, 800, 600}}, {{1000, 100, 800, 600}, {640, 100, 800, 600}},
+        {{-50, 0, 800, 600}, {0, 30, 800, 600}},      {{100, 100, 800, 2000}, {100, 30, 800, 870}},
         {{300, 100, 2000, 600}, {0, 100, 2000, 600}},
     };
     for (const auto& c : cases)
@@ -269,7 +267,8 @@ TEST(ThirdPartyNoticeLinks, everyLinkedLibraryHasANoticeAndEveryLibraryNoticeIsL
         for (const QByteArray& line : readelf.readAllStandardOutput().split('\n')) {
             const int open = line.indexOf("(NEEDED)");
             if (open >= 0)
-                needed << QString::fromLatin1(line.mid(line.indexOf('[') + 1, line.indexOf(']') - line.indexOf('[') - 1));
+                needed << QString::fromLatin1(
+                    line.mid(line.indexOf('[') + 1, line.indexOf(']') - line.indexOf('[') - 1));
         }
     }
     ASSERT_FALSE(needed.isEmpty());
@@ -296,10 +295,11 @@ TEST_F(AboutWindowTest, Screenshot)
 
     // An installation without the weights, as a build with the test model is.
     about = std::make_unique<AboutNoticesNativeWindowController>(
-        engine, ThirdPartyNoticeCatalog::shared(), AppIdentityDiagnostics::forExecutable("/opt/vevozozu/bin/vevozozu"),
-        &menuBar,
-        QStringLiteral("The Kokoro voice is not installed: reads play soft test tones instead of speech. To install "
-                       "it, run tools/get-kokoro-weights && tools/run in the Vevozozu source folder."));
+        engine, ThirdPartyNoticeCatalog::shared(),
+        AppIdentityDiagnostics::forExecutable("/opt/vevozozu/bin/vevozozu"), &menuBar,
+        QStringLiteral(
+            "The Kokoro voice is not installed: reads play soft test tones instead of speech. To install "
+            "it, run tools/get-kokoro-weights && tools/run in the Vevozozu source folder."));
     about->present(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about->window()));
     settle();

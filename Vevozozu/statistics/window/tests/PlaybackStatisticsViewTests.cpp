@@ -1,5 +1,5 @@
-#include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
 #include "Vevozozu/statistics/tests/StatisticsTestSupport.h"
+#include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -10,8 +10,8 @@
 #include <QQuickView>
 #include <QTest>
 
-#include <gtest/gtest.h>
 #include "platform/core/tests/TreePaths.h"
+#include <gtest/gtest.h>
 
 using namespace vz;
 using namespace vz::testing;
@@ -23,9 +23,9 @@ namespace {
 ReadNowBarAppearance brownTheme()
 {
     using C = ReadNowBarColor;
-    return {C::rgb(28, 19, 12),   C::rgb(28, 19, 12),  C::rgb(255, 255, 255), C::rgb(174, 174, 178),
-            C::rgb(52, 199, 89),  C::rgb(10, 132, 255), C::rgb(10, 132, 255), C::rgb(52, 199, 89),
-            C::rgb(255, 69, 58),  C::rgb(255, 214, 10), C::rgb(0, 199, 190)};
+    return {C::rgb(28, 19, 12),  C::rgb(28, 19, 12),   C::rgb(255, 255, 255), C::rgb(174, 174, 178),
+            C::rgb(52, 199, 89), C::rgb(10, 132, 255), C::rgb(10, 132, 255),  C::rgb(52, 199, 89),
+            C::rgb(255, 69, 58), C::rgb(255, 214, 10), C::rgb(0, 199, 190)};
 }
 
 // The application state as the window sees it, with every call it receives.
@@ -49,7 +49,10 @@ public:
     }
 
     bool playbackStatisticsTrackingEnabled() const override { return tracking; }
-    std::shared_ptr<const PlaybackStatisticsSummary> playbackStatisticsSummary() const override { return summary; }
+    std::shared_ptr<const PlaybackStatisticsSummary> playbackStatisticsSummary() const override
+    {
+        return summary;
+    }
     bool hasPlaybackStatistics() const override { return hasStatistics; }
     bool isLoadingPlaybackStatistics() const override { return loading; }
     std::optional<QString> playbackStatisticsLoadError() const override { return loadError; }
@@ -62,7 +65,9 @@ public:
     {
         calls << QStringLiteral("load %1").arg(playbackStatisticsPeriodTitle(period));
         if (answer)
-            set([&](FakeHost& h) { h.summary = std::make_shared<PlaybackStatisticsSummary>(answer(period)); });
+            set([&](FakeHost& h) {
+                h.summary = std::make_shared<PlaybackStatisticsSummary>(answer(period));
+            });
         co_return;
     }
     void setPlaybackStatisticsTrackingEnabled(bool enabled) override
@@ -116,12 +121,13 @@ TEST_F(ViewModelTest, TheContentShowsTheErrorFirstThenAnyHeldSummary)
         bool summary;
         const char* state;
     } cases[] = {
-        {true, true, true, "unavailable"}, {false, true, true, "summary"}, {false, true, false, "loading"},
+        {true, true, true, "unavailable"}, {false, true, true, "summary"},  {false, true, false, "loading"},
         {false, false, false, "loading"},  {false, false, true, "summary"},
     };
     for (const auto& c : cases) {
         host.set([&](FakeHost& h) {
-            h.loadError = c.error ? std::optional<QString>("The operation couldn’t be completed.") : std::nullopt;
+            h.loadError =
+                c.error ? std::optional<QString>("The operation couldn’t be completed.") : std::nullopt;
             h.loading = c.loading;
             h.summary = c.summary ? std::make_shared<PlaybackStatisticsSummary>(weekSummary()) : nullptr;
         });
@@ -131,12 +137,16 @@ TEST_F(ViewModelTest, TheContentShowsTheErrorFirstThenAnyHeldSummary)
 
 TEST_F(ViewModelTest, AnEmptyPeriodSaysWhereToLook)
 {
-    host.set([](FakeHost& h) { h.summary = std::make_shared<PlaybackStatisticsSummary>(PlaybackStatisticsSummary{Period::thisMonth}); });
+    host.set([](FakeHost& h) {
+        h.summary = std::make_shared<PlaybackStatisticsSummary>(PlaybackStatisticsSummary{Period::thisMonth});
+    });
     EXPECT_TRUE(model.isEmpty());
     EXPECT_EQ(model.emptyTitle(), "No Playback Time for This Month");
     EXPECT_EQ(model.emptyDescription(),
               "No recorded audio advanced during this period. Choose All Time to see your full local total.");
-    host.set([](FakeHost& h) { h.summary = std::make_shared<PlaybackStatisticsSummary>(PlaybackStatisticsSummary{Period::allTime}); });
+    host.set([](FakeHost& h) {
+        h.summary = std::make_shared<PlaybackStatisticsSummary>(PlaybackStatisticsSummary{Period::allTime});
+    });
     EXPECT_EQ(model.emptyTitle(), "No Playback Time Yet");
     EXPECT_EQ(model.emptyDescription(), "Playback time will appear here after audio begins playing.");
 }
@@ -149,7 +159,9 @@ TEST_F(ViewModelTest, TheSummaryIsTitledByItsOwnPeriodAndTodayHasNoChart)
     EXPECT_EQ(model.totalText(), "1:05:00");
     EXPECT_EQ(model.voicesCountText(), "3");
     EXPECT_TRUE(model.showsChart());
-    host.set([](FakeHost& h) { h.summary = std::make_shared<PlaybackStatisticsSummary>(weekSummary(Period::today)); });
+    host.set([](FakeHost& h) {
+        h.summary = std::make_shared<PlaybackStatisticsSummary>(weekSummary(Period::today));
+    });
     EXPECT_FALSE(model.showsChart());
 
     const auto rows = model.engineVoiceRows();
@@ -169,7 +181,8 @@ TEST_F(ViewModelTest, TheChartFollowsItsMeasuredWidth)
         month.dailyTotals.push_back({QDate(2025, 3, 1 + i).startOfDay(QTimeZone("UTC")), 60.0 * i});
     host.set([&](FakeHost& h) { h.summary = std::make_shared<PlaybackStatisticsSummary>(month); });
     EXPECT_EQ(model.chartHeight(), 220);
-    EXPECT_EQ(model.chartTitle(), "Playback by Week") << "at 720 points 12 day bars fit, or the month's 6 weeks";
+    EXPECT_EQ(model.chartTitle(), "Playback by Week")
+        << "at 720 points 12 day bars fit, or the month's 6 weeks";
     model.reportChartWidth(720.5);
     EXPECT_EQ(model.availableChartWidth(), 720) << "half a point is no change";
     model.reportChartWidth(720.51);
@@ -187,7 +200,8 @@ TEST_F(ViewModelTest, TheChartFollowsItsMeasuredWidth)
     EXPECT_EQ(bars[3].toMap()["accessibilityValue"], "3:00");
     EXPECT_EQ(bars[3].toMap()["axisLabel"], "Mar 4");
     EXPECT_EQ(model.valueTicks().last().toMap()["label"], "30:00");
-    EXPECT_EQ(model.chartSeries(), QColor(10, 132, 255)) << "the theme's progress stands out from its surface";
+    EXPECT_EQ(model.chartSeries(), QColor(10, 132, 255))
+        << "the theme's progress stands out from its surface";
     EXPECT_EQ(model.chartSurface(), QColor(28, 19, 12));
 }
 
@@ -210,7 +224,8 @@ TEST_F(ViewModelTest, ActionsReachTheHostInOrder)
     model.confirmClear();
     EXPECT_FALSE(model.isShowingClearConfirmation());
     loop.runUntilIdle();
-    EXPECT_EQ(host.calls, QStringList({"load Today", "load Last 3 Months", "tracking 0", "clear", "load Last 3 Months"}));
+    EXPECT_EQ(host.calls,
+              QStringList({"load Today", "load Last 3 Months", "tracking 0", "clear", "load Last 3 Months"}));
     EXPECT_EQ(closes, 0);
     model.close();
     EXPECT_EQ(closes, 1);
@@ -243,8 +258,8 @@ struct ViewTest : ::testing::Test {
 
     void show(bool compact = true, QSize size = QSize(760, 1100))
     {
-        model = std::make_unique<PlaybackStatisticsViewModel>(host, compact ? std::function<void()>([this] { ++closes; })
-                                                                            : std::function<void()>());
+        model = std::make_unique<PlaybackStatisticsViewModel>(
+            host, compact ? std::function<void()>([this] { ++closes; }) : std::function<void()>());
         view = std::make_unique<QQuickView>();
         view->setInitialProperties({{"statistics", QVariant::fromValue<QObject*>(model.get())}});
         view->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -277,7 +292,10 @@ struct ViewTest : ::testing::Test {
         QQuickItem* i = item(name);
         return i && i->isVisible();
     }
-    QString text(const char* name) const { return item(name) ? item(name)->property("text").toString() : QString(); }
+    QString text(const char* name) const
+    {
+        return item(name) ? item(name)->property("text").toString() : QString();
+    }
     void click(const char* name)
     {
         QQuickItem* i = item(name);
@@ -291,7 +309,9 @@ struct ViewTest : ::testing::Test {
 TEST_F(ViewTest, AWeekOfListeningShowsItsTotalsChartAndBreakdowns)
 {
     host.hasStatistics = true;
-    host.answer = [](Period period) { return weekSummary(period == Period::today ? Period::today : Period::last7Days); };
+    host.answer = [](Period period) {
+        return weekSummary(period == Period::today ? Period::today : Period::last7Days);
+    };
     show();
     EXPECT_EQ(host.calls, QStringList({"load Today"}));
     EXPECT_FALSE(shown("playbackStatisticsChart")) << "today has no chart";
@@ -353,7 +373,8 @@ TEST_F(ViewTest, NoRecordsShowTheEmptyStateAndDisableClearing)
 TEST_F(ViewTest, ALoadErrorWinsOverAHeldSummary)
 {
     host.summary = std::make_shared<PlaybackStatisticsSummary>(weekSummary());
-    host.loadError = "The operation couldn’t be completed. (SQLitePlaybackStatisticsStoreError.stepFailed: database is locked)";
+    host.loadError = "The operation couldn’t be completed. (SQLitePlaybackStatisticsStoreError.stepFailed: "
+                     "database is locked)";
     show();
     EXPECT_TRUE(shown("playbackStatisticsUnavailable"));
     EXPECT_EQ(text("unavailableTitle"), "Playback Statistics Unavailable");
@@ -419,7 +440,9 @@ QStringList statisticsTextsThatDoNotFit(QQuickItem* from, qreal viewWidth)
 TEST_F(ViewTest, SidePaneScreenshotShowsEveryTextWholeInTheLargeViewsPane)
 {
     host.hasStatistics = true;
-    host.answer = [](Period period) { return weekSummary(period == Period::today ? Period::today : Period::last7Days); };
+    host.answer = [](Period period) {
+        return weekSummary(period == Period::today ? Period::today : Period::last7Days);
+    };
     show(false, QSize(340, 1300));
     model->selectPeriod(1);
     pump();
@@ -431,7 +454,8 @@ TEST_F(ViewTest, SidePaneScreenshotShowsEveryTextWholeInTheLargeViewsPane)
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         QTest::qWait(200);
         QDir().mkpath(vz::test::treePath(STATISTICS_SCREENSHOT_DIR));
-        ASSERT_TRUE(view->grabWindow().save(vz::test::treePath(STATISTICS_SCREENSHOT_DIR "/playback-statistics-pane.png")));
+        ASSERT_TRUE(view->grabWindow().save(
+            vz::test::treePath(STATISTICS_SCREENSHOT_DIR "/playback-statistics-pane.png")));
     }
 }
 
@@ -441,7 +465,9 @@ TEST_F(ViewTest, Screenshot)
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "taken under Xvfb by the screenshot test";
     host.hasStatistics = true;
-    host.answer = [](Period period) { return weekSummary(period == Period::today ? Period::today : Period::last7Days); };
+    host.answer = [](Period period) {
+        return weekSummary(period == Period::today ? Period::today : Period::last7Days);
+    };
     show(true, QSize(760, 1240));
     click("periodOption_1");
     QTest::qWait(200);

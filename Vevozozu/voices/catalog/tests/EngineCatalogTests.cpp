@@ -1,6 +1,6 @@
+#include "Vevozozu/speech-service/TTSService.h"
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
 #include "Vevozozu/voices/catalog/UnifiedVoicePickerMetadata.h"
-#include "Vevozozu/speech-service/TTSService.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +24,9 @@ TEST(EngineCatalogTest, OffersKokoroAloneWithItsDefaultVoice)
 
 TEST(EngineCatalogTest, OnlyTheExactIdentifierIsCatalogued)
 {
-    for (const QString& id : {QStringLiteral("Tindrel"), QStringLiteral(" tindrel"), QStringLiteral("tindrel "),
-                              QString(EngineIdentifier::pocketTTS), QString(EngineIdentifier::chatterboxTurbo4Bit),
-                              QString()}) {
+    for (const QString& id :
+         {QStringLiteral("Tindrel"), QStringLiteral(" tindrel"), QStringLiteral("tindrel "),
+          QString(EngineIdentifier::pocketTTS), QString(EngineIdentifier::chatterboxTurbo4Bit), QString()}) {
         SCOPED_TRACE(id.toStdString());
         EXPECT_FALSE(BackendDefinition::isCatalogued(id));
         EXPECT_EQ(BackendDefinition::defaultVoiceIDForBackend(id), std::nullopt);

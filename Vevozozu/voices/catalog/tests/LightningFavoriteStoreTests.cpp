@@ -20,11 +20,13 @@ LightningVoiceFavorite favorite(const char* engine, const char* voice, const cha
 TEST(LightningFavoriteStoreTest, SaveAndLoadRoundTripInOrder)
 {
     InMemoryPreferenceStore defaults;
-    const QList<LightningVoiceFavorite> list{favorite("e", "b", "E", "Bé"), favorite("e", "a"), favorite("f", "a")};
+    const QList<LightningVoiceFavorite> list{favorite("e", "b", "E", "Bé"), favorite("e", "a"),
+                                             favorite("f", "a")};
     LightningVoiceFavorite::saveAll(list, defaults);
     EXPECT_EQ(LightningVoiceFavorite::loadAll(defaults), list);
 
-    const auto stored = QJsonDocument::fromJson(*defaults.dataValue(QStringLiteral("lightningVoiceFavorites")));
+    const auto stored =
+        QJsonDocument::fromJson(*defaults.dataValue(QStringLiteral("lightningVoiceFavorites")));
     ASSERT_TRUE(stored.isArray());
     EXPECT_EQ(stored.array().at(0).toObject().keys(),
               (QStringList{QStringLiteral("backendDisplayNameSnapshot"), QStringLiteral("backendID"),
@@ -42,7 +44,8 @@ TEST(LightningFavoriteStoreTest, DuplicatesKeepTheFirstOnLoadAndSave)
 
     InMemoryPreferenceStore defaults;
     LightningVoiceFavorite::saveAll(list, defaults);
-    EXPECT_EQ(LightningVoiceFavorite::decode(*defaults.dataValue(LightningVoiceFavorite::preferenceKey)), expected);
+    EXPECT_EQ(LightningVoiceFavorite::decode(*defaults.dataValue(LightningVoiceFavorite::preferenceKey)),
+              expected);
     defaults.setData(LightningVoiceFavorite::preferenceKey, LightningVoiceFavorite::encode(list));
     EXPECT_EQ(LightningVoiceFavorite::loadAll(defaults), expected);
 }
@@ -59,10 +62,12 @@ TEST(LightningFavoriteStoreTest, AnythingUnreadableLoadsEmptyAndStaysStored)
         {"not JSON", PreferenceValue(QByteArray("[{"))},
         {"object", PreferenceValue(QByteArray("{}"))},
         {"element lacks a member",
-         PreferenceValue(QByteArray(R"([{"backendID":"e","voiceID":"a","backendDisplayNameSnapshot":"E","voiceDisplayNameSnapshot":"A"},)"
-                                    R"({"backendID":"e","voiceID":"b","backendDisplayNameSnapshot":"E"}])"))},
+         PreferenceValue(QByteArray(
+             R"([{"backendID":"e","voiceID":"a","backendDisplayNameSnapshot":"E","voiceDisplayNameSnapshot":"A"},)"
+             R"({"backendID":"e","voiceID":"b","backendDisplayNameSnapshot":"E"}])"))},
         {"member not a string",
-         PreferenceValue(QByteArray(R"([{"backendID":"e","voiceID":1,"backendDisplayNameSnapshot":"E","voiceDisplayNameSnapshot":"A"}])"))},
+         PreferenceValue(QByteArray(
+             R"([{"backendID":"e","voiceID":1,"backendDisplayNameSnapshot":"E","voiceDisplayNameSnapshot":"A"}])"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,14 +111,16 @@ TEST(LightningFavoriteMenuItemTest, TextsFollowAvailability)
         const char* help;
     } cases[] = {
         {"available with detail", item(true, true, QStringLiteral("English (US) · Female")), "Kokoro • Sarah",
-         QStringLiteral("English (US) · Female"), "Sarah, English (US) · Female, Kokoro", "Select Sarah with Kokoro"},
+         QStringLiteral("English (US) · Female"), "Sarah, English (US) · Female, Kokoro",
+         "Select Sarah with Kokoro"},
         {"available without detail", item(true, true), "Kokoro • Sarah", std::nullopt, "Sarah, Kokoro",
          "Select Sarah with Kokoro"},
-        {"missing engine", item(false, false), "Kokoro • Sarah [missing engine]", QStringLiteral("Missing engine"),
-         "Sarah, Kokoro, Missing engine",
+        {"missing engine", item(false, false), "Kokoro • Sarah [missing engine]",
+         QStringLiteral("Missing engine"), "Sarah, Kokoro, Missing engine",
          "Kokoro is no longer available. Remove it from ⚡ Favorites or reinstall the engine."},
-        {"missing voice", item(true, false), "Kokoro • Sarah [missing voice]", QStringLiteral("Missing voice"),
-         "Sarah, Kokoro, Missing voice", "Sarah is no longer available for Kokoro."},
+        {"missing voice", item(true, false), "Kokoro • Sarah [missing voice]",
+         QStringLiteral("Missing voice"), "Sarah, Kokoro, Missing voice",
+         "Sarah is no longer available for Kokoro."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +132,8 @@ TEST(LightningFavoriteMenuItemTest, TextsFollowAvailability)
     auto unselectable = item(true, true);
     unselectable.isVoiceSelectable = false;
     EXPECT_EQ(unselectable.displayTitle(), QStringLiteral("Kokoro • Sarah [unavailable]"));
-    EXPECT_EQ(unselectable.selectionUnavailableReason(), QStringLiteral("Sarah is currently unavailable for Kokoro."));
+    EXPECT_EQ(unselectable.selectionUnavailableReason(),
+              QStringLiteral("Sarah is currently unavailable for Kokoro."));
 }
 
 } // namespace

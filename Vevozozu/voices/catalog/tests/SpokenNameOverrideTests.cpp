@@ -10,7 +10,8 @@ namespace {
 TEST(SpokenNameOverrideTest, NormalisingTrimsAndDropsEmpties)
 {
     const SpokenNameOverrides raw{
-        {QStringLiteral("e"), {{QStringLiteral("a"), QStringLiteral("  Ann \n")}, {QStringLiteral("b"), QStringLiteral(" \t")}}},
+        {QStringLiteral("e"),
+         {{QStringLiteral("a"), QStringLiteral("  Ann \n")}, {QStringLiteral("b"), QStringLiteral(" \t")}}},
         {QStringLiteral("f"), {{QStringLiteral("c"), QString()}}},
     };
     EXPECT_EQ(SpokenNames::normalizedSpokenNameOverrides(raw),
@@ -29,7 +30,8 @@ TEST(SpokenNameOverrideTest, NamesMatchIgnoringCaseAndSurroundingSpace)
 TEST(SpokenNameOverrideTest, SaveRoundTripsAndRemovesTheKeyWhenEmpty)
 {
     InMemoryPreferenceStore defaults;
-    const SpokenNameOverrides overrides{{QStringLiteral("e"), {{QStringLiteral("a"), QStringLiteral("Ann")}}}};
+    const SpokenNameOverrides overrides{
+        {QStringLiteral("e"), {{QStringLiteral("a"), QStringLiteral("Ann")}}}};
     SpokenNames::save(overrides, defaults);
     EXPECT_EQ(SpokenNames::load(defaults), overrides);
     SpokenNames::save({{QStringLiteral("e"), {{QStringLiteral("a"), QStringLiteral(" ")}}}}, defaults);
@@ -39,8 +41,8 @@ TEST(SpokenNameOverrideTest, SaveRoundTripsAndRemovesTheKeyWhenEmpty)
 
 TEST(SpokenNameOverrideTest, UnreadableValueLoadsEmpty)
 {
-    for (const QByteArray& bytes : {QByteArray("[]"), QByteArray(R"({"e":"Ann"})"), QByteArray(R"({"e":{"a":1}})"),
-                                    QByteArray("{")}) {
+    for (const QByteArray& bytes :
+         {QByteArray("[]"), QByteArray(R"({"e":"Ann"})"), QByteArray(R"({"e":{"a":1}})"), QByteArray("{")}) {
         InMemoryPreferenceStore defaults;
         defaults.setData(SpokenNames::preferenceKey, bytes);
         EXPECT_TRUE(SpokenNames::load(defaults).isEmpty()) << bytes.constData();

@@ -45,9 +45,8 @@ inline std::shared_ptr<const KokoroVoiceCatalog> kokoroCatalog(const std::vector
                                  {"gender", voice.gender},
                                  {"assetRelativePath", QStringLiteral("voices/%1.bin").arg(voice.id)},
                                  {"featured", false}});
-    const QJsonObject document{{"schemaVersion", 2},
-                               {"runtimeVersion", TindrelNativeAssets::runtimeVersion()},
-                               {"voices", array}};
+    const QJsonObject document{
+        {"schemaVersion", 2}, {"runtimeVersion", TindrelNativeAssets::runtimeVersion()}, {"voices", array}};
     auto decoded = KokoroVoiceCatalog::decode(QJsonDocument(document).toJson());
     if (!decoded)
         return nullptr;

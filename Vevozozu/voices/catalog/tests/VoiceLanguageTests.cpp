@@ -62,8 +62,8 @@ TEST(VoiceLanguageTest, RememberedSelectionRoundTripsSortedPerEngine)
     const QString engine = QStringLiteral("engine");
     EXPECT_EQ(VoiceLanguage::rememberedSelection(engine, defaults), std::nullopt);
 
-    VoiceLanguage::rememberSelection({QStringLiteral("fr"), QStringLiteral("en-GB"), QStringLiteral("en")}, engine,
-                                     defaults);
+    VoiceLanguage::rememberSelection({QStringLiteral("fr"), QStringLiteral("en-GB"), QStringLiteral("en")},
+                                     engine, defaults);
     EXPECT_EQ(defaults.stringListValue(QStringLiteral("voicePickerLanguages.engine")),
               (QStringList{QStringLiteral("en"), QStringLiteral("en-GB"), QStringLiteral("fr")}));
     EXPECT_EQ(VoiceLanguage::rememberedSelection(engine, defaults),

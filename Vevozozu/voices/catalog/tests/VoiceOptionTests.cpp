@@ -34,7 +34,8 @@ TEST(VoiceOptionTest, KokoroOptionsKeepCatalogueOrderAndFields)
     const auto catalog = test::kokoroCatalog(
         {{"zf_zed", "Zed", "en-US"}, {"af_sarah", "Sarah", "en-GB", "male"}, {"xx_other", "Other", "de"}});
     ASSERT_TRUE(catalog);
-    const auto options = BackendVoiceOption::options(kokoro, {pocketVoice("p1", "Imported", kokoro)}, {}, catalog.get());
+    const auto options =
+        BackendVoiceOption::options(kokoro, {pocketVoice("p1", "Imported", kokoro)}, {}, catalog.get());
     // Catalogue order, not by name; a voice in a language the engine does not read is left out; Kokoro
     // has no imported voices.
     EXPECT_EQ(ids(options), (QStringList{QStringLiteral("zf_zed"), QStringLiteral("af_sarah")}));
@@ -45,7 +46,8 @@ TEST(VoiceOptionTest, KokoroOptionsKeepCatalogueOrderAndFields)
 
 TEST(VoiceOptionTest, EnginesOutsideTheCatalogueListNothing)
 {
-    const QList<ChatterboxClonedVoice> cloned{{QStringLiteral("c1"), chatterbox, QStringLiteral("Clone"), {}, {}, {}}};
+    const QList<ChatterboxClonedVoice> cloned{
+        {QStringLiteral("c1"), chatterbox, QStringLiteral("Clone"), {}, {}, {}}};
     for (const QString& id : {pocket, chatterbox, QStringLiteral("unknown")}) {
         SCOPED_TRACE(id.toStdString());
         EXPECT_TRUE(BackendVoiceOption::options(id, {pocketVoice("p1", "Imported")}, cloned).isEmpty());
@@ -83,8 +85,9 @@ TEST(VoiceOptionTest, DetailLine)
         {std::nullopt, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
-        BackendVoiceOption option{QStringLiteral("v"), kokoro, QStringLiteral("V"), BackendVoiceOption::Kind::builtIn,
-                                  c.language, c.gender};
+        BackendVoiceOption option{QStringLiteral("v"), kokoro,
+                                  QStringLiteral("V"), BackendVoiceOption::Kind::builtIn,
+                                  c.language,          c.gender};
         EXPECT_EQ(option.detailText(), c.expected) << c.language.value_or(QStringLiteral("-")).toStdString();
     }
 }

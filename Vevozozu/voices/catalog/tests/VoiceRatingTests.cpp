@@ -66,7 +66,8 @@ TEST(VoiceRatingTest, LoadDropsHigherStarsWithoutTheFavourite)
 {
     InMemoryPreferenceStore defaults;
     defaults.setStringList(QStringLiteral("favoriteKokoroVoiceIDs"), {QStringLiteral("a")});
-    defaults.setStringList(QStringLiteral("superStarredVoiceIDs"), {QStringLiteral("a"), QStringLiteral("b")});
+    defaults.setStringList(QStringLiteral("superStarredVoiceIDs"),
+                           {QStringLiteral("a"), QStringLiteral("b")});
     defaults.setStringList(QStringLiteral("favoriteStarredVoiceIDs"), {QStringLiteral("c")});
     defaults.setStringList(QStringLiteral("noStarredVoiceIDs"), {QStringLiteral("c")});
     const VoiceRatingSets sets = VoiceRatingSets::load(defaults);
@@ -78,8 +79,8 @@ TEST(VoiceRatingTest, LoadDropsHigherStarsWithoutTheFavourite)
 TEST(VoiceRatingTest, PersistWritesSortedListsEmptyIncluded)
 {
     InMemoryPreferenceStore defaults;
-    VoiceRatingPersistence::persistStarredVoiceIDs({QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("a")},
-                                                   defaults);
+    VoiceRatingPersistence::persistStarredVoiceIDs(
+        {QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("a")}, defaults);
     VoiceRatingPersistence::persistNoStarredVoiceIDs({}, defaults);
     EXPECT_EQ(defaults.stringListValue(QStringLiteral("favoriteKokoroVoiceIDs")),
               (QStringList{QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("b")}));

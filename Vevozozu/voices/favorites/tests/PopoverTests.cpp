@@ -1,9 +1,8 @@
 // The popover's model and its view offscreen, through the view's object tree.
 
+#include "Vevozozu/player-views/tests/ViewFixture.h"
 #include "Vevozozu/voices/favorites/LightningFavoritesPopoverWindow.h"
 #include "Vevozozu/voices/favorites/tests/PopoverFixture.h"
-#include "Vevozozu/player-views/tests/ViewFixture.h"
-
 
 using namespace vz;
 using namespace vz::test;
@@ -30,7 +29,8 @@ TEST(LightningFavoritePreviewButtonTest, SymbolAndEnabledByActivity)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol);
-        EXPECT_EQ(lightningFavoritePreviewButton(c.activity), (LightningFavoritePreviewButton{c.symbol, c.enabled}));
+        EXPECT_EQ(lightningFavoritePreviewButton(c.activity),
+                  (LightningFavoritePreviewButton{c.symbol, c.enabled}));
     }
 }
 
@@ -41,7 +41,8 @@ TEST(LightningFavoritePreviewButtonTest, HelpTextGivesTheReasonTheFailureOrTheIn
     item.previewActivityState = VoicePreviewActivityState{Kind::ready, {}};
     EXPECT_EQ(lightningFavoritePreviewHelpText(item),
               "Preview Sarah. The first preview generates a local clip; later previews replay it.");
-    item.previewActivityState = VoicePreviewActivityState{Kind::failed, QStringLiteral("The engine stopped.")};
+    item.previewActivityState =
+        VoicePreviewActivityState{Kind::failed, QStringLiteral("The engine stopped.")};
     EXPECT_EQ(lightningFavoritePreviewHelpText(item), "Retry Sarah. The engine stopped.");
     item.previewUnavailableReason = QStringLiteral("Not now.");
     EXPECT_EQ(lightningFavoritePreviewHelpText(item), "Not now.");
@@ -89,7 +90,10 @@ protected:
         ViewFixture::collect(rows().at(row), QString::fromLatin1(name), found);
         return found.value(0);
     }
-    QString text(QQuickItem* item) { return item ? item->property("text").toString() : QStringLiteral("<none>"); }
+    QString text(QQuickItem* item)
+    {
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    }
     bool shown(QQuickItem* item) { return item && item->isVisible() && item->height() > 0; }
     ReadNowThemeColors* colors() { return view.root->property("colors").value<ReadNowThemeColors*>(); }
 
@@ -136,7 +140,8 @@ TEST_F(PopoverView, AFavoriteWhoseEngineIsGoneCannotBeChosenOrPreviewed)
     ASSERT_EQ(rows().size(), 1);
     EXPECT_EQ(text(inRow(0, "lightningFavoriteVoiceName")), "Old v1");
     EXPECT_EQ(text(inRow(0, "lightningFavoriteDetail")), "Missing engine");
-    EXPECT_EQ(inRow(0, "lightningFavoriteVoiceName")->property("color").value<QColor>(), colors()->secondaryText());
+    EXPECT_EQ(inRow(0, "lightningFavoriteVoiceName")->property("color").value<QColor>(),
+              colors()->secondaryText());
     EXPECT_FALSE(inRow(0, "lightningFavoriteSelectButton")->property("enabled").toBool());
     QQuickItem* preview = inRow(0, "lightningFavoritePreviewButton");
     EXPECT_EQ(preview->property("symbolName").toString(), "play.fill");
@@ -152,7 +157,8 @@ TEST_F(PopoverView, AGeneratingRowCannotPreviewButCanBeSelected)
 {
     favour({{kokoroID, QStringLiteral("bf_emma")}});
     load();
-    state->voices().voicePreviewBrowser()->setGeneratingVoiceID(engineVoiceKey(kokoroID, QStringLiteral("bf_emma")));
+    state->voices().voicePreviewBrowser()->setGeneratingVoiceID(
+        engineVoiceKey(kokoroID, QStringLiteral("bf_emma")));
     view.settle();
     QQuickItem* preview = inRow(0, "lightningFavoritePreviewButton");
     EXPECT_EQ(preview->property("symbolName").toString(), "progress.indicator");
@@ -185,7 +191,8 @@ TEST_F(PopoverView, OnlyRowsThatAreNotCurrentShowTheHoverFill)
     favour({{kokoroID, QStringLiteral("af_sarah")}, {kokoroID, QStringLiteral("bf_emma")}});
     load();
     for (int row : {0, 1}) {
-        QTest::mouseMove(view.window.get(), view.centre(inRow(row, "lightningFavoriteSelectButton")) + QPoint(100, 0));
+        QTest::mouseMove(view.window.get(),
+                         view.centre(inRow(row, "lightningFavoriteSelectButton")) + QPoint(100, 0));
         view.settle();
         EXPECT_EQ(inRow(row, "lightningFavoriteRowHover")->isVisible(), row == 1) << row;
     }
@@ -200,7 +207,8 @@ TEST_F(PopoverView, RowsFollowTheSelectedVoiceAndThePreviews)
         {{engineVoiceKey(kokoroID, QStringLiteral("bf_emma")), QStringLiteral("No audio.")}});
     view.settle();
     EXPECT_EQ(inRow(0, "lightningFavoriteCheckmark")->opacity(), 1.0);
-    EXPECT_EQ(inRow(0, "lightningFavoritePreviewButton")->property("symbolName").toString(), "arrow.clockwise");
+    EXPECT_EQ(inRow(0, "lightningFavoritePreviewButton")->property("symbolName").toString(),
+              "arrow.clockwise");
     EXPECT_EQ(model->rows().at(0).toMap().value("previewHelp").toString(), "Retry Emma. No audio.");
 }
 

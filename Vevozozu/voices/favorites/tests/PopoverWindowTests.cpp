@@ -1,20 +1,20 @@
 // The popover as the application shows it, on a private X server of 1440x900: a frameless popup placed
 // under its button and closed by selecting; pictures in two themes for a person to look at.
 
-#include "Vevozozu/voices/favorites/LightningFavoritesPopoverWindow.h"
-#include "Vevozozu/voices/favorites/tests/PopoverFixture.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
+#include "Vevozozu/voices/favorites/LightningFavoritesPopoverWindow.h"
+#include "Vevozozu/voices/favorites/tests/PopoverFixture.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
+#include "platform/core/tests/TreePaths.h"
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "platform/core/tests/TreePaths.h"
 
 using namespace vz;
 using namespace vz::test;
@@ -52,9 +52,12 @@ protected:
         favour({{kokoroID, QStringLiteral("af_sarah")},
                 {kokoroID, QStringLiteral("bf_emma")},
                 {kokoroID, QStringLiteral("ef_dora")},
-                {QStringLiteral("gone_engine"), QStringLiteral("a_voice_with_a_rather_long_name_that_must_be_truncated")}});
-        state->voices().voicePreviewBrowser()->setGeneratingVoiceID(engineVoiceKey(kokoroID, QStringLiteral("bf_emma")));
-        state->voices().voicePreviewBrowser()->setPendingVoiceID(engineVoiceKey(kokoroID, QStringLiteral("ef_dora")));
+                {QStringLiteral("gone_engine"),
+                 QStringLiteral("a_voice_with_a_rather_long_name_that_must_be_truncated")}});
+        state->voices().voicePreviewBrowser()->setGeneratingVoiceID(
+            engineVoiceKey(kokoroID, QStringLiteral("bf_emma")));
+        state->voices().voicePreviewBrowser()->setPendingVoiceID(
+            engineVoiceKey(kokoroID, QStringLiteral("ef_dora")));
     }
 
     ReadNowSystemAppearance system;

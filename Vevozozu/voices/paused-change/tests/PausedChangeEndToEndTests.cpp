@@ -50,9 +50,10 @@ TEST(PausedVoiceChangeEndToEnd, ThePausedReadGoesOnFromThePausedWordInTheNewVoic
 
     const QueueItem read = kokoroRead(
         QStringLiteral("Paused"),
-        QStringLiteral("The opening sentence is read first. The second sentence carries on for a good while after "
-                       "the first one, so that the reader can stop somewhere in its middle. The last sentence closes "
-                       "the read."));
+        QStringLiteral(
+            "The opening sentence is read first. The second sentence carries on for a good while after "
+            "the first one, so that the reader can stop somewhere in its middle. The last sentence closes "
+            "the read."));
     ASSERT_GE(read.playbackChunks.size(), 2);
     timeline.insertQueueItem(read, 0);
     HistoryEntry entry;
@@ -84,7 +85,8 @@ TEST(PausedVoiceChangeEndToEnd, ThePausedReadGoesOnFromThePausedWordInTheNewVoic
         if (option.id == QStringLiteral("am_michael"))
             michael = option;
     change.changePausedReadConfiguration(michael, std::nullopt, QString(), {});
-    ASSERT_TRUE(rig.runUntil([&] { return !state.playback().isPausedVoiceSwitchInProgress(); }, 30, renderSpeed));
+    ASSERT_TRUE(
+        rig.runUntil([&] { return !state.playback().isPausedVoiceSwitchInProgress(); }, 30, renderSpeed));
     EXPECT_EQ(state.status().interactionStatus(), QStringLiteral("Selected Michael with Kokoro."));
     EXPECT_EQ(state.history().historyEntries()[0].voiceID, QStringLiteral("am_michael"));
 

@@ -25,11 +25,17 @@ inline const QString kokoro(EngineIdentifier::tindrel);
 class LoggingCoordinator final : public ReadNowPlaybackCoordinating {
 public:
     QStringList calls;
-    void enqueue(ReadNowPlaybackPlan, bool, ReadNowPlaybackEventHandler) override { calls << QStringLiteral("enqueue"); }
+    void enqueue(ReadNowPlaybackPlan, bool, ReadNowPlaybackEventHandler) override
+    {
+        calls << QStringLiteral("enqueue");
+    }
     bool requestNormalTermination(SessionTerminationReason, ReadNowStopCompletion) override { return false; }
     void interruptActiveSession() override { calls << QStringLiteral("interrupt"); }
     void discardQueuedRequests() override { calls << QStringLiteral("discardQueued"); }
-    void pause(std::optional<std::uint64_t>, std::function<void()>) override { calls << QStringLiteral("pause"); }
+    void pause(std::optional<std::uint64_t>, std::function<void()>) override
+    {
+        calls << QStringLiteral("pause");
+    }
     void resume() override { calls << QStringLiteral("resume"); }
     void resumeSynthesisAfterSuspension() override { calls << QStringLiteral("resumeSynthesis"); }
     bool isSynthesisSuspended() const override { return false; }
@@ -55,7 +61,10 @@ public:
     {
         seeks.append({location, preservesPause});
     }
-    void discardPlaylistAudioCachePlans(const QSet<QUuid>&) override { calls << QStringLiteral("discardPlans"); }
+    void discardPlaylistAudioCachePlans(const QSet<QUuid>&) override
+    {
+        calls << QStringLiteral("discardPlans");
+    }
     void cancelQueueLookahead() override { calls << QStringLiteral("cancelLookahead"); }
     bool refreshPlaylistAudioCachePersistenceAllowance() override { return persistsReplayAudio; }
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override { return {}; }
@@ -68,8 +77,8 @@ public:
     Task<SaveResult> saveHistoryEntry(HistoryEntry entry) override
     {
         savedRecords.append(entry);
-        SaveResult result =
-            co_await withCompletion<SaveResult>([this](Completion<SaveResult> done) { pendingSave.emplace(done); });
+        SaveResult result = co_await withCompletion<SaveResult>(
+            [this](Completion<SaveResult> done) { pendingSave.emplace(done); });
         if (result && store)
             (void)store->upsertEntry(entry);
         co_return result;
@@ -98,8 +107,9 @@ public:
 
 class PausedChangeTest : public ::testing::Test {
 public:
-    static inline const QString text = QStringLiteral(
-        "The first sentence sets the scene. The second sentence is where the reader paused. The third one ends it.");
+    static inline const QString text =
+        QStringLiteral("The first sentence sets the scene. The second sentence is where the reader paused. "
+                       "The third one ends it.");
 
     PausedChangeTest() { rebuild(); }
 
@@ -114,7 +124,8 @@ public:
         host = std::make_shared<ScriptedPausedReadHost>();
         AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
         env.preferences = AppStatePreferenceStores::sharing(defaults);
-        env.kokoroVoices = kokoroCatalog({{"af_sarah", "Sarah", "en-US"}, {"am_adam", "Adam", "en-US", "male"},
+        env.kokoroVoices = kokoroCatalog({{"af_sarah", "Sarah", "en-US"},
+                                          {"am_adam", "Adam", "en-US", "male"},
                                           {"bf_emma", "Emma", "en-GB"}});
         env.services.readNowPlaybackCoordinator = coordinator;
         env.services.playlistAudioCacheStore = cache;

@@ -24,7 +24,8 @@ TEST_F(PausedChangeTest, RefusalsLeaveTheReadTheSelectionAndTheTimelineAsTheyWer
          QStringLiteral("am_adam"), missing},
         {"playing", [](PausedChangeTest& t) { t.state().playback().setIsPlaybackPaused(false); },
          QStringLiteral("am_adam"), VoiceSelection::playingRefusal},
-        {"a change is prepared", [](PausedChangeTest& t) { t.state().playback().setIsPausedVoiceSwitchInProgress(true); },
+        {"a change is prepared",
+         [](PausedChangeTest& t) { t.state().playback().setIsPausedVoiceSwitchInProgress(true); },
          QStringLiteral("am_adam"), VoiceSelection::switchInProgressRefusal},
         {"voice not offered", [](PausedChangeTest&) {}, QStringLiteral("zz_gone"),
          QStringLiteral("Gone is currently unavailable.")},
@@ -87,10 +88,11 @@ TEST_F(PausedChangeTest, AcceptedPickSwitchesAndSavesTheSelectionAndKeepsTheRunt
 TEST_F(PausedChangeTest, SpeedChangeKeepsTheVoiceSpeaksOfTheSpeedAndSnapshotsTheNewSpeed)
 {
     int applied = 0;
-    change->changePausedReadConfiguration(voice(QStringLiteral("af_sarah")), kokoro, QStringLiteral("1.25x"), [&] {
-        ++applied;
-        state().speech().setKokoroSpeechSettings(TindrelSpeechSettings(1.25));
-    });
+    change->changePausedReadConfiguration(
+        voice(QStringLiteral("af_sarah")), kokoro, QStringLiteral("1.25x"), [&] {
+            ++applied;
+            state().speech().setKokoroSpeechSettings(TindrelSpeechSettings(1.25));
+        });
     settle();
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(status(), QStringLiteral("Preparing 1.25x Kokoro speech for the current location."));
@@ -104,7 +106,8 @@ TEST_F(PausedChangeTest, SpeedChangeKeepsTheVoiceSpeaksOfTheSpeedAndSnapshotsThe
     settle();
     EXPECT_TRUE(host->resets.isEmpty()); // same engine and voice: no worker reset
     EXPECT_EQ(status(), QStringLiteral("Kokoro speed set to 1.25x."));
-    EXPECT_EQ(playbackStatus(), QStringLiteral("Playback remains paused while the current chunk prepares at 1.25x."));
+    EXPECT_EQ(playbackStatus(),
+              QStringLiteral("Playback remains paused while the current chunk prepares at 1.25x."));
 }
 
 TEST_F(PausedChangeTest, OnlyAWordHighlightOnTheChunkBeingReadGivesTheWordOffset)
@@ -117,10 +120,13 @@ TEST_F(PausedChangeTest, OnlyAWordHighlightOnTheChunkBeingReadGivesTheWordOffset
     };
     const std::vector<Case> cases{
         {"word on the chunk", PlaybackTextHighlight{paused.id, 1, PlaybackTextHighlightKind::word(word)}, 7},
-        {"chunk highlight", PlaybackTextHighlight{paused.id, 1, PlaybackTextHighlightKind::chunk()}, std::nullopt},
+        {"chunk highlight", PlaybackTextHighlight{paused.id, 1, PlaybackTextHighlightKind::chunk()},
+         std::nullopt},
         {"silence", PlaybackTextHighlight{paused.id, 1, PlaybackTextHighlightKind::silence()}, std::nullopt},
-        {"another chunk", PlaybackTextHighlight{paused.id, 0, PlaybackTextHighlightKind::word(word)}, std::nullopt},
-        {"another item", PlaybackTextHighlight{nextOne.id, 1, PlaybackTextHighlightKind::word(word)}, std::nullopt},
+        {"another chunk", PlaybackTextHighlight{paused.id, 0, PlaybackTextHighlightKind::word(word)},
+         std::nullopt},
+        {"another item", PlaybackTextHighlight{nextOne.id, 1, PlaybackTextHighlightKind::word(word)},
+         std::nullopt},
         {"none", std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -144,24 +150,28 @@ TEST_F(PausedChangeTest, FailedHistorySaveRollsEverythingBackAndKeepsTheReadPaus
         const auto queue = state().queue().queueItems();
         const double speed = state().speech().kokoroSpeechSettings().speedMultiplier();
         if (c.speedChange)
-            change->changePausedReadConfiguration(voice(QStringLiteral("af_sarah")), kokoro, QStringLiteral("1.50x"),
-                                                  [&] {
-                                                      state().speech().setKokoroSpeechSettings(TindrelSpeechSettings(1.5));
-                                                      TindrelSpeechSettings::save(1.5, *defaults);
-                                                  });
+            change->changePausedReadConfiguration(
+                voice(QStringLiteral("af_sarah")), kokoro, QStringLiteral("1.50x"), [&] {
+                    state().speech().setKokoroSpeechSettings(TindrelSpeechSettings(1.5));
+                    TindrelSpeechSettings::save(1.5, *defaults);
+                });
         else
-            change->changePausedReadConfiguration(voice(QStringLiteral("am_adam")), std::nullopt, QString(), {});
+            change->changePausedReadConfiguration(voice(QStringLiteral("am_adam")), std::nullopt, QString(),
+                                                  {});
         settle();
         if (c.pressesPlay)
             state().playback().setIsPlaybackPaused(false);
-        host->answerSave(fail(HistoryEntryStoreError{HistoryEntryStoreError::Kind::stepFailed, QStringLiteral("disk I/O error")}));
+        host->answerSave(fail(HistoryEntryStoreError{HistoryEntryStoreError::Kind::stepFailed,
+                                                     QStringLiteral("disk I/O error")}));
         settle();
 
-        EXPECT_EQ(status(), QStringLiteral("Could not save the new Playlist synthesis settings: disk I/O error"));
+        EXPECT_EQ(status(),
+                  QStringLiteral("Could not save the new Playlist synthesis settings: disk I/O error"));
         EXPECT_EQ(playbackStatus(), QStringLiteral("Playback remains paused with Sarah."));
         EXPECT_EQ(state().voices().selectedBackendID(), kokoro);
         EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("af_sarah"));
-        EXPECT_EQ(defaults->stringValue(QStringLiteral("selectedVoiceID.") + kokoro), QStringLiteral("af_sarah"));
+        EXPECT_EQ(defaults->stringValue(QStringLiteral("selectedVoiceID.") + kokoro),
+                  QStringLiteral("af_sarah"));
         EXPECT_EQ(state().speech().kokoroSpeechSettings().speedMultiplier(), speed);
         EXPECT_EQ(TindrelSpeechSettings::load(*defaults), speed);
         EXPECT_TRUE(state().playback().isPlaybackPaused());

@@ -24,7 +24,8 @@ TEST_F(PausedChangeTest, CompletedChangeRewritesTheReadAndTheUpNextItemsAndSeeks
     EXPECT_EQ(record.voiceID, QStringLiteral("am_adam"));
     EXPECT_EQ(record.voiceName, QStringLiteral("Adam"));
     EXPECT_EQ(record.backendName, QStringLiteral("Kokoro"));
-    EXPECT_EQ(record.synthesisSnapshot, playlistSynthesisSnapshot(state(), kokoro, QStringLiteral("am_adam"), text));
+    EXPECT_EQ(record.synthesisSnapshot,
+              playlistSynthesisSnapshot(state(), kokoro, QStringLiteral("am_adam"), text));
     EXPECT_FALSE(record.actualDurationSeconds);
     EXPECT_EQ(state().history().historyEntries()[0], record);
     EXPECT_EQ(state().history().latestHistoryCommitLatencyMilliseconds(), 250.0);
@@ -38,7 +39,8 @@ TEST_F(PausedChangeTest, CompletedChangeRewritesTheReadAndTheUpNextItemsAndSeeks
     EXPECT_EQ(read.preparationState, QueueItemPreparationState::idle);
     EXPECT_TRUE(read.playbackSettingsLocked);
     EXPECT_EQ(read.activeChunkIndex, std::optional<qint64>(1));
-    EXPECT_TRUE(std::ranges::none_of(read.playbackChunks, [](const auto& c) { return c.retainedAudioURL.has_value(); }));
+    EXPECT_TRUE(std::ranges::none_of(read.playbackChunks,
+                                     [](const auto& c) { return c.retainedAudioURL.has_value(); }));
     EXPECT_EQ(read.title, paused.title);
     EXPECT_EQ(read.historySourceID, paused.historySourceID);
 
@@ -49,7 +51,8 @@ TEST_F(PausedChangeTest, CompletedChangeRewritesTheReadAndTheUpNextItemsAndSeeks
         EXPECT_EQ(after.preparationState, QueueItemPreparationState::idle);
         EXPECT_FALSE(after.playbackSettingsLocked);
         EXPECT_FALSE(after.activeChunkIndex);
-        EXPECT_TRUE(std::ranges::none_of(after.playbackChunks, [](const auto& c) { return c.retainedAudioURL.has_value(); }));
+        EXPECT_TRUE(std::ranges::none_of(after.playbackChunks,
+                                         [](const auto& c) { return c.retainedAudioURL.has_value(); }));
         EXPECT_TRUE(state().timeline().voiceInvalidatedQueueItemIDs.contains(before.id));
     }
     EXPECT_EQ(item(played.id), played);
@@ -59,7 +62,8 @@ TEST_F(PausedChangeTest, CompletedChangeRewritesTheReadAndTheUpNextItemsAndSeeks
     EXPECT_TRUE(state().timeline().playbackAttemptIDByItemID.isEmpty());
     EXPECT_FALSE(state().timeline().measuredPlaybackDurationSecondsByItemID.contains(paused.id));
 
-    // The old read was stopped under a new epoch, outdating any voice worker reset; the new one starts paused.
+    // The old read was stopped under a new epoch, outdating any voice worker reset; the new one starts
+    // paused.
     EXPECT_GT(state().services().ttsService->interactiveRuntimeEpochClock()->currentEpoch(), epochBefore);
     EXPECT_EQ(state().voices().voiceWorkerResetGeneration, generation + 1);
     EXPECT_EQ(coordinator->calls, (QStringList{QStringLiteral("resumeSynthesis"), QStringLiteral("interrupt"),
@@ -72,7 +76,8 @@ TEST_F(PausedChangeTest, CompletedChangeRewritesTheReadAndTheUpNextItemsAndSeeks
     EXPECT_EQ(host->seeks[0].first.sourceUTF16Index, std::optional<qint64>(4)); // the paused word
     EXPECT_TRUE(host->seeks[0].second);
     EXPECT_EQ(status(), QStringLiteral("Selected Adam with Kokoro."));
-    EXPECT_EQ(playbackStatus(), QStringLiteral("Playback remains paused while the current chunk prepares with Adam."));
+    EXPECT_EQ(playbackStatus(),
+              QStringLiteral("Playback remains paused while the current chunk prepares with Adam."));
     EXPECT_FALSE(inProgress());
     EXPECT_FALSE(state().voices().pausedVoiceSwitchTask.isValid());
     EXPECT_TRUE(host->resets.isEmpty());
@@ -185,7 +190,8 @@ TEST_F(PausedChangeTest, InterruptedAtEitherAwaitTheChangeGivesUpQuietly)
         rebuild();
         // The paused read was made by another engine, so the pick of a Kokoro voice changes the engine.
         const QString oldEngine(EngineIdentifier::pocketTTS);
-        state().queue().queueItemsField().change([&](QList<QueueItem>& items) { items[1].backendID = oldEngine; });
+        state().queue().queueItemsField().change(
+            [&](QList<QueueItem>& items) { items[1].backendID = oldEngine; });
         const auto queue = state().queue().queueItems();
         pickAdam();
         ASSERT_TRUE(host->pendingSave);
@@ -204,7 +210,8 @@ TEST_F(PausedChangeTest, InterruptedAtEitherAwaitTheChangeGivesUpQuietly)
             settle();
             // The store holds the earlier record again and the timeline was never touched.
             const auto stored = state().services().historyStore;
-            EXPECT_EQ(static_cast<InMemoryHistoryEntryStore&>(*stored).entries().value(earlierRecord.id), earlierRecord);
+            EXPECT_EQ(static_cast<InMemoryHistoryEntryStore&>(*stored).entries().value(earlierRecord.id),
+                      earlierRecord);
             EXPECT_EQ(state().queue().queueItems(), queue);
             EXPECT_FALSE(coordinator->calls.contains(QStringLiteral("interrupt")));
             EXPECT_TRUE(host->resets.isEmpty());
@@ -226,7 +233,8 @@ TEST_F(PausedChangeTest, InterruptedAtEitherAwaitTheChangeGivesUpQuietly)
         EXPECT_EQ(status(), statusBefore);
         EXPECT_FALSE(inProgress());
         EXPECT_FALSE(state().voices().pausedVoiceSwitchTask.isValid());
-        EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("am_adam")); // the selection stays switched
+        EXPECT_EQ(state().voices().selectedVoiceID(),
+                  QStringLiteral("am_adam")); // the selection stays switched
     }
 }
 

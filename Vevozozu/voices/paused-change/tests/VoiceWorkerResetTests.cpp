@@ -58,8 +58,10 @@ TEST_F(VoiceWorkerResetTest, EnginesHoldingTheVoiceAreResetThenWarmedOnlyWhileNo
     };
     const std::vector<Case> cases{
         {"nothing else", [](VoiceWorkerResetTest&) {}, 1},
-        {"engine changed", [](VoiceWorkerResetTest& t) { t.state().voices().setSelectedBackendID(kokoro); }, 0},
-        {"voice changed", [](VoiceWorkerResetTest& t) { t.state().voices().setSelectedVoiceID(QStringLiteral("c")); }, 0},
+        {"engine changed", [](VoiceWorkerResetTest& t) { t.state().voices().setSelectedBackendID(kokoro); },
+         0},
+        {"voice changed",
+         [](VoiceWorkerResetTest& t) { t.state().voices().setSelectedVoiceID(QStringLiteral("c")); }, 0},
         {"outdated by a paused change",
          [](VoiceWorkerResetTest& t) { ++t.state().voices().voiceWorkerResetGeneration; }, 0},
         {"cancelled", [](VoiceWorkerResetTest& t) { t.state().voices().voiceWorkerResetTask.cancel(); }, 0},

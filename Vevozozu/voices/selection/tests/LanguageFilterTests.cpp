@@ -37,7 +37,8 @@ TEST_F(LanguageFilterTest, MenuOffersEnglishVariantsWhenBothAccentsExist)
     EXPECT_EQ(codesOf(voiceLanguageOptions(state(), kokoroID)),
               (QStringList{"en=English", "es=Spanish", "fr=French"}));
     EXPECT_EQ(codesOf(unifiedVoicePickerLanguageOptions(state())),
-              (QStringList{"en=English (all)", "en-US=English (US)", "en-GB=English (UK)", "es=Spanish", "fr=French"}));
+              (QStringList{"en=English (all)", "en-US=English (US)", "en-GB=English (UK)", "es=Spanish",
+                           "fr=French"}));
 
     catalog = kokoroCatalog({{"af_sarah", "Sarah", "en-US"}, {"ef_dora", "Dora", "es-ES"}});
     rebuild();
@@ -65,7 +66,8 @@ TEST_F(LanguageFilterTest, NormalisationTable)
     rebuild();
     EXPECT_EQ(normalizedVoiceLanguageSelection(state(), {"en-GB"}), LanguageCodeSet{"en"});
     // Without English voices the fallback is every offered language.
-    catalog = kokoroCatalog({{"af_sarah", "Sarah", "ja"}, {"ef_dora", "Dora", "es-ES"}, {"ff_siwis", "Siwis", "fr-FR"}});
+    catalog = kokoroCatalog(
+        {{"af_sarah", "Sarah", "ja"}, {"ef_dora", "Dora", "es-ES"}, {"ff_siwis", "Siwis", "fr-FR"}});
     rebuild();
     EXPECT_EQ(normalizedVoiceLanguageSelection(state(), {"de"}), (LanguageCodeSet{"es", "fr"}));
 }
@@ -83,7 +85,10 @@ TEST_F(LanguageFilterTest, EachFilterPassesItsVoices)
         {"english uk", {"en-GB"}, {"bf_emma"}, "English (UK)"},
         {"spanish", {"es"}, {"ef_dora"}, "Spanish"},
         {"two", {"es", "fr"}, {"ef_dora", "ff_siwis"}, "2 languages"},
-        {"all", {"en", "es", "fr"}, {"af_sarah", "am_adam", "bf_emma", "ef_dora", "ff_siwis"}, "All languages"},
+        {"all",
+         {"en", "es", "fr"},
+         {"af_sarah", "am_adam", "bf_emma", "ef_dora", "ff_siwis"},
+         "All languages"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,10 +21,7 @@ public:
             ids.append(f.voiceID);
         return ids;
     }
-    QList<LightningVoiceFavorite> stored()
-    {
-        return LightningVoiceFavorite::loadAll(*defaults);
-    }
+    QList<LightningVoiceFavorite> stored() { return LightningVoiceFavorite::loadAll(*defaults); }
 };
 
 TEST_F(FavoritesTest, AddPutsTheNewestFirstOnceAndSaves)
@@ -53,10 +50,12 @@ TEST_F(FavoritesTest, MenuItemsFollowWhatExistsNow)
     const QList<LightningVoiceFavorite> favorites{
         {kokoroID, QStringLiteral("bf_emma"), QStringLiteral("Kokoro"), QStringLiteral("Emma")},
         {kokoroID, QStringLiteral("gone"), QStringLiteral("Kokoro"), QStringLiteral("Old voice")},
-        {QStringLiteral("removed_engine"), QStringLiteral("v"), QStringLiteral("Removed"), QStringLiteral("Vee")},
+        {QStringLiteral("removed_engine"), QStringLiteral("v"), QStringLiteral("Removed"),
+         QStringLiteral("Vee")},
     };
     LightningVoiceFavorite::saveAll(favorites, *defaults);
-    state().voices().voicePreviewBrowser()->setSpokenNameOverrides({{kokoroID, {{QStringLiteral("bf_emma"), QStringLiteral("Em")}}}});
+    state().voices().voicePreviewBrowser()->setSpokenNameOverrides(
+        {{kokoroID, {{QStringLiteral("bf_emma"), QStringLiteral("Em")}}}});
     state().voices().setSelectedVoiceID(QStringLiteral("bf_emma"));
 
     const auto items = lightningVoiceFavoriteMenuItems(state());
@@ -66,16 +65,19 @@ TEST_F(FavoritesTest, MenuItemsFollowWhatExistsNow)
     EXPECT_EQ(items[0].compactBackendDisplayName, QStringLiteral("Kokoro"));
     EXPECT_TRUE(items[0].isCurrent);
     EXPECT_EQ(items[0].previewUnavailableReason, std::nullopt);
-    EXPECT_EQ(items[0].previewActivityState, (VoicePreviewActivityState{VoicePreviewActivityState::Kind::generate, {}}));
+    EXPECT_EQ(items[0].previewActivityState,
+              (VoicePreviewActivityState{VoicePreviewActivityState::Kind::generate, {}}));
 
     EXPECT_EQ(items[1].displayTitle(), QStringLiteral("Kokoro • Old voice [missing voice]"));
     EXPECT_EQ(items[1].detailLine(), QStringLiteral("Missing voice"));
-    EXPECT_EQ(items[1].previewUnavailableReason, QStringLiteral("Old voice is no longer available for Kokoro."));
+    EXPECT_EQ(items[1].previewUnavailableReason,
+              QStringLiteral("Old voice is no longer available for Kokoro."));
     EXPECT_FALSE(items[1].previewActivityState);
 
     EXPECT_EQ(items[2].displayTitle(), QStringLiteral("Removed • Vee [missing engine]"));
     EXPECT_EQ(items[2].selectionHelpText(),
-              QStringLiteral("Removed is no longer available. Remove it from ⚡ Favorites or reinstall the engine."));
+              QStringLiteral(
+                  "Removed is no longer available. Remove it from ⚡ Favorites or reinstall the engine."));
     EXPECT_FALSE(items[2].previewCacheState);
 }
 
@@ -132,13 +134,16 @@ TEST_F(FavoritesTest, ChoosingAFavourite)
 
 TEST_F(FavoritesTest, ChoosingAMissingFavouriteExplains)
 {
-    LightningVoiceFavorite::saveAll({{kokoroID, QStringLiteral("gone"), QStringLiteral("Kokoro"), QStringLiteral("Old")},
-                                     {QStringLiteral("removed"), QStringLiteral("v"), QStringLiteral("Removed"), QStringLiteral("Vee")}},
-                                    *defaults);
+    LightningVoiceFavorite::saveAll(
+        {{kokoroID, QStringLiteral("gone"), QStringLiteral("Kokoro"), QStringLiteral("Old")},
+         {QStringLiteral("removed"), QStringLiteral("v"), QStringLiteral("Removed"), QStringLiteral("Vee")}},
+        *defaults);
     selectLightningVoiceFavorite(state(), engineVoiceKey(kokoroID, QStringLiteral("gone")));
     EXPECT_EQ(status(), QStringLiteral("Old is no longer available for Kokoro."));
     selectLightningVoiceFavorite(state(), QStringLiteral("removed::v"));
-    EXPECT_EQ(status(), QStringLiteral("Removed is no longer available. Remove it from ⚡ Favorites or reinstall the engine."));
+    EXPECT_EQ(status(),
+              QStringLiteral(
+                  "Removed is no longer available. Remove it from ⚡ Favorites or reinstall the engine."));
     EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("af_sarah"));
     EXPECT_EQ(state().voices().lightningVoiceFavorites().size(), 2); // never removed by themselves
 }
@@ -176,7 +181,8 @@ TEST_F(FavoritesTest, MoveTable)
 TEST_F(FavoritesTest, RemoveReportsTheSnapshots)
 {
     add("af_sarah");
-    state().voices().voicePreviewBrowser()->setSpokenNameOverrides({{kokoroID, {{QStringLiteral("af_sarah"), QStringLiteral("Sally")}}}});
+    state().voices().voicePreviewBrowser()->setSpokenNameOverrides(
+        {{kokoroID, {{QStringLiteral("af_sarah"), QStringLiteral("Sally")}}}});
     EXPECT_EQ(lightningVoiceFavoriteMenuItems(state())[0].voiceDisplayName, QStringLiteral("Sally"));
     state().status().setInteractionStatus(QString());
     removeLightningVoiceFavorite(state(), QStringLiteral("nope"));
@@ -188,11 +194,15 @@ TEST_F(FavoritesTest, RemoveReportsTheSnapshots)
 
 TEST_F(FavoritesTest, PreviewOfAMissingFavouriteExplains)
 {
-    LightningVoiceFavorite::saveAll({{QStringLiteral("removed"), QStringLiteral("v"), QStringLiteral("Removed"), QStringLiteral("Vee")}},
-                                    *defaults);
-    auto handle = spawn(executor, previewLightningVoiceFavorite(state(), QStringLiteral("removed::v"), false));
+    LightningVoiceFavorite::saveAll(
+        {{QStringLiteral("removed"), QStringLiteral("v"), QStringLiteral("Removed"), QStringLiteral("Vee")}},
+        *defaults);
+    auto handle =
+        spawn(executor, previewLightningVoiceFavorite(state(), QStringLiteral("removed::v"), false));
     executor.runUntilIdle();
-    EXPECT_EQ(status(), QStringLiteral("Removed is no longer available. Remove it from ⚡ Favorites or reinstall the engine."));
+    EXPECT_EQ(status(),
+              QStringLiteral(
+                  "Removed is no longer available. Remove it from ⚡ Favorites or reinstall the engine."));
 }
 
 Task<> recordPreview(std::vector<std::pair<QString, bool>>* calls, BackendVoiceOption voice, bool force)
@@ -208,7 +218,8 @@ TEST_F(FavoritesTest, PreviewPlaysTheFavouritesVoice)
     state().voices().followUps.playVoicePreview = [&calls](BackendVoiceOption voice, bool force) {
         return recordPreview(&calls, std::move(voice), force);
     };
-    auto handle = spawn(executor, previewLightningVoiceFavorite(state(), engineVoiceKey(kokoroID, QStringLiteral("ff_siwis")), true));
+    auto handle = spawn(executor, previewLightningVoiceFavorite(
+                                      state(), engineVoiceKey(kokoroID, QStringLiteral("ff_siwis")), true));
     executor.runUntilIdle();
     EXPECT_EQ(calls, (std::vector<std::pair<QString, bool>>{{QStringLiteral("ff_siwis"), true}}));
 }

@@ -27,9 +27,8 @@ public:
     std::vector<PausedReadConfigurationRequest> changes;
     void recordPausedChanges()
     {
-        state().voices().followUps.changePausedReadConfiguration = [this](const PausedReadConfigurationRequest& c) {
-            changes.push_back(c);
-        };
+        state().voices().followUps.changePausedReadConfiguration =
+            [this](const PausedReadConfigurationRequest& c) { changes.push_back(c); };
     }
 };
 
@@ -44,9 +43,10 @@ TEST_F(PickerActionTest, OpeningPreparesTheBrowsedEngineLanguagesAndAvailability
     EXPECT_TRUE(browser().isPresented());
     EXPECT_EQ(browser().browsedBackendID(), kokoroID); // always the selected engine
     EXPECT_EQ(browser().languageSelection(), LanguageCodeSet{QStringLiteral("es")});
-    EXPECT_EQ(browser().previewAvailabilityByBackendID(),
-              (PreviewAvailabilityByBackendID{{kokoroID, UnifiedVoicePickerPreviewAvailability::available},
-                                              {pocketID, UnifiedVoicePickerPreviewAvailability::unsupported}}));
+    EXPECT_EQ(
+        browser().previewAvailabilityByBackendID(),
+        (PreviewAvailabilityByBackendID{{kokoroID, UnifiedVoicePickerPreviewAvailability::available},
+                                        {pocketID, UnifiedVoicePickerPreviewAvailability::unsupported}}));
     EXPECT_EQ(browser().searchText(), QStringLiteral("kept"));
     EXPECT_EQ(browser().status(), QStringLiteral("kept status"));
 
@@ -58,7 +58,8 @@ TEST_F(PickerActionTest, OpeningPreparesTheBrowsedEngineLanguagesAndAvailability
 TEST_F(PickerActionTest, OpeningWithoutRememberedLanguagesFiltersEnglish)
 {
     openUnifiedVoicePicker(state());
-    EXPECT_EQ(browser().languageSelection(), normalizedVoiceLanguageSelection(state(), {QStringLiteral("en")}));
+    EXPECT_EQ(browser().languageSelection(),
+              normalizedVoiceLanguageSelection(state(), {QStringLiteral("en")}));
     EXPECT_FALSE(browser().languageSelection().isEmpty());
 }
 
@@ -76,8 +77,10 @@ TEST_F(PickerActionTest, BrowsingAnEngine)
     browseUnifiedPickerBackend(state(), kokoroID);
     EXPECT_EQ(browser().status(), VoicePreviewBrowserState::defaultStatus); // the selected engine
     browseUnifiedPickerBackend(state(), pocketID);
-    EXPECT_EQ(browser().status(),
-              QStringLiteral("Set up Pocket TTS before switching the paused read. The current paused read is unchanged."));
+    EXPECT_EQ(
+        browser().status(),
+        QStringLiteral(
+            "Set up Pocket TTS before switching the paused read. The current paused read is unchanged."));
 }
 
 TEST_F(PickerActionTest, SpeedHelpAndLockByReadState)
@@ -90,10 +93,13 @@ TEST_F(PickerActionTest, SpeedHelpAndLockByReadState)
     };
     const Case cases[] = {
         {"nothing plays", false, false, false, false, false, "Set the speed for future Kokoro reads."},
-        {"a read without an item", true, false, false, false, false, "Set the speed for future Kokoro reads."},
+        {"a read without an item", true, false, false, false, false,
+         "Set the speed for future Kokoro reads."},
         {"a Kokoro read plays", true, false, false, true, true, "Pause playback to change the Kokoro speed."},
-        {"a Kokoro read is paused", true, true, false, true, false, "Change the speed and restart from the current location."},
-        {"the paused change is prepared", true, true, true, true, true, "Preparing the paused read for the speed change."},
+        {"a Kokoro read is paused", true, true, false, true, false,
+         "Change the speed and restart from the current location."},
+        {"the paused change is prepared", true, true, true, true, true,
+         "Preparing the paused read for the speed change."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,14 +4,14 @@
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/voices/selection/tests/PreviewSpeechStub.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
+#include "Vevozozu/voices/selection/tests/PreviewSpeechStub.h"
 #include "platform/async/Async.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"
 
-#include <gtest/gtest.h>
 #include <deque>
+#include <gtest/gtest.h>
 
 namespace vz::test {
 namespace {
@@ -45,10 +45,13 @@ public:
             return {};
         const bool current = kept->matches(expected);
         return {current ? VoicePreviewCacheState::Kind::ready : VoicePreviewCacheState::Kind::old,
-                VoicePreviewCacheEntry{keptPath(backendID, voiceID), keptPath(backendID, voiceID) + ".json", *kept, false}};
+                VoicePreviewCacheEntry{keptPath(backendID, voiceID), keptPath(backendID, voiceID) + ".json",
+                                       *kept, false}};
     }
-    Task<VoicePreviewCacheEntry> prepareVoicePreviewClip(QString backendID, QString voiceID, VoicePreviewMetadata metadata,
-                                                         std::optional<SynthesisSettingsSnapshot>, bool force) override
+    Task<VoicePreviewCacheEntry> prepareVoicePreviewClip(QString backendID, QString voiceID,
+                                                         VoicePreviewMetadata metadata,
+                                                         std::optional<SynthesisSettingsSnapshot>,
+                                                         bool force) override
     {
         makings.push_back({voiceID, force, metadata, std::nullopt});
         Making& making = makings.back();
@@ -58,7 +61,8 @@ public:
         entry.audioPath = madePath(backendID, voiceID);
         co_return entry;
     }
-    void playVoicePreview(const QString& path, const QString& displayName, const QString&, bool deleting) override
+    void playVoicePreview(const QString& path, const QString& displayName, const QString&,
+                          bool deleting) override
     {
         EXPECT_EQ(displayName, QStringLiteral("Voice preview"));
         EXPECT_FALSE(deleting);
@@ -130,7 +134,10 @@ public:
         ADD_FAILURE() << "no voice " << id;
         return {};
     }
-    void keepCurrentClip(const char* id) { speech->clips.insert(id, expectedVoicePreviewMetadata(*state, voice(id))); }
+    void keepCurrentClip(const char* id)
+    {
+        speech->clips.insert(id, expectedVoicePreviewMetadata(*state, voice(id)));
+    }
     void keepStaleClip(const char* id)
     {
         VoicePreviewMetadata stale = expectedVoicePreviewMetadata(*state, voice(id));
@@ -181,22 +188,94 @@ TEST_F(PreviewActionTest, OneRequestByTheStateOfTheKeptClip)
         bool filesRemoved;
     };
     const Case cases[] = {
-        {"a current clip plays at once", Case::current, false, false, {}, nullptr, false, {sarahKept},
-         "Playing Kokoro preview for Sarah.", Kind::playing, false},
-        {"no clip is made first", Case::none, false, false, {false}, nullptr, false, {sarahMade},
-         "Playing Kokoro preview for Sarah.", Kind::playing, false},
-        {"a stale clip is made again", Case::stale, false, false, {true}, nullptr, false, {sarahMade},
-         "Playing Kokoro preview for Sarah.", Kind::playing, false},
-        {"a forced request makes a current clip again", Case::current, false, true, {true}, nullptr, false, {sarahMade},
-         "Playing Kokoro preview for Sarah.", Kind::playing, false},
-        {"an unreadable kept clip is removed and made again", Case::current, true, false, {true}, nullptr, false,
-         {sarahMade}, "Playing Kokoro preview for Sarah.", Kind::failed, true},
-        {"a failed making plays the older clip", Case::stale, false, false, {true}, "engine crashed", false, {sarahKept},
-         "Kokoro preview failed for Sarah: engine crashed", Kind::failed, false},
-        {"a failed making without a clip", Case::none, false, false, {false}, "engine crashed", false, {},
-         "Kokoro preview failed for Sarah: engine crashed", Kind::failed, false},
-        {"a made clip that cannot play is not made again", Case::none, false, false, {false}, nullptr, true, {},
-         "Kokoro generated preview playback failed: cannot open", Kind::failed, true},
+        {"a current clip plays at once",
+         Case::current,
+         false,
+         false,
+         {},
+         nullptr,
+         false,
+         {sarahKept},
+         "Playing Kokoro preview for Sarah.",
+         Kind::playing,
+         false},
+        {"no clip is made first",
+         Case::none,
+         false,
+         false,
+         {false},
+         nullptr,
+         false,
+         {sarahMade},
+         "Playing Kokoro preview for Sarah.",
+         Kind::playing,
+         false},
+        {"a stale clip is made again",
+         Case::stale,
+         false,
+         false,
+         {true},
+         nullptr,
+         false,
+         {sarahMade},
+         "Playing Kokoro preview for Sarah.",
+         Kind::playing,
+         false},
+        {"a forced request makes a current clip again",
+         Case::current,
+         false,
+         true,
+         {true},
+         nullptr,
+         false,
+         {sarahMade},
+         "Playing Kokoro preview for Sarah.",
+         Kind::playing,
+         false},
+        {"an unreadable kept clip is removed and made again",
+         Case::current,
+         true,
+         false,
+         {true},
+         nullptr,
+         false,
+         {sarahMade},
+         "Playing Kokoro preview for Sarah.",
+         Kind::failed,
+         true},
+        {"a failed making plays the older clip",
+         Case::stale,
+         false,
+         false,
+         {true},
+         "engine crashed",
+         false,
+         {sarahKept},
+         "Kokoro preview failed for Sarah: engine crashed",
+         Kind::failed,
+         false},
+        {"a failed making without a clip",
+         Case::none,
+         false,
+         false,
+         {false},
+         "engine crashed",
+         false,
+         {},
+         "Kokoro preview failed for Sarah: engine crashed",
+         Kind::failed,
+         false},
+        {"a made clip that cannot play is not made again",
+         Case::none,
+         false,
+         false,
+         {false},
+         nullptr,
+         true,
+         {},
+         "Kokoro generated preview playback failed: cannot open",
+         Kind::failed,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,14 +298,16 @@ TEST_F(PreviewActionTest, OneRequestByTheStateOfTheKeptClip)
             ASSERT_EQ(speech->makings.size(), i + 1);
             EXPECT_EQ(speech->makings[i].force, c.makings[i]);
             EXPECT_EQ(activity("af_sarah"), Kind::generating);
-            EXPECT_TRUE(status().startsWith(c.makings[i] ? "Regenerating preview for Sarah..." : "Preparing preview for Sarah..."))
+            EXPECT_TRUE(status().startsWith(c.makings[i] ? "Regenerating preview for Sarah..."
+                                                         : "Preparing preview for Sarah..."))
                 << status().toStdString();
             finish(c.makingError);
         }
         EXPECT_EQ(speech->makings.size(), c.makings.size());
         EXPECT_EQ(speech->played, c.played);
         EXPECT_EQ(status(), QString::fromUtf8(c.status));
-        EXPECT_EQ(activity("af_sarah"), c.row == Kind::failed && !c.makingError && !c.madeUnreadable ? Kind::playing : c.row)
+        EXPECT_EQ(activity("af_sarah"),
+                  c.row == Kind::failed && !c.makingError && !c.madeUnreadable ? Kind::playing : c.row)
             << "a fresh making clears the failure of the unreadable clip";
         EXPECT_EQ(!speech->removed.empty(), c.filesRemoved);
         EXPECT_FALSE(browser().isGenerationRunning);
@@ -323,7 +404,8 @@ TEST_F(PreviewActionTest, RefusedRequestsNeverReachTheService)
     removed.id = QStringLiteral("removed_voice");
     handles.push_back(spawn(executor, playVoicePreview(*state, removed, false)));
     executor.runUntilIdle();
-    EXPECT_EQ(status(), QStringLiteral("Switch to Kokoro and choose a selectable voice before using previews."));
+    EXPECT_EQ(status(),
+              QStringLiteral("Switch to Kokoro and choose a selectable voice before using previews."));
     EXPECT_EQ(speech->cacheQuestions, 0);
     EXPECT_EQ(speech->stops, 0);
     EXPECT_TRUE(speech->makings.empty());
@@ -349,8 +431,10 @@ TEST_F(PreviewActionTest, TheEndOfPlaybackIdlesItsEnginesRowAndGivesBackTheRunti
 
 TEST_F(PreviewActionTest, AFavouritePreviewPlaysThroughTheSameQueue)
 {
-    state->voices().setLightningVoiceFavorites({{kokoroEngine, QStringLiteral("af_sarah"), QStringLiteral("Kokoro"), QStringLiteral("Sarah")}});
-    handles.push_back(spawn(executor, previewLightningVoiceFavorite(*state, engineVoiceKey(kokoroEngine, "af_sarah"), false)));
+    state->voices().setLightningVoiceFavorites(
+        {{kokoroEngine, QStringLiteral("af_sarah"), QStringLiteral("Kokoro"), QStringLiteral("Sarah")}});
+    handles.push_back(spawn(
+        executor, previewLightningVoiceFavorite(*state, engineVoiceKey(kokoroEngine, "af_sarah"), false)));
     executor.runUntilIdle();
     ASSERT_EQ(speech->makings.size(), 1u);
     finish();
@@ -383,7 +467,8 @@ TEST_F(PronunciationPreviewTest, SpeaksWithTheEditorsEngineAndItsPreferredVoice)
     editor().setPronunciationEditorBackendID(kokoroEngine);
     preview(QStringLiteral("  GIF \n"));
     ASSERT_EQ(speech->phrases.size(), 1u);
-    EXPECT_EQ(speech->phrases[0], std::make_tuple(QStringLiteral("GIF"), QStringLiteral("bf_emma"), kokoroEngine));
+    EXPECT_EQ(speech->phrases[0],
+              std::make_tuple(QStringLiteral("GIF"), QStringLiteral("bf_emma"), kokoroEngine));
     EXPECT_EQ(editor().pronunciationPreviewOperationState(), PronunciationPreviewOperationState::completed);
     EXPECT_EQ(editor().pronunciationStatus(), QStringLiteral("Previewing Kokoro with voice Emma."));
     EXPECT_TRUE(editor().isPlayingPronunciationPreview());
@@ -419,7 +504,9 @@ TEST_F(PronunciationPreviewTest, AppliedOverridesReachSynthesisAndAreSaved)
     editor().setPronunciationOverrides(
         {{QUuid::createUuid(), kokoroEngine, QStringLiteral("GIF"), QStringLiteral("jif"), true}});
     applyPronunciationOverrides(*state);
-    EXPECT_EQ(state->services().pronunciationOverrideApplier->apply(QStringLiteral("a GIF"), kokoroEngine).outputText(),
+    EXPECT_EQ(state->services()
+                  .pronunciationOverrideApplier->apply(QStringLiteral("a GIF"), kokoroEngine)
+                  .outputText(),
               QStringLiteral("a jif"));
     EXPECT_EQ(PronunciationOverride::loadAll(*state->preferences().standard).size(), 1u);
 }

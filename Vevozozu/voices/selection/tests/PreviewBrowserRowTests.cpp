@@ -37,17 +37,29 @@ TEST_F(PreviewBrowserRowTest, SearchAndRatingMenuNarrowAndOrderTheList)
         QStringList ids;
     };
     const QList<Case> cases = {
-        {"spaces only list every voice by name", QStringLiteral("  \n "), VoicePreviewRatingFilter::alphabetical,
+        {"spaces only list every voice by name",
+         QStringLiteral("  \n "),
+         VoicePreviewRatingFilter::alphabetical,
          {"am_adam", "ef_dora", "bf_emma", "af_sarah", "ff_siwis"}},
-        {"starred first, rated without a star before never rated", {}, VoicePreviewRatingFilter::starredFirst,
+        {"starred first, rated without a star before never rated",
+         {},
+         VoicePreviewRatingFilter::starredFirst,
          {"ff_siwis", "af_sarah", "am_adam", "bf_emma", "ef_dora"}},
-        {"language name matches", QStringLiteral(" ENGLISH (uk"), VoicePreviewRatingFilter::alphabetical, {"bf_emma"}},
-        {"english finds both accents", QStringLiteral("english"), VoicePreviewRatingFilter::alphabetical,
+        {"language name matches",
+         QStringLiteral(" ENGLISH (uk"),
+         VoicePreviewRatingFilter::alphabetical,
+         {"bf_emma"}},
+        {"english finds both accents",
+         QStringLiteral("english"),
+         VoicePreviewRatingFilter::alphabetical,
          {"am_adam", "bf_emma", "af_sarah"}},
         {"no star keeps only rated without a star", {}, VoicePreviewRatingFilter::noStar, {"bf_emma"}},
         {"unrated keeps only never rated", {}, VoicePreviewRatingFilter::unrated, {"ef_dora"}},
         {"three stars", {}, VoicePreviewRatingFilter::favoriteStarred, {"ff_siwis"}},
-        {"search and filter together", QStringLiteral("a"), VoicePreviewRatingFilter::superStarred, {"af_sarah"}},
+        {"search and filter together",
+         QStringLiteral("a"),
+         VoicePreviewRatingFilter::superStarred,
+         {"af_sarah"}},
         {"nothing matches", QStringLiteral("zzz"), VoicePreviewRatingFilter::alphabetical, {}},
     };
     rateSome();
@@ -69,13 +81,15 @@ TEST_F(PreviewBrowserRowTest, SpokenNameOverrideChangesSentenceAndSearch)
     EXPECT_EQ(rows[0].id, kokoroID + QStringLiteral("::ef_dora"));
     EXPECT_EQ(rows[0].spokenName, QStringLiteral("Nova"));
     EXPECT_EQ(rows[0].spokenNameSource, VoicePreviewSpokenNameSource::overridden);
-    EXPECT_EQ(rows[0].previewText, QStringLiteral("You are listening to Nova and this is what my voice sounds like."));
+    EXPECT_EQ(rows[0].previewText,
+              QStringLiteral("You are listening to Nova and this is what my voice sounds like."));
 
     // Its own name still finds it; another voice keeps its default name.
     browser().setSearchText(QStringLiteral("dora"));
     EXPECT_EQ(rowIDs(), (QStringList{"ef_dora"}));
     browser().setSearchText(QStringLiteral("sarah"));
-    EXPECT_EQ(voicePreviewBrowserRows(state()).value(0).spokenNameSource, VoicePreviewSpokenNameSource::defaultName);
+    EXPECT_EQ(voicePreviewBrowserRows(state()).value(0).spokenNameSource,
+              VoicePreviewSpokenNameSource::defaultName);
 }
 
 TEST_F(PreviewBrowserRowTest, LanguageFilterAppliesAfterTheSearch)
@@ -92,11 +106,13 @@ TEST_F(PreviewBrowserRowTest, CacheStateGivesActivityAndBadge)
     kept.generatedWith.badge = QStringLiteral("Speed 1.2");
     state().voices().followUps.previewCacheState = [&](const BackendVoiceOption& voice) {
         if (voice.id == QStringLiteral("af_sarah"))
-            return VoicePreviewCacheState{VoicePreviewCacheState::Kind::old,
-                                          VoicePreviewCacheEntry{QStringLiteral("/c/a.wav"), QStringLiteral("/c/a.json"), kept}};
+            return VoicePreviewCacheState{
+                VoicePreviewCacheState::Kind::old,
+                VoicePreviewCacheEntry{QStringLiteral("/c/a.wav"), QStringLiteral("/c/a.json"), kept}};
         if (voice.id == QStringLiteral("am_adam"))
-            return VoicePreviewCacheState{VoicePreviewCacheState::Kind::ready,
-                                          VoicePreviewCacheEntry{QStringLiteral("/c/b.wav"), QStringLiteral("/c/b.json")}};
+            return VoicePreviewCacheState{
+                VoicePreviewCacheState::Kind::ready,
+                VoicePreviewCacheEntry{QStringLiteral("/c/b.wav"), QStringLiteral("/c/b.json")}};
         return VoicePreviewCacheState{};
     };
     browser().setGeneratingVoiceID(kokoroID + QStringLiteral("::bf_emma"));

@@ -2,8 +2,8 @@
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/voices/selection/tests/PreviewSpeechStub.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
+#include "Vevozozu/voices/selection/tests/PreviewSpeechStub.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"
 

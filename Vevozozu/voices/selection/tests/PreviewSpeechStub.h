@@ -14,8 +14,14 @@ public:
         co_return true;
     }
     Task<bool> isInteractiveRuntimeResident() override { co_return false; }
-    std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override { return {}; }
-    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const override { return m_clock; }
+    std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() override
+    {
+        return {};
+    }
+    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const override
+    {
+        return m_clock;
+    }
 
 private:
     std::shared_ptr<InteractiveRuntimeEpochClock> m_clock = std::make_shared<InteractiveRuntimeEpochClock>();

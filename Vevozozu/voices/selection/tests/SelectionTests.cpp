@@ -1,7 +1,6 @@
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "Vevozozu/voices/selection/tests/VoiceStateFixture.h"
 
-
 namespace vz::test {
 namespace {
 
@@ -36,7 +35,8 @@ TEST_F(VoiceStateTest, ImportedVoicesOfAnUnofferedEngineAreNamedButNotListed)
     EXPECT_EQ(voiceDisplayName(state(), QStringLiteral("p1"), pocket), QStringLiteral("Imported"));
 
     EXPECT_EQ(voiceLabelWithRating(state(), QString(), pocket), QStringLiteral("No voices installed"));
-    state().voices().setPocketVoiceLoadIssue(RegistryLoadIssue{QStringLiteral("Pocket"), {}, QStringLiteral("bad")});
+    state().voices().setPocketVoiceLoadIssue(
+        RegistryLoadIssue{QStringLiteral("Pocket"), {}, QStringLiteral("bad")});
     EXPECT_EQ(voiceDisplayName(state(), QString(), pocket), QStringLiteral("Voices unavailable"));
     EXPECT_EQ(voiceLabelWithRating(state(), QString(), pocket), QStringLiteral("Voices unavailable"));
 }
@@ -44,7 +44,9 @@ TEST_F(VoiceStateTest, ImportedVoicesOfAnUnofferedEngineAreNamedButNotListed)
 TEST_F(VoiceStateTest, SpokenNameOverridesRenameVoicesEverywhere)
 {
     state().voices().voicePreviewBrowser()->setSpokenNameOverrides(
-        {{kokoroID, {{QStringLiteral("af_sarah"), QStringLiteral(" Sally ")}, {QStringLiteral("bf_emma"), QStringLiteral(" \n")}}}});
+        {{kokoroID,
+          {{QStringLiteral("af_sarah"), QStringLiteral(" Sally ")},
+           {QStringLiteral("bf_emma"), QStringLiteral(" \n")}}}});
     EXPECT_EQ(voiceDisplayName(state(), QStringLiteral("af_sarah"), kokoroID), QStringLiteral("Sally"));
     EXPECT_EQ(voiceDisplayName(state(), QStringLiteral("bf_emma"), kokoroID), QStringLiteral("Emma"));
 }
@@ -69,7 +71,8 @@ TEST_F(VoiceStateTest, RatingsSetLabelAndPersist)
 
     setVoiceRating(state(), VoiceFavoriteRating::unrated, voice);
     EXPECT_EQ(status(), QStringLiteral("Cleared af_sarah's voice rating."));
-    for (const char* key : {"noStarredVoiceIDs", "favoriteKokoroVoiceIDs", "superStarredVoiceIDs", "favoriteStarredVoiceIDs"})
+    for (const char* key :
+         {"noStarredVoiceIDs", "favoriteKokoroVoiceIDs", "superStarredVoiceIDs", "favoriteStarredVoiceIDs"})
         EXPECT_EQ(defaults->stringListValue(QString::fromUtf8(key)), QStringList()) << key;
 }
 
@@ -89,7 +92,10 @@ struct StartCase {
     std::optional<QString> storedAfterStart;
 };
 
-void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const StartCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class StartSelectionTest : public VoiceStateTest, public ::testing::WithParamInterface<StartCase> {};
 
@@ -114,13 +120,14 @@ TEST_P(StartSelectionTest, ResolvesAndWritesBackAStaleVoiceOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartSelectionTest,
-    ::testing::Values(StartCase{"nothing stored", std::nullopt, std::nullopt, QStringLiteral("af_sarah"), std::nullopt},
-                      StartCase{"stored voice listed", std::nullopt, QStringLiteral("ef_dora"), QStringLiteral("ef_dora"),
-                                QStringLiteral("ef_dora")},
-                      StartCase{"stored voice gone", std::nullopt, QStringLiteral("gone"), QStringLiteral("af_sarah"),
-                                QStringLiteral("af_sarah")},
-                      StartCase{"stored engine not offered", QString(EngineIdentifier::pocketTTS), QStringLiteral("bf_emma"),
-                                QStringLiteral("bf_emma"), QStringLiteral("bf_emma")}),
+    ::testing::Values(
+        StartCase{"nothing stored", std::nullopt, std::nullopt, QStringLiteral("af_sarah"), std::nullopt},
+        StartCase{"stored voice listed", std::nullopt, QStringLiteral("ef_dora"), QStringLiteral("ef_dora"),
+                  QStringLiteral("ef_dora")},
+        StartCase{"stored voice gone", std::nullopt, QStringLiteral("gone"), QStringLiteral("af_sarah"),
+                  QStringLiteral("af_sarah")},
+        StartCase{"stored engine not offered", QString(EngineIdentifier::pocketTTS),
+                  QStringLiteral("bf_emma"), QStringLiteral("bf_emma"), QStringLiteral("bf_emma")}),
     caseName);
 
 TEST_F(VoiceStateTest, StartWithoutTheDefaultVoiceTakesTheFirst)
@@ -142,7 +149,10 @@ struct ReconcileCase {
     QString expectedStatus;
 };
 
-void PrintTo(const ReconcileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReconcileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ReconcileTest : public VoiceStateTest, public ::testing::WithParamInterface<ReconcileCase> {};
 
@@ -161,15 +171,18 @@ TEST_P(ReconcileTest, ReplacesAMissingVoice)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReconcileTest,
-    ::testing::Values(
-        ReconcileCase{"listed voice stays", QStringLiteral("ef_dora"), std::nullopt, kokoroID, QStringLiteral("ef_dora"),
-                      std::nullopt, QString()},
-        ReconcileCase{"missing voice takes the saved one", QStringLiteral("gone"), QStringLiteral("bf_emma"), kokoroID,
-                      QStringLiteral("bf_emma"), QStringLiteral("bf_emma"), QStringLiteral("Selected voice set to Emma.")},
-        ReconcileCase{"missing voice takes the default", QStringLiteral("gone"), QStringLiteral("gone"), kokoroID,
-                      QStringLiteral("af_sarah"), QStringLiteral("af_sarah"), QStringLiteral("Selected voice set to Sarah.")},
-        ReconcileCase{"other engine only saves", QStringLiteral("ef_dora"), std::nullopt, QStringLiteral("unknown_engine"),
-                      QStringLiteral("ef_dora"), QString(), QString()}),
+    ::testing::Values(ReconcileCase{"listed voice stays", QStringLiteral("ef_dora"), std::nullopt, kokoroID,
+                                    QStringLiteral("ef_dora"), std::nullopt, QString()},
+                      ReconcileCase{"missing voice takes the saved one", QStringLiteral("gone"),
+                                    QStringLiteral("bf_emma"), kokoroID, QStringLiteral("bf_emma"),
+                                    QStringLiteral("bf_emma"), QStringLiteral("Selected voice set to Emma.")},
+                      ReconcileCase{"missing voice takes the default", QStringLiteral("gone"),
+                                    QStringLiteral("gone"), kokoroID, QStringLiteral("af_sarah"),
+                                    QStringLiteral("af_sarah"),
+                                    QStringLiteral("Selected voice set to Sarah.")},
+                      ReconcileCase{"other engine only saves", QStringLiteral("ef_dora"), std::nullopt,
+                                    QStringLiteral("unknown_engine"), QStringLiteral("ef_dora"), QString(),
+                                    QString()}),
     caseName);
 
 TEST_F(VoiceStateTest, PreferredVoice)
@@ -193,7 +206,10 @@ struct LockCase {
     const char* help;
 };
 
-void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LockCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LockTest : public VoiceStateTest, public ::testing::WithParamInterface<LockCase> {};
 
@@ -210,16 +226,17 @@ TEST_P(LockTest, LockAndHelpText)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LockTest,
-    ::testing::Values(
-        LockCase{"idle", false, false, false, false, false, "Select the default reading voice"},
-        LockCase{"timeline plays", true, false, false, true, true, "Pause or stop playback to change voices or engines."},
-        LockCase{"timeline paused", true, true, false, false, false,
-                 "Change the voice or engine and restart from the current location."},
-        LockCase{"paused switch", true, true, true, false, true, "Preparing the selected voice for paused playback."},
-        LockCase{"audio without timeline", false, false, false, true, true,
-                 "Pause or stop playback to change voices or engines."},
-        LockCase{"paused without timeline", false, true, false, false, true,
-                 "Pause or stop playback to change voices or engines."}),
+    ::testing::Values(LockCase{"idle", false, false, false, false, false, "Select the default reading voice"},
+                      LockCase{"timeline plays", true, false, false, true, true,
+                               "Pause or stop playback to change voices or engines."},
+                      LockCase{"timeline paused", true, true, false, false, false,
+                               "Change the voice or engine and restart from the current location."},
+                      LockCase{"paused switch", true, true, true, false, true,
+                               "Preparing the selected voice for paused playback."},
+                      LockCase{"audio without timeline", false, false, false, true, true,
+                               "Pause or stop playback to change voices or engines."},
+                      LockCase{"paused without timeline", false, true, false, false, true,
+                               "Pause or stop playback to change voices or engines."}),
     caseName);
 
 // Picking a voice in each state of the player.
@@ -242,8 +259,9 @@ TEST_F(VoiceStateTest, PickRefusals)
         BackendVoiceOption voice;
         const char* status;
     };
-    BackendVoiceOption unlisted{QStringLiteral("gone"), kokoroID, QStringLiteral("Gone"), BackendVoiceOption::Kind::builtIn,
-                                std::nullopt, std::nullopt};
+    BackendVoiceOption unlisted{QStringLiteral("gone"), kokoroID,
+                                QStringLiteral("Gone"), BackendVoiceOption::Kind::builtIn,
+                                std::nullopt,           std::nullopt};
     const BackendVoiceOption dora = option(QStringLiteral("ef_dora"));
     const Case cases[] = {
         {"unlisted voice", [](VoiceStateTest&) {}, unlisted, "Gone is currently unavailable."},
@@ -274,7 +292,9 @@ TEST_F(VoiceStateTest, PickRefusals)
 TEST_F(VoiceStateTest, PickWhilePausedHandsTheVoiceToThePausedChange)
 {
     std::optional<BackendVoiceOption> handed;
-    state().voices().followUps.changePausedReadConfiguration = [&](const PausedReadConfigurationRequest& c) { handed = c.voice; };
+    state().voices().followUps.changePausedReadConfiguration = [&](const PausedReadConfigurationRequest& c) {
+        handed = c.voice;
+    };
     playTimeline(true);
     EXPECT_TRUE(selectUnifiedPickerVoice(state(), option(QStringLiteral("af_sarah")))); // already selected
     EXPECT_FALSE(handed);
@@ -303,7 +323,8 @@ TEST_F(VoiceStateTest, RegistriesReloadOnlyForCataloguedEnginesWithImports)
         return VoiceRegistrySnapshot{};
     };
     // Kokoro has no imported voices; the other two engines are not offered by this release.
-    for (const QString& id : {kokoroID, QString(EngineIdentifier::pocketTTS), QString(EngineIdentifier::chatterboxTurbo4Bit)})
+    for (const QString& id :
+         {kokoroID, QString(EngineIdentifier::pocketTTS), QString(EngineIdentifier::chatterboxTurbo4Bit)})
         reloadImportedVoices(state(), id);
     EXPECT_EQ(reads, 0);
 }
@@ -313,7 +334,9 @@ TEST_F(VoiceStateTest, EngineChangeResetsTheWorkerOnlyForANewEngine)
     int warmUps = 0;
     std::vector<std::pair<QString, QString>> resets;
     state().voices().followUps.scheduleWarmIdleWorker = [&] { ++warmUps; };
-    state().voices().followUps.resetVoiceWorker = [&](const QString& e, const QString& v) { resets.emplace_back(e, v); };
+    state().voices().followUps.resetVoiceWorker = [&](const QString& e, const QString& v) {
+        resets.emplace_back(e, v);
+    };
     const qint64 generation = state().voices().voiceWorkerResetGeneration;
     setSelectedBackendID(state(), kokoroID);
     EXPECT_EQ(warmUps, 1);
@@ -333,7 +356,9 @@ TEST_F(VoiceStateTest, SelectVoiceIgnoresUnlistedVoicesAndRefusesDuringARead)
         const char* voiceID;
         QString status;
     };
-    const auto quiet = [](VoiceStateTest& t) { t.state().status().setInteractionStatus(QStringLiteral("before")); };
+    const auto quiet = [](VoiceStateTest& t) {
+        t.state().status().setInteractionStatus(QStringLiteral("before"));
+    };
     const Case cases[] = {
         {"unknown voice", quiet, "no_such_voice", QStringLiteral("before")},
         {"voice of an unoffered language", quiet, "jf_alpha", QStringLiteral("before")},
@@ -343,7 +368,8 @@ TEST_F(VoiceStateTest, SelectVoiceIgnoresUnlistedVoicesAndRefusesDuringARead)
          activePlaybackRefusal},
         {"paused", [](VoiceStateTest& t) { t.state().playback().setIsPlaybackPaused(true); }, "ef_dora",
          activePlaybackRefusal},
-        {"timeline read", [](VoiceStateTest& t) { t.state().queue().queueTransportMetrics.hasActiveTimelinePlayback = true; },
+        {"timeline read",
+         [](VoiceStateTest& t) { t.state().queue().queueTransportMetrics.hasActiveTimelinePlayback = true; },
          "ef_dora", activePlaybackRefusal},
     };
     for (const auto& c : cases) {
@@ -372,11 +398,13 @@ TEST_F(VoiceStateTest, PreviewAvailabilityAndMessages)
               UnifiedVoicePickerPreviewAvailability::unsupported);
 
     const QString other = QStringLiteral("other_engine");
-    EXPECT_EQ(voicePreviewUnavailableMessage(state(), other), QStringLiteral("Set up other_engine before previewing its voices."));
+    EXPECT_EQ(voicePreviewUnavailableMessage(state(), other),
+              QStringLiteral("Set up other_engine before previewing its voices."));
     auto& browser = *state().voices().voicePreviewBrowser();
     browser.setPreviewAvailabilityByBackendID({{other, UnifiedVoicePickerPreviewAvailability::unsupported},
                                                {kokoroID, UnifiedVoicePickerPreviewAvailability::available}});
-    EXPECT_EQ(voicePreviewUnavailableMessage(state(), other), QStringLiteral("Voice previews are not available for other_engine."));
+    EXPECT_EQ(voicePreviewUnavailableMessage(state(), other),
+              QStringLiteral("Voice previews are not available for other_engine."));
     EXPECT_EQ(voicePreviewUnavailableMessage(state(), kokoroID), QString());
 
     EXPECT_TRUE(canSwitchPausedRead(state(), other));

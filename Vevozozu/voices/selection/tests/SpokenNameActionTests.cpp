@@ -11,7 +11,8 @@ class SpokenNameTest : public VoiceStateTest {
 public:
     SpokenNameTest()
     {
-        state().voices().followUps.removeVoicePreviewFiles = [this](const QString& engine, const QString& voice) {
+        state().voices().followUps.removeVoicePreviewFiles = [this](const QString& engine,
+                                                                    const QString& voice) {
             removed.append(engineVoiceKey(engine, voice));
         };
     }
@@ -32,15 +33,16 @@ TEST_F(SpokenNameTest, ValidationTable)
     } cases[] = {
         {"trimmed", "af_sarah", QStringLiteral("  Sally \n"), std::nullopt, QStringLiteral("Sally"), true,
          QStringLiteral("Saved name for Sally. Its preview will regenerate next time.")},
-        {"blank", "af_sarah", QStringLiteral(" \n\t"), emptyVoiceNameRefusal, QString(), false, emptyVoiceNameRefusal},
-        {"another voice's name in other case", "af_sarah", QStringLiteral("dORA"), duplicateVoiceNameRefusal, QString(),
-         false, duplicateVoiceNameRefusal},
-        {"own name in other case", "af_sarah", QStringLiteral("SARAH"), std::nullopt, QStringLiteral("SARAH"), true,
-         QStringLiteral("Saved name for SARAH. Its preview will regenerate next time.")},
-        {"own display name", "af_sarah", QStringLiteral("Sarah"), std::nullopt, QStringLiteral("Sarah"), false,
-         QStringLiteral("Saved name for Sarah.")},
-        {"accented is another name", "ef_dora", QStringLiteral("Dorá"), std::nullopt, QStringLiteral("Dorá"), true,
-         QStringLiteral("Saved name for Dorá. Its preview will regenerate next time.")},
+        {"blank", "af_sarah", QStringLiteral(" \n\t"), emptyVoiceNameRefusal, QString(), false,
+         emptyVoiceNameRefusal},
+        {"another voice's name in other case", "af_sarah", QStringLiteral("dORA"), duplicateVoiceNameRefusal,
+         QString(), false, duplicateVoiceNameRefusal},
+        {"own name in other case", "af_sarah", QStringLiteral("SARAH"), std::nullopt, QStringLiteral("SARAH"),
+         true, QStringLiteral("Saved name for SARAH. Its preview will regenerate next time.")},
+        {"own display name", "af_sarah", QStringLiteral("Sarah"), std::nullopt, QStringLiteral("Sarah"),
+         false, QStringLiteral("Saved name for Sarah.")},
+        {"accented is another name", "ef_dora", QStringLiteral("Dorá"), std::nullopt, QStringLiteral("Dorá"),
+         true, QStringLiteral("Saved name for Dorá. Its preview will regenerate next time.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,14 +62,18 @@ TEST_F(SpokenNameTest, ValidationTable)
 
 TEST_F(SpokenNameTest, NamesAreUniquePerEngineAgainstOverridesToo)
 {
-    EXPECT_EQ(saveVoicePreviewSpokenName(state(), QStringLiteral("Nova"), option(QStringLiteral("ef_dora"))), std::nullopt);
-    EXPECT_EQ(saveVoicePreviewSpokenName(state(), QStringLiteral(" nova "), option(QStringLiteral("af_sarah"))),
-              duplicateVoiceNameRefusal);
+    EXPECT_EQ(saveVoicePreviewSpokenName(state(), QStringLiteral("Nova"), option(QStringLiteral("ef_dora"))),
+              std::nullopt);
+    EXPECT_EQ(
+        saveVoicePreviewSpokenName(state(), QStringLiteral(" nova "), option(QStringLiteral("af_sarah"))),
+        duplicateVoiceNameRefusal);
     // The renamed voice's old name is free again.
-    EXPECT_EQ(saveVoicePreviewSpokenName(state(), QStringLiteral("Dora"), option(QStringLiteral("af_sarah"))), std::nullopt);
+    EXPECT_EQ(saveVoicePreviewSpokenName(state(), QStringLiteral("Dora"), option(QStringLiteral("af_sarah"))),
+              std::nullopt);
     // The same name on another engine's voice is no conflict.
-    const BackendVoiceOption elsewhere{QStringLiteral("x"), QStringLiteral("other_engine"), QStringLiteral("X"),
-                                       BackendVoiceOption::Kind::imported, std::nullopt, std::nullopt};
+    const BackendVoiceOption elsewhere{QStringLiteral("x"), QStringLiteral("other_engine"),
+                                       QStringLiteral("X"), BackendVoiceOption::Kind::imported,
+                                       std::nullopt,        std::nullopt};
     EXPECT_EQ(saveVoicePreviewSpokenName(state(), QStringLiteral("Nova"), elsewhere), std::nullopt);
 }
 
@@ -93,7 +99,8 @@ TEST_F(SpokenNameTest, ResetRemovesTheKeyWithTheLastOverride)
     EXPECT_TRUE(defaults->contains(QStringLiteral("voicePreviewSpokenNameOverrides")));
     removed.clear();
     resetVoicePreviewSpokenName(state(), sarah);
-    EXPECT_EQ(browser().status(), QStringLiteral("Reset name to Sarah. Its preview will regenerate next time."));
+    EXPECT_EQ(browser().status(),
+              QStringLiteral("Reset name to Sarah. Its preview will regenerate next time."));
     EXPECT_EQ(removed, QStringList{engineVoiceKey(kokoroID, sarah.id)});
     EXPECT_TRUE(browser().spokenNameOverrides().isEmpty());
     EXPECT_FALSE(defaults->contains(QStringLiteral("voicePreviewSpokenNameOverrides")));

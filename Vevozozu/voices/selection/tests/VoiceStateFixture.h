@@ -4,9 +4,9 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
-#include "shared-identity/EngineIdentifiers.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -30,7 +30,8 @@ std::vector<char> programArchive(const std::string& program)
 // A tensor over storage "0" (4 floats) with the given size and stride tuples, as pickle text.
 std::string tensorProgram(const std::string& size, const std::string& stride, int elements = 4)
 {
-    return "ctorch._utils\n_rebuild_tensor_v2\n((X\x07\0\0\0storagectorch\nFloatStorage\nX\x01\0\0\0" "0"
+    return "ctorch._utils\n_rebuild_tensor_v2\n((X\x07\0\0\0storagectorch\nFloatStorage\nX\x01\0\0\0"
+           "0"
            "X\x06\0\0\0cuda:0K"s +
            std::string(1, char(elements)) + "tQK\x00"s + size + stride + "\x89" +
            "ccollections\nOrderedDict\n)RtR";
@@ -44,9 +45,9 @@ TEST(TorchArchive, ReadsStateDictsAsTorchSaveWritesThem)
     const at::Tensor b = at::tensor({7.5f});
     const at::Tensor c = at::arange(4, at::kLong);
     int storage = 0;
-    const auto archiveBytes = torchSaveStateDicts(
-        {{"first", {{"w", a}, {"b", b}}}, {"second", {{"n", c}}}},
-        [&](std::size_t) { return storage++ % 2 ? "cuda:0" : "cpu"; });
+    const auto archiveBytes =
+        torchSaveStateDicts({{"first", {{"w", a}, {"b", b}}}, {"second", {{"n", c}}}},
+                            [&](std::size_t) { return storage++ % 2 ? "cuda:0" : "cpu"; });
     const TorchArchiveResult r = readTorchArchive(view(archiveBytes));
     ASSERT_EQ(r.error, "");
     const PickleDict* top = r.root.dict();
@@ -78,7 +79,8 @@ TEST(TorchArchive, DamagedOrHostileArchivesAreErrors)
     const std::vector<char> good = torchSaveTensor(at::arange(64, at::kFloat));
     ASSERT_EQ(readTorchArchive(view(good)).error, "");
     std::vector<char> flipped = good;
-    flipped[std::size_t(std::search(flipped.begin(), flipped.end(), "data/0", "data/0" + 6) - flipped.begin()) +
+    flipped[std::size_t(std::search(flipped.begin(), flipped.end(), "data/0", "data/0" + 6) -
+                        flipped.begin()) +
             6 + 4 + 100] ^= 1; // a byte of the storage, past its local header and padding
     std::vector<char> compressed = good;
     const char central[] = "PK\x01\x02";
@@ -115,7 +117,10 @@ TEST(TorchArchive, DamagedOrHostileArchivesAreErrors)
          storedZip({{"archive/data.pkl", "\x80\x02" + tensorProgram("K\x01\x85", "K\x01\x85") + "."}}),
          "no record"},
         {"deep nesting", programArchive(nested), "nests containers too deeply"},
-        {"self nesting", programArchive("]q\x00h\x00" "a"s), "inside itself"},
+        {"self nesting",
+         programArchive("]q\x00h\x00"
+                        "a"s),
+         "inside itself"},
         {"memo never written", programArchive("h\x05"), "memo entry it never wrote"},
         {"empty stack", programArchive("0"), "empty stack"},
         {"integer key", programArchive("}K\x01K\x02s"), "key that is not a string"},
@@ -125,7 +130,8 @@ TEST(TorchArchive, DamagedOrHostileArchivesAreErrors)
         EXPECT_NE(r.error.find(c.error), std::string::npos) << c.name << ": " << r.error;
     }
     // The well-formed tensor program itself reads.
-    const TorchArchiveResult ok = readTorchArchive(view(programArchive(tensorProgram("K\x02K\x02\x86", "K\x02K\x01\x86"))));
+    const TorchArchiveResult ok =
+        readTorchArchive(view(programArchive(tensorProgram("K\x02K\x02\x86", "K\x02K\x01\x86"))));
     ASSERT_EQ(ok.error, "");
     EXPECT_TRUE(at::equal(*ok.root.tensor(), at::arange(1, 5, at::kFloat).view({2, 2})));
 }

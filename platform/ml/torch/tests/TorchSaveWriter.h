@@ -149,10 +149,10 @@ inline std::vector<char> storedZip(const std::vector<std::pair<std::string, std:
             put(into, name.size(), 2);
             put(into, central ? 0 : 4 + padding, 2);
             if (central) {
-                put(into, 0, 2);  // comment
-                put(into, 0, 2);  // disk
-                put(into, 0, 2);  // internal attributes
-                put(into, 0, 4);  // external attributes
+                put(into, 0, 2); // comment
+                put(into, 0, 2); // disk
+                put(into, 0, 2); // internal attributes
+                put(into, 0, 4); // external attributes
                 put(into, offset, 4);
             }
             into.insert(into.end(), name.begin(), name.end());
@@ -187,7 +187,7 @@ struct TensorPickler {
         const at::Tensor t = input.contiguous();
         const std::string key = std::to_string(storages.size());
         std::string bytes(static_cast<const char*>(t.data_ptr()), std::size_t(t.nbytes()));
-        const std::string storageName = t.scalar_type() == at::kFloat ? "FloatStorage"
+        const std::string storageName = t.scalar_type() == at::kFloat  ? "FloatStorage"
                                         : t.scalar_type() == at::kLong ? "LongStorage"
                                                                        : "ByteStorage";
         w.global("torch._utils", "_rebuild_tensor_v2");
