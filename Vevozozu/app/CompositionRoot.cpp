@@ -8,6 +8,7 @@
 #include "Vevozozu/app/InitialApplicationState.h"
 #include "Vevozozu/app/LiveSentenceStepping.h"
 #include "Vevozozu/app/LiveSupportCapture.h"
+#include "Vevozozu/app/LiveTextInspection.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/experiments/DraftReaderDraftStore.h"
@@ -288,6 +289,7 @@ LiveAppState& LiveAppState::operator=(LiveAppState&&) noexcept = default;
 LiveAppState::~LiveAppState()
 {
     readActions.reset();
+    textInspection.reset();
     readStart.reset();
     warmIdleWorker.reset();
     sentenceSteps.reset();
@@ -398,6 +400,9 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     live.playlistHost->attachPlayerTransport(live.transport->playlistCalls());
     live.sentenceSteps = std::make_unique<LiveSentenceStepping>(appState, *readStartHost, *live.transport);
     live.readStart = std::make_shared<ReadStart>(appState, live.timeline->host(), live.supportCapture);
+    live.textInspection = std::make_unique<LiveTextInspection>(appState, live.playlist->sharedOperations(),
+                                                               *readStartHost, *live.transport);
+    live.textInspection->attach(live.readStart);
     live.warmIdleWorker = std::make_shared<WarmIdleWorker>(
         appState, std::make_shared<TTSServiceWarmIdleSpeech>(live.speechService,
                                                              live.speechService->generatedAudioFolder()));

@@ -35,6 +35,7 @@ class TimelinePlaylistAppHost;
 class LiveReadNowTransport;
 class LiveSupportCapture;
 class LiveSentenceStepping;
+class LiveTextInspection;
 
 struct PermissionSnapshot {
     AccessibilityPermissionState accessibility = AccessibilityPermissionState::notGranted;
@@ -162,6 +163,9 @@ struct LiveAppState {
     std::shared_ptr<LiveSupportCapture> supportCapture;
     // Whole-sentence steps of the player and the popover; goes before the transport.
     std::unique_ptr<LiveSentenceStepping> sentenceSteps;
+    // The idle reading of the Playlist, the player's settling, click-to-jump and History session restores
+    // over the Playlist, the transport, the timeline and read start; goes before them.
+    std::unique_ptr<LiveTextInspection> textInspection;
 
     LiveAppState();
     LiveAppState(LiveAppState&&) noexcept;

@@ -40,6 +40,13 @@ void TimelinePlaylistAppHost::startTimelinePlayback(const QueueItem& item,
     m_timeline->host()->timeline().playQueueItem(item, false, startLocation);
 }
 
+void TimelinePlaylistAppHost::showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID)
+{
+    if (!m_timeline)
+        return StandInPlaylistAppHost::showIdleHugeReadingForPlaylist(presentationID);
+    m_timeline->host()->showIdleHugeReadingForPlaylist(presentationID);
+}
+
 bool TimelinePlaylistAppHost::performExplicitReadNowStop(std::function<void()> completed)
 {
     return m_player ? m_player->performExplicitReadNowStop(std::move(completed))

@@ -39,6 +39,7 @@ public:
     void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override;
     void startTimelinePlayback(const QueueItem& item, const ReadNowPlaybackLocation& startLocation,
                                bool keepsPlayerPresentation) override;
+    void showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID) override;
 
 private:
     QueueTimelineAssembly* m_timeline = nullptr;

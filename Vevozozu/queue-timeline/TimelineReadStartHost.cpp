@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/queue-timeline/PlaybackPositions.h"
+#include "Vevozozu/text-inspection/TextInspectionHighlight.h"
 
 namespace vz {
 
@@ -111,6 +112,56 @@ void TimelineReadStartHost::clearPendingSentenceStepTarget(const std::optional<Q
     auto& step = m_state.timeline().pendingSentenceStepTarget;
     if (step && step->sessionStarted && itemID == step->itemID)
         step.reset();
+}
+
+void TimelineReadStartHost::applyWordHighlight(const ReadNowPlaybackLocation& location)
+{
+    vz::applyWordHighlight(m_state, location);
+}
+
+bool TimelineReadStartHost::refreshIdleHugeReadingRequest()
+{
+    return m_textInspection && m_textInspection->refreshIdleHugeReadingRequest();
+}
+
+void TimelineReadStartHost::settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
+                                                              bool keepsPlayerOpen, bool rewoundPlaylist)
+{
+    if (m_textInspection)
+        m_textInspection->settleReadNowOverlayAfterPlayback(showsHugeReading, mayShowIdlePlaylist,
+                                                            keepsPlayerOpen, rewoundPlaylist);
+}
+
+void TimelineReadStartHost::showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID)
+{
+    if (m_textInspection)
+        m_textInspection->showIdleHugeReadingForPlaylist(presentationID);
+}
+
+Task<bool> TimelineReadStartHost::restoreHistorySession(const PendingHistoryPlaybackIntent& intent,
+                                                        ReadNowConflictMode conflictMode)
+{
+    const auto* child = std::get_if<PendingHistoryPlaybackIntent::SessionChild>(&intent.target);
+    if (!child || !m_textInspection)
+        co_return false;
+    // The waiting intent carries small copies; the History holds the reads whole.
+    const QList<HistoryEntry>& history = m_state.history().historyEntries();
+    HistoryEntry entry;
+    entry.id = child->entry.id;
+    entry.title = child->entry.title;
+    entry.fullText = child->entry.fullText;
+    QList<HistoryEntry> sessionEntries;
+    for (const HistoryEntry& e : history) {
+        if (e.id == child->entry.id)
+            entry = e;
+        if (e.sessionID == child->in.session.id)
+            sessionEntries.append(e);
+    }
+    TextInspectionOperations* operations = m_textInspection;
+    co_return co_await operations->restoreQueueSession(
+        entry, sessionEntries, intent.start,
+        intent.voiceMode == PendingHistoryPlaybackIntent::VoiceMode::originalVoice,
+        conflictMode == ReadNowConflictMode::addToPlaylist);
 }
 
 void TimelineReadStartHost::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)

@@ -1,12 +1,15 @@
 #pragma once
 // Read start's neighbours with the real queue timeline behind every timeline question: the start, seek
-// and reset of items, the History positions and durations, and the status step's timeline calls. The
-// neighbours that are not built yet keep the stand-in's smallest behaviour: no word highlight, no Playlist
-// cursor, no Book reading; releasing a read's cache targets forgets them.
+// and reset of items, the History positions and durations, and the status step's timeline calls; text
+// inspection behind the word highlight and, once attached, the idle reading of the Playlist, the player's
+// settling after a read and the restore of a History session from one of its reads. The neighbours that
+// are not built yet keep the stand-in's smallest behaviour: no Playlist cursor, no Book reading; releasing
+// a read's cache targets forgets them.
 
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/queue-timeline/QueueTimelineHost.h"
 #include "Vevozozu/read-start/StandInReadStartHost.h"
+#include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 #include <memory>
 
@@ -22,6 +25,8 @@ public:
 
     QueueTimeline& timeline() const { return *m_timeline; }
     QueueLookaheadScheduling& lookahead() const { return *m_lookahead; }
+    // Text inspection's operations from now on; none detaches them.
+    void attachTextInspection(TextInspectionOperations* operations) { m_textInspection = operations; }
 
     // Read start's timeline questions.
     void clearTimelinePlaybackState() override;
@@ -61,17 +66,13 @@ public:
     {
         StandInReadStartHost::resetOverlayPlaybackProgress(keepsPausedAnchor);
     }
-    void applyWordHighlight(const ReadNowPlaybackLocation&) override {}
-    bool refreshIdleHugeReadingRequest() override
-    {
-        return StandInReadStartHost::refreshIdleHugeReadingRequest();
-    }
-    void settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden,
-                                           bool userInitiated) override
-    {
-        StandInReadStartHost::settleReadNowOverlayAfterPlayback(stopped, keepOverlay, hidden, userInitiated);
-    }
-    void showIdleHugeReadingForPlaylist(const std::optional<QUuid>&) override {}
+    void applyWordHighlight(const ReadNowPlaybackLocation& location) override;
+    bool refreshIdleHugeReadingRequest() override;
+    void settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
+                                           bool keepsPlayerOpen, bool rewoundPlaylist) override;
+    void showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID) override;
+    Task<bool> restoreHistorySession(const PendingHistoryPlaybackIntent& intent,
+                                     ReadNowConflictMode conflictMode) override;
     void cancelPendingReadActionTiming() override { StandInReadStartHost::cancelPendingReadActionTiming(); }
     void finishReadActionTiming() override { StandInReadStartHost::finishReadActionTiming(); }
     void markPendingSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID) override;
@@ -111,6 +112,7 @@ public:
 private:
     std::shared_ptr<QueueLookaheadScheduling> m_lookahead;
     std::unique_ptr<QueueTimeline> m_timeline;
+    TextInspectionOperations* m_textInspection = nullptr;
 };
 
 } // namespace vz

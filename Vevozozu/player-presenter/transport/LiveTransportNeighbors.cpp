@@ -5,6 +5,8 @@
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/text-inspection/TextInspectionHighlight.h"
+#include "Vevozozu/text-inspection/TextInspectionOperations.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/log/Log.h"
 
@@ -139,11 +141,27 @@ bool LiveTransportNeighbors::refreshIdleHugeReadingRequest()
     return m_host && m_host->refreshIdleHugeReadingRequest();
 }
 
-void LiveTransportNeighbors::settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden,
-                                                               bool userInitiated)
+void LiveTransportNeighbors::showIdleHugeReadingForPlaylist()
+{
+    if (m_textInspection) {
+        const auto& request = m_state.playerTransport().idleHugeReadingRequest();
+        m_textInspection->showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID)
+                                                                 : std::nullopt);
+    }
+}
+
+void LiveTransportNeighbors::applyWordHighlight(const ReadNowPlaybackLocation& location)
+{
+    vz::applyWordHighlight(m_state, location);
+}
+
+void LiveTransportNeighbors::settleReadNowOverlayAfterPlayback(bool showsHugeReading,
+                                                               bool mayShowIdlePlaylist, bool keepsPlayerOpen,
+                                                               bool rewoundPlaylist)
 {
     if (m_host)
-        m_host->settleReadNowOverlayAfterPlayback(stopped, keepOverlay, hidden, userInitiated);
+        m_host->settleReadNowOverlayAfterPlayback(showsHugeReading, mayShowIdlePlaylist, keepsPlayerOpen,
+                                                  rewoundPlaylist);
     updatePlayer();
 }
 

@@ -17,6 +17,7 @@ class AppState;
 class AppStatePlaybackStatistics;
 class PlaylistOperations;
 class ReadNowTransport;
+class TextInspectionOperations;
 
 // The floating player's side, filled in by the shell.
 struct ReadNowPlayerHooks {
@@ -24,6 +25,8 @@ struct ReadNowPlayerHooks {
     std::function<void(std::optional<HugeReadingSidePane>)> showPlayer = [](auto) {};
     std::function<void(ReadNowOverlayIdlePresentation)> presentPlayer = [](auto) {};
     std::function<void()> dismissPlayer = [] {};
+    std::function<bool()> showsHugeReading = [] { return false; };
+    std::function<bool()> isExplicitlyHidden = [] { return false; };
 };
 
 // Whole-sentence steps within the read, filled in by the shell.
@@ -38,6 +41,8 @@ public:
     // Read start's host, whose timeline answers the timeline calls; set once it exists.
     void attach(TimelineReadStartHost* host) { m_host = host; }
     void attachStatistics(AppStatePlaybackStatistics* statistics) { m_statistics = statistics; }
+    // The idle reading of the Playlist from now on; none detaches it.
+    void attachTextInspection(TextInspectionOperations* operations) { m_textInspection = operations; }
     ReadNowPlayerHooks player;
     ReadNowSentenceStepHooks sentenceSteps;
 
@@ -65,8 +70,10 @@ public:
     bool canPlayIdleHugeReadingRequest() const override;
     void playIdleHugeReadingRequest() override;
     bool refreshIdleHugeReadingRequest() override;
-    void settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden,
-                                           bool userInitiated) override;
+    void showIdleHugeReadingForPlaylist() override;
+    void applyWordHighlight(const ReadNowPlaybackLocation& location) override;
+    void settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
+                                           bool keepsPlayerOpen, bool rewoundPlaylist) override;
 
     void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
                                 std::optional<double> approximateElapsedSeconds, bool terminal) override;
@@ -99,6 +106,7 @@ private:
     std::shared_ptr<PlaylistOperations> m_playlist;
     TimelineReadStartHost* m_host = nullptr;
     AppStatePlaybackStatistics* m_statistics = nullptr;
+    TextInspectionOperations* m_textInspection = nullptr;
 };
 
 // Read start's host with the transport behind the player's part of the playback events.
