@@ -44,22 +44,7 @@ template <> struct ObservationEquality<QString> {
     static constexpr bool comparable = true;
     static bool equal(const QString& a, const QString& b)
     {
-        if (a.isSharedWith(b) || a == b)
-            return true;
-        // Below U+0300 nothing decomposes into another string of that range: unequal code units are
-        // unequal text, and the common case never normalises.
-        if (belowCombiningMarks(a) && belowCombiningMarks(b))
-            return false;
-        return unicode::canonicallyEqual(a, b);
-    }
-
-private:
-    static bool belowCombiningMarks(const QString& s)
-    {
-        for (QChar c : s)
-            if (c.unicode() >= 0x300)
-                return false;
-        return true;
+        return a.isSharedWith(b) || unicode::canonicallyEqual(a, b);
     }
 };
 

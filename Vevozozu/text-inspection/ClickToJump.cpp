@@ -21,6 +21,18 @@ const QueueItem* queueItem(const AppState& state, const QUuid& id)
     return it == items.cend() ? nullptr : &*it;
 }
 
+// The queue item of a group's joined replay: read start names it after the group or keeps the group as
+// its History source.
+const QueueItem* joinedReplayItem(const AppState& state, const QUuid& groupID)
+{
+    if (const QueueItem* item = queueItem(state, groupID))
+        return item;
+    const QList<QueueItem>& items = state.queue().queueItems();
+    const auto it = std::find_if(items.cbegin(), items.cend(),
+                                 [&](const QueueItem& item) { return item.historySourceID == groupID; });
+    return it == items.cend() ? nullptr : &*it;
+}
+
 } // namespace
 
 TextInspectionClickNavigationOutcome TextInspectionOperations::navigateTextInspectionClick(
@@ -134,11 +146,10 @@ void TextInspectionOperations::navigateHistoryTextInspectionClick(const QUuid& o
     const bool paused = m_state.playback().isPlaybackPaused();
     if (sessionID)
         if (auto destination = historyTextInspectionReplayDestination(*sessionID, itemID, chunkIndex)) {
-            if (queueItem(m_state, destination->group.id)) {
-                m_state.textInspection().setActiveChunkIDMap(destination->group.id,
-                                                             destination->activeChunkIDMap);
-                m_host->seekTimeline({destination->group.id, destination->startChunkIndex, sourceUTF16Index},
-                                     paused);
+            if (const QueueItem* joined = joinedReplayItem(m_state, destination->group.id)) {
+                const QUuid id = joined->id; // the seek may replace the queue
+                m_state.textInspection().setActiveChunkIDMap(id, destination->activeChunkIDMap);
+                m_host->seekTimeline({id, destination->startChunkIndex, sourceUTF16Index}, paused);
                 return;
             }
             m_replays.spawn(

@@ -70,24 +70,15 @@ void TextInspectionOperations::applyIdleHugeReadingProjection(const PlaylistItem
                                                               const std::optional<QUuid>& presentationID)
 {
     const QueueItemGroup group{items.isEmpty() ? QUuid::createUuid() : items.front().id, items};
-    TextInspectionChunkLayout layout = textInspectionChunkLayout(group);
+    auto request = makeTextInspectionRequest(m_state, group, TextInspectionPanelSource::queue);
     QSet<TextInspectionChunkID> laidOut;
-    for (const TextInspectionChunkSpan& span : layout.chunkSpans)
+    for (const TextInspectionChunkSpan& span : request->chunkSpans)
         laidOut.insert(span.id());
     // Timings an earlier hydration found outlive a rebuild from items that do not carry them yet.
-    TextInspectionWordTimings earlier;
     if (const auto& previous = m_state.playerTransport().idleHugeReadingRequest())
-        earlier = textInspectionWordTimings(previous->wordTimings, laidOut);
-
-    auto request = std::make_shared<TextInspectionPanelRequest>();
-    request->snapshot = makeTextInspectionSnapshot(group, TextInspectionPanelSource::queue);
+        request->wordTimings = mergingTextInspectionWordTimings(
+            textInspectionWordTimings(previous->wordTimings, laidOut), request->wordTimings);
     request->presentationID = presentationID.value_or(QUuid::createUuid());
-    request->initialMode = TextInspectionMode::current;
-    request->chunkSpans = std::move(layout.chunkSpans);
-    request->wordTimings = mergingTextInspectionWordTimings(earlier, layout.wordTimings);
-    request->currentItemSpans = currentItemSpans(m_state, group);
-    request->originalItemSpans = originalItemSpans(m_state, group);
-    request->appState = &m_state;
     request->onPlay = [state = QPointer<AppState>(&m_state), host = std::weak_ptr(m_host), id = entry.id()] {
         const auto strong = host.lock();
         if (state && strong)

@@ -108,16 +108,13 @@ TextInspectionPlaybackHighlight textInspectionPlaybackHighlight(const AppState& 
     return result;
 }
 
-TextInspectionWordTimings liveTextInspectionWordTimings(const AppState& state,
-                                                        const QList<TextInspectionChunkSpan>& spans,
-                                                        const TextInspectionWordTimings& base)
+namespace {
+
+TextInspectionWordTimings wordTimingsOf(const AppState& state, const QSet<TextInspectionChunkID>& shown,
+                                        const TextInspectionWordTimings& base)
 {
-    if (spans.isEmpty())
+    if (shown.isEmpty())
         return {};
-    QSet<TextInspectionChunkID> shown;
-    shown.reserve(spans.size());
-    for (const TextInspectionChunkSpan& span : spans)
-        shown.insert(span.id());
     TextInspectionWordTimings timings = textInspectionWordTimings(base, shown);
     if (const auto& idle = state.playerTransport().idleHugeReadingRequest())
         for (auto it = idle->wordTimings.constBegin(); it != idle->wordTimings.constEnd(); ++it)
@@ -141,6 +138,25 @@ TextInspectionWordTimings liveTextInspectionWordTimings(const AppState& state,
         }
     }
     return timings;
+}
+
+} // namespace
+
+TextInspectionWordTimings liveTextInspectionWordTimings(const AppState& state,
+                                                        const QList<TextInspectionChunkSpan>& spans,
+                                                        const TextInspectionWordTimings& base)
+{
+    QSet<TextInspectionChunkID> shown;
+    shown.reserve(spans.size());
+    for (const TextInspectionChunkSpan& span : spans)
+        shown.insert(span.id());
+    return wordTimingsOf(state, shown, base);
+}
+
+TextInspectionWordTimings liveTextInspectionWordTimings(const AppState& state,
+                                                        const TextInspectionPanelRequest& request)
+{
+    return wordTimingsOf(state, request.chunkSpanIDs(), request.wordTimings);
 }
 
 } // namespace vz

@@ -29,5 +29,8 @@ textInspectionPlaybackHighlight(const AppState& state, const QList<TextInspectio
 TextInspectionWordTimings liveTextInspectionWordTimings(const AppState& state,
                                                         const QList<TextInspectionChunkSpan>& spans,
                                                         const TextInspectionWordTimings& base);
+// The same for a request's spans over its own timings, with the request's remembered chunk IDs.
+TextInspectionWordTimings liveTextInspectionWordTimings(const AppState& state,
+                                                        const TextInspectionPanelRequest& request);
 
 } // namespace vz

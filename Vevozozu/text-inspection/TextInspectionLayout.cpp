@@ -11,11 +11,6 @@ namespace vz {
 
 namespace {
 
-bool canonicallyEqual(QStringView a, const QString& b)
-{
-    return a == b || unicode::canonicallyEqual(a.toString(), b);
-}
-
 } // namespace
 
 QList<TextInspectionChunkSpan> textInspectionChunkSpans(const QString& displayedText,
@@ -42,6 +37,15 @@ QList<TextInspectionChunkSpan> textInspectionChunkSpans(const QString& displayed
             const qsizetype next = characters.next(candidate);
             const bool plainHere = next == candidate + 1 && displayedText.at(candidate).unicode() < 0x300;
             if (!(plainFirst && plainHere && displayedText.at(candidate) != first)) {
+                // The chunk as it stands, ending on a whole character, is the match the whitespace-
+                // tolerant comparison would find; most chunks are.
+                const qsizetype verbatimEnd = candidate + needle.size();
+                if (verbatimEnd <= end &&
+                    QStringView(displayedText).mid(candidate, needle.size()) == needle &&
+                    characters.isBoundary(verbatimEnd)) {
+                    matchEnd = verbatimEnd;
+                    break;
+                }
                 matchEnd = whitespaceTolerantMatchEnd(needle, displayedText, characters, candidate, end);
                 if (matchEnd)
                     break;
@@ -55,10 +59,11 @@ QList<TextInspectionChunkSpan> textInspectionChunkSpans(const QString& displayed
         span.chunkIndex = placement.chunk.id;
         span.text = placement.chunk.text;
         span.range = {candidate, *matchEnd - candidate};
+        // Shown and played texts that differ, in whitespace or only in how a character is encoded (a
+        // precomposed "é" against e and an accent), get a projection, so positions map between them.
         const QStringView shown = QStringView(displayedText).mid(candidate, *matchEnd - candidate);
-        if (!canonicallyEqual(shown, span.text))
-            span.playbackTextProjection =
-                SynthesisTextProjection::aligningWhitespace(shown.toString(), span.text);
+        if (shown != span.text)
+            span.playbackTextProjection = TextInspectionChunkProjection(shown.toString(), span.text);
         spans.append(std::move(span));
         cursor = *matchEnd;
     }
@@ -74,6 +79,7 @@ TextInspectionChunkLayout textInspectionChunkLayout(const QString& displayedText
         return layout;
     // A chunk ID that occurs twice says nothing certain about either chunk: neither gets a timing.
     QHash<TextInspectionChunkID, const QueueItemPlaybackChunk*> byID;
+    byID.reserve(chunks.size());
     QSet<TextInspectionChunkID> ambiguous;
     for (const TextInspectionChunkPlacement& placement : chunks) {
         const TextInspectionChunkID id{placement.itemID, placement.chunk.id};
@@ -101,9 +107,10 @@ TextInspectionChunkLayout textInspectionChunkLayout(const QString& displayedText
     return layout;
 }
 
-TextInspectionChunkLayout textInspectionChunkLayout(const QueueItemGroup& group)
+QList<TextInspectionChunkPlacement> textInspectionChunkPlacements(const QueueItemGroup& group)
 {
     QList<TextInspectionChunkPlacement> chunks;
+    chunks.reserve(group.items.size() * 4);
     for (const QueueItem& item : group.items) {
         if (item.playbackChunks.isEmpty()) {
             QueueItemPlaybackChunk whole;
@@ -116,9 +123,14 @@ TextInspectionChunkLayout textInspectionChunkLayout(const QueueItemGroup& group)
         for (const QueueItemPlaybackChunk& chunk : item.playbackChunks)
             chunks.append({item.id, chunk});
     }
-    if (chunks.isEmpty())
+    return chunks;
+}
+
+TextInspectionChunkLayout textInspectionChunkLayout(const QueueItemGroup& group)
+{
+    if (group.items.isEmpty())
         return {};
-    return textInspectionChunkLayout(combinedFullText(group.items), chunks);
+    return textInspectionChunkLayout(combinedFullText(group.items), textInspectionChunkPlacements(group));
 }
 
 QList<TextInspectionItemSpan> textInspectionItemSpans(const QString& displayedText,

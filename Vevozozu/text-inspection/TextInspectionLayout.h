@@ -5,7 +5,8 @@
 //
 // A chunk is found at or after the end of the previous one by its text trimmed of whitespace, with the
 // whitespace runs of chunk and text free to differ; its span keeps the chunk text untrimmed and, where
-// the displayed text differs from it, a projection between the two. A chunk's word timing is kept only
+// the displayed text differs from it (in whitespace, or in the encoding of canonically equal
+// characters), a projection between the two. A chunk's word timing is kept only
 // when its chunk ID occurs once and the timing was made for a text of the span's length.
 
 #include "Vevozozu/app-state/records/QueueTransport.h"
@@ -42,7 +43,9 @@ QList<TextInspectionChunkSpan> textInspectionChunkSpans(const QString& displayed
                                                         const QList<TextInspectionChunkPlacement>& chunks);
 TextInspectionChunkLayout textInspectionChunkLayout(const QString& displayedText,
                                                     const QList<TextInspectionChunkPlacement>& chunks);
-// The group's chunks (one chunk of the whole text for an item not chunked yet) in its combined text.
+// The group's chunks in order, one chunk of the whole text for an item not chunked yet.
+QList<TextInspectionChunkPlacement> textInspectionChunkPlacements(const QueueItemGroup& group);
+// Those chunks in the group's combined text.
 TextInspectionChunkLayout textInspectionChunkLayout(const QueueItemGroup& group);
 QList<TextInspectionItemSpan> textInspectionItemSpans(const QString& displayedText,
                                                       const QList<TextInspectionItemPlacement>& items);

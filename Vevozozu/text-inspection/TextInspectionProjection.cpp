@@ -22,7 +22,35 @@ std::optional<qint64> playlistPosition(const AppState& state, const QUuid& itemI
     return qint64(*position) + 1;
 }
 
+QList<TextInspectionItemSpan> itemSpansIn(const AppState& state, const QString& currentText,
+                                          const QueueItemGroup& group)
+{
+    QList<TextInspectionItemPlacement> items;
+    items.reserve(group.items.size());
+    for (const QueueItem& item : group.items)
+        items.append({item.id, item.fullText, playlistPosition(state, item.id)});
+    return textInspectionItemSpans(currentText, items);
+}
+
 } // namespace
+
+std::shared_ptr<TextInspectionPanelRequest>
+makeTextInspectionRequest(AppState& state, const QueueItemGroup& group, TextInspectionPanelSource source)
+{
+    auto request = std::make_shared<TextInspectionPanelRequest>();
+    request->snapshot = makeTextInspectionSnapshot(group, source);
+    TextInspectionChunkLayout layout =
+        group.items.isEmpty()
+            ? TextInspectionChunkLayout{}
+            : textInspectionChunkLayout(request->snapshot.currentText, textInspectionChunkPlacements(group));
+    request->initialMode = TextInspectionMode::current;
+    request->chunkSpans = std::move(layout.chunkSpans);
+    request->wordTimings = std::move(layout.wordTimings);
+    request->currentItemSpans = itemSpansIn(state, request->snapshot.currentText, group);
+    request->originalItemSpans = originalItemSpans(state, group);
+    request->appState = &state;
+    return request;
+}
 
 TextInspectionPanelRequestHandle liveTextInspectionRequest(AppState& state)
 {
@@ -38,16 +66,8 @@ TextInspectionPanelRequestHandle liveTextInspectionRequest(AppState& state)
         return cache->request;
 
     const QueueItemGroup group{queue.front().id, queue};
-    TextInspectionChunkLayout layout = textInspectionChunkLayout(group);
-    auto request = std::make_shared<TextInspectionPanelRequest>();
-    request->snapshot = makeTextInspectionSnapshot(group, TextInspectionPanelSource::readNow);
+    auto request = makeTextInspectionRequest(state, group, TextInspectionPanelSource::readNow);
     request->presentationID = key.presentationID.value_or(QUuid::createUuid());
-    request->initialMode = TextInspectionMode::current;
-    request->chunkSpans = std::move(layout.chunkSpans);
-    request->wordTimings = std::move(layout.wordTimings);
-    request->currentItemSpans = currentItemSpans(state, group);
-    request->originalItemSpans = originalItemSpans(state, group);
-    request->appState = &state;
     inspection.liveTextInspectionProjectionCache = LiveTextInspectionProjectionCache{key, request};
     return request;
 }
@@ -104,11 +124,7 @@ TextInspectionPanelSnapshot makeTextInspectionSnapshot(const QueueItemGroup& gro
 
 QList<TextInspectionItemSpan> currentItemSpans(const AppState& state, const QueueItemGroup& group)
 {
-    QList<TextInspectionItemPlacement> items;
-    items.reserve(group.items.size());
-    for (const QueueItem& item : group.items)
-        items.append({item.id, item.fullText, playlistPosition(state, item.id)});
-    return textInspectionItemSpans(combinedFullText(group.items), items);
+    return itemSpansIn(state, combinedFullText(group.items), group);
 }
 
 QList<TextInspectionItemSpan> originalItemSpans(const AppState& state, const QueueItemGroup& group)

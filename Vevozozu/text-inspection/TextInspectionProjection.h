@@ -15,6 +15,11 @@ class AppState;
 // None when the queue is empty (and then the cache is dropped).
 TextInspectionPanelRequestHandle liveTextInspectionRequest(AppState& state);
 
+// A group's request with its content: the snapshot, the chunks with their timings and the reads placed in
+// its text. Presentation, mode and Play are the caller's.
+std::shared_ptr<TextInspectionPanelRequest>
+makeTextInspectionRequest(AppState& state, const QueueItemGroup& group, TextInspectionPanelSource source);
+
 TextInspectionPanelSnapshot makeTextInspectionSnapshot(const QueueItemGroup& group,
                                                        TextInspectionPanelSource source);
 // The symbol shown with the title, by where the first read came from.

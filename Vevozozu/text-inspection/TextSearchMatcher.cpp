@@ -24,8 +24,9 @@ QList<UTF16TextRange> textInspectionSearchMatches(const QString& query, const QS
     const QString trimmed = trimmingWhitespace(query);
     if (trimmed.isEmpty() || text.isEmpty())
         return {};
+    // A text holds at least half as many scalars as code units: count them only when that is not enough.
     const qsizetype queryScalars = scalarCount(trimmed);
-    if (queryScalars > text.size() || queryScalars > scalarCount(text))
+    if (queryScalars > text.size() || (queryScalars > text.size() / 2 && queryScalars > scalarCount(text)))
         return {};
     const QString needle = unicode::CaselessCanonicalText::fold(trimmed);
     const unicode::CaselessCanonicalText haystack(text);

@@ -9,6 +9,14 @@ namespace vz {
 
 namespace {
 
+// Whitespace by code unit, ASCII without a call.
+inline bool isSpaceUnit(char16_t unit)
+{
+    if (unit < 0x80)
+        return unit == u' ' || (unit >= 0x09 && unit <= 0x0D);
+    return unicode::isWhitespace(unit);
+}
+
 // ICU's \s: tab, line feed, form feed, carriage return and the separators (not U+000B, not U+0085).
 bool isSpaceClass(char32_t c)
 {
@@ -116,32 +124,63 @@ std::optional<qsizetype> whitespaceTolerantMatchEnd(const QString& needle, const
 {
     const unicode::GraphemeCursor needleCharacters(needle);
     end = std::min(end, text.size());
-    qsizetype n = 0;
-    qsizetype t = start;
+    const qsizetype needleEnd = needle.size();
+    const char16_t* nu = reinterpret_cast<const char16_t*>(needle.utf16());
+    const char16_t* tu = reinterpret_cast<const char16_t*>(text.utf16());
+    // A code unit below U+0300 not followed by one that could attach to it is a character of its own.
+    const auto plainAt = [](const char16_t* units, qsizetype at, qsizetype limit) {
+        return units[at] < 0x300 && (at + 1 >= limit || units[at + 1] < 0x300);
+    };
     const auto textCharacter = [&](qsizetype at) {
         return QStringView(text).mid(at, std::min(textCharacters.next(at), end) - at);
     };
-    while (n < needle.size()) {
-        const qsizetype nEnd = needleCharacters.next(n);
-        const QStringView c = QStringView(needle).mid(n, nEnd - n);
-        if (!isWhitespaceOnly(c)) {
+    qsizetype n = 0;
+    qsizetype t = start;
+    while (n < needleEnd) {
+        // The common case first: the same plain character on both sides.
+        if (t < end && nu[n] == tu[t] && plainAt(nu, n, needleEnd) && plainAt(tu, t, end) &&
+            !isSpaceUnit(nu[n])) {
+            ++n;
+            ++t;
+            continue;
+        }
+        const bool plainNeedle = plainAt(nu, n, needleEnd);
+        const bool needleSpace =
+            plainNeedle ? isSpaceUnit(nu[n])
+                        : isWhitespaceOnly(QStringView(needle).mid(n, needleCharacters.next(n) - n));
+        if (!needleSpace) {
             if (t >= end)
                 return std::nullopt;
+            if (plainNeedle && plainAt(tu, t, end)) {
+                if (nu[n] != tu[t])
+                    return std::nullopt;
+                ++n;
+                ++t;
+                continue;
+            }
+            const qsizetype nEnd = needleCharacters.next(n);
             const QStringView found = textCharacter(t);
-            if (!sameCharacter(c, found))
+            if (!sameCharacter(QStringView(needle).mid(n, nEnd - n), found))
                 return std::nullopt;
             n = nEnd;
             t += found.size();
             continue;
         }
-        n = nEnd;
-        while (n < needle.size()) {
+        // A run of whitespace in the needle takes any run of whitespace in the text, none included.
+        while (n < needleEnd) {
             const qsizetype next = needleCharacters.next(n);
-            if (!isWhitespaceOnly(QStringView(needle).mid(n, next - n)))
+            if (!(plainAt(nu, n, needleEnd) ? isSpaceUnit(nu[n])
+                                            : isWhitespaceOnly(QStringView(needle).mid(n, next - n))))
                 break;
             n = next;
         }
         while (t < end) {
+            if (plainAt(tu, t, end)) {
+                if (!isSpaceUnit(tu[t]))
+                    break;
+                ++t;
+                continue;
+            }
             const QStringView found = textCharacter(t);
             if (!isWhitespaceOnly(found))
                 break;

@@ -4,7 +4,9 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 namespace vz::unicode {
 
@@ -60,32 +62,36 @@ qsizetype codePointEnd(const QString& text, qsizetype at)
     return at + 1;
 }
 
-char32_t codePointAt(const QString& text, qsizetype at)
-{
-    const qsizetype end = codePointEnd(text, at);
-    return end - at == 2 ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1)) : text.at(at).unicode();
-}
-
 } // namespace
 
 CaselessCanonicalText::CaselessCanonicalText(const QString& text) : m_text(text), m_characters(text)
 {
     const auto& latin = latinFoldings();
     const icu::Normalizer2& decomposition = nfd();
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype n = text.size();
-    m_folded.reserve(n + n / 8);
-    m_originalOffset.reserve(size_t(n + n / 8 + 1));
-    const auto mark = [this](qsizetype original) {
-        m_originalOffset.resize(size_t(m_folded.size()), -1);
-        m_originalOffset.push_back(qint32(original));
+    // Written through raw buffers, grown when a long folding needs it: this runs over every unit of a
+    // text the user searches.
+    std::u16string folded(size_t(n + n / 8 + 16), u'\0');
+    m_originalOffset.assign(folded.size() + 1, -1);
+    size_t w = 0;
+    const auto grow = [&](size_t needed) {
+        folded.resize(std::max(folded.size() * 2, w + needed + 1));
+        m_originalOffset.resize(folded.size() + 1, -1);
     };
     qsizetype at = 0;
     while (at < n) {
-        const char16_t unit = text.at(at).unicode();
-        if (unit < 0x300 && (at + 1 == n || text.at(at + 1).unicode() < 0x300)) {
-            mark(at);
+        const char16_t unit = units[at];
+        if (unit < 0x300 && (at + 1 == n || units[at + 1] < 0x300)) {
             const LatinFolding& f = latin[unit];
-            m_folded.append(reinterpret_cast<const QChar*>(f.units.data()), f.length);
+            if (w + 5 > folded.size()) [[unlikely]]
+                grow(4);
+            m_originalOffset[w] = qint32(at);
+            folded[w] = f.units[0];
+            if (f.length > 1) [[unlikely]]
+                for (int i = 1; i < f.length; ++i)
+                    folded[w + size_t(i)] = f.units[size_t(i)];
+            w += f.length;
             ++at;
             continue;
         }
@@ -93,13 +99,19 @@ CaselessCanonicalText::CaselessCanonicalText(const QString& text) : m_text(text)
         qsizetype end = codePointEnd(text, at);
         while (end < n && !decomposition.hasBoundaryBefore(UChar32(codePointAt(text, end))))
             end = codePointEnd(text, end);
-        mark(at);
-        const icu::UnicodeString sequence(false, reinterpret_cast<const char16_t*>(text.utf16()) + at,
-                                          int32_t(end - at));
-        m_folded.append(fromIcu(foldSequence(sequence)));
+        const icu::UnicodeString sequence(false, units + at, int32_t(end - at));
+        const icu::UnicodeString f = foldSequence(sequence);
+        if (w + size_t(f.length()) + 1 > folded.size())
+            grow(size_t(f.length()));
+        m_originalOffset[w] = qint32(at);
+        for (int32_t i = 0; i < f.length(); ++i)
+            folded[w + size_t(i)] = f.charAt(i);
+        w += size_t(f.length());
         at = end;
     }
-    mark(n);
+    m_originalOffset[w] = qint32(n);
+    m_originalOffset.resize(w + 1);
+    m_folded = QString(reinterpret_cast<const QChar*>(folded.data()), qsizetype(w));
 }
 
 QString CaselessCanonicalText::fold(const QString& text)

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <functional>
@@ -41,14 +42,40 @@ template <> struct RawValues<TextInspectionMode> {
                                                                 VZ_RAW_CASE(TextInspectionMode, sideBySide)}};
 };
 
-// One playback chunk placed in the displayed text. With a projection, the displayed text of the chunk
-// (the projection's source) differs from its playback text (the output) in whitespace only.
+// The projection between a chunk's shown text (its source) and its playback text (its output), made when
+// first asked for: a long queue lays out thousands of chunks, and positions are asked only of the few
+// being read or pointed at. Copies share what was made. Main thread.
+class TextInspectionChunkProjection {
+public:
+    TextInspectionChunkProjection(QString sourceText, QString outputText);
+
+    const QString& sourceText() const { return m_texts->source; }
+    const QString& outputText() const { return m_texts->output; }
+    // None when the two texts differ in more than whitespace (and the encoding of equal characters).
+    const SynthesisTextProjection* projection() const;
+
+    bool operator==(const TextInspectionChunkProjection& other) const
+    {
+        return sourceText() == other.sourceText() && outputText() == other.outputText();
+    }
+
+private:
+    struct Texts {
+        QString source;
+        QString output;
+        std::optional<std::optional<SynthesisTextProjection>> made;
+    };
+    std::shared_ptr<Texts> m_texts;
+};
+
+// One playback chunk placed in the displayed text, with a projection when its displayed text differs
+// from its playback text.
 struct TextInspectionChunkSpan {
     QUuid itemID;
     qint64 chunkIndex = 0;
     QString text; // the playback text, in whose UTF-16 positions the chunk's word cues are
     UTF16TextRange range;
-    std::optional<SynthesisTextProjection> playbackTextProjection;
+    std::optional<TextInspectionChunkProjection> playbackTextProjection;
 
     TextInspectionChunkID id() const { return {itemID, chunkIndex}; }
     // Both answer nothing for a span whose text and range disagree.
@@ -96,6 +123,12 @@ struct TextInspectionPanelRequest {
     QList<TextInspectionItemSpan> currentItemSpans;
     QList<TextInspectionItemSpan> originalItemSpans;
     QPointer<AppState> appState;
+
+    // The chunk IDs of chunkSpans, gathered on first use: the views ask on every refresh. Main thread.
+    const QSet<TextInspectionChunkID>& chunkSpanIDs() const;
+
+private:
+    mutable std::optional<QSet<TextInspectionChunkID>> m_chunkSpanIDs;
 };
 
 // Shared and never changed once made: a changed content is a new request.

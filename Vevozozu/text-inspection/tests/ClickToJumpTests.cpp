@@ -191,6 +191,18 @@ TEST_F(HistoryClickTest, AJoinedReplayOnTheQueueIsSoughtAndItsMapStored)
     EXPECT_TRUE(host().replays.isEmpty());
 }
 
+TEST_F(HistoryClickTest, AJoinedReplayIsFoundByTheGroupItKeepsAsItsHistorySource)
+{
+    QueueItem replay =
+        queueItem(uuid(60), PlaybackTimelineState::playing, sentenceChunks(QStringLiteral("A. B. C. D.")));
+    replay.historySourceID = uuid(2);
+    state().queue().setQueueItems({replay});
+    click(uuid(2), 1, 2, TextInspectionPanelSource::history, uuid(100));
+    const QList<RecordingTextInspectionHost::Seek> expected{{{uuid(60), 2, 2}, false}};
+    EXPECT_EQ(seeks(), expected);
+    EXPECT_TRUE(state().textInspection().textInspectionActiveChunkIDMapByQueueItemID.contains(uuid(60)));
+}
+
 TEST_F(HistoryClickTest, WithoutASessionAnItemOnTheQueueIsSoughtAsClicked)
 {
     playing(uuid(9), 3);

@@ -240,6 +240,10 @@ TEST_F(PlaybackReadTest, WordTimingsComeFromTheBaseTheIdleReadingAndTheQueueLate
 
     const auto timings = liveTextInspectionWordTimings(state(), spans, base);
     EXPECT_EQ(timings.size(), 2);
+    TextInspectionPanelRequest request; // the same through a request's own spans and timings
+    request.chunkSpans = spans;
+    request.wordTimings = base;
+    EXPECT_EQ(liveTextInspectionWordTimings(state(), request), timings);
     EXPECT_EQ(timings.constFind(c0)->sourceUTF16Length(), 5) << "the idle reading's over the base's";
     EXPECT_EQ(timings.constFind(c1)->sourceUTF16Length(), 6) << "the queue's over the idle reading's";
 }

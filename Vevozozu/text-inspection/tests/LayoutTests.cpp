@@ -39,8 +39,8 @@ TEST(ChunkSpanProjection, PositionsThroughAWhitespaceProjection)
     // Shown "a b  c" (with a doubled space), played "a b c".
     TextInspectionChunkSpan s = span(4, 6, QStringLiteral("a b c"));
     s.playbackTextProjection =
-        SynthesisTextProjection::aligningWhitespace(QStringLiteral("a b  c"), QStringLiteral("a b c"));
-    ASSERT_TRUE(s.playbackTextProjection);
+        TextInspectionChunkProjection(QStringLiteral("a b  c"), QStringLiteral("a b c"));
+    ASSERT_TRUE(s.playbackTextProjection->projection());
     EXPECT_EQ(s.chunkTextLocation(4 + 5), 4) << "the c";
     EXPECT_EQ(s.displayedRange({4, 1}), (UTF16TextRange{9, 1}));
     EXPECT_EQ(s.displayedRange({0, 5}), (UTF16TextRange{4, 6}));
@@ -134,7 +134,7 @@ const SpanCase spanCases[] = {
      QStringLiteral("\U0001F600 cafe\u0301. Next."),
      {QStringLiteral("\U0001F600 caf\u00E9."), QStringLiteral("Next.")},
      {{0, 9}, {10, 5}},
-     {false, false}},
+     {true, false}},
     {"a chunk never starts inside a character",
      QStringLiteral("e\u0301x"),
      {QStringLiteral("\u0301x")},
@@ -156,6 +156,17 @@ TEST_P(ChunkSpanTest, PlacesEveryChunkOrNone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ChunkSpanTest, ::testing::ValuesIn(spanCases), caseName);
+
+TEST(ChunkLayout, ACharacterEncodedOtherwiseStillPlacesTheWordsAfterIt)
+{
+    // Shown with a combining accent, played precomposed: "noir" is at 5 in the chunk, at 6 on screen.
+    const auto spans = textInspectionChunkSpans(QStringLiteral("cafe\u0301 noir."),
+                                                placements({QStringLiteral("caf\u00E9 noir.")}));
+    ASSERT_EQ(spans.size(), 1);
+    EXPECT_EQ(spans[0].displayedRange({5, 4}), (UTF16TextRange{6, 4}));
+    EXPECT_EQ(spans[0].displayedRange({0, 4}), (UTF16TextRange{0, 5}));
+    EXPECT_EQ(spans[0].chunkTextLocation(7), 6);
+}
 
 TEST(ChunkLayout, KeepsOnlyTimingsThatFitAndBelongToOneChunk)
 {

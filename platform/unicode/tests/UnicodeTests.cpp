@@ -3,6 +3,7 @@
 #include "platform/unicode/Unicode.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 using namespace vz::unicode;
 
@@ -125,4 +126,10 @@ TEST(CaselessCanonicalText, FoldsCaseAndCanonicalFormsAndMapsOnlyWholeCharacters
     const CaselessCanonicalText family(emoji);
     EXPECT_EQ(family.originalRange(1, 6), (Range{1, 5}));
     EXPECT_FALSE(family.originalRange(1, 3)) << "the first person of the sequence alone";
+}
+
+TEST(Unicode, WhitespaceIsTheWhiteSpaceProperty)
+{
+    for (char32_t c = 0; c < 0x110000; ++c)
+        ASSERT_EQ(isWhitespace(c), bool(u_isUWhiteSpace(UChar32(c)))) << std::hex << uint32_t(c);
 }
