@@ -157,7 +157,8 @@ TEST_F(TextInspectionLiveTest, AReadOfASessionPlayedAgainBringsTheWholeSessionBa
     double before = 0;
     for (qint64 i = 0; i < start; ++i)
         before += joined.playbackChunks[i].durationSeconds();
-    EXPECT_DOUBLE_EQ(state().timeline().currentPlaybackBaseOffsetSeconds, before) << "it begins at that chunk";
+    EXPECT_DOUBLE_EQ(state().timeline().currentPlaybackBaseOffsetSeconds, before)
+        << "it begins at that chunk";
 }
 
 TEST_F(TextInspectionLiveTest, AReadNotInItsSessionIsRefusedWithItsTitle)
