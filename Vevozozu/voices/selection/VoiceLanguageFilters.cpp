@@ -161,9 +161,8 @@ bool voiceOptionMatchesLanguageFilter(const AppState& state, const BackendVoiceO
 QList<VoiceLanguageSection> voiceLanguageSections(const AppState& state,
                                                   const QList<BackendVoiceOption>& voices)
 {
-    return groupedByLanguage<VoiceLanguageSection>(state, voices, [](const BackendVoiceOption& voice) {
-        return voice.languageCode;
-    });
+    return groupedByLanguage<VoiceLanguageSection>(
+        state, voices, [](const BackendVoiceOption& voice) { return voice.languageCode; });
 }
 
 QString voiceLanguageSectionTitle(const AppState& state, const QString& code)
