@@ -32,19 +32,19 @@ TEST(VoicePreviewFiles, NamesStayInsideTheRootOrAreRefused)
     const QString root = QStringLiteral("/cache/voice-previews");
     const Naming cases[] = {
         {"x:y", "a/b:c", "x-y/a-b-c.wav"},
-        {"tindrel", "a:b", "tindrel/a-b.wav"},
-        {"tindrel", "a/b", "tindrel/a-b.wav"},
-        {"tindrel", "a-b", "tindrel/a-b.wav"},
-        {"tindrel", "..a", "tindrel/..a.wav"},
-        {"tindrel", "a/../b", "tindrel/a-..-b.wav"},
-        {"tindrel", "..", nullptr},
+        {"an_engine", "a:b", "an_engine/a-b.wav"},
+        {"an_engine", "a/b", "an_engine/a-b.wav"},
+        {"an_engine", "a-b", "an_engine/a-b.wav"},
+        {"an_engine", "..a", "an_engine/..a.wav"},
+        {"an_engine", "a/../b", "an_engine/a-..-b.wav"},
+        {"an_engine", "..", nullptr},
         {"..", "af_sarah", nullptr},
         {".", "af_sarah", nullptr},
         {"", "af_sarah", nullptr},
         {"/etc", "passwd", nullptr},
-        {"tindrel", "", nullptr},
-        {"tindrel", "/etc/passwd", nullptr},
-        {"tindrel", ".", nullptr},
+        {"an_engine", "", nullptr},
+        {"an_engine", "/etc/passwd", nullptr},
+        {"an_engine", ".", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.engine) + " / " + c.voice);
@@ -62,7 +62,7 @@ TEST(VoicePreviewFiles, NamesStayInsideTheRootOrAreRefused)
         EXPECT_EQ(files->staleAudioPath(), files->audioPath + QStringLiteral(".stale"));
         EXPECT_TRUE(QDir::cleanPath(files->audioPath).startsWith(root + u'/'));
     }
-    const auto withNul = voicePreviewFileURLs(root, QStringLiteral("tindrel"), QString(QChar(0)));
+    const auto withNul = voicePreviewFileURLs(root, QStringLiteral("an_engine"), QString(QChar(0)));
     EXPECT_FALSE(withNul.ok());
 }
 
@@ -72,7 +72,7 @@ TEST(VoicePreviewFiles, RemovalTakesTheFourFilesAndNothingOutside)
     const QString root = scratch.filePath(QStringLiteral("voice-previews"));
     const QString outside = scratch.filePath(QStringLiteral("af_sarah.wav"));
     touch(outside);
-    const auto files = voicePreviewFileURLs(root, QStringLiteral("tindrel"), QStringLiteral("af_sarah"));
+    const auto files = voicePreviewFileURLs(root, QStringLiteral("an_engine"), QStringLiteral("af_sarah"));
     ASSERT_TRUE(files.ok());
     for (const QString& path :
          {files->audioPath, files->metadataPath, files->staleAudioPath(), files->staleMetadataPath()})
@@ -82,12 +82,12 @@ TEST(VoicePreviewFiles, RemovalTakesTheFourFilesAndNothingOutside)
     removeVoicePreviewClip(root, QStringLiteral("/"), QStringLiteral("af_sarah"));
     EXPECT_TRUE(QFile::exists(outside));
 
-    removeVoicePreviewClip(root, QStringLiteral("tindrel"), QStringLiteral("af_sarah"));
+    removeVoicePreviewClip(root, QStringLiteral("an_engine"), QStringLiteral("af_sarah"));
     for (const QString& path :
          {files->audioPath, files->metadataPath, files->staleAudioPath(), files->staleMetadataPath()})
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
-    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/tindrel")).isDir());                   // the folder stays
-    removeVoicePreviewClip(root, QStringLiteral("tindrel"), QStringLiteral("af_sarah")); // nothing there
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/an_engine")).isDir());                   // the folder stays
+    removeVoicePreviewClip(root, QStringLiteral("an_engine"), QStringLiteral("af_sarah")); // nothing there
 }
 
 TEST(VoicePreviewFiles, AnEngineFolderThatIsALinkNamesNothing)
@@ -98,9 +98,9 @@ TEST(VoicePreviewFiles, AnEngineFolderThatIsALinkNamesNothing)
     QDir().mkpath(root);
     QDir().mkpath(elsewhere);
     touch(elsewhere + QStringLiteral("/af_sarah.wav"));
-    ASSERT_TRUE(QFile::link(elsewhere, root + QStringLiteral("/tindrel")));
-    EXPECT_FALSE(voicePreviewFileURLs(root, QStringLiteral("tindrel"), QStringLiteral("af_sarah")).ok());
-    removeVoicePreviewClip(root, QStringLiteral("tindrel"), QStringLiteral("af_sarah"));
+    ASSERT_TRUE(QFile::link(elsewhere, root + QStringLiteral("/an_engine")));
+    EXPECT_FALSE(voicePreviewFileURLs(root, QStringLiteral("an_engine"), QStringLiteral("af_sarah")).ok());
+    removeVoicePreviewClip(root, QStringLiteral("an_engine"), QStringLiteral("af_sarah"));
     EXPECT_TRUE(QFile::exists(elsewhere + QStringLiteral("/af_sarah.wav")));
 }
 

@@ -141,10 +141,7 @@ TEST_F(PreviewBrowserRowTest, SectionsFollowTheLanguagesOfTheListedRows)
         QList<std::tuple<QString, QString, QStringList>> sections;
     };
     const QList<Case> cases = {
-        {"one language: one untitled section",
-         {QStringLiteral("es")},
-         {},
-         {{"all", "", {"ef_dora"}}}},
+        {"one language: one untitled section", {QStringLiteral("es")}, {}, {{"all", "", {"ef_dora"}}}},
         {"English only: both accents, still one language",
          {QStringLiteral("en")},
          {},
