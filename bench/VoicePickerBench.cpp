@@ -31,12 +31,13 @@ std::shared_ptr<const KokoroVoiceCatalog> sixtyVoices()
     const char* languages[] = {"en-US", "en-GB", "es-ES", "fr-FR", "it-IT", "pt-BR"};
     QJsonArray voices;
     for (int i = 0; i < 60; ++i)
-        voices.append(QJsonObject{{"voiceID", QStringLiteral("v%1").arg(i)},
-                                  {"displayName", QStringLiteral("Voice %1").arg(i)},
-                                  {"languageCode", languages[i % 6]},
-                                  {"gender", i % 2 ? "male" : "female"},
-                                  {"assetRelativePath", QStringLiteral("voices/v%1.bin").arg(i)},
-                                  {"featured", false}});
+        voices.append(QJsonObject{
+            {"voiceID", i == 0 ? KokoroVoiceCatalog::defaultVoiceID : QStringLiteral("v%1").arg(i)},
+            {"displayName", QStringLiteral("Voice %1").arg(i)},
+            {"languageCode", languages[i % 6]},
+            {"gender", i % 2 ? "male" : "female"},
+            {"assetRelativePath", QStringLiteral("voices/v%1.bin").arg(i)},
+            {"featured", false}});
     const QJsonObject document{
         {"schemaVersion", 2}, {"runtimeVersion", TindrelNativeAssets::runtimeVersion()}, {"voices", voices}};
     auto decoded = KokoroVoiceCatalog::decode(QJsonDocument(document).toJson());
