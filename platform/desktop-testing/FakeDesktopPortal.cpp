@@ -7,7 +7,7 @@
 // Screenshot answers with a file of SetScreenshotSize(w, h) pixels (default 1600x1200) whose red and green
 // give each pixel's x and y as a share of 255; SetDenyScreenshot(b) makes the user refuse.
 
-#include "platform/hotkeys/detail/PortalTypes.h"
+#include "platform/hotkeys/PortalTypes.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
