@@ -1,28 +1,31 @@
 #pragma once
-// Text inspection in the running application: its host over the Playlist's operations, the player's
-// transport and panel, the queue timeline and read start, and the operations over that host, attached to
-// read start's host (the idle reading, the settling, the session restore) and to the transport (the
-// idle reading and the word highlight of its scrubs) while this lives.
+// Text inspection's neighbours in the running application: the Playlist's operations (queue items of its
+// segments, saved-audio hydration, cursor, playback), the player's transport and panel (the idle
+// transport, the mini strip, the refresh), the queue timeline (seek, positions) and read start (chunking,
+// the History replays). Main thread only; every collaborator outlives the operations this serves.
 
 #include "Vevozozu/text-inspection/TextInspectionHost.h"
-#include "Vevozozu/text-inspection/TextInspectionOperations.h"
-
-#include <memory>
 
 namespace vz {
 
 class AppState;
-class LiveReadNowTransport;
+class LiveTransportNeighbors;
 class PlaylistOperations;
+class QueueTimeline;
+class ReadNowTransport;
 class ReadStart;
-class TimelineReadStartHost;
 
 class LiveTextInspectionHost final : public TextInspectionHost {
 public:
-    LiveTextInspectionHost(AppState& state, std::shared_ptr<PlaylistOperations> playlist,
-                           TimelineReadStartHost& timeline, LiveReadNowTransport& transport);
-    // History replays go through read start once it exists; until then none starts.
-    void attach(std::weak_ptr<ReadStart> readStart) { m_readStart = std::move(readStart); }
+    struct Dependencies {
+        AppState& state;
+        PlaylistOperations& playlist;
+        QueueTimeline& timeline;
+        ReadNowTransport& transport;
+        LiveTransportNeighbors& neighbors;
+        ReadStart& readStart;
+    };
+    explicit LiveTextInspectionHost(Dependencies dependencies) : d(dependencies) {}
 
     QueueItem playlistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const override;
     void cancelIdlePlaylistReaderHydration() override;
@@ -64,30 +67,7 @@ public:
     Task<bool> replayHistoryGroup(TextInspectionHistoryReplay replay) override;
 
 private:
-    AppState& m_state;
-    std::shared_ptr<PlaylistOperations> m_playlist;
-    TimelineReadStartHost& m_timeline;
-    LiveReadNowTransport& m_transport;
-    std::weak_ptr<ReadStart> m_readStart;
-};
-
-class LiveTextInspection {
-public:
-    LiveTextInspection(AppState& state, std::shared_ptr<PlaylistOperations> playlist,
-                       TimelineReadStartHost& timeline, LiveReadNowTransport& transport);
-    ~LiveTextInspection();
-    LiveTextInspection(const LiveTextInspection&) = delete;
-    LiveTextInspection& operator=(const LiveTextInspection&) = delete;
-
-    void attach(std::weak_ptr<ReadStart> readStart) { m_host->attach(std::move(readStart)); }
-    TextInspectionOperations& operations() { return m_operations; }
-    LiveTextInspectionHost& host() { return *m_host; }
-
-private:
-    std::shared_ptr<LiveTextInspectionHost> m_host;
-    TextInspectionOperations m_operations;
-    TimelineReadStartHost& m_timeline;
-    LiveReadNowTransport& m_transport;
+    Dependencies d;
 };
 
 } // namespace vz

@@ -3,9 +3,9 @@
 // from the History brings the whole session back as one read that starts at that read.
 
 #include "Vevozozu/app-state/derived/QueueViews.h"
-#include "Vevozozu/app/LiveTextInspection.h"
+#include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/LiveTransportNeighbors.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
-#include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
@@ -31,7 +31,7 @@ PlaylistItem savedPlaylistRead(const QString& title, QList<QString> segments, qi
 struct TextInspectionLiveTest : ::testing::Test, CompositionFixture {
     void SetUp() override { live = makeLiveAppState(std::make_shared<QuietPresenter>(), environment()); }
     AppState& state() { return *live.state; }
-    ReadNowTransport& transport() { return live.transport->transport(); }
+    ReadNowTransport& transport() { return live.playback->transport(); }
     void load(const QList<PlaylistItem>& items)
     {
         for (const PlaylistItem& item : items)
@@ -52,7 +52,7 @@ TEST_F(TextInspectionLiveTest, ThePlayerOpenedWhileNothingPlaysShowsThePlaylistE
     load({first, chosen});
     live.playlist->sharedOperations()->jumpToPlaylistItem(1); // the navigator's choice
     int shown = 0;
-    live.transport->neighbors().player.showPlayer = [&](std::optional<HugeReadingSidePane>) { ++shown; };
+    live.playback->neighbors().player.showPlayer = [&](std::optional<HugeReadingSidePane>) { ++shown; };
 
     transport().showReadNowPlayer(std::nullopt); // the popover's player row
     EXPECT_EQ(shown, 1);
