@@ -77,32 +77,28 @@ TextInspectionChunkLayout textInspectionChunkLayout(const QString& displayedText
     layout.chunkSpans = textInspectionChunkSpans(displayedText, chunks);
     if (layout.chunkSpans.isEmpty())
         return layout;
-    // A chunk ID that occurs twice says nothing certain about either chunk: neither gets a timing.
-    QHash<TextInspectionChunkID, const QueueItemPlaybackChunk*> byID;
-    byID.reserve(chunks.size());
-    QSet<TextInspectionChunkID> ambiguous;
+    // A chunk ID that occurs twice says nothing certain about either chunk: neither gets a timing. Only
+    // the IDs of timed chunks need counting.
+    QHash<TextInspectionChunkID, const QueueItemPlaybackChunk*> timed;
+    for (const TextInspectionChunkPlacement& placement : chunks)
+        if (placement.chunk.retainedWordTiming)
+            timed.insert({placement.itemID, placement.chunk.id}, &placement.chunk);
+    if (timed.isEmpty())
+        return layout;
+    QHash<TextInspectionChunkID, int> occurrences;
     for (const TextInspectionChunkPlacement& placement : chunks) {
         const TextInspectionChunkID id{placement.itemID, placement.chunk.id};
-        if (ambiguous.contains(id))
-            continue;
-        if (byID.contains(id)) {
-            byID.remove(id);
-            ambiguous.insert(id);
-        } else {
-            byID.insert(id, &placement.chunk);
-        }
+        if (timed.contains(id))
+            ++occurrences[id];
     }
     for (const TextInspectionChunkSpan& span : layout.chunkSpans) {
         const TextInspectionChunkID id = span.id();
-        if (ambiguous.contains(id) || layout.wordTimings.contains(id))
+        const auto found = timed.constFind(id);
+        if (found == timed.constEnd() || occurrences.value(id) != 1 || layout.wordTimings.contains(id))
             continue;
-        const auto found = byID.constFind(id);
-        if (found == byID.constEnd())
-            continue;
-        const auto& timing = (*found)->retainedWordTiming;
-        if (!timing || span.text.size() != timing->sourceUTF16Length())
-            continue;
-        layout.wordTimings.insert(id, *timing);
+        const WordTimingTimeline& timing = *(*found)->retainedWordTiming;
+        if (span.text.size() == timing.sourceUTF16Length())
+            layout.wordTimings.insert(id, timing);
     }
     return layout;
 }
