@@ -139,19 +139,6 @@ TEST_F(PlaylistClickTest, ASegmentWhoseRebuiltItemHasNoChunksIsIgnored)
     EXPECT_TRUE(host().recordedLocations.isEmpty());
 }
 
-HistoryEntry historyRead(int n, const QString& text, qint64 order)
-{
-    HistoryEntry e;
-    e.id = uuid(n);
-    e.title = QStringLiteral("Read %1").arg(n);
-    e.fullText = text;
-    e.estimatedDurationSeconds = 6;
-    e.sessionID = uuid(100);
-    e.sessionOrder = order;
-    e.startedAt = QDateTime::fromSecsSinceEpoch(1'700'000'000 + order, Qt::UTC);
-    return e;
-}
-
 class HistoryClickTest : public ClickTest {
 protected:
     void SetUp() override
@@ -159,8 +146,8 @@ protected:
         HistoryReadSession s;
         s.id = uuid(100);
         state().history().setHistorySessions({s});
-        state().history().setHistoryEntries({historyRead(2, QStringLiteral("B one. B two. B three."), 1),
-                                             historyRead(1, QStringLiteral("A one."), 0)});
+        state().history().setHistoryEntries({sessionRead(2, QStringLiteral("B one. B two. B three."), 1),
+                                             sessionRead(1, QStringLiteral("A one."), 0)});
     }
 };
 
@@ -223,7 +210,7 @@ TEST_F(HistoryClickTest, AQueueClickOnAReadThatLeftTheQueueReplaysItsSessionYetI
 
 TEST_F(HistoryClickTest, AGroupOwnerWithoutASessionReplaysTheGroup)
 {
-    HistoryEntry alone = historyRead(8, QStringLiteral("Alone."), 0);
+    HistoryEntry alone = sessionRead(8, QStringLiteral("Alone."), 0);
     alone.sessionID.reset();
     state().history().setHistoryEntries({alone});
     host().originalAudioAvailable = true;

@@ -6,20 +6,6 @@
 namespace vz::test {
 namespace {
 
-HistoryEntry historyEntry(int n, const QString& text, std::optional<qint64> order, int startedMinute = 0)
-{
-    HistoryEntry e;
-    e.id = uuid(n);
-    e.title = QStringLiteral("Read %1").arg(n);
-    e.fullText = text;
-    e.estimatedDurationSeconds = 12;
-    e.sessionID = uuid(100);
-    e.sessionOrder = order;
-    e.startedAt = QDateTime::fromSecsSinceEpoch(1'700'000'000 + 60 * startedMinute, Qt::UTC);
-    e.status = HistoryEntryStatus::completed;
-    return e;
-}
-
 class HistoryTest : public TextInspectionTest {
 protected:
     void session(QList<HistoryEntry> entries)
@@ -51,7 +37,7 @@ private:
 
 TEST_F(HistoryTest, AOneEntryGroupMapsEachJoinedChunkToItsOwnChunk)
 {
-    const HistoryEntry a = historyEntry(1, QStringLiteral("One. Two. Three."), 0);
+    const HistoryEntry a = sessionRead(1, QStringLiteral("One. Two. Three."), 0);
     const auto layout = operations().historyGroupTextInspectionLayout(newestFirst({a}), {a}, false);
     ASSERT_EQ(layout.entryChunkSpans.size(), 3);
     ASSERT_EQ(layout.joinedChunkSpans.size(), 3);
@@ -63,8 +49,8 @@ TEST_F(HistoryTest, AOneEntryGroupMapsEachJoinedChunkToItsOwnChunk)
 
 TEST_F(HistoryTest, TwoEntriesJoinInReadingOrderWithChunksNumberedAcrossBoth)
 {
-    const HistoryEntry a = historyEntry(1, QStringLiteral("A one. A two."), 0);
-    const HistoryEntry b = historyEntry(2, QStringLiteral("B one. B two."), 1);
+    const HistoryEntry a = sessionRead(1, QStringLiteral("A one. A two."), 0);
+    const HistoryEntry b = sessionRead(2, QStringLiteral("B one. B two."), 1);
     const auto group = newestFirst({a, b});
     EXPECT_EQ(group.id, b.id);
     const auto layout = operations().historyGroupTextInspectionLayout(group, {a, b}, false);
@@ -77,8 +63,8 @@ TEST_F(HistoryTest, TwoEntriesJoinInReadingOrderWithChunksNumberedAcrossBoth)
 
 TEST_F(HistoryTest, SavedAudioOfTheWholeGroupGivesTheJoinedChunksAndNoCopy)
 {
-    const HistoryEntry a = historyEntry(1, QStringLiteral("A one. A two."), 0);
-    const HistoryEntry b = historyEntry(2, QStringLiteral("B one. B two."), 1);
+    const HistoryEntry a = sessionRead(1, QStringLiteral("A one. A two."), 0);
+    const HistoryEntry b = sessionRead(2, QStringLiteral("B one. B two."), 1);
     // The saved joined read cut differently: the middle straddles both reads.
     host().savedChunks.insert({b.id, a.id}, {chunk(0, QStringLiteral("A one."), 1),
                                              chunk(1, QStringLiteral("A two.\n\nB one."), 1),
@@ -91,8 +77,8 @@ TEST_F(HistoryTest, SavedAudioOfTheWholeGroupGivesTheJoinedChunksAndNoCopy)
 
 TEST_F(HistoryTest, AnEntryThatCannotBePlacedEmptiesTheLayout)
 {
-    const HistoryEntry a = historyEntry(1, QStringLiteral("A one."), 0);
-    HistoryEntry b = historyEntry(2, QStringLiteral("B one."), 1);
+    const HistoryEntry a = sessionRead(1, QStringLiteral("A one."), 0);
+    HistoryEntry b = sessionRead(2, QStringLiteral("B one."), 1);
     host().savedChunks.insert({b.id}, {chunk(0, QStringLiteral("Not in the text."), 1)});
     const auto layout = operations().historyGroupTextInspectionLayout(newestFirst({a, b}), {a, b}, true);
     EXPECT_TRUE(layout.entryChunkSpans.isEmpty());
@@ -102,7 +88,7 @@ TEST_F(HistoryTest, AnEntryThatCannotBePlacedEmptiesTheLayout)
 
 TEST_F(HistoryTest, OneReadsChunksPreferTheSavedAudioAndChunkTheTrimmedTextOtherwise)
 {
-    HistoryEntry e = historyEntry(1, QStringLiteral("  Alpha. Beta.  "), 0);
+    HistoryEntry e = sessionRead(1, QStringLiteral("  Alpha. Beta.  "), 0);
     e.estimatedDurationSeconds = 0;
     const auto fresh = operations().textInspectionPlaybackChunks(e, true);
     ASSERT_EQ(fresh.size(), 2);
@@ -116,9 +102,9 @@ TEST_F(HistoryTest, OneReadsChunksPreferTheSavedAudioAndChunkTheTrimmedTextOther
 TEST_F(HistoryTest, ASessionReplaysWholeFromTheChosenReadInSessionOrder)
 {
     // Listed out of order; the third has no order and goes last.
-    session({historyEntry(2, QStringLiteral("Second one. Second two."), 1),
-             historyEntry(3, QStringLiteral("Third."), std::nullopt),
-             historyEntry(1, QStringLiteral("First."), 0)});
+    session({sessionRead(2, QStringLiteral("Second one. Second two."), 1),
+             sessionRead(3, QStringLiteral("Third."), std::nullopt),
+             sessionRead(1, QStringLiteral("First."), 0)});
     EXPECT_TRUE(restore(0, HistoryReplayStartPosition::beginning, false, true));
     ASSERT_EQ(host().replays.size(), 1);
     const auto& r = host().replays[0];
@@ -140,18 +126,18 @@ TEST_F(HistoryTest, ASessionReplaysWholeFromTheChosenReadInSessionOrder)
 TEST_F(HistoryTest, EqualOrdersGoByStartTime)
 {
     session(
-        {historyEntry(2, QStringLiteral("Later."), 0, 5), historyEntry(1, QStringLiteral("Earlier."), 0, 1)});
+        {sessionRead(2, QStringLiteral("Later."), 0, 5), sessionRead(1, QStringLiteral("Earlier."), 0, 1)});
     EXPECT_TRUE(restore(0, HistoryReplayStartPosition::beginning, false));
     EXPECT_EQ(host().replays[0].replay.startChunkIndex, 1);
 }
 
 TEST_F(HistoryTest, AnInterruptedReadResumesAtItsSavedChunk)
 {
-    HistoryEntry interrupted = historyEntry(2, QStringLiteral("S one. S two. S three."), 1);
+    HistoryEntry interrupted = sessionRead(2, QStringLiteral("S one. S two. S three."), 1);
     interrupted.status = HistoryEntryStatus::interrupted;
     interrupted.resumeChunkIndex = 9;          // beyond its chunks
     interrupted.approximateElapsedSeconds = 5; // in its second chunk of 4 s each
-    session({historyEntry(1, QStringLiteral("First."), 0), interrupted});
+    session({sessionRead(1, QStringLiteral("First."), 0), interrupted});
 
     host().originalAudioAvailable = true;
     EXPECT_TRUE(restore(1, HistoryReplayStartPosition::savedCheckpoint, true));
@@ -172,7 +158,7 @@ TEST_F(HistoryTest, AnInterruptedReadResumesAtItsSavedChunk)
 
 TEST_F(HistoryTest, ACompletedReadRestoresFromItsStart)
 {
-    HistoryEntry completed = historyEntry(1, QStringLiteral("A. B. C."), 0);
+    HistoryEntry completed = sessionRead(1, QStringLiteral("A. B. C."), 0);
     completed.resumeChunkIndex = 2;
     completed.approximateElapsedSeconds = 9;
     session({completed});
@@ -182,10 +168,10 @@ TEST_F(HistoryTest, ACompletedReadRestoresFromItsStart)
 
 TEST_F(HistoryTest, AReadNotInItsSessionIsReportedAndNothingPlays)
 {
-    session({historyEntry(1, QStringLiteral("First."), 0)});
-    HistoryEntry stranger = historyEntry(7, QStringLiteral("Elsewhere."), 0);
+    session({sessionRead(1, QStringLiteral("First."), 0)});
+    HistoryEntry stranger = sessionRead(7, QStringLiteral("Elsewhere."), 0);
     EXPECT_FALSE(
-        run(operations().restoreQueueSession(stranger, {historyEntry(1, QStringLiteral("First."), 0)},
+        run(operations().restoreQueueSession(stranger, {sessionRead(1, QStringLiteral("First."), 0)},
                                              HistoryReplayStartPosition::beginning, true, std::nullopt)));
     EXPECT_EQ(state().status().interactionStatus(),
               QStringLiteral("Could not restore this queue session from Read 7."));

@@ -44,6 +44,22 @@ inline WordTimingTimeline wordTiming(const QString& text, qint64 extraLength = 0
         .value();
 }
 
+// A completed read of the session uuid(100), titled "Read n", started `startedMinute` minutes in.
+inline HistoryEntry sessionRead(int n, const QString& text, std::optional<qint64> order,
+                                int startedMinute = 0)
+{
+    HistoryEntry e;
+    e.id = uuid(n);
+    e.title = QStringLiteral("Read %1").arg(n);
+    e.fullText = text;
+    e.estimatedDurationSeconds = 12;
+    e.sessionID = uuid(100);
+    e.sessionOrder = order;
+    e.startedAt = QDateTime::fromSecsSinceEpoch(1'700'000'000 + 60 * startedMinute, Qt::UTC);
+    e.status = HistoryEntryStatus::completed;
+    return e;
+}
+
 class RecordingTextInspectionHost final : public TextInspectionHost {
 public:
     explicit RecordingTextInspectionHost(AppState& state) : m_state(state) {}
