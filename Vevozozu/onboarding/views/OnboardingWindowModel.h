@@ -7,6 +7,7 @@
 
 #include "Vevozozu/app-shortcuts/KeyboardShortcutAssignmentEditorModel.h"
 #include "Vevozozu/onboarding/OnboardingController.h"
+#include "Vevozozu/voices/catalog/BackendVoiceOption.h"
 #include "platform/async/OwnedTasks.h"
 
 #include <QObject>

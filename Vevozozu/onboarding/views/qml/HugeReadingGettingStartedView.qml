@@ -36,19 +36,22 @@ Item {
         }
     }
 
-    ScrollView {
+    Flickable {
         id: scroll
         anchors.fill: parent
-        contentWidth: availableWidth
+        contentWidth: width
         contentHeight: body.height
         clip: true
-        ScrollBar.vertical.policy: body.height > scroll.availableHeight ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
         // Content that fits does not bounce.
-        Component.onCompleted: contentItem.boundsBehavior = Flickable.StopAtBounds
-    Item {
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {
+            visible: scroll.contentHeight > scroll.height + 1
+            policy: ScrollBar.AlwaysOn
+        }
+        Item {
             id: body
-            width: scroll.availableWidth
-            height: Math.max(scroll.availableHeight, column.implicitHeight + 48)
+            width: scroll.width
+            height: Math.max(scroll.height, column.implicitHeight + 48)
             Column {
                 id: column
                 width: Math.min(600, parent.width - 48)
@@ -134,7 +137,6 @@ Item {
                                                 keycaps: row.modelData.keycaps
                                                 allowsSymbolOnlyFallback: true
                                                 palette.text: page.colors.systemPrimary
-                                                palette.mid: page.colors.systemSecondary
                                             }
                                             Text {
                                                 objectName: "gettingStartedNotSet." + row.modelData.kind

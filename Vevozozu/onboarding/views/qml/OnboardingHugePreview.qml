@@ -16,7 +16,6 @@ Rectangle {
     color: palette.base
 
     component ToolbarSymbol: OnboardingSymbol {
-        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         tint: preview.appearance.primaryText
         pointSize: 11
     }
@@ -74,7 +73,7 @@ Rectangle {
                         font.pixelSize: 14
                         font.weight: Font.DemiBold
                         color: palette.text
-                        elide: Text.ElideRight
+                        wrapMode: Text.Wrap
                     }
                     Text {
                         width: parent.width

@@ -74,7 +74,8 @@ Item {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: preview.displayTime.toLocaleTimeString(Qt.locale(), Locale.ShortFormat)
+                // Hours and minutes in the user's format.
+                text: Qt.formatTime(preview.displayTime, Qt.locale().timeFormat(Locale.ShortFormat).replace(/:ss/, ""))
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: palette.text

@@ -4,7 +4,7 @@ import Vevozozu.PlayerViews
 // The page of one step: its frame (the phase badge, title and detail) around the step's content. The
 // learn and start pages only show; the four setup pages make their choices through the model.
 OnboardingPageFrame {
-    id: content
+    id: pageContent
     objectName: "onboardingPage." + step
     required property var onboarding
     required property string step
@@ -17,15 +17,14 @@ OnboardingPageFrame {
     Loader {
         id: body
         anchors.fill: parent
-        implicitHeight: item ? item.implicitHeight : 0
-        sourceComponent: content.step === "welcome" ? welcome
-                       : content.step === "menuBar" ? menuBar
-                       : content.step === "playlist" ? playlist
-                       : content.step === "shortcut" ? shortcut
-                       : content.step === "playerSizes" ? playerSizes
-                       : content.step === "voice" ? voice
-                       : content.step === "theme" ? theme
-                       : content.step === "ready" ? ready : null
+        sourceComponent: pageContent.step === "welcome" ? welcome
+                       : pageContent.step === "menuBar" ? menuBar
+                       : pageContent.step === "playlist" ? playlist
+                       : pageContent.step === "shortcut" ? shortcut
+                       : pageContent.step === "playerSizes" ? playerSizes
+                       : pageContent.step === "voice" ? voice
+                       : pageContent.step === "theme" ? theme
+                       : pageContent.step === "ready" ? ready : null
     }
 
     component Label: Row {
@@ -37,7 +36,7 @@ OnboardingPageFrame {
         OnboardingSymbol {
             anchors.verticalCenter: parent.verticalCenter
             name: parent.symbol
-            tint: content.appearance.accent
+            tint: pageContent.appearance.accent
             pointSize: 15
         }
         Text {
@@ -45,7 +44,7 @@ OnboardingPageFrame {
             anchors.verticalCenter: parent.verticalCenter
             font.pixelSize: parent.pixelSize
             font.weight: parent.weight
-            color: content.appearance.primaryText
+            color: pageContent.appearance.primaryText
         }
     }
     component NoteRow: Row {
@@ -57,7 +56,7 @@ OnboardingPageFrame {
             OnboardingPermissionNote {
                 required property var modelData
                 width: (notes.width - notes.spacing) / 2
-                appearance: content.appearance
+                appearance: pageContent.appearance
                 symbolName: modelData.symbol
                 title: modelData.title
                 detail: modelData.detail
@@ -71,15 +70,15 @@ OnboardingPageFrame {
             spacing: 16
             OnboardingConceptFlow {
                 width: parent.width
-                appearance: content.appearance
-                concepts: content.onboarding.welcomeConcepts
+                appearance: pageContent.appearance
+                concepts: pageContent.onboarding.welcomeConcepts
             }
             Text {
                 width: parent.width
                 text: "First, take a three-screen tour. Then make four real choices and start reading."
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
-                color: content.appearance.primaryText
+                color: pageContent.appearance.primaryText
                 wrapMode: Text.Wrap
             }
             Label {
@@ -95,9 +94,9 @@ OnboardingPageFrame {
             OnboardingMenuBarTour {
                 id: tour
                 width: parent.width
-                appearance: content.appearance
-                icon: content.onboarding.statusIcon
-                iconColor: content.onboarding.statusIconColor
+                appearance: pageContent.appearance
+                icon: pageContent.onboarding.statusIcon
+                iconColor: pageContent.onboarding.statusIconColor
             }
         }
     }
@@ -107,27 +106,27 @@ OnboardingPageFrame {
             spacing: 18
             OnboardingPlaylistPreview {
                 width: parent.width
-                appearance: content.appearance
-                items: content.onboarding.playlistSamples
+                appearance: pageContent.appearance
+                items: pageContent.onboarding.playlistSamples
             }
             NoteRow {
                 width: parent.width
-                model: content.onboarding.playlistNotes
+                model: pageContent.onboarding.playlistNotes
             }
         }
     }
     Component {
         id: shortcut
         OnboardingShortcutPage {
-            onboarding: content.onboarding
-            appearance: content.appearance
+            onboarding: pageContent.onboarding
+            appearance: pageContent.appearance
         }
     }
     Component {
         id: playerSizes
         OnboardingPlayerSizesPage {
-            onboarding: content.onboarding
-            appearance: content.appearance
+            onboarding: pageContent.onboarding
+            appearance: pageContent.appearance
         }
     }
     Component {
@@ -136,16 +135,16 @@ OnboardingPageFrame {
             implicitHeight: voicePage.implicitHeight
             OnboardingVoicePage {
                 id: voicePage
-                onboarding: content.onboarding
-                appearance: content.appearance
+                onboarding: pageContent.onboarding
+                appearance: pageContent.appearance
             }
         }
     }
     Component {
         id: theme
         OnboardingThemePage {
-            onboarding: content.onboarding
-            appearance: content.appearance
+            onboarding: pageContent.onboarding
+            appearance: pageContent.appearance
         }
     }
     Component {
@@ -162,8 +161,8 @@ OnboardingPageFrame {
                     OnboardingMenuBarPreview {
                         anchors.centerIn: parent
                         scale: 0.82
-                        icon: content.onboarding.statusIcon
-                        accent: content.appearance.accent
+                        icon: pageContent.onboarding.statusIcon
+                        accent: pageContent.appearance.accent
                         displayTime: new Date()
                     }
                 }
@@ -172,11 +171,11 @@ OnboardingPageFrame {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 12
                     Repeater {
-                        model: content.onboarding.readyNotes
+                        model: pageContent.onboarding.readyNotes
                         OnboardingPermissionNote {
                             required property var modelData
                             width: parent.width
-                            appearance: content.appearance
+                            appearance: pageContent.appearance
                             symbolName: modelData.symbol
                             title: modelData.title
                             detail: modelData.detail

@@ -9,7 +9,7 @@ OnboardingScrollPage {
     objectName: "onboardingPlayerSizesPage"
     required property var onboarding
     property ReadNowThemeColors appearance: ReadNowThemes.colors("orvelsTheme")
-    spacing: 18
+    columnSpacing: 18
 
     OnboardingActionPanel {
         width: parent.width

@@ -4,8 +4,8 @@ import QtQuick.Controls
 // A setup page's content that scrolls when the window is too short for it, its scroll bar always shown.
 ScrollView {
     id: scroll
-    default property alias contentData: column.data
-    property alias spacing: column.spacing
+    default property alias pageData: column.data
+    property alias columnSpacing: column.spacing
     anchors.fill: parent
     implicitHeight: column.implicitHeight
     contentWidth: availableWidth

@@ -11,14 +11,14 @@ OnboardingScrollPage {
     required property var onboarding
     property ReadNowThemeColors appearance: ReadNowThemes.colors("orvelsTheme")
     property bool isShowingOCRShortcut: false
-    spacing: 14
+    columnSpacing: 14
 
     // The editors draw with the desktop's palette; here it takes the onboarding's colours.
     component ThemedEditor: KeyboardShortcutAssignmentEditor {
         palette.text: page.appearance.primaryText
         palette.windowText: page.appearance.primaryText
         palette.placeholderText: page.appearance.secondaryText
-        palette.mid: page.appearance.secondaryText
+        palette.mid: Qt.tint(page.appearance.barBackground, page.appearance.withOpacity(page.appearance.secondaryText, 0.6))
         palette.highlight: page.appearance.accent
         palette.window: page.appearance.barBackground
         palette.button: page.appearance.protectedSurface
