@@ -46,8 +46,9 @@ QString detail(OnboardingStep step)
 {
     switch (step) {
     case OnboardingStep::welcome:
-        return QStringLiteral("Select text anywhere, start reading with one shortcut, and keep every read in a "
-                              "local Playlist.");
+        return QStringLiteral(
+            "Select text anywhere, start reading with one shortcut, and keep every read in a "
+            "local Playlist.");
     case OnboardingStep::menuBar:
         return QStringLiteral("Closing a player or workspace window does not quit the app. The tray icon is "
                               "your reliable route back.");
@@ -88,20 +89,21 @@ QList<OnboardingPlaylistSample> playlistSamples()
 {
     return {{QStringLiteral("speaker.wave.2.fill"), QStringLiteral("A guide to better focus"),
              QStringLiteral("Playing"), QStringLiteral("3:12")},
-            {QStringLiteral("play.fill"), QStringLiteral("Notes from this morning"), QStringLiteral("Up Next"),
-             QStringLiteral("1:08")},
+            {QStringLiteral("play.fill"), QStringLiteral("Notes from this morning"),
+             QStringLiteral("Up Next"), QStringLiteral("1:08")},
             {QStringLiteral("play.fill"), QStringLiteral("Article saved for later"), QStringLiteral("Later"),
              QStringLiteral("6:44")}};
 }
 
 QList<OnboardingCaption> playlistNotes()
 {
-    return {{QStringLiteral("playpause.fill"), QStringLiteral("Move through a read"),
-             QStringLiteral("Play or pause, seek, move to the previous or next Playlist item, stop, or select a "
-                            "row to continue from it.")},
-            {QStringLiteral("text.badge.plus"), QStringLiteral("Choose during an active read"),
-             QStringLiteral("New text can Add to Playlist, Play Now, or Cancel\u2014so it never replaces what "
-                            "you are hearing by surprise.")}};
+    return {
+        {QStringLiteral("playpause.fill"), QStringLiteral("Move through a read"),
+         QStringLiteral("Play or pause, seek, move to the previous or next Playlist item, stop, or select a "
+                        "row to continue from it.")},
+        {QStringLiteral("text.badge.plus"), QStringLiteral("Choose during an active read"),
+         QStringLiteral("New text can Add to Playlist, Play Now, or Cancel\u2014so it never replaces what "
+                        "you are hearing by surprise.")}};
 }
 
 QList<OnboardingCaption> shortcutNotes(const PermissionGuidance& guidance)
@@ -112,15 +114,17 @@ QList<OnboardingCaption> shortcutNotes(const PermissionGuidance& guidance)
             ? QStringLiteral("Your desktop's screenshot portal will ask you to allow the capture.") + asks
             : QStringLiteral("An X11 session needs no screen capture permission. ") + productName() +
                   QStringLiteral(" captures only the region you drag.");
-    return {{QStringLiteral("hand.raised"), QStringLiteral("First Read Selection"),
-             QStringLiteral("Reading another app's selection needs your desktop's accessibility bus.") + asks},
-            {QStringLiteral("rectangle.dashed.badge.record"), QStringLiteral("First OCR Capture"), capture}};
+    return {
+        {QStringLiteral("hand.raised"), QStringLiteral("First Read Selection"),
+         QStringLiteral("Reading another app's selection needs your desktop's accessibility bus.") + asks},
+        {QStringLiteral("rectangle.dashed.badge.record"), QStringLiteral("First OCR Capture"), capture}};
 }
 
 QList<OnboardingCaption> readyNotes(const PermissionGuidance& guidance)
 {
     return {{QStringLiteral("hand.raised.fill"),
-             PermissionGuidance::inputAccessSettingsName() + QStringLiteral(", when you first use Read Selection"),
+             PermissionGuidance::inputAccessSettingsName() +
+                 QStringLiteral(", when you first use Read Selection"),
              guidance.purpose(PermissionGuidanceKind::readSelection)},
             {QStringLiteral("rectangle.dashed.badge.record"),
              QStringLiteral("Screen capture, only for OCR or Book / Document capture"),
@@ -130,8 +134,9 @@ QList<OnboardingCaption> readyNotes(const PermissionGuidance& guidance)
 QList<OnboardingPlayerSizeChoice> playerSizeChoices()
 {
     QList<OnboardingPlayerSizeChoice> choices;
-    for (ReadNowOverlayDefaultSize size : {ReadNowOverlayDefaultSize::hugeReading,
-                                           ReadNowOverlayDefaultSize::miniStrip, ReadNowOverlayDefaultSize::iconPill})
+    for (ReadNowOverlayDefaultSize size :
+         {ReadNowOverlayDefaultSize::hugeReading, ReadNowOverlayDefaultSize::miniStrip,
+          ReadNowOverlayDefaultSize::iconPill})
         choices.append({size, playerSizeLabel(size), playerSizeDescription(size)});
     return choices;
 }
@@ -145,8 +150,9 @@ QString playerSizeDescription(ReadNowOverlayDefaultSize size)
 {
     switch (size) {
     case ReadNowOverlayDefaultSize::hugeReading:
-        return QStringLiteral("Diva Vazovud View keeps the full text and Playlist visible\u2014best for reading "
-                              "along and longer sessions.");
+        return QStringLiteral(
+            "Diva Vazovud View keeps the full text and Playlist visible\u2014best for reading "
+            "along and longer sessions.");
     case ReadNowOverlayDefaultSize::miniStrip:
         return QStringLiteral("Mini Strip stays above other apps with text, progress, and transport "
                               "controls\u2014the balanced default.");
@@ -165,16 +171,17 @@ QString playerSizePreviewDescription(ReadNowOverlayDefaultSize size)
 
 QList<OnboardingControlLegend> controlLegend()
 {
-    return {{{QStringLiteral("arrow.down.right.and.arrow.up.left"),
-              QStringLiteral("arrow.up.left.and.arrow.down.right")},
-             QStringLiteral("Smaller and Bigger"),
-             QStringLiteral("Move one step between Icon Pill, Mini Strip, and Diva Vazovud View.")},
-            {{QStringLiteral("minus")},
-             QStringLiteral("Minimize"),
-             QStringLiteral("Moves the player completely out of the way without pausing or changing playback.")},
-            {{QStringLiteral("macwindow.on.rectangle")},
-             QStringLiteral("Bring it back from your apps"),
-             onboardingDockRestoreHint()}};
+    return {
+        {{QStringLiteral("arrow.down.right.and.arrow.up.left"),
+          QStringLiteral("arrow.up.left.and.arrow.down.right")},
+         QStringLiteral("Smaller and Bigger"),
+         QStringLiteral("Move one step between Icon Pill, Mini Strip, and Diva Vazovud View.")},
+        {{QStringLiteral("minus")},
+         QStringLiteral("Minimize"),
+         QStringLiteral("Moves the player completely out of the way without pausing or changing playback.")},
+        {{QStringLiteral("macwindow.on.rectangle")},
+         QStringLiteral("Bring it back from your apps"),
+         onboardingDockRestoreHint()}};
 }
 
 QString voicePageDetail(const QString& engineDisplayName)
@@ -186,9 +193,11 @@ QString voicePageDetail(const QString& engineDisplayName)
 QString readyShortcutSentence(const KeyboardShortcut& readSelection)
 {
     if (!readSelection.keyCode)
-        return QStringLiteral("Select text in another app, then choose Read Selection in the tray icon\u2019s "
-                              "Zero Zov Actions. You can start other reads or set a shortcut there.");
-    return QStringLiteral("Select text in another app, then press ") + ShortcutKeycaps::compactLabel(readSelection) +
+        return QStringLiteral(
+            "Select text in another app, then choose Read Selection in the tray icon\u2019s "
+            "Zero Zov Actions. You can start other reads or set a shortcut there.");
+    return QStringLiteral("Select text in another app, then press ") +
+           ShortcutKeycaps::compactLabel(readSelection) +
            QStringLiteral(". From the tray icon\u2019s Zero Zov Actions, start reads anytime or check your "
                           "shortcuts.");
 }
@@ -197,9 +206,10 @@ QString readyShortcutSentence(const KeyboardShortcut& readSelection)
 
 QString onboardingDockRestoreHint()
 {
-    static const QString hint = QStringLiteral("Start ") + productName() +
-                                QStringLiteral(" again from your applications to restore the same player at its "
-                                               "previous size and position.");
+    static const QString hint =
+        QStringLiteral("Start ") + productName() +
+        QStringLiteral(" again from your applications to restore the same player at its "
+                       "previous size and position.");
     return hint;
 }
 

@@ -47,11 +47,10 @@ struct OnboardingPhaseHeader {
 
 namespace OnboardingSteps {
 
-inline constexpr std::array allCases{OnboardingStep::welcome,     OnboardingStep::menuBar,
-                                     OnboardingStep::playlist,    OnboardingStep::setupTransition,
-                                     OnboardingStep::shortcut,    OnboardingStep::playerSizes,
-                                     OnboardingStep::voice,       OnboardingStep::theme,
-                                     OnboardingStep::ready};
+inline constexpr std::array allCases{
+    OnboardingStep::welcome,         OnboardingStep::menuBar,  OnboardingStep::playlist,
+    OnboardingStep::setupTransition, OnboardingStep::shortcut, OnboardingStep::playerSizes,
+    OnboardingStep::voice,           OnboardingStep::theme,    OnboardingStep::ready};
 inline constexpr int count = int(allCases.size());
 inline constexpr int lastIndex = count - 1;
 

@@ -26,7 +26,8 @@ QStringList captureSteps(const QString& again)
 {
     return {QStringLiteral("Make sure your desktop's screenshot portal is installed (xdg-desktop-portal with "
                            "the backend of your desktop), then choose Try Again below."),
-            QStringLiteral("Allow ") + product() + QStringLiteral(" when your desktop asks about the screenshot."),
+            QStringLiteral("Allow ") + product() +
+                QStringLiteral(" when your desktop asks about the screenshot."),
             again};
 }
 
@@ -62,10 +63,12 @@ QString PermissionGuidance::purpose(PermissionGuidanceKind kind) const
         return QStringLiteral("This lets ") + product() +
                QStringLiteral(" read text you explicitly select in another app.");
     case Kind::ocrCapture:
-        return capturePurpose(m_session, QStringLiteral("capture the region you drag and recognize its text locally."));
+        return capturePurpose(m_session,
+                              QStringLiteral("capture the region you drag and recognize its text locally."));
     case Kind::bookReading:
-        return capturePurpose(m_session, QStringLiteral("capture the page regions you choose and recognize their "
-                                                          "text locally."));
+        return capturePurpose(m_session,
+                              QStringLiteral("capture the page regions you choose and recognize their "
+                                             "text locally."));
     case Kind::bookPageTurn:
         return QStringLiteral("This lets ") + product() +
                QStringLiteral(" send only your chosen page-turn key to the Book / Document app you selected, "
@@ -81,11 +84,12 @@ QStringList PermissionGuidance::steps(PermissionGuidanceKind kind) const
 {
     switch (kind) {
     case Kind::readSelection:
-        return {QStringLiteral("Choose Turn On Accessibility below. It switches on the desktop's accessibility "
-                               "bus, through which apps share their text."),
-                QStringLiteral("If the app you want to read from was already open, restart it so that it joins "
-                               "the bus."),
-                QStringLiteral("Select text in another app and use Read Selection again.")};
+        return {
+            QStringLiteral("Choose Turn On Accessibility below. It switches on the desktop's accessibility "
+                           "bus, through which apps share their text."),
+            QStringLiteral("If the app you want to read from was already open, restart it so that it joins "
+                           "the bus."),
+            QStringLiteral("Select text in another app and use Read Selection again.")};
     case Kind::ocrCapture:
         return captureSteps(QStringLiteral("Choose OCR Capture again."));
     case Kind::bookReading:

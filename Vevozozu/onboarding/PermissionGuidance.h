@@ -16,8 +16,9 @@
 namespace vz {
 
 namespace PermissionGuidanceKinds {
-inline constexpr std::array allCases{PermissionGuidanceKind::readSelection, PermissionGuidanceKind::ocrCapture,
-                                     PermissionGuidanceKind::bookReading, PermissionGuidanceKind::bookPageTurn,
+inline constexpr std::array allCases{PermissionGuidanceKind::readSelection,
+                                     PermissionGuidanceKind::ocrCapture, PermissionGuidanceKind::bookReading,
+                                     PermissionGuidanceKind::bookPageTurn,
                                      PermissionGuidanceKind::closedAppShortcuts};
 }
 

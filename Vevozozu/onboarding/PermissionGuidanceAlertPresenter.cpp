@@ -16,10 +16,12 @@ PermissionGuidanceAlert PermissionGuidanceAlertPresenter::makeAlert(PermissionGu
     const QStringList steps = m_guidance.steps(kind);
     for (qsizetype i = 0; i < steps.size(); ++i)
         numbered << QString::number(i + 1) + QStringLiteral(". ") + steps[i];
-    QString informative = m_guidance.purpose(kind) + QStringLiteral("\n\nTo turn it on:\n") + numbered.join(u'\n');
+    QString informative =
+        m_guidance.purpose(kind) + QStringLiteral("\n\nTo turn it on:\n") + numbered.join(u'\n');
     if (const auto hint = m_guidance.fallbackHint(kind))
         informative += QStringLiteral("\n\n") + *hint;
-    return {m_guidance.title(kind), informative,
+    return {m_guidance.title(kind),
+            informative,
             {m_guidance.continueButtonTitle(kind), PermissionGuidance::declineButtonTitle()}};
 }
 

@@ -38,7 +38,8 @@ private:
 
 class ProceedingPermissionGuidancePresenter final : public PermissionGuidancePresenting {
 public:
-    explicit ProceedingPermissionGuidancePresenter(PermissionGuidance guidance = PermissionGuidance::current())
+    explicit ProceedingPermissionGuidancePresenter(
+        PermissionGuidance guidance = PermissionGuidance::current())
         : m_guidance(guidance)
     {
     }

@@ -137,8 +137,9 @@ TEST(OnboardingControllerTest, CompleteWritesTheKeyThenSetsTheFlagThenReturnsToT
                      .arg(defaults->boolValue(OnboardingController::completedKey).value_or(false))
                      .arg(controller.currentStepIndex());
     });
-    QObject::connect(&controller, &OnboardingController::currentStepIndexChanged,
-                     [&] { trace << QStringLiteral("index flag=%1").arg(controller.hasCompletedOnboarding()); });
+    QObject::connect(&controller, &OnboardingController::currentStepIndexChanged, [&] {
+        trace << QStringLiteral("index flag=%1").arg(controller.hasCompletedOnboarding());
+    });
     controller.complete();
     EXPECT_EQ(trace, (QStringList{"write hasCompletedOnboarding flag=0 index=8", "flag stored=1 index=8",
                                   "index flag=1"}));
@@ -187,7 +188,10 @@ TEST(OnboardingVoiceChoicesTest, TheSelectedVoiceComesFirstAndAtMostSixAreOffere
         {"selected first", ten, "v1", {"v1", "v2", "v3", "v4", "v5", "v6"}},
         {"five voices", voices({"a", "b", "c", "d", "e"}), "d", {"d", "a", "b", "c", "e"}},
         {"exactly six", voices({"a", "b", "c", "d", "e", "f"}), "f", {"f", "a", "b", "c", "d", "e"}},
-        {"duplicates of the selection appear once", voices({"a", "s", "b", "s", "c"}), "s", {"s", "a", "b", "c"}},
+        {"duplicates of the selection appear once",
+         voices({"a", "s", "b", "s", "c"}),
+         "s",
+         {"s", "a", "b", "c"}},
         {"no voices", {}, "a", {}},
         {"an empty selection", voices({"a", "b"}), "", {"a", "b"}},
     };

@@ -16,9 +16,9 @@ QStringList everyText()
         texts << OnboardingPageTexts::title(step) << OnboardingPageTexts::detail(step);
     for (DesktopSessionType session : {DesktopSessionType::x11, DesktopSessionType::wayland}) {
         const PermissionGuidance guidance(session);
-        for (const auto& list : {OnboardingPageTexts::welcomeConcepts(), OnboardingPageTexts::playlistNotes(),
-                                 OnboardingPageTexts::shortcutNotes(guidance),
-                                 OnboardingPageTexts::readyNotes(guidance)})
+        for (const auto& list :
+             {OnboardingPageTexts::welcomeConcepts(), OnboardingPageTexts::playlistNotes(),
+              OnboardingPageTexts::shortcutNotes(guidance), OnboardingPageTexts::readyNotes(guidance)})
             for (const OnboardingCaption& c : list)
                 texts << c.title << c.detail;
     }
@@ -32,26 +32,31 @@ QStringList everyText()
 
 TEST(OnboardingPageTextsTest, ThePagesSpeakOfThisDesktopAndNameTheProductWhereTheyNameIt)
 {
-    const QRegularExpression otherDesktop(QStringLiteral("macOS|System Settings|menu bar|menu-bar|Dock|Mac\\b"));
+    const QRegularExpression otherDesktop(
+        QStringLiteral("macOS|System Settings|menu bar|menu-bar|Dock|Mac\\b"));
     for (const QString& text : everyText())
         EXPECT_FALSE(otherDesktop.match(text).hasMatch()) << text.toStdString();
-    EXPECT_EQ(OnboardingPageTexts::title(OnboardingStep::menuBar), QStringLiteral("Vevozozu stays in the tray"));
+    EXPECT_EQ(OnboardingPageTexts::title(OnboardingStep::menuBar),
+              QStringLiteral("Vevozozu stays in the tray"));
     EXPECT_TRUE(OnboardingPageTexts::detail(OnboardingStep::playlist).endsWith(u"relaunching Vevozozu."));
     EXPECT_TRUE(onboardingDockRestoreHint().startsWith(u"Start Vevozozu "));
-    EXPECT_EQ(OnboardingPageTexts::voicePageDetail(QStringLiteral("Kokoro")),
-              QStringLiteral("Preview or select a voice from Kokoro below. Continuing keeps your current voice."));
+    EXPECT_EQ(
+        OnboardingPageTexts::voicePageDetail(QStringLiteral("Kokoro")),
+        QStringLiteral("Preview or select a voice from Kokoro below. Continuing keeps your current voice."));
 }
 
 TEST(OnboardingPageTextsTest, TheReadyPageNamesTheReadSelectionShortcutWhenThereIsOne)
 {
-    EXPECT_EQ(OnboardingPageTexts::readyShortcutSentence({}),
-              QStringLiteral("Select text in another app, then choose Read Selection in the tray icon\u2019s Zero "
-                             "Zov Actions. You can start other reads or set a shortcut there."));
+    EXPECT_EQ(
+        OnboardingPageTexts::readyShortcutSentence({}),
+        QStringLiteral("Select text in another app, then choose Read Selection in the tray icon\u2019s Zero "
+                       "Zov Actions. You can start other reads or set a shortcut there."));
     const KeyboardShortcut controlShiftR{
         15, {KeyboardShortcutModifierSet::control, KeyboardShortcutModifierSet::shift}, std::nullopt};
-    EXPECT_EQ(OnboardingPageTexts::readyShortcutSentence(controlShiftR),
-              QStringLiteral("Select text in another app, then press Ctrl+Shift+R. From the tray icon\u2019s Zero "
-                             "Zov Actions, start reads anytime or check your shortcuts."));
+    EXPECT_EQ(
+        OnboardingPageTexts::readyShortcutSentence(controlShiftR),
+        QStringLiteral("Select text in another app, then press Ctrl+Shift+R. From the tray icon\u2019s Zero "
+                       "Zov Actions, start reads anytime or check your shortcuts."));
 }
 
 TEST(OnboardingPageTextsTest, ThePlayerSizesComeInTheirOrderWithTheirPreviewDescriptions)
@@ -62,9 +67,10 @@ TEST(OnboardingPageTextsTest, ThePlayerSizesComeInTheirOrderWithTheirPreviewDesc
     EXPECT_EQ(choices[0].label, QStringLiteral("Diva Vazovud View"));
     EXPECT_EQ(choices[1].label, QStringLiteral("Mini Strip"));
     EXPECT_EQ(choices[2].label, QStringLiteral("Icon Pill"));
-    EXPECT_EQ(OnboardingPageTexts::playerSizePreviewDescription(ReadNowOverlayDefaultSize::iconPill),
-              QStringLiteral("A live preview of the selected Icon Pill player. The player controls shown in the "
-                             "preview are illustrative."));
+    EXPECT_EQ(
+        OnboardingPageTexts::playerSizePreviewDescription(ReadNowOverlayDefaultSize::iconPill),
+        QStringLiteral("A live preview of the selected Icon Pill player. The player controls shown in the "
+                       "preview are illustrative."));
     // The ready page's notes say what the guidance says.
     const PermissionGuidance guidance(DesktopSessionType::wayland);
     const auto notes = OnboardingPageTexts::readyNotes(guidance);

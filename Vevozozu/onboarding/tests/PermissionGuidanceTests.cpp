@@ -34,23 +34,27 @@ TEST(PermissionGuidanceTest, EverySituationHasATitleAPurposeAndThreeStepsInThisD
         }
     }
     const PermissionGuidance guidance(DesktopSessionType::x11);
-    EXPECT_EQ(guidance.title(Kind::readSelection), QStringLiteral("Read Selection needs Accessibility access"));
+    EXPECT_EQ(guidance.title(Kind::readSelection),
+              QStringLiteral("Read Selection needs Accessibility access"));
     EXPECT_EQ(guidance.purpose(Kind::readSelection),
               QStringLiteral("This lets Vevozozu read text you explicitly select in another app."));
     EXPECT_EQ(PermissionGuidance::inputAccessSettingsName(), QStringLiteral("Accessibility"));
     EXPECT_EQ(guidance.fallbackHint(Kind::closedAppShortcuts), std::nullopt);
-    EXPECT_TRUE(guidance.steps(Kind::closedAppShortcuts)[2].startsWith(u"Allow the Vevozozu shortcut helper"));
+    EXPECT_TRUE(
+        guidance.steps(Kind::closedAppShortcuts)[2].startsWith(u"Allow the Vevozozu shortcut helper"));
 }
 
 TEST(PermissionGuidanceTest, ScreenCaptureSaysWhoGrantsItInEachSession)
 {
     const PermissionGuidance x11(DesktopSessionType::x11), wayland(DesktopSessionType::wayland);
-    EXPECT_EQ(x11.purpose(Kind::ocrCapture),
-              QStringLiteral("An X11 session grants this without asking. Vevozozu uses it only to capture the "
-                             "region you drag and recognize its text locally."));
-    EXPECT_EQ(wayland.purpose(Kind::bookReading),
-              QStringLiteral("Your desktop grants this through its screenshot portal. Vevozozu uses it only to "
-                             "capture the page regions you choose and recognize their text locally."));
+    EXPECT_EQ(
+        x11.purpose(Kind::ocrCapture),
+        QStringLiteral("An X11 session grants this without asking. Vevozozu uses it only to capture the "
+                       "region you drag and recognize its text locally."));
+    EXPECT_EQ(
+        wayland.purpose(Kind::bookReading),
+        QStringLiteral("Your desktop grants this through its screenshot portal. Vevozozu uses it only to "
+                       "capture the page regions you choose and recognize their text locally."));
     // The rest does not depend on the session.
     for (Kind kind : {Kind::readSelection, Kind::bookPageTurn, Kind::closedAppShortcuts})
         EXPECT_EQ(x11.explanation(kind), wayland.explanation(kind));
@@ -76,17 +80,17 @@ TEST(PermissionGuidanceAlertTest, TheAlertNumbersTheStepsAndPutsTheHintApart)
     const PermissionGuidanceAlert selection = presenter.makeAlert(Kind::readSelection);
     EXPECT_EQ(selection.messageText, QStringLiteral("Read Selection needs Accessibility access"));
     const QStringList steps = guidance.steps(Kind::readSelection);
-    EXPECT_EQ(selection.informativeText, guidance.purpose(Kind::readSelection) +
-                                             QStringLiteral("\n\nTo turn it on:\n1. ") + steps[0] +
-                                             QStringLiteral("\n2. ") + steps[1] + QStringLiteral("\n3. ") +
-                                             steps[2] + QStringLiteral("\n\n") +
-                                             *guidance.fallbackHint(Kind::readSelection));
+    EXPECT_EQ(selection.informativeText,
+              guidance.purpose(Kind::readSelection) + QStringLiteral("\n\nTo turn it on:\n1. ") + steps[0] +
+                  QStringLiteral("\n2. ") + steps[1] + QStringLiteral("\n3. ") + steps[2] +
+                  QStringLiteral("\n\n") + *guidance.fallbackHint(Kind::readSelection));
     EXPECT_EQ(selection.buttons, (QStringList{"Turn On Accessibility", "Not Now"}));
     EXPECT_EQ(presenter.makeAlert(Kind::ocrCapture).buttons.first(), QStringLiteral("Try Again"));
 
     // Without a hint the text ends with the third step.
     const PermissionGuidanceAlert helper = presenter.makeAlert(Kind::closedAppShortcuts);
-    EXPECT_TRUE(helper.informativeText.endsWith(QStringLiteral("\n3. ") + guidance.steps(Kind::closedAppShortcuts)[2]));
+    EXPECT_TRUE(helper.informativeText.endsWith(QStringLiteral("\n3. ") +
+                                                guidance.steps(Kind::closedAppShortcuts)[2]));
     EXPECT_EQ(presenter.explanation(Kind::ocrCapture), guidance.explanation(Kind::ocrCapture));
 }
 
@@ -116,7 +120,8 @@ TEST(PermissionGuidanceAlertTest, OnlyTheFirstButtonLetsTheCallerGoOn)
     ProceedingPermissionGuidancePresenter proceeding(PermissionGuidance(DesktopSessionType::x11));
     for (Kind kind : PermissionGuidanceKinds::allCases) {
         EXPECT_TRUE(proceeding.presentGuidance(kind));
-        EXPECT_EQ(proceeding.explanation(kind), PermissionGuidance(DesktopSessionType::x11).explanation(kind));
+        EXPECT_EQ(proceeding.explanation(kind),
+                  PermissionGuidance(DesktopSessionType::x11).explanation(kind));
     }
 }
 

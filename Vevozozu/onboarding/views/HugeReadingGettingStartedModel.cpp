@@ -12,7 +12,8 @@ using Row = HugeReadingGettingStartedContent::ShortcutRow;
 
 QString Row::title() const
 {
-    return kind == AppShortcutKind::readSelection ? QStringLiteral("Read Selection") : QStringLiteral("OCR Capture");
+    return kind == AppShortcutKind::readSelection ? QStringLiteral("Read Selection")
+                                                  : QStringLiteral("OCR Capture");
 }
 
 QString Row::description() const
@@ -52,13 +53,15 @@ HugeReadingGettingStartedModel::HugeReadingGettingStartedModel(AppState& state, 
 {
     connect(&state.shortcuts(), &Shortcuts::keyboardShortcutConfigurationChanged, this,
             &HugeReadingGettingStartedModel::changed);
-    connect(&state.look(), &PlayerLook::menuBarStatusIconChanged, this, &HugeReadingGettingStartedModel::changed);
+    connect(&state.look(), &PlayerLook::menuBarStatusIconChanged, this,
+            &HugeReadingGettingStartedModel::changed);
 }
 
 HugeReadingGettingStartedContent HugeReadingGettingStartedModel::content() const
 {
-    return m_state ? HugeReadingGettingStartedContent::make(m_state->shortcuts().keyboardShortcutConfiguration())
-                   : HugeReadingGettingStartedContent{};
+    return m_state
+               ? HugeReadingGettingStartedContent::make(m_state->shortcuts().keyboardShortcutConfiguration())
+               : HugeReadingGettingStartedContent{};
 }
 
 QVariantList HugeReadingGettingStartedModel::rows() const
@@ -75,7 +78,8 @@ QVariantList HugeReadingGettingStartedModel::rows() const
             {QStringLiteral("assigned"), row.isAssigned()},
             {QStringLiteral("keycaps"), ShortcutKeycaps::viewEntries(configuration.shortcut(row.kind))},
             {QStringLiteral("accessibilityLabel"), row.accessibilityLabel()},
-            {QStringLiteral("setShortcutLabel"), QStringLiteral("Set ") + row.title() + QStringLiteral(" shortcut")},
+            {QStringLiteral("setShortcutLabel"),
+             QStringLiteral("Set ") + row.title() + QStringLiteral(" shortcut")},
         });
     return rows;
 }
@@ -108,11 +112,12 @@ void HugeReadingGettingStartedModel::openShortcutSettings()
     m_state->status().showReadNowBarSettingsWindow();
 }
 
-int HugeReadingGettingStartedModel::keycapRowForm(double offeredWidth, double fullWidth, double symbolOnlyWidth,
-                                                  bool allowsSymbolOnlyFallback, bool hasCompactLabel) const
+int HugeReadingGettingStartedModel::keycapRowForm(double offeredWidth, double fullWidth,
+                                                  double symbolOnlyWidth, bool allowsSymbolOnlyFallback,
+                                                  bool hasCompactLabel) const
 {
-    return int(ShortcutKeycaps::fittingForm(offeredWidth, fullWidth, symbolOnlyWidth, allowsSymbolOnlyFallback,
-                                            hasCompactLabel));
+    return int(ShortcutKeycaps::fittingForm(offeredWidth, fullWidth, symbolOnlyWidth,
+                                            allowsSymbolOnlyFallback, hasCompactLabel));
 }
 
 } // namespace vz

@@ -52,7 +52,8 @@ OnboardingWindowController::OnboardingWindowController(QQmlEngine& engine,
     m_window->setResizeMode(QQuickView::SizeRootObjectToView);
     m_window->setMinimumSize(minimumContentSize);
     m_window->resize(contentSize);
-    m_window->setInitialProperties({{QStringLiteral("onboarding"), QVariant::fromValue<QObject*>(m_model.get())}});
+    m_window->setInitialProperties(
+        {{QStringLiteral("onboarding"), QVariant::fromValue<QObject*>(m_model.get())}});
     m_window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/Onboarding/qml/OnboardingWindowView.qml")));
     for (const QQmlError& error : m_window->errors())
         qWarning("onboarding window: %s", qPrintable(error.toString()));
@@ -61,10 +62,11 @@ OnboardingWindowController::OnboardingWindowController(QQmlEngine& engine,
         frame.moveCenter(screen->availableGeometry().center());
         m_window->setPosition(frame.topLeft());
     }
-    QObject::connect(m_window.get(), &QWindow::visibleChanged, m_model.get(), [model = m_model.get()](bool visible) {
-        if (!visible)
-            model->viewDisappeared();
-    });
+    QObject::connect(m_window.get(), &QWindow::visibleChanged, m_model.get(),
+                     [model = m_model.get()](bool visible) {
+                         if (!visible)
+                             model->viewDisappeared();
+                     });
 }
 
 OnboardingWindowController::~OnboardingWindowController()

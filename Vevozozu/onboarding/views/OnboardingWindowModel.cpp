@@ -4,7 +4,6 @@
 #include "Vevozozu/app-state/settings/AppearanceSettings.h"
 #include "Vevozozu/onboarding/OnboardingPageTexts.h"
 #include "Vevozozu/onboarding/OnboardingVoiceChoices.h"
-#include "Vevozozu/onboarding/PermissionGuidance.h"
 #include "Vevozozu/voices/selection/SpokenNameActions.h"
 #include "Vevozozu/voices/selection/VoicePreviewActions.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
@@ -34,15 +33,17 @@ QString previewKey(const BackendVoiceOption& voice)
 OnboardingWindowModel::OnboardingWindowModel(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_deps(std::move(dependencies)), m_previews(m_deps.state->executor())
 {
-    Q_ASSERT(m_deps.state && m_deps.onboarding && m_deps.shortcuts && m_deps.guidance);
+    Q_ASSERT(m_deps.state && m_deps.onboarding && m_deps.shortcuts);
     AppState& state = *m_deps.state;
     m_readSelectionEditor = std::make_unique<KeyboardShortcutAssignmentEditorModel>(
         *m_deps.shortcuts, state, QList<AppShortcutKind>{AppShortcutKind::readSelection}, false);
     m_ocrCaptureEditor = std::make_unique<KeyboardShortcutAssignmentEditorModel>(
         *m_deps.shortcuts, state, QList<AppShortcutKind>{AppShortcutKind::ocrCapture}, false);
 
-    for (KeyboardShortcutAssignmentEditorModel* editor : {m_readSelectionEditor.get(), m_ocrCaptureEditor.get()})
-        connect(editor, &KeyboardShortcutAssignmentEditorModel::changed, this, &OnboardingWindowModel::changed);
+    for (KeyboardShortcutAssignmentEditorModel* editor :
+         {m_readSelectionEditor.get(), m_ocrCaptureEditor.get()})
+        connect(editor, &KeyboardShortcutAssignmentEditorModel::changed, this,
+                &OnboardingWindowModel::changed);
 
     OnboardingController* onboarding = m_deps.onboarding;
     connect(onboarding, &OnboardingController::currentStepIndexChanged, this, [this] {
@@ -84,7 +85,8 @@ void OnboardingWindowModel::watchPreviewBrowser()
         return;
     const auto relay = [this] { emit changed(); };
     m_previewConnections << connect(browser, &VoicePreviewBrowserState::activeVoiceIDChanged, this, relay)
-                         << connect(browser, &VoicePreviewBrowserState::spokenNameOverridesChanged, this, relay);
+                         << connect(browser, &VoicePreviewBrowserState::spokenNameOverridesChanged, this,
+                                    relay);
 }
 
 int OnboardingWindowModel::stepIndex() const
@@ -117,7 +119,8 @@ QVariantMap OnboardingWindowModel::frame() const
             VoiceSelection::backendDisplayName(*m_deps.state, m_deps.state->voices().selectedBackendID()));
     else if (current == OnboardingStep::ready)
         detail = OnboardingPageTexts::readyShortcutSentence(
-            m_deps.state->shortcuts().keyboardShortcutConfiguration().shortcut(AppShortcutKind::readSelection));
+            m_deps.state->shortcuts().keyboardShortcutConfiguration().shortcut(
+                AppShortcutKind::readSelection));
     return {{QStringLiteral("headerLabel"), header.label()},
             {QStringLiteral("expectation"),
              header.expectation ? OnboardingSteps::expectationText(*header.expectation) : QString()},
@@ -163,12 +166,12 @@ QVariantList OnboardingWindowModel::playlistNotes() const
 
 QVariantList OnboardingWindowModel::shortcutNotes() const
 {
-    return captions(OnboardingPageTexts::shortcutNotes(*m_deps.guidance));
+    return captions(OnboardingPageTexts::shortcutNotes(m_deps.guidance));
 }
 
 QVariantList OnboardingWindowModel::readyNotes() const
 {
-    return captions(OnboardingPageTexts::readyNotes(*m_deps.guidance));
+    return captions(OnboardingPageTexts::readyNotes(m_deps.guidance));
 }
 
 QVariantList OnboardingWindowModel::sizeChoices() const
@@ -203,7 +206,8 @@ QString OnboardingWindowModel::defaultSizeDescription() const
 
 QString OnboardingWindowModel::defaultSizePreviewDescription() const
 {
-    return OnboardingPageTexts::playerSizePreviewDescription(m_deps.state->look().readNowOverlayDefaultSize());
+    return OnboardingPageTexts::playerSizePreviewDescription(
+        m_deps.state->look().readNowOverlayDefaultSize());
 }
 
 QList<BackendVoiceOption> OnboardingWindowModel::offeredVoices() const
@@ -228,11 +232,12 @@ QVariantList OnboardingWindowModel::voiceRows() const
     const std::optional<QString> active = browser ? browser->activeVoiceID() : std::nullopt;
     QVariantList rows;
     for (const BackendVoiceOption& voice : offeredVoices())
-        rows.append(QVariantMap{{QStringLiteral("id"), voice.id},
-                                {QStringLiteral("backendID"), voice.backendID},
-                                {QStringLiteral("name"), VoiceSelection::voicePreviewSpokenName(*m_deps.state, voice)},
-                                {QStringLiteral("selected"), voice.id == selected},
-                                {QStringLiteral("previewing"), active == previewKey(voice)}});
+        rows.append(QVariantMap{
+            {QStringLiteral("id"), voice.id},
+            {QStringLiteral("backendID"), voice.backendID},
+            {QStringLiteral("name"), VoiceSelection::voicePreviewSpokenName(*m_deps.state, voice)},
+            {QStringLiteral("selected"), voice.id == selected},
+            {QStringLiteral("previewing"), active == previewKey(voice)}});
     return rows;
 }
 

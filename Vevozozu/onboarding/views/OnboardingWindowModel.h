@@ -7,6 +7,7 @@
 
 #include "Vevozozu/app-shortcuts/KeyboardShortcutAssignmentEditorModel.h"
 #include "Vevozozu/onboarding/OnboardingController.h"
+#include "Vevozozu/onboarding/PermissionGuidance.h"
 #include "Vevozozu/voices/catalog/BackendVoiceOption.h"
 #include "platform/async/OwnedTasks.h"
 
@@ -21,7 +22,6 @@ namespace vz {
 
 class AppShortcuts;
 class AppState;
-class PermissionGuidance;
 
 class OnboardingWindowModel : public QObject {
     Q_OBJECT
@@ -59,7 +59,8 @@ public:
         AppState* state = nullptr;
         OnboardingController* onboarding = nullptr;
         AppShortcuts* shortcuts = nullptr;
-        const PermissionGuidance* guidance = nullptr;
+        // The words of the desktop session the application runs in.
+        PermissionGuidance guidance = PermissionGuidance::current();
         // Marks the introduction done, closes the window and shows the player.
         std::function<void()> finish;
         bool reduceMotion = false;

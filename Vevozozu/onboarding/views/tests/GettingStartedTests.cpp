@@ -36,14 +36,15 @@ protected:
              QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/Onboarding/qml/HugeReadingGettingStartedView.qml"))},
             {QStringLiteral("properties"),
              QVariantMap{{QStringLiteral("gettingStarted"), QVariant::fromValue<QObject*>(model.get())}}}};
-        QQmlComponent component(&engine, inLargeView ? QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerViews/qml/"
-                                                                           "ReadNowHugeReadingView.qml"))
-                                                     : page.value(QStringLiteral("source")).toUrl());
+        QQmlComponent component(&engine, inLargeView
+                                             ? QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerViews/qml/"
+                                                                   "ReadNowHugeReadingView.qml"))
+                                             : page.value(QStringLiteral("source")).toUrl());
         ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        QVariantMap properties = inLargeView
-                                     ? QVariantMap{{QStringLiteral("player"), QVariant::fromValue<QObject*>(&player)},
-                                                   {QStringLiteral("gettingStarted"), page}}
-                                     : page.value(QStringLiteral("properties")).toMap();
+        QVariantMap properties =
+            inLargeView ? QVariantMap{{QStringLiteral("player"), QVariant::fromValue<QObject*>(&player)},
+                                      {QStringLiteral("gettingStarted"), page}}
+                        : page.value(QStringLiteral("properties")).toMap();
         root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
         ASSERT_TRUE(root) << component.errorString().toStdString();
         view = std::make_unique<QQuickWindow>();
@@ -131,9 +132,7 @@ TEST_F(GettingStarted, BothButtonsOpenTheSettingsAtTheShortcutsWhenTheApplicatio
     show(QSize(760, 640));
     // No way to show the settings yet: nothing happens.
     QTest::mouseClick(view.get(), Qt::LeftButton, {},
-                      find("gettingStartedSetShortcut.readSelection")
-                          ->mapToScene(QPointF(10, 8))
-                          .toPoint());
+                      find("gettingStartedSetShortcut.readSelection")->mapToScene(QPointF(10, 8)).toPoint());
     settle();
     EXPECT_EQ(appState().status().requestedSettingsSection(), std::nullopt);
 

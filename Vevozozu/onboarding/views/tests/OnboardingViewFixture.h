@@ -124,7 +124,7 @@ protected:
         deps.state = m_state.get();
         deps.onboarding = onboarding.get();
         deps.shortcuts = m_shortcuts.get();
-        deps.guidance = &guidance;
+        deps.guidance = guidance;
         deps.finish = [this] { ++finishes; };
         deps.reduceMotion = reduceMotion;
         window = std::make_unique<OnboardingWindowController>(engine, std::move(deps));
@@ -144,7 +144,10 @@ protected:
         QQuickItem* found = findItem(window->window()->contentItem(), name);
         return found && found->isVisible();
     }
-    QString text(const QString& name) { return item(name) ? item(name)->property("text").toString() : QString(); }
+    QString text(const QString& name)
+    {
+        return item(name) ? item(name)->property("text").toString() : QString();
+    }
     void click(const QString& name)
     {
         QQuickItem* it = item(name);

@@ -34,7 +34,8 @@ TEST_F(Window, TheWalkGoesThroughTheNineStepsAndTheLastFinishes)
                     window->window()->width() / 2.0, 1.0);
         // Exactly the current dot is wide.
         for (int dot = 0; dot < OnboardingSteps::count; ++dot)
-            EXPECT_EQ(item(QStringLiteral("onboardingProgressDot.%1").arg(dot))->width(), dot == index ? 30 : 11);
+            EXPECT_EQ(item(QStringLiteral("onboardingProgressDot.%1").arg(dot))->width(),
+                      dot == index ? 30 : 11);
         if (index < OnboardingSteps::lastIndex)
             click(QStringLiteral("onboardingPrimaryButton"));
     }
@@ -122,7 +123,7 @@ TEST_F(Window, AVoiceCanBePreviewedAndSelectedAndTheSelectedOneComesFirst)
     EXPECT_EQ(previews, QStringList{"am_adam"});
     EXPECT_EQ(text("onboardingVoicePreview.am_adam"), QStringLiteral("Preview"));
     appState().voices().voicePreviewBrowser()->setActiveVoiceID(QString(EngineIdentifier::tindrel) +
-                                                               QStringLiteral("::am_adam"));
+                                                                QStringLiteral("::am_adam"));
     settle();
     EXPECT_EQ(text("onboardingVoicePreview.am_adam"), QStringLiteral("Playing"));
     EXPECT_EQ(text("onboardingVoicePreview.af_sarah"), QStringLiteral("Preview"));
@@ -196,11 +197,25 @@ TEST_F(Window, AControlInARepresentationTakesNoClicksButOneInAnActionPanelDoes)
     root->setParentItem(nullptr);
 }
 
+TEST_F(Window, AStepChangeFadesThePageInUnlessMotionIsReduced)
+{
+    openWindow(false);
+    QQuickItem* page = item(QStringLiteral("onboardingPage.welcome"));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->opacity() == 1.0 && page->scale() == 1.0; }, 5000))
+        << page->opacity();
+    click(QStringLiteral("onboardingPrimaryButton"));
+    page = item(QStringLiteral("onboardingPage.menuBar"));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->opacity() == 1.0; }, 5000)) << page->opacity();
+}
+
 TEST_F(Window, TheThemePickerOpensFromItsPanel)
 {
     openWindow();
     goTo(OnboardingStep::theme);
-    EXPECT_EQ(item("onboardingThemePreview")->property("styleLabel").toString(), QStringLiteral("Live theme preview"));
+    EXPECT_EQ(item("onboardingThemePreview")->property("styleLabel").toString(),
+              QStringLiteral("Live theme preview"));
     click(QStringLiteral("readNowThemePickerButton"));
     EXPECT_TRUE(item("onboardingThemePicker")->property("isShowingThemes").toBool());
 }
@@ -219,9 +234,9 @@ TEST_F(Window, ScreenshotsOfEveryStep)
     for (OnboardingStep step : OnboardingSteps::allCases) {
         goTo(step);
         settle(10);
-        saveScreenshot(*window->window(), QStringLiteral("onboarding-%1-%2.png")
-                                              .arg(OnboardingSteps::index(step) + 1)
-                                              .arg(rawValue(step)));
+        saveScreenshot(
+            *window->window(),
+            QStringLiteral("onboarding-%1-%2.png").arg(OnboardingSteps::index(step) + 1).arg(rawValue(step)));
     }
     goTo(OnboardingStep::playerSizes);
     window->model().setDefaultSize(QStringLiteral("hugeReading"));
