@@ -87,6 +87,15 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMilliseconds)
     return true;
 }
 
+bool isBlank(const QImage& image)
+{
+    for (int y = 0; y < image.height(); y += 8)
+        for (int x = 0; x < image.width(); x += 8)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+    return true;
+}
+
 QImage grabScreen()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();

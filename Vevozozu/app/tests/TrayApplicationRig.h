@@ -104,6 +104,8 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMilliseconds);
 
 // The primary screen's picture, as this process (a Qt GUI application on the same display) sees it.
 QImage grabScreen();
+// Whether every eighth pixel in both directions has the colour of the first: nothing drawn yet.
+bool isBlank(const QImage& image);
 // The share of pixels (every fourth in both directions) that differ from `before`.
 double changedShare(const QImage& before, const QImage& after);
 // Waits until at least `share` of the screen's pixels differ from `before`, lets painting settle, and

@@ -299,13 +299,6 @@ TEST(WelcomeAndSetupProgram, TheFirstLaunchWelcomesFinishingOpensThePlayerAndThe
     const auto windowPicture = [&] { return grabScreen().copy(welcome->geometry); };
     // The picture once the window has drawn and has stayed the same for a while: the page's fade (a few
     // frames) has ended.
-    const auto blank = [](const QImage& image) {
-        for (int y = 0; y < image.height(); y += 8)
-            for (int x = 0; x < image.width(); x += 8)
-                if (image.pixel(x, y) != image.pixel(0, 0))
-                    return false;
-        return true;
-    };
     const auto settledPicture = [&] {
         QImage last = windowPicture();
         QElapsedTimer unchanged;
@@ -313,7 +306,7 @@ TEST(WelcomeAndSetupProgram, TheFirstLaunchWelcomesFinishingOpensThePlayerAndThe
         waitUntil(
             [&] {
                 const QImage now = windowPicture();
-                if (now != last || blank(now))
+                if (now != last || isBlank(now))
                     unchanged.restart();
                 last = now;
                 return unchanged.elapsed() >= 400;

@@ -109,9 +109,24 @@ QString OnboardingWindowModel::primaryButtonTitle() const
     return m_deps.onboarding->primaryButtonTitle();
 }
 
-QVariantMap OnboardingWindowModel::frame() const
+QStringList OnboardingWindowModel::steps()
 {
-    const OnboardingStep current = m_deps.onboarding->currentStep();
+    QStringList names;
+    for (OnboardingStep step : OnboardingSteps::allCases)
+        names << rawValue(step);
+    return names;
+}
+
+QVariantMap OnboardingWindowModel::frames() const
+{
+    QVariantMap frames;
+    for (OnboardingStep step : OnboardingSteps::allCases)
+        frames.insert(rawValue(step), frame(step));
+    return frames;
+}
+
+QVariantMap OnboardingWindowModel::frame(OnboardingStep current) const
+{
     const OnboardingPhaseHeader header = OnboardingSteps::phaseHeader(current);
     QString detail = OnboardingPageTexts::detail(current);
     if (current == OnboardingStep::voice)

@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
@@ -32,8 +33,10 @@ class OnboardingWindowModel : public QObject {
     Q_PROPERTY(QString primaryButtonTitle READ primaryButtonTitle NOTIFY stepChanged)
     Q_PROPERTY(bool showsBack READ showsBack NOTIFY stepChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion CONSTANT)
-    // The frame of the current page: headerLabel, expectation (empty for none), title, detail.
-    Q_PROPERTY(QVariantMap frame READ frame NOTIFY changed)
+    // The steps by their raw names, in order.
+    Q_PROPERTY(QStringList steps READ steps CONSTANT)
+    // Each step's frame by its raw name: headerLabel, expectation (empty for none), title, detail.
+    Q_PROPERTY(QVariantMap frames READ frames NOTIFY changed)
     Q_PROPERTY(QString theme READ theme NOTIFY changed)
     Q_PROPERTY(QString statusIcon READ statusIcon NOTIFY changed)
     Q_PROPERTY(QString statusIconColor READ statusIconColor NOTIFY changed)
@@ -75,7 +78,9 @@ public:
     QString primaryButtonTitle() const;
     bool showsBack() const { return stepIndex() != 0; }
     bool reduceMotion() const { return m_deps.reduceMotion; }
-    QVariantMap frame() const;
+    static QStringList steps();
+    QVariantMap frames() const;
+    QVariantMap frame(OnboardingStep step) const;
     QString theme() const;
     QString statusIcon() const;
     QString statusIconColor() const;

@@ -8,10 +8,11 @@ OnboardingPageFrame {
     objectName: "onboardingPage." + step
     required property var onboarding
     required property string step
-    headerLabel: onboarding.frame.headerLabel
-    expectation: onboarding.frame.expectation
-    title: onboarding.frame.title
-    detail: onboarding.frame.detail
+    readonly property var frame: onboarding.frames[step]
+    headerLabel: frame.headerLabel
+    expectation: frame.expectation
+    title: frame.title
+    detail: frame.detail
     maxWidth: 760
 
     Loader {
@@ -161,6 +162,10 @@ OnboardingPageFrame {
                     OnboardingMenuBarPreview {
                         anchors.centerIn: parent
                         scale: 0.82
+                        // Drawn at its own size, then scaled as one picture: the software renderer's
+                        // scaled rounded outlines leave gaps.
+                        layer.enabled: true
+                        layer.smooth: true
                         icon: pageContent.onboarding.statusIcon
                         accent: pageContent.appearance.accent
                         displayTime: new Date()

@@ -24,7 +24,7 @@ Row {
             width: current ? 30 : 11
             height: 8
             radius: 4
-            color: current ? indicator.tint : indicator.appearance.withOpacity(indicator.appearance.systemSecondary, 0.42)
+            color: current ? indicator.tint : indicator.appearance.withOpacity(indicator.appearance.secondaryText, 0.42)
             Accessible.role: Accessible.StaticText
             Accessible.name: "Step " + (index + 1)
             Accessible.selected: current

@@ -3,6 +3,8 @@
 // on a fake hot-key manager and in-memory preferences, shown in a window of its own; items are found
 // by objectName and clicked, and windows can be saved as screenshots.
 
+#include "Vevozozu/player-views/tests/TestApplication.h"
+// The printers above serve the catalogue's header too.
 #define VZ_TEST_QT_PRINTERS
 #include "Vevozozu/app-shortcuts/tests/AppShortcutsFixture.h"
 #include "Vevozozu/onboarding/PermissionGuidance.h"
@@ -18,15 +20,6 @@
 #include <QQuickItem>
 #include <QTest>
 #include <memory>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '{' << list.join(QStringLiteral(" | ")).toStdString() << '}';
-}
 
 namespace vz::test {
 
@@ -47,16 +40,24 @@ inline void ensureViewApplication()
 }
 
 // Repeater and Loader delegates are in the visual tree only.
-inline QQuickItem* findItem(QQuickItem* from, const QString& name)
+inline void collectItems(QQuickItem* from, const QString& name, QList<QQuickItem*>& found)
 {
     if (!from)
-        return nullptr;
+        return;
     if (from->objectName() == name)
-        return from;
+        found.append(from);
     for (QQuickItem* child : from->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
+        collectItems(child, name, found);
+}
+// The one on screen where the window keeps hidden pages beside it, else the first.
+inline QQuickItem* findItem(QQuickItem* from, const QString& name)
+{
+    QList<QQuickItem*> found;
+    collectItems(from, name, found);
+    for (QQuickItem* item : found)
+        if (item->isVisible())
+            return item;
+    return found.isEmpty() ? nullptr : found.first();
 }
 
 inline void settle(int turns = 6)

@@ -3,10 +3,14 @@
 // recolours the window, and screenshots of every step under Xvfb.
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/onboarding/OnboardingPageTexts.h"
+#include "Vevozozu/onboarding/views/PermissionGuidanceMessageBox.h"
 #include "Vevozozu/onboarding/views/tests/OnboardingViewFixture.h"
 #include "shared-identity/EngineIdentifiers.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QQmlComponent>
+#include <QTimer>
 
 namespace vz::test {
 namespace {
@@ -61,6 +65,16 @@ TEST_F(Window, ChoosingAThemeRecoloursTheWholeWindowAtOnce)
     openWindow();
     QQuickItem* root = window->window()->rootObject();
     EXPECT_EQ(root->property("color").value<QColor>(), QColor(28, 19, 12));
+    // A dark theme over the pages with the most of the desktop's own controls.
+    window->model().setTheme(QStringLiteral("orvelsTheme"));
+    for (OnboardingStep step : {OnboardingStep::shortcut, OnboardingStep::voice, OnboardingStep::ready}) {
+        goTo(step);
+        settle(10);
+        saveScreenshot(*window->window(), QStringLiteral("onboarding-%1-%2-dark.png")
+                                              .arg(OnboardingSteps::index(step) + 1)
+                                              .arg(rawValue(step)));
+    }
+
     goTo(OnboardingStep::theme);
     window->model().setTheme(QStringLiteral("paper"));
     settle();
@@ -199,15 +213,18 @@ TEST_F(Window, AControlInARepresentationTakesNoClicksButOneInAnActionPanelDoes)
 
 TEST_F(Window, AStepChangeFadesThePageInUnlessMotionIsReduced)
 {
-    openWindow(false);
-    QQuickItem* page = item(QStringLiteral("onboardingPage.welcome"));
-    ASSERT_TRUE(page);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->opacity() == 1.0 && page->scale() == 1.0; }, 5000))
-        << page->opacity();
-    click(QStringLiteral("onboardingPrimaryButton"));
-    page = item(QStringLiteral("onboardingPage.menuBar"));
-    ASSERT_TRUE(page);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->opacity() == 1.0; }, 5000)) << page->opacity();
+    for (bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion ? "reduced motion" : "motion");
+        onboarding->setCurrentStepIndex(0);
+        openWindow(reduceMotion);
+        window->model().performPrimaryAction();
+        QCoreApplication::processEvents();
+        QQuickItem* slot = item(QStringLiteral("onboardingPage.menuBar"));
+        ASSERT_TRUE(slot);
+        EXPECT_EQ(slot->opacity() < 1.0, !reduceMotion);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return slot->opacity() == 1.0 && slot->scale() == 1.0; }, 5000));
+        EXPECT_FALSE(findItem(window->window()->contentItem(), QStringLiteral("onboardingPage.welcome")));
+    }
 }
 
 TEST_F(Window, TheThemePickerOpensFromItsPanel)
@@ -246,12 +263,55 @@ TEST_F(Window, ScreenshotsOfEveryStep)
     settle(10);
     saveScreenshot(*window->window(), QStringLiteral("onboarding-6-playerSizes-pill.png"));
 
+    // A dark theme over the pages with the most of the desktop's own controls.
+    window->model().setTheme(QStringLiteral("orvelsTheme"));
+    for (OnboardingStep step : {OnboardingStep::shortcut, OnboardingStep::voice, OnboardingStep::ready}) {
+        goTo(step);
+        settle(10);
+        saveScreenshot(*window->window(), QStringLiteral("onboarding-%1-%2-dark.png")
+                                              .arg(OnboardingSteps::index(step) + 1)
+                                              .arg(rawValue(step)));
+    }
+
     goTo(OnboardingStep::theme);
     window->model().setTheme(QStringLiteral("paper"));
     settle(10);
     click(QStringLiteral("readNowThemePickerButton"));
     settle(20);
     saveScreenshot(*window->window(), QStringLiteral("onboarding-8-theme-paper-catalogue.png"));
+}
+
+// The guidance alert as the desktop's message box: its buttons in order, Not Now refusing, and a picture
+// of it for a person to look at.
+TEST_F(Window, ScreenshotOfTheGuidanceAlertAndItsAnswers)
+{
+    const PermissionGuidanceAlertPresenter presenter(PermissionGuidance(DesktopSessionType::wayland), {}, {});
+    for (const auto& [kind, button, expected] :
+         {std::tuple{PermissionGuidanceKind::readSelection, 1, std::optional<int>(1)},
+          std::tuple{PermissionGuidanceKind::ocrCapture, 0, std::optional<int>(0)}}) {
+        const PermissionGuidanceAlert alert = presenter.makeAlert(kind);
+        QStringList shownButtons;
+        // Answers the box once it is on screen.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&, button = button, kind = kind] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            answer.stop();
+            for (QAbstractButton* b : box->buttons())
+                shownButtons << b->text();
+            if (kind == PermissionGuidanceKind::readSelection) {
+                QDir().mkpath(treePath(ONBOARDING_SCREENSHOT_DIR));
+                box->grab().save(treePath(ONBOARDING_SCREENSHOT_DIR "/") + "permission-guidance-alert.png");
+            }
+            box->findChild<QPushButton*>(QStringLiteral("permissionGuidanceButton.%1").arg(button))->click();
+        });
+        answer.start(20);
+        EXPECT_EQ(runPermissionGuidanceMessageBox(alert), expected);
+        EXPECT_EQ(shownButtons.size(), 2);
+        EXPECT_TRUE(shownButtons.contains(alert.buttons[0]));
+        EXPECT_TRUE(shownButtons.contains(QStringLiteral("Not Now")));
+    }
 }
 
 } // namespace
