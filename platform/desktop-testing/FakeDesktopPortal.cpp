@@ -8,7 +8,7 @@
 // give each pixel's x and y as a share of 255, or with a copy of the picture SetScreenshotImage(path) named;
 // SetDenyScreenshot(b) makes the user refuse; Screenshots() counts the calls.
 
-#include "platform/hotkeys/detail/PortalTypes.h"
+#include "platform/hotkeys/PortalTypes.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
