@@ -65,16 +65,6 @@ TEST_F(Window, ChoosingAThemeRecoloursTheWholeWindowAtOnce)
     openWindow();
     QQuickItem* root = window->window()->rootObject();
     EXPECT_EQ(root->property("color").value<QColor>(), QColor(28, 19, 12));
-    // A dark theme over the pages with the most of the desktop's own controls.
-    window->model().setTheme(QStringLiteral("orvelsTheme"));
-    for (OnboardingStep step : {OnboardingStep::shortcut, OnboardingStep::voice, OnboardingStep::ready}) {
-        goTo(step);
-        settle(10);
-        saveScreenshot(*window->window(), QStringLiteral("onboarding-%1-%2-dark.png")
-                                              .arg(OnboardingSteps::index(step) + 1)
-                                              .arg(rawValue(step)));
-    }
-
     goTo(OnboardingStep::theme);
     window->model().setTheme(QStringLiteral("paper"));
     settle();
