@@ -73,6 +73,11 @@ SystemAssetPackageDiskSpaceProvider::availableCapacity(const AssetPackageStorage
     return volumeAvailableCapacity(storage.rootURL.toLocalFile());
 }
 
+VerifiedAssetPackageInstaller::VerifiedAssetPackageInstaller(AssetPackageStorage storage)
+    : VerifiedAssetPackageInstaller(std::move(storage), Dependencies{})
+{
+}
+
 VerifiedAssetPackageInstaller::VerifiedAssetPackageInstaller(AssetPackageStorage storage,
                                                              Dependencies dependencies)
     : m_storage(std::move(storage)), m_root(QDir::cleanPath(m_storage.rootURL.toLocalFile())),

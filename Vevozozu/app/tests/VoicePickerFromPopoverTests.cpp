@@ -8,9 +8,11 @@
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
 #include "Vevozozu/voice-picker/UnifiedVoicePickerQtWindow.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
+#include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -74,19 +76,6 @@ struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
     }
     AppState& state() { return *live->state; }
 
-    bool serveUntil(const std::function<bool()>& done, int timeoutMilliseconds = 20000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > timeoutMilliseconds)
-                return false;
-            loop.runUntilIdle();
-            QCoreApplication::processEvents();
-            QThread::msleep(2);
-        }
-        return true;
-    }
     // The popover under a tray icon at the top of the screen, and its voice selector.
     QQuickItem* openPopoverSelector()
     {
@@ -127,6 +116,9 @@ TEST_F(VoicePickerFromPopoverTest, TheSelectorOpensThePickerAndAPickedVoiceIsNam
     ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
     EXPECT_EQ(picker->objectName(), unifiedVoicePickerIdentifier);
     EXPECT_TRUE(state().services().unifiedVoicePickerPresenter->isPresented());
+    QDir().mkpath(vz::test::treePath(APP_SCREENSHOT_DIR));
+    EXPECT_TRUE(picker->grabWindow().save(
+        vz::test::treePath(APP_SCREENSHOT_DIR "/app-voice-picker-from-popover.png")));
 
     QQuickItem* row = nullptr;
     ASSERT_TRUE(serveUntil([&] {

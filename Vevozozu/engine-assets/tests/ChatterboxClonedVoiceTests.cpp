@@ -28,7 +28,7 @@ TEST(ChatterboxClonedVoiceRegistry, DecodesAnArrayAndRefusesOtherShapes)
 TEST(ChatterboxClonedVoiceRegistry, AHostileRegistryCannotNameAFileOutsideTheVoiceFolderOrExhaustMemory)
 {
     for (const char* path :
-         {"../../.ssh/id_rsa", "/etc/passwd", "custom_voices/../../x", "a\\b", "", "a//b"}) {
+         {"../../.ssh/id_rsa", "/etc/passwd", "custom_voices/../../x", "a\\\\b", "", "a//b"}) {
         const QByteArray registry =
             R"([{"id":"a","backendID":"b","displayName":"c","assetRelativePath":")" + QByteArray(path) +
             R"(","createdAt":"2026-01-02T03:04:05Z","updatedAt":"2026-01-02T03:04:05Z"}])";
