@@ -5,6 +5,7 @@
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "platform/log/Log.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQmlComponent>
@@ -24,10 +25,13 @@ void installMenuBarViews(QQmlEngine& engine)
 
 MenuBarQtPopoverWindow::MenuBarQtPopoverWindow(QQmlEngine& engine, MenuBarStatusItemController& controller,
                                                ReadNowSystemAppearance& system)
-    : m_controller(controller), m_window(std::make_unique<QQuickWindow>())
+    : m_controller(controller), m_window(std::make_unique<QQuickWindow>()),
+      m_wayland(QGuiApplication::platformName() == QLatin1String("wayland"))
 {
     m_model = std::make_unique<MenuBarPopoverModel>(controller, *controller.appState(), system);
-    m_window->setFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    // A Wayland popup needs a parent window, which a tray's popover has not.
+    m_window->setFlags((m_wayland ? Qt::Dialog : Qt::Popup) | Qt::FramelessWindowHint |
+                       Qt::NoDropShadowWindowHint);
     m_window->setColor(Qt::transparent);
     m_window->setTitle(QStringLiteral("Vevozozu menu"));
     m_window->installEventFilter(this);
@@ -49,6 +53,14 @@ MenuBarQtPopoverWindow::MenuBarQtPopoverWindow(QQmlEngine& engine, MenuBarStatus
     connect(m_content, &QQuickItem::implicitHeightChanged, this, [this] {
         if (isShown())
             refitToContent();
+    });
+    connect(m_window.get(), &QWindow::activeChanged, this, [this] {
+        if (!m_wayland)
+            return;
+        if (m_window->isActive())
+            m_hasBeenActive = true;
+        else if (m_hasBeenActive && isShown())
+            m_controller.closePopover();
     });
 }
 
@@ -78,17 +90,25 @@ void MenuBarQtPopoverWindow::refitToContent()
         return;
     if (m_content)
         m_content->setSize(size);
+    if (m_wayland) {
+        m_window->setMaximumSize(QSize(16777215, 16777215));
+        m_window->setMinimumSize(size);
+        m_window->setMaximumSize(size);
+    }
     m_window->resize(size);
 }
 
 void MenuBarQtPopoverWindow::showAt(const QPoint& topLeft)
 {
     refitToContent();
+    m_hasBeenActive = false;
     m_window->setPosition(topLeft);
     m_window->show();
     // A press anywhere on the desktop comes here while the popover is open.
-    m_window->setMouseGrabEnabled(true);
-    m_window->setKeyboardGrabEnabled(true);
+    if (!m_wayland) {
+        m_window->setMouseGrabEnabled(true);
+        m_window->setKeyboardGrabEnabled(true);
+    }
     m_window->requestActivate();
 }
 

@@ -188,7 +188,13 @@ void ReadNowOverlayQtWindow::setSizeLimits(const ReadNowOverlaySizeLimits& limit
         return QSize(int(std::min(s.width(), readNowGreatestFiniteSize)),
                      int(std::min(s.height(), readNowGreatestFiniteSize)));
     };
-    m_window->setMinimumSize(toSize(limits.minimum));
+    QSize minimum = toSize(limits.minimum);
+    // A Wayland compositor may tile a resizable window smaller than its minimum, and a client that keeps its
+    // minimum then draws past what is shown: the view is laid out in whatever size it is given. A fixed size
+    // (the strip, the pill) is kept, and is what makes compositors float those panels.
+    if (QGuiApplication::platformName() == QLatin1String("wayland") && limits.minimum != limits.maximum)
+        minimum = QSize(1, 1);
+    m_window->setMinimumSize(minimum);
     m_window->setMaximumSize(toSize(limits.maximum));
 }
 

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace vz::testing {
@@ -27,21 +28,18 @@ bool waitFor(const std::function<bool()>& done, int milliseconds)
     return true;
 }
 
-QJsonObject findWindow(const QJsonObject& node, const QString& name)
+void findWindows(const QJsonObject& node, const QString& name, QList<QJsonObject>& found)
 {
     const QString appID = node.value(QStringLiteral("app_id")).toString();
     const QString windowClass =
         node.value(QStringLiteral("window_properties")).toObject().value(QStringLiteral("class")).toString();
-    const bool isWindow =
-        node.contains(QStringLiteral("pid")) && node.value(QStringLiteral("pid")).toInt() > 0;
+    const bool isWindow = node.value(QStringLiteral("pid")).toInt() > 0;
     if (isWindow &&
         (appID == name || windowClass == name || node.value(QStringLiteral("name")).toString() == name))
-        return node;
+        found.append(node);
     for (const char* key : {"nodes", "floating_nodes"})
         for (const QJsonValue child : node.value(QString::fromLatin1(key)).toArray())
-            if (auto found = findWindow(child.toObject(), name); !found.isEmpty())
-                return found;
-    return {};
+            findWindows(child.toObject(), name, found);
 }
 
 } // namespace
@@ -141,12 +139,25 @@ WaylandCompositor::WaylandCompositor(QSize output)
 
 WaylandCompositor::~WaylandCompositor()
 {
-    if (m_process && m_process->state() != QProcess::NotRunning) {
-        m_process->terminate();
-        if (!m_process->waitForFinished(5000)) {
-            m_process->kill();
-            m_process->waitForFinished(2000);
-        }
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    // sway 1.7 told to end waits for its XWayland, which does not end by itself: both go.
+    const qint64 pid = m_process->processId();
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    QList<pid_t> xwayland;
+    if (children.open(QIODevice::ReadOnly))
+        for (const QByteArray& child : children.readAll().simplified().split(' '))
+            if (!child.isEmpty())
+                xwayland << pid_t(child.toLongLong());
+    m_process->terminate();
+    if (!m_process->waitForFinished(2000)) {
+        m_process->kill();
+        m_process->waitForFinished(2000);
+    }
+    for (pid_t child : xwayland) {
+        QFile name(QStringLiteral("/proc/%1/comm").arg(child));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "Xwayland")
+            ::kill(child, SIGKILL);
     }
 }
 
@@ -194,9 +205,16 @@ bool WaylandCompositor::screenshot(const QString& path) const
     return grim.waitForFinished(20000) && grim.exitCode() == 0 && QFile::exists(path);
 }
 
+QList<QJsonObject> WaylandCompositor::windows(const QString& name) const
+{
+    QList<QJsonObject> found;
+    findWindows(message(QStringLiteral("get_tree")).object(), name, found);
+    return found;
+}
+
 QJsonObject WaylandCompositor::window(const QString& name) const
 {
-    return findWindow(message(QStringLiteral("get_tree")).object(), name);
+    return windows(name).value(0);
 }
 
 QSize WaylandCompositor::outputSize() const

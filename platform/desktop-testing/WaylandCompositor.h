@@ -40,7 +40,9 @@ public:
     QJsonDocument message(const QString& type, const QString& payload = {}) const;
     // A picture of the whole output (grim), into a PNG file.
     bool screenshot(const QString& path) const;
-    // The node of the first window whose app_id (or XWayland class) or title is `name`, from get_tree.
+    // The nodes of the windows whose app_id (or XWayland class) or title is `name`, from get_tree.
+    QList<QJsonObject> windows(const QString& name) const;
+    // The first of them; empty when there is none.
     QJsonObject window(const QString& name) const;
     // The output's size as the compositor reports it.
     QSize outputSize() const;
