@@ -34,6 +34,21 @@ void print(const char* what, std::vector<double> values)
 
 constexpr QByteArrayView started = "command=read-clipboard";
 
+// The log line's arrival, without the rig's polling slices: the program's standard error is read as soon as
+// it has something. Whether it came within the time.
+bool waitForStart(test::TrayApplicationRig& rig, qsizetype from, int timeoutMilliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (rig.log().indexOf(started, from) < 0) {
+        if (clock.elapsed() > timeoutMilliseconds)
+            return false;
+        rig.process().waitForReadyRead(1);
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
 // From the call to the program's log line; the read that starts is stopped before the next run.
 std::optional<double> handOffOverTheBus(test::TrayApplicationRig& rig)
 {
@@ -44,12 +59,14 @@ std::optional<double> handOffOverTheBus(test::TrayApplicationRig& rig)
         return handCommandToRunningInstance(QString(ProductIdentity::mainBundleIdentifier),
                                             QStringLiteral("read-clipboard"));
     });
-    if (rig.waitForLog(started, before, 10000) < 0)
+    if (!waitForStart(rig, before, 10000))
         return std::nullopt;
     const double ms = clock.nsecsElapsed() / 1e6;
     if (handOff.get() != CommandHandOff::delivered)
         return std::nullopt;
     rig.waitForLog("event=session_completed", before, 60000);
+    // The program settles after a read (its History, Playlist and statistics): a press comes later.
+    test::waitUntil([] { return false; }, 1000);
     return ms;
 }
 
@@ -67,7 +84,7 @@ std::optional<CommandRun> commandProcess(test::TrayApplicationRig& rig)
     clock.start();
     command.start(vz::test::treePath(VEVOZOZU_PROGRAM), {QStringLiteral("--read-clipboard")});
     CommandRun run;
-    if (rig.waitForLog(started, before, 10000) < 0)
+    if (!waitForStart(rig, before, 10000))
         return std::nullopt;
     run.toReadStart = clock.nsecsElapsed() / 1e6;
     test::waitUntil([&] { return command.state() == QProcess::NotRunning; }, 10000);
@@ -75,6 +92,8 @@ std::optional<CommandRun> commandProcess(test::TrayApplicationRig& rig)
     if (command.exitCode() != 0)
         return std::nullopt;
     rig.waitForLog("event=session_completed", before, 60000);
+    // The program settles after a read (its History, Playlist and statistics): a press comes later.
+    test::waitUntil([] { return false; }, 1000);
     return run;
 }
 
