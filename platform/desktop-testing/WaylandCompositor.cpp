@@ -217,6 +217,25 @@ QJsonObject WaylandCompositor::window(const QString& name) const
     return windows(name).value(0);
 }
 
+WaylandCopy::WaylandCopy(const WaylandCompositor& compositor, const QByteArray& data,
+                         const QStringList& options)
+{
+    m_process.setProcessEnvironment(compositor.clientEnvironment());
+    m_process.start(QStringLiteral("wl-copy"), QStringList{QStringLiteral("--foreground")} + options);
+    m_process.waitForStarted(5000);
+    m_process.write(data);
+    m_process.closeWriteChannel();
+}
+
+WaylandCopy::~WaylandCopy()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(m_process.processId()), SIGCONT);
+    m_process.kill();
+    m_process.waitForFinished(2000);
+}
+
 QSize WaylandCompositor::outputSize() const
 {
     const QJsonObject rect = message(QStringLiteral("get_outputs"))

@@ -57,4 +57,18 @@ private:
     QString m_failure;
 };
 
+// Another program's clipboard, or with "--primary" its selection (wl-copy in the foreground), served until
+// this object goes; a program stopped meanwhile (SIGSTOP) is let go on first.
+class WaylandCopy {
+public:
+    WaylandCopy(const WaylandCompositor& compositor, const QByteArray& data, const QStringList& options = {});
+    ~WaylandCopy();
+    WaylandCopy(const WaylandCopy&) = delete;
+    WaylandCopy& operator=(const WaylandCopy&) = delete;
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
 } // namespace vz::testing

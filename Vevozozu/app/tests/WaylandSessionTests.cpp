@@ -97,12 +97,7 @@ protected:
     // Another program's copy (or selection), served until the test ends.
     void copy(const QByteArray& text, QStringList options = {})
     {
-        auto& copier = copiers.emplace_back(std::make_unique<QProcess>());
-        copier->setProcessEnvironment(compositor().clientEnvironment());
-        copier->start(QStringLiteral("wl-copy"), QStringList{QStringLiteral("--foreground")} + options);
-        copier->waitForStarted(5000);
-        copier->write(text);
-        copier->closeWriteChannel();
+        copiers.push_back(std::make_unique<testing::WaylandCopy>(compositor(), text, options));
     }
     // The program started as the desktop's own keyboard shortcut starts it; its exit code.
     int runCommand(const QString& argument, qint64* milliseconds = nullptr)
@@ -140,14 +135,7 @@ protected:
                      r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt());
     }
 
-    void TearDown() override
-    {
-        for (auto& copier : copiers) {
-            copier->kill();
-            copier->waitForFinished(2000);
-        }
-    }
-    std::vector<std::unique_ptr<QProcess>> copiers;
+    std::vector<std::unique_ptr<testing::WaylandCopy>> copiers;
 };
 
 TEST_F(WaylandSessionTest, ANativeClientThatSaysTheDesktopHasNoGlobalHotKeys)

@@ -47,29 +47,14 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("wl-copy")).isEmpty())
             GTEST_SKIP() << "wl-copy is not installed";
     }
-    void TearDown() override
-    {
-        for (auto& copier : copiers)
-            if (copier->state() != QProcess::NotRunning) {
-                ::kill(pid_t(copier->processId()), SIGCONT);
-                copier->kill();
-                copier->waitForFinished(2000);
-            }
-    }
-
     // Another program's copy (or selection, with --primary), served until the test ends.
     QProcess& copy(const QByteArray& data, QStringList options = {})
     {
-        auto& copier = copiers.emplace_back(std::make_unique<QProcess>());
-        copier->setProcessEnvironment(compositor->clientEnvironment());
-        copier->start(QStringLiteral("wl-copy"), QStringList{QStringLiteral("--foreground")} + options);
-        copier->waitForStarted(5000);
-        copier->write(data);
-        copier->closeWriteChannel();
-        return *copier;
+        return copiers.emplace_back(std::make_unique<vz::testing::WaylandCopy>(*compositor, data, options))
+            ->process();
     }
 
-    std::vector<std::unique_ptr<QProcess>> copiers;
+    std::vector<std::unique_ptr<vz::testing::WaylandCopy>> copiers;
 };
 
 TEST_F(WaylandSelectionTest, DataControlReadsWhatAnotherProgramCopiedAndSelectedWithoutFocus)
