@@ -68,7 +68,8 @@ public:
     bool screenCapture = true;
     bool grantOnRequest = false;
     int openedSettings = 0;
-    DesktopSessionType sessionType() const override { return DesktopSessionType::x11; }
+    DesktopSessionType session = DesktopSessionType::x11;
+    DesktopSessionType sessionType() const override { return session; }
     bool isAccessibilityTrusted(bool) override { return accessibility; }
     bool screenCaptureAccessAvailable() override { return screenCapture; }
     bool requestScreenCaptureAccess() override
