@@ -4,6 +4,7 @@
 #include "Vevozozu/menu-bar/MenuBarSymbols.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "platform/log/Log.h"
+#include "platform/windowing/WindowDesktopHints.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -25,8 +26,7 @@ void installMenuBarViews(QQmlEngine& engine)
 
 MenuBarQtPopoverWindow::MenuBarQtPopoverWindow(QQmlEngine& engine, MenuBarStatusItemController& controller,
                                                ReadNowSystemAppearance& system)
-    : m_controller(controller), m_window(std::make_unique<QQuickWindow>()),
-      m_wayland(QGuiApplication::platformName() == QLatin1String("wayland"))
+    : m_controller(controller), m_window(std::make_unique<QQuickWindow>()), m_wayland(isNativeWaylandClient())
 {
     m_model = std::make_unique<MenuBarPopoverModel>(controller, *controller.appState(), system);
     // A Wayland popup needs a parent window, which a tray's popover has not.
@@ -90,11 +90,8 @@ void MenuBarQtPopoverWindow::refitToContent()
         return;
     if (m_content)
         m_content->setSize(size);
-    if (m_wayland) {
-        m_window->setMaximumSize(QSize(16777215, 16777215));
-        m_window->setMinimumSize(size);
-        m_window->setMaximumSize(size);
-    }
+    if (m_wayland)
+        holdAtFixedSize(*m_window, size);
     m_window->resize(size);
 }
 

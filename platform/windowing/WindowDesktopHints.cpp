@@ -121,4 +121,18 @@ std::optional<PointerState> queryPointerState()
     return state;
 }
 
+bool isNativeWaylandClient()
+{
+    return QGuiApplication::platformName() == QLatin1String("wayland");
+}
+
+void holdAtFixedSize(QWindow& window, const QSize& size)
+{
+    // Opened first, so that neither bound clamps the other on the way.
+    constexpr int unbounded = (1 << 24) - 1; // Qt's own largest window size
+    window.setMaximumSize(QSize(unbounded, unbounded));
+    window.setMinimumSize(size);
+    window.setMaximumSize(size);
+}
+
 } // namespace vz

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPoint>
+#include <QSize>
 #include <optional>
 
 QT_BEGIN_NAMESPACE
@@ -37,5 +38,11 @@ std::optional<PointerState> queryPointerState();
 
 // The input field of WM_HINTS: whether the window asks for keyboard focus when clicked.
 std::optional<bool> windowAcceptsInputFocus(QWindow& window);
+
+// Whether this program is a native Wayland client (Qt's "wayland" platform), which cannot place or grab.
+bool isNativeWaylandClient();
+// Holds the window at one size, minimum and maximum alike: Wayland compositors float such a window
+// rather than tile it.
+void holdAtFixedSize(QWindow& window, const QSize& size);
 
 } // namespace vz

@@ -5,7 +5,8 @@
 // that the desktop commands hand their requests to the running program and start reads of the clipboard and
 // of the primary selection other programs set, that the popover floats whole at its own size, that the large
 // view fits what the compositor gave it, and that OCR Capture asks the portal before its panel covers the
-// screen. Screenshots (grim) go to build/screenshots/wayland-*.png.
+// screen, and that the strip and the "New read is ready" chooser float at their own sizes. Screenshots
+// (grim) go to build/screenshots/wayland-*.png.
 
 #include "Vevozozu/app/tests/TrayApplicationRig.h"
 #include "platform/desktop-testing/PrivateSessionBus.h"
@@ -172,6 +173,7 @@ TEST_F(WaylandSessionTest, TheDesktopCommandsReadTheClipboardAndTheSelectionOfOt
 
 TEST_F(WaylandSessionTest, ThePopoverFloatsWholeAtItsOwnSize)
 {
+
     ASSERT_TRUE(rig().activateTrayIcon());
     const QJsonObject popover = waitForWindow(QStringLiteral("Vevozozu menu"), [](const QJsonObject& node) {
         return node.value(QStringLiteral("visible")).toBool();
@@ -208,6 +210,43 @@ TEST_F(WaylandSessionTest, TheLargeViewFitsWhatTheCompositorGaveIt)
     EXPECT_TRUE(QRect(QPoint(), compositor().outputSize()).contains(rect(view)));
     waitUntil([] { return false; }, 800);
     EXPECT_TRUE(compositor().screenshot(screenshotPath("wayland-large-view.png")));
+}
+
+// The choice is left waiting: OCR Capture, next, does not mind.
+TEST_F(WaylandSessionTest, TheMiniStripAndTheNewReadChooserFloatAtTheirOwnSizes)
+{
+    // A read that plays while another arrives: the strip shows it, the chooser asks.
+    copy("A read that plays while another one arrives, long enough to be playing still when it does.");
+    // Whether the selection's read from before still plays or this one does, the second one asks.
+    ASSERT_EQ(runCommand(QStringLiteral("--read-clipboard")), 0);
+    waitUntil([] { return false; }, 1000);
+    ASSERT_EQ(runCommand(QStringLiteral("--read-clipboard")), 0);
+    const auto floating = [](const QJsonObject& node) {
+        return node.value(QStringLiteral("type")).toString() == QLatin1String("floating_con");
+    };
+    // Without OCR Capture's full-screen panels.
+    const auto playerPanels = [&] {
+        QList<QJsonObject> panels = compositor().windows(QStringLiteral("Vevozozu"));
+        panels.removeIf([](const QJsonObject& node) {
+            return node.value(QStringLiteral("fullscreen_mode")).toInt() != 0;
+        });
+        return panels;
+    };
+    QList<QJsonObject> panels;
+    waitUntil(
+        [&] {
+            panels = playerPanels();
+            return panels.size() >= 2;
+        },
+        15000);
+    ASSERT_GE(panels.size(), 2) << "the strip and the chooser";
+    waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(compositor().screenshot(screenshotPath("wayland-strip-and-chooser.png")));
+    for (const QJsonObject& panel : playerPanels()) {
+        EXPECT_TRUE(floating(panel))
+            << QJsonDocument(panel).toJson(QJsonDocument::Compact).left(300).constData();
+        EXPECT_TRUE(QRect(QPoint(), compositor().outputSize()).contains(rect(panel)));
+    }
 }
 
 TEST_F(WaylandSessionTest, OCRCaptureAsksThePortalBeforeItsPanelCoversTheScreen)
