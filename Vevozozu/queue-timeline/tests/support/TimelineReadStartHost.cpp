@@ -1,4 +1,4 @@
-#include "Vevozozu/queue-timeline/TimelineReadStartHost.h"
+#include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/queue-timeline/PlaybackPositions.h"

@@ -1,12 +1,11 @@
 #pragma once
-// The queue timeline with its lookahead, as the application runs them: read start's host with the timeline
-// behind it, and the lookahead preparing the next items through that same timeline. The two refer to each
-// other, so the timeline is given a forwarder that reaches the lookahead once it exists and nothing after
-// the assembly is gone. Main thread only; the state and the speech service outlive it.
+// Test support: the queue timeline with its lookahead over the test host of read start, the lookahead
+// preparing the next items through that same timeline (the application's own assembly is LivePlayback).
+// Main thread only; the state and the speech service outlive it.
 
-#include "Vevozozu/queue-timeline/TimelineReadStartHost.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
-#include "Vevozozu/queue-timeline/lookahead/StateQueueLookaheadHost.h"
+#include "Vevozozu/queue-timeline/lookahead/tests/support/StateQueueLookaheadHost.h"
+#include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
 
 #include <functional>
 #include <memory>
@@ -53,8 +52,7 @@ public:
     QueueLookahead& lookahead() const { return *m_lookahead; }
 
 private:
-    class Forwarder;
-    std::shared_ptr<Forwarder> m_forwarder;
+    std::shared_ptr<QueueLookaheadForwarder> m_forwarder;
     std::shared_ptr<TimelineReadStartHost> m_host;
     std::unique_ptr<QueueLookahead> m_lookahead;
 };

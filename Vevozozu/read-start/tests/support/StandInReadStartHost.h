@@ -1,6 +1,7 @@
 #pragma once
-// The smallest behaviour of read start's neighbours over the state itself, until each subsystem
-// brings its own: the text passes unprepared, the voice selection is left as it is, the Playlist saves
+// Test support: the smallest behaviour of read start's neighbours over the state itself, for the tests of
+// read start and of the folders above it (the application's own neighbours are LiveReadStartHost and
+// LiveTimelineHost): the text passes unprepared, the voice selection is left as it is, the Playlist saves
 // the read as a one-segment item in its store, the replay cache follows the cache status, a stop
 // interrupts the coordinator, the voice selection reloads and reconciles, the recorder keeps only its attempt
 // mapping and the admissions it was told of, the timeline appends and marks the started item as playing, and
@@ -18,13 +19,35 @@ namespace vz {
 
 class AppState;
 
+// Keeps only the pending stamp and ends the owner: the clock without the read actions' latencies.
+class StandInReadActionTiming final : public ReadActionTimingRecording {
+public:
+    explicit StandInReadActionTiming(AppState& state) : m_state(state) {}
+    void beginReadActionTiming() override;
+    void cancelPendingReadActionTiming() override;
+    void adoptReadActionTiming(const std::optional<QUuid>&, const std::optional<QUuid>&,
+                               const std::optional<QDateTime>&, bool) override
+    {
+    }
+    void startReadActionTimingFromPlay() override {}
+    void beginFirstAudibleConfirmation() override {}
+    void finishReadActionTiming() override;
+
+private:
+    AppState& m_state;
+};
+
 class StandInReadStartHost : public ReadStartHost, public PlaybackEventStatusHost {
 public:
-    explicit StandInReadStartHost(AppState& state) : m_state(state) {}
+    explicit StandInReadStartHost(AppState& state)
+        : m_state(state), m_readActionTiming(std::make_shared<StandInReadActionTiming>(state))
+    {
+    }
     void setReadActionTiming(std::shared_ptr<ReadActionTimingRecording> timing)
     {
         m_readActionTiming = std::move(timing);
     }
+    ReadActionTimingRecording& readActionTiming() const { return *m_readActionTiming; }
 
     QString prepareSpeechText(const QString& text, const QString& sourceDescription) override;
     void beginReadActionTiming() override;

@@ -1,4 +1,4 @@
-#include "Vevozozu/playlist-app/StandInPlaylistAppHost.h"
+#include "Vevozozu/playlist-app/tests/support/StandInPlaylistAppHost.h"
 
 #include "Vevozozu/app-state/AppState.h"
 

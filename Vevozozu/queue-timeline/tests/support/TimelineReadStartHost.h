@@ -1,12 +1,13 @@
 #pragma once
-// Read start's neighbours with the real queue timeline behind every timeline question: the start, seek
-// and reset of items, the History positions and durations, and the status step's timeline calls. The
-// neighbours that are not built yet keep the stand-in's smallest behaviour: no word highlight, no Playlist
-// cursor, no Book reading; releasing a read's cache targets forgets them.
+// Test support: read start's neighbours with the real queue timeline behind every timeline question (the
+// start, seek and reset of items, the History positions and durations, and the status step's timeline
+// calls), owning that timeline; the other neighbours keep the stand-in's smallest behaviour: no word
+// highlight, no Playlist cursor, no Book reading; releasing a read's cache targets forgets them. The
+// application's own neighbours are LiveTimelineHost and LiveReadStartHost.
 
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/queue-timeline/QueueTimelineHost.h"
-#include "Vevozozu/read-start/StandInReadStartHost.h"
+#include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
 
 #include <memory>
 

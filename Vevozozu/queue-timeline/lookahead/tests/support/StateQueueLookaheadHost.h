@@ -1,12 +1,13 @@
 #pragma once
-// The lookahead's neighbours over the state itself, until the queue timeline brings its own: a chunk is
+// Test support: the lookahead's neighbours over the state itself (the application's are
+// LiveQueueLookaheadHost): a chunk is
 // recorded on its item, an item replaces its entry in the queue, nothing is restored from the replay
 // cache, and a maintenance run trims the cache at once. What read start's stand-in already does the same
 // way (resolving keeps the item and locks it, the voice always resolves, the cache follows its status, the
 // player keeps its detail line) is its.
 
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
-#include "Vevozozu/read-start/StandInReadStartHost.h"
+#include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
 
 namespace vz {
 

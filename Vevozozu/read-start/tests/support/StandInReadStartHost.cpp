@@ -1,4 +1,4 @@
-#include "Vevozozu/read-start/StandInReadStartHost.h"
+#include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
@@ -23,22 +23,37 @@ void StandInReadStartHost::reconcileSelectedVoice(const QString& backendID)
     VoiceSelection::reconcileSelectedVoice(m_state, backendID);
 }
 
-void StandInReadStartHost::beginReadActionTiming()
+void StandInReadActionTiming::beginReadActionTiming()
 {
-    if (m_readActionTiming)
-        return m_readActionTiming->beginReadActionTiming();
     auto& timing = m_state.readTiming();
     timing.pendingReadActionStartedAt = m_state.executor().wallClock();
     timing.setFirstSoundDiagnosticsRevision(timing.firstSoundDiagnosticsRevision() + 1);
 }
 
-void StandInReadStartHost::cancelPendingReadActionTiming()
+void StandInReadActionTiming::cancelPendingReadActionTiming()
 {
-    if (m_readActionTiming)
-        return m_readActionTiming->cancelPendingReadActionTiming();
     auto& timing = m_state.readTiming();
     timing.pendingReadActionStartedAt.reset();
     timing.setFirstSoundDiagnosticsRevision(timing.firstSoundDiagnosticsRevision() + 1);
+}
+
+void StandInReadActionTiming::finishReadActionTiming()
+{
+    auto& timing = m_state.readTiming();
+    timing.firstSoundConfirmationTask.cancel();
+    timing.firstSoundConfirmationTask = {};
+    timing.readActionTimingOwner.reset();
+    timing.setFirstSoundConfirmationTimedOut(false);
+}
+
+void StandInReadStartHost::beginReadActionTiming()
+{
+    m_readActionTiming->beginReadActionTiming();
+}
+
+void StandInReadStartHost::cancelPendingReadActionTiming()
+{
+    m_readActionTiming->cancelPendingReadActionTiming();
 }
 
 Task<std::optional<PlaylistReadSave>>
@@ -273,31 +288,22 @@ void StandInReadStartHost::beginReadActionTimingForSession(const std::optional<Q
                                                            const std::optional<QDateTime>& requestedAt,
                                                            bool isSeekHandoff)
 {
-    if (m_readActionTiming)
-        m_readActionTiming->adoptReadActionTiming(itemID, attemptID, requestedAt, isSeekHandoff);
+    m_readActionTiming->adoptReadActionTiming(itemID, attemptID, requestedAt, isSeekHandoff);
 }
 
 void StandInReadStartHost::recordFirstAudioScheduled()
 {
-    if (m_readActionTiming)
-        m_readActionTiming->startReadActionTimingFromPlay();
+    m_readActionTiming->startReadActionTimingFromPlay();
 }
 
 void StandInReadStartHost::beginFirstAudibleConfirmation()
 {
-    if (m_readActionTiming)
-        m_readActionTiming->beginFirstAudibleConfirmation();
+    m_readActionTiming->beginFirstAudibleConfirmation();
 }
 
 void StandInReadStartHost::finishReadActionTiming()
 {
-    if (m_readActionTiming)
-        return m_readActionTiming->finishReadActionTiming();
-    auto& timing = m_state.readTiming();
-    timing.firstSoundConfirmationTask.cancel();
-    timing.firstSoundConfirmationTask = {};
-    timing.readActionTimingOwner.reset();
-    timing.setFirstSoundConfirmationTimedOut(false);
+    m_readActionTiming->finishReadActionTiming();
 }
 
 void StandInReadStartHost::recordDeveloperPlaybackEvent(const QString& kind,

@@ -1,32 +1,35 @@
 #pragma once
-// The transport in the running application: its neighbours are the playback coordinator, the queue
-// timeline behind read start's host, the Playlist's operations and the floating player (reached through
-// hooks the shell sets once the player exists). Read start's host forwards the player's part of the
-// playback events (chunks, resets, labels) to the transport.
+// The player's transport in the running application: its neighbours are the playback coordinator, the
+// queue timeline and its lookahead, the Playlist's operations, the read-action clock, the playback
+// statistics and the floating player (reached through hooks the shell sets once the player exists). The
+// reading window's and Book reading's hooks are the timeline host's, so each has one implementation.
+// Main thread only; every collaborator outlives this.
 
 #include "Vevozozu/player-presenter/transport/ReadNowTransportNeighbors.h"
-#include "Vevozozu/playlist-app/PlaylistReadStartHost.h"
-#include "Vevozozu/playlist-app/TimelinePlaylistAppHost.h"
 
 #include <functional>
-#include <memory>
 
 namespace vz {
 
 class AppState;
 class AppStatePlaybackStatistics;
+class LiveTimelineHost;
+class MissingSubsystems;
 class PlaylistOperations;
-class ReadNowTransport;
+class QueueLookaheadScheduling;
+class QueueTimeline;
+class ReadActionTiming;
 
 // The floating player's side, filled in by the shell.
 struct ReadNowPlayerHooks {
     std::function<bool()> hasPanel = [] { return false; };
     std::function<void(std::optional<HugeReadingSidePane>)> showPlayer = [](auto) {};
     std::function<void(ReadNowOverlayIdlePresentation)> presentPlayer = [](auto) {};
+    std::function<void(bool continuesTimeline)> presentForSessionStart = [](bool) {};
     std::function<void()> dismissPlayer = [] {};
 };
 
-// Whole-sentence steps within the read, filled in by the shell.
+// Whole-sentence steps within the read, filled in by the sentence stepper.
 struct ReadNowSentenceStepHooks {
     std::function<bool(qint64)> canStep = [](qint64) { return false; };
     std::function<void(qint64)> step = [](qint64) {};
@@ -34,10 +37,18 @@ struct ReadNowSentenceStepHooks {
 
 class LiveTransportNeighbors final : public ReadNowTransportNeighbors {
 public:
-    LiveTransportNeighbors(AppState& state, std::shared_ptr<PlaylistOperations> playlist);
-    // Read start's host, whose timeline answers the timeline calls; set once it exists.
-    void attach(TimelineReadStartHost* host) { m_host = host; }
-    void attachStatistics(AppStatePlaybackStatistics* statistics) { m_statistics = statistics; }
+    struct Dependencies {
+        AppState& state;
+        QueueTimeline& timeline;        // may be made after this: nothing is called before it exists
+        LiveTimelineHost& timelineHost; // likewise
+        QueueLookaheadScheduling& lookahead;
+        PlaylistOperations& playlist;
+        ReadActionTiming& readActionTiming;
+        AppStatePlaybackStatistics& statistics;
+        MissingSubsystems& missing;
+    };
+    explicit LiveTransportNeighbors(Dependencies dependencies) : d(dependencies) {}
+
     ReadNowPlayerHooks player;
     ReadNowSentenceStepHooks sentenceSteps;
 
@@ -47,6 +58,10 @@ public:
     void presentPlayer(ReadNowOverlayIdlePresentation presentation) override
     {
         player.presentPlayer(presentation);
+    }
+    void presentPlayerForSessionStart(bool continuesTimeline) override
+    {
+        player.presentForSessionStart(continuesTimeline);
     }
     void dismissPlayer() override { player.dismissPlayer(); }
 
@@ -67,6 +82,9 @@ public:
     bool refreshIdleHugeReadingRequest() override;
     void settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden,
                                            bool userInitiated) override;
+    void showIdleHugeReadingForPlaylist() override;
+    void openHugeReading(const std::shared_ptr<TextInspectionPanelRequest>& request) override;
+    void applyWordHighlight(const ReadNowPlaybackLocation& location) override;
 
     void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
                                 std::optional<double> approximateElapsedSeconds, bool terminal) override;
@@ -78,6 +96,7 @@ public:
 
     void resumeBookReadingSession() override;
     void pauseBookReadingSession() override;
+    void stopBookReadingSession() override;
     // While a paused read's voice change is prepared: play/pause only says what happens when it is ready.
     void togglePausedVoiceSwitchPlayback(ControlOrigin origin) override;
     void cancelPausedVoiceSwitch() override;
@@ -95,59 +114,7 @@ public:
     void logStop(const QString& line) override;
 
 private:
-    AppState& m_state;
-    std::shared_ptr<PlaylistOperations> m_playlist;
-    TimelineReadStartHost* m_host = nullptr;
-    AppStatePlaybackStatistics* m_statistics = nullptr;
-};
-
-// Read start's host with the transport behind the player's part of the playback events.
-class PlayerReadStartHost final : public PlaylistReadStartHost {
-public:
-    using PlaylistReadStartHost::PlaylistReadStartHost;
-    void attach(ReadNowTransport* transport) { m_transport = transport; }
-    void attachStatistics(AppStatePlaybackStatistics* statistics) { m_statistics = statistics; }
-
-    // A read start waits for the read that plays to stop (not the user's stop: nothing rewinds).
-    bool performExplicitReadNowStop(std::function<void()> completed) override;
-    QString refreshReadNowOverlayProgressLabels() override;
-    void refreshReadNowOverlayQueueState() override;
-    void resetOverlayPlaybackProgress(bool keepsPausedAnchor) override;
-    void beginOverlayChunkPlayback(const QString& text, qint64 chunkNumber, qint64 totalChunks,
-                                   const std::optional<WordTimingTimeline>& wordTiming,
-                                   double durationSeconds) override;
-    void updateOverlay() override;
-    void clearReadNowOverlayStopConfirmation() override;
-    void samplePlaybackStatistics() override;
-
-private:
-    ReadNowTransport* m_transport = nullptr;
-    AppStatePlaybackStatistics* m_statistics = nullptr;
-};
-
-// The transport of the running application over read start's host: made once the timeline exists, and
-// detached from the host again when it goes.
-class LiveReadNowTransport {
-public:
-    LiveReadNowTransport(AppState& state, std::shared_ptr<PlaylistOperations> playlist,
-                         PlayerReadStartHost& host);
-    ~LiveReadNowTransport();
-    LiveReadNowTransport(const LiveReadNowTransport&) = delete;
-    LiveReadNowTransport& operator=(const LiveReadNowTransport&) = delete;
-
-    ReadNowTransport& transport() const { return *m_transport; }
-    // The Playlist's calls into the player: its removal's stop and wait, its window's play/pause.
-    TimelinePlaylistAppHost::PlayerTransportCalls playlistCalls() const;
-    LiveTransportNeighbors& neighbors() const { return *m_neighbors; }
-    // What the reads heard add to the playback statistics: sampled on the player's ticks and at each pause,
-    // stop, seek and session end.
-    AppStatePlaybackStatistics& playbackStatistics() const { return *m_statistics; }
-
-private:
-    std::unique_ptr<AppStatePlaybackStatistics> m_statistics;
-    std::shared_ptr<LiveTransportNeighbors> m_neighbors;
-    std::unique_ptr<ReadNowTransport> m_transport;
-    PlayerReadStartHost& m_host;
+    Dependencies d;
 };
 
 } // namespace vz

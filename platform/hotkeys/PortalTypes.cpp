@@ -1,4 +1,4 @@
-#include "platform/hotkeys/detail/PortalTypes.h"
+#include "platform/hotkeys/PortalTypes.h"
 
 #include <QDBusMetaType>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "Vevozozu/playlist/detail/PlaylistJson.h"
+#include "Vevozozu/playlist/PlaylistJson.h"
 
 #include "platform/core/Identifiers.h"
 

@@ -1,4 +1,4 @@
-#include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
+#include "Vevozozu/queue-timeline/lookahead/tests/support/QueueTimelineAssembly.h"
 
 namespace vz {
 
@@ -28,30 +28,10 @@ Task<QueueItem> TimelineQueueLookaheadHost::hydrateQueueItemFromPlaylistAudioCac
     return m_timelineHost.hydratedLookaheadQueueItem(std::move(item));
 }
 
-class QueueTimelineAssembly::Forwarder final : public QueueLookaheadScheduling {
-public:
-    QueueLookaheadScheduling* target = nullptr;
-    void startQueueLookahead() override
-    {
-        if (target)
-            target->startQueueLookahead();
-    }
-    void cancelQueueLookahead() override
-    {
-        if (target)
-            target->cancelQueueLookahead();
-    }
-    void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID) override
-    {
-        if (target)
-            target->scheduleQueueLookaheadIfNeeded(currentItemID);
-    }
-};
-
 QueueTimelineAssembly::QueueTimelineAssembly(AppState& state, std::shared_ptr<TTSService> service,
                                              std::shared_ptr<SupportCaptureRegistering> supportCapture,
                                              const HostFactory& makeHost)
-    : m_forwarder(std::make_shared<Forwarder>()),
+    : m_forwarder(std::make_shared<QueueLookaheadForwarder>()),
       m_host(makeHost
                  ? makeHost(m_forwarder)
                  : std::make_shared<TimelineReadStartHost>(state, m_forwarder, std::move(supportCapture))),

@@ -1,4 +1,4 @@
-#include "platform/ipc/detail/SocketFrames.h"
+#include "platform/ipc/SocketFrames.h"
 
 #include <algorithm>
 #include <cerrno>

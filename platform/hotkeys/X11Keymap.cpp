@@ -1,4 +1,4 @@
-#include "platform/hotkeys/detail/X11Keymap.h"
+#include "platform/hotkeys/X11Keymap.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "platform/ml/detail/TestModel.h"
+#include "platform/ml/TestModel.h"
 
 #include <QDir>
 #include <QFile>

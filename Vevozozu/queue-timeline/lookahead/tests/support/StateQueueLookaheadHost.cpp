@@ -1,4 +1,4 @@
-#include "Vevozozu/queue-timeline/lookahead/StateQueueLookaheadHost.h"
+#include "Vevozozu/queue-timeline/lookahead/tests/support/StateQueueLookaheadHost.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlayerClock.h"

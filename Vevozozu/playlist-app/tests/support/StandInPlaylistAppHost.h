@@ -1,5 +1,6 @@
 #pragma once
-// The Playlist's neighbours over the state itself until each subsystem brings its own: a stop interrupts
+// Test support: the Playlist's neighbours over the state itself (the application's are
+// LivePlaylistAppHost): a stop interrupts
 // the coordinator and completes on the next turn, the timeline start marks the item as playing, a seek
 // moves the playing mark, the cache plans are forgotten from the replay-cache tables, and the views,
 // the Book reading session and the clock are left alone. Each call is counted for tests.
