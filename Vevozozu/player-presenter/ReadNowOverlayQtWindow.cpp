@@ -134,12 +134,11 @@ void ReadNowOverlayQtWindow::setFrame(const QRectF& frame, bool animate)
 
 void ReadNowOverlayQtWindow::applyGeometry(const QRect& geometry)
 {
-    // A Wayland client cannot place a window, and compositors float one whose size is fixed: a floating
-    // panel (the strip, the pill, the notices, the chooser) is held at the size it is given.
-    if (isNativeWaylandClient() && m_configuration.kind == ReadNowOverlayPanelKind::floatingPanel) {
-        holdAtFixedSize(*m_window, geometry.size());
-    }
-    m_window->setGeometry(geometry);
+    // The strip, the pill, the notices and the chooser float; the large view is an ordinary window.
+    if (m_configuration.kind == ReadNowOverlayPanelKind::floatingPanel)
+        setFloatingPanelGeometry(*m_window, geometry);
+    else
+        m_window->setGeometry(geometry);
 }
 
 bool ReadNowOverlayQtWindow::isAnimatingFrame() const

@@ -135,4 +135,12 @@ void holdAtFixedSize(QWindow& window, const QSize& size)
     window.setMaximumSize(size);
 }
 
+void setFloatingPanelGeometry(QWindow& window, const QRect& geometry)
+{
+    // A window with a parent is floated over it already.
+    if (isNativeWaylandClient() && window.type() == Qt::Tool && !window.transientParent())
+        holdAtFixedSize(window, geometry.size());
+    window.setGeometry(geometry);
+}
+
 } // namespace vz

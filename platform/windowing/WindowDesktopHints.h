@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <optional>
 
@@ -44,5 +45,8 @@ bool isNativeWaylandClient();
 // Holds the window at one size, minimum and maximum alike: Wayland compositors float such a window
 // rather than tile it.
 void holdAtFixedSize(QWindow& window, const QSize& size);
+// Sets a floating panel's geometry (a tool window; its position is the compositor's on Wayland), held at
+// that size where this is a native Wayland client so that the compositor floats it too.
+void setFloatingPanelGeometry(QWindow& window, const QRect& geometry);
 
 } // namespace vz
