@@ -267,13 +267,6 @@ Task<void> ReadActions::startOCRCapture(ReadActionOrigin origin)
 
     const bool preflight = access.screenCaptureAccessAvailable();
     setPermission(preflight);
-    // Nothing to grant where nothing can capture: said before any panel, as where it could.
-    if (!preflight && access.sessionType() == DesktopSessionType::wayland) {
-        clearOCRStash();
-        status.setCaptureStatus(noScreenshotPortalMessage);
-        presentNotice(origin, QStringLiteral("Couldn’t Capture OCR Text"));
-        co_return;
-    }
     if (!preflight) {
         status.setCaptureStatus(guidance.explanation(PermissionGuidanceKind::ocrCapture));
         if (!guidance.presentGuidance(PermissionGuidanceKind::ocrCapture)) {

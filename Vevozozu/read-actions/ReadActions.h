@@ -37,11 +37,6 @@ public:
     void reportSelectionCaptureFailure(const SelectionCaptureError& error, const QString& actionName,
                                        bool menuBarAfterSourceRestore, ReadActionOrigin origin);
     static QString accessibilityRequiredMessage(const QString& actionName);
-    // A Wayland session whose desktop offers no screenshot portal: no program can capture its screen.
-    static inline const QString noScreenshotPortalMessage =
-        QStringLiteral("OCR Capture needs the desktop's screenshot portal, which this Wayland session does "
-                       "not offer. Install "
-                       "xdg-desktop-portal with the back-end for this desktop, then try again.");
 
     // The editor shows the text under the title as unsaved imported text, detached from any saved draft.
     static void handOffToDraftReader(DraftReader& draft, const QString& text, const QString& title);

@@ -68,8 +68,7 @@ public:
     bool screenCapture = true;
     bool grantOnRequest = false;
     int openedSettings = 0;
-    DesktopSessionType session = DesktopSessionType::x11;
-    DesktopSessionType sessionType() const override { return session; }
+    DesktopSessionType sessionType() const override { return DesktopSessionType::x11; }
     bool isAccessibilityTrusted(bool) override { return accessibility; }
     bool screenCaptureAccessAvailable() override { return screenCapture; }
     bool requestScreenCaptureAccess() override

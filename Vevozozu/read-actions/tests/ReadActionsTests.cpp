@@ -415,18 +415,4 @@ TEST_F(ReadActionsBehaviour, OCRCaptureWithoutScreenCapture)
     EXPECT_EQ(guidance->presented.size(), 3);
 }
 
-TEST_F(ReadActionsBehaviour, OCRCaptureInAWaylandSessionWithoutAScreenshotPortalSaysSoBeforeAnyPanel)
-{
-    access->session = DesktopSessionType::wayland;
-    access->screenCapture = false;
-    access->grantOnRequest = true;
-    run(actions().startOCRCapture(ReadActionOrigin::globalShortcut));
-    EXPECT_EQ(ocr->prompts, 0);
-    EXPECT_TRUE(guidance->presented.isEmpty()) << "there is no permission to guide to";
-    EXPECT_EQ(state().status().captureStatus(), ReadActions::noScreenshotPortalMessage);
-    ASSERT_EQ(notices->notices.size(), 1);
-    EXPECT_EQ(notices->notices.front().title, QStringLiteral("Couldn’t Capture OCR Text"));
-    EXPECT_FALSE(state().capture().pendingOCRSourceApplication);
-}
-
 } // namespace
