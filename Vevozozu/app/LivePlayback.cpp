@@ -5,6 +5,7 @@
 #include "Vevozozu/app/LiveQueueLookaheadHost.h"
 #include "Vevozozu/app/LiveReadStartHost.h"
 #include "Vevozozu/app/LiveSentenceStepping.h"
+#include "Vevozozu/app/LiveTextInspection.h"
 #include "Vevozozu/app/LiveTransportNeighbors.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
@@ -40,16 +41,16 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
                    [&state](const QString& voiceID, const QString& backendID) {
                        return VoiceSelection::voiceDisplayName(state, voiceID, backendID);
                    }),
-      m_playlistHost(std::make_shared<LivePlaylistAppHost>(
-          LivePlaylistAppHost::Dependencies{state, m_timeline, m_transport, m_lookaheadForwarder,
-                                            m_readActionTiming, m_missing, m_alive.weak()})),
+      m_playlistHost(std::make_shared<LivePlaylistAppHost>(LivePlaylistAppHost::Dependencies{
+          state, m_timeline, m_transport, m_lookaheadForwarder, m_readActionTiming, m_textInspection,
+          m_missing, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(state, m_playlistHost)),
       m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
           state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),
           m_readActionTiming, m_statistics, m_missing})),
       m_transport(state, m_neighbors, std::make_shared<MiniStripFontMeasurer>()),
       m_timelineHost({state, m_timeline, m_playlist->operations(), m_transport, m_readActionTiming,
-                      m_statistics, m_missing}),
+                      m_statistics, m_textInspection, m_missing}),
       m_timeline(state, m_timelineHost, m_timelineHost, m_lookaheadForwarder, supportCapture),
       m_lookahead(
           makeQueueLookahead(state, speechService,
@@ -59,8 +60,11 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
           LiveSentenceStepHost::Dependencies{state, m_timeline, m_timelineHost, m_transport, *m_neighbors})),
       m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
           state, m_timeline, m_lookaheadForwarder, m_playlist->sharedOperations(), m_transport,
-          m_readActionTiming, std::move(speechService), m_missing})),
-      m_readStart(std::make_shared<ReadStart>(state, m_readStartHost, std::move(supportCapture)))
+          m_readActionTiming, std::move(speechService), m_textInspection, m_missing})),
+      m_readStart(std::make_shared<ReadStart>(state, m_readStartHost, std::move(supportCapture))),
+      m_textInspectionHost(std::make_shared<LiveTextInspectionHost>(LiveTextInspectionHost::Dependencies{
+          state, m_playlist->operations(), m_timeline, m_transport, *m_neighbors, *m_readStart})),
+      m_textInspection(state, m_textInspectionHost)
 {
     m_lookaheadForwarder.target = m_lookahead.get();
 }

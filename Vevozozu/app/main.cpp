@@ -209,6 +209,15 @@ int main(int argc, char** argv)
             if (const auto p = weak.lock())
                 p->dismiss();
         };
+        live.playback->neighbors().player.showsHugeReading = [weak = std::weak_ptr(player)] {
+            const auto p = weak.lock();
+            return p &&
+                   p->presenter().chromeState().presentation() == ReadNowOverlayIdlePresentation::hugeReading;
+        };
+        live.playback->neighbors().player.isExplicitlyHidden = [weak = std::weak_ptr(player)] {
+            const auto p = weak.lock();
+            return p && p->presenter().isExplicitlyHidden();
+        };
         conflictChooser.attach(*live.state, player, live.readStart);
         platform.restoreMinimizedPlayer = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();

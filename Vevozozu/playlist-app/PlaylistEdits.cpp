@@ -279,7 +279,7 @@ void PlaylistOperations::applyReorderedPlaylistSnapshot(const PlaylistSnapshot& 
     if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
         rebuildQueueFromCurrentPlaylistItem();
     else if (const auto& request = m_state.playerTransport().idleHugeReadingRequest())
-        m_host->showIdleHugeReadingForPlaylist(request->presentationID());
+        m_host->showIdleHugeReadingForPlaylist(request->presentationID);
 }
 
 Task<bool> PlaylistOperations::reorderPlaylist(QList<QUuid> ordered)

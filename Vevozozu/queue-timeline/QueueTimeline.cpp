@@ -151,7 +151,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     if (timeline.restoresIdlePlaylistPlayerAfterTimelineCleanup) {
         timeline.restoresIdlePlaylistPlayerAfterTimelineCleanup = false;
         const auto& request = m_state.playerTransport().idleHugeReadingRequest();
-        m_host.showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID())
+        m_host.showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID)
                                                       : std::nullopt);
     }
     refreshPlayer();

@@ -5,10 +5,10 @@
 
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
+#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/playlist/LegacyPlaybackStatisticsRelocation.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/audio/AudioOutputHeadless.h"
-#include "platform/desktop-testing/TestApplication.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -29,7 +29,8 @@ struct StorageFailures {
 
 class CompositionFixture {
 public:
-    CompositionFixture() { testing::ensureCoreApplication(); }
+    // The player's texts are laid out in its fonts: an offscreen GUI application.
+    CompositionFixture() { testing::ensureGuiApplication(); }
     QTemporaryDir dir;
     ManualExecutor loop;
     std::shared_ptr<InMemoryPreferenceStore> standard = std::make_shared<InMemoryPreferenceStore>();

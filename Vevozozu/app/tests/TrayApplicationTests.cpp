@@ -121,6 +121,26 @@ TEST_F(TrayApplicationTest, ReadClipboardChosenInThePopoverPlaysToTheEnd)
     EXPECT_FALSE(rig.log().mid(before).contains("event=first_audible_unconfirmed"));
 }
 
+// Once a read has ended the player stays, and shows the Playlist's entry it kept as its idle reading (what
+// its play button then plays is tested on the composed state: TextInspectionLiveTest).
+TEST_F(TrayApplicationTest, AfterAReadThePlayerShowsThePlaylistEntryItKept)
+{
+    TrayApplicationRig& rig = *started;
+    QGuiApplication::clipboard()->setText(QStringLiteral("A short read that the Playlist keeps."));
+    const QImage desktop = grabScreen();
+    const qsizetype before = rig.log().size();
+    ASSERT_TRUE(rig.activateTrayIcon());
+    waitForScreenChange(desktop, 0.05);
+    ASSERT_NE(rig.choosePopoverAction(MenuBarPopoverAction::readClipboard), 0);
+    ASSERT_GE(rig.waitForLog("event=session_completed", before, 90000), 0)
+        << rig.log().mid(before).toStdString();
+    waitUntil([] { return false; }, 1500); // the player settles on the Playlist
+    const QImage player = grabScreen();
+    EXPECT_GE(changedShare(desktop, player), 0.01) << "the player did not stay";
+    save(player, "app-idle-playlist-reading.png");
+    EXPECT_TRUE(rig.quitFromMenu(10000));
+}
+
 // A desktop shortcut's command while the program is not running: the command becomes the program, which
 // reads the clipboard once it has started.
 TEST(DesktopCommandTest, WithNothingRunningTheCommandStartsTheProgramWhichRunsItOnceStarted)

@@ -104,8 +104,8 @@ public:
     void presentOverlayForSessionStart(bool continuesTimeline) override {}
     void updateOverlay() override {}
     bool refreshIdleHugeReadingRequest() override { return false; }
-    void settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden,
-                                           bool userInitiated) override
+    void settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
+                                           bool keepsPlayerOpen, bool rewoundPlaylist) override
     {
     }
     void clearReadNowOverlayStopConfirmation() override {}

@@ -1,7 +1,8 @@
-#include "Vevozozu/read-actions/ReadGroups.h"
+#include "Vevozozu/text-inspection/ReadGroups.h"
 
 #include "Vevozozu/chunking/ReadSourceCoding.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace vz {
@@ -99,6 +100,19 @@ bool historySessionEntryPrecedes(const HistoryEntry& a, const HistoryEntry& b)
     if (orderA != orderB)
         return orderA < orderB;
     return a.startedAt < b.startedAt;
+}
+
+void sortHistoryEntriesBySessionOrder(QList<HistoryEntry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), historySessionEntryPrecedes);
+}
+
+QString joinedHistoryGroupText(const QList<HistoryEntry>& entries)
+{
+    QStringList texts;
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it)
+        texts.push_back(it->fullText);
+    return texts.join(blankLine);
 }
 
 } // namespace vz

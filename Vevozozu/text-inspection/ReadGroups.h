@@ -1,7 +1,7 @@
 #pragma once
 // Reads handled by source: History entries cut into runs of one source, the order of a read session's
 // entries, and the titles, combined texts and duration labels that the History, the player's queue and
-// text inspection show for a group.
+// text inspection show for a group. Pure.
 
 #include "Vevozozu/app-state/records/QueueTransport.h"
 #include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
@@ -30,5 +30,10 @@ QString combinedFullText(const QList<QueueItem>& items);
 QString groupDurationLabel(qint64 seconds);
 // By session order (absent last), then by start time.
 bool historySessionEntryPrecedes(const HistoryEntry& a, const HistoryEntry& b);
+// Stable, by historySessionEntryPrecedes.
+void sortHistoryEntriesBySessionOrder(QList<HistoryEntry>& entries);
+// A History group's text: its entries' full texts from the last entry to the first, a blank line
+// between them (a group lists its entries newest first).
+QString joinedHistoryGroupText(const QList<HistoryEntry>& entries);
 
 } // namespace vz
