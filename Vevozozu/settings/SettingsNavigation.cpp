@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/settings/SettingsSection.h"
+#include "shared-identity/ProductIdentity.h"
 
 namespace vz {
 
@@ -92,6 +93,11 @@ QVariantList SettingsNavigation::searchResults() const
 QString SettingsNavigation::requestedSearchAnchorName() const
 {
     return m_requestedAnchor ? SettingsSearch::rawValue(*m_requestedAnchor) : QString();
+}
+
+QString SettingsNavigation::productName() const
+{
+    return QString(ProductIdentity::displayName);
 }
 
 void SettingsNavigation::select(SettingsSection section)

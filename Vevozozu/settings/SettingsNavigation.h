@@ -36,6 +36,8 @@ class SettingsNavigation final : public QObject {
     // A target's case name, empty for none.
     Q_PROPERTY(
         QString requestedSearchAnchor READ requestedSearchAnchorName NOTIFY requestedSearchAnchorChanged)
+    // The display name the panes' sentences insert.
+    Q_PROPERTY(QString productName READ productName CONSTANT)
 
 public:
     explicit SettingsNavigation(AppState& state, QObject* parent = nullptr);
@@ -52,6 +54,7 @@ public:
     QVariantList searchResults() const;
     std::optional<SettingsSearchTarget> requestedSearchAnchor() const { return m_requestedAnchor; }
     QString requestedSearchAnchorName() const;
+    QString productName() const;
 
     // A sidebar row: its section, and no target to reveal. The query and focus stay.
     Q_INVOKABLE void chooseSection(const QString& section);
