@@ -15,12 +15,6 @@ const QLoggingCategory& shellLog()
     return logCategory("app-shell");
 }
 
-// "New read is ready" and the tray's action feedback where no presenter of the player's chrome is given.
-class StandInConflictPresenter final : public ConflictAndFeedbackPresenting {
-public:
-    QPointer<AppState> state;
-};
-
 } // namespace
 
 OnboardingProgress::OnboardingProgress(std::shared_ptr<PreferenceStore> store) : preferences(std::move(store))
@@ -39,22 +33,17 @@ AppDelegate::AppDelegate(Dependencies dependencies)
     : m_deps(std::move(dependencies)), m_platform(*m_deps.platform), m_onboarding(nullptr),
       m_tasks(*m_deps.mainLoop)
 {
-    Q_ASSERT(m_deps.mainLoop && m_deps.platform && m_deps.composeState && m_deps.makeOperations);
+    Q_ASSERT(m_deps.mainLoop && m_deps.platform && m_deps.makeConflictPresenter && m_deps.composeState &&
+             m_deps.makeOperations);
     // The update engine is created but not started; without a configured feed there is none.
     m_appUpdateController =
         std::make_unique<AppUpdateController>(m_deps.makeUpdateEngine ? m_deps.makeUpdateEngine() : nullptr);
     trace(QStringLiteral("updateController"));
     // The status item's controller is the platform's tray; it exists from here on.
     trace(QStringLiteral("statusItemController"));
-    std::shared_ptr<StandInConflictPresenter> standIn;
-    if (m_deps.makeConflictPresenter)
-        m_conflictPresenter = m_deps.makeConflictPresenter();
-    else
-        m_conflictPresenter = standIn = std::make_shared<StandInConflictPresenter>();
+    m_conflictPresenter = m_deps.makeConflictPresenter();
     trace(QStringLiteral("conflictPresenter"));
     m_live = m_deps.composeState(m_conflictPresenter);
-    if (standIn)
-        standIn->state = m_live.state.get();
     m_operations = m_deps.makeOperations(m_live);
     trace(QStringLiteral("appState"));
     m_onboarding = OnboardingProgress(m_deps.standardPreferences);

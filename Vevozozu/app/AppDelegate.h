@@ -82,7 +82,7 @@ public:
         ApplicationWindowing* windowing = nullptr;
         // No engine when no release feed is configured.
         std::function<std::unique_ptr<AppUpdateEngine>()> makeUpdateEngine;
-        // The "New read is ready" chooser and the action notices; none gives a stand-in that shows nothing.
+        // The "New read is ready" chooser and the action notices (required).
         std::function<std::shared_ptr<ConflictAndFeedbackPresenting>()> makeConflictPresenter;
         // The composition root, handed the conflict presenter.
         std::function<LiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting>)> composeState;
