@@ -1,4 +1,5 @@
 #include "Vevozozu/app/AppDelegate.h"
+#include "Vevozozu/experiments/SupportWebsiteConfirmation.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 
 #include "Vevozozu/shell/LaunchIntent.h"
@@ -124,8 +125,10 @@ void AppDelegate::applicationDidFinishLaunching()
                                               self->appState().look().menuBarStatusIconColor());
     };
     state.status().showReadNowBarSettingsWindow = [self = QPointer<AppDelegate>(this)] {
-        if (self)
-            self->showSettingsWindow();
+        if (!self)
+            return;
+        self->appState().status().setRequestedSettingsSection(SettingsSection::readNowBar);
+        self->showSettingsWindow();
     };
     trace(QStringLiteral("statusAppearance"));
 
@@ -350,18 +353,7 @@ void AppDelegate::presentNotice(const QString& title, const QString& message)
 
 void AppDelegate::showSettingsWindow()
 {
-    if (m_platform.hasSettingsWindow())
-        return m_platform.showSettingsWindow();
-    // The popover's "Set Shortcut" asks for the settings' shortcuts, which have a window of their own.
-    StatusTexts& status = appState().status();
-    const bool shortcuts = status.requestedSettingsSection() == SettingsSection::shortcuts;
-    status.setRequestedSettingsSection(std::nullopt);
-    if (shortcuts && m_platform.showKeyboardShortcutsWindow())
-        return;
-    presentNotice(
-        QStringLiteral("Settings Aren’t Available Yet"),
-        QStringLiteral("This build of Vevozozu has no Settings window yet. Keyboard Shortcuts… in the tray "
-                       "menu changes the shortcuts, and the popover chooses the player's size."));
+    m_platform.showSettingsWindow();
 }
 
 void AppDelegate::showOnboardingWindow()
@@ -398,8 +390,12 @@ void AppDelegate::openWorkspace()
 
 void AppDelegate::openSupport()
 {
-    presentNotice(QStringLiteral("Support Isn’t Available Yet"),
-                  QStringLiteral("This build of Vevozozu has no support page yet."));
+    SupportWebsiteConfirmation(
+        {[this](const QString& message, const QString& informative, const QStringList& buttons) {
+             return m_platform.confirm(message, informative, buttons);
+         },
+         [this](const QUrl& url) { return m_platform.openURL(url); }})
+        .confirmOpenSupportWebsite();
 }
 
 void AppDelegate::openPlaylist()

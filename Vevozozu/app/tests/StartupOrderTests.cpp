@@ -29,7 +29,6 @@ class FakePlatform final : public ApplicationShellPlatform {
 public:
     explicit FakePlatform(Trace& trace) : m_trace(trace) {}
     bool tray = true;
-    bool settingsWindow = true;
     bool onboardingWindow = true;
     bool visibleWindows = false;
     bool minimizedPlayer = false;
@@ -53,14 +52,8 @@ public:
             m_trace << "platform restorePlayer";
         return std::exchange(minimizedPlayer, false);
     }
-    bool hasSettingsWindow() const override { return settingsWindow; }
     bool hasOnboardingWindow() const override { return onboardingWindow; }
     void showSettingsWindow() override { m_trace << "platform settings"; }
-    bool showKeyboardShortcutsWindow() override
-    {
-        m_trace << "platform shortcuts";
-        return true;
-    }
     bool isOnboardingWindowVisible() const override { return false; }
     void showOnboardingWindow() override { m_trace << "platform onboarding"; }
     void closeOnboardingWindow() override { m_trace << "platform closeOnboarding"; }
@@ -69,6 +62,17 @@ public:
     bool showStatusPopoverAtPointer() override
     {
         m_trace << "platform popoverAtPointer";
+        return true;
+    }
+    bool confirmAnswer = false;
+    bool confirm(const QString& message, const QString&, const QStringList& buttons) override
+    {
+        m_trace << "platform confirm " + message + " " + buttons.join(u'|');
+        return confirmAnswer;
+    }
+    bool openURL(const QUrl& url) override
+    {
+        m_trace << "platform open " + url.scheme();
         return true;
     }
 
@@ -414,11 +418,11 @@ TEST_F(StartupTest, WithoutATrayStartingAgainOpensTheStatusPopoverAtThePointer)
     EXPECT_FALSE(trace.contains("platform popoverAtPointer"));
 }
 
-// This build has no settings, welcome or support windows: their entries say so, the launch opens none of
-// them, and starting again shows the player (or the popover without a tray) as after a finished first run.
-TEST_F(StartupTest, WithoutTheirWindowsSettingsWelcomeAndSupportSayItAndStartingAgainShowsThePlayer)
+// This build has no welcome window: its entry says so and the launch opens none. Settings opens its window
+// (which takes the requested section itself), the support entry asks before the page opens, and starting
+// again shows the player (or the popover without a tray) as after a finished first run.
+TEST_F(StartupTest, SettingsAndSupportOpenTheirWindowsAndWithoutAWelcomeWindowStartingAgainShowsThePlayer)
 {
-    platform.settingsWindow = false;
     platform.onboardingWindow = false;
     make();
     delegate->applicationDidFinishLaunching();
@@ -427,21 +431,28 @@ TEST_F(StartupTest, WithoutTheirWindowsSettingsWelcomeAndSupportSayItAndStarting
     ASSERT_FALSE(delegate->onboarding().hasCompletedOnboarding);
 
     trace.clear();
-    delegate->showSettingsWindow();
     delegate->showOnboardingWindow();
-    delegate->openSupport();
-    EXPECT_EQ(notices->titles, (QStringList{QStringLiteral("Settings Aren’t Available Yet"),
-                                            QStringLiteral("Welcome & Setup Isn’t Available Yet"),
-                                            QStringLiteral("Support Isn’t Available Yet")}));
+    EXPECT_EQ(notices->titles, QStringList{QStringLiteral("Welcome & Setup Isn’t Available Yet")});
     EXPECT_TRUE(trace.isEmpty()) << text(trace);
 
-    // The popover's "Set Shortcut" asks for the shortcuts' section: the shortcut editor opens, once.
-    notices->titles.clear();
+    // The popover's "Set Shortcut" asks for the shortcuts' section; the window takes the request.
     delegate->appState().status().setRequestedSettingsSection(SettingsSection::shortcuts);
     delegate->showSettingsWindow();
-    delegate->showSettingsWindow();
-    EXPECT_EQ(text(trace), "platform shortcuts");
-    EXPECT_EQ(notices->titles, QStringList{QStringLiteral("Settings Aren’t Available Yet")});
+    EXPECT_EQ(text(trace), "platform settings");
+    EXPECT_EQ(delegate->appState().status().requestedSettingsSection(), SettingsSection::shortcuts);
+    trace.clear();
+    delegate->appState().status().showReadNowBarSettingsWindow();
+    EXPECT_EQ(text(trace), "platform settings");
+    EXPECT_EQ(delegate->appState().status().requestedSettingsSection(), SettingsSection::readNowBar);
+
+    trace.clear();
+    delegate->openSupport();
+    EXPECT_EQ(text(trace), "platform confirm Open Support Website? Open Website|Cancel");
+    platform.confirmAnswer = true;
+    trace.clear();
+    delegate->openSupport();
+    EXPECT_EQ(text(trace), text(Trace{"platform confirm Open Support Website? Open Website|Cancel",
+                                      "platform open https"}));
 
     // The main menu's Open Workspace shows the player too.
     trace.clear();

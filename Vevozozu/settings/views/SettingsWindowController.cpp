@@ -16,11 +16,13 @@
 #include "Vevozozu/settings/TextProcessingPaneModel.h"
 #include "Vevozozu/settings/ThemePaneModel.h"
 #include "Vevozozu/settings/views/SettingsSymbols.h"
+#include "platform/log/Log.h"
 
 #include "Vevozozu/shell/views/MenuModelViews.h"
 
 #include <QKeyEvent>
 #include <QQmlEngine>
+#include <QScreen>
 
 extern void qml_register_types_Vevozozu_Settings();
 
@@ -76,6 +78,12 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependenc
           {QStringLiteral("menuBarModel"), object(deps.menuBar)}});
     for (const QQmlError& error : window()->errors())
         qWarning("settings window: %s", qPrintable(error.toString()));
+    // The ideal size where the screen has room for it; a smaller screen gets what it has, down to the
+    // minimum.
+    if (QScreen* screen = window()->screen()) {
+        const QSize room = screen->availableGeometry().size();
+        window()->resize(window()->size().boundedTo(room).expandedTo(window()->minimumSize()));
+    }
     window()->installEventFilter(this);
     connect(window(), &QWindow::visibleChanged, this, &SettingsWindowController::contentVisibilityChanged);
     connect(window(), &QWindow::activeChanged, this, [this] {
@@ -110,6 +118,8 @@ void SettingsWindowController::present(bool activating)
     RetainedHostingWindowController::present(activating);
     // Already on screen: a request made meanwhile is taken now.
     m_navigation->applyRequestedSection();
+    logInfo(logCategory("settings"), u"settings window shown",
+            {{"section", m_navigation->selectedSectionName()}});
 }
 
 void SettingsWindowController::contentVisibilityChanged(bool visible)
