@@ -5,6 +5,7 @@
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
+#include "bench/QuickFrames.h"
 #include "platform/async/QtExecutor.h"
 
 #include <QElapsedTimer>
@@ -15,17 +16,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-bool waitForFrame(QQuickWindow& window)
-{
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, [&] { loop.exit(1); });
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] { loop.exit(0); });
-    timeout.start(5000);
-    return loop.exec() == 0;
-}
 
 void trayClickToPopoverFirstFrame(benchmark::State& state, vz::ReadNowBarTheme theme)
 {

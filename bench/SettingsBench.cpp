@@ -10,6 +10,7 @@
 #include "Vevozozu/settings/SettingsNavigation.h"
 #include "Vevozozu/settings/views/SettingsWindowController.h"
 #include "Vevozozu/shell/AppUpdateController.h"
+#include "bench/QuickFrames.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/distributed-notifications/InProcessNotificationCenter.h"
 
@@ -21,17 +22,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-bool waitForFrame(QQuickWindow& window)
-{
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, [&] { loop.exit(1); });
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] { loop.exit(0); });
-    timeout.start(5000);
-    return loop.exec() == 0;
-}
 
 struct Application {
     vz::QtExecutor executor;

@@ -8,17 +8,12 @@ namespace vz {
 
 namespace {
 
-template <class E> QString displayTitle(E value, E baseline)
+template <class E> QList<E> allCasesOf()
 {
-    return value == baseline ? SettingsPaneModel::withDefaultMark(title(value)) : title(value);
-}
-
-template <class E> QVariantList optionsOf(E baseline)
-{
-    QVariantList list;
+    QList<E> cases;
     for (const auto& [c, name] : RawValues<E>::names)
-        list.append(SettingsPaneModel::option(QString(name), displayTitle(c, baseline)));
-    return list;
+        cases.append(c);
+    return cases;
 }
 
 } // namespace
@@ -51,12 +46,12 @@ QString MenuBarPaneModel::selectedColorTitle() const
 
 QVariantList MenuBarPaneModel::iconOptions()
 {
-    return optionsOf(MenuBarStatusIcon::waveformAndPerson);
+    return options(allCasesOf<MenuBarStatusIcon>(), MenuBarStatusIcon::waveformAndPerson);
 }
 
 QVariantList MenuBarPaneModel::colorOptions()
 {
-    return optionsOf(MenuBarStatusIconColor::macOSDefaults);
+    return options(allCasesOf<MenuBarStatusIconColor>(), MenuBarStatusIconColor::macOSDefaults);
 }
 
 QColor MenuBarPaneModel::swatchColor(const QString& color, bool dark) const

@@ -4,8 +4,8 @@
 #include "Vevozozu/app-state/settings/AppearanceSettings.h"
 #include "Vevozozu/player-views/ReadNowOuterShellStyle.h"
 
+#include <array>
 #include <cmath>
-#include <limits>
 
 namespace vz {
 
@@ -16,15 +16,6 @@ using Outline = ReadNowOverlayBarOutlineStyle;
 using Finish = ReadNowOuterStyle;
 using Expansion = ReadNowOverlayExpansionMode;
 using Effect = ReadNowOverlaySizeTransitionEffect;
-
-template <HasRawValues E> QVariantList choices(std::initializer_list<E> cases, E baseline)
-{
-    QVariantList list;
-    for (E c : cases)
-        list.append(SettingsPaneModel::option(
-            rawValue(c), c == baseline ? SettingsPaneModel::withDefaultMark(title(c)) : title(c)));
-    return list;
-}
 
 QString outlineSummary(Outline style)
 {
@@ -64,18 +55,6 @@ QString finishSummary(Finish finish)
     return {};
 }
 
-// A described menu's options: the title carries the default mark, the summary is apart.
-template <class E>
-QVariantList describedOptions(std::initializer_list<E> cases, E baseline, QString (*summaryOf)(E))
-{
-    QVariantList list;
-    for (E c : cases)
-        list.append(SettingsPaneModel::option(
-            rawValue(c), c == baseline ? SettingsPaneModel::withDefaultMark(title(c)) : title(c),
-            summaryOf(c)));
-    return list;
-}
-
 template <HasRawValues E> std::optional<E> caseNamed(const QString& value)
 {
     return fromRawValue<E>(value);
@@ -101,7 +80,7 @@ QString PlayerAppearancePaneModel::defaultSize() const
 
 QVariantList PlayerAppearancePaneModel::defaultSizeOptions()
 {
-    return choices({Size::hugeReading, Size::miniStrip, Size::iconPill}, Size::miniStrip);
+    return options(std::array{Size::hugeReading, Size::miniStrip, Size::iconPill}, Size::miniStrip);
 }
 
 double PlayerAppearancePaneModel::backgroundOpacity() const
@@ -170,13 +149,13 @@ QString PlayerAppearancePaneModel::outlineExplanation() const
 
 QVariantList PlayerAppearancePaneModel::outlineOptions()
 {
-    return describedOptions({Outline::standard, Outline::medium, Outline::thick, Outline::heavy},
-                            Outline::standard, &outlineSummary);
+    return options(std::array{Outline::standard, Outline::medium, Outline::thick, Outline::heavy},
+                   Outline::standard, &outlineSummary);
 }
 
 QVariantList PlayerAppearancePaneModel::outlineExperimentalOptions()
 {
-    return describedOptions({Outline::quiet, Outline::none}, Outline::standard, &outlineSummary);
+    return options(std::array{Outline::quiet, Outline::none}, Outline::standard, &outlineSummary);
 }
 
 QString PlayerAppearancePaneModel::outerStyle() const
@@ -218,9 +197,9 @@ QString PlayerAppearancePaneModel::finishExplanation() const
 
 QVariantList PlayerAppearancePaneModel::finishOptions()
 {
-    return describedOptions({Finish::plain, Finish::satin, Finish::sheenDiffused, Finish::depth,
-                             Finish::glassFineRim, Finish::glass},
-                            Finish::satin, &finishSummary);
+    return options(std::array{Finish::plain, Finish::satin, Finish::sheenDiffused, Finish::depth,
+                              Finish::glassFineRim, Finish::glass},
+                   Finish::satin, &finishSummary);
 }
 
 double PlayerAppearancePaneModel::finishStrength() const
@@ -321,7 +300,7 @@ QString PlayerAppearancePaneModel::idleRestore() const
 
 QVariantList PlayerAppearancePaneModel::idleRestoreOptions()
 {
-    return choices({Expansion::hover, Expansion::button}, Expansion::hover);
+    return options(std::array{Expansion::hover, Expansion::button}, Expansion::hover);
 }
 
 bool PlayerAppearancePaneModel::idleRestoreEnabled() const
@@ -353,7 +332,7 @@ QString PlayerAppearancePaneModel::sizeTransitionEffect() const
 
 QVariantList PlayerAppearancePaneModel::sizeTransitionEffectOptions()
 {
-    return choices({Effect::standard, Effect::accentPulse}, Effect::accentPulse);
+    return options(std::array{Effect::standard, Effect::accentPulse}, Effect::accentPulse);
 }
 
 bool PlayerAppearancePaneModel::showAnimations() const

@@ -3,6 +3,8 @@
 // of the state groups it watches changes (its views re-read everything then), the default marks the
 // panes put after a choice, and the option records the views list. A pane keeps no setting of its own.
 
+#include "Vevozozu/app-state/records/RawValues.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -23,6 +25,21 @@ public:
     static QString defaultSwitchCaption(bool on);
     // One choice of a picker or menu, as the views read it: {value, title, summary}.
     static QVariantMap option(const QString& value, const QString& title, const QString& summary = {});
+
+    // The choice's title, with the default mark on the baseline.
+    template <class E> static QString displayTitle(E value, E baseline)
+    {
+        return value == baseline ? withDefaultMark(title(value)) : title(value);
+    }
+    // The cases in the given order as options, titled by displayTitle, summarised when a summary is given.
+    template <HasRawValues E, class Cases>
+    static QVariantList options(const Cases& cases, E baseline, QString (*summaryOf)(E) = nullptr)
+    {
+        QVariantList list;
+        for (E c : cases)
+            list.append(option(rawValue(c), displayTitle(c, baseline), summaryOf ? summaryOf(c) : QString()));
+        return list;
+    }
 
 signals:
     void changed();

@@ -114,8 +114,10 @@ TEST_F(CompositionRootTest, SettingsChangedInThePanesAreKeptForTheNextLaunch)
     EXPECT_EQ(state.replayCache().playlistAudioCachePolicy(), PlaylistAudioCachePolicy::fiveGigabytes);
     EXPECT_FALSE(state.speech().speechTextNormalizationEnabled());
     ASSERT_EQ(state.pronunciation().pronunciationOverrides().size(), 1u);
-    EXPECT_EQ(state.pronunciation().pronunciationOverrides()[0].spokenSubstitution, QStringLiteral("engine x"));
-    EXPECT_EQ(state.services().pronunciationOverrideApplier->overrides().size(), 1u) << "synthesis reads it too";
+    EXPECT_EQ(state.pronunciation().pronunciationOverrides()[0].spokenSubstitution,
+              QStringLiteral("engine x"));
+    EXPECT_EQ(state.services().pronunciationOverrideApplier->overrides().size(), 1u)
+        << "synthesis reads it too";
 }
 
 TEST_F(CompositionRootTest, TheInboxDrainImportsArticlesThroughTheReadActions)
