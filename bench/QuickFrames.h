@@ -1,5 +1,6 @@
 #pragma once
-// Waiting for a Qt Quick window's next frame in a bench, with a 5 s limit.
+// For the benches of Qt Quick windows: waits, serving the event loop, until a window has drawn its next
+// frame; false after five seconds without one.
 
 #include <QEventLoop>
 #include <QQuickWindow>

@@ -18,21 +18,8 @@ const QLoggingCategory& shellLog()
 
 } // namespace
 
-OnboardingProgress::OnboardingProgress(std::shared_ptr<PreferenceStore> store) : preferences(std::move(store))
-{
-    hasCompletedOnboarding = preferences && preferences->boolValue(completedKey).value_or(false);
-}
-
-void OnboardingProgress::complete()
-{
-    hasCompletedOnboarding = true;
-    if (preferences)
-        preferences->setValue(completedKey, true);
-}
-
 AppDelegate::AppDelegate(Dependencies dependencies)
-    : m_deps(std::move(dependencies)), m_platform(*m_deps.platform), m_onboarding(nullptr),
-      m_tasks(*m_deps.mainLoop)
+    : m_deps(std::move(dependencies)), m_platform(*m_deps.platform), m_tasks(*m_deps.mainLoop)
 {
     Q_ASSERT(m_deps.mainLoop && m_deps.platform && m_deps.makeConflictPresenter && m_deps.composeState &&
              m_deps.makeOperations);
@@ -47,7 +34,11 @@ AppDelegate::AppDelegate(Dependencies dependencies)
     m_live = m_deps.composeState(m_conflictPresenter);
     m_operations = m_deps.makeOperations(m_live);
     trace(QStringLiteral("appState"));
-    m_onboarding = OnboardingProgress(m_deps.standardPreferences);
+    m_onboarding = std::make_unique<OnboardingController>(m_deps.standardPreferences);
+    m_platform.prepareOnboardingWindow(appState(), *m_onboarding, [self = QPointer<AppDelegate>(this)] {
+        if (self)
+            self->finishOnboarding();
+    });
     trace(QStringLiteral("onboarding"));
 }
 
@@ -130,17 +121,24 @@ void AppDelegate::applicationDidFinishLaunching()
         self->appState().status().setRequestedSettingsSection(SettingsSection::readNowBar);
         self->showSettingsWindow();
     };
+    state.status().showOnboardingWindow = [self = QPointer<AppDelegate>(this)] {
+        if (self)
+            self->showOnboardingWindow();
+    };
     trace(QStringLiteral("statusAppearance"));
 
     m_startupTask = m_tasks.spawn(runStartup(this, m_isBackgroundLaunch));
     trace(QStringLiteral("startupTask"));
 
+    bool welcomes = false;
     if (!m_isBackgroundLaunch) {
         m_platform.activate();
         trace(QStringLiteral("activate"));
-        if (welcomesFirstRun())
+        welcomes = !m_onboarding->hasCompletedOnboarding();
+        if (welcomes)
             showOnboardingWindow();
     }
+    logInfo(shellLog(), u"launch finished", {{"welcome", welcomes ? "shown" : "none"}});
 }
 
 Task<void> AppDelegate::runStartup(QPointer<AppDelegate> self, bool isBackgroundLaunch)
@@ -282,14 +280,10 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
     return false;
 }
 
-bool AppDelegate::welcomesFirstRun() const
-{
-    return !m_onboarding.hasCompletedOnboarding && m_platform.hasOnboardingWindow();
-}
-
 void AppDelegate::reopenMainWindow(std::optional<bool> hasVisibleWindows)
 {
-    const bool welcomes = welcomesFirstRun();
+    // Until the first run is finished, coming back leads into it.
+    const bool welcomes = !m_onboarding->hasCompletedOnboarding();
     // Without a tray, starting the application again is the way to its popover.
     if (!welcomes && !m_platform.hasStatusItemArea() && m_platform.showStatusPopoverAtPointer())
         return;
@@ -307,8 +301,8 @@ void AppDelegate::reopenMainWindow(std::optional<bool> hasVisibleWindows)
         }
         return;
     }
-    if (!m_platform.isOnboardingWindowVisible() && m_onboarding.stepIndex != 0)
-        m_onboarding.stepIndex = 0;
+    if (!m_platform.isOnboardingWindowVisible())
+        m_onboarding->setCurrentStepIndex(0);
     showOnboardingWindowKeepingStep();
 }
 
@@ -346,11 +340,6 @@ void AppDelegate::requestQuit()
     }
 }
 
-void AppDelegate::presentNotice(const QString& title, const QString& message)
-{
-    m_conflictPresenter->present({title, message, MenuBarActionFeedback::Kind::readAction});
-}
-
 void AppDelegate::showSettingsWindow()
 {
     m_platform.showSettingsWindow();
@@ -358,15 +347,7 @@ void AppDelegate::showSettingsWindow()
 
 void AppDelegate::showOnboardingWindow()
 {
-    if (!m_platform.hasOnboardingWindow())
-        return presentNotice(
-            QStringLiteral("Welcome & Setup Isn’t Available Yet"),
-            QStringLiteral(
-                "This build of Vevozozu has no welcome window yet. To start reading, select text in any "
-                "program and press the Read Selection shortcut, or choose Read Clipboard in the tray "
-                "icon's popover."));
-    if (m_onboarding.stepIndex != 0)
-        m_onboarding.stepIndex = 0;
+    m_onboarding->setCurrentStepIndex(0);
     showOnboardingWindowKeepingStep();
 }
 
@@ -408,7 +389,7 @@ void AppDelegate::openPlaylist()
 
 void AppDelegate::finishOnboarding()
 {
-    m_onboarding.complete();
+    m_onboarding->complete();
     m_platform.closeOnboardingWindow();
     m_operations->showReadNowPlayer();
 }

@@ -10,6 +10,7 @@
 
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/StartupOperations.h"
+#include "Vevozozu/onboarding/OnboardingController.h"
 #include "Vevozozu/shell/AppUpdateController.h"
 #include "Vevozozu/shell/MainMenu.h"
 #include "Vevozozu/shell/SingleInstance.h"
@@ -46,13 +47,15 @@ public:
     virtual void bringVisibleWindowsToFront() = 0;
     // True when the player's panel was minimised and is now restored.
     virtual bool restoreMinimizedPlayerPanel() = 0;
-    // False for a window this build does not have yet: the delegate says so in a notice instead.
-    virtual bool hasOnboardingWindow() const = 0;
     // Fitted into its screen, shown as the key window, the application activated; the window takes the
     // state's requested section.
     virtual void showSettingsWindow() = 0;
+    // What the Welcome & Setup window is made of when it is first shown; `finish` ends it.
+    virtual void prepareOnboardingWindow(AppState& state, OnboardingController& onboarding,
+                                         std::function<void()> finish) = 0;
     virtual bool isOnboardingWindowVisible() const = 0;
     virtual void showOnboardingWindow() = 0;
+    // Hides it; the progress is not told.
     virtual void closeOnboardingWindow() = 0;
     virtual void showAboutNoticesWindow() = 0;
     // Ends the main loop; the quit handling has already finished.
@@ -64,17 +67,6 @@ public:
                          const QStringList& buttons) = 0;
     // A page in the default browser, or a folder in the file manager.
     virtual bool openURL(const QUrl& url) = 0;
-};
-
-// First-run progress: the welcome window's step and whether the user finished it ("hasCompletedOnboarding").
-struct OnboardingProgress {
-    static inline const QString completedKey = QStringLiteral("hasCompletedOnboarding");
-    explicit OnboardingProgress(std::shared_ptr<PreferenceStore> preferences);
-    void complete();
-
-    std::shared_ptr<PreferenceStore> preferences;
-    int stepIndex = 0;
-    bool hasCompletedOnboarding = false;
 };
 
 enum class TerminateReply { now, later };
@@ -111,11 +103,13 @@ public:
     TerminateReply applicationShouldTerminate();
 
     void reopenMainWindow(std::optional<bool> hasVisibleWindows);
+    // The last step's primary button: completed, the window closed, the player shown.
     void finishOnboarding();
 
     // ApplicationMenuHost
     void showAboutNoticesWindow() override;
     void showSettingsWindow() override;
+    // From the first step, whether or not the user finished it before.
     void showOnboardingWindow() override;
     void openWorkspace() override;
     void openPlaylist() override;
@@ -124,7 +118,7 @@ public:
 
     AppState& appState() const { return *m_live.state; }
     LiveAppState& live() { return m_live; }
-    OnboardingProgress& onboarding() { return m_onboarding; }
+    OnboardingController& onboarding() const { return *m_onboarding; }
     AppUpdateController& updates() const { return *m_appUpdateController; }
     NativeApplicationMenuController* menuController() const { return m_applicationMenuController.get(); }
     bool isBackgroundLaunch() const { return m_isBackgroundLaunch; }
@@ -142,9 +136,6 @@ private:
     void startServicesOnce(bool isBackgroundLaunch, bool deferWarmUp);
     void checkDesktopServices();
     void showOnboardingWindowKeepingStep();
-    // A first run that the welcome window leads through: not finished, and the window exists.
-    bool welcomesFirstRun() const;
-    void presentNotice(const QString& title, const QString& message);
     void trace(const QString& step) const;
 
     Dependencies m_deps;
@@ -153,7 +144,7 @@ private:
     std::shared_ptr<ConflictAndFeedbackPresenting> m_conflictPresenter;
     LiveAppState m_live;
     std::shared_ptr<StartupOperations> m_operations;
-    OnboardingProgress m_onboarding;
+    std::unique_ptr<OnboardingController> m_onboarding;
     std::unique_ptr<NativeApplicationMenuController> m_applicationMenuController;
     std::unique_ptr<DuplicateLaunchReopenRequestObserver> m_duplicateLaunchReopenObserver;
     TaskHandle<> m_startupTask;

@@ -1,7 +1,7 @@
 #pragma once
 // The delegate's desktop on Qt: the tray icon with its popover on a click and the main menu as its context
-// menu, the application's own windows (About and notices, Settings; the onboarding window arrives with its
-// subsystem), modal questions, the browser and file manager, activation, and the end of the main loop.
+// menu, the application's own windows (About and notices, Welcome & Setup, Settings), modal questions, the
+// browser and file manager, activation, and the end of the main loop.
 
 #include "Vevozozu/app/AppDelegate.h"
 #include "Vevozozu/menu-bar/MenuBarReadActions.h"
@@ -24,6 +24,7 @@ class DesktopCompositing;
 class AppUpdateController;
 class SettingsWindowController;
 class MenuBarStatusItemController;
+class OnboardingWindowController;
 class ReadNowSystemAppearance;
 
 class QtShellPlatform final : public ApplicationShellPlatform {
@@ -41,13 +42,13 @@ public:
     bool hasVisibleWindows() const override;
     void bringVisibleWindowsToFront() override;
     bool restoreMinimizedPlayerPanel() override { return restoreMinimizedPlayer && restoreMinimizedPlayer(); }
-    // The welcome window comes with its subsystem.
-    bool hasOnboardingWindow() const override { return false; }
     // Made on first use over what attachSettings gave.
     void showSettingsWindow() override;
-    bool isOnboardingWindowVisible() const override { return false; }
-    void showOnboardingWindow() override {}
-    void closeOnboardingWindow() override {}
+    void prepareOnboardingWindow(AppState& state, OnboardingController& onboarding,
+                                 std::function<void()> finish) override;
+    bool isOnboardingWindowVisible() const override;
+    void showOnboardingWindow() override;
+    void closeOnboardingWindow() override;
     void showAboutNoticesWindow() override;
     void terminate() override;
     bool showStatusPopoverAtPointer() override;
@@ -77,6 +78,7 @@ public:
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
     QMenu* trayMenu() const { return m_trayMenu.get(); }
     AboutNoticesNativeWindowController* aboutWindow() const { return m_about.get(); }
+    OnboardingWindowController* onboardingWindow() const { return m_onboardingWindow.get(); }
 
 private:
     // The player and popover views with the desktop's appearance, once.
@@ -92,6 +94,10 @@ private:
     QPointer<AppState> m_settingsState;
     AppUpdateController* m_updates = nullptr;
     std::function<void()> m_showOnboarding;
+    QPointer<AppState> m_onboardingState;
+    QPointer<OnboardingController> m_onboarding;
+    std::function<void()> m_finishOnboarding;
+    std::unique_ptr<OnboardingWindowController> m_onboardingWindow;
     std::unique_ptr<DesktopCompositing> m_compositing;
     std::unique_ptr<ReadNowSystemAppearance> m_popoverAppearance;
     std::unique_ptr<MenuBarStatusItemController> m_statusItem;

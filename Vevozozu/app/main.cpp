@@ -11,6 +11,9 @@
 #include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
 #include "Vevozozu/app/QtShellPlatform.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatisticsViewHost.h"
+#include "Vevozozu/onboarding/views/HugeReadingGettingStartedModel.h"
+#include "Vevozozu/onboarding/views/OnboardingWindowController.h"
+#include "Vevozozu/onboarding/views/PermissionGuidanceMessageBox.h"
 #include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
@@ -93,6 +96,8 @@ int main(int argc, char** argv)
     deps.composeState = [&](std::shared_ptr<ConflictAndFeedbackPresenting> presenter) {
         CompositionEnvironment environment = CompositionEnvironment::live(mainLoop, standard);
         environment.permissions = [privacy] { return currentPermissionSnapshot(*privacy); };
+        environment.runPermissionGuidanceAlert = &runPermissionGuidanceMessageBox;
+        environment.activateApplication = [&platform] { platform.activate(); };
         environment.makeVoicePickerWindowing = [&platform] { return platform.makeVoicePickerWindowing(); };
         std::shared_ptr<ReadNowOverlayApplicationPresenter> player;
         std::optional<QString> captureProblem;
@@ -133,6 +138,14 @@ int main(int argc, char** argv)
             return ReadNowOverlayPanelView{
                 QUrl(QStringLiteral("qrc:/statistics/PlaybackStatisticsView.qml")),
                 {{QStringLiteral("statistics"), QVariant::fromValue<QObject*>(model)}}};
+        };
+        // With nothing to read, the large view tells how reads start.
+        panes.gettingStarted = [&state = *live.state](QQmlEngine& engine, QObject* parent) {
+            installOnboardingViews(engine, &state.look());
+            auto* model = new HugeReadingGettingStartedModel(state, parent);
+            return ReadNowOverlayPanelView{
+                QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/Onboarding/qml/HugeReadingGettingStartedView.qml")),
+                {{QStringLiteral("gettingStarted"), QVariant::fromValue<QObject*>(model)}}};
         };
         player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
         live.playback->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {

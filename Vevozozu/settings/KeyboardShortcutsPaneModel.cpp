@@ -4,6 +4,7 @@
 #include "Vevozozu/app-shortcuts/ShortcutHelperLoginItemController.h"
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
+#include "Vevozozu/onboarding/PermissionGuidance.h"
 #include "VevozozuShortcutSupport/AppShortcutKind.h"
 #include "platform/login-items/LoginItemService.h"
 #include "shared-identity/ProductIdentity.h"
@@ -90,21 +91,16 @@ bool KeyboardShortcutsPaneModel::showsApprovalHelp() const
            isPlain(m_state->shortcuts().closedAppShortcutsHealth(), Plain::requiresApproval);
 }
 
-QString KeyboardShortcutsPaneModel::approvalHelpIntro()
+QString KeyboardShortcutsPaneModel::approvalHelpIntro() const
 {
-    return QStringLiteral("This lets the small local helper wait for your shortcuts while ") +
-           QString(ProductIdentity::displayName) + QStringLiteral(" is closed.");
+    return PermissionGuidance(m_state->services().privacyAccess->sessionType())
+        .purpose(PermissionGuidanceKind::closedAppShortcuts);
 }
 
-QStringList KeyboardShortcutsPaneModel::approvalSteps()
+QStringList KeyboardShortcutsPaneModel::approvalSteps() const
 {
-    const QStringList steps{
-        QStringLiteral("Open your desktop's settings."),
-        QStringLiteral("Choose Startup Applications (or Autostart)."),
-        QStringLiteral("Allow the ") + QString(ProductIdentity::displayName) +
-            QStringLiteral(
-                " shortcut helper, then select Retry Helper in the app's Keyboard Shortcuts settings."),
-    };
+    const QStringList steps = PermissionGuidance(m_state->services().privacyAccess->sessionType())
+                                  .steps(PermissionGuidanceKind::closedAppShortcuts);
     QStringList numbered;
     for (qsizetype i = 0; i < steps.size(); ++i)
         numbered << QString::number(i + 1) + QStringLiteral(". ") + steps[i];

@@ -28,6 +28,7 @@ class KeyboardShortcutsPaneModel final : public SettingsPaneModel {
     Q_PROPERTY(bool showsRepairActions READ showsRepairActions NOTIFY changed)
     Q_PROPERTY(bool showsApprovalHelp READ showsApprovalHelp NOTIFY changed)
     Q_PROPERTY(QString approvalHelpIntro READ approvalHelpIntro CONSTANT)
+    // The closed-app shortcuts' permission guidance, numbered from 1: "1. Open …".
     Q_PROPERTY(QStringList approvalSteps READ approvalSteps CONSTANT)
     Q_PROPERTY(bool canRetryHelper READ canRetryHelper NOTIFY changed)
 public:
@@ -44,9 +45,8 @@ public:
     // On, and the helper is missing, failed, waits for approval, is not found or stopped.
     bool showsRepairActions() const;
     bool showsApprovalHelp() const;
-    static QString approvalHelpIntro();
-    // Numbered from 1: "1. Open …".
-    static QStringList approvalSteps();
+    QString approvalHelpIntro() const;
+    QStringList approvalSteps() const;
     bool canRetryHelper() const;
 
     Q_INVOKABLE void setClosedAppShortcutsEnabled(bool enabled);

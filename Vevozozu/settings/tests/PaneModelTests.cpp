@@ -287,8 +287,11 @@ TEST_F(PaneTest, theHelpersHealthAndItsRepairActions)
     }
     state().shortcuts().setClosedAppShortcutsEnabled(false);
     EXPECT_FALSE(pane.showsRepairActions()) << "off: no actions whatever the health";
-    EXPECT_EQ(KeyboardShortcutsPaneModel::approvalSteps().size(), 3);
-    EXPECT_TRUE(KeyboardShortcutsPaneModel::approvalSteps()[0].startsWith(QStringLiteral("1. ")));
+    ASSERT_EQ(pane.approvalSteps().size(), 3);
+    EXPECT_EQ(pane.approvalSteps()[0], QStringLiteral("1. Open your desktop's Settings."));
+    EXPECT_EQ(
+        pane.approvalHelpIntro(),
+        QStringLiteral("This lets the small local helper wait for your shortcuts while Vevozozu is closed."));
     EXPECT_EQ(pane.editor().kinds().size(), 2);
 }
 

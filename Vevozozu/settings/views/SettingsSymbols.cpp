@@ -1,6 +1,5 @@
 #include "Vevozozu/settings/views/SettingsSymbols.h"
 
-#include "Vevozozu/menu-bar/MenuBarStatusIcon.h"
 #include "Vevozozu/menu-bar/MenuBarSymbols.h"
 
 #include <QHash>
@@ -29,31 +28,6 @@ QString settingsSymbolResource(const QString& symbolName)
     if (symbolName == u"media-playback-start")
         return menuBarSymbolResource(QStringLiteral("play.fill"));
     return menuBarSymbolResource(symbolName);
-}
-
-MenuBarStatusIconImageProvider::MenuBarStatusIconImageProvider()
-    : QQuickImageProvider(QQuickImageProvider::Image)
-{
-}
-
-QImage MenuBarStatusIconImageProvider::requestImage(const QString& id, QSize* size,
-                                                    const QSize& requestedSize)
-{
-    const QStringList parts = id.split(u'/');
-    const auto icon =
-        fromRawValue<MenuBarStatusIcon>(parts.value(0)).value_or(MenuBarStatusIcon::waveformAndPerson);
-    const auto color =
-        fromRawValue<MenuBarStatusIconColor>(parts.value(1)).value_or(MenuBarStatusIconColor::macOSDefaults);
-    const auto background = parts.value(2) == u"dark" ? TrayBackground::dark : TrayBackground::light;
-    const int height = requestedSize.height() > 0 ? requestedSize.height() : 28;
-    // The tray image is 14 points high; drawn at the scale that gives the requested height.
-    QImage image =
-        menuBarStatusImage(icon, color, background, qreal(height) / menuBarStatusImagePointSize.height())
-            .image;
-    image.setDevicePixelRatio(1);
-    if (size)
-        *size = image.size();
-    return image;
 }
 
 } // namespace vz

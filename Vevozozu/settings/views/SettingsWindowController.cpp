@@ -3,6 +3,7 @@
 #include "Vevozozu/app-shortcuts/KeyboardShortcutAssignmentEditorModel.h"
 #include "Vevozozu/app-shortcuts/views/AppShortcutViews.h"
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/settings/KeyboardShortcutsPaneModel.h"
 #include "Vevozozu/settings/MenuBarPaneModel.h"
@@ -40,8 +41,8 @@ void installSettingsViews(QQmlEngine& engine)
     if (!engine.imageProvider(QStringLiteral("settingsSymbol")))
         engine.addImageProvider(QStringLiteral("settingsSymbol"),
                                 new ReadNowSymbolImageProvider(settingsSymbolResource));
-    if (!engine.imageProvider(QStringLiteral("settingsStatusIcon")))
-        engine.addImageProvider(QStringLiteral("settingsStatusIcon"), new MenuBarStatusIconImageProvider);
+    // The Menu Bar pane's tiles draw the tray's icon.
+    installMenuBarViews(engine);
 }
 
 SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependencies deps)

@@ -3,9 +3,8 @@ import QtQuick.Controls
 import Vevozozu.AppShortcuts
 
 // The shortcut assignment editor: one row per action with its title, help text, the current shortcut as
-// key caps (click to record a new one), the default with a reset button when it differs, a clear button,
-// and the confirmation before a shortcut moves from the other action. All state lives in the editor
-// model; this view only shows it and forwards clicks and keys.
+// key caps (click to record a new one), the default with a reset button when it differs, and a clear
+// button. All state lives in the editor model; this view only shows it and forwards clicks and keys.
 Column {
     id: root
     required property var editor
@@ -282,52 +281,6 @@ Column {
                     color: root.secondary
                     wrapMode: Text.Wrap
                 }
-            }
-        }
-    }
-
-    // Opened and closed from the editor's state; closing it any other way is Cancel.
-    Connections {
-        target: root.editor
-        function onChanged() {
-            if (root.editor.hasPendingConfirmation && !alert.visible)
-                alert.open();
-            else if (!root.editor.hasPendingConfirmation && alert.visible)
-                alert.close();
-        }
-    }
-
-    Dialog {
-        id: alert
-        objectName: "shortcutConfirmationAlert"
-        parent: Overlay.overlay
-        title: "Confirm Shortcut"
-        modal: true
-        anchors.centerIn: parent
-        width: Math.min(400, (parent ? parent.width : 440) - 40)
-        closePolicy: Popup.CloseOnEscape
-        onRejected: root.editor.cancelPendingMove()
-        onClosed: root.editor.cancelPendingMove()
-
-        contentItem: Text {
-            objectName: "shortcutConfirmationMessage"
-            text: root.editor.pendingConfirmationMessage
-            wrapMode: Text.Wrap
-            color: root.palette.text
-            font.pixelSize: 13
-        }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "cancelShortcutMove"
-                text: "Cancel"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            Button {
-                objectName: "moveShortcut"
-                text: "Move Shortcut"
-                highlighted: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                onClicked: root.editor.confirmPendingMove()
             }
         }
     }

@@ -56,6 +56,7 @@ public:
                           "        x: 20; y: 20; width: host.width - 40\n"
                           "        editor: host.editor\n"
                           "    }\n"
+                          "    KeyboardShortcutMoveConfirmation { editor: host.editor }\n"
                           "}\n",
                           QUrl(QStringLiteral("qrc:/test/EditorHost.qml")));
         m_root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(

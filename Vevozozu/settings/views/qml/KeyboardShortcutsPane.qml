@@ -19,6 +19,7 @@ Column {
                 width: parent.width
                 editor: pane.editor
             }
+            KeyboardShortcutMoveConfirmation { editor: pane.editor }
         }
     }
 

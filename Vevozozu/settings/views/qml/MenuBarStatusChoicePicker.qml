@@ -38,7 +38,7 @@ Item {
         width: pointHeight * 18 / 14
         sourceSize: Qt.size(Math.ceil(width * 2), Math.ceil(height * 2))
         fillMode: Image.PreserveAspectFit
-        source: "image://settingsStatusIcon/" + value + "/" + menuBarPane.selectedColor + "/" + (SettingsStyle.isDark ? "dark" : "light")
+        source: "image://menuBarStatusIcon/" + value + "/" + menuBarPane.selectedColor + "/" + (SettingsStyle.isDark ? "dark" : "light")
     }
 
     Button {
