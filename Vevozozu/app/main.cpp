@@ -151,7 +151,6 @@ int main(int argc, char** argv)
         LiveAppState live = makeLiveAppState(std::move(presenter), std::move(environment));
         if (captureProblem)
             appendStatusLine(live.state->status(), *captureProblem);
-        platform.attachKeyboardShortcuts(live.shortcuts, *live.state);
         platform.menuBarReadActions = liveMenuBarReadActions(live);
         // The floating player follows the reads from now on, its controls ending in the transport.
         player->attach(*live.state);
@@ -233,6 +232,8 @@ int main(int argc, char** argv)
     };
 
     AppDelegate& app = delegate.emplace(std::move(deps));
+    platform.attachSettings(app.live().shortcuts, app.appState(), app.updates(),
+                            [&app] { app.showOnboardingWindow(); });
     if (command)
         app.runDesktopShortcutCommand(*command);
     platform.requestQuit = [&app] { app.requestQuit(); };
