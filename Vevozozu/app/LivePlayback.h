@@ -33,6 +33,7 @@ class QueueLookahead;
 class ReadStart;
 class SupportCaptureRegistering;
 class TTSService;
+class TimelinePausedReadConfigurationHost;
 
 class LivePlayback {
 public:
@@ -50,6 +51,11 @@ public:
     LiveTransportNeighbors& neighbors() const { return *m_neighbors; }
     LiveTimelineHost& timelineHost() { return m_timelineHost; }
     LiveReadStartHost& readStartHost() const { return *m_readStartHost; }
+    // A paused read's change of voice, engine or speed re-prepares it through these.
+    const std::shared_ptr<TimelinePausedReadConfigurationHost>& pausedChangeHost() const
+    {
+        return m_pausedChangeHost;
+    }
     const std::shared_ptr<ReadStart>& readStart() const { return m_readStart; }
     ReadActionTiming& readActionTiming() { return m_readActionTiming; }
     // What the reads heard add to the playback statistics: sampled on the player's ticks and at each pause,
@@ -73,6 +79,7 @@ private:
     QueueTimeline m_timeline;
     std::unique_ptr<QueueLookahead> m_lookahead;
     std::unique_ptr<LiveSentenceStepping> m_sentenceSteps;
+    std::shared_ptr<TimelinePausedReadConfigurationHost> m_pausedChangeHost;
     std::shared_ptr<LiveReadStartHost> m_readStartHost;
     std::shared_ptr<ReadStart> m_readStart;
 };

@@ -14,6 +14,7 @@
 namespace vz {
 
 class AppState;
+class CoordinatorPerformanceStoring;
 class MissingSubsystems;
 class PlaylistOperations;
 class QueueLookaheadScheduling;
@@ -32,6 +33,8 @@ public:
         ReadNowTransport& transport;
         ReadActionTiming& readActionTiming;
         std::shared_ptr<TTSService> speechService;
+        // The older per-engine start-up profiles that the buffering resets delete; none keeps nothing.
+        std::shared_ptr<CoordinatorPerformanceStoring> performanceStore;
         MissingSubsystems& missing;
     };
     explicit LiveReadStartHost(Dependencies dependencies);
