@@ -327,6 +327,10 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
             environment.makeShortcutHelperManager(state.preferences.keyboardShortcutDefaults);
     services.readNowPlaybackConflictPresenter = conflictPresenter;
     services.menuBarActionFeedbackPresenter = conflictPresenter;
+    auto voicePicker = std::make_shared<UnifiedVoicePickerPresenter>();
+    if (environment.makeVoicePickerWindowing)
+        voicePicker->useWindowing(environment.makeVoicePickerWindowing());
+    services.unifiedVoicePickerPresenter = voicePicker;
     if (environment.makeIdleUnloadOverlayPresenter)
         services.idleRuntimeUnloadCountdownOverlayPresenter = environment.makeIdleUnloadOverlayPresenter();
     services.interactiveRuntimeMemoryPressureProvider = InteractiveRuntimeMemoryPressureProvider::system();

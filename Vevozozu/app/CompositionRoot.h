@@ -10,6 +10,7 @@
 // in memory in every case. Later subsystems install their services here.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/voice-picker/UnifiedVoicePickerPresenter.h"
 #include "VevozozuShortcutSupport/ShortcutHelperSharedStorage.h"
 #include "platform/hotkeys/GlobalHotKeyRegistrar.h"
 #include "platform/privacy-access/PrivacyAccess.h"
@@ -69,6 +70,8 @@ struct CompositionEnvironment {
         makeShortcutHelperManager;
     std::function<std::shared_ptr<IdleRuntimeUnloadCountdownOverlayPresenting>()>
         makeIdleUnloadOverlayPresenter;
+    // The desktop's window of the voice picker; without one (tests) the picker only prepares the state.
+    std::function<std::unique_ptr<UnifiedVoicePickerWindowing>()> makeVoicePickerWindowing;
     // Asked without a prompt, at the end of the construction and whenever the application becomes active.
     std::function<PermissionSnapshot()> permissions;
     // The folder of the temporary replay-audio cache when storage does not resolve.

@@ -10,6 +10,7 @@
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/ThirdPartyNotices.h"
 #include "Vevozozu/shell/views/MenuModelViews.h"
+#include "Vevozozu/voice-picker/UnifiedVoicePickerQtWindow.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/log/Log.h"
 #include "platform/windowing/DesktopCompositing.h"
@@ -164,11 +165,22 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
         else
             terminate();
     };
-    // The voice picker arrives with its subsystem; until then a locked voice says why in the tray.
+    // At the tray icon, or at the pointer where the tray says nothing of its place. While the voice
+    // cannot change the notice says why instead.
     desktop.openVoiceConfiguration = [this, state = QPointer<AppState>(&state)] {
-        if (state && m_tray)
-            m_tray->showMessage(QString(ProductIdentity::displayName),
-                                VoiceSelection::voiceSelectionHelpText(*state));
+        if (!state)
+            return;
+        const QRect tray = m_tray ? m_tray->geometry() : QRect();
+        const QRectF anchor =
+            tray.isValid() && !tray.isEmpty() ? QRectF(tray) : QRectF(QCursor::pos(), QSizeF(1, 1));
+        if (VoiceSelection::isVoiceSelectionLocked(*state)) {
+            if (!m_voiceLockNotice)
+                m_voiceLockNotice = std::make_unique<VoiceSelectionLockNoticePresenter>(m_engine);
+            m_voiceLockNotice->showNotice(VoiceSelection::voiceSelectionHelpText(*state), anchor,
+                                          rawValue(state->look().readNowOverlayBarTheme()));
+            return;
+        }
+        state->services().unifiedVoicePickerPresenter->present(*state, anchor, {});
     };
     desktop.ownWindowClass = QCoreApplication::applicationName();
     desktop.ownProcessIdentifier = QCoreApplication::applicationPid();
@@ -181,6 +193,11 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
                              m_statusItem->togglePopover(m_tray->geometry());
                      });
     m_tray->show();
+}
+
+std::unique_ptr<UnifiedVoicePickerWindowing> QtShellPlatform::makeVoicePickerWindowing()
+{
+    return std::make_unique<UnifiedVoicePickerQtWindow>(m_engine);
 }
 
 bool QtShellPlatform::showStatusPopoverAtPointer()

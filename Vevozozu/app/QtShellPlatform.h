@@ -7,6 +7,8 @@
 #include "Vevozozu/app/AppDelegate.h"
 #include "Vevozozu/menu-bar/MenuBarReadActions.h"
 #include "Vevozozu/shell/views/WindowControllers.h"
+#include "Vevozozu/voice-picker/UnifiedVoicePickerPresenter.h"
+#include "Vevozozu/voice-picker/VoiceSelectionLockNoticePresenter.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -66,6 +68,11 @@ public:
 
     MenuBarStatusItemController* statusItemController() const { return m_statusItem.get(); }
 
+    // The voice picker's window over this platform's views; the notice the popover's voice selector shows
+    // while the voice cannot change.
+    std::unique_ptr<UnifiedVoicePickerWindowing> makeVoicePickerWindowing();
+    VoiceSelectionLockNoticePresenter* voiceLockNotice() const { return m_voiceLockNotice.get(); }
+
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
     QMenu* trayMenu() const { return m_trayMenu.get(); }
     AboutNoticesNativeWindowController* aboutWindow() const { return m_about.get(); }
@@ -83,6 +90,7 @@ private:
     std::unique_ptr<DesktopCompositing> m_compositing;
     std::unique_ptr<ReadNowSystemAppearance> m_popoverAppearance;
     std::unique_ptr<MenuBarStatusItemController> m_statusItem;
+    std::unique_ptr<VoiceSelectionLockNoticePresenter> m_voiceLockNotice;
 };
 
 } // namespace vz

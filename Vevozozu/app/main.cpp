@@ -93,6 +93,7 @@ int main(int argc, char** argv)
     deps.composeState = [&](std::shared_ptr<ConflictAndFeedbackPresenting> presenter) {
         CompositionEnvironment environment = CompositionEnvironment::live(mainLoop, standard);
         environment.permissions = [privacy] { return currentPermissionSnapshot(*privacy); };
+        environment.makeVoicePickerWindowing = [&platform] { return platform.makeVoicePickerWindowing(); };
         std::shared_ptr<ReadNowOverlayApplicationPresenter> player;
         std::optional<QString> captureProblem;
         environment.installDesktopServices = [privacy, &notifications, &mainLoop, standard, &player, &capture,
