@@ -57,22 +57,51 @@ qint64 estimatedSpeechDurationSeconds(const QString& text)
     return std::max<qint64>(qint64(std::trunc(seconds)), 20);
 }
 
-QString collapsingWhitespace(const QString& text)
+namespace {
+
+// The text with every run of white space as one space and both ends trimmed, up to the first scalar that
+// would make it longer than `limit` code units; `complete` says whether the whole text was taken.
+QString collapsedPrefix(const QString& text, qsizetype limit, bool* complete = nullptr)
 {
     QString out;
-    out.reserve(text.size());
+    out.reserve(std::min(text.size(), limit));
     bool pendingSpace = false;
-    for (const auto& scalar : unicode::scalars(text)) {
-        if (unicode::isWhitespace(scalar.value)) {
+    const QStringView view(text);
+    // Scalar by scalar, only as far as the prefix goes; a lone surrogate counts as U+FFFD, as everywhere.
+    for (qsizetype i = 0; i < view.size();) {
+        const char16_t unit = view[i].unicode();
+        const bool pair = QChar::isHighSurrogate(unit) && i + 1 < view.size() &&
+                          QChar::isLowSurrogate(view[i + 1].unicode());
+        const qsizetype width = pair ? 2 : 1;
+        const char32_t value = pair ? QChar::surrogateToUcs4(unit, view[i + 1].unicode())
+                               : QChar::isSurrogate(unit) ? char32_t(0xFFFD)
+                                                          : char32_t(unit);
+        if (unicode::isWhitespace(value)) {
             pendingSpace = !out.isEmpty();
+            i += width;
             continue;
+        }
+        if (out.size() + (pendingSpace ? 1 : 0) + width > limit) {
+            if (complete)
+                *complete = false;
+            return out;
         }
         if (pendingSpace)
             out.append(QLatin1Char(' '));
         pendingSpace = false;
-        out.append(text.mid(scalar.offset, scalar.width));
+        out.append(view.mid(i, width));
+        i += width;
     }
+    if (complete)
+        *complete = true;
     return out;
+}
+
+} // namespace
+
+QString collapsingWhitespace(const QString& text)
+{
+    return collapsedPrefix(text, text.size());
 }
 
 namespace {
@@ -114,13 +143,21 @@ QString truncatingAtWordBoundary(const QString& text, qint64 maxLength)
 
 QString queueItemTitle(const QString& text, const std::optional<QString>& titleOverride)
 {
+    constexpr qint64 maxLength = 240;
     QString base = text;
     if (titleOverride && !titleOverride->trimmed().isEmpty())
         base = titleOverride->trimmed();
-    const QString collapsed = collapsingWhitespace(base);
-    if (unicode::graphemeCount(collapsed) <= 240)
-        return collapsed;
-    return truncatingAtWordBoundary(collapsed, 240);
+    // A title is the start of a read: only a prefix of a long text is collapsed and counted. One of more
+    // than maxLength + 1 characters decides it as the whole text would (the word that crosses its end
+    // cannot fit the budget, and the last character, maybe cut short, is not needed).
+    for (qsizetype limit = 4 * maxLength;; limit *= 4) {
+        bool complete = false;
+        const QString collapsed = collapsedPrefix(base, limit, &complete);
+        if (complete || unicode::graphemeCount(collapsed) > maxLength + 1)
+            return complete && unicode::graphemeCount(collapsed) <= maxLength
+                       ? collapsed
+                       : truncatingAtWordBoundary(collapsed, maxLength);
+    }
 }
 
 QString compactDurationLabel(qint64 seconds)

@@ -224,17 +224,52 @@ std::vector<Range> graphemeClusters(const QString& text)
     return segments(characterIterator(), text);
 }
 
-qsizetype graphemeCount(const QString& text)
+namespace {
+
+// Below U+0300 no character extends or joins a cluster (the first Extend characters are the combining
+// diacritics at U+0300; prepended, spacing, joining and regional characters all lie above): between two
+// such units there is always a boundary, except inside CR LF.
+bool isSimple(char16_t unit)
 {
-    icu::BreakIterator* it = characterIterator();
-    if (!it || text.isEmpty())
-        return 0;
-    icu::UnicodeString s = aliasOf(text);
+    return unit < 0x300;
+}
+
+qsizetype countWithIterator(icu::BreakIterator* it, const char16_t* text, qsizetype length)
+{
+    icu::UnicodeString s(false, text, int32_t(length));
     it->setText(s);
     qsizetype count = 0;
     it->first();
     while (it->next() != icu::BreakIterator::DONE)
         ++count;
+    return count;
+}
+
+} // namespace
+
+qsizetype graphemeCount(const QString& text)
+{
+    icu::BreakIterator* it = characterIterator();
+    if (!it || text.isEmpty())
+        return 0;
+    // Runs of simple characters count one cluster each without the iterator, which is run over the
+    // stretches between them only (with the simple character before a stretch, which it may extend).
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < n;) {
+        if (isSimple(p[i]) && (i + 1 == n || isSimple(p[i + 1]))) {
+            count += 1;
+            i += p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n' ? 2 : 1;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n &&
+               !(isSimple(p[end - 1]) && isSimple(p[end]) && !(p[end - 1] == u'\r' && p[end] == u'\n')))
+            ++end;
+        count += countWithIterator(it, p + i, end - i);
+        i = end;
+    }
     return count;
 }
 
@@ -315,8 +350,11 @@ QString toTitle(const QString& text, const char* locale)
     return fromIcu(s);
 }
 
+// ASCII answers without the property tables: long texts ask these of every character.
 bool isWhitespace(char32_t c)
 {
+    if (c < 0x80)
+        return (c >= 0x09 && c <= 0x0D) || c == 0x20;
     return u_isUWhiteSpace(UChar32(c));
 }
 bool isLetter(char32_t c)
@@ -329,14 +367,18 @@ bool isDigit(char32_t c)
 }
 bool isControl(char32_t c)
 {
+    if (c < 0x80)
+        return c < 0x20 || c == 0x7F;
     return u_charType(UChar32(c)) == U_CONTROL_CHAR;
 }
 bool isFormat(char32_t c)
 {
-    return u_charType(UChar32(c)) == U_FORMAT_CHAR;
+    return c >= 0x80 && u_charType(UChar32(c)) == U_FORMAT_CHAR;
 }
 bool isMark(char32_t c)
 {
+    if (c < 0x80)
+        return false;
     const auto type = u_charType(UChar32(c));
     return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK;
 }
