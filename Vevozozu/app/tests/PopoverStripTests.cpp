@@ -1,19 +1,29 @@
 // The popover's mini strip over the composed application, real speech into a headless output: during a
 // read it draws the player's snapshot (the read's times, its sentence and Playlist steps) and its
-// scrubber and steps reach the player's transport.
+// scrubber and steps reach the player's transport. On an X server of its own it also grabs the popover
+// during the read for a person to look at.
 
 #include "Vevozozu/app/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
+#include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
+#include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/read-start/ReadStart.h"
 
+#include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/XvfbServer.h"
+
+#include <QDir>
 #include <QElapsedTimer>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -32,7 +42,16 @@ struct PopoverStripTest : ::testing::Test, GuiApplicationFirst, CompositionFixtu
     {
         pacing = AudioOutputHeadless::Pacing::realTime;
         live.emplace(makeLiveAppState(std::make_shared<Presenter>(), environment()));
-        controller.emplace(loop, MenuBarStatusItemController::Desktop{});
+        installReadNowPlayerViews(engine, &system);
+        installMenuBarViews(engine);
+        MenuBarStatusItemController::Desktop desktop;
+        desktop.makePopover =
+            [this](MenuBarStatusItemController& c) -> std::unique_ptr<MenuBarPopoverWindow> {
+            return std::make_unique<MenuBarQtPopoverWindow>(engine, c, system);
+        };
+        desktop.availableScreens = [] { return QList<QRect>{QRect(0, 0, 1440, 900)}; };
+        desktop.pointer = [] { return QPoint(900, 10); };
+        controller.emplace(loop, std::move(desktop));
         controller->configure(
             *live->state, [] {}, liveMenuBarReadActions(*live));
         popover.emplace(*controller, *live->state, system);
@@ -74,6 +93,7 @@ struct PopoverStripTest : ::testing::Test, GuiApplicationFirst, CompositionFixtu
     }
 
     ReadNowSystemAppearance system;
+    QQmlEngine engine;
     std::optional<LiveAppState> live;
     std::optional<MenuBarStatusItemController> controller;
     std::optional<MenuBarPopoverModel> popover;
@@ -127,7 +147,26 @@ TEST_F(PopoverStripTest, DuringAReadTheStripMovesOffersItsStepsAndScrubsThroughT
         return state().playback().isPlayingAudio() && !state().playback().isPlaybackPaused() &&
                strip().readNowOverlayCurrentMessageElapsedSeconds >= preview->currentMessageElapsedSeconds;
     })) << "the read did not go on from where the strip let go";
+
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    controller->togglePopover(QRect(900, 0, 24, 24));
+    auto& window = static_cast<MenuBarQtPopoverWindow&>(*controller->popover()).window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    serveUntil([] { return false; }, 400);
+    const QImage image = window.grabWindow();
+    ASSERT_FALSE(image.isNull());
+    QDir().mkpath(vz::test::treePath(APP_SCREENSHOT_DIR));
+    EXPECT_TRUE(image.save(vz::test::treePath(APP_SCREENSHOT_DIR "/app-popover-strip-during-read.png")));
 }
 
 } // namespace
 } // namespace vz::test
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    const vz::testing::XvfbServer display(QStringLiteral("1440x900x24"));
+    display.exportToQt();
+    return RUN_ALL_TESTS();
+}
