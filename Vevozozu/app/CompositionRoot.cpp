@@ -322,6 +322,13 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     if (environment.installDesktopServices)
         environment.installDesktopServices(services);
     services.globalShortcutManager = live.globalShortcuts;
+    if (environment.runPermissionGuidanceAlert)
+        services.permissionGuidancePresenter = std::make_shared<PermissionGuidanceAlertPresenter>(
+            PermissionGuidance(services.privacyAccess->sessionType()), environment.activateApplication,
+            environment.runPermissionGuidanceAlert);
+    else
+        services.permissionGuidancePresenter = std::make_shared<ProceedingPermissionGuidancePresenter>(
+            PermissionGuidance(services.privacyAccess->sessionType()));
     if (environment.makeShortcutHelperManager)
         services.shortcutHelperLaunchAgentManager =
             environment.makeShortcutHelperManager(state.preferences.keyboardShortcutDefaults);

@@ -10,6 +10,7 @@
 // in memory in every case. Later subsystems install their services here.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/onboarding/PermissionGuidanceAlertPresenter.h"
 #include "Vevozozu/voice-picker/UnifiedVoicePickerPresenter.h"
 #include "VevozozuShortcutSupport/ShortcutHelperSharedStorage.h"
 #include "platform/hotkeys/GlobalHotKeyRegistrar.h"
@@ -81,6 +82,11 @@ struct CompositionEnvironment {
     // The desktop's own services (privacy access, save dialog, session-bus notifications) put in place of
     // the state's headless stand-ins; tests leave it empty.
     std::function<void(AppStateServices&)> installDesktopServices;
+    // The permission guidance as a modal alert (the chosen button's index, none when dismissed), and
+    // bringing the application to the front before it. Without a way to show the alert the guidance is
+    // only the status line's, and the request goes on.
+    std::function<std::optional<int>(const PermissionGuidanceAlert&)> runPermissionGuidanceAlert;
+    std::function<void()> activateApplication;
 
     // The production environment over the main loop and the main domain's preferences.
     static CompositionEnvironment live(Executor& mainLoop,

@@ -17,6 +17,7 @@
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
+#include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/speech-service/SpeechServiceStorage.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
@@ -463,6 +464,81 @@ TEST(InitialApplicationState, OnlyThePocketRegistryIssueIsKept)
     EXPECT_FALSE(voiceRegistrySnapshot(validation).pocketVoiceLoadIssue);
     validation.issues[SavedVoiceRegistryKind::pocketCustom] = RegistryLoadIssue{};
     EXPECT_TRUE(voiceRegistrySnapshot(validation).pocketVoiceLoadIssue);
+}
+
+// A desktop that has granted nothing and logs what it is asked.
+class UngrantedAccess final : public PrivacyAccess {
+public:
+    QStringList asked;
+    DesktopSessionType sessionType() const override { return DesktopSessionType::wayland; }
+    bool isAccessibilityTrusted(bool prompt) override
+    {
+        if (prompt)
+            asked << QStringLiteral("accessibility");
+        return false;
+    }
+    bool screenCaptureAccessAvailable() override { return false; }
+    bool requestScreenCaptureAccess() override
+    {
+        asked << QStringLiteral("screen capture");
+        return false;
+    }
+    bool openScreenCaptureSettings() override { return false; }
+};
+
+TEST_F(CompositionRootTest, ReadSelectionAndOCRCaptureExplainWhatTheyNeedBeforeAskingTheDesktop)
+{
+    struct Case {
+        const char* name;
+        std::optional<int> answer;
+        QStringList asked;
+    };
+    for (const Case& c : {Case{"not now", 1, {}}, Case{"dismissed", std::nullopt, {}},
+                          Case{"the way on", 0, {"accessibility", "screen capture"}}}) {
+        SCOPED_TRACE(c.name);
+        auto access = std::make_shared<UngrantedAccess>();
+        QList<PermissionGuidanceAlert> alerts;
+        QStringList trace;
+        CompositionEnvironment env = environment();
+        env.installDesktopServices = [access](AppStateServices& services) {
+            services.privacyAccess = access;
+        };
+        env.activateApplication = [&] { trace << QStringLiteral("activate"); };
+        env.runPermissionGuidanceAlert = [&](const PermissionGuidanceAlert& alert) {
+            trace << QStringLiteral("alert");
+            alerts << alert;
+            return c.answer;
+        };
+        LiveAppState live = makeLiveAppState(presenter, std::move(env));
+        ReadActions& actions = *live.readActions->actions;
+        actions.start(actions.readSelection(QStringLiteral("Test"), false, ReadActionOrigin::menuBar));
+        loop.runUntilIdle();
+        actions.start(actions.startOCRCapture(ReadActionOrigin::menuBar));
+        loop.runUntilIdle();
+
+        ASSERT_EQ(alerts.size(), 2);
+        EXPECT_EQ(alerts[0].messageText, QStringLiteral("Read Selection needs Accessibility access"));
+        EXPECT_EQ(alerts[0].buttons, (QStringList{"Turn On Accessibility", "Not Now"}));
+        EXPECT_EQ(alerts[1].messageText, QStringLiteral("OCR Capture needs screen capture access"));
+        EXPECT_EQ(trace, (QStringList{"activate", "alert", "activate", "alert"}));
+        EXPECT_EQ(access->asked, c.asked);
+        // Whatever the answer, nothing was read and the status line says what is missing.
+        EXPECT_TRUE(live.state->queue().queueItems().isEmpty());
+        EXPECT_EQ(
+            live.state->status().captureStatus(),
+            PermissionGuidance(DesktopSessionType::wayland).explanation(PermissionGuidanceKind::ocrCapture));
+    }
+}
+
+TEST_F(CompositionRootTest, WithoutAWayToShowTheAlertTheGuidanceIsTheStatusLineAlone)
+{
+    const LiveAppState live = build();
+    const auto& presenter = live.state->services().permissionGuidancePresenter;
+    ASSERT_TRUE(as<ProceedingPermissionGuidancePresenter>(presenter));
+    EXPECT_TRUE(presenter->presentGuidance(PermissionGuidanceKind::readSelection));
+    EXPECT_EQ(
+        presenter->explanation(PermissionGuidanceKind::closedAppShortcuts),
+        PermissionGuidance(DesktopSessionType::x11).explanation(PermissionGuidanceKind::closedAppShortcuts));
 }
 
 } // namespace
