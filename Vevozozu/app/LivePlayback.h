@@ -36,6 +36,7 @@ class QueueLookahead;
 class ReadStart;
 class SupportCaptureRegistering;
 class TTSService;
+class TimelinePausedReadConfigurationHost;
 
 class LivePlayback {
 public:
@@ -53,6 +54,11 @@ public:
     LiveTransportNeighbors& neighbors() const { return *m_neighbors; }
     LiveTimelineHost& timelineHost() { return m_timelineHost; }
     LiveReadStartHost& readStartHost() const { return *m_readStartHost; }
+    // A paused read's change of voice, engine or speed re-prepares it through these.
+    const std::shared_ptr<TimelinePausedReadConfigurationHost>& pausedChangeHost() const
+    {
+        return m_pausedChangeHost;
+    }
     const std::shared_ptr<ReadStart>& readStart() const { return m_readStart; }
     // The idle reading of the Playlist, the player's settling, click-to-jump and History session restores.
     TextInspectionOperations& textInspection() { return m_textInspection; }
@@ -78,6 +84,7 @@ private:
     QueueTimeline m_timeline;
     std::unique_ptr<QueueLookahead> m_lookahead;
     std::unique_ptr<LiveSentenceStepping> m_sentenceSteps;
+    std::shared_ptr<TimelinePausedReadConfigurationHost> m_pausedChangeHost;
     std::shared_ptr<LiveReadStartHost> m_readStartHost;
     std::shared_ptr<ReadStart> m_readStart;
     std::shared_ptr<LiveTextInspectionHost> m_textInspectionHost;

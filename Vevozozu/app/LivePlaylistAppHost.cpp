@@ -94,8 +94,16 @@ void LivePlaylistAppHost::stopActiveBookReadingSession()
         d.missing.reached("book reading", "stopActiveBookReadingSession");
 }
 
-void LivePlaylistAppHost::beginReadActionTiming() {}
+void LivePlaylistAppHost::beginReadActionTiming()
+{
+    if (d.alive)
+        d.readActionTiming.beginReadActionTiming();
+}
 
-void LivePlaylistAppHost::cancelPendingReadActionTiming() {}
+void LivePlaylistAppHost::cancelPendingReadActionTiming()
+{
+    if (d.alive)
+        d.readActionTiming.cancelPendingReadActionTiming();
+}
 
 } // namespace vz

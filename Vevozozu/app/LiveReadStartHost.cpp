@@ -4,6 +4,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app/MissingSubsystems.h"
+#include "Vevozozu/playback-coordinator/CoordinatorStandIns.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/PlaybackPositions.h"
@@ -101,14 +102,16 @@ void LiveReadStartHost::recordDeveloperPlaybackAdmission(const QString&, const Q
     d.missing.reached(flightRecorder, "recordDeveloperPlaybackAdmission");
 }
 
-void LiveReadStartHost::removePerformanceProfile(const QString&)
+void LiveReadStartHost::removePerformanceProfile(const QString& backendID)
 {
-    d.missing.reached("performance store", "removePerformanceProfile");
+    if (d.performanceStore)
+        d.performanceStore->removeProfile(backendID);
 }
 
 void LiveReadStartHost::removeAllPerformanceProfiles()
 {
-    d.missing.reached("performance store", "removeAllPerformanceProfiles");
+    if (d.performanceStore)
+        d.performanceStore->removeAllProfiles();
 }
 
 void LiveReadStartHost::clearTimelinePlaybackState()

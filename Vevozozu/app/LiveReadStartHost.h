@@ -15,6 +15,7 @@
 namespace vz {
 
 class AppState;
+class CoordinatorPerformanceStoring;
 class MissingSubsystems;
 class PlaylistOperations;
 class QueueLookaheadScheduling;
@@ -35,6 +36,8 @@ public:
         ReadActionTiming& readActionTiming;
         std::shared_ptr<TTSService> speechService;
         TextInspectionOperations& textInspection; // may be made after this host: nothing is called before
+        // The older per-engine start-up profiles that the buffering resets delete; none keeps nothing.
+        std::shared_ptr<CoordinatorPerformanceStoring> performanceStore;
         MissingSubsystems& missing;
     };
     explicit LiveReadStartHost(Dependencies dependencies);

@@ -173,12 +173,13 @@ void LiveTimelineHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& 
 
 void LiveTimelineHost::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)
 {
-    auto& replay = d.state.replayCache();
-    replay.playlistAudioCacheWriteTargetsByItemID.remove(itemID);
-    replay.playlistAudioCacheWriteGatesByItemID.remove(itemID);
+    d.playlist.cache().releasePlaylistAudioCacheWriteTargets(itemID);
 }
 
-void LiveTimelineHost::discardDisabledPlaylistAudioCache(const QUuid&) {}
+void LiveTimelineHost::discardDisabledPlaylistAudioCache(const QUuid& itemID)
+{
+    d.playlist.cache().discardDisabledPlaylistAudioCache(itemID);
+}
 
 // Statistics and the flight recorder.
 

@@ -212,7 +212,8 @@ void LiveTransportNeighbors::cancelFirstSoundConfirmation()
 
 void LiveTransportNeighbors::finishReadActionTimingAsStopped()
 {
-    d.readActionTiming.finishReadActionTiming();
+    d.readActionTiming.abandonReadActionTiming();
+    d.state.readTiming().awaitingReadActionTimingAttemptID.reset();
 }
 
 void LiveTransportNeighbors::samplePlaybackStatistics()

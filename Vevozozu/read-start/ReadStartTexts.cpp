@@ -59,13 +59,22 @@ qint64 estimatedSpeechDurationSeconds(const QString& text)
 
 QString queueItemTitle(const QString& text, const std::optional<QString>& titleOverride)
 {
+    constexpr qint64 maxLength = 240;
     QString base = text;
     if (titleOverride && !titleOverride->trimmed().isEmpty())
         base = titleOverride->trimmed();
-    const QString collapsed = collapsingWhitespace(base);
-    if (unicode::graphemeCount(collapsed) <= 240)
-        return collapsed;
-    return truncatingAtWordBoundary(collapsed, 240);
+    // A title is the start of a read: only a prefix of a long text is collapsed and counted. One of more
+    // than maxLength + 1 characters decides it as the whole text would (the word that crosses its end
+    // cannot fit the budget, and the last character, maybe cut short, is not needed).
+    for (qsizetype limit = 4 * maxLength;; limit *= 4) {
+        const bool complete = base.size() <= limit;
+        const QString collapsed = collapsingWhitespace(complete ? base : base.left(limit));
+        const qint64 count = unicode::graphemeCount(collapsed);
+        if (complete && count <= maxLength)
+            return collapsed;
+        if (complete || count > maxLength + 1)
+            return truncatingAtWordBoundary(collapsed, maxLength);
+    }
 }
 
 QString compactDurationLabel(qint64 seconds)

@@ -336,14 +336,18 @@ bool isDigit(char32_t c)
 }
 bool isControl(char32_t c)
 {
+    if (c < 0x80)
+        return c < 0x20 || c == 0x7F;
     return u_charType(UChar32(c)) == U_CONTROL_CHAR;
 }
 bool isFormat(char32_t c)
 {
-    return u_charType(UChar32(c)) == U_FORMAT_CHAR;
+    return c >= 0x80 && u_charType(UChar32(c)) == U_FORMAT_CHAR;
 }
 bool isMark(char32_t c)
 {
+    if (c < 0x80)
+        return false;
     const auto type = u_charType(UChar32(c));
     return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK;
 }

@@ -2,7 +2,6 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
-#include "Vevozozu/app-state/settings/ReplayCacheMaintenance.h"
 #include "Vevozozu/read-start/WarmIdleWorker.h"
 #include "Vevozozu/speech-service/TTSService.h"
 
@@ -162,9 +161,7 @@ void QueueLookahead::publishQueueChange(QList<QueueItem> items)
 
 void QueueLookahead::synchronizeProtectedCacheEntries()
 {
-    if (const auto& presentation = m_state.services().playlistAudioCachePresentationStore)
-        presentation->synchronizeProtectedEntryIDs(
-            ReplayCacheMaintenance::protectedPlaylistAudioCacheEntryIDs(m_state));
+    m_host->synchronizePlaylistAudioCacheProtection();
 }
 
 void QueueLookahead::discardPreparedChunks(const QList<PreparedAudioChunk>& chunks) const

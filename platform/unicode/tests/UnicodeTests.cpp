@@ -55,6 +55,44 @@ TEST(Regex, IcuWordClassAndLookBehind)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// The count skips the iterator over simple text: it must agree with the clusters the iterator finds
+// wherever simple and other characters meet.
+TEST(Unicode, GraphemeCountAgreesWithTheClusters)
+{
+    const QString cases[] = {
+        QStringLiteral("plain ascii text"),
+        QStringLiteral("a\r\nb\r\r\n\n\rc\r"),
+        QStringLiteral("e\u0301 e\u0301\u0302x\u0300"),
+        QStringLiteral("\r\n\u0301\n\u0301"),
+        QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467 family"),
+        QStringLiteral("\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA\U0001F1EB flags"),
+        QStringLiteral("\u1100\u1161\u11A8 \uAC00 hangul"),
+        QStringLiteral("\u0915\u094D\u0937 \u0928\u093F"),
+        QStringLiteral("\u0600\u0661 prepend"),
+        QStringLiteral("caf\u00E9 \u00AD soft\u00ADhyphen \u00A0nbsp"),
+        QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" surrogate ") + QChar(0xDC00) +
+            QStringLiteral("\u0301 end") + QChar(0xD800),
+        QStringLiteral("\U0001F44D\U0001F3FD\U0001F44D"),
+        QStringLiteral("a\u200Db\u200Cc"),
+        QString(),
+    };
+    for (const QString& text : cases)
+        EXPECT_EQ(graphemeCount(text), qsizetype(graphemeClusters(text).size())) << text.toStdString();
+}
+
+TEST(Unicode, AsciiPropertiesAreTheTablesOnes)
+{
+    for (char32_t c = 0; c < 0x80; ++c) {
+        EXPECT_EQ(isWhitespace(c), bool(u_isUWhiteSpace(UChar32(c)))) << int(c);
+        EXPECT_EQ(isControl(c), u_charType(UChar32(c)) == U_CONTROL_CHAR) << int(c);
+        EXPECT_EQ(isFormat(c), u_charType(UChar32(c)) == U_FORMAT_CHAR) << int(c);
+        const auto type = u_charType(UChar32(c));
+        EXPECT_EQ(isMark(c),
+                  type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK)
+            << int(c);
+    }
+}
+
 TEST(Unicode, GraphemesWordsSentences)
 {
     EXPECT_EQ(graphemeCount(QStringLiteral("e\u0301👍🏽a")), 3);

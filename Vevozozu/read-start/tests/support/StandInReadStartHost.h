@@ -32,6 +32,9 @@ public:
     void startReadActionTimingFromPlay() override {}
     void beginFirstAudibleConfirmation() override {}
     void finishReadActionTiming() override;
+    void abandonReadActionTiming() override { finishReadActionTiming(); }
+    void restartReadActionTimingFromPlay(const std::optional<QUuid>&) override {}
+    void cancelUnstartedReadActionTiming(const std::optional<QUuid>&) override {}
 
 private:
     AppState& m_state;
