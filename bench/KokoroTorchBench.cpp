@@ -9,7 +9,7 @@
 // audio of each stage; then the real-time factors of the levels side by side. The machine's load average is
 // printed too: on a shared machine wall-clock figures drift. VZ_KOKORO_TRACE=<file> records the timed runs of
 // the first thread count as a chrome://tracing file.
-#include "bench/LoadAverage.h"
+#include "bench/ProcessorLevel.h"
 #include "platform/core/ProcessFacts.h"
 #include "platform/ml/CompiledModel.h"
 #include "platform/ml/KokoroModelIO.h"
@@ -289,7 +289,8 @@ int measureLevel(char** argv)
         threadCounts.push_back(std::max(1, n.toInt()));
     installKokoroTorchRuntime();
     listenToStages();
-    std::printf("\n=== %s (load average %s) ===\n", isa.constData(), loadAverage().constData());
+    std::printf("\n=== %s (load average %s) ===\n%s\n", isa.constData(), loadAverage().constData(),
+                processorLevel().constData());
     const long baseline = peakKiB();
     const auto [mappedFront, mappedBack] = loadSeconds(root + "/mapped");
     std::printf("load, payload weights.bin:  frontend %.3f s, backend %.3f s\n", mappedFront, mappedBack);
