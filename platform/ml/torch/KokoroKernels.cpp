@@ -279,6 +279,13 @@ Tensor adaptiveNormLeaky(const Tensor& x, const Tensor& styleProjection, double 
                                 float shift) { rowKernels().leaky(in, out, n, scale, shift, float(slope)); });
 }
 
+int kernelThreadCount()
+{
+    std::atomic<int> ran{0};
+    at::parallel_for(0, at::get_num_threads(), 1, [&](std::int64_t, std::int64_t) { ++ran; });
+    return ran.load();
+}
+
 Tensor floatWeight(const Tensor& weight)
 {
     if (weight.scalar_type() != at::kHalf)

@@ -17,6 +17,10 @@ at::Tensor adaptiveNormSnake(const at::Tensor& x, const at::Tensor& styleProject
 at::Tensor adaptiveNormLeaky(const at::Tensor& x, const at::Tensor& styleProjection, double slope,
                              bool inPlace = false);
 
+// How many threads the parallel loops of these kernels run on: LibTorch's count, or 1 where they were
+// built without OpenMP (its loops are compiled into their callers).
+int kernelThreadCount();
+
 // A weight as float32: one stored as float16 converted on the threads (a copy for the call), a float
 // one as it is.
 at::Tensor floatWeight(const at::Tensor& weight);
