@@ -11,6 +11,7 @@
 // the first thread count as a chrome://tracing file.
 #include "bench/ProcessorLevel.h"
 #include "platform/core/ProcessFacts.h"
+#include "platform/core/VectorLevel.h"
 #include "platform/ml/CompiledModel.h"
 #include "platform/ml/KokoroModelIO.h"
 #include "platform/ml/torch/KokoroNetworks.h"
@@ -40,6 +41,8 @@
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include <immintrin.h>
 
 using namespace vz::ml;
 using namespace vz::ml::kokoro;
@@ -181,6 +184,89 @@ void listenToStages()
                                   t.seconds[name] += elapsed;
                               })
                               .scopes({at::RecordScope::USER_SCOPE}));
+}
+
+// Multiply-add work of the generator's stages, in floating-point operations (two per multiply-add) per
+// second of audio, from the widths of the configuration.
+std::map<std::string, double> generatorFlopsPerAudioSecond(const KokoroConfig& c)
+{
+    std::map<std::string, double> flops;
+    const std::size_t stages = c.upsampleRates.size();
+    double frames = double(sampleRate) / c.istftHop; // at the last stage
+    std::vector<double> rate(stages);
+    for (std::size_t i = stages; i-- > 0;) {
+        rate[i] = frames;
+        frames /= c.upsampleRates[i];
+    }
+    double taps = 0;
+    for (std::size_t j = 0; j < c.resblockKernelSizes.size(); ++j)
+        taps += 2.0 * double(c.resblockDilations[j].size()) * c.resblockKernelSizes[j];
+    double upsampling = 0;
+    const int bins = c.istftNFFT + 2;
+    for (std::size_t i = 0; i < stages; ++i) {
+        const double in = double(c.upsampleInitialChannel >> i),
+                     ch = double(c.upsampleInitialChannel >> (i + 1));
+        const bool last = i + 1 == stages;
+        double stride = 1;
+        for (std::size_t k = i + 1; k < stages; ++k)
+            stride *= c.upsampleRates[k];
+        const std::string n = std::to_string(i);
+        flops["generator " + n + " resblocks"] = 2 * ch * ch * taps * rate[i];
+        flops["generator " + n + " source"] =
+            2 * ch * ch * 6 * (last ? 11 : 7) * rate[i] + 2 * bins * ch * (last ? 1 : 2 * stride) * rate[i];
+        upsampling += 2 * in * ch * c.upsampleKernelSizes[i] * rate[i] / c.upsampleRates[i];
+    }
+    flops["generator upsampling"] = upsampling;
+    return flops;
+}
+
+// One core's multiply-add rate at the level, from twelve independent chains in registers: what the
+// stages' figures are measured against. Per second of the thread's own processor time, so a busy
+// machine's other work does not count against it.
+double threadRunningSeconds()
+{
+    const auto schedule = vz::ProcessFacts().currentThreadSchedule();
+    return schedule ? schedule->runningSeconds : 0.0;
+}
+
+constexpr long peakSteps = 20000000;
+
+double peakRate(double seconds, double lanes)
+{
+    return seconds > 0 ? double(peakSteps) * 12 * lanes * 2 / seconds / 1e9 : 0.0;
+}
+
+#define VZ_FMA_CHAINS(Vector, fma, set1, lanes)                                                              \
+    const Vector m = set1(0.999999f), b = set1(1e-7f);                                                       \
+    Vector a0 = m, a1 = m, a2 = m, a3 = m, a4 = m, a5 = m, a6 = m, a7 = m, a8 = m, a9 = m, a10 = m, a11 = m; \
+    const double start = threadRunningSeconds();                                                             \
+    for (long i = 0; i < peakSteps; ++i) {                                                                   \
+        a0 = fma(a0, m, b), a1 = fma(a1, m, b), a2 = fma(a2, m, b), a3 = fma(a3, m, b);                      \
+        a4 = fma(a4, m, b), a5 = fma(a5, m, b), a6 = fma(a6, m, b), a7 = fma(a7, m, b);                      \
+        a8 = fma(a8, m, b), a9 = fma(a9, m, b), a10 = fma(a10, m, b), a11 = fma(a11, m, b);                  \
+        __asm__ volatile("" : "+v"(a0), "+v"(a1), "+v"(a2), "+v"(a3), "+v"(a4), "+v"(a5));                   \
+        __asm__ volatile("" : "+v"(a6), "+v"(a7), "+v"(a8), "+v"(a9), "+v"(a10), "+v"(a11));                 \
+    }                                                                                                        \
+    return peakRate(threadRunningSeconds() - start, lanes);
+
+__attribute__((target("avx2,fma"))) double peakAvx2()
+{
+    VZ_FMA_CHAINS(__m256, _mm256_fmadd_ps, _mm256_set1_ps, 8)
+}
+__attribute__((target("avx512f"))) double peakAvx512()
+{
+    VZ_FMA_CHAINS(__m512, _mm512_fmadd_ps, _mm512_set1_ps, 16)
+}
+
+// The best of a few tries: a try the system interrupts reads low.
+double corePeakGflops()
+{
+    double best = 0;
+    for (int i = 0; i < 3; ++i)
+        best = std::max(best, vz::vectorLevel() == vz::VectorLevel::avx512 ? peakAvx512()
+                              : vz::vectorLevel() == vz::VectorLevel::avx2 ? peakAvx2()
+                                                                           : 0.0);
+    return best;
 }
 
 struct Figures {
@@ -343,6 +429,25 @@ int measureLevel(char** argv)
                 std::printf(" | %6.4f", i < f.stages.size() ? f.stages[i].second : 0.0);
             std::printf("\n");
         }
+    // The multiply-add stages against what the cores can do: GFLOP/s over the stage's wall time, and
+    // that as a share of the threads' peak (the machine's other work, when it has some, counts against
+    // the share).
+    const double peak = corePeakGflops();
+    std::printf("one core's peak at this level: %.1f GFLOP/s (multiply-adds in registers)\n", peak);
+    std::printf("stage: GFLOP/s achieved, share of the threads' peak");
+    for (const auto& [threads, f] : all)
+        std::printf(" | %d thr", threads);
+    std::printf("\n");
+    const auto work = generatorFlopsPerAudioSecond(KokoroConfig{});
+    for (const auto& [name, flops] : work) {
+        std::printf("  %-25s %6.1f GFLOP per s of audio", name.c_str(), flops / 1e9);
+        for (const auto& [threads, f] : all)
+            for (const auto& [stage, seconds] : f.stages)
+                if (stage == name && seconds > 0)
+                    std::printf(" | %6.1f %3.0f %%", flops / seconds / 1e9,
+                                peak > 0 ? 100 * flops / seconds / 1e9 / (peak * threads) : 0.0);
+        std::printf("\n");
+    }
     std::printf("load average: %s\n", loadAverage().constData());
     std::printf("peak resident memory: %.0f MB (%.0f MB before loading)\n", double(peakKiB()) / 1024,
                 double(baseline) / 1024);

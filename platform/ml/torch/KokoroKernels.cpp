@@ -56,10 +56,15 @@ namespace avx512 {
 namespace avx2 {
 constexpr std::int64_t tileFrames = 24;
 void convolutionTile(const float* x, std::int64_t stride, const float* w, std::int64_t inputs,
-                     std::int64_t taps, std::int64_t dilation, float* out)
+                     std::int64_t taps, std::int64_t dilation, float* out, bool accumulate)
 {
     __m256 c00 = _mm256_setzero_ps(), c01 = c00, c02 = c00, c10 = c00, c11 = c00, c12 = c00, c20 = c00,
            c21 = c00, c22 = c00, c30 = c00, c31 = c00, c32 = c00;
+    if (accumulate) {
+        __m256* sums[] = {&c00, &c01, &c02, &c10, &c11, &c12, &c20, &c21, &c22, &c30, &c31, &c32};
+        for (int i = 0; i < 12; ++i)
+            *sums[i] = _mm256_loadu_ps(out + 8 * i);
+    }
     for (std::int64_t c = 0; c < inputs; ++c) {
         const float* row = x + c * stride;
         for (std::int64_t j = 0; j < taps; ++j, w += 4) {
@@ -105,10 +110,15 @@ void convolutionTile(const float* x, std::int64_t stride, const float* w, std::i
 namespace avx512 {
 constexpr std::int64_t tileFrames = 48;
 void convolutionTile(const float* x, std::int64_t stride, const float* w, std::int64_t inputs,
-                     std::int64_t taps, std::int64_t dilation, float* out)
+                     std::int64_t taps, std::int64_t dilation, float* out, bool accumulate)
 {
     __m512 c00 = _mm512_setzero_ps(), c01 = c00, c02 = c00, c10 = c00, c11 = c00, c12 = c00, c20 = c00,
            c21 = c00, c22 = c00, c30 = c00, c31 = c00, c32 = c00;
+    if (accumulate) {
+        __m512* sums[] = {&c00, &c01, &c02, &c10, &c11, &c12, &c20, &c21, &c22, &c30, &c31, &c32};
+        for (int i = 0; i < 12; ++i)
+            *sums[i] = _mm512_loadu_ps(out + 16 * i);
+    }
     for (std::int64_t c = 0; c < inputs; ++c) {
         const float* row = x + c * stride;
         for (std::int64_t j = 0; j < taps; ++j, w += 4) {
@@ -182,8 +192,10 @@ const RowKernels& rowKernels()
 }
 
 struct ConvolutionTiles {
-    void (*run)(const float*, std::int64_t, const float*, std::int64_t, std::int64_t, std::int64_t,
-                float*) = nullptr;
+    // x, its row stride, packed weights, input channels, taps, dilation, the 4 × frames sums, whether
+    // to add to what they hold.
+    void (*run)(const float*, std::int64_t, const float*, std::int64_t, std::int64_t, std::int64_t, float*,
+                bool) = nullptr;
     std::int64_t frames = 0; // per tile
 };
 
@@ -400,12 +412,15 @@ void tiledSnakeConvolution(const In* x, std::int64_t channels, std::int64_t leng
     const std::int64_t byBalance = std::max<std::int64_t>(1, (tileCount + 4 * threads - 1) / (4 * threads));
     const std::int64_t perTask = std::min(byCache, byBalance), tasks = (tileCount + perTask - 1) / perTask;
     const std::int64_t width = perTask * nr + reach;
+    const std::int64_t block =
+        std::clamp<std::int64_t>((std::int64_t(16) << 10) / ((nr + reach) * 4), 8, channels);
     std::atomic<std::int64_t> next{0};
     at::parallel_for(0, std::min(threads, tasks), 1, [&](std::int64_t, std::int64_t) {
-        thread_local std::vector<float> window;
+        thread_local std::vector<float> window, sums;
         if (window.size() < std::size_t(channels * width))
             window.resize(std::size_t(channels * width));
-        float tile[4 * 48];
+        if (sums.size() < std::size_t(outputs * nr))
+            sums.resize(std::size_t(outputs * nr));
         for (std::int64_t task; (task = next.fetch_add(1)) < tasks;) {
             const std::int64_t first = task * perTask * nr,
                                frames = std::min(perTask * nr, outLength - first);
@@ -428,12 +443,16 @@ void tiledSnakeConvolution(const In* x, std::int64_t channels, std::int64_t leng
             }
             for (std::int64_t q = 0; q * nr < frames; ++q) {
                 const std::int64_t n = std::min(nr, frames - q * nr);
-                for (std::int64_t b = 0; b < outputs / 4; ++b) {
-                    tiles.run(window.data() + q * nr, width, w + b * channels * taps * 4, channels, taps,
-                              dilation, tile);
-                    storeTile(tile, nr, n, bias ? bias + 4 * b : nullptr,
+                // A block of input channels at a time, so the frames the tiles read stay in the level-1
+                // cache across every output channel.
+                for (std::int64_t c = 0; c < channels; c += block)
+                    for (std::int64_t b = 0; b < outputs / 4; ++b)
+                        tiles.run(window.data() + c * width + q * nr, width,
+                                  w + (b * channels + c) * taps * 4, std::min(block, channels - c), taps,
+                                  dilation, sums.data() + b * 4 * nr, c > 0);
+                for (std::int64_t b = 0; b < outputs / 4; ++b)
+                    storeTile(sums.data() + b * 4 * nr, nr, n, bias ? bias + 4 * b : nullptr,
                               y + 4 * b * outLength + first + q * nr, outLength, add);
-                }
             }
         }
     });
