@@ -293,6 +293,7 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
     {
         std::lock_guard lock(stageTimes().mutex);
         stageTimes().seconds.clear();
+        stageTimes().order.clear();
     }
     double timedAudio = 0;
     for (int run = 0; run <= runs; ++run) {
