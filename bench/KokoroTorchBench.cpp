@@ -362,6 +362,48 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
     return r;
 }
 
+// The backend with the last stage's activations as bfloat16 and as float32, in turn on the same frontend
+// output: which the level runs faster, and by how much (the memory the compact form saves is the other
+// side of the choice).
+void compareActivationStorage(const QString& root, int threads, const FeatureMap& input)
+{
+    auto front = CompiledModel::load(root + "/frontend", {ComputeUnits::cpuOnly, threads});
+    auto weights = readWeightsFile(root + "/backend/" + mappedWeightsFileName, KokoroConfig{}, Part::backend);
+    if (!front || !weights)
+        return;
+    auto f = front->predict(input);
+    if (!f)
+        return;
+    c10::InferenceMode guard;
+    at::set_num_threads(threads);
+    const auto tensor = [&](const char* name) {
+        const MLMultiArray& a = f->at(name);
+        std::vector<std::int64_t> shape(a.shape().begin(), a.shape().end());
+        return at::from_blob(const_cast<float*>(a.float32Data()), shape, at::kFloat).clone();
+    };
+    const KokoroBackendNet net(KokoroConfig{}, weights.value());
+    const at::Tensor style = at::cos(0.21 * at::arange(128, at::kFloat)).view({1, -1});
+    std::map<Activations, std::vector<double>> seconds;
+    double audio = 0;
+    for (int run = 0; run < 4; ++run)
+        for (Activations storage : {Activations::compact, Activations::full}) {
+            const auto start = std::chrono::steady_clock::now();
+            auto out = net.run(tensor(io::asr), tensor(io::f0Pred), tensor(io::nPred), tensor(io::har), style,
+                               storage);
+            const double elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (!out)
+                return;
+            audio = double(out->numel()) / sampleRate;
+            if (run > 0)
+                seconds[storage].push_back(elapsed / audio);
+        }
+    std::printf(
+        "backend at %d threads, last stage's activations: bfloat16 %.3f, float32 %.3f s per s of audio "
+        "(medians of 3, taken in turn)\n",
+        threads, median(seconds[Activations::compact]), median(seconds[Activations::full]));
+}
+
 // One instruction-set level, in a process started with its settings: argv = --measure <models>
 // <isa> <tokens> <runs> <threads>. Prints its tables and a "result <threads> <rtf>" line per count.
 int measureLevel(char** argv)
@@ -452,6 +494,10 @@ int measureLevel(char** argv)
     std::printf("load average: %s\n", loadAverage().constData());
     std::printf("peak resident memory: %.0f MB (%.0f MB before loading)\n", double(peakKiB()) / 1024,
                 double(baseline) / 1024);
+    // After the peak is read: a float32 last stage takes more.
+    std::thread([&] {
+        compareActivationStorage(root + "/mapped", threadCounts.back(), inputs.front());
+    }).join();
     for (const auto& [threads, f] : all)
         std::printf("result %d %.4f\n", threads, f.rtf);
     return 0;
