@@ -14,19 +14,6 @@ namespace {
 const QString missingModifierMessage =
     QStringLiteral("Choose at least one Super, Alt, Control, or Shift modifier.");
 
-QVariantMap keycapEntry(const KeyboardShortcutKeycap& cap)
-{
-    return {
-        {QStringLiteral("id"), cap.id},
-        {QStringLiteral("label"), ShortcutKeycaps::keyLabel(cap)},
-        {QStringLiteral("accessibilityLabel"), cap.accessibilityLabel},
-        {QStringLiteral("fullMinimumWidth"),
-         ShortcutKeycaps::minimumWidth(cap, ShortcutKeycapLabelMode::symbolAndName)},
-        {QStringLiteral("symbolOnlyMinimumWidth"),
-         ShortcutKeycaps::minimumWidth(cap, ShortcutKeycapLabelMode::symbolOnly)},
-    };
-}
-
 } // namespace
 
 QString PendingShortcutConfirmation::id() const
@@ -237,9 +224,7 @@ QVariantList KeyboardShortcutAssignmentEditorModel::rows() const
         const QString title = AppShortcutKinds::title(kind);
         const bool recording = m_recordingKind == kind;
         const bool rejected = recording && m_invalidRecordingMessage.has_value();
-        QVariantList caps;
-        for (const KeyboardShortcutKeycap& cap : shortcut.keycaps())
-            caps.append(keycapEntry(cap));
+        const QVariantList caps = ShortcutKeycaps::viewEntries(shortcut);
         const auto note = m_messagesByKind.find(kind);
         QString accessibilityValue = ShortcutKeycaps::spokenLabel(shortcut);
         if (recording)

@@ -6,14 +6,18 @@
 #include "Vevozozu/app/ChromeConflictPresenter.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/LiveMenuBarReadActions.h"
+#include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/LiveTransportNeighbors.h"
 #include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
 #include "Vevozozu/app/QtShellPlatform.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatisticsViewHost.h"
+#include "Vevozozu/onboarding/views/HugeReadingGettingStartedModel.h"
+#include "Vevozozu/onboarding/views/OnboardingWindowController.h"
+#include "Vevozozu/onboarding/views/PermissionGuidanceMessageBox.h"
 #include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
-#include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/player-views/ReadNowBarTheme.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
@@ -92,6 +96,9 @@ int main(int argc, char** argv)
     deps.composeState = [&](std::shared_ptr<ConflictAndFeedbackPresenting> presenter) {
         CompositionEnvironment environment = CompositionEnvironment::live(mainLoop, standard);
         environment.permissions = [privacy] { return currentPermissionSnapshot(*privacy); };
+        environment.runPermissionGuidanceAlert = &runPermissionGuidanceMessageBox;
+        environment.activateApplication = [&platform] { platform.activate(); };
+        environment.makeVoicePickerWindowing = [&platform] { return platform.makeVoicePickerWindowing(); };
         std::shared_ptr<ReadNowOverlayApplicationPresenter> player;
         std::optional<QString> captureProblem;
         environment.installDesktopServices = [privacy, &notifications, &mainLoop, standard, &player, &capture,
@@ -111,7 +118,7 @@ int main(int argc, char** argv)
         platform.menuBarReadActions = liveMenuBarReadActions(live);
         // The floating player follows the reads from now on, its controls ending in the transport.
         player->attach(*live.state);
-        player->useTransport(live.transport->transport());
+        player->useTransport(live.playback->transport());
         player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter());
         // The large view's Playlist pane is the Playlist view in its pane form.
         ReadNowOverlayRootViewOptions panes;
@@ -124,8 +131,8 @@ int main(int argc, char** argv)
                 {{QStringLiteral("playlist"), QVariant::fromValue<QObject*>(model)}}};
         };
         // The Playback Statistics pane reads what the transport's statistics sampled.
-        panes.statisticsPane = [&statistics = live.transport->playbackStatistics()](QQmlEngine&,
-                                                                                    QObject* parent) {
+        panes.statisticsPane = [&statistics = live.playback->playbackStatistics()](QQmlEngine&,
+                                                                                   QObject* parent) {
             auto* host = new AppStatePlaybackStatisticsViewHost(
                 statistics, [](ReadNowBarTheme theme) { return readNowBarTheme::appearance(theme); }, parent);
             auto* model = new PlaybackStatisticsViewModel(*host, {}, parent);
@@ -133,22 +140,35 @@ int main(int argc, char** argv)
                 QUrl(QStringLiteral("qrc:/statistics/PlaybackStatisticsView.qml")),
                 {{QStringLiteral("statistics"), QVariant::fromValue<QObject*>(model)}}};
         };
+        // With nothing to read, the large view tells how reads start.
+        panes.gettingStarted = [&state = *live.state](QQmlEngine& engine, QObject* parent) {
+            installOnboardingViews(engine, &state.look());
+            auto* model = new HugeReadingGettingStartedModel(state, parent);
+            return ReadNowOverlayPanelView{
+                QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/Onboarding/qml/HugeReadingGettingStartedView.qml")),
+                {{QStringLiteral("gettingStarted"), QVariant::fromValue<QObject*>(model)}}};
+        };
         player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
-        live.transport->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
+        live.playback->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();
             return p && p->panel() != nullptr;
         };
-        live.transport->neighbors().player.showPlayer = [weak = std::weak_ptr(player),
-                                                         &state = *live.state](auto pane) {
+        live.playback->neighbors().player.showPlayer = [weak = std::weak_ptr(player),
+                                                        &state = *live.state](auto pane) {
             if (const auto p = weak.lock())
                 p->showPlayer(state, pane);
         };
-        live.transport->neighbors().player.presentPlayer = [weak = std::weak_ptr(player),
-                                                            &state = *live.state](auto presentation) {
+        live.playback->neighbors().player.presentPlayer = [weak = std::weak_ptr(player),
+                                                           &state = *live.state](auto presentation) {
             if (const auto p = weak.lock())
                 p->showPlayer(presentation, state);
         };
-        live.transport->neighbors().player.dismissPlayer = [weak = std::weak_ptr(player)] {
+        live.playback->neighbors().player.presentForSessionStart =
+            [weak = std::weak_ptr(player), &state = *live.state](bool continuesTimeline) {
+                if (const auto p = weak.lock())
+                    p->present(state, std::nullopt, continuesTimeline);
+            };
+        live.playback->neighbors().player.dismissPlayer = [weak = std::weak_ptr(player)] {
             if (const auto p = weak.lock())
                 p->dismiss();
         };

@@ -1,4 +1,5 @@
 #include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
+#include "Vevozozu/voices/selection/UnifiedVoicePickerActions.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
@@ -382,6 +383,14 @@ QString MenuBarPopoverModel::languageBadge() const
     return indicator ? indicator->badge : QString();
 }
 
+QString MenuBarPopoverModel::speedText() const
+{
+    if (!m_state || speaksWithTestModel())
+        return {};
+    const auto indicator = VoiceSelection::selectedVoiceSpeedIndicator(*m_state);
+    return indicator ? indicator->text : QString();
+}
+
 bool MenuBarPopoverModel::voiceLocked() const
 {
     return m_state && isVoiceSelectionLocked(*m_state);
@@ -401,7 +410,7 @@ QString MenuBarPopoverModel::voiceAccessibilityText() const
     const auto indicator = selectedVoiceLanguageIndicator(*m_state);
     return menuBarVoiceAccessibilityText(
         voiceName(), indicator ? indicator->accessibilityText : QString(), engineName(),
-        favoriteRating(*m_state, m_state->voices().selectedVoiceID()), QString());
+        favoriteRating(*m_state, m_state->voices().selectedVoiceID()), speedText());
 }
 
 QString MenuBarPopoverModel::voiceAccessibilityHint() const

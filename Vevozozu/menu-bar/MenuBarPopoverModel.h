@@ -60,6 +60,7 @@ class MenuBarPopoverModel : public QObject {
     Q_PROPERTY(QString engineName READ engineName NOTIFY changed)
     Q_PROPERTY(QString ratingGlyphs READ ratingGlyphs NOTIFY changed)
     Q_PROPERTY(QString languageBadge READ languageBadge NOTIFY changed)
+    Q_PROPERTY(QString speedText READ speedText NOTIFY changed)
     Q_PROPERTY(bool voiceLocked READ voiceLocked NOTIFY changed)
     Q_PROPERTY(QString voiceHelpText READ voiceHelpText NOTIFY changed)
     Q_PROPERTY(QString voiceAccessibilityText READ voiceAccessibilityText NOTIFY changed)
@@ -103,6 +104,8 @@ public:
     QString engineName() const;
     QString ratingGlyphs() const;
     QString languageBadge() const;
+    // The selected engine's speed ("1.25x"); empty for an engine without one.
+    QString speedText() const;
     bool voiceLocked() const;
     QString voiceHelpText() const;
     QString voiceAccessibilityText() const;

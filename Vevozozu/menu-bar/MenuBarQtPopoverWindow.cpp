@@ -1,6 +1,7 @@
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 
 #include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
+#include "Vevozozu/menu-bar/MenuBarStatusIconImageProvider.h"
 #include "Vevozozu/menu-bar/MenuBarSymbols.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "platform/log/Log.h"
@@ -20,6 +21,8 @@ void installMenuBarViews(QQmlEngine& engine)
     if (!engine.imageProvider(QStringLiteral("menuBarSymbol")))
         engine.addImageProvider(QStringLiteral("menuBarSymbol"),
                                 new ReadNowSymbolImageProvider(menuBarSymbolResource));
+    if (!engine.imageProvider(QStringLiteral("menuBarStatusIcon")))
+        engine.addImageProvider(QStringLiteral("menuBarStatusIcon"), new MenuBarStatusIconImageProvider);
 }
 
 MenuBarQtPopoverWindow::MenuBarQtPopoverWindow(QQmlEngine& engine, MenuBarStatusItemController& controller,

@@ -5,9 +5,10 @@
 // open session, Bound() lists "id|trigger|description" of it, SetDenyBinding(b) makes binds fail,
 // OpenSessions() counts sessions not closed, RegisteredApplication() is the registry's app id.
 // Screenshot answers with a file of SetScreenshotSize(w, h) pixels (default 1600x1200) whose red and green
-// give each pixel's x and y as a share of 255; SetDenyScreenshot(b) makes the user refuse.
+// give each pixel's x and y as a share of 255, or with a copy of the picture SetScreenshotImage(path) named;
+// SetDenyScreenshot(b) makes the user refuse; Screenshots() counts the calls.
 
-#include "platform/hotkeys/detail/PortalTypes.h"
+#include "platform/hotkeys/PortalTypes.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -137,14 +138,18 @@ private:
         const QString request =
             portal::requestPath(message.service(), options.value(QStringLiteral("handle_token")).toString());
         reply(message, {QVariant::fromValue(QDBusObjectPath(request))});
+        ++m_screenshots;
         if (m_denyScreenshot) {
             respond(request, 1, {});
             return true;
         }
-        QImage picture(m_screenshotSize, QImage::Format_RGB32);
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                picture.setPixel(x, y, qRgb(x * 255 / picture.width(), y * 255 / picture.height(), 0));
+        QImage picture(m_screenshotImage);
+        if (picture.isNull()) {
+            picture = QImage(m_screenshotSize, QImage::Format_RGB32);
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    picture.setPixel(x, y, qRgb(x * 255 / picture.width(), y * 255 / picture.height(), 0));
+        }
         QTemporaryFile file(QDir::temp().filePath(QStringLiteral("fake-portal-XXXXXX.png")));
         file.setAutoRemove(false);
         if (!file.open() || !picture.save(&file, "PNG")) {
@@ -201,6 +206,12 @@ private:
             m_screenshotSize = QSize(args.value(0).toInt(), args.value(1).toInt());
             return reply(message, {});
         }
+        if (member == u"SetScreenshotImage") {
+            m_screenshotImage = args.value(0).toString();
+            return reply(message, {});
+        }
+        if (member == u"Screenshots")
+            return reply(message, {m_screenshots});
         if (member == u"SetDenyScreenshot") {
             m_denyScreenshot = args.value(0).toBool();
             return reply(message, {});
@@ -218,6 +229,8 @@ private:
     bool m_denyBinding = false;
     bool m_denyScreenshot = false;
     QSize m_screenshotSize{1600, 1200};
+    QString m_screenshotImage;
+    int m_screenshots = 0;
     int m_order = 0;
 };
 

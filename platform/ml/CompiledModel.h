@@ -6,7 +6,7 @@
 //   auto outputs = model->predict({{"input_ids", ids}, ...});
 //
 // The runtime is picked by the folder's "model.mil". Every build knows the deterministic test model
-// (see detail/TestModel.h); a program that links a further runtime (the LibTorch Kokoro networks in
+// (see TestModel.h); a program that links a further runtime (the LibTorch Kokoro networks in
 // platform/ml/torch/) installs it once with detail::registerRuntime. A model no runtime claims is a
 // load error that names the missing runtime. Loaded models share nothing, so one may load while
 // another predicts; a model's predict is thread-safe.
