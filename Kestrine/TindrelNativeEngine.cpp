@@ -118,11 +118,8 @@ Task<void> TindrelNativeEngine::prepare()
     } catch (const CancellationError&) {
         cancelledWhileBuilding = true;
     }
-    if (cancelledWhileBuilding) {
-        m_engine = nullptr;
-        m_state = TindrelNativeAdapterReadiness::failed;
-        throw CancellationError();
-    }
+    if (cancelledWhileBuilding)
+        abandonCancelledPreparation();
     auto& created = *built;
     if (!created) {
         m_engine = nullptr;
@@ -146,11 +143,8 @@ Task<void> TindrelNativeEngine::prepare()
             } catch (const CancellationError&) {
                 cancelled = true;
             }
-            if (cancelled) {
-                m_engine = nullptr;
-                m_state = TindrelNativeAdapterReadiness::failed;
-                throw CancellationError();
-            }
+            if (cancelled)
+                abandonCancelledPreparation();
             m_engine = k;
             m_state = TindrelNativeAdapterReadiness::ready;
             co_return;
@@ -166,12 +160,16 @@ Task<void> TindrelNativeEngine::prepare()
         } catch (const CancellationError&) {
             cancelled = true;
         }
-        if (cancelled) {
-            m_engine = nullptr;
-            m_state = TindrelNativeAdapterReadiness::failed;
-            throw CancellationError();
-        }
+        if (cancelled)
+            abandonCancelledPreparation();
     }
+}
+
+void TindrelNativeEngine::abandonCancelledPreparation()
+{
+    m_engine = nullptr;
+    m_state = TindrelNativeAdapterReadiness::failed;
+    throw CancellationError();
 }
 
 Task<void> TindrelNativeEngine::unload()

@@ -46,117 +46,61 @@ namespace avx512 {
 #undef VZ_ROW_F16C
 #pragma GCC pop_options
 
-// The convolutions' inner block: four output channels over a tile of frames, summed over every input
-// channel and tap, out[r][t] = Σ_c Σ_j w[c][j][r] · x[c][t + j·dilation], x rows `stride` apart and w
-// packed four outputs at a time (packedTiles below). Each tap loads the tile's frames once for the
-// four outputs and each weight once for all frames: seven loads for twelve multiply-adds of a full
-// vector, within what the load ports keep up with, so the multiply-adds run at their own rate.
+// The convolutions' inner block (KokoroTileKernels.inc), on each level's vectors.
 #pragma GCC push_options
 #pragma GCC target("arch=x86-64-v3")
 namespace avx2 {
-constexpr std::int64_t tileFrames = 24;
-void convolutionTile(const float* x, std::int64_t stride, const float* w, std::int64_t inputs,
-                     std::int64_t taps, std::int64_t dilation, float* out, bool accumulate)
+using Vector = __m256;
+constexpr std::int64_t lanes = 8;
+inline Vector zero()
 {
-    __m256 c00 = _mm256_setzero_ps(), c01 = c00, c02 = c00, c10 = c00, c11 = c00, c12 = c00, c20 = c00,
-           c21 = c00, c22 = c00, c30 = c00, c31 = c00, c32 = c00;
-    if (accumulate) {
-        __m256* sums[] = {&c00, &c01, &c02, &c10, &c11, &c12, &c20, &c21, &c22, &c30, &c31, &c32};
-        for (int i = 0; i < 12; ++i)
-            *sums[i] = _mm256_loadu_ps(out + 8 * i);
-    }
-    for (std::int64_t c = 0; c < inputs; ++c) {
-        const float* row = x + c * stride;
-        for (std::int64_t j = 0; j < taps; ++j, w += 4) {
-            const float* at = row + j * dilation;
-            const __m256 x0 = _mm256_loadu_ps(at), x1 = _mm256_loadu_ps(at + 8),
-                         x2 = _mm256_loadu_ps(at + 16);
-            __m256 v = _mm256_broadcast_ss(w);
-            c00 = _mm256_fmadd_ps(v, x0, c00);
-            c01 = _mm256_fmadd_ps(v, x1, c01);
-            c02 = _mm256_fmadd_ps(v, x2, c02);
-            v = _mm256_broadcast_ss(w + 1);
-            c10 = _mm256_fmadd_ps(v, x0, c10);
-            c11 = _mm256_fmadd_ps(v, x1, c11);
-            c12 = _mm256_fmadd_ps(v, x2, c12);
-            v = _mm256_broadcast_ss(w + 2);
-            c20 = _mm256_fmadd_ps(v, x0, c20);
-            c21 = _mm256_fmadd_ps(v, x1, c21);
-            c22 = _mm256_fmadd_ps(v, x2, c22);
-            v = _mm256_broadcast_ss(w + 3);
-            c30 = _mm256_fmadd_ps(v, x0, c30);
-            c31 = _mm256_fmadd_ps(v, x1, c31);
-            c32 = _mm256_fmadd_ps(v, x2, c32);
-        }
-    }
-    for (const auto& [i, v] : {std::pair{0, c00},
-                               {8, c01},
-                               {16, c02},
-                               {24, c10},
-                               {32, c11},
-                               {40, c12},
-                               {48, c20},
-                               {56, c21},
-                               {64, c22},
-                               {72, c30},
-                               {80, c31},
-                               {88, c32}})
-        _mm256_storeu_ps(out + i, v);
+    return _mm256_setzero_ps();
 }
+inline Vector load(const float* p)
+{
+    return _mm256_loadu_ps(p);
+}
+inline Vector broadcast(const float* p)
+{
+    return _mm256_broadcast_ss(p);
+}
+inline Vector multiplyAdd(Vector a, Vector b, Vector c)
+{
+    return _mm256_fmadd_ps(a, b, c);
+}
+inline void store(float* p, Vector v)
+{
+    _mm256_storeu_ps(p, v);
+}
+#include "platform/ml/torch/KokoroTileKernels.inc"
 } // namespace avx2
 #pragma GCC pop_options
 #pragma GCC push_options
 #pragma GCC target("arch=x86-64-v4")
 namespace avx512 {
-constexpr std::int64_t tileFrames = 48;
-void convolutionTile(const float* x, std::int64_t stride, const float* w, std::int64_t inputs,
-                     std::int64_t taps, std::int64_t dilation, float* out, bool accumulate)
+using Vector = __m512;
+constexpr std::int64_t lanes = 16;
+inline Vector zero()
 {
-    __m512 c00 = _mm512_setzero_ps(), c01 = c00, c02 = c00, c10 = c00, c11 = c00, c12 = c00, c20 = c00,
-           c21 = c00, c22 = c00, c30 = c00, c31 = c00, c32 = c00;
-    if (accumulate) {
-        __m512* sums[] = {&c00, &c01, &c02, &c10, &c11, &c12, &c20, &c21, &c22, &c30, &c31, &c32};
-        for (int i = 0; i < 12; ++i)
-            *sums[i] = _mm512_loadu_ps(out + 16 * i);
-    }
-    for (std::int64_t c = 0; c < inputs; ++c) {
-        const float* row = x + c * stride;
-        for (std::int64_t j = 0; j < taps; ++j, w += 4) {
-            const float* at = row + j * dilation;
-            const __m512 x0 = _mm512_loadu_ps(at), x1 = _mm512_loadu_ps(at + 16),
-                         x2 = _mm512_loadu_ps(at + 32);
-            __m512 v = _mm512_set1_ps(w[0]);
-            c00 = _mm512_fmadd_ps(v, x0, c00);
-            c01 = _mm512_fmadd_ps(v, x1, c01);
-            c02 = _mm512_fmadd_ps(v, x2, c02);
-            v = _mm512_set1_ps(w[1]);
-            c10 = _mm512_fmadd_ps(v, x0, c10);
-            c11 = _mm512_fmadd_ps(v, x1, c11);
-            c12 = _mm512_fmadd_ps(v, x2, c12);
-            v = _mm512_set1_ps(w[2]);
-            c20 = _mm512_fmadd_ps(v, x0, c20);
-            c21 = _mm512_fmadd_ps(v, x1, c21);
-            c22 = _mm512_fmadd_ps(v, x2, c22);
-            v = _mm512_set1_ps(w[3]);
-            c30 = _mm512_fmadd_ps(v, x0, c30);
-            c31 = _mm512_fmadd_ps(v, x1, c31);
-            c32 = _mm512_fmadd_ps(v, x2, c32);
-        }
-    }
-    for (const auto& [i, v] : {std::pair{0, c00},
-                               {16, c01},
-                               {32, c02},
-                               {48, c10},
-                               {64, c11},
-                               {80, c12},
-                               {96, c20},
-                               {112, c21},
-                               {128, c22},
-                               {144, c30},
-                               {160, c31},
-                               {176, c32}})
-        _mm512_storeu_ps(out + i, v);
+    return _mm512_setzero_ps();
 }
+inline Vector load(const float* p)
+{
+    return _mm512_loadu_ps(p);
+}
+inline Vector broadcast(const float* p)
+{
+    return _mm512_set1_ps(*p);
+}
+inline Vector multiplyAdd(Vector a, Vector b, Vector c)
+{
+    return _mm512_fmadd_ps(a, b, c);
+}
+inline void store(float* p, Vector v)
+{
+    _mm512_storeu_ps(p, v);
+}
+#include "platform/ml/torch/KokoroTileKernels.inc"
 } // namespace avx512
 #pragma GCC pop_options
 #endif
