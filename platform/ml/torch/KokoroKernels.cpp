@@ -471,8 +471,7 @@ Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, cons
         const std::int64_t hi = std::clamp<std::int64_t>(length - source, lo, width);
         // A compact input's frames of this span, as floats.
         const Tensor read = compact && hi > lo ? x.narrow(2, source + lo, hi - lo).to(at::kFloat) : Tensor();
-        // On the threads: one thread activating a span while the others wait for the convolution
-        // was a seventh of the stage at four threads.
+        // On the threads, as the convolution after it is.
         at::parallel_for(0, channels, rowGrain(width), [&](std::int64_t begin, std::int64_t end) {
             for (std::int64_t c = begin; c < end; ++c) {
                 float* row = wp + c * width;
