@@ -94,20 +94,6 @@ protected:
         live.emplace(makeLiveAppState(std::make_shared<Presenter>(), std::move(env)));
     }
 
-    bool serveUntil(const std::function<bool()>& done, int timeoutMilliseconds = 30000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > timeoutMilliseconds)
-                return false;
-            loop.runUntilIdle();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(2);
-        }
-        return true;
-    }
-
     static QQuickView* selectionPanel()
     {
         for (QWindow* window : QGuiApplication::topLevelWindows())
