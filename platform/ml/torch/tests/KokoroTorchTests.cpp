@@ -204,7 +204,8 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
 {
     using namespace vz::ml::kokoro::test;
     c10::InferenceMode guard;
-    at::set_num_threads(2); // the split paths
+    at::set_num_threads(2);            // the split paths
+    ASSERT_EQ(kernelThreadCount(), 2); // which exist only where the kernels were built with OpenMP
     auto gen = at::make_generator<at::CPUGeneratorImpl>(11);
     // Offset and spread so the moments matter; long rows so the vector loops run.
     const at::Tensor x = at::randn({1, 6, 1001}, gen) * 3.0 + 2.0;
