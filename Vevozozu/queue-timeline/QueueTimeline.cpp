@@ -209,8 +209,9 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
                 if (completed.isEmpty())
                     completed.insert(itemID);
             }
-            m_tasks.spawn(recordWrittenChunk(lifetime(), std::move(cache), itemID, entry->first,
-                                             entry->second, chunk, std::move(completed)));
+            m_tasks.spawn(recordWrittenChunk(lifetime(), std::move(cache), itemID,
+                                             replay.playlistAudioCacheWriteGatesByItemID.value(itemID),
+                                             entry->first, entry->second, chunk, std::move(completed)));
         }
         synchronizeProtectedEntries();
         scheduleCacheMaintenance();
@@ -219,8 +220,9 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
 }
 
 Task<void> QueueTimeline::recordWrittenChunk(WeakLifetime alive, std::shared_ptr<PlaylistAudioCaching> cache,
-                                             QUuid itemID, QUuid entryID, qint64 entryChunkIndex,
-                                             PreparedAudioChunk chunk, QSet<QUuid> completed)
+                                             QUuid itemID, std::shared_ptr<PlaylistAudioCacheWriteGate> gate,
+                                             QUuid entryID, qint64 entryChunkIndex, PreparedAudioChunk chunk,
+                                             QSet<QUuid> completed)
 {
     // The record ends in a disk sync: it waits behind the other store writes, off the main thread.
     auto record = runInOrder(m_state.services().storeLane, [cache, entryID, entryChunkIndex, chunk] {
@@ -230,10 +232,12 @@ Task<void> QueueTimeline::recordWrittenChunk(WeakLifetime alive, std::shared_ptr
     if (!alive)
         co_return;
     if (!written) {
-        // An item discarded meanwhile no longer wants its audio saved.
+        // An item discarded meanwhile no longer wants its audio saved, and one played again has a fresh
+        // entry (and gate) that this older chunk was never part of.
         const auto& replay = m_state.replayCache();
-        if (replay.playlistAudioCacheWriteTargetsByItemID.contains(itemID) ||
-            replay.playlistAudioCachePreparedItemIDs.contains(itemID))
+        const bool wanted = replay.playlistAudioCacheWriteTargetsByItemID.contains(itemID) ||
+                            replay.playlistAudioCachePreparedItemIDs.contains(itemID);
+        if (wanted && replay.playlistAudioCacheWriteGatesByItemID.value(itemID) == gate)
             m_state.status().setInteractionStatus(QStringLiteral("Playlist audio cache update failed: ") +
                                                   written.error().description);
         co_return;

@@ -37,6 +37,7 @@ namespace vz {
 class AppState;
 class PlaybackEventStatus;
 class PlaybackEventStatusHost;
+class PlaylistAudioCacheWriteGate;
 class PlaylistAudioCaching;
 class SupportCaptureRegistering;
 
@@ -147,9 +148,11 @@ private:
     void refreshPlayer();
     void synchronizeProtectedEntries();
     void scheduleCacheMaintenance();
+    // Records a chunk the engine wrote into its cache entry, behind the other store writes.
     Task<void> recordWrittenChunk(WeakLifetime alive, std::shared_ptr<PlaylistAudioCaching> cache,
-                                  QUuid itemID, QUuid entryID, qint64 entryChunkIndex,
-                                  PreparedAudioChunk chunk, QSet<QUuid> completed);
+                                  QUuid itemID, std::shared_ptr<PlaylistAudioCacheWriteGate> gate,
+                                  QUuid entryID, qint64 entryChunkIndex, PreparedAudioChunk chunk,
+                                  QSet<QUuid> completed);
     // Runs a History store write later; its failure is dropped.
     template <class Write> void persist(Write write);
     void applyRunningEvent(const ReadNowPlaybackEvent& event, const PlaybackEventContext& context);
