@@ -7,6 +7,8 @@
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "platform/async/QtExecutor.h"
 
+#include "bench/QuickFrames.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -15,17 +17,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-bool waitForFrame(QQuickWindow& window)
-{
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, [&] { loop.exit(1); });
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] { loop.exit(0); });
-    timeout.start(5000);
-    return loop.exec() == 0;
-}
 
 void trayClickToPopoverFirstFrame(benchmark::State& state, vz::ReadNowBarTheme theme)
 {

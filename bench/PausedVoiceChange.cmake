@@ -4,7 +4,7 @@
 if(TARGET kestrine AND TARGET vz_paused_voice_change)
   vz_bench(vz_paused_voice_change_bench
     SOURCES PausedVoiceChangeBench.cpp
-    LIBS vz_paused_voice_change vz_queue_timeline vz_runtime_lifecycle vz_audio vz_core)
+    LIBS vz_paused_voice_change vz_queue_timeline_test_support vz_runtime_lifecycle vz_audio vz_core)
   if(TARGET vz_paused_voice_change_bench)
     vz_use_kestrine_payload(vz_paused_voice_change_bench)
     if(TARGET vz_ml_torch)

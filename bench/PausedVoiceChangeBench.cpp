@@ -84,8 +84,10 @@ int main(int argc, char** argv)
     auto& rig = over.rig;
     AppState& state = *over.state;
     QueueTimeline& timeline = over.timeline();
-    PausedReadConfigurationChange change(
-        state, std::make_shared<TimelinePausedReadConfigurationHost>(state, *over.host, rig.service));
+    PausedReadConfigurationChange change(state, std::make_shared<TimelinePausedReadConfigurationHost>(
+                                                    TimelinePausedReadConfigurationHost::Dependencies{
+                                                        state, timeline, over.host->lookahead(), *over.host,
+                                                        over.host->readActionTiming(), rig.service}));
     const auto option = [&](const QString& id) {
         for (const auto& o : state.voices().voiceOptions(QString(EngineIdentifier::tindrel)))
             if (o.id == id)

@@ -1,3 +1,3 @@
 vz_bench(vz_playlist_app_bench
   SOURCES PlaylistAppBench.cpp
-  LIBS vz_playlist_views Qt6::Quick)
+  LIBS vz_playlist_views vz_playlist_app_test_support Qt6::Quick)

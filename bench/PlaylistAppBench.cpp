@@ -4,7 +4,7 @@
 // Runs offscreen with software Qt Quick: QT_QPA_PLATFORM=offscreen vz_playlist_app_bench
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
-#include "Vevozozu/playlist-app/StandInPlaylistAppHost.h"
+#include "Vevozozu/playlist-app/tests/support/StandInPlaylistAppHost.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/playlist/InMemoryPlaylistStore.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"

@@ -1,3 +1,3 @@
 vz_bench(vz_read_start_bench
   SOURCES ReadStartBench.cpp
-  LIBS vz_read_start)
+  LIBS vz_read_start_test_support)

@@ -6,7 +6,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/read-start/ReadStart.h"
-#include "Vevozozu/read-start/StandInReadStartHost.h"
+#include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"

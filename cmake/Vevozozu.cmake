@@ -125,6 +125,17 @@ function(vz_test name)
   endif()
 endfunction()
 
+# vz_test_support(<target> SOURCES ... [PUBLIC_LIBS ...]): the stand-ins and fakes of a folder's
+# neighbours, under <folder>/tests/support, for its own tests, the tests above it and the benchmarks. Built
+# only with tests or benchmarks: no program links it.
+function(vz_test_support target)
+  if(NOT VZ_BUILD_TESTS AND NOT VZ_BUILD_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS" ${ARGN})
+  vz_library(${target} SOURCES ${ARG_SOURCES} PUBLIC_LIBS ${ARG_PUBLIC_LIBS})
+endfunction()
+
 # vz_bench(<name> SOURCES ... LIBS ...): Google Benchmark programs, never tests.
 function(vz_bench name)
   if(NOT VZ_BUILD_BENCH OR NOT benchmark_FOUND)

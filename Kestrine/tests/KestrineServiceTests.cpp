@@ -7,7 +7,7 @@
 #include "platform/async/QtLoopAwait.h"
 #include "platform/core/Identifiers.h"
 #include "platform/core/ProcessFacts.h"
-#include "platform/ipc/detail/SocketFrames.h"
+#include "platform/ipc/SocketFrames.h"
 #include "tindrel-native-support/KestrineIdentity.h"
 #include "tindrel-native-support/KestrineProtocol.h"
 #include "tindrel-native-support/TindrelNativePCMCodec.h"

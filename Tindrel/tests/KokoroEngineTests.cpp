@@ -2,7 +2,7 @@
 
 #include "Tindrel/KokoroAudioCleanup.h"
 #include "Tindrel/KokoroSpeechStream.h"
-#include "platform/ml/detail/TestModel.h"
+#include "platform/ml/TestModel.h"
 
 #include <gtest/gtest.h>
 

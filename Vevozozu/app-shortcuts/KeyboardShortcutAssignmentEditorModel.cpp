@@ -1,5 +1,7 @@
 #include "Vevozozu/app-shortcuts/KeyboardShortcutAssignmentEditorModel.h"
 
+#include "Vevozozu/app-shortcuts/DesktopShortcutCommands.h"
+
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
 #include "Vevozozu/app-shortcuts/ShortcutKeycaps.h"
 #include "Vevozozu/app-state/AppState.h"
@@ -13,19 +15,6 @@ namespace {
 
 const QString missingModifierMessage =
     QStringLiteral("Choose at least one Super, Alt, Control, or Shift modifier.");
-
-QVariantMap keycapEntry(const KeyboardShortcutKeycap& cap)
-{
-    return {
-        {QStringLiteral("id"), cap.id},
-        {QStringLiteral("label"), ShortcutKeycaps::keyLabel(cap)},
-        {QStringLiteral("accessibilityLabel"), cap.accessibilityLabel},
-        {QStringLiteral("fullMinimumWidth"),
-         ShortcutKeycaps::minimumWidth(cap, ShortcutKeycapLabelMode::symbolAndName)},
-        {QStringLiteral("symbolOnlyMinimumWidth"),
-         ShortcutKeycaps::minimumWidth(cap, ShortcutKeycapLabelMode::symbolOnly)},
-    };
-}
 
 } // namespace
 
@@ -45,8 +34,22 @@ KeyboardShortcutAssignmentEditorModel::KeyboardShortcutAssignmentEditorModel(App
     Shortcuts& group = m_state.shortcuts();
     connect(&group, &Shortcuts::keyboardShortcutConfigurationChanged, this,
             &KeyboardShortcutAssignmentEditorModel::changed);
+    connect(&group, &Shortcuts::globalShortcutsAvailableChanged, this,
+            &KeyboardShortcutAssignmentEditorModel::changed);
     connect(&group, &Shortcuts::shortcutRecordingEventChanged, this,
             [this] { handleRecordingEventChange(m_state.shortcuts().shortcutRecordingEvent()); });
+}
+
+QVariantList KeyboardShortcutAssignmentEditorModel::desktopCommands() const
+{
+    QVariantList commands;
+    if (m_state.shortcuts().globalShortcutsAvailable())
+        return commands;
+    for (DesktopShortcutCommand command : desktopShortcutCommands::allCases)
+        commands.append(
+            QVariantMap{{QStringLiteral("title"), desktopShortcutCommands::title(command)},
+                        {QStringLiteral("command"), desktopShortcutCommands::commandLine(command)}});
+    return commands;
 }
 
 KeyboardShortcutAssignmentEditorModel::~KeyboardShortcutAssignmentEditorModel()
@@ -237,9 +240,7 @@ QVariantList KeyboardShortcutAssignmentEditorModel::rows() const
         const QString title = AppShortcutKinds::title(kind);
         const bool recording = m_recordingKind == kind;
         const bool rejected = recording && m_invalidRecordingMessage.has_value();
-        QVariantList caps;
-        for (const KeyboardShortcutKeycap& cap : shortcut.keycaps())
-            caps.append(keycapEntry(cap));
+        const QVariantList caps = ShortcutKeycaps::viewEntries(shortcut);
         const auto note = m_messagesByKind.find(kind);
         QString accessibilityValue = ShortcutKeycaps::spokenLabel(shortcut);
         if (recording)

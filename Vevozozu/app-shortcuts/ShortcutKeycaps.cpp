@@ -12,6 +12,25 @@ QString keyLabel(const KeyboardShortcutKeycap& keycap)
     return keycap.secondaryLabel.value_or(keycap.accessibilityLabel);
 }
 
+QVariantMap viewEntry(const KeyboardShortcutKeycap& keycap)
+{
+    return {
+        {QStringLiteral("id"), keycap.id},
+        {QStringLiteral("label"), keyLabel(keycap)},
+        {QStringLiteral("accessibilityLabel"), keycap.accessibilityLabel},
+        {QStringLiteral("fullMinimumWidth"), minimumWidth(keycap, ShortcutKeycapLabelMode::symbolAndName)},
+        {QStringLiteral("symbolOnlyMinimumWidth"), minimumWidth(keycap, ShortcutKeycapLabelMode::symbolOnly)},
+    };
+}
+
+QVariantList viewEntries(const KeyboardShortcut& shortcut)
+{
+    QVariantList entries;
+    for (const KeyboardShortcutKeycap& cap : shortcut.keycaps())
+        entries.append(viewEntry(cap));
+    return entries;
+}
+
 std::optional<QString> nameLine(const KeyboardShortcutKeycap&, ShortcutKeycapLabelMode)
 {
     return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace vz {
 
@@ -32,6 +33,11 @@ double minimumWidth(const KeyboardShortcutKeycap& keycap, ShortcutKeycapLabelMod
 QString compactLabel(const KeyboardShortcut& shortcut);
 // What assistive technology reads for the shortcut: "Control + Shift + R", "None" without a key.
 QString spokenLabel(const KeyboardShortcut& shortcut);
+
+// What a keycap view binds to: id, label, accessibilityLabel and the two minimum widths.
+QVariantMap viewEntry(const KeyboardShortcutKeycap& keycap);
+// The view entries of a shortcut's caps; none without a key.
+QVariantList viewEntries(const KeyboardShortcut& shortcut);
 
 // The first form whose ideal width fits the offered width; when none fits, the last one available.
 ShortcutKeycapRowForm fittingForm(double offeredWidth, double fullWidth, double symbolOnlyWidth,

@@ -1,5 +1,8 @@
 #include "Vevozozu/app/AppDelegate.h"
+#include "Vevozozu/app-shortcuts/AppShortcuts.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/read-actions/ReadActionServices.h"
+#include "Vevozozu/read-actions/ReadActions.h"
 
 #include "Vevozozu/shell/LaunchIntent.h"
 #include "platform/log/Log.h"
@@ -15,49 +18,29 @@ const QLoggingCategory& shellLog()
     return logCategory("app-shell");
 }
 
-// "New read is ready" and the tray's action feedback where no presenter of the player's chrome is given.
-class StandInConflictPresenter final : public ConflictAndFeedbackPresenting {
-public:
-    QPointer<AppState> state;
-};
-
 } // namespace
 
-OnboardingProgress::OnboardingProgress(std::shared_ptr<PreferenceStore> store) : preferences(std::move(store))
-{
-    hasCompletedOnboarding = preferences && preferences->boolValue(completedKey).value_or(false);
-}
-
-void OnboardingProgress::complete()
-{
-    hasCompletedOnboarding = true;
-    if (preferences)
-        preferences->setValue(completedKey, true);
-}
-
 AppDelegate::AppDelegate(Dependencies dependencies)
-    : m_deps(std::move(dependencies)), m_platform(*m_deps.platform), m_onboarding(nullptr),
-      m_tasks(*m_deps.mainLoop)
+    : m_deps(std::move(dependencies)), m_platform(*m_deps.platform), m_tasks(*m_deps.mainLoop)
 {
-    Q_ASSERT(m_deps.mainLoop && m_deps.platform && m_deps.composeState && m_deps.makeOperations);
+    Q_ASSERT(m_deps.mainLoop && m_deps.platform && m_deps.makeConflictPresenter && m_deps.composeState &&
+             m_deps.makeOperations);
     // The update engine is created but not started; without a configured feed there is none.
     m_appUpdateController =
         std::make_unique<AppUpdateController>(m_deps.makeUpdateEngine ? m_deps.makeUpdateEngine() : nullptr);
     trace(QStringLiteral("updateController"));
     // The status item's controller is the platform's tray; it exists from here on.
     trace(QStringLiteral("statusItemController"));
-    std::shared_ptr<StandInConflictPresenter> standIn;
-    if (m_deps.makeConflictPresenter)
-        m_conflictPresenter = m_deps.makeConflictPresenter();
-    else
-        m_conflictPresenter = standIn = std::make_shared<StandInConflictPresenter>();
+    m_conflictPresenter = m_deps.makeConflictPresenter();
     trace(QStringLiteral("conflictPresenter"));
     m_live = m_deps.composeState(m_conflictPresenter);
-    if (standIn)
-        standIn->state = m_live.state.get();
     m_operations = m_deps.makeOperations(m_live);
     trace(QStringLiteral("appState"));
-    m_onboarding = OnboardingProgress(m_deps.standardPreferences);
+    m_onboarding = std::make_unique<OnboardingController>(m_deps.standardPreferences);
+    m_platform.prepareOnboardingWindow(appState(), *m_onboarding, [self = QPointer<AppDelegate>(this)] {
+        if (self)
+            self->finishOnboarding();
+    });
     trace(QStringLiteral("onboarding"));
 }
 
@@ -138,17 +121,24 @@ void AppDelegate::applicationDidFinishLaunching()
         if (self)
             self->showSettingsWindow();
     };
+    state.status().showOnboardingWindow = [self = QPointer<AppDelegate>(this)] {
+        if (self)
+            self->showOnboardingWindow();
+    };
     trace(QStringLiteral("statusAppearance"));
 
     m_startupTask = m_tasks.spawn(runStartup(this, m_isBackgroundLaunch));
     trace(QStringLiteral("startupTask"));
 
+    bool welcomes = false;
     if (!m_isBackgroundLaunch) {
         m_platform.activate();
         trace(QStringLiteral("activate"));
-        if (welcomesFirstRun())
+        welcomes = !m_onboarding->hasCompletedOnboarding();
+        if (welcomes)
             showOnboardingWindow();
     }
+    logInfo(shellLog(), u"launch finished", {{"welcome", welcomes ? "shown" : "none"}});
 }
 
 Task<void> AppDelegate::runStartup(QPointer<AppDelegate> self, bool isBackgroundLaunch)
@@ -199,6 +189,9 @@ Task<void> AppDelegate::runStartup(QPointer<AppDelegate> self, bool isBackground
         }
         co_await operations->handlePendingClosedAppShortcutRequest();
         trace("startup pendingShortcut");
+        if (self)
+            for (DesktopShortcutCommand command : std::exchange(self->m_pendingDesktopCommands, {}))
+                self->performDesktopShortcutCommand(command);
         if (deferWarmUp && state && !state->queue().queueTransportMetrics.hasActiveTimelinePlayback) {
             operations->scheduleWarmIdleWorker();
             trace("startup warmUp");
@@ -266,8 +259,10 @@ void AppDelegate::checkDesktopServices()
     if (!m_hasSessionBus)
         m_lackingDesktopServices << QStringLiteral("a D-Bus session bus");
     if (m_live.globalShortcuts) {
-        if (auto activated = m_live.globalShortcuts->activate(); !activated)
+        if (auto activated = m_live.globalShortcuts->activate(); !activated) {
             m_lackingDesktopServices << QStringLiteral("global hot keys");
+            appState().shortcuts().setGlobalShortcutsAvailable(false);
+        }
     }
     const auto status = desktopLacksStatus(m_lackingDesktopServices);
     if (!status)
@@ -275,6 +270,38 @@ void AppDelegate::checkDesktopServices()
     logWarning(shellLog(), u"desktop services missing", {{"status", *status}});
     // After a storage message, which stays first.
     appendStatusLine(appState().status(), *status);
+}
+
+void AppDelegate::runDesktopShortcutCommand(DesktopShortcutCommand command)
+{
+    logInfo(shellLog(), u"desktop shortcut command", {{"command", desktopShortcutCommands::name(command)}});
+    if (!appState().hasStartedServices) {
+        m_pendingDesktopCommands.push_back(command);
+        return;
+    }
+    performDesktopShortcutCommand(command);
+}
+
+void AppDelegate::performDesktopShortcutCommand(DesktopShortcutCommand command)
+{
+    // As a global shortcut's press: its notices, and nothing while a shortcut is being recorded.
+    if (appState().shortcuts().isIgnoringGlobalShortcutsForShortcutRecording)
+        return;
+    switch (command) {
+    case DesktopShortcutCommand::readSelection:
+        if (m_live.shortcuts)
+            m_tasks.spawn(m_live.shortcuts->runGlobalShortcutAction(AppShortcutKind::readSelection));
+        break;
+    case DesktopShortcutCommand::captureText:
+        if (m_live.shortcuts)
+            m_tasks.spawn(m_live.shortcuts->runGlobalShortcutAction(AppShortcutKind::ocrCapture));
+        break;
+    case DesktopShortcutCommand::readClipboard:
+        if (m_live.readActions)
+            m_live.readActions->actions->start(
+                m_live.readActions->actions->readClipboard(ReadActionOrigin::globalShortcut));
+        break;
+    }
 }
 
 void AppDelegate::applicationDidBecomeActive()
@@ -290,14 +317,10 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
     return false;
 }
 
-bool AppDelegate::welcomesFirstRun() const
-{
-    return !m_onboarding.hasCompletedOnboarding && m_platform.hasOnboardingWindow();
-}
-
 void AppDelegate::reopenMainWindow(std::optional<bool> hasVisibleWindows)
 {
-    const bool welcomes = welcomesFirstRun();
+    // Until the first run is finished, coming back leads into it.
+    const bool welcomes = !m_onboarding->hasCompletedOnboarding();
     // Without a tray, starting the application again is the way to its popover.
     if (!welcomes && !m_platform.hasStatusItemArea() && m_platform.showStatusPopoverAtPointer())
         return;
@@ -315,8 +338,8 @@ void AppDelegate::reopenMainWindow(std::optional<bool> hasVisibleWindows)
         }
         return;
     }
-    if (!m_platform.isOnboardingWindowVisible() && m_onboarding.stepIndex != 0)
-        m_onboarding.stepIndex = 0;
+    if (!m_platform.isOnboardingWindowVisible())
+        m_onboarding->setCurrentStepIndex(0);
     showOnboardingWindowKeepingStep();
 }
 
@@ -377,15 +400,7 @@ void AppDelegate::showSettingsWindow()
 
 void AppDelegate::showOnboardingWindow()
 {
-    if (!m_platform.hasOnboardingWindow())
-        return presentNotice(
-            QStringLiteral("Welcome & Setup Isn’t Available Yet"),
-            QStringLiteral(
-                "This build of Vevozozu has no welcome window yet. To start reading, select text in any "
-                "program and press the Read Selection shortcut, or choose Read Clipboard in the tray "
-                "icon's popover."));
-    if (m_onboarding.stepIndex != 0)
-        m_onboarding.stepIndex = 0;
+    m_onboarding->setCurrentStepIndex(0);
     showOnboardingWindowKeepingStep();
 }
 
@@ -423,7 +438,7 @@ void AppDelegate::openPlaylist()
 
 void AppDelegate::finishOnboarding()
 {
-    m_onboarding.complete();
+    m_onboarding->complete();
     m_platform.closeOnboardingWindow();
     m_operations->showReadNowPlayer();
 }

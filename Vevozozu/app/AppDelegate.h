@@ -8,8 +8,10 @@
 // The desktop is reached through ApplicationShellPlatform (the tray, the windows, activation, the main
 // loop's end) so that the order of it all can be checked with fakes.
 
+#include "Vevozozu/app-shortcuts/DesktopShortcutCommands.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/StartupOperations.h"
+#include "Vevozozu/onboarding/OnboardingController.h"
 #include "Vevozozu/shell/AppUpdateController.h"
 #include "Vevozozu/shell/MainMenu.h"
 #include "Vevozozu/shell/SingleInstance.h"
@@ -45,29 +47,21 @@ public:
     virtual bool restoreMinimizedPlayerPanel() = 0;
     // False for a window this build does not have yet: the delegate says so in a notice instead.
     virtual bool hasSettingsWindow() const = 0;
-    virtual bool hasOnboardingWindow() const = 0;
     virtual void showSettingsWindow() = 0;
     // The shortcut editor's own window, while the settings window does not host it; false without one.
     virtual bool showKeyboardShortcutsWindow() { return false; }
+    // What the Welcome & Setup window is made of when it is first shown; `finish` ends it.
+    virtual void prepareOnboardingWindow(AppState& state, OnboardingController& onboarding,
+                                         std::function<void()> finish) = 0;
     virtual bool isOnboardingWindowVisible() const = 0;
     virtual void showOnboardingWindow() = 0;
+    // Hides it; the progress is not told.
     virtual void closeOnboardingWindow() = 0;
     virtual void showAboutNoticesWindow() = 0;
     // Ends the main loop; the quit handling has already finished.
     virtual void terminate() = 0;
     // Where the desktop has no tray: the status item's popover at the pointer; false when there is none.
     virtual bool showStatusPopoverAtPointer() { return false; }
-};
-
-// First-run progress: the welcome window's step and whether the user finished it ("hasCompletedOnboarding").
-struct OnboardingProgress {
-    static inline const QString completedKey = QStringLiteral("hasCompletedOnboarding");
-    explicit OnboardingProgress(std::shared_ptr<PreferenceStore> preferences);
-    void complete();
-
-    std::shared_ptr<PreferenceStore> preferences;
-    int stepIndex = 0;
-    bool hasCompletedOnboarding = false;
 };
 
 enum class TerminateReply { now, later };
@@ -82,7 +76,7 @@ public:
         ApplicationWindowing* windowing = nullptr;
         // No engine when no release feed is configured.
         std::function<std::unique_ptr<AppUpdateEngine>()> makeUpdateEngine;
-        // The "New read is ready" chooser and the action notices; none gives a stand-in that shows nothing.
+        // The "New read is ready" chooser and the action notices (required).
         std::function<std::shared_ptr<ConflictAndFeedbackPresenting>()> makeConflictPresenter;
         // The composition root, handed the conflict presenter.
         std::function<LiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting>)> composeState;
@@ -104,11 +98,16 @@ public:
     TerminateReply applicationShouldTerminate();
 
     void reopenMainWindow(std::optional<bool> hasVisibleWindows);
+    // The last step's primary button: completed, the window closed, the player shown.
     void finishOnboarding();
+    // A command the desktop's own keyboard settings run ("vevozozu --read-clipboard"): at once, or when the
+    // start-up has started the services if it comes before.
+    void runDesktopShortcutCommand(DesktopShortcutCommand command);
 
     // ApplicationMenuHost
     void showAboutNoticesWindow() override;
     void showSettingsWindow() override;
+    // From the first step, whether or not the user finished it before.
     void showOnboardingWindow() override;
     void openWorkspace() override;
     void openPlaylist() override;
@@ -117,7 +116,7 @@ public:
 
     AppState& appState() const { return *m_live.state; }
     LiveAppState& live() { return m_live; }
-    OnboardingProgress& onboarding() { return m_onboarding; }
+    OnboardingController& onboarding() const { return *m_onboarding; }
     AppUpdateController& updates() const { return *m_appUpdateController; }
     NativeApplicationMenuController* menuController() const { return m_applicationMenuController.get(); }
     bool isBackgroundLaunch() const { return m_isBackgroundLaunch; }
@@ -135,10 +134,9 @@ private:
     void startServicesOnce(bool isBackgroundLaunch, bool deferWarmUp);
     void checkDesktopServices();
     void showOnboardingWindowKeepingStep();
-    // A first run that the welcome window leads through: not finished, and the window exists.
-    bool welcomesFirstRun() const;
     void presentNotice(const QString& title, const QString& message);
     void trace(const QString& step) const;
+    void performDesktopShortcutCommand(DesktopShortcutCommand command);
 
     Dependencies m_deps;
     ApplicationShellPlatform& m_platform;
@@ -146,7 +144,7 @@ private:
     std::shared_ptr<ConflictAndFeedbackPresenting> m_conflictPresenter;
     LiveAppState m_live;
     std::shared_ptr<StartupOperations> m_operations;
-    OnboardingProgress m_onboarding;
+    std::unique_ptr<OnboardingController> m_onboarding;
     std::unique_ptr<NativeApplicationMenuController> m_applicationMenuController;
     std::unique_ptr<DuplicateLaunchReopenRequestObserver> m_duplicateLaunchReopenObserver;
     TaskHandle<> m_startupTask;
@@ -155,6 +153,7 @@ private:
     bool m_isBackgroundLaunch = false;
     bool m_hasSessionBus = true;
     QStringList m_lackingDesktopServices;
+    std::vector<DesktopShortcutCommand> m_pendingDesktopCommands;
     OwnedTasks m_tasks; // last: the start-up, the shutdown and the inbox drains end with the delegate
 };
 

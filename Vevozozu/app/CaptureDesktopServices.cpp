@@ -5,7 +5,7 @@
 #include "Vevozozu/runtime-lifecycle/AppResourceLocation.h"
 #include "Vevozozu/web-article/ReadURLArticleLoader.h"
 #include "platform/core/ProcessFacts.h"
-#include "platform/screen-capture/ScreenCapturer.h"
+#include "platform/screen-capture/PortalScreenCapturer.h"
 #include "platform/screen-capture/WindowCapturer.h"
 #include "platform/text-recognition/TextRecognizer.h"
 #include "platform/web-page/WebEngineArticlePage.h"
@@ -19,7 +19,7 @@ void CaptureDesktopServices::prepareApplication()
 }
 
 CaptureDesktopServices::CaptureDesktopServices(Executor& mainLoop)
-    : m_mainLoop(mainLoop), m_capturer(std::make_unique<QtScreenCapturer>()),
+    : m_mainLoop(mainLoop), m_capturer(makeSessionScreenCapturer()),
       m_windowCapturer(std::make_unique<X11WindowCapturer>()),
       m_compositing(std::make_unique<X11DesktopCompositing>())
 {

@@ -1,8 +1,9 @@
 #pragma once
-// The desktop side of text capture for the running program: OCR Capture's screenshot, recognition and
-// region selection panels, book page capture from the source program's windows, and Read URL's article loader
-// on an off-the-record web page. They live as long as the program; the state's services hold them through
-// shared pointers that do not own them.
+// The desktop side of text capture for the running program: OCR Capture's screenshot (the X11 grab, or in a
+// Wayland session the desktop portal's, chosen for the session), recognition and region selection panels,
+// book page capture from the source program's windows, and Read URL's article loader on an off-the-record web
+// page. They live as long as the program; the state's services hold them through shared pointers that do not
+// own them.
 
 #include "Vevozozu/app-state/AppStateServices.h"
 #include "platform/async/Executor.h"
@@ -15,7 +16,7 @@ namespace vz {
 
 class DesktopCompositing;
 class OCRRegionSelector;
-class QtScreenCapturer;
+class ScreenCapturer;
 class X11WindowCapturer;
 
 class CaptureDesktopServices {
@@ -33,7 +34,7 @@ public:
 private:
     Executor& m_mainLoop;
     QQmlEngine m_engine;
-    std::unique_ptr<QtScreenCapturer> m_capturer;
+    std::unique_ptr<ScreenCapturer> m_capturer;
     std::unique_ptr<X11WindowCapturer> m_windowCapturer;
     // Without a compositing manager the selection panels lie over still images of the screens.
     std::unique_ptr<DesktopCompositing> m_compositing;

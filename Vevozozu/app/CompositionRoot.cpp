@@ -6,7 +6,7 @@
 #include "Vevozozu/app-state/lifecycle/TemporaryReplayCache.h"
 #include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
 #include "Vevozozu/app/InitialApplicationState.h"
-#include "Vevozozu/app/LiveSentenceStepping.h"
+#include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/LiveSupportCapture.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
@@ -14,15 +14,11 @@
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
 #include "Vevozozu/playback-coordinator/TTSServiceSpeechSynthesizer.h"
-#include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
-#include "Vevozozu/playlist-app/PlaylistReadStartHost.h"
-#include "Vevozozu/playlist-app/TimelinePlaylistAppHost.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/playlist/LegacyPlaybackStatisticsRelocation.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
-#include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
+#include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
-#include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/read-actions/ReadActionsInstallation.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/SupportCaptureWriter.h"
@@ -292,15 +288,9 @@ LiveAppState::~LiveAppState()
     readActions.reset();
     readStart.reset();
     warmIdleWorker.reset();
-    sentenceSteps.reset();
     pausedReadChange.reset();
     voiceWorkerReset.reset();
-    if (playlistHost) {
-        playlistHost->attach(nullptr);
-        playlistHost->attachPlayerTransport(std::nullopt);
-    }
-    transport.reset();
-    timeline.reset();
+    playback.reset();
 }
 
 LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> conflictPresenter,
@@ -333,11 +323,22 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     if (environment.installDesktopServices)
         environment.installDesktopServices(services);
     services.globalShortcutManager = live.globalShortcuts;
+    if (environment.runPermissionGuidanceAlert)
+        services.permissionGuidancePresenter = std::make_shared<PermissionGuidanceAlertPresenter>(
+            PermissionGuidance(services.privacyAccess->sessionType()), environment.activateApplication,
+            environment.runPermissionGuidanceAlert);
+    else
+        services.permissionGuidancePresenter = std::make_shared<ProceedingPermissionGuidancePresenter>(
+            PermissionGuidance(services.privacyAccess->sessionType()));
     if (environment.makeShortcutHelperManager)
         services.shortcutHelperLaunchAgentManager =
             environment.makeShortcutHelperManager(state.preferences.keyboardShortcutDefaults);
     services.readNowPlaybackConflictPresenter = conflictPresenter;
     services.menuBarActionFeedbackPresenter = conflictPresenter;
+    auto voicePicker = std::make_shared<UnifiedVoicePickerPresenter>();
+    if (environment.makeVoicePickerWindowing)
+        voicePicker->useWindowing(environment.makeVoicePickerWindowing());
+    services.unifiedVoicePickerPresenter = voicePicker;
     if (environment.makeIdleUnloadOverlayPresenter)
         services.idleRuntimeUnloadCountdownOverlayPresenter = environment.makeIdleUnloadOverlayPresenter();
     services.interactiveRuntimeMemoryPressureProvider = InteractiveRuntimeMemoryPressureProvider::system();
@@ -380,26 +381,9 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     appState.diagnostics().flushSupportCaptureWrites = [&appState] {
         return SupportCaptureWriter::flushSupportCaptureWrites(appState);
     };
-    // The Playlist and the queue timeline need each other: the Playlist first, then the timeline with read
-    // start's host holding the Playlist's operations, then the Playlist is given the timeline.
-    live.playlistHost = std::make_shared<TimelinePlaylistAppHost>(appState);
-    live.playlist = std::make_shared<PlaylistApp>(appState, live.playlistHost);
-    std::shared_ptr<PlayerReadStartHost> readStartHost;
-    live.timeline = std::make_unique<QueueTimelineAssembly>(
-        appState, live.speechService, live.supportCapture,
-        [&appState, &readStartHost, operations = live.playlist->sharedOperations(),
-         supportCapture = live.supportCapture](std::shared_ptr<QueueLookaheadScheduling> lookahead) {
-            readStartHost = std::make_shared<PlayerReadStartHost>(appState, operations, std::move(lookahead),
-                                                                  supportCapture);
-            return readStartHost;
-        });
-    readStartHost->setReadActionTiming(std::make_shared<ReadActionTiming>(appState));
-    live.playlistHost->attach(live.timeline.get());
-    live.transport =
-        std::make_unique<LiveReadNowTransport>(appState, live.playlist->sharedOperations(), *readStartHost);
-    live.playlistHost->attachPlayerTransport(live.transport->playlistCalls());
-    live.sentenceSteps = std::make_unique<LiveSentenceStepping>(appState, *readStartHost, *live.transport);
-    live.readStart = std::make_shared<ReadStart>(appState, live.timeline->host(), live.supportCapture);
+    live.playback = std::make_unique<LivePlayback>(appState, live.speechService, live.supportCapture);
+    live.playlist = live.playback->playlist();
+    live.readStart = live.playback->readStart();
     live.warmIdleWorker = std::make_shared<WarmIdleWorker>(
         appState, std::make_shared<TTSServiceWarmIdleSpeech>(live.speechService,
                                                              live.speechService->generatedAudioFolder()));
@@ -412,8 +396,11 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     // A voice picked while a Playlist read is paused re-prepares the read; one picked while nothing plays
     // resets the engine's workers when they hold the voice.
     live.pausedReadChange = std::make_shared<PausedReadConfigurationChange>(
-        appState, std::make_shared<TimelinePausedReadConfigurationHost>(appState, *live.timeline->host(),
-                                                                        live.speechService));
+        appState,
+        std::make_shared<TimelinePausedReadConfigurationHost>(
+            TimelinePausedReadConfigurationHost::Dependencies{
+                appState, live.playback->timeline(), live.playback->lookahead(),
+                live.playback->timelineHost(), live.playback->readActionTiming(), live.speechService}));
     live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(
         appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService));
     appState.voices().followUps.changePausedReadConfiguration =

@@ -10,6 +10,8 @@
 // in memory in every case. Later subsystems install their services here.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/onboarding/PermissionGuidanceAlertPresenter.h"
+#include "Vevozozu/voice-picker/UnifiedVoicePickerPresenter.h"
 #include "VevozozuShortcutSupport/ShortcutHelperSharedStorage.h"
 #include "platform/hotkeys/GlobalHotKeyRegistrar.h"
 #include "platform/privacy-access/PrivacyAccess.h"
@@ -25,16 +27,13 @@ class TTSService;
 class AppShortcuts;
 class RoutedShortcutActions;
 class PlaylistApp;
-class QueueTimelineAssembly;
+class LivePlayback;
 class ReadStart;
 class WarmIdleWorker;
 class PausedReadConfigurationChange;
 class VoiceWorkerReset;
 struct ReadActionServices;
-class TimelinePlaylistAppHost;
-class LiveReadNowTransport;
 class LiveSupportCapture;
-class LiveSentenceStepping;
 
 struct PermissionSnapshot {
     AccessibilityPermissionState accessibility = AccessibilityPermissionState::notGranted;
@@ -72,6 +71,8 @@ struct CompositionEnvironment {
         makeShortcutHelperManager;
     std::function<std::shared_ptr<IdleRuntimeUnloadCountdownOverlayPresenting>()>
         makeIdleUnloadOverlayPresenter;
+    // The desktop's window of the voice picker; without one (tests) the picker only prepares the state.
+    std::function<std::unique_ptr<UnifiedVoicePickerWindowing>()> makeVoicePickerWindowing;
     // Asked without a prompt, at the end of the construction and whenever the application becomes active.
     std::function<PermissionSnapshot()> permissions;
     // The folder of the temporary replay-audio cache when storage does not resolve.
@@ -81,6 +82,11 @@ struct CompositionEnvironment {
     // The desktop's own services (privacy access, save dialog, session-bus notifications) put in place of
     // the state's headless stand-ins; tests leave it empty.
     std::function<void(AppStateServices&)> installDesktopServices;
+    // The permission guidance as a modal alert (the chosen button's index, none when dismissed), and
+    // bringing the application to the front before it. Without a way to show the alert the guidance is
+    // only the status line's, and the request goes on.
+    std::function<std::optional<int>(const PermissionGuidanceAlert&)> runPermissionGuidanceAlert;
+    std::function<void()> activateApplication;
 
     // The production environment over the main loop and the main domain's preferences.
     static CompositionEnvironment live(Executor& mainLoop,
@@ -140,12 +146,12 @@ struct LiveAppState {
     std::shared_ptr<RoutedShortcutActions> shortcutReadActions;
     AppStorageResolution storage;
     std::function<PermissionSnapshot()> permissions;
-    // The Playlist's operations over the state, read start's Playlist host and the Playlist window.
+    // What plays the reads: the Playlist, the queue timeline with its lookahead, the player's transport,
+    // sentence steps and read start, joined by their live neighbours.
+    std::unique_ptr<LivePlayback> playback;
+    // The Playlist's operations and window, and where every read of the application starts (both the
+    // playback's).
     std::shared_ptr<PlaylistApp> playlist;
-    std::shared_ptr<TimelinePlaylistAppHost> playlistHost;
-    // The queue timeline with its lookahead; read start's host is its host(). Goes before the Playlist.
-    std::unique_ptr<QueueTimelineAssembly> timeline;
-    // Where every read of the application starts: its host is the timeline's.
     std::shared_ptr<ReadStart> readStart;
     // Warms the selected engine while nothing plays (installed as the state's warm-up hooks).
     std::shared_ptr<WarmIdleWorker> warmIdleWorker;
@@ -156,12 +162,8 @@ struct LiveAppState {
     // The read actions, the browser-article import and the Draft Reader actions over read start; they go
     // before it.
     std::unique_ptr<ReadActionServices> readActions;
-    // The player's transport over the timeline's host and the Playlist; goes before the timeline.
-    std::unique_ptr<LiveReadNowTransport> transport;
     // What read start registers admitted reads with; also the state's supportCaptureStore.
     std::shared_ptr<LiveSupportCapture> supportCapture;
-    // Whole-sentence steps of the player and the popover; goes before the transport.
-    std::unique_ptr<LiveSentenceStepping> sentenceSteps;
 
     LiveAppState();
     LiveAppState(LiveAppState&&) noexcept;

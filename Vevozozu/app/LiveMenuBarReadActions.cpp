@@ -2,7 +2,8 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app/CompositionRoot.h"
-#include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
+#include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
@@ -12,7 +13,7 @@ namespace vz {
 MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
 {
     MenuBarReadActions a = MenuBarReadActions::defaults();
-    if (!live.readActions || !live.transport)
+    if (!live.readActions || !live.playback)
         return a;
     const std::shared_ptr<ReadActions> actions = live.readActions->actions;
     a.readSelection = [actions](AppState&, QString trigger, bool focusHandedBack, ReadActionOrigin origin) {
@@ -28,12 +29,12 @@ MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
     a.cancelReadURL = [actions](AppState&) { return actions->cancelReadURL(); };
 
     using Origin = FlightRecorderEvent::ControlOrigin;
-    ReadNowTransport& transport = live.transport->transport();
+    ReadNowTransport& transport = live.playback->transport();
     a.toggleReadNowPlayPause = [&transport](AppState&) { transport.toggleReadNowPlayPause(Origin::menuBar); };
     a.requestReadNowStop = [&transport](AppState&) { transport.requestReadNowStop(true, Origin::menuBar); };
     a.stepReadNowQueueItem = [&transport](AppState&, int offset) { transport.stepReadNowQueueItem(offset); };
     // The steps go where the player's own buttons send them: the transport's neighbours.
-    LiveTransportNeighbors& neighbors = live.transport->neighbors();
+    LiveTransportNeighbors& neighbors = live.playback->neighbors();
     a.applySentenceStep = [&neighbors](AppState&, int offset) { neighbors.applySentenceStep(offset); };
     a.canApplySentenceStep = [&neighbors](const AppState&, int offset) {
         return neighbors.canStepSentence(offset);

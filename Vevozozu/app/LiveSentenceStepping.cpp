@@ -1,69 +1,64 @@
 #include "Vevozozu/app/LiveSentenceStepping.h"
 
+#include "Vevozozu/app/LiveTimelineHost.h"
+#include "Vevozozu/app/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
-#include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
-#include "Vevozozu/queue-timeline/TimelineReadStartHost.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
 
 namespace vz {
 
-LiveSentenceStepHost::LiveSentenceStepHost(AppState& state, TimelineReadStartHost& host,
-                                           LiveReadNowTransport& transport)
-    : m_state(state), m_host(host), m_transport(transport)
-{
-}
-
 std::optional<qint64> LiveSentenceStepHost::currentPlaybackChunkIndex(const QueueItem& item) const
 {
-    return m_host.timeline().currentPlaybackChunkIndex(item);
+    return d.timeline.currentPlaybackChunkIndex(item);
 }
 
 void LiveSentenceStepHost::seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause)
 {
-    m_transport.neighbors().seekTimeline(location, preservesPause);
+    d.neighbors.seekTimeline(location, preservesPause);
 }
 
 void LiveSentenceStepHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index,
                                                   qint64 chunkIndex, double approximateElapsedSeconds)
 {
-    m_host.recordPlaylistLocation(segmentID, sourceUTF16Index, chunkIndex, approximateElapsedSeconds, false);
+    d.timelineHost.recordPlaylistLocation(segmentID, sourceUTF16Index, chunkIndex, approximateElapsedSeconds,
+                                          false);
 }
 
 void LiveSentenceStepHost::refreshIdleReadNowTransport()
 {
-    IdleTransport::refreshIdleReadNowTransport(m_state);
+    IdleTransport::refreshIdleReadNowTransport(d.state);
 }
 
 void LiveSentenceStepHost::applyWordHighlight(const ReadNowPlaybackLocation& location)
 {
-    m_host.applyWordHighlight(location);
+    d.timelineHost.applyWordHighlight(location);
 }
 
 void LiveSentenceStepHost::syncMiniStripLiveLocation(const ReadNowPlaybackLocation& location)
 {
-    m_transport.transport().paging().syncMiniStripLiveLocation(location);
+    d.transport.paging().syncMiniStripLiveLocation(location);
 }
 
 QString LiveSentenceStepHost::refreshPlayer()
 {
-    m_host.refreshReadNowOverlayQueueState();
-    const QString detail = m_host.refreshReadNowOverlayProgressLabels();
-    m_transport.neighbors().updatePlayer();
+    d.timelineHost.refreshReadNowOverlayQueueState();
+    const QString detail = d.timelineHost.refreshReadNowOverlayProgressLabels();
+    d.neighbors.updatePlayer();
     return detail;
 }
 
-LiveSentenceStepping::LiveSentenceStepping(AppState& state, TimelineReadStartHost& host,
-                                           LiveReadNowTransport& transport)
-    : m_host(state, host, transport), m_stepping(state, m_host), m_transport(transport)
+LiveSentenceStepping::LiveSentenceStepping(LiveSentenceStepHost::Dependencies dependencies)
+    : m_host(dependencies), m_stepping(dependencies.state, m_host), m_neighbors(dependencies.neighbors)
 {
-    ReadNowSentenceStepHooks& hooks = m_transport.neighbors().sentenceSteps;
+    ReadNowSentenceStepHooks& hooks = m_neighbors.sentenceSteps;
     hooks.canStep = [this](qint64 offset) { return m_stepping.canStepSentence(offset); };
     hooks.step = [this](qint64 offset) { m_stepping.stepSentence(offset); };
 }
 
 LiveSentenceStepping::~LiveSentenceStepping()
 {
-    m_transport.neighbors().sentenceSteps = {};
+    m_neighbors.sentenceSteps = {};
 }
 
 } // namespace vz

@@ -8,12 +8,21 @@
 
 namespace vz {
 
-class LiveReadNowTransport;
-class TimelineReadStartHost;
+class LiveTimelineHost;
+class LiveTransportNeighbors;
+class QueueTimeline;
+class ReadNowTransport;
 
 class LiveSentenceStepHost final : public SentenceStepHost {
 public:
-    LiveSentenceStepHost(AppState& state, TimelineReadStartHost& host, LiveReadNowTransport& transport);
+    struct Dependencies {
+        AppState& state;
+        QueueTimeline& timeline;
+        LiveTimelineHost& timelineHost;
+        ReadNowTransport& transport;
+        LiveTransportNeighbors& neighbors;
+    };
+    explicit LiveSentenceStepHost(Dependencies dependencies) : d(dependencies) {}
 
     std::optional<qint64> currentPlaybackChunkIndex(const QueueItem& item) const override;
     void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override;
@@ -25,15 +34,13 @@ public:
     QString refreshPlayer() override;
 
 private:
-    AppState& m_state;
-    TimelineReadStartHost& m_host;
-    LiveReadNowTransport& m_transport;
+    Dependencies d;
 };
 
 // The host and the stepper, with the transport's sentence hooks pointing at them while this lives.
 class LiveSentenceStepping {
 public:
-    LiveSentenceStepping(AppState& state, TimelineReadStartHost& host, LiveReadNowTransport& transport);
+    explicit LiveSentenceStepping(LiveSentenceStepHost::Dependencies dependencies);
     ~LiveSentenceStepping();
     LiveSentenceStepping(const LiveSentenceStepping&) = delete;
     LiveSentenceStepping& operator=(const LiveSentenceStepping&) = delete;
@@ -43,7 +50,7 @@ public:
 private:
     LiveSentenceStepHost m_host;
     SentenceStepping m_stepping;
-    LiveReadNowTransport& m_transport;
+    LiveTransportNeighbors& m_neighbors;
 };
 
 } // namespace vz

@@ -5,12 +5,16 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 #include "Vevozozu/menu-bar/MenuBarStatusIcon.h"
+#include "Vevozozu/onboarding/PermissionGuidance.h"
+#include "Vevozozu/onboarding/views/OnboardingWindowController.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/ThirdPartyNotices.h"
 #include "Vevozozu/shell/views/MenuModelViews.h"
+#include "Vevozozu/voice-picker/UnifiedVoicePickerQtWindow.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
+#include "platform/appearance/SystemColorScheme.h"
 #include "platform/log/Log.h"
 #include "platform/windowing/DesktopCompositing.h"
 #include "platform/windowing/FrontmostDesktopWindow.h"
@@ -54,6 +58,7 @@ QtShellPlatform::QtShellPlatform() = default;
 
 QtShellPlatform::~QtShellPlatform()
 {
+    m_onboardingWindow.reset();
     m_statusItem.reset();
     if (m_tray)
         m_tray->hide();
@@ -76,6 +81,54 @@ bool QtShellPlatform::showKeyboardShortcutsWindow()
             std::make_unique<KeyboardShortcutsWindowController>(m_engine, *m_shortcuts, *m_shortcutsState);
     m_keyboardShortcuts->present();
     return true;
+}
+
+void QtShellPlatform::prepareOnboardingWindow(AppState& state, OnboardingController& onboarding,
+                                              std::function<void()> finish)
+{
+    m_onboardingState = &state;
+    m_onboarding = &onboarding;
+    m_finishOnboarding = std::move(finish);
+    // The window's model reads both: it goes with the first of them.
+    const auto drop = [this] { m_onboardingWindow.reset(); };
+    QObject::connect(&onboarding, &QObject::destroyed, drop);
+    QObject::connect(&state, &QObject::destroyed, drop);
+}
+
+bool QtShellPlatform::isOnboardingWindowVisible() const
+{
+    return m_onboardingWindow && m_onboardingWindow->isVisible();
+}
+
+void QtShellPlatform::showOnboardingWindow()
+{
+    if (!m_onboardingWindow) {
+        if (!m_onboardingState || !m_onboarding || !m_shortcuts) {
+            notBuiltYet("onboarding");
+            return;
+        }
+        if (!m_popoverAppearance) {
+            m_compositing = std::make_unique<X11DesktopCompositing>();
+            m_popoverAppearance = std::make_unique<ReadNowSystemAppearance>(nullptr, m_compositing.get());
+            installReadNowPlayerViews(m_engine, m_popoverAppearance.get());
+        }
+        installOnboardingViews(m_engine, &m_onboardingState->look());
+        OnboardingWindowModel::Dependencies deps;
+        deps.state = m_onboardingState;
+        deps.onboarding = m_onboarding;
+        deps.shortcuts = m_shortcuts.get();
+        deps.guidance = PermissionGuidance(m_onboardingState->services().privacyAccess->sessionType());
+        deps.finish = m_finishOnboarding;
+        deps.reduceMotion = SystemReducedMotion().reducesMotion();
+        m_onboardingWindow = std::make_unique<OnboardingWindowController>(m_engine, std::move(deps));
+    }
+    m_onboardingWindow->present();
+}
+
+void QtShellPlatform::closeOnboardingWindow()
+{
+    if (m_onboardingWindow)
+        m_onboardingWindow->close();
 }
 
 void QtShellPlatform::keepRunningWithoutWindows()
@@ -147,7 +200,13 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
     desktop.isWindowActive = [](const MenuBarFocusTarget& t) {
         return isDesktopWindowActive(quint32(t.windowId));
     };
-    desktop.pointer = [] { return QCursor::pos(); };
+    // Under XWayland in a Wayland session the X pointer stands where it last crossed an X window.
+    desktop.pointer = []() -> std::optional<QPoint> {
+        if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            return std::nullopt;
+        return QCursor::pos();
+    };
     desktop.availableScreens = [] {
         QList<QRect> screens;
         if (QScreen* primary = QGuiApplication::primaryScreen())
@@ -164,11 +223,22 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
         else
             terminate();
     };
-    // The voice picker arrives with its subsystem; until then a locked voice says why in the tray.
+    // At the tray icon, or at the pointer where the tray says nothing of its place. While the voice
+    // cannot change the notice says why instead.
     desktop.openVoiceConfiguration = [this, state = QPointer<AppState>(&state)] {
-        if (state && m_tray)
-            m_tray->showMessage(QString(ProductIdentity::displayName),
-                                VoiceSelection::voiceSelectionHelpText(*state));
+        if (!state)
+            return;
+        const QRect tray = m_tray ? m_tray->geometry() : QRect();
+        const QRectF anchor =
+            tray.isValid() && !tray.isEmpty() ? QRectF(tray) : QRectF(QCursor::pos(), QSizeF(1, 1));
+        if (VoiceSelection::isVoiceSelectionLocked(*state)) {
+            if (!m_voiceLockNotice)
+                m_voiceLockNotice = std::make_unique<VoiceSelectionLockNoticePresenter>(m_engine);
+            m_voiceLockNotice->showNotice(VoiceSelection::voiceSelectionHelpText(*state), anchor,
+                                          rawValue(state->look().readNowOverlayBarTheme()));
+            return;
+        }
+        state->services().unifiedVoicePickerPresenter->present(*state, anchor, {});
     };
     desktop.ownWindowClass = QCoreApplication::applicationName();
     desktop.ownProcessIdentifier = QCoreApplication::applicationPid();
@@ -181,6 +251,11 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
                              m_statusItem->togglePopover(m_tray->geometry());
                      });
     m_tray->show();
+}
+
+std::unique_ptr<UnifiedVoicePickerWindowing> QtShellPlatform::makeVoicePickerWindowing()
+{
+    return std::make_unique<UnifiedVoicePickerQtWindow>(m_engine);
 }
 
 bool QtShellPlatform::showStatusPopoverAtPointer()

@@ -1,12 +1,14 @@
 #pragma once
 // The delegate's desktop on Qt: the tray icon with its popover on a click and the main menu as its context
-// menu, the application's
-// own windows (the About and notices window; the settings, onboarding and player windows arrive with
-// their subsystems), activation, and the end of the main loop.
+// menu, the application's own windows (the About and notices window, Welcome & Setup, the shortcut
+// editor's window; the settings window arrives with its subsystem), activation, and the end of the main
+// loop.
 
 #include "Vevozozu/app/AppDelegate.h"
 #include "Vevozozu/menu-bar/MenuBarReadActions.h"
 #include "Vevozozu/shell/views/WindowControllers.h"
+#include "Vevozozu/voice-picker/UnifiedVoicePickerPresenter.h"
+#include "Vevozozu/voice-picker/VoiceSelectionLockNoticePresenter.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -22,6 +24,7 @@ class AppShortcuts;
 class DesktopCompositing;
 class KeyboardShortcutsWindowController;
 class MenuBarStatusItemController;
+class OnboardingWindowController;
 class ReadNowSystemAppearance;
 
 class QtShellPlatform final : public ApplicationShellPlatform {
@@ -39,13 +42,14 @@ public:
     bool hasVisibleWindows() const override;
     void bringVisibleWindowsToFront() override;
     bool restoreMinimizedPlayerPanel() override { return restoreMinimizedPlayer && restoreMinimizedPlayer(); }
-    // The settings and welcome windows come with their subsystems.
+    // The settings window comes with its subsystem.
     bool hasSettingsWindow() const override { return false; }
-    bool hasOnboardingWindow() const override { return false; }
     void showSettingsWindow() override {}
-    bool isOnboardingWindowVisible() const override { return false; }
-    void showOnboardingWindow() override {}
-    void closeOnboardingWindow() override {}
+    void prepareOnboardingWindow(AppState& state, OnboardingController& onboarding,
+                                 std::function<void()> finish) override;
+    bool isOnboardingWindowVisible() const override;
+    void showOnboardingWindow() override;
+    void closeOnboardingWindow() override;
     void showAboutNoticesWindow() override;
     void terminate() override;
     bool showStatusPopoverAtPointer() override;
@@ -66,9 +70,15 @@ public:
 
     MenuBarStatusItemController* statusItemController() const { return m_statusItem.get(); }
 
+    // The voice picker's window over this platform's views; the notice the popover's voice selector shows
+    // while the voice cannot change.
+    std::unique_ptr<UnifiedVoicePickerWindowing> makeVoicePickerWindowing();
+    VoiceSelectionLockNoticePresenter* voiceLockNotice() const { return m_voiceLockNotice.get(); }
+
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
     QMenu* trayMenu() const { return m_trayMenu.get(); }
     AboutNoticesNativeWindowController* aboutWindow() const { return m_about.get(); }
+    OnboardingWindowController* onboardingWindow() const { return m_onboardingWindow.get(); }
 
 private:
     QQmlEngine m_engine;
@@ -80,9 +90,14 @@ private:
     std::shared_ptr<AppShortcuts> m_shortcuts;
     QPointer<AppState> m_shortcutsState;
     std::unique_ptr<KeyboardShortcutsWindowController> m_keyboardShortcuts;
+    QPointer<AppState> m_onboardingState;
+    QPointer<OnboardingController> m_onboarding;
+    std::function<void()> m_finishOnboarding;
+    std::unique_ptr<OnboardingWindowController> m_onboardingWindow;
     std::unique_ptr<DesktopCompositing> m_compositing;
     std::unique_ptr<ReadNowSystemAppearance> m_popoverAppearance;
     std::unique_ptr<MenuBarStatusItemController> m_statusItem;
+    std::unique_ptr<VoiceSelectionLockNoticePresenter> m_voiceLockNotice;
 };
 
 } // namespace vz

@@ -4,7 +4,8 @@
 #include "Vevozozu/app-state/lifecycle/Shutdown.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
-#include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
+#include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 
@@ -41,10 +42,8 @@ void LiveStartupOperations::showReadNowPlayer()
 std::shared_ptr<StartupOperations> makeLiveStartupOperations(LiveAppState& live)
 {
     std::function<void()> showPlayer;
-    if (live.transport)
-        showPlayer = [&transport = live.transport->transport()] {
-            transport.showReadNowPlayer(std::nullopt);
-        };
+    if (live.playback)
+        showPlayer = [&transport = live.playback->transport()] { transport.showReadNowPlayer(std::nullopt); };
     return std::make_shared<LiveStartupOperations>(
         *live.state, live.playlist ? live.playlist->sharedOperations() : nullptr, live.shortcuts,
         std::move(showPlayer));

@@ -1,34 +1,45 @@
-// The tray application: a QApplication on the xcb platform whose delegate builds the state and starts
-// the tray, the D-Bus services and the hot keys.
+// The tray application: a QApplication whose delegate builds the state and starts the tray, the D-Bus
+// services and the hot keys. In a Wayland session it is a native Wayland client where Qt's Wayland platform
+// is installed (X11 through XWayland otherwise); elsewhere it runs on X11. Started with a desktop command
+// ("--read-selection", "--read-clipboard", "--capture-text") it hands the command to the running instance and
+// ends, or, when none runs, becomes the application and runs the command once it has started.
 
 #include "Vevozozu/app/AppDelegate.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
 #include "Vevozozu/app/ChromeConflictPresenter.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/LiveMenuBarReadActions.h"
+#include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/LiveTransportNeighbors.h"
 #include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
 #include "Vevozozu/app/QtShellPlatform.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatisticsViewHost.h"
+#include "Vevozozu/onboarding/views/HugeReadingGettingStartedModel.h"
+#include "Vevozozu/onboarding/views/OnboardingWindowController.h"
+#include "Vevozozu/onboarding/views/PermissionGuidanceMessageBox.h"
 #include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
-#include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/player-views/ReadNowBarTheme.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/FeedUpdateEngine.h"
 #include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
+#include "platform/app-instance/ApplicationCommands.h"
 #include "platform/app-instance/ApplicationInstanceClaim.h"
 #include "platform/app-instance/TerminationRequests.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/dialogs/SaveFilePanel.h"
 #include "platform/distributed-notifications/SessionBusNotificationCenter.h"
+#include "platform/log/Log.h"
 #include "platform/preferences/JsonFilePreferenceStore.h"
 #include "platform/privacy-access/DesktopPrivacyAccess.h"
 #include "shared-identity/ProductIdentity.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QNetworkAccessManager>
 #include <QQuickWindow>
 
@@ -37,17 +48,46 @@
 
 using namespace vz;
 
+namespace {
+
+bool waylandPlatformInstalled()
+{
+    return QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                             QStringLiteral("/platforms/libqwayland-generic.so"));
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    // The player places its own windows, which only X11 (or XWayland) allows.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-            std::fputs(
-                "Vevozozu needs an X display (X11, or XWayland in a Wayland session): DISPLAY is not set.\n",
-                stderr);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const auto command = desktopShortcutCommands::fromArguments(arguments);
+    if (command) {
+        // Before anything else is loaded or connected: the running instance starts the read.
+        switch (handCommandToRunningInstance(QString(ProductIdentity::mainBundleIdentifier),
+                                             desktopShortcutCommands::name(*command))) {
+        case CommandHandOff::delivered:
+            return 0;
+        case CommandHandOff::refused:
+            std::fputs("Vevozozu is running but did not take the command.\n", stderr);
             return 1;
+        case CommandHandOff::noInstance:
+            break; // this process becomes the application
         }
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && waylandPlatformInstalled()) {
+            // X11 through XWayland if the compositor does not take the connection.
+            qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "wayland;xcb");
+        } else if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            std::fputs("Vevozozu needs a desktop session: neither WAYLAND_DISPLAY nor DISPLAY is set.\n",
+                       stderr);
+            return 1;
+        } else {
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        }
     }
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Every window draws in software, and the web engine leaves OpenGL alone then; but its library makes an
@@ -60,6 +100,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString(ProductIdentity::displayName));
     QApplication::setApplicationVersion(QStringLiteral(VZ_APP_VERSION));
     QApplication::setDesktopFileName(QString(ProductIdentity::mainBundleIdentifier));
+    logInfo(logCategory("app-shell"), u"platform", {{"qt_platform", QGuiApplication::platformName()}});
     // Stops with a message when this installation has no resources.
     (void)ApplicationResourceBundle::shared();
 
@@ -92,6 +133,9 @@ int main(int argc, char** argv)
     deps.composeState = [&](std::shared_ptr<ConflictAndFeedbackPresenting> presenter) {
         CompositionEnvironment environment = CompositionEnvironment::live(mainLoop, standard);
         environment.permissions = [privacy] { return currentPermissionSnapshot(*privacy); };
+        environment.runPermissionGuidanceAlert = &runPermissionGuidanceMessageBox;
+        environment.activateApplication = [&platform] { platform.activate(); };
+        environment.makeVoicePickerWindowing = [&platform] { return platform.makeVoicePickerWindowing(); };
         std::shared_ptr<ReadNowOverlayApplicationPresenter> player;
         std::optional<QString> captureProblem;
         environment.installDesktopServices = [privacy, &notifications, &mainLoop, standard, &player, &capture,
@@ -111,7 +155,7 @@ int main(int argc, char** argv)
         platform.menuBarReadActions = liveMenuBarReadActions(live);
         // The floating player follows the reads from now on, its controls ending in the transport.
         player->attach(*live.state);
-        player->useTransport(live.transport->transport());
+        player->useTransport(live.playback->transport());
         player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter());
         // The large view's Playlist pane is the Playlist view in its pane form.
         ReadNowOverlayRootViewOptions panes;
@@ -124,8 +168,8 @@ int main(int argc, char** argv)
                 {{QStringLiteral("playlist"), QVariant::fromValue<QObject*>(model)}}};
         };
         // The Playback Statistics pane reads what the transport's statistics sampled.
-        panes.statisticsPane = [&statistics = live.transport->playbackStatistics()](QQmlEngine&,
-                                                                                    QObject* parent) {
+        panes.statisticsPane = [&statistics = live.playback->playbackStatistics()](QQmlEngine&,
+                                                                                   QObject* parent) {
             auto* host = new AppStatePlaybackStatisticsViewHost(
                 statistics, [](ReadNowBarTheme theme) { return readNowBarTheme::appearance(theme); }, parent);
             auto* model = new PlaybackStatisticsViewModel(*host, {}, parent);
@@ -133,22 +177,35 @@ int main(int argc, char** argv)
                 QUrl(QStringLiteral("qrc:/statistics/PlaybackStatisticsView.qml")),
                 {{QStringLiteral("statistics"), QVariant::fromValue<QObject*>(model)}}};
         };
+        // With nothing to read, the large view tells how reads start.
+        panes.gettingStarted = [&state = *live.state](QQmlEngine& engine, QObject* parent) {
+            installOnboardingViews(engine, &state.look());
+            auto* model = new HugeReadingGettingStartedModel(state, parent);
+            return ReadNowOverlayPanelView{
+                QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/Onboarding/qml/HugeReadingGettingStartedView.qml")),
+                {{QStringLiteral("gettingStarted"), QVariant::fromValue<QObject*>(model)}}};
+        };
         player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
-        live.transport->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
+        live.playback->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();
             return p && p->panel() != nullptr;
         };
-        live.transport->neighbors().player.showPlayer = [weak = std::weak_ptr(player),
-                                                         &state = *live.state](auto pane) {
+        live.playback->neighbors().player.showPlayer = [weak = std::weak_ptr(player),
+                                                        &state = *live.state](auto pane) {
             if (const auto p = weak.lock())
                 p->showPlayer(state, pane);
         };
-        live.transport->neighbors().player.presentPlayer = [weak = std::weak_ptr(player),
-                                                            &state = *live.state](auto presentation) {
+        live.playback->neighbors().player.presentPlayer = [weak = std::weak_ptr(player),
+                                                           &state = *live.state](auto presentation) {
             if (const auto p = weak.lock())
                 p->showPlayer(presentation, state);
         };
-        live.transport->neighbors().player.dismissPlayer = [weak = std::weak_ptr(player)] {
+        live.playback->neighbors().player.presentForSessionStart =
+            [weak = std::weak_ptr(player), &state = *live.state](bool continuesTimeline) {
+                if (const auto p = weak.lock())
+                    p->present(state, std::nullopt, continuesTimeline);
+            };
+        live.playback->neighbors().player.dismissPlayer = [weak = std::weak_ptr(player)] {
             if (const auto p = weak.lock())
                 p->dismiss();
         };
@@ -167,6 +224,8 @@ int main(int argc, char** argv)
     };
 
     AppDelegate& app = delegate.emplace(std::move(deps));
+    if (command)
+        app.runDesktopShortcutCommand(*command);
     platform.requestQuit = [&app] { app.requestQuit(); };
     QObject::connect(&application, &QGuiApplication::applicationStateChanged, &app,
                      [&app](Qt::ApplicationState state) {
@@ -178,6 +237,13 @@ int main(int argc, char** argv)
     QObject::connect(&terminationRequests, &TerminationRequests::requested, &app,
                      [&app] { app.requestQuit(); });
     app.applicationDidFinishLaunching();
+    // The desktop's own shortcuts run "vevozozu --read-clipboard" and the like, which end up here.
+    ApplicationCommandReceiver commands(QDBusConnection::sessionBus(), [&app](const QString& name) {
+        const auto given = desktopShortcutCommands::fromName(name);
+        if (given)
+            app.runDesktopShortcutCommand(*given);
+        return given.has_value();
+    });
     const int status = QApplication::exec();
     return status;
 }

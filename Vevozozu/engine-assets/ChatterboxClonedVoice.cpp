@@ -1,5 +1,8 @@
 #include "Vevozozu/engine-assets/ChatterboxClonedVoice.h"
 
+#include "Vevozozu/engine-assets/AssetPackageRecords.h"
+#include "platform/core/ExternalJson.h"
+
 #include <nlohmann/json.hpp>
 
 namespace vz {
@@ -19,9 +22,10 @@ std::optional<QString> stringField(const nlohmann::json& object, const char* key
 Result<std::vector<ChatterboxClonedVoice>, QString>
 ChatterboxClonedVoice::decodeRegistry(const QByteArray& bytes)
 {
-    const auto json = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (json.is_discarded())
+    const auto parsed = parseExternalJson(bytes);
+    if (!parsed)
         return fail(QStringLiteral("The data couldn't be read because it isn't in the correct format."));
+    const nlohmann::json& json = *parsed;
     if (!json.is_array())
         return fail(QStringLiteral("Expected to decode an array of voices but found another value instead."));
     std::vector<ChatterboxClonedVoice> voices;
@@ -42,6 +46,10 @@ ChatterboxClonedVoice::decodeRegistry(const QByteArray& bytes)
                                 .arg(QLatin1String(key)));
             *target = *value;
         }
+        // The registry comes from outside the application: its path must stay below the voice root.
+        if (!AssetPackageFileDescriptor::isSafeRelativePath(voice.assetRelativePath))
+            return fail(
+                QStringLiteral("Entry %1 of the voice registry names an unsafe file path.").arg(index));
         const std::pair<const char*, QDateTime*> dates[] = {{"createdAt", &voice.createdAt},
                                                             {"updatedAt", &voice.updatedAt}};
         for (const auto& [key, target] : dates) {

@@ -1,7 +1,7 @@
 #include "Vevozozu/history/PlaylistAudioCacheMetadata.h"
 
 #include "Vevozozu/history/PlaylistAudioManifest.h"
-#include "Vevozozu/playlist/detail/PlaylistJson.h"
+#include "Vevozozu/playlist/PlaylistJson.h"
 #include "platform/core/ExternalJson.h"
 #include "platform/core/Identifiers.h"
 

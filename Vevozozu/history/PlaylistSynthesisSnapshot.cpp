@@ -2,7 +2,7 @@
 
 #include "Vevozozu/chunking/ReadNowChunker.h"
 #include "Vevozozu/chunking/ReadNowPlaybackPolicy.h"
-#include "Vevozozu/playlist/detail/PlaylistJson.h"
+#include "Vevozozu/playlist/PlaylistJson.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,4 +1,7 @@
 #include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
+#include "Vevozozu/voices/selection/UnifiedVoicePickerActions.h"
+
+#include "Vevozozu/app-shortcuts/DesktopShortcutCommands.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
@@ -252,13 +255,18 @@ QVariantList MenuBarPopoverModel::readNowRows() const
         return {};
     const MenuBarPopoverConditions c = menuBarPopoverConditions(*m_state, m_controller.readActions());
     const auto& shortcuts = m_state->shortcuts().keyboardShortcutConfiguration();
+    // A shortcut the desktop never delivers is not advertised.
+    const auto shortcut = [&](AppShortcutKind kind) -> std::optional<MenuBarShortcutPresentation> {
+        if (!m_state->shortcuts().globalShortcutsAvailable())
+            return std::nullopt;
+        return menuBarShortcutPresentation(shortcuts, kind);
+    };
     const bool ocr = c.isPerformingOCR;
     return {row(A::readSelection, QStringLiteral("Read Selection"), QStringLiteral("selection.pin.in.out"),
-                isMenuBarPopoverActionEnabled(A::readSelection, c),
-                menuBarShortcutPresentation(shortcuts, AppShortcutKind::readSelection)),
+                isMenuBarPopoverActionEnabled(A::readSelection, c), shortcut(AppShortcutKind::readSelection)),
             row(A::ocrCapture, ocr ? QStringLiteral("Capturing OCR...") : QStringLiteral("OCR Capture"),
                 QStringLiteral("viewfinder"), isMenuBarPopoverActionEnabled(A::ocrCapture, c),
-                menuBarShortcutPresentation(shortcuts, AppShortcutKind::ocrCapture)),
+                shortcut(AppShortcutKind::ocrCapture)),
             row(A::bookReading, QStringLiteral("Book / Document Reading"), QStringLiteral("book.closed.fill"),
                 isMenuBarPopoverActionEnabled(A::bookReading, c)),
             row(A::readURL, QStringLiteral("Read URL…"), QStringLiteral("link"),
@@ -382,6 +390,14 @@ QString MenuBarPopoverModel::languageBadge() const
     return indicator ? indicator->badge : QString();
 }
 
+QString MenuBarPopoverModel::speedText() const
+{
+    if (!m_state || speaksWithTestModel())
+        return {};
+    const auto indicator = VoiceSelection::selectedVoiceSpeedIndicator(*m_state);
+    return indicator ? indicator->text : QString();
+}
+
 bool MenuBarPopoverModel::voiceLocked() const
 {
     return m_state && isVoiceSelectionLocked(*m_state);
@@ -401,7 +417,7 @@ QString MenuBarPopoverModel::voiceAccessibilityText() const
     const auto indicator = selectedVoiceLanguageIndicator(*m_state);
     return menuBarVoiceAccessibilityText(
         voiceName(), indicator ? indicator->accessibilityText : QString(), engineName(),
-        favoriteRating(*m_state, m_state->voices().selectedVoiceID()), QString());
+        favoriteRating(*m_state, m_state->voices().selectedVoiceID()), speedText());
 }
 
 QString MenuBarPopoverModel::voiceAccessibilityHint() const
@@ -409,6 +425,16 @@ QString MenuBarPopoverModel::voiceAccessibilityHint() const
     if (speaksWithTestModel())
         return QStringLiteral("Shows how to install the Kokoro voice.");
     return voiceLocked() ? voiceHelpText() : QStringLiteral("Choose an engine and voice.");
+}
+
+QString MenuBarPopoverModel::shortcutNotice() const
+{
+    if (!m_state || m_state->shortcuts().globalShortcutsAvailable())
+        return {};
+    return QStringLiteral("This desktop gives apps no global shortcuts. To read from the keyboard, bind “") +
+           desktopShortcutCommands::commandLine(DesktopShortcutCommand::readSelection) +
+           QStringLiteral(
+               "” (or --read-clipboard, --capture-text) to keys in the desktop’s keyboard settings.");
 }
 
 QString MenuBarPopoverModel::voiceNotice() const

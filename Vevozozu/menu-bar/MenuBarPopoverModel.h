@@ -60,12 +60,14 @@ class MenuBarPopoverModel : public QObject {
     Q_PROPERTY(QString engineName READ engineName NOTIFY changed)
     Q_PROPERTY(QString ratingGlyphs READ ratingGlyphs NOTIFY changed)
     Q_PROPERTY(QString languageBadge READ languageBadge NOTIFY changed)
+    Q_PROPERTY(QString speedText READ speedText NOTIFY changed)
     Q_PROPERTY(bool voiceLocked READ voiceLocked NOTIFY changed)
     Q_PROPERTY(QString voiceHelpText READ voiceHelpText NOTIFY changed)
     Q_PROPERTY(QString voiceAccessibilityText READ voiceAccessibilityText NOTIFY changed)
     Q_PROPERTY(QString voiceAccessibilityHint READ voiceAccessibilityHint NOTIFY changed)
     // Without the Kokoro weights: the header's notice and the selector's action that shows how to get them.
     Q_PROPERTY(QString voiceNotice READ voiceNotice NOTIFY changed)
+    Q_PROPERTY(QString shortcutNotice READ shortcutNotice NOTIFY changed)
     Q_PROPERTY(QString voiceActionTitle READ voiceActionTitle NOTIFY changed)
     // The Read URL panel
     Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY changed)
@@ -103,11 +105,15 @@ public:
     QString engineName() const;
     QString ratingGlyphs() const;
     QString languageBadge() const;
+    // The selected engine's speed ("1.25x"); empty for an engine without one.
+    QString speedText() const;
     bool voiceLocked() const;
     QString voiceHelpText() const;
     QString voiceAccessibilityText() const;
     QString voiceAccessibilityHint() const;
     QString voiceNotice() const;
+    // Where the desktop has no global shortcuts for programs: that, and the command to bind instead.
+    QString shortcutNotice() const;
     QString voiceActionTitle() const;
 
     QString address() const;

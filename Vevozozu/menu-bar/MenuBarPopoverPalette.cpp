@@ -4,25 +4,12 @@
 
 namespace vz {
 
-namespace {
-
-bool legibleOn(const ReadNowBarColor& color, const ReadNowBarColor& backdrop)
-{
-    if (color.token != ReadNowBarColor::Token::fixed || backdrop.token != ReadNowBarColor::Token::fixed)
-        return true;
-    return ReadNowBarColor::contrastRatio(color, backdrop) >= readNowMinimumLegibleContrast;
-}
-
-} // namespace
-
 ReadNowBarColor MenuBarPopoverPalette::ratingColor() const
 {
     if (isSystemMatched())
         return ReadNowBarColor::system(ReadNowBarColor::Token::macOSAccent);
-    for (const ReadNowBarColor& candidate : {appearance.warning, appearance.accent})
-        if (legibleOn(candidate, appearance.shellBackground) && legibleOn(candidate, appearance.surface))
-            return candidate;
-    return appearance.primaryText;
+    return readNowRatingColor(appearance.warning, appearance.accent, appearance.primaryText,
+                              appearance.shellBackground, appearance.surface);
 }
 
 MenuBarPopoverColors MenuBarPopoverColors::resolve(const MenuBarPopoverPalette& palette,

@@ -42,6 +42,14 @@ Task<Result<QString, OCRCaptureError>> OCRCaptureService::recognizeText(OCRSelec
     const QRectF global(local.topLeft() + origin, local.size());
     if (global.width() < minimumRegionSide || global.height() < minimumRegionSide)
         co_return fail(OCRCaptureError(Kind::invalidRegion));
+    // Where the selection was made over a picture of the desktop, the region is read from that picture.
+    if (const auto still = m_selector ? m_selector->takeSelectedStill(region.displayID) : std::nullopt) {
+        auto part = cutFromPicture(still->image, still->screenGeometry, global);
+        if (!part)
+            co_return fail(OCRCaptureError(Kind::captureFailed));
+        auto text = co_await recognizeImageText(std::move(*part));
+        co_return trimmedText(std::move(text));
+    }
     auto image = co_await captureScreenImage(global);
     if (!image.ok())
         co_return fail(image.error());

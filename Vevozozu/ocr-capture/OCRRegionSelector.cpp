@@ -32,7 +32,12 @@ void OCRRegionSelector::selectRegion(OCRSelectionPrompt prompt,
                                      std::function<void()> onCancel)
 {
     dismissSelectionPanels();
+    m_selectedStill.reset();
     m_selectionCancellation = std::move(onCancel);
+    if (readsRegionsFromStills() && !QGuiApplication::screens().isEmpty()) {
+        takeDesktopStill(prompt, std::move(onSelect));
+        return;
+    }
     const bool wantsStills = m_stills.capturer && m_stills.wanted && m_stills.wanted();
     if (!wantsStills || QGuiApplication::screens().isEmpty()) {
         showPanels(prompt, std::move(onSelect), nullptr);
@@ -67,6 +72,49 @@ void OCRRegionSelector::selectRegion(OCRSelectionPrompt prompt,
     }
 }
 
+bool OCRRegionSelector::readsRegionsFromStills() const
+{
+    return m_stills.capturer && m_stills.capturer->picturesWholeDesktop();
+}
+
+void OCRRegionSelector::takeDesktopStill(OCRSelectionPrompt prompt,
+                                         std::function<void(OCRSelectionRegion)> onSelect)
+{
+    QRectF desktop;
+    for (const QScreen* screen : QGuiApplication::screens())
+        desktop = desktop.united(screen->geometry());
+    m_takingStills = true;
+    std::weak_ptr<bool> alive = m_alive;
+    const quint64 generation = m_generation;
+    m_stills.capturer->captureRect(
+        desktop, [this, alive, generation, desktop, prompt,
+                  onSelect = std::move(onSelect)](std::optional<QImage> image) mutable {
+            if (alive.expired() || generation != m_generation)
+                return;
+            m_takingStills = false;
+            if (!image || image->isNull()) {
+                // Refused in the desktop's own dialog, or no picture at all: nothing to select on.
+                logWarning(logCategory("capture.ocr"), u"no picture of the desktop: the selection ends");
+                cancelSelection();
+                return;
+            }
+            QHash<QScreen*, QImage> stills;
+            for (QScreen* screen : QGuiApplication::screens())
+                if (auto still = cutFromPicture(*image, desktop, QRectF(screen->geometry())))
+                    stills.insert(screen, std::move(*still));
+            showPanels(prompt, std::move(onSelect), &stills);
+        });
+}
+
+std::optional<OCRSelectedStill> OCRRegionSelector::takeSelectedStill(quint32 displayID)
+{
+    if (!m_selectedStill || m_selectedStill->first != displayID)
+        return std::nullopt;
+    auto still = std::move(m_selectedStill->second);
+    m_selectedStill.reset();
+    return still;
+}
+
 void OCRRegionSelector::showPanels(OCRSelectionPrompt prompt,
                                    std::function<void(OCRSelectionRegion)> onSelect,
                                    const QHash<QScreen*, QImage>* stills)
@@ -78,19 +126,26 @@ void OCRRegionSelector::showPanels(OCRSelectionPrompt prompt,
 
     std::weak_ptr<bool> alive = m_alive;
     auto shared = std::make_shared<std::function<void(OCRSelectionRegion)>>(std::move(onSelect));
+    m_shownStills.clear();
+    if (stills && readsRegionsFromStills())
+        for (auto it = stills->cbegin(); it != stills->cend(); ++it)
+            m_shownStills.insert(displayIdentifier(it.key()), {it.value(), QRectF(it.key()->geometry())});
     for (QScreen* screen : screens) {
-        OCRSelectionOverlayModel::Handlers handlers{[this, alive, shared](OCRSelectionRegion region) {
-                                                        if (alive.expired())
-                                                            return;
-                                                        auto select = *shared;
-                                                        dismissSelectionPanels();
-                                                        if (select)
-                                                            select(region);
-                                                    },
-                                                    [this, alive] {
-                                                        if (!alive.expired())
-                                                            cancelSelection();
-                                                    }};
+        OCRSelectionOverlayModel::Handlers handlers{
+            [this, alive, shared](OCRSelectionRegion region) {
+                if (alive.expired())
+                    return;
+                auto select = *shared;
+                if (m_shownStills.contains(region.displayID))
+                    m_selectedStill.emplace(region.displayID, m_shownStills.value(region.displayID));
+                dismissSelectionPanels();
+                if (select)
+                    select(region);
+            },
+            [this, alive] {
+                if (!alive.expired())
+                    cancelSelection();
+            }};
         const bool showsInstruction = pointerScreen && screen->geometry() == pointerScreen->geometry();
         auto* model = new OCRSelectionOverlayModel(displayIdentifier(screen), showsInstruction, prompt,
                                                    std::move(handlers), m_executor);
@@ -114,7 +169,11 @@ void OCRRegionSelector::showPanels(OCRSelectionPrompt prompt,
         view->setInitialProperties({{QStringLiteral("overlay"), QVariant::fromValue<QObject*>(model)}});
         view->setSource(QUrl(QStringLiteral("qrc:/ocr-capture/OCRSelectionOverlayView.qml")));
         m_panels.push_back({view, model});
-        view->show();
+        // A Wayland client cannot place its windows: a panel covers its screen as a full-screen window.
+        if (QGuiApplication::platformName() == QLatin1String("wayland"))
+            view->showFullScreen();
+        else
+            view->show();
         model->shown();
     }
     if (!m_panels.empty() && m_panels.back().window) {
@@ -132,6 +191,7 @@ void OCRRegionSelector::dismissSelectionPanels()
     m_selectionCancellation = {};
     ++m_generation;
     m_takingStills = false;
+    m_shownStills.clear();
     for (Panel& panel : m_panels) {
         if (!panel.window)
             continue;

@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QQmlEngine;
@@ -26,10 +27,18 @@ class OCRSelectionOverlayModel;
 class ScreenCapturer;
 
 // Where the panels' still images come from, and when they are wanted. Any capturer will do: the X11 grab,
-// or a portal's picture of the whole desktop.
+// or a portal's picture of the whole desktop. A capturer whose every capture pictures the whole desktop (and
+// may ask the user) is asked once, before the panels appear, and always: the region is then read from that
+// picture, the one the user selected on, and a refused picture cancels the selection.
 struct OCRSelectionStills {
     ScreenCapturer* capturer = nullptr; // none: the panels always lie over the live desktop
     std::function<bool()> wanted;       // asked as each selection begins
+};
+
+// The picture a selected region is to be read from, with the screen area it shows.
+struct OCRSelectedStill {
+    QImage image;
+    QRectF screenGeometry;
 };
 
 class OCRRegionSelector {
@@ -53,11 +62,16 @@ public:
     bool hasPushedSelectionCursor() const { return m_hasPushedSelectionCursor; }
     // The stills are being taken: the panels come once the last one is in.
     bool isTakingStills() const { return m_takingStills; }
+    // The still of the last selected region when the region is to be read from it (see above), once.
+    std::optional<OCRSelectedStill> takeSelectedStill(quint32 displayID);
 
 private:
     // stills: none for panels over the live desktop.
     void showPanels(OCRSelectionPrompt prompt, std::function<void(OCRSelectionRegion)> onSelect,
                     const QHash<QScreen*, QImage>* stills);
+    bool readsRegionsFromStills() const;
+    // One picture of the whole desktop, cut into the screens' stills.
+    void takeDesktopStill(OCRSelectionPrompt prompt, std::function<void(OCRSelectionRegion)> onSelect);
 
     QQmlEngine& m_engine;
     Executor& m_executor;
@@ -71,6 +85,8 @@ private:
     std::vector<QPointer<QQuickView>> m_closing;
     std::function<void()> m_selectionCancellation;
     bool m_hasPushedSelectionCursor = false;
+    QHash<quint32, OCRSelectedStill> m_shownStills;
+    std::optional<std::pair<quint32, OCRSelectedStill>> m_selectedStill;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -31,6 +31,7 @@ ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootView
         };
         addPane("playlistPane", options.playlistPane);
         addPane("statisticsPane", options.statisticsPane);
+        addPane("gettingStarted", options.gettingStarted);
         return view;
     };
 }

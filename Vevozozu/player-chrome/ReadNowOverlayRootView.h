@@ -13,6 +13,8 @@ struct ReadNowOverlayRootViewOptions {
     std::function<ReadNowOverlayPanelView(QQmlEngine&, QObject* parent)> playlistPane;
     // Likewise the Playback Statistics view of the side pane.
     std::function<ReadNowOverlayPanelView(QQmlEngine&, QObject* parent)> statisticsPane;
+    // The large view's page when there is nothing to read; without it the view shows its placeholder.
+    std::function<ReadNowOverlayPanelView(QQmlEngine&, QObject* parent)> gettingStarted;
 };
 
 ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootViewOptions options = {});

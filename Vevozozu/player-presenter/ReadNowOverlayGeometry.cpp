@@ -361,4 +361,19 @@ readNowOverlayTransitionFrames(ReadNowOverlayIdlePresentation from, ReadNowOverl
     return frames;
 }
 
+QRectF readNowAnchoredPopoverFrame(const QRectF& anchor, const QSizeF& size,
+                                   const QList<QRectF>& visibleFrames)
+{
+    constexpr double gap = 6;
+    QRectF frame(anchor.center().x() - size.width() / 2, anchor.bottom() + gap, size.width(), size.height());
+    const auto screen = readNowOverlayVisibleFrame(anchor, visibleFrames);
+    if (screen && frame.bottom() > screen->bottom() && anchor.top() - gap - size.height() >= screen->top())
+        frame.moveBottom(anchor.top() - gap);
+    if (!screen)
+        return frame;
+    frame.moveLeft(std::max(screen->left(), std::min(frame.left(), screen->right() - frame.width())));
+    frame.moveTop(std::max(screen->top(), std::min(frame.top(), screen->bottom() - frame.height())));
+    return frame;
+}
+
 } // namespace vz

@@ -113,6 +113,12 @@ std::optional<ReadNowOverlayScreen> readNowOverlayScreen(const QRectF& bestMatch
 std::optional<QRectF> readNowOverlayVisibleFrame(const QRectF& bestMatching,
                                                  const QList<QRectF>& visibleFrames);
 
+// Where a popover window of this size goes for a control at `anchor` (both global, top-left origin, as
+// Qt places windows): centred under it, or above it when the screen has no room below, and inside the
+// visible frame of the control's screen (its left and top edges winning when it is too small).
+QRectF readNowAnchoredPopoverFrame(const QRectF& anchor, const QSizeF& size,
+                                   const QList<QRectF>& visibleFrames);
+
 // ----- the auto-minimise decision: a mini strip shrinks to the pill unless the read's default is the pill
 
 bool needsResolution(ReadNowOverlayDefaultSize size, ReadNowOverlayIdlePresentation other);

@@ -167,4 +167,19 @@ bool readNowIsLightSurface(const ReadNowThemePresentation& presentation, bool sy
            readNowLightSurfaceLuminanceThreshold;
 }
 
+ReadNowBarColor readNowRatingColor(const ReadNowBarColor& warning, const ReadNowBarColor& accent,
+                                   const ReadNowBarColor& primaryText, const ReadNowBarColor& surface,
+                                   const ReadNowBarColor& otherSurface)
+{
+    const auto legibleOn = [](const ReadNowBarColor& color, const ReadNowBarColor& backdrop) {
+        if (color.token != ReadNowBarColor::Token::fixed || backdrop.token != ReadNowBarColor::Token::fixed)
+            return true;
+        return ReadNowBarColor::contrastRatio(color, backdrop) >= readNowMinimumLegibleContrast;
+    };
+    for (const ReadNowBarColor* candidate : {&warning, &accent})
+        if (legibleOn(*candidate, surface) && legibleOn(*candidate, otherSurface))
+            return *candidate;
+    return primaryText;
+}
+
 } // namespace vz

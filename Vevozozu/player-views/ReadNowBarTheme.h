@@ -21,6 +21,12 @@ constexpr ReadNowBarColor readNowBarColorHex(unsigned hex)
 // The ratio at which two colours count as legible against each other.
 inline constexpr double readNowMinimumLegibleContrast = 3;
 
+// The colour of star-rating glyphs: the warning colour, else the accent, whichever is legible on both
+// surfaces, else the primary text. A colour the desktop supplies (not fixed) counts as legible.
+ReadNowBarColor readNowRatingColor(const ReadNowBarColor& warning, const ReadNowBarColor& accent,
+                                   const ReadNowBarColor& primaryText, const ReadNowBarColor& surface,
+                                   const ReadNowBarColor& otherSurface);
+
 enum class ReadNowBarAppearanceRole {
     barBackground,
     protectedSurface,

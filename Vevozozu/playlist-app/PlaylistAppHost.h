@@ -2,7 +2,7 @@
 // What the Playlist's operations ask of the subsystems around them that are built apart from it: the
 // player's explicit stop and play/pause, the queue timeline (its start, seek, look-ahead and cache plans),
 // the idle reading view of text inspection, the Book reading session and the read-action clock.
-// StandInPlaylistAppHost gives each the smallest behaviour over the state; the real subsystems replace it.
+// The application's implementation is LivePlaylistAppHost; the tests' is StandInPlaylistAppHost.
 
 #include "Vevozozu/app-state/records/ReplayCacheRecords.h"
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"

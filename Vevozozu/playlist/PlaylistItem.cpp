@@ -1,8 +1,8 @@
 #include "Vevozozu/playlist/PlaylistItem.h"
 
 #include "Vevozozu/chunking/ReadSourceCoding.h"
-#include "Vevozozu/playlist/detail/Hashing.h"
-#include "Vevozozu/playlist/detail/PlaylistJson.h"
+#include "Vevozozu/playlist/Hashing.h"
+#include "Vevozozu/playlist/PlaylistJson.h"
 #include "platform/core/Identifiers.h"
 
 #include <algorithm>

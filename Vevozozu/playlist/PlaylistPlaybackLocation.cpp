@@ -1,6 +1,6 @@
 #include "Vevozozu/playlist/PlaylistPlaybackLocation.h"
 
-#include "Vevozozu/playlist/detail/PlaylistJson.h"
+#include "Vevozozu/playlist/PlaylistJson.h"
 #include "platform/core/Identifiers.h"
 
 #include <cmath>

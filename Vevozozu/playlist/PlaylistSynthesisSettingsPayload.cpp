@@ -1,6 +1,6 @@
 #include "Vevozozu/playlist/PlaylistSynthesisSettingsPayload.h"
 
-#include "Vevozozu/playlist/detail/PlaylistJson.h"
+#include "Vevozozu/playlist/PlaylistJson.h"
 
 #include <QCryptographicHash>
 

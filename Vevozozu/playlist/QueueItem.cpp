@@ -1,7 +1,7 @@
 #include "Vevozozu/playlist/QueueItem.h"
 
 #include "Vevozozu/chunking/ReadSourceCoding.h"
-#include "Vevozozu/playlist/detail/Hashing.h"
+#include "Vevozozu/playlist/Hashing.h"
 
 #include <algorithm>
 

@@ -83,4 +83,26 @@ public:
     void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>&) override {}
 };
 
+// The timeline and the lookahead refer to each other: the timeline is given this, which reaches the
+// lookahead once it is set and nothing before or after.
+class QueueLookaheadForwarder final : public QueueLookaheadScheduling {
+public:
+    QueueLookaheadScheduling* target = nullptr;
+    void startQueueLookahead() override
+    {
+        if (target)
+            target->startQueueLookahead();
+    }
+    void cancelQueueLookahead() override
+    {
+        if (target)
+            target->cancelQueueLookahead();
+    }
+    void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID) override
+    {
+        if (target)
+            target->scheduleQueueLookaheadIfNeeded(currentItemID);
+    }
+};
+
 } // namespace vz

@@ -178,7 +178,15 @@ SpeechTextPipeline::captureSelectedTextForSpeech(bool promptForPermission, bool 
         permissions.setAccessibilityPermissionState(trusted ? AccessibilityPermissionState::granted
                                                             : AccessibilityPermissionState::notGranted);
     };
-    recordTrust(m_isTrusted(false));
+    const bool trusted = m_isTrusted(false);
+    // The application explains what it needs before the desktop is asked for it.
+    if (promptForPermission && !trusted) {
+        PermissionGuidancePresenting& guidance = *m_state->services().permissionGuidancePresenter;
+        m_state->status().setCaptureStatus(guidance.explanation(PermissionGuidanceKind::readSelection));
+        if (!guidance.presentGuidance(PermissionGuidanceKind::readSelection))
+            return fail(SelectionCaptureError::of(SelectionCaptureError::Kind::permissionRequired));
+    }
+    recordTrust(trusted);
     const auto source = resolveReaderHelperSourceApplication();
     if (!m_isTrusted(promptForPermission))
         return fail(SelectionCaptureError::of(SelectionCaptureError::Kind::permissionRequired));

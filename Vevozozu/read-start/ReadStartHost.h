@@ -2,8 +2,8 @@
 // What read start asks of the subsystems around it that are not built into the state yet: the
 // speech-text pipeline and read-action timing of the read actions, the voice selection, the Playlist save
 // and its replay-cache bookkeeping, the player's stop, the flight recorder, the queue timeline and the
-// History replays. StandInReadStartHost gives each the smallest behaviour that keeps a read going; the
-// subsystems replace it one by one.
+// History replays. The application's implementation is LiveReadStartHost; the tests' is
+// StandInReadStartHost.
 
 #include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"

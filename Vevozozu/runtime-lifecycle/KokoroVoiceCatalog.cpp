@@ -56,7 +56,7 @@ bool isValid(const KokoroVoiceCatalogDocument& document)
     bool hasDefault = false;
     for (const auto& voice : document.voices) {
         if (voice.voiceID.isEmpty() || voice.languageCode.isEmpty() ||
-            !isValidAssetRelativePath(voice.assetRelativePath))
+            !AssetPackageFileDescriptor::isSafeRelativePath(voice.assetRelativePath))
             return false;
         // Voice files live in the payload's voices folder; anything else is not a voice we ship.
         if (!voice.assetRelativePath.startsWith(QLatin1String("voices/")))
@@ -71,16 +71,6 @@ bool isValid(const KokoroVoiceCatalogDocument& document)
 }
 
 } // namespace
-
-bool isValidAssetRelativePath(const QString& path)
-{
-    if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char('\\')))
-        return false;
-    for (const QString& component : path.split(QLatin1Char('/')))
-        if (component.isEmpty() || component == QLatin1String(".") || component == QLatin1String(".."))
-            return false;
-    return true;
-}
 
 namespace KokoroVoiceLanguages {
 

@@ -61,7 +61,4 @@ bool isSupportedPrimarySubtag(const QString& subtag);
 QString primarySubtag(const QString& languageCode);
 } // namespace KokoroVoiceLanguages
 
-// The asset-package relative-path rule: not empty, no leading "/", no "\", no empty, "." or ".." component.
-bool isValidAssetRelativePath(const QString& path);
-
 } // namespace vz

@@ -8,23 +8,9 @@
 #include <QByteArray>
 #include <QString>
 
-#include <nlohmann/json.hpp>
-
-#include <optional>
+#include "Vevozozu/engine-assets/AssetPackageRecords.h"
 
 namespace vz {
-
-// The fields of a package manifest this check reads; the whole object is kept for the notices.
-struct TindrelAssetPackageManifest {
-    struct Compatibility {
-        QString engineID;
-        std::optional<QString> minimumRuntimeVersion;
-    };
-    QString packageID;
-    QString version;
-    std::optional<Compatibility> compatibility;
-    nlohmann::json object;
-};
 
 namespace TindrelNativeAssets {
 inline const QString engineID = QString(EngineIdentifier::tindrel);
@@ -37,15 +23,11 @@ const QString& runtimeVersion();
 const QString& runtimeRevision();
 const QString& upstreamBaseRevision();
 
-// The package-identifier and version rules of the asset-package format.
-bool isValidPackageID(const QString& text);
-bool isValidVersion(const QString& text);
-
 // Decodes the catalogue bytes and picks the contract's package; errors carry the reason (the contract
 // message for a missing or mismatching package).
-Result<TindrelAssetPackageManifest, QString> checkedManifest(const QByteArray& catalogBytes);
+Result<AssetPackageManifest, QString> checkedManifest(const QByteArray& catalogBytes);
 // The bundled manifest, checked on first use; a build whose manifest fails stops the program.
-const TindrelAssetPackageManifest& packageManifest();
+const AssetPackageManifest& packageManifest();
 } // namespace TindrelNativeAssets
 
 } // namespace vz

@@ -1,5 +1,7 @@
 #include "Vevozozu/shell/ThirdPartyNotices.h"
 
+#include "Vevozozu/engine-assets/AssetPackageCoding.h"
+
 #include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
@@ -162,11 +164,40 @@ Result<ThirdPartyNotice, QString> ThirdPartyNoticeCatalog::build(const QString& 
         notice.metadata.push_back(
             {QStringLiteral("Debian package"), version.isEmpty() ? package : package + u' ' + version});
     }
+    if (const QString package = text(o, "assetPackage"); !package.isEmpty()) {
+        if (auto rows = assetPackageRows(package); !rows)
+            return fail(rows.error());
+        else
+            notice.metadata.insert(notice.metadata.end(), rows->begin(), rows->end());
+    }
     for (const auto& note : array(o, "voiceLicenseNotes"))
         notice.voiceLicenseNotes.push_back({texts(note, "voiceIDs"), text(note, "credit"),
                                             text(note, "licenseName"), QUrl(text(note, "licenseURL"))});
     notice.libraries = texts(o, "libraries");
     return notice;
+}
+
+Result<std::vector<ThirdPartyNotice::Metadata>, QString>
+ThirdPartyNoticeCatalog::assetPackageRows(const QString& packageID) const
+{
+    // A bundle without the payload's catalogue (a test bundle) has nothing to show of it.
+    const auto catalog =
+        m_bundle.resourceText(QStringLiteral("asset-package-catalog"), QStringLiteral("json"));
+    if (!catalog)
+        return std::vector<ThirdPartyNotice::Metadata>{};
+    auto decoded = decodeAssetPackageCatalog(QByteArrayView(catalog->toUtf8()));
+    if (!decoded)
+        return fail(QStringLiteral("The bundled asset package catalog is invalid: ") +
+                    decoded.error().description());
+    const AssetPackageManifest* manifest = decoded->package(packageID);
+    if (!manifest)
+        return fail(QStringLiteral("The bundled asset package catalog has no package ") + packageID + u'.');
+    std::vector<ThirdPartyNotice::Metadata> rows{
+        {QStringLiteral("Package identifier"), packageID},
+        {QStringLiteral("Package manifest SHA-256"), manifest->canonicalSHA256()}};
+    for (const AssetPackageFileDescriptor& file : manifest->files())
+        rows.push_back({file.relativePath() + QStringLiteral(" SHA-256"), file.sha256()});
+    return rows;
 }
 
 const ThirdPartyNotice& ThirdPartyNoticeCatalog::notice(const QString& id) const

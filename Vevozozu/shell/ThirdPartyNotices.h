@@ -97,6 +97,8 @@ public:
 
 private:
     ThirdPartyNoticeCatalog() = default;
+    // "Package identifier", "Package manifest SHA-256" and one digest row per file of a bundled package.
+    Result<std::vector<ThirdPartyNotice::Metadata>, QString> assetPackageRows(const QString& packageID) const;
     struct Entry;
     ApplicationResourceBundle m_bundle{QString()};
     std::vector<AboutNoticesSection> m_sections;

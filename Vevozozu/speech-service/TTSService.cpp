@@ -322,6 +322,11 @@ VoicePreviewCacheState TTSService::voicePreviewCacheEntry(const QString& backend
     return d->voicePreviewCacheEntry(backendID, voiceID, expectedMetadata);
 }
 
+void TTSService::removeVoicePreviewClip(const QString& backendID, const QString& voiceID) const
+{
+    d->removeVoicePreviewClip(backendID, voiceID);
+}
+
 Task<VoicePreviewCacheEntry>
 TTSService::prepareVoicePreviewClip(QString backendID, QString voiceID, VoicePreviewMetadata metadata,
                                     std::optional<SynthesisSettingsSnapshot> synthesisSettings,

@@ -144,6 +144,8 @@ public:
     Task<VoicePreviewCacheEntry>
     prepareVoicePreviewClip(QString backendID, QString voiceID, VoicePreviewMetadata metadata,
                             std::optional<SynthesisSettingsSnapshot> synthesisSettings, bool forceRegenerate);
+    // The clip, its record and their stale twins; never fails.
+    void removeVoicePreviewClip(const QString& backendID, const QString& voiceID) const;
     // throws DomainError (52, 53) or the player's error
     void playVoicePreview(const QString& path, const QString& displayName, const QString& backendID,
                           bool deletingFileAfterPlayback);

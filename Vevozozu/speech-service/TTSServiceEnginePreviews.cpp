@@ -1,7 +1,9 @@
 // Pronunciation previews and the cached voice preview clips. A clip is regenerated carefully: the
 // previous clip and metadata are parked under ".stale" names until the new pair is complete, and
-// put back when the new metadata cannot be written.
+// put back when the new metadata cannot be written. Identifiers that cannot name a file inside the
+// preview root have no clip and make none.
 
+#include "Vevozozu/speech-service/VoicePreviewFiles.h"
 #include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 #include "platform/core/AtomicFile.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -13,16 +15,6 @@
 namespace vz {
 
 namespace {
-
-QString pathComponent(QString identifier)
-{
-    return identifier.replace(u':', u'-').replace(u'/', u'-');
-}
-
-QString parked(const QString& path)
-{
-    return path + QStringLiteral(".stale");
-}
 
 void removeQuietly(const QString& path)
 {
@@ -65,26 +57,23 @@ TTSServicePrivate::synthesizePronunciationPreview(QString text, QString voiceID,
 
 QString TTSServicePrivate::voicePreviewClipPath(const QString& backendID, const QString& voiceID) const
 {
-    const QString root = QDir(storage.voicePreviewRoot).absolutePath();
-    return QDir::cleanPath(root + u'/' + pathComponent(backendID) + u'/' + pathComponent(voiceID) +
-                           QStringLiteral(".wav"));
+    return voicePreviewFileURLs(storage.voicePreviewRoot, backendID, voiceID).valueOr({}).audioPath;
 }
 
 QString TTSServicePrivate::voicePreviewMetadataPath(const QString& backendID, const QString& voiceID) const
 {
-    QString clip = voicePreviewClipPath(backendID, voiceID);
-    clip.chop(4);
-    return clip + QStringLiteral(".json");
+    return voicePreviewFileURLs(storage.voicePreviewRoot, backendID, voiceID).valueOr({}).metadataPath;
 }
 
 VoicePreviewCacheState
 TTSServicePrivate::voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
                                           const VoicePreviewMetadata& expectedMetadata) const
 {
-    const QString clip = voicePreviewClipPath(backendID, voiceID);
-    const QString metadataPath = voicePreviewMetadataPath(backendID, voiceID);
-    if (!QFileInfo(clip).isFile())
+    const auto files = voicePreviewFileURLs(storage.voicePreviewRoot, backendID, voiceID);
+    if (!files || !QFileInfo(files->audioPath).isFile())
         return {VoicePreviewCacheState::Kind::missing, std::nullopt};
+    const QString& clip = files->audioPath;
+    const QString& metadataPath = files->metadataPath;
     std::optional<VoicePreviewMetadata> stored;
     QFile file(metadataPath);
     if (file.open(QIODevice::ReadOnly)) {
@@ -116,19 +105,22 @@ TTSServicePrivate::prepareVoicePreviewClip(QString backendID, QString voiceID, V
         requireChatterboxAssetsReady();
     requireNativeStorageResolved();
 
-    const QString clip = voicePreviewClipPath(backendID, voiceID);
-    const QString metadataPath = voicePreviewMetadataPath(backendID, voiceID);
+    const auto files = voicePreviewFileURLs(storage.voicePreviewRoot, backendID, voiceID);
+    if (!files)
+        throw DomainError(QStringLiteral("Vevozozu.TTSService"), 4, files.error());
+    const QString& clip = files->audioPath;
+    const QString& metadataPath = files->metadataPath;
     const QString folder = QFileInfo(clip).absolutePath();
     createFolder(folder);
 
     const bool hadClip = QFileInfo::exists(clip);
     const bool hadMetadata = QFileInfo::exists(metadataPath);
-    removeQuietly(parked(clip));
-    removeQuietly(parked(metadataPath));
+    removeQuietly(files->staleAudioPath());
+    removeQuietly(files->staleMetadataPath());
     if (hadClip)
-        QFile::rename(clip, parked(clip));
+        QFile::rename(clip, files->staleAudioPath());
     if (hadMetadata)
-        QFile::rename(metadataPath, parked(metadataPath));
+        QFile::rename(metadataPath, files->staleMetadataPath());
 
     co_await prepareBackend(backendID, voiceID, 1);
     auto chunk = co_await synthesizeChunk(metadata.previewText, 0, backendID, voiceID, QUuid::createUuid(),
@@ -145,14 +137,19 @@ TTSServicePrivate::prepareVoicePreviewClip(QString backendID, QString voiceID, V
         removeQuietly(clip);
         removeQuietly(metadataPath);
         if (hadClip)
-            QFile::rename(parked(clip), clip);
+            QFile::rename(files->staleAudioPath(), clip);
         if (hadMetadata)
-            QFile::rename(parked(metadataPath), metadataPath);
+            QFile::rename(files->staleMetadataPath(), metadataPath);
         throw DomainError(QStringLiteral("NSCocoaErrorDomain"), 513, writeError);
     }
-    removeQuietly(parked(clip));
-    removeQuietly(parked(metadataPath));
+    removeQuietly(files->staleAudioPath());
+    removeQuietly(files->staleMetadataPath());
     co_return VoicePreviewCacheEntry{chunk.audioURL.toLocalFile(), metadataPath, metadata, true};
+}
+
+void TTSServicePrivate::removeVoicePreviewClip(const QString& backendID, const QString& voiceID) const
+{
+    vz::removeVoicePreviewClip(storage.voicePreviewRoot, backendID, voiceID);
 }
 
 } // namespace vz

@@ -24,6 +24,8 @@ public:
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
     WeakLifetime weak() const { return WeakLifetime(token_); }
+    // Ends it before the owner goes, for an owner whose members must find it ended while they go.
+    void end() { token_.reset(); }
 
 private:
     std::shared_ptr<const bool> token_ = std::make_shared<const bool>(true);

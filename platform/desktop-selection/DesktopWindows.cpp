@@ -1,6 +1,6 @@
 #include "platform/desktop-selection/DesktopWindows.h"
 
-#include "platform/hotkeys/detail/X11Keymap.h"
+#include "platform/hotkeys/X11Keymap.h"
 
 #include <QByteArray>
 #include <QList>

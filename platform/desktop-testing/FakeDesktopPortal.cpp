@@ -1,13 +1,15 @@
 // A stand-in for the desktop portal's GlobalShortcuts interface on a test's private bus:
-//   vz_fake_desktop_portal <bus address>
+//   vz_fake_desktop_portal <bus address> [--without-global-shortcuts]
 // It answers CreateSession and BindShortcuts as a desktop would (Response signals on the request
 // paths), and takes orders on "com.vevozozu.test.FakePortal": Activate(id) emits Activated for the
 // open session, Bound() lists "id|trigger|description" of it, SetDenyBinding(b) makes binds fail,
 // OpenSessions() counts sessions not closed, RegisteredApplication() is the registry's app id.
 // Screenshot answers with a file of SetScreenshotSize(w, h) pixels (default 1600x1200) whose red and green
-// give each pixel's x and y as a share of 255; SetDenyScreenshot(b) makes the user refuse.
+// give each pixel's x and y as a share of 255, or with a copy of the picture SetScreenshotImage(path) named;
+// SetDenyScreenshot(b) makes the user refuse; Screenshots() counts the calls. Without global shortcuts it is
+// a portal that has only the Screenshot interface, as on wlroots desktops.
 
-#include "platform/hotkeys/detail/PortalTypes.h"
+#include "platform/hotkeys/PortalTypes.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -29,7 +31,10 @@ using namespace vz;
 
 class FakePortal final : public QDBusVirtualObject {
 public:
-    explicit FakePortal(QDBusConnection connection) : m_connection(std::move(connection)) {}
+    FakePortal(QDBusConnection connection, bool globalShortcuts)
+        : m_connection(std::move(connection)), m_globalShortcuts(globalShortcuts)
+    {
+    }
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -38,6 +43,10 @@ public:
         const QString interface = message.interface();
         const QString member = message.member();
         const QList<QVariant> args = message.arguments();
+        if (!m_globalShortcuts &&
+            (interface == QLatin1String(portal::globalShortcutsInterface) ||
+             args.value(0).toString() == QLatin1String(portal::globalShortcutsInterface)))
+            return replyError(message, QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"));
         if (interface == u"org.freedesktop.DBus.Properties" && member == u"Get") {
             if (args.value(0).toString() == QLatin1String(portal::globalShortcutsInterface) ||
                 args.value(0).toString() == u"org.freedesktop.portal.Screenshot")
@@ -137,14 +146,18 @@ private:
         const QString request =
             portal::requestPath(message.service(), options.value(QStringLiteral("handle_token")).toString());
         reply(message, {QVariant::fromValue(QDBusObjectPath(request))});
+        ++m_screenshots;
         if (m_denyScreenshot) {
             respond(request, 1, {});
             return true;
         }
-        QImage picture(m_screenshotSize, QImage::Format_RGB32);
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                picture.setPixel(x, y, qRgb(x * 255 / picture.width(), y * 255 / picture.height(), 0));
+        QImage picture(m_screenshotImage);
+        if (picture.isNull()) {
+            picture = QImage(m_screenshotSize, QImage::Format_RGB32);
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    picture.setPixel(x, y, qRgb(x * 255 / picture.width(), y * 255 / picture.height(), 0));
+        }
         QTemporaryFile file(QDir::temp().filePath(QStringLiteral("fake-portal-XXXXXX.png")));
         file.setAutoRemove(false);
         if (!file.open() || !picture.save(&file, "PNG")) {
@@ -201,6 +214,12 @@ private:
             m_screenshotSize = QSize(args.value(0).toInt(), args.value(1).toInt());
             return reply(message, {});
         }
+        if (member == u"SetScreenshotImage") {
+            m_screenshotImage = args.value(0).toString();
+            return reply(message, {});
+        }
+        if (member == u"Screenshots")
+            return reply(message, {m_screenshots});
         if (member == u"SetDenyScreenshot") {
             m_denyScreenshot = args.value(0).toBool();
             return reply(message, {});
@@ -213,11 +232,14 @@ private:
     }
 
     QDBusConnection m_connection;
+    bool m_globalShortcuts = true;
     QMap<QString, Session> m_sessions;
     QString m_registeredApplication;
     bool m_denyBinding = false;
     bool m_denyScreenshot = false;
     QSize m_screenshotSize{1600, 1200};
+    QString m_screenshotImage;
+    int m_screenshots = 0;
     int m_order = 0;
 };
 
@@ -233,7 +255,8 @@ int main(int argc, char** argv)
     vz::portal::registerTypes();
     QDBusConnection connection =
         QDBusConnection::connectToBus(QString::fromUtf8(argv[1]), QStringLiteral("portal"));
-    FakePortal portalObject(connection);
+    FakePortal portalObject(connection,
+                            !(argc > 2 && QByteArray(argv[2]) == QByteArray("--without-global-shortcuts")));
     if (!connection.registerVirtualObject(QLatin1String(vz::portal::objectPath), &portalObject,
                                           QDBusConnection::SubPath) ||
         !connection.registerService(QLatin1String(vz::portal::serviceName))) {

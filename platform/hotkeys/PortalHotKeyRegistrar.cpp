@@ -1,7 +1,7 @@
 #include "platform/hotkeys/PortalHotKeyRegistrar.h"
 
+#include "platform/hotkeys/PortalTypes.h"
 #include "platform/hotkeys/detail/HotKeyLog.h"
-#include "platform/hotkeys/detail/PortalTypes.h"
 #include "platform/log/Log.h"
 
 #include <QDBusMessage>

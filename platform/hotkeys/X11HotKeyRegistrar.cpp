@@ -1,7 +1,7 @@
 #include "platform/hotkeys/X11HotKeyRegistrar.h"
 
+#include "platform/hotkeys/X11Keymap.h"
 #include "platform/hotkeys/detail/HotKeyLog.h"
-#include "platform/hotkeys/detail/X11Keymap.h"
 #include "platform/log/Log.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "platform/ipc/ServiceConnection.h"
 
+#include "platform/ipc/SocketFrames.h"
 #include "platform/ipc/detail/ServiceLauncher.h"
-#include "platform/ipc/detail/SocketFrames.h"
 
 #include <QDir>
 #include <QFileInfo>

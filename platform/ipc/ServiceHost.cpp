@@ -1,6 +1,6 @@
 #include "platform/ipc/ServiceHost.h"
 
-#include "platform/ipc/detail/SocketFrames.h"
+#include "platform/ipc/SocketFrames.h"
 
 #include <QLoggingCategory>
 

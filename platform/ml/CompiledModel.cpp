@@ -1,6 +1,6 @@
 #include "platform/ml/CompiledModel.h"
 
-#include "platform/ml/detail/TestModel.h"
+#include "platform/ml/TestModel.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 //   auto outputs = model->predict({{"input_ids", ids}, ...});
 //
 // The runtime is picked by the folder's "model.mil". Every build knows the deterministic test model
-// (see detail/TestModel.h); a program that links a further runtime (the LibTorch Kokoro networks in
+// (see TestModel.h); a program that links a further runtime (the LibTorch Kokoro networks in
 // platform/ml/torch/) installs it once with detail::registerRuntime, and one that keeps it in a module
 // of its own names the module with registerRuntimeModule: it is loaded the first time a model needs
 // it, so a process that never does maps none of its libraries. A model no runtime claims is a load

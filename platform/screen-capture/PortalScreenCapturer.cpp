@@ -1,6 +1,6 @@
 #include "platform/screen-capture/PortalScreenCapturer.h"
 
-#include "platform/hotkeys/detail/PortalTypes.h"
+#include "platform/hotkeys/PortalTypes.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -49,22 +49,6 @@ std::optional<QRectF> PortalScreenCapturer::displayBounds(quint32 displayID) con
     return std::nullopt;
 }
 
-std::optional<QImage> PortalScreenCapturer::cut(const QImage& picture, const QRectF& desktop,
-                                                const QRectF& rect)
-{
-    if (picture.isNull() || desktop.isEmpty() || rect.isEmpty())
-        return std::nullopt;
-    // The picture has the desktop's device pixels; the rectangle is in its logical ones.
-    const double sx = picture.width() / desktop.width(), sy = picture.height() / desktop.height();
-    const QRect pixels = QRectF((rect.x() - desktop.x()) * sx, (rect.y() - desktop.y()) * sy,
-                                rect.width() * sx, rect.height() * sy)
-                             .toAlignedRect()
-                             .intersected(picture.rect());
-    if (pixels.isEmpty())
-        return std::nullopt;
-    return picture.copy(pixels);
-}
-
 void PortalScreenCapturer::captureRect(const QRectF& globalRect,
                                        std::function<void(std::optional<QImage>)> done)
 {
@@ -107,7 +91,7 @@ void PortalScreenCapturer::handleResponse(uint response, const QVariantMap& resu
     const QImage picture(uri.toLocalFile());
     // The file exists only for this call; a screenshot of the whole screen is not left lying about.
     QFile::remove(uri.toLocalFile());
-    finish(requestPath, cut(picture, it->desktop, it->rect));
+    finish(requestPath, cutFromPicture(picture, it->desktop, it->rect));
 }
 
 void PortalScreenCapturer::finish(const QString& requestPath, std::optional<QImage> image)

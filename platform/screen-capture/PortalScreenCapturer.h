@@ -26,9 +26,7 @@ public:
     bool canCaptureScreen() const override { return hasScreenRecordingAccess(); }
     std::optional<QRectF> displayBounds(quint32 displayID) const override;
     void captureRect(const QRectF& globalRect, std::function<void(std::optional<QImage>)> done) override;
-
-    // The part of a picture of the whole desktop (`desktop` in the global space) that shows `rect`.
-    static std::optional<QImage> cut(const QImage& picture, const QRectF& desktop, const QRectF& rect);
+    bool picturesWholeDesktop() const override { return true; }
 
 private slots:
     void handleResponse(uint response, const QVariantMap& results, const QDBusMessage& message);

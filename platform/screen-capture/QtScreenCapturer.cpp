@@ -26,6 +26,21 @@ QScreen* screenWithIdentifier(quint32 displayID)
     return nullptr;
 }
 
+std::optional<QImage> cutFromPicture(const QImage& picture, const QRectF& area, const QRectF& rect)
+{
+    if (picture.isNull() || area.isEmpty() || rect.isEmpty())
+        return std::nullopt;
+    // The picture has device pixels; the rectangle is in logical ones.
+    const double sx = picture.width() / area.width(), sy = picture.height() / area.height();
+    const QRect pixels =
+        QRectF((rect.x() - area.x()) * sx, (rect.y() - area.y()) * sy, rect.width() * sx, rect.height() * sy)
+            .toAlignedRect()
+            .intersected(picture.rect());
+    if (pixels.isEmpty())
+        return std::nullopt;
+    return picture.copy(pixels);
+}
+
 bool QtScreenCapturer::hasScreenRecordingAccess() const
 {
     // X11 lets any client read the root window; elsewhere Qt cannot grab the screen at all.

@@ -28,7 +28,14 @@ public:
     virtual std::optional<QRectF> displayBounds(quint32 displayID) const = 0;
     // One image of the rectangle; nothing when it cannot be taken. `done` runs once, on the caller's loop.
     virtual void captureRect(const QRectF& globalRect, std::function<void(std::optional<QImage>)> done) = 0;
+    // True where every capture is a picture of the whole desktop that the user may be asked about (the
+    // portal): a selection then takes one picture first and its region is cut from that picture.
+    virtual bool picturesWholeDesktop() const { return false; }
 };
+
+// The part of `picture`, which shows `area` of the global space, that shows `rect`; nothing when they do not
+// meet. The picture may have more device pixels than the area has logical ones.
+std::optional<QImage> cutFromPicture(const QImage& picture, const QRectF& area, const QRectF& rect);
 
 // The identifier a display goes by: stable for as long as the display keeps its connector name; the
 // primary screen's when a screen has no name.

@@ -1,6 +1,7 @@
 #pragma once
 // The status lines that operations all over the application write and the popover and settings show,
-// the Read URL sheet's state, and a request to open the settings at a section.
+// the Read URL sheet's state, a request to open the settings at a section, and the shell's ways to the
+// settings and to Welcome & Setup.
 
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/app-state/records/CaptureRecords.h"
@@ -25,6 +26,9 @@ public:
 
     // Installed by the application shell: opens the settings at the player section.
     std::function<void()> showReadNowBarSettingsWindow;
+    // Installed by the application shell: shows Welcome & Setup from its first step (the settings'
+    // "Show Welcome & Setup Again").
+    std::function<void()> showOnboardingWindow;
 
     static const QString initialCaptureStatus;
     static const QString initialPlaybackStatus; // names the product

@@ -12,6 +12,7 @@
 #include "platform/desktop-selection/ClipboardSnapshot.h"
 #include "shared-identity/Result.h"
 
+#include <QRectF>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -125,9 +126,21 @@ public:
     // Re-applies the state to the floating player; nothing without a player panel.
     virtual void update(AppState&) {}
 };
+// Why a shown voice picker closed: its own close action (after a selection), or a click outside it.
+enum class UnifiedVoicePickerDismissalReason { pickerClosed, clickedOutside };
+// The one owner of the "Choose a Voice" picker. Main thread only.
 class UnifiedVoicePickerPresenting {
 public:
     virtual ~UnifiedVoicePickerPresenting() = default;
+    // Shows the picker pointing at `anchor` (global, top-left origin). A picker already shown is closed
+    // first without its callback; onDismiss hears of this presentation's close once.
+    virtual void present(AppState&, const QRectF& /*anchor*/,
+                         std::function<void(UnifiedVoicePickerDismissalReason)> /*onDismiss*/)
+    {
+    }
+    // Closes a shown picker; with notify, its callback hears pickerClosed.
+    virtual void dismiss(bool /*notify*/) {}
+    virtual bool isPresented() const { return false; }
 };
 // The "New read is ready" chooser. Where none can be shown it is not available.
 class ReadNowPlaybackConflictPresenting {

@@ -3,8 +3,6 @@
 #include "Vevozozu/speech-service/TTSService.h"
 #include "platform/async/Errors.h"
 
-#include <QFile>
-
 namespace vz {
 
 TTSServiceSpeechSynthesizing::TTSServiceSpeechSynthesizing(std::shared_ptr<TTSService> service)
@@ -98,12 +96,7 @@ void TTSServiceSpeechSynthesizing::stopVoicePreview(bool notifyingCompletion)
 
 void TTSServiceSpeechSynthesizing::removeVoicePreviewFiles(const QString& backendID, const QString& voiceID)
 {
-    // The service names the pair whatever the record says, so any expected record finds it.
-    const VoicePreviewCacheState kept = m_service->voicePreviewCacheEntry(backendID, voiceID, {});
-    if (!kept.entry)
-        return;
-    QFile::remove(kept.entry->audioPath);
-    QFile::remove(kept.entry->metadataPath);
+    m_service->removeVoicePreviewClip(backendID, voiceID);
 }
 
 namespace {

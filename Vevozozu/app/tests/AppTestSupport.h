@@ -12,8 +12,11 @@
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "shared-identity/ProductIdentity.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace vz::test {
 
@@ -34,6 +37,21 @@ public:
         std::make_shared<InMemoryPreferenceStore>();
     StorageFailures failures;
     bool testModel = false;
+
+    // The main loop's work and the windows' events, until `done` or the time is up.
+    bool serveUntil(const std::function<bool()>& done, int timeoutMilliseconds = 60000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > timeoutMilliseconds)
+                return false;
+            loop.runUntilIdle();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(2);
+        }
+        return true;
+    }
 
     AppStoragePaths paths() const
     {

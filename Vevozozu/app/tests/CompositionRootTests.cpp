@@ -4,18 +4,20 @@
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/app/InitialApplicationState.h"
+#include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/LiveSupportCapture.h"
+#include "Vevozozu/app/LiveTransportNeighbors.h"
 #include "Vevozozu/app/StartupOperations.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
-#include "Vevozozu/player-presenter/transport/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
-#include "Vevozozu/queue-timeline/lookahead/QueueTimelineAssembly.h"
+#include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
+#include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/speech-service/SpeechServiceStorage.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
@@ -62,7 +64,7 @@ TEST_F(CompositionRootTest, WithStorageThePlaylistStatisticsCacheAndShortcutHand
     EXPECT_TRUE(s.readNowPlaybackCoordinator && s.pronunciationOverrideApplier && s.speechTextNormalizer);
     // Reads can start: the bundled engine is ready, read start and its warm-up are in place.
     EXPECT_TRUE(live.state->engines().readyBackendIDs().contains(QString(EngineIdentifier::tindrel)));
-    EXPECT_TRUE(live.readStart && live.timeline && live.warmIdleWorker);
+    EXPECT_TRUE(live.readStart && live.playback && live.warmIdleWorker);
     EXPECT_TRUE(live.state->backgroundPreparation().scheduleWarmIdleWorker &&
                 live.state->voices().followUps.scheduleWarmIdleWorker);
     // Two suite objects, neither the standard preferences.
@@ -108,15 +110,47 @@ TEST_F(CompositionRootTest, TheInboxDrainImportsArticlesThroughTheReadActions)
 TEST_F(CompositionRootTest, ThePlayersPartOfTheReadsEndsInTheTransport)
 {
     const LiveAppState live = build();
-    ASSERT_TRUE(live.transport);
-    TimelineReadStartHost& host = *live.timeline->host();
+    ASSERT_TRUE(live.playback);
+    LiveTimelineHost& host = live.playback->timelineHost();
     host.beginOverlayChunkPlayback(QStringLiteral("Hello there."), 1, 3, std::nullopt, 2);
     ASSERT_TRUE(live.state->playerProgress().overlayPlaybackProgress);
-    EXPECT_TRUE(live.transport->transport().tracker().isTracking());
+    EXPECT_TRUE(live.playback->transport().tracker().isTracking());
     EXPECT_EQ(host.refreshReadNowOverlayProgressLabels(),
               QStringLiteral("Reading chunk 1 of 3 \u2022 preparing chunk 1 of 3."));
     host.resetOverlayPlaybackProgress(false);
     EXPECT_FALSE(live.state->playerProgress().overlayPlaybackProgress);
+}
+
+// The timeline's progress reaches the Playlist through its live host: the cursor moves, and the measured
+// chunks become the segment's duration.
+TEST_F(CompositionRootTest, TheTimelinesProgressMovesThePlaylistCursorAndMeasuresTheSegment)
+{
+    LiveAppState live = build();
+    const QUuid itemID = QUuid::createUuid(), segmentID = QUuid::createUuid();
+    const auto read = *PlaylistItem::make(
+        itemID, 0, QStringLiteral("A read"), ContentSource::clipboard, std::nullopt,
+        QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
+        {{segmentID, 0, QStringLiteral("One two three four. Five six seven eight."), std::nullopt, 10}});
+    ASSERT_TRUE(live.state->services().playlistStore->appendItem(read).ok());
+    PlaylistOperations& operations = live.playback->playlistOperations();
+    auto loading = spawn(loop, operations.loadSavedPlaylist());
+    ASSERT_TRUE(loop.runUntil([&] { return loading.isDone(); }));
+
+    LiveTimelineHost& host = live.playback->timelineHost();
+    host.recordPlaylistLocation(segmentID, 4, 1, 2.5, false);
+    ASSERT_TRUE(live.state->playlist().currentPlaylistLocation());
+    EXPECT_EQ(live.state->playlist().currentPlaylistLocation()->segmentID, segmentID);
+    EXPECT_EQ(live.state->playlist().currentPlaylistLocation()->chunkIndex, 1);
+
+    const PlaylistItem& item = live.state->playlist().playlistItems()[0];
+    QueueItem measured = operations.makePlaylistQueueItem(item, item.segments()[0]);
+    for (auto& chunk : measured.playbackChunks)
+        chunk.actualDurationSeconds = 12.0 / measured.playbackChunks.size();
+    live.state->replayCache().playlistSynthesisSpeedMultiplierByItemID.insert(measured.id, 1.0);
+    host.updatePlaylistSegmentDuration(measured);
+    ASSERT_TRUE(loop.runUntil(
+        [&] { return live.state->playlist().playlistSegment(segmentID)->estimatedDurationSeconds != 10; }));
+    EXPECT_NEAR(live.state->playlist().playlistSegment(segmentID)->estimatedDurationSeconds, 12.0, 1e-9);
 }
 
 // A second start of the program asks the operations for the player: it is shown through the transport, as
@@ -125,7 +159,7 @@ TEST_F(CompositionRootTest, TheLiveOperationsShowThePlayerThroughTheTransport)
 {
     LiveAppState live = build();
     std::vector<std::optional<HugeReadingSidePane>> shown;
-    live.transport->neighbors().player.showPlayer = [&](std::optional<HugeReadingSidePane> pane) {
+    live.playback->neighbors().player.showPlayer = [&](std::optional<HugeReadingSidePane> pane) {
         shown.push_back(pane);
     };
     const std::shared_ptr<StartupOperations> operations = makeLiveStartupOperations(live);
@@ -156,7 +190,7 @@ TEST_F(CompositionRootTest, TheLookaheadGivesTheNextPlaylistReadItsSavedAudio)
     live.state->queue().setQueueItems({next});
     cache->saved.insert(next.id, FakePlaylistAudioCache::complete({3.0}));
 
-    auto refresh = spawn(loop, live.timeline->lookahead().refreshNextLookaheadItem());
+    auto refresh = spawn(loop, live.playback->lookahead().refreshNextLookaheadItem());
     ASSERT_TRUE(loop.runUntil([&] { return refresh.isDone(); }));
     ASSERT_EQ(live.state->queue().queueItems().size(), 1);
     const QueueItem restored = live.state->queue().queueItems()[0];
@@ -430,6 +464,81 @@ TEST(InitialApplicationState, OnlyThePocketRegistryIssueIsKept)
     EXPECT_FALSE(voiceRegistrySnapshot(validation).pocketVoiceLoadIssue);
     validation.issues[SavedVoiceRegistryKind::pocketCustom] = RegistryLoadIssue{};
     EXPECT_TRUE(voiceRegistrySnapshot(validation).pocketVoiceLoadIssue);
+}
+
+// A desktop that has granted nothing and logs what it is asked.
+class UngrantedAccess final : public PrivacyAccess {
+public:
+    QStringList asked;
+    DesktopSessionType sessionType() const override { return DesktopSessionType::wayland; }
+    bool isAccessibilityTrusted(bool prompt) override
+    {
+        if (prompt)
+            asked << QStringLiteral("accessibility");
+        return false;
+    }
+    bool screenCaptureAccessAvailable() override { return false; }
+    bool requestScreenCaptureAccess() override
+    {
+        asked << QStringLiteral("screen capture");
+        return false;
+    }
+    bool openScreenCaptureSettings() override { return false; }
+};
+
+TEST_F(CompositionRootTest, ReadSelectionAndOCRCaptureExplainWhatTheyNeedBeforeAskingTheDesktop)
+{
+    struct Case {
+        const char* name;
+        std::optional<int> answer;
+        QStringList asked;
+    };
+    for (const Case& c : {Case{"not now", 1, {}}, Case{"dismissed", std::nullopt, {}},
+                          Case{"the way on", 0, {"accessibility", "screen capture"}}}) {
+        SCOPED_TRACE(c.name);
+        auto access = std::make_shared<UngrantedAccess>();
+        QList<PermissionGuidanceAlert> alerts;
+        QStringList trace;
+        CompositionEnvironment env = environment();
+        env.installDesktopServices = [access](AppStateServices& services) {
+            services.privacyAccess = access;
+        };
+        env.activateApplication = [&] { trace << QStringLiteral("activate"); };
+        env.runPermissionGuidanceAlert = [&](const PermissionGuidanceAlert& alert) {
+            trace << QStringLiteral("alert");
+            alerts << alert;
+            return c.answer;
+        };
+        LiveAppState live = makeLiveAppState(presenter, std::move(env));
+        ReadActions& actions = *live.readActions->actions;
+        actions.start(actions.readSelection(QStringLiteral("Test"), false, ReadActionOrigin::menuBar));
+        loop.runUntilIdle();
+        actions.start(actions.startOCRCapture(ReadActionOrigin::menuBar));
+        loop.runUntilIdle();
+
+        ASSERT_EQ(alerts.size(), 2);
+        EXPECT_EQ(alerts[0].messageText, QStringLiteral("Read Selection needs Accessibility access"));
+        EXPECT_EQ(alerts[0].buttons, (QStringList{"Turn On Accessibility", "Not Now"}));
+        EXPECT_EQ(alerts[1].messageText, QStringLiteral("OCR Capture needs screen capture access"));
+        EXPECT_EQ(trace, (QStringList{"activate", "alert", "activate", "alert"}));
+        EXPECT_EQ(access->asked, c.asked);
+        // Whatever the answer, nothing was read and the status line says what is missing.
+        EXPECT_TRUE(live.state->queue().queueItems().isEmpty());
+        EXPECT_EQ(
+            live.state->status().captureStatus(),
+            PermissionGuidance(DesktopSessionType::wayland).explanation(PermissionGuidanceKind::ocrCapture));
+    }
+}
+
+TEST_F(CompositionRootTest, WithoutAWayToShowTheAlertTheGuidanceIsTheStatusLineAlone)
+{
+    const LiveAppState live = build();
+    const auto& presenter = live.state->services().permissionGuidancePresenter;
+    ASSERT_TRUE(as<ProceedingPermissionGuidancePresenter>(presenter));
+    EXPECT_TRUE(presenter->presentGuidance(PermissionGuidanceKind::readSelection));
+    EXPECT_EQ(
+        presenter->explanation(PermissionGuidanceKind::closedAppShortcuts),
+        PermissionGuidance(DesktopSessionType::x11).explanation(PermissionGuidanceKind::closedAppShortcuts));
 }
 
 } // namespace

@@ -43,21 +43,6 @@ struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFix
 
     AppState& state() { return *live->state; }
 
-    // The main loop's work and the windows' events, until `done` or the time is up.
-    bool serveUntil(const std::function<bool()>& done, int timeoutMilliseconds = 60000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > timeoutMilliseconds)
-                return false;
-            loop.runUntilIdle();
-            QCoreApplication::processEvents();
-            QThread::msleep(2);
-        }
-        return true;
-    }
-
     // An article in the inbox, and the inbox drained as the application does when the host announces one.
     void arrive(const QString& title)
     {

@@ -30,7 +30,8 @@ public:
     explicit FakePlatform(Trace& trace) : m_trace(trace) {}
     bool tray = true;
     bool settingsWindow = true;
-    bool onboardingWindow = true;
+    bool onboardingVisible = false;
+    std::function<void()> finishOnboarding;
     bool visibleWindows = false;
     bool minimizedPlayer = false;
     int terminations = 0;
@@ -54,14 +55,17 @@ public:
         return std::exchange(minimizedPlayer, false);
     }
     bool hasSettingsWindow() const override { return settingsWindow; }
-    bool hasOnboardingWindow() const override { return onboardingWindow; }
+    void prepareOnboardingWindow(AppState&, OnboardingController&, std::function<void()> finish) override
+    {
+        finishOnboarding = std::move(finish);
+    }
     void showSettingsWindow() override { m_trace << "platform settings"; }
     bool showKeyboardShortcutsWindow() override
     {
         m_trace << "platform shortcuts";
         return true;
     }
-    bool isOnboardingWindowVisible() const override { return false; }
+    bool isOnboardingWindowVisible() const override { return onboardingVisible; }
     void showOnboardingWindow() override { m_trace << "platform onboarding"; }
     void closeOnboardingWindow() override { m_trace << "platform closeOnboarding"; }
     void showAboutNoticesWindow() override { m_trace << "platform about"; }
@@ -259,7 +263,7 @@ TEST_F(StartupTest, AForegroundLaunchRunsTheInitialiserTheLaunchAndTheStartupTas
 
 TEST_F(StartupTest, ABackgroundLaunchAcknowledgesOpensSmallDrainsInsideTheTaskAndNeverActivates)
 {
-    standard->setValue(OnboardingProgress::completedKey, false);
+    standard->setValue(OnboardingController::completedKey, false);
     pendingRequest(AppShortcutKind::ocrCapture);
     delegate->applicationDidFinishLaunching();
     loop.runUntilIdle();
@@ -334,7 +338,7 @@ TEST_F(StartupTest, ABackgroundSecondInstanceQuitsWithoutPostingOrAcknowledging)
 
 TEST_F(StartupTest, TheFirstInstanceReopensWhenASecondOneAsks)
 {
-    standard->setValue(OnboardingProgress::completedKey, true);
+    standard->setValue(OnboardingController::completedKey, true);
     make();
     delegate->applicationDidFinishLaunching();
     loop.runUntilIdle();
@@ -370,68 +374,98 @@ TEST_F(StartupTest, AQuitDuringTheStartupCancelsItAndShutsDownOnce)
 
 TEST_F(StartupTest, ReopenFollowsTheOnboardingAndTheWindows)
 {
-    make();
-    delegate->applicationDidFinishLaunching();
-    loop.runUntilIdle();
     struct Case {
-        bool completed, visible, minimized;
+        const char* name;
+        bool completed, visible, minimized, welcomeVisible;
         Trace expected;
+        int stepAfter;
     };
     const std::vector<Case> cases{
-        {true, false, false, {"ops showPlayer"}},
-        {true, true, false, {"platform activate", "platform front"}},
-        {true, false, true, {"platform restorePlayer", "platform activate"}},
-        {false, false, false, {"platform activate", "platform onboarding", "onboardingWindow"}},
+        {"finished, nothing shown", true, false, false, false, {"ops showPlayer"}, 2},
+        {"finished, windows shown", true, true, false, false, {"platform activate", "platform front"}, 2},
+        {"finished, player minimised",
+         true,
+         false,
+         true,
+         false,
+         {"platform restorePlayer", "platform activate"},
+         2},
+        {"unfinished, player minimised",
+         false,
+         false,
+         true,
+         false,
+         {"platform restorePlayer", "platform activate"},
+         2},
+        // The welcome window comes back at its first step unless it is on screen.
+        {"unfinished",
+         false,
+         false,
+         false,
+         false,
+         {"platform activate", "platform onboarding", "onboardingWindow"},
+         0},
+        {"unfinished, welcome shown",
+         false,
+         true,
+         false,
+         true,
+         {"platform activate", "platform onboarding", "onboardingWindow"},
+         2},
     };
     for (const Case& c : cases) {
-        delegate->onboarding().hasCompletedOnboarding = c.completed;
-        delegate->onboarding().stepIndex = 2;
+        SCOPED_TRACE(c.name);
+        standard->setValue(OnboardingController::completedKey, c.completed);
+        make();
+        delegate->applicationDidFinishLaunching();
+        loop.runUntilIdle();
+        delegate->onboarding().setCurrentStepIndex(2);
         platform.minimizedPlayer = c.minimized;
+        platform.onboardingVisible = c.welcomeVisible;
         trace.clear();
         EXPECT_FALSE(delegate->applicationShouldHandleReopen(c.visible));
         EXPECT_EQ(text(trace), text(c.expected));
-        if (!c.completed) {
-            EXPECT_EQ(delegate->onboarding().stepIndex, 0);
-        }
+        EXPECT_EQ(delegate->onboarding().currentStepIndex(), c.stepAfter);
     }
 }
 
 TEST_F(StartupTest, WithoutATrayStartingAgainOpensTheStatusPopoverAtThePointer)
 {
     platform.tray = false;
+    standard->setValue(OnboardingController::completedKey, true);
     make();
     delegate->applicationDidFinishLaunching();
     loop.runUntilIdle();
-    delegate->onboarding().hasCompletedOnboarding = true;
     trace.clear();
     EXPECT_FALSE(delegate->applicationShouldHandleReopen(false));
     EXPECT_EQ(text(trace), text(Trace{"platform popoverAtPointer"}));
 
     // Before the first run is done the welcome window still comes first.
-    delegate->onboarding().hasCompletedOnboarding = false;
+    standard->setValue(OnboardingController::completedKey, false);
+    make();
+    delegate->applicationDidFinishLaunching();
+    loop.runUntilIdle();
     trace.clear();
     delegate->applicationShouldHandleReopen(false);
     EXPECT_FALSE(trace.contains("platform popoverAtPointer"));
+    EXPECT_TRUE(trace.contains("platform onboarding"));
 }
 
-// This build has no settings, welcome or support windows: their entries say so, the launch opens none of
-// them, and starting again shows the player (or the popover without a tray) as after a finished first run.
-TEST_F(StartupTest, WithoutTheirWindowsSettingsWelcomeAndSupportSayItAndStartingAgainShowsThePlayer)
+// This build has no settings or support windows: their entries say so; starting again after a finished
+// first run shows the player (or the popover without a tray).
+TEST_F(StartupTest, WithoutTheirWindowsSettingsAndSupportSayItAndStartingAgainShowsThePlayer)
 {
     platform.settingsWindow = false;
-    platform.onboardingWindow = false;
+    standard->setValue(OnboardingController::completedKey, true);
     make();
     delegate->applicationDidFinishLaunching();
     loop.runUntilIdle();
     EXPECT_FALSE(trace.contains("platform onboarding")) << text(trace);
-    ASSERT_FALSE(delegate->onboarding().hasCompletedOnboarding);
 
     trace.clear();
     delegate->showSettingsWindow();
-    delegate->showOnboardingWindow();
     delegate->openSupport();
     EXPECT_EQ(notices->titles, (QStringList{QStringLiteral("Settings Aren’t Available Yet"),
-                                            QStringLiteral("Welcome & Setup Isn’t Available Yet"),
                                             QStringLiteral("Support Isn’t Available Yet")}));
     EXPECT_TRUE(trace.isEmpty()) << text(trace);
 
@@ -455,6 +489,26 @@ TEST_F(StartupTest, WithoutTheirWindowsSettingsWelcomeAndSupportSayItAndStarting
     trace.clear();
     delegate->applicationShouldHandleReopen(false);
     EXPECT_EQ(text(trace), "platform popoverAtPointer");
+}
+
+TEST_F(StartupTest, ShowingWelcomeAgainStartsAtTheFirstStepAndKeepsACompletedRunCompleted)
+{
+    standard->setValue(OnboardingController::completedKey, true);
+    make();
+    delegate->applicationDidFinishLaunching();
+    loop.runUntilIdle();
+    EXPECT_FALSE(trace.contains("platform onboarding"));
+    // Help's item and the settings' button reach the same action.
+    for (const auto& show :
+         std::vector<std::function<void()>>{[&] { delegate->showOnboardingWindow(); },
+                                            [&] { delegate->appState().status().showOnboardingWindow(); }}) {
+        delegate->onboarding().setCurrentStepIndex(5);
+        trace.clear();
+        show();
+        EXPECT_EQ(text(trace), text({"platform activate", "platform onboarding", "onboardingWindow"}));
+        EXPECT_EQ(delegate->onboarding().currentStepIndex(), 0);
+        EXPECT_TRUE(delegate->onboarding().hasCompletedOnboarding());
+    }
 }
 
 TEST_F(StartupTest, ADesktopWithoutTrayBusOrHotKeysSaysSoInOneStatusLine)
@@ -481,12 +535,27 @@ TEST_F(StartupTest, BecomingActiveRefreshesPermissionsAndAlwaysSetsTheStatus)
               QStringLiteral("Permission status refreshed from the system."));
 }
 
-TEST_F(StartupTest, FinishingOnboardingStoresItAndShowsThePlayer)
+TEST_F(StartupTest, FinishingOnboardingStoresItClosesTheWindowAndShowsThePlayer)
 {
     make();
-    delegate->finishOnboarding();
-    EXPECT_EQ(standard->boolValue(OnboardingProgress::completedKey), true);
-    EXPECT_EQ(text(trace.mid(trace.size() - 2)), "platform closeOnboarding | ops showPlayer");
+    delegate->applicationDidFinishLaunching();
+    loop.runUntilIdle();
+    delegate->onboarding().setCurrentStepIndex(8);
+    trace.clear();
+    // The window's last button runs what the delegate gave the platform.
+    ASSERT_TRUE(platform.finishOnboarding);
+    platform.finishOnboarding();
+    EXPECT_EQ(standard->boolValue(OnboardingController::completedKey), true);
+    EXPECT_TRUE(delegate->onboarding().hasCompletedOnboarding());
+    EXPECT_EQ(delegate->onboarding().currentStepIndex(), 0);
+    EXPECT_EQ(text(trace), "platform closeOnboarding | ops showPlayer");
+
+    // The next launch over the same preferences opens no welcome window.
+    trace.clear();
+    make();
+    delegate->applicationDidFinishLaunching();
+    loop.runUntilIdle();
+    EXPECT_FALSE(trace.contains("platform onboarding"));
 }
 
 } // namespace

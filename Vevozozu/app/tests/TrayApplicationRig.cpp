@@ -1,5 +1,8 @@
 #include "Vevozozu/app/tests/TrayApplicationRig.h"
 
+#include "platform/preferences/JsonFilePreferenceStore.h"
+#include "shared-identity/ProductIdentity.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -84,6 +87,15 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMilliseconds)
     return true;
 }
 
+bool isBlank(const QImage& image)
+{
+    for (int y = 0; y < image.height(); y += 8)
+        for (int x = 0; x < image.width(); x += 8)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+    return true;
+}
+
 QImage grabScreen()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
@@ -123,7 +135,8 @@ const TrayMenuNode* TrayMenuNode::find(const QString& wanted) const
     return nullptr;
 }
 
-TrayApplicationRig::TrayApplicationRig(QDBusConnection bus, QProcessEnvironment environment, QString program)
+TrayApplicationRig::TrayApplicationRig(QDBusConnection bus, QProcessEnvironment environment, QString program,
+                                       Platform platform)
     : m_bus(std::move(bus)), m_environment(std::move(environment)), m_program(std::move(program)),
       m_watcher(std::make_unique<FakeStatusNotifierWatcher>())
 {
@@ -137,8 +150,10 @@ TrayApplicationRig::TrayApplicationRig(QDBusConnection bus, QProcessEnvironment 
     m_environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
     m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath("cache"));
     m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath("run"));
-    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (platform == Platform::x11) {
+        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
 }
 
 TrayApplicationRig::~TrayApplicationRig()
@@ -153,12 +168,20 @@ TrayApplicationRig::~TrayApplicationRig()
 
 bool TrayApplicationRig::start(const QStringList& arguments)
 {
-    if (!m_bus.isConnected() || !m_bus.registerService(watcherService))
-        return false;
-    if (!m_bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), m_watcher.get(),
-                              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
-                                  QDBusConnection::ExportAllProperties))
-        return false;
+    if (!m_watcherRegistered) {
+        if (!m_bus.isConnected() || !m_bus.registerService(watcherService))
+            return false;
+        if (!m_bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), m_watcher.get(),
+                                  QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                      QDBusConnection::ExportAllProperties))
+            return false;
+        m_watcherRegistered = true;
+        if (welcomeDone)
+            JsonFilePreferenceStore(QString(ProductIdentity::defaultsDomain),
+                                    QDir(m_home.path()).filePath(QStringLiteral("config/vevozozu")))
+                .setBool(QStringLiteral("hasCompletedOnboarding"), true);
+    }
+    m_watcher->itemService.clear();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessEnvironment(m_environment);
     m_process->setStandardOutputFile(QProcess::nullDevice());

@@ -32,11 +32,21 @@ struct TrayMenuNode {
 
 class TrayApplicationRig {
 public:
-    // `environment` carries DISPLAY and DBUS_SESSION_BUS_ADDRESS for the program.
-    TrayApplicationRig(QDBusConnection bus, QProcessEnvironment environment, QString program);
+    enum class Platform {
+        x11,     // the program on X11 (QT_QPA_PLATFORM=xcb, WAYLAND_DISPLAY removed)
+        session, // the platform the program chooses for the session `environment` describes
+    };
+    // `environment` carries DISPLAY (or WAYLAND_DISPLAY) and DBUS_SESSION_BUS_ADDRESS for the program.
+    TrayApplicationRig(QDBusConnection bus, QProcessEnvironment environment, QString program,
+                       Platform platform = Platform::x11);
     ~TrayApplicationRig();
 
-    // False when the watcher could not take its name on the bus (another tray host runs).
+    // Whether the program starts as if Welcome & Setup had been finished before, so that its window does
+    // not open over what a test looks at. A test of the first run sets it false before the first start.
+    bool welcomeDone = true;
+
+    // False when the watcher could not take its name on the bus (another tray host runs). Again after
+    // the program ended: the same folders, so a second run of the program.
     bool start(const QStringList& arguments = {});
     QProcess& process() { return *m_process; }
     const QString& storageFolder() const { return m_storagePath; }
@@ -89,6 +99,7 @@ private:
     std::unique_ptr<QProcess> m_process;
     QByteArray m_log;
     QElapsedTimer m_clock;
+    bool m_watcherRegistered = false;
     double m_secondsToTrayIcon = 0;
     double m_secondsToQuit = 0;
 };
@@ -98,6 +109,8 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMilliseconds);
 
 // The primary screen's picture, as this process (a Qt GUI application on the same display) sees it.
 QImage grabScreen();
+// Whether every eighth pixel in both directions has the colour of the first: nothing drawn yet.
+bool isBlank(const QImage& image);
 // The share of pixels (every fourth in both directions) that differ from `before`.
 double changedShare(const QImage& before, const QImage& after);
 // Waits until at least `share` of the screen's pixels differ from `before`, lets painting settle, and

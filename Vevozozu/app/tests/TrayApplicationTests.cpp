@@ -6,6 +6,7 @@
 
 #include "Vevozozu/app/tests/TrayApplicationRig.h"
 #include "platform/core/ProcessFacts.h"
+#include "platform/desktop-testing/X11TopLevelWindows.h"
 #include "platform/distributed-notifications/SessionBusNotificationCenter.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -117,6 +119,24 @@ TEST_F(TrayApplicationTest, ReadClipboardChosenInThePopoverPlaysToTheEnd)
     EXPECT_GE(rig.waitForLog("event=session_completed", started, 60000), 0)
         << rig.log().mid(before).toStdString();
     EXPECT_FALSE(rig.log().mid(before).contains("event=first_audible_unconfirmed"));
+}
+
+// A desktop shortcut's command while the program is not running: the command becomes the program, which
+// reads the clipboard once it has started.
+TEST(DesktopCommandTest, WithNothingRunningTheCommandStartsTheProgramWhichRunsItOnceStarted)
+{
+    application();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    const QString text = QStringLiteral("Read from the clipboard by a program that the command started.");
+    QGuiApplication::clipboard()->setText(text);
+    TrayApplicationRig rig(QDBusConnection::sessionBus(), QProcessEnvironment::systemEnvironment(),
+                           vz::test::treePath(VEVOZOZU_PROGRAM));
+    ASSERT_TRUE(rig.start({QStringLiteral("--read-clipboard")}));
+    ASSERT_TRUE(rig.waitForTrayIcon(20000)) << "the command did not become the program";
+    ASSERT_GE(rig.waitForLog("event=session_started", 0, 60000), 0) << rig.log().toStdString();
+    EXPECT_GE(rig.log().indexOf("utf16=" + QByteArray::number(text.size())), 0);
+    EXPECT_TRUE(rig.quitFromMenu(20000));
 }
 
 // The web engine ends any process that runs it as root without its sandbox: as root, Read URL says that
@@ -272,6 +292,75 @@ TEST_F(TrayApplicationTest, TheDesktopsTerminationRequestQuitsInOrder)
 {
     started->process().terminate(); // SIGTERM, as at logout
     EXPECT_TRUE(started->waitForCleanExit(5000));
+}
+
+// A first launch with fresh folders opens Welcome & Setup; Return walks its nine steps and "Open Workspace"
+// closes it and shows the player. The next launch over the same folders opens none, and Help's "Show
+// Welcome & Setup Again" brings it back at its first step.
+TEST(WelcomeAndSetupProgram, TheFirstLaunchWelcomesFinishingOpensThePlayerAndTheNextLaunchDoesNot)
+{
+    application();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    TrayApplicationRig rig(QDBusConnection::sessionBus(), QProcessEnvironment::systemEnvironment(),
+                           vz::test::treePath(VEVOZOZU_PROGRAM));
+    rig.welcomeDone = false;
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.waitForTrayIcon(20000));
+    const QString display = rig.environment().value(QStringLiteral("DISPLAY"));
+    const QString title = QStringLiteral("Welcome to Vevozozu");
+    std::optional<testing::X11TopLevelWindow> welcome;
+    ASSERT_TRUE(
+        waitUntil([&] { return (welcome = testing::mappedX11Window(display, title)).has_value(); }, 20000))
+        << rig.log().toStdString();
+    EXPECT_EQ(welcome->geometry.size(), QSize(960, 700));
+    const auto windowPicture = [&] { return grabScreen().copy(welcome->geometry); };
+    // The picture once the window has drawn and has stayed the same for a while: the page's fade (a few
+    // frames) has ended.
+    const auto settledPicture = [&] {
+        QImage last = windowPicture();
+        QElapsedTimer unchanged;
+        unchanged.start();
+        waitUntil(
+            [&] {
+                const QImage now = windowPicture();
+                if (now != last || isBlank(now))
+                    unchanged.restart();
+                last = now;
+                return unchanged.elapsed() >= 400;
+            },
+            20000);
+        return last;
+    };
+    save(settledPicture(), "app-welcome-first-launch.png");
+
+    // Return is the primary button: eight steps on, then "Open Workspace".
+    constexpr std::uint8_t returnKey = 36;
+    for (int step = 1; step < 9; ++step) {
+        const QImage before = settledPicture();
+        ASSERT_NE(rig.tapKey(returnKey), 0);
+        ASSERT_TRUE(waitUntil([&] { return changedShare(before, windowPicture()) > 0.01; }, 10000))
+            << "step " << step << " did not change the window";
+    }
+    save(settledPicture(), "app-welcome-last-step.png");
+    ASSERT_NE(rig.tapKey(returnKey), 0);
+    EXPECT_TRUE(waitUntil([&] { return !testing::mappedX11Window(display, title); }, 10000));
+    EXPECT_TRUE(waitUntil(
+        [&] { return testing::mappedX11Window(display, QStringLiteral("Vevozozu")).has_value(); }, 20000))
+        << "the player did not open";
+    ASSERT_TRUE(rig.quitFromMenu(10000));
+
+    // The same folders again: no welcome this time, until Help asks for it.
+    const qsizetype secondRun = rig.log().size();
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.waitForTrayIcon(20000));
+    ASSERT_GE(rig.waitForLog("launch finished welcome=none", secondRun, 20000), 0) << rig.log().toStdString();
+    EXPECT_FALSE(testing::mappedX11Window(display, title));
+    // The tray's menu protocol marks a literal "&" of the title this way.
+    ASSERT_TRUE(rig.clickMenuItem(QStringLiteral("Show Welcome _& Setup Again")));
+    EXPECT_TRUE(
+        waitUntil([&] { return (welcome = testing::mappedX11Window(display, title)).has_value(); }, 20000));
+    ASSERT_TRUE(rig.quitFromMenu(10000));
 }
 
 } // namespace

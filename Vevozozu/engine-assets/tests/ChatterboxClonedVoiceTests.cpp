@@ -24,3 +24,17 @@ TEST(ChatterboxClonedVoiceRegistry, DecodesAnArrayAndRefusesOtherShapes)
     for (const auto& b : bad)
         EXPECT_FALSE(ChatterboxClonedVoice::decodeRegistry(b).ok()) << b.constData();
 }
+
+TEST(ChatterboxClonedVoiceRegistry, AHostileRegistryCannotNameAFileOutsideTheVoiceFolderOrExhaustMemory)
+{
+    for (const char* path :
+         {"../../.ssh/id_rsa", "/etc/passwd", "custom_voices/../../x", "a\\\\b", "", "a//b"}) {
+        const QByteArray registry =
+            R"([{"id":"a","backendID":"b","displayName":"c","assetRelativePath":")" + QByteArray(path) +
+            R"(","createdAt":"2026-01-02T03:04:05Z","updatedAt":"2026-01-02T03:04:05Z"}])";
+        const auto decoded = ChatterboxClonedVoice::decodeRegistry(registry);
+        ASSERT_FALSE(decoded.ok()) << path;
+        EXPECT_EQ(decoded.error(), "Entry 0 of the voice registry names an unsafe file path.") << path;
+    }
+    EXPECT_FALSE(ChatterboxClonedVoice::decodeRegistry(QByteArray(1 << 20, '[')).ok());
+}

@@ -2,7 +2,7 @@
 // Hashing of record fields: optionals feed a presence marker then the value, doubles their bit
 // pattern with negative zero fed as positive zero (so values that compare equal hash equally).
 
-#include "Vevozozu/playlist/detail/Hashing.h"
+#include "Vevozozu/playlist/Hashing.h"
 
 #include <QHashFunctions>
 #include <bit>

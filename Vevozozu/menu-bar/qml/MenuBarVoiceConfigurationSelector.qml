@@ -68,6 +68,15 @@ Item {
             font.pixelSize: 11
             font.weight: Font.DemiBold
         }
+        Text {
+            objectName: "menuBarVoiceSpeed"
+            visible: text.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            text: selector.model.speedText
+            color: selector.primary
+            font.pixelSize: 12
+            font.weight: Font.Medium
+        }
     }
     Text {
         id: action

@@ -279,6 +279,42 @@ TEST_F(SelectorTest, APanelWhoseStillFailedStillSelects)
     EXPECT_EQ(selected[0].localRect, QRectF(10, 10, 30, 20));
 }
 
+TEST_F(SelectorTest, APortalIsAskedOnceForTheWholeDesktopBeforeAnyPanelAndItsRefusalCancels)
+{
+    stills.wholeDesktop = true;
+    stills.answersLater = true;
+    begin();
+    EXPECT_TRUE(selector.panels().empty()) << "the portal's dialog comes before the panels";
+    QRectF desktop;
+    for (const QRectF& rect : screenRects())
+        desktop = desktop.united(rect);
+    EXPECT_EQ(stills.captured, std::vector<QRectF>{desktop});
+    stills.answerPending();
+    ASSERT_EQ(selector.panels().size(), size_t(QGuiApplication::screens().size()));
+    for (const auto& panel : selector.panels())
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.window));
+    EXPECT_TRUE(selector.panels().back().model->hasStillImage());
+    const QRect screen = window()->screen()->geometry();
+    QTest::mousePress(window(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(window(), QPoint(40, 30));
+    QTest::mouseRelease(window(), Qt::LeftButton, {}, QPoint(40, 30));
+    ASSERT_EQ(selected.size(), 1u);
+    // The region is read from the picture it was selected on, once.
+    const auto still = selector.takeSelectedStill(selected[0].displayID);
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->screenGeometry, QRectF(screen));
+    EXPECT_EQ(still->image.size(), screen.size());
+    EXPECT_FALSE(selector.takeSelectedStill(selected[0].displayID));
+
+    // Refused in the portal's dialog: no panel, and the caller hears a cancellation.
+    stills.returnsImage = false;
+    begin();
+    stills.answerPending();
+    EXPECT_TRUE(selector.panels().empty());
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 void paintPageOfText(QPainter& p, QSize size)
 {
     p.fillRect(QRect(QPoint(), size), QColor(0xfa, 0xfa, 0xf7));

@@ -14,6 +14,8 @@ namespace vz::test {
 
 struct FakeCapturer final : ScreenCapturer {
     bool access = true, capturable = true, returnsImage = true;
+    // As the desktop portal: every capture pictures the whole desktop.
+    bool wholeDesktop = false;
     // Holds the answers back until answerPending(), as a portal's dialog would.
     bool answersLater = false;
     QColor fill = Qt::white;
@@ -39,6 +41,7 @@ struct FakeCapturer final : ScreenCapturer {
             return pending.push_back([done = std::move(done), image] { done(image); });
         done(image);
     }
+    bool picturesWholeDesktop() const override { return wholeDesktop; }
     void answerPending()
     {
         for (auto& answer : std::exchange(pending, {}))

@@ -15,6 +15,8 @@ Item {
     // The window's own title row lies over the top of the shell: the content starts below it.
     property real titleBarHeight: 0
     property Component readingContent: null
+    // { source, properties } of the page shown when there is nothing to read, or null.
+    property var gettingStarted: null
     // The engine and voice toolbar, once it exists; the row keeps its place without it.
     property Component voiceToolbar: null
     // { source, properties } of the Playlist view for its side pane, or null.
@@ -176,6 +178,7 @@ Item {
             height: stack.height - y
             player: shell.player
             readingContent: shell.readingContent
+            gettingStarted: shell.gettingStarted
             sidePane: shell.chrome.hasAppState && shell.panels !== null && shell.panels.isSelected ? sidePaneView : null
         }
         Component {

@@ -12,6 +12,7 @@ Item {
     property bool reduceMotion: false
     property real titleBarHeight: 0
     property Component readingContent: null
+    property var gettingStarted: null
     property Component voiceToolbar: null
     property var playlistPane: null
     property var statisticsPane: null
@@ -40,6 +41,7 @@ Item {
             reduceMotion: root.reduceMotion
             titleBarHeight: root.titleBarHeight
             readingContent: root.readingContent
+            gettingStarted: root.gettingStarted
             voiceToolbar: root.voiceToolbar
             playlistPane: root.playlistPane
             statisticsPane: root.statisticsPane

@@ -31,6 +31,8 @@ public:
     virtual bool hasPlayerPanel() const { return false; }
     virtual void showPlayer(std::optional<HugeReadingSidePane>) {}
     virtual void presentPlayer(ReadNowOverlayIdlePresentation) {}
+    // A read's session starts: the player comes up for it (continuing the timeline keeps its presentation).
+    virtual void presentPlayerForSessionStart(bool /*continuesTimeline*/) {}
     virtual void dismissPlayer() {}
 
     // The playback coordinator. pause's completion runs once the fade-out has finished (never when the

@@ -81,7 +81,8 @@ Item {
                 spacing: 10
                 topMargin: 1
                 bottomMargin: 1
-                model: ReadNowThemes.themes
+                // Its live miniatures are made when the catalogue opens, not with the picker.
+                model: popover.visible ? ReadNowThemes.themes : []
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
                 delegate: Item {
                     id: tile

@@ -9,8 +9,12 @@ Item {
     id: view
     objectName: "readNowHugeReadingView"
     required property ReadNowPlayerViewModel player
-    // The reading workspace's text view (or its getting-started page); none shows the placeholder.
+    // The reading workspace's text view; none shows the getting-started page, or without one the
+    // placeholder.
     property Component readingContent: null
+    // { source, properties } of the page shown when there is nothing to read, or null. It is given the
+    // view's colours as `colors`.
+    property var gettingStarted: null
     // The pane shown beside the reading text (Playlist, statistics, experiments); none for the text alone.
     property Component sidePane: null
     property real sidePaneWidth: 340
@@ -43,11 +47,27 @@ Item {
                 active: view.readingContent !== null
                 sourceComponent: view.readingContent
             }
+            Loader {
+                id: gettingStartedPage
+                objectName: "readNowHugeReadingGettingStarted"
+                width: view.readingWidth
+                height: parent.height
+                active: view.readingContent === null && !!view.gettingStarted
+                onActiveChanged: load()
+                Component.onCompleted: load()
+                function load() {
+                    if (!active)
+                        return
+                    var properties = Object.assign({}, view.gettingStarted.properties)
+                    properties.colors = view.colors
+                    setSource(view.gettingStarted.source, properties)
+                }
+            }
             Column {
                 objectName: "readNowHugeReadingPlaceholder"
                 x: (view.readingWidth - width) / 2
                 anchors.verticalCenter: parent.verticalCenter
-                visible: view.readingContent === null
+                visible: view.readingContent === null && !view.gettingStarted
                 spacing: 10
                 ReadNowSymbol {
                     anchors.horizontalCenter: parent.horizontalCenter

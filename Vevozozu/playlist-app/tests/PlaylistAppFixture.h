@@ -5,7 +5,7 @@
 
 #include "Vevozozu/app-state/tests/AppStateFixture.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
-#include "Vevozozu/playlist-app/StandInPlaylistAppHost.h"
+#include "Vevozozu/playlist-app/tests/support/StandInPlaylistAppHost.h"
 #include "Vevozozu/playlist/InMemoryPlaylistStore.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
 

@@ -1,6 +1,5 @@
 // Loading the saved Playlist, the cursor and its debounced write, adding reads and stepping.
 
-#include "Vevozozu/playlist-app/PlaylistReadStartHost.h"
 #include "Vevozozu/playlist-app/tests/PlaylistAppFixture.h"
 #include "platform/async/Threads.h"
 
@@ -187,26 +186,6 @@ TEST_F(PlaylistLoading, aCursorForASegmentNoItemHoldsIsIgnored)
     ops().recordPlaylistLocation(uuid(9), 0, 0, std::nullopt, false);
     EXPECT_FALSE(playlist().currentPlaylistLocation());
     EXPECT_FALSE(playlist().playlistCursorPersistenceTask.isValid());
-}
-
-TEST_F(PlaylistLoading, theTimelinesProgressThroughReadStartsHostMovesTheCursorAndMeasuresTheSegment)
-{
-    seed(2);
-    PlaylistReadStartHost host(app(),
-                               std::shared_ptr<PlaylistOperations>(&ops(), [](PlaylistOperations*) {}));
-    host.recordPlaylistLocation(segment(1), 4, 1, 2.5, false);
-    ASSERT_TRUE(playlist().currentPlaylistLocation());
-    EXPECT_EQ(playlist().currentPlaylistLocation()->segmentID, segment(1));
-    EXPECT_EQ(playlist().currentPlaylistLocation()->chunkIndex, 1);
-
-    QueueItem measured = ops().makePlaylistQueueItem(playlist().playlistItems()[1],
-                                                     playlist().playlistItems()[1].segments()[0]);
-    for (auto& c : measured.playbackChunks)
-        c.actualDurationSeconds = 12.0 / measured.playbackChunks.size();
-    app().replayCache().playlistSynthesisSpeedMultiplierByItemID.insert(measured.id, 1.0);
-    host.updatePlaylistSegmentDuration(measured);
-    executor.runUntilIdle();
-    EXPECT_NEAR(playlist().playlistSegment(segment(1))->estimatedDurationSeconds, 12.0, 1e-9);
 }
 
 ReadNowPlaybackRequest request(const QUuid& id, const QString& text = QStringLiteral("One two three."))

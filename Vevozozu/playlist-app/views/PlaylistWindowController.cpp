@@ -1,8 +1,6 @@
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 
 #include "Vevozozu/player-views/ReadNowSymbols.h"
-#include "Vevozozu/playlist-app/PlaylistReadStartHost.h"
-#include "Vevozozu/playlist-app/StandInPlaylistAppHost.h"
 
 #include <QQmlEngine>
 #include <QQmlError>
@@ -50,12 +48,9 @@ bool PlaylistWindowController::present()
     return true;
 }
 
-PlaylistApp::PlaylistApp(AppState& state, std::shared_ptr<PlaylistAppHost> host) : m_state(state)
+PlaylistApp::PlaylistApp(AppState& state, std::shared_ptr<PlaylistAppHost> host)
+    : m_state(state), m_operations(std::make_shared<PlaylistOperations>(state, std::move(host)))
 {
-    if (!host)
-        host = std::make_shared<StandInPlaylistAppHost>(state);
-    m_operations = std::make_shared<PlaylistOperations>(state, std::move(host));
-    m_readStartHost = std::make_shared<PlaylistReadStartHost>(state, m_operations);
 }
 
 PlaylistApp::~PlaylistApp() = default;

@@ -3,7 +3,6 @@
 // (closing only hides it), showing the standalone form of the Playlist view over its window model.
 
 #include "Vevozozu/playlist-app/views/PlaylistWindowModel.h"
-#include "Vevozozu/read-start/ReadStartHost.h"
 
 #include <QQuickView>
 #include <memory>
@@ -30,23 +29,21 @@ private:
     std::unique_ptr<QQuickView> m_window;
 };
 
-// The Playlist of the running application: its operations over the state, read start's host with the
-// Playlist's own save and cache steps, and the window, made when first opened.
+// The Playlist of the running application: its operations over the state and its neighbours, and the
+// window, made when first opened.
 class PlaylistApp {
 public:
-    explicit PlaylistApp(AppState& state, std::shared_ptr<PlaylistAppHost> host = {});
+    PlaylistApp(AppState& state, std::shared_ptr<PlaylistAppHost> host);
     ~PlaylistApp();
 
     PlaylistOperations& operations() const { return *m_operations; }
     const std::shared_ptr<PlaylistOperations>& sharedOperations() const { return m_operations; }
-    std::shared_ptr<ReadStartHost> readStartHost() const { return m_readStartHost; }
     PlaylistWindowController* windowController() const { return m_window.get(); }
     void openWindow();
 
 private:
     AppState& m_state;
     std::shared_ptr<PlaylistOperations> m_operations;
-    std::shared_ptr<ReadStartHost> m_readStartHost;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<PlaylistWindowController> m_window;
 };

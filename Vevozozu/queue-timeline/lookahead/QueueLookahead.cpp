@@ -3,7 +3,6 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
 #include "Vevozozu/app-state/settings/ReplayCacheMaintenance.h"
-#include "Vevozozu/queue-timeline/lookahead/StateQueueLookaheadHost.h"
 #include "Vevozozu/read-start/WarmIdleWorker.h"
 #include "Vevozozu/speech-service/TTSService.h"
 
@@ -175,8 +174,6 @@ std::unique_ptr<QueueLookahead> makeQueueLookahead(AppState& state, std::shared_
 {
     if (!generatedAudioFolder)
         generatedAudioFolder = service->generatedAudioFolder();
-    if (!host)
-        host = std::make_shared<StateQueueLookaheadHost>(state);
     return std::make_unique<QueueLookahead>(
         state, std::make_shared<TTSServiceQueueLookaheadSpeech>(std::move(service), *generatedAudioFolder),
         std::move(host));

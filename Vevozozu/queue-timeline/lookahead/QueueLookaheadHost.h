@@ -3,8 +3,8 @@
 // applying a synthesised chunk to its item, replacing an item in the queue, resolving an item against the
 // current engine and voice, restoring an item's saved audio, the replay cache's write allowance and
 // maintenance, the player's refresh after a queue change, and where the listener stands.
-// StateQueueLookaheadHost gives each the smallest behaviour over the state; the queue timeline's own
-// implementation replaces it. Main thread only.
+// The application's implementation is LiveQueueLookaheadHost; the tests' is StateQueueLookaheadHost.
+// Main thread only.
 
 #include "Vevozozu/playlist/QueueItem.h"
 #include "engine-contracts/PreparedAudioChunk.h"

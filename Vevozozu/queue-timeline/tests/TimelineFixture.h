@@ -4,8 +4,8 @@
 // part by sending events through the handlers it kept.
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/queue-timeline/TimelineReadStartHost.h"
 #include "Vevozozu/queue-timeline/tests/TimelineItems.h"
+#include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
 #include "Vevozozu/read-start/SupportCaptureRegistry.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"

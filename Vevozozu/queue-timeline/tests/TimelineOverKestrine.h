@@ -5,8 +5,8 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/playback-coordinator/tests/EndToEndRig.h"
-#include "Vevozozu/queue-timeline/TimelineReadStartHost.h"
 #include "Vevozozu/queue-timeline/tests/TimelineItems.h"
+#include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 

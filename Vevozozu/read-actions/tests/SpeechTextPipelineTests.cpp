@@ -140,6 +140,52 @@ TEST_F(SpeechTextPipelineTest, UntrustedProcessIsAskedForPermission)
     EXPECT_EQ(state().permissions().accessibilityPermissionState(), AccessibilityPermissionState::notGranted);
 }
 
+// Answers the guidance as told and remembers what it was asked.
+class AnsweringGuidance final : public PermissionGuidancePresenting {
+public:
+    explicit AnsweringGuidance(bool answer) : answer(answer) {}
+    bool presentGuidance(PermissionGuidanceKind kind) override
+    {
+        shown << kind;
+        return answer;
+    }
+    QString explanation(PermissionGuidanceKind) const override { return QStringLiteral("Why and how."); }
+    bool answer;
+    QList<PermissionGuidanceKind> shown;
+};
+
+class GuidedPipelineTest : public SpeechTextPipelineTest {
+protected:
+    void configure(AppStateEnvironment& env) override { env.services.permissionGuidancePresenter = guidance; }
+    std::shared_ptr<AnsweringGuidance> guidance = std::make_shared<AnsweringGuidance>(false);
+};
+
+TEST_F(GuidedPipelineTest, AnUntrustedProcessExplainsFirstAndADeclineAsksTheDesktopNothing)
+{
+    QList<bool> trustAsked;
+    SpeechTextPipeline untrusted(
+        state(), [](const AppState&) { return std::optional<QString>(); },
+        [&](bool prompt) {
+            trustAsked << prompt;
+            return false;
+        });
+    const auto declined = untrusted.captureSelectedTextForSpeech(true, false);
+    ASSERT_FALSE(declined);
+    EXPECT_EQ(declined.error().kind, SelectionCaptureError::Kind::permissionRequired);
+    EXPECT_EQ(guidance->shown, QList{PermissionGuidanceKind::readSelection});
+    EXPECT_EQ(state().status().captureStatus(), QStringLiteral("Why and how."));
+    EXPECT_EQ(trustAsked, QList<bool>{false});
+    EXPECT_EQ(capture->calls, 0);
+
+    // Going on asks the desktop with its prompt; without a prompt nothing is explained.
+    guidance->answer = true;
+    trustAsked.clear();
+    EXPECT_FALSE(untrusted.captureSelectedTextForSpeech(true, false));
+    EXPECT_EQ(trustAsked, (QList<bool>{false, true}));
+    EXPECT_FALSE(untrusted.captureSelectedTextForSpeech(false, false));
+    EXPECT_EQ(guidance->shown.size(), 2);
+}
+
 TEST_F(SpeechTextPipelineTest, SettingsActionsSaveAndSayWhatChanged)
 {
     pipeline().setReaderHelperBehavior(ReaderHelperBehaviorID::stripEmojis, false);

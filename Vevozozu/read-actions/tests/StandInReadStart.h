@@ -4,7 +4,7 @@
 
 #include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/read-start/ReadStart.h"
-#include "Vevozozu/read-start/StandInReadStartHost.h"
+#include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <memory>

@@ -98,7 +98,8 @@ QByteArray assetCatalog(const std::string& packages, int schema = 1)
 
 std::string package(const std::string& id, const std::string& version, const std::string& compatibility)
 {
-    return R"({"packageID": ")" + id + R"(", "version": ")" + version + R"(", "kind": "model", "files": [])" +
+    return R"({"schemaVersion": 1, "packageID": ")" + id + R"(", "version": ")" + version +
+           R"(", "kind": "model", "source": {"revision": "r"}, "expectedInstalledBytes": 0, "files": [])" +
            (compatibility.empty() ? "" : R"(, "compatibility": )" + compatibility) + "}";
 }
 
@@ -146,15 +147,8 @@ TEST(TindrelNativeAssetsTest, ManifestContract)
     EXPECT_FALSE(TindrelNativeAssets::checkedManifest(assetCatalog(package("Model.X", "0.11.2", good))));
 }
 
-TEST(TindrelNativeAssetsTest, IdentifierAndVersionRules)
+TEST(TindrelNativeAssetsTest, TheRuntimeRevisionIsAFullCommit)
 {
-    for (const char* id : {"model.tindrel-vell", "a", "9x"})
-        EXPECT_TRUE(TindrelNativeAssets::isValidPackageID(id)) << id;
-    for (const char* id : {"", ".a", "-a", "a..b", "a.", "a-", "A", "a_b"})
-        EXPECT_FALSE(TindrelNativeAssets::isValidPackageID(id)) << id;
-    EXPECT_TRUE(TindrelNativeAssets::isValidVersion("0.11.2"));
-    for (const char* v : {"0.11", "0.11.2.1", "0..2", "0.1a.2", ""})
-        EXPECT_FALSE(TindrelNativeAssets::isValidVersion(v)) << v;
     EXPECT_EQ(TindrelNativeAssets::runtimeRevision().size(), 40);
 }
 
@@ -164,7 +158,7 @@ TEST(TindrelNativeAssetsTest, ShippedManifestMatchesTheContract)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     auto result = TindrelNativeAssets::checkedManifest(file.readAll());
     ASSERT_TRUE(result) << result.error().toStdString();
-    EXPECT_EQ(result->object.at("kind"), "model");
+    EXPECT_EQ(result->kind(), AssetPackageKind::model);
 }
 
 } // namespace

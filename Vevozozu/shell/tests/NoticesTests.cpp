@@ -99,6 +99,37 @@ TEST_F(BrokenCatalog, aCatalogueThatCannotBeReadSaysWhy)
     EXPECT_FALSE(ThirdPartyNoticeCatalog::load(ApplicationResourceBundle(dir.filePath("none"))).ok());
 }
 
+TEST_F(BrokenCatalog, theModelNoticeShowsItsPackagesManifestDigestAndFiles)
+{
+    write("notices.json",
+          R"({"notices": [{"id": "kokoro", "title": "K", "assetPackage": "model.tindrel-vell"}]})");
+    auto catalog = ThirdPartyNoticeCatalog::load(ApplicationResourceBundle(dir.path()));
+    ASSERT_TRUE(catalog.ok());
+    EXPECT_TRUE(catalog->build("kokoro")->metadata.empty()) << "a bundle without the payload's catalogue";
+
+    QFile packages(dir.filePath("asset-package-catalog.json"));
+    ASSERT_TRUE(packages.open(QIODevice::WriteOnly));
+    packages.write(
+        R"({"schemaVersion": 1, "packages": [{"schemaVersion": 1, "packageID": "model.tindrel-vell",
+        "kind": "model", "version": "0.11.2", "source": {"revision": "abc"}, "expectedInstalledBytes": 0,
+        "files": []}]})");
+    packages.close();
+    // The digest an independent canonical writer gives for this manifest.
+    const auto rows = catalog->build("kokoro")->metadata;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].title, "Package identifier");
+    EXPECT_EQ(rows[0].value, "model.tindrel-vell");
+    EXPECT_EQ(rows[1].title, "Package manifest SHA-256");
+    EXPECT_EQ(rows[1].value, "32640a42cd010be0a02f58a00c54aa48dd1b032645b29d7ec7ee43e1949054ae");
+
+    ASSERT_TRUE(packages.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    packages.write(R"({"schemaVersion": 2, "packages": []})");
+    packages.close();
+    EXPECT_EQ(
+        catalog->build("kokoro").error(),
+        "The bundled asset package catalog is invalid: Asset package schema version 2 is not supported.");
+}
+
 TEST(ThirdPartyNotices, linkedLibrariesWithoutANoticeAreFound)
 {
     auto catalog = ThirdPartyNoticeCatalog::load(shipped);

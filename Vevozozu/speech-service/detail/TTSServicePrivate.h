@@ -315,6 +315,7 @@ public:
                                               std::optional<SynthesisSettingsSnapshot> synthesisSettings);
     QString voicePreviewClipPath(const QString& backendID, const QString& voiceID) const;
     QString voicePreviewMetadataPath(const QString& backendID, const QString& voiceID) const;
+    void removeVoicePreviewClip(const QString& backendID, const QString& voiceID) const;
     VoicePreviewCacheState voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
                                                   const VoicePreviewMetadata& expectedMetadata) const;
     Task<VoicePreviewCacheEntry>

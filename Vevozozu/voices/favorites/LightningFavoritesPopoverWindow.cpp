@@ -19,7 +19,6 @@ namespace {
 
 const QString view =
     QStringLiteral("qrc:/qt/qml/Vevozozu/LightningFavorites/qml/LightningFavoritesPopover.qml");
-constexpr double gap = 6;
 
 QString symbolResource(const QString& name)
 {
@@ -54,21 +53,6 @@ void deleteLaterWindow(QQuickWindow* window)
 }
 
 } // namespace
-
-QRectF lightningFavoritesPopoverFrame(const QRectF& anchor, const QSizeF& size,
-                                      const QList<QRectF>& visibleFrames)
-{
-    QRectF frame(anchor.center().x() - size.width() / 2, anchor.bottom() + gap, size.width(), size.height());
-    const auto screen = readNowOverlayVisibleFrame(anchor, visibleFrames);
-    if (screen && frame.bottom() > screen->bottom() && anchor.top() - gap - size.height() >= screen->top())
-        frame.moveBottom(anchor.top() - gap);
-    if (!screen)
-        return frame;
-    // Kept inside the screen, the left and top edges winning when it is too small.
-    frame.moveLeft(std::max(screen->left(), std::min(frame.left(), screen->right() - frame.width())));
-    frame.moveTop(std::max(screen->top(), std::min(frame.top(), screen->bottom() - frame.height())));
-    return frame;
-}
 
 void installLightningFavoritesPopoverViews(QQmlEngine& engine)
 {
@@ -132,7 +116,7 @@ bool LightningFavoritesPopoverWindow::show(AppState& state, const QRectF& anchor
     content->setParentItem(window->contentItem());
     const auto place = [window = window.get(), content, anchor] {
         const QSizeF size(content->width(), content->height());
-        window->setGeometry(lightningFavoritesPopoverFrame(anchor, size, visibleScreenFrames()).toRect());
+        window->setGeometry(readNowAnchoredPopoverFrame(anchor, size, visibleScreenFrames()).toRect());
     };
     place();
     connect(content, &QQuickItem::heightChanged, window.get(), place);

@@ -22,11 +22,6 @@ class LightningFavoritesPopoverModel;
 
 inline constexpr const char* lightningFavoritesPopoverIdentifier = "vevozozu.lightning-favorites-popover";
 
-// Where the popover of this size goes for a button at `anchor` (global, top-left origin): centred under
-// it, or above it when the screen has no room below, and inside the visible frame of the button's screen.
-QRectF lightningFavoritesPopoverFrame(const QRectF& anchor, const QSizeF& size,
-                                      const QList<QRectF>& visibleFrames);
-
 // The popover's symbols in the engine (which has the player views installed).
 void installLightningFavoritesPopoverViews(QQmlEngine& engine);
 

@@ -1,7 +1,8 @@
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/queue-timeline/TimelineReadStartHost.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/read-start/ReadActionTimingRecording.h"
 #include "Vevozozu/speech-service/TTSService.h"
 
 namespace vz {
@@ -13,60 +14,58 @@ Task<void> TTSServiceWorkerResetting::resetInteractiveWorkers(QString backendID,
         (void)co_await m_service->resetInteractiveWorkers(std::move(backendID), epoch);
 }
 
-TimelinePausedReadConfigurationHost::TimelinePausedReadConfigurationHost(AppState& state,
-                                                                         TimelineReadStartHost& host,
-                                                                         std::shared_ptr<TTSService> service)
-    : m_state(state), m_host(host), m_workers(std::move(service))
+TimelinePausedReadConfigurationHost::TimelinePausedReadConfigurationHost(Dependencies dependencies)
+    : d(dependencies), m_workers(d.service)
 {
 }
 
 qint64 TimelinePausedReadConfigurationHost::currentPlaybackChunkIndex(const QueueItem& item) const
 {
-    return m_host.timeline().currentPlaybackChunkIndex(item);
+    return d.timeline.currentPlaybackChunkIndex(item);
 }
 
 void TimelinePausedReadConfigurationHost::seekTimeline(const ReadNowPlaybackLocation& location,
                                                        bool preservesPause)
 {
-    m_host.timeline().seekTimeline(location, preservesPause);
+    d.timeline.seekTimeline(location, preservesPause);
 }
 
 void TimelinePausedReadConfigurationHost::discardPlaylistAudioCachePlans(const QSet<QUuid>& itemIDs)
 {
-    m_host.timeline().discardPlaylistAudioCacheState(itemIDs);
+    d.timeline.discardPlaylistAudioCacheState(itemIDs);
 }
 
 void TimelinePausedReadConfigurationHost::cancelQueueLookahead()
 {
-    m_host.lookahead().cancelQueueLookahead();
+    d.lookahead.cancelQueueLookahead();
 }
 
 bool TimelinePausedReadConfigurationHost::refreshPlaylistAudioCachePersistenceAllowance()
 {
-    return m_host.refreshPlaylistAudioCachePersistenceAllowance();
+    return d.timelineHost.refreshPlaylistAudioCachePersistenceAllowance();
 }
 
 QSet<QUuid> TimelinePausedReadConfigurationHost::protectedPlaylistAudioCacheEntryIDs()
 {
-    return m_host.protectedPlaylistAudioCacheEntryIDs();
+    return d.timelineHost.protectedPlaylistAudioCacheEntryIDs();
 }
 
 void TimelinePausedReadConfigurationHost::schedulePlaylistAudioCacheMaintenance()
 {
-    m_host.schedulePlaylistAudioCacheMaintenance();
+    d.timelineHost.schedulePlaylistAudioCacheMaintenance();
 }
 
 void TimelinePausedReadConfigurationHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs,
                                                                                 const QDateTime& at)
 {
-    m_host.markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
+    d.timelineHost.markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
 }
 
 Task<Result<double, HistoryEntryStoreError>>
 TimelinePausedReadConfigurationHost::saveHistoryEntry(HistoryEntry entry)
 {
     co_await yieldNow();
-    co_return m_state.services().historyStore->upsertEntry(entry);
+    co_return d.state.services().historyStore->upsertEntry(entry);
 }
 
 Task<void> TimelinePausedReadConfigurationHost::resetInteractiveWorkers(QString backendID,
@@ -77,24 +76,24 @@ Task<void> TimelinePausedReadConfigurationHost::resetInteractiveWorkers(QString 
 
 void TimelinePausedReadConfigurationHost::beginReadActionTiming(const QUuid&)
 {
-    m_host.beginReadActionTiming();
+    d.readActionTiming.beginReadActionTiming();
 }
 
 void TimelinePausedReadConfigurationHost::endReadActionTiming(const QUuid&)
 {
-    m_host.cancelPendingReadActionTiming();
+    d.readActionTiming.cancelPendingReadActionTiming();
 }
 
 void TimelinePausedReadConfigurationHost::pauseBookReadingSession()
 {
-    m_host.pauseBookReadingSession();
+    d.timelineHost.pauseBookReadingSession();
 }
 
 void TimelinePausedReadConfigurationHost::refreshPlayer()
 {
-    m_host.refreshReadNowOverlayQueueState();
-    m_state.player().setReadNowOverlayDetail(m_host.refreshReadNowOverlayProgressLabels());
-    m_state.services().readNowOverlayPresenter->update(m_state);
+    d.timelineHost.refreshReadNowOverlayQueueState();
+    d.state.player().setReadNowOverlayDetail(d.timelineHost.refreshReadNowOverlayProgressLabels());
+    d.state.services().readNowOverlayPresenter->update(d.state);
 }
 
 } // namespace vz

@@ -1,7 +1,8 @@
 #pragma once
-// The paused change's neighbours as the application has them: the queue timeline and its lookahead behind
-// read start's host, the speech service's worker reset, and the History store written after a turn of
-// the loop (the store is synchronous; the turn lets the change be stopped before the write).
+// The paused change's neighbours as the application has them: the queue timeline and its lookahead, the
+// timeline's own neighbours for the replay-audio cache, Book reading and the player's labels, the
+// read-action clock, the speech service's worker reset, and the History store written after a turn of the
+// loop (the store is synchronous; the turn lets the change be stopped before the write).
 
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationHost.h"
 
@@ -10,8 +11,11 @@
 namespace vz {
 
 class AppState;
+class QueueLookaheadScheduling;
+class QueueTimeline;
+class QueueTimelineHost;
+class ReadActionTimingRecording;
 class TTSService;
-class TimelineReadStartHost;
 
 // The speech service's reset; none without a service resets nothing.
 class TTSServiceWorkerResetting final : public InteractiveWorkerResetting {
@@ -25,9 +29,16 @@ private:
 
 class TimelinePausedReadConfigurationHost final : public PausedReadConfigurationHost {
 public:
-    // The host, the service and the state outlive this.
-    TimelinePausedReadConfigurationHost(AppState& state, TimelineReadStartHost& host,
-                                        std::shared_ptr<TTSService> service);
+    // Everything but the service outlives this.
+    struct Dependencies {
+        AppState& state;
+        QueueTimeline& timeline;
+        QueueLookaheadScheduling& lookahead;
+        QueueTimelineHost& timelineHost;
+        ReadActionTimingRecording& readActionTiming;
+        std::shared_ptr<TTSService> service;
+    };
+    explicit TimelinePausedReadConfigurationHost(Dependencies dependencies);
 
     qint64 currentPlaybackChunkIndex(const QueueItem& item) const override;
     void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override;
@@ -45,8 +56,7 @@ public:
     void refreshPlayer() override;
 
 private:
-    AppState& m_state;
-    TimelineReadStartHost& m_host;
+    Dependencies d;
     TTSServiceWorkerResetting m_workers;
 };
 

@@ -216,10 +216,7 @@ Task<> previewLightningVoiceFavorite(AppState& state, QString id, bool forceRege
     if (item->previewActivityState && isCataloguedBackend(item->favorite.backendID)) {
         const auto option = listedVoice(state, item->favorite.backendID, item->favorite.voiceID);
         if (option) {
-            if (const auto& play = state.voices().followUps.playVoicePreview)
-                co_await play(*option, forceRegenerate);
-            else
-                co_await playVoicePreview(state, *option, forceRegenerate);
+            co_await requestVoicePreview(state, *option, forceRegenerate);
             co_return;
         }
     }

@@ -161,25 +161,8 @@ bool voiceOptionMatchesLanguageFilter(const AppState& state, const BackendVoiceO
 QList<VoiceLanguageSection> voiceLanguageSections(const AppState& state,
                                                   const QList<BackendVoiceOption>& voices)
 {
-    if (voices.isEmpty())
-        return {};
-    LanguageCodeSet primaries;
-    for (const auto& voice : voices)
-        if (voice.languageCode)
-            primaries.insert(VoiceLanguage::primaryCode(*voice.languageCode));
-    if (primaries.size() < 2)
-        return {{QStringLiteral("all"), std::nullopt, voices}};
-    QList<VoiceLanguageSection> sections;
-    for (const auto& language : VoiceLanguage::supportedLanguages()) {
-        if (!primaries.contains(language.code))
-            continue;
-        VoiceLanguageSection section{language.code, voiceLanguageSectionTitle(state, language.code), {}};
-        for (const auto& voice : voices)
-            if (voice.languageCode && VoiceLanguage::primaryCode(*voice.languageCode) == language.code)
-                section.voices.append(voice);
-        sections.append(section);
-    }
-    return sections;
+    return groupedByLanguage<VoiceLanguageSection>(
+        state, voices, [](const BackendVoiceOption& voice) { return voice.languageCode; });
 }
 
 QString voiceLanguageSectionTitle(const AppState& state, const QString& code)

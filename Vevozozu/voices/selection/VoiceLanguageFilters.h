@@ -39,5 +39,33 @@ QList<VoiceLanguageSection> voiceLanguageSections(const AppState& state,
                                                   const QList<BackendVoiceOption>& voices);
 QString voiceLanguageSectionTitle(const AppState& state, const QString& code);
 
+// Items grouped by the primary code of their language: one untitled "all" section when they span fewer
+// than two languages, else one titled section per filter language in menu order (items of any other
+// language, or of none, are then left out). Section is built as {id, title, items}.
+template <class Section, class Item, class LanguageOf>
+QList<Section> groupedByLanguage(const AppState& state, const QList<Item>& items, LanguageOf languageOf)
+{
+    if (items.isEmpty())
+        return {};
+    LanguageCodeSet primaries;
+    for (const Item& item : items)
+        if (const std::optional<QString> code = languageOf(item))
+            primaries.insert(VoiceLanguage::primaryCode(*code));
+    if (primaries.size() < 2)
+        return {Section{QStringLiteral("all"), std::nullopt, items}};
+    QList<Section> sections;
+    for (const VoiceLanguage& language : VoiceLanguage::supportedLanguages()) {
+        if (!primaries.contains(language.code))
+            continue;
+        QList<Item> members;
+        for (const Item& item : items)
+            if (const std::optional<QString> code = languageOf(item);
+                code && VoiceLanguage::primaryCode(*code) == language.code)
+                members.append(item);
+        sections.append(Section{language.code, voiceLanguageSectionTitle(state, language.code), members});
+    }
+    return sections;
+}
+
 } // namespace VoiceSelection
 } // namespace vz

@@ -218,4 +218,11 @@ Task<> playVoicePreview(AppState& state, BackendVoiceOption voice, bool forceReg
     browser.setStatus(QStringLiteral("Queued ") + spokenName + QStringLiteral(" as the next preview."));
 }
 
+Task<> requestVoicePreview(AppState& state, BackendVoiceOption voice, bool forceRegenerate)
+{
+    if (const auto& play = state.voices().followUps.playVoicePreview)
+        return play(std::move(voice), forceRegenerate);
+    return playVoicePreview(state, std::move(voice), forceRegenerate);
+}
+
 } // namespace vz::VoiceSelection

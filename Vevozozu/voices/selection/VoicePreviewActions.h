@@ -19,6 +19,8 @@ namespace VoiceSelection {
 bool canPreviewVoice(const AppState& state, const BackendVoiceOption& voice);
 // Never throws; the state may go away while it waits.
 Task<> playVoicePreview(AppState& state, BackendVoiceOption voice, bool forceRegenerate);
+// Through the voices' installed preview follow-up when there is one, else playVoicePreview.
+Task<> requestVoicePreview(AppState& state, BackendVoiceOption voice, bool forceRegenerate);
 
 } // namespace VoiceSelection
 } // namespace vz

@@ -75,4 +75,11 @@ QList<VoicePreviewBrowserRow> voicePreviewBrowserRows(const AppState& state)
     return sortedVoicePreviewRows(std::move(rows), browser.ratingFilter());
 }
 
+QList<VoicePreviewBrowserSection> voicePreviewBrowserSections(const AppState& state)
+{
+    return groupedByLanguage<VoicePreviewBrowserSection>(
+        state, voicePreviewBrowserRows(state),
+        [](const VoicePreviewBrowserRow& row) { return row.voice.languageCode; });
+}
+
 } // namespace vz::VoiceSelection

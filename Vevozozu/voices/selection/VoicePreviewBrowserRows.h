@@ -16,6 +16,9 @@ class AppState;
 namespace VoiceSelection {
 
 QList<VoicePreviewBrowserRow> voicePreviewBrowserRows(const AppState& state);
+// The rows grouped by language: one untitled "all" section when they span fewer than two languages, else
+// one per filter language in menu order (rows of other languages are then in none); empty without rows.
+QList<VoicePreviewBrowserSection> voicePreviewBrowserSections(const AppState& state);
 // The engine's voices in the order the voice lists give them.
 QList<BackendVoiceOption> previewVoiceOptions(const AppState& state, const QString& backendID);
 // query: the trimmed, lower-cased search text. Nothing when a filter leaves the voice out.

@@ -1,5 +1,5 @@
 #include "platform/ipc/IpcMessage.h"
-#include "platform/ipc/detail/SocketFrames.h"
+#include "platform/ipc/SocketFrames.h"
 
 #include <gtest/gtest.h>
 

@@ -18,10 +18,10 @@ TEST(PortalScreenCapturer, CutsTheRectangleOutOfAPictureInDevicePixels)
 {
     QImage picture(400, 200, QImage::Format_RGB32);
     picture.fill(Qt::black);
-    const auto part = PortalScreenCapturer::cut(picture, QRectF(-100, 0, 200, 100), QRectF(-50, 10, 20, 30));
+    const auto part = cutFromPicture(picture, QRectF(-100, 0, 200, 100), QRectF(-50, 10, 20, 30));
     ASSERT_TRUE(part);
     EXPECT_EQ(part->size(), QSize(40, 60));
-    EXPECT_FALSE(PortalScreenCapturer::cut(picture, QRectF(0, 0, 200, 100), QRectF(500, 500, 10, 10)));
+    EXPECT_FALSE(cutFromPicture(picture, QRectF(0, 0, 200, 100), QRectF(500, 500, 10, 10)));
 }
 
 class PortalCapture : public ::testing::Test {

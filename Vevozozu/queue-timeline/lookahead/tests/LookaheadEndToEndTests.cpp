@@ -5,6 +5,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/playback-coordinator/tests/EndToEndRig.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
+#include "Vevozozu/queue-timeline/lookahead/tests/support/StateQueueLookaheadHost.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -23,7 +24,8 @@ TEST(LookaheadEndToEnd, TheNextItemIsPreparedThroughTheSpeechServiceWhileTheCurr
     EndToEndRig rig;
     AppState state(AppStateEnvironment::inMemory(*rig.loop));
     const QString generated = rig.dir.filePath(QStringLiteral("generated"));
-    auto lookahead = makeQueueLookahead(state, rig.service, nullptr, generated);
+    auto lookahead =
+        makeQueueLookahead(state, rig.service, std::make_shared<StateQueueLookaheadHost>(state), generated);
 
     QueueItem current;
     current.id = QUuid::createUuid();

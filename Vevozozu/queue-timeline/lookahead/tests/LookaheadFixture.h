@@ -6,7 +6,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
-#include "Vevozozu/queue-timeline/lookahead/StateQueueLookaheadHost.h"
+#include "Vevozozu/queue-timeline/lookahead/tests/support/StateQueueLookaheadHost.h"
 #include "platform/async/Awaitables.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"

@@ -1,5 +1,6 @@
 // The popover's model and its view offscreen, through the view's object tree.
 
+#include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
 #include "Vevozozu/voices/favorites/LightningFavoritesPopoverWindow.h"
 #include "Vevozozu/voices/favorites/tests/PopoverFixture.h"
@@ -64,7 +65,7 @@ TEST(LightningFavoritesPopoverFrameTest, UnderTheButtonAboveItWhenThereIsNoRoomA
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(lightningFavoritesPopoverFrame(c.anchor, size, screens), c.frame);
+        EXPECT_EQ(readNowAnchoredPopoverFrame(c.anchor, size, screens), c.frame);
     }
 }
 

@@ -45,8 +45,10 @@ TEST(PausedVoiceChangeEndToEnd, ThePausedReadGoesOnFromThePausedWordInTheNewVoic
     auto& rig = over.rig;
     AppState& state = *over.state;
     QueueTimeline& timeline = over.timeline();
-    PausedReadConfigurationChange change(
-        state, std::make_shared<TimelinePausedReadConfigurationHost>(state, *over.host, rig.service));
+    PausedReadConfigurationChange change(state, std::make_shared<TimelinePausedReadConfigurationHost>(
+                                                    TimelinePausedReadConfigurationHost::Dependencies{
+                                                        state, timeline, over.host->lookahead(), *over.host,
+                                                        over.host->readActionTiming(), rig.service}));
 
     const QueueItem read = kokoroRead(
         QStringLiteral("Paused"),

@@ -131,6 +131,49 @@ TEST_F(PreviewBrowserRowTest, CacheStateGivesActivityAndBadge)
     EXPECT_EQ(byVoice["bf_emma"].activityState.kind, Activity::generating);
 }
 
+TEST_F(PreviewBrowserRowTest, SectionsFollowTheLanguagesOfTheListedRows)
+{
+    struct Case {
+        const char* name;
+        LanguageCodeSet selection;
+        QString search;
+        // Section id, its title ("" for none) and its voices, in order.
+        QList<std::tuple<QString, QString, QStringList>> sections;
+    };
+    const QList<Case> cases = {
+        {"one language: one untitled section", {QStringLiteral("es")}, {}, {{"all", "", {"ef_dora"}}}},
+        {"English only: both accents, still one language",
+         {QStringLiteral("en")},
+         {},
+         {{"all", "", {"am_adam", "bf_emma", "af_sarah"}}}},
+        {"English (UK) with Spanish: the accent names the section",
+         {QStringLiteral("en-GB"), QStringLiteral("es")},
+         {},
+         {{"en", "English (UK)", {"bf_emma"}}, {"es", "Spanish", {"ef_dora"}}}},
+        {"every language, in menu order",
+         {},
+         {},
+         {{"en", "English", {"am_adam", "bf_emma", "af_sarah"}},
+          {"es", "Spanish", {"ef_dora"}},
+          {"fr", "French", {"ff_siwis"}}}},
+        {"nothing left: no section", {}, QStringLiteral("zzz"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        browser().setLanguageSelection(c.selection);
+        browser().setSearchText(c.search);
+        browser().setRatingFilter(VoicePreviewRatingFilter::alphabetical);
+        QList<std::tuple<QString, QString, QStringList>> got;
+        for (const auto& section : voicePreviewBrowserSections(state())) {
+            QStringList ids;
+            for (const auto& row : section.rows)
+                ids.append(row.voice.id);
+            got.append({section.id, section.title.value_or(QString()), ids});
+        }
+        EXPECT_EQ(got, c.sections);
+    }
+}
+
 TEST(PreviewBrowserRowOrder, EqualNamesFallBackToRowID)
 {
     auto row = [](const char* id, const char* spoken, const char* display) {

@@ -1,0 +1,80 @@
+#include "Vevozozu/app/LivePlayback.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app/LivePlaylistAppHost.h"
+#include "Vevozozu/app/LiveQueueLookaheadHost.h"
+#include "Vevozozu/app/LiveReadStartHost.h"
+#include "Vevozozu/app/LiveSentenceStepping.h"
+#include "Vevozozu/app/LiveTransportNeighbors.h"
+#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
+#include "Vevozozu/read-start/ReadStart.h"
+#include "Vevozozu/voices/selection/VoiceSelection.h"
+
+#include <QGuiApplication>
+
+namespace vz {
+
+namespace {
+
+// The strip's font exists only with a GUI application: laid out on first use, when the strip measures.
+class MiniStripFontMeasurer final : public ReadNowTextMeasuring {
+public:
+    Layout measure(const QString& text, const QStringList& terms, double width) const override
+    {
+        if (!m_measurer)
+            m_measurer.emplace(ReadNowTextLayoutMeasurer::miniStripFont(QGuiApplication::font()));
+        return m_measurer->measure(text, terms, width);
+    }
+
+private:
+    mutable std::optional<ReadNowTextLayoutMeasurer> m_measurer;
+};
+
+} // namespace
+
+LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechService,
+                           std::shared_ptr<SupportCaptureRegistering> supportCapture)
+    : m_state(state), m_readActionTiming(state),
+      m_statistics(state,
+                   [&state](const QString& voiceID, const QString& backendID) {
+                       return VoiceSelection::voiceDisplayName(state, voiceID, backendID);
+                   }),
+      m_playlistHost(std::make_shared<LivePlaylistAppHost>(
+          LivePlaylistAppHost::Dependencies{state, m_timeline, m_transport, m_lookaheadForwarder,
+                                            m_readActionTiming, m_missing, m_alive.weak()})),
+      m_playlist(std::make_shared<PlaylistApp>(state, m_playlistHost)),
+      m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
+          state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),
+          m_readActionTiming, m_statistics, m_missing})),
+      m_transport(state, m_neighbors, std::make_shared<MiniStripFontMeasurer>()),
+      m_timelineHost({state, m_timeline, m_playlist->operations(), m_transport, m_readActionTiming,
+                      m_statistics, m_missing}),
+      m_timeline(state, m_timelineHost, m_timelineHost, m_lookaheadForwarder, supportCapture),
+      m_lookahead(
+          makeQueueLookahead(state, speechService,
+                             std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{
+                                 state, m_timeline, m_playlist->sharedOperations()}))),
+      m_sentenceSteps(std::make_unique<LiveSentenceStepping>(
+          LiveSentenceStepHost::Dependencies{state, m_timeline, m_timelineHost, m_transport, *m_neighbors})),
+      m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
+          state, m_timeline, m_lookaheadForwarder, m_playlist->sharedOperations(), m_transport,
+          m_readActionTiming, std::move(speechService), m_missing})),
+      m_readStart(std::make_shared<ReadStart>(state, m_readStartHost, std::move(supportCapture)))
+{
+    m_lookaheadForwarder.target = m_lookahead.get();
+}
+
+LivePlayback::~LivePlayback()
+{
+    // Late calls of the Playlist's operations find their neighbours gone from here on.
+    m_alive.end();
+    m_lookaheadForwarder.target = nullptr;
+}
+
+PlaylistOperations& LivePlayback::playlistOperations() const
+{
+    return m_playlist->operations();
+}
+
+} // namespace vz

@@ -1,0 +1,80 @@
+#pragma once
+// What plays the reads of the running application, made once by the composition root: the Playlist, the
+// queue timeline with its lookahead, the player's transport, sentence steps and read start, each joined to
+// the others by its live neighbours (LivePlaylistAppHost, LiveTransportNeighbors, LiveTimelineHost,
+// LiveQueueLookaheadHost, LiveReadStartHost), which hold references to what they call. The read-action
+// clock and the playback statistics are made here too, as one of each serves all of them.
+//
+// The neighbours call one another in cycles (the timeline's call the Playlist and the transport, whose
+// neighbours call the timeline), so some members refer to members declared after them. Constructors only
+// keep those references; nothing calls across before this constructor returns. Members go in reverse
+// order, read start first. The Playlist's operations may outlive this (views keep them): their neighbours
+// then reach nothing. Main thread only; the state and the speech service outlive this.
+
+#include "Vevozozu/app/LiveTimelineHost.h"
+#include "Vevozozu/app/MissingSubsystems.h"
+#include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/read-actions/ReadActionTiming.h"
+#include "platform/async/Lifetime.h"
+
+#include <memory>
+
+namespace vz {
+
+class LivePlaylistAppHost;
+class LiveQueueLookaheadHost;
+class LiveReadStartHost;
+class LiveSentenceStepping;
+class LiveTransportNeighbors;
+class PlaylistApp;
+class QueueLookahead;
+class ReadStart;
+class SupportCaptureRegistering;
+class TTSService;
+
+class LivePlayback {
+public:
+    LivePlayback(AppState& state, std::shared_ptr<TTSService> speechService,
+                 std::shared_ptr<SupportCaptureRegistering> supportCapture);
+    ~LivePlayback();
+    LivePlayback(const LivePlayback&) = delete;
+    LivePlayback& operator=(const LivePlayback&) = delete;
+
+    const std::shared_ptr<PlaylistApp>& playlist() const { return m_playlist; }
+    PlaylistOperations& playlistOperations() const;
+    QueueTimeline& timeline() { return m_timeline; }
+    QueueLookahead& lookahead() const { return *m_lookahead; }
+    ReadNowTransport& transport() { return m_transport; }
+    LiveTransportNeighbors& neighbors() const { return *m_neighbors; }
+    LiveTimelineHost& timelineHost() { return m_timelineHost; }
+    LiveReadStartHost& readStartHost() const { return *m_readStartHost; }
+    const std::shared_ptr<ReadStart>& readStart() const { return m_readStart; }
+    ReadActionTiming& readActionTiming() { return m_readActionTiming; }
+    // What the reads heard add to the playback statistics: sampled on the player's ticks and at each pause,
+    // stop, seek and session end.
+    AppStatePlaybackStatistics& playbackStatistics() { return m_statistics; }
+    // The hooks reached whose subsystem this build lacks.
+    MissingSubsystems& missingSubsystems() { return m_missing; }
+
+private:
+    AppState& m_state;
+    Lifetime m_alive; // ended first, in the destructor's body
+    MissingSubsystems m_missing;
+    ReadActionTiming m_readActionTiming;
+    AppStatePlaybackStatistics m_statistics;
+    QueueLookaheadForwarder m_lookaheadForwarder;
+    std::shared_ptr<LivePlaylistAppHost> m_playlistHost;
+    std::shared_ptr<PlaylistApp> m_playlist;
+    std::shared_ptr<LiveTransportNeighbors> m_neighbors;
+    ReadNowTransport m_transport;
+    LiveTimelineHost m_timelineHost;
+    QueueTimeline m_timeline;
+    std::unique_ptr<QueueLookahead> m_lookahead;
+    std::unique_ptr<LiveSentenceStepping> m_sentenceSteps;
+    std::shared_ptr<LiveReadStartHost> m_readStartHost;
+    std::shared_ptr<ReadStart> m_readStart;
+};
+
+} // namespace vz

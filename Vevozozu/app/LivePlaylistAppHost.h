@@ -1,0 +1,59 @@
+#pragma once
+// The Playlist's neighbours in the running application: the player's transport (its stop, play/pause
+// and refresh), the queue timeline and its lookahead, and the read-action clock. Text inspection's idle
+// reading view and Book reading are not in this build: their hooks say so once in the log.
+//
+// The Playlist's operations can outlive the playback they belong to (views hold them): once `alive` has
+// gone, the calls that would reach the timeline or the transport do nothing. Main thread only.
+
+#include "Vevozozu/playlist-app/PlaylistAppHost.h"
+#include "platform/async/Lifetime.h"
+
+namespace vz {
+
+class AppState;
+class MissingSubsystems;
+class QueueLookaheadScheduling;
+class QueueTimeline;
+class ReadActionTiming;
+class ReadNowTransport;
+
+class LivePlaylistAppHost final : public PlaylistAppHost {
+public:
+    struct Dependencies {
+        AppState& state;
+        QueueTimeline& timeline;     // may be made after this host: nothing is called before it exists
+        ReadNowTransport& transport; // likewise
+        QueueLookaheadScheduling& lookahead;
+        ReadActionTiming& readActionTiming;
+        MissingSubsystems& missing;
+        WeakLifetime alive; // of the collaborators above
+    };
+    explicit LivePlaylistAppHost(Dependencies dependencies) : d(std::move(dependencies)) {}
+
+    bool performExplicitReadNowStop(std::function<void()> completed) override;
+    Task<void> waitForExplicitPlaybackStop() override;
+    void toggleReadNowPlayPause() override;
+    bool canPlayIdleHugeReadingRequest() const override;
+    bool hasLiveReadSession() const override;
+
+    void clearTimelinePlaybackState() override;
+    void forgetPlaylistAudioCachePlans(const QSet<QUuid>& queueItemIDs) override;
+    void cancelQueueLookahead() override;
+    void startQueueLookahead() override;
+    void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override;
+    void startTimelinePlayback(const QueueItem& item, const ReadNowPlaybackLocation& startLocation,
+                               bool keepsPlayerPresentation) override;
+    void refreshPlayerQueueState() override;
+
+    void showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID) override;
+    void stopActiveBookReadingSession() override;
+
+    void beginReadActionTiming() override;
+    void cancelPendingReadActionTiming() override;
+
+private:
+    Dependencies d;
+};
+
+} // namespace vz

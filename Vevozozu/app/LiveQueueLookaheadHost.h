@@ -1,0 +1,43 @@
+#pragma once
+// The lookahead's neighbours in the running application: the queue timeline applies prepared chunks,
+// places and resolves items; the Playlist's operations restore an item's saved audio, and its cache
+// coordinator answers the write allowance and runs the maintenance; the player's texts follow the queue.
+// Main thread only; every collaborator outlives this.
+
+#include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
+
+#include <memory>
+
+namespace vz {
+
+class AppState;
+class PlaylistOperations;
+class QueueTimeline;
+
+class LiveQueueLookaheadHost final : public QueueLookaheadHost {
+public:
+    struct Dependencies {
+        AppState& state;
+        QueueTimeline& timeline;
+        std::shared_ptr<PlaylistOperations> playlist; // kept alive across a restore of saved audio
+    };
+    explicit LiveQueueLookaheadHost(Dependencies dependencies) : d(std::move(dependencies)) {}
+
+    void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
+                            const PreparedAudioChunk& preparedChunk) override;
+    void insertQueueItem(const QueueItem& item, qsizetype position) override;
+    QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
+    Task<bool> resolveInvalidatedVoice(QueueItem item) override;
+    double currentPlaybackBaseOffsetSeconds() override;
+    double overlayClockElapsedSeconds() override;
+    Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override;
+    bool refreshPlaylistAudioCachePersistenceAllowance() override;
+    void schedulePlaylistAudioCacheMaintenance() override;
+    void refreshReadNowOverlayQueueState() override;
+    QString refreshReadNowOverlayProgressLabels() override;
+
+private:
+    Dependencies d;
+};
+
+} // namespace vz

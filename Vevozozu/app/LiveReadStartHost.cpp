@@ -1,0 +1,193 @@
+#include "Vevozozu/app/LiveReadStartHost.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app/MissingSubsystems.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/queue-timeline/PlaybackPositions.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/read-actions/ReadActionTiming.h"
+#include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/voices/selection/VoiceSelection.h"
+
+namespace vz {
+
+namespace {
+
+constexpr const char* flightRecorder = "flight recorder";
+
+} // namespace
+
+LiveReadStartHost::LiveReadStartHost(Dependencies dependencies)
+    : d(std::move(dependencies)), m_pipeline(d.state)
+{
+}
+
+QString LiveReadStartHost::prepareSpeechText(const QString& text, const QString& sourceDescription)
+{
+    return m_pipeline.prepareNormalizedSpeechText(text, sourceDescription);
+}
+
+void LiveReadStartHost::beginReadActionTiming()
+{
+    d.readActionTiming.beginReadActionTiming();
+}
+
+void LiveReadStartHost::cancelPendingReadActionTiming()
+{
+    d.readActionTiming.cancelPendingReadActionTiming();
+}
+
+void LiveReadStartHost::reloadImportedVoices(const QString& backendID)
+{
+    VoiceSelection::reloadImportedVoices(d.state, backendID);
+}
+
+void LiveReadStartHost::reconcileSelectedVoice(const QString& backendID)
+{
+    VoiceSelection::reconcileSelectedVoice(d.state, backendID);
+}
+
+Task<std::optional<PlaylistReadSave>>
+LiveReadStartHost::addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
+                                     const std::optional<QString>& originalSourceText,
+                                     const std::optional<QUuid>& playlistItemID)
+{
+    const std::shared_ptr<PlaylistOperations> playlist = d.playlist;
+    co_return co_await playlist->addReadToPlaylist(request, text, originalSourceText, playlistItemID);
+}
+
+bool LiveReadStartHost::refreshPlaylistAudioCachePersistenceAllowance()
+{
+    return d.playlist->cache().refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
+}
+
+QSet<QUuid> LiveReadStartHost::protectedPlaylistAudioCacheEntryIDs()
+{
+    return d.playlist->cache().protectedPlaylistAudioCacheEntryIDs();
+}
+
+void LiveReadStartHost::schedulePlaylistAudioCacheMaintenance()
+{
+    d.playlist->cache().requestMaintenance();
+}
+
+void LiveReadStartHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs,
+                                                              const QDateTime& at)
+{
+    d.playlist->cache().markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
+}
+
+bool LiveReadStartHost::performExplicitReadNowStop(std::function<void()> completed)
+{
+    return d.transport.stopReadNow(false, false, true, false, std::move(completed));
+}
+
+void LiveReadStartHost::recordDeveloperPlaybackAttemptStarted(const QUuid&, ContentSource, const QString&)
+{
+    d.missing.reached(flightRecorder, "recordDeveloperPlaybackAttemptStarted");
+}
+
+void LiveReadStartHost::recordDeveloperPlaybackAttemptTerminal(const QUuid&, FlightRecorderAttemptOutcome)
+{
+    d.missing.reached(flightRecorder, "recordDeveloperPlaybackAttemptTerminal");
+}
+
+void LiveReadStartHost::recordDeveloperPlaybackAdmission(const QString&, const QUuid&,
+                                                         FlightRecorderAdmission)
+{
+    d.missing.reached(flightRecorder, "recordDeveloperPlaybackAdmission");
+}
+
+void LiveReadStartHost::removePerformanceProfile(const QString&)
+{
+    d.missing.reached("performance store", "removePerformanceProfile");
+}
+
+void LiveReadStartHost::removeAllPerformanceProfiles()
+{
+    d.missing.reached("performance store", "removeAllPerformanceProfiles");
+}
+
+void LiveReadStartHost::clearTimelinePlaybackState()
+{
+    d.timeline.clearTimelinePlaybackState();
+}
+
+void LiveReadStartHost::insertQueueItem(const QueueItem& item, qsizetype position)
+{
+    d.timeline.insertQueueItem(item, position);
+}
+
+void LiveReadStartHost::startQueueLookahead()
+{
+    d.lookahead.startQueueLookahead();
+}
+
+void LiveReadStartHost::scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID)
+{
+    d.lookahead.scheduleQueueLookaheadIfNeeded(currentItemID);
+}
+
+void LiveReadStartHost::playQueueItem(const QueueItem& item, bool appendsToQueue,
+                                      const std::optional<ReadNowPlaybackLocation>& startingAt)
+{
+    d.timeline.playQueueItem(item, appendsToQueue, startingAt);
+}
+
+Task<bool> LiveReadStartHost::restoreHistorySession(const PendingHistoryPlaybackIntent&, ReadNowConflictMode)
+{
+    d.missing.reached("text inspection", "restoreHistorySession");
+    co_return false;
+}
+
+Task<void>
+LiveReadStartHost::repairHistoryDurations(const QHash<QUuid, double>& validatedTotalDurationByEntryID)
+{
+    co_await d.timeline.repairHistoryDurations(validatedTotalDurationByEntryID);
+}
+
+std::optional<qint64> LiveReadStartHost::resumeChunkIndex(const QList<HistoryEntry>& group)
+{
+    return PlaybackPositions::resumeChunkIndex(group);
+}
+
+std::optional<double> LiveReadStartHost::elapsedSeconds(const QList<HistoryEntry>& group)
+{
+    return PlaybackPositions::elapsedSeconds(group);
+}
+
+std::optional<qint64> LiveReadStartHost::playbackChunkID(double elapsedSeconds,
+                                                         const QList<QueueItemPlaybackChunk>& chunks)
+{
+    return PlaybackPositions::playbackChunkID(elapsedSeconds, chunks);
+}
+
+std::optional<QString> LiveReadStartHost::loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
+                                                                  bool persistentCachingAllowed)
+{
+    return d.playlist->prepareReplayAudioManifests(entries, persistentCachingAllowed);
+}
+
+std::optional<double> LiveReadStartHost::validatedResumeElapsedSeconds(const HistoryEntry& entry)
+{
+    return PlaybackPositions::validatedResumeElapsedSeconds(entry);
+}
+
+QueueItem LiveReadStartHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
+{
+    return d.timeline.queueItemResolvedForPlayback(item, locksSettings);
+}
+
+Task<bool> LiveReadStartHost::resolveInvalidatedVoice(QueueItem item)
+{
+    co_return co_await d.timeline.resolveInvalidatedVoice(std::move(item));
+}
+
+Task<void> LiveReadStartHost::retireRuntimeOfOtherBackend(const QString& keepingBackendID)
+{
+    const std::shared_ptr<TTSService> speech = d.speechService;
+    co_await speech->retireRuntimeOfOtherBackend(keepingBackendID);
+}
+
+} // namespace vz

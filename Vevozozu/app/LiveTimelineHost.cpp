@@ -1,0 +1,270 @@
+#include "Vevozozu/app/LiveTimelineHost.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app/MissingSubsystems.h"
+#include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
+#include "Vevozozu/player-presenter/transport/IdleTransport.h"
+#include "Vevozozu/player-presenter/transport/OverlayTexts.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/read-actions/ReadActionTiming.h"
+
+namespace vz {
+
+namespace {
+
+constexpr const char* textInspection = "text inspection";
+constexpr const char* bookReading = "book reading";
+constexpr const char* flightRecorder = "flight recorder";
+
+} // namespace
+
+// The player.
+
+void LiveTimelineHost::refreshReadNowOverlayQueueState()
+{
+    OverlayTexts::refreshReadNowOverlayQueueState(d.state);
+}
+
+QString LiveTimelineHost::refreshReadNowOverlayProgressLabels()
+{
+    return OverlayTexts::refreshReadNowOverlayProgressLabels(d.state);
+}
+
+void LiveTimelineHost::resetOverlayPlaybackProgress(bool keepsPausedAnchor)
+{
+    d.transport.tracker().resetOverlayPlaybackProgress(keepsPausedAnchor);
+}
+
+void LiveTimelineHost::beginOverlayChunkPlayback(const QString& text, qint64 chunkNumber, qint64 totalChunks,
+                                                 const std::optional<WordTimingTimeline>& wordTiming,
+                                                 double durationSeconds)
+{
+    d.transport.tracker().beginOverlayPlaybackChunk(text, chunkNumber, totalChunks, wordTiming,
+                                                    durationSeconds);
+}
+
+void LiveTimelineHost::clearIdleReadNowTransport()
+{
+    IdleTransport::clearIdleReadNowTransport(d.state);
+}
+
+void LiveTimelineHost::presentOverlayForSessionStart(bool continuesTimeline)
+{
+    d.transport.neighbors().presentPlayerForSessionStart(continuesTimeline);
+}
+
+void LiveTimelineHost::updateOverlay()
+{
+    d.transport.neighbors().updatePlayer();
+}
+
+void LiveTimelineHost::clearReadNowOverlayStopConfirmation()
+{
+    d.transport.clearStopConfirmationWithoutPlayer();
+}
+
+// Text inspection.
+
+void LiveTimelineHost::applyWordHighlight(const ReadNowPlaybackLocation&)
+{
+    d.missing.reached(textInspection, "applyWordHighlight");
+}
+
+bool LiveTimelineHost::refreshIdleHugeReadingRequest()
+{
+    d.missing.reached(textInspection, "refreshIdleHugeReadingRequest");
+    return false;
+}
+
+void LiveTimelineHost::settleReadNowOverlayAfterPlayback(bool, bool, bool, bool)
+{
+    d.missing.reached(textInspection, "settleReadNowOverlayAfterPlayback");
+}
+
+void LiveTimelineHost::showIdleHugeReadingForPlaylist(const std::optional<QUuid>&)
+{
+    d.missing.reached(textInspection, "showIdleHugeReadingForPlaylist");
+}
+
+// Read-action timing and sentence steps.
+
+void LiveTimelineHost::cancelPendingReadActionTiming()
+{
+    d.readActionTiming.cancelPendingReadActionTiming();
+}
+
+void LiveTimelineHost::beginReadActionTimingForSession(const std::optional<QUuid>& itemID,
+                                                       const std::optional<QUuid>& attemptID,
+                                                       const std::optional<QDateTime>& requestedAt,
+                                                       bool isSeekHandoff)
+{
+    d.readActionTiming.adoptReadActionTiming(itemID, attemptID, requestedAt, isSeekHandoff);
+}
+
+void LiveTimelineHost::recordFirstAudioScheduled()
+{
+    d.readActionTiming.startReadActionTimingFromPlay();
+}
+
+void LiveTimelineHost::beginFirstAudibleConfirmation()
+{
+    d.readActionTiming.beginFirstAudibleConfirmation();
+}
+
+void LiveTimelineHost::finishReadActionTiming()
+{
+    d.readActionTiming.finishReadActionTiming();
+}
+
+void LiveTimelineHost::markPendingSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID)
+{
+    auto& step = d.state.timeline().pendingSentenceStepTarget;
+    if (step && seekHandoffID == step->seekHandoffID)
+        step->sessionStarted = true;
+}
+
+void LiveTimelineHost::clearPendingSentenceStepTarget(const std::optional<QUuid>& itemID)
+{
+    auto& step = d.state.timeline().pendingSentenceStepTarget;
+    if (step && step->sessionStarted && itemID == step->itemID)
+        step.reset();
+}
+
+// The Playlist and its replay-audio cache.
+
+void LiveTimelineHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index,
+                                              qint64 chunkIndex,
+                                              std::optional<double> approximateElapsedSeconds,
+                                              bool terminalCompletion)
+{
+    d.playlist.recordPlaylistLocation(segmentID, sourceUTF16Index, chunkIndex, approximateElapsedSeconds,
+                                      terminalCompletion);
+}
+
+void LiveTimelineHost::updatePlaylistSegmentDuration(const QueueItem& item)
+{
+    d.playlist.publishTargetedPlaylistDuration(item);
+}
+
+bool LiveTimelineHost::refreshPlaylistAudioCachePersistenceAllowance()
+{
+    return d.playlist.cache().refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
+}
+
+QSet<QUuid> LiveTimelineHost::protectedPlaylistAudioCacheEntryIDs()
+{
+    return d.playlist.cache().protectedPlaylistAudioCacheEntryIDs();
+}
+
+void LiveTimelineHost::schedulePlaylistAudioCacheMaintenance()
+{
+    d.playlist.cache().requestMaintenance();
+}
+
+void LiveTimelineHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at)
+{
+    d.playlist.cache().markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
+}
+
+void LiveTimelineHost::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)
+{
+    auto& replay = d.state.replayCache();
+    replay.playlistAudioCacheWriteTargetsByItemID.remove(itemID);
+    replay.playlistAudioCacheWriteGatesByItemID.remove(itemID);
+}
+
+void LiveTimelineHost::discardDisabledPlaylistAudioCache(const QUuid&) {}
+
+// Statistics and the flight recorder.
+
+void LiveTimelineHost::samplePlaybackStatistics()
+{
+    d.statistics.samplePlaybackStatistics();
+}
+
+void LiveTimelineHost::recordDeveloperPlaybackAttemptStarted(const QUuid&, ContentSource, const QString&)
+{
+    d.missing.reached(flightRecorder, "recordDeveloperPlaybackAttemptStarted");
+}
+
+void LiveTimelineHost::recordWordTimingAnomaly(const WordTimingAnomalyDiagnostic&, const QUuid&, qint64,
+                                               const QString&)
+{
+    d.missing.reached(flightRecorder, "recordWordTimingAnomaly");
+}
+
+void LiveTimelineHost::recordDeveloperPlaybackEvent(const QString&, const std::optional<QUuid>&)
+{
+    d.missing.reached(flightRecorder, "recordDeveloperPlaybackEvent");
+}
+
+void LiveTimelineHost::recordDeveloperPlaybackTrace(const ReadNowPlaybackDiagnosticTrace&,
+                                                    const std::optional<QUuid>&)
+{
+    d.missing.reached(flightRecorder, "recordDeveloperPlaybackTrace");
+}
+
+void LiveTimelineHost::recordDeveloperPlaybackAttemptEnded(const std::optional<QUuid>&,
+                                                           FlightRecorderAttemptOutcome)
+{
+    d.missing.reached(flightRecorder, "recordDeveloperPlaybackAttemptEnded");
+}
+
+// The timeline's own answers to the status step.
+
+double LiveTimelineHost::retainedAudioDurationSeconds(const QUuid& itemID)
+{
+    return d.timeline.retainedAudioDurationSeconds(itemID);
+}
+
+void LiveTimelineHost::addMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
+{
+    d.timeline.addMeasuredPlaybackDuration(seconds, itemID);
+}
+
+void LiveTimelineHost::interruptHistoryEntry(const std::optional<QUuid>& itemID)
+{
+    d.timeline.interruptHistoryEntry(itemID);
+}
+
+void LiveTimelineHost::finishTimelineSeek(const std::optional<QUuid>& handoffID)
+{
+    d.timeline.finishTimelineSeek(handoffID);
+}
+
+void LiveTimelineHost::clearTimelinePlaybackState()
+{
+    d.timeline.clearTimelinePlaybackState();
+}
+
+// Book reading.
+
+void LiveTimelineHost::pauseBookReadingSession()
+{
+    d.missing.reached(bookReading, "pauseBookReadingSession");
+}
+
+void LiveTimelineHost::resumeBookReadingSession()
+{
+    d.missing.reached(bookReading, "resumeBookReadingSession");
+}
+
+void LiveTimelineHost::bookReadingRegionFinished(const QUuid&, const QUuid&)
+{
+    d.missing.reached(bookReading, "bookReadingRegionFinished");
+}
+
+void LiveTimelineHost::bookReadingPlaybackFailed(const QUuid&, const QUuid&, const QString&)
+{
+    d.missing.reached(bookReading, "bookReadingPlaybackFailed");
+}
+
+bool LiveTimelineHost::isBookReadingSessionPaused()
+{
+    d.missing.reached(bookReading, "isBookReadingSessionPaused");
+    return false;
+}
+
+} // namespace vz

@@ -1,0 +1,170 @@
+// The voice picker as a person reaches it, over the state composed as the program composes it with the
+// Kokoro voice installed: the tray's popover opened, its voice selector clicked, "Choose a Voice" shown
+// from the shell's own windows, a voice picked there, and the selector naming it with its speed. While a
+// read plays the same click shows the lock notice instead. On a private X server.
+
+#include "Vevozozu/app/QtShellPlatform.h"
+#include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
+#include "Vevozozu/voice-picker/UnifiedVoicePickerQtWindow.h"
+#include "Vevozozu/voices/selection/VoiceSelection.h"
+#include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/XvfbServer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace vz::test {
+namespace {
+
+QQuickItem* findItem(QQuickItem* from, const QString& name)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem* child : from->childItems())
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// The shown window that holds an item of this name.
+QQuickItem* findShown(const QString& name)
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
+            if (QQuickItem* item = findItem(quick->contentItem(), name))
+                return item;
+    return nullptr;
+}
+
+void click(QQuickItem* item)
+{
+    QTest::mouseClick(item->window(), Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server";
+        CompositionEnvironment composed = environment();
+        composed.makeVoicePickerWindowing = [this] {
+            auto windowing = platform->makeVoicePickerWindowing();
+            pickerWindow = static_cast<UnifiedVoicePickerQtWindow*>(windowing.get());
+            return windowing;
+        };
+        live.emplace(makeLiveAppState({}, std::move(composed)));
+        platform->configureStatusItem(*live->state, {});
+    }
+    void TearDown() override
+    {
+        if (live)
+            live->state->services().unifiedVoicePickerPresenter->dismiss(false);
+        serveUntil([] { return false; }, 50);
+        platform.reset();
+        live.reset();
+        loop.runUntilIdle();
+    }
+    AppState& state() { return *live->state; }
+
+    // The popover under a tray icon at the top of the screen, and its voice selector.
+    QQuickItem* openPopoverSelector()
+    {
+        platform->statusItemController()->togglePopover(QRect(700, 0, 24, 24));
+        QQuickItem* selector = nullptr;
+        serveUntil([&] {
+            selector = findShown(QStringLiteral("menuBarVoiceSelector"));
+            return selector && selector->width() > 0 && QTest::qWaitForWindowExposed(selector->window(), 10);
+        });
+        return selector;
+    }
+    QString selectorText(const char* name)
+    {
+        QQuickItem* item = findShown(QString::fromLatin1(name));
+        return item ? item->property("text").toString() : QString();
+    }
+
+    std::unique_ptr<QtShellPlatform> platform = std::make_unique<QtShellPlatform>();
+    std::optional<LiveAppState> live;
+    UnifiedVoicePickerQtWindow* pickerWindow = nullptr;
+};
+
+TEST_F(VoicePickerFromPopoverTest, TheSelectorOpensThePickerAndAPickedVoiceIsNamedWithItsSpeed)
+{
+    ASSERT_FALSE(state().engines().speaksWithTestModel());
+    const QString before = state().voices().selectedVoiceID();
+    const QString emma = engineVoiceKey(EngineIdentifier::tindrel, QStringLiteral("bf_emma"));
+    ASSERT_NE(before, QStringLiteral("bf_emma"));
+
+    QQuickItem* selector = openPopoverSelector();
+    ASSERT_TRUE(selector) << "the popover showed no voice selector";
+    click(selector);
+
+    UnifiedVoicePickerQtWindow* window = pickerWindow;
+    ASSERT_TRUE(window) << "the composition root made no picker window";
+    ASSERT_TRUE(serveUntil([&] { return window->popup().isShown(); })) << "no picker from the selector";
+    QQuickWindow* picker = window->popup().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+    EXPECT_EQ(picker->objectName(), unifiedVoicePickerIdentifier);
+    EXPECT_TRUE(state().services().unifiedVoicePickerPresenter->isPresented());
+    QDir().mkpath(vz::test::treePath(APP_SCREENSHOT_DIR));
+    EXPECT_TRUE(picker->grabWindow().save(
+        vz::test::treePath(APP_SCREENSHOT_DIR "/app-voice-picker-from-popover.png")));
+
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(serveUntil([&] {
+        row = findItem(window->popup().contentItem(), QStringLiteral("voicePickerRow.") + emma);
+        return row && row->height() > 0;
+    })) << "the picker lists no Emma";
+    QQuickItem* select = findItem(row, QStringLiteral("voicePickerRowSelect"));
+    ASSERT_TRUE(select);
+    click(select);
+    ASSERT_TRUE(serveUntil([&] { return state().voices().selectedVoiceID() == QStringLiteral("bf_emma"); }));
+
+    // Back in the popover, the selector names the voice and the engine's speed.
+    if (!findShown(QStringLiteral("menuBarVoiceSelector")))
+        ASSERT_TRUE(openPopoverSelector());
+    EXPECT_TRUE(serveUntil([&] { return selectorText("menuBarVoiceName") == QStringLiteral("Emma"); }))
+        << selectorText("menuBarVoiceName").toStdString();
+    EXPECT_FALSE(selectorText("menuBarVoiceSpeed").isEmpty());
+}
+
+TEST_F(VoicePickerFromPopoverTest, WhileAReadPlaysTheSelectorShowsTheLockNoticeInstead)
+{
+    state().playback().setIsPlayingAudio(true);
+    ASSERT_TRUE(VoiceSelection::isVoiceSelectionLocked(state()));
+    QQuickItem* selector = openPopoverSelector();
+    ASSERT_TRUE(selector);
+    click(selector);
+    ASSERT_TRUE(serveUntil([&] { return platform->voiceLockNotice() != nullptr; }));
+    QQuickItem* message = nullptr;
+    ASSERT_TRUE(serveUntil([&] {
+        message = findShown(QStringLiteral("voiceSelectionLockNoticeMessage"));
+        return message != nullptr;
+    }));
+    EXPECT_EQ(message->property("text").toString(), VoiceSelection::voiceSelectionHelpText(state()));
+    EXPECT_FALSE(state().services().unifiedVoicePickerPresenter->isPresented());
+}
+
+} // namespace
+} // namespace vz::test
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    vz::testing::XvfbServer display(QStringLiteral("1440x900x24"));
+    display.exportToQt();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}

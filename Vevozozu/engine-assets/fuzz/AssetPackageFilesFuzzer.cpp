@@ -1,0 +1,63 @@
+// libFuzzer target: the package store's and the voice registries' readers (tools/fuzz runs it). The
+// first byte picks the reader. Whatever the bytes, each answers a record or an error, never an exception;
+// a record that decodes keeps its rules (safe paths, digests) and survives its own encoding unchanged,
+// with the same canonical digest.
+#include "Vevozozu/engine-assets/AssetPackageCoding.h"
+#include "Vevozozu/engine-assets/ChatterboxClonedVoice.h"
+#include "platform/core/ExternalJson.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void checkManifest(const vz::AssetPackageManifest& manifest)
+{
+    for (const auto& file : manifest.files())
+        require(vz::AssetPackageFileDescriptor::isSafeRelativePath(file.relativePath()) &&
+                vz::AssetPackageFileDescriptor::isValidSHA256(file.sha256()) && file.expectedBytes() >= 0);
+    const auto again = vz::decodeAssetPackageManifest(vz::encode(manifest));
+    require(again && *again == manifest && again->canonicalSHA256() == manifest.canonicalSHA256());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+    if (data[0] % 3 == 2) {
+        const auto voices = vz::ChatterboxClonedVoice::decodeRegistry(bytes);
+        (void)voices;
+        return 0;
+    }
+    const auto json = vz::parseExternalJson(bytes);
+    if (!json)
+        return 0;
+    if (data[0] % 3 == 0) {
+        if (const auto catalog = vz::decodeAssetPackageCatalog(*json)) {
+            for (const auto& manifest : catalog->packages())
+                checkManifest(manifest);
+            require(vz::decodeAssetPackageCatalog(vz::encode(*catalog)).value() == *catalog);
+        }
+        if (const auto manifest = vz::decodeAssetPackageManifest(*json))
+            checkManifest(*manifest);
+    } else {
+        if (const auto receipt = vz::decodeAssetPackageReceipt(*json))
+            for (const auto& file : receipt->verifiedFiles)
+                require(vz::AssetPackageFileDescriptor::isSafeRelativePath(file.relativePath()));
+        if (const auto active = vz::decodeAssetPackageActiveVersion(*json)) {
+            const auto again = vz::decodeAssetPackageActiveVersion(vz::encode(*active));
+            require(again && *again == *active);
+        }
+    }
+    return 0;
+}

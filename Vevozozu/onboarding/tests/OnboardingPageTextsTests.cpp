@@ -1,0 +1,83 @@
+// The words the pages build: the product's name where a page names it, the ready page's sentence with
+// and without a Read Selection shortcut, the player sizes and the notes.
+#include "Vevozozu/onboarding/OnboardingPageTexts.h"
+#include "Vevozozu/onboarding/PermissionGuidance.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace vz::test {
+namespace {
+
+QStringList everyText()
+{
+    QStringList texts;
+    for (OnboardingStep step : OnboardingSteps::allCases)
+        texts << OnboardingPageTexts::title(step) << OnboardingPageTexts::detail(step);
+    for (DesktopSessionType session : {DesktopSessionType::x11, DesktopSessionType::wayland}) {
+        const PermissionGuidance guidance(session);
+        for (const auto& list :
+             {OnboardingPageTexts::welcomeConcepts(), OnboardingPageTexts::playlistNotes(),
+              OnboardingPageTexts::shortcutNotes(guidance), OnboardingPageTexts::readyNotes(guidance)})
+            for (const OnboardingCaption& c : list)
+                texts << c.title << c.detail;
+    }
+    for (const OnboardingControlLegend& row : OnboardingPageTexts::controlLegend())
+        texts << row.title << row.detail;
+    for (const OnboardingPlayerSizeChoice& choice : OnboardingPageTexts::playerSizeChoices())
+        texts << choice.label << choice.description;
+    texts << OnboardingPageTexts::readyShortcutSentence({}) << onboardingDockRestoreHint();
+    return texts;
+}
+
+TEST(OnboardingPageTextsTest, ThePagesSpeakOfThisDesktopAndNameTheProductWhereTheyNameIt)
+{
+    const QRegularExpression otherDesktop(
+        QStringLiteral("macOS|System Settings|menu bar|menu-bar|Dock|Mac\\b"));
+    for (const QString& text : everyText())
+        EXPECT_FALSE(otherDesktop.match(text).hasMatch()) << text.toStdString();
+    EXPECT_EQ(OnboardingPageTexts::title(OnboardingStep::menuBar),
+              QStringLiteral("Vevozozu stays in the tray"));
+    EXPECT_TRUE(OnboardingPageTexts::detail(OnboardingStep::playlist).endsWith(u"relaunching Vevozozu."));
+    EXPECT_TRUE(onboardingDockRestoreHint().startsWith(u"Start Vevozozu "));
+    EXPECT_EQ(
+        OnboardingPageTexts::voicePageDetail(QStringLiteral("Kokoro")),
+        QStringLiteral("Preview or select a voice from Kokoro below. Continuing keeps your current voice."));
+}
+
+TEST(OnboardingPageTextsTest, TheReadyPageNamesTheReadSelectionShortcutWhenThereIsOne)
+{
+    EXPECT_EQ(
+        OnboardingPageTexts::readyShortcutSentence({}),
+        QStringLiteral("Select text in another app, then choose Read Selection in the tray icon\u2019s Zero "
+                       "Zov Actions. You can start other reads or set a shortcut there."));
+    const KeyboardShortcut controlShiftR{
+        15, {KeyboardShortcutModifierSet::control, KeyboardShortcutModifierSet::shift}, std::nullopt};
+    EXPECT_EQ(
+        OnboardingPageTexts::readyShortcutSentence(controlShiftR),
+        QStringLiteral("Select text in another app, then press Ctrl+Shift+R. From the tray icon\u2019s Zero "
+                       "Zov Actions, start reads anytime or check your shortcuts."));
+}
+
+TEST(OnboardingPageTextsTest, ThePlayerSizesComeInTheirOrderWithTheirPreviewDescriptions)
+{
+    const auto choices = OnboardingPageTexts::playerSizeChoices();
+    ASSERT_EQ(choices.size(), 3);
+    EXPECT_EQ(choices[0].size, ReadNowOverlayDefaultSize::hugeReading);
+    EXPECT_EQ(choices[0].label, QStringLiteral("Diva Vazovud View"));
+    EXPECT_EQ(choices[1].label, QStringLiteral("Mini Strip"));
+    EXPECT_EQ(choices[2].label, QStringLiteral("Icon Pill"));
+    EXPECT_EQ(
+        OnboardingPageTexts::playerSizePreviewDescription(ReadNowOverlayDefaultSize::iconPill),
+        QStringLiteral("A live preview of the selected Icon Pill player. The player controls shown in the "
+                       "preview are illustrative."));
+    // The ready page's notes say what the guidance says.
+    const PermissionGuidance guidance(DesktopSessionType::wayland);
+    const auto notes = OnboardingPageTexts::readyNotes(guidance);
+    EXPECT_EQ(notes[0].title, QStringLiteral("Accessibility, when you first use Read Selection"));
+    EXPECT_EQ(notes[0].detail, guidance.purpose(PermissionGuidanceKind::readSelection));
+    EXPECT_EQ(notes[1].detail, guidance.purpose(PermissionGuidanceKind::ocrCapture));
+}
+
+} // namespace
+} // namespace vz::test

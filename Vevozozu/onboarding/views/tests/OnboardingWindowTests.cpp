@@ -1,0 +1,308 @@
+// The Welcome & Setup window offscreen through its object tree: the walk with Back, the counter and the
+// primary button, the progress dots, the four setup choices made through the state, the theme that
+// recolours the window, and screenshots of every step under Xvfb.
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/onboarding/OnboardingPageTexts.h"
+#include "Vevozozu/onboarding/views/PermissionGuidanceMessageBox.h"
+#include "Vevozozu/onboarding/views/tests/OnboardingViewFixture.h"
+#include "shared-identity/EngineIdentifiers.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QQmlComponent>
+#include <QTimer>
+
+namespace vz::test {
+namespace {
+
+using Window = OnboardingViewTest;
+
+TEST_F(Window, TheWalkGoesThroughTheNineStepsAndTheLastFinishes)
+{
+    openWindow();
+    EXPECT_EQ(window->window()->title(), QStringLiteral("Welcome to Vevozozu"));
+    EXPECT_EQ(window->window()->size(), QSize(960, 700));
+    EXPECT_EQ(window->window()->minimumSize(), QSize(900, 620));
+    for (int index = 0; index < OnboardingSteps::count; ++index) {
+        const OnboardingStep step = OnboardingSteps::allCases[size_t(index)];
+        SCOPED_TRACE(rawValue(step).toStdString());
+        EXPECT_TRUE(shown(QStringLiteral("onboardingPage.") + rawValue(step)));
+        EXPECT_EQ(text("onboardingStepCounter"), QStringLiteral("Step %1 of 9").arg(index + 1));
+        EXPECT_EQ(text("onboardingPrimaryButton"), onboarding->primaryButtonTitle());
+        EXPECT_EQ(text("onboardingPageTitle"), OnboardingPageTexts::title(step));
+        EXPECT_EQ(text("onboardingPhaseLabel"), OnboardingSteps::phaseHeader(step).label());
+        // The first step keeps Back's place empty so that the counter does not move.
+        EXPECT_EQ(shown("onboardingBack"), index != 0);
+        EXPECT_NEAR(item("onboardingStepCounter")->mapToScene(QPointF()).x() +
+                        item("onboardingStepCounter")->width() / 2,
+                    window->window()->width() / 2.0, 1.0);
+        // Exactly the current dot is wide.
+        for (int dot = 0; dot < OnboardingSteps::count; ++dot)
+            EXPECT_EQ(item(QStringLiteral("onboardingProgressDot.%1").arg(dot))->width(),
+                      dot == index ? 30 : 11);
+        if (index < OnboardingSteps::lastIndex)
+            click(QStringLiteral("onboardingPrimaryButton"));
+    }
+    EXPECT_EQ(finishes, 0);
+    click(QStringLiteral("onboardingPrimaryButton"));
+    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(onboarding->currentStepIndex(), 8);
+
+    click(QStringLiteral("onboardingBack"));
+    EXPECT_EQ(onboarding->currentStepIndex(), 7);
+    // Return presses the primary button; on the last step it finishes instead of advancing.
+    QTest::keyClick(window->window(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(onboarding->currentStepIndex(), 8);
+    QTest::keyClick(window->window(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(finishes, 2);
+}
+
+TEST_F(Window, ChoosingAThemeRecoloursTheWholeWindowAtOnce)
+{
+    appState().look().setReadNowOverlayBarTheme(ReadNowBarTheme::orvelsTheme);
+    openWindow();
+    QQuickItem* root = window->window()->rootObject();
+    EXPECT_EQ(root->property("color").value<QColor>(), QColor(28, 19, 12));
+    goTo(OnboardingStep::theme);
+    window->model().setTheme(QStringLiteral("paper"));
+    settle();
+    EXPECT_EQ(appState().look().readNowOverlayBarTheme(), ReadNowBarTheme::paper);
+    EXPECT_EQ(defaults->stringValue(PlayerLook::Keys::barTheme), QStringLiteral("paper"));
+    const QColor paper = root->property("color").value<QColor>();
+    EXPECT_NE(paper, QColor(28, 19, 12));
+    // The primary button and the dots follow too.
+    const auto* colors = qvariant_cast<ReadNowThemeColors*>(root->property("appearance"));
+    ASSERT_TRUE(colors);
+    EXPECT_EQ(colors->barBackground(), paper);
+    EXPECT_EQ(item("onboardingProgressDot.7")->property("color").value<QColor>(), colors->accent());
+}
+
+TEST_F(Window, TheDefaultSizeIsSavedFromTheSegmentsAndThePreviewFollowsIt)
+{
+    openWindow();
+    goTo(OnboardingStep::playerSizes);
+    const struct {
+        const char* segment;
+        ReadNowOverlayDefaultSize size;
+        bool hugePreview;
+    } cases[] = {{"hugeReading", ReadNowOverlayDefaultSize::hugeReading, true},
+                 {"iconPill", ReadNowOverlayDefaultSize::iconPill, false},
+                 {"miniStrip", ReadNowOverlayDefaultSize::miniStrip, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.segment);
+        click(QStringLiteral("onboardingDefaultSize.") + QString::fromLatin1(c.segment));
+        EXPECT_EQ(appState().look().readNowOverlayDefaultSize(), c.size);
+        EXPECT_EQ(defaults->stringValue(PlayerLook::Keys::defaultSize), QString::fromLatin1(c.segment));
+        EXPECT_TRUE(appState().status().interactionStatus().startsWith(u"Zero Zov default size set to "));
+        EXPECT_EQ(shown("onboardingHugePreview"), c.hugePreview);
+        EXPECT_EQ(shown("onboardingCompactPlayerPreview"), !c.hugePreview);
+        EXPECT_EQ(text("onboardingSizeDescription"), OnboardingPageTexts::playerSizeDescription(c.size));
+        EXPECT_EQ(item("onboardingSizePreview")->property("accessibilityDescription").toString(),
+                  OnboardingPageTexts::playerSizePreviewDescription(c.size));
+    }
+    // The icon pill's box is its natural size times 0.66.
+    click(QStringLiteral("onboardingDefaultSize.iconPill"));
+    EXPECT_NEAR(item("onboardingCompactPlayerPreview")->implicitWidth(), 179.52, 0.01);
+    EXPECT_NEAR(item("onboardingCompactPlayerPreview")->implicitHeight(), 42.24, 0.01);
+    EXPECT_TRUE(shown("readNowIconPill"));
+}
+
+TEST_F(Window, AVoiceCanBePreviewedAndSelectedAndTheSelectedOneComesFirst)
+{
+    appState().voices().setSelectedVoiceID(QStringLiteral("ff_siwis"));
+    openWindow();
+    goTo(OnboardingStep::voice);
+    QStringList rows;
+    for (const QVariant& row : window->model().voiceRows())
+        rows << row.toMap().value(QStringLiteral("id")).toString();
+    EXPECT_EQ(rows, (QStringList{"ff_siwis", "af_sarah", "af_heart", "am_adam", "bf_emma", "bm_george"}));
+    EXPECT_TRUE(shown("onboardingVoiceSelected.ff_siwis"));
+    EXPECT_FALSE(shown("onboardingVoiceSelect.ff_siwis"));
+    EXPECT_TRUE(text("onboardingPageDetail").startsWith(u"Preview or select a voice from Kokoro"));
+
+    click(QStringLiteral("onboardingVoicePreview.am_adam"));
+    executor.runUntilIdle();
+    EXPECT_EQ(previews, QStringList{"am_adam"});
+    EXPECT_EQ(text("onboardingVoicePreview.am_adam"), QStringLiteral("Preview"));
+    appState().voices().voicePreviewBrowser()->setActiveVoiceID(QString(EngineIdentifier::tindrel) +
+                                                                QStringLiteral("::am_adam"));
+    settle();
+    EXPECT_EQ(text("onboardingVoicePreview.am_adam"), QStringLiteral("Playing"));
+    EXPECT_EQ(text("onboardingVoicePreview.af_sarah"), QStringLiteral("Preview"));
+
+    click(QStringLiteral("onboardingVoiceSelect.bm_george"));
+    EXPECT_EQ(appState().voices().selectedVoiceID(), QStringLiteral("bm_george"));
+    rows.clear();
+    for (const QVariant& row : window->model().voiceRows())
+        rows << row.toMap().value(QStringLiteral("id")).toString();
+    // The chosen voice moves to the top; the one before drops back out of the first six.
+    EXPECT_EQ(rows, (QStringList{"bm_george", "af_sarah", "af_heart", "am_adam", "bf_emma", "ef_dora"}));
+    EXPECT_TRUE(shown("onboardingVoiceSelected.bm_george"));
+}
+
+TEST_F(Window, TheShortcutPageRecordsThroughTheEditorAndKeepsOCRBehindItsDisclosure)
+{
+    openWindow();
+    goTo(OnboardingStep::shortcut);
+    EXPECT_FALSE(shown("onboardingOCRCaptureEditor"));
+    click(QStringLiteral("onboardingOCRShortcutDisclosure"));
+    EXPECT_TRUE(shown("onboardingOCRCaptureEditor"));
+
+    // A click on the field records the next combination; Return does not leave the page meanwhile.
+    click(QStringLiteral("shortcutField.readSelection"));
+    EXPECT_TRUE(window->model().isRecordingShortcut());
+    QTest::keyClick(window->window(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    settle();
+    EXPECT_EQ(current(AppShortcutKind::readSelection), controlAltK);
+    EXPECT_FALSE(window->model().isRecordingShortcut());
+
+    // Leaving the page ends a recording, and the disclosure starts closed the next time.
+    click(QStringLiteral("shortcutField.readSelection"));
+    EXPECT_TRUE(window->model().isRecordingShortcut());
+    click(QStringLiteral("onboardingPrimaryButton"));
+    EXPECT_FALSE(window->model().isRecordingShortcut());
+    EXPECT_FALSE(appState().shortcuts().shortcutRecordingEvent().has_value());
+    click(QStringLiteral("onboardingBack"));
+    EXPECT_FALSE(shown("onboardingOCRCaptureEditor"));
+
+    // The ready page names the shortcut just set.
+    goTo(OnboardingStep::ready);
+    EXPECT_TRUE(text("onboardingPageDetail").contains(u"press Ctrl+Alt+K."));
+}
+
+TEST_F(Window, AControlInARepresentationTakesNoClicksButOneInAnActionPanelDoes)
+{
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vevozozu.Onboarding\n"
+                      "Column { width: 400; property int presses: 0\n"
+                      "  OnboardingRepresentationContainer { width: 400; style: 'liveChoicePreview'\n"
+                      "    Button { objectName: 'inside'; text: 'Inside'; onClicked: presses += 1 } }\n"
+                      "  OnboardingActionPanel { width: 400; title: 'T'; detail: 'D'\n"
+                      "    Button { objectName: 'panel'; text: 'Panel'; onClicked: presses += 10 } } }",
+                      QUrl(QStringLiteral("qrc:/tests/Containers.qml")));
+    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    QQuickWindow view;
+    root->setParentItem(view.contentItem());
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    settle();
+    for (const char* name : {"inside", "panel"}) {
+        QQuickItem* button = findItem(view.contentItem(), QString::fromLatin1(name));
+        ASSERT_TRUE(button);
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        settle();
+    }
+    EXPECT_EQ(root->property("presses").toInt(), 10);
+    root->setParentItem(nullptr);
+}
+
+TEST_F(Window, AStepChangeFadesThePageInUnlessMotionIsReduced)
+{
+    for (bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion ? "reduced motion" : "motion");
+        onboarding->setCurrentStepIndex(0);
+        openWindow(reduceMotion);
+        window->model().performPrimaryAction();
+        QCoreApplication::processEvents();
+        QQuickItem* slot = item(QStringLiteral("onboardingPage.menuBar"));
+        ASSERT_TRUE(slot);
+        EXPECT_EQ(slot->opacity() < 1.0, !reduceMotion);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return slot->opacity() == 1.0 && slot->scale() == 1.0; }, 5000));
+        EXPECT_FALSE(findItem(window->window()->contentItem(), QStringLiteral("onboardingPage.welcome")));
+    }
+}
+
+TEST_F(Window, TheThemePickerOpensFromItsPanel)
+{
+    openWindow();
+    goTo(OnboardingStep::theme);
+    EXPECT_EQ(item("onboardingThemePreview")->property("styleLabel").toString(),
+              QStringLiteral("Live theme preview"));
+    click(QStringLiteral("readNowThemePickerButton"));
+    EXPECT_TRUE(item("onboardingThemePicker")->property("isShowingThemes").toBool());
+}
+
+} // namespace
+} // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// For a person to look at: every step in the default theme, and the theme page with its catalogue open
+// in a light theme. Taken on a real X server (the CTest entry runs these under xvfb-run).
+TEST_F(Window, ScreenshotsOfEveryStep)
+{
+    openWindow();
+    for (OnboardingStep step : OnboardingSteps::allCases) {
+        goTo(step);
+        settle(10);
+        saveScreenshot(
+            *window->window(),
+            QStringLiteral("onboarding-%1-%2.png").arg(OnboardingSteps::index(step) + 1).arg(rawValue(step)));
+    }
+    goTo(OnboardingStep::playerSizes);
+    window->model().setDefaultSize(QStringLiteral("hugeReading"));
+    settle(10);
+    saveScreenshot(*window->window(), QStringLiteral("onboarding-6-playerSizes-huge.png"));
+    window->model().setDefaultSize(QStringLiteral("iconPill"));
+    settle(10);
+    saveScreenshot(*window->window(), QStringLiteral("onboarding-6-playerSizes-pill.png"));
+
+    // A dark theme over the pages with the most of the desktop's own controls.
+    window->model().setTheme(QStringLiteral("orvelsTheme"));
+    for (OnboardingStep step : {OnboardingStep::shortcut, OnboardingStep::voice, OnboardingStep::ready}) {
+        goTo(step);
+        settle(10);
+        saveScreenshot(*window->window(), QStringLiteral("onboarding-%1-%2-dark.png")
+                                              .arg(OnboardingSteps::index(step) + 1)
+                                              .arg(rawValue(step)));
+    }
+
+    goTo(OnboardingStep::theme);
+    window->model().setTheme(QStringLiteral("paper"));
+    settle(10);
+    click(QStringLiteral("readNowThemePickerButton"));
+    settle(20);
+    saveScreenshot(*window->window(), QStringLiteral("onboarding-8-theme-paper-catalogue.png"));
+}
+
+// The guidance alert as the desktop's message box: its buttons in order, Not Now refusing, and a picture
+// of it for a person to look at.
+TEST_F(Window, ScreenshotOfTheGuidanceAlertAndItsAnswers)
+{
+    const PermissionGuidanceAlertPresenter presenter(PermissionGuidance(DesktopSessionType::wayland), {}, {});
+    for (const auto& [kind, button, expected] :
+         {std::tuple{PermissionGuidanceKind::readSelection, 1, std::optional<int>(1)},
+          std::tuple{PermissionGuidanceKind::ocrCapture, 0, std::optional<int>(0)}}) {
+        const PermissionGuidanceAlert alert = presenter.makeAlert(kind);
+        QStringList shownButtons;
+        // Answers the box once it is on screen.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&, button = button, kind = kind] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            answer.stop();
+            for (QAbstractButton* b : box->buttons())
+                shownButtons << b->text();
+            if (kind == PermissionGuidanceKind::readSelection) {
+                QDir().mkpath(treePath(ONBOARDING_SCREENSHOT_DIR));
+                box->grab().save(treePath(ONBOARDING_SCREENSHOT_DIR "/") + "permission-guidance-alert.png");
+            }
+            box->findChild<QPushButton*>(QStringLiteral("permissionGuidanceButton.%1").arg(button))->click();
+        });
+        answer.start(20);
+        EXPECT_EQ(runPermissionGuidanceMessageBox(alert), expected);
+        EXPECT_EQ(shownButtons.size(), 2);
+        EXPECT_TRUE(shownButtons.contains(alert.buttons[0]));
+        EXPECT_TRUE(shownButtons.contains(QStringLiteral("Not Now")));
+    }
+}
+
+} // namespace
+} // namespace vz::test

@@ -1,0 +1,91 @@
+#include "Vevozozu/playlist-app/tests/support/StandInPlaylistAppHost.h"
+
+#include "Vevozozu/app-state/AppState.h"
+
+namespace vz {
+
+bool StandInPlaylistAppHost::performExplicitReadNowStop(std::function<void()> completed)
+{
+    if (!acceptsStops || m_state.playback().isExplicitPlaybackStopPending())
+        return false;
+    ++stops;
+    m_state.services().readNowPlaybackCoordinator->interruptActiveSession();
+    m_state.executor().post([this, completed = std::move(completed)] {
+        clearTimelinePlaybackState();
+        completed();
+    });
+    return true;
+}
+
+Task<void> StandInPlaylistAppHost::waitForExplicitPlaybackStop()
+{
+    co_return;
+}
+
+void StandInPlaylistAppHost::toggleReadNowPlayPause()
+{
+    ++playPauseToggles;
+    m_state.playback().setIsPlaybackPaused(!m_state.playback().isPlaybackPaused());
+}
+
+bool StandInPlaylistAppHost::hasLiveReadSession() const
+{
+    return m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+}
+
+void StandInPlaylistAppHost::clearTimelinePlaybackState()
+{
+    m_state.queue().setQueueItems({});
+    m_state.timeline().currentPlaybackItemID.reset();
+    m_state.playback().setIsPlaybackPaused(false);
+}
+
+void StandInPlaylistAppHost::forgetPlaylistAudioCachePlans(const QSet<QUuid>& queueItemIDs)
+{
+    ReplayCache& cache = m_state.replayCache();
+    for (const QUuid& id : queueItemIDs) {
+        cache.playlistAudioCacheWriteTargetsByItemID.remove(id);
+        cache.playlistAudioCacheWriteGatesByItemID.remove(id);
+        cache.originalReplaySynthesisSettingsByItemID.remove(id);
+        cache.playlistSynthesisSpeedMultiplierByItemID.remove(id);
+    }
+}
+
+namespace {
+
+// The queue with the item at `id` playing and every other one as it was.
+void markPlaying(AppState& state, const QUuid& id, qint64 chunk)
+{
+    QList<QueueItem> items = state.queue().queueItems();
+    for (QueueItem& item : items)
+        if (item.id == id)
+            item = item.updatingPlaybackState(PlaybackTimelineState::playing, chunk);
+    state.queue().setQueueItems(std::move(items));
+}
+
+} // namespace
+
+void StandInPlaylistAppHost::seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause)
+{
+    seeks.append({location, preservesPause});
+    m_state.timeline().currentPlaybackItemID = location.itemID;
+    if (!preservesPause)
+        m_state.playback().setIsPlaybackPaused(false);
+}
+
+void StandInPlaylistAppHost::startTimelinePlayback(const QueueItem& item,
+                                                   const ReadNowPlaybackLocation& startLocation,
+                                                   bool keepsPlayerPresentation)
+{
+    starts.append(startLocation);
+    --readActionTimings; // the start consumes the pending clock
+    markPlaying(m_state, item.id, startLocation.originalChunkIndex);
+    m_state.timeline().currentPlaybackItemID = item.id;
+}
+
+void StandInPlaylistAppHost::stopActiveBookReadingSession()
+{
+    m_state.capture().activeBookReadingSession.reset();
+}
+
+} // namespace vz

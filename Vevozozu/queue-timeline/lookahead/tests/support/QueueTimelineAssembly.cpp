@@ -1,0 +1,50 @@
+#include "Vevozozu/queue-timeline/lookahead/tests/support/QueueTimelineAssembly.h"
+
+namespace vz {
+
+void TimelineQueueLookaheadHost::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
+                                                    const PreparedAudioChunk& preparedChunk)
+{
+    m_timelineHost.timeline().applyPreparedChunk(itemID, chunkIndex, preparedChunk);
+}
+
+void TimelineQueueLookaheadHost::insertQueueItem(const QueueItem& item, qsizetype position)
+{
+    m_timelineHost.insertQueueItem(item, position);
+}
+
+QueueItem TimelineQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
+{
+    return m_timelineHost.queueItemResolvedForPlayback(item, locksSettings);
+}
+
+Task<bool> TimelineQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)
+{
+    return m_timelineHost.resolveInvalidatedVoice(std::move(item));
+}
+
+Task<QueueItem> TimelineQueueLookaheadHost::hydrateQueueItemFromPlaylistAudioCache(QueueItem item)
+{
+    return m_timelineHost.hydratedLookaheadQueueItem(std::move(item));
+}
+
+QueueTimelineAssembly::QueueTimelineAssembly(AppState& state, std::shared_ptr<TTSService> service,
+                                             std::shared_ptr<SupportCaptureRegistering> supportCapture,
+                                             const HostFactory& makeHost)
+    : m_forwarder(std::make_shared<QueueLookaheadForwarder>()),
+      m_host(makeHost
+                 ? makeHost(m_forwarder)
+                 : std::make_shared<TimelineReadStartHost>(state, m_forwarder, std::move(supportCapture))),
+      m_lookahead(makeQueueLookahead(state, std::move(service),
+                                     std::make_shared<TimelineQueueLookaheadHost>(state, *m_host)))
+{
+    m_forwarder->target = m_lookahead.get();
+}
+
+QueueTimelineAssembly::~QueueTimelineAssembly()
+{
+    m_forwarder->target = nullptr;
+    m_lookahead.reset();
+}
+
+} // namespace vz

@@ -1,0 +1,60 @@
+#pragma once
+// Test support: the queue timeline with its lookahead over the test host of read start, the lookahead
+// preparing the next items through that same timeline (the application's own assembly is LivePlayback).
+// Main thread only; the state and the speech service outlive it.
+
+#include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
+#include "Vevozozu/queue-timeline/lookahead/tests/support/StateQueueLookaheadHost.h"
+#include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
+
+#include <functional>
+#include <memory>
+
+namespace vz {
+
+class SupportCaptureRegistering;
+class TTSService;
+
+// The lookahead's neighbours: the timeline applies chunks, places and resolves items, and read start's host
+// restores saved Playlist audio; the player steps keep the state's stand-ins until their owners replace them.
+class TimelineQueueLookaheadHost : public StateQueueLookaheadHost {
+public:
+    TimelineQueueLookaheadHost(AppState& state, TimelineReadStartHost& timelineHost)
+        : StateQueueLookaheadHost(state), m_timelineHost(timelineHost)
+    {
+    }
+    void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
+                            const PreparedAudioChunk& preparedChunk) override;
+    void insertQueueItem(const QueueItem& item, qsizetype position) override;
+    QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
+    Task<bool> resolveInvalidatedVoice(QueueItem item) override;
+    Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override;
+
+private:
+    TimelineReadStartHost& m_timelineHost;
+};
+
+class QueueTimelineAssembly {
+public:
+    // makeHost builds read start's host around the lookahead it is given (a plain TimelineReadStartHost
+    // when absent), so that a host with more neighbours of its own can take its place.
+    using HostFactory = std::function<std::shared_ptr<TimelineReadStartHost>(
+        std::shared_ptr<QueueLookaheadScheduling> lookahead)>;
+    QueueTimelineAssembly(AppState& state, std::shared_ptr<TTSService> service,
+                          std::shared_ptr<SupportCaptureRegistering> supportCapture,
+                          const HostFactory& makeHost = {});
+    ~QueueTimelineAssembly();
+    QueueTimelineAssembly(const QueueTimelineAssembly&) = delete;
+    QueueTimelineAssembly& operator=(const QueueTimelineAssembly&) = delete;
+
+    // Read start's host; its timeline() is the application's queue timeline.
+    const std::shared_ptr<TimelineReadStartHost>& host() const { return m_host; }
+    QueueLookahead& lookahead() const { return *m_lookahead; }
+
+private:
+    std::shared_ptr<QueueLookaheadForwarder> m_forwarder;
+    std::shared_ptr<TimelineReadStartHost> m_host;
+    std::unique_ptr<QueueLookahead> m_lookahead;
+};
+
+} // namespace vz

@@ -1,0 +1,40 @@
+#pragma once
+// Test support: the lookahead's neighbours over the state itself (the application's are
+// LiveQueueLookaheadHost): a chunk is
+// recorded on its item, an item replaces its entry in the queue, nothing is restored from the replay
+// cache, and a maintenance run trims the cache at once. What read start's stand-in already does the same
+// way (resolving keeps the item and locks it, the voice always resolves, the cache follows its status, the
+// player keeps its detail line) is its.
+
+#include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
+#include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
+
+namespace vz {
+
+class AppState;
+
+class StateQueueLookaheadHost : public QueueLookaheadHost {
+public:
+    explicit StateQueueLookaheadHost(AppState& state) : m_state(state), m_readStart(state) {}
+
+    void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
+                            const PreparedAudioChunk& preparedChunk) override;
+    void insertQueueItem(const QueueItem& item, qsizetype position) override;
+    QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
+    Task<bool> resolveInvalidatedVoice(QueueItem item) override;
+    double currentPlaybackBaseOffsetSeconds() override;
+    double overlayClockElapsedSeconds() override;
+    Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override { co_return item; }
+    bool refreshPlaylistAudioCachePersistenceAllowance() override;
+    void schedulePlaylistAudioCacheMaintenance() override;
+    void refreshReadNowOverlayQueueState() override {}
+    QString refreshReadNowOverlayProgressLabels() override;
+
+protected:
+    AppState& m_state;
+
+private:
+    StandInReadStartHost m_readStart;
+};
+
+} // namespace vz

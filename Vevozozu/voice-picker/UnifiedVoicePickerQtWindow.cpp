@@ -1,0 +1,67 @@
+#include "Vevozozu/voice-picker/UnifiedVoicePickerQtWindow.h"
+
+#include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
+#include "Vevozozu/player-views/ReadNowSymbols.h"
+#include "Vevozozu/voice-picker/VoicePreviewBrowserModel.h"
+
+#include <QHash>
+#include <QQmlEngine>
+
+namespace vz {
+
+namespace {
+
+const QUrl browserView(QStringLiteral("qrc:/qt/qml/Vevozozu/VoicePicker/qml/VoicePreviewBrowserView.qml"));
+
+QString symbolResource(const QString& name)
+{
+    static const QHash<QString, QString> own{
+        {QStringLiteral("clock"), QStringLiteral("clock")},
+        {QStringLiteral("progress.indicator"), QStringLiteral("progress")},
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("arrow-clockwise")},
+        {QStringLiteral("arrow.counterclockwise"), QStringLiteral("arrow-counterclockwise")},
+        {QStringLiteral("speaker.wave.2.fill"), QStringLiteral("speaker")},
+        {QStringLiteral("ellipsis"), QStringLiteral("ellipsis")},
+        {QStringLiteral("circle"), QStringLiteral("circle")},
+        {QStringLiteral("waveform"), QStringLiteral("waveform")},
+        {QStringLiteral("desktopcomputer"), QStringLiteral("computer")},
+        {QStringLiteral("memorychip"), QStringLiteral("memory")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("copy")},
+        {QStringLiteral("pause.circle"), QStringLiteral("pause-circle")},
+    };
+    const QString file = own.value(name);
+    if (!file.isEmpty())
+        return QStringLiteral(":/qt/qml/Vevozozu/VoicePicker/symbols/%1.svg").arg(file);
+    return readNowSymbolResource(name); // play.fill, checkmark, xmark, pencil, chevron.down, info.circle
+}
+
+} // namespace
+
+void installVoicePickerViews(QQmlEngine& engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    registerReadNowPlayerChromeQmlModule();
+    if (!engine.imageProvider(QStringLiteral("voicePickerSymbol")))
+        engine.addImageProvider(QStringLiteral("voicePickerSymbol"),
+                                new ReadNowSymbolImageProvider(symbolResource));
+}
+
+UnifiedVoicePickerQtWindow::UnifiedVoicePickerQtWindow(QQmlEngine& engine) : m_popup(engine)
+{
+    installVoicePickerViews(engine);
+}
+
+bool UnifiedVoicePickerQtWindow::show(AppState& state, const QRectF& anchor,
+                                      std::function<void()> closeAction, std::function<void()> closedOnItsOwn)
+{
+    auto* model = new VoicePreviewBrowserModel(state, std::move(closeAction));
+    return m_popup.show(browserView, model, anchor, QString::fromLatin1(unifiedVoicePickerIdentifier),
+                        QStringLiteral("Choose a Voice"), std::move(closedOnItsOwn));
+}
+
+void UnifiedVoicePickerQtWindow::close()
+{
+    m_popup.close();
+}
+
+} // namespace vz
