@@ -35,6 +35,7 @@
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
 #include "browser-bridge/SafariBrowserArticleInbox.h"
+#include "platform/async/Threads.h"
 #include "platform/log/Log.h"
 #include "platform/memory-pressure/MemoryPressureSource.h"
 #include "shared-identity/ProductIdentity.h"
@@ -213,6 +214,7 @@ QUrl draftReaderBaseFolder(const AppStoragePaths& paths)
 void installStores(AppStateServices& services, const AppStorageResolution& storage,
                    const CompositionEnvironment& environment)
 {
+    services.storeLane = std::make_shared<SerialLane>(QStringLiteral("stores"));
     if (storage.paths) {
         const AppStoragePaths& paths = *storage.paths;
         const QUrl playlistFolder = paths.url(Directory::playlist);
