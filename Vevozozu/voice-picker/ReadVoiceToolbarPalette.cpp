@@ -27,4 +27,19 @@ std::optional<ReadVoiceToolbarPalette> ReadVoiceToolbarPalette::forTheme(ReadNow
     return ReadVoiceToolbarPalette{chrome->palette};
 }
 
+QString ReadVoiceToolbarPalette::ratingRoleName(ReadNowBarTheme theme)
+{
+    const auto palette = forTheme(theme);
+    if (!palette)
+        return QStringLiteral("systemYellow");
+    switch (palette->ratingRole()) {
+    case ReadNowBarAppearanceRole::warning:
+        return QStringLiteral("warning");
+    case ReadNowBarAppearanceRole::accent:
+        return QStringLiteral("accent");
+    default:
+        return QStringLiteral("primaryText");
+    }
+}
+
 } // namespace vz

@@ -22,6 +22,9 @@ struct ReadVoiceToolbarPalette {
 
     // The palette of the theme's popovers; none for a theme that keeps the desktop's own look.
     static std::optional<ReadVoiceToolbarPalette> forTheme(ReadNowBarTheme theme);
+    // The role the views colour rating glyphs with: "warning", "accent", "primaryText", or "systemYellow"
+    // for a theme without a palette.
+    static QString ratingRoleName(ReadNowBarTheme theme);
 };
 
 } // namespace vz
