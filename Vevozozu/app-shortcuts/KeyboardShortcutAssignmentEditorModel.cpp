@@ -1,5 +1,7 @@
 #include "Vevozozu/app-shortcuts/KeyboardShortcutAssignmentEditorModel.h"
 
+#include "Vevozozu/app-shortcuts/DesktopShortcutCommands.h"
+
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
 #include "Vevozozu/app-shortcuts/ShortcutKeycaps.h"
 #include "Vevozozu/app-state/AppState.h"
@@ -32,8 +34,22 @@ KeyboardShortcutAssignmentEditorModel::KeyboardShortcutAssignmentEditorModel(App
     Shortcuts& group = m_state.shortcuts();
     connect(&group, &Shortcuts::keyboardShortcutConfigurationChanged, this,
             &KeyboardShortcutAssignmentEditorModel::changed);
+    connect(&group, &Shortcuts::globalShortcutsAvailableChanged, this,
+            &KeyboardShortcutAssignmentEditorModel::changed);
     connect(&group, &Shortcuts::shortcutRecordingEventChanged, this,
             [this] { handleRecordingEventChange(m_state.shortcuts().shortcutRecordingEvent()); });
+}
+
+QVariantList KeyboardShortcutAssignmentEditorModel::desktopCommands() const
+{
+    QVariantList commands;
+    if (m_state.shortcuts().globalShortcutsAvailable())
+        return commands;
+    for (DesktopShortcutCommand command : desktopShortcutCommands::allCases)
+        commands.append(
+            QVariantMap{{QStringLiteral("title"), desktopShortcutCommands::title(command)},
+                        {QStringLiteral("command"), desktopShortcutCommands::commandLine(command)}});
+    return commands;
 }
 
 KeyboardShortcutAssignmentEditorModel::~KeyboardShortcutAssignmentEditorModel()

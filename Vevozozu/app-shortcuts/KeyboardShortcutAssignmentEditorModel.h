@@ -41,6 +41,7 @@ class KeyboardShortcutAssignmentEditorModel : public QObject {
     Q_PROPERTY(double shortcutEditorWidth READ shortcutEditorWidth CONSTANT)
     Q_PROPERTY(double shortcutActionsWidth READ shortcutActionsWidth CONSTANT)
     Q_PROPERTY(QColor rejectedColor READ rejectedColor CONSTANT)
+    Q_PROPERTY(QVariantList desktopCommands READ desktopCommands NOTIFY changed)
 
 public:
     KeyboardShortcutAssignmentEditorModel(AppShortcuts& shortcuts, AppState& state,
@@ -68,6 +69,9 @@ public:
 
     // What each row shows; the view binds to these.
     QVariantList rows() const;
+    // Where the desktop registers no global shortcuts for programs: each action's title and the command
+    // line to bind in the desktop's keyboard settings instead ({title, command}); empty elsewhere.
+    QVariantList desktopCommands() const;
 
     void beginRecording(AppShortcutKind kind);
     void handleRecorderEvent(const KeyboardShortcutRecorderEvent& event);

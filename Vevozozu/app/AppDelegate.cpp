@@ -1,5 +1,8 @@
 #include "Vevozozu/app/AppDelegate.h"
+#include "Vevozozu/app-shortcuts/AppShortcuts.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/read-actions/ReadActionServices.h"
+#include "Vevozozu/read-actions/ReadActions.h"
 
 #include "Vevozozu/shell/LaunchIntent.h"
 #include "platform/log/Log.h"
@@ -186,6 +189,9 @@ Task<void> AppDelegate::runStartup(QPointer<AppDelegate> self, bool isBackground
         }
         co_await operations->handlePendingClosedAppShortcutRequest();
         trace("startup pendingShortcut");
+        if (self)
+            for (DesktopShortcutCommand command : std::exchange(self->m_pendingDesktopCommands, {}))
+                self->performDesktopShortcutCommand(command);
         if (deferWarmUp && state && !state->queue().queueTransportMetrics.hasActiveTimelinePlayback) {
             operations->scheduleWarmIdleWorker();
             trace("startup warmUp");
@@ -253,8 +259,10 @@ void AppDelegate::checkDesktopServices()
     if (!m_hasSessionBus)
         m_lackingDesktopServices << QStringLiteral("a D-Bus session bus");
     if (m_live.globalShortcuts) {
-        if (auto activated = m_live.globalShortcuts->activate(); !activated)
+        if (auto activated = m_live.globalShortcuts->activate(); !activated) {
             m_lackingDesktopServices << QStringLiteral("global hot keys");
+            appState().shortcuts().setGlobalShortcutsAvailable(false);
+        }
     }
     const auto status = desktopLacksStatus(m_lackingDesktopServices);
     if (!status)
@@ -262,6 +270,38 @@ void AppDelegate::checkDesktopServices()
     logWarning(shellLog(), u"desktop services missing", {{"status", *status}});
     // After a storage message, which stays first.
     appendStatusLine(appState().status(), *status);
+}
+
+void AppDelegate::runDesktopShortcutCommand(DesktopShortcutCommand command)
+{
+    logInfo(shellLog(), u"desktop shortcut command", {{"command", desktopShortcutCommands::name(command)}});
+    if (!appState().hasStartedServices) {
+        m_pendingDesktopCommands.push_back(command);
+        return;
+    }
+    performDesktopShortcutCommand(command);
+}
+
+void AppDelegate::performDesktopShortcutCommand(DesktopShortcutCommand command)
+{
+    // As a global shortcut's press: its notices, and nothing while a shortcut is being recorded.
+    if (appState().shortcuts().isIgnoringGlobalShortcutsForShortcutRecording)
+        return;
+    switch (command) {
+    case DesktopShortcutCommand::readSelection:
+        if (m_live.shortcuts)
+            m_tasks.spawn(m_live.shortcuts->runGlobalShortcutAction(AppShortcutKind::readSelection));
+        break;
+    case DesktopShortcutCommand::captureText:
+        if (m_live.shortcuts)
+            m_tasks.spawn(m_live.shortcuts->runGlobalShortcutAction(AppShortcutKind::ocrCapture));
+        break;
+    case DesktopShortcutCommand::readClipboard:
+        if (m_live.readActions)
+            m_live.readActions->actions->start(
+                m_live.readActions->actions->readClipboard(ReadActionOrigin::globalShortcut));
+        break;
+    }
 }
 
 void AppDelegate::applicationDidBecomeActive()

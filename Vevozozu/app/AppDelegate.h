@@ -8,6 +8,7 @@
 // The desktop is reached through ApplicationShellPlatform (the tray, the windows, activation, the main
 // loop's end) so that the order of it all can be checked with fakes.
 
+#include "Vevozozu/app-shortcuts/DesktopShortcutCommands.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/StartupOperations.h"
 #include "Vevozozu/onboarding/OnboardingController.h"
@@ -99,6 +100,9 @@ public:
     void reopenMainWindow(std::optional<bool> hasVisibleWindows);
     // The last step's primary button: completed, the window closed, the player shown.
     void finishOnboarding();
+    // A command the desktop's own keyboard settings run ("vevozozu --read-clipboard"): at once, or when the
+    // start-up has started the services if it comes before.
+    void runDesktopShortcutCommand(DesktopShortcutCommand command);
 
     // ApplicationMenuHost
     void showAboutNoticesWindow() override;
@@ -132,6 +136,7 @@ private:
     void showOnboardingWindowKeepingStep();
     void presentNotice(const QString& title, const QString& message);
     void trace(const QString& step) const;
+    void performDesktopShortcutCommand(DesktopShortcutCommand command);
 
     Dependencies m_deps;
     ApplicationShellPlatform& m_platform;
@@ -148,6 +153,7 @@ private:
     bool m_isBackgroundLaunch = false;
     bool m_hasSessionBus = true;
     QStringList m_lackingDesktopServices;
+    std::vector<DesktopShortcutCommand> m_pendingDesktopCommands;
     OwnedTasks m_tasks; // last: the start-up, the shutdown and the inbox drains end with the delegate
 };
 

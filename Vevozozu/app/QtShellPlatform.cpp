@@ -200,7 +200,13 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
     desktop.isWindowActive = [](const MenuBarFocusTarget& t) {
         return isDesktopWindowActive(quint32(t.windowId));
     };
-    desktop.pointer = [] { return QCursor::pos(); };
+    // Under XWayland in a Wayland session the X pointer stands where it last crossed an X window.
+    desktop.pointer = []() -> std::optional<QPoint> {
+        if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            return std::nullopt;
+        return QCursor::pos();
+    };
     desktop.availableScreens = [] {
         QList<QRect> screens;
         if (QScreen* primary = QGuiApplication::primaryScreen())

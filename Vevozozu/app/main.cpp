@@ -1,5 +1,8 @@
-// The tray application: a QApplication on the xcb platform whose delegate builds the state and starts
-// the tray, the D-Bus services and the hot keys.
+// The tray application: a QApplication whose delegate builds the state and starts the tray, the D-Bus
+// services and the hot keys. In a Wayland session it is a native Wayland client where Qt's Wayland platform
+// is installed (X11 through XWayland otherwise); elsewhere it runs on X11. Started with a desktop command
+// ("--read-selection", "--read-clipboard", "--capture-text") it hands the command to the running instance and
+// ends, or, when none runs, becomes the application and runs the command once it has started.
 
 #include "Vevozozu/app/AppDelegate.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
@@ -23,16 +26,20 @@
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/FeedUpdateEngine.h"
 #include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
+#include "platform/app-instance/ApplicationCommands.h"
 #include "platform/app-instance/ApplicationInstanceClaim.h"
 #include "platform/app-instance/TerminationRequests.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/dialogs/SaveFilePanel.h"
 #include "platform/distributed-notifications/SessionBusNotificationCenter.h"
+#include "platform/log/Log.h"
 #include "platform/preferences/JsonFilePreferenceStore.h"
 #include "platform/privacy-access/DesktopPrivacyAccess.h"
 #include "shared-identity/ProductIdentity.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QNetworkAccessManager>
 #include <QQuickWindow>
 
@@ -41,17 +48,46 @@
 
 using namespace vz;
 
+namespace {
+
+bool waylandPlatformInstalled()
+{
+    return QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                             QStringLiteral("/platforms/libqwayland-generic.so"));
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    // The player places its own windows, which only X11 (or XWayland) allows.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-            std::fputs(
-                "Vevozozu needs an X display (X11, or XWayland in a Wayland session): DISPLAY is not set.\n",
-                stderr);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const auto command = desktopShortcutCommands::fromArguments(arguments);
+    if (command) {
+        // Before anything else is loaded or connected: the running instance starts the read.
+        switch (handCommandToRunningInstance(QString(ProductIdentity::mainBundleIdentifier),
+                                             desktopShortcutCommands::name(*command))) {
+        case CommandHandOff::delivered:
+            return 0;
+        case CommandHandOff::refused:
+            std::fputs("Vevozozu is running but did not take the command.\n", stderr);
             return 1;
+        case CommandHandOff::noInstance:
+            break; // this process becomes the application
         }
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && waylandPlatformInstalled()) {
+            // X11 through XWayland if the compositor does not take the connection.
+            qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "wayland;xcb");
+        } else if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            std::fputs("Vevozozu needs a desktop session: neither WAYLAND_DISPLAY nor DISPLAY is set.\n",
+                       stderr);
+            return 1;
+        } else {
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        }
     }
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Every window draws in software, and the web engine leaves OpenGL alone then; but its library makes an
@@ -64,6 +100,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString(ProductIdentity::displayName));
     QApplication::setApplicationVersion(QStringLiteral(VZ_APP_VERSION));
     QApplication::setDesktopFileName(QString(ProductIdentity::mainBundleIdentifier));
+    logInfo(logCategory("app-shell"), u"platform", {{"qt_platform", QGuiApplication::platformName()}});
     // Stops with a message when this installation has no resources.
     (void)ApplicationResourceBundle::shared();
 
@@ -187,6 +224,8 @@ int main(int argc, char** argv)
     };
 
     AppDelegate& app = delegate.emplace(std::move(deps));
+    if (command)
+        app.runDesktopShortcutCommand(*command);
     platform.requestQuit = [&app] { app.requestQuit(); };
     QObject::connect(&application, &QGuiApplication::applicationStateChanged, &app,
                      [&app](Qt::ApplicationState state) {
@@ -198,6 +237,13 @@ int main(int argc, char** argv)
     QObject::connect(&terminationRequests, &TerminationRequests::requested, &app,
                      [&app] { app.requestQuit(); });
     app.applicationDidFinishLaunching();
+    // The desktop's own shortcuts run "vevozozu --read-clipboard" and the like, which end up here.
+    ApplicationCommandReceiver commands(QDBusConnection::sessionBus(), [&app](const QString& name) {
+        const auto given = desktopShortcutCommands::fromName(name);
+        if (given)
+            app.runDesktopShortcutCommand(*given);
+        return given.has_value();
+    });
     const int status = QApplication::exec();
     return status;
 }

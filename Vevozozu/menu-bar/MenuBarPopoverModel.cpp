@@ -1,6 +1,8 @@
 #include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
 #include "Vevozozu/voices/selection/UnifiedVoicePickerActions.h"
 
+#include "Vevozozu/app-shortcuts/DesktopShortcutCommands.h"
+
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
@@ -253,13 +255,18 @@ QVariantList MenuBarPopoverModel::readNowRows() const
         return {};
     const MenuBarPopoverConditions c = menuBarPopoverConditions(*m_state, m_controller.readActions());
     const auto& shortcuts = m_state->shortcuts().keyboardShortcutConfiguration();
+    // A shortcut the desktop never delivers is not advertised.
+    const auto shortcut = [&](AppShortcutKind kind) -> std::optional<MenuBarShortcutPresentation> {
+        if (!m_state->shortcuts().globalShortcutsAvailable())
+            return std::nullopt;
+        return menuBarShortcutPresentation(shortcuts, kind);
+    };
     const bool ocr = c.isPerformingOCR;
     return {row(A::readSelection, QStringLiteral("Read Selection"), QStringLiteral("selection.pin.in.out"),
-                isMenuBarPopoverActionEnabled(A::readSelection, c),
-                menuBarShortcutPresentation(shortcuts, AppShortcutKind::readSelection)),
+                isMenuBarPopoverActionEnabled(A::readSelection, c), shortcut(AppShortcutKind::readSelection)),
             row(A::ocrCapture, ocr ? QStringLiteral("Capturing OCR...") : QStringLiteral("OCR Capture"),
                 QStringLiteral("viewfinder"), isMenuBarPopoverActionEnabled(A::ocrCapture, c),
-                menuBarShortcutPresentation(shortcuts, AppShortcutKind::ocrCapture)),
+                shortcut(AppShortcutKind::ocrCapture)),
             row(A::bookReading, QStringLiteral("Book / Document Reading"), QStringLiteral("book.closed.fill"),
                 isMenuBarPopoverActionEnabled(A::bookReading, c)),
             row(A::readURL, QStringLiteral("Read URL…"), QStringLiteral("link"),
@@ -418,6 +425,16 @@ QString MenuBarPopoverModel::voiceAccessibilityHint() const
     if (speaksWithTestModel())
         return QStringLiteral("Shows how to install the Kokoro voice.");
     return voiceLocked() ? voiceHelpText() : QStringLiteral("Choose an engine and voice.");
+}
+
+QString MenuBarPopoverModel::shortcutNotice() const
+{
+    if (!m_state || m_state->shortcuts().globalShortcutsAvailable())
+        return {};
+    return QStringLiteral("This desktop gives apps no global shortcuts. To read from the keyboard, bind “") +
+           desktopShortcutCommands::commandLine(DesktopShortcutCommand::readSelection) +
+           QStringLiteral(
+               "” (or --read-clipboard, --capture-text) to keys in the desktop’s keyboard settings.");
 }
 
 QString MenuBarPopoverModel::voiceNotice() const

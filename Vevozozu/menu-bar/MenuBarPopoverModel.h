@@ -67,6 +67,7 @@ class MenuBarPopoverModel : public QObject {
     Q_PROPERTY(QString voiceAccessibilityHint READ voiceAccessibilityHint NOTIFY changed)
     // Without the Kokoro weights: the header's notice and the selector's action that shows how to get them.
     Q_PROPERTY(QString voiceNotice READ voiceNotice NOTIFY changed)
+    Q_PROPERTY(QString shortcutNotice READ shortcutNotice NOTIFY changed)
     Q_PROPERTY(QString voiceActionTitle READ voiceActionTitle NOTIFY changed)
     // The Read URL panel
     Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY changed)
@@ -111,6 +112,8 @@ public:
     QString voiceAccessibilityText() const;
     QString voiceAccessibilityHint() const;
     QString voiceNotice() const;
+    // Where the desktop has no global shortcuts for programs: that, and the command to bind instead.
+    QString shortcutNotice() const;
     QString voiceActionTitle() const;
 
     QString address() const;

@@ -5,7 +5,9 @@
 #include "Vevozozu/menu-bar/MenuBarSymbols.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "platform/log/Log.h"
+#include "platform/windowing/WindowDesktopHints.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQmlComponent>
@@ -27,10 +29,12 @@ void installMenuBarViews(QQmlEngine& engine)
 
 MenuBarQtPopoverWindow::MenuBarQtPopoverWindow(QQmlEngine& engine, MenuBarStatusItemController& controller,
                                                ReadNowSystemAppearance& system)
-    : m_controller(controller), m_window(std::make_unique<QQuickWindow>())
+    : m_controller(controller), m_window(std::make_unique<QQuickWindow>()), m_wayland(isNativeWaylandClient())
 {
     m_model = std::make_unique<MenuBarPopoverModel>(controller, *controller.appState(), system);
-    m_window->setFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    // A Wayland popup needs a parent window, which a tray's popover has not.
+    m_window->setFlags((m_wayland ? Qt::Dialog : Qt::Popup) | Qt::FramelessWindowHint |
+                       Qt::NoDropShadowWindowHint);
     m_window->setColor(Qt::transparent);
     m_window->setTitle(QStringLiteral("Vevozozu menu"));
     m_window->installEventFilter(this);
@@ -52,6 +56,14 @@ MenuBarQtPopoverWindow::MenuBarQtPopoverWindow(QQmlEngine& engine, MenuBarStatus
     connect(m_content, &QQuickItem::implicitHeightChanged, this, [this] {
         if (isShown())
             refitToContent();
+    });
+    connect(m_window.get(), &QWindow::activeChanged, this, [this] {
+        if (!m_wayland)
+            return;
+        if (m_window->isActive())
+            m_hasBeenActive = true;
+        else if (m_hasBeenActive && isShown())
+            m_controller.closePopover();
     });
 }
 
@@ -81,17 +93,22 @@ void MenuBarQtPopoverWindow::refitToContent()
         return;
     if (m_content)
         m_content->setSize(size);
+    if (m_wayland)
+        holdAtFixedSize(*m_window, size);
     m_window->resize(size);
 }
 
 void MenuBarQtPopoverWindow::showAt(const QPoint& topLeft)
 {
     refitToContent();
+    m_hasBeenActive = false;
     m_window->setPosition(topLeft);
     m_window->show();
     // A press anywhere on the desktop comes here while the popover is open.
-    m_window->setMouseGrabEnabled(true);
-    m_window->setKeyboardGrabEnabled(true);
+    if (!m_wayland) {
+        m_window->setMouseGrabEnabled(true);
+        m_window->setKeyboardGrabEnabled(true);
+    }
     m_window->requestActivate();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The popover as a frameless Qt Quick window of its own (Qt 6.4 has no QML popup that leaves its window):
 // a popup that grabs the pointer and the keyboard while shown, so that a press anywhere on the desktop
-// reaches the controller, which closes it when the press lies outside.
+// reaches the controller, which closes it when the press lies outside. A Wayland client cannot grab or
+// place a window: there it is a dialog of one fixed size, which compositors float where they choose, and it
+// closes when it loses the focus.
 
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
 
@@ -42,6 +44,8 @@ private:
     std::unique_ptr<MenuBarPopoverModel> m_model;
     std::unique_ptr<QQuickWindow> m_window;
     QQuickItem* m_content = nullptr;
+    const bool m_wayland;
+    bool m_hasBeenActive = false;
 };
 
 // Makes the popover's views usable in an engine (its module and the symbols).

@@ -120,12 +120,18 @@ Task<void> submitReadURLTask(Self self, QPointer<AppState> state, std::shared_pt
 
 } // namespace
 
-QRect menuBarPopoverFrame(const QRect& trayGeometry, const QPoint& pointer, const QSize& size,
+QRect menuBarPopoverFrame(const QRect& trayGeometry, const std::optional<QPoint>& pointer, const QSize& size,
                           const QList<QRect>& availableScreens)
 {
     constexpr int gap = 4;
-    const QRect anchor =
-        trayGeometry.isValid() && !trayGeometry.isEmpty() ? trayGeometry : QRect(pointer, QSize(1, 1));
+    const bool hasTray = trayGeometry.isValid() && !trayGeometry.isEmpty();
+    if (!hasTray && !pointer && !availableScreens.isEmpty()) {
+        const QRect work = availableScreens.first();
+        return QRect(QPoint(work.x() + (work.width() - size.width()) / 2,
+                            work.y() + (work.height() - size.height()) / 2),
+                     size);
+    }
+    const QRect anchor = hasTray ? trayGeometry : QRect(pointer.value_or(QPoint()), QSize(1, 1));
     const QPoint centre(anchor.x() + anchor.width() / 2, anchor.y() + anchor.height() / 2);
     QRect screen = availableScreens.value(0);
     for (const QRect& s : availableScreens)
@@ -223,7 +229,7 @@ void MenuBarStatusItemController::showPopover(const QRect& trayGeometry)
     m_navigation.setSelectedAction(std::nullopt);
     m_trayGeometry = trayGeometry;
     m_popover->refitToContent();
-    const QPoint pointer = m_desktop.pointer ? m_desktop.pointer() : QPoint();
+    const std::optional<QPoint> pointer = m_desktop.pointer ? m_desktop.pointer() : std::optional<QPoint>();
     const QList<QRect> screens = m_desktop.availableScreens ? m_desktop.availableScreens() : QList<QRect>();
     m_popover->showAt(
         menuBarPopoverFrame(trayGeometry, pointer, m_popover->contentSize(), screens).topLeft());

@@ -46,7 +46,9 @@ public:
         std::function<std::optional<MenuBarFocusTarget>()> frontmostWindow;
         std::function<void(const MenuBarFocusTarget&)> activateWindow;
         std::function<bool(const MenuBarFocusTarget&)> isWindowActive;
-        std::function<QPoint()> pointer;
+        // Nothing where the pointer's position is not known (XWayland in a Wayland session knows it only
+        // over its own windows).
+        std::function<std::optional<QPoint>()> pointer;
         std::function<QList<QRect>()> availableScreens; // primary first
         std::function<void()> activateApplication;
         std::function<void()> openVoiceConfiguration;
@@ -139,8 +141,9 @@ private:
 };
 
 // Where the popover goes: centred under a tray icon in the upper half of its screen, above one in the lower
-// half, at the pointer when the tray gives no geometry; always kept on the screen it lands on.
-QRect menuBarPopoverFrame(const QRect& trayGeometry, const QPoint& pointer, const QSize& size,
+// half, at the pointer when the tray gives no geometry, in the middle of the first screen's work area when
+// neither is known; always kept on the screen it lands on.
+QRect menuBarPopoverFrame(const QRect& trayGeometry, const std::optional<QPoint>& pointer, const QSize& size,
                           const QList<QRect>& availableScreens);
 
 } // namespace vz

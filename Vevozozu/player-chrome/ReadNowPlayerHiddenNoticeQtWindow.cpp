@@ -74,7 +74,7 @@ void ReadNowPlayerHiddenNoticeQtWindow::setFrame(const QRectF& frame)
         return;
     const QRect target =
         readNowFlippedRect(readNowIntegralRect(frame), readNowOverlayQtFlipHeight()).toRect();
-    m_window->setGeometry(target);
+    setFloatingPanelGeometry(*m_window, target);
     if (m_content) {
         m_content->setWidth(target.width());
         m_content->setHeight(target.height());

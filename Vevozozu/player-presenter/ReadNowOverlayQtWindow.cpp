@@ -104,7 +104,7 @@ void ReadNowOverlayQtWindow::setFrame(const QRectF& frame, bool animate)
     m_animationTarget.reset();
     if (!animate || !m_window->isVisible() || target == m_window->geometry()) {
         m_setGeometry = target;
-        m_window->setGeometry(target);
+        applyGeometry(target);
         fitContent();
         return;
     }
@@ -118,18 +118,27 @@ void ReadNowOverlayQtWindow::setFrame(const QRectF& frame, bool animate)
     animation->setEasingCurve(QEasingCurve::InOutQuad);
     connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_setGeometry = value.toRect();
-        m_window->setGeometry(m_setGeometry);
+        applyGeometry(m_setGeometry);
         fitContent();
     });
     connect(animation, &QVariantAnimation::finished, this, [this, target] {
         m_setGeometry = target;
-        m_window->setGeometry(target);
+        applyGeometry(target);
         m_animationTarget.reset();
         fitContent();
         if (onDidResize)
             onDidResize();
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ReadNowOverlayQtWindow::applyGeometry(const QRect& geometry)
+{
+    // The strip, the pill, the notices and the chooser float; the large view is an ordinary window.
+    if (m_configuration.kind == ReadNowOverlayPanelKind::floatingPanel)
+        setFloatingPanelGeometry(*m_window, geometry);
+    else
+        m_window->setGeometry(geometry);
 }
 
 bool ReadNowOverlayQtWindow::isAnimatingFrame() const
@@ -188,6 +197,16 @@ void ReadNowOverlayQtWindow::setSizeLimits(const ReadNowOverlaySizeLimits& limit
         return QSize(int(std::min(s.width(), readNowGreatestFiniteSize)),
                      int(std::min(s.height(), readNowGreatestFiniteSize)));
     };
+    if (isNativeWaylandClient()) {
+        // Floating panels are held at their frame's size (applyGeometry). A compositor may tile a window
+        // smaller than its minimum, and a client that keeps its minimum then draws past what is shown: the
+        // large view is laid out in whatever size it is given.
+        if (m_configuration.kind == ReadNowOverlayPanelKind::floatingPanel)
+            return;
+        m_window->setMinimumSize(QSize(1, 1));
+        m_window->setMaximumSize(toSize(limits.maximum));
+        return;
+    }
     m_window->setMinimumSize(toSize(limits.minimum));
     m_window->setMaximumSize(toSize(limits.maximum));
 }

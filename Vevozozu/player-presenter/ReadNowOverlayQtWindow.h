@@ -84,6 +84,7 @@ protected:
 
 private:
     void fitContent();
+    void applyGeometry(const QRect& geometry);
     void setCornerRadiusValue(double radius);
     // Moves and resizes the window system reports for a geometry this window set itself are not the user's.
     bool isOwnGeometry() const;

@@ -121,8 +121,10 @@ void ReadActions::reportSelectionCaptureFailure(const SelectionCaptureError& err
         (origin == ReadActionOrigin::currentWindow || origin == ReadActionOrigin::background))
         return;
     QString message;
-    if (error.kind == SelectionCaptureError::Kind::emptySelection ||
-        error.kind == SelectionCaptureError::Kind::clipboardFallbackUnavailable) {
+    if (error.kind == SelectionCaptureError::Kind::selectionNotShared) {
+        message = error.message();
+    } else if (error.kind == SelectionCaptureError::Kind::emptySelection ||
+               error.kind == SelectionCaptureError::Kind::clipboardFallbackUnavailable) {
         message = QStringLiteral("No text is selected. Select text in the current app, then try ") +
                   actionName + QStringLiteral(" again.");
     } else {

@@ -15,9 +15,8 @@ void installReadActions(AppStateEnvironment& environment)
 {
     AppStateServices& services = environment.services;
     auto windows = std::make_shared<X11DesktopWindows>();
-    services.selectionCaptureService =
-        std::make_shared<SelectionCaptureService>(std::make_shared<AtspiFocusedSelectionReader>(),
-                                                  std::make_shared<QtClipboardAccess>(), windows, windows);
+    services.selectionCaptureService = std::make_shared<SelectionCaptureService>(
+        std::make_shared<AtspiFocusedSelectionReader>(), QtClipboardAccess::forSession(), windows, windows);
     auto names = std::make_shared<DesktopEntryNames>();
     services.sourceApplicationResolver = std::make_shared<FrontmostApplicationResolver>(
         FrontmostApplicationResolver::frontmostSourceApplication(

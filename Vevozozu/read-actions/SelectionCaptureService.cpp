@@ -232,6 +232,9 @@ SelectionCaptureService::captureByCopyCommand(const std::optional<ActiveWindowFa
         window && (isTerminalWindowClass(window->className) || isTerminalWindowClass(window->classInstance));
     if (!m_keystrokes || !m_keystrokes->postCopyKeystroke(terminal)) {
         restoreGeneralPasteboard(saved);
+        // Where no keystroke reaches the program, the text was out of reach whatever the user selected.
+        if (m_keystrokes && !m_keystrokes->reachesEveryProgram())
+            return fail(SelectionCaptureError::of(Kind::selectionNotShared));
         return fail(SelectionCaptureError::of(Kind::clipboardFallbackUnavailable));
     }
     logPhase("clipboard-copy-posted", {{"terminal", terminal}});

@@ -1,5 +1,7 @@
 #include "platform/desktop-selection/ClipboardAccess.h"
 
+#include "platform/desktop-selection/WaylandDataControl.h"
+
 #include <QClipboard>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -8,12 +10,46 @@
 
 namespace vz {
 
-QtClipboardAccess::QtClipboardAccess(QObject* parent) : QObject(parent)
+QtClipboardAccess::QtClipboardAccess(QObject* parent) : QtClipboardAccess(nullptr, false, parent) {}
+
+QtClipboardAccess::QtClipboardAccess(std::unique_ptr<WaylandDataControl> dataControl, bool keepsFocusedCopy,
+                                     QObject* parent)
+    : QObject(parent), m_dataControl(std::move(dataControl)), m_keepsFocusedCopy(keepsFocusedCopy)
 {
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard)
-            ++m_changeCount;
+        if (mode != QClipboard::Clipboard)
+            return;
+        ++m_changeCount;
+        // The compositor hands the clipboard over as a window of ours takes the focus: read it now.
+        if (m_keepsFocusedCopy && QGuiApplication::focusWindow())
+            if (auto text = qtText(QClipboard::Clipboard))
+                m_focusedCopy = std::move(text);
     });
+}
+
+QtClipboardAccess::~QtClipboardAccess() = default;
+
+std::shared_ptr<QtClipboardAccess> QtClipboardAccess::forSession()
+{
+    std::unique_ptr<WaylandDataControl> dataControl;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        dataControl = WaylandDataControl::connect();
+    const bool keepsFocusedCopy = !dataControl && QGuiApplication::platformName() == QLatin1String("wayland");
+    return std::make_shared<QtClipboardAccess>(std::move(dataControl), keepsFocusedCopy);
+}
+
+qint64 QtClipboardAccess::changeCount() const
+{
+    return m_changeCount +
+           (m_dataControl ? m_dataControl->changeCount(WaylandDataControl::Selection::clipboard) : 0);
+}
+
+std::optional<QString> QtClipboardAccess::qtText(int mode) const
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Mode(mode));
+    if (!data || !data->hasText())
+        return std::nullopt;
+    return data->text();
 }
 
 ClipboardSnapshot QtClipboardAccess::snapshot()
@@ -59,21 +95,24 @@ void QtClipboardAccess::restore(const ClipboardSnapshot& snapshot)
 
 std::optional<QString> QtClipboardAccess::plainText()
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    if (!data || !data->hasText())
-        return std::nullopt;
-    return data->text();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // Our own clipboard is answered by our own event loop, which a read through the compositor would block.
+    if (m_dataControl && !clipboard->ownsClipboard())
+        return m_dataControl->text(WaylandDataControl::Selection::clipboard);
+    auto text = qtText(QClipboard::Clipboard);
+    if (!text && m_keepsFocusedCopy && !QGuiApplication::focusWindow())
+        return m_focusedCopy;
+    return text;
 }
 
 std::optional<QString> QtClipboardAccess::primarySelectionText()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
+    if (m_dataControl && m_dataControl->offersPrimarySelection() && !clipboard->ownsSelection())
+        return m_dataControl->text(WaylandDataControl::Selection::primary);
     if (!clipboard->supportsSelection())
         return std::nullopt;
-    const QMimeData* data = clipboard->mimeData(QClipboard::Selection);
-    if (!data || !data->hasText())
-        return std::nullopt;
-    return data->text();
+    return qtText(QClipboard::Selection);
 }
 
 void QtClipboardAccess::pause(int milliseconds)

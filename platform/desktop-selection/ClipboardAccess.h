@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace vz {
@@ -24,7 +25,14 @@ public:
     virtual void pause(int milliseconds) = 0;
 };
 
-// The clipboard of the running Qt GUI application (X11 and Wayland alike).
+class WaylandDataControl;
+
+// The clipboard of the running Qt GUI application (X11 and Wayland alike). In a Wayland session the text of
+// the clipboard and of the primary selection is read through the compositor's data control where it offers
+// that (any program's selection, focused or not), unless this program holds the selection itself. Where it
+// does not, a Wayland client is given the clipboard only while one of its windows has keyboard focus: the
+// text is then read as each new clipboard arrives while a window of ours is focused (the popover, say), and
+// that copy answers once the focus has gone.
 class QtClipboardAccess final : public QObject, public ClipboardAccessing {
     Q_OBJECT
 public:
@@ -33,8 +41,15 @@ public:
     static constexpr qsizetype maximumSnapshotBytes = 64 * 1024 * 1024;
 
     explicit QtClipboardAccess(QObject* parent = nullptr);
+    QtClipboardAccess(std::unique_ptr<WaylandDataControl> dataControl, bool keepsFocusedCopy,
+                      QObject* parent = nullptr);
+    ~QtClipboardAccess() override;
+    // What this session needs: data control when a Wayland compositor offers it, else the focused copy on a
+    // native Wayland client.
+    static std::shared_ptr<QtClipboardAccess> forSession();
 
-    qint64 changeCount() const override { return m_changeCount; }
+    bool readsThroughDataControl() const { return m_dataControl != nullptr; }
+    qint64 changeCount() const override;
     ClipboardSnapshot snapshot() override;
     void restore(const ClipboardSnapshot& snapshot) override;
     std::optional<QString> plainText() override;
@@ -42,7 +57,12 @@ public:
     void pause(int milliseconds) override;
 
 private:
+    std::optional<QString> qtText(int mode) const;
+
     qint64 m_changeCount = 0;
+    std::unique_ptr<WaylandDataControl> m_dataControl;
+    bool m_keepsFocusedCopy = false;
+    std::optional<QString> m_focusedCopy;
 };
 
 } // namespace vz

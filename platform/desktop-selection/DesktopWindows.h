@@ -30,6 +30,8 @@ public:
     // Ctrl+C, or Ctrl+Shift+C for a terminal (where Ctrl+C interrupts the running program). False when the
     // keystroke cannot be made.
     virtual bool postCopyKeystroke(bool terminalWindow) = 0;
+    // False where the keystroke reaches only some programs (in a Wayland session, XWayland's alone).
+    virtual bool reachesEveryProgram() const { return true; }
 };
 
 class X11DesktopWindows final : public ActiveWindowReading, public CopyKeystrokePosting {
@@ -46,6 +48,7 @@ public:
     bool isConnected() const;
     std::optional<ActiveWindowFacts> activeWindow() override;
     bool postCopyKeystroke(bool terminalWindow) override;
+    bool reachesEveryProgram() const override { return !m_wayland; }
 
 private:
     struct Connection;

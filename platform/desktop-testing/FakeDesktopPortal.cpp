@@ -1,12 +1,13 @@
 // A stand-in for the desktop portal's GlobalShortcuts interface on a test's private bus:
-//   vz_fake_desktop_portal <bus address>
+//   vz_fake_desktop_portal <bus address> [--without-global-shortcuts]
 // It answers CreateSession and BindShortcuts as a desktop would (Response signals on the request
 // paths), and takes orders on "com.vevozozu.test.FakePortal": Activate(id) emits Activated for the
 // open session, Bound() lists "id|trigger|description" of it, SetDenyBinding(b) makes binds fail,
 // OpenSessions() counts sessions not closed, RegisteredApplication() is the registry's app id.
 // Screenshot answers with a file of SetScreenshotSize(w, h) pixels (default 1600x1200) whose red and green
 // give each pixel's x and y as a share of 255, or with a copy of the picture SetScreenshotImage(path) named;
-// SetDenyScreenshot(b) makes the user refuse; Screenshots() counts the calls.
+// SetDenyScreenshot(b) makes the user refuse; Screenshots() counts the calls. Without global shortcuts it is
+// a portal that has only the Screenshot interface, as on wlroots desktops.
 
 #include "platform/hotkeys/PortalTypes.h"
 
@@ -30,7 +31,10 @@ using namespace vz;
 
 class FakePortal final : public QDBusVirtualObject {
 public:
-    explicit FakePortal(QDBusConnection connection) : m_connection(std::move(connection)) {}
+    FakePortal(QDBusConnection connection, bool globalShortcuts)
+        : m_connection(std::move(connection)), m_globalShortcuts(globalShortcuts)
+    {
+    }
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -39,6 +43,10 @@ public:
         const QString interface = message.interface();
         const QString member = message.member();
         const QList<QVariant> args = message.arguments();
+        if (!m_globalShortcuts &&
+            (interface == QLatin1String(portal::globalShortcutsInterface) ||
+             args.value(0).toString() == QLatin1String(portal::globalShortcutsInterface)))
+            return replyError(message, QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"));
         if (interface == u"org.freedesktop.DBus.Properties" && member == u"Get") {
             if (args.value(0).toString() == QLatin1String(portal::globalShortcutsInterface) ||
                 args.value(0).toString() == u"org.freedesktop.portal.Screenshot")
@@ -224,6 +232,7 @@ private:
     }
 
     QDBusConnection m_connection;
+    bool m_globalShortcuts = true;
     QMap<QString, Session> m_sessions;
     QString m_registeredApplication;
     bool m_denyBinding = false;
@@ -246,7 +255,8 @@ int main(int argc, char** argv)
     vz::portal::registerTypes();
     QDBusConnection connection =
         QDBusConnection::connectToBus(QString::fromUtf8(argv[1]), QStringLiteral("portal"));
-    FakePortal portalObject(connection);
+    FakePortal portalObject(connection,
+                            !(argc > 2 && QByteArray(argv[2]) == QByteArray("--without-global-shortcuts")));
     if (!connection.registerVirtualObject(QLatin1String(vz::portal::objectPath), &portalObject,
                                           QDBusConnection::SubPath) ||
         !connection.registerService(QLatin1String(vz::portal::serviceName))) {

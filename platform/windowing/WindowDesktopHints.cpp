@@ -121,4 +121,26 @@ std::optional<PointerState> queryPointerState()
     return state;
 }
 
+bool isNativeWaylandClient()
+{
+    return QGuiApplication::platformName() == QLatin1String("wayland");
+}
+
+void holdAtFixedSize(QWindow& window, const QSize& size)
+{
+    // Opened first, so that neither bound clamps the other on the way.
+    constexpr int unbounded = (1 << 24) - 1; // Qt's own largest window size
+    window.setMaximumSize(QSize(unbounded, unbounded));
+    window.setMinimumSize(size);
+    window.setMaximumSize(size);
+}
+
+void setFloatingPanelGeometry(QWindow& window, const QRect& geometry)
+{
+    // A window with a parent is floated over it already.
+    if (isNativeWaylandClient() && window.type() == Qt::Tool && !window.transientParent())
+        holdAtFixedSize(window, geometry.size());
+    window.setGeometry(geometry);
+}
+
 } // namespace vz

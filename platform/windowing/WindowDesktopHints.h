@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <optional>
 
 QT_BEGIN_NAMESPACE
@@ -37,5 +39,14 @@ std::optional<PointerState> queryPointerState();
 
 // The input field of WM_HINTS: whether the window asks for keyboard focus when clicked.
 std::optional<bool> windowAcceptsInputFocus(QWindow& window);
+
+// Whether this program is a native Wayland client (Qt's "wayland" platform), which cannot place or grab.
+bool isNativeWaylandClient();
+// Holds the window at one size, minimum and maximum alike: Wayland compositors float such a window
+// rather than tile it.
+void holdAtFixedSize(QWindow& window, const QSize& size);
+// Sets a floating panel's geometry (a tool window; its position is the compositor's on Wayland), held at
+// that size where this is a native Wayland client so that the compositor floats it too.
+void setFloatingPanelGeometry(QWindow& window, const QRect& geometry);
 
 } // namespace vz

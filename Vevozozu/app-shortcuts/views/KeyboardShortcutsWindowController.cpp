@@ -4,6 +4,8 @@
 
 #include <QQmlEngine>
 #include <QQmlError>
+#include <QQuickItem>
+#include <QtMath>
 
 extern void qml_register_types_Vevozozu_AppShortcuts();
 
@@ -52,6 +54,11 @@ bool KeyboardShortcutsWindowController::present()
 {
     if (!m_window->rootObject())
         return false;
+    // Tall enough for the editor and, where the desktop has no global shortcuts, the commands above it.
+    if (auto* editor = m_window->rootObject()->findChild<QQuickItem*>(
+            QStringLiteral("keyboardShortcutAssignmentEditor")))
+        if (const int needed = qCeil(editor->height()) + 40; needed > m_window->height())
+            m_window->resize(m_window->width(), needed);
     m_window->show();
     m_window->raise();
     m_window->requestActivate();

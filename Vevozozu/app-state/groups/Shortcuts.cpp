@@ -14,6 +14,7 @@ Shortcuts::Shortcuts(const PreferenceStore& keyboardShortcutDefaults,
     m_closedAppShortcutsEnabled.initialize(enabled);
     m_closedAppShortcutsHealth.initialize(enabled ? ShortcutHelperHealth::checking()
                                                   : ShortcutHelperHealth::disabled());
+    m_globalShortcutsAvailable.initialize(true);
 }
 
 } // namespace vz

@@ -20,6 +20,10 @@ class Shortcuts : public QObject {
     VZ_OBSERVABLE(bool, closedAppShortcutsEnabled, setClosedAppShortcutsEnabled)
     VZ_OBSERVABLE(ShortcutHelperHealth, closedAppShortcutsHealth, setClosedAppShortcutsHealth)
     VZ_OBSERVABLE(bool, closedAppShortcutsRecoveryIsRunning, setClosedAppShortcutsRecoveryIsRunning)
+    // False where the desktop registers no global hot keys for programs (a Wayland desktop whose portal has
+    // no GlobalShortcuts): the shortcuts are then not offered, and the desktop's own bindings of the
+    // commands stand in for them.
+    VZ_OBSERVABLE(bool, globalShortcutsAvailable, setGlobalShortcutsAvailable)
 
 public:
     // Both stores are the preferences shared with the helper (the main ones where those cannot be opened).

@@ -17,6 +17,8 @@ QString SelectionCaptureError::logName() const
         return QStringLiteral("empty-selection");
     case Kind::clipboardFallbackUnavailable:
         return QStringLiteral("clipboard-fallback-unavailable");
+    case Kind::selectionNotShared:
+        return QStringLiteral("selection-not-shared");
     case Kind::messagingFailed:
         return QStringLiteral("messaging-failed");
     case Kind::unknown:
@@ -43,6 +45,9 @@ QString SelectionCaptureError::message() const
         return product +
                QStringLiteral(" could not capture the current selection. In some browsers, try selecting "
                               "the text again and make sure Copy works normally.");
+    case Kind::selectionNotShared:
+        return QStringLiteral("The current app does not share its selection with other apps on this desktop. "
+                              "Copy the text, then use Read Clipboard.");
     case Kind::messagingFailed:
         return product + QStringLiteral(" could not read the current selection. Try reselecting the text or "
                                         "refocusing the target app.");

@@ -93,6 +93,9 @@ struct SelectionCaptureError {
         unsupportedSelection,
         emptySelection,
         clipboardFallbackUnavailable,
+        // Nothing reached the text: no accessible selection, no primary selection, and no copy keystroke
+        // reaches the program (a Wayland session).
+        selectionNotShared,
         messagingFailed,
         unknown
     };

@@ -135,7 +135,8 @@ const TrayMenuNode* TrayMenuNode::find(const QString& wanted) const
     return nullptr;
 }
 
-TrayApplicationRig::TrayApplicationRig(QDBusConnection bus, QProcessEnvironment environment, QString program)
+TrayApplicationRig::TrayApplicationRig(QDBusConnection bus, QProcessEnvironment environment, QString program,
+                                       Platform platform)
     : m_bus(std::move(bus)), m_environment(std::move(environment)), m_program(std::move(program)),
       m_watcher(std::make_unique<FakeStatusNotifierWatcher>())
 {
@@ -149,8 +150,10 @@ TrayApplicationRig::TrayApplicationRig(QDBusConnection bus, QProcessEnvironment 
     m_environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
     m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath("cache"));
     m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath("run"));
-    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (platform == Platform::x11) {
+        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
 }
 
 TrayApplicationRig::~TrayApplicationRig()

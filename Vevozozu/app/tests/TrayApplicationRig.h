@@ -32,8 +32,13 @@ struct TrayMenuNode {
 
 class TrayApplicationRig {
 public:
-    // `environment` carries DISPLAY and DBUS_SESSION_BUS_ADDRESS for the program.
-    TrayApplicationRig(QDBusConnection bus, QProcessEnvironment environment, QString program);
+    enum class Platform {
+        x11,     // the program on X11 (QT_QPA_PLATFORM=xcb, WAYLAND_DISPLAY removed)
+        session, // the platform the program chooses for the session `environment` describes
+    };
+    // `environment` carries DISPLAY (or WAYLAND_DISPLAY) and DBUS_SESSION_BUS_ADDRESS for the program.
+    TrayApplicationRig(QDBusConnection bus, QProcessEnvironment environment, QString program,
+                       Platform platform = Platform::x11);
     ~TrayApplicationRig();
 
     // Whether the program starts as if Welcome & Setup had been finished before, so that its window does

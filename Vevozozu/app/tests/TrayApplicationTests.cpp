@@ -121,6 +121,24 @@ TEST_F(TrayApplicationTest, ReadClipboardChosenInThePopoverPlaysToTheEnd)
     EXPECT_FALSE(rig.log().mid(before).contains("event=first_audible_unconfirmed"));
 }
 
+// A desktop shortcut's command while the program is not running: the command becomes the program, which
+// reads the clipboard once it has started.
+TEST(DesktopCommandTest, WithNothingRunningTheCommandStartsTheProgramWhichRunsItOnceStarted)
+{
+    application();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    const QString text = QStringLiteral("Read from the clipboard by a program that the command started.");
+    QGuiApplication::clipboard()->setText(text);
+    TrayApplicationRig rig(QDBusConnection::sessionBus(), QProcessEnvironment::systemEnvironment(),
+                           vz::test::treePath(VEVOZOZU_PROGRAM));
+    ASSERT_TRUE(rig.start({QStringLiteral("--read-clipboard")}));
+    ASSERT_TRUE(rig.waitForTrayIcon(20000)) << "the command did not become the program";
+    ASSERT_GE(rig.waitForLog("event=session_started", 0, 60000), 0) << rig.log().toStdString();
+    EXPECT_GE(rig.log().indexOf("utf16=" + QByteArray::number(text.size())), 0);
+    EXPECT_TRUE(rig.quitFromMenu(20000));
+}
+
 // The web engine ends any process that runs it as root without its sandbox: as root, Read URL says that
 // it loads no pages and the program goes on.
 TEST_F(TrayApplicationTest, ReadURLAsRootSaysItLoadsNoPagesAndTheProgramGoesOn)

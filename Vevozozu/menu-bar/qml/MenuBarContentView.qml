@@ -124,6 +124,15 @@ Item {
                     MenuBarRowsColumn { width: parent.width; model: root.model; title: "WORKSPACE"; rows: root.model.workspaceRows }
                 }
             }
+            Text {
+                objectName: "menuBarShortcutNotice"
+                visible: text.length > 0
+                width: parent.innerWidth
+                text: root.model.shortcutNotice
+                font.pixelSize: 12
+                color: root.colors.secondaryText
+                wrapMode: Text.Wrap
+            }
             Rectangle { width: parent.innerWidth; height: 1; color: root.colors.separator }
             MenuBarVoiceConfigurationSelector {
                 visible: root.model.hasVoiceSelector

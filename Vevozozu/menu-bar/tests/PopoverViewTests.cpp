@@ -29,6 +29,30 @@ TEST_F(Popover, MainStackShowsEveryRowAndReadClipboardReachesTheReadActionAfterT
     EXPECT_FALSE(controller->isPopoverShown());
 }
 
+TEST_F(Popover, WhereTheDesktopHasNoGlobalShortcutsNoneIsAdvertisedAndTheCommandToBindIsNamed)
+{
+    open();
+    EXPECT_FALSE(item(QStringLiteral("menuBarShortcutNotice"))->isVisible());
+    controller->closePopover();
+
+    state.shortcuts().setGlobalShortcutsAvailable(false);
+    open();
+    for (const char* action : {"readSelection", "ocrCapture"}) {
+        EXPECT_FALSE(item(QStringLiteral("menuBarSetShortcut.") + QLatin1String(action))->isVisible())
+            << action;
+        EXPECT_FALSE(item(QStringLiteral("menuBarRowShortcut.") + QLatin1String(action))->isVisible())
+            << action;
+    }
+    QQuickItem* notice = item(QStringLiteral("menuBarShortcutNotice"));
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    const QString text = notice->property("text").toString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("This desktop gives apps no global shortcuts.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("vevozozu --read-selection"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("--read-clipboard")));
+}
+
 TEST_F(Popover, TheKeyboardReachesASentenceStepOnlyWhereTheReadCanStep)
 {
     stepsForward = true;

@@ -130,10 +130,11 @@ TEST(PopoverPlacement, BelowATopIconAboveABottomOneAtThePointerWithoutOneAndAlwa
     struct Case {
         const char* name;
         QRect tray;
-        QPoint pointer;
+        std::optional<QPoint> pointer;
         QRect expected;
     } cases[] = {
         {"top panel", QRect(600, 0, 24, 24), {}, QRect(322, 28, 580, 400)},
+        {"neither tray geometry nor pointer", QRect(), std::nullopt, QRect(430, 250, 580, 400)},
         {"bottom panel", QRect(600, 876, 24, 24), {}, QRect(322, 872 - 400, 580, 400)},
         {"no geometry", QRect(), QPoint(100, 100), QRect(0, 105, 580, 400)},
         {"second screen's corner", QRect(2700, 1000, 20, 24), {}, QRect(2720 - 580, 996 - 400, 580, 400)},

@@ -159,6 +159,8 @@ TEST_F(ReadActionsBehaviour, ReadSelectionFailuresExplainThemselvesByOrigin)
     } cases[] = {
         {Kind::emptySelection, ReadActionOrigin::globalShortcut, false, browser, noSelection, true},
         {Kind::clipboardFallbackUnavailable, ReadActionOrigin::menuBar, true, browser, noSelection, true},
+        {Kind::selectionNotShared, ReadActionOrigin::globalShortcut, false, browser,
+         SelectionCaptureError::of(Kind::selectionNotShared).message(), true},
         {Kind::noFocusedElement, ReadActionOrigin::menuBar, true, browser,
          couldNot(QStringLiteral("Firefox"), true), true},
         {Kind::noFocusedElement, ReadActionOrigin::menuBar, true, std::nullopt,

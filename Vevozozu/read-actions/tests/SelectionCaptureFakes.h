@@ -23,6 +23,7 @@ struct FakeAccessibility final : FocusedSelectionReading {
 struct FakeWindows final : ActiveWindowReading, CopyKeystrokePosting {
     std::optional<ActiveWindowFacts> window;
     bool keystrokeWorks = true;
+    bool reachesEveryone = true; // false: a Wayland session, where only XWayland's programs get the keystroke
     int keystrokes = 0;
     bool lastWasTerminal = false;
     std::function<void()> onKeystroke;
@@ -36,6 +37,7 @@ struct FakeWindows final : ActiveWindowReading, CopyKeystrokePosting {
             onKeystroke();
         return keystrokeWorks;
     }
+    bool reachesEveryProgram() const override { return reachesEveryone; }
 };
 
 struct FakeClipboard final : ClipboardAccessing {

@@ -282,6 +282,13 @@ TEST(SelectionCaptureTest, KeystrokeThatCannotBeMadeRestoresAndReportsTheFallbac
     EXPECT_EQ(result.error().kind, Kind::clipboardFallbackUnavailable);
     EXPECT_EQ(desktop.clipboard->pauses, 0);
     EXPECT_EQ(desktop.clipboard->plainText(), QStringLiteral("kept"));
+
+    // In a Wayland session the keystroke reaches no native program: the selection was out of reach.
+    desktop.windows->reachesEveryone = false;
+    const auto wayland = desktop.service.captureSelectedText(true, true);
+    ASSERT_FALSE(wayland);
+    EXPECT_EQ(wayland.error().kind, Kind::selectionNotShared);
+    EXPECT_EQ(desktop.clipboard->plainText(), QStringLiteral("kept"));
 }
 
 TEST(SelectionCaptureTest, TerminalsGetControlShiftC)
@@ -347,6 +354,9 @@ TEST(SelectionCaptureErrorTest, LogNamesAndMessages)
         {Kind::clipboardFallbackUnavailable, "clipboard-fallback-unavailable",
          "Vevozozu could not capture the current selection. In some browsers, try selecting the text again "
          "and make sure Copy works normally."},
+        {Kind::selectionNotShared, "selection-not-shared",
+         "The current app does not share its selection with other apps on this desktop. Copy the text, then "
+         "use Read Clipboard."},
         {Kind::messagingFailed, "messaging-failed",
          "Vevozozu could not read the current selection. Try reselecting the text or refocusing the target "
          "app."},

@@ -13,6 +13,50 @@ Column {
 
     spacing: 12
 
+    // Where the desktop delivers no global shortcuts: the commands to bind in its own keyboard settings.
+    Column {
+        objectName: "desktopShortcutNotice"
+        visible: root.editor.desktopCommands.length > 0
+        width: root.width
+        spacing: 4
+        Text {
+            width: parent.width
+            text: "This desktop gives apps no global shortcuts"
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            color: root.palette.text
+            wrapMode: Text.Wrap
+        }
+        Text {
+            width: parent.width
+            text: "The shortcuts below are kept, but the desktop does not deliver them. To start reads from the keyboard, add a custom shortcut in the desktop’s keyboard settings that runs one of these commands:"
+            font.pixelSize: 12
+            color: root.secondary
+            wrapMode: Text.Wrap
+        }
+        Repeater {
+            model: root.editor.desktopCommands
+            delegate: Row {
+                spacing: 8
+                Text {
+                    width: 110
+                    text: modelData.title
+                    font.pixelSize: 12
+                    color: root.palette.text
+                }
+                TextEdit {
+                    objectName: "desktopShortcutCommand"
+                    text: modelData.command
+                    readOnly: true
+                    selectByMouse: true
+                    font.family: "monospace"
+                    font.pixelSize: 12
+                    color: root.palette.text
+                }
+            }
+        }
+    }
+
     Column {
         objectName: "shortcutRecordingInstructions"
         visible: root.editor.showsRecordingInstructions

@@ -234,6 +234,30 @@ TEST_F(ShortcutsWindow, closingTheWindowWhileRecordingEndsRecordingMode)
     EXPECT_FALSE(controller->editor().recordingKind());
 }
 
+TEST_F(ShortcutsWindow, whereTheDesktopHasNoGlobalShortcutsTheWindowNamesTheCommandsToBind)
+{
+    EXPECT_FALSE(shown("desktopShortcutNotice"));
+    controller->window()->hide();
+    state().shortcuts().setGlobalShortcutsAvailable(false);
+    ASSERT_TRUE(controller->present());
+    settle();
+    EXPECT_TRUE(shown("desktopShortcutNotice"));
+    QStringList commands;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* from) {
+        if (from->objectName() == QLatin1String("desktopShortcutCommand"))
+            commands << from->property("text").toString();
+        for (QQuickItem* child : from->childItems())
+            collect(child);
+    };
+    collect(controller->window()->contentItem());
+    EXPECT_EQ(commands, (QStringList{"vevozozu --read-selection", "vevozozu --read-clipboard",
+                                     "vevozozu --capture-text"}));
+    // The editor below the commands is still whole in the window.
+    QQuickItem* editor = item("keyboardShortcutAssignmentEditor");
+    ASSERT_TRUE(editor);
+    EXPECT_LE(editor->y() + editor->height(), controller->window()->height());
+}
+
 TEST_F(ShortcutsWindow, Screenshot)
 {
     if (QGuiApplication::platformName() != "xcb")
@@ -259,6 +283,13 @@ TEST_F(ShortcutsWindow, Screenshot)
     ASSERT_TRUE(manager->press(Kind::ocrCapture));
     settle();
     grab("keyboard-shortcuts-confirm.png");
+
+    press(Qt::Key_Escape);
+    controller->window()->hide();
+    state().shortcuts().setGlobalShortcutsAvailable(false);
+    ASSERT_TRUE(controller->present());
+    settle();
+    grab("keyboard-shortcuts-without-global-shortcuts.png");
 }
 
 } // namespace

@@ -1,0 +1,279 @@
+// The program in a Wayland session, as a native Wayland client of a headless sway that this test starts
+// (as the unprivileged user when run as root), with XWayland, a private session bus, a desktop portal that
+// has a Screenshot interface but no GlobalShortcuts (as wlroots desktops have), this rig as the tray host
+// and wl-copy as the other programs. It checks that the program says the desktop has no global hot keys,
+// that the desktop commands hand their requests to the running program and start reads of the clipboard and
+// of the primary selection other programs set, that the popover floats whole at its own size, that the large
+// view fits what the compositor gave it, and that OCR Capture asks the portal before its panel covers the
+// screen, and that the strip and the "New read is ready" chooser float at their own sizes. Screenshots
+// (grim) go to build/screenshots/wayland-*.png.
+
+#include "Vevozozu/app/tests/TrayApplicationRig.h"
+#include "platform/desktop-testing/PrivateSessionBus.h"
+#include "platform/desktop-testing/WaylandCompositor.h"
+
+#include "platform/core/tests/TreePaths.h"
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace vz::test {
+namespace {
+
+struct Session {
+    testing::WaylandCompositor compositor;
+    testing::PrivateSessionBus bus;
+    QProcess portal;
+    std::unique_ptr<TrayApplicationRig> rig;
+    QString skip;
+};
+Session* session = nullptr;
+
+QString screenshotPath(const char* name)
+{
+    QDir().mkpath(vz::test::treePath(APP_SCREENSHOT_DIR));
+    return QDir(vz::test::treePath(APP_SCREENSHOT_DIR)).filePath(QString::fromLatin1(name));
+}
+
+class WaylandSessionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        session = new Session;
+        Session& s = *session;
+        if (!s.compositor.isRunning()) {
+            s.skip = QStringLiteral("no Wayland compositor: ") + s.compositor.failure();
+            return;
+        }
+        if (!s.bus.isRunning()) {
+            s.skip = QStringLiteral("no private session bus: ") + s.bus.failure();
+            return;
+        }
+        if (QStandardPaths::findExecutable(QStringLiteral("wl-copy")).isEmpty()) {
+            s.skip = QStringLiteral("wl-copy is not installed");
+            return;
+        }
+        s.portal.setStandardErrorFile(QProcess::nullDevice());
+        s.portal.start(vz::test::treePath(VZ_FAKE_DESKTOP_PORTAL),
+                       {s.bus.address(), QStringLiteral("--without-global-shortcuts")});
+        if (!s.portal.waitForStarted(5000) || !s.portal.waitForReadyRead(5000)) {
+            s.skip = QStringLiteral("the fake portal did not start");
+            return;
+        }
+        QProcessEnvironment environment = s.compositor.clientEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), s.bus.address());
+        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("sway"));
+        s.rig = std::make_unique<TrayApplicationRig>(s.bus.connect(QStringLiteral("rig")), environment,
+                                                     vz::test::treePath(VEVOZOZU_PROGRAM),
+                                                     TrayApplicationRig::Platform::session);
+        if (!s.rig->start() || !s.rig->waitForTrayIcon(30000))
+            s.skip = QStringLiteral("the program registered no tray icon");
+    }
+    static void TearDownTestSuite()
+    {
+        if (session->rig && session->rig->process().state() != QProcess::NotRunning)
+            session->rig->quitFromMenu(20000);
+        session->rig.reset();
+        if (session->portal.state() != QProcess::NotRunning) {
+            session->portal.kill();
+            session->portal.waitForFinished(2000);
+        }
+        delete session;
+        session = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!session->skip.isEmpty())
+            GTEST_SKIP() << session->skip.toStdString();
+    }
+
+    TrayApplicationRig& rig() { return *session->rig; }
+    testing::WaylandCompositor& compositor() { return session->compositor; }
+
+    // Another program's copy (or selection), served until the test ends.
+    void copy(const QByteArray& text, QStringList options = {})
+    {
+        copiers.push_back(std::make_unique<testing::WaylandCopy>(compositor(), text, options));
+    }
+    // The program started as the desktop's own keyboard shortcut starts it; its exit code.
+    int runCommand(const QString& argument, qint64* milliseconds = nullptr)
+    {
+        QProcess command;
+        command.setProcessEnvironment(rig().environment());
+        QElapsedTimer clock;
+        clock.start();
+        command.start(vz::test::treePath(VEVOZOZU_PROGRAM), {argument});
+        // Served meanwhile: the running program may be asking the tray host something.
+        waitUntil([&] { return command.state() == QProcess::NotRunning; }, 20000);
+        if (milliseconds)
+            *milliseconds = clock.elapsed();
+        return command.exitStatus() == QProcess::NormalExit ? command.exitCode() : -1;
+    }
+    QJsonObject waitForWindow(const QString& name, const std::function<bool(const QJsonObject&)>& ready)
+    {
+        QJsonObject node;
+        waitUntil(
+            [&] {
+                for (const QJsonObject& candidate : compositor().windows(name))
+                    if (ready(candidate)) {
+                        node = candidate;
+                        return true;
+                    }
+                return false;
+            },
+            15000);
+        return node;
+    }
+    static QRect rect(const QJsonObject& node, const char* key = "rect")
+    {
+        const QJsonObject r = node.value(QString::fromLatin1(key)).toObject();
+        return QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+                     r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt());
+    }
+
+    std::vector<std::unique_ptr<testing::WaylandCopy>> copiers;
+};
+
+TEST_F(WaylandSessionTest, ANativeClientThatSaysTheDesktopHasNoGlobalHotKeys)
+{
+    ASSERT_GE(rig().waitForLog("qt_platform=wayland", 0, 20000), 0) << "not a native Wayland client";
+    EXPECT_GE(rig().waitForLog("This desktop lacks global hot keys.", 0, 20000), 0);
+}
+
+TEST_F(WaylandSessionTest, TheDesktopCommandsReadTheClipboardAndTheSelectionOfOtherPrograms)
+{
+    const QByteArray copied = "Copied in another program of this Wayland session.";
+    copy(copied);
+    qsizetype mark = rig().log().size();
+    qint64 milliseconds = 0;
+    ASSERT_EQ(runCommand(QStringLiteral("--read-clipboard"), &milliseconds), 0);
+    std::fprintf(stderr, "command --read-clipboard ended after %lld ms\n", qlonglong(milliseconds));
+    ASSERT_GE(rig().waitForLog("command=read-clipboard", mark, 10000), 0) << "the command never arrived";
+    const QByteArray length = "utf16=" + QByteArray::number(copied.size());
+    EXPECT_GE(rig().waitForLog(length, mark, 10000), 0) << "the clipboard's text was not what was read";
+    EXPECT_LT(rig().log().indexOf("Clipboard is empty", mark), 0);
+    ASSERT_GE(rig().waitForLog("event=session_started", mark, 60000), 0) << "no read started";
+    // Played to its end: a read started while another plays waits for the user's choice.
+    ASSERT_GE(rig().waitForLog("event=session_completed", mark, 60000), 0);
+
+    const QByteArray selected = "Selected in another program, not copied.";
+    copy(selected, {QStringLiteral("--primary")});
+    mark = rig().log().size();
+    ASSERT_EQ(runCommand(QStringLiteral("--read-selection")), 0);
+    ASSERT_GE(rig().waitForLog("result=primary-selection", mark, 20000), 0)
+        << "the primary selection was not read";
+    EXPECT_GE(rig().waitForLog("utf16=" + QByteArray::number(selected.size()), mark, 10000), 0);
+    EXPECT_GE(rig().waitForLog("event=session_started", mark, 60000), 0);
+}
+
+TEST_F(WaylandSessionTest, ThePopoverFloatsWholeAtItsOwnSize)
+{
+
+    ASSERT_TRUE(rig().activateTrayIcon());
+    const QJsonObject popover = waitForWindow(QStringLiteral("Vevozozu menu"), [](const QJsonObject& node) {
+        return node.value(QStringLiteral("visible")).toBool();
+    });
+    ASSERT_FALSE(popover.isEmpty()) << "the popover never showed";
+    EXPECT_EQ(popover.value(QStringLiteral("type")).toString(), QStringLiteral("floating_con"))
+        << "tiled: the compositor cut it to its column";
+    const QRect frame = rect(popover);
+    EXPECT_EQ(frame.width(), 580) << "the popover's content is 580 wide";
+    EXPECT_TRUE(QRect(QPoint(), compositor().outputSize()).contains(frame));
+    waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(compositor().screenshot(screenshotPath("wayland-popover.png")));
+    ASSERT_TRUE(rig().activateTrayIcon()); // closes it again
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return compositor().window(QStringLiteral("Vevozozu menu")).isEmpty() ||
+                   !compositor()
+                        .window(QStringLiteral("Vevozozu menu"))
+                        .value(QStringLiteral("visible"))
+                        .toBool();
+        },
+        10000));
+}
+
+TEST_F(WaylandSessionTest, TheLargeViewFitsWhatTheCompositorGaveIt)
+{
+    ASSERT_TRUE(rig().clickMenuItem(QStringLiteral("Open Workspace")));
+    const QJsonObject view = waitForWindow(QStringLiteral("Vevozozu"), [](const QJsonObject& node) {
+        return node.value(QStringLiteral("visible")).toBool() && rect(node, "window_rect").width() > 100;
+    });
+    ASSERT_FALSE(view.isEmpty()) << "the large view never showed";
+    // Tiled into the compositor's column or floated, it stays on the output; that its content is laid out
+    // in that size, not cut off, the screenshot shows.
+    EXPECT_TRUE(QRect(QPoint(), compositor().outputSize()).contains(rect(view)));
+    waitUntil([] { return false; }, 800);
+    EXPECT_TRUE(compositor().screenshot(screenshotPath("wayland-large-view.png")));
+}
+
+// The choice is left waiting: OCR Capture, next, does not mind.
+TEST_F(WaylandSessionTest, TheMiniStripAndTheNewReadChooserFloatAtTheirOwnSizes)
+{
+    // A read that plays while another arrives: the strip shows it, the chooser asks.
+    copy("A read that plays while another one arrives, long enough to be playing still when it does.");
+    // Whether the selection's read from before still plays or this one does, the second one asks.
+    ASSERT_EQ(runCommand(QStringLiteral("--read-clipboard")), 0);
+    waitUntil([] { return false; }, 1000);
+    ASSERT_EQ(runCommand(QStringLiteral("--read-clipboard")), 0);
+    const auto floating = [](const QJsonObject& node) {
+        return node.value(QStringLiteral("type")).toString() == QLatin1String("floating_con");
+    };
+    // Without OCR Capture's full-screen panels.
+    const auto playerPanels = [&] {
+        QList<QJsonObject> panels = compositor().windows(QStringLiteral("Vevozozu"));
+        panels.removeIf([](const QJsonObject& node) {
+            return node.value(QStringLiteral("fullscreen_mode")).toInt() != 0;
+        });
+        return panels;
+    };
+    QList<QJsonObject> panels;
+    waitUntil(
+        [&] {
+            panels = playerPanels();
+            return panels.size() >= 2;
+        },
+        15000);
+    ASSERT_GE(panels.size(), 2) << "the strip and the chooser";
+    waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(compositor().screenshot(screenshotPath("wayland-strip-and-chooser.png")));
+    for (const QJsonObject& panel : playerPanels()) {
+        EXPECT_TRUE(floating(panel))
+            << QJsonDocument(panel).toJson(QJsonDocument::Compact).left(300).constData();
+        EXPECT_TRUE(QRect(QPoint(), compositor().outputSize()).contains(rect(panel)));
+    }
+}
+
+TEST_F(WaylandSessionTest, OCRCaptureAsksThePortalBeforeItsPanelCoversTheScreen)
+{
+    const qsizetype mark = rig().log().size();
+    ASSERT_EQ(runCommand(QStringLiteral("--capture-text")), 0);
+    const QJsonObject panel = waitForWindow(QStringLiteral("com.vevozozu.app"), [](const QJsonObject& node) {
+        return node.value(QStringLiteral("fullscreen_mode")).toInt() == 1;
+    });
+    QDBusConnection control = session->bus.connect(QStringLiteral("control"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("com.vevozozu.test.FakePortal"), QStringLiteral("Screenshots"));
+    EXPECT_EQ(control.call(call, QDBus::Block, 5000).arguments().value(0).toInt(), 1);
+    ASSERT_FALSE(panel.isEmpty()) << "no selection panel covered the screen";
+    EXPECT_EQ(rect(panel).size(), compositor().outputSize());
+    waitUntil([] { return false; }, 800);
+    EXPECT_TRUE(compositor().screenshot(screenshotPath("wayland-ocr-selection.png")));
+    EXPECT_LT(rig().log().indexOf("needs an X11 session", mark), 0);
+}
+
+} // namespace
+} // namespace vz::test
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
