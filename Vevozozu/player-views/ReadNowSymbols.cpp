@@ -47,6 +47,7 @@ QString readNowSymbolFile(const QString& symbolName)
         {QStringLiteral("chart.bar.xaxis"), QStringLiteral("office-chart-bar")},
         {QStringLiteral("flask"), QStringLiteral("applications-science")},
         {QStringLiteral("arrow.down.circle"), QStringLiteral("emblem-downloads")},
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("view-refresh")},
     };
     return files.value(symbolName);
 }

@@ -27,13 +27,13 @@ LightningFavoriteEditorRowPresentation::of(const LightningVoiceFavoriteMenuItem&
     } else {
         switch (activity->kind) {
         case Kind::generate:
-            row = {QStringLiteral("Generate"), QStringLiteral("waveform.badge.plus"), QStringLiteral("warning"),
-                   QStringLiteral("waveform.badge.plus"),
+            row = {QStringLiteral("Generate"), QStringLiteral("waveform.badge.plus"),
+                   QStringLiteral("warning"), QStringLiteral("waveform.badge.plus"),
                    QStringLiteral("Generate and play the saved voice preview.")};
             break;
         case Kind::ready:
-            row = {QStringLiteral("Ready"), QStringLiteral("checkmark.circle"), QStringLiteral("progressStatus"),
-                   play, QStringLiteral("Play the saved voice preview.")};
+            row = {QStringLiteral("Ready"), QStringLiteral("checkmark.circle"),
+                   QStringLiteral("progressStatus"), play, QStringLiteral("Play the saved voice preview.")};
             break;
         case Kind::waiting:
             row = {QStringLiteral("Waiting"), QStringLiteral("clock"), secondary, play,
@@ -45,7 +45,8 @@ LightningFavoriteEditorRowPresentation::of(const LightningVoiceFavoriteMenuItem&
             break;
         case Kind::playing:
             row = {QStringLiteral("Playing"), QStringLiteral("speaker.wave.2.fill"), QStringLiteral("accent"),
-                   QStringLiteral("speaker.wave.2.fill"), QStringLiteral("Playing this saved voice preview.")};
+                   QStringLiteral("speaker.wave.2.fill"),
+                   QStringLiteral("Playing this saved voice preview.")};
             break;
         case Kind::failed:
             row = {QStringLiteral("Failed"), QStringLiteral("exclamationmark.triangle"),
@@ -95,7 +96,8 @@ QVariantList LightningFavoritesEditorModel::rows() const
     QVariantList rows;
     if (!m_state)
         return rows;
-    for (const LightningVoiceFavoriteMenuItem& item : VoiceSelection::lightningVoiceFavoriteMenuItems(*m_state)) {
+    for (const LightningVoiceFavoriteMenuItem& item :
+         VoiceSelection::lightningVoiceFavoriteMenuItems(*m_state)) {
         const auto row = LightningFavoriteEditorRowPresentation::of(item);
         rows.append(QVariantMap{
             {QStringLiteral("id"), item.id()},

@@ -70,8 +70,9 @@ QString ReadVoiceToolbarModel::theme() const
 
 QString ReadVoiceToolbarModel::ratingRole() const
 {
-    return m_state ? ReadVoiceToolbarPalette::ratingRoleName(m_state->look().readNowOverlayBarTheme())
-                   : QString();
+    return m_state
+               ? ReadVoiceToolbarPalette::ofTheme(m_state->look().readNowOverlayBarTheme()).ratingRoleName()
+               : QString();
 }
 
 bool ReadVoiceToolbarModel::favoritesLocked() const
@@ -149,8 +150,8 @@ bool ReadVoiceToolbarModel::installEnabled() const
     return m_state && ReadVoiceToolbar::isInstallActionEnabled(*m_state);
 }
 
-void ReadVoiceToolbarModel::setAnchors(QQuickItem* favorites, QQuickItem* engineSetup, QQuickItem* voicePicker,
-                                       QQuickItem* row)
+void ReadVoiceToolbarModel::setAnchors(QQuickItem* favorites, QQuickItem* engineSetup,
+                                       QQuickItem* voicePicker, QQuickItem* row)
 {
     m_favoritesAnchor = favorites;
     m_setupAnchor = engineSetup;

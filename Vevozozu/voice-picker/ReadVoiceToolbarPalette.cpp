@@ -27,12 +27,21 @@ std::optional<ReadVoiceToolbarPalette> ReadVoiceToolbarPalette::forTheme(ReadNow
     return ReadVoiceToolbarPalette{chrome->palette};
 }
 
-QString ReadVoiceToolbarPalette::ratingRoleName(ReadNowBarTheme theme)
+ReadVoiceToolbarPalette ReadVoiceToolbarPalette::ofTheme(ReadNowBarTheme theme)
+{
+    return {
+        ReadNowThemedPopoverPalette{readNowBarTheme::appearance(theme), readNowBarTheme::colorSource(theme)}};
+}
+
+QString ReadVoiceToolbarPalette::popoverRatingRoleName(ReadNowBarTheme theme)
 {
     const auto palette = forTheme(theme);
-    if (!palette)
-        return QStringLiteral("systemYellow");
-    switch (palette->ratingRole()) {
+    return palette ? palette->ratingRoleName() : QStringLiteral("systemYellow");
+}
+
+QString ReadVoiceToolbarPalette::ratingRoleName() const
+{
+    switch (ratingRole()) {
     case ReadNowBarAppearanceRole::warning:
         return QStringLiteral("warning");
     case ReadNowBarAppearanceRole::accent:

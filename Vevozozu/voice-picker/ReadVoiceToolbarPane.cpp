@@ -5,7 +5,8 @@
 
 namespace vz {
 
-std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)> readVoiceToolbarPane(AppState& state)
+std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)>
+readVoiceToolbarPane(AppState& state)
 {
     return [state = QPointer<AppState>(&state)](const ReadNowOverlayToolbarContext& context) {
         ReadNowOverlayPanelView view;

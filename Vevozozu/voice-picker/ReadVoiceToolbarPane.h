@@ -9,6 +9,7 @@ namespace vz {
 
 class AppState;
 
-std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)> readVoiceToolbarPane(AppState& state);
+std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)>
+readVoiceToolbarPane(AppState& state);
 
 } // namespace vz

@@ -141,17 +141,33 @@ BackendSetupFeedbackPresentation::of(const std::optional<BackendSetupFeedback>& 
     const QString& name = feedback->backendName;
     switch (feedback->state) {
     case BackendSetupFeedbackState::installing:
-        return {QStringLiteral("Installing ") + name + QStringLiteral("…"), QStringLiteral("progress"), {},
-                feedback->message, false, false};
+        return {QStringLiteral("Installing ") + name + QStringLiteral("…"),
+                QStringLiteral("progress"),
+                {},
+                feedback->message,
+                false,
+                false};
     case BackendSetupFeedbackState::ready:
-        return {name + QStringLiteral(" Ready"), QStringLiteral("checkmark.circle.fill"),
-                QStringLiteral("progressStatus"), feedback->message, true, true};
+        return {name + QStringLiteral(" Ready"),
+                QStringLiteral("checkmark.circle.fill"),
+                QStringLiteral("progressStatus"),
+                feedback->message,
+                true,
+                true};
     case BackendSetupFeedbackState::alreadyReady:
-        return {name + QStringLiteral(" Already Ready"), QStringLiteral("checkmark.circle.fill"),
-                QStringLiteral("progressStatus"), feedback->message, true, true};
+        return {name + QStringLiteral(" Already Ready"),
+                QStringLiteral("checkmark.circle.fill"),
+                QStringLiteral("progressStatus"),
+                feedback->message,
+                true,
+                true};
     case BackendSetupFeedbackState::failed:
-        return {name + QStringLiteral(" Setup Failed"), QStringLiteral("xmark.octagon.fill"),
-                QStringLiteral("destructive"), feedback->message, true, true};
+        return {name + QStringLiteral(" Setup Failed"),
+                QStringLiteral("xmark.octagon.fill"),
+                QStringLiteral("destructive"),
+                feedback->message,
+                true,
+                true};
     }
     return {};
 }

@@ -48,7 +48,8 @@ bool VoicePickerPopupWindow::show(const QUrl& view, QObject* model, const QRectF
     m_closedOnItsOwn = nullptr;
     hideAndRelease();
     auto* window = new QQuickWindow;
-    window->setFlags(options.isSheet ? Qt::Dialog | Qt::FramelessWindowHint : Qt::Popup | Qt::FramelessWindowHint);
+    window->setFlags(options.isSheet ? Qt::Dialog | Qt::FramelessWindowHint
+                                     : Qt::Popup | Qt::FramelessWindowHint);
     if (options.transientParent) {
         window->setTransientParent(options.transientParent);
         if (options.isSheet)
@@ -74,6 +75,9 @@ bool VoicePickerPopupWindow::show(const QUrl& view, QObject* model, const QRectF
     }
     content->setParent(window);
     content->setParentItem(window->contentItem());
+    // Gone after the view: its bindings never see the model go first.
+    if (model && options.ownsModel)
+        model->setParent(content);
     const auto place = [window, content, anchor] {
         const QSizeF size(content->width(), content->height());
         window->setGeometry(voicePickerPopupFrame(anchor, size).toRect());

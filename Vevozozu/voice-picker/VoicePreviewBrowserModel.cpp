@@ -95,7 +95,7 @@ QString VoicePreviewBrowserModel::ratingRole() const
 {
     if (!m_state)
         return {};
-    return ReadVoiceToolbarPalette::ratingRoleName(m_state->look().readNowOverlayBarTheme());
+    return ReadVoiceToolbarPalette::popoverRatingRoleName(m_state->look().readNowOverlayBarTheme());
 }
 
 QString VoicePreviewBrowserModel::status() const

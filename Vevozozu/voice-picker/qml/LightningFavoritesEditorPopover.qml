@@ -21,7 +21,7 @@ Item {
         cornerRadius: 10
     }
     VoicePickerColors {
-        id: colors
+        id: editorColors
         themedPalette: chrome.themedPalette
     }
     Column {
@@ -41,7 +41,7 @@ Item {
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                color: colors.primary
+                color: editorColors.primary
             }
             ReadNowThemedPopoverDismissButton {
                 id: close
@@ -66,7 +66,7 @@ Item {
                 VoicePickerSymbol {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: "bolt"
-                    tint: colors.secondary
+                    tint: editorColors.secondary
                     pointSize: 34
                 }
                 Text {
@@ -76,7 +76,7 @@ Item {
                     textFormat: Text.PlainText
                     font.pixelSize: 17
                     font.weight: Font.DemiBold
-                    color: colors.secondary
+                    color: editorColors.secondary
                 }
             }
         }
@@ -109,7 +109,7 @@ Item {
                             width: column.width
                             height: editor.rowPitch
                             item: modelData
-                            colors: colors
+                            colors: editorColors
                             rowIndex: index
                             rowCount: editor.rows.length
                             pitch: editor.rowPitch

@@ -32,8 +32,8 @@ TEST(EditorRows, StatusAndButtonsFollowTheClip)
          {"Generating", "progress.indicator", "secondaryText", "progress.indicator",
           "Generating this preview now.", true, false}},
         {VoicePreviewActivityState{Kind::playing, {}},
-         {"Playing", "speaker.wave.2.fill", "accent", "speaker.wave.2.fill", "Playing this saved voice preview.",
-          true, true}},
+         {"Playing", "speaker.wave.2.fill", "accent", "speaker.wave.2.fill",
+          "Playing this saved voice preview.", true, true}},
         {VoicePreviewActivityState{Kind::failed, QStringLiteral("The engine stopped.")},
          {"Failed", "exclamationmark.triangle", "destructive", play, "The engine stopped.", true, true}},
     };
@@ -86,10 +86,15 @@ public:
     {
         QList<LightningVoiceFavorite> list;
         for (const char* voice : voices)
-            list.append({kokoroID, QString::fromLatin1(voice), QStringLiteral("Kokoro"), QString::fromLatin1(voice)});
+            list.append(
+                {kokoroID, QString::fromLatin1(voice), QStringLiteral("Kokoro"), QString::fromLatin1(voice)});
         state().voices().setLightningVoiceFavorites(list);
     }
-    void load() { ASSERT_TRUE(view.load("LightningFavoritesEditorPopover.qml", {{"model", QVariant::fromValue<QObject*>(editor.get())}})); }
+    void load()
+    {
+        ASSERT_TRUE(view.load("LightningFavoritesEditorPopover.qml",
+                              {{"model", QVariant::fromValue<QObject*>(editor.get())}}));
+    }
     void settle()
     {
         for (int i = 0; i < 3; ++i) {
@@ -106,7 +111,8 @@ public:
     }
     QQuickItem* rowItem(const char* voice)
     {
-        const auto found = view.items(QStringLiteral("lightningFavoritesEditorRow.") + engineVoiceKey(kokoroID, QString::fromLatin1(voice)));
+        const auto found = view.items(QStringLiteral("lightningFavoritesEditorRow.") +
+                                      engineVoiceKey(kokoroID, QString::fromLatin1(voice)));
         return found.isEmpty() ? nullptr : found.first();
     }
     QQuickItem* inRow(const char* voice, const char* name)
@@ -127,7 +133,8 @@ TEST_F(EditorViewTest, NoFavouritesShowOnlyTheHeaderAndTheEmptyView)
     load();
     EXPECT_TRUE(view.item("lightningFavoritesEditorEmpty")->isVisible());
     EXPECT_EQ(view.item("lightningFavoritesEditorEmpty")->size(), QSizeF(420, 160));
-    EXPECT_EQ(view.item("lightningFavoritesEditorEmptyTitle")->property("text").toString(), "No ⚡ Favorites Yet");
+    EXPECT_EQ(view.item("lightningFavoritesEditorEmptyTitle")->property("text").toString(),
+              "No ⚡ Favorites Yet");
     EXPECT_FALSE(view.item("lightningFavoritesEditorList")->isVisible());
     view.click(view.item("lightningFavoritesEditorClose"));
     EXPECT_EQ(closes, 1);
@@ -137,7 +144,8 @@ TEST_F(EditorViewTest, RowsShowTheirClipAndTheCurrentPairAndTheirButtonsAct)
 {
     VoiceSelection::selectVoice(state(), QStringLiteral("af_sarah"));
     favour({"af_sarah", "bf_emma", "zz_gone"});
-    state().voices().voicePreviewBrowser()->setGeneratingVoiceID(engineVoiceKey(kokoroID, QStringLiteral("bf_emma")));
+    state().voices().voicePreviewBrowser()->setGeneratingVoiceID(
+        engineVoiceKey(kokoroID, QStringLiteral("bf_emma")));
     load();
     settle();
     QQuickItem* list = view.item("lightningFavoritesEditorList");
@@ -145,10 +153,12 @@ TEST_F(EditorViewTest, RowsShowTheirClipAndTheCurrentPairAndTheirButtonsAct)
     EXPECT_EQ(list->size(), QSizeF(560, 178));
     EXPECT_TRUE(inRow("af_sarah", "lightningFavoriteEditorSelected")->isVisible());
     EXPECT_FALSE(inRow("bf_emma", "lightningFavoriteEditorSelected")->isVisible());
-    EXPECT_EQ(inRow("bf_emma", "lightningFavoriteEditorStatusText")->property("text").toString(), "Generating");
+    EXPECT_EQ(inRow("bf_emma", "lightningFavoriteEditorStatusText")->property("text").toString(),
+              "Generating");
     EXPECT_TRUE(inRow("bf_emma", "lightningFavoriteEditorPreview")->isEnabled());
     EXPECT_FALSE(inRow("bf_emma", "lightningFavoriteEditorRegenerate")->isEnabled());
-    EXPECT_EQ(inRow("zz_gone", "lightningFavoriteEditorStatusText")->property("text").toString(), "No Preview");
+    EXPECT_EQ(inRow("zz_gone", "lightningFavoriteEditorStatusText")->property("text").toString(),
+              "No Preview");
     EXPECT_FALSE(inRow("zz_gone", "lightningFavoriteEditorPreview")->isEnabled());
 
     view.click(inRow("af_sarah", "lightningFavoriteEditorPreview"));

@@ -15,11 +15,11 @@ TEST(ToolbarTexts, RatingGlyphsAndWords)
         const char* glyphs;
         const char* words;
     };
-    for (const Row& row : {Row{VoiceFavoriteRating::unrated, "○", "Unrated"},
-                           Row{VoiceFavoriteRating::none, "☆☆☆", "No Star"},
-                           Row{VoiceFavoriteRating::starred, "★☆☆", "One Star"},
-                           Row{VoiceFavoriteRating::superStarred, "★★☆", "Two Stars"},
-                           Row{VoiceFavoriteRating::favoriteStarred, "★★★", "Three Stars"}}) {
+    for (const Row& row :
+         {Row{VoiceFavoriteRating::unrated, "○", "Unrated"}, Row{VoiceFavoriteRating::none, "☆☆☆", "No Star"},
+          Row{VoiceFavoriteRating::starred, "★☆☆", "One Star"},
+          Row{VoiceFavoriteRating::superStarred, "★★☆", "Two Stars"},
+          Row{VoiceFavoriteRating::favoriteStarred, "★★★", "Three Stars"}}) {
         EXPECT_EQ(voiceConfigurationRatingGlyphs(row.rating), QString::fromUtf8(row.glyphs));
         EXPECT_EQ(voiceRatingWords(row.rating), QString::fromUtf8(row.words));
     }
@@ -45,15 +45,16 @@ TEST(ToolbarTexts, TheFeedbackSheetForEachState)
     };
     EXPECT_EQ(BackendSetupFeedbackPresentation::of(std::nullopt),
               (BackendSetupFeedbackPresentation{"Engine Setup", {}, {}, {}, false, true}));
-    EXPECT_EQ(of(S::installing),
-              (BackendSetupFeedbackPresentation{"Installing Test Engine…", "progress", {}, "m", false, false}));
+    EXPECT_EQ(of(S::installing), (BackendSetupFeedbackPresentation{
+                                     "Installing Test Engine…", "progress", {}, "m", false, false}));
     EXPECT_EQ(of(S::ready), (BackendSetupFeedbackPresentation{"Test Engine Ready", "checkmark.circle.fill",
                                                               "progressStatus", "m", true, true}));
     EXPECT_EQ(of(S::alreadyReady),
               (BackendSetupFeedbackPresentation{"Test Engine Already Ready", "checkmark.circle.fill",
                                                 "progressStatus", "m", true, true}));
-    EXPECT_EQ(of(S::failed), (BackendSetupFeedbackPresentation{"Test Engine Setup Failed", "xmark.octagon.fill",
-                                                               "destructive", "m", true, true}));
+    EXPECT_EQ(of(S::failed),
+              (BackendSetupFeedbackPresentation{"Test Engine Setup Failed", "xmark.octagon.fill",
+                                                "destructive", "m", true, true}));
 }
 
 TEST_F(ToolbarTest, TheVoiceButtonNamesTheVoiceWithoutItsStarsAndTheEngineByItsCompactName)
@@ -69,7 +70,8 @@ TEST_F(ToolbarTest, TheVoiceButtonNamesTheVoiceWithoutItsStarsAndTheEngineByItsC
     EXPECT_EQ(model.languageBadge(), "UK");
     EXPECT_EQ(model.speedText(), "1.0x");
     EXPECT_EQ(model.speedSymbol(), "gauge.with.dots.needle.50percent");
-    EXPECT_EQ(model.voiceAccessibilityLabel(), "Voice Emma Reads, English (UK), Kokoro, Three Stars, speed 1.0x");
+    EXPECT_EQ(model.voiceAccessibilityLabel(),
+              "Voice Emma Reads, English (UK), Kokoro, Three Stars, speed 1.0x");
     EXPECT_EQ(model.voiceHelp(), "Select the default reading voice");
     EXPECT_EQ(model.voiceAccessibilityHint(), "Choose an engine and voice.");
     EXPECT_FALSE(model.showsEngineSetupButton()); // Kokoro comes with the application

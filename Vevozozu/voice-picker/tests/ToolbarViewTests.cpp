@@ -29,7 +29,8 @@ public:
     }
     void loadInto(const char* file)
     {
-        ASSERT_TRUE(view.load(QString::fromLatin1(file), {{"model", QVariant::fromValue<QObject*>(&toolbar())}}));
+        ASSERT_TRUE(
+            view.load(QString::fromLatin1(file), {{"model", QVariant::fromValue<QObject*>(&toolbar())}}));
         settleAll();
     }
     void settleAll()
@@ -99,13 +100,15 @@ TEST_F(ToolbarViewTest, ANarrowButtonShortensTheNamesButNeverTheBadgeRatingOrSpe
 {
     VoiceSelection::selectVoice(state(), QStringLiteral("bf_emma"));
     ASSERT_FALSE(VoiceSelection::saveVoicePreviewSpokenName(
-        state(), QStringLiteral("Emma With A Very Long Spoken Name That Goes On And On"), option(QStringLiteral("bf_emma"))));
+        state(), QStringLiteral("Emma With A Very Long Spoken Name That Goes On And On"),
+        option(QStringLiteral("bf_emma"))));
     loadRow(400);
     QQuickItem* voice = view.item("readVoiceToolbarVoiceButton");
     EXPECT_EQ(voice->width(), 360);
     QQuickItem* name = view.item("voiceConfigurationVoiceName");
     EXPECT_LT(name->width(), name->property("implicitWidth").toReal());
-    for (const char* kept : {"voiceConfigurationLanguageBadge", "voiceConfigurationRating", "voiceConfigurationSpeed"}) {
+    for (const char* kept :
+         {"voiceConfigurationLanguageBadge", "voiceConfigurationRating", "voiceConfigurationSpeed"}) {
         QQuickItem* item = view.item(kept);
         EXPECT_GE(item->width(), item->property("implicitWidth").toReal()) << kept;
         const QRectF inButton = item->mapRectToItem(voice, QRectF(0, 0, item->width(), item->height()));
