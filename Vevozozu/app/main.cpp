@@ -26,6 +26,7 @@
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/FeedUpdateEngine.h"
 #include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
+#include "Vevozozu/voice-picker/ReadVoiceToolbarPane.h"
 #include "platform/app-instance/ApplicationCommands.h"
 #include "platform/app-instance/ApplicationInstanceClaim.h"
 #include "platform/app-instance/TerminationRequests.h"
@@ -184,6 +185,8 @@ int main(int argc, char** argv)
                 QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/Onboarding/qml/HugeReadingGettingStartedView.qml")),
                 {{QStringLiteral("gettingStarted"), QVariant::fromValue<QObject*>(model)}}};
         };
+        // The large view's title row holds the engine and voice toolbar.
+        panes.voiceToolbar = readVoiceToolbarPane(*live.state);
         player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
         live.playback->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();

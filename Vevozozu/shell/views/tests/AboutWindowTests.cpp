@@ -296,6 +296,22 @@ TEST_F(AboutWindowTest, Screenshot)
     settle();
     click(item("aboutLegalDocument.kokoro.0"));
     screenshot("about-notice.png");
+    // Its end: the voice package's manifest digest and its files' digests.
+    QList<QQuickItem*> flickables;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* from) {
+        if (from->inherits("QQuickFlickable"))
+            flickables.append(from);
+        for (QQuickItem* child : from->childItems())
+            walk(child);
+    };
+    walk(about->window()->contentItem());
+    for (QQuickItem* flickable : flickables) {
+        const qreal end = flickable->property("contentHeight").toReal() - flickable->height();
+        if (flickable->isVisible() && end > 0)
+            flickable->setProperty("contentY", end);
+    }
+    settle();
+    screenshot("about-notice-package.png");
 
     // An installation without the weights, as a build with the test model is.
     about = std::make_unique<AboutNoticesNativeWindowController>(
