@@ -1,8 +1,8 @@
 #include "Vevozozu/settings/SettingsSystemStatus.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
-#include "Vevozozu/app-state/settings/ReplayCacheMaintenance.h"
 
 namespace vz::SettingsSystemStatus {
 
@@ -28,7 +28,7 @@ void refreshOnAppear(AppState& state)
     refreshScreenRecordingPermissionState(state);
     state.status().setInteractionStatus(QString::fromUtf16(permissionsRefreshedStatus));
     ClosedAppShortcutControl::refreshClosedAppShortcutHelperHealth(state);
-    ReplayCacheMaintenance::runPlaylistAudioCacheMaintenanceNow(state);
+    state.replayCache().runPlaylistAudioCacheMaintenanceNow();
 }
 
 } // namespace vz::SettingsSystemStatus
