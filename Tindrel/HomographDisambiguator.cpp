@@ -187,12 +187,14 @@ std::vector<QString> HomographDisambiguator::features(const std::vector<MTokenPt
     for (int d = -2; d <= 2; ++d)
         if (d != 0)
             t[d + 2] = tag(a + d);
+    static const QString wordAt[7] = {"w-3=", "w-2=", "w-1=", {}, "w1=", "w2=", "w3="};
+    static const QString tagAt[5] = {"t-2=", "t-1=", {}, "t1=", "t2="};
     for (int d = -3; d <= 3; ++d)
         if (d != 0)
-            f.push_back(QStringLiteral("w%1=").arg(d) + w[d + 3]);
+            f.push_back(wordAt[d + 3] + w[d + 3]);
     for (int d = -2; d <= 2; ++d)
         if (d != 0)
-            f.push_back(QStringLiteral("t%1=").arg(d) + t[d + 2]);
+            f.push_back(tagAt[d + 2] + t[d + 2]);
     f.push_back(QStringLiteral("w-1w+1=") + w[2] + u'|' + w[4]);
     f.push_back(QStringLiteral("t-1t+1=") + t[1] + u'|' + t[3]);
     f.push_back(QStringLiteral("t-2t-1=") + t[0] + u'|' + t[1]);
