@@ -85,12 +85,22 @@ EnglishG2P::loadHomographs(const std::optional<QString>& resourceDirectory)
     const QString path = QDir(*folder).filePath(QStringLiteral("homographs.model"));
     if (!QFileInfo::exists(path))
         return nullptr;
+    // As the tagger, one set of models per file for the whole process: the American and the
+    // British phonemizer share it.
+    static std::mutex mutex;
+    static std::map<QString, std::shared_ptr<const HomographDisambiguator>> loadedModels;
+    std::lock_guard lock(mutex);
+    auto& models = loadedModels[path];
+    if (models)
+        return models;
     auto loaded = HomographDisambiguator::load(path);
     if (!loaded) {
         qWarning("English homograph models not loaded: %s", qPrintable(loaded.error()));
+        loadedModels.erase(path);
         return nullptr;
     }
-    return std::make_shared<const HomographDisambiguator>(std::move(loaded).value());
+    models = std::make_shared<const HomographDisambiguator>(std::move(loaded).value());
+    return models;
 }
 
 QString EnglishG2P::phonemize(const QString& text)

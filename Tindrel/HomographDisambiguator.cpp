@@ -305,20 +305,39 @@ void HomographDisambiguator::disambiguate(const std::vector<MTokenPtr>& tokens) 
             tokens[i]->reading = std::move(*key);
 }
 
+namespace {
+
+// The tab-separated fields of a line, as views into it.
+void splitFields(QByteArrayView line, std::vector<QByteArrayView>& fields)
+{
+    fields.clear();
+    qsizetype start = 0;
+    for (qsizetype tab; (tab = line.indexOf('\t', start)) >= 0; start = tab + 1)
+        fields.push_back(line.sliced(start, tab - start));
+    fields.push_back(line.sliced(start));
+}
+
+} // namespace
+
 Result<HomographDisambiguator, QString> HomographDisambiguator::parse(const QByteArray& data)
 {
-    const QList<QByteArray> lines = data.split('\n');
-    if (lines.isEmpty() || lines.front().trimmed() != kMagic)
+    const QByteArrayView text(data);
+    qsizetype lineEnd = text.indexOf('\n');
+    if (text.first(lineEnd < 0 ? text.size() : lineEnd).trimmed() != QByteArrayView(kMagic))
         return fail(QStringLiteral("line 1: not a homograph model (expected \"%1\")").arg(kMagic));
     QHash<QString, HomographModel> models;
     HomographModel* current = nullptr;
-    for (qsizetype n = 1; n < lines.size(); ++n) {
-        const QByteArray& line = lines[n];
+    std::vector<QByteArrayView> fields;
+    qsizetype n = 1;
+    for (qsizetype start = lineEnd + 1; lineEnd >= 0 && start < text.size(); start = lineEnd + 1) {
+        ++n;
+        lineEnd = text.indexOf('\n', start);
+        const QByteArrayView line = text.sliced(start, (lineEnd < 0 ? text.size() : lineEnd) - start);
         if (line.isEmpty())
             continue;
-        const QList<QByteArray> fields = line.split('\t');
+        splitFields(line, fields);
         auto error = [&](const QString& what) {
-            return fail(QStringLiteral("line %1: %2").arg(n + 1).arg(what));
+            return fail(QStringLiteral("line %1: %2").arg(n).arg(what));
         };
         if (fields.front() == "word") {
             if (fields.size() < 4)
@@ -326,20 +345,21 @@ Result<HomographDisambiguator, QString> HomographDisambiguator::parse(const QByt
             const QString word = QString::fromUtf8(fields[1]);
             if (word.isEmpty() || models.contains(word))
                 return error(QStringLiteral("empty or repeated homograph \"%1\"").arg(word));
+            // Taken again after every insertion: a growing hash moves its values.
             current = &models[word];
-            for (qsizetype k = 2; k < fields.size(); ++k)
+            for (size_t k = 2; k < fields.size(); ++k)
                 current->keys << QString::fromUtf8(fields[k]);
             continue;
         }
         if (!current)
             return error(QStringLiteral("a weight before the first homograph"));
-        if (fields.size() != current->keys.size() + 1)
+        if (qsizetype(fields.size()) != current->keys.size() + 1)
             return error(QStringLiteral("%1 weights where the homograph has %2 readings")
                              .arg(fields.size() - 1)
                              .arg(current->keys.size()));
         std::vector<float> weights;
-        weights.reserve(size_t(current->keys.size()));
-        for (qsizetype k = 1; k < fields.size(); ++k) {
+        weights.reserve(fields.size() - 1);
+        for (size_t k = 1; k < fields.size(); ++k) {
             bool ok = false;
             const float value = fields[k].toFloat(&ok);
             if (!ok || !std::isfinite(value))
