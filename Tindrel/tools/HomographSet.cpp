@@ -1,6 +1,7 @@
 #include "Tindrel/tools/HomographSet.h"
 
 #include "Tindrel/StressMarks.h"
+#include "neural-g2p/DrovineText.h"
 
 #include <QFile>
 #include <algorithm>
@@ -108,35 +109,18 @@ QString comparable(QString phonemes)
     return phonemes.replace(QChar(0x027E), u't').replace(u'T', u't').replace(QChar(0x0294), u't');
 }
 
-qsizetype editDistance(const QString& a, const QString& b)
-{
-    std::vector<qsizetype> row(size_t(b.size()) + 1);
-    for (qsizetype j = 0; j <= b.size(); ++j)
-        row[size_t(j)] = j;
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        qsizetype diagonal = row[0];
-        row[0] = i;
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const qsizetype above = row[size_t(j)];
-            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[size_t(b.size())];
-}
-
 } // namespace
 
 std::optional<size_t> closestReading(const QString& output, const std::vector<QString>& readings)
 {
     const QString got = comparable(output);
     std::optional<size_t> best;
-    qsizetype bestDistance = 0;
+    int64_t bestDistance = 0;
     bool tie = false;
     for (size_t i = 0; i < readings.size(); ++i) {
         const QString reading = comparable(readings[i]);
         const QString demoted = *applyStress(reading, -1);
-        const qsizetype d = std::min(editDistance(got, reading), editDistance(got, demoted));
+        const int64_t d = std::min(vz::editDistance(got, reading), vz::editDistance(got, demoted));
         if (!best || d < bestDistance) {
             best = i;
             bestDistance = d;
