@@ -145,9 +145,30 @@ std::optional<Tense> tenseOf(const std::vector<MTokenPtr>& tokens, size_t at)
     return std::nullopt;
 }
 
-} // namespace
+// FNV-1a over the UTF-16 units of a feature's name, fed part by part.
+struct FeatureHash {
+    quint64 value = 0xcbf29ce484222325ull;
+    void feed(QStringView part)
+    {
+        for (QChar c : part) {
+            value = (value ^ c.unicode()) * 0x100000001b3ull;
+        }
+    }
+};
 
-std::vector<QString> HomographDisambiguator::features(const std::vector<MTokenPtr>& tokens, size_t at)
+quint64 hashOf(QStringView a, QStringView b = {}, QStringView c = {}, QStringView d = {})
+{
+    FeatureHash h;
+    h.feed(a);
+    h.feed(b);
+    h.feed(c);
+    h.feed(d);
+    return h.value;
+}
+
+// Calls add(parts…) for each feature of the token at `at`; a feature's name is its parts joined.
+// Training spells the names out, reading hashes them without building them.
+template <typename Add> void eachFeature(const std::vector<MTokenPtr>& tokens, size_t at, Add&& add)
 {
     const auto [first, last] = sentenceAround(tokens, at);
     auto word = [&](long i) -> QString {
@@ -167,18 +188,16 @@ std::vector<QString> HomographDisambiguator::features(const std::vector<MTokenPt
     const long a = long(at);
     const MToken& self = *tokens[at];
 
-    std::vector<QString> f;
-    f.reserve(48);
-    f.push_back(QStringLiteral("bias"));
-    f.push_back(QStringLiteral("t0=") + self.fineTag);
+    add(u"bias");
+    add(u"t0=", self.fineTag);
     if (at == first)
-        f.push_back(QStringLiteral("initial"));
+        add(u"initial");
     else if (!self.text.isEmpty() && self.text.at(0).isUpper())
-        f.push_back(QStringLiteral("cap"));
+        add(u"cap");
     if (self.text.size() > 1 && self.text == self.text.toUpper())
-        f.push_back(QStringLiteral("upper"));
+        add(u"upper");
     if (at == last || (at + 1 == last && isSentenceEnd(*tokens[last])))
-        f.push_back(QStringLiteral("final"));
+        add(u"final");
 
     QString w[7], t[5];
     for (int d = -3; d <= 3; ++d)
@@ -187,33 +206,33 @@ std::vector<QString> HomographDisambiguator::features(const std::vector<MTokenPt
     for (int d = -2; d <= 2; ++d)
         if (d != 0)
             t[d + 2] = tag(a + d);
-    static const QString wordAt[7] = {"w-3=", "w-2=", "w-1=", {}, "w1=", "w2=", "w3="};
-    static const QString tagAt[5] = {"t-2=", "t-1=", {}, "t1=", "t2="};
+    static constexpr QStringView wordAt[7] = {u"w-3=", u"w-2=", u"w-1=", {}, u"w1=", u"w2=", u"w3="};
+    static constexpr QStringView tagAt[5] = {u"t-2=", u"t-1=", {}, u"t1=", u"t2="};
     for (int d = -3; d <= 3; ++d)
         if (d != 0)
-            f.push_back(wordAt[d + 3] + w[d + 3]);
+            add(wordAt[d + 3], w[d + 3]);
     for (int d = -2; d <= 2; ++d)
         if (d != 0)
-            f.push_back(tagAt[d + 2] + t[d + 2]);
-    f.push_back(QStringLiteral("w-1w+1=") + w[2] + u'|' + w[4]);
-    f.push_back(QStringLiteral("t-1t+1=") + t[1] + u'|' + t[3]);
-    f.push_back(QStringLiteral("t-2t-1=") + t[0] + u'|' + t[1]);
-    f.push_back(QStringLiteral("t+1t+2=") + t[3] + u'|' + t[4]);
+            add(tagAt[d + 2], t[d + 2]);
+    add(u"w-1w+1=", w[2], u"|", w[4]);
+    add(u"t-1t+1=", t[1], u"|", t[3]);
+    add(u"t-2t-1=", t[0], u"|", t[1]);
+    add(u"t+1t+2=", t[3], u"|", t[4]);
 
     bool haveDeterminer = false, haveAuxiliary = false, havePreposition = false;
     for (long i = a - 1; i >= long(first) && i >= a - kCueReach; --i) {
         const MToken& t = *tokens[size_t(i)];
         const QString lower = t.text.toLower();
         if (!haveDeterminer && (t.fineTag == u"DT" || t.fineTag == u"PRP$")) {
-            f.push_back(QStringLiteral("det=") + lower);
+            add(u"det=", lower);
             haveDeterminer = true;
         }
         if (!haveAuxiliary && auxiliaries().contains(lower)) {
-            f.push_back(QStringLiteral("aux=") + lower);
+            add(u"aux=", lower);
             haveAuxiliary = true;
         }
         if (!havePreposition && t.fineTag == u"IN") {
-            f.push_back(QStringLiteral("prep=") + lower);
+            add(u"prep=", lower);
             havePreposition = true;
         }
     }
@@ -225,21 +244,21 @@ std::vector<QString> HomographDisambiguator::features(const std::vector<MTokenPt
         const MToken& t = *tokens[i];
         const QString lower = t.text.toLower();
         if (pastCues().contains(lower))
-            f.push_back(QStringLiteral("past=") + lower);
+            add(u"past=", lower);
         if (presentCues().contains(lower))
-            f.push_back(QStringLiteral("present=") + lower);
+            add(u"present=", lower);
         pastVerb = pastVerb || isPastVerbTag(t.fineTag);
         presentVerb = presentVerb || t.fineTag == u"VBZ" || t.fineTag == u"VBP";
         year = year || isYear(lower);
         if (std::abs(long(i) - a) <= kNeighbourhood && lower.size() > 2 && lower.at(0).isLetter())
-            f.push_back(QStringLiteral("n=") + lower);
+            add(u"n=", lower);
     }
     if (pastVerb)
-        f.push_back(QStringLiteral("anyVBD"));
+        add(u"anyVBD");
     if (presentVerb)
-        f.push_back(QStringLiteral("anyVBZP"));
+        add(u"anyVBZP");
     if (year)
-        f.push_back(QStringLiteral("year"));
+        add(u"year");
     // A verb joined by "and" or "or" to a past-tense verb shares its tense ("wrote and read").
     auto coordinatedPast = [&](long conjunction, long step) {
         for (long i = conjunction + step, n = 0; i >= long(first) && i <= long(last) && n < 3; i += step, ++n)
@@ -248,15 +267,40 @@ std::vector<QString> HomographDisambiguator::features(const std::vector<MTokenPt
         return false;
     };
     if ((w[2] == u"and" || w[2] == u"or") && coordinatedPast(a - 1, -1))
-        f.push_back(QStringLiteral("coordVBD"));
+        add(u"coordVBD");
     if ((w[4] == u"and" || w[4] == u"or") && coordinatedPast(a + 1, 1))
-        f.push_back(QStringLiteral("coordVBD"));
-    return f;
+        add(u"coordVBD");
 }
+
+} // namespace
 
 QStringList HomographDisambiguator::sharedKeys()
 {
     return {QStringLiteral("NOUN"), QStringLiteral("VERB"), QStringLiteral("ADJ"), QStringLiteral("VBD")};
+}
+
+std::vector<QString> HomographDisambiguator::features(const std::vector<MTokenPtr>& tokens, size_t at)
+{
+    std::vector<QString> names;
+    names.reserve(48);
+    eachFeature(tokens, at, [&](QStringView a, QStringView b = {}, QStringView c = {}, QStringView d = {}) {
+        QString name = a.toString();
+        name += b;
+        name += c;
+        name += d;
+        names.push_back(std::move(name));
+    });
+    return names;
+}
+
+HomographDisambiguator::HomographDisambiguator(QHash<QString, HomographModel> models)
+    : m_models(std::move(models))
+{
+    for (auto it = m_models.constBegin(); it != m_models.constEnd(); ++it) {
+        Scoring& s = m_scoring[it.key()];
+        for (auto w = it->weights.constBegin(); w != it->weights.constEnd(); ++w)
+            s.weights.emplace(hashOf(w.key()), *w);
+    }
 }
 
 const HomographModel* HomographDisambiguator::model(const QString& homograph) const
@@ -281,18 +325,22 @@ std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenP
     std::vector<qsizetype> sharedKey;
     for (const QString& key : m->keys)
         sharedKey.push_back(shared ? shared->keys.indexOf(key) : -1);
+    const Scoring& own = m_scoring.find(word)->second;
+    const auto sharedScoring = m_scoring.find(sharedModelName());
+    const Scoring* common = shared && sharedScoring != m_scoring.end() ? &sharedScoring->second : nullptr;
     std::vector<float> score(size_t(m->keys.size()), 0.0f);
-    for (const QString& feature : features(tokens, at)) {
-        if (const auto it = m->weights.constFind(feature); it != m->weights.constEnd())
+    eachFeature(tokens, at, [&](QStringView a, QStringView b = {}, QStringView c = {}, QStringView d = {}) {
+        const quint64 h = hashOf(a, b, c, d);
+        if (const auto it = own.weights.find(h); it != own.weights.end())
             for (size_t k = 0; k < score.size(); ++k)
-                score[k] += (*it)[k];
-        if (!shared)
-            continue;
-        if (const auto it = shared->weights.constFind(feature); it != shared->weights.constEnd())
+                score[k] += it->second[k];
+        if (!common)
+            return;
+        if (const auto it = common->weights.find(h); it != common->weights.end())
             for (size_t k = 0; k < score.size(); ++k)
                 if (sharedKey[k] >= 0)
-                    score[k] += (*it)[size_t(sharedKey[k])];
-    }
+                    score[k] += it->second[size_t(sharedKey[k])];
+    });
     return m->keys.at(qsizetype(std::max_element(score.begin(), score.end()) - score.begin()));
 }
 

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <unordered_map>
 #include <vector>
 
 namespace vz::tindrel {
@@ -29,7 +30,7 @@ struct HomographModel {
 class HomographDisambiguator {
 public:
     HomographDisambiguator() = default;
-    explicit HomographDisambiguator(QHash<QString, HomographModel> models) : m_models(std::move(models)) {}
+    explicit HomographDisambiguator(QHash<QString, HomographModel> models);
 
     // A malformed file is refused as a whole, with the line at fault.
     static Result<HomographDisambiguator, QString> parse(const QByteArray& data);
@@ -50,7 +51,12 @@ public:
     const QHash<QString, HomographModel>& models() const { return m_models; }
 
 private:
+    // The weights by a hash of the feature's name, so that reading builds no strings.
+    struct Scoring {
+        std::unordered_map<quint64, std::vector<float>> weights;
+    };
     QHash<QString, HomographModel> m_models;
+    std::unordered_map<QString, Scoring> m_scoring;
 };
 
 } // namespace vz::tindrel
