@@ -3,8 +3,9 @@
 // alone (with the lexicon given by --today, e.g. one built before the homograph readings, and
 // with the current lexicon), and with the homograph models. A reading is right when the output
 // for the homograph is closer to the reading its label names than to the word's other readings.
-//   vz_homograph_accuracy [--data DIR] [--lexicon DIR] [--today DIR] [--split eval|train] [--errors]
-// With --errors it lists the sentences the homograph models read wrong.
+//   vz_homograph_accuracy [--data DIR] [--lexicon DIR] [--today DIR] [--split eval|train] [--gb] [--errors]
+// With --gb the British phonemizer and lexicon; with --errors it lists the sentences the homograph
+// models read wrong.
 #include "Tindrel/EnglishG2P.h"
 #include "Tindrel/tools/HomographSet.h"
 #include "platform/core/tests/TreePaths.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     const QString lexiconFolder = option(args, "--lexicon", vz::test::treePath(VZ_LEXICON_PAYLOAD_DIR));
     const QString todayFolder = option(args, "--today", QString());
     const QString split = option(args, "--split", QStringLiteral("eval"));
+    const bool british = args.contains(QStringLiteral("--gb"));
 
     auto readings = readHomographReadings(data.filePath(QStringLiteral("readings.tsv")));
     auto examples = readHomographExamples(data.filePath(split + QStringLiteral(".tsv")));
@@ -53,15 +55,16 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString unk = QStringLiteral("❓");
-    auto lexicon = std::make_shared<const Lexicon>(false, lexiconFolder);
+    auto lexicon = std::make_shared<const Lexicon>(british, lexiconFolder);
     auto homographs = EnglishG2P::loadHomographs(lexiconFolder);
     if (!homographs)
         std::fprintf(stderr, "no homograph models in %s\n", qPrintable(lexiconFolder));
-    EnglishG2P withModels(false, unk, lexicon, nullptr, nullptr, homographs);
-    EnglishG2P taggerOnly(false, unk, lexicon);
+    EnglishG2P withModels(british, unk, lexicon, nullptr, nullptr, homographs);
+    EnglishG2P taggerOnly(british, unk, lexicon);
     std::unique_ptr<EnglishG2P> today;
     if (!todayFolder.isEmpty())
-        today = std::make_unique<EnglishG2P>(false, unk, std::make_shared<const Lexicon>(false, todayFolder));
+        today =
+            std::make_unique<EnglishG2P>(british, unk, std::make_shared<const Lexicon>(british, todayFolder));
 
     // Each homograph's readings in the table's order (the first is the most frequent), as the
     // current lexicon spells them.
