@@ -73,6 +73,13 @@ void HugeReadingLiveTextContent::refresh()
             next.searchMatchRanges = textInspectionSearchMatches(query, next.text);
             m_searchedQuery = query;
             m_searchedText = next.text;
+            // New matches keep the selected position as far as they reach.
+            const qsizetype count = next.searchMatchRanges.size();
+            const auto selected = d.session->selectedMatchIndex();
+            d.session->setSelectedMatchIndex(
+                count == 0 ? std::nullopt
+                           : std::optional<qint64>(
+                                 std::min<qint64>(std::max<qint64>(selected.value_or(0), 0), count - 1)));
         }
         if (const auto selected = d.session->selectedMatchIndex();
             selected && *selected >= 0 && *selected < next.searchMatchRanges.size())

@@ -2,7 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
-#include "Vevozozu/reading-workspace/HugeReadingLiveTextContent.h"
+#include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 extern void qml_register_types_Vevozozu_ReadingWorkspace();
@@ -40,12 +40,12 @@ hugeReadingReaderPane(AppState& state, TextInspectionOperations& operations)
                                    TextInspectionPanelSource source, const QUuid& ownerID) {
             return operations.navigateTextInspectionClick(span, sourceIndex, source, ownerID);
         };
-        auto* reading = new HugeReadingLiveTextContent(std::move(d), context.parent);
-        QObject::connect(&player, &ReadNowPlayerViewModel::stateChanged, reading,
+        auto* reader = new HugeReadingTextViewModel(std::move(d), context.parent);
+        QObject::connect(&player, &ReadNowPlayerViewModel::stateChanged, reader->text(),
                          &HugeReadingLiveTextContent::refresh);
         view.source =
             QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/ReadingWorkspace/qml/HugeReadingReaderView.qml"));
-        view.properties = {{QStringLiteral("reading"), QVariant::fromValue<QObject*>(reading)}};
+        view.properties = {{QStringLiteral("reader"), QVariant::fromValue<QObject*>(reader)}};
         return view;
     };
 }

@@ -140,9 +140,14 @@ void InteractiveTextView::applyContent(const InteractiveTextContent& content)
             highlightMoved = true;
         }
     } else {
+        const bool newMatch =
+            content.activeSearchMatchRange &&
+            (!m_rendered || m_rendered->activeSearchMatchRange != content.activeSearchMatchRange);
         m_rendered = std::move(keys);
         rebuild(content);
         highlightMoved = true;
+        if (newMatch)
+            scrollIntoView(rangeRect(*content.activeSearchMatchRange));
     }
     highlightMoved = highlightMoved && (before.activeChunkID != m_store.appliedState().activeChunkID ||
                                         before.activeWordRange != m_store.appliedState().activeWordRange);

@@ -12,8 +12,8 @@
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/read-start/ReadStart.h"
-#include "Vevozozu/reading-workspace/HugeReadingLiveTextContent.h"
 #include "Vevozozu/reading-workspace/HugeReadingReaderPane.h"
+#include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"
 #include "Vevozozu/reading-workspace/InteractiveTextView.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
@@ -59,6 +59,7 @@ struct ReaderLiveTest : ::testing::Test, GuiApplicationFirst, CompositionFixture
     }
     ~ReaderLiveTest() override
     {
+        delete root;
         window.reset();
         ownerHolder.reset();
         live.reset();
@@ -106,10 +107,12 @@ struct ReaderLiveTest : ::testing::Test, GuiApplicationFirst, CompositionFixture
         present();
         const ReadNowOverlayPanelView pane = hugeReadingReaderPane(state(), live->playback->textInspection())(
             {engine, session, player, nullptr, &owner});
-        reading = qobject_cast<HugeReadingLiveTextContent*>(
-            pane.properties.value(QStringLiteral("reading")).value<QObject*>());
-        ASSERT_TRUE(reading);
+        reader = qobject_cast<HugeReadingTextViewModel*>(
+            pane.properties.value(QStringLiteral("reader")).value<QObject*>());
+        ASSERT_TRUE(reader);
+        reading = reader->text();
         QQmlComponent component(&engine, pane.source);
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
         QVariantMap properties = pane.properties;
         properties.insert(QStringLiteral("colors"), QVariant::fromValue<QObject*>(player.colors()));
         QObject* object = component.createWithInitialProperties(properties);
@@ -142,6 +145,7 @@ struct ReaderLiveTest : ::testing::Test, GuiApplicationFirst, CompositionFixture
     std::optional<LiveAppState> live;
     std::unique_ptr<QObject> ownerHolder = std::make_unique<QObject>();
     QObject& owner = *ownerHolder; // owns the reader's model, as the panel does
+    HugeReadingTextViewModel* reader = nullptr;
     HugeReadingLiveTextContent* reading = nullptr;
     std::unique_ptr<QQuickWindow> window;
     QQuickItem* root = nullptr; // the window's
@@ -209,6 +213,34 @@ TEST_F(ReaderLiveTest, TheSpokenWordMovesThroughTheTextAndAClickMovesTheRead)
     const TextInspectionChunkID clicked = later->id();
     ASSERT_TRUE(presentUntil([&] { return reading->content().activeChunkID == clicked; }, 30000))
         << "the read did not go on from the clicked passage";
+
+    // Find: Ctrl+F, a query, a step; then the reading options menu.
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(reader->showsFind());
+    QQuickItem* field = findItem(root, QStringLiteral("hugeReadingFindField"));
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(serveUntil([&] { return field->hasActiveFocus(); }, 5000)) << "the find field has no focus";
+    for (const char key : {'j', 'u', 'l', 'i', 'e', 't'})
+        QTest::keyClick(window.get(), key);
+    EXPECT_EQ(reader->matchCountText(), QStringLiteral("1 of 1"));
+    reader->setSearchQuery(QStringLiteral("sentence"));
+    QTest::keyClick(window.get(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(reader->matchCountText(), QStringLiteral("2 of 12"));
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        serveUntil([] { return false; }, 200);
+        EXPECT_TRUE(window->grabWindow().save(vz::test::treePath(APP_SCREENSHOT_DIR "/reader-find.png")));
+        QQuickItem* options = findItem(root, QStringLiteral("hugeReadingOptionsButton"));
+        ASSERT_TRUE(options);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                          options->mapToScene({options->width() / 2, options->height() / 2}).toPoint());
+        serveUntil([] { return false; }, 300);
+        EXPECT_TRUE(
+            window->grabWindow().save(vz::test::treePath(APP_SCREENSHOT_DIR "/reader-options-menu.png")));
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+    }
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    serveUntil([] { return false; }, 50);
+    EXPECT_FALSE(reader->showsFind()) << "Escape closes find";
 }
 
 } // namespace
