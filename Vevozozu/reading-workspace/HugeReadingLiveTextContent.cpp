@@ -23,6 +23,7 @@ HugeReadingLiveTextContent::HugeReadingLiveTextContent(Dependencies dependencies
     watch(&state.textInspection(), &TextInspection::textInspectionFollowPlaybackEnabledChanged);
     watch(&state.textInspection(), &TextInspection::textInspectionClickToJumpEnabledChanged);
     watch(&state.textInspection(), &TextInspection::textInspectionReadingTextSizeChanged);
+    watch(&state.textInspection(), &TextInspection::textInspectionQueueItemLinesEnabledChanged);
     watch(d.session, &HugeReadingSession::changed);
     refresh();
 }
@@ -57,6 +58,9 @@ void HugeReadingLiveTextContent::refresh()
             const TextInspectionPanelSnapshot& snapshot = m_request->snapshot;
             next.text = current ? snapshot.currentText : snapshot.originalText.value_or(snapshot.currentText);
             highlight = textInspectionPlaybackHighlight(state, m_request->chunkSpans, d.currentChunk);
+            next.itemSeparatorBoundaries = textInspectionItemSeparatorBoundaries(
+                current ? m_request->currentItemSpans : m_request->originalItemSpans,
+                options.textInspectionQueueItemLinesEnabled());
             if (current) {
                 next.chunkSpans = m_request->chunkSpans;
                 next.activeChunkID = highlight.activeChunkID;

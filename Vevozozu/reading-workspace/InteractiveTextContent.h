@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/records/SettingsRecords.h"
 #include "Vevozozu/app-state/records/TextInspectionRecords.h"
 #include "Vevozozu/reading-workspace/LiveHighlightState.h"
+#include "Vevozozu/text-inspection/TextInspectionItemSeparators.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -24,6 +25,8 @@ struct InteractiveTextContent {
     QList<UTF16TextRange> searchMatchRanges;
     std::optional<UTF16TextRange> activeSearchMatchRange;
     bool readingEnvironment = true;
+    // Where one read ends and the next begins, drawn as lines with the reads' Playlist positions.
+    QList<TextInspectionItemSeparatorBoundary> itemSeparatorBoundaries;
     // Scrolling: the view keeps the playing passage in view while following; each new return request
     // brings it back once, each new focus request takes the keyboard.
     bool followPlaybackEnabled = false;

@@ -79,6 +79,8 @@ VZ_COLOR_SETTER(setActiveColor, m_activeColor, false)
 VZ_COLOR_SETTER(setHoverColor, m_hoverColor, false)
 VZ_COLOR_SETTER(setMatchColor, m_matchColor, false)
 VZ_COLOR_SETTER(setSelectionColor, m_selectionColor, false)
+VZ_COLOR_SETTER(setSeparatorColor, m_separatorColor, false)
+VZ_COLOR_SETTER(setSecondaryColor, m_secondaryColor, false)
 #undef VZ_COLOR_SETTER
 
 void InteractiveTextView::setFontFamily(const QString& family)
@@ -129,6 +131,7 @@ void InteractiveTextView::applyContent(const InteractiveTextContent& content)
                     content.searchMatchRanges,
                     content.activeSearchMatchRange,
                     content.readingEnvironment,
+                    content.itemSeparatorBoundaries,
                     m_baseTextColor,
                     m_fontFamily};
     const InteractiveTextInspectionLiveHighlightState state = content.liveHighlightState();
@@ -184,7 +187,16 @@ void InteractiveTextView::relayout()
 {
     if (!m_rendered)
         return;
-    const qreal width = std::max<qreal>(1, this->width() - 2 * m_horizontalInset);
+    if (m_rendered->readingEnvironment && !m_rendered->itemSeparatorBoundaries.isEmpty()) {
+        const QFontMetricsF metrics(labelFont());
+        m_leftInset = std::max<qreal>(
+            m_horizontalInset,
+            readingGutterWidth(m_rendered->itemSeparatorBoundaries,
+                               [&](const QString& label) { return metrics.horizontalAdvance(label); }));
+    } else {
+        m_leftInset = m_horizontalInset;
+    }
+    const qreal width = std::max<qreal>(1, this->width() - m_leftInset - m_horizontalInset);
     if (width == m_layoutWidth)
         return;
     m_layoutWidth = width;
@@ -221,6 +233,7 @@ void InteractiveTextView::relayout()
         start = end + 1;
     }
     m_contentHeight = y + 2 * topInset();
+    layOutDecorations();
     setContentY(m_contentY);
     emit layoutChanged();
     update();
@@ -275,7 +288,7 @@ QRectF InteractiveTextView::rangeRect(const UTF16TextRange& range) const
             const QTextLine line = p.layout->lineAt(l);
             if (line.textStart() + line.textLength() < from || line.textStart() > to)
                 continue;
-            const QRectF lineRect = line.rect().translated(m_horizontalInset, p.y + topInset());
+            const QRectF lineRect = line.rect().translated(m_leftInset, p.y + topInset());
             rect = rect.isNull() ? lineRect : rect.united(lineRect);
         }
     }
@@ -304,7 +317,11 @@ void InteractiveTextView::applyLiveHighlightTransition(
         if (index == m_spanIndex.constEnd())
             continue;
         ++m_lastRecoloured;
-        updateContentRect(rangeRect(m_rendered->chunkSpans[*index].range));
+        // From the left edge: the playing passage's bar stands in the gutter.
+        QRectF rect = rangeRect(m_rendered->chunkSpans[*index].range);
+        if (!rect.isNull())
+            rect.setLeft(0);
+        updateContentRect(rect);
     }
     for (const auto* state : {&transition.from, &transition.to}) {
         if (state->activeWordRange)
@@ -379,8 +396,75 @@ void InteractiveTextView::paint(QPainter* painter)
         const Paragraph& p = m_paragraphs[i];
         if (p.y > top + height())
             break;
-        p.layout->draw(painter, QPointF(m_horizontalInset, p.y - top), formatsFor(p));
+        p.layout->draw(painter, QPointF(m_leftInset, p.y - top), formatsFor(p));
     }
+    if (m_rendered->readingEnvironment)
+        paintDecorations(*painter);
+}
+
+QFont InteractiveTextView::labelFont() const
+{
+    QFont font = textFont();
+    font.setPixelSize(10);
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+void InteractiveTextView::layOutDecorations()
+{
+    m_separators.clear();
+    m_itemLabels.clear();
+    if (!m_rendered || !m_rendered->readingEnvironment)
+        return;
+    qsizetype ordinal = 0;
+    for (const TextInspectionItemSeparatorBoundary& boundary : m_rendered->itemSeparatorBoundaries) {
+        const QRectF rect = rangeRect({boundary.characterIndex, 1});
+        if (rect.isNull())
+            continue;
+        if (boundary.placement == TextInspectionItemSeparatorPlacement::end) {
+            m_separators.append(rect.bottom() + 6);
+            continue;
+        }
+        ++ordinal;
+        if (!m_itemLabels.isEmpty())
+            m_separators.append(rect.top() - 6);
+        m_itemLabels.append({rect.top(), boundary.playlistPosition
+                                             ? readingGutterLabel(boundary.playlistPosition)
+                                             : QStringLiteral("%1").arg(ordinal, 2, 10, QLatin1Char('0'))});
+    }
+}
+
+void InteractiveTextView::paintDecorations(QPainter& painter) const
+{
+    const qreal top = m_contentY;
+    QColor line = m_separatorColor;
+    line.setAlphaF(0.35 * line.alphaF());
+    painter.setPen(QPen(line, 1));
+    for (const qreal y : m_separators)
+        if (y >= top && y <= top + height())
+            painter.drawLine(QPointF(m_leftInset, y - top + 0.5),
+                             QPointF(width() - m_horizontalInset, y - top + 0.5));
+    painter.setFont(labelFont());
+    painter.setPen(m_secondaryColor);
+    const QFontMetricsF metrics(labelFont());
+    for (const auto& [y, label] : m_itemLabels)
+        if (y + 14 >= top && y <= top + height())
+            painter.drawText(
+                QPointF(m_leftInset - 6 - metrics.horizontalAdvance(label), y - top + metrics.ascent()),
+                label);
+    // The bar beside the playing passage.
+    const auto& active = m_store.appliedState().activeChunkID;
+    if (!active)
+        return;
+    const auto index = m_spanIndex.constFind(*active);
+    if (index == m_spanIndex.constEnd())
+        return;
+    const QRectF chunk = rangeRect(m_rendered->chunkSpans[*index].range);
+    if (chunk.isNull())
+        return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_activeColor);
+    painter.drawRoundedRect(QRectF(m_leftInset - 5, chunk.top() - top, 2, chunk.height()), 1, 1);
 }
 
 std::optional<qint64> InteractiveTextView::cursorPosition(QPointF point) const
@@ -388,7 +472,7 @@ std::optional<qint64> InteractiveTextView::cursorPosition(QPointF point) const
     if (!m_rendered || m_paragraphs.empty())
         return std::nullopt;
     const qreal y = point.y() + m_contentY - topInset();
-    const qreal x = point.x() - m_horizontalInset;
+    const qreal x = point.x() - m_leftInset;
     if (y < 0)
         return 0;
     const Paragraph& p = m_paragraphs[std::size_t(paragraphAt(y))];
@@ -406,7 +490,7 @@ std::optional<qint64> InteractiveTextView::characterIndex(QPointF point) const
     if (!m_rendered || m_paragraphs.empty())
         return std::nullopt;
     const qreal y = point.y() + m_contentY - topInset();
-    const qreal x = point.x() - m_horizontalInset;
+    const qreal x = point.x() - m_leftInset;
     if (x < 0 || y < 0)
         return std::nullopt;
     const Paragraph& p = m_paragraphs[std::size_t(paragraphAt(y))];

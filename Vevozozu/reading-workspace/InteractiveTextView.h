@@ -30,6 +30,8 @@ class InteractiveTextView : public QQuickPaintedItem {
     Q_PROPERTY(QColor hoverColor READ hoverColor WRITE setHoverColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor matchColor READ matchColor WRITE setMatchColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor selectionColor READ selectionColor WRITE setSelectionColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor separatorColor READ separatorColor WRITE setSeparatorColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor secondaryColor READ secondaryColor WRITE setSecondaryColor NOTIFY colorsChanged)
     Q_PROPERTY(qreal horizontalInset READ horizontalInset WRITE setHorizontalInset NOTIFY layoutChanged)
     Q_PROPERTY(qreal contentY READ contentY WRITE setContentY NOTIFY contentYChanged)
     Q_PROPERTY(qreal contentHeight READ contentHeight NOTIFY layoutChanged)
@@ -53,6 +55,16 @@ public:
     void setMatchColor(const QColor& color);
     QColor selectionColor() const { return m_selectionColor; }
     void setSelectionColor(const QColor& color);
+    QColor separatorColor() const { return m_separatorColor; }
+    void setSeparatorColor(const QColor& color);
+    QColor secondaryColor() const { return m_secondaryColor; }
+    void setSecondaryColor(const QColor& color);
+    // The text's left edge: the margin, or the gutter of the reads' numbers when that is wider.
+    qreal leftInset() const { return m_leftInset; }
+    // The reading decorations in content coordinates: the lines between reads and each read's first
+    // line with its number.
+    const QList<qreal>& separatorPositions() const { return m_separators; }
+    const QList<std::pair<qreal, QString>>& itemLabels() const { return m_itemLabels; }
     qreal horizontalInset() const { return m_horizontalInset; }
     void setHorizontalInset(qreal inset);
     qreal contentY() const { return m_contentY; }
@@ -112,6 +124,7 @@ private:
         QList<UTF16TextRange> searchMatchRanges;
         std::optional<UTF16TextRange> activeSearchMatchRange;
         bool readingEnvironment = false;
+        QList<TextInspectionItemSeparatorBoundary> itemSeparatorBoundaries;
         QColor baseTextColor;
         QString fontFamily;
         bool operator==(const RenderKeys&) const = default;
@@ -120,6 +133,9 @@ private:
     void refreshFromSource();
     void rebuild(const InteractiveTextContent& content);
     void relayout();
+    void layOutDecorations();
+    void paintDecorations(QPainter& painter) const;
+    QFont labelFont() const;
     void applyLiveHighlightTransition(const InteractiveTextInspectionLiveHighlightTransition& transition);
     void followPlayback(const InteractiveTextContent& content, bool highlightMoved);
     void scrollIntoView(const QRectF& rect);
@@ -139,7 +155,12 @@ private:
     QColor m_hoverColor{0x30, 0xd1, 0x58};
     QColor m_matchColor{0xff, 0xd6, 0x0a};
     QColor m_selectionColor{0x99, 0xc8, 0xff};
+    QColor m_separatorColor{0xc6, 0xc6, 0xc8};
+    QColor m_secondaryColor{0x8a, 0x8a, 0x8e};
     qreal m_horizontalInset = 24;
+    qreal m_leftInset = 24;
+    QList<qreal> m_separators;
+    QList<std::pair<qreal, QString>> m_itemLabels;
 
     std::optional<RenderKeys> m_rendered;
     QHash<TextInspectionChunkID, qsizetype> m_spanIndex;

@@ -68,6 +68,18 @@ Item {
         hoverColor: view.colors ? view.colors.systemGreen : "green"
         matchColor: view.colors ? view.colors.systemYellow : "yellow"
         selectionColor: view.colors ? view.colors.withOpacity(view.colors.systemAccent, 0.3) : "lightblue"
+        separatorColor: view.colors ? view.colors.systemSeparator : "gray"
+        secondaryColor: view.colors ? view.colors.systemSecondary : "gray"
+    }
+    Rectangle {
+        // The focus cue while the text has the keyboard in the active window.
+        objectName: "hugeReadingFocusCue"
+        anchors.fill: textView
+        radius: 4
+        color: "transparent"
+        visible: textView.activeFocus && Window.active
+        border.width: 1
+        border.color: view.colors ? view.colors.withOpacity(view.colors.systemAccent, 0.55) : "blue"
     }
     ScrollBar {
         objectName: "hugeReadingScrollBar"

@@ -198,5 +198,33 @@ TEST_F(TextViewTest, ArrowKeysScrollByALineAndStopAtBothEnds)
     EXPECT_LE(passage.bottom(), view->contentY() + view->height());
 }
 
+TEST_F(TextViewTest, ReadsAreDividedByLinesAndNumberedInTheGutter)
+{
+    InteractiveTextContent next = source.value;
+    using P = TextInspectionItemSeparatorPlacement;
+    const qint64 second = next.chunkSpans[6].range.location, third = next.chunkSpans[12].range.location;
+    next.itemSeparatorBoundaries = {{0, P::start, 12000},
+                                    {second, P::start, std::nullopt},
+                                    {third, P::start, 3},
+                                    {next.text.size() - 1, P::end, std::nullopt}};
+    source.set(next);
+    ASSERT_EQ(view->itemLabels().size(), 3);
+    EXPECT_EQ(view->itemLabels()[0].second, QStringLiteral("9999+"));
+    EXPECT_EQ(view->itemLabels()[1].second, QStringLiteral("02"))
+        << "numbered by its place without a position";
+    EXPECT_EQ(view->itemLabels()[2].second, QStringLiteral("3"));
+    ASSERT_EQ(view->separatorPositions().size(), 3) << "none above the first read";
+    EXPECT_LT(view->separatorPositions()[0], view->itemLabels()[1].first);
+    EXPECT_GT(view->separatorPositions()[2], view->rangeRect({next.text.size() - 1, 1}).bottom());
+    EXPECT_GE(view->leftInset(), view->horizontalInset()) << "the gutter holds the widest number";
+
+    // A word move leaves the decorations as they were laid out.
+    const auto separators = view->separatorPositions();
+    const int rebuilds = view->attributedTextRebuildCount();
+    playWord(7, 9);
+    EXPECT_EQ(view->attributedTextRebuildCount(), rebuilds);
+    EXPECT_EQ(view->separatorPositions(), separators);
+}
+
 } // namespace
 } // namespace vz
