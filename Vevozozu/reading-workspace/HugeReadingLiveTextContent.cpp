@@ -66,6 +66,7 @@ void HugeReadingLiveTextContent::refresh()
                 next.activeChunkID = highlight.activeChunkID;
                 next.activeWordRange = highlight.activeWordRange;
                 next.usesWordTiming = highlight.usesWordTiming;
+                next.allowsUntimedWordHover = true;
                 if (next.clickToJumpEnabled && m_content.hoveredTarget && m_content.text == next.text)
                     next.hoveredTarget = m_content.hoveredTarget;
             }
@@ -115,35 +116,32 @@ const TextInspectionChunkSpan* HugeReadingLiveTextContent::spanAt(qint64 index) 
     return it->range.contains(index) ? &*it : nullptr;
 }
 
-std::optional<TextInspectionHoverTarget> HugeReadingLiveTextContent::hoverTarget(qint64 index) const
+std::optional<TextInspectionHoverTarget> HugeReadingLiveTextContent::hoverTarget(qint64 position) const
 {
     if (!m_content.clickToJumpEnabled || !m_request)
         return std::nullopt;
-    const TextInspectionChunkSpan* span = spanAt(index);
+    const TextInspectionChunkSpan* span = spanAt(position);
     if (!span)
         return std::nullopt;
     TextInspectionHoverTarget target{span->id(), std::nullopt};
     const TextInspectionWordTimings timings =
         liveTextInspectionWordTimings(*d.state, {*span}, m_request->wordTimings);
-    const auto location = span->chunkTextLocation(index);
+    const auto location = span->chunkTextLocation(position);
     if (const auto timing = timings.constFind(span->id()); timing != timings.constEnd() && location) {
         if (timing->sourceUTF16Length() == span->text.size())
             if (const auto cue = timing->playableCue(*location))
                 target.wordRange = span->displayedRange(cue->sourceRange);
         return target;
     }
-    // Without timing, the word the pointer is over (or nearest in the gap it is in).
+    // Without timing, the word of the chunk's text nearest the pointer.
+    if (!m_content.allowsUntimedWordHover)
+        return target;
     const QString shown = m_content.text.mid(span->range.location, span->range.length);
-    const std::vector<unicode::Range> words = unicode::wordRanges(shown);
-    const qint64 at = index - span->range.location;
-    const unicode::Range* best = nullptr;
-    for (const unicode::Range& word : words) {
-        best = &word;
-        if (at < word.location + word.length)
-            break;
-    }
-    if (best && at >= best->location && at < best->location + best->length)
-        target.wordRange = UTF16TextRange{span->range.location + best->location, best->length};
+    auto words = m_wordIndexes.find(shown);
+    if (words == m_wordIndexes.end())
+        words = m_wordIndexes.insert(shown, TextInspectionLexicalWordIndex(shown));
+    if (const auto word = words->wordRange(position - span->range.location))
+        target.wordRange = UTF16TextRange{span->range.location + word->location, word->length};
     return target;
 }
 

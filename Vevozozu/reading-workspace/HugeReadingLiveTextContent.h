@@ -7,6 +7,7 @@
 // redraws only what differs.
 
 #include "Vevozozu/reading-workspace/InteractiveTextContent.h"
+#include "Vevozozu/reading-workspace/TextInspectionLexicalWordIndex.h"
 #include "Vevozozu/text-inspection/TextInspectionHighlight.h"
 #include "Vevozozu/text-inspection/TextInspectionNavigationRecords.h"
 
@@ -72,6 +73,8 @@ private:
     // Find marks are searched again only when the query or the text changes.
     QString m_searchedQuery;
     QString m_searchedText;
+    // Built once per chunk text, as the pointer first reaches it.
+    mutable QHash<QString, TextInspectionLexicalWordIndex> m_wordIndexes;
 };
 
 } // namespace vz

@@ -21,6 +21,8 @@ struct InteractiveTextContent {
     bool usesWordTiming = false;
     std::optional<TextInspectionHoverTarget> hoveredTarget;
     bool clickToJumpEnabled = true;
+    // A word is marked under the pointer in chunks without word timing too.
+    bool allowsUntimedWordHover = false;
     TextInspectionReadingTextSize readingTextSize = TextInspectionReadingTextSize::pt18;
     QList<UTF16TextRange> searchMatchRanges;
     std::optional<UTF16TextRange> activeSearchMatchRange;

@@ -1,6 +1,7 @@
 // The live highlight store against its state table, and the chunk roles the view tints by.
 
 #include "Vevozozu/reading-workspace/LiveHighlightState.h"
+#include "Vevozozu/reading-workspace/TextInspectionLexicalWordIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,34 @@ TEST(LiveHighlightRoleTest, ActiveWinsHoverNeedsPermissionAndWordsReplaceTheirCh
     EXPECT_FALSE(hasNonEmptySelection({}));
     EXPECT_FALSE(hasNonEmptySelection({{4, 0}}));
     EXPECT_TRUE(hasNonEmptySelection({{4, 0}, {5, 1}}));
+}
+
+TEST(LexicalWordIndexTest, APositionGivesItsWordOrTheNearerNeighbour)
+{
+    struct Row {
+        QList<UTF16TextRange> words;
+        qint64 length;
+        qint64 index;
+        std::optional<UTF16TextRange> word;
+    };
+    const Row rows[] = {
+        {{{0, 2}, {3, 2}}, 5, 2, UTF16TextRange{0, 2}}, // one unit to each: the earlier wins
+        {{{0, 2}, {4, 2}}, 6, 2, UTF16TextRange{0, 2}},
+        {{{0, 2}, {4, 2}}, 6, 3, UTF16TextRange{4, 2}},
+        {{{1, 2}}, 3, 0, UTF16TextRange{1, 2}}, // before the first word
+        {{{0, 2}}, 3, 2, UTF16TextRange{0, 2}}, // after the last
+        {{{0, 2}}, 3, 3, std::nullopt},         // not below the text's length
+        {{}, 3, 1, std::nullopt},
+        {{{0, 2}}, 3, -1, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        const TextInspectionLexicalWordIndex index(QString(row.length, u'x'), row.words);
+        EXPECT_EQ(index.wordRange(row.index), row.word) << row.index;
+    }
+    const TextInspectionLexicalWordIndex real(QStringLiteral("Hello, wide world."));
+    EXPECT_EQ(real.wordRanges(), (QList<UTF16TextRange>{{0, 5}, {7, 4}, {12, 5}}));
+    EXPECT_EQ(real.wordRange(6), (UTF16TextRange{7, 4}));
+    EXPECT_TRUE(TextInspectionLexicalWordIndex(QStringLiteral(" ... ")).wordRanges().isEmpty());
 }
 
 } // namespace
