@@ -134,31 +134,29 @@ void InteractiveTextView::applyContent(const InteractiveTextContent& content)
                     content.itemSeparatorBoundaries,
                     m_baseTextColor,
                     m_fontFamily};
-    const InteractiveTextInspectionLiveHighlightState state = content.liveHighlightState();
-    const auto before = m_store.appliedState();
-    bool highlightMoved = false;
+    const std::optional<UTF16TextRange> previousMatch =
+        m_rendered ? m_rendered->activeSearchMatchRange : std::nullopt;
     if (m_rendered && *m_rendered == keys) {
-        if (const auto transition = m_store.apply(state, m_tracking)) {
+        if (const auto transition = m_store.apply(content.liveHighlightState(), m_tracking))
             applyLiveHighlightTransition(*transition);
-            highlightMoved = true;
-        }
     } else {
-        const bool newMatch =
-            content.activeSearchMatchRange &&
-            (!m_rendered || m_rendered->activeSearchMatchRange != content.activeSearchMatchRange);
         m_rendered = std::move(keys);
         rebuild(content);
-        highlightMoved = true;
-        if (newMatch)
-            scrollIntoView(rangeRect(*content.activeSearchMatchRange));
     }
-    highlightMoved = highlightMoved && (before.activeChunkID != m_store.appliedState().activeChunkID ||
-                                        before.activeWordRange != m_store.appliedState().activeWordRange);
-    followPlayback(content, highlightMoved);
+    // Following, then focus, then the selected match; a return to playback wins over the match.
+    if (content.followPlaybackEnabled && !m_tracking)
+        scrollToActiveChunk();
     if (content.focusRequest != m_focusRequest) {
         m_focusRequest = content.focusRequest;
-        if (content.focusRequest != 0)
-            forceActiveFocus(Qt::OtherFocusReason);
+        forceActiveFocus(Qt::OtherFocusReason);
+    }
+    const bool returned = content.returnRequest != m_returnRequest;
+    m_returnRequest = content.returnRequest;
+    if (content.activeSearchMatchRange != previousMatch && !returned && content.activeSearchMatchRange &&
+        content.activeSearchMatchRange->length > 0) {
+        const QRectF match = rangeRect(*content.activeSearchMatchRange);
+        if (!match.isNull())
+            setContentY(match.top() - height() / 4);
     }
 }
 
@@ -509,35 +507,33 @@ std::optional<qint64> InteractiveTextView::characterIndex(QPointF point) const
     return std::nullopt;
 }
 
-void InteractiveTextView::followPlayback(const InteractiveTextContent& content, bool highlightMoved)
+void InteractiveTextView::scrollToActiveChunk()
 {
-    const bool returns = content.returnRequest != m_returnRequest;
-    m_returnRequest = content.returnRequest;
-    if (!returns && !(content.followPlaybackEnabled && highlightMoved))
+    const auto& active = m_store.appliedState().activeChunkID;
+    if (!active || !m_rendered)
         return;
-    const auto& state = m_store.appliedState();
-    const TextInspectionChunkSpan* span = nullptr;
-    if (state.activeChunkID)
-        if (const auto index = m_spanIndex.constFind(*state.activeChunkID); index != m_spanIndex.constEnd())
-            span = &m_rendered->chunkSpans[*index];
-    if (!span)
+    const auto index = m_spanIndex.constFind(*active);
+    if (index == m_spanIndex.constEnd())
         return;
-    const QRectF target = state.activeWordRange ? rangeRect(*state.activeWordRange) : rangeRect(span->range);
-    if (returns)
-        setContentY(target.top() - height() / 3);
-    else
-        scrollIntoView(target);
-}
-
-void InteractiveTextView::scrollIntoView(const QRectF& rect)
-{
-    if (rect.isNull())
+    const QRectF target = rangeRect(m_rendered->chunkSpans[*index].range);
+    const qreal visibleHeight = height();
+    if (target.isNull() || target.height() <= 0 || visibleHeight <= 1 || width() <= 1)
         return;
-    // Following keeps the spoken line in the middle band; only leaving it scrolls, by a third.
-    const qreal margin = std::min(height() / 4, 3 * lineStep());
-    if (rect.top() >= m_contentY + margin && rect.bottom() <= m_contentY + height() - margin)
+    // The playing passage stays put while it is inside the margins with its top in the upper half.
+    const qreal m = m_rendered->readingEnvironment ? lineStep() : 0;
+    const qreal top = m_contentY;
+    const bool innerEmpty = visibleHeight - 2 * m < 0;
+    const bool inside = target.top() >= top + m && target.bottom() <= top + visibleHeight - m;
+    if (!innerEmpty && inside && target.top() <= top + visibleHeight / 2)
         return;
-    setContentY(rect.top() - height() / 3);
+    // A short passage lands with its top at the middle, a tall one high enough to end m above the edge.
+    const qreal offset = 2 * m + target.height() > visibleHeight
+                             ? m
+                             : std::min(visibleHeight - m - target.height(), visibleHeight / 2);
+    const qreal newTop =
+        std::clamp<qreal>(target.top() - offset, 0, std::max<qreal>(0, m_contentHeight - visibleHeight));
+    if (std::abs(newTop - top) > 0.5)
+        setContentY(newTop);
 }
 
 void InteractiveTextView::scrollBy(qreal dy)

@@ -137,8 +137,7 @@ private:
     void paintDecorations(QPainter& painter) const;
     QFont labelFont() const;
     void applyLiveHighlightTransition(const InteractiveTextInspectionLiveHighlightTransition& transition);
-    void followPlayback(const InteractiveTextContent& content, bool highlightMoved);
-    void scrollIntoView(const QRectF& rect);
+    void scrollToActiveChunk();
     void scrollBy(qreal dy);
     void updateContentRect(const QRectF& rect);
     qsizetype paragraphAt(qreal y) const;

@@ -194,8 +194,25 @@ TEST_F(TextViewTest, ArrowKeysScrollByALineAndStopAtBothEnds)
     next.activeChunkID = next.chunkSpans[40].id();
     source.set(next);
     const QRectF passage = view->rangeRect(next.chunkSpans[40].range);
-    EXPECT_GE(passage.top(), view->contentY());
-    EXPECT_LE(passage.bottom(), view->contentY() + view->height());
+    EXPECT_NEAR(passage.top() - view->contentY(), view->height() / 2, 1) << "a short passage lands mid-view";
+    const qreal followed = view->contentY();
+    next.activeWordRange = UTF16TextRange{next.chunkSpans[40].range.location + 9, 4};
+    next.usesWordTiming = true;
+    source.set(next);
+    EXPECT_EQ(view->contentY(), followed) << "words within the passage never scroll";
+
+    // The selected match is placed a quarter down, unless following returns in the same update.
+    next.followPlaybackEnabled = false;
+    next.searchMatchRanges = {next.chunkSpans[2].range};
+    next.activeSearchMatchRange = next.chunkSpans[2].range;
+    source.set(next);
+    EXPECT_EQ(view->contentY(), 0) << "clamped at the top";
+    next.activeSearchMatchRange.reset();
+    next.searchMatchRanges = {next.chunkSpans[50].range};
+    next.activeSearchMatchRange = next.chunkSpans[50].range;
+    source.set(next);
+    const QRectF match = view->rangeRect(next.chunkSpans[50].range);
+    EXPECT_NEAR(match.top() - view->contentY(), view->height() / 4, 1);
 }
 
 TEST_F(TextViewTest, ReadsAreDividedByLinesAndNumberedInTheGutter)
