@@ -241,6 +241,33 @@ TEST_F(ReaderLiveTest, TheSpokenWordMovesThroughTheTextAndAClickMovesTheRead)
     QTest::keyClick(window.get(), Qt::Key_Escape);
     serveUntil([] { return false; }, 50);
     EXPECT_FALSE(reader->showsFind()) << "Escape closes find";
+
+    // The header's options, by their names: Jump on click off and on, then 18 pt from the size menu.
+    const auto clickItem = [&](QQuickItem* item) {
+        ASSERT_TRUE(item);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                          item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+    };
+    clickItem(findItem(root, QStringLiteral("hugeReadingJumpOnClickToggle")));
+    EXPECT_FALSE(state().textInspection().textInspectionClickToJumpEnabled());
+    EXPECT_FALSE(reading->content().clickToJumpEnabled);
+    clickItem(findItem(root, QStringLiteral("hugeReadingJumpOnClickToggle")));
+    EXPECT_TRUE(state().textInspection().textInspectionClickToJumpEnabled());
+    const int rebuilds = view->attributedTextRebuildCount();
+    clickItem(findItem(root, QStringLiteral("hugeReadingTextSizeButton")));
+    QQuickItem* eighteen = nullptr;
+    ASSERT_TRUE(serveUntil(
+        [&] {
+            return (eighteen = findItem(window->contentItem(), QStringLiteral("hugeReadingTextSize18"))) &&
+                   eighteen->isVisible() && eighteen->height() > 0;
+        },
+        5000))
+        << "the size menu did not open";
+    serveUntil([] { return false; }, 300); // the menu's opening transition
+    clickItem(eighteen);
+    EXPECT_EQ(reader->pointSize(), 18);
+    EXPECT_EQ(state().textInspection().textInspectionReadingTextSize(), TextInspectionReadingTextSize::pt18);
+    EXPECT_GT(view->attributedTextRebuildCount(), rebuilds) << "a new size lays the text out again";
 }
 
 } // namespace
