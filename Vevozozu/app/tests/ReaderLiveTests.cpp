@@ -21,13 +21,11 @@
 #include "platform/desktop-testing/XvfbServer.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace vz::test {
@@ -75,22 +73,9 @@ struct ReaderLiveTest : ::testing::Test, GuiApplicationFirst, CompositionFixture
             .readNowOverlayReadingRequest;
     }
 
-    // As the popover's strip test: the loop's clock kept at the real one while the audio plays.
     bool serveUntil(const std::function<bool()>& done, int timeoutMilliseconds = 60000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 served = 0;
-        while (!done()) {
-            if (clock.elapsed() > timeoutMilliseconds)
-                return false;
-            const qint64 now = clock.elapsed();
-            loop.advance(double(now - served) / 1000);
-            served = now;
-            QCoreApplication::processEvents();
-            QThread::msleep(2);
-        }
-        return true;
+        return serveInRealTimeUntil(done, timeoutMilliseconds);
     }
 
     // The presenter's part: the player's model shows the large view's state, refreshed as it refreshes it.
