@@ -25,11 +25,11 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<
     co_await StartupHooks::drainBrowserArticleInboxes(*state);
 }
 
-LiveStartupOperations::LiveStartupOperations(AppState& state, std::shared_ptr<PlaylistOperations> playlist,
+LiveStartupOperations::LiveStartupOperations(AppState& state, PlaylistOperations* playlist,
                                              std::shared_ptr<AppShortcuts> shortcuts,
                                              std::function<void()> showPlayer,
                                              std::function<void()> openWorkspace)
-    : m_state(&state), m_playlist(std::move(playlist)), m_shortcuts(std::move(shortcuts)),
+    : m_state(&state), m_playlist(playlist), m_shortcuts(std::move(shortcuts)),
       m_showPlayer(std::move(showPlayer)), m_openWorkspace(std::move(openWorkspace))
 {
 }
@@ -56,7 +56,7 @@ std::shared_ptr<StartupOperations> makeLiveStartupOperations(LiveAppState& live)
         };
     }
     return std::make_shared<LiveStartupOperations>(
-        *live.state, live.playlist ? live.playlist->sharedOperations() : nullptr, live.shortcuts,
+        *live.state, live.playlist ? &live.playlist->operations() : nullptr, live.shortcuts,
         std::move(showPlayer), std::move(openWorkspace));
 }
 
