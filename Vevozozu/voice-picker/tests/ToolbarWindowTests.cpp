@@ -50,8 +50,8 @@ public:
         presentation.readNowOverlayCurrentElapsedText = QStringLiteral("0:40");
         presentation.readNowOverlayCurrentRemainingLabelText = QStringLiteral("-1:24");
         view.model.setState(presentation);
-        model = std::make_unique<ReadVoiceToolbarModel>(state(), ReadVoiceToolbarLayout::hugeReading, qtWindows,
-                                                        [this] { session.requestFocus(); });
+        model = std::make_unique<ReadVoiceToolbarModel>(state(), ReadVoiceToolbarLayout::hugeReading,
+                                                        qtWindows, [this] { session.requestFocus(); });
         chrome = std::make_unique<ReadNowOverlayViewModel>(view.model, &session, true);
         panelsPopover = std::make_unique<HugeReadingPanelsPopoverWindow>(view.engine, view.model, nullptr);
         panels = std::make_unique<HugeReadingPanelsControlModel>(session, panelsPopover.get());
@@ -82,8 +82,9 @@ public:
         ASSERT_TRUE(row);
         const qreal bottom = row->mapToScene(QPointF(0, row->height())).y() + 8;
         const QImage image = view.grab();
-        EXPECT_TRUE(image.copy(0, 0, image.width(), int(bottom * image.devicePixelRatio()))
-                        .save(vz::test::treePath(VOICE_PICKER_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name))));
+        EXPECT_TRUE(
+            image.copy(0, 0, image.width(), int(bottom * image.devicePixelRatio()))
+                .save(vz::test::treePath(VOICE_PICKER_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name))));
     }
     void shoot(QQuickWindow* shown, const char* name)
     {
@@ -111,12 +112,14 @@ public:
     {
         QList<LightningVoiceFavorite> list;
         for (const char* voice : {"af_sarah", "bf_emma", "ef_dora"})
-            list.append({kokoroID, QString::fromLatin1(voice), QStringLiteral("Kokoro"), QString::fromLatin1(voice)});
-        list.append({QStringLiteral("gone_engine"), QStringLiteral("old_voice"), QStringLiteral("Gone Engine"),
-                     QStringLiteral("Old Voice")});
+            list.append(
+                {kokoroID, QString::fromLatin1(voice), QStringLiteral("Kokoro"), QString::fromLatin1(voice)});
+        list.append({QStringLiteral("gone_engine"), QStringLiteral("old_voice"),
+                     QStringLiteral("Gone Engine"), QStringLiteral("Old Voice")});
         state().voices().setLightningVoiceFavorites(list);
         VoiceSelection::setVoiceRating(state(), VoiceFavoriteRating::superStarred, QStringLiteral("bf_emma"));
-        state().voices().voicePreviewBrowser()->setGeneratingVoiceID(engineVoiceKey(kokoroID, QStringLiteral("ef_dora")));
+        state().voices().voicePreviewBrowser()->setGeneratingVoiceID(
+            engineVoiceKey(kokoroID, QStringLiteral("ef_dora")));
         state().voices().followUps.previewCacheState = [](const BackendVoiceOption& voice) {
             if (voice.id == QStringLiteral("bf_emma"))
                 return VoicePreviewCacheState{VoicePreviewCacheState::Kind::ready,
@@ -197,7 +200,8 @@ TEST_F(ToolbarWindowTest, TheGearsPopoverAndTheSetupSheetForATestEngine)
 
     state().engines().setBackendSetupFeedback(BackendSetupFeedback{
         QStringLiteral("Test Engine"), BackendSetupFeedbackState::failed,
-        QStringLiteral("Test Engine install failed: Asset package source is missing required file `model.bin`.")});
+        QStringLiteral(
+            "Test Engine install failed: Asset package source is missing required file `model.bin`.")});
     settle();
     QQuickWindow* sheet = qtWindows->sheet().window();
     ASSERT_TRUE(sheet);

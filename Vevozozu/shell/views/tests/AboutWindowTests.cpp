@@ -256,6 +256,10 @@ TEST_F(AboutWindowTest, aTitlesAmpersandIsShownAsWrittenInTheMenuBarAndTheTrayMe
 // Every shared library that a program of this build links directly is covered by a notice.
 TEST(ThirdPartyNoticeLinks, everyLinkedLibraryHasANoticeAndEveryLibraryNoticeIsLinked)
 {
+#ifdef VZ_SANITIZE_BUILD
+    GTEST_SKIP() << "the sanitizer build links its runtimes and keeps libraries that the shipping build's "
+                    "linker drops; what ships is checked in the normal build";
+#endif
     ensureApplication();
     const QStringList programs = QString(VZ_NOTICED_PROGRAMS).split(u':', Qt::SkipEmptyParts);
     QStringList needed;
