@@ -4,7 +4,6 @@
 // with the field names as keys and ISO 8601 dates; the application only reads it.
 
 #include "Vevozozu/engine-assets/RegistryLoadIssue.h"
-#include "platform/core/FileManager.h"
 #include "shared-identity/Result.h"
 
 #include <QByteArray>
@@ -13,6 +12,8 @@
 #include <vector>
 
 namespace vz {
+
+class FileManaging;
 
 struct ChatterboxClonedVoice {
     QString id;

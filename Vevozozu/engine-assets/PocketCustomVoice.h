@@ -5,7 +5,6 @@
 // user-voice package of the same store (PocketNativeAssets.h).
 
 #include "Vevozozu/engine-assets/RegistryLoadIssue.h"
-#include "platform/core/FileManager.h"
 #include "shared-identity/Result.h"
 
 #include <QDateTime>
@@ -14,6 +13,8 @@
 #include <vector>
 
 namespace vz {
+
+class FileManaging;
 
 struct PocketCustomVoice {
     enum class ImportConditioningStyle { normalized, preserveDynamics };

@@ -2,6 +2,7 @@
 // or no longer verify are dropped, and at most one problem per registry is reported.
 
 #include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
+#include "platform/core/FileManager.h"
 
 namespace vz {
 

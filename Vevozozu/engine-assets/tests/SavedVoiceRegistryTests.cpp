@@ -1,5 +1,6 @@
 #include "Vevozozu/engine-assets/ChatterboxClonedVoice.h"
 #include "Vevozozu/engine-assets/PocketCustomVoice.h"
+#include "platform/core/FileManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,7 +78,8 @@ TEST_F(Registries, AMissingFileIsNoProblemAndABadOneIsAnIssueWithNoVoices)
     const QString chatterboxFile = ChatterboxClonedVoice::registryPath(root());
     EXPECT_EQ(pocketFile, root() + "/pocket_native_voices/registry.json");
     EXPECT_EQ(chatterboxFile, root() + "/custom_voices/registry.json");
-    for (const auto& result : {PocketCustomVoice::loadRegistry(root(), files)}) {
+    {
+        const auto result = PocketCustomVoice::loadRegistry(root(), files);
         EXPECT_TRUE(result.values.empty());
         EXPECT_FALSE(result.issue);
     }
