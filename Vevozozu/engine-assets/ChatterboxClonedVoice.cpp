@@ -12,26 +12,7 @@ QString ChatterboxClonedVoice::registryPath(const QString& voiceRoot)
 Result<std::vector<ChatterboxClonedVoice>, QString>
 ChatterboxClonedVoice::decodeRegistry(const QByteArray& bytes)
 {
-    using namespace voiceregistry;
-    auto json = parseArray(bytes);
-    if (!json)
-        return fail(json.error());
-    std::vector<ChatterboxClonedVoice> voices;
-    qsizetype index = 0;
-    for (const auto& entry : *json) {
-        ChatterboxClonedVoice voice;
-        if (auto problem = readEntry(entry, index,
-                                     {{"id", &voice.id},
-                                      {"backendID", &voice.backendID},
-                                      {"displayName", &voice.displayName},
-                                      {"assetRelativePath", &voice.assetRelativePath}},
-                                     {{"createdAt", &voice.createdAt}, {"updatedAt", &voice.updatedAt}},
-                                     &voice.assetRelativePath))
-            return fail(*problem);
-        voices.push_back(std::move(voice));
-        ++index;
-    }
-    return voices;
+    return voiceregistry::decodeVoices<ChatterboxClonedVoice>(bytes);
 }
 
 RegistryLoadResult<ChatterboxClonedVoice> ChatterboxClonedVoice::loadRegistry(const QString& voiceRoot,

@@ -50,40 +50,25 @@ QString PocketCustomVoice::registryPath(const QString& storageRoot)
 Result<std::vector<PocketCustomVoice>, QString> PocketCustomVoice::decodeRegistry(const QByteArray& bytes)
 {
     using namespace voiceregistry;
-    auto json = parseArray(bytes);
-    if (!json)
-        return fail(json.error());
-    std::vector<PocketCustomVoice> voices;
-    qsizetype index = 0;
-    for (const auto& entry : *json) {
-        PocketCustomVoice voice;
-        if (auto problem = readEntry(entry, index,
-                                     {{"id", &voice.id},
-                                      {"backendID", &voice.backendID},
-                                      {"displayName", &voice.displayName},
-                                      {"assetRelativePath", &voice.assetRelativePath}},
-                                     {{"createdAt", &voice.createdAt}, {"updatedAt", &voice.updatedAt}},
-                                     &voice.assetRelativePath))
-            return fail(*problem);
-        const auto style =
-            pocketImportConditioningStyle(text(entry, "importConditioningStyle").value_or(QString()));
-        if (!style)
-            return fail(entryProblem(index, QStringLiteral("has no known \"importConditioningStyle\".")));
-        voice.importConditioningStyle = *style;
-        const auto kind = pocketVoiceAssetKind(text(entry, "assetKind").value_or(QString()));
-        if (!kind)
-            return fail(entryProblem(index, QStringLiteral("has no known \"assetKind\".")));
-        voice.assetKind = *kind;
-        if (const auto it = entry.find("assetPackageID"); it != entry.end() && !it->is_null()) {
-            if (!it->is_string())
-                return fail(
-                    entryProblem(index, QStringLiteral("has an \"assetPackageID\" that is not text.")));
-            voice.assetPackageID = QString::fromStdString(it->get<std::string>());
-        }
-        voices.push_back(std::move(voice));
-        ++index;
-    }
-    return voices;
+    return decodeVoices<PocketCustomVoice>(
+        bytes,
+        [](const nlohmann::json& entry, qsizetype index, PocketCustomVoice& voice) -> std::optional<QString> {
+            const auto style =
+                pocketImportConditioningStyle(text(entry, "importConditioningStyle").value_or(QString()));
+            if (!style)
+                return entryProblem(index, QStringLiteral("has no known \"importConditioningStyle\"."));
+            voice.importConditioningStyle = *style;
+            const auto kind = pocketVoiceAssetKind(text(entry, "assetKind").value_or(QString()));
+            if (!kind)
+                return entryProblem(index, QStringLiteral("has no known \"assetKind\"."));
+            voice.assetKind = *kind;
+            if (const auto it = entry.find("assetPackageID"); it != entry.end() && !it->is_null()) {
+                if (!it->is_string())
+                    return entryProblem(index, QStringLiteral("has an \"assetPackageID\" that is not text."));
+                voice.assetPackageID = QString::fromStdString(it->get<std::string>());
+            }
+            return std::nullopt;
+        });
 }
 
 RegistryLoadResult<PocketCustomVoice> PocketCustomVoice::loadRegistry(const QString& storageRoot,

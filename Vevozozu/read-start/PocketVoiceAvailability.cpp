@@ -29,7 +29,11 @@ QString pocketVoiceAvailabilityMessage(const AppState& state)
     if (!issue)
         return QStringLiteral(
             "No voices installed. Pocket needs an installed voice before it can read or preview text.");
-    return QStringLiteral("Pocket voices could not be loaded. ") + issue->errorDescription() +
+    // Causes are sentences: their own full stop would double the one that follows.
+    QString description = issue->errorDescription();
+    if (description.endsWith(u'.'))
+        description.chop(1);
+    return QStringLiteral("Pocket voices could not be loaded. ") + description +
            QStringLiteral(". Repair or reimport the affected voice.");
 }
 

@@ -32,6 +32,37 @@ std::optional<QString> readEntry(const nlohmann::json& entry, qsizetype index,
                                  const QString* relativePath);
 QString entryProblem(qsizetype index, const QString& what);
 
+// Every entry with the fields both registries share (id, backendID, displayName, assetRelativePath,
+// createdAt, updatedAt), then what `more` reads of the entry; the first problem fails the whole array.
+template <typename Voice>
+Result<std::vector<Voice>, QString>
+decodeVoices(const QByteArray& bytes,
+             const std::function<std::optional<QString>(const nlohmann::json&, qsizetype, Voice&)>& more = {})
+{
+    auto json = parseArray(bytes);
+    if (!json)
+        return fail(json.error());
+    std::vector<Voice> voices;
+    qsizetype index = 0;
+    for (const auto& entry : *json) {
+        Voice voice;
+        if (auto problem = readEntry(entry, index,
+                                     {{"id", &voice.id},
+                                      {"backendID", &voice.backendID},
+                                      {"displayName", &voice.displayName},
+                                      {"assetRelativePath", &voice.assetRelativePath}},
+                                     {{"createdAt", &voice.createdAt}, {"updatedAt", &voice.updatedAt}},
+                                     &voice.assetRelativePath))
+            return fail(*problem);
+        if (more)
+            if (auto problem = more(entry, index, voice))
+                return fail(*problem);
+        voices.push_back(std::move(voice));
+        ++index;
+    }
+    return voices;
+}
+
 // Stable: names equal but for case keep their order in the file.
 template <typename Voice> void sortForDisplay(std::vector<Voice>& voices)
 {

@@ -37,20 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     const int reader = data[0] % 5;
-    if (reader == 2) {
-        if (const auto voices = vz::ChatterboxClonedVoice::decodeRegistry(bytes))
+    const auto checkVoices = [](const auto& voices) {
+        if (voices)
             for (const auto& voice : *voices)
                 require(vz::AssetPackageFileDescriptor::isSafeRelativePath(voice.assetRelativePath) &&
                         voice.createdAt.isValid() && voice.updatedAt.isValid());
         return 0;
-    }
-    if (reader == 4) {
-        if (const auto voices = vz::PocketCustomVoice::decodeRegistry(bytes))
-            for (const auto& voice : *voices)
-                require(vz::AssetPackageFileDescriptor::isSafeRelativePath(voice.assetRelativePath) &&
-                        voice.createdAt.isValid() && voice.updatedAt.isValid());
-        return 0;
-    }
+    };
+    if (reader == 2)
+        return checkVoices(vz::ChatterboxClonedVoice::decodeRegistry(bytes));
+    if (reader == 4)
+        return checkVoices(vz::PocketCustomVoice::decodeRegistry(bytes));
     const auto json = vz::parseExternalJson(bytes);
     if (!json)
         return 0;
