@@ -5,6 +5,7 @@
 #include "platform/core/ExternalJson.h"
 #include "platform/core/FileManager.h"
 #include "platform/crypto/Sha256.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QDateTime>
 
@@ -153,7 +154,7 @@ Result<AssetPackageManifest, QString> userVoiceManifest(const AssetPackageID& pa
         return fail(source.error().description());
     auto manifest = AssetPackageManifest::make(
         1, packageID, AssetPackageKind::userVoice, version, *source,
-        AssetPackageCompatibility::make(QString::fromLatin1(engineID), version), total, descriptors);
+        AssetPackageCompatibility::make(QString(EngineIdentifier::pocketTTS), version), total, descriptors);
     if (!manifest)
         return fail(manifest.error().description());
     return std::move(manifest).value();

@@ -63,7 +63,6 @@ struct PocketPreparedVoiceArtifact {
 
 namespace PocketNativeAssets {
 
-inline constexpr const char* engineID = "pocket_tts_mlx";
 inline constexpr const char* assetVersion = "1.0.0";
 inline constexpr const char* artifactFileName = "audio_prompt.safetensors";
 inline constexpr const char* metadataFileName = "voice-artifact.json";

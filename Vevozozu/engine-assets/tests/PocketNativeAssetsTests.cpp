@@ -5,6 +5,7 @@
 #include "Vevozozu/engine-assets/PocketNativeAssets.h"
 #include "Vevozozu/engine-assets/VerifiedAssetPackageInstaller.h"
 #include "platform/crypto/Sha256.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ PocketModelPins pins()
     return {AssetPackageManifest::make(
                 1, AssetPackageID::make("model.pocket-tts-mlx").value(), AssetPackageKind::model, version,
                 AssetPackageSource::make(QString(40, u'1')).value(),
-                AssetPackageCompatibility::make("pocket_tts_mlx", version), 10, {model})
+                AssetPackageCompatibility::make(QString(EngineIdentifier::pocketTTS), version), 10, {model})
                 .value(),
             QString(40, u'2'), QString(40, u'3')};
 }
