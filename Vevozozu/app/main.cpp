@@ -23,6 +23,7 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-views/ReadNowBarTheme.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/reading-workspace/HugeReadingReaderPane.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/FeedUpdateEngine.h"
 #include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
@@ -154,15 +155,15 @@ int main(int argc, char** argv)
             appendStatusLine(live.state->status(), *captureProblem);
         platform.menuBarReadActions = liveMenuBarReadActions(live);
         // The floating player follows the reads from now on, its controls ending in the transport.
-        player->attach(*live.state);
         player->useTransport(live.playback->transport());
+        player->attach(*live.state);
         player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter());
         // The large view's Playlist pane is the Playlist view in its pane form.
         ReadNowOverlayRootViewOptions panes;
-        panes.playlistPane = [operations = live.playlist->sharedOperations()](QQmlEngine& engine,
-                                                                              QObject* parent) {
+        panes.playlistPane = [&operations = live.playlist->operations()](QQmlEngine& engine,
+                                                                         QObject* parent) {
             installPlaylistViews(engine);
-            auto* model = new PlaylistWindowModel(*operations, false, parent);
+            auto* model = new PlaylistWindowModel(operations, false, parent);
             return ReadNowOverlayPanelView{
                 QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlaylistApp/qml/PlaylistWindowView.qml")),
                 {{QStringLiteral("playlist"), QVariant::fromValue<QObject*>(model)}}};
@@ -187,6 +188,8 @@ int main(int argc, char** argv)
         };
         // The large view's title row holds the engine and voice toolbar.
         panes.voiceToolbar = readVoiceToolbarPane(*live.state);
+        // The shown read's text, following playback, in the large view's content.
+        panes.reader = hugeReadingReaderPane(*live.state, live.playback->textInspection());
         player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
         live.playback->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();
