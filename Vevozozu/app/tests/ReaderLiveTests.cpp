@@ -11,6 +11,7 @@
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
+#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/reading-workspace/HugeReadingReaderPane.h"
 #include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"
@@ -90,8 +91,9 @@ struct ReaderLiveTest : ::testing::Test, GuiApplicationFirst, CompositionFixture
     void showReader()
     {
         present();
-        const ReadNowOverlayPanelView pane = hugeReadingReaderPane(state(), live->playback->textInspection())(
-            {engine, session, player, nullptr, &owner});
+        const ReadNowOverlayPanelView pane =
+            hugeReadingReaderPane(state(), live->playback->textInspection(),
+                                  &live->playlist->operations())({engine, session, player, nullptr, &owner});
         reader = qobject_cast<HugeReadingTextViewModel*>(
             pane.properties.value(QStringLiteral("reader")).value<QObject*>());
         ASSERT_TRUE(reader);
