@@ -155,8 +155,8 @@ int main(int argc, char** argv)
             appendStatusLine(live.state->status(), *captureProblem);
         platform.menuBarReadActions = liveMenuBarReadActions(live);
         // The floating player follows the reads from now on, its controls ending in the transport.
-        player->attach(*live.state);
         player->useTransport(live.playback->transport());
+        player->attach(*live.state);
         player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter());
         // The large view's Playlist pane is the Playlist view in its pane form.
         ReadNowOverlayRootViewOptions panes;
