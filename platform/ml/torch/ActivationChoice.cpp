@@ -1,0 +1,54 @@
+#include "platform/ml/torch/ActivationChoice.h"
+
+#include <algorithm>
+
+namespace vz::ml::kokoro {
+
+std::size_t ActivationChoice::classOf(std::int64_t frames)
+{
+    return frames <= 128 ? 0 : frames <= 512 ? 1 : 2;
+}
+
+// The forms in turn, bfloat16 first, until each has its trials.
+Activations ActivationChoice::trialForm(const Class& c)
+{
+    return c.compact.size() <= c.full.size() ? Activations::compact : Activations::full;
+}
+
+Activations ActivationChoice::next(std::int64_t frames) const
+{
+    std::lock_guard lock(m_mutex);
+    const Class& c = m_classes[classOf(frames)];
+    return c.settled ? *c.settled : trialForm(c);
+}
+
+void ActivationChoice::record(Activations storage, std::int64_t frames, double seconds)
+{
+    if (frames < 1 || !(seconds >= 0))
+        return;
+    std::lock_guard lock(m_mutex);
+    Class& c = m_classes[classOf(frames)];
+    if (c.settled)
+        return;
+    if (!c.seenCold) {
+        c.seenCold = true;
+        return;
+    }
+    std::vector<double>& times = storage == Activations::compact ? c.compact : c.full;
+    if (int(times.size()) < trialsPerForm)
+        times.push_back(seconds / double(frames));
+    if (int(c.compact.size()) < trialsPerForm || int(c.full.size()) < trialsPerForm)
+        return;
+    // The best of each: a busy machine only ever makes a run slower.
+    const double compact = *std::min_element(c.compact.begin(), c.compact.end());
+    const double full = *std::min_element(c.full.begin(), c.full.end());
+    c.settled = full < compact * fullMustBeBelow ? Activations::full : Activations::compact;
+}
+
+std::optional<Activations> ActivationChoice::settled(std::int64_t frames) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_classes[classOf(frames)].settled;
+}
+
+} // namespace vz::ml::kokoro
