@@ -1,12 +1,20 @@
 #include "platform/ml/torch/ActivationChoice.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vz::ml::kokoro {
 
-std::size_t ActivationChoice::classOf(std::int64_t frames)
+const ActivationChoice::Class* ActivationChoice::classOf(std::int64_t frames) const
 {
-    return frames <= 128 ? 0 : frames <= 512 ? 1 : 2;
+    if (frames > longestTrialFrames)
+        return nullptr;
+    return &m_classes[frames <= 128 ? 0 : 1];
+}
+
+ActivationChoice::Class* ActivationChoice::classOf(std::int64_t frames)
+{
+    return const_cast<Class*>(std::as_const(*this).classOf(frames));
 }
 
 // The forms in turn, bfloat16 first, until each has its trials.
@@ -18,8 +26,10 @@ Activations ActivationChoice::trialForm(const Class& c)
 Activations ActivationChoice::next(std::int64_t frames) const
 {
     std::lock_guard lock(m_mutex);
-    const Class& c = m_classes[classOf(frames)];
-    return c.settled ? *c.settled : trialForm(c);
+    const Class* c = classOf(frames);
+    if (!c)
+        return Activations::compact;
+    return c->settled ? *c->settled : trialForm(*c);
 }
 
 void ActivationChoice::record(Activations storage, std::int64_t frames, double seconds)
@@ -27,9 +37,10 @@ void ActivationChoice::record(Activations storage, std::int64_t frames, double s
     if (frames < 1 || !(seconds >= 0))
         return;
     std::lock_guard lock(m_mutex);
-    Class& c = m_classes[classOf(frames)];
-    if (c.settled)
+    Class* found = classOf(frames);
+    if (!found || found->settled)
         return;
+    Class& c = *found;
     if (!c.seenCold) {
         c.seenCold = true;
         return;
@@ -48,7 +59,8 @@ void ActivationChoice::record(Activations storage, std::int64_t frames, double s
 std::optional<Activations> ActivationChoice::settled(std::int64_t frames) const
 {
     std::lock_guard lock(m_mutex);
-    return m_classes[classOf(frames)].settled;
+    const Class* c = classOf(frames);
+    return c ? c->settled : Activations::compact;
 }
 
 } // namespace vz::ml::kokoro

@@ -6,6 +6,8 @@
 // the processor (native bfloat16 or not, its memory bandwidth) and on the chunk's length (short ones
 // fit the caches either way). So each length class tries both forms on the chunks themselves, in turn,
 // and then keeps the faster; float32 has to be clearly faster to be kept, as bfloat16 also saves memory.
+// Chunks longer than `longestTrialFrames` always keep bfloat16: there the memory decides (a float32 run
+// of a 30 s chunk adds about 100 MB to the service's peak), and bfloat16 was the faster form there too.
 
 #include "platform/ml/torch/KokoroNetworks.h"
 
@@ -22,6 +24,7 @@ public:
     static constexpr int trialsPerForm = 3;
     // float32 is kept when its best time per frame is below this share of bfloat16's.
     static constexpr double fullMustBeBelow = 0.95;
+    static constexpr std::int64_t longestTrialFrames = 512; // about 13 s of audio
 
     // The form the next run of this many frames takes.
     Activations next(std::int64_t frames) const;
@@ -37,12 +40,13 @@ private:
         std::vector<double> compact, full; // seconds per frame
         std::optional<Activations> settled;
     };
-    static std::size_t classOf(std::int64_t frames);
     static Activations trialForm(const Class& c);
+    Class* classOf(std::int64_t frames);
+    const Class* classOf(std::int64_t frames) const;
 
     mutable std::mutex m_mutex;
-    // Up to 128 frames (about 3 s of audio), up to 512, longer.
-    std::array<Class, 3> m_classes;
+    // Up to 128 frames (about 3 s of audio), and up to the longest tried.
+    std::array<Class, 2> m_classes;
 };
 
 } // namespace vz::ml::kokoro

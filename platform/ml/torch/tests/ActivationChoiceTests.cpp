@@ -70,26 +70,33 @@ TEST(ActivationChoice, TheFormsAlternateAndTheColdRunIsNotCounted)
 TEST(ActivationChoice, LengthClassesChooseApartAndTimesArePerFrame)
 {
     ActivationChoice choice;
-    // Short chunks: float32 faster; long ones: bfloat16, as on a processor whose caches hold a short
+    // Short chunks: float32 faster; middle ones: bfloat16, as on a processor whose caches hold a short
     // chunk's activations either way.
     EXPECT_EQ(settle(choice, 60, {1.0, 1.0, 1.0}, {0.8, 0.8, 0.8}), Activations::full);
     EXPECT_FALSE(choice.settled(400));
-    EXPECT_FALSE(choice.settled(1200));
-    EXPECT_EQ(settle(choice, 1200, {1.0, 1.0, 1.0}, {1.2, 1.2, 1.2}), Activations::compact);
+    EXPECT_EQ(settle(choice, 400, {1.0, 1.0, 1.0}, {1.2, 1.2, 1.2}), Activations::compact);
     EXPECT_EQ(choice.next(100), Activations::full);
-    EXPECT_EQ(choice.next(2000), Activations::compact);
+    EXPECT_EQ(choice.next(500), Activations::compact);
+    // Long chunks keep bfloat16 for its memory, whatever their runs take: no float32 trial.
+    for (std::int64_t frames : {ActivationChoice::longestTrialFrames + 1, std::int64_t(1200)}) {
+        for (int run = 0; run < 8; ++run) {
+            EXPECT_EQ(choice.next(frames), Activations::compact) << frames;
+            choice.record(Activations::compact, frames, 100.0);
+        }
+        EXPECT_EQ(choice.settled(frames), Activations::compact);
+    }
 
     // Within a class, runs of different lengths compare per frame: bfloat16's runs are twice as long
     // and take 1.8 times as long, so it is the faster form.
     ActivationChoice mixed;
-    std::int64_t frames[] = {520, 1040};
-    mixed.record(Activations::compact, 800, 100);
+    std::int64_t frames[] = {200, 400};
+    mixed.record(Activations::compact, 300, 100);
     for (int run = 0; run < 2 * ActivationChoice::trialsPerForm; ++run) {
-        const Activations form = mixed.next(800);
+        const Activations form = mixed.next(300);
         const std::int64_t n = frames[form == Activations::compact];
         mixed.record(form, n, form == Activations::compact ? 1.8 : 1.0);
     }
-    EXPECT_EQ(mixed.settled(800), Activations::compact);
+    EXPECT_EQ(mixed.settled(300), Activations::compact);
 }
 
 TEST(ActivationChoice, BadTimesAreIgnored)
