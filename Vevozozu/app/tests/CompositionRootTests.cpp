@@ -35,9 +35,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <semaphore>
+#include <thread>
 
 namespace vz::test {
 namespace {
@@ -273,8 +275,6 @@ TEST_F(CompositionRootTest, AReadsStoreCallThatOutlivesTheStateChangesNothingOfI
     CompositionEnvironment env = environment();
     env.installDesktopServices = [store](AppStateServices& services) { services.playlistStore = store; };
     std::optional<LiveAppState> live(makeLiveAppState(presenter, std::move(env)));
-    // The lane outlives the state here: its end would wait for the held call.
-    const std::shared_ptr<SerialLane> lane = live->state->services().storeLane;
     ReadNowPlaybackRequest request;
     request.id = QUuid::createUuid();
     request.text = QStringLiteral("A read on its way into the Playlist.");
@@ -287,8 +287,14 @@ TEST_F(CompositionRootTest, AReadsStoreCallThatOutlivesTheStateChangesNothingOfI
                                        &cancelled));
     ASSERT_TRUE(serveUntil([&] { return store->entered.try_acquire(); }));
 
+    // The state's end waits for the call on its lane; whether the call is let go before or during that
+    // end, its answer reaches the loop only after the state has gone.
+    std::thread letGo([&] {
+        QThread::msleep(50);
+        store->released.release();
+    });
     live.reset();
-    store->released.release();
+    letGo.join();
     ASSERT_TRUE(serveUntil([&] { return save.isDone(); }));
     EXPECT_EQ(cancelled, true);
     EXPECT_EQ(store->loadSnapshot()->items.size(), 1) << "the store call itself ran to its end";
