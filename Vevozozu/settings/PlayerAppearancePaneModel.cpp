@@ -229,7 +229,7 @@ QString PlayerAppearancePaneModel::finishStrengthExplanation() const
             "Plain has no lighting to strengthen. Choose another Player Finish to adjust it.");
     return QStringLiteral(
         "Makes the selected finish subtler or stronger than its tuned default. Each theme, and "
-        "Light or Dark Mode for MacOS Plain, keeps its own default.");
+        "Light or Dark Mode for Desktop Plain, keeps its own default.");
 }
 
 bool PlayerAppearancePaneModel::isAutoMiniEffectivelyEnabled() const

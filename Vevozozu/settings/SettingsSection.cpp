@@ -13,7 +13,7 @@ QString title(SettingsSection section)
     case S::readNowBar:
         return QStringLiteral("Zero Zov Player");
     case S::menuBar:
-        return QStringLiteral("Menu Bar");
+        return QStringLiteral("Tray");
     case S::playbackAndStorage:
         return QStringLiteral("Playback & Storage");
     case S::shortcuts:
@@ -44,12 +44,12 @@ QString summary(SettingsSection section)
     const QString name(ProductIdentity::displayName);
     switch (section) {
     case S::theme:
-        return QStringLiteral("Choose the appearance of the Zero Zov player and menu bar panel.");
+        return QStringLiteral("Choose the appearance of the Zero Zov player and tray popover.");
     case S::readNowBar:
         return QStringLiteral(
             "Customize the Zero Zov player\u2019s presentation, appearance, and idle behavior.");
     case S::menuBar:
-        return QStringLiteral("Choose the menu bar status icon and its color.");
+        return QStringLiteral("Choose the tray icon and its color.");
     case S::playbackAndStorage:
         return QStringLiteral("Control playback behavior, local replay audio, and runtime memory use.");
     case S::shortcuts:

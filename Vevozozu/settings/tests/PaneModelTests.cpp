@@ -334,14 +334,13 @@ TEST_F(PaneTest, permissionsAndMenuBarTexts)
 
     MenuBarPaneModel menuBar(state());
     EXPECT_EQ(menuBar.selectedIconTitle(), QString::fromUtf8("Waveform & Person \u00B7 Default"));
-    EXPECT_EQ(menuBar.selectedColorTitle(), QString::fromUtf8("MacOS Defaults \u00B7 Default"));
+    EXPECT_EQ(menuBar.selectedColorTitle(), QString::fromUtf8("Follow Desktop \u00B7 Default"));
     state().status().setInteractionStatus(QStringLiteral("before"));
     menuBar.setIcon(QStringLiteral("waveformAndPerson"));
     EXPECT_EQ(state().status().interactionStatus(), QStringLiteral("before"))
         << "the current icon: nothing said";
     menuBar.setColor(QStringLiteral("darkPurple"));
-    EXPECT_EQ(state().status().interactionStatus(),
-              QStringLiteral("Menu bar icon color set to Dark Purple."));
+    EXPECT_EQ(state().status().interactionStatus(), QStringLiteral("Tray icon color set to Dark Purple."));
     EXPECT_EQ(MenuBarPaneModel::iconOptions().size(), 7);
     EXPECT_EQ(MenuBarPaneModel::colorOptions().size(), 10);
 }

@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{T::readNowAutoMini, 0}, {T::readNowAutoMiniDelay, 1}, {T::readNowIdleRestore, 3}}},
         QueryCase{"menuBar",
                   u"menu bar",
-                  {{T::menuBarStatusColor, 1}, {T::menuBarStatusIcon, 1}, {T::readNowBarTheme, 3}}},
+                  {{T::readNowBarTheme, 3}, {T::menuBarStatusIcon, 3}, {T::menuBarStatusColor, 3}}},
+        QueryCase{"tray", u"tray", {{T::menuBarStatusIcon, 1}, {T::menuBarStatusColor, 1}}},
         QueryCase{"permission",
                   u"permission",
                   {{T::accessibilityPermission, 2}, {T::screenRecordingPermission, 2}}},
@@ -76,10 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"themeAlone", u"theme", {{T::readNowBarTheme, 0}}},
         QueryCase{"insideWords",
                   u"stat",
-                  {{T::menuBarStatusColor, 2},
-                   {T::menuBarStatusIcon, 2},
-                   {T::playbackStatistics, 2},
-                   {T::readNowPlayerFinish, 3}}},
+                  {{T::playbackStatistics, 2},
+                   {T::readNowPlayerFinish, 3},
+                   {T::menuBarStatusIcon, 3},
+                   {T::menuBarStatusColor, 3}}},
         QueryCase{"termsApart", u"player opacity", {{T::readNowBarBackgroundOpacity, 3}}},
         QueryCase{"aTermNowhere", u"player opacity zzz", {}},
         QueryCase{"shortcut", u"shortcut", {{T::closedAppShortcuts, 2}, {T::keyboardShortcuts, 2}}},
@@ -128,7 +129,7 @@ TEST(SearchIndex, breadcrumbsSummariesAndKeywordsFollowTheirRules)
     EXPECT_EQ(section(T::readNowBarTheme), S::theme);
     EXPECT_EQ(searchKeywords(T::readNowBarTheme),
               (QStringList{"Zero Zov Bar", "Zero Zov Player", "theme", "colors", "menu bar theme"}));
-    EXPECT_EQ(searchKeywords(T::menuBarStatusIcon), QStringList());
+    EXPECT_EQ(searchKeywords(T::menuBarStatusIcon), (QStringList{"menu bar", "status icon"}));
     int ownSummaries = 0;
     for (T target : allTargets())
         ownSummaries += summary(target) != summary(T::supportCapture);

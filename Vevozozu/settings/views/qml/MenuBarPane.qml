@@ -3,23 +3,23 @@ import Vevozozu.Settings
 
 // The Menu Bar section: the tray icon's symbol and colour.
 SettingsFormSection {
-    title: "Menu Bar"
+    title: "Tray"
     Column {
         width: parent.width
         spacing: 22
         topPadding: 4
         bottomPadding: 4
         SettingsPreferenceSubgroup {
-            title: "Status Item"
+            title: "Tray Icon"
             SettingsSearchablePreferenceBlock {
                 target: "menuBarStatusIcon"
                 explanation: "Choose the symbol used for the tray's status icon."
                 MenuBarStatusChoicePicker {
                     objectName: "menuBarIconPicker"
                     label: "Icon"
-                    gridTitle: "Menu Bar Icon"
-                    accessibilityPrefix: "Menu bar icon: "
-                    tileLabelSuffix: " menu bar icon"
+                    gridTitle: "Tray Icon"
+                    accessibilityPrefix: "Tray icon: "
+                    tileLabelSuffix: " tray icon"
                     options: menuBarPane.iconOptions
                     selection: menuBarPane.selectedIcon
                     selectionTitle: menuBarPane.selectedIconTitle
@@ -31,14 +31,14 @@ SettingsFormSection {
             }
             SettingsSearchablePreferenceBlock {
                 target: "menuBarStatusColor"
-                explanation: "MacOS Defaults lets the desktop adapt the status-icon color to the tray's appearance; all other choices use a fixed accent color."
+                explanation: "Follow Desktop lets the desktop adapt the status-icon color to the tray's appearance; all other choices use a fixed accent color."
                 MenuBarStatusChoicePicker {
                     objectName: "menuBarColorPicker"
                     isColor: true
                     label: "Color"
-                    gridTitle: "Menu Bar Icon Color"
-                    accessibilityPrefix: "Menu bar icon color: "
-                    tileLabelSuffix: " menu bar icon color"
+                    gridTitle: "Tray Icon Color"
+                    accessibilityPrefix: "Tray icon color: "
+                    tileLabelSuffix: " tray icon color"
                     options: menuBarPane.colorOptions
                     selection: menuBarPane.selectedColor
                     selectionTitle: menuBarPane.selectedColorTitle

@@ -12,7 +12,7 @@ Column {
         title: "Theme"
         SettingsSearchablePreferenceBlock {
             target: "readNowBarTheme"
-            explanation: "Styles the Zero Zov player, the large reader\u2019s frame and controls, and the menu bar panel. The reading canvas retains its native light/dark appearance. Fixed themes stay the same in the desktop's light and dark appearance; MacOS Plain follows the desktop's appearance and accent settings."
+            explanation: "Styles the Zero Zov player, the large reader\u2019s frame and controls, and the tray popover. The reading canvas retains its native light/dark appearance. Fixed themes stay the same in the desktop's light and dark appearance; Desktop Plain follows the desktop's appearance and accent settings."
             ReadNowBarThemePicker {
                 objectName: "settingsThemePicker"
                 width: Math.min(parent.width, 520)

@@ -170,8 +170,7 @@ TEST_F(SettingsWindow, menuBarTilesStoreTheIconAndTheColour)
     click(inside(QStringLiteral("menuBarColorPicker"), QStringLiteral("menuBarChoiceButton")));
     click("menuBarChoiceTile.darkPurple");
     EXPECT_EQ(defaults->stringValue(QStringLiteral("menuBarStatusIconColor")), QStringLiteral("darkPurple"));
-    EXPECT_EQ(state().status().interactionStatus(),
-              QStringLiteral("Menu bar icon color set to Dark Purple."));
+    EXPECT_EQ(state().status().interactionStatus(), QStringLiteral("Tray icon color set to Dark Purple."));
 }
 
 TEST_F(SettingsWindow, aLowerReplayAudioLimitWaitsForTheConfirmation)
