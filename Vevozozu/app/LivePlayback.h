@@ -9,8 +9,9 @@
 // The neighbours call one another in cycles (the timeline's call the Playlist and the transport, whose
 // neighbours call the timeline), so some members refer to members declared after them. Constructors only
 // keep those references; nothing calls across before this constructor returns. Members go in reverse
-// order, read start first. The Playlist's operations may outlive this (views keep them): their neighbours
-// then reach nothing. Main thread only; the state and the speech service outlive this.
+// order, read start first. The Playlist's operations go with this (nothing else owns them), so a task of
+// theirs that resumes later finds them gone. Main thread only; the state and the speech service outlive
+// this.
 
 #include "Vevozozu/app/LiveTimelineHost.h"
 #include "Vevozozu/app/MissingSubsystems.h"

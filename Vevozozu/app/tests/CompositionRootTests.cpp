@@ -21,6 +21,7 @@
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/read-start/PocketVoiceAvailability.h"
+#include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/settings/MenuBarPaneModel.h"
 #include "Vevozozu/settings/PlaybackStoragePaneModel.h"
 #include "Vevozozu/settings/PlayerAppearancePaneModel.h"
@@ -298,6 +299,41 @@ TEST_F(CompositionRootTest, AReadsStoreCallThatOutlivesTheStateChangesNothingOfI
     ASSERT_TRUE(serveUntil([&] { return save.isDone(); }));
     EXPECT_EQ(cancelled, true);
     EXPECT_EQ(store->loadSnapshot()->items.size(), 1) << "the store call itself ran to its end";
+}
+
+Task<void> keepAdmission(Task<ReadNowPlaybackAdmission> start, std::optional<bool>* cancelled)
+{
+    try {
+        co_await std::move(start);
+        *cancelled = false;
+    } catch (const CancellationError&) {
+        *cancelled = true;
+    }
+}
+
+// The same from the start of a read: read start, gone with the state, ends its wait for the Playlist as
+// cancelled instead of saying on a freed state that the read failed.
+TEST_F(CompositionRootTest, AReadStartedWhileTheStateGoesEndsAsCancelled)
+{
+    auto store = std::make_shared<HeldPlaylistStore>();
+    CompositionEnvironment env = environment();
+    env.installDesktopServices = [store](AppStateServices& services) { services.playlistStore = store; };
+    std::optional<LiveAppState> live(makeLiveAppState(presenter, std::move(env)));
+    if (live->state->engines().readyBackendIDs().isEmpty())
+        GTEST_SKIP() << "no speech engine is ready in this build";
+    const std::shared_ptr<SerialLane> lane = live->state->services().storeLane;
+    std::optional<bool> cancelled;
+    auto start = spawn(loop, keepAdmission(live->readStart->startReadNow(
+                                               QStringLiteral("A read on its way into the Playlist."),
+                                               ContentSource::clipboard, std::nullopt, std::nullopt,
+                                               std::nullopt, ReadActionOrigin::menuBar),
+                                           &cancelled));
+    ASSERT_TRUE(serveUntil([&] { return store->entered.try_acquire(); }));
+
+    live.reset();
+    store->released.release();
+    ASSERT_TRUE(serveUntil([&] { return start.isDone(); }));
+    EXPECT_EQ(cancelled, true);
 }
 
 // A saved Playlist read that comes next plays its saved audio instead of being synthesised again.

@@ -12,6 +12,7 @@
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/privacy-access/DesktopPrivacyAccess.h"
 
+#include <QApplication>
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QFont>
@@ -29,8 +30,24 @@ namespace {
 
 class Presenter final : public ConflictAndFeedbackPresenting {};
 
+// A QApplication, as the program's own: once widgets are linked, QtTest's mouse helpers take qApp for one.
 struct GuiApplicationFirst {
-    GuiApplicationFirst() { testing::ensureGuiApplication(); }
+    GuiApplicationFirst()
+    {
+        if (QCoreApplication::instance())
+            return;
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+        static int argc = 1;
+        static char name[] = "vz_app_capture_tests";
+        static char* argv[] = {name, nullptr};
+        // Never destroyed: tearing Qt Quick down in exit handlers crashes in its clean-up.
+        static QApplication* app = new QApplication(argc, argv);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(13);
+        QGuiApplication::setFont(font);
+        Q_UNUSED(app);
+    }
 };
 
 class SessionCaptureTest : public ::testing::Test, GuiApplicationFirst, public CompositionFixture {
@@ -62,6 +79,10 @@ protected:
     }
     void TearDown() override
     {
+        // A store call still running on the stores' lane when the state goes resumes into this fixture's
+        // loop, which must still be there: waited for while it is.
+        if (live)
+            serveUntil([&] { return live->state->playlist().playlistSubmissionsInFlight == 0; }, 20000);
         live.reset();
         capture.reset();
         loop.runUntilIdle();
