@@ -144,7 +144,7 @@ void KestrineEndpoint::synthesize(QString requestID, QString text, QString voice
             TaskHandle<> task = spawn(*m_environment->executor,
                                       runRequest(weak_from_this(), m_engine, reply, std::move(text), *token,
                                                  speed, std::move(languageCode), requestID, serial, m_pid));
-            m_activeTasks[requestID] = ActiveRequest{serial, std::move(task), reply};
+            m_activeTasks[requestID] = ActiveRequest{serial, std::move(task)};
             return;
         }
     }
@@ -221,29 +221,22 @@ void KestrineEndpoint::removeRequest(const QString& requestID, quint64 serial)
         m_activeTasks.erase(it);
 }
 
-void KestrineEndpoint::endCancelled(ActiveRequest& request)
-{
-    request.task.cancel();
-    // The task may never get its turn; a reply it sends later is dropped.
-    request.reply.send(failedSynthesisReply(QString::fromUtf8(KestrineProtocol::cancelledError)));
-}
-
 void KestrineEndpoint::cancel(QString requestID, ServiceReply reply)
 {
-    std::optional<ActiveRequest> request;
+    TaskHandle<> task;
     {
         std::lock_guard guard(m_lock);
-        if (auto it = m_activeTasks.find(requestID); it != m_activeTasks.end()) {
-            request = std::move(it->second);
-            m_activeTasks.erase(it);
-        }
+        auto it = m_activeTasks.find(requestID);
+        if (it != m_activeTasks.end())
+            task = it->second.task;
     }
-    const bool found = request.has_value();
+    const bool found = task.isValid();
+    // The task answers its request as cancelled, also one that has not had its turn yet.
+    if (found)
+        task.cancel();
     logInfo(serviceLog(), u"vell_xpc_service cancel",
             {{"pid", m_pid}, {"request", requestID}, {"active", found}});
     reply.send({found});
-    if (found)
-        endCancelled(*request);
 }
 
 void KestrineEndpoint::release(ServiceReply reply)
@@ -279,7 +272,7 @@ void KestrineEndpoint::retire(QString reason, ServiceReply reply)
         m_permittedVoiceTokens.clear();
     }
     for (auto& [id, request] : taken)
-        endCancelled(request);
+        request.task.cancel();
     reply.send({});
     logInfo(serviceLog(), u"vell_xpc_service retire_acknowledged", {{"pid", m_pid}, {"reason", reason}});
     // Independent of the endpoint and the connection: the process ends even if both are gone.

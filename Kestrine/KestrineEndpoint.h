@@ -48,8 +48,6 @@ private:
     struct ActiveRequest {
         quint64 serial = 0; // tells a newer request under the same identifier from this one
         TaskHandle<> task;
-        // Answered by whoever ends the request first: a task cancelled before its turn never runs.
-        ServiceReply reply;
     };
 
     using Environment = std::shared_ptr<const KestrineEndpointEnvironment>;
@@ -61,7 +59,6 @@ private:
                                  ServiceReply reply, QString text, QString voiceToken, float speed,
                                  QString languageCode, QString requestID, quint64 serial, qint64 pid);
     void removeRequest(const QString& requestID, quint64 serial);
-    static void endCancelled(ActiveRequest& request);
 
     // Shared with the tasks, which may outlive the endpoint.
     Environment m_environment;

@@ -118,11 +118,8 @@ Task<void> TindrelNativeEngine::prepare()
     } catch (const CancellationError&) {
         cancelledWhileBuilding = true;
     }
-    if (cancelledWhileBuilding) {
-        m_engine = nullptr;
-        m_state = TindrelNativeAdapterReadiness::failed;
-        throw CancellationError();
-    }
+    if (cancelledWhileBuilding)
+        abandonCancelledPreparation();
     auto& created = *built;
     if (!created) {
         m_engine = nullptr;
@@ -132,6 +129,22 @@ Task<void> TindrelNativeEngine::prepare()
     std::shared_ptr<tindrel::KokoroEngine> k = created.value();
     for (;;) {
         if (k->isReady()) {
+            // The engine's own throw-away run is on its loader's thread and of a few tokens. Chunks run
+            // on the lane, whose thread has not run the networks yet (its thread team, the libraries'
+            // per-thread buffers and kernels); one synthesis of a first chunk's size there readies them,
+            // so the first chunk of a read costs what later ones do.
+            bool cancelled = false;
+            try {
+                auto warming = m_synthesisLane->run([k] {
+                    (void)k->synthesizeWithSourceAssociation(QStringLiteral("Reading starts right here."),
+                                                             QStringLiteral("af_sarah"), 1.0f, false);
+                });
+                co_await warming;
+            } catch (const CancellationError&) {
+                cancelled = true;
+            }
+            if (cancelled)
+                abandonCancelledPreparation();
             m_engine = k;
             m_state = TindrelNativeAdapterReadiness::ready;
             co_return;
@@ -147,12 +160,16 @@ Task<void> TindrelNativeEngine::prepare()
         } catch (const CancellationError&) {
             cancelled = true;
         }
-        if (cancelled) {
-            m_engine = nullptr;
-            m_state = TindrelNativeAdapterReadiness::failed;
-            throw CancellationError();
-        }
+        if (cancelled)
+            abandonCancelledPreparation();
     }
+}
+
+void TindrelNativeEngine::abandonCancelledPreparation()
+{
+    m_engine = nullptr;
+    m_state = TindrelNativeAdapterReadiness::failed;
+    throw CancellationError();
 }
 
 Task<void> TindrelNativeEngine::unload()

@@ -44,6 +44,8 @@ public:
     static QString textFingerprint(const QString& text);
 
 private:
+    // A preparation cancelled while it waited: no engine, failed, and the cancellation passed on.
+    [[noreturn]] void abandonCancelledPreparation();
     // The per-attempt operation: the English route phonemizes and infers, the Latin route infers
     // from the request's one projection.
     struct Operation {

@@ -8,7 +8,7 @@
 #include "tindrel-native-support/KestrineIdentity.h"
 #include "tindrel-native-support/TindrelBundledAssets.h"
 
-#ifdef VZ_HAVE_KOKORO_TORCH
+#ifdef VZ_KOKORO_TORCH_MODULE
 #include "platform/ml/torch/KokoroTorch.h"
 #endif
 
@@ -27,12 +27,15 @@ int main(int argc, char** argv)
         return 64;
     }
     QCoreApplication app(argc, argv);
-#ifdef VZ_HAVE_KOKORO_TORCH
-    ml::kokoro::installKokoroTorchRuntime();
-#endif
     QtExecutor executor;
 
     const QString executableDirectory = ProcessFacts().executableDirectory();
+#ifdef VZ_KOKORO_TORCH_MODULE
+    // The Kokoro networks' runtime is loaded the first time a model needs it: LibTorch and its libraries
+    // are a hundred megabytes of pages that the test model never touches.
+    ml::registerRuntimeModule(QString::fromLatin1(ml::kokoro::torchModelMarker),
+                              QDir(executableDirectory).filePath(QStringLiteral(VZ_KOKORO_TORCH_MODULE)));
+#endif
     KestrineEndpointEnvironment environment;
     environment.executor = &executor;
     environment.engineFactory = defaultKestrineEngineFactory();

@@ -9,8 +9,9 @@
 // audio of each stage; then the real-time factors of the levels side by side. The machine's load average is
 // printed too: on a shared machine wall-clock figures drift. VZ_KOKORO_TRACE=<file> records the timed runs of
 // the first thread count as a chrome://tracing file.
-#include "bench/LoadAverage.h"
+#include "bench/ProcessorLevel.h"
 #include "platform/core/ProcessFacts.h"
+#include "platform/core/VectorLevel.h"
 #include "platform/ml/CompiledModel.h"
 #include "platform/ml/KokoroModelIO.h"
 #include "platform/ml/torch/KokoroNetworks.h"
@@ -40,6 +41,8 @@
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include <immintrin.h>
 
 using namespace vz::ml;
 using namespace vz::ml::kokoro;
@@ -183,6 +186,89 @@ void listenToStages()
                               .scopes({at::RecordScope::USER_SCOPE}));
 }
 
+// Multiply-add work of the generator's stages, in floating-point operations (two per multiply-add) per
+// second of audio, from the widths of the configuration.
+std::map<std::string, double> generatorFlopsPerAudioSecond(const KokoroConfig& c)
+{
+    std::map<std::string, double> flops;
+    const std::size_t stages = c.upsampleRates.size();
+    double frames = double(sampleRate) / c.istftHop; // at the last stage
+    std::vector<double> rate(stages);
+    for (std::size_t i = stages; i-- > 0;) {
+        rate[i] = frames;
+        frames /= c.upsampleRates[i];
+    }
+    double taps = 0;
+    for (std::size_t j = 0; j < c.resblockKernelSizes.size(); ++j)
+        taps += 2.0 * double(c.resblockDilations[j].size()) * c.resblockKernelSizes[j];
+    double upsampling = 0;
+    const int bins = c.istftNFFT + 2;
+    for (std::size_t i = 0; i < stages; ++i) {
+        const double in = double(c.upsampleInitialChannel >> i),
+                     ch = double(c.upsampleInitialChannel >> (i + 1));
+        const bool last = i + 1 == stages;
+        double stride = 1;
+        for (std::size_t k = i + 1; k < stages; ++k)
+            stride *= c.upsampleRates[k];
+        const std::string n = std::to_string(i);
+        flops["generator " + n + " resblocks"] = 2 * ch * ch * taps * rate[i];
+        flops["generator " + n + " source"] =
+            2 * ch * ch * 6 * (last ? 11 : 7) * rate[i] + 2 * bins * ch * (last ? 1 : 2 * stride) * rate[i];
+        upsampling += 2 * in * ch * c.upsampleKernelSizes[i] * rate[i] / c.upsampleRates[i];
+    }
+    flops["generator upsampling"] = upsampling;
+    return flops;
+}
+
+// One core's multiply-add rate at the level, from twelve independent chains in registers: what the
+// stages' figures are measured against. Per second of the thread's own processor time, so a busy
+// machine's other work does not count against it.
+double threadRunningSeconds()
+{
+    const auto schedule = vz::ProcessFacts().currentThreadSchedule();
+    return schedule ? schedule->runningSeconds : 0.0;
+}
+
+constexpr long peakSteps = 20000000;
+
+double peakRate(double seconds, double lanes)
+{
+    return seconds > 0 ? double(peakSteps) * 12 * lanes * 2 / seconds / 1e9 : 0.0;
+}
+
+#define VZ_FMA_CHAINS(Vector, fma, set1, lanes)                                                              \
+    const Vector m = set1(0.999999f), b = set1(1e-7f);                                                       \
+    Vector a0 = m, a1 = m, a2 = m, a3 = m, a4 = m, a5 = m, a6 = m, a7 = m, a8 = m, a9 = m, a10 = m, a11 = m; \
+    const double start = threadRunningSeconds();                                                             \
+    for (long i = 0; i < peakSteps; ++i) {                                                                   \
+        a0 = fma(a0, m, b), a1 = fma(a1, m, b), a2 = fma(a2, m, b), a3 = fma(a3, m, b);                      \
+        a4 = fma(a4, m, b), a5 = fma(a5, m, b), a6 = fma(a6, m, b), a7 = fma(a7, m, b);                      \
+        a8 = fma(a8, m, b), a9 = fma(a9, m, b), a10 = fma(a10, m, b), a11 = fma(a11, m, b);                  \
+        __asm__ volatile("" : "+v"(a0), "+v"(a1), "+v"(a2), "+v"(a3), "+v"(a4), "+v"(a5));                   \
+        __asm__ volatile("" : "+v"(a6), "+v"(a7), "+v"(a8), "+v"(a9), "+v"(a10), "+v"(a11));                 \
+    }                                                                                                        \
+    return peakRate(threadRunningSeconds() - start, lanes);
+
+__attribute__((target("avx2,fma"))) double peakAvx2()
+{
+    VZ_FMA_CHAINS(__m256, _mm256_fmadd_ps, _mm256_set1_ps, 8)
+}
+__attribute__((target("avx512f"))) double peakAvx512()
+{
+    VZ_FMA_CHAINS(__m512, _mm512_fmadd_ps, _mm512_set1_ps, 16)
+}
+
+// The best of a few tries: a try the system interrupts reads low.
+double corePeakGflops()
+{
+    double best = 0;
+    for (int i = 0; i < 3; ++i)
+        best = std::max(best, vz::vectorLevel() == vz::VectorLevel::avx512 ? peakAvx512()
+                              : vz::vectorLevel() == vz::VectorLevel::avx2 ? peakAvx2()
+                                                                           : 0.0);
+    return best;
+}
+
 struct Figures {
     double rtf, frontRtf, backRtf, cpu, frontCpu, backCpu, sys, warmup, audio;
     std::vector<double> rtfByInput;                     // with several token counts: the median of each
@@ -207,6 +293,7 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
     {
         std::lock_guard lock(stageTimes().mutex);
         stageTimes().seconds.clear();
+        stageTimes().order.clear();
     }
     double timedAudio = 0;
     for (int run = 0; run <= runs; ++run) {
@@ -275,6 +362,48 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
     return r;
 }
 
+// The backend with the last stage's activations as bfloat16 and as float32, in turn on the same frontend
+// output: which the level runs faster, and by how much (the memory the compact form saves is the other
+// side of the choice).
+void compareActivationStorage(const QString& root, int threads, const FeatureMap& input)
+{
+    auto front = CompiledModel::load(root + "/frontend", {ComputeUnits::cpuOnly, threads});
+    auto weights = readWeightsFile(root + "/backend/" + mappedWeightsFileName, KokoroConfig{}, Part::backend);
+    if (!front || !weights)
+        return;
+    auto f = front->predict(input);
+    if (!f)
+        return;
+    c10::InferenceMode guard;
+    at::set_num_threads(threads);
+    const auto tensor = [&](const char* name) {
+        const MLMultiArray& a = f->at(name);
+        std::vector<std::int64_t> shape(a.shape().begin(), a.shape().end());
+        return at::from_blob(const_cast<float*>(a.float32Data()), shape, at::kFloat).clone();
+    };
+    const KokoroBackendNet net(KokoroConfig{}, weights.value());
+    const at::Tensor style = at::cos(0.21 * at::arange(128, at::kFloat)).view({1, -1});
+    std::map<Activations, std::vector<double>> seconds;
+    double audio = 0;
+    for (int run = 0; run < 4; ++run)
+        for (Activations storage : {Activations::compact, Activations::full}) {
+            const auto start = std::chrono::steady_clock::now();
+            auto out = net.run(tensor(io::asr), tensor(io::f0Pred), tensor(io::nPred), tensor(io::har), style,
+                               storage);
+            const double elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (!out)
+                return;
+            audio = double(out->numel()) / sampleRate;
+            if (run > 0)
+                seconds[storage].push_back(elapsed / audio);
+        }
+    std::printf(
+        "backend at %d threads, last stage's activations: bfloat16 %.3f, float32 %.3f s per s of audio "
+        "(medians of 3, taken in turn)\n",
+        threads, median(seconds[Activations::compact]), median(seconds[Activations::full]));
+}
+
 // One instruction-set level, in a process started with its settings: argv = --measure <models>
 // <isa> <tokens> <runs> <threads>. Prints its tables and a "result <threads> <rtf>" line per count.
 int measureLevel(char** argv)
@@ -289,7 +418,8 @@ int measureLevel(char** argv)
         threadCounts.push_back(std::max(1, n.toInt()));
     installKokoroTorchRuntime();
     listenToStages();
-    std::printf("\n=== %s (load average %s) ===\n", isa.constData(), loadAverage().constData());
+    std::printf("\n=== %s (load average %s) ===\n%s\n", isa.constData(), loadAverage().constData(),
+                processorLevel().constData());
     const long baseline = peakKiB();
     const auto [mappedFront, mappedBack] = loadSeconds(root + "/mapped");
     std::printf("load, payload weights.bin:  frontend %.3f s, backend %.3f s\n", mappedFront, mappedBack);
@@ -342,9 +472,32 @@ int measureLevel(char** argv)
                 std::printf(" | %6.4f", i < f.stages.size() ? f.stages[i].second : 0.0);
             std::printf("\n");
         }
+    // The multiply-add stages against what the cores can do: GFLOP/s over the stage's wall time, and
+    // that as a share of the threads' peak (the machine's other work, when it has some, counts against
+    // the share).
+    const double peak = corePeakGflops();
+    std::printf("one core's peak at this level: %.1f GFLOP/s (multiply-adds in registers)\n", peak);
+    std::printf("stage: GFLOP/s achieved, share of the threads' peak");
+    for (const auto& [threads, f] : all)
+        std::printf(" | %d thr", threads);
+    std::printf("\n");
+    const auto work = generatorFlopsPerAudioSecond(KokoroConfig{});
+    for (const auto& [name, flops] : work) {
+        std::printf("  %-25s %6.1f GFLOP per s of audio", name.c_str(), flops / 1e9);
+        for (const auto& [threads, f] : all)
+            for (const auto& [stage, seconds] : f.stages)
+                if (stage == name && seconds > 0)
+                    std::printf(" | %6.1f %3.0f %%", flops / seconds / 1e9,
+                                peak > 0 ? 100 * flops / seconds / 1e9 / (peak * threads) : 0.0);
+        std::printf("\n");
+    }
     std::printf("load average: %s\n", loadAverage().constData());
     std::printf("peak resident memory: %.0f MB (%.0f MB before loading)\n", double(peakKiB()) / 1024,
                 double(baseline) / 1024);
+    // After the peak is read: a float32 last stage takes more.
+    std::thread([&] {
+        compareActivationStorage(root + "/mapped", threadCounts.back(), inputs.front());
+    }).join();
     for (const auto& [threads, f] : all)
         std::printf("result %d %.4f\n", threads, f.rtf);
     return 0;

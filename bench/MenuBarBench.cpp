@@ -5,9 +5,8 @@
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
-#include "platform/async/QtExecutor.h"
-
 #include "bench/QuickFrames.h"
+#include "platform/async/QtExecutor.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

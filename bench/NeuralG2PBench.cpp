@@ -4,7 +4,9 @@
 #include "neural-g2p/Drovine.h"
 #include "neural-g2p/tests/SafetensorsTestFile.h"
 
+#include "bench/ProcessorLevel.h"
 #include "platform/core/tests/TreePaths.h"
+
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -136,4 +138,12 @@ BENCHMARK(BM_TrainedBeam8Rescored)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("processor", processorLevel().toStdString());
+    benchmark::AddCustomContext("load average", loadAverage().toStdString());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -22,7 +22,7 @@
 
 #include "Vevozozu/chunking/ReadNowBenchmarkDraftPreset.h"
 #include "Vevozozu/playback-coordinator/ChunkEndPunctuation.h"
-#include "bench/LoadAverage.h"
+#include "bench/ProcessorLevel.h"
 #ifdef VZ_BENCH_RANDOM_NETWORKS
 #include "bench/KokoroRandomPayload.h"
 #endif
@@ -204,7 +204,11 @@ int main(int argc, char** argv)
         return 1;
 #endif
     }
-    std::printf("load average: %s\n", loadAverage().constData());
+    std::printf("load average: %s\n%s, %s threads for the networks\n", loadAverage().constData(),
+                processorLevel().constData(),
+                qEnvironmentVariableIsSet("VEVOZOZU_KOKORO_THREADS")
+                    ? qgetenv("VEVOZOZU_KOKORO_THREADS").constData()
+                    : "the physical cores' count of");
     EndToEndRig rig(AudioOutputHeadless::Pacing::realTime, resourceRoot);
     const QString text = longText(2000);
     const auto probe = rig.plan(text);

@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
+#include "bench/QuickFrames.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
@@ -52,30 +53,19 @@ struct PlayingPlayer {
     std::unique_ptr<vz::AppState> state;
 };
 
-bool waitForFrame(QQuickWindow* window)
-{
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, [&] { loop.exit(1); });
-    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] { loop.exit(0); });
-    timeout.start(5000);
-    return loop.exec() == 0;
-}
-
 void miniStripToLargeViewFirstFrame(benchmark::State& state)
 {
     PlayingPlayer player;
-    waitForFrame(player.overlay->panel()->window());
+    waitForFrame(*player.overlay->panel()->window());
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         player.overlay->presenter().requestPresentation(P::hugeReading);
-        if (!waitForFrame(player.overlay->panel()->window()))
+        if (!waitForFrame(*player.overlay->panel()->window()))
             state.SkipWithError("the large window drew no frame");
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         player.overlay->presenter().requestPresentation(P::miniStrip);
-        waitForFrame(player.overlay->panel()->window());
+        waitForFrame(*player.overlay->panel()->window());
     }
 }
 BENCHMARK(miniStripToLargeViewFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -1,5 +1,6 @@
 // The Playlist at 10,000 items of three segments: loading it from its database, moving one item to the
-// top, and searching it. Targets: load <= 150 ms, reorder <= 20 ms, search <= 10 ms.
+// top, and searching it (a typed character over the window's folded texts, and the folding itself, which
+// runs once when the rows change). Targets: load <= 150 ms, reorder <= 20 ms, search <= 10 ms.
 
 #include "Vevozozu/playlist/PlaylistSearch.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
@@ -103,17 +104,44 @@ void BM_MoveOneItemToTheTop(benchmark::State& state)
 }
 BENCHMARK(BM_MoveOneItemToTheTop)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-void BM_SearchTenThousandItems(benchmark::State& state, QString query)
+const QList<PlaylistItem>& searchedItems()
 {
     static const auto items = makeItems();
+    return items;
+}
+
+void BM_SearchTenThousandItems(benchmark::State& state, QString query)
+{
+    const PlaylistSearchIndex index(searchedItems());
     qsizetype matches = 0;
     for (auto _ : state) {
-        auto found = filteredPlaylistItems(items, query);
+        auto found = index.filtered(query);
         matches = found.size();
         benchmark::DoNotOptimize(found);
     }
     state.counters["matches"] = double(matches);
 }
+
+void BM_FoldTenThousandItemsForSearch(benchmark::State& state)
+{
+    for (auto _ : state) {
+        PlaylistSearchIndex index(searchedItems());
+        benchmark::DoNotOptimize(index);
+    }
+}
+BENCHMARK(BM_FoldTenThousandItemsForSearch)->Unit(benchmark::kMillisecond);
+
+// The Playlist changed around its texts (a segment's measured duration): the folded texts are kept.
+void BM_RefoldTenThousandItemsAfterADurationChange(benchmark::State& state)
+{
+    const PlaylistSearchIndex first(searchedItems());
+    QList<PlaylistItem> changed = searchedItems();
+    for (auto _ : state) {
+        PlaylistSearchIndex index(changed, &first);
+        benchmark::DoNotOptimize(index);
+    }
+}
+BENCHMARK(BM_RefoldTenThousandItemsAfterADurationChange)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchTenThousandItems, no_match, QStringLiteral("Lantern"))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchTenThousandItems, in_text, QStringLiteral("LEDGER his"))

@@ -72,25 +72,47 @@ endfunction()
 set(VZ_AVX2_ENVIRONMENT
   ONEDNN_MAX_CPU_ISA=AVX2 DNNL_MAX_CPU_ISA=AVX2 ATEN_CPU_CAPABILITY=avx2 OPENBLAS_CORETYPE=HASWELL)
 
-# vz_test(<name> SOURCES ... LIBS ... [AVX2_TOO])
+# The sanitizer build (tools/sanitize); vz_test's SANITIZER_OPTIONS and vz_sanitizer_options() apply there.
+option(VZ_SANITIZE "Built with the sanitizers" OFF)
+
+# vz_sanitizer_options(<test>... OPTIONS <option>...): in the sanitizer build, options these tests' processes
+# add to tools/sanitize's own (ASAN_OPTIONS, which LeakSanitizer reads too). For reports of a library that
+# only a whole stack tells apart (fast_unwind_on_malloc=0, so a suppression can name the library's
+# function), or a check that a library fails and no suppression reaches.
+function(vz_sanitizer_options)
+  cmake_parse_arguments(ARG "" "" "OPTIONS" ${ARGN})
+  if(VZ_SANITIZE AND ARG_UNPARSED_ARGUMENTS)
+    list(JOIN ARG_OPTIONS ":" options)
+    set_tests_properties(${ARG_UNPARSED_ARGUMENTS} PROPERTIES
+      ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::${options}")
+  endif()
+endfunction()
+
+# vz_test(<name> SOURCES ... LIBS ... [AVX2_TOO] [SANITIZER_OPTIONS <option>...])
 # One GoogleTest executable per folder, registered with CTest. AVX2_TOO registers every test a second
 # time, named <test>.avx2, with the AVX-512 paths off: the numeric kernels' tests, so that a fault of the
-# path a processor without AVX-512 takes shows on one that has it too.
+# path a processor without AVX-512 takes shows on one that has it too. SANITIZER_OPTIONS: as
+# vz_sanitizer_options(), for every test of the program.
 function(vz_test name)
   if(NOT VZ_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "AVX2_TOO" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "AVX2_TOO" "" "SOURCES;LIBS;SANITIZER_OPTIONS" ${ARGN})
   vz_unity_sources(${name} sources 0 ${ARG_SOURCES})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # The code under test is the libraries' (optimised); a test's own code compiles at -Og, in half the time.
   target_compile_options(${name} PRIVATE -Og -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  set(sanitizer_properties)
+  if(VZ_SANITIZE AND ARG_SANITIZER_OPTIONS)
+    list(JOIN ARG_SANITIZER_OPTIONS ":" options)
+    set(sanitizer_properties ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::${options}")
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${sanitizer_properties})
   if(ARG_AVX2_TOO)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX .avx2 TEST_LIST ${name}_avx2)
     # gtest_discover_tests passes on one environment variable only (it splits a list's values into

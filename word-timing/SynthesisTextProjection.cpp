@@ -17,14 +17,15 @@ UTF16TextRange toRange(const unicode::Range& r)
 
 // A character counts as whitespace when all of its scalars are White_Space (tabs included, so
 // tabbed text keeps its highlighting).
+// Every whitespace code point lies in the Basic Multilingual Plane, so code units decide (a surrogate
+// belongs to none).
 bool isWhitespaceCharacter(QStringView character)
 {
     if (character.isEmpty())
         return false;
-    for (char32_t c : character.toUcs4()) {
-        if (!unicode::isWhitespace(c))
+    for (QChar unit : character)
+        if (unit.isSurrogate() || !unicode::isWhitespace(unit.unicode()))
             return false;
-    }
     return true;
 }
 
@@ -111,6 +112,7 @@ std::optional<SynthesisTextProjection> SynthesisTextProjection::aligningWhitespa
     };
 
     std::vector<SynthesisTextProjectionSegment> segments;
+    segments.reserve(outputCharacters.size());
     size_t o = 0;
     size_t s = 0;
     while (o < outputCharacters.size()) {

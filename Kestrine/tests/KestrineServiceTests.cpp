@@ -460,7 +460,7 @@ TEST(KestrineEndpoint, StatusReportsReadinessRequestsAndZeroForUnknownMemory)
 }
 
 // The reader dispatches a cancel that comes right behind its synthesis before the loop gives the
-// synthesis its turn: the task never runs, and the request is still answered, as cancelled.
+// synthesis its turn: the request is still answered, as cancelled, and leaves the active ones.
 TEST(KestrineEndpoint, ACancelBeforeTheRequestsTurnStillAnswersIt)
 {
     InProcessEndpoint service([] { return std::nullopt; });

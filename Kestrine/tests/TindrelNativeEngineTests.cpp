@@ -273,14 +273,15 @@ TEST_F(TindrelNativeEngineTest, UnloadThenRequestLoadsAgain)
 
 TEST_F(TindrelNativeEngineTest, AttemptLoop)
 {
-    // The warm-up takes one frontend run and every attempt three: 4 mismatching runs reject the
-    // first attempt, 7 the first two, 10 all three.
+    // The warm-ups take four frontend runs (one at load, three for the lane's throw-away synthesis while
+    // the lengths mismatch) and every attempt three: 7 mismatching runs reject the first attempt, 10 the
+    // first two, 13 all three.
     struct Case {
         int mismatchRuns;
         size_t rejected;
         bool recovered;
     };
-    for (const Case& c : {Case{4, 1, true}, Case{7, 2, true}, Case{10, 3, false}}) {
+    for (const Case& c : {Case{7, 1, true}, Case{10, 2, true}, Case{13, 3, false}}) {
         SetUp();
         switches("kokoro_frontend.mlmodelc",
                  QByteArray("{\"lengthMismatchRuns\": ") + QByteArray::number(c.mismatchRuns) + "}");

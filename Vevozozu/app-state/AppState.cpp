@@ -47,7 +47,7 @@ AppState::AppState(AppStateEnvironment environment, QObject* parent)
     m_capture = new Capture(this);
     m_timeline = new Timeline(this);
     m_backgroundPreparation = new BackgroundPreparation(this);
-    m_textInspection = new TextInspection(*p.textInspectionPreferenceDefaults, this);
+    m_textInspection = new TextInspection(p.textInspectionPreferenceDefaults, this);
     m_statistics = new Statistics(*p.playbackStatisticsDefaults, this);
     m_voices = new Voices({p.selectedBackendDefaults.get(), p.selectedVoiceDefaults.get(),
                            p.voiceFavoriteDefaults.get(), p.lightningVoiceFavoriteDefaults.get(),

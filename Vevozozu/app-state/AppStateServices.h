@@ -33,6 +33,8 @@
 
 namespace vz {
 
+class SerialLane;
+
 struct AppStateServices {
     std::shared_ptr<SpeechSynthesizing> ttsService = std::make_shared<IdleSpeechService>();
     // Set by the composition root; absent in a state built without one.
@@ -73,6 +75,10 @@ struct AppStateServices {
     std::shared_ptr<HistoryEntryStoring> historyStore = std::make_shared<InMemoryHistoryEntryStore>();
     // The SQLite store in the application; in memory where app-owned storage cannot be resolved.
     std::shared_ptr<PlaylistStoring> playlistStore = std::make_shared<InMemoryPlaylistStore>();
+    // Where the Playlist store's calls and the replay cache's chunk records run, one at a time in the order
+    // they were made, so their disk syncs never hold the main thread. None in the tests that drive the loop
+    // by hand: the calls then run on its next turn (runInOrder).
+    std::shared_ptr<SerialLane> storeLane;
     std::shared_ptr<PlaybackStatisticsStoring> playbackStatisticsStore;
     std::shared_ptr<PlaybackStatisticsRecorder> playbackStatisticsRecorder;
     // The cache needs the Playlist Library folder and its maintenance the cache: the composition root

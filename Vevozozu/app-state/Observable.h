@@ -8,6 +8,8 @@
 //   - an in-place change always notifies;
 //   - the change hook, when one is set, runs after every store (changed or not) with the previous value,
 //     and before the notification, so observers only ever see a state the hook has finished;
+//   - a field declared as notifying on every assignment (a request handed over again is news to its
+//     views) skips the comparison: each assignment notifies;
 //   - initialize() stores without telling anyone; it is for construction, when nobody observes yet.
 // Main thread only, like the state itself.
 
@@ -42,22 +44,7 @@ template <> struct ObservationEquality<QString> {
     static constexpr bool comparable = true;
     static bool equal(const QString& a, const QString& b)
     {
-        if (a.isSharedWith(b) || a == b)
-            return true;
-        // Below U+0300 nothing decomposes into another string of that range: unequal code units are
-        // unequal text, and the common case never normalises.
-        if (belowCombiningMarks(a) && belowCombiningMarks(b))
-            return false;
-        return unicode::canonicallyEqual(a, b);
-    }
-
-private:
-    static bool belowCombiningMarks(const QString& s)
-    {
-        for (QChar c : s)
-            if (c.unicode() >= 0x300)
-                return false;
-        return true;
+        return a.isSharedWith(b) || unicode::canonicallyEqual(a, b);
     }
 };
 
@@ -122,13 +109,16 @@ template <class T> struct ObservationEquality<std::shared_ptr<T>> {
     static bool equal(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) { return a == b; }
 };
 
+enum class ObservationNotification { onChange, onEveryAssignment };
+
 template <class T> class Observable {
 public:
     using Notifier = std::function<void()>;
     using Hook = std::function<void(const T& previous)>;
 
-    explicit Observable(Notifier notify, T initial = T())
-        : m_value(std::move(initial)), m_notify(std::move(notify))
+    explicit Observable(Notifier notify, T initial = T(),
+                        ObservationNotification notification = ObservationNotification::onChange)
+        : m_value(std::move(initial)), m_notify(std::move(notify)), m_notification(notification)
     {
     }
     Observable(const Observable&) = delete;
@@ -139,7 +129,8 @@ public:
     // Returns whether observers were told.
     bool set(T value)
     {
-        const bool changed = !ObservationEquality<T>::equal(m_value, value);
+        const bool changed = m_notification == ObservationNotification::onEveryAssignment ||
+                             !ObservationEquality<T>::equal(m_value, value);
         if (m_hook) {
             T previous = std::exchange(m_value, std::move(value));
             m_hook(previous);
@@ -174,6 +165,7 @@ private:
     T m_value;
     Notifier m_notify;
     Hook m_hook;
+    ObservationNotification m_notification;
 };
 
 } // namespace vz

@@ -8,14 +8,19 @@
 //     setInteractionStatus(v)        -> assignment; interactionStatusChanged() when v differs
 //     interactionStatusField()       -> the Observable, for change(...) and setChangeHook(...)
 //
-// A type with a comma needs an alias first. Initial values are given in the group's constructor with
-// initialize(), which notifies nobody. Views bind to the property; C++ observers connect to the signal.
+// VZ_OBSERVABLE_EVERY_ASSIGNMENT declares the same for a field whose every assignment notifies, equal
+// value or not. A type with a comma needs an alias first. Initial values are given in the group's constructor
+// with initialize(), which notifies nobody. Views bind to the property; C++ observers connect to the signal.
 
 #include "Vevozozu/app-state/Observable.h"
 
 #include <QObject>
 
-#define VZ_OBSERVABLE(Type, name, setter)                                                                    \
+#define VZ_OBSERVABLE(Type, name, setter) VZ_OBSERVABLE_NOTIFYING(Type, name, setter, onChange)
+#define VZ_OBSERVABLE_EVERY_ASSIGNMENT(Type, name, setter)                                                   \
+    VZ_OBSERVABLE_NOTIFYING(Type, name, setter, onEveryAssignment)
+
+#define VZ_OBSERVABLE_NOTIFYING(Type, name, setter, notification)                                            \
     Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                                        \
 public:                                                                                                      \
     const Type& name() const                                                                                 \
@@ -33,4 +38,5 @@ public:                                                                         
     Q_SIGNAL void name##Changed();                                                                           \
                                                                                                              \
 private:                                                                                                     \
-    ::vz::Observable<Type> m_##name{[this] { emit name##Changed(); }};
+    ::vz::Observable<Type> m_##name{[this] { emit name##Changed(); }, Type(),                                \
+                                    ::vz::ObservationNotification::notification};

@@ -1,5 +1,6 @@
 #include "Vevozozu/app/AppDelegate.h"
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
+#include "Vevozozu/experiments/SupportWebsiteConfirmation.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
@@ -118,8 +119,10 @@ void AppDelegate::applicationDidFinishLaunching()
                                               self->appState().look().menuBarStatusIconColor());
     };
     state.status().showReadNowBarSettingsWindow = [self = QPointer<AppDelegate>(this)] {
-        if (self)
-            self->showSettingsWindow();
+        if (!self)
+            return;
+        self->appState().status().setRequestedSettingsSection(SettingsSection::readNowBar);
+        self->showSettingsWindow();
     };
     state.status().showOnboardingWindow = [self = QPointer<AppDelegate>(this)] {
         if (self)
@@ -377,25 +380,9 @@ void AppDelegate::requestQuit()
     }
 }
 
-void AppDelegate::presentNotice(const QString& title, const QString& message)
-{
-    m_conflictPresenter->present({title, message, MenuBarActionFeedback::Kind::readAction});
-}
-
 void AppDelegate::showSettingsWindow()
 {
-    if (m_platform.hasSettingsWindow())
-        return m_platform.showSettingsWindow();
-    // The popover's "Set Shortcut" asks for the settings' shortcuts, which have a window of their own.
-    StatusTexts& status = appState().status();
-    const bool shortcuts = status.requestedSettingsSection() == SettingsSection::shortcuts;
-    status.setRequestedSettingsSection(std::nullopt);
-    if (shortcuts && m_platform.showKeyboardShortcutsWindow())
-        return;
-    presentNotice(
-        QStringLiteral("Settings Aren’t Available Yet"),
-        QStringLiteral("This build of Vevozozu has no Settings window yet. Keyboard Shortcuts… in the tray "
-                       "menu changes the shortcuts, and the popover chooses the player's size."));
+    m_platform.showSettingsWindow();
 }
 
 void AppDelegate::showOnboardingWindow()
@@ -424,8 +411,12 @@ void AppDelegate::openWorkspace()
 
 void AppDelegate::openSupport()
 {
-    presentNotice(QStringLiteral("Support Isn’t Available Yet"),
-                  QStringLiteral("This build of Vevozozu has no support page yet."));
+    SupportWebsiteConfirmation(
+        {[this](const QString& message, const QString& informative, const QStringList& buttons) {
+             return m_platform.confirm(message, informative, buttons);
+         },
+         [this](const QUrl& url) { return m_platform.openURL(url); }})
+        .confirmOpenSupportWebsite();
 }
 
 void AppDelegate::openPlaylist()

@@ -21,6 +21,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QStringList>
+#include <QUrl>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,11 +48,9 @@ public:
     virtual void bringVisibleWindowsToFront() = 0;
     // True when the player's panel was minimised and is now restored.
     virtual bool restoreMinimizedPlayerPanel() = 0;
-    // False for a window this build does not have yet: the delegate says so in a notice instead.
-    virtual bool hasSettingsWindow() const = 0;
+    // Fitted into its screen, shown as the key window, the application activated; the window takes the
+    // state's requested section.
     virtual void showSettingsWindow() = 0;
-    // The shortcut editor's own window, while the settings window does not host it; false without one.
-    virtual bool showKeyboardShortcutsWindow() { return false; }
     // What the Welcome & Setup window is made of when it is first shown; `finish` ends it.
     virtual void prepareOnboardingWindow(AppState& state, OnboardingController& onboarding,
                                          std::function<void()> finish) = 0;
@@ -62,6 +63,11 @@ public:
     virtual void terminate() = 0;
     // Where the desktop has no tray: the status item's popover at the pointer; false when there is none.
     virtual bool showStatusPopoverAtPointer() { return false; }
+    // A modal alert; true when its first button was chosen.
+    virtual bool confirm(const QString& message, const QString& informativeText,
+                         const QStringList& buttons) = 0;
+    // A page in the default browser, or a folder in the file manager.
+    virtual bool openURL(const QUrl& url) = 0;
 };
 
 enum class TerminateReply { now, later };
@@ -134,7 +140,6 @@ private:
     void startServicesOnce(bool isBackgroundLaunch, bool deferWarmUp);
     void checkDesktopServices();
     void showOnboardingWindowKeepingStep();
-    void presentNotice(const QString& title, const QString& message);
     void trace(const QString& step) const;
     void performDesktopShortcutCommand(DesktopShortcutCommand command);
 

@@ -10,6 +10,7 @@
 #include "Vevozozu/app/LiveSupportCapture.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
+#include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
 #include "Vevozozu/experiments/DraftReaderDraftStore.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
@@ -34,6 +35,7 @@
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
 #include "browser-bridge/SafariBrowserArticleInbox.h"
+#include "platform/async/Threads.h"
 #include "platform/log/Log.h"
 #include "platform/memory-pressure/MemoryPressureSource.h"
 #include "shared-identity/ProductIdentity.h"
@@ -212,6 +214,7 @@ QUrl draftReaderBaseFolder(const AppStoragePaths& paths)
 void installStores(AppStateServices& services, const AppStorageResolution& storage,
                    const CompositionEnvironment& environment)
 {
+    services.storeLane = std::make_shared<SerialLane>(QStringLiteral("stores"));
     if (storage.paths) {
         const AppStoragePaths& paths = *storage.paths;
         const QUrl playlistFolder = paths.url(Directory::playlist);
@@ -342,6 +345,8 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     services.interactiveRuntimeMemoryPressureProvider = InteractiveRuntimeMemoryPressureProvider::system();
     services.pronunciationOverrideApplier = std::make_shared<PronunciationOverrideApplier>(
         PronunciationOverride::loadAll(*environment.standardPreferences));
+    services.performanceStore =
+        std::make_shared<BackendPlaybackPerformanceStore>(environment.standardPreferences);
     services.predictiveProfileStore =
         std::make_shared<AdaptivePlaybackProfileStore>(environment.standardPreferences);
     services.speechTextNormalizer = std::make_shared<SpeechTextNormalizer>();
@@ -393,12 +398,8 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     appState.voices().followUps.scheduleWarmIdleWorker = warm;
     // A voice picked while a Playlist read is paused re-prepares the read; one picked while nothing plays
     // resets the engine's workers when they hold the voice.
-    live.pausedReadChange = std::make_shared<PausedReadConfigurationChange>(
-        appState,
-        std::make_shared<TimelinePausedReadConfigurationHost>(
-            TimelinePausedReadConfigurationHost::Dependencies{
-                appState, live.playback->timeline(), live.playback->lookahead(),
-                live.playback->timelineHost(), live.playback->readActionTiming(), live.speechService}));
+    live.pausedReadChange =
+        std::make_shared<PausedReadConfigurationChange>(appState, live.playback->pausedChangeHost());
     live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(
         appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService));
     appState.voices().followUps.changePausedReadConfiguration =

@@ -53,6 +53,13 @@ MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
     a.showReadNowPlayerIn = [&transport](AppState&, ReadNowOverlayIdlePresentation presentation) {
         transport.showReadNowPlayer(presentation);
     };
+    a.presentationState = [&transport](AppState&, const ReadNowOverlayPresentationRequest& request) {
+        return makeReadNowOverlayPresentationState(transport, request);
+    };
+    // The popover's lane feeds the paging the floating strip shares, without refreshing the floating player.
+    a.updateMiniStripTextLaneWidth = [&transport](AppState&, double width) {
+        transport.paging().updateMiniStripTextLaneWidth(width, false);
+    };
     return a;
 }
 

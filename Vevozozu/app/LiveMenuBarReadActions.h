@@ -1,6 +1,6 @@
 #pragma once
-// The popover's read commands, transport and player rows over the application's read actions and the
-// player's transport. Book reading and sentence steps keep the popover's stand-ins until they exist.
+// The popover's read commands, transport, player rows and mini strip over the application's read actions
+// and the player's transport. Book reading keeps the popover's notice until it exists.
 
 #include "Vevozozu/menu-bar/MenuBarReadActions.h"
 

@@ -5,10 +5,13 @@
 #include "Vevozozu/app/LiveQueueLookaheadHost.h"
 #include "Vevozozu/app/LiveReadStartHost.h"
 #include "Vevozozu/app/LiveSentenceStepping.h"
+#include "Vevozozu/app/LiveTextInspection.h"
 #include "Vevozozu/app/LiveTransportNeighbors.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/read-start/ReadStart.h"
+#include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
 #include <QGuiApplication>
@@ -40,16 +43,16 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
                    [&state](const QString& voiceID, const QString& backendID) {
                        return VoiceSelection::voiceDisplayName(state, voiceID, backendID);
                    }),
-      m_playlistHost(std::make_shared<LivePlaylistAppHost>(
-          LivePlaylistAppHost::Dependencies{state, m_timeline, m_transport, m_lookaheadForwarder,
-                                            m_readActionTiming, m_missing, m_alive.weak()})),
+      m_playlistHost(std::make_shared<LivePlaylistAppHost>(LivePlaylistAppHost::Dependencies{
+          state, m_timeline, m_transport, m_lookaheadForwarder, m_readActionTiming, m_textInspection,
+          m_missing, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(state, m_playlistHost)),
       m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
           state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),
           m_readActionTiming, m_statistics, m_missing})),
       m_transport(state, m_neighbors, std::make_shared<MiniStripFontMeasurer>()),
       m_timelineHost({state, m_timeline, m_playlist->operations(), m_transport, m_readActionTiming,
-                      m_statistics, m_missing}),
+                      m_statistics, m_textInspection, m_missing}),
       m_timeline(state, m_timelineHost, m_timelineHost, m_lookaheadForwarder, supportCapture),
       m_lookahead(
           makeQueueLookahead(state, speechService,
@@ -57,12 +60,25 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
                                  state, m_timeline, m_playlist->sharedOperations()}))),
       m_sentenceSteps(std::make_unique<LiveSentenceStepping>(
           LiveSentenceStepHost::Dependencies{state, m_timeline, m_timelineHost, m_transport, *m_neighbors})),
+      m_pausedChangeHost(std::make_shared<TimelinePausedReadConfigurationHost>(
+          TimelinePausedReadConfigurationHost::Dependencies{state, m_timeline, *m_lookahead, m_timelineHost,
+                                                            m_readActionTiming, speechService})),
       m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
           state, m_timeline, m_lookaheadForwarder, m_playlist->sharedOperations(), m_transport,
-          m_readActionTiming, std::move(speechService), m_missing})),
-      m_readStart(std::make_shared<ReadStart>(state, m_readStartHost, std::move(supportCapture)))
+          m_readActionTiming, std::move(speechService), m_textInspection, state.services().performanceStore,
+          m_missing})),
+      m_readStart(std::make_shared<ReadStart>(state, m_readStartHost, std::move(supportCapture))),
+      m_textInspectionHost(std::make_shared<LiveTextInspectionHost>(LiveTextInspectionHost::Dependencies{
+          state, m_playlist->operations(), m_timeline, m_transport, *m_neighbors, *m_readStart})),
+      m_textInspection(state, m_textInspectionHost)
 {
     m_lookaheadForwarder.target = m_lookahead.get();
+    // A policy change trims with the coordinator's one maintenance.
+    state.replayCache().runPlaylistAudioCacheMaintenanceNow =
+        [&state, operations = std::weak_ptr(m_playlist->sharedOperations())] {
+            if (const auto strong = operations.lock())
+                strong->cache().runPlaylistAudioCacheMaintenanceNow(state.executor().wallClock());
+        };
 }
 
 LivePlayback::~LivePlayback()
@@ -70,6 +86,7 @@ LivePlayback::~LivePlayback()
     // Late calls of the Playlist's operations find their neighbours gone from here on.
     m_alive.end();
     m_lookaheadForwarder.target = nullptr;
+    m_state.replayCache().runPlaylistAudioCacheMaintenanceNow = [] {};
 }
 
 PlaylistOperations& LivePlayback::playlistOperations() const

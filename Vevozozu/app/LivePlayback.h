@@ -1,8 +1,9 @@
 #pragma once
 // What plays the reads of the running application, made once by the composition root: the Playlist, the
-// queue timeline with its lookahead, the player's transport, sentence steps and read start, each joined to
-// the others by its live neighbours (LivePlaylistAppHost, LiveTransportNeighbors, LiveTimelineHost,
-// LiveQueueLookaheadHost, LiveReadStartHost), which hold references to what they call. The read-action
+// queue timeline with its lookahead, the player's transport, sentence steps, read start and text
+// inspection, each joined to the others by its live neighbours (LivePlaylistAppHost,
+// LiveTransportNeighbors, LiveTimelineHost, LiveQueueLookaheadHost, LiveReadStartHost,
+// LiveTextInspectionHost), which hold references to what they call. The read-action
 // clock and the playback statistics are made here too, as one of each serves all of them.
 //
 // The neighbours call one another in cycles (the timeline's call the Playlist and the transport, whose
@@ -17,6 +18,7 @@
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
+#include "Vevozozu/text-inspection/TextInspectionOperations.h"
 #include "platform/async/Lifetime.h"
 
 #include <memory>
@@ -27,12 +29,14 @@ class LivePlaylistAppHost;
 class LiveQueueLookaheadHost;
 class LiveReadStartHost;
 class LiveSentenceStepping;
+class LiveTextInspectionHost;
 class LiveTransportNeighbors;
 class PlaylistApp;
 class QueueLookahead;
 class ReadStart;
 class SupportCaptureRegistering;
 class TTSService;
+class TimelinePausedReadConfigurationHost;
 
 class LivePlayback {
 public:
@@ -50,7 +54,14 @@ public:
     LiveTransportNeighbors& neighbors() const { return *m_neighbors; }
     LiveTimelineHost& timelineHost() { return m_timelineHost; }
     LiveReadStartHost& readStartHost() const { return *m_readStartHost; }
+    // A paused read's change of voice, engine or speed re-prepares it through these.
+    const std::shared_ptr<TimelinePausedReadConfigurationHost>& pausedChangeHost() const
+    {
+        return m_pausedChangeHost;
+    }
     const std::shared_ptr<ReadStart>& readStart() const { return m_readStart; }
+    // The idle reading of the Playlist, the player's settling, click-to-jump and History session restores.
+    TextInspectionOperations& textInspection() { return m_textInspection; }
     ReadActionTiming& readActionTiming() { return m_readActionTiming; }
     // What the reads heard add to the playback statistics: sampled on the player's ticks and at each pause,
     // stop, seek and session end.
@@ -73,8 +84,11 @@ private:
     QueueTimeline m_timeline;
     std::unique_ptr<QueueLookahead> m_lookahead;
     std::unique_ptr<LiveSentenceStepping> m_sentenceSteps;
+    std::shared_ptr<TimelinePausedReadConfigurationHost> m_pausedChangeHost;
     std::shared_ptr<LiveReadStartHost> m_readStartHost;
     std::shared_ptr<ReadStart> m_readStart;
+    std::shared_ptr<LiveTextInspectionHost> m_textInspectionHost;
+    TextInspectionOperations m_textInspection;
 };
 
 } // namespace vz

@@ -1,5 +1,7 @@
 #include "Vevozozu/app/LivePlaylistAppHost.h"
 
+#include "Vevozozu/text-inspection/TextInspectionOperations.h"
+
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app/MissingSubsystems.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
@@ -80,10 +82,10 @@ void LivePlaylistAppHost::refreshPlayerQueueState()
         d.transport.refreshPlayer();
 }
 
-void LivePlaylistAppHost::showIdleHugeReadingForPlaylist(const std::optional<QUuid>&)
+void LivePlaylistAppHost::showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID)
 {
     if (d.alive)
-        d.missing.reached("text inspection", "showIdleHugeReadingForPlaylist");
+        d.textInspection.showIdleHugeReadingForPlaylist(presentationID);
 }
 
 void LivePlaylistAppHost::stopActiveBookReadingSession()
@@ -92,8 +94,16 @@ void LivePlaylistAppHost::stopActiveBookReadingSession()
         d.missing.reached("book reading", "stopActiveBookReadingSession");
 }
 
-void LivePlaylistAppHost::beginReadActionTiming() {}
+void LivePlaylistAppHost::beginReadActionTiming()
+{
+    if (d.alive)
+        d.readActionTiming.beginReadActionTiming();
+}
 
-void LivePlaylistAppHost::cancelPendingReadActionTiming() {}
+void LivePlaylistAppHost::cancelPendingReadActionTiming()
+{
+    if (d.alive)
+        d.readActionTiming.cancelPendingReadActionTiming();
+}
 
 } // namespace vz

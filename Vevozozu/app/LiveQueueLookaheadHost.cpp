@@ -55,6 +55,11 @@ void LiveQueueLookaheadHost::schedulePlaylistAudioCacheMaintenance()
     d.playlist->cache().requestMaintenance();
 }
 
+void LiveQueueLookaheadHost::synchronizePlaylistAudioCacheProtection()
+{
+    d.playlist->cache().synchronizeProtection();
+}
+
 void LiveQueueLookaheadHost::refreshReadNowOverlayQueueState()
 {
     OverlayTexts::refreshReadNowOverlayQueueState(d.state);

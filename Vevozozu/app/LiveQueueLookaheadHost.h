@@ -33,6 +33,7 @@ public:
     Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override;
     bool refreshPlaylistAudioCachePersistenceAllowance() override;
     void schedulePlaylistAudioCacheMaintenance() override;
+    void synchronizePlaylistAudioCacheProtection() override;
     void refreshReadNowOverlayQueueState() override;
     QString refreshReadNowOverlayProgressLabels() override;
 

@@ -1,7 +1,10 @@
 #include "Vevozozu/app/LiveReadStartHost.h"
 
+#include "Vevozozu/text-inspection/TextInspectionOperations.h"
+
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app/MissingSubsystems.h"
+#include "Vevozozu/playback-coordinator/CoordinatorStandIns.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/PlaybackPositions.h"
@@ -99,14 +102,16 @@ void LiveReadStartHost::recordDeveloperPlaybackAdmission(const QString&, const Q
     d.missing.reached(flightRecorder, "recordDeveloperPlaybackAdmission");
 }
 
-void LiveReadStartHost::removePerformanceProfile(const QString&)
+void LiveReadStartHost::removePerformanceProfile(const QString& backendID)
 {
-    d.missing.reached("performance store", "removePerformanceProfile");
+    if (d.performanceStore)
+        d.performanceStore->removeProfile(backendID);
 }
 
 void LiveReadStartHost::removeAllPerformanceProfiles()
 {
-    d.missing.reached("performance store", "removeAllPerformanceProfiles");
+    if (d.performanceStore)
+        d.performanceStore->removeAllProfiles();
 }
 
 void LiveReadStartHost::clearTimelinePlaybackState()
@@ -135,10 +140,29 @@ void LiveReadStartHost::playQueueItem(const QueueItem& item, bool appendsToQueue
     d.timeline.playQueueItem(item, appendsToQueue, startingAt);
 }
 
-Task<bool> LiveReadStartHost::restoreHistorySession(const PendingHistoryPlaybackIntent&, ReadNowConflictMode)
+Task<bool> LiveReadStartHost::restoreHistorySession(const PendingHistoryPlaybackIntent& intent,
+                                                    ReadNowConflictMode conflictMode)
 {
-    d.missing.reached("text inspection", "restoreHistorySession");
-    co_return false;
+    const auto* child = std::get_if<PendingHistoryPlaybackIntent::SessionChild>(&intent.target);
+    if (!child)
+        co_return false;
+    // The waiting intent carries small copies; the History holds the reads whole.
+    HistoryEntry entry;
+    entry.id = child->entry.id;
+    entry.title = child->entry.title;
+    entry.fullText = child->entry.fullText;
+    QList<HistoryEntry> sessionEntries;
+    for (const HistoryEntry& e : d.state.history().historyEntries()) {
+        if (e.id == child->entry.id)
+            entry = e;
+        if (e.sessionID == child->in.session.id)
+            sessionEntries.append(e);
+    }
+    TextInspectionOperations& textInspection = d.textInspection;
+    co_return co_await textInspection.restoreQueueSession(
+        entry, sessionEntries, intent.start,
+        intent.voiceMode == PendingHistoryPlaybackIntent::VoiceMode::originalVoice,
+        conflictMode == ReadNowConflictMode::addToPlaylist);
 }
 
 Task<void>

@@ -2,8 +2,9 @@
 // Read start's neighbours in the running application: the speech-text pipeline and the read-action
 // clock of the read actions, the voice selection, the Playlist's operations (saving a read, its replay
 // audio and the cache coordinator), the player's transport for the stop that makes way for a new read,
-// the queue timeline and its lookahead, and the speech service. The flight recorder and the History's
-// restored sessions of text inspection are not in this build: their hooks say so once in the log.
+// the queue timeline and its lookahead, the speech service, and text inspection for a History session
+// restored from one of its reads. The flight recorder is not in this build: its hooks say so once in the
+// log.
 // Main thread only; every collaborator outlives this.
 
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
@@ -14,6 +15,7 @@
 namespace vz {
 
 class AppState;
+class CoordinatorPerformanceStoring;
 class MissingSubsystems;
 class PlaylistOperations;
 class QueueLookaheadScheduling;
@@ -21,6 +23,7 @@ class QueueTimeline;
 class ReadActionTiming;
 class ReadNowTransport;
 class TTSService;
+class TextInspectionOperations;
 
 class LiveReadStartHost final : public ReadStartHost {
 public:
@@ -32,6 +35,9 @@ public:
         ReadNowTransport& transport;
         ReadActionTiming& readActionTiming;
         std::shared_ptr<TTSService> speechService;
+        TextInspectionOperations& textInspection; // may be made after this host: nothing is called before
+        // The older per-engine start-up profiles that the buffering resets delete; none keeps nothing.
+        std::shared_ptr<CoordinatorPerformanceStoring> performanceStore;
         MissingSubsystems& missing;
     };
     explicit LiveReadStartHost(Dependencies dependencies);

@@ -1,5 +1,8 @@
 #include "Vevozozu/app/LiveTimelineHost.h"
 
+#include "Vevozozu/text-inspection/TextInspectionHighlight.h"
+#include "Vevozozu/text-inspection/TextInspectionOperations.h"
+
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app/MissingSubsystems.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
@@ -14,7 +17,6 @@ namespace vz {
 
 namespace {
 
-constexpr const char* textInspection = "text inspection";
 constexpr const char* bookReading = "book reading";
 constexpr const char* flightRecorder = "flight recorder";
 
@@ -67,25 +69,26 @@ void LiveTimelineHost::clearReadNowOverlayStopConfirmation()
 
 // Text inspection.
 
-void LiveTimelineHost::applyWordHighlight(const ReadNowPlaybackLocation&)
+void LiveTimelineHost::applyWordHighlight(const ReadNowPlaybackLocation& location)
 {
-    d.missing.reached(textInspection, "applyWordHighlight");
+    vz::applyWordHighlight(d.state, location);
 }
 
 bool LiveTimelineHost::refreshIdleHugeReadingRequest()
 {
-    d.missing.reached(textInspection, "refreshIdleHugeReadingRequest");
-    return false;
+    return d.textInspection.refreshIdleHugeReadingRequest();
 }
 
-void LiveTimelineHost::settleReadNowOverlayAfterPlayback(bool, bool, bool, bool)
+void LiveTimelineHost::settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
+                                                         bool keepsPlayerOpen, bool rewoundPlaylist)
 {
-    d.missing.reached(textInspection, "settleReadNowOverlayAfterPlayback");
+    d.textInspection.settleReadNowOverlayAfterPlayback(showsHugeReading, mayShowIdlePlaylist, keepsPlayerOpen,
+                                                       rewoundPlaylist);
 }
 
-void LiveTimelineHost::showIdleHugeReadingForPlaylist(const std::optional<QUuid>&)
+void LiveTimelineHost::showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID)
 {
-    d.missing.reached(textInspection, "showIdleHugeReadingForPlaylist");
+    d.textInspection.showIdleHugeReadingForPlaylist(presentationID);
 }
 
 // Read-action timing and sentence steps.
@@ -170,12 +173,13 @@ void LiveTimelineHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& 
 
 void LiveTimelineHost::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)
 {
-    auto& replay = d.state.replayCache();
-    replay.playlistAudioCacheWriteTargetsByItemID.remove(itemID);
-    replay.playlistAudioCacheWriteGatesByItemID.remove(itemID);
+    d.playlist.cache().releasePlaylistAudioCacheWriteTargets(itemID);
 }
 
-void LiveTimelineHost::discardDisabledPlaylistAudioCache(const QUuid&) {}
+void LiveTimelineHost::discardDisabledPlaylistAudioCache(const QUuid& itemID)
+{
+    d.playlist.cache().discardDisabledPlaylistAudioCache(itemID);
+}
 
 // Statistics and the flight recorder.
 

@@ -2,8 +2,9 @@
 // The queue timeline's neighbours in the running application, and those of the status step inside its
 // dispatcher: the player's transport (progress, labels, stop confirmation), the Playlist's operations
 // (cursor, segment durations, the replay-audio cache coordinator), the read-action clock and the playback
-// statistics. The reading window's text inspection, Book reading and the flight recorder are not in this
-// build: their hooks say so once in the log (MissingSubsystems) and do nothing. Main thread only; every
+// statistics, and text inspection (the word highlight, the idle reading of the Playlist and the player's
+// settling after a read). Book reading and the flight recorder are not in this build: their hooks say so
+// once in the log (MissingSubsystems) and do nothing. Main thread only; every
 // collaborator outlives this.
 
 #include "Vevozozu/queue-timeline/QueueTimelineHost.h"
@@ -18,6 +19,7 @@ class PlaylistOperations;
 class QueueTimeline;
 class ReadActionTiming;
 class ReadNowTransport;
+class TextInspectionOperations;
 
 class LiveTimelineHost final : public QueueTimelineHost, public PlaybackEventStatusHost {
 public:
@@ -28,6 +30,7 @@ public:
         ReadNowTransport& transport;
         ReadActionTiming& readActionTiming;
         AppStatePlaybackStatistics& statistics;
+        TextInspectionOperations& textInspection; // may be made after this host, likewise
         MissingSubsystems& missing;
     };
     explicit LiveTimelineHost(Dependencies dependencies) : d(dependencies) {}
@@ -47,8 +50,8 @@ public:
     // Text inspection: the reading view and the player's settling after a read.
     void applyWordHighlight(const ReadNowPlaybackLocation& location) override;
     bool refreshIdleHugeReadingRequest() override;
-    void settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden,
-                                           bool userInitiated) override;
+    void settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
+                                           bool keepsPlayerOpen, bool rewoundPlaylist) override;
     void showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID) override;
 
     // Read-action timing and sentence steps.

@@ -74,10 +74,12 @@ bool LiveTransportNeighbors::refreshIdleHugeReadingRequest()
     return d.timelineHost.refreshIdleHugeReadingRequest();
 }
 
-void LiveTransportNeighbors::settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden,
-                                                               bool userInitiated)
+void LiveTransportNeighbors::settleReadNowOverlayAfterPlayback(bool showsHugeReading,
+                                                               bool mayShowIdlePlaylist, bool keepsPlayerOpen,
+                                                               bool rewoundPlaylist)
 {
-    d.timelineHost.settleReadNowOverlayAfterPlayback(stopped, keepOverlay, hidden, userInitiated);
+    d.timelineHost.settleReadNowOverlayAfterPlayback(showsHugeReading, mayShowIdlePlaylist, keepsPlayerOpen,
+                                                     rewoundPlaylist);
     updatePlayer();
 }
 
@@ -86,7 +88,7 @@ void LiveTransportNeighbors::showIdleHugeReadingForPlaylist()
     d.timelineHost.showIdleHugeReadingForPlaylist(std::nullopt);
 }
 
-void LiveTransportNeighbors::openHugeReading(const std::shared_ptr<TextInspectionPanelRequest>&)
+void LiveTransportNeighbors::openHugeReading(const TextInspectionPanelRequestHandle&)
 {
     d.missing.reached("text inspection", "openHugeReading");
 }
@@ -210,7 +212,8 @@ void LiveTransportNeighbors::cancelFirstSoundConfirmation()
 
 void LiveTransportNeighbors::finishReadActionTimingAsStopped()
 {
-    d.readActionTiming.finishReadActionTiming();
+    d.readActionTiming.abandonReadActionTiming();
+    d.state.readTiming().awaitingReadActionTimingAttemptID.reset();
 }
 
 void LiveTransportNeighbors::samplePlaybackStatistics()

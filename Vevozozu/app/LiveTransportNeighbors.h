@@ -27,6 +27,8 @@ struct ReadNowPlayerHooks {
     std::function<void(ReadNowOverlayIdlePresentation)> presentPlayer = [](auto) {};
     std::function<void(bool continuesTimeline)> presentForSessionStart = [](bool) {};
     std::function<void()> dismissPlayer = [] {};
+    std::function<bool()> showsHugeReading = [] { return false; };
+    std::function<bool()> isExplicitlyHidden = [] { return false; };
 };
 
 // Whole-sentence steps within the read, filled in by the sentence stepper.
@@ -80,10 +82,10 @@ public:
     bool canPlayIdleHugeReadingRequest() const override;
     void playIdleHugeReadingRequest() override;
     bool refreshIdleHugeReadingRequest() override;
-    void settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden,
-                                           bool userInitiated) override;
+    void settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
+                                           bool keepsPlayerOpen, bool rewoundPlaylist) override;
     void showIdleHugeReadingForPlaylist() override;
-    void openHugeReading(const std::shared_ptr<TextInspectionPanelRequest>& request) override;
+    void openHugeReading(const TextInspectionPanelRequestHandle& request) override;
     void applyWordHighlight(const ReadNowPlaybackLocation& location) override;
 
     void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,

@@ -1,7 +1,6 @@
 #include "Vevozozu/app/QtShellPlatform.h"
 
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
-#include "Vevozozu/app-shortcuts/views/KeyboardShortcutsWindowController.h"
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 #include "Vevozozu/menu-bar/MenuBarStatusIcon.h"
@@ -9,6 +8,7 @@
 #include "Vevozozu/onboarding/views/OnboardingWindowController.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
+#include "Vevozozu/settings/views/SettingsWindowController.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/ThirdPartyNotices.h"
 #include "Vevozozu/shell/views/MenuModelViews.h"
@@ -23,9 +23,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QIcon>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWindow>
@@ -37,12 +40,6 @@ namespace {
 const QLoggingCategory& shellLog()
 {
     return logCategory("app-shell");
-}
-
-// The shortcut editor without the shortcuts: said in the log.
-void notBuiltYet(const char* window)
-{
-    logInfo(shellLog(), u"window not available", {{"window", QString::fromLatin1(window)}});
 }
 
 // The tray says nothing of its background: a dark desktop palette is taken to mean a dark panel.
@@ -64,23 +61,69 @@ QtShellPlatform::~QtShellPlatform()
         m_tray->hide();
 }
 
-void QtShellPlatform::attachKeyboardShortcuts(std::shared_ptr<AppShortcuts> shortcuts, AppState& state)
+void QtShellPlatform::attachSettings(std::shared_ptr<AppShortcuts> shortcuts, AppState& state,
+                                     AppUpdateController& updates, std::function<void()> showOnboarding)
 {
     m_shortcuts = std::move(shortcuts);
-    m_shortcutsState = &state;
+    m_settingsState = &state;
+    m_updates = &updates;
+    m_showOnboarding = std::move(showOnboarding);
+    // The window's models read the state: they go with it.
+    QObject::connect(&state, &QObject::destroyed, &state, [this] {
+        m_settings.reset();
+        m_updates = nullptr;
+    });
 }
 
-bool QtShellPlatform::showKeyboardShortcutsWindow()
+void QtShellPlatform::showSettingsWindow()
 {
-    if (!m_shortcuts || !m_shortcutsState) {
-        notBuiltYet("keyboardShortcuts");
-        return false;
+    if (!m_shortcuts || !m_settingsState || !m_updates) {
+        logWarning(shellLog(), u"settings window without the state");
+        return;
     }
-    if (!m_keyboardShortcuts)
-        m_keyboardShortcuts =
-            std::make_unique<KeyboardShortcutsWindowController>(m_engine, *m_shortcuts, *m_shortcutsState);
-    m_keyboardShortcuts->present();
-    return true;
+    if (!m_settings) {
+        installViews();
+        SettingsWindowController::Dependencies deps;
+        deps.state = m_settingsState;
+        deps.shortcuts = m_shortcuts.get();
+        deps.updates = m_updates;
+        deps.menuBar = m_menuBar.get();
+        deps.showOnboarding = m_showOnboarding;
+        deps.openURL = [this](const QUrl& url) { return openURL(url); };
+        m_settings = std::make_unique<SettingsWindowController>(m_engine, std::move(deps));
+    }
+    m_settings->present();
+}
+
+bool QtShellPlatform::confirm(const QString& message, const QString& informativeText,
+                              const QStringList& buttons)
+{
+    QMessageBox box(QMessageBox::Question, QString(ProductIdentity::displayName), message);
+    box.setInformativeText(informativeText);
+    QAbstractButton* first = nullptr;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        QPushButton* button =
+            box.addButton(buttons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        if (i == 0)
+            first = button;
+    }
+    box.exec();
+    return first && box.clickedButton() == first;
+}
+
+bool QtShellPlatform::openURL(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+void QtShellPlatform::installViews()
+{
+    if (m_popoverAppearance)
+        return;
+    m_compositing = std::make_unique<X11DesktopCompositing>();
+    m_popoverAppearance = std::make_unique<ReadNowSystemAppearance>(nullptr, m_compositing.get());
+    installReadNowPlayerViews(m_engine, m_popoverAppearance.get());
+    installMenuBarViews(m_engine);
 }
 
 void QtShellPlatform::prepareOnboardingWindow(AppState& state, OnboardingController& onboarding,
@@ -104,14 +147,10 @@ void QtShellPlatform::showOnboardingWindow()
 {
     if (!m_onboardingWindow) {
         if (!m_onboardingState || !m_onboarding || !m_shortcuts) {
-            notBuiltYet("onboarding");
+            logWarning(shellLog(), u"welcome window without the state");
             return;
         }
-        if (!m_popoverAppearance) {
-            m_compositing = std::make_unique<X11DesktopCompositing>();
-            m_popoverAppearance = std::make_unique<ReadNowSystemAppearance>(nullptr, m_compositing.get());
-            installReadNowPlayerViews(m_engine, m_popoverAppearance.get());
-        }
+        installViews();
         installOnboardingViews(m_engine, &m_onboardingState->look());
         OnboardingWindowModel::Dependencies deps;
         deps.state = m_onboardingState;
@@ -154,19 +193,6 @@ void QtShellPlatform::installMainMenu(NativeApplicationMenuController& controlle
 {
     const MenuModel model = controller.buildMainMenu();
     m_trayMenu = buildTrayMenu(model, controller);
-    // The editor's own entry until the settings window hosts it.
-    const QString settingsName = QStringLiteral("menuAction.%1").arg(int(MenuAction::showSettings));
-    const QList<QAction*> actions = m_trayMenu->actions();
-    for (qsizetype i = 0; i < actions.size(); ++i) {
-        if (actions[i]->objectName() != settingsName)
-            continue;
-        auto* shortcuts = new QAction(QStringLiteral("Keyboard Shortcuts…"), m_trayMenu.get());
-        shortcuts->setObjectName(QStringLiteral("menuAction.keyboardShortcuts"));
-        QObject::connect(shortcuts, &QAction::triggered, m_trayMenu.get(),
-                         [this] { showKeyboardShortcutsWindow(); });
-        m_trayMenu->insertAction(i + 1 < actions.size() ? actions[i + 1] : nullptr, shortcuts);
-        break;
-    }
     m_menuBar = std::make_unique<MenuBarModel>(model, controller);
     if (m_tray)
         m_tray->setContextMenu(m_trayMenu.get());
@@ -182,10 +208,7 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
     if (m_trayMenu)
         m_tray->setContextMenu(m_trayMenu.get());
 
-    m_compositing = std::make_unique<X11DesktopCompositing>();
-    m_popoverAppearance = std::make_unique<ReadNowSystemAppearance>(nullptr, m_compositing.get());
-    installReadNowPlayerViews(m_engine, m_popoverAppearance.get());
-    installMenuBarViews(m_engine);
+    installViews();
     MenuBarStatusItemController::Desktop desktop;
     desktop.makePopover = [this](MenuBarStatusItemController& c) -> std::unique_ptr<MenuBarPopoverWindow> {
         return std::make_unique<MenuBarQtPopoverWindow>(m_engine, c, *m_popoverAppearance);

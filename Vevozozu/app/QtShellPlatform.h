@@ -1,8 +1,7 @@
 #pragma once
 // The delegate's desktop on Qt: the tray icon with its popover on a click and the main menu as its context
-// menu, the application's own windows (the About and notices window, Welcome & Setup, the shortcut
-// editor's window; the settings window arrives with its subsystem), activation, and the end of the main
-// loop.
+// menu, the application's own windows (About and notices, Welcome & Setup, Settings), modal questions, the
+// browser and file manager, activation, and the end of the main loop.
 
 #include "Vevozozu/app/AppDelegate.h"
 #include "Vevozozu/menu-bar/MenuBarReadActions.h"
@@ -22,7 +21,8 @@ namespace vz {
 class MenuBarModel;
 class AppShortcuts;
 class DesktopCompositing;
-class KeyboardShortcutsWindowController;
+class AppUpdateController;
+class SettingsWindowController;
 class MenuBarStatusItemController;
 class OnboardingWindowController;
 class ReadNowSystemAppearance;
@@ -42,9 +42,8 @@ public:
     bool hasVisibleWindows() const override;
     void bringVisibleWindowsToFront() override;
     bool restoreMinimizedPlayerPanel() override { return restoreMinimizedPlayer && restoreMinimizedPlayer(); }
-    // The settings window comes with its subsystem.
-    bool hasSettingsWindow() const override { return false; }
-    void showSettingsWindow() override {}
+    // Made on first use over what attachSettings gave.
+    void showSettingsWindow() override;
     void prepareOnboardingWindow(AppState& state, OnboardingController& onboarding,
                                  std::function<void()> finish) override;
     bool isOnboardingWindowVisible() const override;
@@ -53,12 +52,13 @@ public:
     void showAboutNoticesWindow() override;
     void terminate() override;
     bool showStatusPopoverAtPointer() override;
+    bool confirm(const QString& message, const QString& informativeText, const QStringList& buttons) override;
+    bool openURL(const QUrl& url) override;
 
-    // The shortcut editor's window opens over these (set once the state exists). Until the settings
-    // window hosts the editor, the tray menu has "Keyboard Shortcuts…" after "Settings…".
-    void attachKeyboardShortcuts(std::shared_ptr<AppShortcuts> shortcuts, AppState& state);
-    bool showKeyboardShortcutsWindow() override;
-    KeyboardShortcutsWindowController* keyboardShortcutsWindow() const { return m_keyboardShortcuts.get(); }
+    // What the settings window works on, set once the delegate has built the state.
+    void attachSettings(std::shared_ptr<AppShortcuts> shortcuts, AppState& state,
+                        AppUpdateController& updates, std::function<void()> showOnboarding);
+    SettingsWindowController* settingsWindow() const { return m_settings.get(); }
 
     // Brings the player back from the taskbar; false when it was not minimised (set once the player exists).
     std::function<bool()> restoreMinimizedPlayer;
@@ -81,6 +81,9 @@ public:
     OnboardingWindowController* onboardingWindow() const { return m_onboardingWindow.get(); }
 
 private:
+    // The player and popover views with the desktop's appearance, once.
+    void installViews();
+
     QQmlEngine m_engine;
     QPointer<AppState> m_state;
     std::unique_ptr<QSystemTrayIcon> m_tray;
@@ -88,8 +91,9 @@ private:
     std::unique_ptr<MenuBarModel> m_menuBar;
     std::unique_ptr<AboutNoticesNativeWindowController> m_about;
     std::shared_ptr<AppShortcuts> m_shortcuts;
-    QPointer<AppState> m_shortcutsState;
-    std::unique_ptr<KeyboardShortcutsWindowController> m_keyboardShortcuts;
+    QPointer<AppState> m_settingsState;
+    AppUpdateController* m_updates = nullptr;
+    std::function<void()> m_showOnboarding;
     QPointer<AppState> m_onboardingState;
     QPointer<OnboardingController> m_onboarding;
     std::function<void()> m_finishOnboarding;
@@ -98,6 +102,8 @@ private:
     std::unique_ptr<ReadNowSystemAppearance> m_popoverAppearance;
     std::unique_ptr<MenuBarStatusItemController> m_statusItem;
     std::unique_ptr<VoiceSelectionLockNoticePresenter> m_voiceLockNotice;
+    // Last: its view goes before the objects above that it is bound to.
+    std::unique_ptr<SettingsWindowController> m_settings;
 };
 
 } // namespace vz

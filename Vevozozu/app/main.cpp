@@ -26,6 +26,7 @@
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/FeedUpdateEngine.h"
 #include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
+#include "Vevozozu/voice-picker/ReadVoiceToolbarPane.h"
 #include "platform/app-instance/ApplicationCommands.h"
 #include "platform/app-instance/ApplicationInstanceClaim.h"
 #include "platform/app-instance/TerminationRequests.h"
@@ -151,7 +152,6 @@ int main(int argc, char** argv)
         LiveAppState live = makeLiveAppState(std::move(presenter), std::move(environment));
         if (captureProblem)
             appendStatusLine(live.state->status(), *captureProblem);
-        platform.attachKeyboardShortcuts(live.shortcuts, *live.state);
         platform.menuBarReadActions = liveMenuBarReadActions(live);
         // The floating player follows the reads from now on, its controls ending in the transport.
         player->attach(*live.state);
@@ -185,6 +185,8 @@ int main(int argc, char** argv)
                 QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/Onboarding/qml/HugeReadingGettingStartedView.qml")),
                 {{QStringLiteral("gettingStarted"), QVariant::fromValue<QObject*>(model)}}};
         };
+        // The large view's title row holds the engine and voice toolbar.
+        panes.voiceToolbar = readVoiceToolbarPane(*live.state);
         player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
         live.playback->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();
@@ -209,6 +211,15 @@ int main(int argc, char** argv)
             if (const auto p = weak.lock())
                 p->dismiss();
         };
+        live.playback->neighbors().player.showsHugeReading = [weak = std::weak_ptr(player)] {
+            const auto p = weak.lock();
+            return p &&
+                   p->presenter().chromeState().presentation() == ReadNowOverlayIdlePresentation::hugeReading;
+        };
+        live.playback->neighbors().player.isExplicitlyHidden = [weak = std::weak_ptr(player)] {
+            const auto p = weak.lock();
+            return p && p->presenter().isExplicitlyHidden();
+        };
         conflictChooser.attach(*live.state, player, live.readStart);
         platform.restoreMinimizedPlayer = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();
@@ -224,6 +235,8 @@ int main(int argc, char** argv)
     };
 
     AppDelegate& app = delegate.emplace(std::move(deps));
+    platform.attachSettings(app.live().shortcuts, app.appState(), app.updates(),
+                            [&app] { app.showOnboardingWindow(); });
     if (command)
         app.runDesktopShortcutCommand(*command);
     platform.requestQuit = [&app] { app.requestQuit(); };

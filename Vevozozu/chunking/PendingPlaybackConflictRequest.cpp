@@ -1,6 +1,7 @@
 #include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
 
 #include "Vevozozu/chunking/ReadSourceCoding.h"
+#include "platform/unicode/GraphemeCursor.h"
 #include "platform/unicode/Unicode.h"
 
 #include <QRegularExpression>
@@ -36,7 +37,9 @@ QString reduced(const QString& text)
 QString preferredTitle(const QString& title, const QString& fallback)
 {
     const QString t = reduced(title), f = reduced(fallback);
-    if (!t.isEmpty() && !t.endsWith(QStringLiteral("...")) && t.size() < f.size() && f.startsWith(t))
+    // A prefix by whole characters: "Cafe" does not begin "Café" written with a combining accent.
+    if (!t.isEmpty() && !t.endsWith(QStringLiteral("...")) && t.size() < f.size() && f.startsWith(t) &&
+        unicode::GraphemeCursor(f).isBoundary(t.size()))
         return f;
     return t;
 }

@@ -63,6 +63,11 @@ struct TextInspectionChunkID {
     bool operator==(const TextInspectionChunkID&) const = default;
 };
 
+inline size_t qHash(const TextInspectionChunkID& id, size_t seed = 0)
+{
+    return qHashMulti(seed, id.itemID, id.chunkIndex);
+}
+
 struct TextInspectionPlaybackHighlight {
     std::optional<TextInspectionChunkID> activeChunkID;
     std::optional<UTF16TextRange> activeWordRange;

@@ -388,28 +388,75 @@ public:
         return out;
     }
 
-    std::vector<Span> packSentenceChunks(const std::vector<Span>& fragments, qint64 firstLimit,
-                                         qint64 limit) const
+    // Where the first piece of a sentence cut to `limit` ends: whole tokens while they fit, closing at a
+    // clause break once half the limit is reached; a short rest of the sentence stays with it. One pass
+    // over that piece, so a long sentence is cut in linear time.
+    qsizetype firstFragmentEnd(Span s, qint64 limit) const
     {
-        std::vector<Span> out;
-        std::optional<Span> current;
-        for (Span f : fragments) {
-            if (t.trimmed(f).empty())
-                continue;
-            if (!current) {
-                current = f;
-                continue;
-            }
-            const Span candidate{current->a, f.b};
-            if (candidate.size() > (out.empty() ? firstLimit : limit)) {
-                out.push_back(*current);
-                current = f;
-            } else {
-                current = candidate;
+        qsizetype end = s.a;
+        for (qsizetype i = s.a; i < s.b;) {
+            while (i < s.b && t.is(i, Space))
+                ++i;
+            const qsizetype start = i;
+            while (i < s.b && !t.is(i, Space))
+                ++i;
+            if (i == start || (end > s.a && i - s.a > limit))
+                break;
+            end = i;
+            if (t.endsWithClauseBreak({start, i}) && end - s.a >= limit / 2)
+                break;
+        }
+        // A small limit takes a proportionally small tail, as the growth bound is what matters early on;
+        // but a sentence's last word stays with it.
+        const Span rest = t.trimmed({end, s.b});
+        if (!rest.empty() && s.size() <= limit + p.minimumTailMergeCharacterCount &&
+            (rest.size() <= std::min(p.minimumTailMergeCharacterCount, limit / 4) || !t.holdsTwoWords(rest)))
+            return s.b;
+        return end;
+    }
+
+    // Tindrel's chunks after the kickoff: sentences packed, or cut, to a limit that grows with the
+    // characters already cut (the policy's growth share) up to the sustained target. What starts in the
+    // first sentence is a bridge.
+    std::vector<Piece> growingChunks(const std::vector<Span>& sentences, qsizetype before) const
+    {
+        std::vector<Piece> out;
+        const qsizetype firstSentenceEnd = sentences.empty() ? 0 : sentences.front().b;
+        qsizetype done = before;
+        const auto limit = [&] {
+            return std::min(
+                std::max(qint64(done) * p.tindrelGrowthPercent / 100, p.tindrelGrowthMinimumCharacterCount),
+                p.tindrelSustainedTargetCharacterCount);
+        };
+        const auto push = [&](Span s) {
+            out.push_back(
+                {s, s.a < firstSentenceEnd ? ReadNowChunk::Phase::bridge : ReadNowChunk::Phase::sentence});
+            done += s.size();
+        };
+        std::optional<Span> group;
+        for (const Span sentence : sentences) {
+            Span s = t.trimmed(sentence);
+            while (!s.empty()) {
+                if (group) {
+                    if (s.b - group->a <= limit()) {
+                        group->b = s.b;
+                        break;
+                    }
+                    push(*group);
+                    group.reset();
+                    continue;
+                }
+                if (s.size() <= limit()) {
+                    group = s;
+                    break;
+                }
+                const qsizetype end = firstFragmentEnd(s, limit());
+                push(t.trimmed({s.a, end}));
+                s = t.trimmed({end, s.b});
             }
         }
-        if (current)
-            out.push_back(*current);
+        if (group)
+            push(*group);
         return out;
     }
 
@@ -517,10 +564,23 @@ public:
         const qsizetype n = t.count();
         if (n == 0)
             return pieces;
-        const Span kick = kickoff();
+        Span kick = kickoff();
+        Span remainder = t.trimmed({kick.b, n});
+        if (tindrel && !remainder.empty()) {
+            // The kickoff's own repair sees the whole first sentence after it, as a bridge, so its cut
+            // does not depend on how the growing chunks divide that sentence.
+            std::vector<Piece> lead{
+                {kick, ReadNowChunk::Phase::kickoff},
+                {t.trimmed(sentenceSpans(remainder).front()), ReadNowChunk::Phase::bridge}};
+            applyTerminalCues(lead);
+            kick = lead.front().span;
+            remainder = t.trimmed({kick.b, n});
+        }
         pieces.push_back({kick, ReadNowChunk::Phase::kickoff});
-        const Span remainder = t.trimmed({kick.b, n});
-        if (!remainder.empty()) {
+        if (tindrel && !remainder.empty()) {
+            for (const Piece& piece : growingChunks(sentenceSpans(remainder), kick.size()))
+                pieces.push_back(piece);
+        } else if (!remainder.empty()) {
             const auto sentences = sentenceSpans(remainder);
             Span bridgeText = remainder, rest{remainder.b, remainder.b};
             if (!sentences.empty()) {
@@ -530,21 +590,14 @@ public:
             for (Span f : splitBridge(bridgeText))
                 pieces.push_back({f, ReadNowChunk::Phase::bridge});
             if (!rest.empty()) {
-                const qint64 target =
-                    tindrel ? p.tindrelSustainedTargetCharacterCount : p.sustainedTargetCharacterCount;
+                const qint64 target = p.sustainedTargetCharacterCount;
                 std::vector<Span> fragments;
                 for (size_t k = 1; k < sentences.size(); ++k) {
                     for (Span f : sentenceChunks(sentences[k], target, true))
                         fragments.push_back(f);
                 }
-                if (fragments.empty()) {
+                if (fragments.empty())
                     fragments = sentenceChunks(rest, target, true);
-                } else if (tindrel) {
-                    fragments = packSentenceChunks(fragments,
-                                                   std::min(p.tindrelSustainedTargetCharacterCount,
-                                                            p.tindrelRecoveryTargetCharacterCount),
-                                                   p.tindrelSustainedTargetCharacterCount);
-                }
                 for (Span f : fragments)
                     if (!f.empty())
                         pieces.push_back({f, ReadNowChunk::Phase::sentence});

@@ -27,6 +27,13 @@ struct ReadNowPlaybackPolicy {
     qint64 recoveryMinimumCharacterCount = 72;
     qint64 sustainedTargetCharacterCount = 240;
     qint64 minimumTailMergeCharacterCount = 28;
+    // Tindrel: after the kickoff each chunk holds at most this share (in percent) of the characters
+    // before it, and at least the minimum, until the sustained target is reached. Synthesis of a chunk
+    // must end before the audio ahead of it has played: a share of 2/3 keeps that true up to a
+    // real-time factor of about 0.6 (1 / (1 + share)), the slow end of the processors the engine runs
+    // on, so the start gate can open on the first chunk there too.
+    qint64 tindrelGrowthPercent = 67;
+    qint64 tindrelGrowthMinimumCharacterCount = 16;
 
     bool operator==(const ReadNowPlaybackPolicy&) const = default;
 

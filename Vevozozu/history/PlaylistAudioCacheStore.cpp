@@ -86,23 +86,36 @@ QUrl PlaylistAudioCacheStore::metadataIndexURL() const
     return QUrl::fromLocalFile(appending(cacheRootPath(), metadataIndexFileName));
 }
 
-bool PlaylistAudioCacheStore::isInsideFolder(const QString& path, const QString& folder) const
+QStringList PlaylistAudioCacheStore::landingFolders(const QString& folder) const
 {
-    // Where the path really lands, links resolved, must lie in the folder as written or as resolved:
-    // a link inside the library can never carry a write or a deletion out of it.
-    const QString landing = m_fileManager->resolvingSymbolicLinks(standardized(path));
-    if (landing.isEmpty())
-        return false;
-    QStringList candidates{standardized(folder), m_fileManager->resolvingSymbolicLinks(standardized(folder))};
-    for (QString candidate : candidates) {
+    QStringList folders;
+    for (QString candidate :
+         {standardized(folder), m_fileManager->resolvingSymbolicLinks(standardized(folder))}) {
         if (candidate.isEmpty())
             continue;
         if (candidate.size() > 1 && candidate.endsWith(u'/'))
             candidate.chop(1);
-        if (landing == candidate || landing.startsWith(candidate + u'/'))
-            return true;
+        folders.append(candidate);
     }
+    return folders;
+}
+
+bool PlaylistAudioCacheStore::landsIn(const QString& landing, const QStringList& folders)
+{
+    if (landing.isEmpty())
+        return false;
+    for (const QString& folder : folders)
+        if (landing == folder ||
+            (landing.size() > folder.size() && landing.startsWith(folder) && landing[folder.size()] == u'/'))
+            return true;
     return false;
+}
+
+bool PlaylistAudioCacheStore::isInsideFolder(const QString& path, const QString& folder) const
+{
+    // Where the path really lands, links resolved, must lie in the folder as written or as resolved:
+    // a link inside the library can never carry a write or a deletion out of it.
+    return landsIn(m_fileManager->resolvingSymbolicLinks(standardized(path)), landingFolders(folder));
 }
 
 bool PlaylistAudioCacheStore::isInsideLibrary(const QUrl& url) const
@@ -213,10 +226,24 @@ PlaylistAudioCacheResult<QString>
 PlaylistAudioCacheStore::chunkFilePath(const QUuid& historyEntryID,
                                        const PlaylistAudioManifestChunk& chunk) const
 {
-    const QString folder = entryFolderPath(historyEntryID);
-    const QString path = appending(folder, chunk.relativePath);
+    return chunkFilePath(chunkFolders(historyEntryID), chunk);
+}
+
+PlaylistAudioCacheStore::ChunkFolders PlaylistAudioCacheStore::chunkFolders(const QUuid& historyEntryID) const
+{
+    const QString entry = entryFolderPath(historyEntryID);
+    return {entry, landingFolders(entry), landingFolders(m_libraryPath)};
+}
+
+PlaylistAudioCacheResult<QString>
+PlaylistAudioCacheStore::chunkFilePath(const ChunkFolders& folders,
+                                       const PlaylistAudioManifestChunk& chunk) const
+{
+    const QString path = appending(folders.entry, chunk.relativePath);
     // A chunk file belongs to its own entry: another entry's file would be played or overwritten.
-    if (!isInside(path) || !isInsideFolder(path, folder) || path == folder)
+    const QString landing = m_fileManager->resolvingSymbolicLinks(standardized(path));
+    if (!landsIn(landing, folders.libraryLandings) || !landsIn(landing, folders.entryLandings) ||
+        path == folders.entry)
         return fail(outside());
     return path;
 }
@@ -280,11 +307,12 @@ PlaylistAudioCacheStore::outputURLs(const QUuid& historyEntryID, const QList<qin
         byIndex.insert(chunk.index, &chunk);
     QHash<qint64, QUrl> urls;
     QSet<QString> folders;
+    const ChunkFolders entry = chunkFolders(historyEntryID);
     for (const qint64 index : chunkIndexes) {
         const auto found = byIndex.constFind(index);
         if (found == byIndex.constEnd())
             return fail(CacheFailure::store(StoreError::cacheIncomplete));
-        auto path = chunkFilePath(historyEntryID, **found);
+        auto path = chunkFilePath(entry, **found);
         if (!path)
             return fail(path.error());
         const QString folder = QFileInfo(*path).path();

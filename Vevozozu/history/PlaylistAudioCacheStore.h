@@ -79,8 +79,20 @@ private:
     void applyWrittenChunks(const QUuid& historyEntryID, PlaylistAudioManifest& manifest) const;
     QString cacheRootPath() const;
     QString entryFolderPath(const QUuid& historyEntryID) const;
+    // Where a path may land, its links resolved: in the folder as written or as resolved.
+    QStringList landingFolders(const QString& folder) const;
+    static bool landsIn(const QString& landing, const QStringList& folders);
+    // The landing folders of the library and of one entry, resolved once for all its chunks.
+    struct ChunkFolders {
+        QString entry;
+        QStringList entryLandings;
+        QStringList libraryLandings;
+    };
+    ChunkFolders chunkFolders(const QUuid& historyEntryID) const;
     // The chunk's file, or the containment error when it would lie outside its entry folder.
     PlaylistAudioCacheResult<QString> chunkFilePath(const QUuid& historyEntryID,
+                                                    const PlaylistAudioManifestChunk& chunk) const;
+    PlaylistAudioCacheResult<QString> chunkFilePath(const ChunkFolders& folders,
                                                     const PlaylistAudioManifestChunk& chunk) const;
     bool isInsideFolder(const QString& path, const QString& folder) const;
     bool isInside(const QString& path) const { return isInsideFolder(path, m_libraryPath); }

@@ -94,12 +94,13 @@ PlaylistAudioCacheStore::validateOriginalCache(const QUuid& historyEntryID,
 
     HistoryOriginalCacheValidation result;
     bool changed = false;
+    const ChunkFolders folders = chunkFolders(historyEntryID);
     for (const qsizetype position : order) {
         PlaylistAudioManifestChunk& chunk = manifest.chunks[position];
         const auto requested = requestedTexts.constFind(chunk.index);
         if (requested == requestedTexts.constEnd() || *requested != chunk.text)
             return std::optional<HistoryOriginalCacheValidation>{};
-        const auto path = chunkFilePath(historyEntryID, chunk);
+        const auto path = chunkFilePath(folders, chunk);
         if (!path)
             return fail(path.error());
         if (!m_fileManager->fileExists(*path)) {

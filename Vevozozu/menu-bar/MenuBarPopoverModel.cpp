@@ -140,11 +140,33 @@ MenuBarPopoverModel::MenuBarPopoverModel(MenuBarStatusItemController& controller
     actions.onToggleMiniStripInformation = [dispatcher] {
         dispatcher->dispatch(A::toggleMiniStripInformation);
     };
-    actions.onStepCurrentMessage = [dispatcher](int step) {
-        dispatcher->dispatch(step < 0 ? A::previousSentence : A::nextSentence);
+    // The steps, the scrubber and the lane width go to the read actions directly, as the floating strip's
+    // do; only the controls the keyboard can also choose go through the dispatcher.
+    AppState* app = &state;
+    const auto readActions = [&controller] { return controller.readActions(); };
+    actions.onStepCurrentMessage = [app, readActions](int step) {
+        if (const auto* a = readActions())
+            a->applySentenceStep(*app, step);
     };
-    actions.onStepQueueItem = [dispatcher](int step) {
-        dispatcher->dispatch(step < 0 ? A::previousPlaylistItem : A::nextPlaylistItem);
+    actions.onStepQueueItem = [app, readActions](int step) {
+        if (const auto* a = readActions())
+            a->stepReadNowQueueItem(*app, step);
+    };
+    actions.onBeginScrub = [app, readActions] {
+        if (const auto* a = readActions())
+            a->beginOverlayScrub(*app);
+    };
+    actions.onChangeScrub = [app, readActions](double seconds) {
+        if (const auto* a = readActions())
+            a->previewOverlayScrub(*app, seconds);
+    };
+    actions.onCommitScrub = [app, readActions](double seconds) {
+        if (const auto* a = readActions())
+            a->commitOverlayScrub(*app, seconds);
+    };
+    actions.onMiniStripTextLaneWidthChanged = [app, readActions](double width) {
+        if (const auto* a = readActions())
+            a->updateMiniStripTextLaneWidth(*app, width);
     };
     m_player->setActions(std::move(actions));
     loadBookChoices();
@@ -166,11 +188,22 @@ void MenuBarPopoverModel::refresh()
     m_refreshQueued = false;
     if (!m_state)
         return;
-    ReadNowOverlayPresentationState strip = readNowOverlayStandInPresentationState(*m_state, *m_chrome);
-    strip.readNowOverlayMiniStripInformationExpanded = m_state->look().menuBarMiniStripInformationExpanded();
-    if (const auto text = menuBarMiniStripFallbackText(*m_state)) {
-        strip.readNowOverlayDisplayedText = *text;
-        strip.readNowOverlayDisplayedAttributedText = AttributedText(*text);
+    // The player's snapshot of the read, in its mini-strip form, with the popover's own expansion and, when
+    // nothing is read, the status line.
+    ReadNowOverlayPresentationRequest request;
+    request.miniStripInformationExpanded = m_state->look().menuBarMiniStripInformationExpanded();
+    request.displayedText = menuBarMiniStripFallbackText(*m_state);
+    const MenuBarReadActions* actions = m_controller.readActions();
+    ReadNowOverlayPresentationState strip;
+    if (actions && actions->presentationState) {
+        strip = actions->presentationState(*m_state, request);
+    } else {
+        strip = readNowOverlayStandInPresentationState(*m_state, *m_chrome);
+        strip.readNowOverlayMiniStripInformationExpanded = *request.miniStripInformationExpanded;
+        if (request.displayedText) {
+            strip.readNowOverlayDisplayedText = *request.displayedText;
+            strip.readNowOverlayDisplayedAttributedText = AttributedText(*request.displayedText);
+        }
     }
     m_player->setState(strip);
     const QString shown = screen();

@@ -63,6 +63,7 @@ MenuBarReadActions MenuBarReadActions::defaults()
     a.commitOverlayScrub = [](AppState&, double) {};
     a.showReadNowPlayer = [](AppState&, std::optional<HugeReadingSidePane>) {};
     a.showReadNowPlayerIn = [](AppState&, ReadNowOverlayIdlePresentation) {};
+    a.updateMiniStripTextLaneWidth = [](AppState&, double) {};
     return a;
 }
 

@@ -8,6 +8,7 @@
 #include "Vevozozu/app-state/records/HugeReadingRecords.h"
 #include "Vevozozu/app-state/records/PlayerTransportRecords.h"
 #include "Vevozozu/menu-bar/MenuBarBookReadingSetup.h"
+#include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
 #include "platform/async/Async.h"
 
 #include <functional>
@@ -52,8 +53,14 @@ struct MenuBarReadActions {
     std::function<void(AppState&, double)> commitOverlayScrub;
     std::function<void(AppState&, std::optional<HugeReadingSidePane>)> showReadNowPlayer;
     std::function<void(AppState&, ReadNowOverlayIdlePresentation)> showReadNowPlayerIn;
+    // The popover's strip: the player's snapshot of the read for the request given, and the width of the
+    // strip's text lane, which the floating strip's paging shares.
+    std::function<ReadNowOverlayPresentationState(AppState&, const ReadNowOverlayPresentationRequest&)>
+        presentationState;
+    std::function<void(AppState&, double)> updateMiniStripTextLaneWidth;
 
-    // Every entry filled: the status-line stand-ins, Read URL's address check, the permission granted.
+    // Every entry filled (the status-line stand-ins, Read URL's address check, the permission granted)
+    // but presentationState: without the player's transport the strip draws the state's own texts.
     static MenuBarReadActions defaults();
 };
 

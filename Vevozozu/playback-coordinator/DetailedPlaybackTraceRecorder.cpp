@@ -298,9 +298,8 @@ TaskHandle<> ReadNowReevaluationTimer::schedule(std::optional<double> delaySecon
     VZ_ASSERT_LOOP_THREAD(m_executor);
     if (delaySeconds)
         delaySeconds = std::isfinite(*delaySeconds) ? std::max(*delaySeconds, 0.0) : 0.0;
-    m_timer.cancel();
     m_timer = spawn(m_executor, reevaluationWait(delaySeconds));
-    return m_timer;
+    return m_timer.handle();
 }
 
 } // namespace vz

@@ -103,18 +103,17 @@ private:
 class ReadNowReevaluationTimer {
 public:
     explicit ReadNowReevaluationTimer(Executor& executor) : m_executor(executor) {}
-    ~ReadNowReevaluationTimer() { m_timer.cancel(); }
     ReadNowReevaluationTimer(const ReadNowReevaluationTimer&) = delete;
     ReadNowReevaluationTimer& operator=(const ReadNowReevaluationTimer&) = delete;
 
     // With a delay: one sleep of max(delay, 0) seconds; without: sleeps of 3600 s until cancelled.
     // A cancelled sleep ends the task normally.
     TaskHandle<> schedule(std::optional<double> delaySeconds);
-    const TaskHandle<>& timer() const { return m_timer; }
+    const TaskHandle<>& timer() const { return m_timer.handle(); }
 
 private:
     Executor& m_executor;
-    TaskHandle<> m_timer;
+    OwnedTask<> m_timer;
 };
 
 } // namespace vz

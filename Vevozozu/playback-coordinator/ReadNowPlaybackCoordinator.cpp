@@ -305,7 +305,8 @@ Task<PlaybackWorkEvent> ReadNowPlaybackCoordinatorPrivate::reevaluationTick(Task
     try {
         co_await timer;
     } catch (const CancellationError&) {
-        // A cancelled wait is a tick now, also one cancelled before its turn, which ends without running.
+        // Only this tick's own stop ends it as cancelled (below); the timer's end, however it came, is a
+        // tick.
     }
     if ((co_await currentStopToken()).stop_requested()) {
         timer.cancel(); // the tick's own stop ends its wait too

@@ -74,7 +74,6 @@ void ReadNowPlaybackCoordinatorPrivate::startSession(ReadNowPlaybackPlan plan,
     activeSessionRequestID = plan.request.id;
     activeSessionBackendID = plan.request.backendID;
     session->plan = std::move(plan);
-    activeSessionBegan = false;
     activeSessionTask = spawn(executor, runSession(weak, session));
 }
 
@@ -187,15 +186,8 @@ void ReadNowPlaybackCoordinatorPrivate::interruptActiveSession()
     markSessionStopping(SessionTerminationReason::interrupted);
     ttsService->stopInteractivePlayback(true);
     latestCancellationProgressAt = executor.wallClock();
-    if (!activeSessionTask)
-        return;
-    if (activeSessionBegan) {
+    if (activeSessionTask)
         activeSessionTask->cancel();
-        return;
-    }
-    // A task cancelled before its turn never runs, and only the run tears its session down and starts
-    // the next read: the cancel follows the run's start, which is already posted.
-    executor.post([task = *activeSessionTask]() mutable { task.cancel(); });
 }
 
 void ReadNowPlaybackCoordinatorPrivate::pause(std::optional<std::uint64_t> fadeDurationNanoseconds,

@@ -80,8 +80,6 @@ void ReadNowPlaybackCoordinatorPrivate::beginSessionRun(const SessionPtr& sessio
     const auto& plan = s.plan;
     const auto& request = plan.request;
     const qint64 total = s.totalChunks;
-    if (isActiveGeneration(s.generation))
-        activeSessionBegan = true;
 
     s.send(ReadNowPlaybackEvents::SessionStarting{plan.displayTotalChunks});
     s.sessionStartedAt = executor.wallClock();

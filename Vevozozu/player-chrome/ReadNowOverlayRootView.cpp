@@ -21,17 +21,20 @@ ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootView
         view.properties = {{QStringLiteral("chrome"), QVariant::fromValue<QObject*>(chrome)},
                            {QStringLiteral("panels"), QVariant::fromValue<QObject*>(panels)},
                            {QStringLiteral("reduceMotion"), reduceMotion}};
-        const auto addPane = [&](const char* name, const auto& make) {
-            if (!make)
-                return;
-            const ReadNowOverlayPanelView pane = make(engine, &panel);
+        const auto insert = [&](const char* name, const ReadNowOverlayPanelView& pane) {
             view.properties.insert(QLatin1String(name),
                                    QVariantMap{{QStringLiteral("source"), pane.source},
                                                {QStringLiteral("properties"), pane.properties}});
         };
+        const auto addPane = [&](const char* name, const auto& make) {
+            if (make)
+                insert(name, make(engine, &panel));
+        };
         addPane("playlistPane", options.playlistPane);
         addPane("statisticsPane", options.statisticsPane);
         addPane("gettingStarted", options.gettingStarted);
+        if (options.voiceToolbar)
+            insert("voiceToolbar", options.voiceToolbar({engine, session, panel.window(), &panel}));
         return view;
     };
 }

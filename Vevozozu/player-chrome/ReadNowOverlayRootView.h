@@ -7,6 +7,14 @@
 
 namespace vz {
 
+// What the large view's voice toolbar is made with, once per panel.
+struct ReadNowOverlayToolbarContext {
+    QQmlEngine& engine;
+    HugeReadingSession& session;
+    QWindow* window; // the panel's
+    QObject* parent; // owns what the toolbar makes
+};
+
 struct ReadNowOverlayRootViewOptions {
     // The Playlist view of the large view's side pane, made once per panel (what it makes is parented to
     // `parent`); without it the pane shows its placeholder.
@@ -15,6 +23,8 @@ struct ReadNowOverlayRootViewOptions {
     std::function<ReadNowOverlayPanelView(QQmlEngine&, QObject* parent)> statisticsPane;
     // The large view's page when there is nothing to read; without it the view shows its placeholder.
     std::function<ReadNowOverlayPanelView(QQmlEngine&, QObject* parent)> gettingStarted;
+    // The engine and voice toolbar of the large view's title row; without it the row keeps its place.
+    std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)> voiceToolbar;
 };
 
 ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootViewOptions options = {});

@@ -277,7 +277,7 @@ void ReadNowOverlayApplicationPresenter::followReadActivity()
     const bool active = readIsActive(m_state->playback());
     if (active && !m_wasActive)
         present(*m_state, std::nullopt, false);
-    else if (!active && m_wasActive)
+    else if (!active && m_wasActive && !m_transport) // with the transport, the read's settling decides
         dismissUnlessReadGoesOn();
     else if (active)
         update(*m_state);

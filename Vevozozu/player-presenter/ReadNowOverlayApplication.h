@@ -1,8 +1,9 @@
 #pragma once
 // The floating player of the running application: the presenter over the live screens, the X server's
 // pointer and Qt windows that show the player's views; the application state holds it as its
-// ReadNowOverlayPresenting. Until the playback events call it themselves, attach() shows the player while
-// a read is active (synthesising, playing or paused) and dismisses it when the read ends.
+// ReadNowOverlayPresenting. attach() shows the player while a read is active (synthesising, playing or
+// paused); when the read ends, the player's settling over the transport keeps it (on the finished read or
+// the Playlist) or closes it, and without a transport the player is dismissed.
 
 #include "Vevozozu/app-state/records/HugeReadingRecords.h"
 #include "Vevozozu/app-state/services/LaterServices.h"

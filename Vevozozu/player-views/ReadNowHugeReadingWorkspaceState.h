@@ -15,11 +15,11 @@ struct ReadNowHugeReadingWorkspaceState {
     // The comparable parts of a request; the reading request holds no more than its identity here.
     struct RequestContent {
         QUuid presentationID;
-        TextInspectionSnapshotSource source = TextInspectionSnapshotSource::readNow;
+        TextInspectionPanelSource source = TextInspectionPanelSource::readNow;
         bool operator==(const RequestContent&) const = default;
     };
 
-    std::shared_ptr<TextInspectionPanelRequest> request;
+    TextInspectionPanelRequestHandle request;
     bool isShowingStopConfirmation = false;
     QString stopConfirmationTitle;
     QString stopConfirmationMessage;
@@ -32,7 +32,7 @@ struct ReadNowHugeReadingWorkspaceState {
           stopConfirmationMessage(state.stopConfirmationMessage)
     {
         if (request)
-            requestContent = RequestContent{request->presentationID(), request->snapshotSource()};
+            requestContent = RequestContent{request->presentationID, request->snapshot.source};
     }
 
     // A new request object with the same content is no change.

@@ -15,7 +15,7 @@
 
 namespace vz {
 
-class TextInspectionPanelRequest;
+struct TextInspectionPanelRequest;
 
 struct ReadNowOverlayBookBadge {
     QString symbolName;
@@ -61,7 +61,7 @@ struct ReadNowOverlayPresentationState {
     bool readNowOverlayCanStepToNextQueueItem = false;
     bool canTogglePausePlayback = false;
     bool canStopPlayback = false;
-    std::shared_ptr<TextInspectionPanelRequest> readNowOverlayReadingRequest;
+    std::shared_ptr<const TextInspectionPanelRequest> readNowOverlayReadingRequest;
     bool isShowingStopConfirmation = false;
     QString stopConfirmationTitle;
     QString stopConfirmationMessage;

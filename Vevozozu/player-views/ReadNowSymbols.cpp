@@ -46,6 +46,8 @@ QString readNowSymbolFile(const QString& symbolName)
         {QStringLiteral("sidebar.right"), QStringLiteral("view-right-pane")},
         {QStringLiteral("chart.bar.xaxis"), QStringLiteral("office-chart-bar")},
         {QStringLiteral("flask"), QStringLiteral("applications-science")},
+        {QStringLiteral("arrow.down.circle"), QStringLiteral("emblem-downloads")},
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("view-refresh")},
     };
     return files.value(symbolName);
 }

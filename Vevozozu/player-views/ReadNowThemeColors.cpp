@@ -18,12 +18,15 @@ ReadNowSystemPalette ReadNowSystemPalette::from(const QPalette& palette, std::op
     system.secondary = palette.color(QPalette::PlaceholderText);
     system.surface = palette.color(QPalette::Window);
     system.separator = readNowColorWithOpacity(system.primary, system.isDark ? 0.16 : 0.1);
-    // The desktop has no named red, yellow, teal, blue or pink: these are the usual tones for each scheme.
+    // The desktop has no named system colours: these are the usual tones for each scheme.
     system.red = QColor(system.isDark ? 0xFF453A : 0xFF3B30);
     system.yellow = QColor(system.isDark ? 0xFFD60A : 0xFFCC00);
     system.teal = QColor(system.isDark ? 0x40C8E0 : 0x30B0C7);
     system.blue = QColor(system.isDark ? 0x0A84FF : 0x007AFF);
     system.pink = QColor(system.isDark ? 0xFF375F : 0xFF2D55);
+    system.green = QColor(system.isDark ? 0x30D158 : 0x28A745);
+    system.orange = QColor(system.isDark ? 0xFF9F0A : 0xE67E00);
+    system.indigo = QColor(system.isDark ? 0x5E5CE6 : 0x5856D6);
     return system;
 }
 

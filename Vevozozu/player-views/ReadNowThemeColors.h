@@ -20,7 +20,8 @@ class SystemColorScheme;
 
 struct ReadNowSystemPalette {
     bool isDark = false;
-    QColor accent, primary, secondary, surface, separator, red, yellow, teal, blue, pink;
+    QColor accent, primary, secondary, surface, separator, red, yellow, teal, blue, pink, green, orange,
+        indigo;
 
     static ReadNowSystemPalette from(const QPalette& palette, std::optional<bool> prefersDark);
     bool operator==(const ReadNowSystemPalette&) const = default;
@@ -85,6 +86,10 @@ class ReadNowThemeColors : public QObject {
     Q_PROPERTY(QColor systemAccent READ systemAccent NOTIFY changed)
     Q_PROPERTY(QColor systemRed READ systemRed NOTIFY changed)
     Q_PROPERTY(QColor systemYellow READ systemYellow NOTIFY changed)
+    Q_PROPERTY(QColor systemGreen READ systemGreen NOTIFY changed)
+    Q_PROPERTY(QColor systemOrange READ systemOrange NOTIFY changed)
+    Q_PROPERTY(QColor systemBlue READ systemBlue NOTIFY changed)
+    Q_PROPERTY(QColor systemIndigo READ systemIndigo NOTIFY changed)
     Q_PROPERTY(bool isPlatformNative READ isPlatformNative NOTIFY changed)
     Q_PROPERTY(bool isLightSurface READ isLightSurface NOTIFY changed)
     Q_PROPERTY(bool systemIsDark READ systemIsDark NOTIFY changed)
@@ -114,6 +119,10 @@ public:
     QColor systemAccent() const { return m_system.accent; }
     QColor systemRed() const { return m_system.red; }
     QColor systemYellow() const { return m_system.yellow; }
+    QColor systemGreen() const { return m_system.green; }
+    QColor systemOrange() const { return m_system.orange; }
+    QColor systemBlue() const { return m_system.blue; }
+    QColor systemIndigo() const { return m_system.indigo; }
     bool isPlatformNative() const { return m_isPlatformNative; }
     bool isLightSurface() const { return m_isLightSurface; }
     bool systemIsDark() const { return m_system.isDark; }

@@ -54,8 +54,8 @@ void PlaylistOperations::publishTargetedPlaylistDuration(const QueueItem& item)
     const std::shared_ptr<PlaylistStoring> store = m_store;
     m_tasks.spawn([](PlaylistOperations* self, WeakLifetime alive, std::shared_ptr<PlaylistStoring> store,
                      QUuid id, double seconds) -> Task<void> {
-        auto update =
-            playlistStoreCall([store, id, seconds] { return store->updateEstimatedDuration(id, seconds); });
+        auto update = playlistStoreCall(
+            self->m_storeLane, [store, id, seconds] { return store->updateEstimatedDuration(id, seconds); });
         const auto updated = co_await std::move(update);
         if (alive && !updated)
             self->m_state.status().setInteractionStatus(QStringLiteral("Playlist duration update failed: ") +

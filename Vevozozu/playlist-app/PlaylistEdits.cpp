@@ -171,8 +171,8 @@ PlaylistOperations::performPlaylistRemoval(QSet<QUuid> requested, bool clearsAll
 
     const auto alive = m_lifetime.weak();
     const std::shared_ptr<PlaylistStoring> store = m_store;
-    auto remove =
-        playlistStoreCall([store, existing, handedOver] { return store->removeItems(existing, handedOver); });
+    auto remove = playlistStoreCall(
+        m_storeLane, [store, existing, handedOver] { return store->removeItems(existing, handedOver); });
     auto snapshot = co_await std::move(remove);
     if (!alive)
         co_return std::nullopt;
@@ -241,7 +241,7 @@ Task<std::optional<PlaylistSnapshot>> PlaylistOperations::storePlaylistOrder(QLi
 {
     const auto alive = m_lifetime.weak();
     const std::shared_ptr<PlaylistStoring> store = m_store;
-    auto reorder = playlistStoreCall([store, ids] { return store->reorderItems(ids); });
+    auto reorder = playlistStoreCall(m_storeLane, [store, ids] { return store->reorderItems(ids); });
     auto snapshot = co_await std::move(reorder);
     if (!alive)
         co_return std::nullopt;
@@ -279,7 +279,7 @@ void PlaylistOperations::applyReorderedPlaylistSnapshot(const PlaylistSnapshot& 
     if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
         rebuildQueueFromCurrentPlaylistItem();
     else if (const auto& request = m_state.playerTransport().idleHugeReadingRequest())
-        m_host->showIdleHugeReadingForPlaylist(request->presentationID());
+        m_host->showIdleHugeReadingForPlaylist(request->presentationID);
 }
 
 Task<bool> PlaylistOperations::reorderPlaylist(QList<QUuid> ordered)
@@ -419,7 +419,7 @@ Task<bool> PlaylistOperations::undoPlaylistEdit()
             : std::get<PlaylistEditHistoryEntry::Clear>(entry.edit).payload;
     const std::shared_ptr<PlaylistStoring> store = m_store;
     const auto location = playlist.currentPlaylistLocation();
-    auto restore = playlistStoreCall([store, record, location] {
+    auto restore = playlistStoreCall(m_storeLane, [store, record, location] {
         return store->restoreItems(record.removedItems, record.orderedItemIDsBeforeRemoval, location);
     });
     auto snapshot = co_await std::move(restore);

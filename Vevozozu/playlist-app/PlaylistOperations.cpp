@@ -17,7 +17,7 @@ double playlistSegmentEstimatedSeconds(const QString& text)
 
 PlaylistOperations::PlaylistOperations(AppState& state, std::shared_ptr<PlaylistAppHost> host)
     : m_state(state), m_host(std::move(host)), m_store(state.services().playlistStore),
-      m_cache(state, *m_host), m_tasks(state.executor())
+      m_storeLane(state.services().storeLane), m_cache(state, *m_host), m_tasks(state.executor())
 {
 }
 
@@ -31,7 +31,7 @@ Task<void> PlaylistOperations::loadSavedPlaylist()
     playlist.setHasLoadedPersistedPlaylist(true); // a failed load is not retried in this launch
     const auto alive = m_lifetime.weak();
     const std::shared_ptr<PlaylistStoring> store = m_store;
-    auto load = playlistStoreCall([store] { return store->loadSnapshot(); });
+    auto load = playlistStoreCall(m_storeLane, [store] { return store->loadSnapshot(); });
     auto snapshot = co_await std::move(load);
     if (!alive)
         co_return;
@@ -160,7 +160,7 @@ Task<void> PlaylistOperations::cursorWrite(TaskHandle<> previous,
         co_return;
     const std::shared_ptr<PlaylistStoring> store = m_store;
     // A failed write is dropped: the next write or flush stores the cursor of that moment.
-    auto write = playlistStoreCall([store, location] { return store->saveLocation(location); });
+    auto write = playlistStoreCall(m_storeLane, [store, location] { return store->saveLocation(location); });
     const auto saved = co_await std::move(write);
     (void)saved;
 }
@@ -213,15 +213,15 @@ PlaylistOperations::addReadToPlaylist(ReadNowPlaybackRequest request, QString te
     Status<PlaylistStoreError> saved = Unit{};
     std::optional<PlaylistItem> newItem;
     if (position) {
-        auto append =
-            playlistStoreCall([store, segment, itemID] { return store->appendSegment(segment, itemID); });
+        auto append = playlistStoreCall(
+            m_storeLane, [store, segment, itemID] { return store->appendSegment(segment, itemID); });
         saved = co_await std::move(append);
     } else {
         newItem = PlaylistItem::make(itemID, playlist.playlistItems().size(),
                                      queueItemTitle(text, request.titleOverride), request.source,
                                      request.sourceContext, m_state.executor().wallClock(), {segment});
         const PlaylistItem item = *newItem;
-        auto append = playlistStoreCall([store, item] { return store->appendItem(item); });
+        auto append = playlistStoreCall(m_storeLane, [store, item] { return store->appendItem(item); });
         saved = co_await std::move(append);
     }
     if (!alive)

@@ -157,6 +157,7 @@ private:
     AppState& m_state;
     std::shared_ptr<PlaylistAppHost> m_host;
     std::shared_ptr<PlaylistStoring> m_store;
+    std::shared_ptr<SerialLane> m_storeLane;
     PlaylistAudioCacheCoordinator m_cache;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: the writes and hydrations end before anything they use

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vz {
 
@@ -28,15 +29,23 @@ double currentSpeed(const AppState& state, const QString& backendID)
                                                   : 1.0;
 }
 
+// Whole seconds, rounded up; an estimate too large to count (or infinite) counts as the most there are.
+qint64 wholeSecondsRoundedUp(double seconds)
+{
+    const double up = std::ceil(seconds);
+    return up < 9.2e18 ? qint64(up) : std::numeric_limits<qint64>::max();
+}
+
 } // namespace
 
 QueueItem PlaylistOperations::makeQueueItem(const PlaylistItem& item, const PlaylistSegment& segment,
                                             bool chunked) const
 {
     const QString backendID = m_state.voices().selectedBackendID();
-    const double d =
-        std::max(segment.estimatedDurationSeconds, 0.0) / usableSpeed(currentSpeed(m_state, backendID));
-    const qint64 rounded = qint64(std::ceil(d));
+    // A negative or unreadable estimate counts as none.
+    const double estimate = segment.estimatedDurationSeconds > 0 ? segment.estimatedDurationSeconds : 0.0;
+    const double d = estimate / usableSpeed(currentSpeed(m_state, backendID));
+    const qint64 rounded = wholeSecondsRoundedUp(d);
     QueueItem queueItem;
     queueItem.id = segment.id;
     queueItem.title = queueItemTitle(segment.fullText, item.title());

@@ -119,7 +119,7 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
     if ((cursor ? std::optional<QUuid>(cursor->itemID) : playlist.selectedPlaylistItemID()) != itemID)
         co_return;
     const auto& request = m_state.playerTransport().idleHugeReadingRequest();
-    if (!request || request->snapshotSource() != TextInspectionSnapshotSource::queue || queueItems.isEmpty())
+    if (!request || request->snapshot.source != TextInspectionPanelSource::queue || queueItems.isEmpty())
         co_return;
     const auto position = playlist.playlistItemPosition(itemID);
     if (!position)

@@ -1,27 +1,20 @@
 #pragma once
-// A Playlist store call as an await: the store serialises its own work under its lock, and running the
-// call on the loop's next turn makes every store call a suspension point, as the edits and submissions
-// around it expect (a clear waits for a submission that is saving, a second edit meanwhile is refused).
+// A Playlist store call as an await: on the stores' lane, in the order of the calls, so that the disk's
+// waits (every commit is synced) never hold the main thread; without a lane, on the loop's next turn.
+// Either way every store call is a suspension point, as the edits and submissions around it expect (a
+// clear waits for a submission that is saving, a second edit meanwhile is refused).
 
-#include "platform/async/Awaitables.h"
+#include "platform/async/Threads.h"
 
-#include <functional>
+#include <memory>
 #include <type_traits>
 
 namespace vz {
 
-namespace detail {
-// A std::function, not the caller's closure: GCC 12 destroys a closure-typed coroutine parameter twice.
-template <class R> Task<R> runPlaylistStoreCall(std::function<R()> call)
+template <class Fn>
+Task<std::invoke_result_t<Fn&>> playlistStoreCall(const std::shared_ptr<SerialLane>& lane, Fn fn)
 {
-    co_await sleepFor(0);
-    co_return call();
-}
-} // namespace detail
-
-template <class Fn> Task<std::invoke_result_t<Fn&>> playlistStoreCall(Fn fn)
-{
-    return detail::runPlaylistStoreCall<std::invoke_result_t<Fn&>>(std::move(fn));
+    return runInOrder(lane, std::move(fn));
 }
 
 } // namespace vz

@@ -3,6 +3,7 @@
 
 #include "Vevozozu/playlist/PlaylistItem.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -12,5 +13,28 @@ namespace vz {
 // stays when its title, or else its segments' fullText joined by "\n\n", contains the query ignoring letter
 // case only (accents, width and all else count; no locale rules). Input order is kept.
 QList<PlaylistItem> filteredPlaylistItems(const QList<PlaylistItem>& items, const QString& query);
+
+// The same search over texts case-folded once, so that a typed character only scans (folding every text
+// again for each query was most of its time). Made again when the items change, it folds only the texts
+// that changed: an item whose title and segment texts are the ones the previous index folded keeps its
+// folded copy. It holds a folded copy of every title and reading text.
+class PlaylistSearchIndex {
+public:
+    explicit PlaylistSearchIndex(QList<PlaylistItem> items, const PlaylistSearchIndex* previous = nullptr);
+
+    const QList<PlaylistItem>& items() const { return m_items; }
+    QList<PlaylistItem> filtered(const QString& query) const;
+
+private:
+    struct Folded {
+        QString title;
+        QString text; // the segments joined by "\n\n"
+    };
+    const Folded* reusable(const PlaylistItem& item) const;
+
+    QList<PlaylistItem> m_items;
+    QList<Folded> m_folded;
+    QHash<QUuid, qsizetype> m_indexByID;
+};
 
 } // namespace vz

@@ -4,6 +4,7 @@
 #include "Vevozozu/app-state/derived/PlayerClock.h"
 #include "Vevozozu/queue-timeline/PlaybackPositions.h"
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
+#include "platform/async/Threads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,16 +37,11 @@ QueueTimeline::QueueTimeline(AppState& state, QueueTimelineHost& host, PlaybackE
                              std::shared_ptr<SupportCaptureRegistering> supportCapture)
     : m_state(state), m_host(host), m_statusHost(statusHost), m_lookahead(lookahead),
       m_supportCapture(std::move(supportCapture)),
-      m_status(std::make_unique<PlaybackEventStatus>(state, statusHost))
+      m_status(std::make_unique<PlaybackEventStatus>(state, statusHost)), m_tasks(state.executor())
 {
 }
 
-QueueTimeline::~QueueTimeline()
-{
-    m_state.timeline().pendingTimelineNavigationTask.cancel();
-    for (const auto& resolution : m_voiceResolutions)
-        resolution.cancel();
-}
+QueueTimeline::~QueueTimeline() = default;
 
 void QueueTimeline::refreshPlayer()
 {
@@ -151,7 +147,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     if (timeline.restoresIdlePlaylistPlayerAfterTimelineCleanup) {
         timeline.restoresIdlePlaylistPlayerAfterTimelineCleanup = false;
         const auto& request = m_state.playerTransport().idleHugeReadingRequest();
-        m_host.showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID())
+        m_host.showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID)
                                                       : std::nullopt);
     }
     refreshPlayer();
@@ -191,34 +187,63 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
     const bool prepared = replay.playlistAudioCachePreparedItemIDs.contains(itemID);
     if (hasTargets || prepared) {
         const bool allowed = m_host.refreshPlaylistAudioCachePersistenceAllowance();
-        PlaylistAudioCaching* cache = m_state.services().playlistAudioCacheStore.get();
-        std::optional<PlaylistAudioCacheStatusResult> written;
+        std::shared_ptr<PlaylistAudioCaching> cache = m_state.services().playlistAudioCacheStore;
+        std::optional<std::pair<QUuid, qint64>> entry; // the cache entry and its chunk
         if (allowed && cache) {
             if (hasTargets && targets->contains(chunkIndex)) {
                 const auto& target = targets->value(chunkIndex);
-                written = cache->recordWrittenChunk(target.historyEntryID, target.chunkIndex, chunk);
+                entry = {target.historyEntryID, target.chunkIndex};
             } else if (prepared) {
-                written = cache->recordWrittenChunk(historyEntryID(itemID), chunkIndex, chunk);
+                entry = {historyEntryID(itemID), chunkIndex};
             }
         }
-        if (written && !*written) {
-            m_state.status().setInteractionStatus(QStringLiteral("Playlist audio cache update failed: ") +
-                                                  written->error().description);
-        } else if (written && updated && std::ranges::all_of(updated->playbackChunks, [](const auto& c) {
-                       return c.retainedAudioURL.has_value();
-                   })) {
-            QSet<QUuid> entryIDs;
-            if (hasTargets)
-                for (const auto& target : *targets)
-                    entryIDs.insert(target.historyEntryID);
-            if (entryIDs.isEmpty())
-                entryIDs.insert(itemID);
-            m_state.services().playlistAudioCachePresentationStore->invalidate(entryIDs);
+        if (entry) {
+            // The entries whose saved audio is whole once this chunk is recorded.
+            QSet<QUuid> completed;
+            if (updated && std::ranges::all_of(updated->playbackChunks, [](const auto& c) {
+                    return c.retainedAudioURL.has_value();
+                })) {
+                if (hasTargets)
+                    for (const auto& target : *targets)
+                        completed.insert(target.historyEntryID);
+                if (completed.isEmpty())
+                    completed.insert(itemID);
+            }
+            m_tasks.spawn(recordWrittenChunk(lifetime(), std::move(cache), itemID,
+                                             replay.playlistAudioCacheWriteGatesByItemID.value(itemID),
+                                             entry->first, entry->second, chunk, std::move(completed)));
         }
         synchronizeProtectedEntries();
         scheduleCacheMaintenance();
     }
     refreshPlayer();
+}
+
+Task<void> QueueTimeline::recordWrittenChunk(WeakLifetime alive, std::shared_ptr<PlaylistAudioCaching> cache,
+                                             QUuid itemID, std::shared_ptr<PlaylistAudioCacheWriteGate> gate,
+                                             QUuid entryID, qint64 entryChunkIndex, PreparedAudioChunk chunk,
+                                             QSet<QUuid> completed)
+{
+    // The record ends in a disk sync: it waits behind the other store writes, off the main thread.
+    auto record = runInOrder(m_state.services().storeLane, [cache, entryID, entryChunkIndex, chunk] {
+        return cache->recordWrittenChunk(entryID, entryChunkIndex, chunk);
+    });
+    const auto written = co_await std::move(record);
+    if (!alive)
+        co_return;
+    if (!written) {
+        // An item discarded meanwhile no longer wants its audio saved, and one played again has a fresh
+        // entry (and gate) that this older chunk was never part of.
+        const auto& replay = m_state.replayCache();
+        const bool wanted = replay.playlistAudioCacheWriteTargetsByItemID.contains(itemID) ||
+                            replay.playlistAudioCachePreparedItemIDs.contains(itemID);
+        if (wanted && replay.playlistAudioCacheWriteGatesByItemID.value(itemID) == gate)
+            m_state.status().setInteractionStatus(QStringLiteral("Playlist audio cache update failed: ") +
+                                                  written.error().description);
+        co_return;
+    }
+    if (!completed.isEmpty())
+        m_state.services().playlistAudioCachePresentationStore->invalidate(completed);
 }
 
 void QueueTimeline::discardPlaylistAudioCacheState(const QSet<QUuid>& itemIDs)

@@ -21,7 +21,7 @@
 #include "Vevozozu/playlist/QueueItem.h"
 #include "Vevozozu/queue-timeline/QueueTimelineHost.h"
 #include "platform/async/Lifetime.h"
-#include "platform/async/Task.h"
+#include "platform/async/OwnedTasks.h"
 #include "shared-identity/Result.h"
 
 #include <QDateTime>
@@ -37,6 +37,8 @@ namespace vz {
 class AppState;
 class PlaybackEventStatus;
 class PlaybackEventStatusHost;
+class PlaylistAudioCacheWriteGate;
+class PlaylistAudioCaching;
 class SupportCaptureRegistering;
 
 // What the event handler of one enqueued plan carries for its whole session.
@@ -146,6 +148,11 @@ private:
     void refreshPlayer();
     void synchronizeProtectedEntries();
     void scheduleCacheMaintenance();
+    // Records a chunk the engine wrote into its cache entry, behind the other store writes.
+    Task<void> recordWrittenChunk(WeakLifetime alive, std::shared_ptr<PlaylistAudioCaching> cache,
+                                  QUuid itemID, std::shared_ptr<PlaylistAudioCacheWriteGate> gate,
+                                  QUuid entryID, qint64 entryChunkIndex, PreparedAudioChunk chunk,
+                                  QSet<QUuid> completed);
     // Runs a History store write later; its failure is dropped.
     template <class Write> void persist(Write write);
     void applyRunningEvent(const ReadNowPlaybackEvent& event, const PlaybackEventContext& context);
@@ -169,8 +176,8 @@ private:
     QueueLookaheadScheduling& m_lookahead;
     std::shared_ptr<SupportCaptureRegistering> m_supportCapture;
     std::unique_ptr<PlaybackEventStatus> m_status;
-    QList<TaskHandle<>> m_voiceResolutions;
     Lifetime m_lifetime;
+    OwnedTasks m_tasks; // last: voice resolutions and navigations end with the timeline
 };
 
 } // namespace vz

@@ -27,8 +27,8 @@ public:
     virtual void applyWordHighlight(const ReadNowPlaybackLocation& location) = 0;
     // Whether the idle player's reading request was rebuilt.
     virtual bool refreshIdleHugeReadingRequest() = 0;
-    virtual void settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden,
-                                                   bool userInitiated) = 0;
+    virtual void settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
+                                                   bool keepsPlayerOpen, bool rewoundPlaylist) = 0;
     virtual void showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID) = 0;
 
     // Read-action timing and sentence steps.

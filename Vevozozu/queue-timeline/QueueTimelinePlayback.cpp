@@ -66,11 +66,8 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
 
     const QueueItem resolved = queueItemResolvedForPlayback(item, true);
     if (m_state.timeline().voiceInvalidatedQueueItemIDs.contains(item.id)) {
-        m_voiceResolutions.removeIf([](const TaskHandle<>& h) { return h.isDone(); });
-        m_voiceResolutions.append(
-            spawn(m_state.executor(),
-                  startAfterVoiceResolution(lifetime(), item, resolved, seekHandoffID, generation,
-                                            appendsToQueue, location, continuesTimeline, requestedAt)));
+        m_tasks.spawn(startAfterVoiceResolution(lifetime(), item, resolved, seekHandoffID, generation,
+                                                appendsToQueue, location, continuesTimeline, requestedAt));
         return;
     }
     if (!(resolved == item))
@@ -645,9 +642,8 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     markHistoryEntriesSkipped(location.itemID);
 
     timeline.pendingTimelineNavigationTask.cancel();
-    timeline.pendingTimelineNavigationTask =
-        spawn(m_state.executor(), runTimelineNavigation(lifetime(), handoffID, location.itemID, chunk,
-                                                        requested.sourceUTF16Index));
+    timeline.pendingTimelineNavigationTask = m_tasks.spawn(
+        runTimelineNavigation(lifetime(), handoffID, location.itemID, chunk, requested.sourceUTF16Index));
     refreshPlayer();
 }
 

@@ -33,9 +33,9 @@ public:
     void startReadActionTimingFromPlay() override;
     void beginFirstAudibleConfirmation() override;
     void finishReadActionTiming() override;
-    void abandonReadActionTiming();
-    void restartReadActionTimingFromPlay(const std::optional<QUuid>& itemID);
-    void cancelUnstartedReadActionTiming(const std::optional<QUuid>& itemID);
+    void abandonReadActionTiming() override;
+    void restartReadActionTimingFromPlay(const std::optional<QUuid>& itemID) override;
+    void cancelUnstartedReadActionTiming(const std::optional<QUuid>& itemID) override;
     ReadActionTimingOwnership readActionTimingOwnership(const std::optional<QUuid>& playbackAttemptID,
                                                         bool sessionHasStarted) const;
     bool hasPendingReadActionTiming() const;

@@ -124,9 +124,10 @@ bool mayNameAnImage(const QString& line)
     return false;
 }
 
+// Nothing below the joiner is an emoji that presents as one (the first is U+231A).
 bool isDroppedEmojiScalar(char32_t c)
 {
-    return unicode::isEmojiPresentation(c) || c == 0x200D || c == 0xFE0F;
+    return c >= 0x200D && (c == 0x200D || c == 0xFE0F || unicode::isEmojiPresentation(c));
 }
 
 QString eachLine(const QString& text, QString (*rule)(const QString&))

@@ -11,14 +11,20 @@ namespace vz {
 
 namespace {
 
-// The diagnostics of a long text cost a pass over it: only when the line is kept.
+// The diagnostics of a long text cost a pass over it: only when the line is kept, and once for a text that
+// a phase left as it was (the engine-safe text is mostly the captured one).
 void logPhase(const char* phase, const QString& text)
 {
     if (!logCategory("speech-text-pipeline").isInfoEnabled())
         return;
+    thread_local QString lastText;
+    thread_local QString lastDescription;
+    if (text.size() != lastText.size() || (text.constData() != lastText.constData() && text != lastText)) {
+        lastDescription = TextRepresentationDiagnostics(text).logDescription();
+        lastText = text;
+    }
     logInfo(logCategory("speech-text-pipeline"), QStringLiteral("speech_text representation phase=") +
-                                                     QLatin1String(phase) + u' ' +
-                                                     TextRepresentationDiagnostics(text).logDescription());
+                                                     QLatin1String(phase) + u' ' + lastDescription);
 }
 
 void markInProgress(ReaderHelper& helper)

@@ -57,15 +57,7 @@ qint64 clampedChunk(qint64 index, qsizetype count)
 void ReadStart::storeTextInspectionChunkMap(const QUuid& itemID,
                                             const std::optional<TextInspectionChunkIDMap>& map)
 {
-    auto& inspection = m_state.textInspection();
-    auto& maps = inspection.textInspectionActiveChunkIDMapByQueueItemID;
-    const auto previous = maps.contains(itemID) ? std::optional(maps.value(itemID)) : std::nullopt;
-    if (map)
-        maps.insert(itemID, *map);
-    else
-        maps.remove(itemID);
-    if (previous != map)
-        inspection.bumpLiveTextInspectionProjectionRevision();
+    m_state.textInspection().setActiveChunkIDMap(itemID, map);
 }
 
 Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay replay)

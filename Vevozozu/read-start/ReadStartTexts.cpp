@@ -57,70 +57,24 @@ qint64 estimatedSpeechDurationSeconds(const QString& text)
     return std::max<qint64>(qint64(std::trunc(seconds)), 20);
 }
 
-QString collapsingWhitespace(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    bool pendingSpace = false;
-    for (const auto& scalar : unicode::scalars(text)) {
-        if (unicode::isWhitespace(scalar.value)) {
-            pendingSpace = !out.isEmpty();
-            continue;
-        }
-        if (pendingSpace)
-            out.append(QLatin1Char(' '));
-        pendingSpace = false;
-        out.append(text.mid(scalar.offset, scalar.width));
-    }
-    return out;
-}
-
-namespace {
-
-// The first `count` user-perceived characters of a text.
-QString graphemePrefix(const QString& text, qint64 count)
-{
-    const auto clusters = unicode::graphemeClusters(text);
-    if (qint64(clusters.size()) <= count)
-        return text;
-    const auto& end = clusters[std::size_t(count)];
-    return text.left(end.location);
-}
-
-} // namespace
-
-QString truncatingAtWordBoundary(const QString& text, qint64 maxLength)
-{
-    const QString collapsed = collapsingWhitespace(text);
-    if (unicode::graphemeCount(collapsed) <= maxLength)
-        return collapsed;
-    const qint64 budget = std::max<qint64>(maxLength - 3, 1);
-    QString kept;
-    qint64 keptLength = 0;
-    for (const QString& word : collapsed.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const qint64 wordLength = unicode::graphemeCount(word);
-        const qint64 joined = kept.isEmpty() ? wordLength : keptLength + 1 + wordLength;
-        if (joined > budget)
-            break;
-        if (!kept.isEmpty())
-            kept.append(QLatin1Char(' '));
-        kept.append(word);
-        keptLength = joined;
-    }
-    if (kept.isEmpty())
-        kept = graphemePrefix(collapsed, budget);
-    return kept + QStringLiteral("...");
-}
-
 QString queueItemTitle(const QString& text, const std::optional<QString>& titleOverride)
 {
+    constexpr qint64 maxLength = 240;
     QString base = text;
     if (titleOverride && !titleOverride->trimmed().isEmpty())
         base = titleOverride->trimmed();
-    const QString collapsed = collapsingWhitespace(base);
-    if (unicode::graphemeCount(collapsed) <= 240)
-        return collapsed;
-    return truncatingAtWordBoundary(collapsed, 240);
+    // A title is the start of a read: only a prefix of a long text is collapsed and counted. One of more
+    // than maxLength + 1 characters decides it as the whole text would (the word that crosses its end
+    // cannot fit the budget, and the last character, maybe cut short, is not needed).
+    for (qsizetype limit = 4 * maxLength;; limit *= 4) {
+        const bool complete = base.size() <= limit;
+        const QString collapsed = collapsingWhitespace(complete ? base : base.left(limit));
+        const qint64 count = unicode::graphemeCount(collapsed);
+        if (complete && count <= maxLength)
+            return collapsed;
+        if (complete || count > maxLength + 1)
+            return truncatingAtWordBoundary(collapsed, maxLength);
+    }
 }
 
 QString compactDurationLabel(qint64 seconds)

@@ -6,6 +6,7 @@
 #include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
 #include "Vevozozu/chunking/ReadNowPlaybackPolicy.h"
 #include "Vevozozu/playlist/QueueItem.h"
+#include "Vevozozu/text-inspection/TextUtilities.h"
 
 #include <QList>
 #include <QString>
@@ -30,11 +31,6 @@ qint64 estimatedSpeechDurationSeconds(const QString& text);
 QString queueItemTitle(const QString& text, const std::optional<QString>& titleOverride);
 // "45 sec", "1:05", "12:40".
 QString compactDurationLabel(qint64 seconds);
-
-// Every run of white space becomes one space; both ends trimmed.
-QString collapsingWhitespace(const QString& text);
-// Collapsed; when longer than maxLength characters, whole words up to maxLength - 3 and "...".
-QString truncatingAtWordBoundary(const QString& text, qint64 maxLength);
 
 // "Typed Text", "Clipboard", ... as the source is named to the user.
 QString contentSourceLabel(ContentSource source);

@@ -105,8 +105,7 @@ void InteractiveRuntimeUnloadState::scheduleIdleRuntimeUnload()
     setObserved(m_idleDeadline, std::optional<QDateTime>());
     updateIdleRuntimeUnloadDebugOverlay();
     reevaluateMemoryPressureRuntimeUnload();
-    m_idleSchedulingTask =
-        spawn(*m_deps.executor, runIdleRuntimeUnloadScheduling(this, m_lifetime.weak(), delay));
+    m_idleSchedulingTask = m_tasks.spawn(runIdleRuntimeUnloadScheduling(this, m_lifetime.weak(), delay));
 }
 
 bool InteractiveRuntimeUnloadState::idleDelayStillCurrent(qint64 delaySeconds) const
@@ -151,9 +150,8 @@ Task<void> InteractiveRuntimeUnloadState::runIdleRuntimeUnloadScheduling(Interac
             self->setObserved(self->m_idleDeadline, std::optional<QDateTime>(deadline));
             self->setObserved(self->m_overlayNow, now);
             self->updateIdleRuntimeUnloadDebugOverlay();
-            self->m_idleTask =
-                spawn(*self->m_deps.executor,
-                      runIdleRuntimeUnload(self, self->m_lifetime.weak(), delaySeconds, deadline));
+            self->m_idleTask = self->m_tasks.spawn(
+                runIdleRuntimeUnload(self, self->m_lifetime.weak(), delaySeconds, deadline));
         } else {
             std::exchange(self->m_idleTask, {}).cancel();
             self->setObserved(self->m_idleDeadline, std::optional<QDateTime>());

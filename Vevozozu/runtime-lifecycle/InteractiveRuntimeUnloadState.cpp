@@ -42,9 +42,6 @@ InteractiveRuntimeUnloadState::InteractiveRuntimeUnloadState(Dependencies depend
 InteractiveRuntimeUnloadState::~InteractiveRuntimeUnloadState()
 {
     removeMemoryPressureWakeObserver();
-    m_monitorTask.cancel();
-    m_idleSchedulingTask.cancel();
-    m_idleTask.cancel();
 }
 
 void InteractiveRuntimeUnloadState::setOverlayPresenter(

@@ -212,6 +212,7 @@ private:
     QDateTime m_overlayNow;
     TaskHandle<> m_idleSchedulingTask;
     TaskHandle<> m_idleTask;
+    OwnedTasks m_tasks{*m_deps.executor}; // last: the monitor, retirement and idle tasks end first
 };
 
 } // namespace vz

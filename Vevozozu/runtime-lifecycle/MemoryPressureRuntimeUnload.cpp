@@ -75,8 +75,7 @@ void InteractiveRuntimeUnloadState::reevaluateMemoryPressureRuntimeUnload()
         return;
     const QUuid id = QUuid::createUuid();
     m_monitorID = id;
-    m_monitorTask =
-        spawn(*m_deps.executor, runMemoryPressureRuntimeUnloadMonitor(this, m_lifetime.weak(), id));
+    m_monitorTask = m_tasks.spawn(runMemoryPressureRuntimeUnloadMonitor(this, m_lifetime.weak(), id));
 }
 
 void InteractiveRuntimeUnloadState::stopMemoryPressureRuntimeUnloadMonitor()
@@ -152,8 +151,8 @@ Task<void> InteractiveRuntimeUnloadState::sampleMemoryPressureRuntimeUnload(QDat
     if (unload && !self->m_retirementTask.isValid()) {
         const QUuid id = QUuid::createUuid();
         self->m_retirementID = id;
-        self->m_retirementTask = spawn(*self->m_deps.executor,
-                                       runMemoryPressureRuntimeRetirement(self, self->m_lifetime.weak(), id));
+        self->m_retirementTask =
+            self->m_tasks.spawn(runMemoryPressureRuntimeRetirement(self, self->m_lifetime.weak(), id));
     } else if (!unload && self->m_retirementID) {
         self->cancelMemoryPressureRuntimeRetirement(false);
     }

@@ -26,18 +26,20 @@ DomainError nativeError(const TindrelNativeAdapterError& error)
 
 std::shared_ptr<TindrelXPCAdapter>
 TindrelXPCAdapter::create(std::optional<QString> serviceName, ClientFactory clientFactory,
-                          std::shared_ptr<const KokoroVoiceCatalog> catalog)
+                          std::shared_ptr<const KokoroVoiceCatalog> catalog,
+                          std::shared_ptr<SerialLane> chunkFileLane)
 {
     QString name =
         serviceName.value_or(QString(ProductIdentity::mainBundleIdentifier) + QStringLiteral(".Kestrine"));
-    return std::shared_ptr<TindrelXPCAdapter>(
-        new TindrelXPCAdapter(std::move(name), std::move(clientFactory), std::move(catalog)));
+    return std::shared_ptr<TindrelXPCAdapter>(new TindrelXPCAdapter(
+        std::move(name), std::move(clientFactory), std::move(catalog), std::move(chunkFileLane)));
 }
 
 TindrelXPCAdapter::TindrelXPCAdapter(QString serviceName, ClientFactory factory,
-                                     std::shared_ptr<const KokoroVoiceCatalog> catalog)
+                                     std::shared_ptr<const KokoroVoiceCatalog> catalog,
+                                     std::shared_ptr<SerialLane> chunkFileLane)
     : m_serviceName(std::move(serviceName)), m_clientFactory(std::move(factory)),
-      m_catalog(std::move(catalog))
+      m_catalog(std::move(catalog)), m_chunkFileLane(std::move(chunkFileLane))
 {
 }
 
@@ -186,11 +188,20 @@ Task<PreparedAudioChunk> TindrelXPCAdapter::synthesizeIn(std::shared_ptr<Tindrel
         self->settle(cancellationID);
         throw nativeError(TindrelNativeAdapterError::emptyAudio());
     }
-    const QString path = request.outputURL.toLocalFile();
-    auto written = TindrelChunkWave::write(path, *samples, reply->sampleRate);
+    // The file ends in a disk sync: written off the main thread (one chunk at a time, in order) and to its
+    // end even if the task is cancelled meanwhile, so the request is settled either way.
+    auto writing =
+        runInOrder(self->m_chunkFileLane,
+                   [path = request.outputURL.toLocalFile(), samples = std::move(*samples),
+                    rate = reply->sampleRate] { return TindrelChunkWave::write(path, samples, rate); });
+    const auto written = co_await withoutCancellation(std::move(writing));
     if (!written) {
         self->settle(cancellationID);
         throw DomainError(TindrelXPCAdapterError::domain, 3, written.error());
+    }
+    if (stop.stop_requested()) {
+        self->settle(cancellationID);
+        throw CancellationError();
     }
 
     std::optional<WordTimingTimeline> timing;

@@ -9,6 +9,7 @@
 #include "Vevozozu/runtime-lifecycle/KokoroVoiceCatalog.h"
 #include "Vevozozu/runtime-lifecycle/TindrelXPCClientProtocol.h"
 #include "engine-contracts/TTSEngineAdapter.h"
+#include "platform/async/Threads.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <QSet>
@@ -42,10 +43,12 @@ public:
         QStringLiteral("The selected Kokoro voice is unavailable in the bundled v0.11.2 catalog.");
 
     // No connection is opened here. Without a catalogue the bundled one is used (loaded on first synthesis).
+    // The chunks' audio files are written on `chunkFileLane`; without one on the loop's next turn.
     static std::shared_ptr<TindrelXPCAdapter>
     create(std::optional<QString> serviceName = std::nullopt,
            ClientFactory clientFactory = &makeTindrelXPCClient,
-           std::shared_ptr<const KokoroVoiceCatalog> catalog = nullptr);
+           std::shared_ptr<const KokoroVoiceCatalog> catalog = nullptr,
+           std::shared_ptr<SerialLane> chunkFileLane = nullptr);
 
     QString backendID() const override { return QString(EngineIdentifier::tindrel); }
     Task<void> prepare() override;
@@ -61,7 +64,8 @@ public:
 
 private:
     TindrelXPCAdapter(QString serviceName, ClientFactory factory,
-                      std::shared_ptr<const KokoroVoiceCatalog> catalog);
+                      std::shared_ptr<const KokoroVoiceCatalog> catalog,
+                      std::shared_ptr<SerialLane> chunkFileLane);
     static Task<void> prepareIn(std::shared_ptr<TindrelXPCAdapter> self);
     static Task<PreparedAudioChunk> synthesizeIn(std::shared_ptr<TindrelXPCAdapter> self,
                                                  EngineAdapterSynthesisRequest request);
@@ -80,6 +84,7 @@ private:
     QSet<QUuid> m_activeSynthesisRequestIDs;
     QSet<QUuid> m_requestedCancellations;
     std::shared_ptr<const KokoroVoiceCatalog> m_catalog;
+    std::shared_ptr<SerialLane> m_chunkFileLane;
 };
 
 } // namespace vz

@@ -318,7 +318,7 @@ void TTSServicePrivate::handleFirstAudibleTapBuffer(const PCMBuffer& buffer, std
         std::optional<std::pair<FirstAudibleOutputMeasurement, FirstAudibleOutputHandler>> recorded;
         {
             std::lock_guard lock(startupAudioMetricsLock);
-            recorded = recordFirstAudibleOutputLocked(peak);
+            recorded = recordFirstAudibleOutputLocked(peak, secondsSincePlayed(*played, audibleAt));
         }
         if (recorded)
             executor().post([this, weak, recorded = std::move(*recorded)] {
@@ -343,7 +343,7 @@ void TTSServicePrivate::awaitFirstAudibleSamplePlayed(std::int64_t audibleAt, fl
             return;
         const auto played = audioEngine->isRunning() ? audioEngine->playedTime() : std::nullopt;
         if (played && played->sampleTime > audibleAt)
-            recorded = recordFirstAudibleOutputLocked(peak);
+            recorded = recordFirstAudibleOutputLocked(peak, secondsSincePlayed(*played, audibleAt));
     }
     if (recorded) {
         deliverFirstAudibleOutput(*recorded);
@@ -394,12 +394,13 @@ std::uint32_t TTSServicePrivate::firstFrameAbove(const PCMBuffer& buffer, float 
 }
 
 std::optional<std::pair<FirstAudibleOutputMeasurement, FirstAudibleOutputHandler>>
-TTSServicePrivate::recordFirstAudibleOutputLocked(float peak)
+TTSServicePrivate::recordFirstAudibleOutputLocked(float peak, double secondsSinceAudible)
 {
     if (!awaitingFirstAudibleOutput || startupAudioMetrics.firstAudibleOutputSeconds ||
         !playbackStartupReferenceDate || !audibleOutputRequestID)
         return std::nullopt;
-    const QDateTime now = executor().wallClock();
+    // The sample was heard when it was played, before the tap's buffer around it was full and seen.
+    const QDateTime now = executor().wallClock().addMSecs(-qint64(std::lround(secondsSinceAudible * 1000)));
     const double seconds = double(playbackStartupReferenceDate->msecsTo(now)) / 1000.0;
     startupAudioMetrics.firstAudibleOutputSeconds = seconds;
     awaitingFirstAudibleOutput = false;
@@ -409,6 +410,14 @@ TTSServicePrivate::recordFirstAudibleOutputLocked(float peak)
     if (handler)
         hasDeliveredFirstAudibleOutputMeasurement = true;
     return std::pair{measurement, handler};
+}
+
+double TTSServicePrivate::secondsSincePlayed(const AudioTime& played, std::int64_t sampleTime)
+{
+    // A clocked output plays what it renders at once: its samples have no moments of their own.
+    if (!audioEngine->output().isRealTime() || !(played.sampleRate > 0) || played.sampleTime <= sampleTime)
+        return 0;
+    return double(played.sampleTime - sampleTime) / played.sampleRate;
 }
 
 float TTSServicePrivate::peakAmplitude(const PCMBuffer& buffer)

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vz {
 
@@ -103,14 +104,18 @@ Task<void> TTSServicePrivate::performInteractiveRuntimeRetirement(QString backen
                 qPrintable(backendID), qPrintable(names.join(QLatin1Char(','))), qPrintable(logName(reason)),
                 qPrintable(interactiveRuntimeEpochClock->currentEpoch().description()));
     const auto has = [&](const InteractiveRuntimeResource& r) { return resources.count(r) > 0; };
+    // Taken before the first await, as every runtime step here takes what it uses after one: the
+    // application's end cancels a step while the engine call it waits for is still out, and the step
+    // then finishes after the service has gone.
+    std::vector<std::shared_ptr<TTSEngineAdapter>> adapters;
     if (has(InteractiveRuntimeResource::tindrelXPCService()))
-        if (auto adapter = engineAdapterResolver.adapter(tindrelID))
-            co_await adapter->unloadForInteractiveRuntimeRetirement();
+        adapters.push_back(engineAdapterResolver.adapter(tindrelID));
     if (has(InteractiveRuntimeResource::chatterboxTurboNative()))
-        if (auto adapter = engineAdapterResolver.adapter(chatterboxID))
-            co_await adapter->unloadForInteractiveRuntimeRetirement();
+        adapters.push_back(engineAdapterResolver.adapter(chatterboxID));
     if (InteractiveRuntimeResources::containsPocketSlot(resources))
-        if (auto adapter = engineAdapterResolver.adapter(pocketID))
+        adapters.push_back(engineAdapterResolver.adapter(pocketID));
+    for (const auto& adapter : adapters)
+        if (adapter)
             co_await adapter->unloadForInteractiveRuntimeRetirement();
 }
 
@@ -118,12 +123,16 @@ Task<bool> TTSServicePrivate::retireInteractiveRuntime(InteractiveRuntimeRetirem
                                                        InteractiveRuntimeEpoch epoch)
 {
     const auto resources = InteractiveRuntimeResources::all();
-    auto token = co_await interactiveRuntimeLifecycle->beginExclusiveOperation(resources, epoch, false);
-    if (!token)
+    const auto lifecycle = interactiveRuntimeLifecycle;
+    const WeakLifetime alive = weakLifetime();
+    auto token = co_await lifecycle->beginExclusiveOperation(resources, epoch, false);
+    if (!token || !alive)
         co_return false;
     co_await performInteractiveRuntimeRetirement(QStringLiteral("all"), resources, reason);
+    if (!alive)
+        co_return false;
     auto residency = co_await probeResidentInteractiveRuntime(std::nullopt, std::nullopt);
-    interactiveRuntimeLifecycle->endOperation(*token, residency, true);
+    lifecycle->endOperation(*token, residency, true);
     co_return true;
 }
 
@@ -133,28 +142,36 @@ Task<void> TTSServicePrivate::shutdownInteractiveRuntime()
     stopAndResetStreamingPlayback();
     VZ_TTS_INFO("interactive runtime shutdown requested");
     const auto resources = InteractiveRuntimeResources::all();
-    auto token = co_await interactiveRuntimeLifecycle->beginExclusiveOperation(resources, std::nullopt, true);
-    if (!token)
+    const auto lifecycle = interactiveRuntimeLifecycle;
+    const WeakLifetime alive = weakLifetime();
+    auto token = co_await lifecycle->beginExclusiveOperation(resources, std::nullopt, true);
+    if (!token || !alive)
         co_return;
     co_await performInteractiveRuntimeRetirement(QStringLiteral("all"), resources,
                                                  InteractiveRuntimeRetirementReason::appShutdown);
+    if (!alive)
+        co_return;
     auto residency = co_await probeResidentInteractiveRuntime(std::nullopt, std::nullopt);
-    interactiveRuntimeLifecycle->endOperation(*token, residency, true);
+    lifecycle->endOperation(*token, residency, true);
 }
 
 Task<bool> TTSServicePrivate::resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch)
 {
     const auto resources = interactiveRuntimeResources(backendID);
-    auto token = co_await interactiveRuntimeLifecycle->beginExclusiveOperation(resources, epoch, false);
-    if (!token)
+    const auto lifecycle = interactiveRuntimeLifecycle;
+    const WeakLifetime alive = weakLifetime();
+    auto token = co_await lifecycle->beginExclusiveOperation(resources, epoch, false);
+    if (!token || !alive)
         co_return false;
     cancelMixerOutputFade();
     stopAndResetStreamingPlayback();
     VZ_TTS_INFO("interactive worker reset requested backend=%s", qPrintable(backendID));
     co_await performInteractiveRuntimeRetirement(backendID, resources,
                                                  InteractiveRuntimeRetirementReason::backendOrVoiceReset);
+    if (!alive)
+        co_return false;
     auto residency = co_await probeResidentInteractiveRuntime(std::nullopt, std::nullopt);
-    interactiveRuntimeLifecycle->endOperation(*token, residency, true);
+    lifecycle->endOperation(*token, residency, true);
     co_return true;
 }
 
@@ -169,22 +186,30 @@ TTSServicePrivate::probeResidentInteractiveRuntime(std::optional<QString> backen
     const auto considers = [&](const InteractiveRuntimeResource& r) {
         return !candidates || candidates->count(r);
     };
+    // Each engine asked in turn, with what it would make resident; taken before the first await.
+    struct Probe {
+        std::shared_ptr<TTSEngineAdapter> adapter;
+        QString backendID;
+        InteractiveRuntimeResourceSet resources;
+    };
+    std::vector<Probe> probes;
     if (considers(InteractiveRuntimeResource::tindrelXPCService()))
-        if (auto adapter = engineAdapterResolver.adapter(tindrelID); adapter && co_await adapter->isReady()) {
-            resident.insert(InteractiveRuntimeResource::tindrelXPCService());
-            reported = tindrelID;
-        }
+        probes.push_back({engineAdapterResolver.adapter(tindrelID),
+                          QString(tindrelID),
+                          {InteractiveRuntimeResource::tindrelXPCService()}});
     if (considers(InteractiveRuntimeResource::chatterboxTurboNative()))
-        if (auto adapter = engineAdapterResolver.adapter(chatterboxID);
-            adapter && co_await adapter->isReady()) {
-            resident.insert(InteractiveRuntimeResource::chatterboxTurboNative());
-            reported = chatterboxID;
-        }
-    if (!candidates || InteractiveRuntimeResources::containsPocketSlot(*candidates))
-        if (auto adapter = engineAdapterResolver.adapter(pocketID); adapter && co_await adapter->isReady()) {
-            const auto& slotSet = InteractiveRuntimeResources::pocketSlotResources();
-            resident.insert(slotSet.begin(), slotSet.end());
-            reported = pocketID;
+        probes.push_back({engineAdapterResolver.adapter(chatterboxID),
+                          QString(chatterboxID),
+                          {InteractiveRuntimeResource::chatterboxTurboNative()}});
+    if (!candidates || InteractiveRuntimeResources::containsPocketSlot(*candidates)) {
+        const auto& slotSet = InteractiveRuntimeResources::pocketSlotResources();
+        probes.push_back({engineAdapterResolver.adapter(pocketID), QString(pocketID),
+                          InteractiveRuntimeResourceSet(slotSet.begin(), slotSet.end())});
+    }
+    for (const Probe& probe : probes)
+        if (probe.adapter && co_await probe.adapter->isReady()) {
+            resident.insert(probe.resources.begin(), probe.resources.end());
+            reported = probe.backendID;
         }
     if (resident.empty() || !reported)
         co_return std::nullopt;
@@ -193,26 +218,30 @@ TTSServicePrivate::probeResidentInteractiveRuntime(std::optional<QString> backen
 
 Task<bool> TTSServicePrivate::isInteractiveRuntimeResident()
 {
+    const auto lifecycle = interactiveRuntimeLifecycle;
     auto residency = co_await probeResidentInteractiveRuntime(std::nullopt, std::nullopt);
     // The tracker keeps its record while operations are registered, and widens Pocket slots itself.
-    interactiveRuntimeLifecycle->recordIdleResidency(residency);
+    lifecycle->recordIdleResidency(residency);
     co_return residency.has_value();
 }
 
 Task<void> TTSServicePrivate::retireRuntimeOfOtherBackend(QString keepingBackendID)
 {
     const auto epoch = interactiveRuntimeEpochClock->advance();
-    const auto resident = interactiveRuntimeLifecycle->activeResidency();
+    const auto lifecycle = interactiveRuntimeLifecycle;
+    const WeakLifetime alive = weakLifetime();
+    const auto resident = lifecycle->activeResidency();
     if (!resident || resident->backendID == keepingBackendID || resident->resources.empty())
         co_return;
-    auto token =
-        co_await interactiveRuntimeLifecycle->beginExclusiveOperation(resident->resources, epoch, false);
-    if (!token)
+    auto token = co_await lifecycle->beginExclusiveOperation(resident->resources, epoch, false);
+    if (!token || !alive)
         co_return;
     co_await performInteractiveRuntimeRetirement(resident->backendID, resident->resources,
                                                  InteractiveRuntimeRetirementReason::backendOrVoiceReset);
+    if (!alive)
+        co_return;
     auto now = co_await probeResidentInteractiveRuntime(std::nullopt, std::nullopt);
-    interactiveRuntimeLifecycle->endOperation(*token, now, true);
+    lifecycle->endOperation(*token, now, true);
 }
 
 // MARK: preparation and chunk synthesis
@@ -241,12 +270,13 @@ double TTSServicePrivate::storedKokoroSpeed() const
 Task<void> TTSServicePrivate::runBackgroundRetirement(InteractiveRuntimeRetirementPlan plan,
                                                       InteractiveRuntimeOperationToken token)
 {
+    const auto lifecycle = interactiveRuntimeLifecycle;
     try {
         co_await performInteractiveRuntimeRetirement(plan.backendID, plan.resources,
                                                      InteractiveRuntimeRetirementReason::backendOrVoiceReset);
     } catch (...) {
     }
-    interactiveRuntimeLifecycle->endOperation(token, std::nullopt, false);
+    lifecycle->endOperation(token, std::nullopt, false);
 }
 
 Task<std::optional<PreparedAudioChunk>>
@@ -261,6 +291,8 @@ TTSServicePrivate::runEngineRuntimeOperation(QString backendID, int workerCount,
         throw ttsServiceError(TTSServiceError::kokoroAdapterUnavailable);
     }
     auto& registry = operationRegistry(backendID);
+    const WeakLifetime alive = weakLifetime();
+    const auto lifecycle = interactiveRuntimeLifecycle;
     const auto resources = interactiveRuntimeResources(backendID);
     const auto epoch = interactiveRuntimeEpochClock->advance();
     const auto level = interactiveRuntimeMemoryPressureProvider.currentLevel
@@ -268,15 +300,16 @@ TTSServicePrivate::runEngineRuntimeOperation(QString backendID, int workerCount,
                            : InteractiveRuntimeMemoryPressureLevel::unknown;
     const bool allowsBackgroundRetirement = level != InteractiveRuntimeMemoryPressureLevel::warning &&
                                             level != InteractiveRuntimeMemoryPressureLevel::critical;
-    auto acquisition = co_await interactiveRuntimeLifecycle->acquire(backendID, resources, epoch,
-                                                                     allowsBackgroundRetirement);
-    if (!acquisition)
+    auto acquisition = co_await lifecycle->acquire(backendID, resources, epoch, allowsBackgroundRetirement);
+    if (!acquisition || !alive)
         throw CancellationError();
 
     const QUuid operationID = QUuid::createUuid();
     registry.registerOperation(operationID);
     const std::stop_token stop = co_await currentStopToken();
     const auto check = [&] {
+        if (!alive)
+            throw CancellationError();
         ensureOperationIsCurrent(registry, operationID, epoch, *interactiveRuntimeEpochClock, stop);
     };
     TaskHandle<void> retirementTask;
@@ -309,19 +342,27 @@ TTSServicePrivate::runEngineRuntimeOperation(QString backendID, int workerCount,
             registry.unregisterOperation(operationID);
         }
         auto residency = co_await probeResidentInteractiveRuntime(backendID, resources);
+        if (!alive)
+            throw CancellationError();
         if (pocket && !work)
             check();
         registry.unregisterOperation(operationID);
-        interactiveRuntimeLifecycle->endOperation(acquisition->token, residency, true);
+        lifecycle->endOperation(acquisition->token, residency, true);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        registry.unregisterOperation(operationID);
-        if (retirementTask.isValid())
-            co_await withoutCancellation(awaitIgnoringErrors(retirementTask));
-        auto residency = co_await withoutCancellation(probeResidentInteractiveRuntime(backendID, resources));
-        interactiveRuntimeLifecycle->endOperation(acquisition->token, residency, true);
+        // The clean-up waits for engine calls still out, and touches the service only while it is there.
+        if (alive) {
+            registry.unregisterOperation(operationID);
+            if (retirementTask.isValid())
+                co_await withoutCancellation(awaitIgnoringErrors(retirementTask));
+        }
+        if (alive) {
+            auto residency =
+                co_await withoutCancellation(probeResidentInteractiveRuntime(backendID, resources));
+            lifecycle->endOperation(acquisition->token, residency, true);
+        }
         // The chunk file this operation asked for is of no use to anyone now.
         if (work)
             removeFileIfPresent(work->outputPath);

@@ -27,4 +27,28 @@ std::optional<ReadVoiceToolbarPalette> ReadVoiceToolbarPalette::forTheme(ReadNow
     return ReadVoiceToolbarPalette{chrome->palette};
 }
 
+ReadVoiceToolbarPalette ReadVoiceToolbarPalette::ofTheme(ReadNowBarTheme theme)
+{
+    return {
+        ReadNowThemedPopoverPalette{readNowBarTheme::appearance(theme), readNowBarTheme::colorSource(theme)}};
+}
+
+QString ReadVoiceToolbarPalette::popoverRatingRoleName(ReadNowBarTheme theme)
+{
+    const auto palette = forTheme(theme);
+    return palette ? palette->ratingRoleName() : QStringLiteral("systemYellow");
+}
+
+QString ReadVoiceToolbarPalette::ratingRoleName() const
+{
+    switch (ratingRole()) {
+    case ReadNowBarAppearanceRole::warning:
+        return QStringLiteral("warning");
+    case ReadNowBarAppearanceRole::accent:
+        return QStringLiteral("accent");
+    default:
+        return QStringLiteral("primaryText");
+    }
+}
+
 } // namespace vz

@@ -22,6 +22,12 @@ struct ReadVoiceToolbarPalette {
 
     // The palette of the theme's popovers; none for a theme that keeps the desktop's own look.
     static std::optional<ReadVoiceToolbarPalette> forTheme(ReadNowBarTheme theme);
+    // The toolbar's own palette, made from the theme's appearance whatever its look.
+    static ReadVoiceToolbarPalette ofTheme(ReadNowBarTheme theme);
+    // The role the views colour rating glyphs with: "warning", "accent" or "primaryText".
+    QString ratingRoleName() const;
+    // The popovers': "systemYellow" for a theme without a popover palette.
+    static QString popoverRatingRoleName(ReadNowBarTheme theme);
 };
 
 } // namespace vz

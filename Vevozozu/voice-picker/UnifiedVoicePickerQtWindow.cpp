@@ -28,11 +28,28 @@ QString symbolResource(const QString& name)
         {QStringLiteral("memorychip"), QStringLiteral("memory")},
         {QStringLiteral("doc.on.doc"), QStringLiteral("copy")},
         {QStringLiteral("pause.circle"), QStringLiteral("pause-circle")},
+        // The voice toolbar, its popovers and its sheet.
+        {QStringLiteral("gearshape"), QStringLiteral("gear")},
+        {QStringLiteral("cpu"), QStringLiteral("cpu")},
+        {QStringLiteral("gauge.with.dots.needle.0percent"), QStringLiteral("gauge-0")},
+        {QStringLiteral("gauge.with.dots.needle.33percent"), QStringLiteral("gauge-33")},
+        {QStringLiteral("gauge.with.dots.needle.50percent"), QStringLiteral("gauge-50")},
+        {QStringLiteral("gauge.with.dots.needle.67percent"), QStringLiteral("gauge-67")},
+        {QStringLiteral("gauge.with.dots.needle.100percent"), QStringLiteral("gauge-100")},
+        {QStringLiteral("play.circle"), QStringLiteral("play-circle")},
+        {QStringLiteral("waveform.badge.plus"), QStringLiteral("waveform-plus")},
+        {QStringLiteral("checkmark.circle"), QStringLiteral("checkmark-circle")},
+        {QStringLiteral("exclamationmark.triangle"), QStringLiteral("warning-triangle")},
+        {QStringLiteral("slash.circle"), QStringLiteral("slash-circle")},
+        {QStringLiteral("trash"), QStringLiteral("trash")},
+        {QStringLiteral("bolt"), QStringLiteral("bolt")},
+        {QStringLiteral("xmark.octagon.fill"), QStringLiteral("xmark-octagon")},
+        {QStringLiteral("line.3.horizontal"), QStringLiteral("drag-handle")},
     };
     const QString file = own.value(name);
     if (!file.isEmpty())
         return QStringLiteral(":/qt/qml/Vevozozu/VoicePicker/symbols/%1.svg").arg(file);
-    return readNowSymbolResource(name); // play.fill, checkmark, xmark, pencil, chevron.down, info.circle
+    return readNowSymbolResource(name); // play.fill, checkmark, xmark, pencil, chevrons, info.circle …
 }
 
 } // namespace

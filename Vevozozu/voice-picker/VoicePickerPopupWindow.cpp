@@ -38,14 +38,27 @@ bool VoicePickerPopupWindow::show(const QUrl& view, QObject* model, const QRectF
                                   const QString& objectName, const QString& title,
                                   std::function<void()> closedOnItsOwn)
 {
+    return show(view, model, anchor, objectName, title, std::move(closedOnItsOwn), Options{});
+}
+
+bool VoicePickerPopupWindow::show(const QUrl& view, QObject* model, const QRectF& anchor,
+                                  const QString& objectName, const QString& title,
+                                  std::function<void()> closedOnItsOwn, const Options& options)
+{
     m_closedOnItsOwn = nullptr;
     hideAndRelease();
     auto* window = new QQuickWindow;
-    window->setFlags(Qt::Popup | Qt::FramelessWindowHint);
+    window->setFlags(options.isSheet ? Qt::Dialog | Qt::FramelessWindowHint
+                                     : Qt::Popup | Qt::FramelessWindowHint);
+    if (options.transientParent) {
+        window->setTransientParent(options.transientParent);
+        if (options.isSheet)
+            window->setModality(Qt::WindowModal);
+    }
     window->setColor(Qt::transparent);
     window->setObjectName(objectName);
     window->setTitle(title);
-    if (model)
+    if (model && options.ownsModel)
         model->setParent(window);
     QQmlComponent component(&m_engine, view);
     QVariantMap properties;
@@ -62,6 +75,9 @@ bool VoicePickerPopupWindow::show(const QUrl& view, QObject* model, const QRectF
     }
     content->setParent(window);
     content->setParentItem(window->contentItem());
+    // Gone after the view: its bindings never see the model go first.
+    if (model && options.ownsModel)
+        model->setParent(content);
     const auto place = [window, content, anchor] {
         const QSizeF size(content->width(), content->height());
         window->setGeometry(voicePickerPopupFrame(anchor, size).toRect());

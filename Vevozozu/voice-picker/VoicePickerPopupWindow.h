@@ -27,10 +27,21 @@ public:
     explicit VoicePickerPopupWindow(QQmlEngine& engine, QObject* parent = nullptr);
     ~VoicePickerPopupWindow() override;
 
-    // Replaces a shown window. `model`, when given, is owned by the window and handed to the view as its
-    // `model` property. False, with nothing shown, when the view does not load.
+    struct Options {
+        // The window takes `model` as its child; else the model outlives it.
+        bool ownsModel = true;
+        // A popup closes on a click outside; a sheet is a frameless dialog over the window it belongs to
+        // and takes no input away from anything else.
+        bool isSheet = false;
+        QWindow* transientParent = nullptr;
+    };
+
+    // Replaces a shown window. `model`, when given, is handed to the view as its `model` property. False,
+    // with nothing shown, when the view does not load.
     bool show(const QUrl& view, QObject* model, const QRectF& anchor, const QString& objectName,
               const QString& title, std::function<void()> closedOnItsOwn);
+    bool show(const QUrl& view, QObject* model, const QRectF& anchor, const QString& objectName,
+              const QString& title, std::function<void()> closedOnItsOwn, const Options& options);
     void close();
     bool isShown() const;
 

@@ -5,6 +5,7 @@
 #include "Vevozozu/voice-picker/ReadVoiceToolbarPalette.h"
 #include "Vevozozu/voice-picker/UnifiedVoicePickerEngineRow.h"
 #include "Vevozozu/voice-picker/VoicePreviewDetails.h"
+#include "Vevozozu/voice-picker/VoiceStateChanges.h"
 #include "Vevozozu/voices/selection/SpokenNameActions.h"
 #include "Vevozozu/voices/selection/UnifiedVoicePickerActions.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
@@ -15,7 +16,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMetaMethod>
 
 namespace vz {
 
@@ -24,18 +24,6 @@ namespace {
 using namespace VoiceSelection;
 
 const QString kokoroID(EngineIdentifier::tindrel);
-
-QString roleName(ReadNowBarAppearanceRole role)
-{
-    switch (role) {
-    case ReadNowBarAppearanceRole::warning:
-        return QStringLiteral("warning");
-    case ReadNowBarAppearanceRole::accent:
-        return QStringLiteral("accent");
-    default:
-        return QStringLiteral("primaryText");
-    }
-}
 
 QVariantMap choice(const QString& title, bool checked, const QString& code = {})
 {
@@ -50,18 +38,7 @@ VoicePreviewBrowserModel::VoicePreviewBrowserModel(AppState& state, std::functio
                                                    QObject* parent)
     : QObject(parent), m_state(&state), m_dismiss(std::move(dismiss))
 {
-    // Whatever the browser reads: the voices, their browser state, the player's state and the theme.
-    const QMetaMethod refreshSlot = metaObject()->method(metaObject()->indexOfSlot("scheduleRefresh()"));
-    const QList<QObject*> sources{&state.voices(),   state.voices().voicePreviewBrowser().get(),
-                                  &state.playback(), &state.speech(),
-                                  &state.look(),     &state.engines(),
-                                  &state.queue(),    &state.status()};
-    for (QObject* source : sources) {
-        const QMetaObject* meta = source->metaObject();
-        for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i)
-            if (meta->method(i).methodType() == QMetaMethod::Signal)
-                connect(source, meta->method(i), this, refreshSlot);
-    }
+    connectToVoiceStateChanges(state, this, "scheduleRefresh()");
     refresh();
 }
 
@@ -118,9 +95,7 @@ QString VoicePreviewBrowserModel::ratingRole() const
 {
     if (!m_state)
         return {};
-    // A theme with the desktop's own look has no palette: the glyphs are yellow then.
-    const auto palette = ReadVoiceToolbarPalette::forTheme(m_state->look().readNowOverlayBarTheme());
-    return palette ? roleName(palette->ratingRole()) : QStringLiteral("systemYellow");
+    return ReadVoiceToolbarPalette::popoverRatingRoleName(m_state->look().readNowOverlayBarTheme());
 }
 
 QString VoicePreviewBrowserModel::status() const

@@ -18,11 +18,13 @@
 //   }
 //
 // Failures cross awaits as exceptions: CancellationError, or DomainError (domain, code, message). Once a
-// task is cancelled every await throws; clean-up that must still wait uses withoutCancellation(task).
-// Dropping a TaskHandle does not cancel the task: an owner keeps its tasks in OwnedTasks (or an OwnedTask
-// field), which cancels them when it goes. Callback APIs become awaits with withCompletion(), waits
-// on state with WaiterList, re-armable timers with WakeableDelay, off-loop work with SerialLane and
-// runOnThreadPool(). Tests run on ManualExecutor (runUntilIdle(), advance(seconds)); the app on QtExecutor.
+// task is cancelled every await throws (a task cancelled before its first turn runs into its first
+// await); clean-up that must still wait uses withoutCancellation(task). Dropping a TaskHandle does not
+// cancel the task: an owner keeps its tasks in OwnedTasks (or an OwnedTask field), which cancels them
+// when it goes, and a task of an owner that has gone before its first turn never runs. Callback APIs become
+// awaits with withCompletion(), waits on state with WaiterList, re-armable timers with WakeableDelay,
+// off-loop work with SerialLane and runOnThreadPool(). Tests run on ManualExecutor (runUntilIdle(),
+// advance(seconds)); the app on QtExecutor.
 
 #include "platform/async/Awaitables.h"
 #include "platform/async/Errors.h"

@@ -2,9 +2,10 @@
 // The tasks one object starts and answers for. Dropping a TaskHandle leaves its task running, so a task
 // started and forgotten outlives whoever started it: it resumes into freed memory, or, waiting on
 // something nobody completes, keeps its frame for ever. An owner keeps them here instead; every one of
-// them is cancelled when the owner goes (at the latest), and unwinds on the loop's next turns. Code a
-// cancelled task still runs (its catch blocks, its locals' destructors) must not touch the owner.
-// Loop thread only.
+// them is cancelled when the owner goes (at the latest), and unwinds on the loop's next turns. A task
+// whose owner went before its first turn never starts; a task cancelled while its owner is there runs
+// into its first await, so its own clean-up runs. Code a cancelled task still runs after its owner went
+// (its catch blocks, its locals' destructors) must not touch the owner. Loop thread only.
 //
 //   OwnedTasks m_tasks{executor};               // a member; the last one, so it goes first
 //   m_tasks.spawn(write(m_lifetime.weak(), location));
@@ -21,7 +22,11 @@ public:
     explicit OwnedTasks(Executor& executor) : m_executor(&executor) {}
     OwnedTasks(const OwnedTasks&) = delete;
     OwnedTasks& operator=(const OwnedTasks&) = delete;
-    ~OwnedTasks() { cancelAll(); }
+    ~OwnedTasks()
+    {
+        m_mark.leave();
+        cancelAll();
+    }
 
     // Starts the task on the loop's next turn, as spawn() does, and keeps it until it ends.
     template <class T> TaskHandle<T> spawn(Task<T> task)
@@ -36,7 +41,9 @@ public:
         if (!handle.isValid())
             return;
         dropEnded();
-        m_tasks.push_back(handle.ownership());
+        auto task = handle.ownership();
+        m_mark.claim(*task);
+        m_tasks.push_back(std::move(task));
     }
 
     void cancelAll()
@@ -61,6 +68,7 @@ private:
     }
 
     Executor* m_executor;
+    detail::OwnerMark m_mark;
     std::vector<std::shared_ptr<detail::SpawnStateBase>> m_tasks;
 };
 
@@ -69,16 +77,21 @@ private:
 template <class T = void> class OwnedTask {
 public:
     OwnedTask() = default;
-    OwnedTask(TaskHandle<T> handle) : m_handle(std::move(handle)) {}
+    OwnedTask(TaskHandle<T> handle) : m_handle(std::move(handle)) { claim(); }
     OwnedTask(const OwnedTask&) = delete;
     OwnedTask& operator=(const OwnedTask&) = delete;
     OwnedTask& operator=(TaskHandle<T> handle)
     {
         m_handle.cancel();
         m_handle = std::move(handle);
+        claim();
         return *this;
     }
-    ~OwnedTask() { m_handle.cancel(); }
+    ~OwnedTask()
+    {
+        m_mark.leave();
+        m_handle.cancel();
+    }
 
     void cancel()
     {
@@ -91,6 +104,13 @@ public:
     bool isRunning() const { return m_handle.isValid() && !m_handle.isDone(); }
 
 private:
+    void claim()
+    {
+        if (auto task = m_handle.ownership())
+            m_mark.claim(*task);
+    }
+
+    detail::OwnerMark m_mark;
     TaskHandle<T> m_handle;
 };
 

@@ -171,6 +171,30 @@ public:
 
 template <class T> struct SpawnState;
 
+// Who answers for a detached task, as its first turn sees it. An owner (OwnedTasks, OwnedTask, a
+// WorkGroup) leaves its mark when it goes; a task that has no owner, or whose owner is still there,
+// runs. Set before the task's first turn and read at it, both on the loop thread.
+struct OwnerLink {
+    std::shared_ptr<const std::atomic<bool>> ownerGone;
+    bool ownerHasGone() const { return ownerGone && ownerGone->load(std::memory_order_acquire); }
+};
+
+// The owner's side: one mark for everything it ever started, so a task it replaced or cancelled that
+// has not had its turn yet is skipped too when the owner goes in the same turn.
+class OwnerMark {
+public:
+    OwnerMark() : m_gone(std::make_shared<std::atomic<bool>>(false)) {}
+    OwnerMark(const OwnerMark&) = delete;
+    OwnerMark& operator=(const OwnerMark&) = delete;
+    ~OwnerMark() { leave(); }
+
+    void leave() { m_gone->store(true, std::memory_order_release); }
+    void claim(OwnerLink& link) const { link.ownerGone = m_gone; }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_gone;
+};
+
 } // namespace detail
 
 template <class T> class [[nodiscard]] Task {
@@ -204,22 +228,24 @@ public:
     friend auto withoutCancellation(Task&& task) noexcept { return Awaiter{task.h_, false}; }
 
     // Starts the frame detached on `executor`; `done` receives the outcome on the loop thread. A task
-    // cancelled before its turn comes never runs: whoever cancelled it may be gone, and its body would
-    // start on them. Its frame goes at once and `done` gets a CancellationError.
+    // cancelled before its turn still runs into its first await, which throws, so its own clean-up runs
+    // (a reply, a tear-down). Only a task whose `owner` went before that turn never runs, since its body
+    // would start on freed memory: its frame goes and `done` gets a CancellationError.
     void startDetached(Executor& executor, std::stop_token stop,
-                       std::function<void(detail::Outcome<T>&)> done) &&
+                       std::function<void(detail::Outcome<T>&)> done,
+                       std::shared_ptr<const detail::OwnerLink> owner = nullptr) &&
     {
         Handle h = std::exchange(h_, {});
         auto& p = h.promise();
         p.executor = &executor;
         p.stopToken = std::move(stop);
         p.onDetachedDone = std::move(done);
-        executor.post([h] {
-            auto& p = h.promise();
-            if (!p.stopToken.stop_requested()) {
+        executor.post([h, owner = std::move(owner)] {
+            if (!owner || !owner->ownerHasGone()) {
                 h.resume();
                 return;
             }
+            auto& p = h.promise();
             p.outcome.error = std::make_exception_ptr(CancellationError());
             if (auto done = std::move(p.onDetachedDone))
                 done(p.outcome);
@@ -300,7 +326,7 @@ private:
 // A spawned task failed and nobody waits for it: say so rather than lose the error.
 void warnUnobserved(const std::exception_ptr& error);
 
-struct SpawnStateBase {
+struct SpawnStateBase : OwnerLink {
     std::stop_source stop;
     std::atomic<bool> done{false};
 };
@@ -319,7 +345,8 @@ public:
     explicit TaskHandle(std::shared_ptr<detail::SpawnState<T>> state) : state_(std::move(state)) {}
 
     bool isValid() const { return bool(state_); }
-    // Asks the task to stop: its pending await throws CancellationError at once. Callable from any thread.
+    // Asks the task to stop: its pending await throws CancellationError at once; one that has not had
+    // its first turn yet throws at its first await. Callable from any thread.
     void cancel() const
     {
         if (state_)
@@ -365,13 +392,16 @@ template <class T> TaskHandle<T> spawn(Executor& executor, Task<T> task, std::st
 {
     auto state = std::make_shared<detail::SpawnState<T>>();
     state->stop = std::move(stop);
-    std::move(task).startDetached(executor, state->stop.get_token(), [state](detail::Outcome<T>& outcome) {
-        state->outcome = std::move(outcome);
-        state->done.store(true, std::memory_order_release);
-        if (state->outcome.error && state->waiters.live() == 0)
-            detail::warnUnobserved(state->outcome.error);
-        state->waiters.resumeAll();
-    });
+    std::move(task).startDetached(
+        executor, state->stop.get_token(),
+        [state](detail::Outcome<T>& outcome) {
+            state->outcome = std::move(outcome);
+            state->done.store(true, std::memory_order_release);
+            if (state->outcome.error && state->waiters.live() == 0)
+                detail::warnUnobserved(state->outcome.error);
+            state->waiters.resumeAll();
+        },
+        state);
     return TaskHandle<T>(state);
 }
 

@@ -2,12 +2,15 @@
 // Work off the loop thread: a serial lane (one job at a time, in order) and the shared thread pool.
 // The awaiting task resumes on its own executor with the job's result or its exception.
 
+#include "platform/async/Awaitables.h"
 #include "platform/async/Task.h"
 
 #include <QString>
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -125,6 +128,28 @@ private:
     bool stopping_ = false;
     std::thread thread_;
 };
+
+namespace detail {
+// A std::function, not the caller's closure: GCC 12 destroys a closure-typed coroutine parameter twice.
+template <class R> Task<R> runInOrderOn(std::shared_ptr<SerialLane> lane, std::function<R()> fn)
+{
+    if (!lane) {
+        co_await sleepFor(0);
+        co_return fn();
+    }
+    auto job = lane->run(std::move(fn));
+    co_return co_await job;
+}
+} // namespace detail
+
+// Store work that keeps its order and must not hold the loop (a write that waits for the disk): on
+// `lane`, one job at a time in the order of the calls; without one (a loop that a test drives by hand)
+// on the loop's next turn. Either way the call is a suspension, and one cancelled before it runs is
+// skipped.
+template <class Fn> Task<std::invoke_result_t<Fn&>> runInOrder(std::shared_ptr<SerialLane> lane, Fn fn)
+{
+    return detail::runInOrderOn<std::invoke_result_t<Fn&>>(std::move(lane), std::move(fn));
+}
 
 // Runs CPU work on the shared thread pool: `auto hash = co_await runOnThreadPool([data] { ... });`
 // Cancellation behaves as on a SerialLane.

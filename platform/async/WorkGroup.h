@@ -18,7 +18,7 @@ template <class Event> class WorkGroup {
     struct NextSlot : detail::ResumeSlot {
         std::optional<detail::Outcome<Event>> outcome; // empty: no child left
     };
-    struct State {
+    struct State : detail::OwnerLink {
         Executor* executor = nullptr;
         std::stop_source stop;
         std::optional<std::stop_callback<std::function<void()>>> parentLink;
@@ -58,6 +58,7 @@ public:
     WorkGroup(Executor& executor, std::stop_token parent = {}) : state_(std::make_shared<State>())
     {
         state_->executor = &executor;
+        mark_.claim(*state_);
         if (parent.stop_possible())
             state_->parentLink.emplace(parent, [stop = state_->stop]() mutable { stop.request_stop(); });
     }
@@ -66,6 +67,7 @@ public:
     WorkGroup& operator=(const WorkGroup&) = delete;
     ~WorkGroup()
     {
+        mark_.leave(); // children that have not had their turn never start
         state_->dropping = true;
         state_->finished.clear();
         state_->stop.request_stop();
@@ -75,8 +77,9 @@ public:
     {
         VZ_ASSERT_LOOP_THREAD(*state_->executor);
         ++state_->running;
-        std::move(child).startDetached(*state_->executor, state_->stop.get_token(),
-                                       [state = state_](detail::Outcome<Event>& o) { state->childDone(o); });
+        std::move(child).startDetached(
+            *state_->executor, state_->stop.get_token(),
+            [state = state_](detail::Outcome<Event>& o) { state->childDone(o); }, state_);
     }
 
     // The next child's result in completion order; nullopt when no child is left; rethrows a child's error.
@@ -144,6 +147,7 @@ public:
     std::stop_token stopToken() const { return state_->stop.get_token(); }
 
 private:
+    detail::OwnerMark mark_;
     std::shared_ptr<State> state_;
 };
 

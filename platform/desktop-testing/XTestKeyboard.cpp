@@ -79,4 +79,18 @@ void XTestKeyboard::toggle(std::uint32_t lockKeysym)
     tap(keyCodeFor(lockKeysym));
 }
 
+void XTestKeyboard::click(int x, int y)
+{
+    if (!m_connection)
+        return;
+    xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, std::int16_t(x),
+                        std::int16_t(y), 0);
+    sync();
+    QThread::msleep(20); // the pointer's arrival is an event of its own for the window under it
+    xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    xcb_flush(m_connection);
+    xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    sync();
+}
+
 } // namespace vz::testing

@@ -1,5 +1,5 @@
 #pragma once
-// Test support: synthetic key presses on an X display through the XTest extension.
+// Test support: synthetic key presses and pointer clicks on an X display through the XTest extension.
 
 #include <QString>
 #include <cstdint>
@@ -21,6 +21,9 @@ public:
     std::int64_t tap(std::uint8_t keyCode, const std::vector<std::uint32_t>& modifierKeysyms = {});
     // Toggles a lock key (Num Lock 0xff7f, Caps Lock 0xffe5).
     void toggle(std::uint32_t lockKeysym);
+    // Moves the pointer to a point of the root window and clicks the first button there; returns once the
+    // server has handled it.
+    void click(int x, int y);
 
 private:
     std::uint8_t keyCodeFor(std::uint32_t keysym) const;

@@ -16,6 +16,7 @@ namespace {
 struct Runtimes {
     std::mutex mutex;
     std::vector<std::pair<QString, detail::RuntimeLoader>> loaders;
+    std::vector<std::pair<QString, QString>> modules; // marker, path
 };
 Runtimes& runtimes()
 {
@@ -32,6 +33,13 @@ void detail::registerRuntime(const QString& name, RuntimeLoader loader)
         if (entry.first == name)
             return;
     r.loaders.emplace_back(name, std::move(loader));
+}
+
+void registerRuntimeModule(const QString& marker, const QString& modulePath)
+{
+    auto& r = runtimes();
+    const std::lock_guard lock(r.mutex);
+    r.modules.emplace_back(marker, modulePath);
 }
 
 Result<CompiledModel, ModelError> CompiledModel::load(const QString& modelFolder,
@@ -51,18 +59,37 @@ Result<CompiledModel, ModelError> CompiledModel::load(const QString& modelFolder
         return CompiledModel(modelFolder, configuration, test->value());
     }
     std::vector<detail::RuntimeLoader> loaders;
+    std::optional<QString> module;
     {
         auto& r = runtimes();
         const std::lock_guard lock(r.mutex);
         for (const auto& entry : r.loaders)
             loaders.push_back(entry.second);
+        for (const auto& [marker, path] : r.modules)
+            if (program.startsWith(marker.toUtf8()))
+                module = path;
     }
-    for (const auto& loader : loaders) {
-        if (auto loaded = loader(modelFolder, program, configuration)) {
-            if (!loaded->ok())
-                return fail(loaded->error());
-            return CompiledModel(modelFolder, configuration, loaded->value());
-        }
+    const auto claim =
+        [&](const detail::RuntimeLoader& loader) -> std::optional<Result<CompiledModel, ModelError>> {
+        auto loaded = loader(modelFolder, program, configuration);
+        if (!loaded)
+            return std::nullopt;
+        if (!loaded->ok())
+            return fail(loaded->error());
+        return CompiledModel(modelFolder, configuration, loaded->value());
+    };
+    for (const auto& loader : loaders)
+        if (auto claimed = claim(loader))
+            return std::move(*claimed);
+    if (module) {
+        auto entry = detail::loadRuntimeModule(*module);
+        if (!entry)
+            return fail(ModelError{QStringLiteral("The model at ") + modelFolder +
+                                   QStringLiteral(" needs a runtime that could not be loaded: ") +
+                                   entry.error().message});
+        detail::registerRuntime(entry->name, entry->loader);
+        if (auto claimed = claim(entry->loader))
+            return std::move(*claimed);
     }
     return fail(
         ModelError{QStringLiteral("No runtime for the model at ") + modelFolder +

@@ -7,9 +7,11 @@
 //
 // The runtime is picked by the folder's "model.mil". Every build knows the deterministic test model
 // (see TestModel.h); a program that links a further runtime (the LibTorch Kokoro networks in
-// platform/ml/torch/) installs it once with detail::registerRuntime. A model no runtime claims is a
-// load error that names the missing runtime. Loaded models share nothing, so one may load while
-// another predicts; a model's predict is thread-safe.
+// platform/ml/torch/) installs it once with detail::registerRuntime, and one that keeps it in a module
+// of its own names the module with registerRuntimeModule: it is loaded the first time a model needs
+// it, so a process that never does maps none of its libraries. A model no runtime claims is a load
+// error that names the missing runtime. Loaded models share nothing, so one may load while another
+// predicts; a model's predict is thread-safe.
 
 #include "platform/ml/MLMultiArray.h"
 #include "shared-identity/Result.h"
@@ -51,7 +53,25 @@ using RuntimeLoader = std::function<std::optional<Result<std::shared_ptr<const M
     const QString& modelFolder, const QByteArray& modelMil, const ModelConfiguration& configuration)>;
 // Adds a runtime; a second registration under the same name is ignored. Thread-safe.
 void registerRuntime(const QString& name, RuntimeLoader loader);
+
+// What a runtime module hands the program that loads it. The module exports one function,
+// extern "C" and named runtimeModuleEntryPoint, that fills the record in; the version names the
+// layout of the record and of the types it passes, which module and program must share.
+struct RuntimeModuleEntry {
+    int version = 0;
+    QString name;
+    RuntimeLoader loader;
+};
+inline constexpr int runtimeModuleVersion = 1;
+inline constexpr char runtimeModuleEntryPoint[] = "vz_ml_runtime_module";
+using RuntimeModuleEntryFunction = void (*)(RuntimeModuleEntry&);
+// Loads the module at `path` once a process (it stays loaded) and returns its entry.
+Result<RuntimeModuleEntry, ModelError> loadRuntimeModule(const QString& path);
 } // namespace detail
+
+// The runtime of models whose "model.mil" begins with `marker` is in the module at `modulePath`.
+// Thread-safe.
+void registerRuntimeModule(const QString& marker, const QString& modulePath);
 
 class CompiledModel {
 public:

@@ -208,6 +208,29 @@ bool SoundServer::startPipeWire()
     return false;
 }
 
+bool SoundServer::forceQuantum(int frames, QString* why)
+{
+    const QString program = findProgram(QStringLiteral("pw-metadata"));
+    if (m_kind != Kind::pipeWire || program.isEmpty()) {
+        *why = m_kind != Kind::pipeWire
+                   ? QStringLiteral("only PipeWire has a graph quantum")
+                   : QStringLiteral("pw-metadata is not installed (Debian: pipewire-bin)");
+        return false;
+    }
+    // pw-metadata returns once the server has taken the setting.
+    QProcess process;
+    process.setProcessEnvironment(m_environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, {QStringLiteral("-n"), QStringLiteral("settings"), QStringLiteral("0"),
+                            QStringLiteral("clock.force-quantum"), QString::number(frames)});
+    const bool finished = process.waitForFinished(10000);
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *why = QStringLiteral("pw-metadata failed: ") + QString::fromUtf8(process.readAll()).trimmed();
+        return false;
+    }
+    return true;
+}
+
 void SoundServer::freeze()
 {
     if (m_clock && m_clock->state() == QProcess::Running)

@@ -36,6 +36,11 @@ public:
     // PULSE_SERVER for this process, restored by the destructor.
     void exportToProcess();
 
+    // PipeWire: every graph cycle is `frames` long from now on, whatever its clients ask for (the
+    // settings' clock.force-quantum), so what a cycle that runs late does to the sound comes in known
+    // units. False, with the reason in *why, on PulseAudio or when it cannot be set.
+    bool forceQuantum(int frames, QString* why);
+
     // Stops the process that drives the sink's clock (SIGSTOP) and lets it go on (SIGCONT): a device
     // that stops taking audio while the connection stays open.
     void freeze();

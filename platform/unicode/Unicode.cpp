@@ -1,5 +1,7 @@
 #include "platform/unicode/Unicode.h"
 
+#include "platform/unicode/GraphemeCursor.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/coll.h>
 #include <unicode/normalizer2.h>
@@ -207,33 +209,24 @@ std::vector<Range> segments(icu::BreakIterator* it, const QString& text)
 }
 } // namespace
 
-// Making a character iterator costs far more than running it over a short text: one per thread.
-static icu::BreakIterator* characterIterator()
-{
-    thread_local const std::unique_ptr<icu::BreakIterator> it = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(
-            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
-    }();
-    return it.get();
-}
-
 std::vector<Range> graphemeClusters(const QString& text)
 {
-    return segments(characterIterator(), text);
+    const GraphemeCursor characters(text);
+    std::vector<Range> out;
+    out.reserve(size_t(text.size()));
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype end = characters.next(at);
+        out.push_back({at, end - at});
+        at = end;
+    }
+    return out;
 }
 
 qsizetype graphemeCount(const QString& text)
 {
-    icu::BreakIterator* it = characterIterator();
-    if (!it || text.isEmpty())
-        return 0;
-    icu::UnicodeString s = aliasOf(text);
-    it->setText(s);
+    const GraphemeCursor characters(text);
     qsizetype count = 0;
-    it->first();
-    while (it->next() != icu::BreakIterator::DONE)
+    for (qsizetype at = 0; at < text.size(); at = characters.next(at))
         ++count;
     return count;
 }
@@ -291,7 +284,16 @@ QString normalized(const QString& text, NormalizationForm form)
 
 bool canonicallyEqual(const QString& a, const QString& b)
 {
-    return a == b || normalized(a, NormalizationForm::NFD) == normalized(b, NormalizationForm::NFD);
+    if (a == b)
+        return true;
+    // Below U+0300 nothing decomposes into another string of that range: unequal code units are unequal
+    // text, and the common case never normalises.
+    const auto below = [](const QString& s) {
+        return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x300; });
+    };
+    if (below(a) && below(b))
+        return false;
+    return normalized(a, NormalizationForm::NFD) == normalized(b, NormalizationForm::NFD);
 }
 
 QString toLower(const QString& text, const char* locale)
@@ -317,6 +319,11 @@ QString toTitle(const QString& text, const char* locale)
 
 bool isWhitespace(char32_t c)
 {
+    // Most text needs no property lookup: Latin-1, and the surrogates and letters between the spaces.
+    if (c < 0x100)
+        return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0;
+    if (c < 0x1680 || (c > 0x3000 && c <= 0xFFFF))
+        return false;
     return u_isUWhiteSpace(UChar32(c));
 }
 bool isLetter(char32_t c)
@@ -329,14 +336,18 @@ bool isDigit(char32_t c)
 }
 bool isControl(char32_t c)
 {
+    if (c < 0x80)
+        return c < 0x20 || c == 0x7F;
     return u_charType(UChar32(c)) == U_CONTROL_CHAR;
 }
 bool isFormat(char32_t c)
 {
-    return u_charType(UChar32(c)) == U_FORMAT_CHAR;
+    return c >= 0x80 && u_charType(UChar32(c)) == U_FORMAT_CHAR;
 }
 bool isMark(char32_t c)
 {
+    if (c < 0x80)
+        return false;
     const auto type = u_charType(UChar32(c));
     return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK;
 }
@@ -409,6 +420,13 @@ int LocalizedStandardCollator::compare(const QString& a, const QString& b) const
     if (U_FAILURE(status))
         return QString::compare(a, b);
     return int(result);
+}
+
+char32_t codePointAt(const QString& text, qsizetype at)
+{
+    if (at + 1 < text.size() && text.at(at).isHighSurrogate() && text.at(at + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(text.at(at), text.at(at + 1));
+    return text.at(at).unicode();
 }
 
 } // namespace vz::unicode

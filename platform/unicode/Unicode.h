@@ -130,5 +130,7 @@ struct Scalar {
     int width; // 1 or 2 code units
 };
 std::vector<Scalar> scalars(const QString& text);
+// The code point that begins at a UTF-16 offset; a lone surrogate stands for itself.
+char32_t codePointAt(const QString& text, qsizetype at);
 
 } // namespace vz::unicode

@@ -129,6 +129,8 @@ protected:
         env.services.globalShortcutManager = manager;
         env.services.shortcutLaunchRequestStore = store;
         env.services.menuBarActionFeedbackPresenter = notices;
+        if (configureEnvironment)
+            configureEnvironment(env);
         m_state = std::make_unique<AppState>(std::move(env));
         m_shortcuts = std::make_unique<AppShortcuts>(*m_state, notifications, actions, clock);
     }
@@ -165,6 +167,8 @@ protected:
     std::shared_ptr<ShortcutNoticeRecorder> notices = std::make_shared<ShortcutNoticeRecorder>();
     std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc;
     InProcessNotificationCenter notifications;
+    // A test's own services, set before the state is first used.
+    std::function<void(AppStateEnvironment&)> configureEnvironment;
 
 private:
     std::unique_ptr<AppState> m_state;

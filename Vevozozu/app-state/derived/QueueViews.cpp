@@ -30,7 +30,7 @@ bool isIdleReadNowTransportActive(const AppState& state)
     if (state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
         return false;
     const auto& request = state.playerTransport().idleHugeReadingRequest();
-    return request && request->snapshotSource() == TextInspectionSnapshotSource::queue &&
+    return request && request->snapshot.source == TextInspectionPanelSource::queue &&
            state.playerTransport().idleReadNowTransport().has_value();
 }
 

@@ -12,11 +12,11 @@
 
 namespace vz {
 
-using TextInspectionPanelRequestHandle = std::shared_ptr<TextInspectionPanelRequest>;
-
 class PlayerTransport : public QObject {
     Q_OBJECT
-    VZ_OBSERVABLE(TextInspectionPanelRequestHandle, idleHugeReadingRequest, setIdleHugeReadingRequest)
+    // Every assignment notifies, the same request again too: it tells the views to show it afresh.
+    VZ_OBSERVABLE_EVERY_ASSIGNMENT(TextInspectionPanelRequestHandle, idleHugeReadingRequest,
+                                   setIdleHugeReadingRequest)
     VZ_OBSERVABLE(std::optional<IdleReadNowTransport>, idleReadNowTransport, setIdleReadNowTransport)
     VZ_OBSERVABLE(std::optional<OverlayScrubPreview>, overlayScrubPreview, setOverlayScrubPreview)
     VZ_OBSERVABLE(std::optional<qsizetype>, playlistNavigatorPreviewIndex, setPlaylistNavigatorPreviewIndex)

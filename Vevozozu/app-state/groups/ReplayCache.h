@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,9 @@ public:
     QHash<QUuid, PlaylistAudioCacheChunkWriteTargets> playlistAudioCacheWriteTargetsByItemID;
     QHash<QUuid, PlaylistSynthesisSettingsPayload> originalReplaySynthesisSettingsByItemID;
     QHash<QUuid, double> playlistSynthesisSpeedMultiplierByItemID;
+    // The cache coordinator's maintenance run at once (after a policy change), set by the composition root
+    // where the coordinator lives; without a cache coordinator nothing is kept to trim.
+    std::function<void()> runPlaylistAudioCacheMaintenanceNow = [] {};
 
     // What the settings show before the first maintenance run.
     static PlaylistAudioCacheStatus initialStatus();

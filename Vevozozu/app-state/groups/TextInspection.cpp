@@ -4,16 +4,45 @@
 
 namespace vz {
 
-TextInspection::TextInspection(const PreferenceStore& defaults, QObject* parent) : QObject(parent)
+TextInspection::TextInspection(std::shared_ptr<PreferenceStore> defaults, QObject* parent) : QObject(parent)
 {
     m_textInspectionFollowPlaybackEnabled.initialize(
-        PreferenceRules::flag(defaults, followPlaybackKey, true));
-    m_textInspectionClickToJumpEnabled.initialize(PreferenceRules::flag(defaults, clickToJumpKey, true));
+        PreferenceRules::flag(*defaults, followPlaybackKey, true));
+    m_textInspectionClickToJumpEnabled.initialize(PreferenceRules::flag(*defaults, clickToJumpKey, true));
     m_textInspectionQueueItemLinesEnabled.initialize(
-        PreferenceRules::flag(defaults, queueItemLinesKey, true));
-    const auto points = defaults.doubleValue(readingTextSizeKey);
+        PreferenceRules::flag(*defaults, queueItemLinesKey, true));
+    const auto points = defaults->doubleValue(readingTextSizeKey);
     m_textInspectionReadingTextSize.initialize((points ? readingTextSizeForPoints(*points) : std::nullopt)
                                                    .value_or(TextInspectionReadingTextSize::pt14));
+
+    const auto writeFlag = [defaults](Observable<bool>& field, const QString& key) {
+        field.setChangeHook([&field, defaults, key](bool) { defaults->setBool(key, field.value()); });
+    };
+    writeFlag(m_textInspectionFollowPlaybackEnabled, followPlaybackKey);
+    writeFlag(m_textInspectionClickToJumpEnabled, clickToJumpKey);
+    writeFlag(m_textInspectionQueueItemLinesEnabled, queueItemLinesKey);
+    m_textInspectionReadingTextSize.setChangeHook([this, defaults](TextInspectionReadingTextSize) {
+        defaults->setInteger(readingTextSizeKey, pointSize(textInspectionReadingTextSize()));
+    });
+}
+
+void TextInspection::setActiveChunkIDMap(const QUuid& queueItemID,
+                                         const std::optional<TextInspectionChunkIDMap>& map)
+{
+    auto& maps = textInspectionActiveChunkIDMapByQueueItemID;
+    const auto it = maps.constFind(queueItemID);
+    const bool had = it != maps.constEnd();
+    if (!map) {
+        if (had) {
+            maps.remove(queueItemID);
+            bumpLiveTextInspectionProjectionRevision();
+        }
+        return;
+    }
+    if (had && *it == *map)
+        return;
+    maps.insert(queueItemID, *map);
+    bumpLiveTextInspectionProjectionRevision();
 }
 
 } // namespace vz

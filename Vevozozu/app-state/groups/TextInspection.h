@@ -1,7 +1,8 @@
 #pragma once
-// The text views' options (follow playback, click to jump, item lines, text size) and their bookkeeping
-// of the live queue: chunk identities, the timeline they follow, and the cached projection with the
-// revision that tells it is stale.
+// The text views' options (follow playback, click to jump, item lines, text size), each written through to
+// the preferences on every assignment (also of the value it has), and their bookkeeping of the live queue:
+// chunk identities, the timeline they follow, and the cached projection with the revision that tells it
+// is stale.
 
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/app-state/records/SettingsRecords.h"
@@ -28,15 +29,18 @@ class TextInspection : public QObject {
                   setTextInspectionReadingTextSize)
 
 public:
-    explicit TextInspection(const PreferenceStore& defaults, QObject* parent = nullptr);
+    explicit TextInspection(std::shared_ptr<PreferenceStore> defaults, QObject* parent = nullptr);
 
     QHash<QUuid, TextInspectionChunkIDMap> textInspectionActiveChunkIDMapByQueueItemID;
     std::optional<QUuid> textInspectionPlaybackTimelineID;
-    std::shared_ptr<LiveTextInspectionProjectionCache> liveTextInspectionProjectionCache;
+    std::optional<LiveTextInspectionProjectionCache> liveTextInspectionProjectionCache;
     // Only grows, by 1, wrapping at the top; any change tells the cached projection it is stale.
     quint64 liveTextInspectionProjectionRevision = 0;
 
     void bumpLiveTextInspectionProjectionRevision() { ++liveTextInspectionProjectionRevision; }
+    // Stores the map of a joined History replay's item (none removes it); the revision moves when the
+    // maps change.
+    void setActiveChunkIDMap(const QUuid& queueItemID, const std::optional<TextInspectionChunkIDMap>& map);
 
     static inline const QString followPlaybackKey = QStringLiteral("textInspectionFollowPlaybackEnabled");
     static inline const QString clickToJumpKey = QStringLiteral("textInspectionClickToJumpEnabled");

@@ -79,7 +79,12 @@ Task<void> flushPlaylistCursorPersistence(AppState& state)
             // That write's failure is its own; the current location is written below.
         }
     }
-    const auto saved = state.services().playlistStore->saveLocation(playlist.currentPlaylistLocation());
+    // Behind the store calls still queued, and whatever the deadline: the last cursor is what counts.
+    const std::shared_ptr<PlaylistStoring> store = state.services().playlistStore;
+    const auto location = playlist.currentPlaylistLocation();
+    auto write =
+        runInOrder(state.services().storeLane, [store, location] { return store->saveLocation(location); });
+    const auto saved = co_await withoutCancellation(std::move(write));
     if (!saved)
         logWarning(logCategory("app.shutdown"), u"playlist cursor write failed",
                    {{"error", saved.error().description()}});

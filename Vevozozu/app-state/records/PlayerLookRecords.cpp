@@ -22,7 +22,7 @@ QString title(MenuBarStatusIcon icon)
 
 QString title(MenuBarStatusIconColor color)
 {
-    return titleAt(color, std::array{u"MacOS Defaults", u"Blue", u"Purple", u"Pink", u"Red", u"Orange",
+    return titleAt(color, std::array{u"Follow Desktop", u"Blue", u"Purple", u"Pink", u"Red", u"Orange",
                                      u"Yellow", u"Green", u"Graphite", u"Dark Purple"});
 }
 
@@ -48,7 +48,7 @@ QString title(ReadNowOverlayBarOutlineStyle style)
 
 QString title(ReadNowBarTheme theme)
 {
-    return titleAt(theme, std::array{u"MacOS Plain", u"Goth Mode \U0001F987", u"Mac Light", u"Mac Dark",
+    return titleAt(theme, std::array{u"Desktop Plain", u"Goth Mode \U0001F987", u"Plain Light", u"Plain Dark",
                                      u"Doduv\u2019s Theme", u"Hearth", u"Ocean \U0001F30A", u"Plum", u"Paper",
                                      u"Sepia ink", u"Pink bunny \U0001F407", u"Forest \U0001F332"});
 }

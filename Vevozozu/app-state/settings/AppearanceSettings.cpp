@@ -204,13 +204,13 @@ void toggleMenuBarMiniStripInformation(AppState& state)
 void setMenuBarStatusIcon(AppState& state, MenuBarStatusIcon icon)
 {
     applyStatusItemChoice(state, state.look().menuBarStatusIconField(), Keys::menuBarStatusIcon, icon,
-                          QStringLiteral("Menu bar icon set to "));
+                          QStringLiteral("Tray icon set to "));
 }
 
 void setMenuBarStatusIconColor(AppState& state, MenuBarStatusIconColor color)
 {
     applyStatusItemChoice(state, state.look().menuBarStatusIconColorField(), Keys::menuBarStatusIconColor,
-                          color, QStringLiteral("Menu bar icon color set to "));
+                          color, QStringLiteral("Tray icon color set to "));
 }
 
 } // namespace vz::AppearanceSettings

@@ -1,7 +1,6 @@
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/settings/ReplayCacheMaintenance.h"
 #include "Vevozozu/chunking/PauseResumeFade.h"
 #include "platform/async/Errors.h"
 #include "shared-identity/ProductIdentity.h"
@@ -90,7 +89,7 @@ void requestPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy p
             cache.setPendingPlaylistAudioCachePolicy(std::nullopt);
         return;
     }
-    ReplayCacheMaintenance::runPlaylistAudioCacheMaintenanceNow(state);
+    cache.runPlaylistAudioCacheMaintenanceNow();
     // Smart has no fixed limit: it never deletes more than free space asks for, so it needs no question.
     const std::optional<qint64> limit = sizeLimitBytes(policy);
     if (limit && *limit < cache.playlistAudioCacheStatus().usedBytes) {
@@ -107,7 +106,7 @@ void applyPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy pol
         cache.setPendingPlaylistAudioCachePolicy(std::nullopt);
     cache.setPlaylistAudioCachePolicy(policy);
     save(policy, *state.preferences().playlistAudioCachePreferenceDefaults);
-    ReplayCacheMaintenance::runPlaylistAudioCacheMaintenanceNow(state);
+    cache.runPlaylistAudioCacheMaintenanceNow();
     state.status().setInteractionStatus(QStringLiteral("Playlist replay audio storage set to ") +
                                         statusLabel(policy) + QLatin1Char('.'));
 }

@@ -66,17 +66,14 @@ inline PlaylistItem playlistItem(const QUuid& id, QList<QUuid> segmentIDs,
                                QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC), segments);
 }
 
-// An idle reading view of the Playlist (or of another source).
-class FakePanelRequest final : public TextInspectionPanelRequest {
-public:
-    explicit FakePanelRequest(TextInspectionSnapshotSource source) : m_source(source) {}
-    TextInspectionSnapshotSource snapshotSource() const override { return m_source; }
-    QUuid presentationID() const override { return m_id; }
-
-private:
-    TextInspectionSnapshotSource m_source;
-    QUuid m_id = QUuid::createUuid();
-};
+// An idle reading view of the Playlist (or of another source), without text.
+inline TextInspectionPanelRequestHandle makePanelRequest(TextInspectionPanelSource source)
+{
+    auto request = std::make_shared<TextInspectionPanelRequest>();
+    request->snapshot.source = source;
+    request->presentationID = QUuid::createUuid();
+    return request;
+}
 
 class AppStateTest : public ::testing::Test {
 protected:

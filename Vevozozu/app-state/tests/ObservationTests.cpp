@@ -141,6 +141,24 @@ const NotificationCase notificationCases[] = {
      [](AppState& s) { s.playlist().setPlaylistItems({playlistItem(uuid(10), {uuid(1)})}); },
      [](AppState& s) { s.playlist().setPlaylistItems(s.playlist().playlistItems()); },
      [](AppState& s) { return (QObject*)&s.playlist(); }, SIGNAL(playlistItemsChanged()), 0},
+    {"the idle reading request notifies also when the same request is handed over again",
+     [](AppState& s) {
+         s.playerTransport().setIdleHugeReadingRequest(makePanelRequest(TextInspectionPanelSource::queue));
+     },
+     [](AppState& s) {
+         s.playerTransport().setIdleHugeReadingRequest(s.playerTransport().idleHugeReadingRequest());
+         s.playerTransport().setIdleHugeReadingRequest(nullptr);
+         s.playerTransport().setIdleHugeReadingRequest(nullptr);
+     },
+     [](AppState& s) { return (QObject*)&s.playerTransport(); }, SIGNAL(idleHugeReadingRequestChanged()), 3},
+    {"a text-inspection option set to its value notifies nobody", nullptr,
+     [](AppState& s) { s.textInspection().setTextInspectionClickToJumpEnabled(true); },
+     [](AppState& s) { return (QObject*)&s.textInspection(); },
+     SIGNAL(textInspectionClickToJumpEnabledChanged()), 0},
+    {"a changed text-inspection option notifies", nullptr,
+     [](AppState& s) { s.textInspection().setTextInspectionQueueItemLinesEnabled(false); },
+     [](AppState& s) { return (QObject*)&s.textInspection(); },
+     SIGNAL(textInspectionQueueItemLinesEnabledChanged()), 1},
 };
 
 class NotificationTest : public AppStateTest, public ::testing::WithParamInterface<NotificationCase> {};
@@ -172,6 +190,37 @@ TEST(ObservableTest, InitializeAndEqualAssignmentsNeverNotifyButTheHookRunsEvery
     EXPECT_EQ(notified, 2);
     EXPECT_EQ(previousSeen, (std::vector<int>{2, 2, 3}));
     EXPECT_EQ(field.value(), 3);
+}
+
+TEST_F(AppStateTest, TextInspectionOptionsAreWrittenThroughOnEveryAssignment)
+{
+    TextInspection& options = state().textInspection();
+    options.setTextInspectionFollowPlaybackEnabled(true); // unchanged: no notification, still written
+    EXPECT_EQ(defaults->boolValue(TextInspection::followPlaybackKey), true);
+    options.setTextInspectionClickToJumpEnabled(false);
+    EXPECT_EQ(defaults->boolValue(TextInspection::clickToJumpKey), false);
+    options.setTextInspectionQueueItemLinesEnabled(false);
+    EXPECT_EQ(defaults->boolValue(TextInspection::queueItemLinesKey), false);
+    options.setTextInspectionReadingTextSize(TextInspectionReadingTextSize::pt41);
+    EXPECT_EQ(defaults->integerValue(TextInspection::readingTextSizeKey), 41);
+
+    const AppState again(environment()); // as the next launch reads them
+    EXPECT_FALSE(again.textInspection().textInspectionClickToJumpEnabled());
+    EXPECT_EQ(again.textInspection().textInspectionReadingTextSize(), TextInspectionReadingTextSize::pt41);
+}
+
+TEST_F(AppStateTest, AnActiveChunkMapMovesTheRevisionOnlyWhenTheMapsChange)
+{
+    TextInspection& inspection = state().textInspection();
+    const quint64 start = inspection.liveTextInspectionProjectionRevision;
+    const TextInspectionChunkIDMap map{{0, {uuid(2), 1}}};
+    inspection.setActiveChunkIDMap(uuid(1), map);
+    inspection.setActiveChunkIDMap(uuid(1), map);
+    EXPECT_EQ(inspection.liveTextInspectionProjectionRevision, start + 1);
+    inspection.setActiveChunkIDMap(uuid(1), TextInspectionChunkIDMap{{0, {uuid(2), 2}}});
+    inspection.setActiveChunkIDMap(uuid(1), std::nullopt);
+    inspection.setActiveChunkIDMap(uuid(1), std::nullopt);
+    EXPECT_EQ(inspection.liveTextInspectionProjectionRevision, start + 3);
 }
 
 TEST_F(AppStateTest, ObserversOfTheQueueSeeItsIndexesAlreadyRebuilt)

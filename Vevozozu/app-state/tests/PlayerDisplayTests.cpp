@@ -322,8 +322,7 @@ TEST_F(PronunciationMarksTest, TheDisplayedEngineFollowsTheScrubbedItem)
 TEST_F(PronunciationMarksTest, AnIdleTransportWhoseItemIsMissingFallsBackToTheSelection)
 {
     AppState& s = state();
-    s.playerTransport().setIdleHugeReadingRequest(
-        std::make_shared<FakePanelRequest>(TextInspectionSnapshotSource::queue));
+    s.playerTransport().setIdleHugeReadingRequest(makePanelRequest(TextInspectionPanelSource::queue));
     IdleReadNowTransport idle;
     idle.items = {queueItem(uuid(1))};
     idle.itemsByID = {{uuid(1), idle.items.first()}};

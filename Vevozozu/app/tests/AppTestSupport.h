@@ -1,14 +1,14 @@
 #pragma once
 // A composition environment over a temporary folder: the app-owned folders, the shortcut app group and the
-// preferences all live below it, the speech service plays into a headless output and no hot key reaches
-// the desktop. Each storage step can be made to fail.
+// preferences all live below it, the speech service plays into a headless output (clocked, or in real
+// time) and no hot key reaches the desktop. Each storage step can be made to fail.
 
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
+#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/playlist/LegacyPlaybackStatisticsRelocation.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/audio/AudioOutputHeadless.h"
-#include "platform/desktop-testing/TestApplication.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -29,7 +29,8 @@ struct StorageFailures {
 
 class CompositionFixture {
 public:
-    CompositionFixture() { testing::ensureCoreApplication(); }
+    // The player's texts are laid out in its fonts: an offscreen GUI application.
+    CompositionFixture() { testing::ensureGuiApplication(); }
     QTemporaryDir dir;
     ManualExecutor loop;
     std::shared_ptr<InMemoryPreferenceStore> standard = std::make_shared<InMemoryPreferenceStore>();
@@ -37,6 +38,8 @@ public:
         std::make_shared<InMemoryPreferenceStore>();
     StorageFailures failures;
     bool testModel = false;
+    // Clocked: nothing plays until a test renders frames; real time: the audio plays as on a device.
+    AudioOutputHeadless::Pacing pacing = AudioOutputHeadless::Pacing::clocked;
 
     // The main loop's work and the windows' events, until `done` or the time is up.
     bool serveUntil(const std::function<bool()>& done, int timeoutMilliseconds = 60000)
@@ -100,7 +103,7 @@ public:
         environment.makeSpeechService = [this](Executor& mainLoop, std::shared_ptr<PreferenceStore> prefs) {
             TTSService::Dependencies deps =
                 liveSpeechServiceDependencies(mainLoop, std::move(prefs), paths());
-            deps.audioOutput = std::make_unique<AudioOutputHeadless>();
+            deps.audioOutput = std::make_unique<AudioOutputHeadless>(pacing);
             deps.previewOutputFactory = [] { return std::make_unique<AudioOutputHeadless>(); };
             return std::make_shared<TTSService>(std::move(deps));
         };

@@ -18,6 +18,11 @@
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
+#include "Vevozozu/settings/MenuBarPaneModel.h"
+#include "Vevozozu/settings/PlaybackStoragePaneModel.h"
+#include "Vevozozu/settings/PlayerAppearancePaneModel.h"
+#include "Vevozozu/settings/TextProcessingPaneModel.h"
+#include "Vevozozu/settings/ThemePaneModel.h"
 #include "Vevozozu/speech-service/SpeechServiceStorage.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
@@ -82,6 +87,38 @@ TEST_F(CompositionRootTest, WithStorageThePlaylistStatisticsCacheAndShortcutHand
     EXPECT_EQ(live.state->permissions().accessibilityPermissionState(),
               AccessibilityPermissionState::granted);
     EXPECT_TRUE(live.state->history().historyEntries().isEmpty());
+}
+
+// What the settings' panes change on the live state is what the next launch's state starts with.
+TEST_F(CompositionRootTest, SettingsChangedInThePanesAreKeptForTheNextLaunch)
+{
+    {
+        const LiveAppState live = build();
+        AppState& state = *live.state;
+        ThemePaneModel(state).setTheme(QStringLiteral("ocean"));
+        MenuBarPaneModel(state).setIcon(QStringLiteral("headphones"));
+        PlayerAppearancePaneModel(state).commitAutoMiniDelay(QStringLiteral("45"));
+        // Nothing is stored in the replay cache yet, so the lower limit needs no confirmation.
+        PlaybackStoragePaneModel(state).requestReplayAudioPolicy(QStringLiteral("fiveGigabytes"));
+        TextProcessingPaneModel text(state);
+        text.setNormalizationEnabled(false);
+        text.setWrittenText(QStringLiteral("nginx"));
+        text.setSpokenSubstitution(QStringLiteral("engine x"));
+        text.saveRule();
+        loop.runUntilIdle();
+    }
+    const LiveAppState next = build();
+    const AppState& state = *next.state;
+    EXPECT_EQ(state.look().readNowOverlayBarTheme(), ReadNowBarTheme::ocean);
+    EXPECT_EQ(state.look().menuBarStatusIcon(), MenuBarStatusIcon::headphones);
+    EXPECT_EQ(state.look().readNowOverlayAutoMiniDelaySeconds(), 45);
+    EXPECT_EQ(state.replayCache().playlistAudioCachePolicy(), PlaylistAudioCachePolicy::fiveGigabytes);
+    EXPECT_FALSE(state.speech().speechTextNormalizationEnabled());
+    ASSERT_EQ(state.pronunciation().pronunciationOverrides().size(), 1u);
+    EXPECT_EQ(state.pronunciation().pronunciationOverrides()[0].spokenSubstitution,
+              QStringLiteral("engine x"));
+    EXPECT_EQ(state.services().pronunciationOverrideApplier->overrides().size(), 1u)
+        << "synthesis reads it too";
 }
 
 TEST_F(CompositionRootTest, TheInboxDrainImportsArticlesThroughTheReadActions)

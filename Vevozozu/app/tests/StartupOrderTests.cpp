@@ -29,7 +29,6 @@ class FakePlatform final : public ApplicationShellPlatform {
 public:
     explicit FakePlatform(Trace& trace) : m_trace(trace) {}
     bool tray = true;
-    bool settingsWindow = true;
     bool onboardingVisible = false;
     std::function<void()> finishOnboarding;
     bool visibleWindows = false;
@@ -54,17 +53,11 @@ public:
             m_trace << "platform restorePlayer";
         return std::exchange(minimizedPlayer, false);
     }
-    bool hasSettingsWindow() const override { return settingsWindow; }
     void prepareOnboardingWindow(AppState&, OnboardingController&, std::function<void()> finish) override
     {
         finishOnboarding = std::move(finish);
     }
     void showSettingsWindow() override { m_trace << "platform settings"; }
-    bool showKeyboardShortcutsWindow() override
-    {
-        m_trace << "platform shortcuts";
-        return true;
-    }
     bool isOnboardingWindowVisible() const override { return onboardingVisible; }
     void showOnboardingWindow() override { m_trace << "platform onboarding"; }
     void closeOnboardingWindow() override { m_trace << "platform closeOnboarding"; }
@@ -73,6 +66,17 @@ public:
     bool showStatusPopoverAtPointer() override
     {
         m_trace << "platform popoverAtPointer";
+        return true;
+    }
+    bool confirmAnswer = false;
+    bool confirm(const QString& message, const QString&, const QStringList& buttons) override
+    {
+        m_trace << "platform confirm " + message + " " + buttons.join(u'|');
+        return confirmAnswer;
+    }
+    bool openURL(const QUrl& url) override
+    {
+        m_trace << "platform open " + url.scheme();
         return true;
     }
 
@@ -451,11 +455,11 @@ TEST_F(StartupTest, WithoutATrayStartingAgainOpensTheStatusPopoverAtThePointer)
     EXPECT_TRUE(trace.contains("platform onboarding"));
 }
 
-// This build has no settings or support windows: their entries say so; starting again after a finished
-// first run shows the player (or the popover without a tray).
-TEST_F(StartupTest, WithoutTheirWindowsSettingsAndSupportSayItAndStartingAgainShowsThePlayer)
+// Settings opens its window (which takes the requested section itself), the support entry asks before
+// the page opens, and starting again after a finished first run shows the player (or the popover without
+// a tray).
+TEST_F(StartupTest, SettingsAndSupportOpenTheirWindowsAndStartingAgainShowsThePlayer)
 {
-    platform.settingsWindow = false;
     standard->setValue(OnboardingController::completedKey, true);
     make();
     delegate->applicationDidFinishLaunching();
@@ -463,19 +467,25 @@ TEST_F(StartupTest, WithoutTheirWindowsSettingsAndSupportSayItAndStartingAgainSh
     EXPECT_FALSE(trace.contains("platform onboarding")) << text(trace);
 
     trace.clear();
-    delegate->showSettingsWindow();
-    delegate->openSupport();
-    EXPECT_EQ(notices->titles, (QStringList{QStringLiteral("Settings Aren’t Available Yet"),
-                                            QStringLiteral("Support Isn’t Available Yet")}));
-    EXPECT_TRUE(trace.isEmpty()) << text(trace);
 
-    // The popover's "Set Shortcut" asks for the shortcuts' section: the shortcut editor opens, once.
-    notices->titles.clear();
+    // The popover's "Set Shortcut" asks for the shortcuts' section; the window takes the request.
     delegate->appState().status().setRequestedSettingsSection(SettingsSection::shortcuts);
     delegate->showSettingsWindow();
-    delegate->showSettingsWindow();
-    EXPECT_EQ(text(trace), "platform shortcuts");
-    EXPECT_EQ(notices->titles, QStringList{QStringLiteral("Settings Aren’t Available Yet")});
+    EXPECT_EQ(text(trace), "platform settings");
+    EXPECT_EQ(delegate->appState().status().requestedSettingsSection(), SettingsSection::shortcuts);
+    trace.clear();
+    delegate->appState().status().showReadNowBarSettingsWindow();
+    EXPECT_EQ(text(trace), "platform settings");
+    EXPECT_EQ(delegate->appState().status().requestedSettingsSection(), SettingsSection::readNowBar);
+
+    trace.clear();
+    delegate->openSupport();
+    EXPECT_EQ(text(trace), "platform confirm Open Support Website? Open Website|Cancel");
+    platform.confirmAnswer = true;
+    trace.clear();
+    delegate->openSupport();
+    EXPECT_EQ(text(trace), text(Trace{"platform confirm Open Support Website? Open Website|Cancel",
+                                      "platform open https"}));
 
     // The main menu's Open Workspace shows the player too.
     trace.clear();

@@ -101,6 +101,18 @@ QImage grabScreen()
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 }
 
+QRect changedBounds(const QImage& before, const QImage& after)
+{
+    QRect bounds;
+    if (before.size() != after.size())
+        return QRect(QPoint(), after.size());
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
 double changedShare(const QImage& before, const QImage& after)
 {
     if (before.size() != after.size() || before.isNull())
@@ -263,6 +275,15 @@ std::int64_t TrayApplicationRig::tapKey(std::uint8_t keyCode,
 {
     testing::XTestKeyboard keyboard(m_environment.value(QStringLiteral("DISPLAY")));
     return keyboard.isConnected() ? keyboard.tap(keyCode, modifierKeysyms) : 0;
+}
+
+bool TrayApplicationRig::clickAt(QPoint point)
+{
+    testing::XTestKeyboard pointer(m_environment.value(QStringLiteral("DISPLAY")));
+    if (!pointer.isConnected())
+        return false;
+    pointer.click(point.x(), point.y());
+    return true;
 }
 
 std::int64_t TrayApplicationRig::stopFromPopover()

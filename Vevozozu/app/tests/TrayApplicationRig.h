@@ -7,7 +7,9 @@
 #include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QVariantMap>
 
@@ -66,6 +68,8 @@ public:
     std::int64_t choosePopoverAction(MenuBarPopoverAction action);
     // A key press on the program's display (an X11 key code, modifiers as keysyms), as XTestKeyboard::tap.
     std::int64_t tapKey(std::uint8_t keyCode, const std::vector<std::uint32_t>& modifierKeysyms = {});
+    // A click on the program's display; false when the display cannot be reached.
+    bool clickAt(QPoint point);
     // With the popover open over a read that plays: its Stop (the second item from the top, below Pause),
     // then the popover closed with Escape. The steady-clock time in ns at which Return went down; 0 when
     // no key could be sent.
@@ -113,6 +117,8 @@ QImage grabScreen();
 bool isBlank(const QImage& image);
 // The share of pixels (every fourth in both directions) that differ from `before`.
 double changedShare(const QImage& before, const QImage& after);
+// The smallest rectangle that holds every pixel that differs.
+QRect changedBounds(const QImage& before, const QImage& after);
 // Waits until at least `share` of the screen's pixels differ from `before`, lets painting settle, and
 // returns the screen then.
 QImage waitForScreenChange(const QImage& before, double share);

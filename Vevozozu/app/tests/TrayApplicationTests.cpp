@@ -1,13 +1,16 @@
 // The program as tools/run starts it, on the display and the private session bus this test runs in
-// (xvfb-run and dbus-run-session): its tray icon and menu, the About window, a second instance that
-// hands over and quits, and a clean quit from the tray menu; new reads arriving while another one plays
+// (xvfb-run and dbus-run-session): its tray icon and menu, the About window, the Settings window from the
+// popover and from "Set Shortcut", a second instance that hands over and quits, and a clean quit from the
+// tray menu; new reads arriving while another one plays
 // (browser articles one after another and in a burst, Stop then Read Clipboard at once), and a quit while
 // the "New read is ready" choice waits. Screenshots go to build/screenshots.
 
 #include "Vevozozu/app/tests/TrayApplicationRig.h"
+#include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
 #include "platform/core/ProcessFacts.h"
 #include "platform/desktop-testing/X11TopLevelWindows.h"
 #include "platform/distributed-notifications/SessionBusNotificationCenter.h"
+#include "platform/preferences/JsonFilePreferenceStore.h"
 #include "shared-identity/ProductIdentity.h"
 
 #include "platform/core/tests/TreePaths.h"
@@ -39,6 +42,8 @@ QApplication& application()
 // The program started, with its icon in the tray.
 struct TrayApplicationTest : ::testing::Test {
     std::unique_ptr<TrayApplicationRig> started;
+    // What a test puts in the program's folders before it starts.
+    virtual void prepare(TrayApplicationRig&) {}
     void SetUp() override
     {
         application();
@@ -47,6 +52,7 @@ struct TrayApplicationTest : ::testing::Test {
         started = std::make_unique<TrayApplicationRig>(QDBusConnection::sessionBus(),
                                                        QProcessEnvironment::systemEnvironment(),
                                                        vz::test::treePath(VEVOZOZU_PROGRAM));
+        prepare(*started);
         ASSERT_TRUE(started->start()) << "the session bus of the test is private (dbus-run-session)";
         ASSERT_TRUE(started->waitForTrayIcon(20000)) << "the program registered no tray icon";
     }
@@ -63,8 +69,8 @@ TEST_F(TrayApplicationTest, ShowsItsMenuAndWindowHandsASecondLaunchOverAndQuitsC
     for (const TrayMenuNode& node : menu->children)
         if (!node.label().isEmpty())
             top << node.label();
-    EXPECT_EQ(top, (QStringList{"About Vevozozu", "Settings…", "Keyboard Shortcuts…", "Hide Vevozozu",
-                                "Quit Vevozozu", "File", "Edit", "Reader", "Window", "Help"}));
+    EXPECT_EQ(top, (QStringList{"About Vevozozu", "Settings…", "Hide Vevozozu", "Quit Vevozozu", "File",
+                                "Edit", "Reader", "Window", "Help"}));
     EXPECT_FALSE(menu->find(QStringLiteral("Check for Updates…")));
     ASSERT_TRUE(menu->find(QStringLiteral("Bring All to Front")));
 
@@ -85,11 +91,6 @@ TEST_F(TrayApplicationTest, ShowsItsMenuAndWindowHandsASecondLaunchOverAndQuitsC
     const QImage withAbout = grabScreen();
     ASSERT_TRUE(rig.activateTrayIcon());
     save(waitForScreenChange(withAbout, 0.002), "app-tray-menu.png");
-
-    // The shortcut editor's window, from its own entry until the settings window hosts it.
-    const QImage withMenu = grabScreen();
-    ASSERT_TRUE(rig.clickMenuItem(QStringLiteral("Keyboard Shortcuts…")));
-    save(waitForScreenChange(withMenu, 0.02), "app-keyboard-shortcuts-window.png");
 
     ASSERT_TRUE(rig.quitFromMenu(5000)) << "quit took " << rig.secondsToQuit() << " s";
     EXPECT_LT(rig.secondsToQuit(), 5.0);
@@ -119,6 +120,26 @@ TEST_F(TrayApplicationTest, ReadClipboardChosenInThePopoverPlaysToTheEnd)
     EXPECT_GE(rig.waitForLog("event=session_completed", started, 60000), 0)
         << rig.log().mid(before).toStdString();
     EXPECT_FALSE(rig.log().mid(before).contains("event=first_audible_unconfirmed"));
+}
+
+// Once a read has ended the player stays, and shows the Playlist's entry it kept as its idle reading (what
+// its play button then plays is tested on the composed state: TextInspectionLiveTest).
+TEST_F(TrayApplicationTest, AfterAReadThePlayerShowsThePlaylistEntryItKept)
+{
+    TrayApplicationRig& rig = *started;
+    QGuiApplication::clipboard()->setText(QStringLiteral("A short read that the Playlist keeps."));
+    const QImage desktop = grabScreen();
+    const qsizetype before = rig.log().size();
+    ASSERT_TRUE(rig.activateTrayIcon());
+    waitForScreenChange(desktop, 0.05);
+    ASSERT_NE(rig.choosePopoverAction(MenuBarPopoverAction::readClipboard), 0);
+    ASSERT_GE(rig.waitForLog("event=session_completed", before, 90000), 0)
+        << rig.log().mid(before).toStdString();
+    waitUntil([] { return false; }, 1500); // the player settles on the Playlist
+    const QImage player = grabScreen();
+    EXPECT_GE(changedShare(desktop, player), 0.01) << "the player did not stay";
+    save(player, "app-idle-playlist-reading.png");
+    EXPECT_TRUE(rig.quitFromMenu(10000));
 }
 
 // A desktop shortcut's command while the program is not running: the command becomes the program, which
@@ -167,8 +188,8 @@ TEST_F(TrayApplicationTest, ReadURLAsRootSaysItLoadsNoPagesAndTheProgramGoesOn)
 }
 
 // Nothing ends in silence: a second start of the program, with none of its windows on the screen, brings
-// up the player; Settings…, whose window comes later, says so in a notice.
-TEST_F(TrayApplicationTest, ASecondStartShowsThePlayerAndSettingsSaysItIsNotThereYet)
+// up the player; the tray menu's Settings… opens the Settings window.
+TEST_F(TrayApplicationTest, ASecondStartShowsThePlayerAndTheTrayMenuOpensSettings)
 {
     TrayApplicationRig& rig = *started;
     const QImage idle = grabScreen();
@@ -181,10 +202,54 @@ TEST_F(TrayApplicationTest, ASecondStartShowsThePlayerAndSettingsSaysItIsNotTher
     EXPECT_GE(changedShare(idle, player), 0.01) << "no player came";
     save(player, "app-second-start.png");
 
+    const qsizetype before = rig.log().size();
     ASSERT_TRUE(rig.clickMenuItem(QStringLiteral("Settings…")));
-    const QImage notice = waitForScreenChange(player, 0.01);
-    EXPECT_GE(changedShare(player, notice), 0.01) << "no notice came";
-    save(notice, "app-settings-notice.png");
+    ASSERT_GE(rig.waitForLog("settings window shown section=theme", before, 20000), 0)
+        << rig.log().mid(before).toStdString();
+    save(waitForScreenChange(player, 0.05), "app-settings-window.png");
+    EXPECT_TRUE(rig.quitFromMenu(5000));
+}
+
+// Read Selection without a shortcut, so that its popover row offers "Set Shortcut".
+struct TrayApplicationWithoutReadSelectionShortcut : TrayApplicationTest {
+    void prepare(TrayApplicationRig& rig) override
+    {
+        JsonFilePreferenceStore suite(KeyboardShortcutStore::suiteName(),
+                                      QDir(rig.storageFolder()).filePath(QStringLiteral("config/vevozozu")));
+        KeyboardShortcutConfiguration configuration = KeyboardShortcutConfiguration::defaultConfiguration();
+        configuration.setShortcut(KeyboardShortcut::unassigned, AppShortcutKind::readSelection);
+        KeyboardShortcutStore::save(configuration, suite);
+    }
+};
+
+// The popover's Settings… opens the window where it was; its "Set Shortcut" opens it at the shortcuts.
+TEST_F(TrayApplicationWithoutReadSelectionShortcut,
+       SettingsOpensFromThePopoverAndAtTheShortcutsFromSetShortcut)
+{
+    TrayApplicationRig& rig = *started;
+    qsizetype before = rig.log().size();
+    const QImage idle = grabScreen();
+    ASSERT_TRUE(rig.activateTrayIcon());
+    const QImage popover = waitForScreenChange(idle, 0.05);
+    ASSERT_NE(rig.choosePopoverAction(MenuBarPopoverAction::openSettings), 0);
+    ASSERT_GE(rig.waitForLog("settings window shown section=theme", before, 20000), 0)
+        << rig.log().mid(before).toStdString();
+    const QImage settings = waitForScreenChange(popover, 0.05);
+    save(settings, "app-settings-from-popover.png");
+
+    // The popover over the window: its frame is where the screen changed. "Set Shortcut" closes the
+    // Read Selection row, the first of the left column.
+    before = rig.log().size();
+    ASSERT_TRUE(rig.activateTrayIcon());
+    const QImage withPopover = waitForScreenChange(settings, 0.05);
+    const QRect frame = changedBounds(settings, withPopover);
+    save(withPopover, "app-popover-set-shortcut.png");
+    ASSERT_TRUE(rig.clickAt(frame.topLeft() + QPoint(227, 303)));
+    ASSERT_GE(rig.waitForLog("settings window shown section=shortcuts", before, 20000), 0)
+        << "popover frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+        << "\n"
+        << rig.log().mid(before).toStdString();
+    save(waitForScreenChange(withPopover, 0.02), "app-settings-shortcuts.png");
     EXPECT_TRUE(rig.quitFromMenu(5000));
 }
 

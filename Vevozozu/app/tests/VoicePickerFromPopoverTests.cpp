@@ -1,11 +1,15 @@
 // The voice picker as a person reaches it, over the state composed as the program composes it with the
 // Kokoro voice installed: the tray's popover opened, its voice selector clicked, "Choose a Voice" shown
 // from the shell's own windows, a voice picked there, and the selector naming it with its speed. While a
-// read plays the same click shows the lock notice instead. On a private X server.
+// read plays the same click shows the lock notice instead. The large view's voice toolbar, as the program
+// puts it into the player's title row, opens the same picker. On a private X server.
 
 #include "Vevozozu/app/QtShellPlatform.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
+#include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
+#include "Vevozozu/voice-picker/ReadVoiceToolbarPane.h"
 #include "Vevozozu/voice-picker/UnifiedVoicePickerQtWindow.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/core/tests/TreePaths.h"
@@ -62,13 +66,24 @@ struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
             pickerWindow = static_cast<UnifiedVoicePickerQtWindow*>(windowing.get());
             return windowing;
         };
+        // The player as the program installs it, its large view with the voice toolbar.
+        composed.installDesktopServices = [this](AppStateServices& services) {
+            player = installReadNowOverlayPresenter(services, loop, standard);
+        };
         live.emplace(makeLiveAppState({}, std::move(composed)));
         platform->configureStatusItem(*live->state, {});
+        player->attach(*live->state);
+        ReadNowOverlayRootViewOptions views;
+        views.voiceToolbar = readVoiceToolbarPane(*live->state);
+        player->usePanelView(makeReadNowOverlayRootView(std::move(views)));
     }
     void TearDown() override
     {
         if (live)
             live->state->services().unifiedVoicePickerPresenter->dismiss(false);
+        serveUntil([] { return false; }, 50);
+        if (player)
+            player->dismiss();
         serveUntil([] { return false; }, 50);
         platform.reset();
         live.reset();
@@ -94,6 +109,7 @@ struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
     }
 
     std::unique_ptr<QtShellPlatform> platform = std::make_unique<QtShellPlatform>();
+    std::shared_ptr<ReadNowOverlayApplicationPresenter> player;
     std::optional<LiveAppState> live;
     UnifiedVoicePickerQtWindow* pickerWindow = nullptr;
 };
@@ -153,6 +169,40 @@ TEST_F(VoicePickerFromPopoverTest, WhileAReadPlaysTheSelectorShowsTheLockNoticeI
     }));
     EXPECT_EQ(message->property("text").toString(), VoiceSelection::voiceSelectionHelpText(state()));
     EXPECT_FALSE(state().services().unifiedVoicePickerPresenter->isPresented());
+}
+
+TEST_F(VoicePickerFromPopoverTest, TheLargeViewsToolbarOpensThePickerAndSaysWhyNotWhileAReadPlays)
+{
+    player->showPlayer(ReadNowOverlayIdlePresentation::hugeReading, state());
+    QQuickItem* voice = nullptr;
+    ASSERT_TRUE(serveUntil([&] {
+        voice = findShown(QStringLiteral("readVoiceToolbarVoiceButton"));
+        return voice && voice->width() > 0 && QTest::qWaitForWindowExposed(voice->window(), 10);
+    })) << "the large view shows no voice toolbar";
+    QQuickItem* name = findShown(QStringLiteral("voiceConfigurationVoiceName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->property("text").toString(),
+              VoiceSelection::voiceDisplayName(state(), state().voices().selectedVoiceID(),
+                                               state().voices().selectedBackendID()));
+    QDir().mkpath(vz::test::treePath(APP_SCREENSHOT_DIR));
+    EXPECT_TRUE(voice->window()->grabWindow().save(
+        vz::test::treePath(APP_SCREENSHOT_DIR "/app-large-view-voice-toolbar.png")));
+
+    click(voice);
+    ASSERT_TRUE(pickerWindow);
+    ASSERT_TRUE(serveUntil([&] { return pickerWindow->popup().isShown(); })) << "no picker from the toolbar";
+    state().services().unifiedVoicePickerPresenter->dismiss(true);
+
+    state().playback().setIsPlayingAudio(true);
+    ASSERT_TRUE(serveUntil([&] { return voice->opacity() < 1; })) << "the toolbar does not show the lock";
+    click(voice);
+    QQuickItem* message = nullptr;
+    ASSERT_TRUE(serveUntil([&] {
+        message = findShown(QStringLiteral("voiceSelectionLockNoticeMessage"));
+        return message != nullptr;
+    }));
+    EXPECT_EQ(message->property("text").toString(), VoiceSelection::voiceSelectionHelpText(state()));
+    EXPECT_FALSE(pickerWindow->popup().isShown());
 }
 
 } // namespace

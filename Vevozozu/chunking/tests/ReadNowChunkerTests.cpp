@@ -67,10 +67,11 @@ TEST(ReadNowChunker, WorkedCases)
          other,
          {"We left early in the morning and drove up",
           "the long valley road toward the mountains where the snow had already fallen."}},
+        // The kickoff is repaired against the whole first sentence; the chunks after it then grow.
         {"tindrel long read pulls two tokens back",
          unfortunately,
          tindrel,
-         {"Unfortunately, the train was", "late again, so we walked home through the rain and the dark."}},
+         {"Unfortunately, the train was", "late again,", "so we walked home through"}},
         {"other engines cut the same read at the comma",
          unfortunately,
          other,
@@ -96,8 +97,8 @@ TEST(ReadNowChunker, WorkedCases)
          "This is the first sentence of the test. Yes. And then a much longer closing sentence follows right "
          "here.",
          tindrel,
-         {"This is the first sentence of the test.",
-          "Yes. And then a much longer closing sentence follows right here."}},
+         {"This is the first sentence of the test.", "Yes. And then a much longer",
+          "closing sentence follows right here."}},
         {"a number keeps its comma",
          "We counted 1,000,000 stars that night in the desert and we were happy.",
          other,
@@ -112,32 +113,53 @@ TEST(ReadNowChunker, WorkedCases)
     EXPECT_EQ(chars(QStringLiteral("This text has exactly forty-two characters")), 42);
 }
 
-TEST(ReadNowChunker, TindrelPacksShortSentencesIntoTheFirstLimit)
+TEST(ReadNowChunker, TindrelChunksGrowWithTheCharactersBeforeThem)
 {
-    const QString s1 = QStringLiteral("The rain stopped early.");                  // 23
-    const QString s2 = QStringLiteral("Birds came back at sunrise.");              // 27
-    const QString s3 = QStringLiteral("The children ran outside to see the sky."); // 40
-    const QString s4 =
-        QStringLiteral("A bright rainbow stretched over the hills and stayed there for a long while, "
-                       "until the evening lights faded.");
-    ASSERT_EQ(s1.size(), 23);
-    ASSERT_EQ(s2.size(), 27);
-    ASSERT_EQ(s3.size(), 40);
-    ASSERT_EQ(s4.size(), 108);
-    const QString sentences = s1 + " " + s2 + " " + s3 + " " + s4;
-    const QString text =
-        QStringLiteral("Good morning, dear friends and neighbours of this lovely little village. ") +
-        sentences;
+    // Each chunk after the kickoff holds at most two thirds of the characters before it (at least 16):
+    // sentences are packed while they fit and cut at a clause break or between words when they do not.
+    const QString text = QStringLiteral(
+        "Good morning, dear friends and neighbours of this lovely little village. The rain stopped early. "
+        "Birds came back at sunrise. The children ran outside to see the sky. A bright rainbow stretched "
+        "over the hills and stayed there for a long while, until the evening lights faded.");
     const auto t = cut(text, tindrel);
-    ASSERT_FALSE(t.isEmpty());
-    EXPECT_EQ(t.back().phase, Phase::sentence);
-    EXPECT_EQ(t.back().text, sentences);
-    EXPECT_EQ(chars(t.back().text), 201);
+    const QStringList expected = {
+        "Good morning,",
+        "dear friends and",
+        "neighbours of this",
+        "lovely little village.",
+        "The rain stopped early.",
+        "Birds came back at sunrise.",
+        "The children ran outside to see the sky.",
+        "A bright rainbow stretched over the hills and stayed there for a long while,",
+        "until the evening lights faded."};
+    EXPECT_EQ(texts(t), expected);
+    ASSERT_EQ(t.size(), expected.size());
+    // What starts in the first sentence after the kickoff is a bridge.
+    EXPECT_EQ(t[0].phase, Phase::kickoff);
+    for (int i : {1, 2, 3})
+        EXPECT_EQ(t[i].phase, Phase::bridge);
+    for (qsizetype i = 4; i < t.size(); ++i)
+        EXPECT_EQ(t[i].phase, Phase::sentence);
+    // Other engines keep one chunk per short sentence.
     const auto o = cut(text, other);
     int sentenceChunks = 0;
     for (const auto& c : o)
         sentenceChunks += c.phase == Phase::sentence;
     EXPECT_EQ(sentenceChunks, 4);
+
+    // The growth stops at the sustained target; a policy may set other shares.
+    QString prose;
+    while (chars(prose) < 6000)
+        prose +=
+            QStringLiteral("The long road wound on through the hills, and the travellers kept walking. ");
+    const auto grown = cut(prose, tindrel);
+    ASSERT_GT(grown.size(), 10);
+    EXPECT_GE(chars(grown[grown.size() - 2].text), 520 - 75); // packed sentences up to the target
+    for (const auto& c : grown)
+        EXPECT_LE(chars(c.text), 548);
+    ReadNowPlaybackPolicy doubling;
+    doubling.tindrelGrowthPercent = 200;
+    EXPECT_LT(doubling.chunks(prose, tindrel).size(), grown.size());
 }
 
 TEST(ReadNowChunker, BridgeSplitAndBreakSearch)
@@ -266,9 +288,12 @@ TEST(ReadNowChunker, UnspeakableTextByEngine)
     const QString text =
         lead + QStringLiteral("Then the story begins here, with a long and winding sentence about nothing.");
     const auto chunks = cut(text, tindrel);
-    ASSERT_EQ(chunks.size(), 1);
+    ASSERT_GE(chunks.size(), 1);
     EXPECT_EQ(chunks[0].phase, Phase::bridge);
-    EXPECT_EQ(chunks[0].text, ReadNowChunker::normalizedText(text));
+    EXPECT_TRUE(chunks[0].text.startsWith(ReadNowChunker::normalizedText(lead)));
+    EXPECT_TRUE(unicode::graphemeCount(chunks[0].text) >
+                unicode::graphemeCount(ReadNowChunker::normalizedText(lead)));
+    EXPECT_EQ(texts(chunks).join(' '), ReadNowChunker::normalizedText(text));
 }
 
 namespace {

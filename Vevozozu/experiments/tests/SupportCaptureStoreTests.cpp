@@ -1,14 +1,10 @@
-// Support capture: the three kept reads, final chunks and outcomes, the package, and the save flow.
+// Support capture: the three kept reads, final chunks and outcomes, the package; and the support page's
+// confirmation. The settings' switch, clear and save are the state's (SpeechStorageSettingsTests).
 
-#include "Vevozozu/experiments/AppStateSupportCapture.h"
 #include "Vevozozu/experiments/SupportCaptureStore.h"
-#include "platform/async/ManualExecutor.h"
-#include "platform/core/FileManager.h"
-#include "platform/preferences/InMemoryPreferenceStore.h"
+#include "Vevozozu/experiments/SupportWebsiteConfirmation.h"
 
 #include <QCryptographicHash>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -106,100 +102,28 @@ TEST(SupportCaptureStore, ChunksAndOutcomes)
     EXPECT_FALSE(*store.exportPackage());
 }
 
-struct SupportCaptureSaveTest : ::testing::Test {
-    ManualExecutor loop;
-    QTemporaryDir dir;
-    std::shared_ptr<InMemoryPreferenceStore> defaults = std::make_shared<InMemoryPreferenceStore>();
-    std::shared_ptr<SupportCaptureStore> store = std::make_shared<SupportCaptureStore>();
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<AppStateSupportCapture> capture_;
-    std::optional<QString> destination;
-    int panels = 0;
-    bool confirmAnswer = false;
+TEST(SupportWebsiteConfirmationTest, thePageOpensOnlyWhenConfirmed)
+{
+    bool answer = false;
     QList<QUrl> opened;
-
-    void SetUp() override
-    {
-        AppStateEnvironment env = AppStateEnvironment::inMemory(loop);
-        env.preferences = AppStatePreferenceStores::sharing(defaults);
-        state = std::make_unique<AppState>(std::move(env));
-        AppStateSupportCapture::Hooks hooks;
-        hooks.chooseSaveLocation = [this](QString name) { return choose(this, std::move(name)); };
-        hooks.confirm = [this](QString message, QString info, QStringList buttons) {
-            return answer(this, std::move(message), std::move(info), std::move(buttons));
-        };
-        hooks.openURL = [this](QUrl url) {
-            opened << url;
-            return true;
-        };
-        capture_ = std::make_unique<AppStateSupportCapture>(*state, store,
-                                                            std::make_shared<SystemFileManager>(), hooks);
-    }
-    static Task<std::optional<QString>> choose(SupportCaptureSaveTest* self, QString name)
-    {
-        ++self->panels;
-        EXPECT_EQ(name, "Vevozozu Support Capture.json");
-        co_return self->destination;
-    }
-    static Task<bool> answer(SupportCaptureSaveTest* self, QString message, QString info, QStringList buttons)
-    {
-        EXPECT_EQ(message, "Open Support Website?");
-        EXPECT_EQ(buttons, (QStringList{"Open Website", "Cancel"}));
-        EXPECT_TRUE(info.startsWith("This will open https://"));
-        co_return self->confirmAnswer;
-    }
-    void run(Task<void> task)
-    {
-        TaskHandle<> handle = spawn(loop, std::move(task));
-        ASSERT_TRUE(loop.runUntil([&] { return handle.isDone(); }));
-    }
-};
-
-TEST_F(SupportCaptureSaveTest, TheSwitchReachesTheStoreInOrder)
-{
-    capture_->setSupportCaptureEnabled(true);
-    capture_->setSupportCaptureEnabled(false);
-    capture_->setSupportCaptureEnabled(true);
-    EXPECT_EQ(defaults->boolValue("supportCaptureEnabled"), true);
-    loop.runUntilIdle();
-    EXPECT_TRUE(store->isEnabled());
-    EXPECT_TRUE(state->diagnostics().supportCaptureEnabled());
-}
-
-TEST_F(SupportCaptureSaveTest, SavingWritesWhereTheUserChoseAndSaysWhenItCannot)
-{
-    run(capture_->saveSupportCapturePackage());
-    EXPECT_EQ(panels, 0); // nothing captured: no panel
-
-    capture(*store, QUuid::createUuid(), "text", "text");
-    const QString before = state->status().interactionStatus();
-    run(capture_->saveSupportCapturePackage());
-    EXPECT_EQ(panels, 1); // cancelled
-    EXPECT_EQ(state->status().interactionStatus(), before);
-
-    destination = dir.filePath("package.json");
-    run(capture_->saveSupportCapturePackage());
-    QFile file(*destination);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(nlohmann::json::parse(file.readAll().toStdString())["reads"].size(), 1u);
-    EXPECT_EQ(state->status().interactionStatus(), before);
-
-    destination = dir.filePath("no-such-folder/package.json");
-    QFile blocker(dir.filePath("no-such-folder"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder would be
-    blocker.close();
-    run(capture_->saveSupportCapturePackage());
-    EXPECT_TRUE(
-        state->status().interactionStatus().startsWith(AppStateSupportCapture::saveFailedStatusPrefix));
-    EXPECT_EQ(store->reads().size(), 1); // the reads stay for another try
-}
-
-TEST_F(SupportCaptureSaveTest, TheSupportPageOpensOnlyWhenConfirmed)
-{
-    run(capture_->confirmOpenSupportWebsite());
+    QStringList asked;
+    SupportWebsiteConfirmation confirmation(
+        {[&](const QString& message, const QString& info, const QStringList& buttons) {
+             asked << message;
+             EXPECT_EQ(buttons, (QStringList{"Open Website", "Cancel"}));
+             EXPECT_EQ(info, "This will open " + SupportWebsiteConfirmation::supportWebsiteURL().toString() +
+                                 " in your default browser.");
+             return answer;
+         },
+         [&](const QUrl& url) {
+             opened << url;
+             return true;
+         }});
+    confirmation.confirmOpenSupportWebsite();
+    EXPECT_EQ(asked, QStringList{"Open Support Website?"});
     EXPECT_TRUE(opened.isEmpty());
-    confirmAnswer = true;
-    run(capture_->confirmOpenSupportWebsite());
+    answer = true;
+    confirmation.confirmOpenSupportWebsite();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].scheme(), "https");
 }

@@ -1,6 +1,6 @@
 #include "Vevozozu/onboarding/views/OnboardingWindowController.h"
 
-#include "Vevozozu/app-shortcuts/views/KeyboardShortcutsWindowController.h"
+#include "Vevozozu/app-shortcuts/views/AppShortcutViews.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 #include "Vevozozu/onboarding/views/OnboardingSymbols.h"

@@ -59,7 +59,6 @@ public:
     ReadNowPredictiveEnvironment predictiveEnvironment;
     double preparedAheadBudgetSeconds = ReadNowPlaybackCoordinator::defaultPreparedAheadBudgetSeconds;
     std::optional<TaskHandle<>> activeSessionTask; // present while a session runs
-    bool activeSessionBegan = false;               // its run has had its first turn
     QList<PendingRequest> queuedRequests;          // oldest first
     std::optional<SessionTerminationReason> activeSessionTerminationReason;
     bool activeSessionStopRequested = false;

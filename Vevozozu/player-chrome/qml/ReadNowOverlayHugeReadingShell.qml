@@ -17,8 +17,8 @@ Item {
     property Component readingContent: null
     // { source, properties } of the page shown when there is nothing to read, or null.
     property var gettingStarted: null
-    // The engine and voice toolbar, once it exists; the row keeps its place without it.
-    property Component voiceToolbar: null
+    // { source, properties } of the engine and voice toolbar, or null; the row keeps its place without it.
+    property var voiceToolbar: null
     // { source, properties } of the Playlist view for its side pane, or null.
     property var playlistPane: null
     property var statisticsPane: null
@@ -148,10 +148,18 @@ Item {
                 height: Math.max(30, panelsControl.height, toolbarLoader.height)
                 Loader {
                     id: toolbarLoader
+                    objectName: "readNowHugeReadingVoiceToolbar"
                     anchors.left: parent.left
                     anchors.right: panelsControl.left
+                    anchors.rightMargin: active ? 8 : 0
                     anchors.verticalCenter: parent.verticalCenter
-                    sourceComponent: shell.voiceToolbar
+                    active: !!shell.voiceToolbar
+                    onActiveChanged: load()
+                    Component.onCompleted: load()
+                    function load() {
+                        if (active)
+                            setSource(shell.voiceToolbar.source, shell.voiceToolbar.properties)
+                    }
                 }
                 Loader {
                     id: panelsControl

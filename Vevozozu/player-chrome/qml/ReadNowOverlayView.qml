@@ -13,7 +13,7 @@ Item {
     property real titleBarHeight: 0
     property Component readingContent: null
     property var gettingStarted: null
-    property Component voiceToolbar: null
+    property var voiceToolbar: null
     property var playlistPane: null
     property var statisticsPane: null
     property bool isPulsingSizeTransition: false

@@ -46,13 +46,55 @@ QStringList MiniStripPaging::miniStripEmphasizedTerms(const QUuid& queueItemID) 
     return terms;
 }
 
+namespace {
+
+// Whether the segments are the items' texts and chunks, compared in place: the live page asks on every
+// tick, a long read has thousands of chunks, and their texts are shared, so each comparison is cheap.
+bool segmentsDescribe(const QList<ReadNowMiniStripTextPaginator::Segment>& segments,
+                      const QList<QueueItem>& items)
+{
+    if (segments.size() != items.size())
+        return false;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const auto& segment = segments[i];
+        const QueueItem& item = items[i];
+        if (segment.itemID != item.id || segment.fullText != item.fullText)
+            return false;
+        if (item.playbackChunks.isEmpty()) {
+            if (segment.chunks.size() != 1 || segment.chunks.front().originalChunkIndex != 0 ||
+                segment.chunks.front().text != item.fullText)
+                return false;
+            continue;
+        }
+        if (segment.chunks.size() != item.playbackChunks.size())
+            return false;
+        for (qsizetype c = 0; c < segment.chunks.size(); ++c)
+            if (segment.chunks[c].originalChunkIndex != item.playbackChunks[c].id ||
+                segment.chunks[c].text != item.playbackChunks[c].text)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::shared_ptr<ReadNowMiniStripTextPaginator> MiniStripPaging::miniStripPaginator(const QUuid& queueItemID)
 {
     const QueueItemGroup* group = QueueViews::displayedQueueItemGrouping(m_state).group(queueItemID);
     if (!group)
         return nullptr;
+    PlayerProgress& progress = m_state.playerProgress();
+    const std::optional<QUuid> playlistItemID = m_state.playlist().playlistItemID(queueItemID);
+    QStringList emphasizedTerms = miniStripEmphasizedTerms(queueItemID);
+    if (progress.miniStripPaginator && progress.miniStripPaginatorCacheKey) {
+        const auto& cached = *progress.miniStripPaginatorCacheKey;
+        if (cached.playlistItemID == playlistItemID &&
+            cached.textLaneWidth == progress.miniStripTextLaneWidth &&
+            cached.emphasizedTerms == emphasizedTerms && segmentsDescribe(cached.segments, group->items))
+            return progress.miniStripPaginator;
+    }
     ReadNowMiniStripPaginatorCacheKey key;
-    key.playlistItemID = m_state.playlist().playlistItemID(queueItemID);
+    key.playlistItemID = playlistItemID;
     for (const QueueItem& item : group->items) {
         ReadNowMiniStripTextPaginator::Segment segment{item.id, item.fullText, {}};
         for (const QueueItemPlaybackChunk& chunk : item.playbackChunks)
@@ -61,12 +103,8 @@ std::shared_ptr<ReadNowMiniStripTextPaginator> MiniStripPaging::miniStripPaginat
             segment.chunks.append({0, item.fullText});
         key.segments.append(std::move(segment));
     }
-    PlayerProgress& progress = m_state.playerProgress();
     key.textLaneWidth = progress.miniStripTextLaneWidth;
-    key.emphasizedTerms = miniStripEmphasizedTerms(queueItemID);
-    if (progress.miniStripPaginator && progress.miniStripPaginatorCacheKey &&
-        *progress.miniStripPaginatorCacheKey == key)
-        return progress.miniStripPaginator;
+    key.emphasizedTerms = std::move(emphasizedTerms);
     auto paginator = std::make_shared<ReadNowMiniStripTextPaginator>(
         key.playlistItemID, key.segments, std::max(key.textLaneWidth, 1.0), m_measurer, key.emphasizedTerms);
     ++m_paginations;

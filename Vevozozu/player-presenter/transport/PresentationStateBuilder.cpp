@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/derived/QueueViews.h"
 #include "Vevozozu/app-state/records/PlayerStopRecords.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/text-inspection/TextInspectionProjection.h"
 
 namespace vz {
 
@@ -97,7 +98,9 @@ makeReadNowOverlayPresentationState(const ReadNowTransport& transport,
         !flags.isExplicitPlaybackStopPending() &&
         (PlaybackActivity::hasLiveReadSession(state) || transport.canPlayIdleHugeReadingRequest());
     s.canStopPlayback = PlaybackActivity::hasActiveReadWork(state);
-    s.readNowOverlayReadingRequest = state.playerTransport().idleHugeReadingRequest();
+    // The idle reading while one is set, else the live queue's (cached until the queue's text changes).
+    const auto& idleReading = state.playerTransport().idleHugeReadingRequest();
+    s.readNowOverlayReadingRequest = idleReading ? idleReading : liveTextInspectionRequest(transport.state());
 
     const auto& context = texts.readNowOverlayStopConfirmationContext();
     s.isShowingStopConfirmation = context.has_value();

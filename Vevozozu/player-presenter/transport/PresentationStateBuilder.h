@@ -1,6 +1,7 @@
 #pragma once
 // The one snapshot every player view draws, built from the state and the transport: texts and time labels,
-// symbols, enabled flags, the stop confirmation, the theme and the shell's look. Pure: nothing changes.
+// symbols, enabled flags, the stop confirmation, the theme and the shell's look. Nothing observable
+// changes (the live queue's reading request is built once per change of its text and then cached).
 
 #include "Vevozozu/player-views/ReadNowOverlayPresentationState.h"
 

@@ -58,7 +58,7 @@ public:
     {
     }
     virtual void showIdleHugeReadingForPlaylist() {}
-    virtual void openHugeReading(const std::shared_ptr<TextInspectionPanelRequest>&) {}
+    virtual void openHugeReading(const TextInspectionPanelRequestHandle&) {}
     virtual void applyWordHighlight(const ReadNowPlaybackLocation&) {}
 
     // The Playlist.

@@ -98,30 +98,24 @@ TEST(MessageViewTest, aMessageWithoutSymbolOrActionsHasNeitherGapNorButtonRow)
 namespace vz {
 namespace {
 
-class FakeRequest final : public TextInspectionPanelRequest {
-public:
-    explicit FakeRequest(QUuid id) : m_id(id) {}
-    TextInspectionSnapshotSource snapshotSource() const override
-    {
-        return TextInspectionSnapshotSource::readNow;
-    }
-    QUuid presentationID() const override { return m_id; }
-
-private:
-    QUuid m_id;
-};
+std::shared_ptr<const TextInspectionPanelRequest> requestFor(QUuid id)
+{
+    auto request = std::make_shared<TextInspectionPanelRequest>();
+    request->presentationID = id;
+    return request;
+}
 
 TEST(HugeReadingWorkspaceStateTest, redrawsForNewContentOrConfirmationTextsNotForANewEqualRequest)
 {
     const QUuid id = QUuid::createUuid();
     ReadNowOverlayPresentationState state;
-    state.readNowOverlayReadingRequest = std::make_shared<FakeRequest>(id);
+    state.readNowOverlayReadingRequest = requestFor(id);
     const ReadNowHugeReadingWorkspaceState first(state);
-    state.readNowOverlayReadingRequest = std::make_shared<FakeRequest>(id);
+    state.readNowOverlayReadingRequest = requestFor(id);
     EXPECT_EQ(ReadNowHugeReadingWorkspaceState(state), first) << "another object, the same content";
-    state.readNowOverlayReadingRequest = std::make_shared<FakeRequest>(QUuid::createUuid());
+    state.readNowOverlayReadingRequest = requestFor(QUuid::createUuid());
     EXPECT_NE(ReadNowHugeReadingWorkspaceState(state), first);
-    state.readNowOverlayReadingRequest = std::make_shared<FakeRequest>(id);
+    state.readNowOverlayReadingRequest = requestFor(id);
     state.stopConfirmationMessage = QStringLiteral("changed");
     EXPECT_NE(ReadNowHugeReadingWorkspaceState(state), first);
     state.stopConfirmationMessage.clear();

@@ -51,7 +51,7 @@ struct ThemePickerTest : ::testing::Test {
 TEST_F(ThemePickerTest, theButtonNamesTheThemeAndTheCatalogueListsTwelveTilesInOrder)
 {
     EXPECT_EQ(view.item("readNowThemePickerTitle")->property("text").toString(),
-              QString::fromUtf8("MacOS Plain \u00B7 Default"));
+              QString::fromUtf8("Desktop Plain \u00B7 Default"));
     view.click(view.item("readNowThemePickerButton"));
     ASSERT_TRUE(view.item("readNowThemeCatalogList"));
     QStringList order;

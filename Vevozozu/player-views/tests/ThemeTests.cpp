@@ -18,10 +18,10 @@ double luminance(const ReadNowBarColor& c)
 TEST(ThemeTableTest, twelveThemesInCatalogueOrderWithTheirRawValuesAndTitles)
 {
     const std::array<std::pair<const char*, const char*>, 12> expected{{
-        {"macOSPlain", "MacOS Plain"},
+        {"macOSPlain", "Desktop Plain"},
         {"minimalBlack", "Goth Mode \U0001F987"},
-        {"macLight", "Mac Light"},
-        {"macDark", "Mac Dark"},
+        {"macLight", "Plain Light"},
+        {"macDark", "Plain Dark"},
         {"orvelsTheme", "Doduv\u2019s Theme"},
         {"hearth", "Hearth"},
         {"ocean", "Ocean \U0001F30A"},
@@ -41,7 +41,7 @@ TEST(ThemeTableTest, twelveThemesInCatalogueOrderWithTheirRawValuesAndTitles)
     for (const char* bad : {"", "MacOSPlain", "macosplain", "HEARTH", " hearth"})
         EXPECT_FALSE(fromRawValue<ReadNowBarTheme>(QString::fromLatin1(bad))) << bad;
     EXPECT_EQ(readNowBarTheme::pickerTitle(ReadNowBarTheme::macOSPlain),
-              QString::fromUtf8("MacOS Plain \u00B7 Default"));
+              QString::fromUtf8("Desktop Plain \u00B7 Default"));
     EXPECT_EQ(readNowBarTheme::pickerTitle(ReadNowBarTheme::hearth), "Hearth");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A replay-audio cache in memory: saved answers per entry, a lookup that can fail, a count of storage
-// scans (taken off the loop) and deletions that can fail.
+// scans (taken off the loop) that can fail, and deletions that can fail.
 
 #include "Vevozozu/history/PlaylistAudioCaching.h"
 
@@ -15,6 +15,7 @@ public:
     bool removeAllFails = false;
     bool removeFails = false;
     bool prepareFails = false;
+    bool scanFails = false;
     QSet<QUuid> manifests;
     QList<QSet<QUuid>> removed;
     mutable std::atomic<int> scans{0};
@@ -67,6 +68,8 @@ public:
     PlaylistAudioCacheResult<PlaylistAudioCacheStorageSnapshot> storageSnapshot() const override
     {
         ++scans;
+        if (scanFails)
+            return fail(PlaylistAudioCacheFailure::platform(QStringLiteral("the disk was unplugged")));
         return PlaylistAudioCacheStorageSnapshot{};
     }
     std::mutex& manifestLock() override { return m_manifest; }

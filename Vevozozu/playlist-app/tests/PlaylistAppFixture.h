@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <thread>
+#include <utility>
+
 namespace vz::test {
 
 // Counts the calls and fails the next one of a kind when told to.
@@ -23,33 +26,40 @@ public:
     QSet<Op> failing;
     PlaylistStoreError failure = error();
     QList<std::optional<PlaylistPlaybackLocation>> savedLocations;
+    // Every call in order, with the thread it ran on.
+    QList<std::pair<Op, std::thread::id>> calls;
 
     Result<PlaylistSnapshot, PlaylistStoreError> loadSnapshot() override
     {
+        calls.append({Op::load, std::this_thread::get_id()});
         if (failing.contains(Op::load))
             return fail(failure);
         return m_inner->loadSnapshot();
     }
     Status<PlaylistStoreError> appendItem(const PlaylistItem& item) override
     {
+        calls.append({Op::appendItem, std::this_thread::get_id()});
         if (failing.contains(Op::appendItem))
             return fail(failure);
         return m_inner->appendItem(item);
     }
     Status<PlaylistStoreError> appendSegment(const PlaylistSegment& segment, const QUuid& itemID) override
     {
+        calls.append({Op::appendSegment, std::this_thread::get_id()});
         if (failing.contains(Op::appendSegment))
             return fail(failure);
         return m_inner->appendSegment(segment, itemID);
     }
     Status<PlaylistStoreError> updateEstimatedDuration(const QUuid& segmentID, double seconds) override
     {
+        calls.append({Op::updateDuration, std::this_thread::get_id()});
         if (failing.contains(Op::updateDuration))
             return fail(failure);
         return m_inner->updateEstimatedDuration(segmentID, seconds);
     }
     Result<PlaylistSnapshot, PlaylistStoreError> reorderItems(const QList<QUuid>& ids) override
     {
+        calls.append({Op::reorder, std::this_thread::get_id()});
         if (failing.contains(Op::reorder))
             return fail(failure);
         return m_inner->reorderItems(ids);
@@ -57,6 +67,7 @@ public:
     Result<PlaylistSnapshot, PlaylistStoreError>
     removeItems(const QSet<QUuid>& ids, const std::optional<PlaylistPlaybackLocation>& location) override
     {
+        calls.append({Op::remove, std::this_thread::get_id()});
         if (failing.contains(Op::remove))
             return fail(failure);
         return m_inner->removeItems(ids, location);
@@ -65,12 +76,14 @@ public:
     restoreItems(const QList<PlaylistItem>& items, const QList<QUuid>& ids,
                  const std::optional<PlaylistPlaybackLocation>& location) override
     {
+        calls.append({Op::restore, std::this_thread::get_id()});
         if (failing.contains(Op::restore))
             return fail(failure);
         return m_inner->restoreItems(items, ids, location);
     }
     Status<PlaylistStoreError> saveLocation(const std::optional<PlaylistPlaybackLocation>& location) override
     {
+        calls.append({Op::saveLocation, std::this_thread::get_id()});
         savedLocations.append(location);
         if (failing.contains(Op::saveLocation))
             return fail(failure);

@@ -1,6 +1,7 @@
 // Loading the saved Playlist, the cursor and its debounced write, adding reads and stepping.
 
 #include "Vevozozu/playlist-app/tests/PlaylistAppFixture.h"
+#include "platform/async/Threads.h"
 
 namespace vz::test {
 namespace {
@@ -139,6 +140,44 @@ TEST_F(PlaylistLoading, aFlushWritesAtOnceAndTheCancelledDebounceWritesNothing)
     executor.advance(1.0);
     EXPECT_EQ(store().savedLocations.size(), 1);
     EXPECT_EQ(playlist().selectedPlaylistItemID(), item(1));
+}
+
+// On the stores' lane every store call leaves the loop thread (a commit waits for the disk): the load, the
+// cursor's flush and a reorder, each awaited, reach the store and the file as they would on the loop.
+TEST_F(PlaylistLoading, onTheStoresLaneTheCallsRunOffTheLoopThread)
+{
+    configureServices = [](AppStateServices& services) {
+        services.storeLane = std::make_shared<SerialLane>(QStringLiteral("test-stores"));
+    };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(store()
+                        .inner()
+                        .appendItem(*PlaylistItem::make(
+                            item(i), i, QStringLiteral("Read %1").arg(i), ContentSource::clipboard,
+                            std::nullopt, QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
+                            {{segment(i), 0, QStringLiteral("Text."), std::nullopt, 10}}))
+                        .ok());
+    const auto runToEnd = [&](auto task) {
+        auto handle = spawn(executor, std::move(task));
+        EXPECT_TRUE(executor.runUntil([&] { return handle.isDone(); }));
+    };
+    runToEnd(ops().loadSavedPlaylist());
+    ASSERT_EQ(playlist().playlistItems().size(), 3);
+    ops().recordPlaylistLocation(segment(2), 3, 0, std::nullopt, false);
+    runToEnd(ops().flushPlaylistCursorPersistence());
+    runToEnd(ops().reorderPlaylist({item(2), item(0), item(1)}));
+
+    QList<ScriptedPlaylistStore::Op> order;
+    for (const auto& [op, thread] : store().calls) {
+        order.append(op);
+        EXPECT_NE(thread, std::this_thread::get_id());
+    }
+    using Op = ScriptedPlaylistStore::Op;
+    EXPECT_EQ(order, (QList<Op>{Op::load, Op::saveLocation, Op::reorder}));
+    const PlaylistSnapshot stored = store().inner().loadSnapshot().value();
+    ASSERT_TRUE(stored.currentLocation);
+    EXPECT_EQ(stored.currentLocation->segmentID, segment(2));
+    EXPECT_EQ(stored.items.front().id(), item(2));
 }
 
 TEST_F(PlaylistLoading, aCursorForASegmentNoItemHoldsIsIgnored)

@@ -5,6 +5,8 @@
 #include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/playlist-app/tests/PlaylistAppFixture.h"
 
+#include <limits>
+
 namespace vz::test {
 namespace {
 
@@ -160,6 +162,27 @@ TEST_F(PlaylistPlayback, anUnreadableCacheRefusesToPlayAndSaysWhy)
     EXPECT_TRUE(app().queue().queueItems().isEmpty());
     EXPECT_EQ(host().readActionTimings, 0);
     EXPECT_FALSE(ops().playPlaylistItem(uuid(9), false, true, std::nullopt, false));
+}
+
+TEST_F(PlaylistPlayback, aSegmentsWholeSecondsFollowTheSpeedAndStayCountable)
+{
+    seed(1);
+    const PlaylistItem& source = playlist().playlistItems().front();
+    PlaylistSegment segment = source.segments().front();
+    segment.estimatedDurationSeconds = 10.2;
+    app().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+    app().speech().setKokoroSpeechSettings(TindrelSpeechSettings(2.0));
+    const QueueItem fast = ops().makePlaylistQueueItem(source, segment);
+    EXPECT_EQ(fast.estimatedDurationSeconds, 6) << "10.2 s at twice the speed, rounded up";
+    double chunkSeconds = 0;
+    for (const QueueItemPlaybackChunk& chunk : fast.playbackChunks)
+        chunkSeconds += chunk.estimatedDurationSeconds;
+    EXPECT_NEAR(chunkSeconds, std::max(5.1, 0.25 * double(fast.playbackChunks.size())), 1e-9);
+    segment.estimatedDurationSeconds = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(ops().makePlaylistQueueItem(source, segment).estimatedDurationSeconds,
+              std::numeric_limits<qint64>::max());
+    segment.estimatedDurationSeconds = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(ops().makePlaylistQueueItem(source, segment).estimatedDurationSeconds, 1);
 }
 
 TEST_F(PlaylistPlayback, queueItemsSpeakWithTheEngineAndVoiceSelectedNow)
@@ -393,8 +416,7 @@ protected:
     QList<QueueItem> showItem0()
     {
         seed(2);
-        app().playerTransport().setIdleHugeReadingRequest(
-            std::make_shared<FakePanelRequest>(TextInspectionSnapshotSource::queue));
+        app().playerTransport().setIdleHugeReadingRequest(makePanelRequest(TextInspectionPanelSource::queue));
         playlist().setSelectedPlaylistItemID(item(0));
         const PlaylistItem& shown = playlist().playlistItems()[0];
         const QueueItem q = ops().makePlaylistQueueItem(shown, shown.segments()[0]);

@@ -138,7 +138,7 @@ PlaylistWindowModel::PlaylistWindowModel(PlaylistOperations& operations, bool st
     connect(&m_state.queue(), &Queue::queueItemsChanged, this, &PlaylistWindowModel::refresh);
     for (const PlaylistItem& item : playlist.playlistItems())
         m_lastItemIDs.append(item.id());
-    rebuildDisplayedRows();
+    rebuildDisplayedRows(true);
 }
 
 void PlaylistWindowModel::refresh()
@@ -147,26 +147,38 @@ void PlaylistWindowModel::refresh()
     emit changed();
 }
 
-void PlaylistWindowModel::rebuildDisplayedRows()
+QList<PlaylistItem> PlaylistWindowModel::displayBase() const
 {
     const QList<PlaylistItem>& items = m_state.playlist().playlistItems();
+    if (!m_pendingOrder)
+        return items;
     QList<PlaylistItem> base;
-    if (m_pendingOrder) {
-        QHash<QUuid, qsizetype> byID;
-        for (qsizetype i = 0; i < items.size(); ++i)
-            byID.insert(items[i].id(), i);
-        const QSet<QUuid> ordered(m_pendingOrder->begin(), m_pendingOrder->end());
-        base.reserve(items.size());
-        for (const QUuid& id : *m_pendingOrder)
-            if (const auto it = byID.constFind(id); it != byID.constEnd())
-                base.append(items[*it]);
-        for (const PlaylistItem& item : items)
-            if (!ordered.contains(item.id()))
-                base.append(item);
+    QHash<QUuid, qsizetype> byID;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        byID.insert(items[i].id(), i);
+    const QSet<QUuid> ordered(m_pendingOrder->begin(), m_pendingOrder->end());
+    base.reserve(items.size());
+    for (const QUuid& id : *m_pendingOrder)
+        if (const auto it = byID.constFind(id); it != byID.constEnd())
+            base.append(items[*it]);
+    for (const PlaylistItem& item : items)
+        if (!ordered.contains(item.id()))
+            base.append(item);
+    return base;
+}
+
+void PlaylistWindowModel::rebuildDisplayedRows(bool baseChanged)
+{
+    // Each typed character searches the same folded texts; when the rows change, only the texts that
+    // changed are folded again.
+    if (!searchActive()) {
+        m_searchIndex.reset();
+        m_displayed = displayBase();
     } else {
-        base = items;
+        if (!m_searchIndex || baseChanged)
+            m_searchIndex = PlaylistSearchIndex(displayBase(), m_searchIndex ? &*m_searchIndex : nullptr);
+        m_displayed = m_searchIndex->filtered(m_searchQuery);
     }
-    m_displayed = filteredPlaylistItems(base, m_searchQuery);
     m_displayedRowByID.clear();
     m_displayedRowByID.reserve(m_displayed.size());
     for (qsizetype i = 0; i < m_displayed.size(); ++i)
@@ -190,7 +202,7 @@ void PlaylistWindowModel::onPlaylistItemsChanged()
         m_selected = std::move(kept);
         m_lastItemIDs = std::move(ids);
     }
-    rebuildDisplayedRows();
+    rebuildDisplayedRows(true);
 }
 
 void PlaylistWindowModel::onHistorySelectionChange()
@@ -225,7 +237,7 @@ void PlaylistWindowModel::setSearchQuery(const QString& query)
     m_searchQuery = query;
     m_selected.clear();
     m_selectionAnchor.reset();
-    rebuildDisplayedRows();
+    rebuildDisplayedRows(false);
 }
 
 bool PlaylistWindowModel::isEmpty() const
@@ -472,7 +484,7 @@ Task<void> PlaylistWindowModel::runReorder(Task<bool> edit, QPointer<PlaylistWin
     }
     if (self) {
         self->m_pendingOrder.reset();
-        self->rebuildDisplayedRows();
+        self->rebuildDisplayedRows(true);
     }
 }
 
@@ -511,7 +523,7 @@ void PlaylistWindowModel::moveRows(const QList<int>& sourceOffsets, int destinat
     if (order == current)
         return;
     m_pendingOrder = order;
-    rebuildDisplayedRows();
+    rebuildDisplayedRows(true);
     m_ops.start(runReorder(m_ops.reorderPlaylist(order), this));
 }
 

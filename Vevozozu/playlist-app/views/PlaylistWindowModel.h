@@ -9,6 +9,7 @@
 
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistTableColumnWidths.h"
+#include "Vevozozu/playlist/PlaylistSearch.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -160,7 +161,10 @@ signals:
     void scrollRequested(int row);
 
 private:
-    void rebuildDisplayedRows();
+    // The rows in the pending order, else the Playlist's.
+    QList<PlaylistItem> displayBase() const;
+    // baseChanged: the Playlist or the pending order changed, not only the query.
+    void rebuildDisplayedRows(bool baseChanged);
     void refresh();
     void onPlaylistItemsChanged();
     void onHistorySelectionChange();
@@ -175,6 +179,7 @@ private:
     PlaylistRowsModel m_rows;
     QString m_searchQuery;
     QList<PlaylistItem> m_displayed;
+    std::optional<PlaylistSearchIndex> m_searchIndex; // while a search is active
     QHash<QUuid, qsizetype> m_displayedRowByID;
     QSet<QUuid> m_selected;
     std::optional<QUuid> m_selectionAnchor;

@@ -1,6 +1,7 @@
 #include "Vevozozu/playlist/PlaylistSearch.h"
 #include "Vevozozu/playlist/tests/PlaylistFixtures.h"
 
+#include <QStringMatcher>
 #include <gtest/gtest.h>
 
 using namespace vz;
@@ -60,4 +61,48 @@ TEST(PlaylistSearch, MatchesTitlesAndReadingTextIgnoringCaseOnly)
     for (const auto& c : cases)
         EXPECT_EQ(titlesOf(filteredPlaylistItems(items, c.query)), c.titles) << c.query.toStdString();
     EXPECT_TRUE(filteredPlaylistItems({}, QStringLiteral("x")).isEmpty());
+}
+
+// The folded texts match exactly where a case-insensitive matcher over the original texts does, also
+// for letters whose folding is not their lower case and for letters outside the basic plane.
+TEST(PlaylistSearch, TheFoldedIndexFindsWhatTheCaseInsensitiveMatcherFinds)
+{
+    const QStringList texts{
+        QStringLiteral("Straße am See"),     QStringLiteral("STRASSE"),
+        QStringLiteral("ΣΟΦΊΑ σοφία ς"),     QStringLiteral("\u212A elvin"),
+        QStringLiteral("İstanbul ıstakoz"),  QStringLiteral("\U00010400 deseret \U00010428"),
+        QStringLiteral("ﬁne ligature"),      QStringLiteral("µ micro Μ"),
+        QStringLiteral("\uFF21\uFF22 wide"), QStringLiteral("plain")};
+    const QStringList queries{QStringLiteral("straße"),
+                              QStringLiteral("ss"),
+                              QStringLiteral("σοφία"),
+                              QStringLiteral("ς"),
+                              QStringLiteral("k elvin"),
+                              QStringLiteral("kelvin"),
+                              QStringLiteral("i̇stanbul"),
+                              QStringLiteral("istanbul"),
+                              QStringLiteral("ı"),
+                              QStringLiteral("\U00010428"),
+                              QStringLiteral("\U00010400 DESERET"),
+                              QStringLiteral("fine"),
+                              QStringLiteral("ﬁ"),
+                              QStringLiteral("µ"),
+                              QStringLiteral("μ"),
+                              QStringLiteral("\uFF41"),
+                              QStringLiteral("PLAIN")};
+    QList<PlaylistItem> items;
+    for (const QString& text : texts)
+        items.append(titled(QStringLiteral("t"), {text}));
+    const PlaylistSearchIndex index(items);
+    for (const QString& query : queries) {
+        const QStringMatcher reference(query, Qt::CaseInsensitive);
+        QList<bool> expected, found;
+        const auto matches = index.filtered(query);
+        for (const PlaylistItem& item : items) {
+            expected.append(reference.indexIn(item.segments()[0].fullText) >= 0);
+            found.append(std::any_of(matches.begin(), matches.end(),
+                                     [&](const PlaylistItem& m) { return m.id() == item.id(); }));
+        }
+        EXPECT_EQ(found, expected) << query.toStdString();
+    }
 }

@@ -2,7 +2,6 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
-#include "Vevozozu/app-state/settings/ReplayCacheMaintenance.h"
 #include "Vevozozu/read-start/WarmIdleWorker.h"
 #include "Vevozozu/speech-service/TTSService.h"
 
@@ -28,15 +27,11 @@ bool isWaiting(const QueueItem& item, const QUuid& id)
 
 QueueLookahead::QueueLookahead(AppState& state, std::shared_ptr<QueueLookaheadSpeech> speech,
                                std::shared_ptr<QueueLookaheadHost> host)
-    : m_state(state), m_speech(std::move(speech)), m_host(std::move(host))
+    : m_state(state), m_speech(std::move(speech)), m_host(std::move(host)), m_tasks(state.executor())
 {
 }
 
-QueueLookahead::~QueueLookahead()
-{
-    // The task finds this object gone at its next resumption and ends without touching anything.
-    m_newestRun.cancel();
-}
+QueueLookahead::~QueueLookahead() = default;
 
 bool QueueLookahead::isQueueLookaheadEligible() const
 {
@@ -73,8 +68,7 @@ void QueueLookahead::scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& 
         return;
     // The loop has a single priority; the synthesis itself runs in the speech service, beside playback.
     const TaskHandle<> previous = m_newestRun;
-    m_newestRun =
-        spawn(m_state.executor(), runQueueLookahead(this, m_lifetime.weak(), ++m_generation, previous));
+    m_newestRun = m_tasks.spawn(runQueueLookahead(this, m_lifetime.weak(), ++m_generation, previous));
     work.queueLookaheadTask = m_newestRun;
 }
 
@@ -162,9 +156,7 @@ void QueueLookahead::publishQueueChange(QList<QueueItem> items)
 
 void QueueLookahead::synchronizeProtectedCacheEntries()
 {
-    if (const auto& presentation = m_state.services().playlistAudioCachePresentationStore)
-        presentation->synchronizeProtectedEntryIDs(
-            ReplayCacheMaintenance::protectedPlaylistAudioCacheEntryIDs(m_state));
+    m_host->synchronizePlaylistAudioCacheProtection();
 }
 
 void QueueLookahead::discardPreparedChunks(const QList<PreparedAudioChunk>& chunks) const

@@ -16,7 +16,7 @@
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadSpeech.h"
 #include "platform/async/Lifetime.h"
-#include "platform/async/Task.h"
+#include "platform/async/OwnedTasks.h"
 
 #include <QList>
 #include <QUuid>
@@ -111,6 +111,7 @@ private:
     quint64 m_generation = 0;
     TaskHandle<> m_newestRun;
     Lifetime m_lifetime;
+    OwnedTasks m_tasks; // last: the runs end with the lookahead
 };
 
 // The application's lookahead over its speech service, whose chunk files without a place of their own

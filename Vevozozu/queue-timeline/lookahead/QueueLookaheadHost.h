@@ -39,6 +39,8 @@ public:
     // Whether chunk audio may be kept now (the cache status and the write gates are refreshed on the way).
     virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
     virtual void schedulePlaylistAudioCacheMaintenance() = 0;
+    // The views' protected marks follow the entries trimming must spare (the look-ahead item's among them).
+    virtual void synchronizePlaylistAudioCacheProtection() = 0;
 
     // Player: the queue view state, and the progress line for the overlay's detail.
     virtual void refreshReadNowOverlayQueueState() = 0;

@@ -61,12 +61,15 @@ TEST_F(ReadStartTimelineTest, ReadsPlayOneAfterAnotherWithTheirCacheFiles)
     QFile written(target.toLocalFile());
     ASSERT_TRUE(written.open(QIODevice::WriteOnly));
     written.close();
+    // The cache records each chunk behind the other store writes; its answer comes on a later turn.
     send(E::ChunkReady{2, 2, items[0].playbackChunks[1].text, {QUuid(), 0, target, 24000, 1.25}});
+    executor.runUntilIdle();
     EXPECT_FALSE(state->status().interactionStatus().startsWith(QStringLiteral("Playlist audio cache")));
     send(E::ChunkReady{1,
                        2,
                        items[0].playbackChunks[0].text,
                        {QUuid(), 0, QUrl::fromLocalFile(library.filePath("elsewhere.wav")), 24000, 1.0}});
+    executor.runUntilIdle();
     EXPECT_TRUE(state->status().interactionStatus().startsWith(
         QStringLiteral("Playlist audio cache update failed: ")));
     EXPECT_EQ(live(items[0].id).playbackChunks[0].actualDurationSeconds,

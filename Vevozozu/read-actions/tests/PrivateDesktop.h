@@ -40,6 +40,10 @@ public:
         }
         qputenv("DISPLAY", server->display().toLocal8Bit());
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toLocal8Bit());
+        // As the program runs: without X11's OpenGL, which would load the GL driver and unload part of it
+        // again before the process ends.
+        if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+            qputenv("QT_XCB_GL_INTEGRATION", "none");
         if (QFileInfo::exists(accessibilityLauncher)) {
             launcher.setProcessEnvironment(environment());
             launcher.setStandardErrorFile(QProcess::nullDevice());

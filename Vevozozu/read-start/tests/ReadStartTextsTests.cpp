@@ -69,6 +69,31 @@ TEST(ReadStartTexts, QueueTitles)
     EXPECT_EQ(queueItemTitle(over, std::nullopt), QString(236, QLatin1Char('a')) + QStringLiteral("..."));
 }
 
+// A long read's title comes from a prefix of its text: the same title as from the whole text, also where
+// characters are several code units, words are long or white space is most of the text.
+TEST(ReadStartTexts, ALongReadsTitleIsTheOneItsWholeTextGives)
+{
+    const auto repeated = [](const QString& unit, int times) {
+        QString text;
+        for (int i = 0; i < times; ++i)
+            text += unit;
+        return text;
+    };
+    const QString cases[] = {
+        repeated(QStringLiteral("The river ran past the old mill. "), 400),
+        repeated(QStringLiteral("e\u0301\u0302 "), 2000),
+        repeated(QStringLiteral("word"), 3000),
+        repeated(QStringLiteral("a \n\t\u00A0\u2003 "), 3000),
+        repeated(QStringLiteral("\U0001F600\U0001F3FD x "), 1500),
+        repeated(QStringLiteral("n"), 235) + QStringLiteral(" ") + repeated(QStringLiteral("z"), 2000),
+        repeated(QStringLiteral("\u0915\u094D\u0937 "), 2500),
+    };
+    for (const QString& text : cases)
+        EXPECT_EQ(queueItemTitle(text, std::nullopt),
+                  truncatingAtWordBoundary(collapsingWhitespace(text), 240))
+            << text.left(20).toStdString();
+}
+
 TEST(ReadStartTexts, DurationLabels)
 {
     const std::pair<qint64, const char*> cases[] = {{0, "0 sec"},   {45, "45 sec"}, {59, "59 sec"},

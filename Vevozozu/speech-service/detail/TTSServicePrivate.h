@@ -185,7 +185,9 @@ public:
         const std::pair<FirstAudibleOutputMeasurement, FirstAudibleOutputHandler>& recorded);
     static std::uint32_t firstFrameAbove(const PCMBuffer& buffer, float threshold);
     std::optional<std::pair<FirstAudibleOutputMeasurement, FirstAudibleOutputHandler>>
-    recordFirstAudibleOutputLocked(float peakAmplitude);
+    recordFirstAudibleOutputLocked(float peakAmplitude, double secondsSinceAudible);
+    // How long ago a real-time output played the sample at sampleTime, when it has.
+    double secondsSincePlayed(const AudioTime& played, std::int64_t sampleTime);
     static float peakAmplitude(const PCMBuffer& buffer);
     void resetStartupAudioStateLocked();
     void cancelPlaybackFadeTask();

@@ -223,6 +223,32 @@ TEST_F(Runtime, FailurePathUnregistersWaitsForTheBackgroundRetirementProbesAndEn
     EXPECT_FALSE(QFile::exists(dir.filePath("c.wav")));
 }
 
+// The application's end can come while a failed operation's clean-up still waits for an engine call: the
+// clean-up then finishes without the service that has gone (under the sanitizers, any touch of it is a
+// use after free), removes its chunk file and gives the runtime back to the tracker.
+TEST_F(Runtime, ACleanUpThatOutlivesTheServiceFinishesWithoutItAndGivesTheRuntimeBack)
+{
+    chatterbox = std::make_shared<ScriptedAdapter>(EngineIdentifier::chatterboxTurbo4Bit, &events);
+    chatterbox->ready = true;
+    chatterbox->holdUnload = true;
+    rebuild();
+    tracker->recordIdleResidency(
+        InteractiveRuntimeResidency{EngineIdentifier::chatterboxTurbo4Bit, {chatterboxResource}});
+    kokoro->synthesisError = DomainError("Vell", 7, "Vell XPC service error: boom");
+    auto probe = start(synthesize("x", nullptr, std::nullopt, dir.filePath("c.wav")));
+    ASSERT_EQ(kokoro->requests.size(), 1u);
+    ASSERT_FALSE(probe->done);
+
+    service.reset();
+    chatterbox->unloadGate.resumeAll();
+    loop.runUntilIdle();
+    ASSERT_TRUE(probe->done);
+    EXPECT_EQ(domainCode(probe), 7);
+    EXPECT_FALSE(events.contains("probe tindrel")) << "the probe is the service's, which has gone";
+    EXPECT_FALSE(tracker->hasRegisteredOperations());
+    EXPECT_FALSE(QFile::exists(dir.filePath("c.wav")));
+}
+
 TEST_F(Runtime, PlanWithoutBackgroundTokenRetiresBeforePrepare)
 {
     chatterbox = std::make_shared<ScriptedAdapter>(EngineIdentifier::chatterboxTurbo4Bit, &events);

@@ -15,5 +15,20 @@ QtObject {
     readonly property color outline: fallback.withOpacity(accent, 0.35)
     readonly property color rating: themedPalette && ratingRole !== "systemYellow" ? themedPalette[ratingRole]
                                                                                   : fallback.systemYellow
+    readonly property color warning: themedPalette ? themedPalette.warning : fallback.warning
+    readonly property color destructive: themedPalette ? themedPalette.destructive : fallback.destructive
+    readonly property color progressStatus: themedPalette ? themedPalette.progressStatus : fallback.progressStatus
+    // A palette role by its name: primaryText, secondaryText, accent, warning, destructive, progressStatus.
+    function role(name) {
+        switch (name) {
+        case "primaryText": return primary
+        case "secondaryText": return secondary
+        case "accent": return accent
+        case "warning": return warning
+        case "destructive": return destructive
+        case "progressStatus": return progressStatus
+        }
+        return primary
+    }
     function faded(c, a) { return Qt.rgba(c.r, c.g, c.b, c.a * a) }
 }

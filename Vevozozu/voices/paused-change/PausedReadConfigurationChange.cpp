@@ -37,15 +37,11 @@ void persistSelection(AppState& state, const QString& backendID, const QString& 
 
 PausedReadConfigurationChange::PausedReadConfigurationChange(
     AppState& state, std::shared_ptr<PausedReadConfigurationHost> host)
-    : m_state(state), m_host(std::move(host))
+    : m_state(state), m_host(std::move(host)), m_tasks(state.executor())
 {
 }
 
-PausedReadConfigurationChange::~PausedReadConfigurationChange()
-{
-    // The task would find its owner gone at its next check; stop it at its await instead.
-    m_state.voices().pausedVoiceSwitchTask.cancel();
-}
+PausedReadConfigurationChange::~PausedReadConfigurationChange() = default;
 
 // Request --------------------------------------------------------------------------------------------
 
@@ -156,8 +152,8 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
     status.setInteractionStatus(starting);
 
     voices.pausedVoiceSwitchTask.cancel();
-    voices.pausedVoiceSwitchTask = spawn(m_state.executor(), reprepare(this, QPointer<AppState>(&m_state),
-                                                                       m_lifetime.weak(), std::move(plan)));
+    voices.pausedVoiceSwitchTask =
+        m_tasks.spawn(reprepare(this, QPointer<AppState>(&m_state), m_lifetime.weak(), std::move(plan)));
 }
 
 std::optional<qint64> PausedReadConfigurationChange::highlightedWordSourceOffset(const QUuid& itemID,

@@ -18,7 +18,7 @@
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationHost.h"
 #include "Vevozozu/voices/selection/PausedReadConfigurationChanging.h"
 #include "platform/async/Lifetime.h"
-#include "platform/async/Task.h"
+#include "platform/async/OwnedTasks.h"
 
 #include <QList>
 #include <QPointer>
@@ -92,6 +92,7 @@ private:
     AppState& m_state;
     std::shared_ptr<PausedReadConfigurationHost> m_host;
     Lifetime m_lifetime;
+    OwnedTasks m_tasks; // last: a switch in progress ends with this object
 };
 
 } // namespace vz

@@ -74,14 +74,14 @@ Task<void> TimelinePausedReadConfigurationHost::resetInteractiveWorkers(QString 
     co_await m_workers.resetInteractiveWorkers(std::move(backendID), epoch);
 }
 
-void TimelinePausedReadConfigurationHost::beginReadActionTiming(const QUuid&)
+void TimelinePausedReadConfigurationHost::beginReadActionTiming(const QUuid& itemID)
 {
-    d.readActionTiming.beginReadActionTiming();
+    d.readActionTiming.restartReadActionTimingFromPlay(itemID);
 }
 
-void TimelinePausedReadConfigurationHost::endReadActionTiming(const QUuid&)
+void TimelinePausedReadConfigurationHost::endReadActionTiming(const QUuid& itemID)
 {
-    d.readActionTiming.cancelPendingReadActionTiming();
+    d.readActionTiming.cancelUnstartedReadActionTiming(itemID);
 }
 
 void TimelinePausedReadConfigurationHost::pauseBookReadingSession()

@@ -8,7 +8,8 @@
 namespace vz {
 
 VoiceWorkerReset::VoiceWorkerReset(AppState& state, std::shared_ptr<InteractiveWorkerResetting> workers)
-    : m_state(state), m_workers(std::move(workers)), m_currentVoiceID(state.voices().selectedVoiceID())
+    : m_state(state), m_workers(std::move(workers)), m_currentVoiceID(state.voices().selectedVoiceID()),
+      m_tasks(state.executor())
 {
     Voices& voices = state.voices();
     m_voiceChanges = QObject::connect(&voices, &Voices::selectedVoiceIDChanged, &voices, [this] {
@@ -20,7 +21,6 @@ VoiceWorkerReset::VoiceWorkerReset(AppState& state, std::shared_ptr<InteractiveW
 VoiceWorkerReset::~VoiceWorkerReset()
 {
     QObject::disconnect(m_voiceChanges);
-    m_state.voices().voiceWorkerResetTask.cancel();
 }
 
 void VoiceWorkerReset::resetVoiceWorker(const QString& backendID, const QString& toVoiceID)
@@ -55,8 +55,8 @@ void VoiceWorkerReset::resetVoiceWorker(const QString& backendID, const QString&
     const InteractiveRuntimeEpoch epoch =
         m_state.services().ttsService->interactiveRuntimeEpochClock()->advance();
     voices.voiceWorkerResetTask =
-        spawn(m_state.executor(), run(this, QPointer<AppState>(&m_state), m_lifetime.weak(), *resetBackendID,
-                                      epoch, generation, backendID, toVoiceID));
+        m_tasks.spawn(run(this, QPointer<AppState>(&m_state), m_lifetime.weak(), *resetBackendID, epoch,
+                          generation, backendID, toVoiceID));
 }
 
 Task<void> VoiceWorkerReset::run(VoiceWorkerReset* self, QPointer<AppState> state, WeakLifetime alive,

@@ -6,6 +6,7 @@
 
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationHost.h"
 #include "platform/async/Lifetime.h"
+#include "platform/async/OwnedTasks.h"
 
 #include <QPointer>
 #include <QString>
@@ -38,6 +39,7 @@ private:
     bool m_changedSinceReset = false;
     QMetaObject::Connection m_voiceChanges;
     Lifetime m_lifetime;
+    OwnedTasks m_tasks; // last: a reset ends with this object
 };
 
 } // namespace vz

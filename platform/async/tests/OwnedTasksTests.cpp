@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace vz;
@@ -62,6 +64,100 @@ TEST(OwnedTasks, ATaskWhoseOwnerWentBeforeItsTurnNeverStarts)
     ex.runUntilIdle();
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(gone, 1);
+}
+
+Task<int> recordsItsStart(Log* log, std::string name)
+{
+    log->push_back(name + " started");
+    co_await sleepFor(100);
+    log->push_back(name + " woke");
+    co_return 0;
+}
+
+// Who cancels a task before its first turn decides whether its body runs: an owner that has gone never
+// lets it start (the body would start on freed memory); any other cancel lets it run into its first
+// await, which throws, so its own clean-up runs. The task is "a" in every case.
+TEST(OwnedTasks, ACancelBeforeTheFirstTurnSkipsTheBodyOnlyWhenTheOwnerWent)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ManualExecutor&, Log&)> cancelInOneTurn;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"a peer cancels the handle while the owner lives",
+         [](ManualExecutor& ex, Log& log) {
+             OwnedTasks owner(ex);
+             owner.spawn(waitsLong(nullptr, &log, "a")).cancel();
+             ex.runUntilIdle();
+         },
+         true},
+        {"the owner cancels all and stays",
+         [](ManualExecutor& ex, Log& log) {
+             OwnedTasks owner(ex);
+             owner.spawn(waitsLong(nullptr, &log, "a"));
+             owner.cancelAll();
+             ex.runUntilIdle();
+         },
+         true},
+        {"a peer cancels, then the owner goes in the same turn",
+         [](ManualExecutor& ex, Log& log) {
+             auto owner = std::make_unique<OwnedTasks>(ex);
+             owner->spawn(waitsLong(nullptr, &log, "a")).cancel();
+             owner.reset();
+         },
+         false},
+        {"a field replaces its task and stays",
+         [](ManualExecutor& ex, Log& log) {
+             OwnedTask<> field(spawn(ex, waitsLong(nullptr, &log, "a")));
+             field = spawn(ex, waitsLong(nullptr, &log, "b"));
+             field.cancel();
+             ex.runUntilIdle();
+         },
+         true},
+        {"a field replaces its task, then goes in the same turn",
+         [](ManualExecutor& ex, Log& log) {
+             auto field = std::make_unique<OwnedTask<>>(spawn(ex, waitsLong(nullptr, &log, "a")));
+             *field = spawn(ex, waitsLong(nullptr, &log, "b"));
+             field.reset();
+         },
+         false},
+        {"a work group's children are cancelled while the group lives",
+         [](ManualExecutor& ex, Log& log) {
+             auto parent = [](Log* log) -> Task<void> {
+                 WorkGroup<int> group(co_await currentContext());
+                 group.add(recordsItsStart(log, "a"));
+                 co_await group.join();
+             };
+             auto h = spawn(ex, parent(&log));
+             ex.runUntilIdle();
+         },
+         true},
+        {"a work group goes before its children's turn",
+         [](ManualExecutor& ex, Log& log) {
+             auto parent = [](Log* log) -> Task<void> {
+                 {
+                     WorkGroup<int> group(co_await currentContext());
+                     group.add(recordsItsStart(log, "a"));
+                 }
+                 co_await yieldNow();
+             };
+             auto h = spawn(ex, parent(&log));
+             ex.runUntilIdle();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualExecutor ex;
+        Log log;
+        c.cancelInOneTurn(ex, log);
+        ex.runUntilIdle();
+        const bool started = std::ranges::find(log, std::string("a started")) != log.end();
+        EXPECT_EQ(started, c.starts);
+        EXPECT_EQ(std::ranges::find(log, std::string("a woke")), log.end()) << "a cancelled task never wakes";
+        EXPECT_EQ(ex.pendingTimers(), 0u);
+    }
 }
 
 TEST(OwnedTasks, EndedTasksAreLetGoAndTasksStartedElsewhereCanBeAdopted)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <latch>
 #include <mutex>
 
@@ -85,6 +86,32 @@ TEST(SerialLane, AQueuedJobOfACancelledTaskIsSkippedWhileTheRunningOneFinishes)
     EXPECT_TRUE(first.finished);
     EXPECT_EQ(firstResult, 1);
     EXPECT_FALSE(secondRan.load());
+}
+
+// Store work keeps the order of its calls on a lane (off the loop thread) and without one (on the loop's
+// next turn, as a test's hand-driven loop runs it); never inline, and a call cancelled first is skipped.
+TEST(RunInOrder, CallsRunInTheOrderTheyWereMadeOnTheLaneOrOnTheLoop)
+{
+    for (const bool withLane : {true, false}) {
+        SCOPED_TRACE(withLane ? "on a lane" : "on the loop");
+        ManualExecutor ex;
+        const auto lane = withLane ? std::make_shared<SerialLane>(QStringLiteral("test-stores")) : nullptr;
+        LaneProbe probe;
+        std::atomic<int> onLoop{0};
+        std::vector<TaskHandle<int>> calls;
+        for (int i = 1; i <= 6; ++i)
+            calls.push_back(spawn(ex, runInOrder(lane, [&probe, &onLoop, &ex, i] {
+                                      onLoop += ex.isLoopThread();
+                                      std::lock_guard lock(probe.mutex);
+                                      probe.order.push_back(i);
+                                      return i;
+                                  })));
+        calls[2].cancel();
+        EXPECT_TRUE(probe.order.empty()) << "a call is a suspension, never run inline";
+        ASSERT_TRUE(ex.runUntil([&] { return std::ranges::all_of(calls, &TaskHandle<int>::isDone); }));
+        EXPECT_EQ(probe.order, (std::vector<int>{1, 2, 4, 5, 6}));
+        EXPECT_EQ(onLoop.load(), withLane ? 0 : 5);
+    }
 }
 
 TEST(ThreadPool, ResultsAndErrorsComeBackToTheLoop)

@@ -10,10 +10,12 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace vz {
@@ -87,8 +89,124 @@ std::vector<std::shared_ptr<PCMBuffer>> rampBuffers()
     return buffers;
 }
 
+// The recorded ramp cut where it leaves its line, at a run of exact silence or at a step, into
+// stretches that each follow the line: sample i of a stretch is the line's value at i - shift.
+//
+// On PulseAudio the ramp is one stretch. PipeWire runs its graph in cycles of `quantum` frames against
+// a clock; a cycle that runs late (a loaded machine leaves the server's realtime threads unscheduled
+// for longer than a cycle) leaves the sink a silent cycle and the ramp goes on after it, or makes the
+// monitor's recording lose a cycle, silent or not. Either way the ramp goes on a whole number of quanta
+// away, at a cycle's start, exactly: the output's own data never splits on those lines (its requests
+// are of any size, and at 24 kHz). The recording starts at a cycle's start.
+struct RampStretch {
+    std::size_t from = 0, to = 0;
+    std::size_t silenceBefore = 0; // frames of exact silence just before `from`
+    std::int64_t shift = 0;        // whole quanta (0 on PulseAudio)
+    double measuredShift = 0;      // what the stretch's own samples say
+};
+
+struct RampReading {
+    std::size_t first = 0, last = 0; // the audible ramp, [first, last)
+    std::vector<RampStretch> stretches;
+    double slope = 0, intercept = 0; // value = intercept + slope * (i - shift)
+    double worst = 0;                // the sample furthest off the line, and where
+    std::size_t worstAt = 0;
+};
+
+RampReading readRamp(const std::vector<float>& x, double rate, std::size_t quantum)
+{
+    RampReading r;
+    while (r.first < x.size() && !(x[r.first] > 0.05f))
+        ++r.first;
+    r.last = x.size();
+    while (r.last > r.first && !(x[r.last - 1] > 0.05f))
+        --r.last;
+    // The resampler rings for about a millisecond at the ramp's ends.
+    const std::size_t edge = std::size_t(rate * 0.002);
+    if (r.last - r.first < 4 * edge)
+        return r;
+    const std::size_t from = r.first + edge, to = r.last - edge;
+
+    std::vector<double> steps;
+    for (std::size_t i = from; i + 1 < to; ++i)
+        if (x[i] != 0.0f && x[i + 1] != 0.0f)
+            steps.push_back(double(x[i + 1]) - double(x[i]));
+    if (steps.empty())
+        return r;
+    std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
+    const double roughSlope = steps[steps.size() / 2];
+    // A step of more than a millisecond's worth of ramp is a break; smaller ones stay in the line.
+    const double breakStep = std::fabs(roughSlope) * rate * 0.001;
+
+    std::size_t start = from, silence = 0;
+    for (std::size_t i = from; i < to;) {
+        if (x[i] == 0.0f) {
+            std::size_t j = i;
+            while (j < to && x[j] == 0.0f)
+                ++j;
+            if (i > start)
+                r.stretches.push_back({start, i, silence});
+            silence = j - i;
+            start = i = j;
+            continue;
+        }
+        if (i + 1 < to && x[i + 1] != 0.0f &&
+            std::fabs(double(x[i + 1]) - double(x[i]) - roughSlope) > breakStep) {
+            r.stretches.push_back({start, i + 1, silence});
+            silence = 0;
+            start = i + 1;
+        }
+        ++i;
+    }
+    if (start < to)
+        r.stretches.push_back({start, to, silence});
+    if (r.stretches.empty())
+        return r;
+
+    const auto meanShift = [&](const RampStretch& st, double intercept, double slope) {
+        double sum = 0;
+        for (std::size_t i = st.from; i < st.to; ++i)
+            sum += double(i) - (double(x[i]) - intercept) / slope;
+        return sum / double(st.to - st.from);
+    };
+    // Whole quanta from the rough line through the first stretch, then the line through them all.
+    double roughIntercept = 0;
+    for (std::size_t i = r.stretches[0].from; i < r.stretches[0].to; ++i)
+        roughIntercept += double(x[i]) - roughSlope * double(i);
+    roughIntercept /= double(r.stretches[0].to - r.stretches[0].from);
+    for (RampStretch& st : r.stretches) {
+        const double shift = meanShift(st, roughIntercept, roughSlope);
+        st.shift = quantum ? std::int64_t(std::llround(shift / double(quantum))) * std::int64_t(quantum) : 0;
+    }
+    double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
+    for (const RampStretch& st : r.stretches) {
+        for (std::size_t i = st.from; i < st.to; ++i) {
+            const double px = double(i) - double(st.shift), py = x[i];
+            sx += px, sy += py, sxx += px * px, sxy += px * py, n += 1;
+        }
+    }
+    r.slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    r.intercept = (sy - r.slope * sx) / n;
+    for (RampStretch& st : r.stretches) {
+        st.measuredShift = meanShift(st, r.intercept, r.slope);
+        for (std::size_t i = st.from; i < st.to; ++i) {
+            const double off = std::fabs(x[i] - (r.intercept + r.slope * (double(i) - double(st.shift))));
+            if (off > r.worst)
+                r.worst = off, r.worstAt = i;
+        }
+    }
+    return r;
+}
+
 TEST_P(DeviceOutput, PlaysARampContinuouslyAndInOrderAndReportsWhatItPlayed)
 {
+    // PipeWire's graph in cycles of one known length (see readRamp).
+    std::size_t quantum = 0;
+    if (GetParam() == SoundServer::Kind::pipeWire) {
+        quantum = 1024;
+        QString why;
+        ASSERT_TRUE(server->forceQuantum(int(quantum), &why)) << why.toStdString();
+    }
     MonitorRecorder recorder(server->pulseServer(), SoundServer::monitorName());
     ASSERT_TRUE(recorder.isRecording()) << recorder.failure().toStdString();
     // A quarter second ahead rather than the application's 60 ms: what is checked is the order and
@@ -145,70 +263,67 @@ TEST_P(DeviceOutput, PlaysARampContinuouslyAndInOrderAndReportsWhatItPlayed)
     engine.stop();
 
     const std::vector<float> recorded = recorder.samples();
-    std::size_t first = 0;
-    while (first < recorded.size() && !(recorded[first] > 0.05f))
-        ++first;
-    std::size_t last = recorded.size();
-    while (last > first && !(recorded[last - 1] > 0.05f))
-        --last;
-    ASSERT_LT(first, recorded.size()) << "nothing audible reached the sink";
-    // PipeWire 0.3.65's PulseAudio layer drops a whole graph quantum (256 to 1024 frames) from a
-    // monitor now and then here, as silence, whoever plays (pacat into parec shows it too): on PipeWire
-    // a few such are left out, on PulseAudio there must be none.
-    std::vector<bool> dropped(recorded.size(), false);
-    std::size_t droppedFrames = 0, droppedQuanta = 0;
-    for (std::size_t i = first; i < last;) {
-        std::size_t end = i;
-        while (end < last && recorded[end] == 0.0f)
-            ++end;
-        if (end == i) {
-            ++i;
-            continue;
-        }
-        const bool toleratedQuantum = GetParam() == SoundServer::Kind::pipeWire && end - i <= 1024;
-        EXPECT_TRUE(toleratedQuantum)
-            << end - i << " frames of silence at " << double(i - first) / rate << " s into the ramp";
-        // With the resampler's ringing at its edges (a millisecond).
-        const std::size_t edge = std::size_t(rate / 1000);
-        std::fill(dropped.begin() + std::ptrdiff_t(i > edge ? i - edge : 0),
-                  dropped.begin() + std::ptrdiff_t(std::min(end + edge, last)), true);
-        droppedFrames += end - i;
-        ++droppedQuanta;
-        i = end;
-    }
-    EXPECT_LE(droppedQuanta, 8u);
-    if (droppedFrames)
-        std::cout << "the monitor dropped " << droppedFrames << " frames" << std::endl;
-    // As long as the ramp, to a few milliseconds (the resampler's edges).
-    EXPECT_NEAR(double(last - first) / rate, rampSeconds, 0.003 + double(droppedFrames) / rate)
-        << "from " << recorded[first] << " to " << recorded[last - 1];
-    // The line through the inside of the ramp: no sample off it by more than a small part of what a
-    // dropped or repeated 10 ms stretch would shift it by. Its slope gives the level the server mixed
-    // the ramp at (PipeWire's mono monitor of a stereo sink is 3 dB up).
-    const std::size_t margin = std::size_t(rate * 0.01);
-    ASSERT_GT(last - first, 4 * margin);
-    const std::size_t from = first + margin, to = last - margin;
-    double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        if (dropped[i])
-            continue;
-        const double x = double(i - from), y = recorded[i];
-        sx += x, sy += y, sxx += x * x, sxy += x * y, n += 1;
-    }
-    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
-    const double intercept = (sy - slope * sx) / n;
-    const double gain = slope / ((rampTo - rampFrom) / (rampSeconds * rate));
+    const RampReading ramp = readRamp(recorded, rate, quantum);
+    ASSERT_LT(ramp.first, ramp.last) << "nothing audible reached the sink";
+    ASSERT_FALSE(ramp.stretches.empty()) << "the ramp is too short to judge";
+    const double frames = rampSeconds * rate;
+    // The slope gives the level the server mixed the ramp at (PipeWire's mono monitor of a stereo sink
+    // is 3 dB up).
+    const double gain = ramp.slope / ((rampTo - rampFrom) / frames);
     EXPECT_GT(gain, 0.9);
     EXPECT_LT(gain, 1.5);
-    const double tenMillisecondStep = slope * rate * 0.01;
-    double worst = 0;
-    std::size_t worstAt = from;
-    for (std::size_t i = from; i < to; ++i) {
-        const double off = dropped[i] ? 0 : std::fabs(recorded[i] - (intercept + slope * double(i - from)));
-        if (off > worst)
-            worst = off, worstAt = i;
+
+    // Every break is one a late graph cycle makes: at a cycle's start, the ramp going on a whole
+    // number of quanta later or earlier, never back over what was recorded before it.
+    std::size_t silentQuanta = 0, lostQuanta = 0, recordedOnTheLine = 0, wrongBreaks = 0;
+    std::ostringstream wrong;
+    for (std::size_t k = 0; k < ramp.stretches.size(); ++k) {
+        const RampStretch& stretch = ramp.stretches[k];
+        recordedOnTheLine += stretch.to - stretch.from;
+        if (k == 0 && stretch.silenceBefore == 0)
+            continue;
+        const std::int64_t advance = k == 0 ? 0 : stretch.shift - ramp.stretches[k - 1].shift;
+        const bool whole = quantum != 0 && stretch.from % quantum == 0 &&
+                           stretch.silenceBefore % quantum == 0 &&
+                           std::fabs(stretch.measuredShift - double(stretch.shift)) <= 1.0;
+        if (!whole || advance > std::int64_t(stretch.silenceBefore)) {
+            if (wrongBreaks++ < 5)
+                wrong << "\n  at " << double(stretch.from - ramp.first) / rate << " s, after "
+                      << stretch.silenceBefore << " frames of silence: " << stretch.measuredShift
+                      << " frames later on the line than the first stretch";
+            continue;
+        }
+        silentQuanta += stretch.silenceBefore / quantum;
+        lostQuanta += std::size_t(std::int64_t(stretch.silenceBefore) - advance) / quantum;
     }
-    EXPECT_LT(worst, tenMillisecondStep / 4) << "at " << double(worstAt - first) / rate << " s into the ramp";
+    EXPECT_EQ(wrongBreaks, 0u) << "the ramp breaks:" << wrong.str();
+    if (silentQuanta + lostQuanta > 0)
+        std::cout << "late graph cycles: " << silentQuanta << " silent quanta, " << lostQuanta << " lost"
+                  << std::endl;
+    EXPECT_GE(double(recordedOnTheLine), frames / 2) << "too little of the ramp was recorded to judge";
+
+    // The whole ramp, from its first frame to its last, to a few milliseconds (the resampler's edges).
+    // On PipeWire the cycle that held either end may have been lost as any other: the recording then
+    // begins (or ends) at a cycle's start, short of that end by part of a cycle or more.
+    const double rampStart = frames * rampFrom / (rampTo - rampFrom) - ramp.intercept / ramp.slope;
+    const double missingAtStart = double(ramp.first) - double(ramp.stretches.front().shift) - rampStart;
+    const double missingAtEnd =
+        rampStart + frames - (double(ramp.last) - double(ramp.stretches.back().shift));
+    const double endTolerance = 0.003 * rate;
+    if (quantum != 0 && ramp.first % quantum == 0)
+        EXPECT_GT(missingAtStart, -endTolerance) << "from " << recorded[ramp.first];
+    else
+        EXPECT_NEAR(missingAtStart, 0, endTolerance) << "from " << recorded[ramp.first];
+    if (quantum != 0 && ramp.last % quantum == 0)
+        EXPECT_GT(missingAtEnd, -endTolerance) << "to " << recorded[ramp.last - 1];
+    else
+        EXPECT_NEAR(missingAtEnd, 0, endTolerance) << "to " << recorded[ramp.last - 1];
+
+    // No sample off the line by more than a small part of what a dropped or repeated 10 ms stretch
+    // would shift it by.
+    const double tenMillisecondStep = ramp.slope * rate * 0.01;
+    EXPECT_LT(ramp.worst, tenMillisecondStep / 4)
+        << "at " << double(ramp.worstAt - ramp.first) / rate << " s into the ramp";
 }
 
 TEST_P(DeviceOutput, ADeviceThatStopsTakingAudioOrGoesAwayIsAPlaybackFailure)

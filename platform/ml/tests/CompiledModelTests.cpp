@@ -184,6 +184,33 @@ TEST_F(CompiledModelTest, OtherModelsNameTheMissingRuntime)
     EXPECT_TRUE(CompiledModel::load(root.filePath("empty")).error().message.contains("model.mil"));
 }
 
+// A runtime kept in a module is looked for only when a model carries its marker, and a module that is
+// missing or is no shared object is a load error that names the model and the module.
+TEST_F(CompiledModelTest, AModelWhoseRuntimeModuleCannotBeLoadedSaysWhichAndWhy)
+{
+    const QString notAnObject = root.filePath("not-a-module.so");
+    QFile text(notAnObject);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a shared object\n");
+    text.close();
+    registerRuntimeModule("vevozozu-absent-runtime", root.filePath("absent-runtime.so"));
+    registerRuntimeModule("vevozozu-text-runtime", notAnObject);
+    struct Case {
+        const char* mil;
+        const char* says;
+    };
+    for (const Case c : {Case{"vevozozu-absent-runtime frontend\n", "absent-runtime.so"},
+                         Case{"vevozozu-text-runtime frontend\n", "not-a-module.so"},
+                         Case{"vevozozu-other-runtime frontend\n", "LibTorch"}}) {
+        SCOPED_TRACE(c.mil);
+        const QString folder = writeModel(root, QString::fromLatin1(c.mil).section(' ', 0, 0), c.mil);
+        const auto loaded = CompiledModel::load(folder);
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_TRUE(loaded.error().message.contains(c.says)) << qPrintable(loaded.error().message);
+        EXPECT_TRUE(loaded.error().message.contains(folder)) << qPrintable(loaded.error().message);
+    }
+}
+
 TEST(MLMultiArrayTest, HalfPrecisionRoundTrip)
 {
     for (float v : {0.0f, -0.0f, 1.0f, -0.5f, 0.333f, 65504.0f, 6.1e-5f, 3e-7f}) {

@@ -6,9 +6,11 @@
 #include <c10/core/InferenceMode.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #if defined(__x86_64__)
@@ -43,12 +45,71 @@ namespace avx512 {
 } // namespace avx512
 #undef VZ_ROW_F16C
 #pragma GCC pop_options
+
+// The convolutions' inner block (KokoroTileKernels.inc), on each level's vectors.
+#pragma GCC push_options
+#pragma GCC target("arch=x86-64-v3")
+namespace avx2 {
+using Vector = __m256;
+constexpr std::int64_t lanes = 8;
+inline Vector zero()
+{
+    return _mm256_setzero_ps();
+}
+inline Vector load(const float* p)
+{
+    return _mm256_loadu_ps(p);
+}
+inline Vector broadcast(const float* p)
+{
+    return _mm256_broadcast_ss(p);
+}
+inline Vector multiplyAdd(Vector a, Vector b, Vector c)
+{
+    return _mm256_fmadd_ps(a, b, c);
+}
+inline void store(float* p, Vector v)
+{
+    _mm256_storeu_ps(p, v);
+}
+#include "platform/ml/torch/KokoroTileKernels.inc"
+} // namespace avx2
+#pragma GCC pop_options
+#pragma GCC push_options
+#pragma GCC target("arch=x86-64-v4")
+namespace avx512 {
+using Vector = __m512;
+constexpr std::int64_t lanes = 16;
+inline Vector zero()
+{
+    return _mm512_setzero_ps();
+}
+inline Vector load(const float* p)
+{
+    return _mm512_loadu_ps(p);
+}
+inline Vector broadcast(const float* p)
+{
+    return _mm512_set1_ps(*p);
+}
+inline Vector multiplyAdd(Vector a, Vector b, Vector c)
+{
+    return _mm512_fmadd_ps(a, b, c);
+}
+inline void store(float* p, Vector v)
+{
+    _mm512_storeu_ps(p, v);
+}
+#include "platform/ml/torch/KokoroTileKernels.inc"
+} // namespace avx512
+#pragma GCC pop_options
 #endif
 
 struct RowKernels {
     void (*moments)(const float*, std::int64_t, double*, double*);
     void (*momentsBf16)(const std::uint16_t*, std::int64_t, double*, double*);
     void (*snake)(const float*, float*, std::int64_t, float, float, float);
+    void (*snakeBf16)(const std::uint16_t*, float*, std::int64_t, float, float, float);
     void (*leaky)(const float*, float*, std::int64_t, float, float, float);
     void (*half)(const std::uint16_t*, float*, std::int64_t);
 };
@@ -59,17 +120,44 @@ const RowKernels& rowKernels()
 #ifdef VZ_ROW_LEVELS
         switch (vectorLevel()) {
         case VectorLevel::avx512:
-            return RowKernels{&avx512::rowMoments, &avx512::rowMomentsBf16, &avx512::snakeRow,
-                              &avx512::leakyRow, &avx512::halfRow};
+            return RowKernels{&avx512::rowMoments,   &avx512::rowMomentsBf16, &avx512::snakeRow,
+                              &avx512::snakeRowBf16, &avx512::leakyRow,       &avx512::halfRow};
         case VectorLevel::avx2:
-            return RowKernels{&avx2::rowMoments, &avx2::rowMomentsBf16, &avx2::snakeRow, &avx2::leakyRow,
-                              &avx2::halfRow};
+            return RowKernels{&avx2::rowMoments,   &avx2::rowMomentsBf16, &avx2::snakeRow,
+                              &avx2::snakeRowBf16, &avx2::leakyRow,       &avx2::halfRow};
         case VectorLevel::baseline:
             break;
         }
 #endif
-        return RowKernels{&baseline::rowMoments, &baseline::rowMomentsBf16, &baseline::snakeRow,
-                          &baseline::leakyRow, &baseline::halfRow};
+        return RowKernels{&baseline::rowMoments,   &baseline::rowMomentsBf16, &baseline::snakeRow,
+                          &baseline::snakeRowBf16, &baseline::leakyRow,       &baseline::halfRow};
+    }();
+    return chosen;
+}
+
+struct ConvolutionTiles {
+    // x, its row stride, packed weights, input channels, taps, dilation, the 4 × frames sums, whether
+    // to add to what they hold.
+    void (*run)(const float*, std::int64_t, const float*, std::int64_t, std::int64_t, std::int64_t, float*,
+                bool) = nullptr;
+    std::int64_t frames = 0; // per tile
+};
+
+// Below AVX2 the library's convolutions run instead.
+const ConvolutionTiles& convolutionTiles()
+{
+    static const ConvolutionTiles chosen = [] {
+#ifdef VZ_ROW_LEVELS
+        switch (vectorLevel()) {
+        case VectorLevel::avx512:
+            return ConvolutionTiles{&avx512::convolutionTile, avx512::tileFrames};
+        case VectorLevel::avx2:
+            return ConvolutionTiles{&avx2::convolutionTile, avx2::tileFrames};
+        case VectorLevel::baseline:
+            break;
+        }
+#endif
+        return ConvolutionTiles{};
     }();
     return chosen;
 }
@@ -147,6 +235,13 @@ Tensor adaptiveNormLeaky(const Tensor& x, const Tensor& styleProjection, double 
                                 float shift) { rowKernels().leaky(in, out, n, scale, shift, float(slope)); });
 }
 
+int kernelThreadCount()
+{
+    std::atomic<int> ran{0};
+    at::parallel_for(0, at::get_num_threads(), 1, [&](std::int64_t, std::int64_t) { ++ran; });
+    return ran.load();
+}
+
 Tensor floatWeight(const Tensor& weight)
 {
     if (weight.scalar_type() != at::kHalf)
@@ -167,6 +262,147 @@ std::int64_t spanFrames(std::int64_t channels)
     // in the last-level cache from one pass to the next.
     return std::max<std::int64_t>(256, (std::int64_t(1) << 21) / std::max<std::int64_t>(1, channels));
 }
+
+namespace {
+
+// [C_out, C_in, k], float or float16, as the tiles read it: [C_out/4][C_in][k][4] floats.
+Tensor packedTiles(const Tensor& weight)
+{
+    const Tensor w = weight.contiguous();
+    const std::int64_t outputs = w.size(0), per = w.size(1) * w.size(2);
+    Tensor packed = at::empty({outputs * per}, w.options().dtype(at::kFloat));
+    float* to = packed.data_ptr<float>();
+    const bool half = w.scalar_type() == at::kHalf;
+    const auto* halves = half ? reinterpret_cast<const std::uint16_t*>(w.data_ptr<c10::Half>()) : nullptr;
+    const float* floats = half ? nullptr : w.data_ptr<float>();
+    at::parallel_for(0, outputs / 4, 1, [&](std::int64_t begin, std::int64_t end) {
+        std::vector<float> rows(static_cast<std::size_t>(half ? 4 * per : 0));
+        for (std::int64_t b = begin; b < end; ++b) {
+            const float* from = floats ? floats + 4 * b * per : rows.data();
+            if (half)
+                rowKernels().half(halves + 4 * b * per, rows.data(), 4 * per);
+            float* block = to + 4 * b * per;
+            for (std::int64_t i = 0; i < per; ++i)
+                for (std::int64_t r = 0; r < 4; ++r)
+                    block[4 * i + r] = from[r * per + i];
+        }
+    });
+    return packed;
+}
+
+// A float as bfloat16 bits, rounded to nearest even as c10 rounds it.
+inline std::uint16_t bfloat16Bits(float v)
+{
+    const std::uint32_t u = std::bit_cast<std::uint32_t>(v);
+    if (v != v)
+        return 0x7FC0;
+    return std::uint16_t((u + 0x7FFFu + ((u >> 16) & 1u)) >> 16);
+}
+
+inline float fromOutput(float v)
+{
+    return v;
+}
+inline float fromOutput(c10::BFloat16 v)
+{
+    return std::bit_cast<float>(std::uint32_t(v.x) << 16);
+}
+inline void toOutput(float v, float& out)
+{
+    out = v;
+}
+inline void toOutput(float v, c10::BFloat16& out)
+{
+    out.x = bfloat16Bits(v);
+}
+
+// One tile's four output rows, n of its frames, with the bias, written or added into the output.
+template <typename Out>
+void storeTile(const float* tile, std::int64_t tileFrames, std::int64_t n, const float* bias, Out* rows,
+               std::int64_t rowStride, bool add)
+{
+    for (std::int64_t r = 0; r < 4; ++r) {
+        const float b = bias ? bias[r] : 0.0f;
+        const float* t = tile + r * tileFrames;
+        Out* out = rows + r * rowStride;
+        if (add)
+            for (std::int64_t i = 0; i < n; ++i)
+                toOutput(fromOutput(out[i]) + (t[i] + b), out[i]);
+        else
+            for (std::int64_t i = 0; i < n; ++i)
+                toOutput(t[i] + b, out[i]);
+    }
+}
+
+// The snake convolution on the tiles. Time is cut into tasks that the threads take in turn, so a thread
+// the system runs later than the others takes fewer of them instead of holding the rest up at the end
+// (on a busy machine it often is). Each task activates the frames it reads into a window of its
+// thread's own, within the level-2 cache, and runs every output channel over it; nothing it makes
+// exists at full length, and no shape needs a kernel made for it first.
+template <typename In, typename Out>
+void tiledSnakeConvolution(const In* x, std::int64_t channels, std::int64_t length,
+                           const std::vector<std::pair<float, float>>& norms, const float* alphas,
+                           const Tensor& weight, const float* bias, std::int64_t padding,
+                           std::int64_t dilation, Out* y, std::int64_t outLength, bool add)
+{
+    const ConvolutionTiles& tiles = convolutionTiles();
+    const Tensor packed = packedTiles(weight);
+    const float* w = packed.data_ptr<float>();
+    const std::int64_t outputs = weight.size(0), taps = weight.size(2), reach = dilation * (taps - 1);
+    const std::int64_t nr = tiles.frames, tileCount = (outLength + nr - 1) / nr;
+    const std::int64_t threads = std::max(at::get_num_threads(), 1);
+    // About half a megabyte of window per thread, and some four tasks per thread to share out.
+    const std::int64_t byCache = std::max<std::int64_t>(1, ((std::int64_t(1) << 17) / channels - reach) / nr);
+    const std::int64_t byBalance = std::max<std::int64_t>(1, (tileCount + 4 * threads - 1) / (4 * threads));
+    const std::int64_t perTask = std::min(byCache, byBalance), tasks = (tileCount + perTask - 1) / perTask;
+    const std::int64_t width = perTask * nr + reach;
+    const std::int64_t block =
+        std::clamp<std::int64_t>((std::int64_t(16) << 10) / ((nr + reach) * 4), 8, channels);
+    std::atomic<std::int64_t> next{0};
+    at::parallel_for(0, std::min(threads, tasks), 1, [&](std::int64_t, std::int64_t) {
+        thread_local std::vector<float> window, sums;
+        if (window.size() < std::size_t(channels * width))
+            window.resize(std::size_t(channels * width));
+        if (sums.size() < std::size_t(outputs * nr))
+            sums.resize(std::size_t(outputs * nr));
+        for (std::int64_t task; (task = next.fetch_add(1)) < tasks;) {
+            const std::int64_t first = task * perTask * nr,
+                               frames = std::min(perTask * nr, outLength - first);
+            // Input frames [first − padding, first − padding + width), zero outside the input, as padding
+            // of the activated tensor is.
+            const std::int64_t source = first - padding;
+            const std::int64_t lo = std::clamp<std::int64_t>(-source, 0, width);
+            const std::int64_t hi = std::clamp<std::int64_t>(length - source, lo, width);
+            for (std::int64_t c = 0; c < channels; ++c) {
+                float* row = window.data() + c * width;
+                std::fill(row, row + lo, 0.0f);
+                const auto [scale, shift] = norms[std::size_t(c)];
+                const In* from = x + c * length + source + lo;
+                if constexpr (std::is_same_v<In, float>)
+                    rowKernels().snake(from, row + lo, hi - lo, scale, shift, alphas[c]);
+                else
+                    rowKernels().snakeBf16(reinterpret_cast<const std::uint16_t*>(from), row + lo, hi - lo,
+                                           scale, shift, alphas[c]);
+                std::fill(row + hi, row + width, 0.0f);
+            }
+            for (std::int64_t q = 0; q * nr < frames; ++q) {
+                const std::int64_t n = std::min(nr, frames - q * nr);
+                // A block of input channels at a time, so the frames the tiles read stay in the level-1
+                // cache across every output channel.
+                for (std::int64_t c = 0; c < channels; c += block)
+                    for (std::int64_t b = 0; b < outputs / 4; ++b)
+                        tiles.run(window.data() + c * width + q * nr, width,
+                                  w + (b * channels + c) * taps * 4, std::min(block, channels - c), taps,
+                                  dilation, sums.data() + b * 4 * nr, c > 0);
+                for (std::int64_t b = 0; b < outputs / 4; ++b)
+                    storeTile(sums.data() + b * 4 * nr, nr, n, bias ? bias + 4 * b : nullptr,
+                              y + 4 * b * outLength + first + q * nr, outLength, add);
+            }
+        }
+    });
+}
+
+} // namespace
 
 Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, const Tensor& alpha,
                         const Tensor& weight, const Tensor& bias, std::int64_t padding, std::int64_t dilation,
@@ -201,6 +437,25 @@ Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, cons
     else
         normsOf(x.data_ptr<float>());
     const float* alphas = a.data_ptr<float>();
+    if (convolutionTiles().run && weight.size(0) % 4 == 0) {
+        const Tensor b = bias.defined() ? bias.contiguous().to(at::kFloat) : Tensor();
+        const float* bp = b.defined() ? b.data_ptr<float>() : nullptr;
+        const bool add = into.defined();
+        const auto run = [&](const auto* in, auto* out) {
+            tiledSnakeConvolution(in, channels, length, norms, alphas, weight, bp, padding, dilation, out,
+                                  outLength, add);
+        };
+        if (compact && y.scalar_type() == at::kBFloat16)
+            run(x.data_ptr<c10::BFloat16>(), y.data_ptr<c10::BFloat16>());
+        else if (compact)
+            run(x.data_ptr<c10::BFloat16>(), y.data_ptr<float>());
+        else if (y.scalar_type() == at::kBFloat16)
+            run(x.data_ptr<float>(), y.data_ptr<c10::BFloat16>());
+        else
+            run(x.data_ptr<float>(), y.data_ptr<float>());
+        return y;
+    }
+    const Tensor floats = floatWeight(weight);
     const std::int64_t span = spanFrames(channels);
     Tensor window =
         at::empty({1, channels, std::min(span, outLength) + reach}, x.options().dtype(at::kFloat));
@@ -216,17 +471,20 @@ Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, cons
         const std::int64_t hi = std::clamp<std::int64_t>(length - source, lo, width);
         // A compact input's frames of this span, as floats.
         const Tensor read = compact && hi > lo ? x.narrow(2, source + lo, hi - lo).to(at::kFloat) : Tensor();
-        for (std::int64_t c = 0; c < channels; ++c) {
-            float* row = wp + c * width;
-            std::fill(row, row + lo, 0.0f);
-            const float* from = compact ? read.data_ptr<float>() + c * (hi - lo)
-                                        : x.data_ptr<float>() + c * length + source + lo;
-            const auto [scale, shift] = norms[std::size_t(c)];
-            rowKernels().snake(from, row + lo, hi - lo, scale, shift, alphas[c]);
-            std::fill(row + hi, row + width, 0.0f);
-        }
+        // On the threads, as the convolution after it is.
+        at::parallel_for(0, channels, rowGrain(width), [&](std::int64_t begin, std::int64_t end) {
+            for (std::int64_t c = begin; c < end; ++c) {
+                float* row = wp + c * width;
+                std::fill(row, row + lo, 0.0f);
+                const float* from = compact ? read.data_ptr<float>() + c * (hi - lo)
+                                            : x.data_ptr<float>() + c * length + source + lo;
+                const auto [scale, shift] = norms[std::size_t(c)];
+                rowKernels().snake(from, row + lo, hi - lo, scale, shift, alphas[c]);
+                std::fill(row + hi, row + width, 0.0f);
+            }
+        });
         const Tensor part =
-            at::conv1d(w, weight, bias, at::IntArrayRef{1}, at::IntArrayRef{0}, at::IntArrayRef{dilation});
+            at::conv1d(w, floats, bias, at::IntArrayRef{1}, at::IntArrayRef{0}, at::IntArrayRef{dilation});
         Tensor target = y.narrow(2, first, frames);
         if (into.defined())
             target.add_(part);

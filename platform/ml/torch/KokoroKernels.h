@@ -17,6 +17,10 @@ at::Tensor adaptiveNormSnake(const at::Tensor& x, const at::Tensor& styleProject
 at::Tensor adaptiveNormLeaky(const at::Tensor& x, const at::Tensor& styleProjection, double slope,
                              bool inPlace = false);
 
+// How many threads the parallel loops of these kernels run on: LibTorch's count, or 1 where they were
+// built without OpenMP (its loops are compiled into their callers).
+int kernelThreadCount();
+
 // A weight as float32: one stored as float16 converted on the threads (a copy for the call), a float
 // one as it is.
 at::Tensor floatWeight(const at::Tensor& weight);
@@ -26,9 +30,9 @@ std::int64_t spanFrames(std::int64_t channels);
 
 // conv1d(adaptiveNormSnake(x, styleProjection, alpha), weight, bias, stride 1, padding, dilation), added
 // into `into` [1, C_out, L_out] when it is given (never x's storage: later spans still read x). x may
-// be bfloat16 (the arithmetic stays float); the output has x's type, or `into`'s.
-// The convolution runs over spans of time, each on its own activated copy of the frames it reads: neither
-// the activated input nor the library's reordered copies of input and output exist at full length, which
+// be bfloat16 (the arithmetic stays float); the output has x's type, or `into`'s. The weight may be float16.
+// The convolution runs over spans of time, each on its own activated copy of the frames it reads (on our
+// tile kernels from AVX2 on, the library's below): the activated input never exists at full length, which
 // bounds a long chunk's memory by a few tensors fewer.
 at::Tensor snakeConvolution(const at::Tensor& x, const at::Tensor& styleProjection, const at::Tensor& alpha,
                             const at::Tensor& weight, const at::Tensor& bias, std::int64_t padding,

@@ -214,7 +214,7 @@ struct Conv {
                  const Tensor& into = {}) const
     {
         TORCH_CHECK(stride == 1, "snake convolution: stride 1 only");
-        return snakeConvolution(x, styleProjection, alpha, floatWeight(w), b, pad, dilation, into);
+        return snakeConvolution(x, styleProjection, alpha, w, b, pad, dilation, into);
     }
 };
 

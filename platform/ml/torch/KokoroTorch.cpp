@@ -466,11 +466,16 @@ void tuneProcess()
 
 } // namespace
 
-void installKokoroTorchRuntime()
+detail::RuntimeLoader kokoroTorchRuntime()
 {
     static std::once_flag tuned;
     std::call_once(tuned, tuneProcess);
-    detail::registerRuntime(QStringLiteral("kokoro-torch"), &loadTorchModel);
+    return &loadTorchModel;
+}
+
+void installKokoroTorchRuntime()
+{
+    detail::registerRuntime(QString::fromLatin1(torchRuntimeName), kokoroTorchRuntime());
 }
 
 // --- the payload step -----------------------------------------------------------------------------------

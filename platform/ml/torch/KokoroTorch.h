@@ -10,8 +10,9 @@
 //                  "module." prefix). The full checkpoint works for both parts; a split one holds
 //                  only the tensors of its part;
 //   "config.json"  optional, the public model's configuration; absent keys keep the defaults.
-// Only programs that link vz_ml_torch (the speech service) can run it: they call
-// installKokoroTorchRuntime() once before loading models. No torch header is needed here.
+// Programs that link vz_ml_torch call installKokoroTorchRuntime() once before loading models; the speech
+// service does not link it, and loads it as a module when a model needs it (KokoroTorchModule.cpp). No
+// torch header is needed here.
 
 #include "platform/ml/CompiledModel.h"
 
@@ -24,6 +25,7 @@
 namespace vz::ml::kokoro {
 
 inline constexpr const char* torchModelMarker = "vevozozu-kokoro-torch";
+inline constexpr const char* torchRuntimeName = "kokoro-torch";
 inline constexpr const char* weightsFileName = "weights.pth";
 inline constexpr const char* mappedWeightsFileName = "weights.bin";
 inline constexpr const char* configFileName = "config.json";
@@ -75,6 +77,9 @@ int physicalCoreCount();
 // process it also makes LibTorch keep large tensor buffers for reuse while models are loaded
 // (TensorBufferCache.h) and keeps OpenBLAS to one thread.
 void installKokoroTorchRuntime();
+// The runtime's loader, with the process tuned as above, for the module that hands it to a program that
+// does not link LibTorch (KokoroTorchModule.cpp).
+detail::RuntimeLoader kokoroTorchRuntime();
 
 // The payload step: from a folder holding "kokoro-v1_0.pth", "config.json" and "voices/*.pt",
 // (re)writes inside payloadFolder the two model folders ("weights.bin", "model.mil",

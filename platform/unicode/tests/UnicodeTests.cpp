@@ -1,6 +1,9 @@
+#include "platform/unicode/CaselessCanonicalText.h"
+#include "platform/unicode/GraphemeCursor.h"
 #include "platform/unicode/Unicode.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 using namespace vz::unicode;
 
@@ -52,6 +55,44 @@ TEST(Regex, IcuWordClassAndLookBehind)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// The count skips the iterator over simple text: it must agree with the clusters the iterator finds
+// wherever simple and other characters meet.
+TEST(Unicode, GraphemeCountAgreesWithTheClusters)
+{
+    const QString cases[] = {
+        QStringLiteral("plain ascii text"),
+        QStringLiteral("a\r\nb\r\r\n\n\rc\r"),
+        QStringLiteral("e\u0301 e\u0301\u0302x\u0300"),
+        QStringLiteral("\r\n\u0301\n\u0301"),
+        QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467 family"),
+        QStringLiteral("\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA\U0001F1EB flags"),
+        QStringLiteral("\u1100\u1161\u11A8 \uAC00 hangul"),
+        QStringLiteral("\u0915\u094D\u0937 \u0928\u093F"),
+        QStringLiteral("\u0600\u0661 prepend"),
+        QStringLiteral("caf\u00E9 \u00AD soft\u00ADhyphen \u00A0nbsp"),
+        QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" surrogate ") + QChar(0xDC00) +
+            QStringLiteral("\u0301 end") + QChar(0xD800),
+        QStringLiteral("\U0001F44D\U0001F3FD\U0001F44D"),
+        QStringLiteral("a\u200Db\u200Cc"),
+        QString(),
+    };
+    for (const QString& text : cases)
+        EXPECT_EQ(graphemeCount(text), qsizetype(graphemeClusters(text).size())) << text.toStdString();
+}
+
+TEST(Unicode, AsciiPropertiesAreTheTablesOnes)
+{
+    for (char32_t c = 0; c < 0x80; ++c) {
+        EXPECT_EQ(isWhitespace(c), bool(u_isUWhiteSpace(UChar32(c)))) << int(c);
+        EXPECT_EQ(isControl(c), u_charType(UChar32(c)) == U_CONTROL_CHAR) << int(c);
+        EXPECT_EQ(isFormat(c), u_charType(UChar32(c)) == U_FORMAT_CHAR) << int(c);
+        const auto type = u_charType(UChar32(c));
+        EXPECT_EQ(isMark(c),
+                  type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK)
+            << int(c);
+    }
+}
+
 TEST(Unicode, GraphemesWordsSentences)
 {
     EXPECT_EQ(graphemeCount(QStringLiteral("e\u0301👍🏽a")), 3);
@@ -84,4 +125,49 @@ TEST(Unicode, LocalizedStandardOrderComparesDigitRunsByValue)
     EXPECT_LT(collator.compare("apple", "Banana"), 0);
     EXPECT_GT(collator.compare("Draft 2", "Draft 1"), 0);
     EXPECT_EQ(collator.compare("Same", "Same"), 0);
+}
+
+TEST(GraphemeCursor, StepsOverWholeCharactersWithOrWithoutTheBreakIterator)
+{
+    // a, CR LF, e + acute, a family emoji (ZWJ sequence of three people), a flag (two regional
+    // indicators), b.
+    const QString text =
+        QStringLiteral("a\r\ne\u0301\U0001F468\u200D\U0001F469\u200D\U0001F467\U0001F1EB\U0001F1F7b");
+    const vz::unicode::GraphemeCursor cursor(text);
+    std::vector<qsizetype> ends;
+    for (qsizetype at = 0; at < text.size(); at = cursor.next(at))
+        ends.push_back(cursor.next(at));
+    const std::vector<qsizetype> expected{1, 3, 5, 13, 17, 18};
+    EXPECT_EQ(ends, expected);
+    for (qsizetype at = 0; at <= text.size(); ++at)
+        EXPECT_EQ(cursor.isBoundary(at), at == 0 || std::count(ends.begin(), ends.end(), at) == 1) << at;
+}
+
+TEST(CaselessCanonicalText, FoldsCaseAndCanonicalFormsAndMapsOnlyWholeCharactersBack)
+{
+    using vz::unicode::CaselessCanonicalText;
+    const QString text = QStringLiteral("Caf\u00E9 CAFE\u0301 Stra\u00DFe");
+    const CaselessCanonicalText folded(text);
+    EXPECT_EQ(folded.folded(), QStringLiteral("cafe\u0301 cafe\u0301 strasse"));
+    EXPECT_EQ(CaselessCanonicalText::fold(QStringLiteral("\u00C9")), QStringLiteral("e\u0301"));
+    // "café" at 0 (precomposed, 4 units) and at 5 (decomposed, 5 units).
+    EXPECT_EQ(folded.originalRange(0, 5), (Range{0, 4}));
+    EXPECT_EQ(folded.originalRange(6, 11), (Range{5, 5}));
+    // "caf" + "e" stops inside "é": no whole characters.
+    EXPECT_FALSE(folded.originalRange(0, 4));
+    EXPECT_FALSE(folded.originalRange(6, 10));
+    // "ss" covers the one "ß".
+    EXPECT_EQ(folded.originalRange(16, 18), (Range{15, 1}));
+    EXPECT_FALSE(folded.originalRange(16, 17));
+
+    const QString emoji = QStringLiteral("x\U0001F468\u200D\U0001F469y");
+    const CaselessCanonicalText family(emoji);
+    EXPECT_EQ(family.originalRange(1, 6), (Range{1, 5}));
+    EXPECT_FALSE(family.originalRange(1, 3)) << "the first person of the sequence alone";
+}
+
+TEST(Unicode, WhitespaceIsTheWhiteSpaceProperty)
+{
+    for (char32_t c = 0; c < 0x110000; ++c)
+        ASSERT_EQ(isWhitespace(c), bool(u_isUWhiteSpace(UChar32(c)))) << std::hex << uint32_t(c);
 }

@@ -1,16 +1,19 @@
-// The Keyboard Shortcuts window offscreen through its object tree: the recorder with synthetic key
-// events (menu and window shortcuts included), the key caps, the confirmation alert; and screenshots
-// under Xvfb.
+// The assignment editor offscreen through its object tree, in a window of its own as a settings pane
+// hosts it: the recorder with synthetic key events (menu and window shortcuts included), the key caps,
+// the confirmation alert; and screenshots under Xvfb.
+#include "Vevozozu/app-shortcuts/KeyboardShortcutAssignmentEditorModel.h"
 #include "Vevozozu/app-shortcuts/tests/AppShortcutsFixture.h"
+#include "Vevozozu/app-shortcuts/views/AppShortcutViews.h"
 #include "Vevozozu/app-shortcuts/views/KeyboardShortcutRecorder.h"
-#include "Vevozozu/app-shortcuts/views/KeyboardShortcutsWindowController.h"
 
 #include "platform/core/tests/TreePaths.h"
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 namespace vz::test {
@@ -31,6 +34,62 @@ void ensureApplication()
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
 }
 
+// The editor for both actions in a window; the window going away is the view leaving the screen.
+class EditorHost {
+public:
+    EditorHost(QQmlEngine& engine, AppShortcuts& shortcuts, AppState& state)
+        : m_editor(
+              shortcuts, state,
+              QList<AppShortcutKind>(AppShortcutKinds::allCases.begin(), AppShortcutKinds::allCases.end()),
+              true)
+    {
+        installAppShortcutViews(engine);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\n"
+                          "import Vevozozu.AppShortcuts\n"
+                          "Rectangle {\n"
+                          "    id: host\n"
+                          "    required property var editor\n"
+                          "    color: palette.window\n"
+                          "    KeyboardShortcutAssignmentEditor {\n"
+                          "        objectName: \"keyboardShortcutAssignmentEditor\"\n"
+                          "        x: 20; y: 20; width: host.width - 40\n"
+                          "        editor: host.editor\n"
+                          "    }\n"
+                          "    KeyboardShortcutMoveConfirmation { editor: host.editor }\n"
+                          "}\n",
+                          QUrl(QStringLiteral("qrc:/test/EditorHost.qml")));
+        m_root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("editor"), QVariant::fromValue<QObject*>(&m_editor)}})));
+        EXPECT_TRUE(m_root) << component.errorString().toStdString();
+        m_window.resize(640, 400);
+        if (m_root) {
+            m_root->setParentItem(m_window.contentItem());
+            m_root->setSize(m_window.size());
+        }
+        QObject::connect(&m_window, &QWindow::visibleChanged, &m_editor, [this](bool visible) {
+            if (!visible)
+                m_editor.viewDisappeared();
+        });
+    }
+    ~EditorHost() { m_root.reset(); }
+
+    QQuickWindow* window() { return &m_window; }
+    QQuickItem* rootObject() { return m_root.get(); }
+    KeyboardShortcutAssignmentEditorModel& editor() { return m_editor; }
+    bool present()
+    {
+        m_window.show();
+        m_window.requestActivate();
+        return m_root != nullptr;
+    }
+
+private:
+    KeyboardShortcutAssignmentEditorModel m_editor;
+    QQuickWindow m_window;
+    std::unique_ptr<QQuickItem> m_root;
+};
+
 class ShortcutsWindow : public AppShortcutsTest {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
@@ -38,7 +97,7 @@ protected:
     {
         state().hasStartedServices = true;
         shortcuts().registerStoredShortcuts();
-        controller = std::make_unique<KeyboardShortcutsWindowController>(engine, shortcuts(), state());
+        controller = std::make_unique<EditorHost>(engine, shortcuts(), state());
         ASSERT_TRUE(controller->present());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
         settle();
@@ -74,7 +133,7 @@ protected:
     }
     QObject* object(const QString& name)
     {
-        if (QObject* found = controller->window()->rootObject()->findChild<QObject*>(name))
+        if (QObject* found = controller->rootObject()->findChild<QObject*>(name))
             return found;
         return find(controller->window()->contentItem(), name);
     }
@@ -106,7 +165,7 @@ protected:
     }
 
     QQmlEngine engine;
-    std::unique_ptr<KeyboardShortcutsWindowController> controller;
+    std::unique_ptr<EditorHost> controller;
 };
 
 TEST_F(ShortcutsWindow, aClickRecordsTheNextCombinationAndTheFieldShowsItsKeyCaps)

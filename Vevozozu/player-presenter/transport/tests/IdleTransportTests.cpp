@@ -13,8 +13,7 @@ class IdleTransportTest : public TransportTest {
 protected:
     void SetUp() override
     {
-        s().playerTransport().setIdleHugeReadingRequest(
-            std::make_shared<FakePanelRequest>(TextInspectionSnapshotSource::queue));
+        s().playerTransport().setIdleHugeReadingRequest(makePanelRequest(TextInspectionPanelSource::queue));
         s().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
     }
     PlaylistItem four = playlistItem(uuid(10), {uuid(1), uuid(2), uuid(3), uuid(4)});

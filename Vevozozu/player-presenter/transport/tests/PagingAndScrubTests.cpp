@@ -2,6 +2,7 @@
 
 #include "TransportFixture.h"
 
+#include <functional>
 #include <limits>
 
 namespace vz::test {
@@ -36,6 +37,38 @@ TEST_F(PagingTest, UnusableOrTinyWidthChangesAreIgnored)
     EXPECT_EQ(neighbors->playerUpdates, 0);
     ASSERT_TRUE(paging().updateMiniStripLivePage(epsilon, epsilonWord, false));
     EXPECT_EQ(paging().paginationCount(), paginations) << "an equal key reuses the laid-out pages";
+}
+
+// The live page asks for its pages on every tick: they are kept while the read's texts and chunks are as
+// they were (audio arriving for a chunk changes neither) and laid out again when one of them changes.
+TEST_F(PagingTest, PagesAreLaidOutAgainOnlyWhenTheReadsTextsOrChunksChange)
+{
+    const struct {
+        const char* name;
+        std::function<void(QueueItem&)> change;
+        bool repages;
+    } cases[] = {
+        {"audio arrives for a chunk",
+         [](QueueItem& item) { item.playbackChunks[1].retainedAudioURL = QUrl::fromLocalFile("/tmp/1.wav"); },
+         false},
+        {"a chunk's text changes", [](QueueItem& item) { item.playbackChunks[1].text = "delta zeta"; }, true},
+        {"a chunk's index changes", [](QueueItem& item) { item.playbackChunks[0].id = 7; }, true},
+        {"the read is chunked anew",
+         [](QueueItem& item) { item.playbackChunks.append(chunk(2, QStringLiteral("eta"), 1)); }, true},
+        {"the read's text changes", [](QueueItem& item) { item.fullText += QStringLiteral(" eta"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        playTwoChunks();
+        paging().updateMiniStripTextLaneWidth(300, false);
+        ASSERT_TRUE(paging().updateMiniStripLivePage(epsilon, epsilonWord, false));
+        const int paginations = paging().paginationCount();
+        QueueItem item = s().queue().queueItems().front();
+        c.change(item);
+        playItem(item);
+        paging().updateMiniStripLivePage(epsilon, epsilonWord, false);
+        EXPECT_EQ(paging().paginationCount(), paginations + (c.repages ? 1 : 0));
+    }
 }
 
 TEST_F(PagingTest, AWidthChangeRepagesAndKeepsTheHighlightOnTheSameWord)

@@ -22,7 +22,7 @@ TEST_F(PlayPauseTest, TheToggleDecidesFromTheStateInOrder)
          [](AppState& s, RecordingNeighbors& n) {
              n.idlePlayable = true;
              s.playerTransport().setIdleHugeReadingRequest(
-                 std::make_shared<FakePanelRequest>(TextInspectionSnapshotSource::queue));
+                 makePanelRequest(TextInspectionPanelSource::queue));
          },
          {"play_pause_requested player"},
          {"playIdle"},

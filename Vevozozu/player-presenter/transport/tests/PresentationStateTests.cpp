@@ -31,7 +31,7 @@ TEST_F(PresentationStateTest, ThePlayPauseControlFollowsTheTransport)
          [](AppState& s, RecordingNeighbors& n) {
              n.idlePlayable = true;
              s.playerTransport().setIdleHugeReadingRequest(
-                 std::make_shared<FakePanelRequest>(TextInspectionSnapshotSource::queue));
+                 makePanelRequest(TextInspectionPanelSource::queue));
          },
          "play.fill", "Resume Playlist Item", true},
         {"playing", [](AppState& s, RecordingNeighbors&) { s.playback().setIsPlayingAudio(true); },

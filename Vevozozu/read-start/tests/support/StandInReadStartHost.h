@@ -32,6 +32,9 @@ public:
     void startReadActionTimingFromPlay() override {}
     void beginFirstAudibleConfirmation() override {}
     void finishReadActionTiming() override;
+    void abandonReadActionTiming() override { finishReadActionTiming(); }
+    void restartReadActionTimingFromPlay(const std::optional<QUuid>&) override {}
+    void cancelUnstartedReadActionTiming(const std::optional<QUuid>&) override {}
 
 private:
     AppState& m_state;
@@ -104,8 +107,8 @@ public:
     void presentOverlayForSessionStart(bool continuesTimeline) override {}
     void updateOverlay() override {}
     bool refreshIdleHugeReadingRequest() override { return false; }
-    void settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden,
-                                           bool userInitiated) override
+    void settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
+                                           bool keepsPlayerOpen, bool rewoundPlaylist) override
     {
     }
     void clearReadNowOverlayStopConfirmation() override {}

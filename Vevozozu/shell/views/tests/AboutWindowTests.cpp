@@ -256,6 +256,10 @@ TEST_F(AboutWindowTest, aTitlesAmpersandIsShownAsWrittenInTheMenuBarAndTheTrayMe
 // Every shared library that a program of this build links directly is covered by a notice.
 TEST(ThirdPartyNoticeLinks, everyLinkedLibraryHasANoticeAndEveryLibraryNoticeIsLinked)
 {
+#ifdef VZ_SANITIZE_BUILD
+    GTEST_SKIP() << "the sanitizer build links its runtimes and keeps libraries that the shipping build's "
+                    "linker drops; what ships is checked in the normal build";
+#endif
     ensureApplication();
     const QStringList programs = QString(VZ_NOTICED_PROGRAMS).split(u':', Qt::SkipEmptyParts);
     QStringList needed;
@@ -292,6 +296,22 @@ TEST_F(AboutWindowTest, Screenshot)
     settle();
     click(item("aboutLegalDocument.kokoro.0"));
     screenshot("about-notice.png");
+    // Its end: the voice package's manifest digest and its files' digests.
+    QList<QQuickItem*> flickables;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* from) {
+        if (from->inherits("QQuickFlickable"))
+            flickables.append(from);
+        for (QQuickItem* child : from->childItems())
+            walk(child);
+    };
+    walk(about->window()->contentItem());
+    for (QQuickItem* flickable : flickables) {
+        const qreal end = flickable->property("contentHeight").toReal() - flickable->height();
+        if (flickable->isVisible() && end > 0)
+            flickable->setProperty("contentY", end);
+    }
+    settle();
+    screenshot("about-notice-package.png");
 
     // An installation without the weights, as a build with the test model is.
     about = std::make_unique<AboutNoticesNativeWindowController>(

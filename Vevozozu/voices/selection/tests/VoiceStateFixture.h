@@ -8,6 +8,7 @@
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "shared-identity/EngineIdentifiers.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -24,6 +25,8 @@ public:
             env.preferences = AppStatePreferenceStores::sharing(defaults);
             env.kokoroVoices = catalog;
             env.backends = backends;
+            if (customize)
+                customize(env);
             m_state = std::make_unique<AppState>(std::move(env));
         }
         return *m_state;
@@ -62,6 +65,8 @@ public:
     QList<BackendDefinition> backends = BackendDefinition::builtInBackends();
     std::shared_ptr<InMemoryPreferenceStore> defaults = std::make_shared<InMemoryPreferenceStore>();
     std::shared_ptr<const KokoroVoiceCatalog> catalog = mixedKokoroCatalog();
+    // Services and the like a test puts into the state before it is built.
+    std::function<void(AppStateEnvironment&)> customize;
 
 private:
     std::unique_ptr<AppState> m_state;

@@ -1,5 +1,6 @@
 // The Kokoro networks on a tiny configuration: synthetic checkpoints written under the public key
 // names, loaded through the real loader and run through CompiledModel.
+#include "platform/core/tests/TreePaths.h"
 #include "platform/ml/CompiledModel.h"
 #include "platform/ml/torch/KokoroKernels.h"
 #include "platform/ml/torch/KokoroNetworks.h"
@@ -204,7 +205,8 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
 {
     using namespace vz::ml::kokoro::test;
     c10::InferenceMode guard;
-    at::set_num_threads(2); // the split paths
+    at::set_num_threads(2);            // the split paths
+    ASSERT_EQ(kernelThreadCount(), 2); // which exist only where the kernels were built with OpenMP
     auto gen = at::make_generator<at::CPUGeneratorImpl>(11);
     // Offset and spread so the moments matter; long rows so the vector loops run.
     const at::Tensor x = at::randn({1, 6, 1001}, gen) * 3.0 + 2.0;
@@ -355,6 +357,35 @@ TEST_F(KokoroTorch, SameInputsSameOutputsAndFreshPhasesFreshNoise)
     auto audio2 = back.predict(backendInputs(again.value()));
     ASSERT_TRUE(audio1.ok() && audio2.ok());
     EXPECT_TRUE(sameValues(audio1->at("audio"), audio2->at("audio")));
+}
+
+// The module the speech service loads instead of linking LibTorch holds the same runtime: models loaded
+// through it predict exactly what the linked runtime's do.
+TEST_F(KokoroTorch, TheRuntimeModulePredictsWhatTheLinkedRuntimeDoes)
+{
+    const auto entry = vz::ml::detail::loadRuntimeModule(vz::test::treePath(KOKORO_TORCH_MODULE));
+    ASSERT_TRUE(entry.ok()) << qPrintable(entry.error().message);
+    EXPECT_EQ(entry->name, QString::fromLatin1(torchRuntimeName));
+    auto [front, back] = loadModels(writeCheckpoint(syntheticWeights(tinyConfig())));
+    const auto viaModule = [&](const QString& folder) {
+        QFile mil(folder + "/model.mil");
+        EXPECT_TRUE(mil.open(QIODevice::ReadOnly));
+        auto loaded = entry->loader(folder, mil.readAll(), oneThread);
+        EXPECT_TRUE(loaded && loaded->ok());
+        return loaded && loaded->ok() ? loaded->value() : nullptr;
+    };
+    const auto moduleFront = viaModule(dir.path() + "/front");
+    const auto moduleBack = viaModule(dir.path() + "/back");
+    ASSERT_TRUE(moduleFront && moduleBack);
+    const auto linked = front.predict(frontendInputs(sentence, 1.0f));
+    const auto loaded = moduleFront->predict(frontendInputs(sentence, 1.0f));
+    ASSERT_TRUE(linked.ok() && loaded.ok());
+    for (const char* name : {"pred_dur_clamped", "asr", "F0_pred", "N_pred", "har"})
+        EXPECT_TRUE(sameValues(linked->at(name), loaded->at(name))) << name;
+    const auto linkedAudio = back.predict(backendInputs(linked.value()));
+    const auto moduleAudio = moduleBack->predict(backendInputs(loaded.value()));
+    ASSERT_TRUE(linkedAudio.ok() && moduleAudio.ok());
+    EXPECT_TRUE(sameValues(linkedAudio->at("audio"), moduleAudio->at("audio")));
 }
 
 // Pearson correlation of the two signals' magnitude spectrograms.

@@ -2,7 +2,6 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlayerClock.h"
-#include "Vevozozu/app-state/settings/ReplayCacheMaintenance.h"
 
 #include <algorithm>
 
@@ -53,7 +52,13 @@ bool StateQueueLookaheadHost::refreshPlaylistAudioCachePersistenceAllowance()
 
 void StateQueueLookaheadHost::schedulePlaylistAudioCacheMaintenance()
 {
-    ReplayCacheMaintenance::runPlaylistAudioCacheMaintenanceNow(m_state);
+    ++maintenanceRequests;
+}
+
+void StateQueueLookaheadHost::synchronizePlaylistAudioCacheProtection()
+{
+    if (const auto& presentation = m_state.services().playlistAudioCachePresentationStore)
+        presentation->synchronizeProtectedEntryIDs(m_readStart.protectedPlaylistAudioCacheEntryIDs());
 }
 
 QString StateQueueLookaheadHost::refreshReadNowOverlayProgressLabels()

@@ -1,10 +1,9 @@
 #pragma once
 // Test support: the lookahead's neighbours over the state itself (the application's are
-// LiveQueueLookaheadHost): a chunk is
-// recorded on its item, an item replaces its entry in the queue, nothing is restored from the replay
-// cache, and a maintenance run trims the cache at once. What read start's stand-in already does the same
-// way (resolving keeps the item and locks it, the voice always resolves, the cache follows its status, the
-// player keeps its detail line) is its.
+// LiveQueueLookaheadHost): a chunk is recorded on its item, an item replaces its entry in the queue,
+// nothing is restored from the replay cache, and maintenance requests are only counted. What read start's
+// stand-in already does the same way (resolving keeps the item and locks it, the voice always resolves, the
+// cache follows its status, the player keeps its detail line) is its.
 
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
 #include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
@@ -26,9 +25,13 @@ public:
     double overlayClockElapsedSeconds() override;
     Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override { co_return item; }
     bool refreshPlaylistAudioCachePersistenceAllowance() override;
+    // Counted: these neighbours have no cache coordinator to trim with.
     void schedulePlaylistAudioCacheMaintenance() override;
+    void synchronizePlaylistAudioCacheProtection() override;
     void refreshReadNowOverlayQueueState() override {}
     QString refreshReadNowOverlayProgressLabels() override;
+
+    int maintenanceRequests = 0;
 
 protected:
     AppState& m_state;

@@ -1,0 +1,200 @@
+// The reading machinery of the composed application, through its own objects: what the timeline's live
+// neighbours do with the replay-audio cache when an item's playback ends, how a policy change trims, the
+// stored performance profiles the buffering resets delete, and the read-action clock of the player's stop,
+// a Playlist play and a paused read's voice change.
+
+#include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
+#include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/LiveReadStartHost.h"
+#include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
+#include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
+#include "Vevozozu/read-start/PredictiveBufferingReset.h"
+#include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
+#include "platform/core/Identifiers.h"
+#include "shared-identity/EngineIdentifiers.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace vz::test {
+namespace {
+
+class NoticelessPresenter final : public ConflictAndFeedbackPresenting {};
+
+// A volume with 1 GB free: low-disk protection makes every trim free space.
+class NearlyFullDisk final : public PlaylistAudioDiskSpaceProviding {
+public:
+    std::optional<qint64> availableCapacity(const QUrl&) const override { return 1'000'000'000; }
+};
+
+struct LivePlaybackTest : ::testing::Test, CompositionFixture {
+    LiveAppState live = makeLiveAppState(std::make_shared<NoticelessPresenter>(), environment());
+
+    AppState& state() { return *live.state; }
+    AppStateServices& services() { return const_cast<AppStateServices&>(live.state->services()); }
+    PlaylistAudioCacheCoordinator& cache() { return live.playback->playlistOperations().cache(); }
+    QString entryFolder(const QUuid& entryID)
+    {
+        return QDir(services().playlistAudioCacheStore->originalAudioRootURL().toLocalFile())
+            .filePath(uuidString(entryID));
+    }
+
+    // Saved audio of one chunk on disk.
+    QUuid savedEntry()
+    {
+        const QUuid entryID = QUuid::createUuid();
+        EXPECT_TRUE(QDir().mkpath(entryFolder(entryID)));
+        QFile chunk(QDir(entryFolder(entryID)).filePath(QStringLiteral("0.wav")));
+        EXPECT_TRUE(chunk.open(QIODevice::WriteOnly));
+        chunk.write(QByteArray(4096, 'a'));
+        return entryID;
+    }
+    // The item plays with its chunk going to the entry, reserved as read start reserves it.
+    void writing(const QUuid& itemID, const QUuid& entryID)
+    {
+        const QUrl file = QUrl::fromLocalFile(QDir(entryFolder(entryID)).filePath(QStringLiteral("0.wav")));
+        ReplayCache& replay = state().replayCache();
+        replay.playlistAudioCacheWriteTargetsByItemID[itemID].insert(0, {entryID, 0, file});
+        replay.playlistAudioCacheWriteGatesByItemID.insert(
+            itemID, std::make_shared<PlaylistAudioCacheWriteGate>(QHash<qint64, QUrl>{{0, file}}, true));
+        cache().reservePlaylistAudioCacheEntries(itemID);
+    }
+};
+
+TEST_F(LivePlaybackTest, APlayedItemLosesItsProtectionAndTheTrimThatFollowsMayTakeItsAudio)
+{
+    services().playlistAudioCacheMaintenance = std::make_shared<PlaylistAudioCacheMaintenance>(
+        services().playlistAudioCacheStore, std::make_shared<NearlyFullDisk>());
+    const QUuid itemID = QUuid::createUuid(), entryID = savedEntry();
+    writing(itemID, entryID);
+    ASSERT_TRUE(cache().protectedPlaylistAudioCacheEntryIDs().contains(entryID));
+
+    // What the timeline asks when the item's playback ends.
+    live.playback->timelineHost().releasePlaylistAudioCacheWriteTargets(itemID);
+    EXPECT_FALSE(cache().protectedPlaylistAudioCacheEntryIDs().contains(entryID));
+    EXPECT_EQ(cache().scheduledScans, 0);
+    loop.advance(0.3);
+    ASSERT_TRUE(loop.runUntil([&] { return !QDir(entryFolder(entryID)).exists(); }));
+    EXPECT_EQ(cache().scheduledScans, 1);
+    EXPECT_TRUE(state().replayCache().playlistAudioCacheStatus().lowDiskProtectionActive);
+}
+
+TEST_F(LivePlaybackTest, AReadEndingWhileCachingIsOffDiscardsTheAudioItWroteBefore)
+{
+    const QUuid itemID = QUuid::createUuid(), entryID = savedEntry();
+    writing(itemID, entryID);
+    state().replayCache().setPlaylistAudioCachePolicy(PlaylistAudioCachePolicy::disabled);
+
+    LiveTimelineHost& host = live.playback->timelineHost();
+    host.releasePlaylistAudioCacheWriteTargets(itemID);
+    host.discardDisabledPlaylistAudioCache(itemID);
+    EXPECT_FALSE(QDir(entryFolder(entryID)).exists());
+    EXPECT_FALSE(state().replayCache().playlistAudioCacheWriteTargetsByItemID.contains(itemID));
+    EXPECT_FALSE(state().replayCache().playlistAudioCacheWriteGatesByItemID.contains(itemID));
+}
+
+// The policy setter runs the coordinator's maintenance: a storage check that fails stops every gate from
+// keeping audio and says why.
+TEST_F(LivePlaybackTest, APolicyChangeTrimsThroughTheCoordinatorWhoseFailedCheckStopsKeepingAudio)
+{
+    auto failing = std::make_shared<FakePlaylistAudioCache>();
+    failing->scanFails = true;
+    services().playlistAudioCacheStore = failing;
+    services().playlistAudioCacheMaintenance = std::make_shared<PlaylistAudioCacheMaintenance>(failing);
+    const QUuid itemID = QUuid::createUuid();
+    auto gate = std::make_shared<PlaylistAudioCacheWriteGate>(QHash<qint64, QUrl>{}, true);
+    state().replayCache().playlistAudioCacheWriteGatesByItemID.insert(itemID, gate);
+    PlaylistAudioCacheStatus status = state().replayCache().playlistAudioCacheStatus();
+    status.persistentCachingAllowed = true;
+    state().replayCache().setPlaylistAudioCacheStatus(status);
+
+    QStringList lines;
+    QObject::connect(&state().status(), &StatusTexts::interactionStatusChanged,
+                     [&] { lines << state().status().interactionStatus(); });
+    SpeechStorageSettings::applyPlaylistAudioCachePolicy(state(), PlaylistAudioCachePolicy::fiveGigabytes);
+    EXPECT_EQ(failing->scans, 1);
+    EXPECT_FALSE(gate->persistentCachingAllowed());
+    EXPECT_FALSE(state().replayCache().playlistAudioCacheStatus().persistentCachingAllowed);
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("Playlist audio storage could not be checked: the disk was unplugged")));
+}
+
+TEST_F(LivePlaybackTest, TheBufferingResetDeletesTheEnginesStoredPerformanceProfile)
+{
+    const QString kokoro(EngineIdentifier::tindrel);
+    const QString key = BackendPlaybackPerformanceStore::defaultKeyPrefix + kokoro;
+    standard->setString(key, QStringLiteral("{}"));
+    ASSERT_TRUE(dynamic_cast<const BackendPlaybackPerformanceStore*>(services().performanceStore.get()));
+    PredictiveBufferingReset::resetPredictiveBufferingForCurrentEngine(state(),
+                                                                       live.playback->readStartHost());
+    EXPECT_FALSE(standard->contains(key));
+}
+
+// The player's stop ends the measurement as stopped: the read's diagnostics are kept as "Stopped or
+// interrupted" when no adaptive snapshot came, and no attempt is awaited any more.
+TEST_F(LivePlaybackTest, StoppingFromThePlayerEndsTheReadActionClockWithItsStoppedDiagnostics)
+{
+    ReadActionTiming& timing = live.playback->readActionTiming();
+    timing.beginReadActionTiming();
+    timing.adoptReadActionTiming(QUuid::createUuid(), QUuid::createUuid(), std::nullopt, false);
+    ASSERT_TRUE(state().readTiming().readActionTimingOwner);
+    state().playerProgress().activePlaybackBackendID = QString(EngineIdentifier::tindrel);
+    state().readTiming().awaitingReadActionTimingAttemptID = QUuid::createUuid();
+
+    ASSERT_TRUE(live.playback->transport().stopReadNow(false, true, false, false));
+    for (int turn = 0; turn < 100 && state().readTiming().readActionTimingOwner; ++turn) {
+        loop.advance(0.05);
+        loop.runUntil([&] { return !state().readTiming().readActionTimingOwner; }, 0.05);
+    }
+    EXPECT_FALSE(state().readTiming().readActionTimingOwner);
+    EXPECT_FALSE(state().readTiming().awaitingReadActionTimingAttemptID);
+    const auto history = state().diagnostics().playbackDiagnosticsHistory();
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.front().terminalStage, QStringLiteral("Stopped or interrupted"));
+}
+
+// The press is stamped and the start takes the stamp over: the diagnostics views hear of both.
+TEST_F(LivePlaybackTest, PlayingAPlaylistItemStampsTheReadActionClockThatItsStartTakesOver)
+{
+    const QUuid itemID = QUuid::createUuid();
+    const auto read =
+        *PlaylistItem::make(itemID, 0, QStringLiteral("A read"), ContentSource::clipboard, std::nullopt,
+                            QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
+                            {{QUuid::createUuid(), 0, QStringLiteral("A short read."), std::nullopt, 2}});
+    ASSERT_TRUE(services().playlistStore->appendItem(read).ok());
+    PlaylistOperations& operations = live.playback->playlistOperations();
+    auto loading = spawn(loop, operations.loadSavedPlaylist());
+    ASSERT_TRUE(loop.runUntil([&] { return loading.isDone(); }));
+
+    QList<std::optional<QDateTime>> stamps;
+    QObject::connect(&state().readTiming(), &ReadTiming::firstSoundDiagnosticsRevisionChanged,
+                     [&] { stamps << state().readTiming().pendingReadActionStartedAt; });
+    ASSERT_TRUE(operations.playPlaylistItem(itemID, false, false, std::nullopt, false));
+    EXPECT_EQ(stamps, (QList<std::optional<QDateTime>>{loop.wallClock(), std::nullopt}));
+}
+
+// A voice changed while the read is paused measures the wait from the next play; a change that ends
+// without playing ends that measurement.
+TEST_F(LivePlaybackTest, APausedReadsVoiceChangeMeasuresFromTheNextPlay)
+{
+    PausedReadConfigurationHost& host = *live.playback->pausedChangeHost();
+    const QUuid itemID = QUuid::createUuid();
+    host.beginReadActionTiming(itemID);
+    const auto& owner = state().readTiming().readActionTimingOwner;
+    ASSERT_TRUE(owner);
+    EXPECT_TRUE(owner->timesFromPlay);
+    EXPECT_EQ(owner->itemID, itemID);
+    EXPECT_FALSE(owner->startedAt);
+    EXPECT_FALSE(state().readTiming().pendingReadActionStartedAt);
+
+    host.endReadActionTiming(QUuid::createUuid()); // another item's change leaves it
+    EXPECT_TRUE(state().readTiming().readActionTimingOwner);
+    host.endReadActionTiming(itemID);
+    EXPECT_FALSE(state().readTiming().readActionTimingOwner);
+}
+
+} // namespace
+} // namespace vz::test

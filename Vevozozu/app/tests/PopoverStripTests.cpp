@@ -1,0 +1,172 @@
+// The popover's mini strip over the composed application, real speech into a headless output: during a
+// read it draws the player's snapshot (the read's times, its sentence and Playlist steps) and its
+// scrubber and steps reach the player's transport. On an X server of its own it also grabs the popover
+// during the read for a person to look at.
+
+#include "Vevozozu/app/LiveMenuBarReadActions.h"
+#include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
+#include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
+#include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
+#include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
+#include "Vevozozu/player-views/ReadNowSymbols.h"
+#include "Vevozozu/player-views/ReadNowThemeColors.h"
+#include "Vevozozu/player-views/tests/TestApplication.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/read-start/ReadStart.h"
+
+#include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/XvfbServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace vz::test {
+namespace {
+
+class Presenter final : public ConflictAndFeedbackPresenting {};
+
+// The player's view model needs the GUI application before the fixture's core one would be made.
+struct GuiApplicationFirst {
+    GuiApplicationFirst() { testing::ensureGuiApplication(); }
+};
+
+struct PopoverStripTest : ::testing::Test, GuiApplicationFirst, CompositionFixture {
+    PopoverStripTest()
+    {
+        pacing = AudioOutputHeadless::Pacing::realTime;
+        live.emplace(makeLiveAppState(std::make_shared<Presenter>(), environment()));
+        installReadNowPlayerViews(engine, &system);
+        installMenuBarViews(engine);
+        MenuBarStatusItemController::Desktop desktop;
+        desktop.makePopover =
+            [this](MenuBarStatusItemController& c) -> std::unique_ptr<MenuBarPopoverWindow> {
+            return std::make_unique<MenuBarQtPopoverWindow>(engine, c, system);
+        };
+        desktop.availableScreens = [] { return QList<QRect>{QRect(0, 0, 1440, 900)}; };
+        desktop.pointer = [] { return QPoint(900, 10); };
+        controller.emplace(loop, std::move(desktop));
+        controller->configure(
+            *live->state, [] {}, liveMenuBarReadActions(*live));
+        popover.emplace(*controller, *live->state, system);
+    }
+    ~PopoverStripTest() override
+    {
+        popover.reset();
+        controller.reset();
+        live.reset();
+        loop.runUntilIdle();
+    }
+
+    AppState& state() { return *live->state; }
+    // What the strip draws once the popover's coalesced refresh has run.
+    const ReadNowOverlayPresentationState& strip()
+    {
+        QCoreApplication::processEvents();
+        return stripModel().state();
+    }
+    ReadNowPlayerViewModel& stripModel() { return *static_cast<ReadNowPlayerViewModel*>(popover->player()); }
+
+    // The main loop's work, the speech service's replies and the loop's timers with its clock kept at the
+    // real one (the audio plays in real time), until `done` or the time is up.
+    bool serveUntil(const std::function<bool()>& done, int timeoutMilliseconds = 60000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 served = 0;
+        while (!done()) {
+            if (clock.elapsed() > timeoutMilliseconds)
+                return false;
+            const qint64 now = clock.elapsed();
+            loop.advance(double(now - served) / 1000);
+            served = now;
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        return true;
+    }
+
+    ReadNowSystemAppearance system;
+    QQmlEngine engine;
+    std::optional<LiveAppState> live;
+    std::optional<MenuBarStatusItemController> controller;
+    std::optional<MenuBarPopoverModel> popover;
+};
+
+TEST_F(PopoverStripTest, DuringAReadTheStripMovesOffersItsStepsAndScrubsThroughTheTransport)
+{
+    if (!state().engines().readyBackendIDs().contains(state().voices().selectedBackendID()))
+        GTEST_SKIP() << "no speech engine is ready in this build";
+    // An earlier read in the Playlist, so that the new one has one before it.
+    const auto earlier =
+        *PlaylistItem::make(QUuid::createUuid(), 0, QStringLiteral("Earlier"), ContentSource::clipboard,
+                            std::nullopt, QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
+                            {{QUuid::createUuid(), 0, QStringLiteral("An earlier read."), std::nullopt, 2}});
+    ASSERT_TRUE(state().services().playlistStore->appendItem(earlier).ok());
+    auto loading = spawn(loop, live->playlist->operations().loadSavedPlaylist());
+    ASSERT_TRUE(serveUntil([&] { return loading.isDone(); }));
+
+    QStringList sentences;
+    for (int i = 1; i <= 8; ++i)
+        sentences
+            << QStringLiteral("Sentence %1 of the read goes on for a good while before it ends.").arg(i);
+    auto start = spawn(loop, live->readStart->startReadNow(sentences.join(u' '), ContentSource::clipboard,
+                                                           std::nullopt, std::nullopt, std::nullopt,
+                                                           ReadActionOrigin::menuBar));
+    ASSERT_TRUE(serveUntil([&] { return start.isDone(); }));
+    ASSERT_TRUE(serveUntil([&] { return strip().readNowOverlayCurrentMessageDurationSeconds > 0; }))
+        << "the strip never showed the read's length";
+
+    const double before = strip().readNowOverlayCurrentMessageElapsedSeconds;
+    ASSERT_TRUE(serveUntil([&] { return strip().readNowOverlayCurrentMessageElapsedSeconds > before + 0.2; }))
+        << "the strip's scrubber did not move from " << before << " in "
+        << strip().readNowOverlayCurrentMessageDurationSeconds << " s; playing "
+        << state().playback().isPlayingAudio() << " elapsed text "
+        << strip().readNowOverlayCurrentElapsedText.toStdString();
+    EXPECT_TRUE(strip().readNowOverlayCanStepToNextSentence);
+    EXPECT_TRUE(strip().readNowOverlayCanStepToPreviousQueueItem);
+
+    // The strip's scrubber: grabbing it pauses the read and shows the word nearest to where it is dragged;
+    // letting go there moves the read.
+    stripModel().scrubBegan();
+    EXPECT_TRUE(state().playback().isPlaybackPaused());
+    stripModel().scrubChanged(1.5);
+    const auto preview = state().playerTransport().overlayScrubPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_NEAR(preview->currentMessageElapsedSeconds, 1.5, 0.5);
+    EXPECT_EQ(strip().readNowOverlayCurrentMessageElapsedSeconds, preview->currentMessageElapsedSeconds);
+    stripModel().scrubCommitted(preview->currentMessageElapsedSeconds);
+    EXPECT_FALSE(state().playerTransport().overlayScrubPreview());
+    ASSERT_TRUE(serveUntil([&] {
+        return state().playback().isPlayingAudio() && !state().playback().isPlaybackPaused() &&
+               strip().readNowOverlayCurrentMessageElapsedSeconds >= preview->currentMessageElapsedSeconds;
+    })) << "the read did not go on from where the strip let go";
+
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    controller->togglePopover(QRect(900, 0, 24, 24));
+    auto& window = static_cast<MenuBarQtPopoverWindow&>(*controller->popover()).window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    serveUntil([] { return false; }, 400);
+    const QImage image = window.grabWindow();
+    ASSERT_FALSE(image.isNull());
+    QDir().mkpath(vz::test::treePath(APP_SCREENSHOT_DIR));
+    EXPECT_TRUE(image.save(vz::test::treePath(APP_SCREENSHOT_DIR "/app-popover-strip-during-read.png")));
+}
+
+} // namespace
+} // namespace vz::test
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    const vz::testing::XvfbServer display(QStringLiteral("1440x900x24"));
+    display.exportToQt();
+    return RUN_ALL_TESTS();
+}

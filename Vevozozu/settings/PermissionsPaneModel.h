@@ -1,0 +1,47 @@
+#pragma once
+// The Privacy & Permissions section: whether this process may read other programs' selections
+// (Accessibility, through the desktop's accessibility bus) and capture the screen (free on X11, the
+// desktop portal's consent on Wayland), what each is used for, and a prompt and a refresh per
+// permission. The refreshes ask the desktop without a prompt and store a state only when it changed;
+// the window runs them each time it is shown and whenever it becomes active.
+
+#include "Vevozozu/app-state/records/CaptureRecords.h"
+#include "Vevozozu/settings/SettingsPaneModel.h"
+
+#include <QPointer>
+#include <optional>
+
+namespace vz {
+
+class AppState;
+
+QString rawValue(ScreenRecordingPermissionState state);
+// Exactly "granted" or "notGranted".
+std::optional<ScreenRecordingPermissionState> screenRecordingPermissionStateFromRawValue(const QString& raw);
+QString screenRecordingPermissionExplanation(ScreenRecordingPermissionState state);
+
+class PermissionsPaneModel final : public SettingsPaneModel {
+    Q_OBJECT
+    Q_PROPERTY(bool accessibilityGranted READ accessibilityGranted NOTIFY changed)
+    Q_PROPERTY(QString accessibilityExplanation READ accessibilityExplanation NOTIFY changed)
+    Q_PROPERTY(bool screenRecordingGranted READ screenRecordingGranted NOTIFY changed)
+    Q_PROPERTY(QString screenRecordingExplanation READ screenRecordingExplanation NOTIFY changed)
+public:
+    explicit PermissionsPaneModel(AppState& state, QObject* parent = nullptr);
+
+    bool accessibilityGranted() const;
+    // The sentence of the state, then what this desktop needs for it.
+    QString accessibilityExplanation() const;
+    bool screenRecordingGranted() const;
+    QString screenRecordingExplanation() const;
+
+    Q_INVOKABLE void promptForAccessibility();
+    Q_INVOKABLE void refreshAccessibility();
+    Q_INVOKABLE void promptForScreenRecording();
+    Q_INVOKABLE void refreshScreenRecording();
+
+private:
+    QPointer<AppState> m_state;
+};
+
+} // namespace vz

@@ -1,0 +1,39 @@
+#pragma once
+// The question the settings window asks before a lower replay-audio limit deletes saved audio. It is
+// shown exactly while the state holds a pending policy; Cancel and any other dismissal drop the pending
+// policy, the destructive button applies it (which trims the saved audio at once).
+
+#include "Vevozozu/settings/SettingsPaneModel.h"
+
+#include <QPointer>
+
+namespace vz {
+
+class AppState;
+
+class ReplayAudioStorageConfirmation final : public SettingsPaneModel {
+    Q_OBJECT
+    Q_PROPERTY(bool isPresented READ isPresented NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(QString destructiveButtonTitle READ destructiveButtonTitle NOTIFY changed)
+public:
+    explicit ReplayAudioStorageConfirmation(AppState& state, QObject* parent = nullptr);
+
+    bool isPresented() const;
+    QString title() const;
+    // Empty while nothing is pending.
+    QString message() const;
+    QString destructiveButtonTitle() const;
+
+    Q_INVOKABLE void confirm();
+    // Cancel, Escape and every other way the alert goes away.
+    Q_INVOKABLE void cancel();
+
+private:
+    bool pendingIsDisabled() const;
+
+    QPointer<AppState> m_state;
+};
+
+} // namespace vz

@@ -1,0 +1,20 @@
+#pragma once
+// What the settings window re-reads of the machine each time its content comes on screen: the two
+// permissions (asked without a prompt, stored only when they changed), the shortcut helper's health and
+// the replay-audio cache's usage.
+
+namespace vz {
+
+class AppState;
+
+namespace SettingsSystemStatus {
+
+void refreshAccessibilityPermissionState(AppState& state);
+void refreshScreenRecordingPermissionState(AppState& state);
+// Both permissions, the status line that says so, the helper's health, then the cache maintenance.
+void refreshOnAppear(AppState& state);
+
+inline constexpr const char16_t* permissionsRefreshedStatus = u"Permission status refreshed from the system.";
+
+} // namespace SettingsSystemStatus
+} // namespace vz

@@ -1,0 +1,91 @@
+#pragma once
+// The Settings window: one Qt Quick window made on first use and kept for the life of the process
+// (closing only hides it), its navigation, the replay-audio confirmation and one model per pane. Showing
+// it fits its frame into the visible area of its screen, takes a pending section request, and re-reads the
+// permissions, the shortcut helper's health and the replay-audio usage; becoming active re-reads the
+// permissions again. Hiding it ends a shortcut recording. Ctrl+F anywhere in it focuses the search.
+
+#include "Vevozozu/shell/views/WindowControllers.h"
+
+#include <QObject>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+
+namespace vz {
+
+class AppShortcuts;
+class AppState;
+class AppUpdateController;
+class KeyboardShortcutsPaneModel;
+class MenuBarModel;
+class MenuBarPaneModel;
+class PermissionsPaneModel;
+class PlaybackStoragePaneModel;
+class PlayerAppearancePaneModel;
+class ReplayAudioStorageConfirmation;
+class SettingsNavigation;
+class SupportAdvancedPaneModel;
+class TextProcessingPaneModel;
+class ThemePaneModel;
+
+class SettingsWindowController final : public QObject, public RetainedHostingWindowController {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        AppState* state = nullptr;
+        AppShortcuts* shortcuts = nullptr;
+        AppUpdateController* updates = nullptr;
+        // The main menu as the window's menu bar; none shows no menu bar.
+        MenuBarModel* menuBar = nullptr;
+        std::function<void()> showOnboarding;
+        // Opens a folder in the file manager or a page in the browser.
+        std::function<bool(const QUrl&)> openURL;
+    };
+
+    // The engine has the player views installed (their theme picker and preview are shown here).
+    SettingsWindowController(QQmlEngine& engine, Dependencies dependencies);
+    ~SettingsWindowController() override;
+
+    static QString windowTitle() { return QStringLiteral("Settings"); }
+
+    // Fitted into its screen, shown, raised and given focus; false when the view did not load.
+    bool present();
+    void present(bool activating) override;
+
+    SettingsNavigation& navigation() const { return *m_navigation; }
+    ReplayAudioStorageConfirmation& replayAudioConfirmation() const { return *m_confirmation; }
+    PlayerAppearancePaneModel& playerAppearance() const { return *m_playerAppearance; }
+    ThemePaneModel& theme() const { return *m_theme; }
+    MenuBarPaneModel& menuBar() const { return *m_menuBar; }
+    PlaybackStoragePaneModel& playbackStorage() const { return *m_playbackStorage; }
+    KeyboardShortcutsPaneModel& keyboardShortcuts() const { return *m_keyboardShortcuts; }
+    TextProcessingPaneModel& textProcessing() const { return *m_textProcessing; }
+    PermissionsPaneModel& permissions() const { return *m_permissions; }
+    SupportAdvancedPaneModel& supportAdvanced() const { return *m_supportAdvanced; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void contentVisibilityChanged(bool visible);
+
+    AppState& m_state;
+    std::unique_ptr<SettingsNavigation> m_navigation;
+    std::unique_ptr<ReplayAudioStorageConfirmation> m_confirmation;
+    std::unique_ptr<ThemePaneModel> m_theme;
+    std::unique_ptr<PlayerAppearancePaneModel> m_playerAppearance;
+    std::unique_ptr<MenuBarPaneModel> m_menuBar;
+    std::unique_ptr<PlaybackStoragePaneModel> m_playbackStorage;
+    std::unique_ptr<KeyboardShortcutsPaneModel> m_keyboardShortcuts;
+    std::unique_ptr<TextProcessingPaneModel> m_textProcessing;
+    std::unique_ptr<PermissionsPaneModel> m_permissions;
+    std::unique_ptr<SupportAdvancedPaneModel> m_supportAdvanced;
+};
+
+// Registers the settings views in this engine: the module, its symbols and the status-icon tiles.
+void installSettingsViews(QQmlEngine& engine);
+
+} // namespace vz

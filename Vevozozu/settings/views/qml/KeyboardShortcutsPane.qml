@@ -1,0 +1,95 @@
+import QtQuick
+import Vevozozu.Settings
+import QtQuick.Controls
+import Vevozozu.AppShortcuts
+
+// The Shortcuts section: the assignment editor, and the switch that keeps shortcuts working while the
+// application is closed with the helper's health and its repair actions.
+Column {
+    readonly property var pane: keyboardShortcutsPane
+    width: parent ? parent.width : implicitWidth
+    spacing: 22
+
+    SettingsFormSection {
+        title: "Keyboard Shortcuts"
+        SettingsSearchablePreferenceBlock {
+            target: "keyboardShortcuts"
+            KeyboardShortcutAssignmentEditor {
+                objectName: "keyboardShortcutAssignmentEditor"
+                width: parent.width
+                editor: pane.editor
+            }
+            KeyboardShortcutMoveConfirmation { editor: pane.editor }
+        }
+    }
+
+    SettingsFormSection {
+        title: "Closed-App Shortcuts"
+        SettingsSearchablePreferenceBlock {
+            target: "closedAppShortcuts"
+            explanation: "Keeps a tiny background helper running so your shortcuts can launch " + settingsNavigation.productName + " when needed."
+            SettingsToggle {
+                objectName: "closedAppShortcutsToggle"
+                checkbox: true
+                title: pane.closedAppToggleTitle
+                checked: pane.closedAppShortcutsEnabled
+                caption: "Default: Off"
+                onToggled: checked => pane.setClosedAppShortcutsEnabled(checked)
+            }
+            Row {
+                width: parent.width
+                spacing: 10
+                SettingsStatusIndicator {
+                    objectName: "closedAppShortcutsHealth"
+                    width: pane.showsRepairActions ? parent.width * 0.45 : parent.width
+                    message: pane.healthIndicator.message
+                    symbolName: pane.healthIndicator.symbol
+                    tone: pane.healthIndicator.tone
+                    isProgressing: pane.healthIndicator.progressing
+                }
+                Column {
+                    visible: pane.showsRepairActions
+                    width: parent.width * 0.55 - 10
+                    spacing: 8
+                    Column {
+                        objectName: "closedAppApprovalHelp"
+                        visible: pane.showsApprovalHelp
+                        width: parent.width
+                        spacing: 6
+                        Text {
+                            width: parent.width
+                            text: pane.approvalHelpIntro
+                            font.pixelSize: 12
+                            color: SettingsStyle.secondary
+                            wrapMode: Text.Wrap
+                        }
+                        Repeater {
+                            model: pane.approvalSteps
+                            Text {
+                                required property string modelData
+                                width: parent.width
+                                text: modelData
+                                font.pixelSize: 12
+                                color: SettingsStyle.secondary
+                                wrapMode: Text.Wrap
+                            }
+                        }
+                        SettingsButton {
+                            objectName: "openAutostartFolder"
+                            text: "Open Autostart Folder"
+                            font.pixelSize: 12
+                            onClicked: pane.openAutostartFolder()
+                        }
+                    }
+                    SettingsButton {
+                        objectName: "retryHelper"
+                        text: "Retry Helper"
+                        font.pixelSize: 12
+                        enabled: pane.canRetryHelper
+                        onClicked: pane.retryHelper()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,11 @@
+import QtQuick
+import Vevozozu.Settings
+
+// A block the settings search can find: tagged with its target (the object name the page scrolls to) and
+// highlighted exactly while the search asks to reveal that target.
+SettingsSupplementaryBlock {
+    property string target
+    objectName: "settingsBlock." + target
+    highlighted: typeof settingsNavigation !== "undefined" && settingsNavigation !== null
+                 && settingsNavigation.requestedSearchAnchor === target
+}

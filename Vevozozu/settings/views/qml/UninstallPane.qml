@@ -1,0 +1,28 @@
+import QtQuick
+import Vevozozu.Settings
+
+// The Uninstall section: how to remove the application and what it leaves behind, for this desktop. The
+// section is the search's scroll target and never shows the highlight.
+SettingsFormSection {
+    readonly property string name: settingsNavigation.productName
+    objectName: "settingsBlock.uninstall"
+    title: "Uninstall"
+    SettingsSupplementaryBlock {
+        Text {
+            objectName: "uninstallGuidance"
+            width: parent.width
+            text: "To remove " + name + ", quit it from the tray menu (Quit " + name + "), then remove it the way it was installed: with your package manager, or by deleting the folder it was unpacked into."
+            font.pixelSize: 14
+            color: SettingsStyle.primary
+            wrapMode: Text.Wrap
+        }
+        Text {
+            objectName: "uninstallDataGuidance"
+            width: parent.width
+            text: "Your Playlist, replay audio and settings stay on this computer until you delete them: the folders named com.vevozozu.app and group.com.vevozozu.app.* in ~/.local/share and ~/.cache, and ~/.config/vevozozu. Turn off Closed-App Shortcuts first so the shortcut helper no longer starts with your session (its entry is in ~/.config/autostart)."
+            font.pixelSize: 12
+            color: SettingsStyle.secondary
+            wrapMode: Text.Wrap
+        }
+    }
+}

@@ -1,0 +1,154 @@
+// The idle reading of the Playlist and the player's settling after a read.
+
+#include "Vevozozu/text-inspection/TextInspectionOperations.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/text-inspection/TextInspectionHighlight.h"
+#include "Vevozozu/text-inspection/TextInspectionLayout.h"
+#include "Vevozozu/text-inspection/TextInspectionProjection.h"
+
+#include <QPointer>
+
+namespace vz {
+
+TextInspectionOperations::TextInspectionOperations(AppState& state, std::shared_ptr<TextInspectionHost> host)
+    : m_state(state), m_host(std::move(host)), m_replays(state.executor())
+{
+}
+
+std::optional<PlaylistItem> TextInspectionOperations::idlePlaylistReadingTarget() const
+{
+    const Playlist& playlist = m_state.playlist();
+    const auto& cursor = playlist.currentPlaylistLocation();
+    const std::optional<QUuid> id =
+        cursor ? std::optional(cursor->itemID) : playlist.selectedPlaylistItemID();
+    if (!id)
+        return std::nullopt;
+    for (const PlaylistItem& item : playlist.playlistItems())
+        if (item.id() == *id)
+            return item;
+    return std::nullopt;
+}
+
+bool TextInspectionOperations::hasIdlePlaylistReadingTarget() const
+{
+    const auto target = idlePlaylistReadingTarget();
+    return target && !target->segments().isEmpty();
+}
+
+void TextInspectionOperations::showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID)
+{
+    m_host->cancelIdlePlaylistReaderHydration();
+    if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback) {
+        m_host->clearIdleReadNowTransport();
+        return;
+    }
+    const auto entry = idlePlaylistReadingTarget();
+    if (!entry) {
+        m_host->clearIdleReadNowTransport();
+        return;
+    }
+    if (!m_state.playlist().currentPlaylistLocation() && !entry->segments().isEmpty())
+        m_host->recordPlaylistLocation(entry->segments().front().id, 0, 0, std::nullopt, false);
+    QList<QueueItem> items;
+    for (const PlaylistSegment& segment : entry->segments())
+        items.append(m_host->playlistQueueItem(*entry, segment));
+    applyIdleHugeReadingProjection(*entry, items, presentationID);
+    // The hydrated items rebuild the same presentation, whose identity the first build may have made.
+    const auto& built = m_state.playerTransport().idleHugeReadingRequest();
+    const std::optional<QUuid> presentation = built ? std::optional(built->presentationID) : presentationID;
+    m_host->hydrateIdlePlaylistReaderItems(
+        *entry, items,
+        [alive = m_lifetime.weak(), this, entry = *entry, presentation](QList<QueueItem> hydrated) {
+            if (alive)
+                applyIdleHugeReadingProjection(entry, hydrated, presentation);
+        });
+}
+
+void TextInspectionOperations::applyIdleHugeReadingProjection(const PlaylistItem& entry,
+                                                              const QList<QueueItem>& items,
+                                                              const std::optional<QUuid>& presentationID)
+{
+    const QueueItemGroup group{items.isEmpty() ? QUuid::createUuid() : items.front().id, items};
+    auto request = makeTextInspectionRequest(m_state, group, TextInspectionPanelSource::queue);
+    QSet<TextInspectionChunkID> laidOut;
+    for (const TextInspectionChunkSpan& span : request->chunkSpans)
+        laidOut.insert(span.id());
+    // Timings an earlier hydration found outlive a rebuild from items that do not carry them yet.
+    if (const auto& previous = m_state.playerTransport().idleHugeReadingRequest())
+        request->wordTimings = mergingTextInspectionWordTimings(
+            textInspectionWordTimings(previous->wordTimings, laidOut), request->wordTimings);
+    request->presentationID = presentationID.value_or(QUuid::createUuid());
+    request->onPlay = [state = QPointer<AppState>(&m_state), host = std::weak_ptr(m_host), id = entry.id()] {
+        const auto strong = host.lock();
+        if (state && strong)
+            strong->playPlaylistItem(id, std::nullopt, true, false, true);
+    };
+    m_state.playerTransport().setIdleHugeReadingRequest(std::move(request));
+
+    m_host->applyIdleReadNowTransport(entry, items);
+    syncIdlePlaylistHighlight(entry);
+    m_host->refreshPlayer();
+}
+
+void TextInspectionOperations::syncIdlePlaylistHighlight(const PlaylistItem& entry)
+{
+    const auto cursor = m_state.playlist().currentPlaylistLocation();
+    if (!cursor || cursor->itemID != entry.id())
+        return;
+    const auto clearWord = [this] {
+        m_state.playerProgress().setPlaybackTextHighlight(std::nullopt);
+        m_state.player().setReadNowOverlayActiveWordRange(std::nullopt);
+        m_state.player().setReadNowOverlayUsesWordTiming(false);
+    };
+    if (cursor->terminalCompletion.value_or(false)) {
+        clearWord();
+        return;
+    }
+    const ReadNowPlaybackLocation location{cursor->segmentID, cursor->chunkIndex, cursor->sourceUTF16Index};
+    if (m_state.playback().stoppedPlaylistStartLocation() == cursor) {
+        clearWord();
+        m_host->setMiniStripLiveLocation(location, PlaybackTextHighlightKind::silence(), false);
+        return;
+    }
+    applyWordHighlight(m_state, location);
+    m_host->syncMiniStripLiveLocation(location);
+}
+
+bool TextInspectionOperations::refreshIdleHugeReadingRequest()
+{
+    if (!m_host->hasPlayerPanel() || !m_host->isPlayerShowingHugeReading())
+        return false;
+    if (auto live = liveTextInspectionRequest(m_state)) {
+        m_host->cancelIdlePlaylistReaderHydration();
+        m_state.playerTransport().setIdleHugeReadingRequest(std::move(live));
+    }
+    return true;
+}
+
+void TextInspectionOperations::settleReadNowOverlayAfterPlayback(bool showsHugeReading,
+                                                                 bool mayShowIdlePlaylist,
+                                                                 bool keepsPlayerOpen, bool rewoundPlaylist)
+{
+    if (mayShowIdlePlaylist && hasIdlePlaylistReadingTarget()) {
+        const auto& cursor = m_state.playlist().currentPlaylistLocation();
+        const bool finishedPlaylist = cursor && cursor->terminalCompletion.value_or(false);
+        if (rewoundPlaylist || !showsHugeReading || finishedPlaylist) {
+            if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback) {
+                m_state.timeline().restoresIdlePlaylistPlayerAfterTimelineCleanup = true;
+            } else {
+                const auto& request = m_state.playerTransport().idleHugeReadingRequest();
+                showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID)
+                                                       : std::nullopt);
+            }
+        }
+    } else if (!showsHugeReading && !keepsPlayerOpen && !m_host->isPlayerExplicitlyHidden()) {
+        if (m_state.player().readNowOverlayStopConfirmationContext())
+            m_state.player().setReadNowOverlayStopConfirmationContext(std::nullopt);
+        m_host->dismissPlayerPanel();
+        return;
+    }
+    m_host->refreshPlayer();
+}
+
+} // namespace vz

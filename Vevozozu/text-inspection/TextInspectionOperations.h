@@ -1,0 +1,102 @@
+#pragma once
+// The application state's text inspection operations that reach beyond the state: the idle reading of
+// the Playlist (the player's large view showing the entry at the Playlist's cursor, with the position
+// highlighted and a Play action, completed once its saved audio is looked up) and how the player
+// settles when a read ends; a History read session restored from one of its reads as one joined
+// replay; and click-to-jump, which seeks the queue, starts or moves the Playlist, or seeks or starts a
+// History replay, and says which it did. Main thread; the state and the host outlive the operations.
+
+#include "Vevozozu/app-state/records/TextInspectionRecords.h"
+#include "Vevozozu/text-inspection/TextInspectionHost.h"
+#include "Vevozozu/text-inspection/TextInspectionNavigationRecords.h"
+#include "platform/async/Lifetime.h"
+#include "platform/async/OwnedTasks.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+class AppState;
+
+// An index limited to a list's chunks; 0 for none.
+inline qint64 clampedChunk(qint64 index, qsizetype count)
+{
+    return count <= 0 ? 0 : std::clamp<qint64>(index, 0, count - 1);
+}
+
+class TextInspectionOperations {
+public:
+    TextInspectionOperations(AppState& state, std::shared_ptr<TextInspectionHost> host);
+
+    TextInspectionHost& host() const { return *m_host; }
+
+    // Idle reading of the Playlist.
+    // The entry at the Playlist's cursor, else the selected one.
+    std::optional<PlaylistItem> idlePlaylistReadingTarget() const;
+    bool hasIdlePlaylistReadingTarget() const;
+    // Builds the idle reading of the target entry and starts looking up its saved audio; with timeline
+    // playback active, or without a target, it only clears the idle transport.
+    void showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID);
+    void applyIdleHugeReadingProjection(const PlaylistItem& entry, const QList<QueueItem>& items,
+                                        const std::optional<QUuid>& presentationID);
+    void syncIdlePlaylistHighlight(const PlaylistItem& entry);
+    // While the player shows its large view: the live queue's request becomes the idle one, so the view
+    // goes on showing what was just read. True when the player was in its large view.
+    bool refreshIdleHugeReadingRequest();
+    // showsHugeReading: what refreshIdleHugeReadingRequest answered just before; mayShowIdlePlaylist:
+    // the player may turn to the Playlist; keepsPlayerOpen; rewoundPlaylist: a stop put the Playlist
+    // back to an entry's start.
+    void settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
+                                           bool keepsPlayerOpen, bool rewoundPlaylist);
+
+    // History.
+    // The saved audio's chunks of one read when asked and available, else its text chunked afresh for
+    // the engine selected now.
+    QList<QueueItemPlaybackChunk> textInspectionPlaybackChunks(const HistoryEntry& entry,
+                                                               bool preferringOriginalReplay) const;
+    // readingOrder: the group's entries in session order.
+    HistoryGroupTextInspectionLayout historyGroupTextInspectionLayout(const TextInspectionHistoryGroup& group,
+                                                                      const QList<HistoryEntry>& readingOrder,
+                                                                      bool preferringOriginalReplay) const;
+    // The whole session replayed as one read from `entry`, at its start or its saved position; false,
+    // with the reason in the interaction status, when nothing played.
+    Task<bool> restoreQueueSession(HistoryEntry entry, QList<HistoryEntry> sessionEntries,
+                                   HistoryReplayStartPosition start, bool usesOriginalVoice,
+                                   std::optional<bool> joinsActivePlayback);
+
+    // Click-to-jump.
+    TextInspectionClickNavigationOutcome navigateTextInspectionClick(const TextInspectionChunkSpan& span,
+                                                                     std::optional<qint64> sourceUTF16Index,
+                                                                     TextInspectionPanelSource panelSource,
+                                                                     const QUuid& ownerID);
+    // None when the item is no Playlist segment.
+    std::optional<TextInspectionClickNavigationOutcome>
+    playlistTextInspectionClickOutcome(const QUuid& itemID, qint64 chunkIndex,
+                                       std::optional<qint64> sourceUTF16Index);
+    void navigateHistoryTextInspectionClick(const QUuid& ownerID, const QUuid& itemID, qint64 chunkIndex,
+                                            std::optional<qint64> sourceUTF16Index,
+                                            bool matchingEntryInAnySession);
+    std::optional<TextInspectionHistoryReplayDestination>
+    historyTextInspectionReplayDestination(const QUuid& sessionID, const QUuid& itemID,
+                                           qint64 chunkIndex) const;
+    Task<bool> replayHistoryTextInspectionDestination(TextInspectionHistoryReplayDestination destination,
+                                                      std::optional<qint64> sourceUTF16Index);
+    Task<bool> replayHistoryTextInspectionGroup(TextInspectionHistoryGroup group, qint64 chunkIndex,
+                                                std::optional<qint64> sourceUTF16Index);
+
+    // Replays that clicks started and nobody waits for; they end with the operations at the latest.
+    std::size_t runningReplays() const { return m_replays.running(); }
+
+private:
+    // A session's entries in session order (by order, absent last, then start time).
+    QList<HistoryEntry> sessionEntries(const QUuid& sessionID) const;
+
+    AppState& m_state;
+    std::shared_ptr<TextInspectionHost> m_host;
+    Lifetime m_lifetime;
+    OwnedTasks m_replays; // last: the replays end before anything they use
+};
+
+} // namespace vz

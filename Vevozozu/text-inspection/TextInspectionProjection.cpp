@@ -1,0 +1,142 @@
+#include "Vevozozu/text-inspection/TextInspectionProjection.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/text-inspection/ReadGroups.h"
+#include "Vevozozu/text-inspection/TextInspectionLayout.h"
+
+#include <QStringList>
+
+namespace vz {
+
+namespace {
+
+std::optional<qint64> playlistPosition(const AppState& state, const QUuid& itemID)
+{
+    const Playlist& playlist = state.playlist();
+    const auto entry = playlist.playlistItemIDBySegmentID.constFind(itemID);
+    if (entry == playlist.playlistItemIDBySegmentID.constEnd())
+        return std::nullopt;
+    const auto position = playlist.playlistItemPositionByID.constFind(*entry);
+    if (position == playlist.playlistItemPositionByID.constEnd())
+        return std::nullopt;
+    return qint64(*position) + 1;
+}
+
+QList<TextInspectionItemSpan> itemSpansIn(const AppState& state, const QString& currentText,
+                                          const QueueItemGroup& group)
+{
+    QList<TextInspectionItemPlacement> items;
+    items.reserve(group.items.size());
+    for (const QueueItem& item : group.items)
+        items.append({item.id, item.fullText, playlistPosition(state, item.id)});
+    return textInspectionItemSpans(currentText, items);
+}
+
+} // namespace
+
+std::shared_ptr<TextInspectionPanelRequest>
+makeTextInspectionRequest(AppState& state, const QueueItemGroup& group, TextInspectionPanelSource source)
+{
+    auto request = std::make_shared<TextInspectionPanelRequest>();
+    request->snapshot = makeTextInspectionSnapshot(group, source);
+    TextInspectionChunkLayout layout =
+        group.items.isEmpty()
+            ? TextInspectionChunkLayout{}
+            : textInspectionChunkLayout(request->snapshot.currentText, textInspectionChunkPlacements(group));
+    request->initialMode = TextInspectionMode::current;
+    request->chunkSpans = std::move(layout.chunkSpans);
+    request->wordTimings = std::move(layout.wordTimings);
+    request->currentItemSpans = itemSpansIn(state, request->snapshot.currentText, group);
+    request->originalItemSpans = originalItemSpans(state, group);
+    request->appState = &state;
+    return request;
+}
+
+TextInspectionPanelRequestHandle liveTextInspectionRequest(AppState& state)
+{
+    TextInspection& inspection = state.textInspection();
+    const QList<QueueItem>& queue = state.queue().queueItems();
+    if (queue.isEmpty()) {
+        inspection.liveTextInspectionProjectionCache.reset();
+        return nullptr;
+    }
+    const LiveTextInspectionProjectionCacheKey key{inspection.textInspectionPlaybackTimelineID,
+                                                   inspection.liveTextInspectionProjectionRevision};
+    if (const auto& cache = inspection.liveTextInspectionProjectionCache; cache && cache->key == key)
+        return cache->request;
+
+    const QueueItemGroup group{queue.front().id, queue};
+    auto request = makeTextInspectionRequest(state, group, TextInspectionPanelSource::readNow);
+    request->presentationID = key.presentationID.value_or(QUuid::createUuid());
+    inspection.liveTextInspectionProjectionCache = LiveTextInspectionProjectionCache{key, request};
+    return request;
+}
+
+QString textInspectionSourceSystemImage(const QueueItemGroup& group)
+{
+    if (group.items.isEmpty())
+        return QStringLiteral("text.alignleft");
+    switch (group.items.front().source) {
+    case ContentSource::typedText:
+        return QStringLiteral("square.and.pencil");
+    case ContentSource::clipboard:
+        return QStringLiteral("clipboard");
+    case ContentSource::selectedText:
+        return QStringLiteral("selection.pin.in.out");
+    case ContentSource::browserArticle:
+    case ContentSource::webArticle:
+        return QStringLiteral("globe");
+    case ContentSource::pdf:
+        return QStringLiteral("doc.richtext");
+    case ContentSource::epub:
+        return QStringLiteral("books.vertical");
+    case ContentSource::ocr:
+        return QStringLiteral("viewfinder");
+    case ContentSource::bookDocument:
+        return QStringLiteral("book.closed");
+    }
+    return QStringLiteral("text.alignleft");
+}
+
+TextInspectionPanelSnapshot makeTextInspectionSnapshot(const QueueItemGroup& group,
+                                                       TextInspectionPanelSource source)
+{
+    TextInspectionPanelSnapshot snapshot;
+    snapshot.source = source;
+    snapshot.ownerID = group.id;
+    snapshot.title = group.title();
+    snapshot.sourceSystemImage = textInspectionSourceSystemImage(group);
+    qint64 seconds = 0;
+    for (const QueueItem& item : group.items)
+        seconds += item.estimatedDurationSeconds;
+    QStringList parts{group.sourceLabel(), group.items.isEmpty() ? QString() : group.items.front().modelName,
+                      groupDurationLabel(seconds),
+                      group.items.size() == 1
+                          ? QStringLiteral("1 selection")
+                          : QString::number(group.items.size()) + QStringLiteral(" selections")};
+    parts.removeAll(QString());
+    snapshot.metadataText = parts.join(QStringLiteral(" \u2022 "));
+    snapshot.currentLabel = QStringLiteral("Final Read Text");
+    snapshot.currentText = combinedFullText(group.items);
+    snapshot.originalText = queueItemGroupOriginalSourceText(group);
+    return snapshot;
+}
+
+QList<TextInspectionItemSpan> currentItemSpans(const AppState& state, const QueueItemGroup& group)
+{
+    return itemSpansIn(state, combinedFullText(group.items), group);
+}
+
+QList<TextInspectionItemSpan> originalItemSpans(const AppState& state, const QueueItemGroup& group)
+{
+    QList<TextInspectionItemPlacement> items;
+    for (const QueueItem& item : group.items)
+        if (item.originalSourceText)
+            items.append({item.id, *item.originalSourceText, playlistPosition(state, item.id)});
+    const auto original = queueItemGroupOriginalSourceText(group);
+    if (items.size() != group.items.size() || !original)
+        return {};
+    return textInspectionItemSpans(*original, items);
+}
+
+} // namespace vz

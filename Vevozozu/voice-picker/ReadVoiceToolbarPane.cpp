@@ -1,0 +1,29 @@
+#include "Vevozozu/voice-picker/ReadVoiceToolbarPane.h"
+
+#include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
+#include "Vevozozu/voice-picker/ReadVoiceToolbarQtWindows.h"
+
+namespace vz {
+
+std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)>
+readVoiceToolbarPane(AppState& state)
+{
+    return [state = QPointer<AppState>(&state)](const ReadNowOverlayToolbarContext& context) {
+        ReadNowOverlayPanelView view;
+        if (!state)
+            return view;
+        auto windows = std::make_shared<ReadVoiceToolbarQtWindows>(context.engine, context.window);
+        auto* model = new ReadVoiceToolbarModel(
+            *state, ReadVoiceToolbarLayout::hugeReading, std::move(windows),
+            [session = QPointer<HugeReadingSession>(&context.session)] {
+                if (session)
+                    session->requestFocus();
+            },
+            context.parent);
+        view.source = QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/VoicePicker/qml/ReadVoiceToolbar.qml"));
+        view.properties = {{QStringLiteral("model"), QVariant::fromValue<QObject*>(model)}};
+        return view;
+    };
+}
+
+} // namespace vz

@@ -1,0 +1,15 @@
+#pragma once
+// The voice toolbar as the player's root view puts it into the large view's title row: per panel one
+// toolbar over the state with its own windows, whose picker, when it closes, gives the reading text back
+// its focus.
+
+#include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
+
+namespace vz {
+
+class AppState;
+
+std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)>
+readVoiceToolbarPane(AppState& state);
+
+} // namespace vz
