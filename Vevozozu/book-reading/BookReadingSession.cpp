@@ -308,8 +308,10 @@ Task<void> BookReadingSession::admitRegion(WeakLifetime alive, int generation)
 
     std::optional<Result<BookReadingAdmission, BookReadingAdmissionError>> answer;
     try {
-        answer = co_await m_configuration.admitReading(m_capturedRegionTexts[m_currentRegionIndex],
-                                                       m_configuration.sourceIdentity, admissionID);
+        // Once handed over, the region's admission runs to its answer even when the step is superseded:
+        // playback may already have taken it.
+        answer = co_await withoutCancellation(m_configuration.admitReading(
+            m_capturedRegionTexts[m_currentRegionIndex], m_configuration.sourceIdentity, admissionID));
     } catch (const CancellationError&) {
         throw;
     } catch (...) {

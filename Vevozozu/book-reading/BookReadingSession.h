@@ -16,7 +16,7 @@
 
 #include "Vevozozu/app-state/records/BookReadingRecords.h"
 #include "Vevozozu/app-state/records/OCRCaptureRecords.h"
-#include "Vevozozu/app-state/services/LaterServices.h"
+#include "Vevozozu/app-state/services/BookReadingServices.h"
 #include "Vevozozu/book-reading/BookSourceWindowGuard.h"
 #include "platform/async/Executor.h"
 #include "platform/async/Lifetime.h"

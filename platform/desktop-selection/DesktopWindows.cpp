@@ -170,7 +170,8 @@ std::optional<ActiveWindowFacts> X11DesktopWindows::keyboardFocusWindow()
     if (!m_x)
         return std::nullopt;
     std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
-        xcb_get_input_focus_reply(m_x->connection, xcb_get_input_focus(m_x->connection), nullptr), &std::free);
+        xcb_get_input_focus_reply(m_x->connection, xcb_get_input_focus(m_x->connection), nullptr),
+        &std::free);
     // None and PointerRoot name no window: keys would go wherever the pointer happens to be.
     if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT ||
         focus->focus == m_x->root)
@@ -184,7 +185,8 @@ std::optional<ActiveWindowFacts> X11DesktopWindows::keyboardFocusWindow()
         if (!wmClass.bytes().isEmpty())
             return describe(window);
         std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-            xcb_query_tree_reply(m_x->connection, xcb_query_tree(m_x->connection, window), nullptr), &std::free);
+            xcb_query_tree_reply(m_x->connection, xcb_query_tree(m_x->connection, window), nullptr),
+            &std::free);
         if (!tree)
             return std::nullopt;
         window = tree->parent;
@@ -226,7 +228,8 @@ bool X11DesktopWindows::postKeyPress(std::uint32_t keysym)
     if (codes.empty())
         return false;
     xcb_test_fake_input(m_x->connection, XCB_KEY_PRESS, codes.front(), XCB_CURRENT_TIME, m_x->root, 0, 0, 0);
-    xcb_test_fake_input(m_x->connection, XCB_KEY_RELEASE, codes.front(), XCB_CURRENT_TIME, m_x->root, 0, 0, 0);
+    xcb_test_fake_input(m_x->connection, XCB_KEY_RELEASE, codes.front(), XCB_CURRENT_TIME, m_x->root, 0, 0,
+                        0);
     std::free(xcb_get_input_focus_reply(m_x->connection, xcb_get_input_focus(m_x->connection), nullptr));
     return !xcb_connection_has_error(m_x->connection);
 }

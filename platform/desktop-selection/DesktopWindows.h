@@ -51,7 +51,9 @@ public:
     virtual bool postKeyPress(std::uint32_t keysym) = 0;
 };
 
-class X11DesktopWindows final : public ActiveWindowReading, public CopyKeystrokePosting, public KeyPressPosting {
+class X11DesktopWindows final : public ActiveWindowReading,
+                                public CopyKeystrokePosting,
+                                public KeyPressPosting {
 public:
     enum class Session { fromEnvironment, x11, wayland };
 

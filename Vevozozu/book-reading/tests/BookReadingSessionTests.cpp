@@ -100,6 +100,14 @@ protected:
     // How the next admissions answer; accepted when empty.
     std::deque<std::optional<BookReadingAdmissionError>> admissionAnswers;
     bool admissionAnswersWithAnotherID = false;
+    // Admissions wait for releaseAdmission() (read start deciding).
+    bool holdsAdmission = false;
+    std::vector<Completion<Result<BookReadingAdmission, BookReadingAdmissionError>>> heldAdmissions;
+    void releaseAdmission()
+    {
+        for (auto& done : std::exchange(heldAdmissions, {}))
+            done.resume(BookReadingAdmission{admitted.back().id, admitted.back().text, admitted.back().text});
+    }
 
     void make(QList<OCRSelectionRegion> regions = {leftPage})
     {
@@ -124,6 +132,9 @@ protected:
         if (answer)
             co_return fail(*answer);
         admitted.append({text, id});
+        if (holdsAdmission)
+            co_return co_await withCompletion<Result<BookReadingAdmission, BookReadingAdmissionError>>(
+                [this](auto done) { heldAdmissions.push_back(done); });
         co_return BookReadingAdmission{admissionAnswersWithAnotherID ? QUuid::createUuid() : id, text, text};
     }
     // Runs the loop and the render waits until the session stands still.
@@ -449,16 +460,18 @@ TEST_F(BookReadingSessionTest, PauseWhileTheRegionIsBeingAdmittedStaysPausedThen
 {
     book->pages = {{"One"}, {"Two"}};
     make();
-    session->start();
-    // Recognised and admitting: pause before the admission's answer is handled.
-    while (session->phase() != PhaseKind::admitting)
-        executor.runUntilIdle();
+    holdsAdmission = true;
+    start();
+    ASSERT_EQ(session->phase(), PhaseKind::admitting);
+    ASSERT_EQ(admitted.size(), 1);
     session->pause();
+    // Playback takes the region while the session is paused: the answer still counts.
+    releaseAdmission();
     settle();
     EXPECT_EQ(session->phase(), PhaseKind::paused);
-    EXPECT_EQ(admitted.size(), 1);
     ASSERT_TRUE(session->activeAdmissionID());
     EXPECT_TRUE(session->hasAdmittedPlayableRegion());
+    holdsAdmission = false;
     session->resume();
     EXPECT_EQ(session->phase(), PhaseKind::reading);
     finishReading();
