@@ -388,23 +388,27 @@ TEST(KestrineEndpoint, DispatchRefusesUnknownOperationsAndIllTypedArguments)
 
 namespace {
 
-// The endpoint in this process, behind a real host on a socketpair: the test plays the client.
+// The endpoint in this process, behind a real host on a socketpair: the test plays the client. Its tasks
+// run on the Qt loop, or on `manual` where given, which runs only when the test turns it.
 struct InProcessEndpoint {
     ServiceFixture fixture;
     std::atomic<int> terminations{0};
+    ManualExecutor* manual = nullptr;
     std::shared_ptr<KestrineEndpoint> endpoint;
     std::unique_ptr<ServiceHost> host;
     int clientFd = -1;
     std::mutex writeLock;
     quint64 nextCall = 1;
 
-    explicit InProcessEndpoint(std::function<std::optional<quint64>()> memory)
+    explicit InProcessEndpoint(std::function<std::optional<quint64>()> memory,
+                               ManualExecutor* manual = nullptr)
+        : manual(manual)
     {
         int pair[2];
         EXPECT_TRUE(ipcdetail::makeStreamSocketPair(pair));
         clientFd = pair[1];
         KestrineEndpointEnvironment environment;
-        environment.executor = &executor();
+        environment.executor = manual ? static_cast<Executor*>(manual) : &executor();
         environment.engineFactory = [](const QString&, const QString&) {
             return std::make_shared<ScriptedKestrineEngine>(ScriptedEngineScript{});
         };
@@ -424,21 +428,50 @@ struct InProcessEndpoint {
         ipcdetail::closeSocket(clientFd);
     }
 
-    // Sends one call and runs the loop until its reply has been read.
-    IpcValues call(KestrineOperation operation, IpcValues arguments = {})
+    // Turns the endpoint's loop until done() holds.
+    void run(const std::function<bool()>& done, int limitMs = callLimitMs)
     {
-        const quint64 id = nextCall++;
+        if (!manual) {
+            runUntil(done, limitMs);
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        for (manual->runUntilIdle(); !done(); manual->runUntilIdle()) {
+            ASSERT_TRUE(std::chrono::steady_clock::now() < deadline) << "timed out";
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    void send(quint64 id, KestrineOperation operation, IpcValues arguments)
+    {
         auto frame =
             encodeIpcFrameParts({IpcMessageKind::call, quint16(operation), id, std::move(arguments)});
         EXPECT_TRUE(ipcdetail::writeFrame(clientFd, writeLock, frame.value()));
+    }
+    // The next reply, read while the loop turns (or, not `turning`, while it stands still).
+    ipcdetail::ReadResult nextReply(bool turning = true)
+    {
         std::promise<ipcdetail::ReadResult> read;
         auto future = read.get_future();
         // The thread owns the promise: it may still be inside set_value when this call returns.
         std::thread([read = std::move(read), fd = clientFd]() mutable {
             read.set_value(ipcdetail::readFrame(fd));
         }).detach();
-        runUntil([&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-        auto result = future.get();
+        const auto ready = [&] {
+            return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        };
+        if (turning)
+            run(ready);
+        else
+            future.wait_for(std::chrono::milliseconds(callLimitMs));
+        // None in time: the failure is told, and the test goes on rather than waits for ever.
+        return ready() ? future.get() : ipcdetail::ReadResult{};
+    }
+    // Sends one call and turns the loop until its reply has been read.
+    IpcValues call(KestrineOperation operation, IpcValues arguments = {})
+    {
+        const quint64 id = nextCall++;
+        send(id, operation, std::move(arguments));
+        auto result = nextReply();
         EXPECT_EQ(result.message.callID, id);
         return result.message.values;
     }
@@ -460,38 +493,27 @@ TEST(KestrineEndpoint, StatusReportsReadinessRequestsAndZeroForUnknownMemory)
 }
 
 // The reader dispatches a cancel that comes right behind its synthesis before the loop gives the
-// synthesis its turn: the request is still answered, as cancelled, and leaves the active ones.
+// synthesis its turn: the request is still answered, as cancelled, and leaves the active ones. The loop
+// is one the test turns by hand, so the synthesis gets no turn before the cancel's answer is in.
 TEST(KestrineEndpoint, ACancelBeforeTheRequestsTurnStillAnswersIt)
 {
-    InProcessEndpoint service([] { return std::nullopt; });
+    ManualExecutor manual;
+    InProcessEndpoint service([] { return std::nullopt; }, &manual);
     ASSERT_TRUE(ipc::isNil(service.call(KestrineOperation::prepare), 0));
     const QString id = QStringLiteral("0C9E5B2A-6F1D-4E2B-9A51-7D3C2B1E0F44");
     const quint64 synthesis = service.nextCall++, cancel = service.nextCall++;
-    for (const auto& [callID, operation, arguments] :
-         {std::tuple{
-              synthesis, KestrineOperation::synthesize,
-              IpcValues{id, QStringLiteral("Hi"), QStringLiteral("af_sarah"), 1.0f, QStringLiteral("en-US")}},
-          std::tuple{cancel, KestrineOperation::cancel, IpcValues{id}}}) {
-        auto frame = encodeIpcFrameParts({IpcMessageKind::call, quint16(operation), callID, arguments});
-        ASSERT_TRUE(ipcdetail::writeFrame(service.clientFd, service.writeLock, frame.value()));
-    }
-    // The cancel's answer comes from the reader thread without a turn of the loop, so the synthesis's
-    // task has not run when the cancel reaches it.
-    const auto first = ipcdetail::readFrame(service.clientFd);
+    service.send(synthesis, KestrineOperation::synthesize,
+                 {id, QStringLiteral("Hi"), QStringLiteral("af_sarah"), 1.0f, QStringLiteral("en-US")});
+    service.send(cancel, KestrineOperation::cancel, {id});
+    // The cancel is answered on the reader thread, without a turn of the loop.
+    const auto first = service.nextReply(false);
     EXPECT_EQ(first.message.callID, cancel);
     EXPECT_EQ(first.message.values, IpcValues{true});
-    std::promise<ipcdetail::ReadResult> read;
-    auto second = read.get_future();
-    std::thread([read = std::move(read), fd = service.clientFd]() mutable {
-        read.set_value(ipcdetail::readFrame(fd));
-    }).detach();
-    runUntil([&] { return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
-    if (second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return;
-    const auto answered = second.get();
+    EXPECT_EQ(manual.pendingPosts(), 1u) << "the synthesis's first turn, still waiting";
+    const auto answered = service.nextReply();
     EXPECT_EQ(answered.message.callID, synthesis);
     EXPECT_EQ(ipc::string(answered.message.values, 6), QString::fromUtf8(KestrineProtocol::cancelledError));
-    runUntil([&] { return service.endpoint->activeRequestCount() == 0; });
+    service.run([&] { return service.endpoint->activeRequestCount() == 0; });
 }
 
 TEST(KestrineEndpoint, RetireRepliesThenEndsTheProcessShortlyAfter)

@@ -291,6 +291,7 @@ LiveAppState::~LiveAppState()
     warmIdleWorker.reset();
     pausedReadChange.reset();
     voiceWorkerReset.reset();
+    playlist.reset(); // the Playlist's operations then go with the playback, before the state
     playback.reset();
 }
 

@@ -57,16 +57,15 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
       m_lookahead(
           makeQueueLookahead(state, speechService,
                              std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{
-                                 state, m_timeline, m_playlist->sharedOperations()}))),
+                                 state, m_timeline, m_playlist->operations()}))),
       m_sentenceSteps(std::make_unique<LiveSentenceStepping>(
           LiveSentenceStepHost::Dependencies{state, m_timeline, m_timelineHost, m_transport, *m_neighbors})),
       m_pausedChangeHost(std::make_shared<TimelinePausedReadConfigurationHost>(
           TimelinePausedReadConfigurationHost::Dependencies{state, m_timeline, *m_lookahead, m_timelineHost,
                                                             m_readActionTiming, speechService})),
       m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
-          state, m_timeline, m_lookaheadForwarder, m_playlist->sharedOperations(), m_transport,
-          m_readActionTiming, std::move(speechService), m_textInspection, state.services().performanceStore,
-          m_missing})),
+          state, m_timeline, m_lookaheadForwarder, m_playlist->operations(), m_transport, m_readActionTiming,
+          std::move(speechService), m_textInspection, state.services().performanceStore, m_missing})),
       m_readStart(std::make_shared<ReadStart>(state, m_readStartHost, std::move(supportCapture))),
       m_textInspectionHost(std::make_shared<LiveTextInspectionHost>(LiveTextInspectionHost::Dependencies{
           state, m_playlist->operations(), m_timeline, m_transport, *m_neighbors, *m_readStart})),
@@ -74,11 +73,10 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
 {
     m_lookaheadForwarder.target = m_lookahead.get();
     // A policy change trims with the coordinator's one maintenance.
-    state.replayCache().runPlaylistAudioCacheMaintenanceNow =
-        [&state, operations = std::weak_ptr(m_playlist->sharedOperations())] {
-            if (const auto strong = operations.lock())
-                strong->cache().runPlaylistAudioCacheMaintenanceNow(state.executor().wallClock());
-        };
+    state.replayCache().runPlaylistAudioCacheMaintenanceNow = [&state,
+                                                               &operations = m_playlist->operations()] {
+        operations.cache().runPlaylistAudioCacheMaintenanceNow(state.executor().wallClock());
+    };
 }
 
 LivePlayback::~LivePlayback()

@@ -41,23 +41,22 @@ double LiveQueueLookaheadHost::overlayClockElapsedSeconds()
 
 Task<QueueItem> LiveQueueLookaheadHost::hydrateQueueItemFromPlaylistAudioCache(QueueItem item)
 {
-    const std::shared_ptr<PlaylistOperations> playlist = d.playlist;
-    co_return co_await playlist->hydratedLookaheadQueueItem(std::move(item));
+    return d.playlist.hydratedLookaheadQueueItem(std::move(item));
 }
 
 bool LiveQueueLookaheadHost::refreshPlaylistAudioCachePersistenceAllowance()
 {
-    return d.playlist->cache().refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
+    return d.playlist.cache().refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
 }
 
 void LiveQueueLookaheadHost::schedulePlaylistAudioCacheMaintenance()
 {
-    d.playlist->cache().requestMaintenance();
+    d.playlist.cache().requestMaintenance();
 }
 
 void LiveQueueLookaheadHost::synchronizePlaylistAudioCacheProtection()
 {
-    d.playlist->cache().synchronizeProtection();
+    d.playlist.cache().synchronizeProtection();
 }
 
 void LiveQueueLookaheadHost::refreshReadNowOverlayQueueState()

@@ -19,7 +19,7 @@ public:
     struct Dependencies {
         AppState& state;
         QueueTimeline& timeline;
-        std::shared_ptr<PlaylistOperations> playlist; // kept alive across a restore of saved audio
+        PlaylistOperations& playlist;
     };
     explicit LiveQueueLookaheadHost(Dependencies dependencies) : d(std::move(dependencies)) {}
 

@@ -56,29 +56,30 @@ LiveReadStartHost::addReadToPlaylist(const ReadNowPlaybackRequest& request, cons
                                      const std::optional<QString>& originalSourceText,
                                      const std::optional<QUuid>& playlistItemID)
 {
-    const std::shared_ptr<PlaylistOperations> playlist = d.playlist;
-    co_return co_await playlist->addReadToPlaylist(request, text, originalSourceText, playlistItemID);
+    // The operations' own task, with copies of the arguments: it ends with the operations, which go
+    // before the state.
+    return d.playlist.addReadToPlaylist(request, text, originalSourceText, playlistItemID);
 }
 
 bool LiveReadStartHost::refreshPlaylistAudioCachePersistenceAllowance()
 {
-    return d.playlist->cache().refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
+    return d.playlist.cache().refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
 }
 
 QSet<QUuid> LiveReadStartHost::protectedPlaylistAudioCacheEntryIDs()
 {
-    return d.playlist->cache().protectedPlaylistAudioCacheEntryIDs();
+    return d.playlist.cache().protectedPlaylistAudioCacheEntryIDs();
 }
 
 void LiveReadStartHost::schedulePlaylistAudioCacheMaintenance()
 {
-    d.playlist->cache().requestMaintenance();
+    d.playlist.cache().requestMaintenance();
 }
 
 void LiveReadStartHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs,
                                                               const QDateTime& at)
 {
-    d.playlist->cache().markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
+    d.playlist.cache().markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
 }
 
 bool LiveReadStartHost::performExplicitReadNowStop(std::function<void()> completed)
@@ -190,7 +191,7 @@ std::optional<qint64> LiveReadStartHost::playbackChunkID(double elapsedSeconds,
 std::optional<QString> LiveReadStartHost::loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
                                                                   bool persistentCachingAllowed)
 {
-    return d.playlist->prepareReplayAudioManifests(entries, persistentCachingAllowed);
+    return d.playlist.prepareReplayAudioManifests(entries, persistentCachingAllowed);
 }
 
 std::optional<double> LiveReadStartHost::validatedResumeElapsedSeconds(const HistoryEntry& entry)

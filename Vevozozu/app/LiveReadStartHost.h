@@ -31,7 +31,7 @@ public:
         AppState& state;
         QueueTimeline& timeline;
         QueueLookaheadScheduling& lookahead;
-        std::shared_ptr<PlaylistOperations> playlist; // kept alive across a save
+        PlaylistOperations& playlist;
         ReadNowTransport& transport;
         ReadActionTiming& readActionTiming;
         std::shared_ptr<TTSService> speechService;

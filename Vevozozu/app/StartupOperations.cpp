@@ -25,10 +25,10 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<
     co_await StartupHooks::drainBrowserArticleInboxes(*state);
 }
 
-LiveStartupOperations::LiveStartupOperations(AppState& state, std::shared_ptr<PlaylistOperations> playlist,
+LiveStartupOperations::LiveStartupOperations(AppState& state, PlaylistOperations* playlist,
                                              std::shared_ptr<AppShortcuts> shortcuts,
                                              std::function<void()> showPlayer)
-    : m_state(&state), m_playlist(std::move(playlist)), m_shortcuts(std::move(shortcuts)),
+    : m_state(&state), m_playlist(playlist), m_shortcuts(std::move(shortcuts)),
       m_showPlayer(std::move(showPlayer))
 {
 }
@@ -44,9 +44,9 @@ std::shared_ptr<StartupOperations> makeLiveStartupOperations(LiveAppState& live)
     std::function<void()> showPlayer;
     if (live.playback)
         showPlayer = [&transport = live.playback->transport()] { transport.showReadNowPlayer(std::nullopt); };
-    return std::make_shared<LiveStartupOperations>(
-        *live.state, live.playlist ? live.playlist->sharedOperations() : nullptr, live.shortcuts,
-        std::move(showPlayer));
+    return std::make_shared<LiveStartupOperations>(*live.state,
+                                                   live.playlist ? &live.playlist->operations() : nullptr,
+                                                   live.shortcuts, std::move(showPlayer));
 }
 
 std::optional<ShortcutLaunchRequest> LiveStartupOperations::acknowledgeClosedAppShortcutRequest()

@@ -53,7 +53,7 @@ class LiveStartupOperations : public StartupOperations {
 public:
     // Without the shortcuts, none are registered and no closed-app request is taken; without `showPlayer`
     // nothing shows the player.
-    explicit LiveStartupOperations(AppState& state, std::shared_ptr<PlaylistOperations> playlist = {},
+    explicit LiveStartupOperations(AppState& state, PlaylistOperations* playlist = nullptr,
                                    std::shared_ptr<AppShortcuts> shortcuts = {},
                                    std::function<void()> showPlayer = {});
 
@@ -78,7 +78,7 @@ public:
 
 private:
     QPointer<AppState> m_state;
-    std::shared_ptr<PlaylistOperations> m_playlist;
+    PlaylistOperations* m_playlist; // goes with the state, before it
     std::shared_ptr<AppShortcuts> m_shortcuts;
     std::function<void()> m_showPlayer;
 };

@@ -159,10 +159,10 @@ int main(int argc, char** argv)
         player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter());
         // The large view's Playlist pane is the Playlist view in its pane form.
         ReadNowOverlayRootViewOptions panes;
-        panes.playlistPane = [operations = live.playlist->sharedOperations()](QQmlEngine& engine,
-                                                                              QObject* parent) {
+        panes.playlistPane = [&operations = live.playlist->operations()](QQmlEngine& engine,
+                                                                         QObject* parent) {
             installPlaylistViews(engine);
-            auto* model = new PlaylistWindowModel(*operations, false, parent);
+            auto* model = new PlaylistWindowModel(operations, false, parent);
             return ReadNowOverlayPanelView{
                 QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlaylistApp/qml/PlaylistWindowView.qml")),
                 {{QStringLiteral("playlist"), QVariant::fromValue<QObject*>(model)}}};

@@ -224,8 +224,9 @@ PlaylistOperations::addReadToPlaylist(ReadNowPlaybackRequest request, QString te
         auto append = playlistStoreCall(m_storeLane, [store, item] { return store->appendItem(item); });
         saved = co_await std::move(append);
     }
+    // Gone with the state meanwhile: whoever awaits this (read start, over the same state) ends as well.
     if (!alive)
-        co_return std::nullopt;
+        throw CancellationError();
     if (!saved) {
         status.setPlaybackStatus(
             QStringLiteral("Could not save this read to the Playlist, so playback was not started."));

@@ -57,7 +57,8 @@ public:
     Task<void> flushPlaylistCursorPersistence();
     void cancelIdlePlaylistReaderHydration();
 
-    // Adding a read; none when it was refused or not saved (the status texts say why).
+    // Adding a read; none when it was refused or not saved (the status texts say why), CancellationError
+    // when these operations went while it was saved.
     Task<std::optional<PlaylistReadSave>> addReadToPlaylist(ReadNowPlaybackRequest request, QString text,
                                                             std::optional<QString> originalSourceText,
                                                             std::optional<QUuid> playlistItemIDOverride);

@@ -5,6 +5,7 @@
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/app/InitialApplicationState.h"
 #include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/LiveReadStartHost.h"
 #include "Vevozozu/app/LiveSupportCapture.h"
 #include "Vevozozu/app/LiveTransportNeighbors.h"
 #include "Vevozozu/app/StartupOperations.h"
@@ -14,6 +15,7 @@
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/playlist/InMemoryPlaylistStore.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
@@ -32,6 +34,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <semaphore>
 
 namespace vz::test {
 namespace {
@@ -205,6 +208,89 @@ TEST_F(CompositionRootTest, TheLiveOperationsShowThePlayerThroughTheTransport)
     EXPECT_EQ(shown.front(), std::nullopt);
 }
 
+// A Playlist whose adds wait on the stores' lane until the test lets them go.
+class HeldPlaylistStore final : public PlaylistStoring {
+public:
+    std::binary_semaphore entered{0}, released{0};
+
+    Result<PlaylistSnapshot, PlaylistStoreError> loadSnapshot() override { return m_store.loadSnapshot(); }
+    Status<PlaylistStoreError> appendItem(const PlaylistItem& item) override
+    {
+        entered.release();
+        released.acquire();
+        return m_store.appendItem(item);
+    }
+    Status<PlaylistStoreError> appendSegment(const PlaylistSegment& segment, const QUuid& itemID) override
+    {
+        return m_store.appendSegment(segment, itemID);
+    }
+    Status<PlaylistStoreError> updateEstimatedDuration(const QUuid& segmentID, double seconds) override
+    {
+        return m_store.updateEstimatedDuration(segmentID, seconds);
+    }
+    Result<PlaylistSnapshot, PlaylistStoreError> reorderItems(const QList<QUuid>& itemIDs) override
+    {
+        return m_store.reorderItems(itemIDs);
+    }
+    Result<PlaylistSnapshot, PlaylistStoreError>
+    removeItems(const QSet<QUuid>& itemIDs, const std::optional<PlaylistPlaybackLocation>& location) override
+    {
+        return m_store.removeItems(itemIDs, location);
+    }
+    Result<PlaylistSnapshot, PlaylistStoreError>
+    restoreItems(const QList<PlaylistItem>& items, const QList<QUuid>& orderedItemIDs,
+                 const std::optional<PlaylistPlaybackLocation>& location) override
+    {
+        return m_store.restoreItems(items, orderedItemIDs, location);
+    }
+    Status<PlaylistStoreError> saveLocation(const std::optional<PlaylistPlaybackLocation>& location) override
+    {
+        return m_store.saveLocation(location);
+    }
+
+private:
+    InMemoryPlaylistStore m_store;
+};
+
+Task<void> keepAnswer(Task<std::optional<PlaylistReadSave>> save, std::optional<bool>* cancelled)
+{
+    try {
+        co_await std::move(save);
+        *cancelled = false;
+    } catch (const CancellationError&) {
+        *cancelled = true;
+    }
+}
+
+// Read start's add of a read whose store call is still running when the whole state goes: the answer finds
+// the Playlist's operations gone with the state they update, and read start's wait ends as cancelled.
+TEST_F(CompositionRootTest, AReadsStoreCallThatOutlivesTheStateChangesNothingOfIt)
+{
+    auto store = std::make_shared<HeldPlaylistStore>();
+    CompositionEnvironment env = environment();
+    env.installDesktopServices = [store](AppStateServices& services) { services.playlistStore = store; };
+    std::optional<LiveAppState> live(makeLiveAppState(presenter, std::move(env)));
+    // The lane outlives the state here: its end would wait for the held call.
+    const std::shared_ptr<SerialLane> lane = live->state->services().storeLane;
+    ReadNowPlaybackRequest request;
+    request.id = QUuid::createUuid();
+    request.text = QStringLiteral("A read on its way into the Playlist.");
+    request.source = ContentSource::clipboard;
+    const std::optional<QString> original;
+    const std::optional<QUuid> itemID;
+    std::optional<bool> cancelled;
+    auto save = spawn(loop, keepAnswer(live->playback->readStartHost().addReadToPlaylist(
+                                           request, request.text, original, itemID),
+                                       &cancelled));
+    ASSERT_TRUE(serveUntil([&] { return store->entered.try_acquire(); }));
+
+    live.reset();
+    store->released.release();
+    ASSERT_TRUE(serveUntil([&] { return save.isDone(); }));
+    EXPECT_EQ(cancelled, true);
+    EXPECT_EQ(store->loadSnapshot()->items.size(), 1) << "the store call itself ran to its end";
+}
+
 // A saved Playlist read that comes next plays its saved audio instead of being synthesised again.
 TEST_F(CompositionRootTest, TheLookaheadGivesTheNextPlaylistReadItsSavedAudio)
 {
@@ -217,7 +303,7 @@ TEST_F(CompositionRootTest, TheLookaheadGivesTheNextPlaylistReadItsSavedAudio)
         QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
         {{segmentID, 0, QStringLiteral("A read that was played before."), std::nullopt, 10}});
     ASSERT_TRUE(live.state->services().playlistStore->appendItem(read).ok());
-    PlaylistOperations& operations = *live.playlist->sharedOperations();
+    PlaylistOperations& operations = live.playlist->operations();
     auto loading = spawn(loop, operations.loadSavedPlaylist());
     ASSERT_TRUE(loop.runUntil([&] { return loading.isDone(); }));
     QueueItem next = operations.makePlaylistQueueItem(

@@ -62,9 +62,6 @@ protected:
     }
     void TearDown() override
     {
-        // The Playlist's store calls finish on their lane: awaited while the state they update still exists.
-        if (live)
-            serveUntil([&] { return live->state->playlist().playlistSubmissionsInFlight == 0; }, 20000);
         live.reset();
         capture.reset();
         loop.runUntilIdle();

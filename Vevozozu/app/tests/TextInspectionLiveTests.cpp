@@ -36,7 +36,7 @@ struct TextInspectionLiveTest : ::testing::Test, CompositionFixture {
     {
         for (const PlaylistItem& item : items)
             ASSERT_TRUE(state().services().playlistStore->appendItem(item).ok());
-        auto loading = spawn(loop, live.playlist->sharedOperations()->loadSavedPlaylist());
+        auto loading = spawn(loop, live.playlist->operations().loadSavedPlaylist());
         ASSERT_TRUE(loop.runUntil([&] { return loading.isDone(); }));
     }
     LiveAppState live;
@@ -50,7 +50,7 @@ TEST_F(TextInspectionLiveTest, ThePlayerOpenedWhileNothingPlaysShowsThePlaylistE
         QStringLiteral("Chosen"),
         {QStringLiteral("The chosen read begins here. It goes on."), QStringLiteral("Its end.")}, 1);
     load({first, chosen});
-    live.playlist->sharedOperations()->jumpToPlaylistItem(1); // the navigator's choice
+    live.playlist->operations().jumpToPlaylistItem(1); // the navigator's choice
     int shown = 0;
     live.playback->neighbors().player.showPlayer = [&](std::optional<HugeReadingSidePane>) { ++shown; };
 
@@ -92,8 +92,7 @@ TEST_F(TextInspectionLiveTest, WhilePlayingTheLargeViewShowsTheLiveQueueCachedUn
     const PlaylistItem read =
         savedPlaylistRead(QStringLiteral("Read"), {QStringLiteral("One sentence. Another one.")}, 0);
     load({read});
-    ASSERT_TRUE(
-        live.playlist->sharedOperations()->playPlaylistItem(read.id(), false, true, std::nullopt, false));
+    ASSERT_TRUE(live.playlist->operations().playPlaylistItem(read.id(), false, true, std::nullopt, false));
     state().playerTransport().setIdleHugeReadingRequest(nullptr); // as the session's start does
     ReadNowOverlayPresentationRequest large;
     large.presentation = ReadNowOverlayIdlePresentation::hugeReading;

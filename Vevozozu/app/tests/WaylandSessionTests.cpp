@@ -19,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -212,15 +214,44 @@ TEST_F(WaylandSessionTest, TheLargeViewFitsWhatTheCompositorGaveIt)
     EXPECT_TRUE(compositor().screenshot(screenshotPath("wayland-large-view.png")));
 }
 
+// The attempts whose start the log shows and whose end (completed or failed) it does not yet.
+QSet<QByteArray> readsInProgress(const QByteArray& log)
+{
+    static const QRegularExpression event(
+        QStringLiteral("event=session_(started|completed|failed) attempt=(\\S+)"));
+    QSet<QByteArray> attempts;
+    for (auto it = event.globalMatch(QString::fromUtf8(log)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QByteArray attempt = match.captured(2).toUtf8();
+        if (match.captured(1) == QLatin1String("started"))
+            attempts.insert(attempt);
+        else
+            attempts.remove(attempt);
+    }
+    return attempts;
+}
+
 // The choice is left waiting: OCR Capture, next, does not mind.
 TEST_F(WaylandSessionTest, TheMiniStripAndTheNewReadChooserFloatAtTheirOwnSizes)
 {
-    // A read that plays while another arrives: the strip shows it, the chooser asks.
-    copy("A read that plays while another one arrives, long enough to be playing still when it does.");
-    // Whether the selection's read from before still plays or this one does, the second one asks.
-    ASSERT_EQ(runCommand(QStringLiteral("--read-clipboard")), 0);
-    waitUntil([] { return false; }, 1000);
-    ASSERT_EQ(runCommand(QStringLiteral("--read-clipboard")), 0);
+    // Whatever came before: a read that still plays ends on its own, and an open large view, where a read
+    // would play, is closed as its user closes it (the compositor asks the window to close). With no read
+    // to resume the player hides without a reminder, and the next read shows the strip.
+    ASSERT_TRUE(waitUntil([&] { return readsInProgress(rig().log()).isEmpty(); }, 60000))
+        << "an earlier read never ended";
+    const auto tiled = [&] {
+        QList<QJsonObject> nodes = compositor().windows(QStringLiteral("Vevozozu"));
+        nodes.removeIf([](const QJsonObject& node) {
+            return node.value(QStringLiteral("type")).toString() != QLatin1String("con");
+        });
+        return nodes;
+    };
+    for (const QJsonObject& view : tiled())
+        compositor().message(
+            QStringLiteral("command"),
+            QStringLiteral("[con_id=%1] kill").arg(view.value(QStringLiteral("id")).toInt()));
+    ASSERT_TRUE(waitUntil([&] { return tiled().isEmpty(); }, 15000)) << "the large view stayed open";
+
     const auto floating = [](const QJsonObject& node) {
         return node.value(QStringLiteral("type")).toString() == QLatin1String("floating_con");
     };
@@ -232,7 +263,28 @@ TEST_F(WaylandSessionTest, TheMiniStripAndTheNewReadChooserFloatAtTheirOwnSizes)
         });
         return panels;
     };
+    // A read that plays while another arrives: the strip shows it, the chooser asks. Long enough to play
+    // still when the second command has started, however slowly.
+    copy(QByteArray("A read that plays while another one arrives, long enough to be playing still when it "
+                    "does. ")
+             .repeated(6));
+    qsizetype mark = rig().log().size();
+    ASSERT_EQ(runCommand(QStringLiteral("--read-clipboard")), 0);
+    ASSERT_GE(rig().waitForLog("event=session_started", mark, 60000), 0) << "the first read never started";
     QList<QJsonObject> panels;
+    waitUntil(
+        [&] {
+            panels = playerPanels();
+            return panels.size() == 1 && panels.front().value(QStringLiteral("visible")).toBool();
+        },
+        15000);
+    ASSERT_EQ(panels.size(), 1) << "the strip alone";
+    EXPECT_TRUE(floating(panels.front()))
+        << "shown after the large view, the strip is tiled: "
+        << QJsonDocument(panels.front()).toJson(QJsonDocument::Compact).left(300).constData();
+
+    mark = rig().log().size();
+    ASSERT_EQ(runCommand(QStringLiteral("--read-clipboard")), 0);
     waitUntil(
         [&] {
             panels = playerPanels();
@@ -240,6 +292,7 @@ TEST_F(WaylandSessionTest, TheMiniStripAndTheNewReadChooserFloatAtTheirOwnSizes)
         },
         15000);
     ASSERT_GE(panels.size(), 2) << "the strip and the chooser";
+    EXPECT_FALSE(readsInProgress(rig().log()).isEmpty()) << "the first read ended before the chooser asked";
     waitUntil([] { return false; }, 500);
     EXPECT_TRUE(compositor().screenshot(screenshotPath("wayland-strip-and-chooser.png")));
     for (const QJsonObject& panel : playerPanels()) {

@@ -49,7 +49,7 @@ bool PlaylistWindowController::present()
 }
 
 PlaylistApp::PlaylistApp(AppState& state, std::shared_ptr<PlaylistAppHost> host)
-    : m_state(state), m_operations(std::make_shared<PlaylistOperations>(state, std::move(host)))
+    : m_state(state), m_operations(std::make_unique<PlaylistOperations>(state, std::move(host)))
 {
 }
 

@@ -37,13 +37,13 @@ public:
     ~PlaylistApp();
 
     PlaylistOperations& operations() const { return *m_operations; }
-    const std::shared_ptr<PlaylistOperations>& sharedOperations() const { return m_operations; }
     PlaylistWindowController* windowController() const { return m_window.get(); }
     void openWindow();
 
 private:
     AppState& m_state;
-    std::shared_ptr<PlaylistOperations> m_operations;
+    // Held here alone: the operations refer to the state, so nothing may keep them after it.
+    std::unique_ptr<PlaylistOperations> m_operations;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<PlaylistWindowController> m_window;
 };
