@@ -19,6 +19,16 @@ PhaseKind workingPhase(int actionKind)
     return phases[actionKind];
 }
 
+// A page window that was resized, closed or moved off its screen ends the reading.
+std::optional<BookReadingEndReason> windowEndReason(OCRKind kind)
+{
+    if (kind == OCRKind::sourceWindowResized)
+        return BookReadingEndReason::sourceWindowResized;
+    if (kind == OCRKind::readingAreaUnavailable || kind == OCRKind::readingAreaOffDisplay)
+        return BookReadingEndReason::readingAreaUnavailable;
+    return std::nullopt;
+}
+
 } // namespace
 
 BookReadingSession::BookReadingSession(Executor& executor, Configuration configuration)
@@ -240,13 +250,10 @@ Task<void> BookReadingSession::captureView(WeakLifetime alive, UnchangedViewOutc
             raw << **text;
         } else if (text->error().kind() == OCRKind::noRecognizedText) {
             raw << QString();
+        } else if (const auto ending = windowEndReason(text->error().kind())) {
+            co_return end(*ending, generation);
         } else {
             switch (text->error().kind()) {
-            case OCRKind::sourceWindowResized:
-                co_return end(BookReadingEndReason::sourceWindowResized, generation);
-            case OCRKind::readingAreaUnavailable:
-            case OCRKind::readingAreaOffDisplay:
-                co_return end(BookReadingEndReason::readingAreaUnavailable, generation);
             case OCRKind::sourceWindowUnavailable:
                 co_return suspendOrFailToStart(Suspension::sourceUnavailable, generation);
             case OCRKind::recognitionFailed:
@@ -384,10 +391,8 @@ Task<void> BookReadingSession::turnPage(WeakLifetime alive, int generation)
             break;
         if (!check->ok()) {
             const OCRKind kind = check->error().kind();
-            if (kind == OCRKind::sourceWindowResized)
-                co_return end(BookReadingEndReason::sourceWindowResized, generation);
-            if (kind == OCRKind::readingAreaUnavailable || kind == OCRKind::readingAreaOffDisplay)
-                co_return end(BookReadingEndReason::readingAreaUnavailable, generation);
+            if (const auto ending = windowEndReason(kind))
+                co_return end(*ending, generation);
             if (kind == OCRKind::pageWindowNotInFront) {
                 if (m_transitionGeneration == generation)
                     setPhase(BookReadingPhase::suspended(Suspension::pageWindowNotInFront));

@@ -54,7 +54,7 @@ QString BookReadingControl::sanitizedRegionText(const QString& text)
     return out;
 }
 
-bool BookReadingControl::isActive(const QUuid& sessionID) const
+bool BookReadingControl::isActiveSession(const QUuid& sessionID) const
 {
     return m_state && m_state->capture().activeBookReadingSessionID == sessionID &&
            m_state->capture().activeBookReadingSession;
@@ -204,7 +204,7 @@ BookReadingControl::admitBookReadingText(QString text, BookSourceIdentity source
                                          QUuid sessionID, BookSourceIdentity boundIdentity,
                                          std::optional<ReaderHelperSourceApplication> sourceApplication)
 {
-    if (!isActive(sessionID) || sourceIdentity != boundIdentity)
+    if (!isActiveSession(sessionID) || sourceIdentity != boundIdentity)
         throw CancellationError();
     AppState& state = *m_state;
     const ReaderHelperProcessingResult result =
@@ -333,7 +333,7 @@ void BookReadingControl::bookReadingSessionPhaseDidChange(const BookReadingPhase
 
 void BookReadingControl::bookReadingRegionFinished(const QUuid& itemID, const QUuid& sessionID)
 {
-    if (!isActive(sessionID))
+    if (!isActiveSession(sessionID))
         return;
     m_state->status().setCaptureStatus(regionFinishedStatus);
     m_state->capture().activeBookReadingSession->regionPlaybackFinished(itemID);
@@ -342,7 +342,7 @@ void BookReadingControl::bookReadingRegionFinished(const QUuid& itemID, const QU
 void BookReadingControl::bookReadingPlaybackFailed(const QUuid& itemID, const QUuid& sessionID,
                                                    const QString& message)
 {
-    if (!isActive(sessionID))
+    if (!isActiveSession(sessionID))
         return;
     m_state->status().setPlaybackStatus(message);
     m_state->status().setCaptureStatus(playbackFailedStatus);

@@ -84,6 +84,8 @@ public:
     void stopSession();
     bool isSessionPaused() const;
     std::optional<QUuid> activeSessionID() const;
+    // Whether the id is the active session's (and a session is active).
+    bool isActiveSession(const QUuid& sessionID) const;
 
     // The session's admitReading, bound to a session id and the start's book program.
     Task<Result<BookReadingAdmission, BookReadingAdmissionError>>
@@ -106,7 +108,6 @@ private:
     void showSuspensionNotice(BookReadingSuspensionReason reason);
     void withdrawSuspensionNotice();
     void releaseSession();
-    bool isActive(const QUuid& sessionID) const;
 
     QPointer<AppState> m_state;
     Dependencies m_dependencies;
