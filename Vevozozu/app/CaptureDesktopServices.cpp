@@ -1,10 +1,13 @@
 #include "Vevozozu/app/CaptureDesktopServices.h"
 
+#include "Vevozozu/app-state/records/TextRecognitionAvailability.h"
+#include "Vevozozu/book-reading/BookPageTurnService.h"
 #include "Vevozozu/ocr-capture/OCRCaptureService.h"
 #include "Vevozozu/ocr-capture/OCRRegionSelector.h"
 #include "Vevozozu/runtime-lifecycle/AppResourceLocation.h"
 #include "Vevozozu/web-article/ReadURLArticleLoader.h"
 #include "platform/core/ProcessFacts.h"
+#include "platform/desktop-selection/DesktopWindows.h"
 #include "platform/screen-capture/PortalScreenCapturer.h"
 #include "platform/screen-capture/WindowCapturer.h"
 #include "platform/text-recognition/TextRecognizer.h"
@@ -20,7 +23,7 @@ void CaptureDesktopServices::prepareApplication()
 
 CaptureDesktopServices::CaptureDesktopServices(Executor& mainLoop)
     : m_mainLoop(mainLoop), m_capturer(makeSessionScreenCapturer()),
-      m_windowCapturer(std::make_unique<X11WindowCapturer>()),
+      m_windowCapturer(std::make_unique<X11WindowCapturer>()), m_keys(std::make_unique<X11DesktopWindows>()),
       m_compositing(std::make_unique<X11DesktopCompositing>())
 {
     OCRSelectionStills stills{m_capturer.get(),
@@ -33,11 +36,25 @@ CaptureDesktopServices::~CaptureDesktopServices() = default;
 std::optional<QString> CaptureDesktopServices::install(AppStateServices& services,
                                                        const QString& resourceFolder)
 {
-    // Nothing tells a virtual machine apart here, so recognition failures keep the plain wording.
     auto ocr = std::make_shared<OCRCaptureService>(*m_capturer, std::make_shared<TesseractTextRecognizer>(),
-                                                   false, m_selector.get(), m_windowCapturer.get());
+                                                   TextRecognitionAvailability::isVirtualMachine(),
+                                                   m_selector.get(), m_windowCapturer.get());
     services.ocrCaptureService = ocr;
     services.bookOCRRecognizer = ocr;
+    // Keys reach the book only through an X server: X11, or XWayland for a book program running there.
+    // Nothing more can be asked of the desktop.
+    X11DesktopWindows& keys = *m_keys;
+    services.bookPageTurner = std::make_shared<BookPageTurnService>(BookPageTurnService::Operations{
+        [&keys] { return keys.isConnected(); }, [] { return false; },
+        [&keys]() -> std::optional<BookPageTurnService::FocusedWindow> {
+            const auto focused = keys.keyboardFocusWindow();
+            if (!focused)
+                return std::nullopt;
+            return BookPageTurnService::FocusedWindow{focused->windowID, focused->processID,
+                                                      focused->className};
+        },
+        [&keys](quint32 windowID) { return keys.raiseAndFocusWindow(windowID); },
+        [&keys](std::uint32_t keysym) { return keys.postKeyPress(keysym); }});
 
     const auto parser = ReadURLArticleLoader::bundledParserSource(AppResourceDirectory(resourceFolder));
     if (!parser.ok())

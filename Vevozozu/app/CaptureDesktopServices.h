@@ -1,9 +1,9 @@
 #pragma once
 // The desktop side of text capture for the running program: OCR Capture's screenshot (the X11 grab, or in a
 // Wayland session the desktop portal's, chosen for the session), recognition and region selection panels,
-// book page capture from the source program's windows, and Read URL's article loader on an off-the-record web
-// page. They live as long as the program; the state's services hold them through shared pointers that do not
-// own them.
+// book page capture from the source program's windows and its page-turn key, and Read URL's article loader on
+// an off-the-record web page. They live as long as the program; the state's services hold them through shared
+// pointers that do not own them.
 
 #include "Vevozozu/app-state/AppStateServices.h"
 #include "platform/async/Executor.h"
@@ -17,6 +17,7 @@ namespace vz {
 class DesktopCompositing;
 class OCRRegionSelector;
 class ScreenCapturer;
+class X11DesktopWindows;
 class X11WindowCapturer;
 
 class CaptureDesktopServices {
@@ -27,8 +28,8 @@ public:
     explicit CaptureDesktopServices(Executor& mainLoop);
     ~CaptureDesktopServices();
 
-    // OCR Capture, book page recognition and Read URL in place of the state's stand-ins. Without the bundled
-    // article script Read URL keeps its stand-in and the answer says why.
+    // OCR Capture, book page recognition and page turns, and Read URL in place of the state's stand-ins.
+    // Without the bundled article script Read URL keeps its stand-in and the answer says why.
     std::optional<QString> install(AppStateServices& services, const QString& resourceFolder);
 
 private:
@@ -36,6 +37,8 @@ private:
     QQmlEngine m_engine;
     std::unique_ptr<ScreenCapturer> m_capturer;
     std::unique_ptr<X11WindowCapturer> m_windowCapturer;
+    // The book's page turns: the keyboard focus and one key press at a time.
+    std::unique_ptr<X11DesktopWindows> m_keys;
     // Without a compositing manager the selection panels lie over still images of the screens.
     std::unique_ptr<DesktopCompositing> m_compositing;
     std::unique_ptr<OCRRegionSelector> m_selector;

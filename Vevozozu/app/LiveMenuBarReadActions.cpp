@@ -4,11 +4,44 @@
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/LiveTransportNeighbors.h"
+#include "Vevozozu/book-reading/control/BookReadingControl.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
 
 namespace vz {
+
+namespace {
+
+// The reading areas are dragged one after another (left page first); a cancelled drag starts nothing.
+void selectBookRegions(AppState& state, BookReadingControl& control, MenuBarBookReadingStart start,
+                       QList<OCRSelectionRegion> regions)
+{
+    if (regions.size() == start.prompts.size()) {
+        BookReadingControl::StartRequest request;
+        request.regions = std::move(regions);
+        request.pageTurnKey = start.pageTurnKey;
+        request.textOrderMode = start.textOrderMode;
+        request.processIdentifier = start.source.processIdentifier;
+        request.bundleIdentifier = start.source.bundleIdentifier;
+        if (start.source.bundleIdentifier)
+            request.sourceApplication = ReaderHelperSourceApplication{
+                *start.source.bundleIdentifier, *start.source.bundleIdentifier, std::nullopt};
+        request.origin = ReadActionOrigin::menuBar;
+        control.startBookReading(std::move(request));
+        return;
+    }
+    const OCRSelectionPrompt prompt = start.prompts[regions.size()];
+    state.services().ocrCaptureService->selectRegion(
+        prompt,
+        [&state, &control, start, regions](OCRSelectionRegion region) mutable {
+            regions.append(region);
+            selectBookRegions(state, control, std::move(start), std::move(regions));
+        },
+        [] {});
+}
+
+} // namespace
 
 MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
 {
@@ -27,6 +60,13 @@ MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
     };
     a.readURL = [actions](AppState&, QString address) { return actions->readURL(std::move(address)); };
     a.cancelReadURL = [actions](AppState&) { return actions->cancelReadURL(); };
+    BookReadingControl& book = live.playback->bookReading();
+    a.requestScreenRecordingPermissionForBookReading = [&book](AppState&) {
+        return book.requestScreenRecordingPermissionForBookReading();
+    };
+    a.startBookReading = [&book](AppState& state, MenuBarBookReadingStart start) {
+        selectBookRegions(state, book, std::move(start), {});
+    };
 
     using Origin = FlightRecorderEvent::ControlOrigin;
     ReadNowTransport& transport = live.playback->transport();

@@ -1,6 +1,7 @@
 #pragma once
 // The popover's read commands, transport, player rows and mini strip over the application's read actions
-// and the player's transport. Book reading keeps the popover's notice until it exists.
+// and the player's transport, and Book / Document Reading's set-up check and start: the reading areas are
+// dragged one after another, then the session starts.
 
 #include "Vevozozu/menu-bar/MenuBarReadActions.h"
 

@@ -10,10 +10,12 @@
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
+#include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 namespace vz {
@@ -43,16 +45,17 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
                    [&state](const QString& voiceID, const QString& backendID) {
                        return VoiceSelection::voiceDisplayName(state, voiceID, backendID);
                    }),
+      m_bookReading(state, bookReadingDependencies()),
       m_playlistHost(std::make_shared<LivePlaylistAppHost>(LivePlaylistAppHost::Dependencies{
           state, m_timeline, m_transport, m_lookaheadForwarder, m_readActionTiming, m_textInspection,
-          m_missing, m_alive.weak()})),
+          m_bookReading, m_missing, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(state, m_playlistHost)),
       m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
           state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),
           m_readActionTiming, m_statistics, m_missing})),
       m_transport(state, m_neighbors, std::make_shared<MiniStripFontMeasurer>()),
       m_timelineHost({state, m_timeline, m_playlist->operations(), m_transport, m_readActionTiming,
-                      m_statistics, m_textInspection, m_missing}),
+                      m_statistics, m_textInspection, m_bookReading, m_missing}),
       m_timeline(state, m_timelineHost, m_timelineHost, m_lookaheadForwarder, supportCapture),
       m_lookahead(
           makeQueueLookahead(state, speechService,
@@ -83,8 +86,36 @@ LivePlayback::~LivePlayback()
 {
     // Late calls of the Playlist's operations find their neighbours gone from here on.
     m_alive.end();
+    // The state keeps the session, whose callbacks reach the control: it goes with the control.
+    m_bookReading.stopSession();
     m_lookaheadForwarder.target = nullptr;
     m_state.replayCache().runPlaylistAudioCacheMaintenanceNow = [] {};
+}
+
+BookReadingControl::Dependencies LivePlayback::bookReadingDependencies()
+{
+    BookReadingControl::Dependencies d;
+    // Called only once a page is read, long after the members below exist.
+    d.enqueuePlaybackRequest = [this](ReadNowPlaybackRequest request, PlaybackEnqueueOptions options) {
+        return m_readStart->enqueuePlaybackRequest(std::move(request), std::move(options));
+    };
+    d.prepareSpeechText = [this](const QString& text,
+                                 const std::optional<ReaderHelperSourceApplication>& source) {
+        if (!m_bookTextPipeline)
+            m_bookTextPipeline = std::make_unique<SpeechTextPipeline>(m_state);
+        return m_bookTextPipeline->prepareReaderHelperSpeechText(text, source);
+    };
+    // The desktop's answer is kept in the state (an X11 session always allows it; in a Wayland session
+    // the screenshot portal asks at each capture), so there is nothing more to ask here.
+    d.screenCaptureAllowed = [this] {
+        return m_state.permissions().screenRecordingPermissionState() ==
+               ScreenRecordingPermissionState::granted;
+    };
+    d.requestScreenCapture = [] { return false; };
+    d.stopPlaybackImmediately = [this] { m_transport.stopReadNow(false, true, true, true); };
+    d.refreshPlayer = [this] { m_transport.refreshPlayer(); };
+    d.ownProcessIdentifier = QCoreApplication::applicationPid();
+    return d;
 }
 
 PlaylistOperations& LivePlayback::playlistOperations() const

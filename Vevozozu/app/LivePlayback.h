@@ -4,7 +4,8 @@
 // inspection, each joined to the others by its live neighbours (LivePlaylistAppHost,
 // LiveTransportNeighbors, LiveTimelineHost, LiveQueueLookaheadHost, LiveReadStartHost,
 // LiveTextInspectionHost), which hold references to what they call. The read-action
-// clock and the playback statistics are made here too, as one of each serves all of them.
+// clock, the playback statistics and Book reading's control are made here too, as one of each serves all
+// of them.
 //
 // The neighbours call one another in cycles (the timeline's call the Playlist and the transport, whose
 // neighbours call the timeline), so some members refer to members declared after them. Constructors only
@@ -15,6 +16,7 @@
 
 #include "Vevozozu/app/LiveTimelineHost.h"
 #include "Vevozozu/app/MissingSubsystems.h"
+#include "Vevozozu/book-reading/control/BookReadingControl.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
@@ -35,6 +37,7 @@ class LiveTransportNeighbors;
 class PlaylistApp;
 class QueueLookahead;
 class ReadStart;
+class SpeechTextPipeline;
 class SupportCaptureRegistering;
 class TTSService;
 class TimelinePausedReadConfigurationHost;
@@ -67,15 +70,22 @@ public:
     // What the reads heard add to the playback statistics: sampled on the player's ticks and at each pause,
     // stop, seek and session end.
     AppStatePlaybackStatistics& playbackStatistics() { return m_statistics; }
+    // Book / Document Reading: the start, the active session and its playback.
+    BookReadingControl& bookReading() { return m_bookReading; }
     // The hooks reached whose subsystem this build lacks.
     MissingSubsystems& missingSubsystems() { return m_missing; }
 
 private:
+    BookReadingControl::Dependencies bookReadingDependencies();
+
     AppState& m_state;
     Lifetime m_alive; // ended first, in the destructor's body
     MissingSubsystems m_missing;
     ReadActionTiming m_readActionTiming;
     AppStatePlaybackStatistics m_statistics;
+    // The Reader Helper's rules for book pages, made on the first page.
+    std::unique_ptr<SpeechTextPipeline> m_bookTextPipeline;
+    BookReadingControl m_bookReading;
     QueueLookaheadForwarder m_lookaheadForwarder;
     std::shared_ptr<LivePlaylistAppHost> m_playlistHost;
     std::shared_ptr<PlaylistApp> m_playlist;

@@ -91,7 +91,7 @@ void LivePlaylistAppHost::showIdleHugeReadingForPlaylist(const std::optional<QUu
 void LivePlaylistAppHost::stopActiveBookReadingSession()
 {
     if (d.alive)
-        d.missing.reached("book reading", "stopActiveBookReadingSession");
+        d.bookReading.stopSession();
 }
 
 void LivePlaylistAppHost::beginReadActionTiming()

@@ -1,7 +1,7 @@
 #pragma once
 // The Playlist's neighbours in the running application: the player's transport (its stop, play/pause
 // and refresh), the queue timeline and its lookahead, the read-action clock and text inspection's idle
-// reading view. Book reading is not in this build: its hook says so once in the log.
+// reading view, and Book reading's control, which a cleared or removed Playlist item stops.
 //
 // The Playlist's operations can outlive the playback they belong to (views hold them): once `alive` has
 // gone, the calls that would reach the timeline or the transport do nothing. Main thread only.
@@ -17,6 +17,7 @@ class QueueLookaheadScheduling;
 class QueueTimeline;
 class ReadActionTiming;
 class ReadNowTransport;
+class BookReadingControl;
 class TextInspectionOperations;
 
 class LivePlaylistAppHost final : public PlaylistAppHost {
@@ -28,6 +29,7 @@ public:
         QueueLookaheadScheduling& lookahead;
         ReadActionTiming& readActionTiming;
         TextInspectionOperations& textInspection; // likewise
+        BookReadingControl& bookReading;
         MissingSubsystems& missing;
         WeakLifetime alive; // of the collaborators above
     };

@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app/MissingSubsystems.h"
+#include "Vevozozu/book-reading/control/BookReadingControl.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"
@@ -17,7 +18,6 @@ namespace vz {
 
 namespace {
 
-constexpr const char* bookReading = "book reading";
 constexpr const char* flightRecorder = "flight recorder";
 
 } // namespace
@@ -247,28 +247,57 @@ void LiveTimelineHost::clearTimelinePlaybackState()
 
 void LiveTimelineHost::pauseBookReadingSession()
 {
-    d.missing.reached(bookReading, "pauseBookReadingSession");
+    d.bookReading.pauseSession();
 }
 
 void LiveTimelineHost::resumeBookReadingSession()
 {
-    d.missing.reached(bookReading, "resumeBookReadingSession");
+    d.bookReading.resumeSession();
 }
 
-void LiveTimelineHost::bookReadingRegionFinished(const QUuid&, const QUuid&)
+void LiveTimelineHost::stopBookReadingSession()
 {
-    d.missing.reached(bookReading, "bookReadingRegionFinished");
+    d.bookReading.stopSession();
 }
 
-void LiveTimelineHost::bookReadingPlaybackFailed(const QUuid&, const QUuid&, const QString&)
+// The timeline leaves a book region's end to the reading: settled here as any finished read would be, then
+// the session decides what follows.
+void LiveTimelineHost::settleBookRegion(const QUuid& itemID)
 {
-    d.missing.reached(bookReading, "bookReadingPlaybackFailed");
+    auto& preparation = d.state.backgroundPreparation();
+    preparation.queueLookaheadEligibleItemID.reset();
+    preparation.queueLookaheadWaitingForResume = false;
+    releasePlaylistAudioCacheWriteTargets(itemID);
+    auto& timeline = d.state.timeline();
+    timeline.playbackAttemptIDByItemID.remove(itemID);
+    timeline.initialPlaybackLocationByItemID.remove(itemID);
+    timeline.measuredPlaybackDurationSecondsByItemID.remove(itemID);
+    d.timeline.markQueueItemPlayed(itemID);
+}
+
+void LiveTimelineHost::bookReadingRegionFinished(const QUuid& itemID, const QUuid& sessionID)
+{
+    if (!d.bookReading.isActiveSession(sessionID))
+        return;
+    discardDisabledPlaylistAudioCache(itemID);
+    d.timeline.markHistoryEntryCompleted(itemID);
+    settleBookRegion(itemID);
+    d.bookReading.bookReadingRegionFinished(itemID, sessionID);
+}
+
+void LiveTimelineHost::bookReadingPlaybackFailed(const QUuid& itemID, const QUuid& sessionID,
+                                                 const QString& message)
+{
+    if (!d.bookReading.isActiveSession(sessionID))
+        return;
+    d.timeline.markHistoryEntryInterrupted(itemID, std::nullopt, std::nullopt);
+    settleBookRegion(itemID);
+    d.bookReading.bookReadingPlaybackFailed(itemID, sessionID, message);
 }
 
 bool LiveTimelineHost::isBookReadingSessionPaused()
 {
-    d.missing.reached(bookReading, "isBookReadingSessionPaused");
-    return false;
+    return d.bookReading.isSessionPaused();
 }
 
 } // namespace vz

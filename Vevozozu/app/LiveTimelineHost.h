@@ -3,9 +3,9 @@
 // dispatcher: the player's transport (progress, labels, stop confirmation), the Playlist's operations
 // (cursor, segment durations, the replay-audio cache coordinator), the read-action clock and the playback
 // statistics, and text inspection (the word highlight, the idle reading of the Playlist and the player's
-// settling after a read). Book reading and the flight recorder are not in this build: their hooks say so
-// once in the log (MissingSubsystems) and do nothing. Main thread only; every
-// collaborator outlives this.
+// settling after a read), and Book reading's control (pause, resume, stop and each region's playback). The
+// flight recorder is not in this build: its hooks say so once in the log (MissingSubsystems) and do
+// nothing. Main thread only; every collaborator outlives this.
 
 #include "Vevozozu/queue-timeline/QueueTimelineHost.h"
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
@@ -14,6 +14,7 @@ namespace vz {
 
 class AppState;
 class AppStatePlaybackStatistics;
+class BookReadingControl;
 class MissingSubsystems;
 class PlaylistOperations;
 class QueueTimeline;
@@ -31,6 +32,7 @@ public:
         ReadActionTiming& readActionTiming;
         AppStatePlaybackStatistics& statistics;
         TextInspectionOperations& textInspection; // may be made after this host, likewise
+        BookReadingControl& bookReading;
         MissingSubsystems& missing;
     };
     explicit LiveTimelineHost(Dependencies dependencies) : d(dependencies) {}
@@ -104,8 +106,12 @@ public:
     void bookReadingPlaybackFailed(const QUuid& itemID, const QUuid& sessionID,
                                    const QString& message) override;
     bool isBookReadingSessionPaused() override;
+    // The player's stop ends the reading; the transport's neighbours reach Book reading here too.
+    void stopBookReadingSession();
 
 private:
+    void settleBookRegion(const QUuid& itemID);
+
     Dependencies d;
 };
 

@@ -144,7 +144,7 @@ void LiveTransportNeighbors::pauseBookReadingSession()
 
 void LiveTransportNeighbors::stopBookReadingSession()
 {
-    d.missing.reached("book reading", "stopBookReadingSession");
+    d.timelineHost.stopBookReadingSession();
 }
 
 void LiveTransportNeighbors::togglePausedVoiceSwitchPlayback(ControlOrigin origin)

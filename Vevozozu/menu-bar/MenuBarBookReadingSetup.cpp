@@ -6,20 +6,17 @@ namespace vz {
 
 QString storedText(BookReadingPageLayout layout)
 {
-    return layout == BookReadingPageLayout::twoPages ? QStringLiteral("Two Pages")
-                                                     : QStringLiteral("One Page");
+    return rawValue(layout);
 }
 
 QString storedText(BookReadingTextOrderMode mode)
 {
-    return mode == BookReadingTextOrderMode::experimentalAutomaticLayout
-               ? QStringLiteral("experimentalAutomaticLayout")
-               : QStringLiteral("standard");
+    return rawValue(mode);
 }
 
 QString storedText(BookPageTurnKey key)
 {
-    return key == BookPageTurnKey::downArrow ? QStringLiteral("downArrow") : QStringLiteral("pageDown");
+    return rawValue(key);
 }
 
 MenuBarBookReadingChoices MenuBarBookReadingChoices::load(const PreferenceStore& defaults)

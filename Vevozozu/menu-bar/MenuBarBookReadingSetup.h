@@ -3,6 +3,7 @@
 // the order recognised lines are read in, and the key that turns the page. Each choice is a preference of
 // its own, stored as soon as it changes and loaded again every time the panel is shown.
 
+#include "Vevozozu/app-state/records/BookReadingRecords.h"
 #include "Vevozozu/app-state/records/OCRCaptureRecords.h"
 
 #include <QObject>
@@ -12,10 +13,6 @@
 namespace vz {
 
 class PreferenceStore;
-
-enum class BookReadingPageLayout { onePage, twoPages };
-enum class BookPageTurnKey { downArrow, pageDown };
-enum class BookReadingTextOrderMode { standard, experimentalAutomaticLayout };
 
 struct MenuBarBookReadingChoices {
     BookReadingPageLayout pageLayout = BookReadingPageLayout::onePage;
@@ -34,7 +31,7 @@ struct MenuBarBookReadingChoices {
     static void store(BookPageTurnKey key, PreferenceStore& defaults);
 };
 
-// The stored texts: the layout as its title, the other two as their case names.
+// The stored texts: the raw values.
 QString storedText(BookReadingPageLayout layout);
 QString storedText(BookReadingTextOrderMode mode);
 QString storedText(BookPageTurnKey key);

@@ -18,18 +18,14 @@ namespace vz {
 
 class AppState;
 
-// The application chosen for Book / Document Reading: the window that was frontmost at the click.
-struct BookSourceIdentity {
-    qint64 processIdentifier = 0;
-    std::optional<QString> bundleIdentifier; // the window class on this desktop
-    bool operator==(const BookSourceIdentity&) const = default;
-};
-
 struct MenuBarBookReadingStart {
     QList<OCRSelectionPrompt> prompts;
     BookPageTurnKey pageTurnKey = BookPageTurnKey::pageDown;
     BookReadingTextOrderMode textOrderMode = BookReadingTextOrderMode::standard;
+    // The application chosen for Book / Document Reading: the window that was frontmost at the click.
     BookSourceIdentity source;
+    // Its window in front at the click.
+    quint32 windowID = 0;
 };
 
 struct MenuBarReadActions {

@@ -376,7 +376,8 @@ void MenuBarStatusItemController::startBookReading(BookReadingPageLayout layout,
     start.prompts = menuBarBookReadingPrompts(layout);
     start.pageTurnKey = key;
     start.textOrderMode = order;
-    start.source.processIdentifier = target->processIdentifier;
+    start.source.processIdentifier = qint32(target->processIdentifier);
+    start.windowID = quint32(target->windowId);
     if (!target->windowClass.isEmpty())
         start.source.bundleIdentifier = target->windowClass;
     m_bookSetupState.setIsPresented(false);

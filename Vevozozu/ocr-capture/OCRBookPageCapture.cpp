@@ -135,8 +135,8 @@ OCRCaptureService::captureSourceWindowImage(OCRSelectionRegion region, qint32 pr
 }
 
 Task<Result<QString, OCRCaptureError>>
-OCRCaptureService::recognizeBookPage(OCRSelectionRegion region, qint32 processID, bool experimentalLayout,
-                                     BookSourceWindowGuard& windowGuard)
+OCRCaptureService::recognizeText(OCRSelectionRegion region, qint32 processID,
+                                 BookReadingTextOrderMode textOrderMode, BookSourceWindowGuard& windowGuard)
 {
     if (!m_capturer.hasScreenRecordingAccess())
         co_return fail(OCRCaptureError(Kind::permissionRequired));
@@ -147,16 +147,15 @@ OCRCaptureService::recognizeBookPage(OCRSelectionRegion region, qint32 processID
     if (!image.ok())
         co_return fail(image.error());
     Result<QString, OCRCaptureError> text = fail(OCRCaptureError(Kind::noRecognizedText));
-    if (experimentalLayout)
+    if (textOrderMode == BookReadingTextOrderMode::experimentalAutomaticLayout)
         text = co_await recognizeExperimentalBookText(std::move(image).value());
     else
         text = co_await recognizeImageText(std::move(image).value());
     co_return trimmedText(std::move(text));
 }
 
-Task<Status<OCRCaptureError>> OCRCaptureService::verifySourceWindow(OCRSelectionRegion region,
-                                                                    qint32 processID,
-                                                                    BookSourceWindowGuard& windowGuard)
+Task<Status<OCRCaptureError>> OCRCaptureService::verifyPageWindow(OCRSelectionRegion region, qint32 processID,
+                                                                  BookSourceWindowGuard& windowGuard)
 {
     // Where nothing can be looked at, nothing is held against the reading.
     if (!m_windowCapturer || !m_windowCapturer->canCaptureWindows())

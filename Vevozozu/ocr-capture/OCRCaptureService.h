@@ -43,11 +43,11 @@ public:
     // The recognised lines in reading order, one per line.
     Task<Result<QString, OCRCaptureError>> recognizeImageText(QImage image);
 
-    Task<Result<QString, OCRCaptureError>> recognizeBookPage(OCRSelectionRegion region, qint32 processID,
-                                                             bool experimentalLayout,
-                                                             BookSourceWindowGuard& windowGuard) override;
-    Task<Status<OCRCaptureError>> verifySourceWindow(OCRSelectionRegion region, qint32 processID,
-                                                     BookSourceWindowGuard& windowGuard) override;
+    Task<Result<QString, OCRCaptureError>> recognizeText(OCRSelectionRegion region, qint32 processID,
+                                                         BookReadingTextOrderMode textOrderMode,
+                                                         BookSourceWindowGuard& windowGuard) override;
+    Task<Status<OCRCaptureError>> verifyPageWindow(OCRSelectionRegion region, qint32 processID,
+                                                   BookSourceWindowGuard& windowGuard) override;
 
     // Screenshots taken of a moving page window before it counts as unreadable.
     static constexpr int maximumPageScreenshots = 3;

@@ -120,6 +120,45 @@ qint64 MachineFacts::physicalCoreCount() const
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+bool MachineFacts::runsInVirtualMachine() const
+{
+    if (const auto cpuinfo = detail::readSystemFile(path(u"/proc/cpuinfo"))) {
+        for (const QByteArray& line : cpuinfo->split('\n')) {
+            if (!line.startsWith("flags"))
+                continue;
+            const QList<QByteArray> flags = line.mid(line.indexOf(':') + 1).simplified().split(' ');
+            if (flags.contains("hypervisor"))
+                return true;
+        }
+    }
+    // Firmware names of the common hypervisors (the processor flag is missing on ARM guests and on some
+    // hypervisors that hide it). Makers that also sell bare-metal machines under one name are left out.
+    static const char* const vendors[] = {"QEMU",
+                                          "KVM",
+                                          "VMware",
+                                          "VirtualBox",
+                                          "innotek",
+                                          "Xen",
+                                          "Bochs",
+                                          "BHYVE",
+                                          "Google Compute Engine",
+                                          "Parallels",
+                                          "Apple Virtualization"};
+    for (const auto file : {u"/sys/class/dmi/id/sys_vendor", u"/sys/class/dmi/id/product_name",
+                            u"/sys/class/dmi/id/board_vendor", u"/sys/class/dmi/id/bios_vendor"}) {
+        const auto value = readTrimmed(path(file));
+        if (!value)
+            continue;
+        for (const char* vendor : vendors)
+            if (value->startsWith(QLatin1String(vendor), Qt::CaseInsensitive))
+                return true;
+        // Hyper-V reports its maker's name with this product.
+        if (*value == QLatin1String("Virtual Machine"))
+            return true;
+    }
+    return false;
+}
+
 QString MachineFacts::operatingSystemName() const
 {
     return osReleaseValue(m_root, QLatin1StringView("PRETTY_NAME"));

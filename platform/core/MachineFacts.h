@@ -49,6 +49,11 @@ public:
     // the firmware's platform profile "low-power".
     bool powerSaverEnabled() const;
 
+    // Whether the kernel runs under a hypervisor: the processor's hypervisor flag, else a firmware vendor
+    // or product that only virtual machines report. A container shares the host's processor and
+    // firmware, so it counts as whatever its host is.
+    bool runsInVirtualMachine() const;
+
     // The 1, 5 and 15 minute load averages.
     std::optional<std::array<double, 3>> loadAverage() const;
 

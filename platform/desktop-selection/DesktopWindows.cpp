@@ -88,11 +88,17 @@ std::optional<ActiveWindowFacts> X11DesktopWindows::activeWindow()
     const QByteArray activeBytes = active.bytes();
     if (activeBytes.size() < 4)
         return std::nullopt;
-    ActiveWindowFacts facts;
-    std::memcpy(&facts.windowID, activeBytes.constData(), 4);
-    if (facts.windowID == 0)
+    quint32 windowID = 0;
+    std::memcpy(&windowID, activeBytes.constData(), 4);
+    if (windowID == 0)
         return std::nullopt;
+    return describe(windowID);
+}
 
+ActiveWindowFacts X11DesktopWindows::describe(quint32 windowID) const
+{
+    ActiveWindowFacts facts;
+    facts.windowID = windowID;
     Reply pid;
     m_x->property(pid, facts.windowID, m_x->atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 1);
     if (const QByteArray bytes = pid.bytes(); bytes.size() >= 4) {
@@ -122,14 +128,17 @@ std::optional<ActiveWindowFacts> X11DesktopWindows::activeWindow()
     return facts;
 }
 
-bool X11DesktopWindows::postCopyKeystroke(bool terminalWindow)
+bool X11DesktopWindows::hasXTest() const
 {
-    if (!m_x || (m_wayland && !activeWindow()))
-        return false;
     std::unique_ptr<xcb_test_get_version_reply_t, decltype(&std::free)> version(
         xcb_test_get_version_reply(m_x->connection, xcb_test_get_version(m_x->connection, 2, 1), nullptr),
         &std::free);
-    if (!version)
+    return version != nullptr;
+}
+
+bool X11DesktopWindows::postCopyKeystroke(bool terminalWindow)
+{
+    if (!m_x || (m_wayland && !activeWindow()) || !hasXTest())
         return false;
     const x11::Keymap keymap(m_x->connection);
     const auto first = [&](std::uint32_t keysym) -> xcb_keycode_t {
@@ -152,6 +161,75 @@ bool X11DesktopWindows::postCopyKeystroke(bool terminalWindow)
     if (terminalWindow)
         send(XCB_KEY_RELEASE, shift);
     send(XCB_KEY_RELEASE, control);
+    std::free(xcb_get_input_focus_reply(m_x->connection, xcb_get_input_focus(m_x->connection), nullptr));
+    return !xcb_connection_has_error(m_x->connection);
+}
+
+std::optional<ActiveWindowFacts> X11DesktopWindows::keyboardFocusWindow()
+{
+    if (!m_x)
+        return std::nullopt;
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+        xcb_get_input_focus_reply(m_x->connection, xcb_get_input_focus(m_x->connection), nullptr),
+        &std::free);
+    // None and PointerRoot name no window: keys would go wherever the pointer happens to be.
+    if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT ||
+        focus->focus == m_x->root)
+        return std::nullopt;
+    // The focus may rest on a child of the program's window, or the window manager's frame may hold it:
+    // the program's window is the nearest one that names its class.
+    xcb_window_t window = focus->focus;
+    for (int depth = 0; depth < 32 && window != m_x->root; ++depth) {
+        Reply wmClass;
+        m_x->property(wmClass, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+        if (!wmClass.bytes().isEmpty())
+            return describe(window);
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(m_x->connection, xcb_query_tree(m_x->connection, window), nullptr),
+            &std::free);
+        if (!tree)
+            return std::nullopt;
+        window = tree->parent;
+    }
+    return std::nullopt;
+}
+
+bool X11DesktopWindows::raiseAndFocusWindow(quint32 windowID)
+{
+    if (!m_x || windowID == 0)
+        return false;
+    Reply check;
+    m_x->property(check, m_x->root, m_x->atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
+    if (check.bytes().size() >= 4) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = windowID;
+        event.type = m_x->atom("_NET_ACTIVE_WINDOW");
+        event.data.data32[0] = 2; // a pager: window managers do not refuse it as focus stealing
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_x->connection, 0, m_x->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+    } else {
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(m_x->connection, windowID, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_set_input_focus(m_x->connection, XCB_INPUT_FOCUS_PARENT, windowID, XCB_CURRENT_TIME);
+    }
+    std::free(xcb_get_input_focus_reply(m_x->connection, xcb_get_input_focus(m_x->connection), nullptr));
+    return !xcb_connection_has_error(m_x->connection);
+}
+
+bool X11DesktopWindows::postKeyPress(std::uint32_t keysym)
+{
+    if (!m_x || !hasXTest())
+        return false;
+    const auto codes = x11::Keymap(m_x->connection).keyCodes(keysym);
+    if (codes.empty())
+        return false;
+    xcb_test_fake_input(m_x->connection, XCB_KEY_PRESS, codes.front(), XCB_CURRENT_TIME, m_x->root, 0, 0, 0);
+    xcb_test_fake_input(m_x->connection, XCB_KEY_RELEASE, codes.front(), XCB_CURRENT_TIME, m_x->root, 0, 0,
+                        0);
     std::free(xcb_get_input_focus_reply(m_x->connection, xcb_get_input_focus(m_x->connection), nullptr));
     return !xcb_connection_has_error(m_x->connection);
 }

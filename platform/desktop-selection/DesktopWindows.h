@@ -1,10 +1,12 @@
 #pragma once
 // What the window manager says about the window in front (_NET_ACTIVE_WINDOW with its _NET_WM_PID,
-// WM_CLASS and _NET_WM_NAME), and the copy keystroke sent to it through XTest. Both talk to the X server
+// WM_CLASS and _NET_WM_NAME), the window that holds the keyboard focus, and the keystrokes sent to it
+// through XTest: the copy command, and single key presses for turning pages. Both talk to the X server
 // named by DISPLAY; without one (a Wayland session without Xwayland focus) there is no active window and
 // no keystroke.
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace vz {
@@ -34,7 +36,24 @@ public:
     virtual bool reachesEveryProgram() const { return true; }
 };
 
-class X11DesktopWindows final : public ActiveWindowReading, public CopyKeystrokePosting {
+// One press of one key for the window with the keyboard focus, and the means to check which window that
+// is first: XTest keys go to whatever has the focus, not to a chosen program.
+class KeyPressPosting {
+public:
+    virtual ~KeyPressPosting() = default;
+    // The top-level window that holds the X keyboard focus; none when the focus follows the pointer or
+    // rests on the root window.
+    virtual std::optional<ActiveWindowFacts> keyboardFocusWindow() = 0;
+    // Asks the window manager to raise and focus the window (as a pager would); without a window manager,
+    // raises it and gives it the focus directly.
+    virtual bool raiseAndFocusWindow(quint32 windowID) = 0;
+    // One key-down and one key-up of the keysym; false when no key code produces it or there is no server.
+    virtual bool postKeyPress(std::uint32_t keysym) = 0;
+};
+
+class X11DesktopWindows final : public ActiveWindowReading,
+                                public CopyKeystrokePosting,
+                                public KeyPressPosting {
 public:
     enum class Session { fromEnvironment, x11, wayland };
 
@@ -49,8 +68,14 @@ public:
     std::optional<ActiveWindowFacts> activeWindow() override;
     bool postCopyKeystroke(bool terminalWindow) override;
     bool reachesEveryProgram() const override { return !m_wayland; }
+    std::optional<ActiveWindowFacts> keyboardFocusWindow() override;
+    bool raiseAndFocusWindow(quint32 windowID) override;
+    bool postKeyPress(std::uint32_t keysym) override;
 
 private:
+    ActiveWindowFacts describe(quint32 windowID) const;
+    bool hasXTest() const;
+
     struct Connection;
     Connection* m_x = nullptr;
     bool m_wayland = false;

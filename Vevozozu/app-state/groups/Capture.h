@@ -35,7 +35,7 @@ public:
     BrowserArticleImporter importPendingBrowserArticles;
     std::optional<ReaderHelperSourceApplication> pendingOCRSourceApplication;
     ReadActionOrigin pendingOCRFeedbackOrigin = ReadActionOrigin::currentWindow;
-    std::shared_ptr<BookReadingSession> activeBookReadingSession;
+    std::shared_ptr<BookReadingSessionControlling> activeBookReadingSession;
     std::optional<QUuid> activeBookReadingSessionID;
     // The observer of the browser-article inboxes, installed by the shell; released at shutdown, which
     // ends its observation.

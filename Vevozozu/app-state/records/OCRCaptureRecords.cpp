@@ -1,5 +1,6 @@
 #include "Vevozozu/app-state/records/OCRCaptureRecords.h"
 
+#include "Vevozozu/app-state/records/TextRecognitionAvailability.h"
 #include "shared-identity/ProductIdentity.h"
 
 namespace vz {
@@ -29,13 +30,7 @@ QString OCRCaptureError::message() const
             "This OCR capture path needs an X11 session; this desktop does not let programs "
             "capture the screen.");
     case Kind::recognitionFailed:
-        if (m_inVirtualMachine)
-            return QStringLiteral(
-                       "The system's text recognition isn’t available in this virtual machine, so ") +
-                   ocr + QStringLiteral(" can’t read text here. Use ") + ocr +
-                   QStringLiteral(" on a physical computer.");
-        return QStringLiteral("The system couldn’t run its built-in text recognition. Try again. If it keeps "
-                              "happening, restart your computer.");
+        return TextRecognitionAvailability::unavailableMessage(ocr, m_inVirtualMachine);
     case Kind::sourceWindowUnavailable:
         return name +
                QStringLiteral(" could not find the source application's window on the screen where the "

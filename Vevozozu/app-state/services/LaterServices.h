@@ -8,6 +8,7 @@
 #include "Vevozozu/app-state/records/OCRCaptureRecords.h"
 #include "Vevozozu/app-state/records/ReaderHelperRecords.h"
 #include "Vevozozu/app-state/records/ShortcutHealthRecords.h"
+#include "Vevozozu/app-state/services/BookReadingServices.h"
 #include "platform/async/Task.h"
 #include "platform/desktop-selection/ClipboardSnapshot.h"
 #include "shared-identity/Result.h"
@@ -71,30 +72,6 @@ public:
     {
         return std::nullopt;
     }
-};
-class BookSourceWindowGuard;
-// The text of one page region of a book shown in another program's window, captured from that program's
-// windows only, and the check between pages that the window is still where the reading started. The
-// guard is the reading session's and must outlive the call.
-class BookOCRRecognizing {
-public:
-    virtual ~BookOCRRecognizing() = default;
-    virtual Task<Result<QString, OCRCaptureError>> recognizeBookPage(OCRSelectionRegion region,
-                                                                     qint32 processID,
-                                                                     bool experimentalLayout,
-                                                                     BookSourceWindowGuard& windowGuard)
-    {
-        co_return fail(OCRCaptureError(OCRCaptureError::Kind::captureFailed));
-    }
-    virtual Task<Status<OCRCaptureError>> verifySourceWindow(OCRSelectionRegion region, qint32 processID,
-                                                             BookSourceWindowGuard& windowGuard)
-    {
-        co_return Unit{};
-    }
-};
-class BookPageTurning {
-public:
-    virtual ~BookPageTurning() = default;
 };
 // The situations whose permission the application explains before it asks the system.
 enum class PermissionGuidanceKind {

@@ -194,10 +194,12 @@ TEST_F(PlayerDisplayTest, SourceTitleJoinsTheSourceAndItsWindow)
     }
 }
 
-class SuspendedBook final : public BookReadingSession {
+class SuspendedBook final : public BookReadingSessionControlling {
 public:
-    bool isActive() const override { return true; }
-    bool isSuspended() const override { return true; }
+    BookReadingPhase phase() const override
+    {
+        return BookReadingPhase::suspended(BookReadingSuspensionReason::unchangedView);
+    }
 };
 
 TEST_F(PlayerDisplayTest, PlaybackSymbols)

@@ -96,6 +96,29 @@ TEST_F(PopoverScreenshots, BookSetupPanel)
     shoot("book-setup");
 }
 
+// A reading that paused because its page did not change: the status line says so, the book entry is busy.
+class PausedBookReading final : public BookReadingSessionControlling {
+public:
+    BookReadingPhase phase() const override
+    {
+        return BookReadingPhase::suspended(BookReadingSuspensionReason::unchangedView);
+    }
+};
+
+TEST_F(PopoverScreenshots, BookPanelDuringAReading)
+{
+    state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::paper);
+    const BookReadingPhase phase = BookReadingPhase::suspended(BookReadingSuspensionReason::unchangedView);
+    state.capture().activeBookReadingSession = std::make_shared<PausedBookReading>();
+    state.capture().activeBookReadingSessionID = QUuid::createUuid();
+    state.player().setBookReadingSuspensionNotice(BookReadingSuspensionReason::unchangedView);
+    state.status().setCaptureStatus(*phase.statusText());
+    state.status().setInteractionStatus(*phase.statusText());
+    open();
+    controller->dispatcher().dispatch(MenuBarPopoverAction::bookReading);
+    shoot("book-during-reading");
+}
+
 } // namespace
 } // namespace vz
 

@@ -49,11 +49,15 @@ struct BookCaptureRig {
     }
     Result<QString, OCRCaptureError> page(OCRSelectionRegion r = region, bool experimental = false)
     {
-        return await(service.recognizeBookPage(r, sourcePID, experimental, guard));
+        return await(service.recognizeText(r, sourcePID,
+                                           experimental
+                                               ? BookReadingTextOrderMode::experimentalAutomaticLayout
+                                               : BookReadingTextOrderMode::standard,
+                                           guard));
     }
     Status<OCRCaptureError> verify(OCRSelectionRegion r = region)
     {
-        return await(service.verifySourceWindow(r, sourcePID, guard));
+        return await(service.verifyPageWindow(r, sourcePID, guard));
     }
     CapturableWindow& page10() { return windows.window(pageWindow); }
 };
@@ -170,7 +174,9 @@ TEST_F(BookCaptureTest, RegionsAndDisplays)
     EXPECT_TRUE(windows.captures.empty());
     // Without a window capturer, as without a window system, no page can be captured.
     OCRCaptureService bare{screen, recognizer, false};
-    EXPECT_EQ(errorOf(await(bare.recognizeBookPage(region, sourcePID, false, guard))), Kind::unsupportedOS);
+    EXPECT_EQ(
+        errorOf(await(bare.recognizeText(region, sourcePID, BookReadingTextOrderMode::standard, guard))),
+        Kind::unsupportedOS);
 
     // A display of scale 2: points become twice as many pixels; frames are relative to the display.
     windows.content->windows.push_back({30, sourcePID, QRectF(1500, 20, 800, 500), 0, true});
@@ -244,7 +250,7 @@ TEST_F(BookCaptureTest, NearlyTransparentOverlayIsNeitherPageNorFront)
     // covering half the area become the baseline.
     BookSourceWindowGuard fresh;
     windows.content->windows.push_back({51, sourcePID, QRectF(0, 0, 1000, 800), 0, true});
-    ASSERT_TRUE(await(service.verifySourceWindow(region, sourcePID, fresh)).ok());
+    ASSERT_TRUE(await(service.verifyPageWindow(region, sourcePID, fresh)).ok());
     EXPECT_EQ(fresh.baselineWindowIDs(region), (QSet<quint32>{pageWindow, 51}));
 }
 

@@ -80,7 +80,8 @@ TEST(BookPageWindow, XServerCapturesTheSourceWindowUnderAnotherProgramsWindow)
     QDir().mkpath(vz::test::treePath(OCR_SCREENSHOT_DIR));
     sheet.save(vz::test::treePath(OCR_SCREENSHOT_DIR "/book-page-capture.png"));
 
-    auto text = awaitOnQtLoop(executor, service.recognizeBookPage(region, pid, false, guard), 60000);
+    auto text = awaitOnQtLoop(
+        executor, service.recognizeText(region, pid, BookReadingTextOrderMode::standard, guard), 60000);
     ASSERT_TRUE(text.value) << qPrintable(text.errorText());
     ASSERT_TRUE(text.value->ok()) << qPrintable(text.value->error().message());
     EXPECT_EQ(text.value->value(), pageLines.join(u'\n'));
@@ -89,13 +90,17 @@ TEST(BookPageWindow, XServerCapturesTheSourceWindowUnderAnotherProgramsWindow)
     page.setPosition(140, 100);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.geometry().x() == 140; }, 3000));
     QTest::qWait(300);
-    auto moved = awaitOnQtLoop(executor, service.recognizeBookPage(region, pid, false, guard), 60000);
+    auto moved = awaitOnQtLoop(
+        executor, service.recognizeText(region, pid, BookReadingTextOrderMode::standard, guard), 60000);
     ASSERT_TRUE(moved.value) << qPrintable(moved.errorText());
     ASSERT_TRUE(moved.value->ok()) << qPrintable(moved.value->error().message());
     EXPECT_EQ(moved.value->value(), pageLines.join(u'\n'));
 
     // A single-column page in the experimental order reads as in the standard one.
-    auto experimental = awaitOnQtLoop(executor, service.recognizeBookPage(region, pid, true, guard), 60000);
+    auto experimental = awaitOnQtLoop(
+        executor,
+        service.recognizeText(region, pid, BookReadingTextOrderMode::experimentalAutomaticLayout, guard),
+        60000);
     ASSERT_TRUE(experimental.value) << qPrintable(experimental.errorText());
     ASSERT_TRUE(experimental.value->ok()) << qPrintable(experimental.value->error().message());
     EXPECT_EQ(experimental.value->value(), pageLines.join(u'\n'));

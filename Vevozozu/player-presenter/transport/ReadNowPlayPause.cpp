@@ -9,7 +9,7 @@ namespace vz {
 
 namespace {
 
-const BookReadingSession* activeBook(const AppState& state)
+const BookReadingSessionControlling* activeBook(const AppState& state)
 {
     return state.capture().activeBookReadingSession.get();
 }
@@ -37,7 +37,7 @@ void ReadNowTransport::toggleReadNowPlayPause(ControlOrigin origin)
         record(QStringLiteral("play_pause_rejected"), origin);
         return;
     }
-    if (const BookReadingSession* book = activeBook(m_state); book && book->isSuspended()) {
+    if (const BookReadingSessionControlling* book = activeBook(m_state); book && book->isSuspended()) {
         m_neighbors->resumeBookReadingSession();
         refreshPlayer();
         return;
@@ -88,7 +88,7 @@ void ReadNowTransport::finishReadNowPauseFade(ControlOrigin origin)
 void ReadNowTransport::resumeReadNowPlayback(ControlOrigin origin)
 {
     m_neighbors->liftMemoryPressureSuspension();
-    const BookReadingSession* book = activeBook(m_state);
+    const BookReadingSessionControlling* book = activeBook(m_state);
     PlayerProgress& progress = m_state.playerProgress();
     progress.isPauseFadeInProgress = false;
     progress.isResumingPausedMiniStripPresentation = progress.pausedPlaybackTextAnchor.has_value();
@@ -118,7 +118,7 @@ void ReadNowTransport::resumeReadNowPlayback(ControlOrigin origin)
 void ReadNowTransport::pauseReadNowWhenPlayerHidden()
 {
     const PlaybackFlags& flags = m_state.playback();
-    const BookReadingSession* book = activeBook(m_state);
+    const BookReadingSessionControlling* book = activeBook(m_state);
     if (flags.isExplicitPlaybackStopPending() || flags.isPlaybackPaused() ||
         flags.isPausedVoiceSwitchInProgress() || (book && book->isSuspended()) ||
         !(flags.isPlayingAudio() || flags.isSynthesizing()))

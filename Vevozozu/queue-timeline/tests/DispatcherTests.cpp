@@ -166,10 +166,9 @@ TEST_F(DispatcherTest, AnInterruptionBeforeTheSessionStartedConcernsTheCurrentIt
     EXPECT_TRUE(state->timeline().playbackAttemptIDByItemID.contains(b.id));
 }
 
-class ActiveBookSession final : public BookReadingSession {
+class ActiveBookSession final : public BookReadingSessionControlling {
 public:
-    bool isActive() const override { return true; }
-    bool isSuspended() const override { return false; }
+    BookReadingPhase phase() const override { return BookReadingPhase::Kind::reading; }
 };
 
 // Reads of a Book reading session go back to it when they end; only an explicit stop is the timeline's.

@@ -239,3 +239,51 @@ TEST(ProcessFacts, DetachedThreadRunsWithItsStack)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_TRUE(*ran);
 }
+
+// A container sees its host's processor and firmware: on bare metal its own markers change nothing.
+TEST(MachineFacts, AVirtualMachineIsToldByTheHypervisorFlagOrTheFirmware)
+{
+    const QByteArray bareFlags = "processor : 0\nflags : fpu vme de pse sse sse2 avx2\n";
+    struct Case {
+        const char* name;
+        QByteArray cpuinfo;
+        QList<std::pair<QString, QByteArray>> files;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"laptop", bareFlags, {{"/sys/class/dmi/id/sys_vendor", "LENOVO\n"}}, false},
+        {"hypervisor flag", "processor : 0\nflags : fpu sse2 hypervisor avx2\n", {}, true},
+        {"flag of another name", "processor : 0\nflags : fpu hypervisor_lookalike\n", {}, false},
+        {"ARM guest without flags",
+         "processor : 0\nFeatures : fp asimd\n",
+         {{"/sys/class/dmi/id/sys_vendor", "QEMU\n"}},
+         true},
+        {"VirtualBox", bareFlags, {{"/sys/class/dmi/id/product_name", "VirtualBox\n"}}, true},
+        {"Hyper-V",
+         bareFlags,
+         {{"/sys/class/dmi/id/sys_vendor", "Microsoft Corporation\n"},
+          {"/sys/class/dmi/id/product_name", "Virtual Machine\n"}},
+         true},
+        {"Surface",
+         bareFlags,
+         {{"/sys/class/dmi/id/sys_vendor", "Microsoft Corporation\n"},
+          {"/sys/class/dmi/id/product_name", "Surface Pro\n"}},
+         false},
+        {"container on bare metal",
+         bareFlags,
+         {{"/sys/class/dmi/id/sys_vendor", "Dell Inc.\n"},
+          {"/.dockerenv", ""},
+          {"/run/.containerenv", ""},
+          {"/proc/1/cgroup", "0::/system.slice/docker-1234.scope\n"}},
+         false},
+        {"nothing readable", {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        if (!c.cpuinfo.isEmpty())
+            putSystemFile(dir.path(), "/proc/cpuinfo", c.cpuinfo);
+        for (const auto& [path, content] : c.files)
+            putSystemFile(dir.path(), path, content);
+        EXPECT_EQ(MachineFacts(dir.path()).runsInVirtualMachine(), c.expected) << c.name;
+    }
+}

@@ -1,6 +1,6 @@
 // The desktop side of Read Selection on a private Xvfb display: the window manager's facts about the
-// window in front, the primary selection of another program, and the copy keystroke with the clipboard
-// saved and put back.
+// window in front, the primary selection of another program, the copy keystroke with the clipboard
+// saved and put back, and a page-turn key that goes to another program's window once it has the focus.
 
 #include "platform/desktop-selection/ClipboardAccess.h"
 #include "platform/desktop-selection/DesktopWindows.h"
@@ -10,8 +10,11 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QProcess>
+#include <QRasterWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/core/tests/TreePaths.h"
@@ -157,6 +160,55 @@ TEST_F(DesktopSelectionTest, UnderWaylandTheKeystrokeGoesOnlyToAnXwaylandWindowI
         X11DesktopWindows(server->display(), X11DesktopWindows::Session::x11).postCopyKeystroke(false));
     startSource({});
     EXPECT_TRUE(wayland.postCopyKeystroke(false));
+}
+
+// Another program's window, where page turns go, and one of ours that must never receive them.
+class KeyCountingWindow final : public QRasterWindow {
+public:
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+};
+
+TEST_F(DesktopSelectionTest, AKeyPressGoesToTheRaisedWindowOnlyOnceItHoldsTheFocus)
+{
+    const quint32 book = startSource({QStringLiteral("--report-keys")});
+    KeyCountingWindow ours;
+    ours.setTitle(QStringLiteral("Our player"));
+    ours.resize(200, 120);
+    ours.show();
+    X11DesktopWindows windows(server->display());
+    const auto focusedProcess = [&]() -> std::optional<qint64> {
+        const auto focused = windows.keyboardFocusWindow();
+        return focused ? focused->processID : std::nullopt;
+    };
+    const qint64 ourProcess = QCoreApplication::applicationPid();
+    for (int i = 0; i < 100 && focusedProcess() != ourProcess; ++i) {
+        ours.requestActivate();
+        QTest::qWait(20);
+    }
+    ASSERT_EQ(focusedProcess(), ourProcess);
+
+    // Raised and focused without a window manager; the key reaches the book, one press of Page Down.
+    ASSERT_TRUE(windows.raiseAndFocusWindow(book));
+    for (int i = 0; i < 100 && focusedProcess() != source->processId(); ++i)
+        QTest::qWait(20);
+    const auto focused = windows.keyboardFocusWindow();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->windowID, book);
+    EXPECT_FALSE(focused->className.isEmpty());
+    ASSERT_TRUE(windows.postKeyPress(0xff56));
+    QByteArray out;
+    for (int i = 0; i < 100 && !out.contains('\n'); ++i) {
+        source->waitForReadyRead(30);
+        out += source->readAllStandardOutput();
+    }
+    EXPECT_EQ(out.trimmed(), QByteArray("key ") + QByteArray::number(int(Qt::Key_PageDown)));
+    QTest::qWait(100);
+    EXPECT_EQ(ours.keys, 0);
+    // A keysym no key produces is not sent.
+    EXPECT_FALSE(windows.postKeyPress(0x10fffff));
 }
 
 } // namespace

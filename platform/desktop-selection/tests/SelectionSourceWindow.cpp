@@ -1,6 +1,7 @@
 // Test program: a window that holds a selection as a text editor would. It owns the primary selection
 // when started with --primary TEXT; a Ctrl+C typed into it puts --copy TEXT on the clipboard, and
-// Ctrl+Shift+C puts --terminal-copy TEXT there. It prints its window id once it has the input focus.
+// Ctrl+Shift+C puts --terminal-copy TEXT there. It prints its window id once it has the input focus, and
+// with --report-keys a line "key N" (the Qt key) for every key pressed in it.
 
 #include <QClipboard>
 #include <QCommandLineParser>
@@ -16,10 +17,15 @@ class SourceWindow final : public QRasterWindow {
 public:
     QString copyText;
     QString terminalCopyText;
+    bool reportsKeys = false;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
+        if (reportsKeys) {
+            std::printf("key %d\n", event->key());
+            std::fflush(stdout);
+        }
         if (event->key() != Qt::Key_C || !(event->modifiers() & Qt::ControlModifier))
             return;
         const bool shifted = event->modifiers() & Qt::ShiftModifier;
@@ -41,12 +47,14 @@ int main(int argc, char** argv)
                                   QStringLiteral("text"));
     const QCommandLineOption terminal(QStringLiteral("terminal-copy"),
                                       QStringLiteral("Text Ctrl+Shift+C copies"), QStringLiteral("text"));
-    parser.addOptions({primary, copy, terminal});
+    const QCommandLineOption reportKeys(QStringLiteral("report-keys"), QStringLiteral("Print every key"));
+    parser.addOptions({primary, copy, terminal, reportKeys});
     parser.process(app);
 
     SourceWindow window;
     window.copyText = parser.value(copy);
     window.terminalCopyText = parser.value(terminal);
+    window.reportsKeys = parser.isSet(reportKeys);
     window.setTitle(QStringLiteral("Selection source"));
     window.resize(320, 200);
     window.show();

@@ -1,0 +1,61 @@
+#pragma once
+// What a Book reading session needs of its neighbours: the text of a page region read from the book
+// program's windows only, the check before a page turn that the page window is still where the reading
+// started, and the page-turn key sent to the book program. The defaults answer as a machine without a
+// screen or keyboard access would; the composition root installs the real services.
+
+#include "Vevozozu/app-state/records/BookReadingRecords.h"
+#include "Vevozozu/app-state/records/OCRCaptureRecords.h"
+#include "platform/async/Task.h"
+#include "shared-identity/Result.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace vz {
+
+class BookSourceWindowGuard;
+// The text of one page region of a book shown in another program's window, captured from that program's
+// windows only, and the check before a page turn that the page window is still where the reading started.
+// The guard is the reading session's and must outlive the call. A cancelled call throws CancellationError.
+class BookOCRRecognizing {
+public:
+    virtual ~BookOCRRecognizing() = default;
+    // The region's text trimmed; noRecognizedText when the region holds none.
+    virtual Task<Result<QString, OCRCaptureError>> recognizeText(OCRSelectionRegion region, qint32 processID,
+                                                                 BookReadingTextOrderMode textOrderMode,
+                                                                 BookSourceWindowGuard& windowGuard)
+    {
+        co_return fail(OCRCaptureError(OCRCaptureError::Kind::captureFailed));
+    }
+    virtual Task<Status<OCRCaptureError>> verifyPageWindow(OCRSelectionRegion region, qint32 processID,
+                                                           BookSourceWindowGuard& windowGuard)
+    {
+        co_return Unit{};
+    }
+};
+// Where a page-turn key may go: a window of this process and class, one of these windows when any are
+// known (the page windows the reading started on).
+struct BookPageTurnTarget {
+    qint32 processIdentifier = 0;
+    std::optional<QString> windowClass;
+    QList<quint32> windowIDs;
+    bool operator==(const BookPageTurnTarget&) const = default;
+};
+// Sends one press of the page-turn key to the book program. Main thread only.
+class BookPageTurning {
+public:
+    virtual ~BookPageTurning() = default;
+    // Whether keys may be sent now, without asking anyone.
+    virtual bool preflightPostEventAccess() { return false; }
+    // preflightPostEventAccess(), else what the desktop answers when asked (which may need the user).
+    virtual Task<bool> requestPostEventAccess() { co_return false; }
+    // One key-down and one key-up, only while the target has the keyboard focus.
+    virtual Task<Status<BookPageTurnError>> turnPage(BookPageTurnKey key, BookPageTurnTarget target)
+    {
+        co_return fail(BookPageTurnError::unavailable);
+    }
+};
+
+} // namespace vz
