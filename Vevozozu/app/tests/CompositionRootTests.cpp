@@ -258,6 +258,18 @@ private:
     InMemoryPlaylistStore m_store;
 };
 
+// The state's end waits for the call held on its lane; whether the call is let go before or during that
+// end, its answer reaches the loop only after the state has gone.
+void endTheStateWhileItsCallIsHeld(std::optional<LiveAppState>& live, HeldPlaylistStore& store)
+{
+    std::thread letGo([&store] {
+        QThread::msleep(50);
+        store.released.release();
+    });
+    live.reset();
+    letGo.join();
+}
+
 Task<void> keepAnswer(Task<std::optional<PlaylistReadSave>> save, std::optional<bool>* cancelled)
 {
     try {
@@ -288,14 +300,7 @@ TEST_F(CompositionRootTest, AReadsStoreCallThatOutlivesTheStateChangesNothingOfI
                                        &cancelled));
     ASSERT_TRUE(serveUntil([&] { return store->entered.try_acquire(); }));
 
-    // The state's end waits for the call on its lane; whether the call is let go before or during that
-    // end, its answer reaches the loop only after the state has gone.
-    std::thread letGo([&] {
-        QThread::msleep(50);
-        store->released.release();
-    });
-    live.reset();
-    letGo.join();
+    endTheStateWhileItsCallIsHeld(live, *store);
     ASSERT_TRUE(serveUntil([&] { return save.isDone(); }));
     EXPECT_EQ(cancelled, true);
     EXPECT_EQ(store->loadSnapshot()->items.size(), 1) << "the store call itself ran to its end";
@@ -321,7 +326,6 @@ TEST_F(CompositionRootTest, AReadStartedWhileTheStateGoesEndsAsCancelled)
     std::optional<LiveAppState> live(makeLiveAppState(presenter, std::move(env)));
     if (live->state->engines().readyBackendIDs().isEmpty())
         GTEST_SKIP() << "no speech engine is ready in this build";
-    const std::shared_ptr<SerialLane> lane = live->state->services().storeLane;
     std::optional<bool> cancelled;
     auto start = spawn(loop, keepAdmission(live->readStart->startReadNow(
                                                QStringLiteral("A read on its way into the Playlist."),
@@ -330,8 +334,7 @@ TEST_F(CompositionRootTest, AReadStartedWhileTheStateGoesEndsAsCancelled)
                                            &cancelled));
     ASSERT_TRUE(serveUntil([&] { return store->entered.try_acquire(); }));
 
-    live.reset();
-    store->released.release();
+    endTheStateWhileItsCallIsHeld(live, *store);
     ASSERT_TRUE(serveUntil([&] { return start.isDone(); }));
     EXPECT_EQ(cancelled, true);
 }
