@@ -4,7 +4,8 @@
 // inspection, each joined to the others by its live neighbours (LivePlaylistAppHost,
 // LiveTransportNeighbors, LiveTimelineHost, LiveQueueLookaheadHost, LiveReadStartHost,
 // LiveTextInspectionHost), which hold references to what they call. The read-action
-// clock and the playback statistics are made here too, as one of each serves all of them.
+// clock, the playback statistics and the flight recorder's hooks are made here too, as one of each serves
+// all of them.
 //
 // The neighbours call one another in cycles (the timeline's call the Playlist and the transport, whose
 // neighbours call the timeline), so some members refer to members declared after them. Constructors only
@@ -14,6 +15,7 @@
 
 #include "Vevozozu/app/LiveTimelineHost.h"
 #include "Vevozozu/app/MissingSubsystems.h"
+#include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
@@ -66,6 +68,8 @@ public:
     // What the reads heard add to the playback statistics: sampled on the player's ticks and at each pause,
     // stop, seek and session end.
     AppStatePlaybackStatistics& playbackStatistics() { return m_statistics; }
+    // What the reads do, recorded while the flight recorder's switch is on.
+    AppStateFlightRecorder& flightRecorder() { return m_flightRecorder; }
     // The hooks reached whose subsystem this build lacks.
     MissingSubsystems& missingSubsystems() { return m_missing; }
 
@@ -75,6 +79,7 @@ private:
     MissingSubsystems m_missing;
     ReadActionTiming m_readActionTiming;
     AppStatePlaybackStatistics m_statistics;
+    AppStateFlightRecorder m_flightRecorder;
     QueueLookaheadForwarder m_lookaheadForwarder;
     std::shared_ptr<LivePlaylistAppHost> m_playlistHost;
     std::shared_ptr<PlaylistApp> m_playlist;
