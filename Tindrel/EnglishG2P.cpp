@@ -1,5 +1,6 @@
 #include "Tindrel/EnglishG2P.h"
 
+#include "Tindrel/DataResourcesUtil.h"
 #include "Tindrel/detail/IntegerText.h"
 #include "platform/nlp/PosLexTagger.h"
 #include "platform/unicode/Unicode.h"
@@ -59,17 +60,47 @@ EnglishG2P::EnglishG2P(bool british, QString unk, const std::optional<QString>& 
                        std::shared_ptr<const nlp::PartOfSpeechTagger> tagger,
                        std::shared_ptr<NeuralFallback> bart)
     : EnglishG2P(british, std::move(unk), std::make_shared<const Lexicon>(british, resourceDirectory),
-                 tagger ? std::move(tagger) : sharedTagger(resourceDirectory), std::move(bart))
+                 tagger ? std::move(tagger) : sharedTagger(resourceDirectory), std::move(bart),
+                 loadHomographs(resourceDirectory))
 {
 }
 
 EnglishG2P::EnglishG2P(bool british, QString unk, std::shared_ptr<const Lexicon> lexicon,
                        std::shared_ptr<const nlp::PartOfSpeechTagger> tagger,
-                       std::shared_ptr<NeuralFallback> bart)
+                       std::shared_ptr<NeuralFallback> bart,
+                       std::shared_ptr<const HomographDisambiguator> homographs)
     : british(british), unk(std::move(unk)),
       m_tagger(tagger ? std::move(tagger) : sharedTagger(std::nullopt)), m_lexicon(std::move(lexicon)),
-      m_bart(std::move(bart))
+      m_bart(std::move(bart)), m_homographs(std::move(homographs))
 {
+}
+
+std::shared_ptr<const HomographDisambiguator>
+EnglishG2P::loadHomographs(const std::optional<QString>& resourceDirectory)
+{
+    const std::optional<QString> folder =
+        resourceDirectory ? resourceDirectory : DataResourcesUtil::mainBundleResourceDirectory();
+    if (!folder)
+        return nullptr;
+    const QString path = QDir(*folder).filePath(QStringLiteral("homographs.model"));
+    if (!QFileInfo::exists(path))
+        return nullptr;
+    // As the tagger, one set of models per file for the whole process: the American and the
+    // British phonemizer share it.
+    static std::mutex mutex;
+    static std::map<QString, std::shared_ptr<const HomographDisambiguator>> loadedModels;
+    std::lock_guard lock(mutex);
+    auto& models = loadedModels[path];
+    if (models)
+        return models;
+    auto loaded = HomographDisambiguator::load(path);
+    if (!loaded) {
+        qWarning("English homograph models not loaded: %s", qPrintable(loaded.error()));
+        loadedModels.erase(path);
+        return nullptr;
+    }
+    models = std::make_shared<const HomographDisambiguator>(std::move(loaded).value());
+    return models;
 }
 
 QString EnglishG2P::phonemize(const QString& text)
@@ -84,6 +115,8 @@ std::pair<QString, std::vector<MTokenPtr>> EnglishG2P::phonemize(const QString& 
     if (preprocessText)
         std::tie(input, features) = preprocess(text);
     const std::vector<MTokenPtr> tokens = tokenize(input, features);
+    if (m_homographs)
+        m_homographs->disambiguate(tokens);
     std::vector<RetokenizedItem> items = retokenize(tokens);
     resolve(items);
 

@@ -2,6 +2,7 @@
 // English text to Kokoro phonemes: preprocessing, tagging, retokenization, right-to-left
 // resolution through the lexicon and the fallback chain, and assembly of the phoneme string.
 
+#include "Tindrel/HomographDisambiguator.h"
 #include "Tindrel/Lexicon.h"
 #include "Tindrel/MToken.h"
 #include "Tindrel/NeuralFallback.h"
@@ -33,14 +34,21 @@ public:
         std::vector<MTokenPtr> tokens;
     };
 
-    // Builds the lexicon from the folder (or the service's resources) and the default tagger.
-    // The neural model is optional; without it the chain skips its step.
+    // Builds the lexicon and the homograph models from the folder (or the service's resources)
+    // and the default tagger. The neural model is optional; without it the chain skips its step.
+    // Without homograph models the tagger alone picks a homograph's reading.
     EnglishG2P(bool british, QString unk, const std::optional<QString>& resourceDirectory,
                std::shared_ptr<const nlp::PartOfSpeechTagger> tagger = nullptr,
                std::shared_ptr<NeuralFallback> bart = nullptr);
     EnglishG2P(bool british, QString unk, std::shared_ptr<const Lexicon> lexicon,
                std::shared_ptr<const nlp::PartOfSpeechTagger> tagger = nullptr,
-               std::shared_ptr<NeuralFallback> bart = nullptr);
+               std::shared_ptr<NeuralFallback> bart = nullptr,
+               std::shared_ptr<const HomographDisambiguator> homographs = nullptr);
+
+    // "homographs.model" in the folder (or the service's resources); nothing when it is missing
+    // or malformed (logged).
+    static std::shared_ptr<const HomographDisambiguator>
+    loadHomographs(const std::optional<QString>& resourceDirectory);
 
     QString phonemize(const QString& text) override;
     std::pair<QString, std::vector<MTokenPtr>> phonemize(const QString& text, bool preprocess);
@@ -60,6 +68,7 @@ public:
     static int stressWeight(const std::optional<QString>& phonemes);
 
     const Lexicon& lexicon() const { return *m_lexicon; }
+    const HomographDisambiguator* homographs() const { return m_homographs.get(); }
     bool hasNeuralFallback() const { return m_bart != nullptr; }
 
     const bool british;
@@ -72,6 +81,7 @@ private:
     std::shared_ptr<const nlp::PartOfSpeechTagger> m_tagger;
     std::shared_ptr<const Lexicon> m_lexicon;
     std::shared_ptr<NeuralFallback> m_bart;
+    std::shared_ptr<const HomographDisambiguator> m_homographs;
 };
 
 } // namespace vz::tindrel

@@ -280,7 +280,7 @@ Reading Lexicon::phonemes(const MToken& token, const TokenContext& context) cons
     if (word != word.toLower())
         capsStress = word == word.toUpper() ? capStresses.second : capStresses.first;
 
-    const WordTag tag(token.tag, token.fineTag);
+    const WordTag tag(token.tag, token.fineTag, token.reading);
     Reading r = wordPhonemes(word, tag, capsStress, &context);
     if (r.phonemes)
         return {applyStress(appendCurrency(r.phonemes, token.meta.currency), token.meta.stress), r.rating};
@@ -476,6 +476,8 @@ Reading Lexicon::lookup(const QString& wordIn, const WordTag& tag, std::optional
             key = tag.fine;
         if (context && !context->futureVowel && entry->has(u"None"))
             key = QStringLiteral("None");
+        if (!tag.reading.isEmpty() && entry->has(tag.reading))
+            key = tag.reading;
         // A key whose value is null gives no phonemes; only a missing key falls back to the default.
         if (entry->has(key))
             phonemes = entry->reading(key);

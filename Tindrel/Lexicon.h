@@ -27,10 +27,15 @@ struct Reading {
 // The tag a lookup is made with: the lexical class, plus the tagger's fine verb tag when it has one.
 struct WordTag {
     WordTag() = default;
-    WordTag(std::optional<NLTag> tag, QString fine = {}) : tag(tag), fine(std::move(fine)) {}
+    WordTag(std::optional<NLTag> tag, QString fine = {}, QString reading = {})
+        : tag(tag), fine(std::move(fine)), reading(std::move(reading))
+    {
+    }
     WordTag(NLTag tag) : tag(tag) {}
     std::optional<NLTag> tag;
     QString fine;
+    // The reading chosen from the whole context (a homograph's key); it wins over the tags.
+    QString reading;
 };
 
 struct CurrencyUnit {

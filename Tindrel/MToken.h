@@ -40,6 +40,9 @@ public:
     // The tagger's fine Penn Treebank tag ("VBD", "VBN" …), which tells apart verb forms that the
     // lexical class alone cannot; empty when the tagger gave none.
     QString fineTag;
+    // The lexicon key of the reading the homograph disambiguator chose from the context; empty
+    // when it has no model of the word.
+    QString reading;
 
     QString description() const;
 };

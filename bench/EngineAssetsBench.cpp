@@ -5,8 +5,8 @@
 
 #include "Vevozozu/engine-assets/VerifiedAssetPackageInstaller.h"
 #include "bench/LoadAverage.h"
+#include "platform/crypto/Sha256.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,16 +34,14 @@ struct Package {
             QDir().mkpath(source + "/voices");
             QFile file(source + u'/' + relative);
             file.open(QIODevice::WriteOnly);
-            QCryptographicHash hash(QCryptographicHash::Sha256);
+            Sha256 hash;
             for (qint64 written = 0; written < each;) {
                 const qint64 n = std::min<qint64>(block.size(), each - written);
                 file.write(block.constData(), n);
                 hash.addData(QByteArrayView(block.constData(), n));
                 written += n;
             }
-            files.append(
-                AssetPackageFileDescriptor::make(relative, each, QString::fromLatin1(hash.result().toHex()))
-                    .value());
+            files.append(AssetPackageFileDescriptor::make(relative, each, hash.hexResult()).value());
         }
         manifest =
             AssetPackageManifest::make(1, AssetPackageID::make("model.bench").value(),

@@ -122,6 +122,27 @@ void BM_Phonemize10kWords(benchmark::State& state)
 }
 BENCHMARK(BM_Phonemize10kWords)->Unit(benchmark::kMillisecond);
 
+// One homograph decision (its features and both models' scores) on a typical sentence of the
+// labelled set, tokens already tagged.
+void BM_HomographDecision(benchmark::State& state)
+{
+    EnglishG2P g2p(false, QStringLiteral("❓"), kPayload);
+    if (!g2p.homographs()) {
+        state.SkipWithError("no homograph models in the payload");
+        return;
+    }
+    const auto tokens = g2p.tokenize(
+        QStringLiteral("During the war the company had to produce lead pipes for the navy's new ships."), {});
+    size_t at = 0;
+    while (at < tokens.size() && tokens[at]->text != u"lead")
+        ++at;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g2p.homographs()->reading(tokens, at));
+    state.counters["decisions_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HomographDecision)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -160,11 +160,35 @@ function heteronym(word, list) {
   return null;
 }
 
-function build(variants, british) {
+// The homographs of the labelled homograph set: one reading per pronunciation the set tells
+// apart, under the key that the homograph disambiguator (or the tagger) picks. The table's rows
+// come most frequent first; a word the rules above leave with one reading reads that one by default.
+export function homographReadings(file) {
+  const readings = new Map();
+  const lines = fs.readFileSync(file, 'utf8').split('\n').filter((l) => l.length > 0).slice(1);
+  for (const line of lines) {
+    const [word, , key, arpabet] = line.split('\t');
+    if (!readings.has(word)) readings.set(word, []);
+    readings.get(word).push({ key, arpabet });
+  }
+  return readings;
+}
+
+function withHomographReadings(word, readings, list, homographs) {
+  const rows = homographs.get(word);
+  if (!rows) return readings;
+  const merged = { ...(readings ?? { DEFAULT: rows[0].arpabet }) };
+  for (const { key, arpabet } of rows) merged[key] = arpabet;
+  // An adjective read as the noun is: the tagger's adjective takes the noun's reading too.
+  if (merged.NOUN && !rows.some((r) => r.key === 'ADJ') && !(readings && readings.ADJ)) merged.ADJ = merged.NOUN;
+  return merged;
+}
+
+function build(variants, british, homographs) {
   const gold = {};
   const silver = {};
   for (const [word, list] of variants) {
-    const readings = heteronym(word, list);
+    const readings = withHomographReadings(word, heteronym(word, list), list, homographs);
     if (readings) {
       gold[word] = tagged(word, british, readings);
       continue;
@@ -200,6 +224,9 @@ export function writeAtomically(file, text) {
   fs.renameSync(tmp, file);
 }
 
+const homographTable = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'Tindrel', 'data',
+  'homographs', 'readings.tsv');
+
 async function main() {
   const [modules, outDir] = process.argv.slice(2);
   if (!modules || !outDir) {
@@ -207,9 +234,11 @@ async function main() {
     process.exit(2);
   }
   const variants = readingsByWord(await loadDictionary(modules));
+  const homographs = homographReadings(homographTable);
+  for (const word of homographs.keys()) if (!variants.has(word)) variants.set(word, []);
   fs.mkdirSync(outDir, { recursive: true });
   for (const [prefix, british] of [['us', false], ['gb', true]]) {
-    const { gold, silver } = build(variants, british);
+    const { gold, silver } = build(variants, british, homographs);
     writeAtomically(path.join(outDir, `${prefix}_gold.json`), JSON.stringify(sorted(gold)));
     writeAtomically(path.join(outDir, `${prefix}_silver.json`), JSON.stringify(sorted(silver)));
   }

@@ -1,6 +1,7 @@
 // Writes the service's default payload: the two test models, deterministic voice packs, the voice
 // catalogue and vocabulary, the English lexicons (copied with their prebuilt tables when built, else small
-// placeholders) and the neural fallback files (copied when a folder with them is given, else placeholders).
+// placeholders, with the homograph models when built) and the neural fallback files (copied when a folder
+// with them is given, else placeholders).
 //
 //   generate-default-payload <payload folder> <resource folder> [<lexicon folder>] [<neural fallback folder>]
 //
@@ -143,6 +144,15 @@ int main(int argc, char** argv)
         else
             ok &= writeIfChanged(payload.filePath(table), prebuilt);
     }
+
+    // The trained homograph models go with the built lexicon; without them the tagger alone reads
+    // homographs.
+    const QByteArray homographs =
+        lexicons.isEmpty() ? QByteArray() : readFile(QDir(lexicons).filePath("homographs.model"));
+    if (homographs.isEmpty())
+        QFile::remove(payload.filePath("homographs.model"));
+    else
+        ok &= writeIfChanged(payload.filePath("homographs.model"), homographs);
 
     const std::pair<const char*, QByteArray> fallback[] = {
         {"drovine.safetensors", emptySafetensors()},

@@ -421,8 +421,12 @@ TEST(DefaultPayloadTest, VocabularyCoversThePhonemizers)
     const QString resources = vz::test::treePath(VZ_DEFAULT_PAYLOAD_DIR);
     for (bool british : {false, true}) {
         tindrel::EnglishG2P g2p(british, tindrel::KokoroEngine::unknownWordMarker, resources);
+        // The payload built with the real lexicon ships the homograph models beside it.
+        if (QFile::exists(resources + QStringLiteral("/us_gold.lexicon")))
+            EXPECT_NE(g2p.homographs(), nullptr);
         for (const char* text :
              {"Hello there, this is a test of the engine.", "The quick brown fox jumps over the lazy dog!",
+              "The pipes were made of lead, and she will lead the way.",
               "I bought 3 apples for $2.50 on the 21st of June, 1999.", "Would you like tea?",
               "She said “thoughtfully” — then paused… and laughed.", "Measure the thin, rough fabric."})
             expectKnown(g2p.phonemize(QString::fromUtf8(text)), QString::fromUtf8(text));

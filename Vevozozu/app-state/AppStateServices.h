@@ -14,7 +14,7 @@
 #include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
 #include "Vevozozu/history/PlaylistAudioCachePresentationStore.h"
 #include "Vevozozu/history/PlaylistAudioCaching.h"
-#include "Vevozozu/playback-coordinator/CoordinatorStandIns.h"
+#include "Vevozozu/playback-coordinator/CoordinatorRecordSources.h"
 #include "Vevozozu/playlist/InMemoryPlaylistStore.h"
 #include "Vevozozu/runtime-lifecycle/IdleRuntimeUnloadCountdownOverlayPresenting.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeMemoryPressure.h"

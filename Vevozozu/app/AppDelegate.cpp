@@ -406,7 +406,7 @@ void AppDelegate::showAboutNoticesWindow()
 
 void AppDelegate::openWorkspace()
 {
-    m_operations->showReadNowPlayer();
+    m_operations->openWorkspace();
 }
 
 void AppDelegate::openSupport()

@@ -4,7 +4,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
-#include "Vevozozu/playback-coordinator/CoordinatorStandIns.h"
+#include "Vevozozu/playback-coordinator/CoordinatorRecordSources.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/PlaybackPositions.h"

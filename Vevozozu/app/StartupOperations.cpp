@@ -27,9 +27,10 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<
 
 LiveStartupOperations::LiveStartupOperations(AppState& state, PlaylistOperations* playlist,
                                              std::shared_ptr<AppShortcuts> shortcuts,
-                                             std::function<void()> showPlayer)
+                                             std::function<void()> showPlayer,
+                                             std::function<void()> openWorkspace)
     : m_state(&state), m_playlist(playlist), m_shortcuts(std::move(shortcuts)),
-      m_showPlayer(std::move(showPlayer))
+      m_showPlayer(std::move(showPlayer)), m_openWorkspace(std::move(openWorkspace))
 {
 }
 
@@ -39,14 +40,24 @@ void LiveStartupOperations::showReadNowPlayer()
         m_showPlayer();
 }
 
+void LiveStartupOperations::openWorkspace()
+{
+    if (m_state && m_openWorkspace)
+        m_openWorkspace();
+}
+
 std::shared_ptr<StartupOperations> makeLiveStartupOperations(LiveAppState& live)
 {
-    std::function<void()> showPlayer;
-    if (live.playback)
+    std::function<void()> showPlayer, openWorkspace;
+    if (live.playback) {
         showPlayer = [&transport = live.playback->transport()] { transport.showReadNowPlayer(std::nullopt); };
-    return std::make_shared<LiveStartupOperations>(*live.state,
-                                                   live.playlist ? &live.playlist->operations() : nullptr,
-                                                   live.shortcuts, std::move(showPlayer));
+        openWorkspace = [&transport = live.playback->transport()] {
+            transport.showReadNowPlayer(ReadNowOverlayIdlePresentation::hugeReading);
+        };
+    }
+    return std::make_shared<LiveStartupOperations>(
+        *live.state, live.playlist ? &live.playlist->operations() : nullptr, live.shortcuts,
+        std::move(showPlayer), std::move(openWorkspace));
 }
 
 std::optional<ShortcutLaunchRequest> LiveStartupOperations::acknowledgeClosedAppShortcutRequest()

@@ -40,6 +40,8 @@ public:
                                                     std::optional<BrowserArticleSource> assumedBrowser) = 0;
     virtual Task<void> handlePendingClosedAppShortcutRequest() = 0;
     virtual void showReadNowPlayer() = 0;
+    // The player in its large reading view.
+    virtual void openWorkspace() = 0;
     virtual Task<void> shutdown() = 0;
 };
 
@@ -52,10 +54,11 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state,
 class LiveStartupOperations : public StartupOperations {
 public:
     // Without the shortcuts, none are registered and no closed-app request is taken; without `showPlayer`
-    // nothing shows the player.
+    // and `openWorkspace` nothing shows the player.
     explicit LiveStartupOperations(AppState& state, PlaylistOperations* playlist = nullptr,
                                    std::shared_ptr<AppShortcuts> shortcuts = {},
-                                   std::function<void()> showPlayer = {});
+                                   std::function<void()> showPlayer = {},
+                                   std::function<void()> openWorkspace = {});
 
     std::optional<ShortcutLaunchRequest> acknowledgeClosedAppShortcutRequest() override;
     Task<void> loadSavedPlaylist() override;
@@ -72,6 +75,7 @@ public:
                                             std::optional<BrowserArticleSource>) override;
     Task<void> handlePendingClosedAppShortcutRequest() override;
     void showReadNowPlayer() override;
+    void openWorkspace() override;
     // The state's ordered shutdown: Playlist cursor, recorder and statistics written, timers stopped, the
     // engine's service process retired.
     Task<void> shutdown() override;
@@ -81,6 +85,7 @@ private:
     PlaylistOperations* m_playlist; // goes with the state, before it
     std::shared_ptr<AppShortcuts> m_shortcuts;
     std::function<void()> m_showPlayer;
+    std::function<void()> m_openWorkspace;
 };
 
 // The operations of the running application over its composed state: the player is shown through the

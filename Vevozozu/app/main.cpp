@@ -23,6 +23,7 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-views/ReadNowBarTheme.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/reading-workspace/HugeReadingReaderPane.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/FeedUpdateEngine.h"
 #include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
@@ -154,8 +155,8 @@ int main(int argc, char** argv)
             appendStatusLine(live.state->status(), *captureProblem);
         platform.menuBarReadActions = liveMenuBarReadActions(live);
         // The floating player follows the reads from now on, its controls ending in the transport.
-        player->attach(*live.state);
         player->useTransport(live.playback->transport());
+        player->attach(*live.state);
         player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter());
         // The large view's Playlist pane is the Playlist view in its pane form.
         ReadNowOverlayRootViewOptions panes;
@@ -187,6 +188,8 @@ int main(int argc, char** argv)
         };
         // The large view's title row holds the engine and voice toolbar.
         panes.voiceToolbar = readVoiceToolbarPane(*live.state);
+        // The shown read's text, following playback, in the large view's content.
+        panes.reader = hugeReadingReaderPane(*live.state, live.playback->textInspection());
         player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
         live.playback->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();

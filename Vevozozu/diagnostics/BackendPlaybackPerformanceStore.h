@@ -4,7 +4,7 @@
 // reads whether a stored sample starved (the adaptive profile takes that over once per engine), and the
 // buffering resets delete them. A value that does not decode reads as the engine's default profile.
 
-#include "Vevozozu/playback-coordinator/CoordinatorStandIns.h"
+#include "Vevozozu/playback-coordinator/CoordinatorRecordSources.h"
 #include "shared-identity/Result.h"
 
 #include <QDateTime>

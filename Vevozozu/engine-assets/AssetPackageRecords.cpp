@@ -1,8 +1,8 @@
 #include "Vevozozu/engine-assets/AssetPackageRecords.h"
 
 #include "Vevozozu/engine-assets/AssetPackageCoding.h"
+#include "platform/crypto/Sha256.h"
 
-#include <QCryptographicHash>
 #include <QSet>
 
 #include <algorithm>
@@ -225,8 +225,7 @@ AssetPackageManifest::make(int schemaVersion, AssetPackageID packageID, AssetPac
 
 QString AssetPackageManifest::canonicalSHA256() const
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(canonicalManifestJSON(*this), QCryptographicHash::Sha256).toHex());
+    return Sha256::hexHash(canonicalManifestJSON(*this));
 }
 
 AssetPackageResult<AssetPackageCatalog> AssetPackageCatalog::make(int schemaVersion,

@@ -2,6 +2,10 @@
 
 #include "shared-identity/ProductIdentity.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 namespace vz {
 
 namespace {
@@ -24,6 +28,25 @@ NativeBackendStoragePaths::NativeBackendStoragePaths(const AppStoragePaths& path
     chatterboxCacheRootURL =
         appending(paths.url(D::modelDownloadCaches), QStringLiteral("chatterbox-s3-tokenizer"));
     generatedAudioRootURL = paths.url(D::generatedAudio);
+}
+
+std::optional<QString>
+NativeBackendStoragePaths::resourceRoot(const std::optional<QString>& bundleResourceFolder, bool isMainBundle)
+{
+    if (isMainBundle) {
+        const QString redirected =
+            qEnvironmentVariable(ProductIdentity::environmentVariable(u"NATIVE_ASSET_TEST_RESOURCE_ROOT")
+                                     .toLocal8Bit()
+                                     .constData());
+        if (!redirected.isEmpty() && QFileInfo::exists(redirected))
+            return QDir::cleanPath(redirected);
+    }
+    return bundleResourceFolder;
+}
+
+QString NativeBackendStoragePaths::mainBundleResourceFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/vevozozu"));
 }
 
 } // namespace vz

@@ -7,6 +7,7 @@
 #include "shared-identity/AppStoragePaths.h"
 
 #include <QUrl>
+#include <optional>
 
 namespace vz {
 
@@ -18,6 +19,14 @@ struct NativeBackendStoragePaths {
     QUrl generatedAudioRootURL;               // <caches>/generated-audio
 
     explicit NativeBackendStoragePaths(const AppStoragePaths& appStoragePaths);
+
+    // The folder that holds the package sources shipped with the application: for the application's
+    // own resources (`isMainBundle`), "VEVOZOZU_NATIVE_ASSET_TEST_RESOURCE_ROOT" when something exists
+    // there; otherwise the given resource folder, or none.
+    static std::optional<QString> resourceRoot(const std::optional<QString>& bundleResourceFolder,
+                                               bool isMainBundle = true);
+    // The application's own resource folder: "../share/vevozozu" beside the executable.
+    static QString mainBundleResourceFolder();
     bool operator==(const NativeBackendStoragePaths&) const = default;
 };
 

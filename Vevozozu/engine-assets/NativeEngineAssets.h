@@ -4,18 +4,11 @@
 
 #include "Vevozozu/engine-assets/AssetPackageReadiness.h"
 #include "Vevozozu/engine-assets/PocketCustomVoice.h"
-#include "Vevozozu/engine-assets/RegistryLoadIssue.h"
 #include "shared-identity/Result.h"
 
 #include <optional>
-#include <vector>
 
 namespace vz {
-
-struct PocketCustomVoiceRegistry {
-    std::vector<PocketCustomVoice> voices; // sorted
-    std::optional<RegistryLoadIssue> issue;
-};
 
 class NativeEngineAssets {
 public:
@@ -31,9 +24,6 @@ public:
     // Whether the cache root holds a usable link to the tokenizer payload; creates nothing.
     virtual bool chatterboxTokenizerAliasIsValid(const QString& payloadPath,
                                                  const QString& cacheRoot) const = 0;
-    // "pocket_native_voices/registry.json" of the Pocket voice store; a missing file is no problem.
-    virtual PocketCustomVoiceRegistry loadPocketRegistry() const = 0;
-    virtual QString pocketRegistryPath() const = 0;
     virtual bool pocketVoiceArtifactVerifies(const PocketCustomVoice& voice) const = 0;
 };
 

@@ -2,8 +2,8 @@
 
 #include "platform/core/ExternalJson.h"
 #include "platform/core/VolumeCapacity.h"
+#include "platform/crypto/Sha256.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +49,7 @@ AssetPackageInstall<FileDigest> digestOf(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fileSystem(QStringLiteral("The file could not be opened: ") + file.errorString());
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     QByteArray block(hashBlockBytes, Qt::Uninitialized);
     FileDigest digest;
     for (;;) {
@@ -61,7 +61,7 @@ AssetPackageInstall<FileDigest> digestOf(const QString& path)
         hash.addData(QByteArrayView(block.constData(), read));
         digest.bytes += read;
     }
-    digest.sha256 = QString::fromLatin1(hash.result().toHex());
+    digest.sha256 = hash.hexResult();
     return digest;
 }
 

@@ -6,8 +6,6 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
-#include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
-#include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
@@ -105,7 +103,6 @@ QString menuBarVoiceAccessibilityText(const QString& voiceName, const QString& l
 MenuBarPopoverModel::MenuBarPopoverModel(MenuBarStatusItemController& controller, AppState& state,
                                          ReadNowSystemAppearance& system, QObject* parent)
     : QObject(parent), m_controller(controller), m_state(&state), m_system(system),
-      m_chrome(std::make_unique<ReadNowOverlayChromeState>()),
       m_player(std::make_unique<ReadNowPlayerViewModel>(system))
 {
     // Any change of what the popover reads redraws it, once per turn of the loop.
@@ -198,12 +195,10 @@ void MenuBarPopoverModel::refresh()
     if (actions && actions->presentationState) {
         strip = actions->presentationState(*m_state, request);
     } else {
-        strip = readNowOverlayStandInPresentationState(*m_state, *m_chrome);
+        // Read actions without a player: the strip shows the status line alone.
         strip.readNowOverlayMiniStripInformationExpanded = *request.miniStripInformationExpanded;
-        if (request.displayedText) {
-            strip.readNowOverlayDisplayedText = *request.displayedText;
-            strip.readNowOverlayDisplayedAttributedText = AttributedText(*request.displayedText);
-        }
+        strip.readNowOverlayDisplayedText = request.displayedText.value_or(QString());
+        strip.readNowOverlayDisplayedAttributedText = AttributedText(strip.readNowOverlayDisplayedText);
     }
     m_player->setState(strip);
     const QString shown = screen();

@@ -21,7 +21,6 @@ struct MenuBarReadActions;
 class MenuBarStatusItemController;
 class ReadNowPlayerViewModel;
 class ReadNowSystemAppearance;
-class ReadNowOverlayChromeState;
 struct ReadNowOverlayPresentationState;
 
 // The enabled flags' inputs as the state holds them now.
@@ -160,7 +159,6 @@ private:
     MenuBarStatusItemController& m_controller;
     QPointer<AppState> m_state;
     ReadNowSystemAppearance& m_system;
-    std::unique_ptr<ReadNowOverlayChromeState> m_chrome;
     std::unique_ptr<ReadNowPlayerViewModel> m_player;
     int m_pageLayout = 0, m_textOrderMode = 0, m_pageTurnKey = 1;
     std::vector<MenuBarPopoverNavigationItem> m_lastItems;

@@ -63,8 +63,8 @@ struct MenuBarReadActions {
         presentationState;
     std::function<void(AppState&, double)> updateMiniStripTextLaneWidth;
 
-    // Every entry filled (the status-line stand-ins, Read URL's address check, the permission granted)
-    // but presentationState: without the player's transport the strip draws the state's own texts.
+    // Every entry filled (the status-line notices of what is not connected, Read URL's address check, the
+    // permission granted) but presentationState: without the player the strip shows the status line alone.
     static MenuBarReadActions defaults();
 };
 

@@ -7,7 +7,7 @@
 #include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
 #include "Vevozozu/chunking/ReadNowAdaptiveDiagnostics.h"
 #include "Vevozozu/chunking/ReadNowChunk.h"
-#include "Vevozozu/playback-coordinator/CoordinatorStandIns.h"
+#include "Vevozozu/playback-coordinator/CoordinatorRecordSources.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackDiagnosticTrace.h"
 #include "engine-contracts/PreparedAudioChunk.h"
 

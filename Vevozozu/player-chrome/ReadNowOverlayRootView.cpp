@@ -33,8 +33,11 @@ ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootView
         addPane("playlistPane", options.playlistPane);
         addPane("statisticsPane", options.statisticsPane);
         addPane("gettingStarted", options.gettingStarted);
+        const ReadNowOverlayToolbarContext context{engine, session, player, panel.window(), &panel};
         if (options.voiceToolbar)
-            insert("voiceToolbar", options.voiceToolbar({engine, session, panel.window(), &panel}));
+            insert("voiceToolbar", options.voiceToolbar(context));
+        if (options.reader)
+            insert("reader", options.reader(context));
         return view;
     };
 }

@@ -7,12 +7,15 @@
 
 namespace vz {
 
-// What the large view's voice toolbar is made with, once per panel.
+class ReadNowPlayerViewModel;
+
+// What the large view's voice toolbar and reader are made with, once per panel.
 struct ReadNowOverlayToolbarContext {
     QQmlEngine& engine;
     HugeReadingSession& session;
-    QWindow* window; // the panel's
-    QObject* parent; // owns what the toolbar makes
+    ReadNowPlayerViewModel& player; // the panel's
+    QWindow* window;                // the panel's
+    QObject* parent;                // owns what the toolbar makes
 };
 
 struct ReadNowOverlayRootViewOptions {
@@ -25,6 +28,8 @@ struct ReadNowOverlayRootViewOptions {
     std::function<ReadNowOverlayPanelView(QQmlEngine&, QObject* parent)> gettingStarted;
     // The engine and voice toolbar of the large view's title row; without it the row keeps its place.
     std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)> voiceToolbar;
+    // The reader of the read the large view shows; without it the view shows the getting-started page.
+    std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)> reader;
 };
 
 ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootViewOptions options = {});

@@ -7,9 +7,6 @@
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
-#include "Vevozozu/app-state/groups/TextInspection.h"
-#include "Vevozozu/app-state/records/PlayerStopRecords.h"
-#include "Vevozozu/app-state/settings/AppearanceSettings.h"
 #include "Vevozozu/player-presenter/ReadNowThemeColorScheme.h"
 #include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
 #include "Vevozozu/player-presenter/transport/ReadNowProductionHost.h"
@@ -110,78 +107,6 @@ void ReadNowOverlayQtPanel::refreshContent()
     m_model->setState(m_state());
 }
 
-// ----- the stand-in snapshot
-
-ReadNowOverlayPresentationState readNowOverlayStandInPresentationState(AppState& state,
-                                                                       ReadNowOverlayChromeState& chrome)
-{
-    ReadNowOverlayPresentationState s;
-    const PlayerLook& look = state.look();
-    const PlayerTexts& texts = state.player();
-    const PlaybackFlags& flags = state.playback();
-    s.presentation = chrome.presentation();
-    s.presentationTransitionEffect = chrome.presentationTransitionEffect();
-    s.presentationTransitionID = chrome.presentationTransitionID();
-    s.applyTheme(look.readNowOverlayBarTheme());
-    s.readNowOverlayMiniStripInformationExpanded = look.readNowOverlayMiniStripInformationExpanded();
-    s.readNowOverlayChromePressFeedbackEnabled = look.readNowOverlayChromePressFeedbackEnabled();
-    s.barBackgroundOpacity = look.readNowOverlayBarBackgroundOpacity();
-    s.edgeOutlineRecipe = ReadNowOverlayEdgeOutlineRecipe::forStyle(look.readNowOverlayBarOutlineStyle());
-    s.outerStyle = look.readNowOverlayOuterStyle();
-    s.finishStrength = look.readNowOverlayFinishStrength();
-    s.backgroundBlur = look.readNowOverlayBackgroundBlur();
-
-    AttributedText text(texts.readNowOverlayText());
-    if (const auto& word = texts.readNowOverlayActiveWordRange())
-        text.setForegroundColor(*word, TextColor::systemBlue);
-    s.readNowOverlayDisplayedText = texts.readNowOverlayText();
-    s.readNowOverlayDisplayedAttributedText = text;
-    s.readNowOverlayDisplayedDetail = texts.readNowOverlayDetail();
-    s.readNowOverlayCompactRemainingLabelText = texts.readNowOverlayCurrentRemainingText();
-    s.readNowOverlayCurrentRemainingLabelText = texts.readNowOverlayCurrentRemainingText();
-    s.readNowOverlayQueueNavigationPosition = texts.readNowOverlayLastKnownQueueNavigationPosition();
-
-    const bool playing = flags.isPlayingAudio() && !flags.isPlaybackPaused();
-    s.readNowOverlayPauseButtonSymbolName =
-        playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
-    s.playPauseAccessibilityTitle =
-        playing ? QStringLiteral("Pause Reading") : QStringLiteral("Resume Reading");
-    s.canTogglePausePlayback = flags.isPlayingAudio() || flags.isPlaybackPaused();
-    s.canStopPlayback = readIsActive(flags);
-    if (const auto& context = texts.readNowOverlayStopConfirmationContext()) {
-        s.isShowingStopConfirmation = true;
-        s.stopConfirmationTitle = stopConfirmationTitle();
-        s.stopConfirmationMessage = stopConfirmationMessage(*context);
-    }
-    return s;
-}
-
-// ----- the views' operations on the state
-
-void ReadNowOverlayStandInProductionHost::toggleReadNowOverlayMiniStripInformation()
-{
-    if (AppState* state = m_state())
-        AppearanceSettings::toggleReadNowOverlayMiniStripInformation(*state);
-}
-
-std::optional<qsizetype> ReadNowOverlayStandInProductionHost::playlistNavigatorPreviewIndex() const
-{
-    AppState* state = m_state();
-    return state ? state->playerTransport().playlistNavigatorPreviewIndex() : std::nullopt;
-}
-
-void ReadNowOverlayStandInProductionHost::setPlaylistNavigatorPreviewIndex(std::optional<qsizetype> index)
-{
-    if (AppState* state = m_state())
-        state->playerTransport().setPlaylistNavigatorPreviewIndex(index);
-}
-
-bool ReadNowOverlayStandInProductionHost::textInspectionFollowPlaybackEnabled() const
-{
-    AppState* state = m_state();
-    return state && state->textInspection().textInspectionFollowPlaybackEnabled();
-}
-
 // The large reading window's session as the views navigate it.
 struct ReadNowOverlayApplicationPresenter::SessionNavigation final : ReadNowReadingSessionNavigation {
     explicit SessionNavigation(HugeReadingSession& session) : session(session) {}
@@ -200,7 +125,7 @@ struct ReadNowOverlayApplicationPresenter::SessionNavigation final : ReadNowRead
 // ----- the application's presenter
 
 ReadNowOverlayApplicationPresenter::ReadNowOverlayApplicationPresenter(Options options)
-    : m_options(std::move(options)), m_productionHost([this] { return m_state.data(); })
+    : m_options(std::move(options))
 {
     ReadNowOverlayPresenterDependencies deps;
     deps.executor = m_options.executor;
@@ -222,13 +147,14 @@ ReadNowOverlayApplicationPresenter::ReadNowOverlayApplicationPresenter(Options o
             m_engineAppearance = std::make_unique<ReadNowSystemAppearance>(nullptr, m_options.compositing);
             installReadNowPlayerViews(*m_engine, m_engineAppearance.get());
         }
-        ReadNowOverlayPresentationActions actions = makeReadNowOverlayProductionActions(
-            m_transportHost ? *m_transportHost : m_productionHost, *m_sessionNavigation, request.callbacks);
+        ReadNowOverlayPresentationActions actions =
+            makeReadNowOverlayProductionActions(*m_host, *m_sessionNavigation, request.callbacks);
         return std::make_unique<ReadNowOverlayQtPanel>(
             *m_engine, m_colorScheme.get(), m_options.compositing, request.presentation, std::move(actions),
             [this] {
-                return m_state ? m_options.presentationState(*m_state, m_presenter->chromeState())
-                               : ReadNowOverlayPresentationState();
+                return m_state && m_options.presentationState
+                           ? m_options.presentationState(*m_state, m_presenter->chromeState())
+                           : ReadNowOverlayPresentationState();
             },
             m_options.panelView, &m_presenter->chromeState().hugeReadingSession(),
             m_reducedMotion->reducesMotion());
@@ -302,26 +228,30 @@ void ReadNowOverlayApplicationPresenter::present(AppState& state, std::optional<
                                                  bool timelineOnly)
 {
     m_state = &state;
-    m_presenter->present(*this, presentation, timelineOnly);
+    if (hasHost())
+        m_presenter->present(*this, presentation, timelineOnly);
 }
 
 void ReadNowOverlayApplicationPresenter::update(AppState& state)
 {
     m_state = &state;
-    m_presenter->update(*this);
+    if (hasHost())
+        m_presenter->update(*this);
 }
 
 void ReadNowOverlayApplicationPresenter::showPlayer(AppState& state,
                                                     std::optional<HugeReadingSidePane> sidePane)
 {
     m_state = &state;
-    m_presenter->showPlayer(*this, sidePane);
+    if (hasHost())
+        m_presenter->showPlayer(*this, sidePane);
 }
 
 void ReadNowOverlayApplicationPresenter::showPlayer(P presentation, AppState& state)
 {
     m_state = &state;
-    m_presenter->showPlayer(presentation, *this);
+    if (hasHost())
+        m_presenter->showPlayer(presentation, *this);
 }
 
 void ReadNowOverlayApplicationPresenter::dismiss()
@@ -384,7 +314,7 @@ void ReadNowOverlayApplicationPresenter::cancelStopConfirmation()
 void ReadNowOverlayApplicationPresenter::useTransport(ReadNowTransport& transport)
 {
     m_transport = &transport;
-    m_transportHost = std::make_unique<ReadNowTransportProductionHost>(transport);
+    m_host = std::make_unique<ReadNowTransportProductionHost>(transport);
     m_options.togglePlayPause = [&transport](AppState&) {
         transport.toggleReadNowPlayPause(ControlOrigin::player);
     };
@@ -397,6 +327,23 @@ void ReadNowOverlayApplicationPresenter::useTransport(ReadNowTransport& transpor
         request.transitionID = chrome.presentationTransitionID();
         return makeReadNowOverlayPresentationState(transport, request);
     };
+}
+
+void ReadNowOverlayApplicationPresenter::useHost(std::unique_ptr<ReadNowOverlayProductionHost> host,
+                                                 ReadNowOverlayPresentationStateSource presentationState)
+{
+    m_host = std::move(host);
+    m_options.presentationState = std::move(presentationState);
+}
+
+bool ReadNowOverlayApplicationPresenter::hasHost()
+{
+    if (m_host)
+        return true;
+    if (!m_reportedMissingHost)
+        logWarning(logCategory("read-now.windowing"), u"player shown before its transport was attached", {});
+    m_reportedMissingHost = true;
+    return false;
 }
 
 void ReadNowOverlayApplicationPresenter::pausePlaybackForHiddenPlayer()

@@ -82,46 +82,17 @@ private:
 // What the player draws, from the application state and the presenter's chrome state.
 using ReadNowOverlayPresentationStateSource =
     std::function<ReadNowOverlayPresentationState(AppState&, ReadNowOverlayChromeState&)>;
-// Until the player's state side builds the full snapshot: the theme and card look, the current text with its
-// active word, the detail line, the play or pause control and the stop confirmation.
-ReadNowOverlayPresentationState readNowOverlayStandInPresentationState(AppState& state,
-                                                                       ReadNowOverlayChromeState& chrome);
-
-// The state's operations the player's views call: the information row and the navigator's preview are the
-// state's own; the transport's steps, scrubs and stop do nothing until the transport offers them.
-class ReadNowOverlayStandInProductionHost final : public ReadNowOverlayProductionHost {
-public:
-    explicit ReadNowOverlayStandInProductionHost(std::function<AppState*()> state) : m_state(std::move(state))
-    {
-    }
-    void requestReadNowStop() override {}
-    void toggleReadNowOverlayMiniStripInformation() override;
-    void updateMiniStripTextLaneWidth(double, bool) override {}
-    void applySentenceStep(int) override {}
-    void stepReadNowQueueItem(int) override {}
-    void beginOverlayScrub() override {}
-    void previewOverlayScrub(double) override {}
-    void commitOverlayScrub(double) override {}
-    std::optional<qsizetype> playlistNavigatorPreviewIndex() const override;
-    void setPlaylistNavigatorPreviewIndex(std::optional<qsizetype> index) override;
-    void previewPlaylistNavigator(qsizetype index) override { setPlaylistNavigatorPreviewIndex(index); }
-    void commitPlaylistNavigator(qsizetype) override { setPlaylistNavigatorPreviewIndex(std::nullopt); }
-    bool textInspectionFollowPlaybackEnabled() const override;
-
-private:
-    std::function<AppState*()> m_state;
-};
-
 class ReadNowOverlayApplicationPresenter final : public ReadNowOverlayPresenting,
                                                  private ReadNowOverlayPresenterHost {
 public:
     struct Options {
         Executor* executor = nullptr;                   // required
         std::shared_ptr<PreferenceStore> frameDefaults; // required: the standard preferences
-        ReadNowOverlayPresentationStateSource presentationState = readNowOverlayStandInPresentationState;
+        // What the panels draw; useTransport() or useHost() gives it.
+        ReadNowOverlayPresentationStateSource presentationState;
         // What the panels show; the presenter's own views when empty.
         ReadNowOverlayPanelViewFactory panelView;
-        // The transport's operations, until it offers them to the player itself.
+        // The transport's operations; useTransport() sets them.
         std::function<void(AppState&)> togglePlayPause = [](AppState&) {};
         std::function<void(AppState&)> confirmStop = [](AppState&) {};
         std::function<void(AppState&)> pauseForHiddenPlayer = [](AppState&) {};
@@ -135,8 +106,11 @@ public:
     // Follows the state's reads from now on; the state must outlive this presenter's use of it.
     void attach(AppState& state);
     // The player's controls, snapshot and callbacks end in the transport from now on; it must outlive
-    // this presenter's use of it. Panels made before keep the stand-in's operations.
+    // this presenter's use of it. Until a transport or another host is given, no panel is made.
     void useTransport(ReadNowTransport& transport);
+    // The views' operations and what they draw from a host other than the transport.
+    void useHost(std::unique_ptr<ReadNowOverlayProductionHost> host,
+                 ReadNowOverlayPresentationStateSource presentationState);
     // The reminder shown when the user closes the player; none shows nothing.
     void setHiddenNotice(std::shared_ptr<ReadNowPlayerHiddenNoticePresenting> notice)
     {
@@ -169,11 +143,12 @@ private:
     // Shows or dismisses the player as the read starts and ends.
     void followReadActivity();
     void dismissUnlessReadGoesOn();
+    // Whether the views have their host; says once in the log when they have not.
+    bool hasHost();
 
     Options m_options;
     QPointer<AppState> m_state;
-    ReadNowOverlayStandInProductionHost m_productionHost;
-    std::unique_ptr<ReadNowOverlayProductionHost> m_transportHost;
+    std::unique_ptr<ReadNowOverlayProductionHost> m_host;
     ReadNowTransport* m_transport = nullptr;
     struct SessionNavigation;
     std::unique_ptr<SessionNavigation> m_sessionNavigation;
@@ -189,6 +164,7 @@ private:
     std::shared_ptr<ReadNowPlayerHiddenNoticePresenting> m_hiddenNotice;
     std::vector<QMetaObject::Connection> m_connections;
     bool m_wasActive = false;
+    bool m_reportedMissingHost = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/records/HugeReadingRecords.h"
 #include "Vevozozu/app-state/records/PlayerLookRecords.h"
 #include "Vevozozu/app-state/records/PlayerTransportRecords.h"
+#include "Vevozozu/app-state/records/TextInspectionRecords.h"
 
 #include <QObject>
 #include <QUuid>
@@ -13,8 +14,10 @@
 
 namespace vz {
 
-// The session of the large reading window: its side pane, the pending Playlist reveal and the focus
-// request. The presenter keeps one for its whole life, so it carries over when a panel is replaced.
+// The session of the large reading window: its side pane, the pending Playlist reveal, the reader's mode,
+// find bar and browsing, a clicked passage that playback has yet to reach, and the return and focus
+// requests. The presenter keeps one for its whole life, so it carries over when a panel is replaced.
+// A pending target's timeline is set only with the target. Writes of an equal value notify nobody.
 class HugeReadingSession final : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +30,25 @@ public:
     qint64 playlistRevealRequestVersion() const { return m_playlistRevealRequestVersion; }
     qint64 focusRequest() const { return m_focusRequest; }
     qint64 returnRequest() const { return m_returnRequest; }
+    bool isBrowsing() const { return m_isBrowsing; }
+    TextInspectionMode mode() const { return m_mode; }
+    const QString& searchQuery() const { return m_searchQuery; }
+    std::optional<qint64> selectedMatchIndex() const { return m_selectedMatchIndex; }
+    bool showsFind() const { return m_showsFind; }
+    std::optional<TextInspectionChunkID> pendingPlaybackNavigationTarget() const
+    {
+        return m_pendingPlaybackNavigationTarget;
+    }
+    std::optional<QUuid> pendingPlaybackNavigationTimelineID() const
+    {
+        return m_pendingPlaybackNavigationTimelineID;
+    }
+
+    void setBrowsing(bool browsing);
+    void setMode(TextInspectionMode mode);
+    void setSearchQuery(const QString& query);
+    void setSelectedMatchIndex(std::optional<qint64> index);
+    void setShowsFind(bool shows);
 
     void showSidePane(HugeReadingSidePane pane);
     void beginPlaylistOpen();
@@ -36,6 +58,19 @@ public:
     void syncTimelineID(const std::optional<QUuid>& timelineID);
     void prepareForPlaybackNavigation(bool followsPlayback);
     void requestFocus();
+
+    // Whether the reader scrolls along with playback: the preference is on, no clicked passage is
+    // pending, the user is not browsing and the final text shows.
+    bool followsPlayback(bool whenEnabled) const;
+    void returnToPlayback(bool followPlaybackEnabled);
+    void resumeFollowingPlayback(bool isEnabled, bool hasActiveChunk);
+    void beginPlaybackNavigation(bool followPlaybackEnabled, const TextInspectionChunkID& target,
+                                 const std::optional<QUuid>& timelineID);
+    void playbackDidActivateChunk(const std::optional<TextInspectionChunkID>& chunk,
+                                  bool followPlaybackEnabled);
+    // The user scrolled or moved through the text: a pending target is dropped and the reader stays put.
+    void noteUserNavigation();
+    void closeFind();
 
 signals:
     void changed();
@@ -48,6 +83,17 @@ private:
     qint64 m_playlistRevealRequestVersion = 0;
     qint64 m_focusRequest = 0;
     qint64 m_returnRequest = 0;
+    bool m_isBrowsing = false;
+    TextInspectionMode m_mode = TextInspectionMode::current;
+    QString m_searchQuery;
+    std::optional<qint64> m_selectedMatchIndex;
+    bool m_showsFind = false;
+    std::optional<TextInspectionChunkID> m_pendingPlaybackNavigationTarget;
+    std::optional<QUuid> m_pendingPlaybackNavigationTimelineID;
+
+    // Stores and tells when the value differs; true when it did.
+    template <class T> bool assign(T& field, const T& value);
+    void clearPendingNavigation();
 };
 
 class ReadNowOverlayChromeState final : public QObject {

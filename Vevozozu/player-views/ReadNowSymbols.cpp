@@ -48,6 +48,8 @@ QString readNowSymbolFile(const QString& symbolName)
         {QStringLiteral("flask"), QStringLiteral("applications-science")},
         {QStringLiteral("arrow.down.circle"), QStringLiteral("emblem-downloads")},
         {QStringLiteral("arrow.clockwise"), QStringLiteral("view-refresh")},
+        {QStringLiteral("ellipsis"), QStringLiteral("view-more")},
+        {QStringLiteral("textformat.size"), QStringLiteral("format-text-size")},
     };
     return files.value(symbolName);
 }

@@ -3,7 +3,7 @@
 // settings, and the cache's write gate, which the state keeps switching while the read plays.
 
 #include "Vevozozu/history/PlaylistAudioCacheWriteGate.h"
-#include "Vevozozu/playback-coordinator/CoordinatorStandIns.h"
+#include "Vevozozu/playback-coordinator/CoordinatorRecordSources.h"
 #include "Vevozozu/playlist/PlaylistSynthesisSettingsPayload.h"
 
 #include <memory>

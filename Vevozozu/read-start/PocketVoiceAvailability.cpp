@@ -3,8 +3,6 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "shared-identity/EngineIdentifiers.h"
 
-#include <QFileInfo>
-
 namespace vz {
 
 namespace {
@@ -15,12 +13,6 @@ bool isImportedPocketVoice(const AppState& state, const QString& voiceID)
         if (voice.id == voiceID)
             return true;
     return false;
-}
-
-QString issueDescription(const RegistryLoadIssue& issue)
-{
-    return issue.label + QStringLiteral(" could not be loaded from ") + QFileInfo(issue.path).fileName() +
-           QStringLiteral(": ") + issue.message;
 }
 
 } // namespace
@@ -37,7 +29,11 @@ QString pocketVoiceAvailabilityMessage(const AppState& state)
     if (!issue)
         return QStringLiteral(
             "No voices installed. Pocket needs an installed voice before it can read or preview text.");
-    return QStringLiteral("Pocket voices could not be loaded. ") + issueDescription(*issue) +
+    // Causes are sentences: their own full stop would double the one that follows.
+    QString description = issue->errorDescription();
+    if (description.endsWith(u'.'))
+        description.chop(1);
+    return QStringLiteral("Pocket voices could not be loaded. ") + description +
            QStringLiteral(". Repair or reimport the affected voice.");
 }
 

@@ -163,6 +163,15 @@ Status<QString> FileManaging::appendSynced(const QString& path, const QByteArray
     return Unit{};
 }
 
+Status<QString> FileManaging::copyFile(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.copy(to))
+        return fail(QStringLiteral("The file %1 could not be copied: %2.")
+                        .arg(quotedName(from), source.errorString()));
+    return Unit{};
+}
+
 Status<QString> SystemFileManager::writeAtomically(const QString& path, const QByteArray& data)
 {
     QString error;

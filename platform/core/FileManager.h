@@ -51,6 +51,8 @@ public:
     virtual Status<QString> writeEntryAtomically(const QString& path, const QByteArray& data, bool exclusive);
     // Adds data at the end of an existing file and forces it to storage; a failed flush is an error.
     virtual Status<QString> appendSynced(const QString& path, const QByteArray& data);
+    // A regular file's bytes into a new file; an existing destination fails the copy.
+    virtual Status<QString> copyFile(const QString& from, const QString& to);
     // The direct children, hidden ones included.
     virtual Result<QList<FileItem>, QString> directoryContents(const QString& path) const = 0;
     // Everything below the folder, hidden items skipped; links are listed, never followed.
@@ -105,6 +107,10 @@ public:
     Status<QString> appendSynced(const QString& path, const QByteArray& data) override
     {
         return m_inner->appendSynced(path, data);
+    }
+    Status<QString> copyFile(const QString& from, const QString& to) override
+    {
+        return m_inner->copyFile(from, to);
     }
     Result<QList<FileItem>, QString> directoryContents(const QString& path) const override
     {

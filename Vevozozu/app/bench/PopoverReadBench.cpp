@@ -60,7 +60,12 @@ std::optional<Read> readClipboardFromPopover(test::TrayApplicationRig& rig)
     if (!rig.activateTrayIcon())
         return std::nullopt;
     test::waitForScreenChange(idle, 0.05);
-    const std::int64_t pressed = rig.choosePopoverAction(MenuBarPopoverAction::readClipboard);
+    if (!rig.highlightPopoverAction(MenuBarPopoverAction::readClipboard))
+        return std::nullopt;
+    // A person presses Return on the row once it shows highlighted, not while the program still draws the
+    // moves of the arrow keys sent a few milliseconds apart.
+    test::waitUntil([] { return false; }, 300);
+    const std::int64_t pressed = rig.tapKey(36); // Return
     if (!pressed)
         return std::nullopt;
     const qsizetype heard = rig.waitForLog("event=first_audible_output", before, 60000);

@@ -55,6 +55,23 @@ public:
         }
         return true;
     }
+    // The same with the loop's clock kept at the real one, for audio that plays in real time.
+    bool serveInRealTimeUntil(const std::function<bool()>& done, int timeoutMilliseconds = 60000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 served = 0;
+        while (!done()) {
+            if (clock.elapsed() > timeoutMilliseconds)
+                return false;
+            const qint64 now = clock.elapsed();
+            loop.advance(double(now - served) / 1000);
+            served = now;
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        return true;
+    }
 
     AppStoragePaths paths() const
     {

@@ -20,6 +20,7 @@
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
+#include "Vevozozu/read-start/PocketVoiceAvailability.h"
 #include "Vevozozu/settings/MenuBarPaneModel.h"
 #include "Vevozozu/settings/PlaybackStoragePaneModel.h"
 #include "Vevozozu/settings/PlayerAppearancePaneModel.h"
@@ -31,7 +32,9 @@
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "shared-identity/EngineIdentifiers.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <semaphore>
@@ -554,6 +557,27 @@ TEST_F(CompositionRootTest, WithoutAStoredFadeTheSpeechServiceKeepsItsDefault)
 {
     const LiveAppState live = build();
     EXPECT_EQ(live.speechService->pauseResumeFadeOutDurationNanoseconds(), 350'000'000ull);
+}
+
+TEST_F(CompositionRootTest, ADamagedPocketRegistryBecomesTheStatesIssueAndTheAvailabilityText)
+{
+    const QString registry = paths().path(AppStoragePaths::Directory::userVoices) +
+                             QStringLiteral("/pocket-tts-mlx/pocket_native_voices/registry.json");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(registry).path()));
+    QFile file(registry);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"voices\": []}");
+    file.close();
+
+    const LiveAppState live = build();
+    const auto issue = live.state->voices().pocketVoiceLoadIssue();
+    ASSERT_TRUE(issue);
+    EXPECT_EQ(issue->path, registry);
+    EXPECT_EQ(pocketVoiceAvailabilityMessage(*live.state),
+              "Pocket voices could not be loaded. Pocket custom voice registry could not be loaded from "
+              "registry.json: Expected to decode an array of voices but found another value instead. Repair "
+              "or reimport the affected voice.");
+    EXPECT_TRUE(live.state->voices().pocketCustomVoices().isEmpty());
 }
 
 TEST(SpeechServiceAssembly, NativeFoldersFollowTheAppOwnedStorageOrLieBelowDevNull)

@@ -20,11 +20,9 @@
 #include "platform/desktop-testing/XvfbServer.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace vz::test {
@@ -73,23 +71,10 @@ struct PopoverStripTest : ::testing::Test, GuiApplicationFirst, CompositionFixtu
     }
     ReadNowPlayerViewModel& stripModel() { return *static_cast<ReadNowPlayerViewModel*>(popover->player()); }
 
-    // The main loop's work, the speech service's replies and the loop's timers with its clock kept at the
-    // real one (the audio plays in real time), until `done` or the time is up.
+    // The main loop's work, the speech service's replies and the loop's timers in real time.
     bool serveUntil(const std::function<bool()>& done, int timeoutMilliseconds = 60000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 served = 0;
-        while (!done()) {
-            if (clock.elapsed() > timeoutMilliseconds)
-                return false;
-            const qint64 now = clock.elapsed();
-            loop.advance(double(now - served) / 1000);
-            served = now;
-            QCoreApplication::processEvents();
-            QThread::msleep(2);
-        }
-        return true;
+        return serveInRealTimeUntil(done, timeoutMilliseconds);
     }
 
     ReadNowSystemAppearance system;

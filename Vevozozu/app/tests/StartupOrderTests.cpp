@@ -130,6 +130,7 @@ public:
         return mark(this, "ops runPending");
     }
     void showReadNowPlayer() override { m_trace << "ops showPlayer"; }
+    void openWorkspace() override { m_trace << "ops openWorkspace"; }
     Task<void> shutdown() override
     {
         ++shutdowns;
@@ -487,10 +488,10 @@ TEST_F(StartupTest, SettingsAndSupportOpenTheirWindowsAndStartingAgainShowsThePl
     EXPECT_EQ(text(trace), text(Trace{"platform confirm Open Support Website? Open Website|Cancel",
                                       "platform open https"}));
 
-    // The main menu's Open Workspace shows the player too.
+    // The main menu's Open Workspace shows the player in its large reading view.
     trace.clear();
     delegate->openWorkspace();
-    EXPECT_EQ(text(trace), "ops showPlayer");
+    EXPECT_EQ(text(trace), "ops openWorkspace");
 
     trace.clear();
     EXPECT_FALSE(delegate->applicationShouldHandleReopen(false));

@@ -252,11 +252,12 @@ bool TrayApplicationRig::activateTrayIcon()
     return m_bus.call(call, QDBus::BlockWithGui, 5000).type() == QDBusMessage::ReplyMessage;
 }
 
-std::int64_t TrayApplicationRig::choosePopoverAction(MenuBarPopoverAction action)
+namespace {
+
+constexpr std::uint8_t upKey = 111, returnKey = 36; // the X server's default key codes
+
+void tapUpToHighlight(testing::XTestKeyboard& keyboard, MenuBarPopoverAction action)
 {
-    testing::XTestKeyboard keyboard(m_environment.value(QStringLiteral("DISPLAY")));
-    if (!keyboard.isConnected())
-        return 0;
     const auto items = menuBarPopoverNavigationItems(MenuBarPopoverConditions{});
     int upPresses = 0;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
@@ -264,10 +265,28 @@ std::int64_t TrayApplicationRig::choosePopoverAction(MenuBarPopoverAction action
         if (it->action == action)
             break;
     }
-    constexpr std::uint8_t up = 111, returnKey = 36; // the X server's default key codes
     for (int press = 0; press < upPresses; ++press)
-        keyboard.tap(up);
+        keyboard.tap(upKey);
+}
+
+} // namespace
+
+std::int64_t TrayApplicationRig::choosePopoverAction(MenuBarPopoverAction action)
+{
+    testing::XTestKeyboard keyboard(m_environment.value(QStringLiteral("DISPLAY")));
+    if (!keyboard.isConnected())
+        return 0;
+    tapUpToHighlight(keyboard, action);
     return keyboard.tap(returnKey);
+}
+
+bool TrayApplicationRig::highlightPopoverAction(MenuBarPopoverAction action)
+{
+    testing::XTestKeyboard keyboard(m_environment.value(QStringLiteral("DISPLAY")));
+    if (!keyboard.isConnected())
+        return false;
+    tapUpToHighlight(keyboard, action);
+    return true;
 }
 
 std::int64_t TrayApplicationRig::tapKey(std::uint8_t keyCode,

@@ -66,6 +66,9 @@ public:
     // pointer does (the up arrow from the end of the idle popover's list, then Return). The steady-clock
     // time in ns at which Return went down; 0 when no key could be sent.
     std::int64_t choosePopoverAction(MenuBarPopoverAction action);
+    // The same without Return: the presses of the up arrow that highlight `action`'s row; false when no key
+    // could be sent.
+    bool highlightPopoverAction(MenuBarPopoverAction action);
     // A key press on the program's display (an X11 key code, modifiers as keysyms), as XTestKeyboard::tap.
     std::int64_t tapKey(std::uint8_t keyCode, const std::vector<std::uint32_t>& modifierKeysyms = {});
     // A click on the program's display; false when the display cannot be reached.

@@ -142,6 +142,30 @@ TEST_F(TrayApplicationTest, AfterAReadThePlayerShowsThePlaylistEntryItKept)
     EXPECT_TRUE(rig.quitFromMenu(10000));
 }
 
+// The tray menu's Open Workspace during a read: the large view shows the read's text with the spoken word.
+TEST_F(TrayApplicationTest, OpenWorkspaceDuringAReadShowsItsText)
+{
+    TrayApplicationRig& rig = *started;
+    QStringList sentences;
+    for (int i = 0; i < 6; ++i)
+        sentences << QStringLiteral("The workspace shows this read while it is spoken, word after word.");
+    QGuiApplication::clipboard()->setText(sentences.join(u' '));
+    const QImage idle = grabScreen();
+    const qsizetype before = rig.log().size();
+    ASSERT_TRUE(rig.activateTrayIcon());
+    waitForScreenChange(idle, 0.05);
+    ASSERT_NE(rig.choosePopoverAction(MenuBarPopoverAction::readClipboard), 0);
+    ASSERT_GE(rig.waitForLog("event=first_audible_output", before, 60000), 0)
+        << rig.log().mid(before).toStdString();
+    const QImage playing = grabScreen();
+    ASSERT_TRUE(rig.clickMenuItem(QStringLiteral("Open Workspace")));
+    const QImage workspace = waitForScreenChange(playing, 0.1);
+    EXPECT_GE(changedShare(playing, workspace), 0.1) << "the large view did not open";
+    waitUntil([] { return false; }, 600);
+    save(grabScreen(), "app-workspace-during-read.png");
+    EXPECT_TRUE(rig.quitFromMenu(10000));
+}
+
 // A desktop shortcut's command while the program is not running: the command becomes the program, which
 // reads the clipboard once it has started.
 TEST(DesktopCommandTest, WithNothingRunningTheCommandStartsTheProgramWhichRunsItOnceStarted)

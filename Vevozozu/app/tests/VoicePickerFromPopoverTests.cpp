@@ -4,6 +4,7 @@
 // read plays the same click shows the lock notice instead. The large view's voice toolbar, as the program
 // puts it into the player's title row, opens the same picker. On a private X server.
 
+#include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/QtShellPlatform.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
@@ -72,6 +73,7 @@ struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
         };
         live.emplace(makeLiveAppState({}, std::move(composed)));
         platform->configureStatusItem(*live->state, {});
+        player->useTransport(live->playback->transport());
         player->attach(*live->state);
         ReadNowOverlayRootViewOptions views;
         views.voiceToolbar = readVoiceToolbarPane(*live->state);

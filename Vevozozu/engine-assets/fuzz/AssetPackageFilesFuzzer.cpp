@@ -1,9 +1,11 @@
 // libFuzzer target: the package store's and the voice registries' readers (tools/fuzz runs it). The
-// first byte picks the reader. Whatever the bytes, each answers a record or an error, never an exception;
-// a record that decodes keeps its rules (safe paths, digests) and survives its own encoding unchanged,
-// with the same canonical digest.
+// first byte picks the reader (0 and 3: manifests and catalogues, 1: receipts and active versions,
+// 2: the Chatterbox registry, 4: the Pocket registry). Whatever the bytes, each answers a record or an error,
+// never an exception; a record that decodes keeps its rules (safe paths, digests) and survives its own
+// encoding unchanged, with the same canonical digest.
 #include "Vevozozu/engine-assets/AssetPackageCoding.h"
 #include "Vevozozu/engine-assets/ChatterboxClonedVoice.h"
+#include "Vevozozu/engine-assets/PocketCustomVoice.h"
 #include "platform/core/ExternalJson.h"
 
 #include <cstdint>
@@ -34,15 +36,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    if (data[0] % 3 == 2) {
-        const auto voices = vz::ChatterboxClonedVoice::decodeRegistry(bytes);
-        (void)voices;
+    const int reader = data[0] % 5;
+    const auto checkVoices = [](const auto& voices) {
+        if (voices)
+            for (const auto& voice : *voices)
+                require(vz::AssetPackageFileDescriptor::isSafeRelativePath(voice.assetRelativePath) &&
+                        voice.createdAt.isValid() && voice.updatedAt.isValid());
         return 0;
-    }
+    };
+    if (reader == 2)
+        return checkVoices(vz::ChatterboxClonedVoice::decodeRegistry(bytes));
+    if (reader == 4)
+        return checkVoices(vz::PocketCustomVoice::decodeRegistry(bytes));
     const auto json = vz::parseExternalJson(bytes);
     if (!json)
         return 0;
-    if (data[0] % 3 == 0) {
+    if (reader == 0 || reader == 3) {
         if (const auto catalog = vz::decodeAssetPackageCatalog(*json)) {
             for (const auto& manifest : catalog->packages())
                 checkManifest(manifest);

@@ -55,10 +55,11 @@ TEST(AssetPackageRecords, PackageIDsVersionsPathsAndDigestsFollowTheirRules)
                                                      {"a..b", false},
                                                      {"é", false}}) {
         EXPECT_EQ(AssetPackageID::isValid(QString::fromUtf8(row.text)), row.valid) << row.text;
-        if (!row.valid)
+        if (!row.valid) {
             EXPECT_EQ(
                 AssetPackageID::make(QString::fromUtf8(row.text)).error(),
                 AssetPackageValidationError::withText(Kind::invalidPackageID, QString::fromUtf8(row.text)));
+        }
     }
     for (const Row& row : std::initializer_list<Row>{{"1.0.0", true},
                                                      {"0.11.2", true},

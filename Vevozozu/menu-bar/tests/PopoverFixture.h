@@ -6,6 +6,7 @@
 #include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 #include "Vevozozu/menu-bar/tests/GuiApplication.h"
+#include "Vevozozu/player-presenter/tests/support/StandInPlayerHost.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "platform/async/ManualExecutor.h"
@@ -59,6 +60,7 @@ protected:
         actions.canApplySentenceStep = [this](const AppState&, int offset) {
             return offset > 0 && stepsForward;
         };
+        actions.presentationState = standInPlayerPresentationState;
         controller->configure(
             state, [] {}, std::move(actions));
     }

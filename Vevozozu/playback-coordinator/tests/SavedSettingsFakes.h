@@ -2,7 +2,7 @@
 // The saved settings and cache gate of a plan as a test builds them: plain fields behind the
 // coordinator's interfaces.
 
-#include "Vevozozu/playback-coordinator/CoordinatorStandIns.h"
+#include "Vevozozu/playback-coordinator/CoordinatorRecordSources.h"
 
 #include <QUuid>
 #include <map>

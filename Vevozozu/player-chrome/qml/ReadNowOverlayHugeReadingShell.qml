@@ -15,6 +15,7 @@ Item {
     // The window's own title row lies over the top of the shell: the content starts below it.
     property real titleBarHeight: 0
     property Component readingContent: null
+    property var reader: null
     // { source, properties } of the page shown when there is nothing to read, or null.
     property var gettingStarted: null
     // { source, properties } of the engine and voice toolbar, or null; the row keeps its place without it.
@@ -186,6 +187,7 @@ Item {
             height: stack.height - y
             player: shell.player
             readingContent: shell.readingContent
+            reader: shell.reader
             gettingStarted: shell.gettingStarted
             sidePane: shell.chrome.hasAppState && shell.panels !== null && shell.panels.isSelected ? sidePaneView : null
         }

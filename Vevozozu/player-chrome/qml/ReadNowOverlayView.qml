@@ -12,6 +12,7 @@ Item {
     property bool reduceMotion: false
     property real titleBarHeight: 0
     property Component readingContent: null
+    property var reader: null
     property var gettingStarted: null
     property var voiceToolbar: null
     property var playlistPane: null
@@ -41,6 +42,7 @@ Item {
             reduceMotion: root.reduceMotion
             titleBarHeight: root.titleBarHeight
             readingContent: root.readingContent
+            reader: root.reader
             gettingStarted: root.gettingStarted
             voiceToolbar: root.voiceToolbar
             playlistPane: root.playlistPane

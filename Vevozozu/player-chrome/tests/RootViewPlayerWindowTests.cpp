@@ -11,6 +11,7 @@
 #include "Vevozozu/player-chrome/tests/ScreenShots.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
+#include "Vevozozu/player-presenter/tests/support/StandInPlayerHost.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
 #include "platform/async/ManualExecutor.h"
@@ -54,6 +55,7 @@ TEST(RootViewPlayerWindow, EveryPresentationOfTheRealPlayerIsTheRootView)
     overlay->usePanelView(makeReadNowOverlayRootView());
     environment.services.readNowOverlayPresenter = overlay;
     AppState state(std::move(environment));
+    useStandInPlayerHost(*overlay, state);
     state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::plum);
     state.player().setReadNowOverlayText(QStringLiteral("The quick brown fox jumps over the lazy dog."));
     state.player().setReadNowOverlayCurrentRemainingText(QStringLiteral("-0:42"));

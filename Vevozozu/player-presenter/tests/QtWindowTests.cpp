@@ -11,6 +11,7 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayCompactFrames.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-presenter/ReadNowThemeColorScheme.h"
+#include "Vevozozu/player-presenter/tests/support/StandInPlayerHost.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
@@ -62,6 +63,7 @@ struct PresentedState {
         overlay = std::make_shared<ReadNowOverlayApplicationPresenter>(options);
         environment.services.readNowOverlayPresenter = overlay;
         state = std::make_unique<AppState>(std::move(environment));
+        useStandInPlayerHost(*overlay, *state);
     }
     ManualExecutor executor;
     std::shared_ptr<InMemoryPreferenceStore> defaults = std::make_shared<InMemoryPreferenceStore>();
@@ -373,6 +375,7 @@ TEST_F(QtWindows, TheLargeWindowOpensWhereTheUserLeftItInTheRunBefore)
         auto overlay = std::make_shared<ReadNowOverlayApplicationPresenter>(options);
         environment.services.readNowOverlayPresenter = overlay;
         AppState state(std::move(environment));
+        useStandInPlayerHost(*overlay, state);
         overlay->present(state, P::hugeReading, false);
         QQuickWindow* window = overlay->panel()->window();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -401,6 +404,7 @@ TEST_F(QtWindows, TheWindowSystemsCloseHidesThePlayerAndTheTitleRowMaximisesTheL
     auto overlay = std::make_shared<ReadNowOverlayApplicationPresenter>(options);
     environment.services.readNowOverlayPresenter = overlay;
     AppState state(std::move(environment));
+    useStandInPlayerHost(*overlay, state);
     overlay->present(state, P::hugeReading, false);
     ReadNowOverlayQtPanel* panel = overlay->panel();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->window()));

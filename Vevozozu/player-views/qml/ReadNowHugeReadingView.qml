@@ -15,6 +15,10 @@ Item {
     // { source, properties } of the page shown when there is nothing to read, or null. It is given the
     // view's colours as `colors`.
     property var gettingStarted: null
+    // { source, properties } of the reader of the shown read, or null. It is given the view's colours as
+    // `colors`; it shows while there is a read to show, the getting-started page otherwise.
+    property var reader: null
+    readonly property bool showsReader: view.readingContent === null && !!view.reader && player.hasReadingRequest
     // The pane shown beside the reading text (Playlist, statistics, experiments); none for the text alone.
     property Component sidePane: null
     property real sidePaneWidth: 340
@@ -48,11 +52,27 @@ Item {
                 sourceComponent: view.readingContent
             }
             Loader {
+                id: readerPage
+                objectName: "readNowHugeReadingReader"
+                width: view.readingWidth
+                height: parent.height
+                active: view.showsReader
+                onActiveChanged: load()
+                Component.onCompleted: load()
+                function load() {
+                    if (!active)
+                        return
+                    var properties = Object.assign({}, view.reader.properties)
+                    properties.colors = view.colors
+                    setSource(view.reader.source, properties)
+                }
+            }
+            Loader {
                 id: gettingStartedPage
                 objectName: "readNowHugeReadingGettingStarted"
                 width: view.readingWidth
                 height: parent.height
-                active: view.readingContent === null && !!view.gettingStarted
+                active: view.readingContent === null && !view.showsReader && !!view.gettingStarted
                 onActiveChanged: load()
                 Component.onCompleted: load()
                 function load() {
@@ -67,7 +87,7 @@ Item {
                 objectName: "readNowHugeReadingPlaceholder"
                 x: (view.readingWidth - width) / 2
                 anchors.verticalCenter: parent.verticalCenter
-                visible: view.readingContent === null && !view.gettingStarted
+                visible: view.readingContent === null && !view.showsReader && !view.gettingStarted
                 spacing: 10
                 ReadNowSymbol {
                     anchors.horizontalCenter: parent.horizontalCenter

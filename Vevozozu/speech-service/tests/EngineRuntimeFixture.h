@@ -96,6 +96,8 @@ struct EngineRuntimeFixture : ::testing::Test {
             deps.storage->nativeGeneratedAudioRoot = dir.filePath("generated");
             deps.storage->voicePreviewRoot = dir.filePath("previews");
             deps.storage->nativeChatterboxVoiceRoot = dir.filePath("chatterbox-voices");
+            deps.storage->nativePocketVoiceStorage.rootURL =
+                QUrl::fromLocalFile(dir.filePath("pocket-voices"));
             deps.storage->nativeChatterboxCacheRoot = dir.filePath("chatterbox-cache");
             deps.storage->nativeStorageResolutionError = storageError;
         }

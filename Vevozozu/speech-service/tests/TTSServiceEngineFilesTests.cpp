@@ -16,7 +16,6 @@ struct FakeAssets final : NativeEngineAssets {
     std::vector<AssetPackageReadiness> reverifyAnswers; // consumed in order; then notInstalled
     bool bundleHasPocket = true;
     int pocketInstalls = 0;
-    PocketCustomVoiceRegistry pocketRegistry;
     std::set<QString> verifiedVoices;
 
     Result<AssetPackageReadiness, QString> readiness(const QString& id) const override
@@ -44,11 +43,6 @@ struct FakeAssets final : NativeEngineAssets {
     }
     Result<bool, QString> installChatterboxFromBundle() override { return true; }
     bool chatterboxTokenizerAliasIsValid(const QString&, const QString&) const override { return aliasValid; }
-    PocketCustomVoiceRegistry loadPocketRegistry() const override { return pocketRegistry; }
-    QString pocketRegistryPath() const override
-    {
-        return QStringLiteral("/store/pocket_native_voices/registry.json");
-    }
     bool pocketVoiceArtifactVerifies(const PocketCustomVoice& voice) const override
     {
         return verifiedVoices.count(voice.id) > 0;
@@ -380,11 +374,16 @@ TEST_F(EngineFiles, SavedVoiceRegistries)
     EXPECT_TRUE(validation.chatterboxVoices.empty());
     EXPECT_TRUE(validation.issues.empty());
 
-    PocketCustomVoice kept, lost;
-    kept.id = "pocket_custom:kept";
-    lost.id = "pocket_custom:lost";
-    fakeAssets->pocketRegistry.voices = {kept, lost};
-    fakeAssets->verifiedVoices = {kept.id};
+    const QString pocketRegistry = dir.filePath("pocket-voices/pocket_native_voices/registry.json");
+    auto pocketVoice = [](const char* id) {
+        return QString(R"({"id":"%1","backendID":"pocket_tts_mlx","displayName":"%1",)"
+                       R"("importConditioningStyle":"normalized","assetKind":"preparedPromptSafetensors",)"
+                       R"("assetRelativePath":"%1","assetPackageID":"voice.%1",)"
+                       R"("createdAt":"2026-01-01T00:00:00Z","updatedAt":"2026-01-01T00:00:00Z"})")
+            .arg(id);
+    };
+    write(pocketRegistry, ("[" + pocketVoice("kept") + "," + pocketVoice("lost") + "]").toUtf8());
+    fakeAssets->verifiedVoices = {"kept"};
     const QString root = dir.filePath("chatterbox-voices");
     const QString registry = root + "/custom_voices/registry.json";
     auto voice = [](const char* id, const char* name) {
@@ -401,11 +400,11 @@ TEST_F(EngineFiles, SavedVoiceRegistries)
 
     validation = service->validateSavedVoiceRegistries();
     ASSERT_EQ(validation.pocketVoices.size(), 1u);
-    EXPECT_EQ(validation.pocketVoices[0].id, kept.id);
+    EXPECT_EQ(validation.pocketVoices[0].id, "kept");
     ASSERT_TRUE(validation.issues.count(SavedVoiceRegistryKind::pocketCustom));
     const auto& pocketIssue = validation.issues.at(SavedVoiceRegistryKind::pocketCustom);
     EXPECT_EQ(pocketIssue.label, "Pocket voice artifacts");
-    EXPECT_EQ(pocketIssue.path, "/store/pocket_native_voices/registry.json");
+    EXPECT_EQ(pocketIssue.path, pocketRegistry);
     EXPECT_EQ(pocketIssue.message,
               "One or more saved voices are missing, damaged, or incompatible; reimport the affected voices");
     QStringList names;
@@ -414,11 +413,9 @@ TEST_F(EngineFiles, SavedVoiceRegistries)
     EXPECT_EQ(names, (QStringList{"alpha", "ALPHA", "Beta", "gamma"}));
     EXPECT_FALSE(validation.issues.count(SavedVoiceRegistryKind::chatterbox));
 
-    fakeAssets->pocketRegistry.issue =
-        RegistryLoadIssue{"Pocket custom voice registry", "/r.json", "damaged"};
-    fakeAssets->pocketRegistry.voices.clear();
     for (const QByteArray bad : {QByteArray(R"({"id":"a"})"), QByteArray(""), QByteArray("[1]")}) {
         write(registry, bad);
+        write(pocketRegistry, bad);
         validation = service->validateSavedVoiceRegistries();
         EXPECT_EQ(validation.issues.at(SavedVoiceRegistryKind::pocketCustom).label,
                   "Pocket custom voice registry");

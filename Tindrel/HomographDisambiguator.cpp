@@ -1,0 +1,455 @@
+#include "Tindrel/HomographDisambiguator.h"
+
+#include "platform/core/ExternalFile.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace vz::tindrel {
+
+namespace {
+
+constexpr char kMagic[] = "vevozozu-homographs 1";
+// Far above the trained file; a cap only against reading something else by mistake.
+constexpr qint64 kMaximumFileBytes = 64 * 1024 * 1024;
+// How far the nearest determiner, auxiliary or preposition is looked for, and the neighbourhood
+// whose words count whatever their position.
+constexpr int kCueReach = 4;
+constexpr int kNeighbourhood = 6;
+
+bool isSentenceEnd(const MToken& t)
+{
+    return t.text == u"." || t.text == u"!" || t.text == u"?" || t.text == u";";
+}
+
+const QSet<QString>& auxiliaries()
+{
+    static const QSet<QString> words = {
+        "be",    "am",     "is",    "are",  "was", "were", "been",  "being", "have",   "has",
+        "had",   "having", "do",    "does", "did", "will", "would", "shall", "should", "can",
+        "could", "may",    "might", "must", "to",  "'s",   "'d",    "'ll",   "'ve",    "not"};
+    return words;
+}
+
+// Words that set the time of a sentence, wherever they stand in it.
+const QSet<QString>& pastCues()
+{
+    static const QSet<QString> words = {"yesterday", "ago",  "last", "earlier", "previously",
+                                        "formerly",  "once", "had",  "was",     "were",
+                                        "did",       "been", "then", "already", "later"};
+    return words;
+}
+const QSet<QString>& presentCues()
+{
+    static const QSet<QString> words = {"will",    "now",    "today", "tomorrow", "currently", "often",
+                                        "usually", "always", "can",   "must",     "should",    "may",
+                                        "please",  "let",    "is",    "are",      "does",      "do"};
+    return words;
+}
+
+bool isYear(const QString& w)
+{
+    if (w.size() != 4 || !std::all_of(w.begin(), w.end(), [](QChar c) { return c.isDigit(); }))
+        return false;
+    const int y = w.toInt();
+    return y >= 1000 && y <= 2099;
+}
+
+bool isPastVerbTag(const QString& tag)
+{
+    return tag == u"VBD";
+}
+
+// The first and last token of the sentence around a token: it bounds every cue.
+std::pair<size_t, size_t> sentenceAround(const std::vector<MTokenPtr>& tokens, size_t at)
+{
+    size_t first = at;
+    while (first > 0 && !isSentenceEnd(*tokens[first - 1]))
+        --first;
+    size_t last = at;
+    while (last + 1 < tokens.size() && !isSentenceEnd(*tokens[last]))
+        ++last;
+    return {first, last};
+}
+
+enum class Tense { past, present };
+
+// The tense of a verb whose past and present are spelt alike, from cues the tagger's two words
+// of history cannot see: the word before it ("has read", "was read" take the participle; "to
+// read", "did not read", "a good read" the base form), a verb it is coordinated with, and time words
+// anywhere in the sentence. Nothing when the cues are missing or disagree.
+std::optional<Tense> tenseOf(const std::vector<MTokenPtr>& tokens, size_t at)
+{
+    static const QSet<QString> participleBefore = {"had",   "has", "have", "having", "'ve", "was",
+                                                   "were",  "is",  "are",  "'s",     "be",  "been",
+                                                   "being", "am",  "get",  "got"};
+    static const QSet<QString> baseBefore = {"to",    "do",     "does", "did",   "will", "would",
+                                             "shall", "should", "can",  "could", "may",  "might",
+                                             "must",  "'ll",    "let",  "please"};
+    static const QSet<QString> pastTime = {"yesterday", "ago", "earlier", "previously", "formerly"};
+    static const QSet<QString> lastWhat = {"night",  "week",   "month",  "year",   "time",    "summer",
+                                           "winter", "spring", "autumn", "season", "century", "decade"};
+    static const QSet<QString> presentTime = {"every",  "each",      "usually",  "often",
+                                              "always", "sometimes", "now",      "nowadays",
+                                              "daily",  "tomorrow",  "generally"};
+    const auto [first, last] = sentenceAround(tokens, at);
+    // The word before, past any adverbs ("has never read", "did not read").
+    for (long i = long(at) - 1; i >= long(first); --i) {
+        const MToken& t = *tokens[size_t(i)];
+        const QString lower = t.text.toLower();
+        if (t.fineTag.startsWith(QLatin1String("RB")) || lower == u"not" || lower == u"n't")
+            continue;
+        if (participleBefore.contains(lower))
+            return Tense::past;
+        // After a determiner or an adjective it is the noun ("a good read"), read as the present.
+        if (baseBefore.contains(lower) || t.fineTag == u"DT" || t.fineTag == u"PRP$" || t.fineTag == u"JJ")
+            return Tense::present;
+        break;
+    }
+    auto coordinated = [&](long conjunction, long step) -> std::optional<Tense> {
+        for (long i = conjunction + step, n = 0; i >= long(first) && i <= long(last) && n < 3;
+             i += step, ++n) {
+            const QString& tag = tokens[size_t(i)]->fineTag;
+            if (tag == u"VBD" || tag == u"VBN")
+                return Tense::past;
+            if (tag == u"VBZ" || tag == u"VBP")
+                return Tense::present;
+        }
+        return std::nullopt;
+    };
+    auto isConjunction = [&](long i) {
+        if (i < long(first) || i > long(last))
+            return false;
+        const QString lower = tokens[size_t(i)]->text.toLower();
+        return lower == u"and" || lower == u"or";
+    };
+    if (isConjunction(long(at) - 1))
+        if (auto t = coordinated(long(at) - 1, -1))
+            return t;
+    if (isConjunction(long(at) + 1))
+        if (auto t = coordinated(long(at) + 1, 1))
+            return t;
+    bool past = false, present = false;
+    for (size_t i = first; i <= last; ++i) {
+        if (i == at)
+            continue;
+        const QString lower = tokens[i]->text.toLower();
+        past = past || pastTime.contains(lower) || isYear(lower) ||
+               (lower == u"last" && i + 1 <= last && lastWhat.contains(tokens[i + 1]->text.toLower()));
+        present = present || presentTime.contains(lower);
+    }
+    if (past != present)
+        return past ? Tense::past : Tense::present;
+    return std::nullopt;
+}
+
+// FNV-1a over the UTF-16 units of a feature's name, fed part by part.
+struct FeatureHash {
+    quint64 value = 0xcbf29ce484222325ull;
+    void feed(QStringView part)
+    {
+        for (QChar c : part) {
+            value = (value ^ c.unicode()) * 0x100000001b3ull;
+        }
+    }
+};
+
+quint64 hashOf(QStringView a, QStringView b = {}, QStringView c = {}, QStringView d = {})
+{
+    FeatureHash h;
+    h.feed(a);
+    h.feed(b);
+    h.feed(c);
+    h.feed(d);
+    return h.value;
+}
+
+// Calls add(parts…) for each feature of the token at `at`; a feature's name is its parts joined.
+// Training spells the names out, reading hashes them without building them.
+template <typename Add> void eachFeature(const std::vector<MTokenPtr>& tokens, size_t at, Add&& add)
+{
+    const auto [first, last] = sentenceAround(tokens, at);
+    auto word = [&](long i) -> QString {
+        if (i < long(first))
+            return QStringLiteral("<s>");
+        if (i > long(last))
+            return QStringLiteral("</s>");
+        return tokens[size_t(i)]->text.toLower();
+    };
+    auto tag = [&](long i) -> QString {
+        if (i < long(first))
+            return QStringLiteral("<s>");
+        if (i > long(last))
+            return QStringLiteral("</s>");
+        return tokens[size_t(i)]->fineTag;
+    };
+    const long a = long(at);
+    const MToken& self = *tokens[at];
+
+    add(u"bias");
+    add(u"t0=", self.fineTag);
+    if (at == first)
+        add(u"initial");
+    else if (!self.text.isEmpty() && self.text.at(0).isUpper())
+        add(u"cap");
+    if (self.text.size() > 1 && self.text == self.text.toUpper())
+        add(u"upper");
+    if (at == last || (at + 1 == last && isSentenceEnd(*tokens[last])))
+        add(u"final");
+
+    QString w[7], t[5];
+    for (int d = -3; d <= 3; ++d)
+        if (d != 0)
+            w[d + 3] = word(a + d);
+    for (int d = -2; d <= 2; ++d)
+        if (d != 0)
+            t[d + 2] = tag(a + d);
+    static constexpr QStringView wordAt[7] = {u"w-3=", u"w-2=", u"w-1=", {}, u"w1=", u"w2=", u"w3="};
+    static constexpr QStringView tagAt[5] = {u"t-2=", u"t-1=", {}, u"t1=", u"t2="};
+    for (int d = -3; d <= 3; ++d)
+        if (d != 0)
+            add(wordAt[d + 3], w[d + 3]);
+    for (int d = -2; d <= 2; ++d)
+        if (d != 0)
+            add(tagAt[d + 2], t[d + 2]);
+    add(u"w-1w+1=", w[2], u"|", w[4]);
+    add(u"t-1t+1=", t[1], u"|", t[3]);
+    add(u"t-2t-1=", t[0], u"|", t[1]);
+    add(u"t+1t+2=", t[3], u"|", t[4]);
+
+    bool haveDeterminer = false, haveAuxiliary = false, havePreposition = false;
+    for (long i = a - 1; i >= long(first) && i >= a - kCueReach; --i) {
+        const MToken& t = *tokens[size_t(i)];
+        const QString lower = t.text.toLower();
+        if (!haveDeterminer && (t.fineTag == u"DT" || t.fineTag == u"PRP$")) {
+            add(u"det=", lower);
+            haveDeterminer = true;
+        }
+        if (!haveAuxiliary && auxiliaries().contains(lower)) {
+            add(u"aux=", lower);
+            haveAuxiliary = true;
+        }
+        if (!havePreposition && t.fineTag == u"IN") {
+            add(u"prep=", lower);
+            havePreposition = true;
+        }
+    }
+
+    bool pastVerb = false, presentVerb = false, year = false;
+    for (size_t i = first; i <= last; ++i) {
+        if (i == at)
+            continue;
+        const MToken& t = *tokens[i];
+        const QString lower = t.text.toLower();
+        if (pastCues().contains(lower))
+            add(u"past=", lower);
+        if (presentCues().contains(lower))
+            add(u"present=", lower);
+        pastVerb = pastVerb || isPastVerbTag(t.fineTag);
+        presentVerb = presentVerb || t.fineTag == u"VBZ" || t.fineTag == u"VBP";
+        year = year || isYear(lower);
+        if (std::abs(long(i) - a) <= kNeighbourhood && lower.size() > 2 && lower.at(0).isLetter())
+            add(u"n=", lower);
+    }
+    if (pastVerb)
+        add(u"anyVBD");
+    if (presentVerb)
+        add(u"anyVBZP");
+    if (year)
+        add(u"year");
+    // A verb joined by "and" or "or" to a past-tense verb shares its tense ("wrote and read").
+    auto coordinatedPast = [&](long conjunction, long step) {
+        for (long i = conjunction + step, n = 0; i >= long(first) && i <= long(last) && n < 3; i += step, ++n)
+            if (isPastVerbTag(tokens[size_t(i)]->fineTag))
+                return true;
+        return false;
+    };
+    if ((w[2] == u"and" || w[2] == u"or") && coordinatedPast(a - 1, -1))
+        add(u"coordVBD");
+    if ((w[4] == u"and" || w[4] == u"or") && coordinatedPast(a + 1, 1))
+        add(u"coordVBD");
+}
+
+} // namespace
+
+QStringList HomographDisambiguator::sharedKeys()
+{
+    return {QStringLiteral("NOUN"), QStringLiteral("VERB"), QStringLiteral("ADJ"), QStringLiteral("VBD")};
+}
+
+std::vector<QString> HomographDisambiguator::features(const std::vector<MTokenPtr>& tokens, size_t at)
+{
+    std::vector<QString> names;
+    names.reserve(48);
+    eachFeature(tokens, at, [&](QStringView a, QStringView b = {}, QStringView c = {}, QStringView d = {}) {
+        QString name = a.toString();
+        name += b;
+        name += c;
+        name += d;
+        names.push_back(std::move(name));
+    });
+    return names;
+}
+
+HomographDisambiguator::HomographDisambiguator(QHash<QString, HomographModel> models)
+    : m_models(std::move(models))
+{
+    for (auto it = m_models.constBegin(); it != m_models.constEnd(); ++it) {
+        Scoring& s = m_scoring[it.key()];
+        for (auto w = it->weights.constBegin(); w != it->weights.constEnd(); ++w)
+            s.weights.emplace(hashOf(w.key()), *w);
+    }
+}
+
+const HomographModel* HomographDisambiguator::model(const QString& homograph) const
+{
+    const auto it = m_models.constFind(homograph);
+    return it == m_models.constEnd() ? nullptr : &*it;
+}
+
+std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenPtr>& tokens, size_t at) const
+{
+    const QString word = tokens[at]->text.toLower();
+    if (word == sharedModelName())
+        return std::nullopt;
+    const HomographModel* m = model(word);
+    if (!m)
+        return std::nullopt;
+    // A verb whose past and present are spelt alike takes its tense from the sentence first.
+    if (m->keys.contains(u"VBD") && m->keys.contains(u"VERB"))
+        if (const auto tense = tenseOf(tokens, at))
+            return *tense == Tense::past ? QStringLiteral("VBD") : QStringLiteral("VERB");
+    const HomographModel* shared = model(sharedModelName());
+    std::vector<qsizetype> sharedKey;
+    for (const QString& key : m->keys)
+        sharedKey.push_back(shared ? shared->keys.indexOf(key) : -1);
+    const Scoring& own = m_scoring.find(word)->second;
+    const auto sharedScoring = m_scoring.find(sharedModelName());
+    const Scoring* common = shared && sharedScoring != m_scoring.end() ? &sharedScoring->second : nullptr;
+    std::vector<float> score(size_t(m->keys.size()), 0.0f);
+    eachFeature(tokens, at, [&](QStringView a, QStringView b = {}, QStringView c = {}, QStringView d = {}) {
+        const quint64 h = hashOf(a, b, c, d);
+        if (const auto it = own.weights.find(h); it != own.weights.end())
+            for (size_t k = 0; k < score.size(); ++k)
+                score[k] += it->second[k];
+        if (!common)
+            return;
+        if (const auto it = common->weights.find(h); it != common->weights.end())
+            for (size_t k = 0; k < score.size(); ++k)
+                if (sharedKey[k] >= 0)
+                    score[k] += it->second[size_t(sharedKey[k])];
+    });
+    return m->keys.at(qsizetype(std::max_element(score.begin(), score.end()) - score.begin()));
+}
+
+void HomographDisambiguator::disambiguate(const std::vector<MTokenPtr>& tokens) const
+{
+    if (m_models.isEmpty())
+        return;
+    for (size_t i = 0; i < tokens.size(); ++i)
+        if (auto key = reading(tokens, i))
+            tokens[i]->reading = std::move(*key);
+}
+
+namespace {
+
+// The tab-separated fields of a line, as views into it.
+void splitFields(QByteArrayView line, std::vector<QByteArrayView>& fields)
+{
+    fields.clear();
+    qsizetype start = 0;
+    for (qsizetype tab; (tab = line.indexOf('\t', start)) >= 0; start = tab + 1)
+        fields.push_back(line.sliced(start, tab - start));
+    fields.push_back(line.sliced(start));
+}
+
+} // namespace
+
+Result<HomographDisambiguator, QString> HomographDisambiguator::parse(const QByteArray& data)
+{
+    const QByteArrayView text(data);
+    qsizetype lineEnd = text.indexOf('\n');
+    if (text.first(lineEnd < 0 ? text.size() : lineEnd).trimmed() != QByteArrayView(kMagic))
+        return fail(QStringLiteral("line 1: not a homograph model (expected \"%1\")").arg(kMagic));
+    QHash<QString, HomographModel> models;
+    HomographModel* current = nullptr;
+    std::vector<QByteArrayView> fields;
+    qsizetype n = 1;
+    for (qsizetype start = lineEnd + 1; lineEnd >= 0 && start < text.size(); start = lineEnd + 1) {
+        ++n;
+        lineEnd = text.indexOf('\n', start);
+        const QByteArrayView line = text.sliced(start, (lineEnd < 0 ? text.size() : lineEnd) - start);
+        if (line.isEmpty())
+            continue;
+        splitFields(line, fields);
+        auto error = [&](const QString& what) {
+            return fail(QStringLiteral("line %1: %2").arg(n).arg(what));
+        };
+        if (fields.front() == "word") {
+            if (fields.size() < 4)
+                return error(QStringLiteral("a homograph needs at least two readings"));
+            const QString word = QString::fromUtf8(fields[1]);
+            if (word.isEmpty() || models.contains(word))
+                return error(QStringLiteral("empty or repeated homograph \"%1\"").arg(word));
+            // Taken again after every insertion: a growing hash moves its values.
+            current = &models[word];
+            for (size_t k = 2; k < fields.size(); ++k)
+                current->keys << QString::fromUtf8(fields[k]);
+            continue;
+        }
+        if (!current)
+            return error(QStringLiteral("a weight before the first homograph"));
+        if (qsizetype(fields.size()) != current->keys.size() + 1)
+            return error(QStringLiteral("%1 weights where the homograph has %2 readings")
+                             .arg(fields.size() - 1)
+                             .arg(current->keys.size()));
+        std::vector<float> weights;
+        weights.reserve(fields.size() - 1);
+        for (size_t k = 1; k < fields.size(); ++k) {
+            bool ok = false;
+            const float value = fields[k].toFloat(&ok);
+            if (!ok || !std::isfinite(value))
+                return error(QStringLiteral("\"%1\" is not a number").arg(QString::fromUtf8(fields[k])));
+            weights.push_back(value);
+        }
+        current->weights.insert(QString::fromUtf8(fields.front()), std::move(weights));
+    }
+    return HomographDisambiguator(std::move(models));
+}
+
+Result<HomographDisambiguator, QString> HomographDisambiguator::load(const QString& path)
+{
+    // The file's name alone: the log keeps no paths.
+    const QString name = QFileInfo(path).fileName();
+    auto data = readExternalFile(path, kMaximumFileBytes);
+    if (!data)
+        return fail(QStringLiteral("%1: %2").arg(name, data.error().reason));
+    auto parsed = parse(*data);
+    if (!parsed)
+        return fail(QStringLiteral("%1: %2").arg(name, parsed.error()));
+    return parsed;
+}
+
+QByteArray HomographDisambiguator::serialized() const
+{
+    QStringList words = m_models.keys();
+    words.sort();
+    QByteArray out = QByteArray(kMagic) + '\n';
+    for (const QString& word : words) {
+        const HomographModel& m = m_models[word];
+        out += "word\t" + word.toUtf8() + '\t' + m.keys.join(u'\t').toUtf8() + '\n';
+        QStringList features = m.weights.keys();
+        features.sort();
+        for (const QString& feature : features) {
+            out += feature.toUtf8();
+            for (float w : m.weights[feature])
+                out += '\t' + QByteArray::number(w, 'g', 4);
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+} // namespace vz::tindrel

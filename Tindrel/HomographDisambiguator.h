@@ -1,0 +1,62 @@
+#pragma once
+// Reads an English homograph by its context. For each homograph it knows, a small linear model
+// (one weight per reading for each feature of the words and tags around it) picks the lexicon key
+// the word is read under; the tagger's choice stays for every other word. The model is trained
+// offline from a labelled homograph set (tools/train-homographs) and shipped as a text file:
+//   "vevozozu-homographs 1"
+//   "word" TAB <homograph> TAB <key> (TAB <key>)…     one per homograph, its readings in order
+//   <feature> TAB <weight> (TAB <weight>)…           one weight per reading of the word above
+// A feature named "bias" is always present. The model named "*" is shared: its keys are parts of
+// speech, and a homograph's reading under one of them also scores the shared weights of its key.
+
+#include "Tindrel/MToken.h"
+#include "shared-identity/Result.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <unordered_map>
+#include <vector>
+
+namespace vz::tindrel {
+
+struct HomographModel {
+    QStringList keys;
+    QHash<QString, std::vector<float>> weights;
+    bool operator==(const HomographModel&) const = default;
+};
+
+class HomographDisambiguator {
+public:
+    HomographDisambiguator() = default;
+    explicit HomographDisambiguator(QHash<QString, HomographModel> models);
+
+    // A malformed file is refused as a whole, with the line at fault.
+    static Result<HomographDisambiguator, QString> parse(const QByteArray& data);
+    static Result<HomographDisambiguator, QString> load(const QString& path);
+    QByteArray serialized() const;
+
+    // The features of the token at `at`, as the models are trained on them.
+    static std::vector<QString> features(const std::vector<MTokenPtr>& tokens, size_t at);
+
+    // The key of the reading the context calls for, or nothing for a word without a model.
+    std::optional<QString> reading(const std::vector<MTokenPtr>& tokens, size_t at) const;
+    // Sets the reading of every homograph among the tokens.
+    void disambiguate(const std::vector<MTokenPtr>& tokens) const;
+
+    const HomographModel* model(const QString& homograph) const;
+    static QString sharedModelName() { return QStringLiteral("*"); }
+    static QStringList sharedKeys();
+    const QHash<QString, HomographModel>& models() const { return m_models; }
+
+private:
+    // The weights by a hash of the feature's name, so that reading builds no strings.
+    struct Scoring {
+        std::unordered_map<quint64, std::vector<float>> weights;
+    };
+    QHash<QString, HomographModel> m_models;
+    std::unordered_map<QString, Scoring> m_scoring;
+};
+
+} // namespace vz::tindrel

@@ -1,0 +1,221 @@
+// Trains the homograph models (homographs.model) on the training part of the labelled homograph
+// set: per homograph, an averaged perceptron over the features HomographDisambiguator computes,
+// on sentences tokenized and tagged as the phonemizer does it, trained together with the shared
+// model of the homographs read by their part of speech. Deterministic: a fixed seed, one
+// thread. Run by tools/train-homographs:
+//   vz-train-homographs <data folder> <output file> [epochs]
+#include "Tindrel/HomographDisambiguator.h"
+#include "Tindrel/tools/HomographSet.h"
+#include "platform/core/AtomicFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+
+using namespace vz::tindrel;
+
+namespace {
+
+// A feature seen once in a homograph's training sentences says nothing reliable about it.
+constexpr int kMinimumCount = 2;
+constexpr float kSmallestWeight = 0.01f;
+constexpr unsigned kSeed = 20261219;
+
+// The weights of one model (a homograph's, or the shared one), with the running sums of an
+// averaged perceptron: `total` holds each weight summed over every step so far, updated lazily.
+struct Part {
+    QStringList keys;
+    QHash<QString, int> index;
+    std::vector<QString> names;
+    std::vector<float> weights, total;
+    std::vector<long> stamp;
+
+    int feature(const QString& name)
+    {
+        auto it = index.find(name);
+        if (it == index.end()) {
+            it = index.insert(name, int(names.size()));
+            names.push_back(name);
+            const size_t grown = names.size() * size_t(keys.size());
+            weights.resize(grown);
+            total.resize(grown);
+            stamp.resize(grown);
+        }
+        return *it;
+    }
+    float score(const std::vector<int>& features, qsizetype key) const
+    {
+        float sum = 0;
+        for (int f : features)
+            sum += weights[size_t(f) * size_t(keys.size()) + size_t(key)];
+        return sum;
+    }
+    void bump(const std::vector<int>& features, qsizetype key, float by, long step)
+    {
+        for (int f : features) {
+            const size_t w = size_t(f) * size_t(keys.size()) + size_t(key);
+            total[w] += float(step - stamp[w]) * weights[w];
+            stamp[w] = step;
+            weights[w] += by;
+        }
+    }
+    HomographModel averaged(long step) const
+    {
+        HomographModel model{keys, {}};
+        const size_t classes = size_t(keys.size());
+        for (size_t f = 0; f < names.size(); ++f) {
+            std::vector<float> mean(classes);
+            float largest = 0;
+            for (size_t k = 0; k < classes; ++k) {
+                const size_t w = f * classes + k;
+                mean[k] = (total[w] + float(step - stamp[w]) * weights[w]) / float(step);
+                largest = std::max(largest, std::abs(mean[k]));
+            }
+            if (largest >= kSmallestWeight)
+                model.weights.insert(names[f], std::move(mean));
+        }
+        return model;
+    }
+};
+
+struct Sample {
+    Part* word = nullptr;
+    std::vector<int> own, shared;
+    qsizetype label = 0;
+    // Each reading's key in the shared model, or -1.
+    std::vector<qsizetype> sharedKey;
+};
+
+// Trains every homograph's model together with the shared one: a homograph read by its part of
+// speech learns the cues that all such homographs have in common ("to" before a verb) from all of
+// their sentences, and its own model only what is particular to it.
+QHash<QString, HomographModel>
+train(std::map<QString, Part>& parts, Part& shared,
+      const std::vector<std::pair<QString, std::pair<std::vector<QString>, qsizetype>>>& data, int epochs)
+{
+    QHash<QString, int> sharedCounts;
+    std::map<QString, QHash<QString, int>> counts;
+    for (const auto& [word, example] : data)
+        for (const QString& f : example.first) {
+            ++counts[word][f];
+            ++sharedCounts[f];
+        }
+    std::vector<Sample> samples;
+    for (const auto& [word, example] : data) {
+        Part& part = parts[word];
+        Sample s{&part, {}, {}, example.second, {}};
+        for (const QString& f : example.first) {
+            if (counts[word][f] >= kMinimumCount || f == u"bias")
+                s.own.push_back(part.feature(f));
+            if (sharedCounts[f] >= kMinimumCount)
+                s.shared.push_back(shared.feature(f));
+        }
+        for (const QString& key : part.keys)
+            s.sharedKey.push_back(shared.keys.indexOf(key));
+        samples.push_back(std::move(s));
+    }
+    std::mt19937 rng(kSeed);
+    std::vector<size_t> order(samples.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    long step = 0;
+    for (int epoch = 0; epoch < epochs; ++epoch) {
+        for (size_t i = order.size(); i > 1; --i)
+            std::swap(order[i - 1], order[std::uniform_int_distribution<size_t>(0, i - 1)(rng)]);
+        for (size_t o : order) {
+            ++step;
+            const Sample& s = samples[o];
+            const qsizetype classes = s.word->keys.size();
+            std::vector<float> score(static_cast<size_t>(classes));
+            for (qsizetype k = 0; k < classes; ++k)
+                score[size_t(k)] =
+                    s.word->score(s.own, k) +
+                    (s.sharedKey[size_t(k)] >= 0 ? shared.score(s.shared, s.sharedKey[size_t(k)]) : 0);
+            qsizetype guess = 0;
+            for (qsizetype k = 1; k < classes; ++k)
+                if (score[size_t(k)] > score[size_t(guess)])
+                    guess = k;
+            // A tie counts as wrong, so the first steps learn too.
+            const bool tie = std::count(score.begin(), score.end(), score[size_t(guess)]) > 1;
+            if (guess == s.label && !tie)
+                continue;
+            s.word->bump(s.own, s.label, 1.0f, step);
+            if (s.sharedKey[size_t(s.label)] >= 0)
+                shared.bump(s.shared, s.sharedKey[size_t(s.label)], 1.0f, step);
+            if (guess != s.label) {
+                s.word->bump(s.own, guess, -1.0f, step);
+                if (s.sharedKey[size_t(guess)] >= 0)
+                    shared.bump(s.shared, s.sharedKey[size_t(guess)], -1.0f, step);
+            }
+        }
+    }
+    QHash<QString, HomographModel> models;
+    for (const auto& [word, part] : parts)
+        models.insert(word, part.averaged(step));
+    models.insert(HomographDisambiguator::sharedModelName(), shared.averaged(step));
+    return models;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: vz-train-homographs <data folder> <output file> [epochs]\n");
+        return 2;
+    }
+    const QDir folder(args[1]);
+    const int epochs = args.size() > 3 ? args[3].toInt() : 12;
+    auto readings = readHomographReadings(folder.filePath(QStringLiteral("readings.tsv")));
+    auto examples = readHomographExamples(folder.filePath(QStringLiteral("train.tsv")));
+    if (!readings || !examples) {
+        std::fprintf(stderr, "vz-train-homographs: %s\n",
+                     qPrintable(!readings ? readings.error() : examples.error()));
+        return 1;
+    }
+    // Keys in the table's order (most frequent first), and which key each pronunciation takes.
+    std::map<QString, QStringList> keys;
+    QHash<QString, QString> keyOf;
+    for (const HomographReadingRow& r : *readings) {
+        keys[r.homograph] << r.key;
+        keyOf.insert(r.wordid, r.key);
+    }
+    // The tokenizer and tagger alone are used; the lexicon is not.
+    const EnglishG2P g2p(
+        false, QStringLiteral("?"),
+        std::make_shared<const Lexicon>(false, nlohmann::json::object(), nlohmann::json::object()));
+    std::map<QString, Part> parts;
+    for (const auto& [word, k] : keys)
+        parts[word].keys = k;
+    Part shared;
+    shared.keys = HomographDisambiguator::sharedKeys();
+    std::vector<std::pair<QString, std::pair<std::vector<QString>, qsizetype>>> data;
+    size_t unlocated = 0;
+    for (const HomographExample& e : *examples) {
+        const LocatedExample located = locate(g2p, e);
+        if (!located.at || !keyOf.contains(e.wordid)) {
+            ++unlocated;
+            continue;
+        }
+        data.push_back({e.homograph,
+                        {HomographDisambiguator::features(located.tokens, *located.at),
+                         keys[e.homograph].indexOf(keyOf.value(e.wordid))}});
+    }
+    QHash<QString, HomographModel> models = train(parts, shared, data, epochs);
+    const QByteArray out = HomographDisambiguator(std::move(models)).serialized();
+    QString error;
+    if (!vz::writeFileAtomically(args[2], out, &error)) {
+        std::fprintf(stderr, "vz-train-homographs: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("%zu sentences, %zu not located, %zu homographs, %lld bytes\n", examples->size(), unlocated,
+                parts.size(), qlonglong(out.size()));
+    return 0;
+}

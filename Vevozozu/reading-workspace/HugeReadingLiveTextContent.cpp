@@ -1,0 +1,190 @@
+#include "Vevozozu/reading-workspace/HugeReadingLiveTextContent.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
+#include "Vevozozu/text-inspection/TextSearchMatcher.h"
+#include "platform/unicode/Unicode.h"
+
+#include <algorithm>
+
+namespace vz {
+
+HugeReadingLiveTextContent::HugeReadingLiveTextContent(Dependencies dependencies, QObject* parent)
+    : InteractiveTextContentSource(parent), d(std::move(dependencies))
+{
+    AppState& state = *d.state;
+    const auto watch = [this](auto* sender, auto signal) {
+        connect(sender, signal, this, &HugeReadingLiveTextContent::refresh);
+    };
+    watch(&state.playerProgress(), &PlayerProgress::playbackTextHighlightChanged);
+    watch(&state.playerProgress(), &PlayerProgress::overlayPlaybackClockRevisionChanged);
+    watch(&state.playerTransport(), &PlayerTransport::idleHugeReadingRequestChanged);
+    watch(&state.playerTransport(), &PlayerTransport::overlayScrubPreviewChanged);
+    watch(&state.textInspection(), &TextInspection::textInspectionFollowPlaybackEnabledChanged);
+    watch(&state.textInspection(), &TextInspection::textInspectionClickToJumpEnabledChanged);
+    watch(&state.textInspection(), &TextInspection::textInspectionReadingTextSizeChanged);
+    watch(&state.textInspection(), &TextInspection::textInspectionQueueItemLinesEnabledChanged);
+    watch(d.session, &HugeReadingSession::changed);
+    refresh();
+}
+
+bool HugeReadingLiveTextContent::isCurrent() const
+{
+    return d.session->mode() == TextInspectionMode::current;
+}
+
+void HugeReadingLiveTextContent::refresh()
+{
+    if (m_refreshing) {
+        m_refreshAgain = true; // a session write made while refreshing
+        return;
+    }
+    m_refreshing = true;
+    do {
+        m_refreshAgain = false;
+        const AppState& state = *d.state;
+        const TextInspection& options = state.textInspection();
+        m_request = d.request ? d.request() : nullptr;
+        const bool current = isCurrent();
+        InteractiveTextContent next;
+        next.readingTextSize = options.textInspectionReadingTextSize();
+        next.clickToJumpEnabled = current && options.textInspectionClickToJumpEnabled();
+        next.followPlaybackEnabled =
+            d.session->followsPlayback(options.textInspectionFollowPlaybackEnabled());
+        next.returnRequest = d.session->returnRequest();
+        next.focusRequest = d.session->focusRequest();
+        TextInspectionPlaybackHighlight highlight;
+        if (m_request) {
+            const TextInspectionPanelSnapshot& snapshot = m_request->snapshot;
+            next.text = current ? snapshot.currentText : snapshot.originalText.value_or(snapshot.currentText);
+            highlight = textInspectionPlaybackHighlight(state, m_request->chunkSpans, d.currentChunk);
+            next.itemSeparatorBoundaries = textInspectionItemSeparatorBoundaries(
+                current ? m_request->currentItemSpans : m_request->originalItemSpans,
+                options.textInspectionQueueItemLinesEnabled());
+            if (current) {
+                next.chunkSpans = m_request->chunkSpans;
+                next.activeChunkID = highlight.activeChunkID;
+                next.activeWordRange = highlight.activeWordRange;
+                next.usesWordTiming = highlight.usesWordTiming;
+                next.allowsUntimedWordHover = true;
+                if (next.clickToJumpEnabled && m_content.hoveredTarget && m_content.text == next.text)
+                    next.hoveredTarget = m_content.hoveredTarget;
+            }
+        }
+        const QString& query = d.session->searchQuery();
+        if (query == m_searchedQuery && next.text == m_searchedText) {
+            next.searchMatchRanges = m_content.searchMatchRanges;
+        } else {
+            next.searchMatchRanges = textInspectionSearchMatches(query, next.text);
+            m_searchedQuery = query;
+            m_searchedText = next.text;
+            // New matches keep the selected position as far as they reach.
+            const qsizetype count = next.searchMatchRanges.size();
+            const auto selected = d.session->selectedMatchIndex();
+            d.session->setSelectedMatchIndex(
+                count == 0 ? std::nullopt
+                           : std::optional<qint64>(
+                                 std::min<qint64>(std::max<qint64>(selected.value_or(0), 0), count - 1)));
+        }
+        if (const auto selected = d.session->selectedMatchIndex();
+            selected && *selected >= 0 && *selected < next.searchMatchRanges.size())
+            next.activeSearchMatchRange = next.searchMatchRanges[*selected];
+        m_content = std::move(next);
+
+        const bool hasActive = highlight.activeChunkID.has_value();
+        if (highlight.activeChunkID != m_activeChunk) {
+            m_activeChunk = highlight.activeChunkID;
+            d.session->playbackDidActivateChunk(m_activeChunk, options.textInspectionFollowPlaybackEnabled());
+        }
+        if (hasActive != m_hasActiveChunk) {
+            m_hasActiveChunk = hasActive;
+            emit activePlaybackChunkChanged();
+        }
+    } while (m_refreshAgain);
+    m_refreshing = false;
+    emit contentChanged();
+}
+
+const TextInspectionChunkSpan* HugeReadingLiveTextContent::spanAt(qint64 index) const
+{
+    const QList<TextInspectionChunkSpan>& spans = m_content.chunkSpans;
+    auto it = std::upper_bound(spans.cbegin(), spans.cend(), index,
+                               [](qint64 value, const auto& span) { return value < span.range.location; });
+    if (it == spans.cbegin())
+        return nullptr;
+    --it;
+    return it->range.contains(index) ? &*it : nullptr;
+}
+
+std::optional<TextInspectionHoverTarget> HugeReadingLiveTextContent::hoverTarget(qint64 position) const
+{
+    if (!m_content.clickToJumpEnabled || !m_request)
+        return std::nullopt;
+    const TextInspectionChunkSpan* span = spanAt(position);
+    if (!span)
+        return std::nullopt;
+    TextInspectionHoverTarget target{span->id(), std::nullopt};
+    const TextInspectionWordTimings timings =
+        liveTextInspectionWordTimings(*d.state, {*span}, m_request->wordTimings);
+    const auto location = span->chunkTextLocation(position);
+    if (const auto timing = timings.constFind(span->id()); timing != timings.constEnd() && location) {
+        if (timing->sourceUTF16Length() == span->text.size())
+            if (const auto cue = timing->playableCue(*location))
+                target.wordRange = span->displayedRange(cue->sourceRange);
+        return target;
+    }
+    // Without timing, the word of the chunk's text nearest the pointer.
+    if (!m_content.allowsUntimedWordHover)
+        return target;
+    const QString shown = m_content.text.mid(span->range.location, span->range.length);
+    auto words = m_wordIndexes.find(shown);
+    if (words == m_wordIndexes.end())
+        words = m_wordIndexes.insert(shown, TextInspectionLexicalWordIndex(shown));
+    if (const auto word = words->wordRange(position - span->range.location))
+        target.wordRange = UTF16TextRange{span->range.location + word->location, word->length};
+    return target;
+}
+
+void HugeReadingLiveTextContent::pointerMoved(std::optional<qint64> index)
+{
+    const std::optional<TextInspectionHoverTarget> target = index ? hoverTarget(*index) : std::nullopt;
+    if (target == m_content.hoveredTarget)
+        return;
+    m_content.hoveredTarget = target;
+    emit contentChanged();
+}
+
+void HugeReadingLiveTextContent::plainClick(qint64 index)
+{
+    if (!m_content.clickToJumpEnabled)
+        return;
+    if (const TextInspectionChunkSpan* span = spanAt(index))
+        handleChunkJump(*span, span->chunkTextLocation(index));
+}
+
+void HugeReadingLiveTextContent::handleChunkJump(const TextInspectionChunkSpan& span,
+                                                 std::optional<qint64> sourceUTF16Index)
+{
+    if (!m_request || !d.navigate)
+        return;
+    const bool follows = d.state->textInspection().textInspectionFollowPlaybackEnabled();
+    const TextInspectionClickNavigationOutcome outcome =
+        d.navigate(span, sourceUTF16Index, m_request->snapshot.source, m_request->snapshot.ownerID);
+    if (const auto* active =
+            std::get_if<TextInspectionClickNavigationOutcome::ActiveDestination>(&outcome.value)) {
+        const auto playing = textInspectionPlaybackHighlight(*d.state, m_request->chunkSpans, d.currentChunk);
+        if (playing.activeChunkID == active->chunk && !active->expectedTimelineID)
+            d.session->returnToPlayback(follows);
+        else
+            d.session->beginPlaybackNavigation(follows, active->chunk, active->expectedTimelineID);
+        return;
+    }
+    d.session->noteUserNavigation();
+}
+
+void HugeReadingLiveTextContent::userNavigation()
+{
+    d.session->noteUserNavigation();
+}
+
+} // namespace vz

@@ -1,0 +1,53 @@
+#include "Vevozozu/reading-workspace/HugeReadingReaderPane.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
+#include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"
+#include "Vevozozu/text-inspection/TextInspectionOperations.h"
+
+extern void qml_register_types_Vevozozu_ReadingWorkspace();
+
+namespace vz {
+
+void installReadingWorkspaceViews()
+{
+    static const bool registered = [] {
+        qml_register_types_Vevozozu_ReadingWorkspace();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)>
+hugeReadingReaderPane(AppState& state, TextInspectionOperations& operations)
+{
+    return [state = QPointer<AppState>(&state), &operations](const ReadNowOverlayToolbarContext& context) {
+        ReadNowOverlayPanelView view;
+        if (!state)
+            return view;
+        installReadingWorkspaceViews();
+        ReadNowPlayerViewModel& player = context.player;
+        HugeReadingLiveTextContent::Dependencies d;
+        d.state = state;
+        d.session = &context.session;
+        d.request = [player = QPointer<ReadNowPlayerViewModel>(&player)] {
+            return player ? player->state().readNowOverlayReadingRequest : nullptr;
+        };
+        d.currentChunk = [&operations](const QueueItem& item) {
+            return operations.host().currentPlaybackChunkIndex(item);
+        };
+        d.navigate = [&operations](const TextInspectionChunkSpan& span, std::optional<qint64> sourceIndex,
+                                   TextInspectionPanelSource source, const QUuid& ownerID) {
+            return operations.navigateTextInspectionClick(span, sourceIndex, source, ownerID);
+        };
+        auto* reader = new HugeReadingTextViewModel(std::move(d), context.parent);
+        QObject::connect(&player, &ReadNowPlayerViewModel::stateChanged, reader->text(),
+                         &HugeReadingLiveTextContent::refresh);
+        view.source =
+            QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/ReadingWorkspace/qml/HugeReadingReaderView.qml"));
+        view.properties = {{QStringLiteral("reader"), QVariant::fromValue<QObject*>(reader)}};
+        return view;
+    };
+}
+
+} // namespace vz

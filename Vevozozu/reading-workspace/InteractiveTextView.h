@@ -1,0 +1,184 @@
+#pragma once
+// A read's text, laid out once per paragraph and drawn over that layout, with the live highlights as
+// colour runs given at draw time: moving the playing word or the pointer changes the highlight state and
+// repaints the rectangles of the chunks it touches (at most four), never the layout. Only a change of
+// text, chunks, size, search marks or base colour lays the text out again ("a rebuild").
+//
+// The view is as tall as its window and scrolls itself (contentY), so a long read costs the paint of one
+// screen. Positions are UTF-16 indexes of the displayed text; hit tests land on grapheme clusters.
+
+#include "Vevozozu/reading-workspace/InteractiveTextContent.h"
+
+#include <QColor>
+#include <QHash>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QTextLayout>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <vector>
+
+namespace vz {
+
+class InteractiveTextView : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vz::InteractiveTextContentSource* source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY colorsChanged)
+    Q_PROPERTY(QColor baseTextColor READ baseTextColor WRITE setBaseTextColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor activeColor READ activeColor WRITE setActiveColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor hoverColor READ hoverColor WRITE setHoverColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor matchColor READ matchColor WRITE setMatchColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor selectionColor READ selectionColor WRITE setSelectionColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor separatorColor READ separatorColor WRITE setSeparatorColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor secondaryColor READ secondaryColor WRITE setSecondaryColor NOTIFY colorsChanged)
+    Q_PROPERTY(qreal horizontalInset READ horizontalInset WRITE setHorizontalInset NOTIFY layoutChanged)
+    Q_PROPERTY(qreal contentY READ contentY WRITE setContentY NOTIFY contentYChanged)
+    Q_PROPERTY(qreal contentHeight READ contentHeight NOTIFY layoutChanged)
+    Q_PROPERTY(int attributedTextRebuildCount READ attributedTextRebuildCount NOTIFY layoutChanged)
+
+public:
+    explicit InteractiveTextView(QQuickItem* parent = nullptr);
+    ~InteractiveTextView() override;
+
+    InteractiveTextContentSource* source() const { return m_source; }
+    void setSource(InteractiveTextContentSource* source);
+    QString fontFamily() const { return m_fontFamily; }
+    void setFontFamily(const QString& family);
+    QColor baseTextColor() const { return m_baseTextColor; }
+    void setBaseTextColor(const QColor& color);
+    QColor activeColor() const { return m_activeColor; }
+    void setActiveColor(const QColor& color);
+    QColor hoverColor() const { return m_hoverColor; }
+    void setHoverColor(const QColor& color);
+    QColor matchColor() const { return m_matchColor; }
+    void setMatchColor(const QColor& color);
+    QColor selectionColor() const { return m_selectionColor; }
+    void setSelectionColor(const QColor& color);
+    QColor separatorColor() const { return m_separatorColor; }
+    void setSeparatorColor(const QColor& color);
+    QColor secondaryColor() const { return m_secondaryColor; }
+    void setSecondaryColor(const QColor& color);
+    // The text's left edge: the margin, or the gutter of the reads' numbers when that is wider.
+    qreal leftInset() const { return m_leftInset; }
+    // The reading decorations in content coordinates: the lines between reads and each read's first
+    // line with its number.
+    const QList<qreal>& separatorPositions() const { return m_separators; }
+    const QList<std::pair<qreal, QString>>& itemLabels() const { return m_itemLabels; }
+    qreal horizontalInset() const { return m_horizontalInset; }
+    void setHorizontalInset(qreal inset);
+    qreal contentY() const { return m_contentY; }
+    // Clamped to the top and to the last screen of text.
+    void setContentY(qreal y);
+    qreal contentHeight() const { return m_contentHeight; }
+    int attributedTextRebuildCount() const { return m_rebuildCount; }
+
+    // Shows this input: a rebuild when a render key changed, else only the highlight transition.
+    void applyContent(const InteractiveTextContent& content);
+    // The UTF-16 index of the character under a point of the item, or none.
+    std::optional<qint64> characterIndex(QPointF point) const;
+    // In content coordinates (y from the text's top); empty when the range lies outside the text.
+    QRectF rangeRect(const UTF16TextRange& range) const;
+    const InteractiveTextInspectionLiveHighlightStateStore& liveHighlightStateStore() const
+    {
+        return m_store;
+    }
+    const QList<UTF16TextRange>& selectedRanges() const { return m_selection; }
+    bool isTrackingTextSelection() const { return m_tracking; }
+    // The chunks the last live transition recoloured, and the live transitions drawn so far.
+    qsizetype lastRecolouredChunkCount() const { return m_lastRecoloured; }
+    int liveTransitionCount() const { return m_transitions; }
+    // The scroll step of the arrow keys: a line and its spacing.
+    qreal lineStep() const;
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void sourceChanged();
+    void colorsChanged();
+    void layoutChanged();
+    void contentYChanged();
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void hoverMoveEvent(QHoverEvent* event) override;
+    void hoverLeaveEvent(QHoverEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Paragraph {
+        qint64 start = 0;
+        std::unique_ptr<QTextLayout> layout;
+        qreal y = 0;
+        qreal height = 0;
+    };
+    struct RenderKeys {
+        QString text;
+        QList<TextInspectionChunkSpan> chunkSpans;
+        TextInspectionReadingTextSize readingTextSize = TextInspectionReadingTextSize::pt18;
+        QList<UTF16TextRange> searchMatchRanges;
+        std::optional<UTF16TextRange> activeSearchMatchRange;
+        bool readingEnvironment = false;
+        QList<TextInspectionItemSeparatorBoundary> itemSeparatorBoundaries;
+        QColor baseTextColor;
+        QString fontFamily;
+        bool operator==(const RenderKeys&) const = default;
+    };
+
+    void refreshFromSource();
+    void rebuild(const InteractiveTextContent& content);
+    void relayout();
+    void layOutDecorations();
+    void paintDecorations(QPainter& painter) const;
+    QFont labelFont() const;
+    void applyLiveHighlightTransition(const InteractiveTextInspectionLiveHighlightTransition& transition);
+    void scrollToActiveChunk();
+    void scrollBy(qreal dy);
+    void updateContentRect(const QRectF& rect);
+    qsizetype paragraphAt(qreal y) const;
+    qsizetype firstParagraphEndingAfter(qint64 index) const;
+    QList<QTextLayout::FormatRange> formatsFor(const Paragraph& paragraph) const;
+    std::optional<qint64> cursorPosition(QPointF point) const;
+    QFont textFont() const;
+    qreal topInset() const;
+
+    QPointer<InteractiveTextContentSource> m_source;
+    QString m_fontFamily;
+    QColor m_baseTextColor{Qt::black};
+    QColor m_activeColor{0x0a, 0x84, 0xff};
+    QColor m_hoverColor{0x30, 0xd1, 0x58};
+    QColor m_matchColor{0xff, 0xd6, 0x0a};
+    QColor m_selectionColor{0x99, 0xc8, 0xff};
+    QColor m_separatorColor{0xc6, 0xc6, 0xc8};
+    QColor m_secondaryColor{0x8a, 0x8a, 0x8e};
+    qreal m_horizontalInset = 24;
+    qreal m_leftInset = 24;
+    QList<qreal> m_separators;
+    QList<std::pair<qreal, QString>> m_itemLabels;
+
+    std::optional<RenderKeys> m_rendered;
+    QHash<TextInspectionChunkID, qsizetype> m_spanIndex;
+    std::vector<Paragraph> m_paragraphs;
+    qreal m_layoutWidth = -1;
+    qreal m_contentHeight = 0;
+    qreal m_contentY = 0;
+    int m_rebuildCount = 0;
+    InteractiveTextInspectionLiveHighlightStateStore m_store;
+    qsizetype m_lastRecoloured = 0;
+    int m_transitions = 0;
+    qint64 m_returnRequest = 0;
+    qint64 m_focusRequest = 0;
+
+    QList<UTF16TextRange> m_selection;
+    bool m_tracking = false;
+    qint64 m_selectionAnchor = 0;
+    std::optional<qint64> m_pressIndex;
+    bool m_pressIsPlain = false;
+};
+
+} // namespace vz

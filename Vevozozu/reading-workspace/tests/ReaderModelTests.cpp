@@ -1,0 +1,186 @@
+// The reader over a state with in-memory preferences: find with its count and wrapping steps, the reading
+// options kept across a restart, a click's effect on following, and the window's key commands.
+
+#include "Vevozozu/app-state/tests/AppStateFixture.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
+#include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"
+
+namespace vz::test {
+namespace {
+
+const QUuid readID = QUuid::createUuid();
+
+TextInspectionPanelRequestHandle foxRequest()
+{
+    auto request = std::make_shared<TextInspectionPanelRequest>();
+    request->snapshot.source = TextInspectionPanelSource::readNow;
+    request->snapshot.currentText = QStringLiteral("The fox ran. A Fox sat. The FOX slept. No more.");
+    request->snapshot.originalText = QStringLiteral("The fox ran; a Fox sat; the FOX slept. No more.");
+    qint64 at = 0;
+    for (const QString& sentence : request->snapshot.currentText.split(QStringLiteral(". "))) {
+        const qint64 length = sentence.size() + 2;
+        request->chunkSpans.append({readID,
+                                    request->chunkSpans.size(),
+                                    request->snapshot.currentText.mid(at, length),
+                                    {at, length},
+                                    {}});
+        at += length;
+    }
+    request->chunkSpans.back().range.length =
+        request->snapshot.currentText.size() - request->chunkSpans.back().range.location;
+    request->chunkSpans.back().text =
+        request->snapshot.currentText.mid(request->chunkSpans.back().range.location);
+    return request;
+}
+
+struct ReaderModelTest : AppStateTest {
+    std::unique_ptr<HugeReadingTextViewModel> makeReader()
+    {
+        HugeReadingLiveTextContent::Dependencies d;
+        d.state = &state();
+        d.session = &session;
+        d.request = [this] { return request; };
+        d.currentChunk = [](const QueueItem&) { return 0; };
+        d.navigate = [this](const TextInspectionChunkSpan& span, std::optional<qint64> index,
+                            TextInspectionPanelSource, const QUuid&) {
+            clicked.append({span.id(), index});
+            return outcome;
+        };
+        return std::make_unique<HugeReadingTextViewModel>(std::move(d));
+    }
+
+    HugeReadingSession session;
+    TextInspectionPanelRequestHandle request = foxRequest();
+    TextInspectionClickNavigationOutcome outcome = TextInspectionClickNavigationOutcome::ignored();
+    QList<std::pair<TextInspectionChunkID, std::optional<qint64>>> clicked;
+};
+
+TEST_F(ReaderModelTest, FindCountsStepsRoundAndKeepsItsPlaceAsTheQueryNarrows)
+{
+    auto reader = makeReader();
+    EXPECT_EQ(reader->matchCountText(), QStringLiteral("0 matches"));
+    reader->setSearchQuery(QStringLiteral("   "));
+    EXPECT_EQ(reader->matchCountText(), QStringLiteral("0 matches"));
+    EXPECT_FALSE(reader->hasMatches());
+
+    reader->setSearchQuery(QStringLiteral("fox"));
+    EXPECT_EQ(reader->text()->content().searchMatchRanges, (QList<UTF16TextRange>{{4, 3}, {15, 3}, {28, 3}}))
+        << "case-insensitive";
+    EXPECT_EQ(reader->matchCountText(), QStringLiteral("1 of 3")) << "a new query selects the first";
+    EXPECT_TRUE(session.isBrowsing()) << "looking for something leaves the playing passage";
+    EXPECT_EQ(reader->text()->content().activeSearchMatchRange, (UTF16TextRange{4, 3}));
+    reader->moveSelectedMatch(-1);
+    EXPECT_EQ(reader->matchCountText(), QStringLiteral("3 of 3")) << "previous on the first is the last";
+    reader->moveSelectedMatch(1);
+    EXPECT_EQ(reader->matchCountText(), QStringLiteral("1 of 3")) << "next on the last is the first";
+    reader->moveSelectedMatch(-1);
+
+    reader->setSearchQuery(QStringLiteral("fox s"));
+    EXPECT_EQ(reader->matchCountText(), QStringLiteral("2 of 2")) << "the third, clamped to what remains";
+
+    // The original text is searched once it shows.
+    reader->setSearchQuery(QStringLiteral("; "));
+    EXPECT_EQ(reader->matchCountText(), QStringLiteral("0 matches"));
+    ASSERT_TRUE(reader->hasOriginalChanges());
+    reader->setMode(QStringLiteral("original"));
+    EXPECT_EQ(reader->matchCountText(), QStringLiteral("1 of 2"));
+    EXPECT_TRUE(reader->text()->content().chunkSpans.isEmpty()) << "no live marks in the original";
+    EXPECT_FALSE(reader->text()->content().clickToJumpEnabled);
+}
+
+TEST_F(ReaderModelTest, TheFindCommandsAndCloseFind)
+{
+    auto reader = makeReader();
+    using C = HugeReadingKeyboardCommand;
+    EXPECT_FALSE(reader->handleCommand(int(C::closeFind))) << "nothing to close: the key goes on";
+    reader->setMode(QStringLiteral("sideBySide"));
+    EXPECT_TRUE(reader->handleCommand(int(C::find)));
+    EXPECT_EQ(reader->mode(), QStringLiteral("current"));
+    EXPECT_TRUE(reader->showsFind());
+    EXPECT_EQ(reader->findFocusRequest(), 1);
+    EXPECT_TRUE(reader->handleCommand(int(C::next))) << "handled without matches too";
+    reader->setSearchQuery(QStringLiteral("the"));
+    EXPECT_TRUE(reader->handleCommand(int(C::next)));
+    EXPECT_EQ(reader->matchCountText(), QStringLiteral("2 of 2"));
+    const qint64 focus = session.focusRequest();
+    EXPECT_TRUE(reader->handleCommand(int(C::closeFind)));
+    EXPECT_FALSE(reader->showsFind());
+    EXPECT_TRUE(reader->searchQuery().isEmpty());
+    EXPECT_TRUE(reader->text()->content().searchMatchRanges.isEmpty());
+    EXPECT_EQ(session.focusRequest(), focus + 1) << "the text takes the keyboard back";
+
+    struct Key {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<C> command;
+    };
+    for (const Key& k : {Key{Qt::Key_Escape, {}, C::closeFind}, Key{Qt::Key_F, Qt::ControlModifier, C::find},
+                         Key{Qt::Key_G, Qt::ControlModifier, C::next},
+                         Key{Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier, C::previous},
+                         Key{Qt::Key_Z, Qt::ControlModifier, C::undoPlaylistEdit},
+                         Key{Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, C::redoPlaylistEdit},
+                         Key{Qt::Key_F, Qt::ControlModifier | Qt::AltModifier, std::nullopt},
+                         Key{Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, std::nullopt},
+                         Key{Qt::Key_G, Qt::ShiftModifier, std::nullopt},
+                         Key{Qt::Key_Escape, Qt::ShiftModifier, std::nullopt},
+                         Key{Qt::Key_F, Qt::ControlModifier | Qt::KeypadModifier, C::find}})
+        EXPECT_EQ(hugeReadingKeyboardCommand(k.key, k.modifiers), k.command)
+            << k.key << " " << int(k.modifiers);
+}
+
+TEST_F(ReaderModelTest, ReadingOptionsAreKeptAcrossARestart)
+{
+    {
+        auto reader = makeReader();
+        EXPECT_EQ(reader->pointSize(), 14) << "the default";
+        reader->setReadingTextSize(34);
+        reader->setReadingTextSize(33); // no such size
+        reader->setClickToJump(false);
+        reader->setQueueItemLines(false);
+        reader->setFollowPlayback(false);
+        EXPECT_EQ(reader->pointSize(), 34);
+        EXPECT_EQ(reader->text()->content().readingTextSize, TextInspectionReadingTextSize::pt34);
+        EXPECT_FALSE(reader->followPlaybackToggleValue());
+    }
+    AppState restarted(environment());
+    EXPECT_EQ(restarted.textInspection().textInspectionReadingTextSize(),
+              TextInspectionReadingTextSize::pt34);
+    EXPECT_FALSE(restarted.textInspection().textInspectionClickToJumpEnabled());
+    EXPECT_FALSE(restarted.textInspection().textInspectionQueueItemLinesEnabled());
+    EXPECT_FALSE(restarted.textInspection().textInspectionFollowPlaybackEnabled());
+}
+
+TEST_F(ReaderModelTest, AClickedPassageWaitsWhileFollowingAndIsIgnoredWithJumpOff)
+{
+    auto reader = makeReader();
+    HugeReadingLiveTextContent& text = *reader->text();
+    const TextInspectionChunkSpan third = request->chunkSpans[2];
+    outcome = TextInspectionClickNavigationOutcome::activeDestination(third.id());
+    text.plainClick(third.range.location + 4);
+    ASSERT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked[0].first, third.id());
+    EXPECT_EQ(clicked[0].second, 4) << "the position in the chunk's own text";
+    EXPECT_EQ(session.pendingPlaybackNavigationTarget(), third.id());
+    EXPECT_TRUE(session.isBrowsing());
+
+    // The pointer marks the passage and the word under it.
+    text.pointerMoved(third.range.location + 5);
+    ASSERT_TRUE(text.content().hoveredTarget);
+    EXPECT_EQ(text.content().hoveredTarget->chunkID, third.id());
+    EXPECT_EQ(text.content().hoveredTarget->wordRange, (UTF16TextRange{third.range.location + 4, 3}));
+
+    reader->setClickToJump(false);
+    EXPECT_FALSE(text.content().hoveredTarget) << "no marking without jumping";
+    text.plainClick(third.range.location + 4);
+    EXPECT_EQ(clicked.size(), 1) << "no jump asked for";
+
+    reader->setClickToJump(true);
+    outcome = TextInspectionClickNavigationOutcome::ignored();
+    text.userNavigation();
+    text.plainClick(request->chunkSpans[0].range.location);
+    EXPECT_FALSE(session.pendingPlaybackNavigationTarget());
+    EXPECT_TRUE(session.isBrowsing());
+}
+
+} // namespace
+} // namespace vz::test

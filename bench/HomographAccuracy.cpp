@@ -1,0 +1,146 @@
+// How often the English phonemizer reads a homograph right, on the held-out part of the labelled
+// homograph set: per homograph and overall, for the most-frequent-reading baseline, the tagger
+// alone (with the lexicon given by --today, e.g. one built before the homograph readings, and
+// with the current lexicon), and with the homograph models. A reading is right when the output
+// for the homograph is closer to the reading its label names than to the word's other readings.
+//   vz_homograph_accuracy [--data DIR] [--lexicon DIR] [--today DIR] [--split eval|train] [--gb] [--errors]
+// With --gb the British phonemizer and lexicon; with --errors it lists the sentences the homograph
+// models read wrong.
+#include "Tindrel/EnglishG2P.h"
+#include "Tindrel/tools/HomographSet.h"
+#include "platform/core/tests/TreePaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+using namespace vz::tindrel;
+
+namespace {
+
+struct Tally {
+    size_t right = 0, total = 0;
+    void add(bool ok)
+    {
+        right += ok;
+        ++total;
+    }
+    double percent() const { return total ? 100.0 * double(right) / double(total) : 0.0; }
+};
+
+QString option(const QStringList& args, const char* name, const QString& fallback)
+{
+    const qsizetype i = args.indexOf(QString::fromLatin1(name));
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QDir data(option(args, "--data", vz::test::treePath(VZ_HOMOGRAPH_DATA_DIR)));
+    const QString lexiconFolder = option(args, "--lexicon", vz::test::treePath(VZ_LEXICON_PAYLOAD_DIR));
+    const QString todayFolder = option(args, "--today", QString());
+    const QString split = option(args, "--split", QStringLiteral("eval"));
+    const bool british = args.contains(QStringLiteral("--gb"));
+
+    auto readings = readHomographReadings(data.filePath(QStringLiteral("readings.tsv")));
+    auto examples = readHomographExamples(data.filePath(split + QStringLiteral(".tsv")));
+    if (!readings || !examples) {
+        std::fprintf(stderr, "%s\n", qPrintable(!readings ? readings.error() : examples.error()));
+        return 1;
+    }
+    const QString unk = QStringLiteral("❓");
+    auto lexicon = std::make_shared<const Lexicon>(british, lexiconFolder);
+    auto homographs = EnglishG2P::loadHomographs(lexiconFolder);
+    if (!homographs)
+        std::fprintf(stderr, "no homograph models in %s\n", qPrintable(lexiconFolder));
+    EnglishG2P withModels(british, unk, lexicon, nullptr, nullptr, homographs);
+    EnglishG2P taggerOnly(british, unk, lexicon);
+    std::unique_ptr<EnglishG2P> today;
+    if (!todayFolder.isEmpty())
+        today =
+            std::make_unique<EnglishG2P>(british, unk, std::make_shared<const Lexicon>(british, todayFolder));
+
+    // Each homograph's readings in the table's order (the first is the most frequent), as the
+    // current lexicon spells them.
+    std::map<QString, std::vector<QString>> spelled;
+    QHash<QString, size_t> readingOf;
+    for (const HomographReadingRow& r : *readings) {
+        const auto entry = lexicon->golds.find(r.homograph);
+        const std::optional<QString> p = entry ? entry->reading(r.key) : std::nullopt;
+        if (!p) {
+            std::fprintf(stderr, "the lexicon has no reading %s of \"%s\"\n", qPrintable(r.key),
+                         qPrintable(r.homograph));
+            return 1;
+        }
+        readingOf.insert(r.wordid, spelled[r.homograph].size());
+        spelled[r.homograph].push_back(*p);
+    }
+
+    struct Row {
+        Tally frequent, today, tagger, models;
+    };
+    std::map<QString, Row> rows;
+    Row all;
+    size_t unlocated = 0;
+    double decisionSeconds = 0;
+    size_t decisions = 0;
+    const bool showErrors = args.contains(QStringLiteral("--errors"));
+    auto score = [&](EnglishG2P& g2p, const HomographExample& e, Tally& row, Tally& total) {
+        const auto [text, tokens] = g2p.phonemize(e.sentence, true);
+        const auto at = locateIn(tokens, e);
+        const bool ok =
+            at && tokens[*at]->phonemes &&
+            closestReading(*tokens[*at]->phonemes, spelled[e.homograph]) == readingOf.value(e.wordid);
+        row.add(ok);
+        total.add(ok);
+        if (showErrors && !ok && &g2p == &withModels)
+            std::printf(
+                "wrong %s [%s] %s\n", qPrintable(e.wordid),
+                at ? qPrintable(tokens[*at]->fineTag + u' ' + tokens[*at]->phonemes.value_or(QString())) : "",
+                qPrintable(e.sentence));
+        return at.has_value();
+    };
+    for (const HomographExample& e : *examples) {
+        Row& row = rows[e.homograph];
+        const bool frequent = readingOf.value(e.wordid) == 0;
+        row.frequent.add(frequent);
+        all.frequent.add(frequent);
+        if (today)
+            score(*today, e, row.today, all.today);
+        score(taggerOnly, e, row.tagger, all.tagger);
+        if (!score(withModels, e, row.models, all.models))
+            ++unlocated;
+        if (homographs) {
+            const LocatedExample located = locate(withModels, e);
+            if (located.at) {
+                const auto start = std::chrono::steady_clock::now();
+                const auto key = homographs->reading(located.tokens, *located.at);
+                decisionSeconds +=
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                decisions += key.has_value();
+            }
+        }
+    }
+
+    std::printf("%-14s %5s %9s %7s %7s %7s\n", "homograph", "n", "frequent", "today", "tagger", "models");
+    for (const auto& [word, r] : rows)
+        std::printf("%-14s %5zu %8.1f%% %6.1f%% %6.1f%% %6.1f%%\n", qPrintable(word), r.frequent.total,
+                    r.frequent.percent(), r.today.percent(), r.tagger.percent(), r.models.percent());
+    std::printf("%-14s %5zu %8.1f%% %6.1f%% %6.1f%% %6.1f%%\n", "all", all.frequent.total,
+                all.frequent.percent(), all.today.percent(), all.tagger.percent(), all.models.percent());
+    std::printf("frequent: the most frequent reading of the training part; today: the tagger with --today's "
+                "lexicon%s; tagger: the tagger with the current lexicon; models: with the homograph models\n",
+                today ? "" : " (not given)");
+    std::printf("%zu sentences of %s, %zu where the phonemizer did not keep the homograph as a word\n",
+                examples->size(), qPrintable(split), unlocated);
+    if (decisions)
+        std::printf("%.2f µs per homograph decision (features and scoring, mean of %zu)\n",
+                    1e6 * decisionSeconds / double(decisions), decisions);
+    return 0;
+}

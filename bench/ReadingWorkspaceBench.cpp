@@ -1,0 +1,180 @@
+// The reader's costs with a 5,000-word read: the first frame of its text view, one move of the spoken
+// word (the live path: the highlight changes and the affected rectangles repaint, no layout), and a find
+// over the whole text. For comparison, the same word move as a character format change in a laid-out
+// QTextDocument, the structure the text view does not use.
+// Runs offscreen with software Qt Quick: QT_QPA_PLATFORM=offscreen vz_reading_workspace_bench
+#include "Vevozozu/reading-workspace/InteractiveTextView.h"
+#include "Vevozozu/text-inspection/TextSearchMatcher.h"
+#include "bench/LoadAverage.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class Source final : public vz::InteractiveTextContentSource {
+public:
+    const vz::InteractiveTextContent& content() const override { return value; }
+    void pointerMoved(std::optional<qint64>) override {}
+    void plainClick(qint64) override {}
+    void userNavigation() override {}
+    void set(const vz::InteractiveTextContent& next)
+    {
+        value = next;
+        emit contentChanged();
+    }
+    vz::InteractiveTextContent value;
+};
+
+const QUuid item = QUuid::createUuid();
+
+// 5,000 words in sentences of ten, a chunk per sentence, a paragraph every ten sentences; and the
+// ranges of its words.
+vz::InteractiveTextContent fiveThousandWords(QList<vz::UTF16TextRange>* words)
+{
+    static const QStringList vocabulary{"the",  "reader", "follows", "every",    "spoken",
+                                        "word", "across", "long",    "passages", "quietly"};
+    vz::InteractiveTextContent content;
+    for (int sentence = 0; sentence < 500; ++sentence) {
+        if (sentence > 0)
+            content.text += sentence % 10 == 0 ? QStringLiteral("\n\n") : QStringLiteral(" ");
+        const qint64 start = content.text.size();
+        for (int w = 0; w < 10; ++w) {
+            if (w > 0)
+                content.text += u' ';
+            words->append({content.text.size(), vocabulary[w].size()});
+            content.text += vocabulary[(w + sentence) % vocabulary.size()];
+            words->back().length = vocabulary[(w + sentence) % vocabulary.size()].size();
+        }
+        content.text += u'.';
+        const qint64 length = content.text.size() - start;
+        content.chunkSpans.append({item, sentence, content.text.mid(start, length), {start, length}, {}});
+    }
+    content.readingTextSize = vz::TextInspectionReadingTextSize::pt18;
+    content.usesWordTiming = true;
+    return content;
+}
+
+qint64 chunkOf(const vz::InteractiveTextContent& content, qint64 index)
+{
+    for (const auto& span : content.chunkSpans)
+        if (span.range.contains(index))
+            return span.chunkIndex;
+    return 0;
+}
+
+void readerFirstFrame(benchmark::State& state)
+{
+    QList<vz::UTF16TextRange> words;
+    Source source;
+    source.value = fiveThousandWords(&words);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QQuickWindow window;
+        auto* view = new vz::InteractiveTextView(window.contentItem());
+        view->setFontFamily(QStringLiteral("DejaVu Sans"));
+        view->setSize({984, 640});
+        window.resize(1000, 700);
+        view->setSource(&source);
+        const QImage frame = window.grabWindow();
+        benchmark::DoNotOptimize(frame.constBits());
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    state.counters["words"] = double(words.size());
+    state.SetLabel("load " + loadAverage().toStdString());
+}
+BENCHMARK(readerFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void activeWordMove(benchmark::State& state)
+{
+    QList<vz::UTF16TextRange> words;
+    Source source;
+    source.value = fiveThousandWords(&words);
+    vz::InteractiveTextView view;
+    view.setFontFamily(QStringLiteral("DejaVu Sans"));
+    view.setSize({984, 640});
+    view.setSource(&source);
+    QImage canvas(984, 640, QImage::Format_ARGB32_Premultiplied);
+    const int rebuilds = view.attributedTextRebuildCount();
+    qsizetype word = 0;
+    qsizetype recoloured = 0;
+    for (auto _ : state) {
+        // Words near the top stay on screen, as the followed passage does.
+        vz::InteractiveTextContent next = source.value;
+        next.activeWordRange = words[word % 200];
+        next.activeChunkID = vz::TextInspectionChunkID{item, chunkOf(next, next.activeWordRange->location)};
+        source.set(next);
+        QPainter painter(&canvas);
+        view.paint(&painter);
+        recoloured = std::max(recoloured, view.lastRecolouredChunkCount());
+        ++word;
+    }
+    state.counters["rebuilds"] = view.attributedTextRebuildCount() - rebuilds;
+    state.counters["chunks recoloured, most"] = double(recoloured);
+    state.SetLabel("load " + loadAverage().toStdString());
+}
+BENCHMARK(activeWordMove)->Unit(benchmark::kMicrosecond);
+
+void documentFormatWordMove(benchmark::State& state)
+{
+    QList<vz::UTF16TextRange> words;
+    const vz::InteractiveTextContent content = fiveThousandWords(&words);
+    QTextDocument document;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(18);
+    document.setDefaultFont(font);
+    document.setPlainText(content.text);
+    document.setTextWidth(936);
+    benchmark::DoNotOptimize(document.documentLayout()->documentSize());
+    QTextCharFormat blue, plain;
+    blue.setForeground(QColor(0x0a, 0x84, 0xff));
+    plain.setForeground(QColor(Qt::black));
+    qsizetype word = 0;
+    for (auto _ : state) {
+        const auto recolour = [&](const vz::UTF16TextRange& range, const QTextCharFormat& format) {
+            QTextCursor cursor(&document);
+            cursor.setPosition(int(range.location));
+            cursor.setPosition(int(range.upperBound()), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        };
+        if (word > 0)
+            recolour(words[(word - 1) % 200], plain);
+        recolour(words[word % 200], blue);
+        benchmark::DoNotOptimize(document.documentLayout()->documentSize());
+        ++word;
+    }
+    state.SetLabel("load " + loadAverage().toStdString());
+}
+BENCHMARK(documentFormatWordMove)->Unit(benchmark::kMicrosecond);
+
+void findInFiveThousandWords(benchmark::State& state)
+{
+    QList<vz::UTF16TextRange> words;
+    const vz::InteractiveTextContent content = fiveThousandWords(&words);
+    qsizetype found = 0;
+    for (auto _ : state)
+        found = vz::textInspectionSearchMatches(QStringLiteral("Spoken"), content.text).size();
+    state.counters["matches"] = double(found);
+    state.SetLabel("load " + loadAverage().toStdString());
+}
+BENCHMARK(findInFiveThousandWords)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
