@@ -6,6 +6,7 @@
 #include "platform/async/ManualExecutor.h"
 #include "platform/core/Identifiers.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -60,7 +61,7 @@ struct FlightRecorderSectionTest : ::testing::Test {
         auto recording = recorder->perform([attempts, origins](DeveloperPlaybackFlightRecorder& r) {
             r.startAppSession(false);
             for (qsizetype i = 0; i < attempts.size(); ++i)
-                r.recordReadRequest(attempts[i], origins[i], "tindrel", {});
+                r.recordReadRequest(attempts[i], origins[i], QString(EngineIdentifier::tindrel), {});
             if (!attempts.isEmpty())
                 r.recordAttemptTerminal(attempts[0], FlightRecorderAttemptOutcome::admissionRejected, {});
             r.finishAppSession();
