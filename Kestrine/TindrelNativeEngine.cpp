@@ -109,7 +109,8 @@ Task<void> TindrelNativeEngine::prepare()
     // Arguments of an awaited call are built in statements of their own: temporaries inside a
     // co_await expression are not reliably destroyed once by this compiler.
     auto creating = runOnThreadPool([models = m_modelDirectory, resources = m_runtimeResourceDirectory] {
-        return tindrel::KokoroEngine::create(models, nullptr, nullptr, false, resources);
+        return tindrel::KokoroEngine::create(models, nullptr, nullptr, false, resources,
+                                             tindrel::KokoroEngine::WarmUp::byCaller);
     });
     std::optional<Result<std::shared_ptr<tindrel::KokoroEngine>, tindrel::KokoroEngineError>> built;
     bool cancelledWhileBuilding = false;
@@ -129,10 +130,11 @@ Task<void> TindrelNativeEngine::prepare()
     std::shared_ptr<tindrel::KokoroEngine> k = created.value();
     for (;;) {
         if (k->isReady()) {
-            // The engine's own throw-away run is on its loader's thread and of a few tokens. Chunks run
-            // on the lane, whose thread has not run the networks yet (its thread team, the libraries'
-            // per-thread buffers and kernels); one synthesis of a first chunk's size there readies them,
-            // so the first chunk of a read costs what later ones do.
+            // Chunks run on the lane, whose thread has not run the networks yet (its thread team, the
+            // libraries' per-thread buffers and kernels); one synthesis of a first chunk's size there
+            // readies them and the models, so the first chunk of a read costs what later ones do. The
+            // engine's own throw-away run at load, of a few tokens on its loader's thread, would only
+            // add to the cold start.
             bool cancelled = false;
             try {
                 auto warming = m_synthesisLane->run([k] {

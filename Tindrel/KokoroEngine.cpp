@@ -125,7 +125,7 @@ KokoroEngine::KokoroEngine(Private, std::shared_ptr<Phonemizer> phonemizer,
 Result<std::shared_ptr<KokoroEngine>, KokoroEngineError>
 KokoroEngine::create(const QString& modelDirectory, std::shared_ptr<Phonemizer> phonemizer,
                      std::shared_ptr<Phonemizer> britishPhonemizer, bool forceCPU,
-                     const std::optional<QString>& resourceDirectory)
+                     const std::optional<QString>& resourceDirectory, WarmUp warmUp)
 {
     const bool britishPhonemizerGiven = britishPhonemizer != nullptr;
     auto engine = std::make_shared<KokoroEngine>(Private{}, nullptr, std::move(britishPhonemizer),
@@ -134,6 +134,10 @@ KokoroEngine::create(const QString& modelDirectory, std::shared_ptr<Phonemizer> 
         return fail(KokoroEngineError::of(KokoroError::modelsNotAvailable(modelDirectory)));
 
     const QDir models(modelDirectory);
+    // The networks' runtime loads while the vocabulary and voices are read and checked.
+    (void)detail::startDetachedThread([front = models.filePath(QStringLiteral("kokoro_frontend.mlmodelc"))] {
+        ml::CompiledModel::loadRuntime(front);
+    });
     if (resourceDirectory) {
         if (auto valid = validateRuntimeResources(*resourceDirectory); !valid)
             return fail(valid.error());
@@ -170,7 +174,7 @@ KokoroEngine::create(const QString& modelDirectory, std::shared_ptr<Phonemizer> 
     const QString back = models.filePath(QStringLiteral("kokoro_backend.mlmodelc"));
     // The loader holds the engine until loading ends.
     if (!detail::startDetachedThread(
-            [engine, front, back] { engine->loadModelsInBackground(front, back); })) {
+            [engine, front, back, warmUp] { engine->loadModelsInBackground(front, back, warmUp); })) {
         std::lock_guard lock(engine->m_loadMutex);
         engine->m_loadError = KokoroEngineError::of(
             KokoroError::modelLoadFailed(QStringLiteral("could not start the model loader")));
@@ -223,7 +227,8 @@ std::shared_ptr<Phonemizer> KokoroEngine::phonemizer(bool british)
     return m_cachedBritishPhonemizer;
 }
 
-void KokoroEngine::loadModelsInBackground(const QString& frontendFolder, const QString& backendFolder)
+void KokoroEngine::loadModelsInBackground(const QString& frontendFolder, const QString& backendFolder,
+                                          WarmUp warmUp)
 {
     const ml::ModelConfiguration frontConfig{ml::ComputeUnits::cpuOnly};
     const ml::ModelConfiguration backConfig{m_forceCPU ? ml::ComputeUnits::cpuOnly : ml::ComputeUnits::all};
@@ -244,7 +249,9 @@ void KokoroEngine::loadModelsInBackground(const QString& frontendFolder, const Q
         m_loadCondition.notify_all();
         return;
     }
-    std::optional<ml::FeatureMap> warmFront = warmUpFrontend(*front);
+    std::optional<ml::FeatureMap> warmFront;
+    if (warmUp == WarmUp::atLoad)
+        warmFront = warmUpFrontend(*front);
     Loaded back = backendDone.get();
     if (back && back->ok()) {
         if (warmFront)

@@ -66,12 +66,17 @@ public:
     static constexpr float maximumSpeed = 2.0f;
     static inline const QString unknownWordMarker = QStringLiteral("❓");
 
+    // Where the models get their throw-away run: on the loader's thread before the engine is ready, or
+    // by the caller, which synthesises a first chunk on the thread its chunks run on (one run then
+    // readies that thread, the kernels and the buffers, instead of two).
+    enum class WarmUp { atLoad, byCaller };
+
     // Returns once loading has started. phonemizer: American English (an EnglishG2P is built when
     // none is given); britishPhonemizer: used instead of building a British EnglishG2P.
     static Result<std::shared_ptr<KokoroEngine>, KokoroEngineError>
     create(const QString& modelDirectory, std::shared_ptr<Phonemizer> phonemizer = nullptr,
            std::shared_ptr<Phonemizer> britishPhonemizer = nullptr, bool forceCPU = false,
-           const std::optional<QString>& resourceDirectory = std::nullopt);
+           const std::optional<QString>& resourceDirectory = std::nullopt, WarmUp warmUp = WarmUp::atLoad);
 
     KokoroEngine(Private, std::shared_ptr<Phonemizer> phonemizer,
                  std::shared_ptr<Phonemizer> britishPhonemizer, std::optional<QString> resourceDirectory,
@@ -129,7 +134,7 @@ private:
 
     static Status<KokoroEngineError> validateRuntimeResources(const QString& directory);
     std::shared_ptr<Phonemizer> phonemizer(bool british);
-    void loadModelsInBackground(const QString& frontendFolder, const QString& backendFolder);
+    void loadModelsInBackground(const QString& frontendFolder, const QString& backendFolder, WarmUp warmUp);
     std::optional<ml::FeatureMap> warmUpFrontend(const ml::CompiledModel& frontend);
     void warmUpBackend(const ml::CompiledModel& backend, const ml::FeatureMap& warmFront);
     StyleProvider voiceStyle(const QString& voice) const;

@@ -273,15 +273,15 @@ TEST_F(TindrelNativeEngineTest, UnloadThenRequestLoadsAgain)
 
 TEST_F(TindrelNativeEngineTest, AttemptLoop)
 {
-    // The warm-ups take four frontend runs (one at load, three for the lane's throw-away synthesis while
-    // the lengths mismatch) and every attempt three: 7 mismatching runs reject the first attempt, 10 the
-    // first two, 13 all three.
+    // The warm-up takes three frontend runs (the lane's throw-away synthesis while the lengths mismatch;
+    // the engine makes none at load for the service) and every attempt three: 6 mismatching runs reject
+    // the first attempt, 9 the first two, 12 all three.
     struct Case {
         int mismatchRuns;
         size_t rejected;
         bool recovered;
     };
-    for (const Case& c : {Case{7, 1, true}, Case{10, 2, true}, Case{13, 3, false}}) {
+    for (const Case& c : {Case{6, 1, true}, Case{9, 2, true}, Case{12, 3, false}}) {
         SetUp();
         switches("kokoro_frontend.mlmodelc",
                  QByteArray("{\"lengthMismatchRuns\": ") + QByteArray::number(c.mismatchRuns) + "}");

@@ -305,6 +305,10 @@ LiveAppState::~LiveAppState()
     voiceWorkerReset.reset();
     playlist.reset(); // the Playlist's operations then go with the playback, before the state
     playback.reset();
+    // Store calls still on their lane resume on the main loop, which outlives this state but not
+    // necessarily the lane's last holder: the lane ends here.
+    if (state && state->services().storeLane)
+        state->services().storeLane->stop();
 }
 
 LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> conflictPresenter,

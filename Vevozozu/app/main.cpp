@@ -189,7 +189,8 @@ int main(int argc, char** argv)
         // The large view's title row holds the engine and voice toolbar.
         panes.voiceToolbar = readVoiceToolbarPane(*live.state);
         // The shown read's text, following playback, in the large view's content.
-        panes.reader = hugeReadingReaderPane(*live.state, live.playback->textInspection());
+        panes.reader =
+            hugeReadingReaderPane(*live.state, live.playback->textInspection(), &live.playlist->operations());
         player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
         live.playback->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();

@@ -127,7 +127,7 @@ void OCRRegionSelector::showPanels(OCRSelectionPrompt prompt,
     std::weak_ptr<bool> alive = m_alive;
     auto shared = std::make_shared<std::function<void(OCRSelectionRegion)>>(std::move(onSelect));
     m_shownStills.clear();
-    if (stills && readsRegionsFromStills())
+    if (stills)
         for (auto it = stills->cbegin(); it != stills->cend(); ++it)
             m_shownStills.insert(displayIdentifier(it.key()), {it.value(), QRectF(it.key()->geometry())});
     for (QScreen* screen : screens) {

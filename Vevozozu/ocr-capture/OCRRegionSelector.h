@@ -4,7 +4,9 @@
 // Exactly one of the caller's handlers runs, unless a new selection replaces this one first.
 // Where the desktop cannot show through a translucent window (no compositing manager), each panel shows a
 // still image of its screen taken just before the panels appear, and dims it in its own drawing; the
-// selection's geometry is the same either way.
+// selection's geometry is the same either way, and the region is read from the still it was selected on:
+// the windows below repaint only some time after the panels have gone, and a grab at once may find what
+// the panels left on the screen.
 
 #include "Vevozozu/app-state/records/OCRCaptureRecords.h"
 #include "platform/async/Executor.h"
@@ -62,7 +64,7 @@ public:
     bool hasPushedSelectionCursor() const { return m_hasPushedSelectionCursor; }
     // The stills are being taken: the panels come once the last one is in.
     bool isTakingStills() const { return m_takingStills; }
-    // The still of the last selected region when the region is to be read from it (see above), once.
+    // The still the last region was selected on, where its panel lay over one (see above), once.
     std::optional<OCRSelectedStill> takeSelectedStill(quint32 displayID);
 
 private:

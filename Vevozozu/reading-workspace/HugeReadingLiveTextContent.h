@@ -36,6 +36,8 @@ public:
         std::function<TextInspectionPanelRequestHandle()> request;
         CurrentPlaybackChunkIndex currentChunk;
         Navigate navigate;
+        // Undoes (true) or redoes (false) the last Playlist edit; false when there is none to take back.
+        std::function<bool(bool undo)> playlistEdit;
     };
 
     explicit HugeReadingLiveTextContent(Dependencies dependencies, QObject* parent = nullptr);

@@ -2,12 +2,22 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 extern void qml_register_types_Vevozozu_ReadingWorkspace();
 
 namespace vz {
+
+namespace {
+
+Task<void> discardingResult(Task<bool> edit)
+{
+    co_await std::move(edit);
+}
+
+} // namespace
 
 void installReadingWorkspaceViews()
 {
@@ -19,9 +29,10 @@ void installReadingWorkspaceViews()
 }
 
 std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)>
-hugeReadingReaderPane(AppState& state, TextInspectionOperations& operations)
+hugeReadingReaderPane(AppState& state, TextInspectionOperations& operations, PlaylistOperations* playlist)
 {
-    return [state = QPointer<AppState>(&state), &operations](const ReadNowOverlayToolbarContext& context) {
+    return [state = QPointer<AppState>(&state), &operations,
+            playlist](const ReadNowOverlayToolbarContext& context) {
         ReadNowOverlayPanelView view;
         if (!state)
             return view;
@@ -40,6 +51,18 @@ hugeReadingReaderPane(AppState& state, TextInspectionOperations& operations)
                                    TextInspectionPanelSource source, const QUuid& ownerID) {
             return operations.navigateTextInspectionClick(span, sourceIndex, source, ownerID);
         };
+        if (playlist)
+            d.playlistEdit = [playlist, state](bool undo) {
+                const Playlist& edits = state->playlist();
+                const bool can =
+                    undo ? playlist->canUndoPlaylistEdit()
+                         : !edits.isApplyingPlaylistEdit() && !edits.playlistEditRedoStack().isEmpty();
+                if (!can)
+                    return false;
+                playlist->start(
+                    discardingResult(undo ? playlist->undoPlaylistEdit() : playlist->redoPlaylistEdit()));
+                return true;
+            };
         auto* reader = new HugeReadingTextViewModel(std::move(d), context.parent);
         QObject::connect(&player, &ReadNowPlayerViewModel::stateChanged, reader->text(),
                          &HugeReadingLiveTextContent::refresh);

@@ -7,11 +7,12 @@
 namespace vz {
 
 class AppState;
+class PlaylistOperations;
 class TextInspectionOperations;
 
 void installReadingWorkspaceViews();
 
 std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)>
-hugeReadingReaderPane(AppState& state, TextInspectionOperations& operations);
+hugeReadingReaderPane(AppState& state, TextInspectionOperations& operations, PlaylistOperations* playlist);
 
 } // namespace vz

@@ -177,7 +177,10 @@ bool HugeReadingTextViewModel::handleCommand(int command)
         return true;
     case HugeReadingKeyboardCommand::undoPlaylistEdit:
     case HugeReadingKeyboardCommand::redoPlaylistEdit:
-        return false; // the Playlist pane's own
+        // Only while the Playlist stands beside the text; otherwise the keys go on.
+        return d.session->selectedSidePane() == HugeReadingSidePane::playlist && d.playlistEdit &&
+               d.playlistEdit(HugeReadingKeyboardCommand(command) ==
+                              HugeReadingKeyboardCommand::undoPlaylistEdit);
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimerEvent>
 
 #include <chrono>
@@ -154,8 +155,19 @@ QtExecutor::QtExecutor(ExecutorClocks clocks)
 QtExecutor::~QtExecutor()
 {
     QCoreApplication::removePostedEvents(receiver_.get());
-    if (isLoopThread())
+    if (!isLoopThread())
+        return;
+    receiver_->drainAll();
+    // Work still running on the shared pool answers its task here once it ends, and the application waits
+    // for the pool only after its executor has gone: let that work end, then run what it posted. The tasks
+    // that resume may start more (bounded, as the drain is).
+    QThreadPool* pool = QCoreApplication::instance() ? QThreadPool::globalInstance() : nullptr;
+    for (int round = 0; pool && round < 100; ++round) {
+        pool->waitForDone();
         receiver_->drainAll();
+        if (pool->activeThreadCount() == 0)
+            break;
+    }
 }
 
 void QtExecutor::post(std::function<void()> fn)

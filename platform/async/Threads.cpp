@@ -21,6 +21,11 @@ SerialLane::SerialLane(QString name) : name_(std::move(name))
 
 SerialLane::~SerialLane()
 {
+    stop();
+}
+
+void SerialLane::stop()
+{
     std::deque<std::function<void(bool)>> dropped;
     {
         std::lock_guard lock(mutex_);
@@ -28,7 +33,8 @@ SerialLane::~SerialLane()
         dropped.swap(jobs_);
     }
     wake_.notify_one();
-    thread_.join();
+    if (thread_.joinable())
+        thread_.join();
     for (auto& job : dropped)
         job(false);
 }

@@ -116,6 +116,9 @@ public:
     }
 
     const QString& name() const { return name_; }
+    // Ends the lane: the job that runs finishes, the waiting ones are answered as not run, and later ones
+    // are answered at once. Its owner calls it while the executors its jobs resume on still exist.
+    void stop();
 
 private:
     void enqueue(std::function<void(bool)> job);

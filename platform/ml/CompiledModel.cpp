@@ -42,6 +42,27 @@ void registerRuntimeModule(const QString& marker, const QString& modulePath)
     r.modules.emplace_back(marker, modulePath);
 }
 
+namespace {
+std::optional<QString> moduleFor(const QByteArray& program)
+{
+    auto& r = runtimes();
+    const std::lock_guard lock(r.mutex);
+    for (const auto& [marker, path] : r.modules)
+        if (program.startsWith(marker.toUtf8()))
+            return path;
+    return std::nullopt;
+}
+} // namespace
+
+void CompiledModel::loadRuntime(const QString& modelFolder)
+{
+    QFile mil(QDir(modelFolder).filePath(QStringLiteral("model.mil")));
+    if (!mil.open(QIODevice::ReadOnly))
+        return;
+    if (const auto module = moduleFor(mil.readAll()))
+        (void)detail::loadRuntimeModule(*module);
+}
+
 Result<CompiledModel, ModelError> CompiledModel::load(const QString& modelFolder,
                                                       const ModelConfiguration& configuration)
 {
@@ -59,16 +80,13 @@ Result<CompiledModel, ModelError> CompiledModel::load(const QString& modelFolder
         return CompiledModel(modelFolder, configuration, test->value());
     }
     std::vector<detail::RuntimeLoader> loaders;
-    std::optional<QString> module;
     {
         auto& r = runtimes();
         const std::lock_guard lock(r.mutex);
         for (const auto& entry : r.loaders)
             loaders.push_back(entry.second);
-        for (const auto& [marker, path] : r.modules)
-            if (program.startsWith(marker.toUtf8()))
-                module = path;
     }
+    const std::optional<QString> module = moduleFor(program);
     const auto claim =
         [&](const detail::RuntimeLoader& loader) -> std::optional<Result<CompiledModel, ModelError>> {
         auto loaded = loader(modelFolder, program, configuration);

@@ -77,6 +77,10 @@ class CompiledModel {
 public:
     static Result<CompiledModel, ModelError> load(const QString& modelFolder,
                                                   const ModelConfiguration& configuration = {});
+    // Loads the runtime module the model in this folder needs, if one holds its runtime, so that a
+    // load started later does not wait for it (LibTorch's takes most of a second). Failures are left
+    // for load to report. Thread-safe.
+    static void loadRuntime(const QString& modelFolder);
 
     Result<FeatureMap, ModelError> predict(const FeatureMap& inputs) const
     {

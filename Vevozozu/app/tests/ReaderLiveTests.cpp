@@ -11,6 +11,7 @@
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
+#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/reading-workspace/HugeReadingReaderPane.h"
 #include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"
@@ -90,8 +91,9 @@ struct ReaderLiveTest : ::testing::Test, GuiApplicationFirst, CompositionFixture
     void showReader()
     {
         present();
-        const ReadNowOverlayPanelView pane = hugeReadingReaderPane(state(), live->playback->textInspection())(
-            {engine, session, player, nullptr, &owner});
+        const ReadNowOverlayPanelView pane =
+            hugeReadingReaderPane(state(), live->playback->textInspection(),
+                                  &live->playlist->operations())({engine, session, player, nullptr, &owner});
         reader = qobject_cast<HugeReadingTextViewModel*>(
             pane.properties.value(QStringLiteral("reader")).value<QObject*>());
         ASSERT_TRUE(reader);
@@ -253,6 +255,36 @@ TEST_F(ReaderLiveTest, TheSpokenWordMovesThroughTheTextAndAClickMovesTheRead)
     EXPECT_EQ(reader->pointSize(), 18);
     EXPECT_EQ(state().textInspection().textInspectionReadingTextSize(), TextInspectionReadingTextSize::pt18);
     EXPECT_GT(view->attributedTextRebuildCount(), rebuilds) << "a new size lays the text out again";
+}
+
+// With nothing playing the large view reads the Playlist's entry at its cursor, the cursor's passage
+// marked; a click on its second passage moves the cursor there without playing.
+TEST_F(ReaderLiveTest, NothingPlayingTheReaderShowsThePlaylistEntryAtItsCursor)
+{
+    QList<PlaylistSegment> segments{
+        {QUuid::createUuid(), 0, QStringLiteral("The idle entry begins here."), std::nullopt, 5},
+        {QUuid::createUuid(), 1, QStringLiteral("Its second passage."), std::nullopt, 5}};
+    const PlaylistItem entry =
+        *PlaylistItem::make(QUuid::createUuid(), 0, QStringLiteral("Idle"), ContentSource::clipboard,
+                            std::nullopt, QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC), segments);
+    ASSERT_TRUE(state().services().playlistStore->appendItem(entry).ok());
+    auto loading = spawn(loop, live->playlist->operations().loadSavedPlaylist());
+    ASSERT_TRUE(serveUntil([&] { return loading.isDone(); }));
+    live->playback->transport().showReadNowPlayer(ReadNowOverlayIdlePresentation::hugeReading);
+    showReader();
+    ASSERT_TRUE(presentUntil([&] { return reading->hasText(); }, 10000)) << "no idle reading";
+    EXPECT_EQ(reading->content().text, QStringLiteral("The idle entry begins here.\n\nIts second passage."));
+    ASSERT_GE(reading->content().chunkSpans.size(), 2);
+    EXPECT_EQ(reading->content().activeChunkID, reading->content().chunkSpans.front().id())
+        << "the cursor's passage is marked";
+
+    const TextInspectionChunkSpan second = reading->content().chunkSpans.back();
+    const QRectF at = view->rangeRect({second.range.location, 3});
+    QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                      view->mapToScene({at.left() + 4, at.center().y() - view->contentY()}).toPoint());
+    ASSERT_TRUE(presentUntil([&] { return reading->content().activeChunkID == second.id(); }, 10000))
+        << "the cursor did not move to the clicked passage";
+    EXPECT_FALSE(state().playback().isPlayingAudio()) << "moving the cursor plays nothing";
 }
 
 } // namespace

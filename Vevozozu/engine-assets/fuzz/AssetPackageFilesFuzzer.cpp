@@ -1,11 +1,12 @@
 // libFuzzer target: the package store's and the voice registries' readers (tools/fuzz runs it). The
 // first byte picks the reader (0 and 3: manifests and catalogues, 1: receipts and active versions,
-// 2: the Chatterbox registry, 4: the Pocket registry). Whatever the bytes, each answers a record or an error,
-// never an exception; a record that decodes keeps its rules (safe paths, digests) and survives its own
-// encoding unchanged, with the same canonical digest.
+// 2: the Chatterbox registry, 4: the Pocket registry, 5: a prepared Pocket voice's metadata). Whatever the
+// bytes, each answers a record or an error, never an exception; a record that decodes keeps its rules (safe
+// paths, digests) and survives its own encoding unchanged, with the same canonical digest.
 #include "Vevozozu/engine-assets/AssetPackageCoding.h"
 #include "Vevozozu/engine-assets/ChatterboxClonedVoice.h"
 #include "Vevozozu/engine-assets/PocketCustomVoice.h"
+#include "Vevozozu/engine-assets/PocketNativeAssets.h"
 #include "platform/core/ExternalJson.h"
 
 #include <cstdint>
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    const int reader = data[0] % 5;
+    const int reader = data[0] % 6;
     const auto checkVoices = [](const auto& voices) {
         if (voices)
             for (const auto& voice : *voices)
@@ -48,6 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return checkVoices(vz::ChatterboxClonedVoice::decodeRegistry(bytes));
     if (reader == 4)
         return checkVoices(vz::PocketCustomVoice::decodeRegistry(bytes));
+    if (reader == 5) {
+        if (const auto metadata = vz::PocketPreparedVoiceArtifactMetadata::decode(bytes)) {
+            const auto again = vz::PocketPreparedVoiceArtifactMetadata::decode(bytes);
+            require(again && *again == *metadata);
+        }
+        return 0;
+    }
     const auto json = vz::parseExternalJson(bytes);
     if (!json)
         return 0;

@@ -150,6 +150,7 @@ TEST_F(SelectorTest, ADragSelectsOnceAndClosesEveryPanel)
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(selected[0].localRect, QRectF(100, 120, 160, 80));
     EXPECT_TRUE(selector.panels().empty());
+    EXPECT_FALSE(selector.takeSelectedStill(selected[0].displayID)) << "over the live desktop: read from it";
     EXPECT_FALSE(selector.hasPushedSelectionCursor());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     selector.cancelSelection(); // after a selection the caller's cancel never runs
@@ -230,6 +231,12 @@ TEST_F(SelectorTest, WithoutACompositorEachPanelShowsAStillOfItsScreenTakenBefor
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(selected[0].localRect, QRectF(100, 120, 160, 80));
     EXPECT_TRUE(selector.panels().empty());
+    // The region is read from the still it was selected on, once.
+    const auto selectedStill = selector.takeSelectedStill(selected[0].displayID);
+    ASSERT_TRUE(selectedStill);
+    EXPECT_EQ(selectedStill->screenGeometry, QRectF(QGuiApplication::primaryScreen()->geometry()));
+    EXPECT_EQ(selectedStill->image.pixelColor(0, 0), QColor(0x40, 0x80, 0xc0));
+    EXPECT_FALSE(selector.takeSelectedStill(selected[0].displayID));
 
     // With a compositing manager no picture is taken and the panel shows the desktop through it.
     stillsWanted = false;
@@ -277,6 +284,7 @@ TEST_F(SelectorTest, APanelWhoseStillFailedStillSelects)
     QTest::mouseRelease(window(), Qt::LeftButton, {}, QPoint(40, 30));
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(selected[0].localRect, QRectF(10, 10, 30, 20));
+    EXPECT_FALSE(selector.takeSelectedStill(selected[0].displayID)) << "read from the screen, as it is";
 }
 
 TEST_F(SelectorTest, APortalIsAskedOnceForTheWholeDesktopBeforeAnyPanelAndItsRefusalCancels)
@@ -417,10 +425,12 @@ TEST_F(SelectorTest, ScreenshotOverAStillWithoutACompositor)
                         region.topLeft() + QPoint(region.width(), region.height()));
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->localRect, QRectF(region));
-    // What recognition captures once the panels are gone is the page itself.
-    std::optional<QImage> after;
-    capturer.captureRect(chosen->localRect, [&](std::optional<QImage> image) { after = std::move(image); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return after.has_value(); }, 3000));
+    // What recognition reads is the page as it was: the still the region was selected on, not the screen,
+    // where the page repaints only once its window hears that the panel has gone.
+    const auto still = overStills.takeSelectedStill(chosen->displayID);
+    ASSERT_TRUE(still);
+    const auto after = cutFromPicture(still->image, still->screenGeometry,
+                                      QRectF(region.translated(screen->geometry().topLeft())));
     ASSERT_TRUE(after && !after->isNull());
     EXPECT_EQ(after->convertToFormat(QImage::Format_RGB32), before.convertToFormat(QImage::Format_RGB32));
 }

@@ -46,6 +46,10 @@ struct ReaderModelTest : AppStateTest {
             clicked.append({span.id(), index});
             return outcome;
         };
+        d.playlistEdit = [this](bool undo) {
+            edits.append(undo);
+            return true;
+        };
         return std::make_unique<HugeReadingTextViewModel>(std::move(d));
     }
 
@@ -53,6 +57,7 @@ struct ReaderModelTest : AppStateTest {
     TextInspectionPanelRequestHandle request = foxRequest();
     TextInspectionClickNavigationOutcome outcome = TextInspectionClickNavigationOutcome::ignored();
     QList<std::pair<TextInspectionChunkID, std::optional<qint64>>> clicked;
+    QList<bool> edits; // true: undo
 };
 
 TEST_F(ReaderModelTest, FindCountsStepsRoundAndKeepsItsPlaceAsTheQueryNarrows)
@@ -108,6 +113,13 @@ TEST_F(ReaderModelTest, TheFindCommandsAndCloseFind)
     EXPECT_TRUE(reader->searchQuery().isEmpty());
     EXPECT_TRUE(reader->text()->content().searchMatchRanges.isEmpty());
     EXPECT_EQ(session.focusRequest(), focus + 1) << "the text takes the keyboard back";
+
+    // Undo and redo are the Playlist's, only while it stands beside the text.
+    EXPECT_FALSE(reader->handleCommand(int(C::undoPlaylistEdit)));
+    session.showSidePane(HugeReadingSidePane::playlist);
+    EXPECT_TRUE(reader->handleCommand(int(C::undoPlaylistEdit)));
+    EXPECT_TRUE(reader->handleCommand(int(C::redoPlaylistEdit)));
+    EXPECT_EQ(edits, (QList<bool>{true, false}));
 
     struct Key {
         int key;

@@ -136,12 +136,13 @@ bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != window())
         return QObject::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (event->type() == QEvent::KeyPress)
         return m_navigation->handleKeyPress(key->key(), int(key->modifiers()));
     // Ctrl+F reaches the window as a key press even where a menu item might claim it.
-    if (event->type() == QEvent::ShortcutOverride && key->key() == Qt::Key_F &&
-        key->modifiers() == Qt::ControlModifier) {
+    if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier) {
         event->accept();
         return true;
     }

@@ -413,6 +413,14 @@ TEST_F(EngineFiles, SavedVoiceRegistries)
     EXPECT_EQ(names, (QStringList{"alpha", "ALPHA", "Beta", "gamma"}));
     EXPECT_FALSE(validation.issues.count(SavedVoiceRegistryKind::chatterbox));
 
+    // Without the engine's assets nothing can be verified: no voice is offered and the user is told.
+    assets = nullptr;
+    rebuild();
+    validation = service->validateSavedVoiceRegistries();
+    EXPECT_TRUE(validation.pocketVoices.empty());
+    EXPECT_EQ(validation.issues.at(SavedVoiceRegistryKind::pocketCustom).label, "Pocket voice artifacts");
+    EXPECT_EQ(validation.chatterboxVoices.size(), 4u);
+
     for (const QByteArray bad : {QByteArray(R"({"id":"a"})"), QByteArray(""), QByteArray("[1]")}) {
         write(registry, bad);
         write(pocketRegistry, bad);

@@ -6,6 +6,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace vz;
@@ -89,6 +91,42 @@ TEST(QtExecutor, PostsFromOtherThreadsKeepTheirOrderAndTimersCanBeCancelled)
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_FALSE(cancelledFired);
     EXPECT_TRUE(ex.isLoopThread());
+}
+
+// Holds the pool's worker until the executor is going, and a little past it.
+int outlastTheExecutor(std::atomic<bool>& started, std::atomic<bool>& ending)
+{
+    started = true;
+    while (!ending)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return 7;
+}
+
+Task<void> awaitPoolWork(std::atomic<bool>& started, std::atomic<bool>& ending, int& answer)
+{
+    auto job = runOnThreadPool([&] { return outlastTheExecutor(started, ending); });
+    answer = co_await job;
+}
+
+// The application's executor goes before the application, which waits for the shared pool only then: work
+// still running on the pool as the executor goes must answer a task that resumes, not a freed loop.
+TEST(QtExecutor, AtItsEndLetsThePoolsWorkFinishAndResumesItsTask)
+{
+    app();
+    std::atomic<bool> started{false}, ending{false};
+    int answer = 0;
+    {
+        QtExecutor ex;
+        auto task = spawn(ex, awaitPoolWork(started, ending, answer));
+        QElapsedTimer clock;
+        clock.start();
+        while (!started && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        EXPECT_TRUE(started);
+        ending = true;
+    }
+    EXPECT_EQ(answer, 7);
 }
 
 } // namespace

@@ -204,11 +204,14 @@ TEST_F(CompiledModelTest, AModelWhoseRuntimeModuleCannotBeLoadedSaysWhichAndWhy)
                          Case{"vevozozu-other-runtime frontend\n", "LibTorch"}}) {
         SCOPED_TRACE(c.mil);
         const QString folder = writeModel(root, QString::fromLatin1(c.mil).section(' ', 0, 0), c.mil);
+        // Loading the runtime ahead fails quietly: the model's load still says why.
+        CompiledModel::loadRuntime(folder);
         const auto loaded = CompiledModel::load(folder);
         ASSERT_FALSE(loaded.ok());
         EXPECT_TRUE(loaded.error().message.contains(c.says)) << qPrintable(loaded.error().message);
         EXPECT_TRUE(loaded.error().message.contains(folder)) << qPrintable(loaded.error().message);
     }
+    CompiledModel::loadRuntime(root.filePath("absent"));
 }
 
 TEST(MLMultiArrayTest, HalfPrecisionRoundTrip)

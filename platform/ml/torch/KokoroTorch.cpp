@@ -3,6 +3,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/MachineFacts.h"
 #include "platform/ml/KokoroModelIO.h"
+#include "platform/ml/torch/ActivationChoice.h"
 #include "platform/ml/torch/KokoroNetworks.h"
 #include "platform/ml/torch/KokoroWeightsFile.h"
 #include "platform/ml/torch/TensorBufferCache.h"
@@ -21,6 +22,7 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -370,13 +372,17 @@ public:
         const Tensor style =
             floatTensor(*findInput(inputs, io::sContent), {1, findInput(inputs, io::sContent)->count()})
                 .slice(1, 0, c.styleDim);
-        auto audio =
-            m_net.run(readOnlyFloats(*asr, {1, c.hiddenDim, frames}),
-                      readOnlyFloats(*findInput(inputs, io::f0Pred), {1, 2 * frames}),
-                      readOnlyFloats(*findInput(inputs, io::nPred), {1, 2 * frames}),
-                      readOnlyFloats(*findInput(inputs, io::har), {1, c.istftNFFT + 2, sourceFrames}), style);
+        const Activations storage = m_activations.next(frames);
+        const auto start = std::chrono::steady_clock::now();
+        auto audio = m_net.run(
+            readOnlyFloats(*asr, {1, c.hiddenDim, frames}),
+            readOnlyFloats(*findInput(inputs, io::f0Pred), {1, 2 * frames}),
+            readOnlyFloats(*findInput(inputs, io::nPred), {1, 2 * frames}),
+            readOnlyFloats(*findInput(inputs, io::har), {1, c.istftNFFT + 2, sourceFrames}), style, storage);
         if (!audio)
             return fail(audio.error());
+        m_activations.record(storage, frames,
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         FeatureMap out;
         out[QString::fromLatin1(io::audio)] = toArray(audio.value());
         return out;
@@ -386,6 +392,7 @@ private:
     KokoroConfig m_config;
     KokoroBackendNet m_net;
     int m_threads;
+    mutable ActivationChoice m_activations;
     std::shared_ptr<void> m_buffers = tensorBufferLease();
 };
 

@@ -2,6 +2,7 @@
 // names, loaded through the real loader and run through CompiledModel.
 #include "platform/core/tests/TreePaths.h"
 #include "platform/ml/CompiledModel.h"
+#include "platform/ml/torch/ActivationChoice.h"
 #include "platform/ml/torch/KokoroKernels.h"
 #include "platform/ml/torch/KokoroNetworks.h"
 #include "platform/ml/torch/KokoroTorch.h"
@@ -447,6 +448,31 @@ TEST_F(KokoroTorch, CompactWeightsAndActivationsKeepTheSpectrum)
         EXPECT_FALSE(at::equal(a, reference)) << c.what; // the reduced precision really is in the path
         EXPECT_GE(spectrogramCorrelation(reference, a), 0.999) << c.what;
     }
+}
+
+// The service's backend tries both forms of the last stage's activations on its runs, in turn, then keeps
+// one: every run's audio is the same voice, and exactly two versions of it come out.
+TEST_F(KokoroTorch, TheBackendTriesBothActivationFormsThenKeepsOne)
+{
+    auto [front, back] = loadModels(writeCheckpoint(syntheticWeights(tinyConfig())));
+    auto f = front.predict(frontendInputs(sentence, 1.0f));
+    ASSERT_TRUE(f.ok()) << qPrintable(f.error().message);
+    std::vector<MLMultiArray> versions;
+    const auto asTensor = [](const MLMultiArray& a) {
+        return at::from_blob(const_cast<float*>(a.float32Data()), {a.count()}, at::kFloat);
+    };
+    const int runs = 1 + 2 * ActivationChoice::trialsPerForm + 3;
+    for (int run = 0; run < runs; ++run) {
+        auto b = back.predict(backendInputs(f.value()));
+        ASSERT_TRUE(b.ok()) << qPrintable(b.error().message);
+        const MLMultiArray& audio = b->at("audio");
+        if (!versions.empty())
+            EXPECT_GE(spectrogramCorrelation(asTensor(versions.front()), asTensor(audio)), 0.999) << run;
+        if (std::none_of(versions.begin(), versions.end(),
+                         [&](const MLMultiArray& v) { return sameValues(v, audio); }))
+            versions.push_back(audio);
+    }
+    EXPECT_EQ(versions.size(), 2u);
 }
 
 TEST_F(KokoroTorch, SpeedDividesTheDurations)
