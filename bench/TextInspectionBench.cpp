@@ -1,9 +1,11 @@
 // Text inspection: the live queue's request built for a 2,000-read queue (and taken from its cache), the
-// views' highlight and word-timing reads that run on every refresh, and find over a megabyte of text.
-// Targets: 5 ms for the projection, 20 µs for a refresh read, 20 ms for the search.
+// views' highlight and word-timing reads that run on every refresh, find over a megabyte of text, and the
+// token diff of a read's original and final text.
+// Targets: 5 ms for the projection, 20 µs for a refresh read, 20 ms for the search, 5 ms for a diff.
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/text-inspection/TextInspectionDiff.h"
 #include "Vevozozu/text-inspection/TextInspectionHighlight.h"
 #include "Vevozozu/text-inspection/TextInspectionProjection.h"
 #include "Vevozozu/text-inspection/TextSearchMatcher.h"
@@ -147,5 +149,32 @@ BENCHMARK_CAPTURE(BM_Search1MB, absent_phrase, QStringLiteral("no such phrase"))
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Texts of `tokens` tokens from the paragraph's words; every `changeEvery`-th word differs between the two
+// (0: every word).
+std::pair<QString, QString> diffTexts(qsizetype tokens, int changeEvery)
+{
+    const QStringList words = paragraph.split(u' ');
+    QString original, current;
+    for (qsizetype i = 0; i < tokens; i += 2) {
+        const QString word = words[(i / 2) % words.size()];
+        const bool changed = changeEvery == 0 || (i / 2) % changeEvery == 0;
+        original += word + u' ';
+        current += (changed ? QStringLiteral("x") + QString::number(i) : word) + u' ';
+    }
+    return {original, current};
+}
+
+void BM_TokenDiff(benchmark::State& s, qsizetype tokensEach, int changeEvery)
+{
+    const auto [original, current] = diffTexts(tokensEach, changeEvery);
+    for (auto _ : s)
+        benchmark::DoNotOptimize(TextInspectionDiffResult::compute(original, current));
+}
+// Within the budget: nothing but the spaces in common (the longest search), and one word in ten changed.
+BENCHMARK_CAPTURE(BM_TokenDiff, inline_500_500_all_changed, 500, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TokenDiff, inline_500_500_tenth_changed, 500, 10)->Unit(benchmark::kMillisecond);
+// Two texts of 1000 tokens each: refused after counting.
+BENCHMARK_CAPTURE(BM_TokenDiff, summary_1000_1000, 1000, 10)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

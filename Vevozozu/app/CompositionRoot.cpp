@@ -3,6 +3,7 @@
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
 #include "Vevozozu/app-shortcuts/LiveShortcutHelperParts.h"
 #include "Vevozozu/app-shortcuts/RoutedShortcutActions.h"
+#include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app-state/lifecycle/TemporaryReplayCache.h"
 #include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
 #include "Vevozozu/app/InitialApplicationState.h"
@@ -11,6 +12,8 @@
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
+#include "Vevozozu/diagnostics/DeveloperPlaybackFlightRecorder.h"
+#include "Vevozozu/diagnostics/FlightRecorderLaunchSession.h"
 #include "Vevozozu/experiments/DraftReaderDraftStore.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
@@ -250,7 +253,16 @@ void installStores(AppStateServices& services, const AppStorageResolution& stora
     if (services.playlistAudioCacheStore)
         services.playlistAudioCacheMaintenance =
             std::make_shared<PlaylistAudioCacheMaintenance>(services.playlistAudioCacheStore);
-    // Without app-owned storage there is no drafts folder: nothing is made outside it.
+    // Without app-owned storage the recorder keeps nothing, and there is no drafts folder: nothing is made
+    // outside it.
+    std::optional<QString> recorderFolder;
+    if (storage.paths)
+        recorderFolder = storage.paths->url(Directory::developerPlaybackDiagnostics).toLocalFile();
+    services.developerPlaybackFlightRecorder = std::make_shared<DeveloperPlaybackFlightRecorder>(
+        recorderFolder, std::make_shared<SystemFileManager>(), std::function<QDateTime()>{},
+        environment.temporaryFolder);
+    services.flightRecorderSession =
+        std::make_shared<FlightRecorderLaunchSession>(services.developerPlaybackFlightRecorder);
     if (storage.paths)
         services.draftReaderDraftStore = std::make_shared<DraftReaderDraftStore>(
             DraftReaderDraftStore::draftsDirectory(draftReaderBaseFolder(*storage.paths)));
@@ -441,9 +453,11 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         };
 
     // After construction: the engines that can speak now (the read actions above have already listed the
-    // Draft Reader's drafts) and the end of a voice preview on the speech service. The flight recorder's
-    // session task comes with the recorder.
+    // Draft Reader's drafts) and the end of a voice preview on the speech service; with recording on, this
+    // launch's session (not the recorder's tail: an event queued before it opens is dropped).
     ReadinessAndPermissions::refreshReadyBackendIDs(appState);
+    if (appState.diagnostics().developerPlaybackFlightRecorderEnabled())
+        StartupHooks::startFlightRecorderSession(appState);
     live.speechService->setPreviewPlaybackCompletionHandler(
         [weak = QPointer<AppState>(&appState)](const std::optional<QString>& backendID) {
             if (weak)

@@ -36,6 +36,12 @@ private:
     mutable std::optional<ReadNowTextLayoutMeasurer> m_measurer;
 };
 
+Task<std::optional<QString>> chooseSaveLocation(std::shared_ptr<SaveFilePanel> panel, QString proposedName)
+{
+    co_return panel->runModal(
+        {std::move(proposedName), QStringLiteral("ZIP archive"), QStringLiteral("zip")});
+}
+
 } // namespace
 
 LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechService,
@@ -46,6 +52,13 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
                        return VoiceSelection::voiceDisplayName(state, voiceID, backendID);
                    }),
       m_bookReading(state, bookReadingDependencies()),
+      m_flightRecorder(
+          state, state.services().developerPlaybackFlightRecorder,
+          {.canPlayIdleHugeReadingRequest = [this] { return m_transport.canPlayIdleHugeReadingRequest(); },
+           .chooseSaveLocation =
+               [&state](QString proposedName) {
+                   return chooseSaveLocation(state.services().saveFilePanel, std::move(proposedName));
+               }}),
       m_playlistHost(std::make_shared<LivePlaylistAppHost>(LivePlaylistAppHost::Dependencies{
           state, m_timeline, m_transport, m_lookaheadForwarder, m_readActionTiming, m_textInspection,
           m_bookReading, m_missing, m_alive.weak()})),
@@ -55,7 +68,7 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
           m_readActionTiming, m_statistics, m_missing})),
       m_transport(state, m_neighbors, std::make_shared<MiniStripFontMeasurer>()),
       m_timelineHost({state, m_timeline, m_playlist->operations(), m_transport, m_readActionTiming,
-                      m_statistics, m_textInspection, m_bookReading, m_missing}),
+                      m_statistics, m_flightRecorder, m_textInspection, m_bookReading, m_missing}),
       m_timeline(state, m_timelineHost, m_timelineHost, m_lookaheadForwarder, supportCapture),
       m_lookahead(
           makeQueueLookahead(state, speechService,
@@ -68,7 +81,7 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
                                                             m_readActionTiming, speechService})),
       m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
           state, m_timeline, m_lookaheadForwarder, m_playlist->operations(), m_transport, m_readActionTiming,
-          std::move(speechService), m_textInspection, state.services().performanceStore, m_missing})),
+          std::move(speechService), m_textInspection, state.services().performanceStore, m_flightRecorder})),
       m_readStart(std::make_shared<ReadStart>(state, m_readStartHost, std::move(supportCapture))),
       m_textInspectionHost(std::make_shared<LiveTextInspectionHost>(LiveTextInspectionHost::Dependencies{
           state, m_playlist->operations(), m_timeline, m_transport, *m_neighbors, *m_readStart})),

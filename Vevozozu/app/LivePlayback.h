@@ -4,8 +4,8 @@
 // inspection, each joined to the others by its live neighbours (LivePlaylistAppHost,
 // LiveTransportNeighbors, LiveTimelineHost, LiveQueueLookaheadHost, LiveReadStartHost,
 // LiveTextInspectionHost), which hold references to what they call. The read-action
-// clock, the playback statistics and Book reading's control are made here too, as one of each serves all
-// of them.
+// clock, the playback statistics, the flight recorder's hooks and Book reading's control are made here
+// too, as one of each serves all of them.
 //
 // The neighbours call one another in cycles (the timeline's call the Playlist and the transport, whose
 // neighbours call the timeline), so some members refer to members declared after them. Constructors only
@@ -17,6 +17,7 @@
 #include "Vevozozu/app/LiveTimelineHost.h"
 #include "Vevozozu/app/MissingSubsystems.h"
 #include "Vevozozu/book-reading/control/BookReadingControl.h"
+#include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
@@ -72,6 +73,8 @@ public:
     AppStatePlaybackStatistics& playbackStatistics() { return m_statistics; }
     // Book / Document Reading: the start, the active session and its playback.
     BookReadingControl& bookReading() { return m_bookReading; }
+    // What the reads do, recorded while the flight recorder's switch is on.
+    AppStateFlightRecorder& flightRecorder() { return m_flightRecorder; }
     // The hooks reached whose subsystem this build lacks.
     MissingSubsystems& missingSubsystems() { return m_missing; }
 
@@ -86,6 +89,7 @@ private:
     // The Reader Helper's rules for book pages, made on the first page.
     std::unique_ptr<SpeechTextPipeline> m_bookTextPipeline;
     BookReadingControl m_bookReading;
+    AppStateFlightRecorder m_flightRecorder;
     QueueLookaheadForwarder m_lookaheadForwarder;
     std::shared_ptr<LivePlaylistAppHost> m_playlistHost;
     std::shared_ptr<PlaylistApp> m_playlist;

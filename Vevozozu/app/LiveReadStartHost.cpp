@@ -3,7 +3,7 @@
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app/MissingSubsystems.h"
+#include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/playback-coordinator/CoordinatorRecordSources.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
@@ -14,12 +14,6 @@
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
 namespace vz {
-
-namespace {
-
-constexpr const char* flightRecorder = "flight recorder";
-
-} // namespace
 
 LiveReadStartHost::LiveReadStartHost(Dependencies dependencies)
     : d(std::move(dependencies)), m_pipeline(d.state)
@@ -87,20 +81,38 @@ bool LiveReadStartHost::performExplicitReadNowStop(std::function<void()> complet
     return d.transport.stopReadNow(false, false, true, false, std::move(completed));
 }
 
-void LiveReadStartHost::recordDeveloperPlaybackAttemptStarted(const QUuid&, ContentSource, const QString&)
+void LiveReadStartHost::recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,
+                                                              const QString& backendID)
 {
-    d.missing.reached(flightRecorder, "recordDeveloperPlaybackAttemptStarted");
+    d.flightRecorder.recordDeveloperPlaybackAttemptStarted(itemID, entryPoint, backendID);
 }
 
-void LiveReadStartHost::recordDeveloperPlaybackAttemptTerminal(const QUuid&, FlightRecorderAttemptOutcome)
+void LiveReadStartHost::recordDeveloperPlaybackAttemptTerminal(const QUuid& itemID,
+                                                               FlightRecorderAttemptOutcome outcome)
 {
-    d.missing.reached(flightRecorder, "recordDeveloperPlaybackAttemptTerminal");
+    d.flightRecorder.recordDeveloperPlaybackAttemptTerminal(itemID, outcome);
 }
 
-void LiveReadStartHost::recordDeveloperPlaybackAdmission(const QString&, const QUuid&,
-                                                         FlightRecorderAdmission)
+void LiveReadStartHost::recordDeveloperPlaybackAdmission(const QString& kind, const QUuid& itemID,
+                                                         FlightRecorderAdmission admission)
 {
-    d.missing.reached(flightRecorder, "recordDeveloperPlaybackAdmission");
+    using Admission = FlightRecorderEvent::Admission;
+    const Admission recorded = [admission] {
+        switch (admission) {
+        case FlightRecorderAdmission::started:
+            return Admission::started;
+        case FlightRecorderAdmission::queued:
+            return Admission::queued;
+        case FlightRecorderAdmission::rejectedMissingSnapshot:
+            return Admission::rejectedMissingSnapshot;
+        case FlightRecorderAdmission::rejectedCachePreparation:
+            return Admission::rejectedCachePreparation;
+        case FlightRecorderAdmission::rejectedHistoryPersistence:
+            return Admission::rejectedHistoryPersistence;
+        }
+        return Admission::started;
+    }();
+    d.flightRecorder.recordDeveloperPlaybackEvent(kind, itemID, recorded);
 }
 
 void LiveReadStartHost::removePerformanceProfile(const QString& backendID)

@@ -3,9 +3,8 @@
 // clock of the read actions, the voice selection, the Playlist's operations (saving a read, its replay
 // audio and the cache coordinator), the player's transport for the stop that makes way for a new read,
 // the queue timeline and its lookahead, the speech service, and text inspection for a History session
-// restored from one of its reads. The flight recorder is not in this build: its hooks say so once in the
-// log.
-// Main thread only; every collaborator outlives this.
+// restored from one of its reads, and the flight recorder. Main thread only; every collaborator outlives
+// this.
 
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-start/ReadStartHost.h"
@@ -15,8 +14,8 @@
 namespace vz {
 
 class AppState;
+class AppStateFlightRecorder;
 class CoordinatorPerformanceStoring;
-class MissingSubsystems;
 class PlaylistOperations;
 class QueueLookaheadScheduling;
 class QueueTimeline;
@@ -38,7 +37,7 @@ public:
         TextInspectionOperations& textInspection; // may be made after this host: nothing is called before
         // The older per-engine start-up profiles that the buffering resets delete; none keeps nothing.
         std::shared_ptr<CoordinatorPerformanceStoring> performanceStore;
-        MissingSubsystems& missing;
+        AppStateFlightRecorder& flightRecorder;
     };
     explicit LiveReadStartHost(Dependencies dependencies);
 

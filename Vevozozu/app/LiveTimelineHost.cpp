@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app/MissingSubsystems.h"
 #include "Vevozozu/book-reading/control/BookReadingControl.h"
+#include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"
@@ -15,12 +16,6 @@
 #include "Vevozozu/read-actions/ReadActionTiming.h"
 
 namespace vz {
-
-namespace {
-
-constexpr const char* flightRecorder = "flight recorder";
-
-} // namespace
 
 // The player.
 
@@ -188,32 +183,43 @@ void LiveTimelineHost::samplePlaybackStatistics()
     d.statistics.samplePlaybackStatistics();
 }
 
-void LiveTimelineHost::recordDeveloperPlaybackAttemptStarted(const QUuid&, ContentSource, const QString&)
+void LiveTimelineHost::recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,
+                                                             const QString& backendID)
 {
-    d.missing.reached(flightRecorder, "recordDeveloperPlaybackAttemptStarted");
+    d.flightRecorder.recordDeveloperPlaybackAttemptStarted(itemID, entryPoint, backendID);
 }
 
-void LiveTimelineHost::recordWordTimingAnomaly(const WordTimingAnomalyDiagnostic&, const QUuid&, qint64,
-                                               const QString&)
+void LiveTimelineHost::recordWordTimingAnomaly(const WordTimingAnomalyDiagnostic& diagnostic,
+                                               const QUuid& itemID, qint64 chunkIndex, const QString&)
 {
-    d.missing.reached(flightRecorder, "recordWordTimingAnomaly");
+    // The item's attempt is found through the chunk's request, which is the item.
+    PreparedAudioChunk chunk;
+    chunk.requestID = itemID;
+    d.flightRecorder.recordWordTimingAnomaly(diagnostic, itemID, chunkIndex, chunk);
 }
 
-void LiveTimelineHost::recordDeveloperPlaybackEvent(const QString&, const std::optional<QUuid>&)
+void LiveTimelineHost::recordDeveloperPlaybackEvent(const QString& kind, const std::optional<QUuid>& itemID)
 {
-    d.missing.reached(flightRecorder, "recordDeveloperPlaybackEvent");
+    d.flightRecorder.recordDeveloperPlaybackEvent(kind, itemID);
 }
 
-void LiveTimelineHost::recordDeveloperPlaybackTrace(const ReadNowPlaybackDiagnosticTrace&,
-                                                    const std::optional<QUuid>&)
+void LiveTimelineHost::recordDeveloperPlaybackControl(
+    const QString& kind, std::optional<FlightRecorderEvent::ControlOrigin> origin)
 {
-    d.missing.reached(flightRecorder, "recordDeveloperPlaybackTrace");
+    d.flightRecorder.recordDeveloperPlaybackEvent(kind, d.state.timeline().currentPlaybackItemID,
+                                                  std::nullopt, origin);
 }
 
-void LiveTimelineHost::recordDeveloperPlaybackAttemptEnded(const std::optional<QUuid>&,
-                                                           FlightRecorderAttemptOutcome)
+void LiveTimelineHost::recordDeveloperPlaybackTrace(const ReadNowPlaybackDiagnosticTrace& trace,
+                                                    const std::optional<QUuid>& itemID)
 {
-    d.missing.reached(flightRecorder, "recordDeveloperPlaybackAttemptEnded");
+    d.flightRecorder.recordDeveloperPlaybackTrace(trace, itemID);
+}
+
+void LiveTimelineHost::recordDeveloperPlaybackAttemptEnded(const std::optional<QUuid>& itemID,
+                                                           FlightRecorderAttemptOutcome outcome)
+{
+    d.flightRecorder.recordDeveloperPlaybackAttemptTerminal(itemID, outcome);
 }
 
 // The timeline's own answers to the status step.

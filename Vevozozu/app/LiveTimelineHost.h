@@ -2,17 +2,18 @@
 // The queue timeline's neighbours in the running application, and those of the status step inside its
 // dispatcher: the player's transport (progress, labels, stop confirmation), the Playlist's operations
 // (cursor, segment durations, the replay-audio cache coordinator), the read-action clock and the playback
-// statistics, and text inspection (the word highlight, the idle reading of the Playlist and the player's
-// settling after a read), and Book reading's control (pause, resume, stop and each region's playback). The
-// flight recorder is not in this build: its hooks say so once in the log (MissingSubsystems) and do
-// nothing. Main thread only; every collaborator outlives this.
+// statistics, the flight recorder, text inspection (the word highlight, the idle reading of the Playlist
+// and the player's settling after a read), and Book reading's control (pause, resume, stop and each
+// region's playback). Main thread only; every collaborator outlives this.
 
+#include "Vevozozu/diagnostics/FlightRecorderEvent.h"
 #include "Vevozozu/queue-timeline/QueueTimelineHost.h"
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
 
 namespace vz {
 
 class AppState;
+class AppStateFlightRecorder;
 class AppStatePlaybackStatistics;
 class BookReadingControl;
 class MissingSubsystems;
@@ -31,6 +32,7 @@ public:
         ReadNowTransport& transport;
         ReadActionTiming& readActionTiming;
         AppStatePlaybackStatistics& statistics;
+        AppStateFlightRecorder& flightRecorder;
         TextInspectionOperations& textInspection; // may be made after this host, likewise
         BookReadingControl& bookReading;
         MissingSubsystems& missing;
@@ -87,6 +89,9 @@ public:
     void recordWordTimingAnomaly(const WordTimingAnomalyDiagnostic& diagnostic, const QUuid& itemID,
                                  qint64 chunkIndex, const QString& text) override;
     void recordDeveloperPlaybackEvent(const QString& kind, const std::optional<QUuid>& itemID) override;
+    // A pause or resume of the player's transport, with the control it came from.
+    void recordDeveloperPlaybackControl(const QString& kind,
+                                        std::optional<FlightRecorderEvent::ControlOrigin> origin);
     void recordDeveloperPlaybackTrace(const ReadNowPlaybackDiagnosticTrace& trace,
                                       const std::optional<QUuid>& itemID) override;
     void recordDeveloperPlaybackAttemptEnded(const std::optional<QUuid>& itemID,

@@ -226,9 +226,10 @@ void LiveTransportNeighbors::observePlaybackTimeline(const StreamingPlaybackTime
     d.statistics.observePlaybackStatistics(snapshot);
 }
 
-void LiveTransportNeighbors::recordDeveloperPlaybackEvent(const QString& kind, std::optional<ControlOrigin>)
+void LiveTransportNeighbors::recordDeveloperPlaybackEvent(const QString& kind,
+                                                          std::optional<ControlOrigin> origin)
 {
-    d.timelineHost.recordDeveloperPlaybackEvent(kind, d.state.timeline().currentPlaybackItemID);
+    d.timelineHost.recordDeveloperPlaybackControl(kind, origin);
 }
 
 void LiveTransportNeighbors::logStop(const QString& line)

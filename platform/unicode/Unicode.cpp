@@ -344,6 +344,12 @@ bool isFormat(char32_t c)
 {
     return c >= 0x80 && u_charType(UChar32(c)) == U_FORMAT_CHAR;
 }
+bool isAlphanumeric(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    return (U_GET_GC_MASK(UChar32(c)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+}
 bool isMark(char32_t c)
 {
     if (c < 0x80)

@@ -120,6 +120,8 @@ bool isLowercase(char32_t c);
 bool isControl(char32_t c);
 bool isFormat(char32_t c);
 bool isMark(char32_t c);
+// Letters, marks and numbers of every kind (general categories L*, M* and N*).
+bool isAlphanumeric(char32_t c);
 // The Emoji_Presentation property: shown as emoji without a variation selector.
 bool isEmojiPresentation(char32_t c);
 

@@ -90,7 +90,15 @@ TEST(Unicode, AsciiPropertiesAreTheTablesOnes)
         EXPECT_EQ(isMark(c),
                   type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK)
             << int(c);
+        EXPECT_EQ(isAlphanumeric(c),
+                  (U_GET_GC_MASK(UChar32(c)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0)
+            << int(c);
     }
+    // Beyond ASCII: every kind of letter, mark and number, nothing else.
+    for (char32_t c : {U'é', U'\u0301', U'½', U'Ⅻ', U'٣', U'漢'})
+        EXPECT_TRUE(isAlphanumeric(c)) << int(c);
+    for (char32_t c : {U'—', U'€', U'\u00A0', U'😀'})
+        EXPECT_FALSE(isAlphanumeric(c)) << int(c);
 }
 
 TEST(Unicode, GraphemesWordsSentences)

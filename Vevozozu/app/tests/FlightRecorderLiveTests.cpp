@@ -1,0 +1,141 @@
+// The flight recorder in the composed application: a launch with recording on opens its session, the
+// switch turned on mid-launch records the reads that follow with their attempts and events, and the shutdown
+// closes the session on disk.
+
+#include "Vevozozu/app-state/lifecycle/Shutdown.h"
+#include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/diagnostics/DeveloperPlaybackFlightRecorder.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "platform/core/Identifiers.h"
+
+#include <QDirIterator>
+#include <gtest/gtest.h>
+
+namespace vz::test {
+namespace {
+
+class UnseenConflictPresenter final : public ConflictAndFeedbackPresenting {};
+
+struct FlightRecorderLiveTest : ::testing::Test, CompositionFixture {
+    LiveAppState live;
+
+    void compose() { live = makeLiveAppState(std::make_shared<UnseenConflictPresenter>(), environment()); }
+    AppState& state() { return *live.state; }
+    AppStateFlightRecorder& recorder() { return live.playback->flightRecorder(); }
+    QString recorderFolder() const
+    {
+        return paths().url(AppStoragePaths::Directory::developerPlaybackDiagnostics).toLocalFile();
+    }
+    QStringList sessionFiles() const
+    {
+        QStringList files;
+        QDirIterator it(recorderFolder(), {QStringLiteral("session.json")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(it.next());
+        return files;
+    }
+    // The interaction log's lines, of the one session.
+    QStringList loggedEvents() const
+    {
+        QDirIterator it(recorderFolder(), {QStringLiteral("interaction-state.jsonl")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        if (!it.hasNext())
+            return {};
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // Everything queued so far reaches the recorder, and the launch list is read back.
+    void settle()
+    {
+        auto refreshing = spawn(loop, recorder().refreshDeveloperPlaybackFlightRecorderSummary());
+        ASSERT_TRUE(serveUntil([&] { return refreshing.isDone(); }));
+    }
+    QList<FlightRecorderSessionSummary> sessions()
+    {
+        const auto list = state().diagnostics().developerPlaybackFlightRecorderSessions();
+        return list ? *list : QList<FlightRecorderSessionSummary>{};
+    }
+    PlaylistItem playlistRead()
+    {
+        QList<PlaylistSegment> segments{
+            {QUuid::createUuid(), 0, QStringLiteral("One sentence to read. Another one."), std::nullopt, 10}};
+        PlaylistItem item = *PlaylistItem::make(
+            QUuid::createUuid(), 0, QStringLiteral("Read"), ContentSource::clipboard, std::nullopt,
+            QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC), segments);
+        EXPECT_TRUE(state().services().playlistStore->appendItem(item).ok());
+        auto loading = spawn(loop, live.playlist->operations().loadSavedPlaylist());
+        EXPECT_TRUE(loop.runUntil([&] { return loading.isDone(); }));
+        return item;
+    }
+};
+
+TEST_F(FlightRecorderLiveTest, OffByDefaultNothingIsRecordedForARead)
+{
+    compose();
+    EXPECT_FALSE(state().diagnostics().developerPlaybackFlightRecorderEnabled());
+    const PlaylistItem read = playlistRead();
+    ASSERT_TRUE(live.playlist->operations().playPlaylistItem(read.id(), false, true, std::nullopt, false));
+    settle();
+    EXPECT_TRUE(sessions().isEmpty());
+    EXPECT_TRUE(sessionFiles().isEmpty());
+    // The hooks reach the recorder now: none of them is logged as a missing subsystem.
+    EXPECT_FALSE(
+        live.playback->missingSubsystems().wasReached(QStringLiteral("recordDeveloperPlaybackEvent")));
+}
+
+TEST_F(FlightRecorderLiveTest, SwitchedOnAReadIsListedWithItsAttemptAndItsEvents)
+{
+    compose();
+    recorder().setDeveloperPlaybackFlightRecorderEnabled(true);
+    EXPECT_TRUE(standard->boolValue(Diagnostics::developerPlaybackFlightRecorderEnabledKey).value_or(false));
+    const PlaylistItem read = playlistRead();
+    ASSERT_TRUE(live.playlist->operations().playPlaylistItem(read.id(), false, true, std::nullopt, false));
+    settle();
+    ASSERT_EQ(sessions().size(), 1);
+    ASSERT_EQ(sessions()[0].attempts.size(), 1);
+    const FlightRecorderAttempt attempt = sessions()[0].attempts[0];
+    EXPECT_EQ(attempt.entryPoint, QStringLiteral("clipboard"));
+    EXPECT_FALSE(attempt.outcome);
+
+    // The player's stop is logged against the attempt, with the control it came from.
+    live.playback->transport().requestReadNowStop(true, FlightRecorderEvent::ControlOrigin::player);
+    settle();
+    const QStringList events = loggedEvents();
+    for (const char* kind : {"app_session_started", "flight_recorder_enabled_mid_launch",
+                             "read_request_received", "playback_session_starting", "stop_requested"})
+        EXPECT_TRUE(std::ranges::any_of(events, [&](const QString& line) {
+            return line.contains(QStringLiteral("\"kind\":\"%1\"").arg(QLatin1String(kind)));
+        })) << kind;
+    const auto stop = std::ranges::find_if(
+        events, [](const QString& line) { return line.contains(QStringLiteral("\"stop_requested\"")); });
+    ASSERT_NE(stop, events.end());
+    EXPECT_TRUE(stop->contains(uuidString(attempt.id)));
+    EXPECT_TRUE(stop->contains(QStringLiteral("\"controlOrigin\":\"player\"")));
+    EXPECT_EQ(sessionFiles().size(), 1);
+}
+
+TEST_F(FlightRecorderLiveTest, ALaunchWithRecordingOnOpensItsSessionAndTheShutdownClosesIt)
+{
+    standard->setBool(Diagnostics::developerPlaybackFlightRecorderEnabledKey, true);
+    compose();
+    ASSERT_TRUE(state().diagnostics().developerPlaybackFlightRecorderEnabled());
+    ASSERT_TRUE(serveUntil([&] { return sessionFiles().size() == 1; }));
+    settle();
+    ASSERT_EQ(sessions().size(), 1);
+    EXPECT_FALSE(sessions()[0].endedAt);
+
+    auto stopping = spawn(loop, AppStateShutdown::shutdown(state()));
+    ASSERT_TRUE(serveUntil([&] { return stopping.isDone(); }));
+    settle();
+    ASSERT_EQ(sessions().size(), 1);
+    EXPECT_TRUE(sessions()[0].endedAt);
+}
+
+} // namespace
+} // namespace vz::test
