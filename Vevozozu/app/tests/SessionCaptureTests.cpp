@@ -79,10 +79,6 @@ protected:
     }
     void TearDown() override
     {
-        // A store call still running on the stores' lane when the state goes resumes into this fixture's
-        // loop, which must still be there: waited for while it is.
-        if (live)
-            serveUntil([&] { return live->state->playlist().playlistSubmissionsInFlight == 0; }, 20000);
         live.reset();
         capture.reset();
         loop.runUntilIdle();
