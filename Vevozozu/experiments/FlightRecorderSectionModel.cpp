@@ -267,6 +267,14 @@ void FlightRecorderSectionModel::confirmClear()
     emit changed();
 }
 
+void FlightRecorderSectionModel::resetViewState()
+{
+    m_selectedRecordIDs.clear();
+    m_includeAffectedTextSessionIDs.clear();
+    m_isShowingClearConfirmation = false;
+    emit changed();
+}
+
 void FlightRecorderSectionModel::cancelClear()
 {
     m_isShowingClearConfirmation = false;

@@ -9,6 +9,7 @@
 #include "Vevozozu/app/LiveTransportNeighbors.h"
 #include "Vevozozu/app/QtShellPlatform.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/app/tests/ShownItems.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
 #include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
@@ -24,33 +25,6 @@
 
 namespace vz::test {
 namespace {
-
-QQuickItem* findItem(QQuickItem* from, const QString& name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem* child : from->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
-QQuickItem* findShown(const QString& name)
-{
-    for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
-            if (QQuickItem* item = findItem(quick->contentItem(), name); item && item->isVisible())
-                return item;
-    return nullptr;
-}
-
-void click(QQuickItem* item)
-{
-    QTest::mouseClick(item->window(), Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-}
 
 struct ExperimentsFromPopoverTest : ::testing::Test, CompositionFixture {
     void SetUp() override
@@ -103,25 +77,28 @@ TEST_F(ExperimentsFromPopoverTest, ThePopoversExperimentsRowShowsThePaneBesideTh
     platform->statusItemController()->togglePopover(QRect(700, 0, 24, 24));
     QQuickItem* row = nullptr;
     ASSERT_TRUE(serveUntil([&] {
-        row = findShown(QStringLiteral("menuBarRow.experiments"));
+        row = findShown(QStringLiteral("menuBarRow.experiments"), true);
         return row && row->width() > 0 && QTest::qWaitForWindowExposed(row->window(), 10);
     })) << "the popover showed no Experiments row";
     click(row);
 
     QQuickItem* pane = nullptr;
     ASSERT_TRUE(serveUntil([&] {
-        pane = findShown(QStringLiteral("experimentsPane"));
+        pane = findShown(QStringLiteral("experimentsPane"), true);
         return pane && pane->width() > 0 && QTest::qWaitForWindowExposed(pane->window(), 10);
     })) << "no Experiments pane was shown";
     EXPECT_EQ(live->state->draftReader().draftReaderStatus(), QString()) << "the drafts were listed";
     EXPECT_TRUE(findShown(QStringLiteral("doNotPress"))->isEnabled()) << "the shipped messages were loaded";
+    // The side pane may load its content once more as it settles: grab the one that shows then.
     serveUntil([] { return false; }, 300);
+    pane = findShown(QStringLiteral("experimentsPane"), true);
+    ASSERT_TRUE(pane);
     QDir().mkpath(treePath(APP_SCREENSHOT_DIR));
     ASSERT_TRUE(
         pane->window()->grabWindow().save(treePath(APP_SCREENSHOT_DIR "/app-experiments-side-pane.png")));
 
     click(findShown(QStringLiteral("experimentsClose")));
-    ASSERT_TRUE(serveUntil([&] { return !findShown(QStringLiteral("experimentsPane")); }));
+    ASSERT_TRUE(serveUntil([&] { return !findShown(QStringLiteral("experimentsPane"), true); }));
 }
 
 } // namespace
