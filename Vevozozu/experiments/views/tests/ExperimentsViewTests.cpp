@@ -238,6 +238,9 @@ TEST_F(ExperimentsView, DraftReaderComposerScreenshot)
     show(640, 900);
     scrollTo(QStringLiteral("experimentsDraftReaderCard"));
     grab(QStringLiteral("experiments-composer.png"));
+    click(QStringLiteral("draftReaderMore"));
+    grab(QStringLiteral("experiments-composer-menu.png"));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
     window->resize(340, 900);
     root->setSize(QSizeF(340, 900));
     scrollTo(QStringLiteral("draftReaderSources"));
