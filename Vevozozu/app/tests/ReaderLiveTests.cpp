@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/app/tests/ShownItems.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
@@ -37,16 +38,6 @@ class Presenter final : public ConflictAndFeedbackPresenting {};
 struct GuiApplicationFirst {
     GuiApplicationFirst() { testing::ensureGuiApplication(); }
 };
-
-QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 struct ReaderLiveTest : ::testing::Test, GuiApplicationFirst, CompositionFixture {
     ReaderLiveTest()
