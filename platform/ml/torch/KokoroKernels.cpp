@@ -613,7 +613,8 @@ Tensor parallelLinear(const Tensor& input, const Tensor& weight, const Tensor& b
     const std::int64_t rows = x.size(0);
     std::vector<std::int64_t> shape(input.sizes().begin(), input.sizes().end());
     shape.back() = out;
-    // A first chunk's few tokens through ALBERT: one BLAS thread alone took most of its time.
+    // A first chunk's few tokens through ALBERT: on one BLAS thread, or through oneDNN's format changes,
+    // they took most of the frontend's time.
     if (rows <= 64 && out >= 128 && at::get_num_threads() > 1 && rows * in * out >= (std::int64_t(1) << 20))
         return linearByFeatureBlocks(x, weight, bias).view(shape);
     // Below a few million products, or for a short chunk's few rows, the format changes and the
