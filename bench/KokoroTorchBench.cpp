@@ -54,14 +54,8 @@ namespace {
 // shared machine, what other work took from the cores offered, which no thread count can win back.
 double waitedForProcessor()
 {
-    double total = 0;
-    const QString tasks = QStringLiteral("/proc/self/task/");
-    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile f(tasks + task + QStringLiteral("/schedstat"));
-        if (f.open(QIODevice::ReadOnly))
-            total += f.readAll().split(' ').value(1).toDouble() / 1e9;
-    }
-    return total;
+    const auto schedule = vz::ProcessFacts().processSchedule();
+    return schedule ? schedule->waitingSeconds : 0.0;
 }
 
 struct Clock {
