@@ -5,16 +5,12 @@
 // look at.
 
 #include "Vevozozu/app/tests/BookReadingRig.h"
-#include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
-#include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
-#include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
+#include "Vevozozu/app/tests/TrayPopoverHarness.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
-#include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
 #include <QDir>
-#include <QQmlEngine>
 #include <gtest/gtest.h>
 
 namespace vz::test {
@@ -28,24 +24,11 @@ protected:
     BookReadingProgramTest()
         : BookReadingRig(vz::test::treePath(VZ_TWO_PAGE_DOCUMENT_WINDOW), Player::floating)
     {
-        installReadNowPlayerViews(engine, &system);
-        installMenuBarViews(engine);
-        MenuBarStatusItemController::Desktop desktop;
-        desktop.makePopover =
-            [this](MenuBarStatusItemController& c) -> std::unique_ptr<MenuBarPopoverWindow> {
-            return std::make_unique<MenuBarQtPopoverWindow>(engine, c, system);
-        };
-        desktop.availableScreens = [] { return QList<QRect>{QRect(0, 0, 1440, 900)}; };
-        desktop.pointer = [] { return QPoint(1300, 10); };
-        controller.emplace(loop, std::move(desktop));
-        controller->configure(
-            *live->state, [] {}, liveMenuBarReadActions(*live));
-        popover.emplace(*controller, *live->state, system);
+        tray.emplace(loop, *live, QRect(1300, 0, 24, 24));
     }
     ~BookReadingProgramTest() override
     {
-        popover.reset();
-        controller.reset();
+        tray.reset();
         release();
     }
 
@@ -57,13 +40,6 @@ protected:
             GTEST_SKIP() << "no speech engine is ready in this build";
     }
 
-    // The popover over the tray icon's place; its window.
-    QQuickWindow& openPopover()
-    {
-        controller->togglePopover(QRect(1300, 0, 24, 24));
-        return static_cast<MenuBarQtPopoverWindow&>(*controller->popover()).window();
-    }
-
     static void saveScreenshot(QQuickWindow& window, const char* name)
     {
         QDir().mkpath(vz::test::treePath(APP_SCREENSHOT_DIR));
@@ -71,10 +47,7 @@ protected:
         EXPECT_TRUE(window.grabWindow().save(path)) << name;
     }
 
-    ReadNowSystemAppearance system;
-    QQmlEngine engine;
-    std::optional<MenuBarStatusItemController> controller;
-    std::optional<MenuBarPopoverModel> popover;
+    std::optional<TrayPopoverHarness> tray;
 };
 
 TEST_F(BookReadingProgramTest, ReadsThePageTurnsItAndEndsOnTheUnchangedLastPageWithNoKeyElsewhere)
@@ -121,14 +94,14 @@ TEST_F(BookReadingProgramTest, ReadsThePageTurnsItAndEndsOnTheUnchangedLastPageW
             session()->phase().kind() == BookReadingPhase::Kind::reading &&
             state().playback().isPlayingAudio() && player->panel()) {
             ReadNowOverlayQtPanel& panel = *player->panel();
-            QQuickWindow& window = openPopover();
+            QQuickWindow& window = tray->togglePopover();
             EXPECT_TRUE(serve([&] { return window.isExposed() && panel.window()->isExposed(); }, 5000));
             badgeDuringRead = panel.model().state().bookReadingBadge;
             rowEnabledDuringRead = isMenuBarPopoverActionEnabled(MenuBarPopoverAction::bookReading,
                                                                  menuBarPopoverConditions(state()));
             saveScreenshot(*panel.window(), "app-book-reading-player.png");
             saveScreenshot(window, "app-book-reading-popover.png");
-            controller->togglePopover(QRect(1300, 0, 24, 24));
+            tray->togglePopover();
         }
         return !session() || session()->phase().isFinal() || session()->phase().isSuspended();
     })) << "phase "

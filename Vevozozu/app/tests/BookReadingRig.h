@@ -7,38 +7,19 @@
 #include "Vevozozu/app/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/app/tests/WidgetTestApplication.h"
 #include "Vevozozu/book-reading/BookReadingSession.h"
 #include "Vevozozu/menu-bar/MenuBarReadActions.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "platform/desktop-selection/DesktopWindows.h"
 
-#include <QApplication>
 #include <QProcess>
 #include <QQuickView>
 #include <QRegularExpression>
 #include <QTest>
 
 namespace vz::test {
-
-// The program's own kind of application: QtTest's mouse helpers take qApp for a QApplication once widgets
-// are linked. Made before anything else Qt.
-inline void ensureWidgetApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
-    static int argc = 1;
-    static char name[] = "vz_book_reading_rig";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing Qt Quick down in exit handlers crashes in its clean-up.
-    static QApplication* app = new QApplication(argc, argv);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(13);
-    QGuiApplication::setFont(font);
-    Q_UNUSED(app);
-}
 
 // The viewer program; what it printed so far ("window N", "key N", "page N" lines).
 struct ViewerProgram {
@@ -75,10 +56,6 @@ struct ViewerProgram {
             process.waitForFinished(3000);
         }
     }
-};
-
-struct WidgetApplicationFirst {
-    WidgetApplicationFirst() { ensureWidgetApplication(); }
 };
 
 class BookReadingRig : WidgetApplicationFirst, public CompositionFixture {

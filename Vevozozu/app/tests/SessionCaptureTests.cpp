@@ -4,6 +4,7 @@
 
 #include "Vevozozu/app/CaptureDesktopServices.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/app/tests/WidgetTestApplication.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
@@ -30,27 +31,7 @@ namespace {
 
 class Presenter final : public ConflictAndFeedbackPresenting {};
 
-// A QApplication, as the program's own: once widgets are linked, QtTest's mouse helpers take qApp for one.
-struct GuiApplicationFirst {
-    GuiApplicationFirst()
-    {
-        if (QCoreApplication::instance())
-            return;
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
-        static int argc = 1;
-        static char name[] = "vz_app_capture_tests";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: tearing Qt Quick down in exit handlers crashes in its clean-up.
-        static QApplication* app = new QApplication(argc, argv);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(13);
-        QGuiApplication::setFont(font);
-        Q_UNUSED(app);
-    }
-};
-
-class SessionCaptureTest : public ::testing::Test, GuiApplicationFirst, public CompositionFixture {
+class SessionCaptureTest : public ::testing::Test, WidgetApplicationFirst, public CompositionFixture {
 protected:
     static void SetUpTestSuite()
     {
