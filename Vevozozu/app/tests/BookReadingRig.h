@@ -122,15 +122,6 @@ public:
         return window.isEmpty() ? 0 : window.first().toUInt();
     }
 
-    static QQuickView* selectionPanel()
-    {
-        for (QWindow* window : QGuiApplication::topLevelWindows())
-            if (auto* view = qobject_cast<QQuickView*>(window);
-                view && view->isVisible() && view->source().toString().contains(u"OCRSelectionOverlayView"))
-                return view;
-        return nullptr;
-    }
-
     // Starts Book / Document Reading from the popover's action on the viewer, which holds the focus now,
     // and drags the reading area over `area` (screen coordinates) as a person would. False when no
     // session started; `why` says what the state said.
@@ -155,7 +146,7 @@ public:
         start.windowID = window;
         liveMenuBarReadActions(*live).startBookReading(state(), start);
         QQuickView* panel = nullptr;
-        if (!serve([&] { return (panel = selectionPanel()) != nullptr; }) ||
+        if (!serve([&] { return (panel = ocrSelectionPanel()) != nullptr; }) ||
             !QTest::qWaitForWindowExposed(panel)) {
             *why = "no selection panel: " + state().status().captureStatus().toStdString();
             return false;

@@ -92,15 +92,6 @@ protected:
         live.emplace(makeLiveAppState(std::make_shared<Presenter>(), std::move(env)));
     }
 
-    static QQuickView* selectionPanel()
-    {
-        for (QWindow* window : QGuiApplication::topLevelWindows())
-            if (auto* view = qobject_cast<QQuickView*>(window);
-                view && view->isVisible() && view->source().toString().contains(u"OCRSelectionOverlayView"))
-                return view;
-        return nullptr;
-    }
-
     // A desktop showing one line of large text, as the portal pictures it (twice the logical pixels).
     QString desktopPicture(const QString& line)
     {
@@ -133,7 +124,7 @@ TEST_F(SessionCaptureTest, OCRCaptureTakesThePortalsPictureAndReadsTheRegionSele
     ReadActions& actions = *live->readActions->actions;
     actions.start(actions.startOCRCapture(ReadActionOrigin::menuBar));
     QQuickView* panel = nullptr;
-    ASSERT_TRUE(serveUntil([&] { return (panel = selectionPanel()) != nullptr; }))
+    ASSERT_TRUE(serveUntil([&] { return (panel = ocrSelectionPanel()) != nullptr; }))
         << "no selection panel; capture status: " << live->state->status().captureStatus().toStdString();
     // The picture was taken before the panel came, once.
     EXPECT_EQ(ask("Screenshots").toInt(), 1);
@@ -162,7 +153,7 @@ TEST_F(SessionCaptureTest, ARefusedPortalPictureEndsTheCaptureBeforeAnyPanel)
     ASSERT_TRUE(serveUntil([&] {
         return live->state->status().captureStatus() == QStringLiteral("OCR capture cancelled.");
     })) << live->state->status().captureStatus().toStdString();
-    EXPECT_EQ(selectionPanel(), nullptr);
+    EXPECT_EQ(ocrSelectionPanel(), nullptr);
     EXPECT_EQ(ask("Screenshots").toInt(), 1);
 }
 

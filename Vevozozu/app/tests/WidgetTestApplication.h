@@ -1,8 +1,10 @@
 #pragma once
-// Test support: the program's own kind of application for tests of the composed state with windows.
+// Test support: the program's own kind of application for tests of the composed state with windows, and
+// the windows those tests look for.
 
 #include <QApplication>
 #include <QFont>
+#include <QQuickView>
 #include <QQuickWindow>
 
 namespace vz::test {
@@ -29,5 +31,15 @@ inline void ensureWidgetApplication()
 struct WidgetApplicationFirst {
     WidgetApplicationFirst() { ensureWidgetApplication(); }
 };
+
+// OCR Capture's selection panel while it is shown.
+inline QQuickView* ocrSelectionPanel()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (auto* view = qobject_cast<QQuickView*>(window);
+            view && view->isVisible() && view->source().toString().contains(u"OCRSelectionOverlayView"))
+            return view;
+    return nullptr;
+}
 
 } // namespace vz::test
