@@ -8,6 +8,7 @@
 #include "Vevozozu/app/CaptureDesktopServices.h"
 #include "Vevozozu/app/ChromeConflictPresenter.h"
 #include "Vevozozu/app/CompositionRoot.h"
+#include "Vevozozu/app/LiveExperimentsPane.h"
 #include "Vevozozu/app/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/LiveTransportNeighbors.h"
@@ -186,6 +187,9 @@ int main(int argc, char** argv)
                 QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/Onboarding/qml/HugeReadingGettingStartedView.qml")),
                 {{QStringLiteral("gettingStarted"), QVariant::fromValue<QObject*>(model)}}};
         };
+        // The developer tools of the Experiments side pane.
+        panes.experimentsPane =
+            experimentsPane(liveExperimentsPaneSources(live, ApplicationResourceBundle::shared().folder()));
         // The large view's title row holds the engine and voice toolbar.
         panes.voiceToolbar = readVoiceToolbarPane(*live.state);
         // The shown read's text, following playback, in the large view's content.
