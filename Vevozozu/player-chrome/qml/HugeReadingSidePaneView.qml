@@ -1,8 +1,9 @@
 import QtQuick
 import Vevozozu.PlayerViews
 
-// The pane beside the reading text: its name and a close control over its content, which is the
-// Playlist or the Playback Statistics when the host gives them, or a placeholder naming the pane.
+// The pane beside the reading text: the Playlist or the Playback Statistics when the host gives them
+// (each with its own title and close button), or a placeholder naming the pane under its name and a
+// close control.
 Item {
     id: pane
     objectName: "hugeReadingSidePane"
@@ -19,6 +20,7 @@ Item {
 
     Item {
         id: header
+        visible: !pane.showsContent
         width: parent.width
         height: 28
         Row {
@@ -53,7 +55,7 @@ Item {
     Loader {
         id: playlist
         objectName: "hugeReadingSidePanePlaylist"
-        y: header.height + 8
+        y: header.visible ? header.height + 8 : 0
         width: parent.width
         height: parent.height - y
         active: pane.showsContent
