@@ -7,6 +7,7 @@
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/LiveReadingWindowViews.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/app/tests/LargeViewTestSupport.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/player-views/HugeReadingSidePaneSplit.h"
@@ -27,24 +28,6 @@
 namespace vz::test {
 namespace {
 
-class Presenter final : public ConflictAndFeedbackPresenting {};
-
-struct GuiApplicationFirst {
-    GuiApplicationFirst() { testing::ensureGuiApplication(); }
-};
-
-QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
 struct ReadingWindowLiveTest : ::testing::Test, GuiApplicationFirst, CompositionFixture {
     ReadingWindowLiveTest()
     {
@@ -53,7 +36,7 @@ struct ReadingWindowLiveTest : ::testing::Test, GuiApplicationFirst, Composition
         composed.installDesktopServices = [this](AppStateServices& services) {
             player = installReadNowOverlayPresenter(services, loop, standard);
         };
-        live.emplace(makeLiveAppState(std::make_shared<Presenter>(), std::move(composed)));
+        live.emplace(makeLiveAppState(std::make_shared<QuietConflictPresenter>(), std::move(composed)));
         player->useTransport(live->playback->transport());
         player->attach(*live->state);
         player->usePanelView(makeReadNowOverlayRootView(liveReadingWindowViews(*live, *standard)));
