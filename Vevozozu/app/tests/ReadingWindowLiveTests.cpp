@@ -7,7 +7,7 @@
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/LiveReadingWindowViews.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
-#include "Vevozozu/app/tests/LargeViewTestSupport.h"
+#include "Vevozozu/app/tests/ComposedViewTestSupport.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/player-views/HugeReadingSidePaneSplit.h"

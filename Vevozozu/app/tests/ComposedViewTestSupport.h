@@ -1,6 +1,7 @@
 #pragma once
-// What the large view's tests over the composed state share: the GUI application made before the
-// composition, a conflict presenter that shows nothing, and items found by name.
+// What the view tests over the composed state share: the GUI application made before the composition, a
+// conflict presenter that shows nothing, and items of a visual tree found by name (a view's root is a
+// visual child of the window's content item, not necessarily an object child).
 
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
@@ -11,6 +12,7 @@ namespace vz::test {
 
 class QuietConflictPresenter final : public ConflictAndFeedbackPresenting {};
 
+// Qt Quick needs the GUI application before the fixture's core one would be made.
 struct GuiApplicationFirst {
     GuiApplicationFirst() { testing::ensureGuiApplication(); }
 };
