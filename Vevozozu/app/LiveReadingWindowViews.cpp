@@ -1,5 +1,6 @@
 #include "Vevozozu/app/LiveReadingWindowViews.h"
 
+#include "Vevozozu/app/LiveExperimentsPane.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatisticsViewHost.h"
 #include "Vevozozu/onboarding/views/HugeReadingGettingStartedModel.h"
@@ -14,7 +15,8 @@
 
 namespace vz {
 
-ReadNowOverlayRootViewOptions liveReadingWindowViews(LiveAppState& live, PreferenceStore& standard)
+ReadNowOverlayRootViewOptions liveReadingWindowViews(LiveAppState& live, PreferenceStore& standard,
+                                                     const QString& resourceFolder)
 {
     ReadNowOverlayRootViewOptions panes;
     // The large view's Playlist pane is the Playlist view in its pane form.
@@ -49,6 +51,8 @@ ReadNowOverlayRootViewOptions liveReadingWindowViews(LiveAppState& live, Prefere
             QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/Onboarding/qml/HugeReadingGettingStartedView.qml")),
             {{QStringLiteral("gettingStarted"), QVariant::fromValue<QObject*>(model)}}};
     };
+    // The developer tools of the Experiments side pane.
+    panes.experimentsPane = experimentsPane(liveExperimentsPaneSources(live, resourceFolder));
     // The large view's title row holds the engine and voice toolbar.
     panes.voiceToolbar = readVoiceToolbarPane(*live.state);
     // The shown read's text, following playback, in the large view's content.

@@ -154,7 +154,8 @@ int main(int argc, char** argv)
         player->useTransport(live.playback->transport());
         player->attach(*live.state);
         player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter());
-        player->usePanelView(makeReadNowOverlayRootView(liveReadingWindowViews(live, *standard)));
+        player->usePanelView(makeReadNowOverlayRootView(
+            liveReadingWindowViews(live, *standard, ApplicationResourceBundle::shared().folder())));
         live.playback->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();
             return p && p->panel() != nullptr;

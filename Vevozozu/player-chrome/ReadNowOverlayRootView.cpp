@@ -38,6 +38,7 @@ ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootView
         for (const auto& [name, make] :
              {std::pair{"playlistPane", &options.playlistPane},
               std::pair{"statisticsPane", &options.statisticsPane},
+              std::pair{"experimentsPane", &options.experimentsPane},
               std::pair{"voiceToolbar", &options.voiceToolbar}, std::pair{"reader", &options.reader}})
             if (*make)
                 insert(name, (*make)(context));

@@ -25,6 +25,9 @@ struct ReadNowOverlayRootViewOptions {
     std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)> playlistPane;
     // Likewise the Playback Statistics view of the side pane.
     std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)> statisticsPane;
+    // The Experiments pane of the side pane, closed through the window's session; without it the pane
+    // shows its placeholder.
+    std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)> experimentsPane;
     // Where the side pane's width is kept; without it the pane opens at its minimum every time.
     PreferenceStore* sidePaneWidths = nullptr;
     // The large view's page when there is nothing to read; without it the view shows its placeholder.

@@ -1,7 +1,7 @@
 // The large view as the program composes it, on the X server of this program: the real player's window
 // with the reader and the side panes of the composition. The side pane opens at its minimum beside a
-// reader that keeps its room, its divider drags wider and the width is kept for the next pane, and the
-// Playlist and statistics panes close from their own buttons. The reader switches to the comparison of
+// reader that keeps its room, its divider drags wider and the width is kept for the next pane (switching
+// panes keeps the divider), and the Playlist and statistics panes close from their own buttons. The reader switches to the comparison of
 // the captured and the final text, and a click on the final text moves the read.
 
 #include "Vevozozu/app/LivePlayback.h"
@@ -39,7 +39,7 @@ struct ReadingWindowLiveTest : ::testing::Test, GuiApplicationFirst, Composition
         live.emplace(makeLiveAppState(std::make_shared<QuietConflictPresenter>(), std::move(composed)));
         player->useTransport(live->playback->transport());
         player->attach(*live->state);
-        player->usePanelView(makeReadNowOverlayRootView(liveReadingWindowViews(*live, *standard)));
+        player->usePanelView(makeReadNowOverlayRootView(liveReadingWindowViews(*live, *standard, QString())));
     }
     ~ReadingWindowLiveTest() override
     {
@@ -133,6 +133,13 @@ TEST_F(ReadingWindowLiveTest, TheSidePaneOpensAtItsMinimumDragsWiderAndKeepsItsW
     EXPECT_TRUE(shown("playbackStatisticsTitle"));
     EXPECT_FALSE(shown("hugeReadingSidePaneTitle")) << "one title, the statistics' own";
     shoot("reading-window-statistics-pane");
+    // Another pane in the open split keeps the divider where it is.
+    standard->setDouble(hugeReadingSidePane::widthKey, 760);
+    session().showSidePane(HugeReadingSidePane::experiments);
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("experimentsPane"); }, 10000));
+    EXPECT_NEAR(item("readNowHugeReadingSidePane")->width(), 900, 0.5);
+    session().showSidePane(HugeReadingSidePane::playbackStatistics);
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("closePlaybackStatisticsButton"); }, 10000));
     click(item("closePlaybackStatisticsButton"));
     ASSERT_TRUE(serveInRealTimeUntil([&] { return !session().selectedSidePane(); }, 5000));
 }
