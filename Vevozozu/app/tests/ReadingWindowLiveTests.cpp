@@ -1,8 +1,9 @@
 // The large view as the program composes it, on the X server of this program: the real player's window
 // with the reader and the side panes of the composition. The side pane opens at its minimum beside a
 // reader that keeps its room, its divider drags wider and the width is kept for the next pane (switching
-// panes keeps the divider), and the Playlist and statistics panes close from their own buttons. The reader switches to the comparison of
-// the captured and the final text, and a click on the final text moves the read.
+// panes keeps the divider), and the Playlist and statistics panes close from their own buttons. The reader
+// switches to the comparison of the captured and the final text, and a click on the final text moves the
+// read.
 
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/LiveReadingWindowViews.h"
