@@ -7,7 +7,7 @@
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app/ChromeConflictPresenter.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
-#include "Vevozozu/app/tests/ShownItems.h"
+#include "Vevozozu/app/tests/ComposedViewTestSupport.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
 
@@ -21,11 +21,6 @@
 
 namespace vz::test {
 namespace {
-
-// Qt Quick needs the GUI application before the fixture's core one would be made.
-struct GuiApplicationFirst {
-    GuiApplicationFirst() { testing::ensureGuiApplication(); }
-};
 
 struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFixture {
     NewReadChooserTest()

@@ -5,7 +5,7 @@
 
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
-#include "Vevozozu/app/tests/ShownItems.h"
+#include "Vevozozu/app/tests/ComposedViewTestSupport.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
@@ -33,17 +33,11 @@
 namespace vz::test {
 namespace {
 
-class Presenter final : public ConflictAndFeedbackPresenting {};
-
-struct GuiApplicationFirst {
-    GuiApplicationFirst() { testing::ensureGuiApplication(); }
-};
-
 struct ReaderLiveTest : ::testing::Test, GuiApplicationFirst, CompositionFixture {
     ReaderLiveTest()
     {
         pacing = AudioOutputHeadless::Pacing::realTime;
-        live.emplace(makeLiveAppState(std::make_shared<Presenter>(), environment()));
+        live.emplace(makeLiveAppState(std::make_shared<QuietConflictPresenter>(), environment()));
         installReadNowPlayerViews(engine, &system);
         installReadingWorkspaceViews();
     }

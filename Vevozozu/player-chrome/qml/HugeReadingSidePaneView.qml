@@ -1,9 +1,9 @@
 import QtQuick
 import Vevozozu.PlayerViews
 
-// The pane beside the reading text: its name and a close control over its content, which is the
-// Playlist or the Playback Statistics when the host gives them, or a placeholder naming the pane. The
-// Experiments pane brings its own title and close button and fills the whole pane.
+// The pane beside the reading text: the Playlist, the Playback Statistics or the Experiments pane when
+// the host gives them (each brings its own title and close button and fills the whole pane), or a
+// placeholder naming the pane under its name and a close control.
 Item {
     id: pane
     objectName: "hugeReadingSidePane"
@@ -20,7 +20,7 @@ Item {
                                  : panels.paneName === "playbackStatistics" ? statisticsPane
                                  : panels.paneName === "experiments" ? experimentsPane : null
     readonly property bool showsContent: content !== null
-    readonly property bool showsHeader: !(showsContent && panels.paneName === "experiments")
+    readonly property bool showsHeader: !showsContent
 
     Item {
         id: header

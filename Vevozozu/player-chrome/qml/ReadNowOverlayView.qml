@@ -18,6 +18,8 @@ Item {
     property var playlistPane: null
     property var statisticsPane: null
     property var experimentsPane: null
+    // The divider between the large view's reader and its side pane, or null for a pane at its minimum.
+    property var sidePaneSplit: null
     property bool isPulsingSizeTransition: false
 
     // The compact views take no input while the stop confirmation shows; the large view disables its
@@ -49,6 +51,7 @@ Item {
             playlistPane: root.playlistPane
             statisticsPane: root.statisticsPane
             experimentsPane: root.experimentsPane
+            sidePaneSplit: root.sidePaneSplit
         }
     }
     Component {

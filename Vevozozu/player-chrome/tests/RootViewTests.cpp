@@ -388,6 +388,29 @@ TEST_F(OverlayRootView, PanelsButtonOpensTheMenuBelowItselfAndNamesThePane)
     EXPECT_TRUE(label->property("isSelected").toBool());
 }
 
+TEST_F(OverlayRootView, TheTitleRowHoldsTheWindowButtonsTheBookBadgeAndTheNameInTheMiddle)
+{
+    ASSERT_TRUE(load(P::hugeReading));
+    QQuickItem* title = view.item("readNowHugeReadingTitle");
+    ASSERT_TRUE(title && title->isVisible());
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Vevozozu"));
+    const QPointF centre = title->mapToScene({title->width() / 2, 0});
+    EXPECT_NEAR(centre.x(), view.window->width() / 2.0, 1);
+    EXPECT_LE(title->mapToScene({0, title->height()}).y(), 28 + 2) << "inside the title row";
+    EXPECT_TRUE(visible("readNowHugeReadingControlCluster"));
+    EXPECT_FALSE(visible("readNowHugeReadingBookBadge")) << "no book is read";
+
+    state.bookReadingBadge =
+        ReadNowOverlayBookBadge{QStringLiteral("book.fill"), QStringLiteral("Page 3"), true};
+    view.model.setState(state);
+    view.settle();
+    QQuickItem* badge = view.item("readNowHugeReadingBookBadge");
+    ASSERT_TRUE(badge && badge->isVisible());
+    QQuickItem* cluster = view.item("readNowHugeReadingControlCluster");
+    EXPECT_GE(badge->mapToScene({0, 0}).x(), cluster->mapToScene({cluster->width(), 0}).x() + 12 - 0.5)
+        << "12 points right of the buttons";
+}
+
 TEST_F(OverlayRootView, ASelectedPaneShowsBesideTheTextAndItsCloseHidesIt)
 {
     ASSERT_TRUE(load(P::hugeReading));
