@@ -139,6 +139,8 @@ TEST_F(ReadingWindowLiveTest, TheSidePaneOpensAtItsMinimumDragsWiderAndKeepsItsW
     session().showSidePane(HugeReadingSidePane::experiments);
     ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("experimentsPane"); }, 10000));
     EXPECT_NEAR(item("readNowHugeReadingSidePane")->width(), 900, 0.5);
+    serveInRealTimeUntil([] { return false; }, 200);
+    shoot("reading-window-experiments-pane");
     session().showSidePane(HugeReadingSidePane::playbackStatistics);
     ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("closePlaybackStatisticsButton"); }, 10000));
     click(item("closePlaybackStatisticsButton"));
