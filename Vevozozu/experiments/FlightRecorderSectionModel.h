@@ -82,6 +82,8 @@ public:
     Q_INVOKABLE void requestClear();
     Q_INVOKABLE void confirmClear();
     Q_INVOKABLE void cancelClear();
+    // A pane opened again starts with nothing checked and no confirmation.
+    void resetViewState();
 
     // The last refresh's and the last clear's tasks, for callers that wait for them.
     TaskHandle<> refreshTask;

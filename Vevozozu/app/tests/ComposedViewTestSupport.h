@@ -1,12 +1,10 @@
 #pragma once
 // What the view tests over the composed state share: the GUI application made before the composition, a
-// conflict presenter that shows nothing, and items of a visual tree found by name (a view's root is a
-// visual child of the window's content item, not necessarily an object child).
+// conflict presenter that shows nothing and the lookup of shown items by name.
 
 #include "Vevozozu/app/CompositionRoot.h"
+#include "Vevozozu/app/tests/ShownItems.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
-
-#include <QQuickItem>
 
 namespace vz::test {
 
@@ -16,17 +14,5 @@ class QuietConflictPresenter final : public ConflictAndFeedbackPresenting {};
 struct GuiApplicationFirst {
     GuiApplicationFirst() { testing::ensureGuiApplication(); }
 };
-
-inline QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 } // namespace vz::test

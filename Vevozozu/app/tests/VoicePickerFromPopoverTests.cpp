@@ -29,22 +29,6 @@
 namespace vz::test {
 namespace {
 
-// The shown window that holds an item of this name.
-QQuickItem* findShown(const QString& name)
-{
-    for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
-            if (QQuickItem* item = findItem(quick->contentItem(), name))
-                return item;
-    return nullptr;
-}
-
-void click(QQuickItem* item)
-{
-    QTest::mouseClick(item->window(), Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-}
-
 struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
     void SetUp() override
     {

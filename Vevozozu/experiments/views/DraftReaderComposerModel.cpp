@@ -249,6 +249,13 @@ void DraftReaderComposerModel::discardAndSwitch()
     resolvePending(DraftReaderUnsavedChangesChoice::discard);
 }
 
+void DraftReaderComposerModel::resetViewState()
+{
+    m_pending.reset();
+    m_isConfirmingDraftDelete = false;
+    emit changed();
+}
+
 void DraftReaderComposerModel::cancelSwitch()
 {
     m_pending.reset();

@@ -70,6 +70,8 @@ public:
     Q_INVOKABLE void saveAndSwitch();
     Q_INVOKABLE void discardAndSwitch();
     Q_INVOKABLE void cancelSwitch();
+    // A composer shown again asks nothing that was pending.
+    void resetViewState();
 
     // The last Read Aloud's and queue test's tasks, for callers that wait for them.
     TaskHandle<> readTask;

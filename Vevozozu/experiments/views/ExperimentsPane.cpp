@@ -35,8 +35,19 @@ experimentsPane(ExperimentsPaneSources sources)
 {
     return [sources = std::move(sources)](const ReadNowOverlayToolbarContext& context) {
         installExperimentsViews();
+        HugeReadingSession* session = &context.session;
         auto* model = makeExperimentsPaneModel(
-            sources, [session = &context.session] { session->closeSidePane(); }, context.parent);
+            sources, [session] { session->closeSidePane(); }, context.parent);
+        // One model per panel; its view state lasts while the pane shows, as a pane made afresh would.
+        QObject::connect(
+            session, &HugeReadingSession::changed, model,
+            [model, session, loadMessages = sources.loadMessages,
+             shown = session->selectedSidePane() == HugeReadingSidePane::experiments]() mutable {
+                const bool nowShown = session->selectedSidePane() == HugeReadingSidePane::experiments;
+                if (nowShown && !shown)
+                    model->resetViewState(loadMessages ? loadMessages() : DoNotPressMessageSequence());
+                shown = nowShown;
+            });
         return ReadNowOverlayPanelView{
             QUrl(experimentsPaneViewSource),
             {{QStringLiteral("experiments"), QVariant::fromValue<QObject*>(model)}}};

@@ -82,6 +82,17 @@ Task<void> ExperimentsPaneModel::releasePress()
     }
 }
 
+void ExperimentsPaneModel::resetViewState(DoNotPressMessageSequence messages)
+{
+    m_messages = std::move(messages);
+    m_isDoNotPressButtonPressed = false;
+    m_pressRelease.cancel();
+    m_predictive.cancelReset();
+    m_flightRecorder.resetViewState();
+    m_composer.resetViewState();
+    emit changed();
+}
+
 void ExperimentsPaneModel::setPauseFadeMilliseconds(double milliseconds)
 {
     SpeechStorageSettings::setPauseResumeFadeOutDurationMilliseconds(*m_state, milliseconds);

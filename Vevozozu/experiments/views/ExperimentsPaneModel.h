@@ -68,6 +68,8 @@ public:
     Q_INVOKABLE void pressDoNotPress();
     Q_INVOKABLE void setPauseFadeMilliseconds(double milliseconds);
     Q_INVOKABLE void useRecommendedPauseFade();
+    // The pane opened again: its view state back to its start, with the messages read afresh.
+    void resetViewState(DoNotPressMessageSequence messages);
 
     // The last joke read's task, for callers that wait for it.
     TaskHandle<> doNotPressRead;

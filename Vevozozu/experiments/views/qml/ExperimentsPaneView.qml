@@ -83,7 +83,7 @@ Rectangle {
                     Behavior on scale { NumberAnimation { duration: 100; easing.type: Easing.OutQuad } }
                     Accessible.role: Accessible.Button
                     Accessible.name: "Do Not Press"
-                    Accessible.description: "Reads the next silly warning using the normal " + "Vevozozu" + " player."
+                    Accessible.description: "Reads the next silly warning using the normal Zero Zov player."
                     Accessible.onPressAction: if (enabled) pane.experiments.pressDoNotPress()
                     Rectangle {
                         // The shadow: red at 0.28, 3 down.

@@ -100,6 +100,28 @@ TEST(ExperimentsPane, EachPressReadsTheNextMessageAsATypedReadAndTheButtonSpring
     EXPECT_FALSE(f.pane->isDoNotPressButtonPressed());
 }
 
+TEST(ExperimentsPane, OpenedAgainThePaneStartsFromItsFirstMessageWithNothingPending)
+{
+    ExperimentsFixture f(DoNotPressMessageSequence({QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    f.pane->pressDoNotPress();
+    f.pane->pressDoNotPress();
+    f.composer().editText(QStringLiteral("unsaved"));
+    f.composer().selectPreset(QStringLiteral("extraLong"));
+    ASSERT_TRUE(f.composer().isConfirmingReplacement());
+    f.pane->flightRecorder()->setRecordChecked(QUuid::createUuid().toString(), true);
+    f.predictive().requestReset();
+
+    f.pane->resetViewState(DoNotPressMessageSequence({QStringLiteral("Fresh"), QStringLiteral("Beta")}));
+    EXPECT_FALSE(f.composer().isConfirmingReplacement());
+    EXPECT_EQ(f.composer().text(), QStringLiteral("unsaved")) << "the editor's text is the state's";
+    EXPECT_TRUE(f.pane->flightRecorder()->selectedRecordIDs().isEmpty());
+    EXPECT_FALSE(f.predictive().isConfirmingReset());
+    f.pane->pressDoNotPress();
+    f.settle();
+    ASSERT_EQ(f.readStart->reads.size(), 3);
+    EXPECT_EQ(f.readStart->reads[2].text, QStringLiteral("Fresh"));
+}
+
 TEST(ExperimentsPane, WithoutMessagesTheButtonIsOffAndAPressReadsNothing)
 {
     ExperimentsFixture f;

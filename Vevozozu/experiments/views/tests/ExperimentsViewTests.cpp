@@ -86,6 +86,9 @@ struct ExperimentsView : ::testing::Test, GuiFirst, ExperimentsFixture {
     // Scrolls the pane so the item's top is at the top of the window.
     void scrollTo(const QString& name)
     {
+        // Positioners lay out at the next frame: the item's place is known only after it.
+        settle();
+        QTest::qWait(100);
         QQuickItem* scroll = item(QStringLiteral("experimentsScroll"));
         QQuickItem* target = item(name);
         ASSERT_TRUE(scroll && target);
@@ -237,7 +240,7 @@ TEST_F(ExperimentsView, DraftReaderComposerScreenshot)
     grab(QStringLiteral("experiments-composer.png"));
     window->resize(340, 900);
     root->setSize(QSizeF(340, 900));
-    scrollTo(QStringLiteral("experimentsDraftReaderCard"));
+    scrollTo(QStringLiteral("draftReaderSources"));
     grab(QStringLiteral("experiments-composer-narrow.png"));
 }
 
