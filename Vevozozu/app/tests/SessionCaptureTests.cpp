@@ -2,6 +2,7 @@
 // private session bus: the capture goes through the portal's Screenshot, the region is selected over the
 // portal's picture and read from it, and what is read goes to the Draft Reader and read start.
 
+#include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
@@ -102,7 +103,7 @@ protected:
     // The state as the program builds it, with the program's desktop side of capture.
     void compose()
     {
-        capture = std::make_unique<CaptureDesktopServices>(loop);
+        capture = std::make_unique<CaptureDesktopServices>(loop, views);
         CompositionEnvironment env = environment();
         env.installDesktopServices = [this](AppStateServices& services) {
             services.privacyAccess = std::make_shared<DesktopPrivacyAccess>();
@@ -141,6 +142,7 @@ protected:
     static inline testing::PrivateSessionBus* bus = nullptr;
     QProcess portal;
     QDBusConnection control{QString()};
+    ApplicationViews views;
     std::unique_ptr<CaptureDesktopServices> capture;
     std::optional<LiveAppState> live;
 };
