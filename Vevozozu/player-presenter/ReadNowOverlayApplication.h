@@ -6,7 +6,7 @@
 // the Playlist) or closes it, and without a transport the player is dismissed.
 
 #include "Vevozozu/app-state/records/HugeReadingRecords.h"
-#include "Vevozozu/app-state/services/LaterServices.h"
+#include "Vevozozu/app-state/services/ReadNowOverlayPresenting.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayPresenter.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-presenter/ReadNowPlayerHiddenNoticePresenting.h"

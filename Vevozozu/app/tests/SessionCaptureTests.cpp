@@ -82,6 +82,7 @@ protected:
     {
         live.reset();
         capture.reset();
+        views.reset();
         loop.runUntilIdle();
         if (portal.state() != QProcess::NotRunning) {
             portal.kill();
@@ -103,7 +104,9 @@ protected:
     // The state as the program builds it, with the program's desktop side of capture.
     void compose()
     {
-        capture = std::make_unique<CaptureDesktopServices>(loop, views);
+        // After the portal: the views' appearance asks it for the colour scheme.
+        views = std::make_unique<ApplicationViews>();
+        capture = std::make_unique<CaptureDesktopServices>(loop, *views);
         CompositionEnvironment env = environment();
         env.installDesktopServices = [this](AppStateServices& services) {
             services.privacyAccess = std::make_shared<DesktopPrivacyAccess>();
@@ -142,7 +145,7 @@ protected:
     static inline testing::PrivateSessionBus* bus = nullptr;
     QProcess portal;
     QDBusConnection control{QString()};
-    ApplicationViews views;
+    std::unique_ptr<ApplicationViews> views;
     std::unique_ptr<CaptureDesktopServices> capture;
     std::optional<LiveAppState> live;
 };
