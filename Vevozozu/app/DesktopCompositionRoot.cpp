@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
+#include "Vevozozu/app/LiveExperimentsPane.h"
 #include "Vevozozu/app/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/LiveTransportNeighbors.h"
@@ -29,7 +30,7 @@ namespace vz {
 namespace {
 
 // The large view's panes: the Playlist in its pane form, the Playback Statistics, how reads start while
-// there is nothing to read, the engine and voice toolbar, and the shown read's text.
+// there is nothing to read, the Experiments, the engine and voice toolbar, and the shown read's text.
 ReadNowOverlayRootViewOptions playerPanes(LiveAppState& live)
 {
     ReadNowOverlayRootViewOptions panes;
@@ -56,6 +57,9 @@ ReadNowOverlayRootViewOptions playerPanes(LiveAppState& live)
             QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/Onboarding/qml/HugeReadingGettingStartedView.qml")),
             {{QStringLiteral("gettingStarted"), QVariant::fromValue<QObject*>(model)}}};
     };
+    // The developer tools of the Experiments side pane.
+    panes.experimentsPane =
+        experimentsPane(liveExperimentsPaneSources(live, ApplicationResourceBundle::shared().folder()));
     panes.voiceToolbar = readVoiceToolbarPane(*live.state);
     panes.reader =
         hugeReadingReaderPane(*live.state, live.playback->textInspection(), &live.playlist->operations());

@@ -36,6 +36,8 @@ ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootView
         const ReadNowOverlayToolbarContext context{engine, session, player, panel.window(), &panel};
         if (options.voiceToolbar)
             insert("voiceToolbar", options.voiceToolbar(context));
+        if (options.experimentsPane)
+            insert("experimentsPane", options.experimentsPane(context));
         if (options.reader)
             insert("reader", options.reader(context));
         return view;

@@ -24,6 +24,9 @@ struct ReadNowOverlayRootViewOptions {
     std::function<ReadNowOverlayPanelView(QQmlEngine&, QObject* parent)> playlistPane;
     // Likewise the Playback Statistics view of the side pane.
     std::function<ReadNowOverlayPanelView(QQmlEngine&, QObject* parent)> statisticsPane;
+    // The Experiments pane of the side pane, closed through the window's session; without it the pane
+    // shows its placeholder.
+    std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)> experimentsPane;
     // The large view's page when there is nothing to read; without it the view shows its placeholder.
     std::function<ReadNowOverlayPanelView(QQmlEngine&, QObject* parent)> gettingStarted;
     // The engine and voice toolbar of the large view's title row; without it the row keeps its place.

@@ -23,6 +23,8 @@ Item {
     // { source, properties } of the Playlist view for its side pane, or null.
     property var playlistPane: null
     property var statisticsPane: null
+    // { source, properties } of the Experiments pane, or null.
+    property var experimentsPane: null
     readonly property ReadNowThemeColors colors: player.colors
     readonly property color dividerColor: colors.withOpacity(colors.primaryText, 0.16)
 
@@ -198,6 +200,7 @@ Item {
                 player: shell.player
                 playlistPane: shell.playlistPane
                 statisticsPane: shell.statisticsPane
+                experimentsPane: shell.experimentsPane
             }
         }
     }

@@ -17,6 +17,7 @@ Item {
     property var voiceToolbar: null
     property var playlistPane: null
     property var statisticsPane: null
+    property var experimentsPane: null
     property bool isPulsingSizeTransition: false
 
     // The compact views take no input while the stop confirmation shows; the large view disables its
@@ -47,6 +48,7 @@ Item {
             voiceToolbar: root.voiceToolbar
             playlistPane: root.playlistPane
             statisticsPane: root.statisticsPane
+            experimentsPane: root.experimentsPane
         }
     }
     Component {

@@ -440,6 +440,31 @@ TEST_F(OverlayRootView, ThePlaylistAndStatisticsPanesAreTheViewsTheHostGives)
     EXPECT_FALSE(visible("hugeReadingSidePanePlaceholder"));
 }
 
+TEST_F(OverlayRootView, TheExperimentsPaneFillsItsSidePaneInTheViewsColours)
+{
+    ASSERT_TRUE(load(P::hugeReading));
+    view.root->setProperty(
+        "experimentsPane",
+        QVariantMap{
+            {"source", QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerViews/qml/ReadNowBookBadge.qml"))},
+            {"properties", QVariantMap{{"objectName", "experimentsStandIn"}}}});
+    session.showSidePane(HugeReadingSidePane::experiments);
+    view.settle();
+    ASSERT_TRUE(visible("experimentsStandIn"));
+    EXPECT_FALSE(visible("hugeReadingSidePanePlaceholder"));
+    // The pane has its own title and close button: the side pane's header gives way.
+    EXPECT_FALSE(visible("hugeReadingSidePaneTitle"));
+    QQuickItem* standIn = view.item("experimentsStandIn");
+    QQuickItem* pane = view.item("hugeReadingSidePane");
+    EXPECT_EQ(standIn->mapToItem(pane, QPointF()).y(), 0);
+    EXPECT_NE(standIn->property("colors").value<QObject*>(), nullptr);
+
+    // Another pane keeps its header.
+    session.showSidePane(HugeReadingSidePane::playbackStatistics);
+    view.settle();
+    EXPECT_TRUE(visible("hugeReadingSidePaneTitle"));
+}
+
 TEST_F(OverlayRootView, WithoutTheApplicationStateOnlyADividerSeparatesHeaderAndText)
 {
     ASSERT_TRUE(load(P::hugeReading, false));
