@@ -21,6 +21,7 @@
 #include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -35,7 +36,7 @@ namespace {
 class Presenter final : public ConflictAndFeedbackPresenting {};
 
 struct GuiApplicationFirst {
-    GuiApplicationFirst() { testing::ensureGuiApplication(); }
+    GuiApplicationFirst() { testing::ensureGuiApplication<QApplication>(); }
 };
 
 QQuickItem* findItem(QQuickItem* root, const QString& name)
