@@ -41,11 +41,11 @@
 #include "platform/async/Threads.h"
 #include "platform/log/Log.h"
 #include "platform/memory-pressure/MemoryPressureSource.h"
+#include "platform/workspace/DesktopFileManager.h"
 #include "shared-identity/ProductIdentity.h"
 #include "tindrel-native-support/TindrelBundledAssets.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -439,7 +439,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         };
     live.readActions = std::make_unique<ReadActionServices>(
         makeReadActionServices(appState, std::make_shared<ReadStartReadNowStarter>(*live.readStart),
-                               [](const QUrl& folder) { return QDesktopServices::openUrl(folder); }));
+                               [](const QUrl& folder) { return DesktopFileManager().showFolder(folder); }));
     // Shortcut presses run the read actions from now on.
     live.shortcutReadActions->readSelectionHook =
         [actions = live.readActions->actions](QString label, bool restoresMenuBarSource,

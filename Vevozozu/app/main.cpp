@@ -10,11 +10,10 @@
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/LiveReadingWindowViews.h"
 #include "Vevozozu/app/LiveTransportNeighbors.h"
 #include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
 #include "Vevozozu/app/QtShellPlatform.h"
-#include "Vevozozu/diagnostics/AppStatePlaybackStatisticsViewHost.h"
-#include "Vevozozu/onboarding/views/HugeReadingGettingStartedModel.h"
 #include "Vevozozu/onboarding/views/OnboardingWindowController.h"
 #include "Vevozozu/onboarding/views/PermissionGuidanceMessageBox.h"
 #include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
@@ -23,11 +22,8 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-views/ReadNowBarTheme.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
-#include "Vevozozu/reading-workspace/HugeReadingReaderPane.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/FeedUpdateEngine.h"
-#include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
-#include "Vevozozu/voice-picker/ReadVoiceToolbarPane.h"
 #include "platform/app-instance/ApplicationCommands.h"
 #include "platform/app-instance/ApplicationInstanceClaim.h"
 #include "platform/app-instance/TerminationRequests.h"
@@ -158,40 +154,8 @@ int main(int argc, char** argv)
         player->useTransport(live.playback->transport());
         player->attach(*live.state);
         player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter());
-        // The large view's Playlist pane is the Playlist view in its pane form.
-        ReadNowOverlayRootViewOptions panes;
-        panes.playlistPane = [&operations = live.playlist->operations()](QQmlEngine& engine,
-                                                                         QObject* parent) {
-            installPlaylistViews(engine);
-            auto* model = new PlaylistWindowModel(operations, false, parent);
-            return ReadNowOverlayPanelView{
-                QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlaylistApp/qml/PlaylistWindowView.qml")),
-                {{QStringLiteral("playlist"), QVariant::fromValue<QObject*>(model)}}};
-        };
-        // The Playback Statistics pane reads what the transport's statistics sampled.
-        panes.statisticsPane = [&statistics = live.playback->playbackStatistics()](QQmlEngine&,
-                                                                                   QObject* parent) {
-            auto* host = new AppStatePlaybackStatisticsViewHost(
-                statistics, [](ReadNowBarTheme theme) { return readNowBarTheme::appearance(theme); }, parent);
-            auto* model = new PlaybackStatisticsViewModel(*host, {}, parent);
-            return ReadNowOverlayPanelView{
-                QUrl(QStringLiteral("qrc:/statistics/PlaybackStatisticsView.qml")),
-                {{QStringLiteral("statistics"), QVariant::fromValue<QObject*>(model)}}};
-        };
-        // With nothing to read, the large view tells how reads start.
-        panes.gettingStarted = [&state = *live.state](QQmlEngine& engine, QObject* parent) {
-            installOnboardingViews(engine, &state.look());
-            auto* model = new HugeReadingGettingStartedModel(state, parent);
-            return ReadNowOverlayPanelView{
-                QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/Onboarding/qml/HugeReadingGettingStartedView.qml")),
-                {{QStringLiteral("gettingStarted"), QVariant::fromValue<QObject*>(model)}}};
-        };
-        // The large view's title row holds the engine and voice toolbar.
-        panes.voiceToolbar = readVoiceToolbarPane(*live.state);
-        // The shown read's text, following playback, in the large view's content.
-        panes.reader =
-            hugeReadingReaderPane(*live.state, live.playback->textInspection(), &live.playlist->operations());
-        player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
+        player->usePanelView(makeReadNowOverlayRootView(
+            liveReadingWindowViews(live, *standard, ApplicationResourceBundle::shared().folder())));
         live.playback->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
             const auto p = weak.lock();
             return p && p->panel() != nullptr;

@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app/ChromeConflictPresenter.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/app/tests/ComposedViewTestSupport.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
 
@@ -20,11 +21,6 @@
 
 namespace vz::test {
 namespace {
-
-// Qt Quick needs the GUI application before the fixture's core one would be made.
-struct GuiApplicationFirst {
-    GuiApplicationFirst() { testing::ensureGuiApplication(); }
-};
 
 struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFixture {
     NewReadChooserTest()
@@ -70,18 +66,6 @@ struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFix
             return std::nullopt;
         const auto item = state().queue().queueItemsByID.constFind(*metrics.firstPlayingItemID);
         return item == state().queue().queueItemsByID.cend() ? std::nullopt : std::optional(item->title);
-    }
-
-    // An item of the visual tree by name: a view's root is a visual child of the window's content item,
-    // not necessarily an object child.
-    static QQuickItem* findItem(QQuickItem* root, const QString& name)
-    {
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem* child : root->childItems())
-            if (QQuickItem* found = findItem(child, name))
-                return found;
-        return nullptr;
     }
 
     // The chooser's button in whichever window shows it now.

@@ -4,6 +4,7 @@
 
 #include "Vevozozu/app/CaptureDesktopServices.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/app/tests/WidgetTestApplication.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
@@ -30,27 +31,7 @@ namespace {
 
 class Presenter final : public ConflictAndFeedbackPresenting {};
 
-// A QApplication, as the program's own: once widgets are linked, QtTest's mouse helpers take qApp for one.
-struct GuiApplicationFirst {
-    GuiApplicationFirst()
-    {
-        if (QCoreApplication::instance())
-            return;
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
-        static int argc = 1;
-        static char name[] = "vz_app_capture_tests";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: tearing Qt Quick down in exit handlers crashes in its clean-up.
-        static QApplication* app = new QApplication(argc, argv);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(13);
-        QGuiApplication::setFont(font);
-        Q_UNUSED(app);
-    }
-};
-
-class SessionCaptureTest : public ::testing::Test, GuiApplicationFirst, public CompositionFixture {
+class SessionCaptureTest : public ::testing::Test, WidgetApplicationFirst, public CompositionFixture {
 protected:
     static void SetUpTestSuite()
     {
@@ -111,15 +92,6 @@ protected:
         live.emplace(makeLiveAppState(std::make_shared<Presenter>(), std::move(env)));
     }
 
-    static QQuickView* selectionPanel()
-    {
-        for (QWindow* window : QGuiApplication::topLevelWindows())
-            if (auto* view = qobject_cast<QQuickView*>(window);
-                view && view->isVisible() && view->source().toString().contains(u"OCRSelectionOverlayView"))
-                return view;
-        return nullptr;
-    }
-
     // A desktop showing one line of large text, as the portal pictures it (twice the logical pixels).
     QString desktopPicture(const QString& line)
     {
@@ -152,7 +124,7 @@ TEST_F(SessionCaptureTest, OCRCaptureTakesThePortalsPictureAndReadsTheRegionSele
     ReadActions& actions = *live->readActions->actions;
     actions.start(actions.startOCRCapture(ReadActionOrigin::menuBar));
     QQuickView* panel = nullptr;
-    ASSERT_TRUE(serveUntil([&] { return (panel = selectionPanel()) != nullptr; }))
+    ASSERT_TRUE(serveUntil([&] { return (panel = ocrSelectionPanel()) != nullptr; }))
         << "no selection panel; capture status: " << live->state->status().captureStatus().toStdString();
     // The picture was taken before the panel came, once.
     EXPECT_EQ(ask("Screenshots").toInt(), 1);
@@ -181,7 +153,7 @@ TEST_F(SessionCaptureTest, ARefusedPortalPictureEndsTheCaptureBeforeAnyPanel)
     ASSERT_TRUE(serveUntil([&] {
         return live->state->status().captureStatus() == QStringLiteral("OCR capture cancelled.");
     })) << live->state->status().captureStatus().toStdString();
-    EXPECT_EQ(selectionPanel(), nullptr);
+    EXPECT_EQ(ocrSelectionPanel(), nullptr);
     EXPECT_EQ(ask("Screenshots").toInt(), 1);
 }
 

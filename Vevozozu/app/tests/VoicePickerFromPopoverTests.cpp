@@ -7,6 +7,7 @@
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/QtShellPlatform.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/app/tests/ComposedViewTestSupport.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
 #include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
@@ -27,34 +28,6 @@
 
 namespace vz::test {
 namespace {
-
-QQuickItem* findItem(QQuickItem* from, const QString& name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem* child : from->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
-// The shown window that holds an item of this name.
-QQuickItem* findShown(const QString& name)
-{
-    for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
-            if (QQuickItem* item = findItem(quick->contentItem(), name))
-                return item;
-    return nullptr;
-}
-
-void click(QQuickItem* item)
-{
-    QTest::mouseClick(item->window(), Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-}
 
 struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
     void SetUp() override

@@ -19,8 +19,8 @@ inline void PrintTo(const QStringList& list, std::ostream* os)
 
 namespace vz::testing {
 
-// A test program that links Qt Widgets passes QApplication: QTest's input helpers then take the application
-// to be one.
+// A test program that links Qt Widgets and uses QTest's input helpers passes QApplication: they take the
+// application to be one.
 template <class Application = QGuiApplication> void ensureGuiApplication()
 {
     if (QCoreApplication::instance())
