@@ -262,7 +262,7 @@ function(vz_precompile_headers)
     list(APPEND sets vz_pch_quick)
   endif()
   if(VZ_BUILD_TESTS)
-    # The tests' own code compiles at -Og (vz_test), so do their header sets.
+    # The tests' own code compiles at -Og (vz_test), so do their header sets; tests' units are those.
     _vz_pch_set(vz_pch_test_core OPTIONS -Og ${warnings}
       LIBS Qt6::Core nlohmann_json::nlohmann_json GTest::gtest GTest::gmock
       HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE} ${VZ_PCH_TEST})
@@ -309,6 +309,13 @@ function(vz_precompile_headers)
     # make GCC refuse them and parse the headers after all.
     get_target_property(definitions ${target} COMPILE_DEFINITIONS)
     get_target_property(options ${target} COMPILE_OPTIONS)
+    # Nor may a target's own code-generation options differ from the set's (-fno-fast-math, -fvisibility):
+    # GCC keeps the options a header set was built with in it.
+    set(own_codegen "${options}")
+    list(FILTER own_codegen INCLUDE REGEX "^-[fm]|^-O[0-9s]")
+    if(own_codegen)
+      continue()
+    endif()
     foreach(item IN LISTS used)
       get_target_property(more ${item} INTERFACE_COMPILE_DEFINITIONS)
       list(APPEND definitions ${more})
@@ -326,7 +333,8 @@ function(vz_precompile_headers)
     if("Qt6::Quick" IN_LIST used AND TARGET vz_pch_quick)
       set(set vz_pch_quick)
     endif()
-    if(("GTest::gtest" IN_LIST used OR "GTest::GTest" IN_LIST used) AND TARGET vz_pch_test_core)
+    # A header set serves only units of its own optimisation level: GCC crashes on one of another.
+    if("-Og" IN_LIST options AND TARGET vz_pch_test_core)
       if(set STREQUAL "vz_pch_quick")
         set(set vz_pch_test_quick)
       else()
