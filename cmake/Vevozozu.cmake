@@ -305,8 +305,8 @@ function(vz_precompile_headers)
     if(NOT "Qt6::Core" IN_LIST used)
       continue()
     endif()
-    # Definitions the header sets test (the standard library tests _REENTRANT, Qt QT_NO_KEYWORDS) would
-    # make GCC refuse them and parse the headers after all.
+    # Definitions the header sets test (the standard library tests _REENTRANT, _OPENMP and its ABI macro,
+    # Qt QT_NO_KEYWORDS) would make GCC refuse them and parse the headers after all.
     get_target_property(definitions ${target} COMPILE_DEFINITIONS)
     get_target_property(options ${target} COMPILE_OPTIONS)
     # Nor may a target's own code-generation options differ from the set's (-fno-fast-math, -fvisibility):
@@ -322,7 +322,7 @@ function(vz_precompile_headers)
       get_target_property(more ${item} INTERFACE_COMPILE_OPTIONS)
       list(APPEND options ${more})
     endforeach()
-    if("${definitions};${options}" MATCHES "(^|;|-D)(QT_NO_KEYWORDS|_REENTRANT)(;|=|$)|-pthread")
+    if("${definitions};${options}" MATCHES "(^|;|-D)(QT_NO_KEYWORDS|_REENTRANT|_GLIBCXX_USE_CXX11_ABI)(;|=|$)|-pthread|-fopenmp")
       continue()
     endif()
     # Loading a header set costs a unit about 1.5 s: more than the moc units of most targets parse.
