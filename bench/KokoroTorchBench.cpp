@@ -5,7 +5,8 @@
 // (each in a process of its own, with oneDNN's, ATen's, OpenBLAS's and our kernels' maximum set to
 // it; AVX-512 only where the machine has it) the load time from the payload's mapped weights, per thread
 // count the median real-time factor (compute time per second of audio, frontend + backend), the median user
-// and system CPU seconds per second of audio, the warm-up run's real-time factor and the time per second of
+// and system CPU seconds per second of audio, how long its threads waited for a processor (what other work
+// on the machine took from the cores offered), the warm-up run's real-time factor and the time per second of
 // audio of each stage; then the real-time factors of the levels side by side. The machine's load average is
 // printed too: on a shared machine wall-clock figures drift. VZ_KOKORO_TRACE=<file> records the timed runs of
 // the first thread count as a chrome://tracing file.
@@ -49,9 +50,17 @@ using namespace vz::ml::kokoro;
 
 namespace {
 
+// Seconds this process's threads have been runnable without a processor (the kernel's run delay): on a
+// shared machine, what other work took from the cores offered, which no thread count can win back.
+double waitedForProcessor()
+{
+    const auto schedule = vz::ProcessFacts().processSchedule();
+    return schedule ? schedule->waitingSeconds : 0.0;
+}
+
 struct Clock {
     std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-    double user = 0, system = 0;
+    double user = 0, system = 0, waited = waitedForProcessor();
     Clock()
     {
         const auto cpu = vz::ProcessFacts::cpuTime();
@@ -61,14 +70,14 @@ struct Clock {
 };
 
 struct Span {
-    double wall, user, system;
+    double wall, user, system, waited;
 };
 
 Span since(const Clock& from)
 {
     const Clock now;
     return {std::chrono::duration<double>(now.wall - from.wall).count(), now.user - from.user,
-            now.system - from.system};
+            now.system - from.system, now.waited - from.waited};
 }
 
 double median(std::vector<double> v)
@@ -270,7 +279,7 @@ double corePeakGflops()
 }
 
 struct Figures {
-    double rtf, frontRtf, backRtf, cpu, frontCpu, backCpu, sys, warmup, audio;
+    double rtf, frontRtf, backRtf, cpu, frontCpu, backCpu, sys, waited, warmup, audio;
     std::vector<double> rtfByInput;                     // with several token counts: the median of each
     std::vector<std::pair<std::string, double>> stages; // seconds per second of audio
 };
@@ -286,7 +295,7 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
                      qUtf8Printable((front ? back.error() : front.error()).message));
         std::exit(1);
     }
-    std::vector<double> rtf, frontRtf, backRtf, cpu, frontCpu, backCpu, sys;
+    std::vector<double> rtf, frontRtf, backRtf, cpu, frontCpu, backCpu, sys, waited;
     std::vector<std::vector<double>> byInput(inputs.size());
     Figures r{};
     std::unique_ptr<torch::autograd::profiler::RecordProfile> trace;
@@ -339,6 +348,7 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
         frontCpu.push_back(ft.user / audio);
         backCpu.push_back(bt.user / audio);
         sys.push_back((ft.system + bt.system) / audio);
+        waited.push_back((ft.waited + bt.waited) / audio);
     }
     {
         std::lock_guard lock(stageTimes().mutex);
@@ -359,6 +369,7 @@ Figures measure(const QString& root, int threads, int runs, const std::vector<Fe
     r.frontCpu = median(frontCpu);
     r.backCpu = median(backCpu);
     r.sys = median(sys);
+    r.waited = median(waited);
     return r;
 }
 
@@ -444,7 +455,8 @@ int measureLevel(char** argv)
     std::printf("%s tokens, %d timed runs after one warm-up; medians per second of audio\n",
                 qPrintable(counts.join(QLatin1Char(','))), runs);
     std::printf(
-        "threads |   RTF  frontend  backend | user CPU s/s  frontend  backend | system s/s | warm-up RTF\n");
+        "threads |   RTF  frontend  backend | user CPU s/s  frontend  backend | system s/s | waiting for a "
+        "processor s/s | warm-up RTF\n");
     std::vector<std::pair<int, Figures>> all;
     for (int threads : threadCounts) {
         // On a thread of its own, as in the service, which runs inference on a worker.
@@ -455,8 +467,8 @@ int measureLevel(char** argv)
         }).join();
         if (threads == threadCounts.front())
             std::printf("(%.2f s of audio per run, on average)\n", f.audio);
-        std::printf("%7d | %6.3f  %8.3f  %7.3f | %12.3f  %8.3f  %7.3f | %10.3f | %6.3f\n", threads, f.rtf,
-                    f.frontRtf, f.backRtf, f.cpu, f.frontCpu, f.backCpu, f.sys, f.warmup);
+        std::printf("%7d | %6.3f  %8.3f  %7.3f | %12.3f  %8.3f  %7.3f | %10.3f | %27.3f | %6.3f\n", threads,
+                    f.rtf, f.frontRtf, f.backRtf, f.cpu, f.frontCpu, f.backCpu, f.sys, f.waited, f.warmup);
         for (std::size_t i = 0; i < f.rtfByInput.size(); ++i)
             std::printf("        %d tokens: RTF %.3f\n", tokenCounts[i], f.rtfByInput[i]);
         all.emplace_back(threads, f);

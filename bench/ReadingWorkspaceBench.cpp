@@ -1,17 +1,26 @@
-// The reader's costs with a 5,000-word read: the first frame of its text view, one move of the spoken
-// word (the live path: the highlight changes and the affected rectangles repaint, no layout), and a find
-// over the whole text. For comparison, the same word move as a character format change in a laid-out
+// The reader's costs with a 5,000-word read: the first frame of its text view, the first frame of the
+// side-by-side comparison (the diff, both texts laid out and drawn), one move of the spoken word (the live
+// path: the highlight changes and the affected rectangles repaint, no layout), and a find over the whole
+// text. For comparison, the same word move as a character format change in a laid-out
 // QTextDocument, the structure the text view does not use.
 // Runs offscreen with software Qt Quick: QT_QPA_PLATFORM=offscreen vz_reading_workspace_bench
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
+#include "Vevozozu/reading-workspace/HugeReadingReaderPane.h"
+#include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"
 #include "Vevozozu/reading-workspace/InteractiveTextView.h"
 #include "Vevozozu/text-inspection/TextSearchMatcher.h"
 #include "bench/LoadAverage.h"
+#include "platform/async/ManualExecutor.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -92,6 +101,59 @@ void readerFirstFrame(benchmark::State& state)
     state.SetLabel("load " + loadAverage().toStdString());
 }
 BENCHMARK(readerFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// From switching the reader to the comparison to the window's first frame: the diff of the captured and
+// the final text, both panes' layouts and the paint. Five thousand words are past the diff's budget, so
+// the texts show unmarked side by side.
+void comparisonFirstFrame(benchmark::State& state)
+{
+    QList<vz::UTF16TextRange> words;
+    const vz::InteractiveTextContent content = fiveThousandWords(&words);
+    auto request = std::make_shared<vz::TextInspectionPanelRequest>();
+    request->snapshot.currentLabel = QStringLiteral("Final Read Text");
+    request->snapshot.currentText = content.text;
+    request->snapshot.originalText =
+        QString(content.text).replace(QStringLiteral("every"), QStringLiteral("each"));
+    request->chunkSpans = content.chunkSpans;
+    vz::ManualExecutor executor;
+    vz::AppState app(vz::AppStateEnvironment::inMemory(executor));
+    vz::installReadingWorkspaceViews();
+    QQmlEngine engine;
+    QQmlComponent component(
+        &engine, QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/ReadingWorkspace/qml/TextInspectionView.qml")));
+    if (!component.isReady()) {
+        state.SkipWithError(component.errorString().toStdString().c_str());
+        return;
+    }
+    bool marked = true;
+    for (auto _ : state) {
+        vz::HugeReadingSession session;
+        vz::HugeReadingLiveTextContent::Dependencies d;
+        d.state = &app;
+        d.session = &session;
+        d.request = [&] { return request; };
+        d.currentChunk = [](const vz::QueueItem&) { return 0; };
+        QQuickWindow window;
+        window.resize(1320, 700);
+        vz::HugeReadingTextViewModel reader(d);
+        QElapsedTimer timer;
+        timer.start();
+        reader.setMode(QStringLiteral("sideBySide"));
+        std::unique_ptr<QObject> view(component.createWithInitialProperties(
+            {{QStringLiteral("panel"), QVariant::fromValue<QObject*>(reader.comparison())}}));
+        auto* item = qobject_cast<QQuickItem*>(view.get());
+        item->setParentItem(window.contentItem());
+        item->setSize({1320, 700});
+        const QImage frame = window.grabWindow();
+        benchmark::DoNotOptimize(frame.constBits());
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        marked = !reader.comparison()->current()->content().diffHighlightRanges.isEmpty();
+    }
+    state.counters["words"] = double(words.size());
+    state.counters["marked"] = marked ? 1 : 0;
+    state.SetLabel("load " + loadAverage().toStdString());
+}
+BENCHMARK(comparisonFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void activeWordMove(benchmark::State& state)
 {

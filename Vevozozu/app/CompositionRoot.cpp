@@ -41,11 +41,11 @@
 #include "platform/async/Threads.h"
 #include "platform/log/Log.h"
 #include "platform/memory-pressure/MemoryPressureSource.h"
+#include "platform/workspace/DesktopFileManager.h"
 #include "shared-identity/ProductIdentity.h"
 #include "tindrel-native-support/TindrelBundledAssets.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -72,8 +72,8 @@ CompositionEnvironment CompositionEnvironment::live(Executor& mainLoop,
         return makeLiveShortcutHelperLaunchAgentManager(
             QUrl::fromLocalFile(QCoreApplication::applicationDirPath()), std::move(sharedDefaults), mainLoop);
     };
-    environment.makeIdleUnloadOverlayPresenter = [] {
-        return std::make_shared<IdleRuntimeUnloadCountdownOverlayPresenter>();
+    environment.makeIdleUnloadOverlayPresenter = [](QQmlEngine& views) {
+        return std::make_shared<IdleRuntimeUnloadCountdownOverlayPresenter>(views);
     };
     environment.temporaryFolder = QDir::tempPath();
     environment.speaksWithTestModel = [] {
@@ -305,10 +305,12 @@ LiveAppState::~LiveAppState()
     voiceWorkerReset.reset();
     playlist.reset(); // the Playlist's operations then go with the playback, before the state
     playback.reset();
-    // Store calls still on their lane resume on the main loop, which outlives this state but not
-    // necessarily the lane's last holder: the lane ends here.
+    // Store and recorder calls still on their lanes resume on the main loop, which outlives this state but
+    // not necessarily the lanes' last holders: the lanes end here.
     if (state && state->services().storeLane)
         state->services().storeLane->stop();
+    if (state && state->services().developerPlaybackFlightRecorder)
+        state->services().developerPlaybackFlightRecorder->stop();
 }
 
 LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> conflictPresenter,
@@ -357,8 +359,9 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     if (environment.makeVoicePickerWindowing)
         voicePicker->useWindowing(environment.makeVoicePickerWindowing());
     services.unifiedVoicePickerPresenter = voicePicker;
-    if (environment.makeIdleUnloadOverlayPresenter)
-        services.idleRuntimeUnloadCountdownOverlayPresenter = environment.makeIdleUnloadOverlayPresenter();
+    if (environment.makeIdleUnloadOverlayPresenter && environment.views)
+        services.idleRuntimeUnloadCountdownOverlayPresenter =
+            environment.makeIdleUnloadOverlayPresenter(*environment.views);
     services.interactiveRuntimeMemoryPressureProvider = InteractiveRuntimeMemoryPressureProvider::system();
     services.pronunciationOverrideApplier = std::make_shared<PronunciationOverrideApplier>(
         PronunciationOverride::loadAll(*environment.standardPreferences));
@@ -401,7 +404,8 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     appState.diagnostics().flushSupportCaptureWrites = [&appState] {
         return SupportCaptureWriter::flushSupportCaptureWrites(appState);
     };
-    live.playback = std::make_unique<LivePlayback>(appState, live.speechService, live.supportCapture);
+    live.playback =
+        std::make_unique<LivePlayback>(appState, live.speechService, live.supportCapture, environment.views);
     live.playlist = live.playback->playlist();
     live.readStart = live.playback->readStart();
     live.warmIdleWorker = std::make_shared<WarmIdleWorker>(
@@ -439,7 +443,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         };
     live.readActions = std::make_unique<ReadActionServices>(
         makeReadActionServices(appState, std::make_shared<ReadStartReadNowStarter>(*live.readStart),
-                               [](const QUrl& folder) { return QDesktopServices::openUrl(folder); }));
+                               [](const QUrl& folder) { return DesktopFileManager().showFolder(folder); }));
     // Shortcut presses run the read actions from now on.
     live.shortcutReadActions->readSelectionHook =
         [actions = live.readActions->actions](QString label, bool restoresMenuBarSource,

@@ -3,7 +3,6 @@
 #include "Vevozozu/diagnostics/FlightRecorderRecords.h"
 #include "platform/core/Identifiers.h"
 #include "platform/preferences/PreferenceStore.h"
-#include "shared-identity/ProductIdentity.h"
 
 #include <QLocale>
 #include <QVariantMap>
@@ -44,19 +43,15 @@ bool FlightRecorderSectionModel::recordingEnabled() const
 QString FlightRecorderSectionModel::explanation()
 {
     return QStringLiteral(
-               "When enabled, this development recorder captures privacy-safe %1 control, state, and "
-               "engine timing data across the newest 20 app launches. It continues recording after "
-               "you leave Experiments. Nothing is captured by this recorder while it is off, and "
-               "nothing is sent automatically.")
-        .arg(QLatin1String(ProductIdentity::displayName));
+        "When enabled, this development recorder captures privacy-safe Zero Zov control, state, and engine "
+        "timing data across the newest 20 app launches. It continues recording after you leave Experiments. "
+        "Nothing is captured by this recorder while it is off, and nothing is sent automatically.");
 }
 
 QString FlightRecorderSectionModel::emptyDescription()
 {
-    return QStringLiteral(
-               "Turn on recording, then start %1. Individual attempts will appear here for selection "
-               "and export.")
-        .arg(QLatin1String(ProductIdentity::displayName));
+    return QStringLiteral("Turn on recording, then start Zero Zov. Individual attempts will appear here for "
+                          "selection and export.");
 }
 
 QString FlightRecorderSectionModel::storageLine() const
@@ -269,6 +264,14 @@ void FlightRecorderSectionModel::confirmClear()
     clearTask = spawn(m_recorder.state().executor(), m_recorder.clearDeveloperPlaybackFlightRecorder());
     m_selectedRecordIDs.clear();
     m_includeAffectedTextSessionIDs.clear();
+    emit changed();
+}
+
+void FlightRecorderSectionModel::resetViewState()
+{
+    m_selectedRecordIDs.clear();
+    m_includeAffectedTextSessionIDs.clear();
+    m_isShowingClearConfirmation = false;
     emit changed();
 }
 

@@ -20,6 +20,7 @@ class FlightRecorderSectionModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool recordingEnabled READ recordingEnabled NOTIFY changed)
     Q_PROPERTY(QString explanation READ explanation CONSTANT)
+    Q_PROPERTY(QString emptyDescription READ emptyDescription CONSTANT)
     Q_PROPERTY(QString storageLine READ storageLine NOTIFY changed)
     Q_PROPERTY(bool storageHealthy READ storageHealthy NOTIFY changed)
     Q_PROPERTY(QString recordingStateText READ recordingStateText NOTIFY changed)
@@ -81,6 +82,8 @@ public:
     Q_INVOKABLE void requestClear();
     Q_INVOKABLE void confirmClear();
     Q_INVOKABLE void cancelClear();
+    // A pane opened again starts with nothing checked and no confirmation.
+    void resetViewState();
 
     // The last refresh's and the last clear's tasks, for callers that wait for them.
     TaskHandle<> refreshTask;

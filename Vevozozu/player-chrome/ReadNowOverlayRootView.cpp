@@ -3,6 +3,7 @@
 #include "Vevozozu/player-chrome/HugeReadingPanelsPopoverWindow.h"
 #include "Vevozozu/player-chrome/ReadNowOverlayViewModel.h"
 #include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
+#include "Vevozozu/player-views/HugeReadingSidePaneSplit.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
 
 namespace vz {
@@ -18,8 +19,10 @@ ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootView
         auto* panels = new HugeReadingPanelsControlModel(session, popover, &panel);
         ReadNowOverlayPanelView view;
         view.source = QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/ReadNowOverlayView.qml"));
+        auto* split = new HugeReadingSidePaneSplitController(options.sidePaneWidths, &panel);
         view.properties = {{QStringLiteral("chrome"), QVariant::fromValue<QObject*>(chrome)},
                            {QStringLiteral("panels"), QVariant::fromValue<QObject*>(panels)},
+                           {QStringLiteral("sidePaneSplit"), QVariant::fromValue<QObject*>(split)},
                            {QStringLiteral("reduceMotion"), reduceMotion}};
         const auto insert = [&](const char* name, const ReadNowOverlayPanelView& pane) {
             view.properties.insert(QLatin1String(name),
@@ -30,14 +33,15 @@ ReadNowOverlayPanelViewFactory makeReadNowOverlayRootView(ReadNowOverlayRootView
             if (make)
                 insert(name, make(engine, &panel));
         };
-        addPane("playlistPane", options.playlistPane);
-        addPane("statisticsPane", options.statisticsPane);
         addPane("gettingStarted", options.gettingStarted);
         const ReadNowOverlayToolbarContext context{engine, session, player, panel.window(), &panel};
-        if (options.voiceToolbar)
-            insert("voiceToolbar", options.voiceToolbar(context));
-        if (options.reader)
-            insert("reader", options.reader(context));
+        for (const auto& [name, make] :
+             {std::pair{"playlistPane", &options.playlistPane},
+              std::pair{"statisticsPane", &options.statisticsPane},
+              std::pair{"experimentsPane", &options.experimentsPane},
+              std::pair{"voiceToolbar", &options.voiceToolbar}, std::pair{"reader", &options.reader}})
+            if (*make)
+                insert(name, (*make)(context));
         return view;
     };
 }

@@ -7,9 +7,10 @@
 
 namespace vz {
 
+class PreferenceStore;
 class ReadNowPlayerViewModel;
 
-// What the large view's voice toolbar and reader are made with, once per panel.
+// What the large view's toolbar, reader and side panes are made with, once per panel.
 struct ReadNowOverlayToolbarContext {
     QQmlEngine& engine;
     HugeReadingSession& session;
@@ -20,10 +21,15 @@ struct ReadNowOverlayToolbarContext {
 
 struct ReadNowOverlayRootViewOptions {
     // The Playlist view of the large view's side pane, made once per panel (what it makes is parented to
-    // `parent`); without it the pane shows its placeholder.
-    std::function<ReadNowOverlayPanelView(QQmlEngine&, QObject* parent)> playlistPane;
+    // the context's `parent`); without it the pane shows its placeholder.
+    std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)> playlistPane;
     // Likewise the Playback Statistics view of the side pane.
-    std::function<ReadNowOverlayPanelView(QQmlEngine&, QObject* parent)> statisticsPane;
+    std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)> statisticsPane;
+    // The Experiments pane of the side pane, closed through the window's session; without it the pane
+    // shows its placeholder.
+    std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)> experimentsPane;
+    // Where the side pane's width is kept; without it the pane opens at its minimum every time.
+    PreferenceStore* sidePaneWidths = nullptr;
     // The large view's page when there is nothing to read; without it the view shows its placeholder.
     std::function<ReadNowOverlayPanelView(QQmlEngine&, QObject* parent)> gettingStarted;
     // The engine and voice toolbar of the large view's title row; without it the row keeps its place.

@@ -29,6 +29,15 @@ void HugeReadingSession::completePlaylistOpen()
     emit changed();
 }
 
+bool HugeReadingSession::consumePendingPlaylistReveal()
+{
+    if (!m_hasPendingPlaylistReveal || m_awaitsPlaylistOpenCompletion)
+        return false;
+    m_hasPendingPlaylistReveal = false;
+    emit changed();
+    return true;
+}
+
 void HugeReadingSession::closeSidePane()
 {
     m_selectedSidePane.reset();

@@ -54,6 +54,8 @@ public:
     void beginPlaylistOpen();
     // Lets a Playlist open that waited for the window's frame reveal the current item.
     void completePlaylistOpen();
+    // The Playlist pane asks whether to scroll its current row into view now; true once per reveal.
+    bool consumePendingPlaylistReveal();
     void closeSidePane();
     void syncTimelineID(const std::optional<QUuid>& timelineID);
     void prepareForPlaybackNavigation(bool followsPlayback);

@@ -50,6 +50,20 @@ QString readNowSymbolFile(const QString& symbolName)
         {QStringLiteral("arrow.clockwise"), QStringLiteral("view-refresh")},
         {QStringLiteral("ellipsis"), QStringLiteral("view-more")},
         {QStringLiteral("textformat.size"), QStringLiteral("format-text-size")},
+        {QStringLiteral("record.circle"), QStringLiteral("media-record")},
+        {QStringLiteral("record.circle.fill"), QStringLiteral("media-record-filled")},
+        {QStringLiteral("timer"), QStringLiteral("appointment-soon")},
+        {QStringLiteral("gauge.with.dots.needle.33percent"), QStringLiteral("utilities-system-monitor")},
+        {QStringLiteral("text.quote"), QStringLiteral("format-text-blockquote")},
+        {QStringLiteral("plus"), QStringLiteral("list-add")},
+        {QStringLiteral("square.and.arrow.down"), QStringLiteral("document-save")},
+        {QStringLiteral("ellipsis.circle"), QStringLiteral("view-more-circle")},
+        {QStringLiteral("waveform"), QStringLiteral("audio-waveform-live")},
+        {QStringLiteral("clock.arrow.circlepath"), QStringLiteral("document-open-recent")},
+        {QStringLiteral("hourglass"), QStringLiteral("process-waiting")},
+        {QStringLiteral("waveform.path.ecg"), QStringLiteral("utilities-ecg")},
+        {QStringLiteral("checkmark.circle"), QStringLiteral("emblem-ok-outline")},
+        {QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning-outline")},
     };
     return files.value(symbolName);
 }
@@ -94,7 +108,8 @@ void installReadNowPlayerViews(QQmlEngine& engine, ReadNowSystemAppearance* syst
 {
     registerReadNowPlayerViewsQmlModule();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.addImageProvider(QStringLiteral("readNowSymbol"), new ReadNowSymbolImageProvider);
+    if (!engine.imageProvider(QStringLiteral("readNowSymbol")))
+        engine.addImageProvider(QStringLiteral("readNowSymbol"), new ReadNowSymbolImageProvider);
     engine.setProperty("readNowSystemAppearance", QVariant::fromValue<QObject*>(system));
 }
 

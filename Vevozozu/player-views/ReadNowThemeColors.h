@@ -88,6 +88,7 @@ class ReadNowThemeColors : public QObject {
     Q_PROPERTY(QColor systemYellow READ systemYellow NOTIFY changed)
     Q_PROPERTY(QColor systemGreen READ systemGreen NOTIFY changed)
     Q_PROPERTY(QColor systemOrange READ systemOrange NOTIFY changed)
+    Q_PROPERTY(QColor systemTeal READ systemTeal NOTIFY changed)
     Q_PROPERTY(QColor systemBlue READ systemBlue NOTIFY changed)
     Q_PROPERTY(QColor systemIndigo READ systemIndigo NOTIFY changed)
     Q_PROPERTY(bool isPlatformNative READ isPlatformNative NOTIFY changed)
@@ -121,6 +122,7 @@ public:
     QColor systemYellow() const { return m_system.yellow; }
     QColor systemGreen() const { return m_system.green; }
     QColor systemOrange() const { return m_system.orange; }
+    QColor systemTeal() const { return m_system.teal; }
     QColor systemBlue() const { return m_system.blue; }
     QColor systemIndigo() const { return m_system.indigo; }
     bool isPlatformNative() const { return m_isPlatformNative; }

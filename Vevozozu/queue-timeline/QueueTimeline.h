@@ -160,6 +160,8 @@ private:
                             const std::optional<QUuid>& interruptedItemID, bool terminalLocationRecorded);
     void yieldSupportCaptureOutcome(const QUuid& readID, SupportCaptureOutcome outcome,
                                     const std::optional<QString>& diagnostic = std::nullopt);
+    // A region's end is written only while its reading is the state's current one.
+    bool isActiveBookSession(const QUuid& sessionID) const;
     void sessionStarting(const PlaybackEventContext& context);
     void chunkPlaying(qint64 chunkIndex, const PlaybackEventContext& context);
     // Both begin on a later turn of the loop, so they are handed the timeline's lifetime when they are made.

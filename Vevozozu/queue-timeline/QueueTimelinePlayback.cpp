@@ -483,6 +483,12 @@ void QueueTimeline::yieldSupportCaptureOutcome(const QUuid& readID, SupportCaptu
         ->yield(SupportCaptureWrite::outcome(readID, outcome, diagnostic.value_or(QString())));
 }
 
+bool QueueTimeline::isActiveBookSession(const QUuid& sessionID) const
+{
+    const auto& capture = m_state.capture();
+    return capture.activeBookReadingSessionID == sessionID && capture.activeBookReadingSession;
+}
+
 void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const PlaybackEventContext& context,
                                        const std::optional<QUuid>& interruptedItemID,
                                        bool terminalLocationRecorded)
@@ -506,6 +512,8 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
                                           std::max<qint64>(0, item.playbackChunks.size() - 1),
                                           item.resolvedDurationSeconds(), false);
         if (bookSession) {
+            if (isActiveBookSession(*bookSession))
+                yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::completed);
             m_host.bookReadingRegionFinished(item.id, *bookSession);
             return;
         }
@@ -535,6 +543,8 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
             advanceTimelineAfterCompletion();
     } else if (const auto* failed = std::get_if<E::SessionFailed>(&event)) {
         if (bookSession) {
+            if (isActiveBookSession(*bookSession))
+                yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::failed, failed->message);
             m_host.bookReadingPlaybackFailed(item.id, *bookSession, failed->message);
             return;
         }

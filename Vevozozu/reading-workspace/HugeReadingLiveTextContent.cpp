@@ -10,7 +10,12 @@
 namespace vz {
 
 HugeReadingLiveTextContent::HugeReadingLiveTextContent(Dependencies dependencies, QObject* parent)
-    : InteractiveTextContentSource(parent), d(std::move(dependencies))
+    : HugeReadingLiveTextContent(std::move(dependencies), Role::reader, parent)
+{
+}
+
+HugeReadingLiveTextContent::HugeReadingLiveTextContent(Dependencies dependencies, Role role, QObject* parent)
+    : InteractiveTextContentSource(parent), d(std::move(dependencies)), m_role(role)
 {
     AppState& state = *d.state;
     const auto watch = [this](auto* sender, auto signal) {
@@ -33,6 +38,20 @@ bool HugeReadingLiveTextContent::isCurrent() const
     return d.session->mode() == TextInspectionMode::current;
 }
 
+bool HugeReadingLiveTextContent::showsFinalText() const
+{
+    return m_role == Role::reader ? isCurrent() : m_role == Role::comparisonFinal;
+}
+
+void HugeReadingLiveTextContent::setDiffHighlights(QList<UTF16TextRange> ranges, const QColor& color)
+{
+    if (ranges == m_diffRanges && color == m_diffColor)
+        return;
+    m_diffRanges = std::move(ranges);
+    m_diffColor = color;
+    refresh();
+}
+
 void HugeReadingLiveTextContent::refresh()
 {
     if (m_refreshing) {
@@ -45,14 +64,19 @@ void HugeReadingLiveTextContent::refresh()
         const AppState& state = *d.state;
         const TextInspection& options = state.textInspection();
         m_request = d.request ? d.request() : nullptr;
-        const bool current = isCurrent();
+        const bool current = showsFinalText();
+        const bool reader = m_role == Role::reader;
         InteractiveTextContent next;
         next.readingTextSize = options.textInspectionReadingTextSize();
         next.clickToJumpEnabled = current && options.textInspectionClickToJumpEnabled();
-        next.followPlaybackEnabled =
-            d.session->followsPlayback(options.textInspectionFollowPlaybackEnabled());
-        next.returnRequest = d.session->returnRequest();
-        next.focusRequest = d.session->focusRequest();
+        next.diffHighlightRanges = m_diffRanges;
+        next.diffHighlightColor = m_diffColor;
+        if (reader) {
+            next.followPlaybackEnabled =
+                d.session->followsPlayback(options.textInspectionFollowPlaybackEnabled());
+            next.returnRequest = d.session->returnRequest();
+            next.focusRequest = d.session->focusRequest();
+        }
         TextInspectionPlaybackHighlight highlight;
         if (m_request) {
             const TextInspectionPanelSnapshot& snapshot = m_request->snapshot;
@@ -66,13 +90,15 @@ void HugeReadingLiveTextContent::refresh()
                 next.activeChunkID = highlight.activeChunkID;
                 next.activeWordRange = highlight.activeWordRange;
                 next.usesWordTiming = highlight.usesWordTiming;
-                next.allowsUntimedWordHover = true;
+                next.allowsUntimedWordHover = reader;
                 if (next.clickToJumpEnabled && m_content.hoveredTarget && m_content.text == next.text)
                     next.hoveredTarget = m_content.hoveredTarget;
             }
         }
-        const QString& query = d.session->searchQuery();
-        if (query == m_searchedQuery && next.text == m_searchedText) {
+        const QString& query = reader ? d.session->searchQuery() : QString();
+        if (!reader) {
+            // The comparison has no find of its own.
+        } else if (query == m_searchedQuery && next.text == m_searchedText) {
             next.searchMatchRanges = m_content.searchMatchRanges;
         } else {
             next.searchMatchRanges = textInspectionSearchMatches(query, next.text);
@@ -87,14 +113,16 @@ void HugeReadingLiveTextContent::refresh()
                                  std::min<qint64>(std::max<qint64>(selected.value_or(0), 0), count - 1)));
         }
         if (const auto selected = d.session->selectedMatchIndex();
-            selected && *selected >= 0 && *selected < next.searchMatchRanges.size())
+            reader && selected && *selected >= 0 && *selected < next.searchMatchRanges.size())
             next.activeSearchMatchRange = next.searchMatchRanges[*selected];
         m_content = std::move(next);
 
         const bool hasActive = highlight.activeChunkID.has_value();
         if (highlight.activeChunkID != m_activeChunk) {
             m_activeChunk = highlight.activeChunkID;
-            d.session->playbackDidActivateChunk(m_activeChunk, options.textInspectionFollowPlaybackEnabled());
+            if (reader)
+                d.session->playbackDidActivateChunk(m_activeChunk,
+                                                    options.textInspectionFollowPlaybackEnabled());
         }
         if (hasActive != m_hasActiveChunk) {
             m_hasActiveChunk = hasActive;
@@ -162,17 +190,27 @@ void HugeReadingLiveTextContent::plainClick(qint64 index)
         handleChunkJump(*span, span->chunkTextLocation(index));
 }
 
-void HugeReadingLiveTextContent::handleChunkJump(const TextInspectionChunkSpan& span,
+void HugeReadingLiveTextContent::handleChunkJump(const TextInspectionChunkSpan& clicked,
                                                  std::optional<qint64> sourceUTF16Index)
 {
     if (!m_request || !d.navigate)
         return;
+    // The session's answer may refresh the content the span came from.
+    const TextInspectionChunkSpan span = clicked;
+    const TextInspectionPanelRequestHandle request = m_request;
     const bool follows = d.state->textInspection().textInspectionFollowPlaybackEnabled();
+    if (m_role != Role::reader) {
+        // The comparison hands the jump to the reader: with following on it returns to the final text
+        // at the playing passage.
+        d.session->returnToPlayback(follows);
+        d.navigate(span, sourceUTF16Index, request->snapshot.source, request->snapshot.ownerID);
+        return;
+    }
     const TextInspectionClickNavigationOutcome outcome =
-        d.navigate(span, sourceUTF16Index, m_request->snapshot.source, m_request->snapshot.ownerID);
+        d.navigate(span, sourceUTF16Index, request->snapshot.source, request->snapshot.ownerID);
     if (const auto* active =
             std::get_if<TextInspectionClickNavigationOutcome::ActiveDestination>(&outcome.value)) {
-        const auto playing = textInspectionPlaybackHighlight(*d.state, m_request->chunkSpans, d.currentChunk);
+        const auto playing = textInspectionPlaybackHighlight(*d.state, request->chunkSpans, d.currentChunk);
         if (playing.activeChunkID == active->chunk && !active->expectedTimelineID)
             d.session->returnToPlayback(follows);
         else
@@ -184,7 +222,8 @@ void HugeReadingLiveTextContent::handleChunkJump(const TextInspectionChunkSpan& 
 
 void HugeReadingLiveTextContent::userNavigation()
 {
-    d.session->noteUserNavigation();
+    if (m_role == Role::reader)
+        d.session->noteUserNavigation();
 }
 
 } // namespace vz

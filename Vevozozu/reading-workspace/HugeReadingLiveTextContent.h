@@ -39,8 +39,17 @@ public:
         // Undoes (true) or redoes (false) the last Playlist edit; false when there is none to take back.
         std::function<bool(bool undo)> playlistEdit;
     };
+    // Which text this is: the reader's (in the session's mode, following playback, with find), or one
+    // side of the comparison, which never scrolls with playback, has no find and leaves the session's
+    // following to the reader.
+    enum class Role { reader, comparisonOriginal, comparisonFinal };
 
     explicit HugeReadingLiveTextContent(Dependencies dependencies, QObject* parent = nullptr);
+    HugeReadingLiveTextContent(Dependencies dependencies, Role role, QObject* parent = nullptr);
+
+    Role role() const { return m_role; }
+    // What preparation changed in this text, marked in this colour.
+    void setDiffHighlights(QList<UTF16TextRange> ranges, const QColor& color);
 
     const InteractiveTextContent& content() const override { return m_content; }
     void pointerMoved(std::optional<qint64> index) override;
@@ -64,8 +73,12 @@ signals:
 private:
     const TextInspectionChunkSpan* spanAt(qint64 index) const;
     bool isCurrent() const;
+    bool showsFinalText() const;
 
     Dependencies d;
+    Role m_role = Role::reader;
+    QList<UTF16TextRange> m_diffRanges;
+    QColor m_diffColor;
     TextInspectionPanelRequestHandle m_request;
     InteractiveTextContent m_content;
     std::optional<TextInspectionChunkID> m_activeChunk;

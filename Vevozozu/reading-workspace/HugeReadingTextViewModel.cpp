@@ -17,6 +17,26 @@ HugeReadingTextViewModel::HugeReadingTextViewModel(HugeReadingLiveTextContent::D
     connect(d.session, &HugeReadingSession::changed, this, &HugeReadingTextViewModel::sessionChanged);
     connect(&d.state->textInspection(), &TextInspection::textInspectionQueueItemLinesEnabledChanged, this,
             &HugeReadingTextViewModel::changed);
+    updateComparison();
+}
+
+void HugeReadingTextViewModel::updateComparison()
+{
+    const bool wanted = d.session->mode() == TextInspectionMode::sideBySide;
+    if (wanted == (m_comparison != nullptr))
+        return;
+    if (m_comparison) {
+        // The view may still be handling the click that left the comparison.
+        m_comparison->deleteLater();
+        m_comparison = nullptr;
+    } else {
+        m_comparison = new TextInspectionPanel(d, this);
+        connect(m_text, &HugeReadingLiveTextContent::contentChanged, m_comparison->current(),
+                &HugeReadingLiveTextContent::refresh);
+        connect(m_text, &HugeReadingLiveTextContent::contentChanged, m_comparison->original(),
+                &HugeReadingLiveTextContent::refresh);
+    }
+    emit comparisonChanged();
 }
 
 void HugeReadingTextViewModel::sessionChanged()
@@ -30,6 +50,7 @@ void HugeReadingTextViewModel::sessionChanged()
     m_seenQuery = query;
     if (leaves)
         d.session->noteUserNavigation();
+    updateComparison();
     emit changed();
 }
 

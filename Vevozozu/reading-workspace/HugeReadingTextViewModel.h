@@ -6,6 +6,7 @@
 
 #include "Vevozozu/reading-workspace/HugeReadingKeyboardBridge.h"
 #include "Vevozozu/reading-workspace/HugeReadingLiveTextContent.h"
+#include "Vevozozu/reading-workspace/TextInspectionPanel.h"
 
 #include <QVariantList>
 
@@ -14,6 +15,7 @@ namespace vz {
 class HugeReadingTextViewModel final : public QObject {
     Q_OBJECT
     Q_PROPERTY(vz::HugeReadingLiveTextContent* text READ text CONSTANT)
+    Q_PROPERTY(vz::TextInspectionPanel* comparison READ comparison NOTIFY comparisonChanged)
     Q_PROPERTY(int pointSize READ pointSize NOTIFY changed)
     Q_PROPERTY(QVariantList readingTextSizes READ readingTextSizes CONSTANT)
     Q_PROPERTY(bool followPlaybackToggleValue READ followPlaybackToggleValue NOTIFY changed)
@@ -32,6 +34,8 @@ public:
                              QObject* parent = nullptr);
 
     HugeReadingLiveTextContent* text() const { return m_text; }
+    // The side-by-side comparison while the mode asks for it, made afresh each time it does.
+    TextInspectionPanel* comparison() const { return m_comparison; }
     int pointSize() const;
     static QVariantList readingTextSizes();
     // The preference, and while a passage plays also whether the reader follows it now.
@@ -63,13 +67,16 @@ public:
 signals:
     void changed();
     void findFocusRequestChanged();
+    void comparisonChanged();
 
 private:
     const QList<UTF16TextRange>& matches() const { return m_text->content().searchMatchRanges; }
     void sessionChanged();
+    void updateComparison();
 
     HugeReadingLiveTextContent::Dependencies d;
     HugeReadingLiveTextContent* m_text;
+    TextInspectionPanel* m_comparison = nullptr;
     TextInspectionMode m_seenMode = TextInspectionMode::current;
     QString m_seenQuery;
     qint64 m_findFocusRequest = 0;

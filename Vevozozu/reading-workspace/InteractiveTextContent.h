@@ -8,6 +8,7 @@
 #include "Vevozozu/reading-workspace/LiveHighlightState.h"
 #include "Vevozozu/text-inspection/TextInspectionItemSeparators.h"
 
+#include <QColor>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -24,6 +25,9 @@ struct InteractiveTextContent {
     // A word is marked under the pointer in chunks without word timing too.
     bool allowsUntimedWordHover = false;
     TextInspectionReadingTextSize readingTextSize = TextInspectionReadingTextSize::pt18;
+    // What preparation changed, marked under the text in one colour (ascending, never overlapping).
+    QList<UTF16TextRange> diffHighlightRanges;
+    QColor diffHighlightColor;
     QList<UTF16TextRange> searchMatchRanges;
     std::optional<UTF16TextRange> activeSearchMatchRange;
     bool readingEnvironment = true;

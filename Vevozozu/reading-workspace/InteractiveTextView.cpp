@@ -128,6 +128,8 @@ void InteractiveTextView::applyContent(const InteractiveTextContent& content)
     RenderKeys keys{content.text,
                     content.chunkSpans,
                     content.readingTextSize,
+                    content.diffHighlightRanges,
+                    content.diffHighlightColor,
                     content.searchMatchRanges,
                     content.activeSearchMatchRange,
                     content.readingEnvironment,
@@ -342,14 +344,19 @@ QList<QTextLayout::FormatRange> InteractiveTextView::formatsFor(const Paragraph&
         const qint64 to = std::min(range.upperBound(), end);
         formats.append({int(from - start), int(to - from), format});
     };
+    // Both lists are ascending: only the ranges that reach into this paragraph are looked at.
+    const auto addAll = [&](const QList<UTF16TextRange>& ranges, const QTextCharFormat& format) {
+        auto first =
+            std::lower_bound(ranges.cbegin(), ranges.cend(), start,
+                             [](const UTF16TextRange& r, qint64 value) { return r.upperBound() <= value; });
+        for (; first != ranges.cend() && first->location < end; ++first)
+            add(*first, format);
+    };
+    if (m_rendered->diffHighlightColor.isValid())
+        addAll(m_rendered->diffHighlightRanges, background(m_rendered->diffHighlightColor));
     QColor match = m_matchColor;
     match.setAlphaF(0.22);
-    const QList<UTF16TextRange>& matches = m_rendered->searchMatchRanges;
-    auto first =
-        std::lower_bound(matches.cbegin(), matches.cend(), start,
-                         [](const UTF16TextRange& r, qint64 value) { return r.upperBound() <= value; });
-    for (; first != matches.cend() && first->location < end; ++first)
-        add(*first, background(match));
+    addAll(m_rendered->searchMatchRanges, background(match));
     if (m_rendered->activeSearchMatchRange) {
         QColor active = m_matchColor;
         active.setAlphaF(0.45);

@@ -121,6 +121,8 @@ private:
         QString text;
         QList<TextInspectionChunkSpan> chunkSpans;
         TextInspectionReadingTextSize readingTextSize = TextInspectionReadingTextSize::pt18;
+        QList<UTF16TextRange> diffHighlightRanges;
+        QColor diffHighlightColor;
         QList<UTF16TextRange> searchMatchRanges;
         std::optional<UTF16TextRange> activeSearchMatchRange;
         bool readingEnvironment = false;

@@ -57,10 +57,11 @@ std::optional<quint64> ProcessFacts::residentMemoryBytes() const
     return residentMemoryBytesFromStatm(*statm, quint64(pageSize));
 }
 
-std::optional<ProcessFacts::ThreadSchedule> ProcessFacts::currentThreadSchedule() const
+namespace {
+
+// Fields: nanoseconds running, nanoseconds waiting to run, time slices.
+std::optional<ProcessFacts::ThreadSchedule> parsedSchedule(const std::optional<QByteArray>& schedstat)
 {
-    // Fields: nanoseconds running, nanoseconds waiting to run, time slices.
-    const auto schedstat = detail::readSystemFile(m_root + QStringLiteral("/proc/thread-self/schedstat"));
     if (!schedstat)
         return std::nullopt;
     const QByteArrayList fields = schedstat->simplified().split(' ');
@@ -69,7 +70,29 @@ std::optional<ProcessFacts::ThreadSchedule> ProcessFacts::currentThreadSchedule(
     const double waited = fields.size() > 1 ? fields[1].toDouble(&waiting) : 0;
     if (!running || !waiting)
         return std::nullopt;
-    return ThreadSchedule{ran / 1e9, waited / 1e9};
+    return ProcessFacts::ThreadSchedule{ran / 1e9, waited / 1e9};
+}
+
+} // namespace
+
+std::optional<ProcessFacts::ThreadSchedule> ProcessFacts::currentThreadSchedule() const
+{
+    return parsedSchedule(detail::readSystemFile(m_root + QStringLiteral("/proc/thread-self/schedstat")));
+}
+
+std::optional<ProcessFacts::ThreadSchedule> ProcessFacts::processSchedule() const
+{
+    const QString tasks = m_root + QStringLiteral("/proc/self/task/");
+    std::optional<ThreadSchedule> total;
+    // A thread that ends between the listing and its read is left out.
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (const auto one =
+                parsedSchedule(detail::readSystemFile(tasks + task + QStringLiteral("/schedstat")))) {
+            total = total.value_or(ThreadSchedule{});
+            total->runningSeconds += one->runningSeconds;
+            total->waitingSeconds += one->waitingSeconds;
+        }
+    return total;
 }
 
 std::optional<quint64> ProcessFacts::peakResidentMemoryBytes() const

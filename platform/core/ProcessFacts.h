@@ -54,6 +54,8 @@ public:
         double waitingSeconds = 0;
     };
     std::optional<ThreadSchedule> currentThreadSchedule() const;
+    // The same summed over the process's threads alive now (/proc/self/task/*/schedstat).
+    std::optional<ThreadSchedule> processSchedule() const;
 
     // Ends the process at once with SIGKILL: no handler, destructor or buffer flush runs.
     [[noreturn]] static void killCurrentProcess();

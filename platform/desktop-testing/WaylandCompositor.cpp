@@ -9,6 +9,8 @@
 #include <QThread>
 
 #include <csignal>
+#include <grp.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace vz::testing {
@@ -52,11 +54,6 @@ WaylandCompositor::WaylandCompositor(QSize output)
         return;
     }
     const bool asRoot = ::geteuid() == 0;
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (asRoot && setpriv.isEmpty()) {
-        m_failure = QStringLiteral("setpriv is not installed, and sway does not run as root");
-        return;
-    }
     const QDir home(m_home.path());
     m_runtime = home.filePath(QStringLiteral("run"));
     const QString exchange = home.filePath(QStringLiteral("exchange"));
@@ -99,14 +96,15 @@ WaylandCompositor::WaylandCompositor(QSize output)
     m_process->setProcessEnvironment(environment);
     m_process->setStandardOutputFile(home.filePath(QStringLiteral("sway.log")));
     m_process->setStandardErrorFile(home.filePath(QStringLiteral("sway.log")), QIODevice::Append);
-    const QStringList swayArguments{QStringLiteral("-c"), config.fileName()};
-    if (asRoot)
-        m_process->start(setpriv,
-                         QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                     QStringLiteral("--clear-groups"), QStringLiteral("--"), sway} +
-                             swayArguments);
-    else
-        m_process->start(sway, swayArguments);
+    // sway does not run as root. The death signal is set after the user changes (which clears it), so a
+    // test killed or crashed takes its compositor along instead of leaving it running.
+    m_process->setChildProcessModifier([asRoot] {
+        if (asRoot && (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+                       ::setresuid(nobody, nobody, nobody) != 0))
+            ::_exit(127);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
+    m_process->start(sway, {QStringLiteral("-c"), config.fileName()});
     if (!m_process->waitForStarted(5000)) {
         m_failure = QStringLiteral("sway did not start: ") + m_process->errorString();
         return;

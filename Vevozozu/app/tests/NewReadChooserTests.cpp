@@ -5,8 +5,10 @@
 
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
+#include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/ChromeConflictPresenter.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/app/tests/ComposedViewTestSupport.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
 
@@ -20,11 +22,6 @@
 
 namespace vz::test {
 namespace {
-
-// Qt Quick needs the GUI application before the fixture's core one would be made.
-struct GuiApplicationFirst {
-    GuiApplicationFirst() { testing::ensureGuiApplication(); }
-};
 
 struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFixture {
     NewReadChooserTest()
@@ -72,18 +69,6 @@ struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFix
         return item == state().queue().queueItemsByID.cend() ? std::nullopt : std::optional(item->title);
     }
 
-    // An item of the visual tree by name: a view's root is a visual child of the window's content item,
-    // not necessarily an object child.
-    static QQuickItem* findItem(QQuickItem* root, const QString& name)
-    {
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem* child : root->childItems())
-            if (QQuickItem* found = findItem(child, name))
-                return found;
-        return nullptr;
-    }
-
     // The chooser's button in whichever window shows it now.
     static QQuickItem* chooserButton(const char* name)
     {
@@ -106,7 +91,9 @@ struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFix
 
     // Declared before the chooser so that it outlives it; both go in the destructor, in the program's order.
     std::optional<LiveAppState> live;
-    std::optional<ReadNowPlaybackConflictApplication> chooser{std::in_place, [] {}};
+    ApplicationViews views;
+    std::optional<ReadNowPlaybackConflictApplication> chooser{std::in_place, views.engine(),
+                                                              views.appearance(), [] {}};
 };
 
 TEST_F(NewReadChooserTest, PlayNowInTheChooserPlaysTheWaitingReadTimeAfterTime)

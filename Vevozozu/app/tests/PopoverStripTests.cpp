@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/app/tests/TrayPopoverHarness.h"
 #include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
@@ -40,24 +41,11 @@ struct PopoverStripTest : ::testing::Test, GuiApplicationFirst, CompositionFixtu
     {
         pacing = AudioOutputHeadless::Pacing::realTime;
         live.emplace(makeLiveAppState(std::make_shared<Presenter>(), environment()));
-        installReadNowPlayerViews(engine, &system);
-        installMenuBarViews(engine);
-        MenuBarStatusItemController::Desktop desktop;
-        desktop.makePopover =
-            [this](MenuBarStatusItemController& c) -> std::unique_ptr<MenuBarPopoverWindow> {
-            return std::make_unique<MenuBarQtPopoverWindow>(engine, c, system);
-        };
-        desktop.availableScreens = [] { return QList<QRect>{QRect(0, 0, 1440, 900)}; };
-        desktop.pointer = [] { return QPoint(900, 10); };
-        controller.emplace(loop, std::move(desktop));
-        controller->configure(
-            *live->state, [] {}, liveMenuBarReadActions(*live));
-        popover.emplace(*controller, *live->state, system);
+        tray.emplace(loop, *live, QRect(900, 0, 24, 24));
     }
     ~PopoverStripTest() override
     {
-        popover.reset();
-        controller.reset();
+        tray.reset();
         live.reset();
         loop.runUntilIdle();
     }
@@ -69,7 +57,10 @@ struct PopoverStripTest : ::testing::Test, GuiApplicationFirst, CompositionFixtu
         QCoreApplication::processEvents();
         return stripModel().state();
     }
-    ReadNowPlayerViewModel& stripModel() { return *static_cast<ReadNowPlayerViewModel*>(popover->player()); }
+    ReadNowPlayerViewModel& stripModel()
+    {
+        return *static_cast<ReadNowPlayerViewModel*>(tray->popover->player());
+    }
 
     // The main loop's work, the speech service's replies and the loop's timers in real time.
     bool serveUntil(const std::function<bool()>& done, int timeoutMilliseconds = 60000)
@@ -77,11 +68,8 @@ struct PopoverStripTest : ::testing::Test, GuiApplicationFirst, CompositionFixtu
         return serveInRealTimeUntil(done, timeoutMilliseconds);
     }
 
-    ReadNowSystemAppearance system;
-    QQmlEngine engine;
     std::optional<LiveAppState> live;
-    std::optional<MenuBarStatusItemController> controller;
-    std::optional<MenuBarPopoverModel> popover;
+    std::optional<TrayPopoverHarness> tray;
 };
 
 TEST_F(PopoverStripTest, DuringAReadTheStripMovesOffersItsStepsAndScrubsThroughTheTransport)
@@ -135,8 +123,7 @@ TEST_F(PopoverStripTest, DuringAReadTheStripMovesOffersItsStepsAndScrubsThroughT
 
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    controller->togglePopover(QRect(900, 0, 24, 24));
-    auto& window = static_cast<MenuBarQtPopoverWindow&>(*controller->popover()).window();
+    auto& window = tray->togglePopover();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     serveUntil([] { return false; }, 400);
     const QImage image = window.grabWindow();

@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/app/tests/ComposedViewTestSupport.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
@@ -32,27 +33,11 @@
 namespace vz::test {
 namespace {
 
-class Presenter final : public ConflictAndFeedbackPresenting {};
-
-struct GuiApplicationFirst {
-    GuiApplicationFirst() { testing::ensureGuiApplication(); }
-};
-
-QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
 struct ReaderLiveTest : ::testing::Test, GuiApplicationFirst, CompositionFixture {
     ReaderLiveTest()
     {
         pacing = AudioOutputHeadless::Pacing::realTime;
-        live.emplace(makeLiveAppState(std::make_shared<Presenter>(), environment()));
+        live.emplace(makeLiveAppState(std::make_shared<QuietConflictPresenter>(), environment()));
         installReadNowPlayerViews(engine, &system);
         installReadingWorkspaceViews();
     }

@@ -2,8 +2,10 @@
 // private session bus: the capture goes through the portal's Screenshot, the region is selected over the
 // portal's picture and read from it, and what is read goes to the Draft Reader and read start.
 
+#include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/app/tests/WidgetTestApplication.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
@@ -30,27 +32,7 @@ namespace {
 
 class Presenter final : public ConflictAndFeedbackPresenting {};
 
-// A QApplication, as the program's own: once widgets are linked, QtTest's mouse helpers take qApp for one.
-struct GuiApplicationFirst {
-    GuiApplicationFirst()
-    {
-        if (QCoreApplication::instance())
-            return;
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
-        static int argc = 1;
-        static char name[] = "vz_app_capture_tests";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: tearing Qt Quick down in exit handlers crashes in its clean-up.
-        static QApplication* app = new QApplication(argc, argv);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(13);
-        QGuiApplication::setFont(font);
-        Q_UNUSED(app);
-    }
-};
-
-class SessionCaptureTest : public ::testing::Test, GuiApplicationFirst, public CompositionFixture {
+class SessionCaptureTest : public ::testing::Test, WidgetApplicationFirst, public CompositionFixture {
 protected:
     static void SetUpTestSuite()
     {
@@ -81,6 +63,7 @@ protected:
     {
         live.reset();
         capture.reset();
+        views.reset();
         loop.runUntilIdle();
         if (portal.state() != QProcess::NotRunning) {
             portal.kill();
@@ -102,22 +85,15 @@ protected:
     // The state as the program builds it, with the program's desktop side of capture.
     void compose()
     {
-        capture = std::make_unique<CaptureDesktopServices>(loop);
+        // After the portal: the views' appearance asks it for the colour scheme.
+        views = std::make_unique<ApplicationViews>();
+        capture = std::make_unique<CaptureDesktopServices>(loop, *views);
         CompositionEnvironment env = environment();
         env.installDesktopServices = [this](AppStateServices& services) {
             services.privacyAccess = std::make_shared<DesktopPrivacyAccess>();
             (void)capture->install(services, ApplicationResourceBundle::shared().folder());
         };
         live.emplace(makeLiveAppState(std::make_shared<Presenter>(), std::move(env)));
-    }
-
-    static QQuickView* selectionPanel()
-    {
-        for (QWindow* window : QGuiApplication::topLevelWindows())
-            if (auto* view = qobject_cast<QQuickView*>(window);
-                view && view->isVisible() && view->source().toString().contains(u"OCRSelectionOverlayView"))
-                return view;
-        return nullptr;
     }
 
     // A desktop showing one line of large text, as the portal pictures it (twice the logical pixels).
@@ -141,6 +117,7 @@ protected:
     static inline testing::PrivateSessionBus* bus = nullptr;
     QProcess portal;
     QDBusConnection control{QString()};
+    std::unique_ptr<ApplicationViews> views;
     std::unique_ptr<CaptureDesktopServices> capture;
     std::optional<LiveAppState> live;
 };
@@ -152,7 +129,7 @@ TEST_F(SessionCaptureTest, OCRCaptureTakesThePortalsPictureAndReadsTheRegionSele
     ReadActions& actions = *live->readActions->actions;
     actions.start(actions.startOCRCapture(ReadActionOrigin::menuBar));
     QQuickView* panel = nullptr;
-    ASSERT_TRUE(serveUntil([&] { return (panel = selectionPanel()) != nullptr; }))
+    ASSERT_TRUE(serveUntil([&] { return (panel = ocrSelectionPanel()) != nullptr; }))
         << "no selection panel; capture status: " << live->state->status().captureStatus().toStdString();
     // The picture was taken before the panel came, once.
     EXPECT_EQ(ask("Screenshots").toInt(), 1);
@@ -181,7 +158,7 @@ TEST_F(SessionCaptureTest, ARefusedPortalPictureEndsTheCaptureBeforeAnyPanel)
     ASSERT_TRUE(serveUntil([&] {
         return live->state->status().captureStatus() == QStringLiteral("OCR capture cancelled.");
     })) << live->state->status().captureStatus().toStdString();
-    EXPECT_EQ(selectionPanel(), nullptr);
+    EXPECT_EQ(ocrSelectionPanel(), nullptr);
     EXPECT_EQ(ask("Screenshots").toInt(), 1);
 }
 

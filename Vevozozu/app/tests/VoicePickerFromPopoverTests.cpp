@@ -4,9 +4,11 @@
 // read plays the same click shows the lock notice instead. The large view's voice toolbar, as the program
 // puts it into the player's title row, opens the same picker. On a private X server.
 
+#include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/QtShellPlatform.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/app/tests/ComposedViewTestSupport.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
 #include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
@@ -28,34 +30,6 @@
 namespace vz::test {
 namespace {
 
-QQuickItem* findItem(QQuickItem* from, const QString& name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem* child : from->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
-// The shown window that holds an item of this name.
-QQuickItem* findShown(const QString& name)
-{
-    for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
-            if (QQuickItem* item = findItem(quick->contentItem(), name))
-                return item;
-    return nullptr;
-}
-
-void click(QQuickItem* item)
-{
-    QTest::mouseClick(item->window(), Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-}
-
 struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
     void SetUp() override
     {
@@ -69,15 +43,16 @@ struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
         };
         // The player as the program installs it, its large view with the voice toolbar.
         composed.installDesktopServices = [this](AppStateServices& services) {
-            player = installReadNowOverlayPresenter(services, loop, standard);
+            player = installReadNowOverlayPresenter(services, loop, standard, views.engine(),
+                                                    views.colorScheme(), views.compositing());
         };
         live.emplace(makeLiveAppState({}, std::move(composed)));
         platform->configureStatusItem(*live->state, {});
         player->useTransport(live->playback->transport());
         player->attach(*live->state);
-        ReadNowOverlayRootViewOptions views;
-        views.voiceToolbar = readVoiceToolbarPane(*live->state);
-        player->usePanelView(makeReadNowOverlayRootView(std::move(views)));
+        ReadNowOverlayRootViewOptions panes;
+        panes.voiceToolbar = readVoiceToolbarPane(*live->state);
+        player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
     }
     void TearDown() override
     {
@@ -110,7 +85,8 @@ struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
         return item ? item->property("text").toString() : QString();
     }
 
-    std::unique_ptr<QtShellPlatform> platform = std::make_unique<QtShellPlatform>();
+    ApplicationViews views;
+    std::unique_ptr<QtShellPlatform> platform = std::make_unique<QtShellPlatform>(views);
     std::shared_ptr<ReadNowOverlayApplicationPresenter> player;
     std::optional<LiveAppState> live;
     UnifiedVoicePickerQtWindow* pickerWindow = nullptr;

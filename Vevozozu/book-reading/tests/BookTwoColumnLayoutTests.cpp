@@ -238,6 +238,49 @@ TEST(BookTwoColumnLayout, OrderedTextDecisions)
     }
 }
 
+// The body's edges are only held against the lines when there is an edge region, and then both are.
+TEST(BookTwoColumnLayout, BodyEdgesCountOnlyWithAnEdgeRegion)
+{
+    const QString column = QStringLiteral("first line of text\nsecond line here\nthird one");
+    // The body spans y 0.1 to 0.88.
+    const auto acrossTop = line(QStringLiteral("Across the top"), 0.1, 0.87, 0.8, 0.02, 0);
+    const auto body = line(QStringLiteral("Body"), 0.1, 0.5, 0.3, 0.02, 1);
+    const auto acrossBottom = line(QStringLiteral("Across the bottom"), 0.1, 0.09, 0.8, 0.02, 2);
+    const auto heading = line(QStringLiteral("Heading"), 0.1, 0.94, 0.8, 0.03, 3);
+    const auto folio = line(QStringLiteral("7"), 0.49, 0.02, 0.02, 0.02, 4);
+    const Analyzer::Layout plain{std::nullopt, QRectF(0, 0.1, 0.45, 0.78), QRectF(0.55, 0.1, 0.45, 0.78),
+                                 std::nullopt};
+    Analyzer::Layout preludeOnly = plain;
+    preludeOnly.prelude = QRectF(0, 0.92, 1, 0.08);
+    Analyzer::Layout suffixOnly = plain;
+    suffixOnly.suffix = QRectF(0, 0, 1, 0.08);
+    const struct {
+        const char* name;
+        std::vector<ExperimentalBookOCRLine> lines;
+        Analyzer::Layout layout;
+        const char* decision;
+    } cases[] = {
+        {"neither edge region", {acrossTop, body, acrossBottom}, plain, "two_column"},
+        {"prelude, line across the bottom",
+         {heading, body, acrossBottom},
+         preludeOnly,
+         "baseline_ambiguousSegmentBoundary"},
+        {"prelude, clear edges", {heading, body}, preludeOnly, "two_column_with_prelude"},
+        {"suffix, line across the top",
+         {acrossTop, body, folio},
+         suffixOnly,
+         "baseline_ambiguousSegmentBoundary"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColumnCalls calls{{column, column}, {}};
+        const auto result =
+            Analyzer::orderedText(c.lines, Analyzer::Analysis::twoColumn(c.layout), calls.reader());
+        EXPECT_EQ(result.decision, QString::fromUtf8(c.decision));
+        EXPECT_EQ(calls.asked.size(), result.decision.startsWith(u"two_column") ? 2u : 0u);
+    }
+}
+
 TEST(BookTwoColumnLayout, UsableColumnText)
 {
     struct Case {

@@ -1,8 +1,9 @@
 import QtQuick
 import Vevozozu.PlayerViews
 
-// The pane beside the reading text: its name and a close control over its content, which is the
-// Playlist or the Playback Statistics when the host gives them, or a placeholder naming the pane.
+// The pane beside the reading text: the Playlist, the Playback Statistics or the Experiments pane when
+// the host gives them (each brings its own title and close button and fills the whole pane), or a
+// placeholder naming the pane under its name and a close control.
 Item {
     id: pane
     objectName: "hugeReadingSidePane"
@@ -12,15 +13,20 @@ Item {
     property var playlistPane: null
     // { source, properties } of the Playback Statistics view, or null.
     property var statisticsPane: null
+    // { source, properties } of the Experiments pane, or null; it is given the view's colours as `colors`.
+    property var experimentsPane: null
     readonly property ReadNowThemeColors colors: player.colors
     readonly property var content: panels.paneName === "playlist" ? playlistPane
-                                 : panels.paneName === "playbackStatistics" ? statisticsPane : null
+                                 : panels.paneName === "playbackStatistics" ? statisticsPane
+                                 : panels.paneName === "experiments" ? experimentsPane : null
     readonly property bool showsContent: content !== null
+    readonly property bool showsHeader: !showsContent
 
     Item {
         id: header
+        visible: pane.showsHeader
         width: parent.width
-        height: 28
+        height: visible ? 28 : 0
         Row {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
@@ -53,7 +59,7 @@ Item {
     Loader {
         id: playlist
         objectName: "hugeReadingSidePanePlaylist"
-        y: header.height + 8
+        y: pane.showsHeader ? header.height + 8 : 0
         width: parent.width
         height: parent.height - y
         active: pane.showsContent
@@ -64,8 +70,12 @@ Item {
             function onContentChanged() { playlist.load() }
         }
         function load() {
-            if (active)
-                setSource(pane.content.source, pane.content.properties)
+            if (!active)
+                return
+            var properties = pane.content.properties
+            if (pane.content === pane.experimentsPane)
+                properties = Object.assign({ colors: pane.colors }, properties)
+            setSource(pane.content.source, properties)
         }
     }
     Column {

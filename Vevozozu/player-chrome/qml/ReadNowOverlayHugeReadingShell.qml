@@ -23,6 +23,9 @@ Item {
     // { source, properties } of the Playlist view for its side pane, or null.
     property var playlistPane: null
     property var statisticsPane: null
+    // { source, properties } of the Experiments pane, or null.
+    property var experimentsPane: null
+    property var sidePaneSplit: null
     readonly property ReadNowThemeColors colors: player.colors
     readonly property color dividerColor: colors.withOpacity(colors.primaryText, 0.16)
 
@@ -34,21 +37,52 @@ Item {
         pulsing: shell.pulsing
     }
 
-    // The window's own buttons in its title row, where the desktop's title bar would hold them.
-    ReadNowOverlayPresentationControlCluster {
-        objectName: "readNowHugeReadingControlCluster"
+    // The title row's accessories, where the desktop's title bar would hold them: at the left the window's
+    // own buttons and, while a book is read, its badge; the product's name in the middle. The name takes
+    // no pointer, so the row stays a place to drag the window by.
+    Row {
+        objectName: "readNowHugeReadingTitlebarAccessory"
         visible: shell.titleBarHeight > 0
         x: 12
         y: (shell.titleBarHeight - height) / 2 + 2
-        colors: shell.colors
-        presentation: "hugeReading"
-        shellOpacity: shell.player.shellOpacity
-        pressFeedbackEnabled: shell.player.pressFeedbackEnabled
-        reduceMotion: shell.reduceMotion
-        // After this press: a change of size can replace the window, and with it this view.
-        onClose: Qt.callLater(shell.player.close)
-        onMinimize: Qt.callLater(shell.player.minimize)
-        onSelect: (presentation, reason) => Qt.callLater(shell.player.changePresentation, presentation, reason)
+        spacing: 12
+        ReadNowOverlayPresentationControlCluster {
+            objectName: "readNowHugeReadingControlCluster"
+            anchors.verticalCenter: parent.verticalCenter
+            colors: shell.colors
+            presentation: "hugeReading"
+            shellOpacity: shell.player.shellOpacity
+            pressFeedbackEnabled: shell.player.pressFeedbackEnabled
+            reduceMotion: shell.reduceMotion
+            // After this press: a change of size can replace the window, and with it this view.
+            onClose: Qt.callLater(shell.player.close)
+            onMinimize: Qt.callLater(shell.player.minimize)
+            onSelect: (presentation, reason) => Qt.callLater(shell.player.changePresentation, presentation, reason)
+        }
+        ReadNowBookBadge {
+            objectName: "readNowHugeReadingBookBadge"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: shell.player.hasBookBadge
+            colors: shell.colors
+            compact: false
+            symbolName: shell.player.bookBadgeSymbol
+            statusText: shell.player.bookBadgeStatusText
+            showsText: shell.player.bookBadgeShowsText
+        }
+    }
+    Text {
+        objectName: "readNowHugeReadingTitle"
+        visible: shell.titleBarHeight > 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 2
+        height: shell.titleBarHeight
+        verticalAlignment: Text.AlignVCenter
+        text: "Vevozozu"
+        color: shell.colors.primaryText
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+        maximumLineCount: 1
+        Accessible.name: text
     }
 
     Column {
@@ -189,6 +223,7 @@ Item {
             readingContent: shell.readingContent
             reader: shell.reader
             gettingStarted: shell.gettingStarted
+            sidePaneSplit: shell.sidePaneSplit
             sidePane: shell.chrome.hasAppState && shell.panels !== null && shell.panels.isSelected ? sidePaneView : null
         }
         Component {
@@ -198,6 +233,7 @@ Item {
                 player: shell.player
                 playlistPane: shell.playlistPane
                 statisticsPane: shell.statisticsPane
+                experimentsPane: shell.experimentsPane
             }
         }
     }

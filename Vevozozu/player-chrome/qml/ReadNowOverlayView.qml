@@ -17,6 +17,9 @@ Item {
     property var voiceToolbar: null
     property var playlistPane: null
     property var statisticsPane: null
+    property var experimentsPane: null
+    // The divider between the large view's reader and its side pane, or null for a pane at its minimum.
+    property var sidePaneSplit: null
     property bool isPulsingSizeTransition: false
 
     // The compact views take no input while the stop confirmation shows; the large view disables its
@@ -47,6 +50,8 @@ Item {
             voiceToolbar: root.voiceToolbar
             playlistPane: root.playlistPane
             statisticsPane: root.statisticsPane
+            experimentsPane: root.experimentsPane
+            sidePaneSplit: root.sidePaneSplit
         }
     }
     Component {

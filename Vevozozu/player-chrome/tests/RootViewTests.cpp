@@ -388,6 +388,29 @@ TEST_F(OverlayRootView, PanelsButtonOpensTheMenuBelowItselfAndNamesThePane)
     EXPECT_TRUE(label->property("isSelected").toBool());
 }
 
+TEST_F(OverlayRootView, TheTitleRowHoldsTheWindowButtonsTheBookBadgeAndTheNameInTheMiddle)
+{
+    ASSERT_TRUE(load(P::hugeReading));
+    QQuickItem* title = view.item("readNowHugeReadingTitle");
+    ASSERT_TRUE(title && title->isVisible());
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Vevozozu"));
+    const QPointF centre = title->mapToScene({title->width() / 2, 0});
+    EXPECT_NEAR(centre.x(), view.window->width() / 2.0, 1);
+    EXPECT_LE(title->mapToScene({0, title->height()}).y(), 28 + 2) << "inside the title row";
+    EXPECT_TRUE(visible("readNowHugeReadingControlCluster"));
+    EXPECT_FALSE(visible("readNowHugeReadingBookBadge")) << "no book is read";
+
+    state.bookReadingBadge =
+        ReadNowOverlayBookBadge{QStringLiteral("book.fill"), QStringLiteral("Page 3"), true};
+    view.model.setState(state);
+    view.settle();
+    QQuickItem* badge = view.item("readNowHugeReadingBookBadge");
+    ASSERT_TRUE(badge && badge->isVisible());
+    QQuickItem* cluster = view.item("readNowHugeReadingControlCluster");
+    EXPECT_GE(badge->mapToScene({0, 0}).x(), cluster->mapToScene({cluster->width(), 0}).x() + 12 - 0.5)
+        << "12 points right of the buttons";
+}
+
 TEST_F(OverlayRootView, ASelectedPaneShowsBesideTheTextAndItsCloseHidesIt)
 {
     ASSERT_TRUE(load(P::hugeReading));
@@ -438,6 +461,31 @@ TEST_F(OverlayRootView, ThePlaylistAndStatisticsPanesAreTheViewsTheHostGives)
     EXPECT_TRUE(visible("statisticsStandIn"));
     EXPECT_EQ(view.item("playlistStandIn"), nullptr);
     EXPECT_FALSE(visible("hugeReadingSidePanePlaceholder"));
+}
+
+TEST_F(OverlayRootView, TheExperimentsPaneFillsItsSidePaneInTheViewsColours)
+{
+    ASSERT_TRUE(load(P::hugeReading));
+    view.root->setProperty(
+        "experimentsPane",
+        QVariantMap{
+            {"source", QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerViews/qml/ReadNowBookBadge.qml"))},
+            {"properties", QVariantMap{{"objectName", "experimentsStandIn"}}}});
+    session.showSidePane(HugeReadingSidePane::experiments);
+    view.settle();
+    ASSERT_TRUE(visible("experimentsStandIn"));
+    EXPECT_FALSE(visible("hugeReadingSidePanePlaceholder"));
+    // The pane has its own title and close button: the side pane's header gives way.
+    EXPECT_FALSE(visible("hugeReadingSidePaneTitle"));
+    QQuickItem* standIn = view.item("experimentsStandIn");
+    QQuickItem* pane = view.item("hugeReadingSidePane");
+    EXPECT_EQ(standIn->mapToItem(pane, QPointF()).y(), 0);
+    EXPECT_NE(standIn->property("colors").value<QObject*>(), nullptr);
+
+    // Another pane keeps its header.
+    session.showSidePane(HugeReadingSidePane::playbackStatistics);
+    view.settle();
+    EXPECT_TRUE(visible("hugeReadingSidePaneTitle"));
 }
 
 TEST_F(OverlayRootView, WithoutTheApplicationStateOnlyADividerSeparatesHeaderAndText)

@@ -11,14 +11,39 @@
 
 namespace vz {
 
-std::optional<ReadNowOverlayBookBadge> readNowOverlayBookBadge(bool suspended,
+std::optional<ReadNowOverlayBookBadge> readNowOverlayBookBadge(const BookReadingPhase& phase,
                                                                ReadNowOverlayIdlePresentation presentation)
 {
     if (presentation == ReadNowOverlayIdlePresentation::iconPill)
         return std::nullopt;
-    // The session reports only whether it is suspended; a running one reads as reading.
-    return ReadNowOverlayBookBadge{QStringLiteral("book.fill"),
-                                   suspended ? QStringLiteral("Suspended") : QStringLiteral("Reading"), true};
+    using Kind = BookReadingPhase::Kind;
+    const auto text = [&phase] {
+        switch (phase.kind()) {
+        case Kind::suspended:
+            return QStringLiteral("Suspended");
+        case Kind::failedToStart:
+            return QStringLiteral("Couldn’t Start");
+        case Kind::ended:
+        case Kind::stopped:
+            return QStringLiteral("Stopped");
+        case Kind::idle:
+            return QStringLiteral("Starting");
+        case Kind::recognizing:
+            return QStringLiteral("Recognizing");
+        case Kind::admitting:
+            return QStringLiteral("Preparing");
+        case Kind::reading:
+            return QStringLiteral("Reading");
+        case Kind::transitioning:
+            return QStringLiteral("Turning Page");
+        case Kind::recapturing:
+            return QStringLiteral("Retrying Page");
+        case Kind::paused:
+            return QStringLiteral("Paused");
+        }
+        return QString();
+    };
+    return ReadNowOverlayBookBadge{QStringLiteral("book.fill"), text(), true};
 }
 
 ReadNowOverlayPresentationState
@@ -87,7 +112,7 @@ makeReadNowOverlayPresentationState(const ReadNowTransport& transport,
                                             : QStringLiteral("Pause Reading");
     }
     if (book)
-        s.bookReadingBadge = readNowOverlayBookBadge(bookSuspended, request.presentation);
+        s.bookReadingBadge = readNowOverlayBookBadge(book->phase(), request.presentation);
 
     const ReadNowTransportNeighbors& neighbors = transport.neighbors();
     s.readNowOverlayCanStepToPreviousSentence = neighbors.canStepSentence(-1);

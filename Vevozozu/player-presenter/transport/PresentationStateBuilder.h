@@ -3,6 +3,7 @@
 // symbols, enabled flags, the stop confirmation, the theme and the shell's look. Nothing observable
 // changes (the live queue's reading request is built once per change of its text and then cached).
 
+#include "Vevozozu/app-state/records/BookReadingRecords.h"
 #include "Vevozozu/player-views/ReadNowOverlayPresentationState.h"
 
 #include <optional>
@@ -23,8 +24,8 @@ ReadNowOverlayPresentationState
 makeReadNowOverlayPresentationState(const ReadNowTransport& transport,
                                     const ReadNowOverlayPresentationRequest& request);
 
-// The badge of a Book / Document Reading session; none for the icon pill.
-std::optional<ReadNowOverlayBookBadge> readNowOverlayBookBadge(bool suspended,
+// The badge of a Book / Document Reading session in this phase; none for the icon pill.
+std::optional<ReadNowOverlayBookBadge> readNowOverlayBookBadge(const BookReadingPhase& phase,
                                                                ReadNowOverlayIdlePresentation presentation);
 
 } // namespace vz

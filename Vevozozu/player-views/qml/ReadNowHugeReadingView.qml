@@ -21,8 +21,14 @@ Item {
     readonly property bool showsReader: view.readingContent === null && !!view.reader && player.hasReadingRequest
     // The pane shown beside the reading text (Playlist, statistics, experiments); none for the text alone.
     property Component sidePane: null
-    property real sidePaneWidth: 340
-    readonly property real readingWidth: main.width - (sidePane ? sidePaneWidth + 17 : 0)
+    // The divider's model (HugeReadingSidePaneSplitController): the pane's width, kept and limited.
+    property var sidePaneSplit: null
+    onSidePaneSplitChanged: if (sidePaneSplit) sidePaneSplit.layout(main.width - 16)
+    readonly property real sidePaneWidth: sidePaneSplit ? sidePaneSplit.sidePaneWidth : 720
+    // The reader and the pane share the content width with the divider's 1 point between them, 8 points
+    // of space either side of it.
+    readonly property real splitWidth: main.width - 16
+    readonly property real readingWidth: sidePane ? Math.max(splitWidth - sidePaneWidth - 1, 0) : main.width
     readonly property ReadNowThemeColors colors: player.colors
     // In a window that cannot be translucent the surface fills it, square: the margin and the corners
     // would show black.
@@ -43,6 +49,9 @@ Item {
             id: main
             anchors.fill: parent
             anchors.margins: 24
+            // From the width itself: the split's binding may not have followed it yet.
+            onWidthChanged: if (view.sidePaneSplit) view.sidePaneSplit.layout(width - 16)
+            Component.onCompleted: if (view.sidePaneSplit) view.sidePaneSplit.layout(width - 16)
             enabled: !view.player.isShowingStopConfirmation
             Loader {
                 objectName: "readNowHugeReadingContent"
@@ -105,11 +114,34 @@ Item {
                 }
             }
             Rectangle {
+                objectName: "readNowHugeReadingSidePaneDivider"
                 visible: view.sidePane !== null
                 x: view.readingWidth + 8
                 width: 1
                 height: parent.height
                 color: colors.systemSeparator
+                // The grip is wider than the line, as the pointer needs.
+                MouseArea {
+                    id: dividerGrip
+                    objectName: "readNowHugeReadingSidePaneGrip"
+                    x: -4
+                    width: 9
+                    height: parent.height
+                    enabled: !!view.sidePaneSplit
+                    cursorShape: Qt.SplitHCursor
+                    preventStealing: true
+                    property real grabOffset: 0
+                    onPressed: mouse => {
+                        grabOffset = mouse.x
+                        view.sidePaneSplit.beginDrag()
+                    }
+                    onPositionChanged: mouse => {
+                        if (pressed)
+                            view.sidePaneSplit.dragTo(mapToItem(main, mouse.x - grabOffset, 0).x + 4 - 8)
+                    }
+                    onReleased: view.sidePaneSplit.endDrag()
+                    onCanceled: view.sidePaneSplit.endDrag()
+                }
             }
             Loader {
                 objectName: "readNowHugeReadingSidePane"
@@ -119,6 +151,8 @@ Item {
                 clip: true
                 active: view.sidePane !== null
                 sourceComponent: view.sidePane
+                // An opened pane takes the kept width afresh; switching panes keeps the divider.
+                onActiveChanged: if (active && view.sidePaneSplit) view.sidePaneSplit.reset()
             }
         }
         Rectangle {

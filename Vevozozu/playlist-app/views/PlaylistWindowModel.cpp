@@ -476,6 +476,29 @@ void PlaylistWindowModel::scrollToCurrent()
         emit scrollRequested(int(m_displayedRowByID.value(*id)));
 }
 
+void PlaylistWindowModel::setSidePane(SidePane pane)
+{
+    m_sidePane = std::move(pane);
+    emit changed();
+}
+
+void PlaylistWindowModel::close()
+{
+    if (m_sidePane.close)
+        m_sidePane.close();
+}
+
+void PlaylistWindowModel::viewShown()
+{
+    revealRequested();
+}
+
+void PlaylistWindowModel::revealRequested()
+{
+    if (m_sidePane.consumePendingReveal && m_sidePane.consumePendingReveal())
+        scrollToCurrent();
+}
+
 Task<void> PlaylistWindowModel::runReorder(Task<bool> edit, QPointer<PlaylistWindowModel> self)
 {
     try {

@@ -60,6 +60,7 @@ private:
 class PlaylistWindowModel final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool standalone READ standalone CONSTANT)
+    Q_PROPERTY(bool hasCloseAction READ hasCloseAction NOTIFY changed)
     Q_PROPERTY(QObject* rows READ rowsObject CONSTANT)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY changed)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed)
@@ -94,7 +95,18 @@ public:
         bool isClear = false;
     };
 
+    // In the large view's side pane: the pane's close action, and the window's reveal handshake
+    // (true once per reveal that is due now).
+    struct SidePane {
+        std::function<void()> close;
+        std::function<bool()> consumePendingReveal;
+    };
+    void setSidePane(SidePane pane);
+    // A reveal became due (the window's request version moved).
+    void revealRequested();
+
     bool standalone() const { return m_standalone; }
+    bool hasCloseAction() const { return bool(m_sidePane.close); }
     QObject* rowsObject() { return &m_rows; }
     PlaylistRowsModel& rows() { return m_rows; }
     const QString& searchQuery() const { return m_searchQuery; }
@@ -145,6 +157,9 @@ public:
     Q_INVOKABLE void redo();
     Q_INVOKABLE void retryCleanup();
     Q_INVOKABLE void scrollToCurrent();
+    Q_INVOKABLE void close();
+    // The view came on screen: a reveal that waited for it runs now.
+    Q_INVOKABLE void viewShown();
     // The rows at these offsets moved before the row at `destination` (the count: to the end).
     Q_INVOKABLE void moveRows(const QList<int>& sources, int destination);
     Q_INVOKABLE void moveRow(int source, int destination) { moveRows({source}, destination); }
@@ -187,6 +202,7 @@ private:
     std::optional<QList<QUuid>> m_pendingOrder;
     PlaylistTableColumnWidths m_widths;
     QList<QUuid> m_lastItemIDs;
+    SidePane m_sidePane;
 };
 
 } // namespace vz

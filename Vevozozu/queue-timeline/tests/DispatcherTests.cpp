@@ -197,8 +197,13 @@ TEST_F(TimelineTest, BookRegionsAreHandedBackToTheirSession)
     send(E::SessionStopped{});
     EXPECT_FALSE(state->timeline().playbackAttemptIDByItemID.contains(first.id));
     executor.runUntilIdle();
-    ASSERT_EQ(supportCapture->outcomes.size(), 1); // only the stop is written
-    EXPECT_EQ(supportCapture->outcomes[0].outcome, SupportCaptureOutcome::stopped);
+    // Each end is written for the region's read, the failure with its message.
+    ASSERT_EQ(supportCapture->outcomes.size(), 3);
+    EXPECT_EQ(supportCapture->outcomes[0].readID, first.id);
+    EXPECT_EQ(supportCapture->outcomes[0].outcome, SupportCaptureOutcome::completed);
+    EXPECT_EQ(supportCapture->outcomes[1].outcome, SupportCaptureOutcome::failed);
+    EXPECT_EQ(supportCapture->outcomes[1].failureDiagnostic, QStringLiteral("engine failed"));
+    EXPECT_EQ(supportCapture->outcomes[2].outcome, SupportCaptureOutcome::stopped);
 
     // A seek to an earlier region pauses the session; one to its last captured region does not. (The stop
     // emptied the timeline.)
@@ -213,6 +218,13 @@ TEST_F(TimelineTest, BookRegionsAreHandedBackToTheirSession)
     // The start of the seek's target resumes the session.
     send(E::SessionStarting{1});
     EXPECT_EQ(host->bookCalls, (QList<Call>{{"pause", {}, {}}, {"resume", {}, {}}}));
+
+    // The end of a region whose reading is no longer the state's is not written.
+    state->capture().activeBookReadingSessionID = QUuid::createUuid();
+    send(E::SessionCompleted{1});
+    executor.runUntilIdle();
+    EXPECT_EQ(host->bookCalls.back().kind, QStringLiteral("finished"));
+    EXPECT_EQ(supportCapture->outcomes.size(), 3);
 }
 
 } // namespace

@@ -111,6 +111,13 @@ Item {
                     height: visible ? implicitHeight : 0
                     onTriggered: toolbar.reader.setMode("original")
                 }
+                MenuItem {
+                    objectName: "hugeReadingCompareItem"
+                    text: "Compare with original"
+                    visible: toolbar.reader.hasOriginalChanges
+                    height: visible ? implicitHeight : 0
+                    onTriggered: toolbar.reader.setMode("sideBySide")
+                }
             }
         }
     }

@@ -51,9 +51,23 @@ Item {
         height: 1
         color: view.colors ? view.colors.systemSeparator : "gray"
     }
+    Loader {
+        // The comparison in place of the text while the reader compares.
+        objectName: "hugeReadingComparisonSlot"
+        anchors.top: findBar.bottom
+        anchors.topMargin: 21
+        width: parent.width
+        height: view.height - y
+        active: !!view.reader.comparison
+        sourceComponent: TextInspectionView {
+            panel: view.reader.comparison
+            colors: view.colors
+        }
+    }
     InteractiveTextView {
         id: textView
         objectName: "hugeReadingTextView"
+        visible: !view.reader.comparison
         anchors.top: findBar.bottom
         anchors.topMargin: 11
         x: (view.width - width) / 2
@@ -77,12 +91,13 @@ Item {
         anchors.fill: textView
         radius: 4
         color: "transparent"
-        visible: textView.activeFocus && Window.active
+        visible: textView.visible && textView.activeFocus && Window.active
         border.width: 1
         border.color: view.colors ? view.colors.withOpacity(view.colors.systemAccent, 0.55) : "blue"
     }
     ScrollBar {
         objectName: "hugeReadingScrollBar"
+        visible: textView.visible
         anchors.right: parent.right
         anchors.top: textView.top
         height: textView.height

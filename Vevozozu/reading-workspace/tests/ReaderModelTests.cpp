@@ -1,5 +1,6 @@
 // The reader over a state with in-memory preferences: find with its count and wrapping steps, the reading
-// options kept across a restart, a click's effect on following, and the window's key commands.
+// options kept across a restart, a click's effect on following, the window's key commands, and the
+// side-by-side comparison with what preparation changed.
 
 #include "Vevozozu/app-state/tests/AppStateFixture.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
@@ -192,6 +193,118 @@ TEST_F(ReaderModelTest, AClickedPassageWaitsWhileFollowingAndIsIgnoredWithJumpOf
     text.plainClick(request->chunkSpans[0].range.location);
     EXPECT_FALSE(session.pendingPlaybackNavigationTarget());
     EXPECT_TRUE(session.isBrowsing());
+}
+
+TEST_F(ReaderModelTest, TheComparisonMarksWhatChangedInBothTextsAndComparesOncePerText)
+{
+    auto reader = makeReader();
+    EXPECT_EQ(reader->comparison(), nullptr);
+    state().textInspection().setTextInspectionFollowPlaybackEnabled(true);
+    reader->setSearchQuery(QStringLiteral("fox"));
+    reader->setMode(QStringLiteral("sideBySide"));
+    TextInspectionPanel* panel = reader->comparison();
+    ASSERT_NE(panel, nullptr);
+    panel->setOriginalHighlightColor(QColor(255, 149, 0, 71));
+    panel->setCurrentHighlightColor(QColor(48, 176, 199, 71));
+    EXPECT_FALSE(reader->showsFind()) << "the comparison has no find bar";
+
+    EXPECT_TRUE(panel->textsDiffer());
+    EXPECT_FALSE(panel->showsSummaryNote());
+    const InteractiveTextContent& original = panel->original()->content();
+    const InteractiveTextContent& current = panel->current()->content();
+    EXPECT_EQ(original.text, *request->snapshot.originalText);
+    EXPECT_EQ(current.text, request->snapshot.currentText);
+    // "ran;" and "ran." differ, and so do "a"/"A" and "the"/"The": each text marks its own side.
+    const auto marked = [](const InteractiveTextContent& content) {
+        QStringList words;
+        for (const UTF16TextRange& range : content.diffHighlightRanges)
+            words << content.text.mid(range.location, range.length);
+        return words;
+    };
+    EXPECT_FALSE(marked(original).isEmpty());
+    EXPECT_TRUE(marked(original).join(u'|').contains(u';')) << marked(original).join(u'|').toStdString();
+    EXPECT_TRUE(marked(current).join(u'|').contains(u'.')) << marked(current).join(u'|').toStdString();
+    EXPECT_EQ(original.diffHighlightColor, QColor(255, 149, 0, 71));
+    EXPECT_EQ(current.diffHighlightColor, QColor(48, 176, 199, 71));
+    // Live marks and clicks only on the final text; neither side follows playback or shows find marks.
+    EXPECT_TRUE(original.chunkSpans.isEmpty());
+    EXPECT_EQ(current.chunkSpans, request->chunkSpans);
+    EXPECT_TRUE(current.clickToJumpEnabled);
+    for (const InteractiveTextContent* side : {&original, &current}) {
+        EXPECT_FALSE(side->followPlaybackEnabled);
+        EXPECT_TRUE(side->searchMatchRanges.isEmpty());
+    }
+
+    // Redraws and a new request with the same texts reuse the diff; new texts compare again.
+    EXPECT_EQ(panel->diffComputationCount(), 1);
+    reader->text()->refresh();
+    request = std::make_shared<TextInspectionPanelRequest>(*request);
+    reader->text()->refresh();
+    EXPECT_EQ(panel->diffComputationCount(), 1);
+    auto edited = std::make_shared<TextInspectionPanelRequest>(*request);
+    edited->snapshot.originalText = QStringLiteral("The fox ran. A Fox sat. The FOX slept! No more.");
+    request = edited;
+    reader->text()->refresh();
+    EXPECT_EQ(panel->diffComputationCount(), 2);
+    EXPECT_EQ(marked(panel->original()->content()), QStringList{QStringLiteral("!")});
+    EXPECT_EQ(marked(panel->current()->content()), QStringList{QStringLiteral(".")});
+
+    // A click on the final text moves playback and, with following on, returns to the final text.
+    panel->current()->plainClick(request->chunkSpans[1].range.location + 2);
+    ASSERT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked[0].first, request->chunkSpans[1].id());
+    EXPECT_EQ(reader->mode(), QStringLiteral("current"));
+    EXPECT_EQ(reader->comparison(), nullptr) << "the comparison goes with its mode";
+    reader->setMode(QStringLiteral("sideBySide"));
+    EXPECT_NE(reader->comparison(), nullptr);
+    EXPECT_EQ(reader->comparison()->diffComputationCount(), 1) << "a fresh comparison";
+}
+
+TEST_F(ReaderModelTest, WithoutDifferencesTheComparisonIsTheFinalTextAloneAndPastTheBudgetItIsUnmarked)
+{
+    struct Row {
+        const char* name;
+        std::optional<QString> original;
+        QString current;
+        bool differs, note;
+    };
+    QStringList many;
+    for (int i = 0; i < 700; ++i)
+        many << QStringLiteral("word%1").arg(i);
+    const QString long1 = many.join(u' ');
+    const QString long2 = QString(long1).replace(QStringLiteral("word5 "), QStringLiteral("WORD5 "));
+    const Row rows[] = {
+        {"equal texts", QStringLiteral("Same text."), QStringLiteral("Same text."), false, false},
+        {"no original kept", std::nullopt, QStringLiteral("Only this."), false, false},
+        {"past the token budget", long1, long2, true, true},
+        {"differ in spacing only", QStringLiteral("Two  spaces."), QStringLiteral("Two spaces."), true,
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto changed = std::make_shared<TextInspectionPanelRequest>();
+        changed->snapshot.currentText = row.current;
+        changed->snapshot.originalText = row.original;
+        changed->snapshot.currentLabel = QStringLiteral("Final Read Text");
+        request = changed;
+        session.setMode(TextInspectionMode::current);
+        auto reader = makeReader();
+        reader->setMode(QStringLiteral("sideBySide"));
+        TextInspectionPanel* panel = reader->comparison();
+        ASSERT_NE(panel, nullptr);
+        panel->setCurrentHighlightColor(Qt::cyan);
+        EXPECT_EQ(panel->textsDiffer(), row.differs);
+        EXPECT_EQ(panel->showsSummaryNote(), row.note);
+        EXPECT_EQ(panel->currentLabel(), QStringLiteral("Final Read Text"));
+        EXPECT_EQ(panel->current()->content().text, row.current);
+        if (!row.differs || row.note) {
+            EXPECT_TRUE(panel->current()->content().diffHighlightRanges.isEmpty());
+            EXPECT_TRUE(panel->original()->content().diffHighlightRanges.isEmpty());
+        }
+        if (!row.differs) {
+            EXPECT_FALSE(panel->current()->content().diffHighlightColor.isValid());
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The reading window's session: what a new timeline resets and carries over, and the following rules of
-// click-to-jump.
+// The reading window's session: what a new timeline resets and carries over, the following rules of
+// click-to-jump, and the Playlist pane's reveal handshake.
 
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 
@@ -93,6 +93,34 @@ TEST(ReadingSessionTest, AClickedPassageWaitsForPlaybackThenFollowingResumes)
     EXPECT_FALSE(session.showsFind());
     EXPECT_TRUE(session.searchQuery().isEmpty());
     EXPECT_EQ(session.focusRequest(), 1);
+}
+
+TEST(ReadingSessionTest, ThePlaylistRevealsItsCurrentRowOnceTheWindowHasGrown)
+{
+    HugeReadingSession session;
+    EXPECT_FALSE(session.consumePendingPlaylistReveal()) << "nothing asked for";
+
+    // Opened while the window still grows to the large view: the reveal waits for the completion.
+    session.beginPlaylistOpen();
+    const qint64 version = session.playlistRevealRequestVersion();
+    EXPECT_FALSE(session.consumePendingPlaylistReveal());
+    session.completePlaylistOpen();
+    EXPECT_EQ(session.playlistRevealRequestVersion(), version + 1);
+    EXPECT_TRUE(session.consumePendingPlaylistReveal());
+    EXPECT_FALSE(session.consumePendingPlaylistReveal()) << "once per reveal";
+
+    // In the large view already: due at once; showing the same pane again asks for nothing more.
+    session.closeSidePane();
+    session.showSidePane(HugeReadingSidePane::playlist);
+    session.showSidePane(HugeReadingSidePane::playlist);
+    EXPECT_TRUE(session.consumePendingPlaylistReveal());
+    EXPECT_FALSE(session.consumePendingPlaylistReveal());
+
+    // Closing during the handshake leaves nothing pending.
+    session.beginPlaylistOpen();
+    session.closeSidePane();
+    session.completePlaylistOpen();
+    EXPECT_FALSE(session.consumePendingPlaylistReveal());
 }
 
 } // namespace

@@ -182,6 +182,17 @@ TEST(ProcessFacts, ThreadScheduleFromSchedstat)
     }
     QTemporaryDir empty;
     EXPECT_FALSE(ProcessFacts(empty.path()).currentThreadSchedule());
+
+    // The process's threads summed; one whose statistics do not parse is left out.
+    QTemporaryDir threads;
+    putSystemFile(threads.path(), "/proc/self/task/101/schedstat", "2500000000 125000000 42\n");
+    putSystemFile(threads.path(), "/proc/self/task/102/schedstat", "500000000 875000000 7\n");
+    putSystemFile(threads.path(), "/proc/self/task/103/schedstat", "gone\n");
+    const auto all = ProcessFacts(threads.path()).processSchedule();
+    ASSERT_TRUE(all);
+    EXPECT_DOUBLE_EQ(all->runningSeconds, 3.0);
+    EXPECT_DOUBLE_EQ(all->waitingSeconds, 1.0);
+    EXPECT_FALSE(ProcessFacts(empty.path()).processSchedule());
 }
 
 TEST(ProcessFacts, IdentityAndExecutable)

@@ -578,17 +578,49 @@ Tensor PhaseUpsampler::operator()(const Tensor& input, at::ScalarType type) cons
     return y;
 }
 
+namespace {
+
+// A short chunk's few rows against a large weight: each thread takes a block of output features on the
+// BLAS's own thread, as [features, rows] so that every block is contiguous.
+Tensor linearByFeatureBlocks(const Tensor& x, const Tensor& weight, const Tensor& bias)
+{
+    const std::int64_t rows = x.size(0), out = weight.size(0);
+    const std::int64_t threads = std::max(at::get_num_threads(), 1);
+    const std::int64_t block =
+        std::max<std::int64_t>(64, ((out + 2 * threads - 1) / (2 * threads) + 15) & ~15);
+    const Tensor w = weight.contiguous(), xt = x.contiguous().t();
+    Tensor transposed = at::empty({out, rows}, x.options());
+    at::parallel_for(0, (out + block - 1) / block, 1, [&](std::int64_t begin, std::int64_t end) {
+        c10::InferenceMode guard;
+        for (std::int64_t b = begin; b < end; ++b) {
+            const std::int64_t first = b * block, n = std::min(block, out - first);
+            Tensor into = transposed.narrow(0, first, n);
+            if (bias.defined())
+                at::addmm_out(into, bias.narrow(0, first, n).unsqueeze(1), w.narrow(0, first, n), xt);
+            else
+                at::mm_out(into, w.narrow(0, first, n), xt);
+        }
+    });
+    return transposed.t().contiguous();
+}
+
+} // namespace
+
 Tensor parallelLinear(const Tensor& input, const Tensor& weight, const Tensor& bias)
 {
     const std::int64_t in = weight.size(1), out = weight.size(0);
     const Tensor x = input.reshape({-1, in});
     const std::int64_t rows = x.size(0);
+    std::vector<std::int64_t> shape(input.sizes().begin(), input.sizes().end());
+    shape.back() = out;
+    // A first chunk's few tokens through ALBERT: on one BLAS thread, or through oneDNN's format changes,
+    // they took most of the frontend's time.
+    if (rows <= 64 && out >= 128 && at::get_num_threads() > 1 && rows * in * out >= (std::int64_t(1) << 20))
+        return linearByFeatureBlocks(x, weight, bias).view(shape);
     // Below a few million products, or for a short chunk's few rows, the format changes and the
     // threads' start around oneDNN do not pay.
     if (!at::hasMKLDNN() || rows * in <= 20480 || rows * in * out < (std::int64_t(1) << 22))
         return at::linear(input, weight, bias);
-    std::vector<std::int64_t> shape(input.sizes().begin(), input.sizes().end());
-    shape.back() = out;
     return at::mkldnn_linear(x.contiguous().to_mkldnn(), weight, bias).to_dense().view(shape);
 }
 

@@ -89,11 +89,31 @@ TEST_F(PresentationStateTest, PositionConfirmationAndLook)
               QStringLiteral("This will stop the current reading before opening Diva Vazovud View."));
 }
 
-TEST_F(PresentationStateTest, TheBookBadgeIsLeftOutOfTheIconPill)
+TEST_F(PresentationStateTest, TheBookBadgeNamesThePhaseAndIsLeftOutOfTheIconPill)
 {
-    EXPECT_FALSE(readNowOverlayBookBadge(true, ReadNowOverlayIdlePresentation::iconPill));
-    EXPECT_EQ(readNowOverlayBookBadge(true, ReadNowOverlayIdlePresentation::miniStrip),
-              (ReadNowOverlayBookBadge{QStringLiteral("book.fill"), QStringLiteral("Suspended"), true}));
+    using Kind = BookReadingPhase::Kind;
+    const struct {
+        BookReadingPhase phase;
+        const char* text;
+    } cases[] = {
+        {BookReadingPhase::suspended(BookReadingSuspensionReason::unchangedView), "Suspended"},
+        {BookReadingPhase::failedToStart(BookReadingStartupFailure::noUsableText), "Couldn’t Start"},
+        {BookReadingPhase::ended(BookReadingEndReason::readingAreaUnavailable), "Stopped"},
+        {Kind::idle, "Starting"},
+        {Kind::recognizing, "Recognizing"},
+        {Kind::admitting, "Preparing"},
+        {Kind::reading, "Reading"},
+        {Kind::transitioning, "Turning Page"},
+        {Kind::recapturing, "Retrying Page"},
+        {Kind::paused, "Paused"},
+        {Kind::stopped, "Stopped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_FALSE(readNowOverlayBookBadge(c.phase, ReadNowOverlayIdlePresentation::iconPill));
+        EXPECT_EQ(readNowOverlayBookBadge(c.phase, ReadNowOverlayIdlePresentation::miniStrip),
+                  (ReadNowOverlayBookBadge{QStringLiteral("book.fill"), QString::fromUtf8(c.text), true}));
+    }
 }
 
 } // namespace

@@ -17,6 +17,8 @@ Rectangle {
                                         - playlist.durationColumnWidth - 4 * 12 < 160
 
     objectName: "playlistWindowView"
+    // A reveal of the current row that waited for the view runs once its rows are laid out.
+    Component.onCompleted: Qt.callLater(playlist.viewShown)
     color: palette.window
     implicitWidth: 760
     implicitHeight: 560
@@ -159,6 +161,17 @@ Rectangle {
                             onTriggered: root.playlist.scrollToCurrent()
                         }
                     }
+                }
+                ToolButton {
+                    id: closeButton
+                    objectName: "playlistCloseButton"
+                    visible: root.playlist.hasCloseAction
+                    flat: true
+                    icon.source: "image://readNowSymbol/xmark/" + String(root.secondary).substring(1)
+                    ToolTip.visible: hovered
+                    ToolTip.text: qsTr("Close Playlist")
+                    Accessible.name: qsTr("Close Playlist")
+                    onClicked: root.playlist.close()
                 }
             }
         }

@@ -1,8 +1,10 @@
 // The Playlist window: its model headless, the view offscreen through its object tree, and one
 // screenshot under Xvfb.
 
+#include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/playlist-app/tests/PlaylistAppFixture.h"
+#include "Vevozozu/playlist-app/views/PlaylistSidePane.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/shell/InterfaceIdentifiers.h"
 
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace vz::test {
@@ -187,6 +190,41 @@ TEST_F(PlaylistWindow, thePlayControlFollowsTheCurrentItem)
     for (int row = 0; row < 3; ++row)
         EXPECT_FALSE(role(row, PlaylistRowsModel::playEnabledRole).toBool());
     EXPECT_EQ(role(0, PlaylistRowsModel::durationTextRole).toString(), QStringLiteral("~30 sec"));
+}
+
+TEST_F(PlaylistWindow, inTheSidePaneItClosesThePaneAndRevealsTheCurrentRowOncePerReveal)
+{
+    seedTitled(3);
+    ops().recordPlaylistLocation(segment(2), 0, 0, std::nullopt, false);
+    HugeReadingSession session;
+    std::unique_ptr<PlaylistWindowModel> pane(makePlaylistSidePaneModel(ops(), session, nullptr));
+    EXPECT_FALSE(pane->standalone());
+    QSignalSpy scrolls(pane.get(), &PlaylistWindowModel::scrollRequested);
+    pane->viewShown();
+    EXPECT_EQ(scrolls.count(), 0) << "no reveal asked for";
+
+    // Asked for while the window grows to the large view: the row comes into view once it has.
+    session.beginPlaylistOpen();
+    pane->viewShown();
+    EXPECT_EQ(scrolls.count(), 0);
+    session.completePlaylistOpen();
+    ASSERT_EQ(scrolls.count(), 1);
+    EXPECT_EQ(scrolls.first().first().toInt(), 2);
+    pane->viewShown();
+    session.requestFocus(); // another change of the session
+    EXPECT_EQ(scrolls.count(), 1) << "once per reveal";
+
+    // A view that comes on screen after the reveal was raised takes it then.
+    session.closeSidePane();
+    session.showSidePane(HugeReadingSidePane::playlist);
+    EXPECT_EQ(scrolls.count(), 2);
+    pane->viewShown();
+    EXPECT_EQ(scrolls.count(), 2);
+
+    EXPECT_TRUE(pane->hasCloseAction());
+    pane->close();
+    EXPECT_EQ(session.selectedSidePane(), std::nullopt);
+    EXPECT_FALSE(model().hasCloseAction()) << "the standalone window has no close button";
 }
 
 // The view offscreen.
@@ -426,26 +464,32 @@ QStringList playlistTextsThatDoNotFit(QQuickItem* from, qreal viewWidth)
     return cut;
 }
 
-// The large view's side pane is 340 wide: the pane form of the view in it.
+// The large view's side pane is at least 720 wide: the pane form of the view in it, with its close
+// button.
 TEST_F(PlaylistView, PaneScreenshotShowsTheHeaderAndTheColumnsWholeInTheLargeViewsPane)
 {
     seedTitled(6);
     installReadNowPlayerViews(engine, nullptr);
     installPlaylistViews(engine);
-    PlaylistWindowModel paneModel(ops(), false);
+    HugeReadingSession session;
+    std::unique_ptr<PlaylistWindowModel> paneModel(makePlaylistSidePaneModel(ops(), session, nullptr));
     QQuickView pane(&engine, nullptr);
     pane.setResizeMode(QQuickView::SizeRootObjectToView);
-    pane.setInitialProperties({{QStringLiteral("playlist"), QVariant::fromValue<QObject*>(&paneModel)}});
+    pane.setInitialProperties({{QStringLiteral("playlist"), QVariant::fromValue<QObject*>(paneModel.get())}});
     pane.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlaylistApp/qml/PlaylistWindowView.qml")));
     ASSERT_TRUE(pane.rootObject());
-    pane.resize(340, 560);
+    pane.resize(720, 560);
     pane.show();
     settle();
-    EXPECT_EQ(playlistTextsThatDoNotFit(pane.contentItem(), 340), QStringList());
+    EXPECT_EQ(playlistTextsThatDoNotFit(pane.contentItem(), 720), QStringList());
+    QList<QQuickItem*> close;
+    collect(pane.contentItem(), QStringLiteral("playlistCloseButton"), close);
+    ASSERT_EQ(close.size(), 1);
+    EXPECT_TRUE(close.first()->isVisible());
     QList<QQuickItem*> folded;
     collect(pane.contentItem(), QStringLiteral("playlistRowFoldedSource"), folded);
-    ASSERT_FALSE(folded.isEmpty());
-    EXPECT_TRUE(folded.first()->isVisible()) << "the source under the title, without a column of its own";
+    for (QQuickItem* source : folded)
+        EXPECT_FALSE(source->isVisible()) << "at 720 the source keeps a column of its own";
     if (QGuiApplication::platformName() == "xcb") {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
         settle();

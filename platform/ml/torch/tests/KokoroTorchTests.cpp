@@ -278,6 +278,21 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
     const at::Tensor features = at::randn({1, 80, 300}, gen), lw = at::randn({500, 300}, gen) * 0.1,
                      lb = at::randn({500}, gen);
     EXPECT_TRUE(withinRounding(parallelLinear(features, lw, lb), linearExact(features, lw, lb)));
+    // A short chunk's few rows, whose output features the threads share out in blocks (one that the
+    // blocks do not divide evenly), with and without a bias.
+    struct FewRows {
+        std::int64_t rows, in, out;
+        bool bias;
+    };
+    for (const FewRows f : {FewRows{1, 768, 2304, true}, FewRows{25, 768, 2048, true},
+                            FewRows{7, 2048, 770, false}, FewRows{64, 128, 768, true}}) {
+        const at::Tensor fx = at::randn({1, f.rows, f.in}, gen), fw = at::randn({f.out, f.in}, gen) * 0.05;
+        const at::Tensor fb = f.bias ? at::randn({f.out}, gen) : at::Tensor();
+        const at::Tensor out = parallelLinear(fx, fw, fb);
+        EXPECT_EQ(out.sizes(), (std::vector<std::int64_t>{1, f.rows, f.out}));
+        EXPECT_TRUE(withinRounding(out, linearExact(fx, fw, f.bias ? fb : at::zeros({f.out}))))
+            << f.rows << "x" << f.in << "->" << f.out;
+    }
 
     // Three heads of width four over seven tokens, against the textbook form on separate q, k, v.
     const at::Tensor q = at::randn({7, 12}, gen), k = at::randn({7, 12}, gen),

@@ -1,0 +1,17 @@
+#pragma once
+// What the live large view shows: the reader of the shown read, the Playlist, Playback Statistics and
+// Experiments side panes (each closing the pane), the side pane's kept width, the getting-started page and
+// the engine and voice toolbar, over the composed state. The resource folder holds the Experiments pane's
+// messages.
+
+#include "Vevozozu/app/CompositionRoot.h"
+#include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
+
+namespace vz {
+
+class PreferenceStore;
+
+ReadNowOverlayRootViewOptions liveReadingWindowViews(LiveAppState& live, PreferenceStore& standard,
+                                                     const QString& resourceFolder);
+
+} // namespace vz

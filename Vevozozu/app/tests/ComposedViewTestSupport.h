@@ -1,0 +1,18 @@
+#pragma once
+// What the view tests over the composed state share: the GUI application made before the composition, a
+// conflict presenter that shows nothing and the lookup of shown items by name.
+
+#include "Vevozozu/app/CompositionRoot.h"
+#include "Vevozozu/app/tests/ShownItems.h"
+#include "Vevozozu/player-views/tests/TestApplication.h"
+
+namespace vz::test {
+
+class QuietConflictPresenter final : public ConflictAndFeedbackPresenting {};
+
+// Qt Quick needs the GUI application before the fixture's core one would be made.
+struct GuiApplicationFirst {
+    GuiApplicationFirst() { testing::ensureGuiApplication(); }
+};
+
+} // namespace vz::test

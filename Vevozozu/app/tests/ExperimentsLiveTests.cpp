@@ -1,0 +1,150 @@
+// The Experiments pane over the composed application: a draft written in the composer is read through the
+// normal read path into the player, saved into the drafts folder and found again there; with the flight
+// recorder switched on from the pane, a read is listed under this launch and its diagnostic package is
+// written where the save dialog (faked at its seam) says.
+
+#include "Vevozozu/app/LiveExperimentsPane.h"
+#include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/read-actions/ReadActionServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace vz::test {
+namespace {
+
+class UnseenPresenter final : public ConflictAndFeedbackPresenting {};
+
+class ChosenSaveLocation final : public SaveFilePanel {
+public:
+    explicit ChosenSaveLocation(QString path) : m_path(std::move(path)) {}
+    QList<SaveFileRequest> asked;
+    std::optional<QString> runModal(const SaveFileRequest& request) override
+    {
+        asked.append(request);
+        return m_path;
+    }
+
+private:
+    QString m_path;
+};
+
+struct ExperimentsLiveTest : ::testing::Test, CompositionFixture {
+    std::shared_ptr<ChosenSaveLocation> savePanel =
+        std::make_shared<ChosenSaveLocation>(dir.filePath(QStringLiteral("package.zip")));
+    std::optional<LiveAppState> live;
+    ExperimentsPaneModel* pane = nullptr;
+    int closes = 0;
+
+    ExperimentsLiveTest()
+    {
+        CompositionEnvironment env = environment();
+        env.installDesktopServices = [panel = savePanel](AppStateServices& services) {
+            services.saveFilePanel = panel;
+        };
+        live.emplace(makeLiveAppState(std::make_shared<UnseenPresenter>(), std::move(env)));
+        QDir().mkpath(dir.filePath(QStringLiteral("resources")));
+        pane = makeExperimentsPaneModel(
+            liveExperimentsPaneSources(*live, dir.filePath(QStringLiteral("resources"))),
+            [this] { ++closes; }, nullptr);
+    }
+    ~ExperimentsLiveTest() override
+    {
+        delete pane;
+        live.reset();
+        loop.runUntilIdle();
+    }
+    AppState& state() { return *live->state; }
+    DraftReaderComposerModel& composer() { return *pane->composer(); }
+    FlightRecorderSectionModel& recorder() { return *pane->flightRecorder(); }
+    QString draftsFolder() const
+    {
+        return QDir(paths().url(AppStoragePaths::Directory::workspaces).toLocalFile())
+            .filePath(QStringLiteral("draft-reader/drafts"));
+    }
+    bool inPlayer(const QString& title)
+    {
+        for (const QueueItem& item : state().queue().queueItems())
+            if (item.title == title)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(ExperimentsLiveTest, ADraftIsReadThroughThePlayerSavedAndFoundAgain)
+{
+    if (state().engines().readyBackendIDs().isEmpty())
+        GTEST_SKIP() << "no speech engine is ready in this build";
+    pane->shown();
+    composer().newDraft();
+    composer().editTitle(QStringLiteral("Morning notes"));
+    composer().editText(QStringLiteral("A short passage for the composer to read aloud."));
+    ASSERT_TRUE(composer().canRead());
+    composer().readAloud();
+    ASSERT_TRUE(serveUntil([&] { return inPlayer(QStringLiteral("Morning notes")); }));
+    ASSERT_TRUE(serveUntil([&] { return composer().readTask.isDone(); }));
+
+    composer().save();
+    EXPECT_EQ(composer().status(), QStringLiteral("Saved Morning notes."));
+    EXPECT_TRUE(QFile::exists(QDir(draftsFolder()).filePath(QStringLiteral("Morning notes.txt"))));
+
+    // A fresh pane, as after the pane was closed and opened again, lists the draft and opens it.
+    composer().newDraft();
+    delete pane;
+    pane = makeExperimentsPaneModel(
+        liveExperimentsPaneSources(*live, dir.filePath(QStringLiteral("resources"))), {}, nullptr);
+    pane->shown();
+    ASSERT_EQ(composer().drafts().size(), 1);
+    const QVariantMap row = composer().drafts()[0].toMap();
+    EXPECT_EQ(row[QStringLiteral("title")], QStringLiteral("Morning notes"));
+    composer().selectDraft(row[QStringLiteral("id")].toString());
+    EXPECT_EQ(composer().text(), QStringLiteral("A short passage for the composer to read aloud."));
+    EXPECT_EQ(composer().stateLabel(), QStringLiteral("Saved draft"));
+}
+
+TEST_F(ExperimentsLiveTest, ARecordedReadIsListedAndItsPackageIsSavedWhereTheDialogSays)
+{
+    if (state().engines().readyBackendIDs().isEmpty())
+        GTEST_SKIP() << "no speech engine is ready in this build";
+    pane->shown();
+    EXPECT_TRUE(recorder().isEmpty());
+    recorder().setRecordingEnabled(true);
+    EXPECT_TRUE(recorder().recordingEnabled());
+
+    composer().newDraft();
+    composer().editTitle(QStringLiteral("Recorded"));
+    composer().editText(QStringLiteral("This read goes into the flight recorder."));
+    composer().readAloud();
+    ASSERT_TRUE(serveUntil([&] { return inPlayer(QStringLiteral("Recorded")); }));
+
+    const auto attempts = [&] {
+        const QVariantList launches = recorder().launches();
+        return launches.isEmpty() ? QVariantList() : launches[0].toMap()[QStringLiteral("attempts")].toList();
+    };
+    ASSERT_TRUE(serveUntil([&] {
+        if (!recorder().refreshTask.isValid() || recorder().refreshTask.isDone())
+            recorder().refresh();
+        return !attempts().isEmpty();
+    }));
+    const QVariantMap launch = recorder().launches()[0].toMap();
+    EXPECT_TRUE(
+        attempts()[0].toMap()[QStringLiteral("title")].toString().startsWith(QStringLiteral("typedText")));
+    EXPECT_FALSE(launch[QStringLiteral("saveEnabled")].toBool());
+
+    recorder().setRecordChecked(attempts()[0].toMap()[QStringLiteral("id")].toString(), true);
+    EXPECT_TRUE(recorder().launches()[0].toMap()[QStringLiteral("saveEnabled")].toBool());
+    recorder().saveDiagnosticPackage(launch[QStringLiteral("id")].toString());
+    const QString package = dir.filePath(QStringLiteral("package.zip"));
+    ASSERT_TRUE(serveUntil([&] { return QFile::exists(package); }));
+    ASSERT_EQ(savePanel->asked.size(), 1);
+    EXPECT_TRUE(savePanel->asked[0].proposedFileName.endsWith(QStringLiteral(" Playback Diagnostics.zip")));
+    QFile zip(package);
+    ASSERT_TRUE(serveUntil([&] { return zip.size() > 22; })) << "more than an empty archive";
+    ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+    EXPECT_EQ(zip.read(2), QByteArray("PK"));
+}
+
+} // namespace
+} // namespace vz::test

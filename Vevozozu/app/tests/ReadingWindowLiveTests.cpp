@@ -1,0 +1,242 @@
+// The large view as the program composes it, on the X server of this program: the real player's window
+// with the reader and the side panes of the composition. The side pane opens at its minimum beside a
+// reader that keeps its room, its divider drags wider and the width is kept for the next pane (switching
+// panes keeps the divider), and the Playlist and statistics panes close from their own buttons. The reader
+// switches to the comparison of the captured and the final text, and a click on the final text moves the
+// read.
+
+#include "Vevozozu/app/ApplicationViews.h"
+#include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/LiveReadingWindowViews.h"
+#include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/app/tests/ComposedViewTestSupport.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
+#include "Vevozozu/player-views/HugeReadingSidePaneSplit.h"
+#include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
+#include "Vevozozu/player-views/tests/TestApplication.h"
+#include "Vevozozu/read-start/ReadStart.h"
+#include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"
+#include "Vevozozu/reading-workspace/InteractiveTextView.h"
+
+#include "platform/core/tests/TreePaths.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vz::test {
+namespace {
+
+struct ReadingWindowLiveTest : ::testing::Test, GuiApplicationFirst, CompositionFixture {
+    ReadingWindowLiveTest()
+    {
+        pacing = AudioOutputHeadless::Pacing::realTime;
+        CompositionEnvironment composed = environment();
+        composed.installDesktopServices = [this](AppStateServices& services) {
+            player = installReadNowOverlayPresenter(services, loop, standard, views.engine(),
+                                                    views.colorScheme(), views.compositing());
+        };
+        live.emplace(makeLiveAppState(std::make_shared<QuietConflictPresenter>(), std::move(composed)));
+        player->useTransport(live->playback->transport());
+        player->attach(*live->state);
+        player->usePanelView(makeReadNowOverlayRootView(liveReadingWindowViews(*live, *standard, QString())));
+    }
+    ~ReadingWindowLiveTest() override
+    {
+        if (player)
+            player->dismiss();
+        serveUntil([] { return false; }, 50);
+        live.reset();
+        loop.runUntilIdle();
+    }
+
+    AppState& state() { return *live->state; }
+    HugeReadingSession& session() { return player->presenter().chromeState().hugeReadingSession(); }
+    QQuickWindow* window() { return player->panel() ? player->panel()->window() : nullptr; }
+    QQuickItem* item(const char* name)
+    {
+        return player->panel() ? findItem(player->panel()->contentItem(), QLatin1String(name)) : nullptr;
+    }
+    bool shown(const char* name)
+    {
+        QQuickItem* found = item(name);
+        return found && found->isVisible() && found->width() > 0;
+    }
+    void click(QQuickItem* target, QPointF at = {-1, -1})
+    {
+        ASSERT_TRUE(target);
+        if (at.x() < 0)
+            at = {target->width() / 2, target->height() / 2};
+        QTest::mouseClick(window(), Qt::LeftButton, {}, target->mapToScene(at).toPoint());
+    }
+    void showLargeView(std::optional<HugeReadingSidePane> pane)
+    {
+        player->showPlayer(state(), pane);
+        ASSERT_TRUE(serveInRealTimeUntil([&] { return window() && window()->isExposed(); }, 10000));
+        ASSERT_TRUE(serveInRealTimeUntil(
+            [&] { return player->panel()->model().presentation() == QLatin1String("hugeReading"); }, 10000));
+        serveInRealTimeUntil([] { return false; }, 400); // the size change animates
+    }
+    void shoot(const char* name)
+    {
+        QDir().mkpath(vz::test::treePath(APP_SCREENSHOT_DIR));
+        EXPECT_TRUE(window()->grabWindow().save(
+            vz::test::treePath(APP_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name))));
+    }
+
+    ApplicationViews views;
+    std::shared_ptr<ReadNowOverlayApplicationPresenter> player;
+    std::optional<LiveAppState> live;
+};
+
+TEST_F(ReadingWindowLiveTest, TheSidePaneOpensAtItsMinimumDragsWiderAndKeepsItsWidth)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    showLargeView(HugeReadingSidePane::playlist);
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("playlistWindowView"); }, 10000))
+        << "the Playlist pane did not show";
+    QQuickItem* pane = item("readNowHugeReadingSidePane");
+    QQuickItem* reader = item("readNowHugeReadingGettingStarted");
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->width(), hugeReadingSidePane::minimumWidth) << "nothing stored yet";
+    ASSERT_TRUE(reader);
+    EXPECT_GE(reader->width(), hugeReadingSidePane::readerKeptWidth) << "the window gives both their room";
+    EXPECT_FALSE(shown("hugeReadingSidePaneTitle")) << "the Playlist carries its own title";
+    EXPECT_TRUE(shown("playlistCloseButton"));
+    EXPECT_TRUE(shown("readNowHugeReadingTitle"));
+    shoot("reading-window-side-pane-minimum");
+
+    // A drag 150 points to the left widens the pane by as much, written once the button is let go.
+    QQuickItem* grip = item("readNowHugeReadingSidePaneGrip");
+    ASSERT_TRUE(grip);
+    const QPoint from = grip->mapToScene({grip->width() / 2, grip->height() / 2}).toPoint();
+    QTest::mousePress(window(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step) {
+        QTest::mouseMove(window(), from - QPoint(15 * step, 0));
+        serveInRealTimeUntil([] { return false; }, 10);
+    }
+    EXPECT_FALSE(standard->contains(hugeReadingSidePane::widthKey)) << "nothing written while dragging";
+    QTest::mouseRelease(window(), Qt::LeftButton, {}, from - QPoint(150, 0));
+    serveInRealTimeUntil([] { return false; }, 100);
+    EXPECT_NEAR(pane->width(), 870, 1);
+    ASSERT_TRUE(standard->doubleValue(hugeReadingSidePane::widthKey));
+    EXPECT_NEAR(*standard->doubleValue(hugeReadingSidePane::widthKey), 870, 1);
+
+    // A narrower window takes the room from the reader down to its 380 points, then from the pane down to
+    // its minimum; wider again, the pane has its kept width back.
+    const QSize size = window()->size();
+    const auto paneWidthAt = [&](QSize at, double expected) {
+        window()->resize(at);
+        return serveInRealTimeUntil([&] { return std::abs(pane->width() - expected) < 1; }, 5000);
+    };
+    // Without a compositor the surface fills the window: 24 points of margin each side, 8 either side of
+    // the divider, the divider and the reader's 380.
+    EXPECT_TRUE(paneWidthAt({1200, size.height()}, 1200 - 48 - 16 - 1 - 380)) << pane->width();
+    EXPECT_TRUE(paneWidthAt({1000, size.height()}, hugeReadingSidePane::minimumWidth)) << pane->width();
+    EXPECT_TRUE(paneWidthAt(size, 870)) << pane->width();
+    EXPECT_NEAR(*standard->doubleValue(hugeReadingSidePane::widthKey), 870, 1) << "resizing writes nothing";
+
+    // The Playlist's own close button closes the pane; the next pane opens at the kept width.
+    click(item("playlistCloseButton"));
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return !session().selectedSidePane(); }, 5000));
+    EXPECT_FALSE(item("hugeReadingSidePane"));
+    standard->setDouble(hugeReadingSidePane::widthKey, 900); // as a restart would read it
+    session().showSidePane(HugeReadingSidePane::playbackStatistics);
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("playbackStatisticsView"); }, 10000));
+    EXPECT_NEAR(item("readNowHugeReadingSidePane")->width(), 900, 0.5);
+    EXPECT_TRUE(shown("playbackStatisticsTitle"));
+    EXPECT_FALSE(shown("hugeReadingSidePaneTitle")) << "one title, the statistics' own";
+    shoot("reading-window-statistics-pane");
+    // Another pane in the open split keeps the divider where it is.
+    standard->setDouble(hugeReadingSidePane::widthKey, 760);
+    session().showSidePane(HugeReadingSidePane::experiments);
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("experimentsPane"); }, 10000));
+    EXPECT_NEAR(item("readNowHugeReadingSidePane")->width(), 900, 0.5);
+    serveInRealTimeUntil([] { return false; }, 200);
+    shoot("reading-window-experiments-pane");
+    session().showSidePane(HugeReadingSidePane::playbackStatistics);
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("closePlaybackStatisticsButton"); }, 10000));
+    click(item("closePlaybackStatisticsButton"));
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return !session().selectedSidePane(); }, 5000));
+}
+
+TEST_F(ReadingWindowLiveTest, TheReaderComparesTheCapturedTextWithTheFinalTextAndAClickMovesTheRead)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    if (!state().engines().readyBackendIDs().contains(state().voices().selectedBackendID()))
+        GTEST_SKIP() << "no speech engine is ready in this build";
+    QStringList captured, prepared;
+    for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel"}) {
+        captured << QStringLiteral("%1 paid $5 for a ticket & went on for a while before it ended.")
+                        .arg(QLatin1String(name));
+        prepared << QStringLiteral(
+                        "%1 paid five dollars for a ticket and went on for a while before it ended.")
+                        .arg(QLatin1String(name));
+    }
+    auto start = spawn(loop, live->readStart->startReadNow(prepared.join(u' '), ContentSource::clipboard,
+                                                           captured.join(u' '), std::nullopt, std::nullopt,
+                                                           ReadActionOrigin::menuBar));
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return start.isDone(); }));
+    showLargeView(std::nullopt);
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("hugeReadingReader"); }, 20000)) << "no reader";
+    auto* reader = qobject_cast<HugeReadingTextViewModel*>(
+        item("hugeReadingReader")->property("reader").value<QObject*>());
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return reader->hasOriginalChanges(); }, 20000))
+        << "the read kept no original text";
+
+    // From the reading options menu, as a user does.
+    click(item("hugeReadingOptionsButton"));
+    QQuickItem* compare = nullptr;
+    ASSERT_TRUE(serveInRealTimeUntil(
+        [&] {
+            compare = findItem(window()->contentItem(), QStringLiteral("hugeReadingCompareItem"));
+            return compare && compare->isVisible() && compare->height() > 0;
+        },
+        5000))
+        << "no Compare with original in the menu";
+    serveInRealTimeUntil([] { return false; }, 300); // the menu's opening transition
+    click(compare);
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("textInspectionCurrentPaneText"); }, 5000))
+        << "no comparison";
+    TextInspectionPanel* panel = reader->comparison();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(shown("textInspectionOriginalPaneText"));
+    EXPECT_FALSE(shown("hugeReadingTextView"));
+    EXPECT_TRUE(panel->textsDiffer());
+    EXPECT_EQ(panel->original()->content().text, captured.join(u' '));
+    EXPECT_EQ(panel->current()->content().text, prepared.join(u' '));
+    EXPECT_FALSE(panel->original()->content().diffHighlightRanges.isEmpty());
+    EXPECT_FALSE(panel->current()->content().diffHighlightRanges.isEmpty());
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return panel->current()->content().activeChunkID.has_value(); }))
+        << "the playing passage is not marked over the final text";
+    serveInRealTimeUntil([] { return false; }, 200);
+    shoot("reading-window-comparison");
+
+    // A click on the seventh sentence of the final text plays from there.
+    auto* finalText = qobject_cast<InteractiveTextView*>(item("textInspectionCurrentPaneText"));
+    ASSERT_TRUE(finalText);
+    const InteractiveTextContent& content = panel->current()->content();
+    const qint64 seventh = content.text.indexOf(QStringLiteral("Golf paid"));
+    const auto later =
+        std::find_if(content.chunkSpans.cbegin(), content.chunkSpans.cend(),
+                     [&](const TextInspectionChunkSpan& span) { return span.range.contains(seventh); });
+    ASSERT_NE(later, content.chunkSpans.cend());
+    const TextInspectionChunkID target = later->id();
+    ASSERT_NE(std::optional(target), content.activeChunkID) << "the seventh sentence plays already";
+    finalText->setContentY(finalText->rangeRect({seventh, 4}).top() - 40);
+    const QRectF at = finalText->rangeRect({seventh, 4});
+    click(finalText, {at.left() + 4, at.center().y() - finalText->contentY()});
+    ASSERT_TRUE(serveInRealTimeUntil(
+        [&] { return reader->text()->content().activeChunkID == std::optional(target); }, 30000))
+        << "the read did not go on from the clicked passage";
+    EXPECT_EQ(reader->mode(), QStringLiteral("current")) << "following playback returns to the final text";
+}
+
+} // namespace
+} // namespace vz::test
