@@ -36,6 +36,9 @@ public:
     virtual Task<void> unloadForInteractiveRuntimeRetirement() = 0;
     // Whether it can synthesise now without preparing; never prepares.
     virtual Task<bool> isReady() = 0;
+    // For the end of its owner, while the executors its calls resume on still exist: closes what it has
+    // opened and returns once nothing of it can resume a caller later. Later calls fail as cancelled.
+    virtual void end() {}
 };
 
 } // namespace vz

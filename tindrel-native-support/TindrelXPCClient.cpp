@@ -188,4 +188,10 @@ void TindrelXPCClient::invalidate()
     m_connection->invalidate();
 }
 
+void TindrelXPCClient::invalidateAndWait()
+{
+    invalidate();
+    m_connection->waitUntilEnded();
+}
+
 } // namespace vz

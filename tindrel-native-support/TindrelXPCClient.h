@@ -57,6 +57,9 @@ public:
     Task<void> waitForInvalidation();
     // Closes the connection at the owner's request; returns at once.
     void invalidate();
+    // The same, returning once every outstanding call has been failed: none of them resumes its
+    // caller later. For an owner whose callers' executors are about to go.
+    void invalidateAndWait();
 
     QUuid connectionID() const { return m_connectionID; }
     bool isInvalidated() const;

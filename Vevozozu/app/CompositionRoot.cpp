@@ -305,8 +305,10 @@ LiveAppState::~LiveAppState()
     voiceWorkerReset.reset();
     playlist.reset(); // the Playlist's operations then go with the playback, before the state
     playback.reset();
-    // Store and recorder calls still on their lanes resume on the main loop, which outlives this state but
-    // not necessarily the lanes' last holders: the lanes end here.
+    // Store and recorder calls still on their lanes, and the speech service's calls, resume on the main
+    // loop, which outlives this state but not necessarily their last holders: they end here.
+    if (speechService)
+        speechService->endEngines();
     if (state && state->services().storeLane)
         state->services().storeLane->stop();
     if (state && state->services().developerPlaybackFlightRecorder)

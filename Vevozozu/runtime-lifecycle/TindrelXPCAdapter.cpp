@@ -48,6 +48,29 @@ const KokoroVoiceCatalog& TindrelXPCAdapter::catalog() const
     return m_catalog ? *m_catalog : KokoroVoiceCatalog::bundled();
 }
 
+std::shared_ptr<TindrelXPCClientProtocol> TindrelXPCAdapter::openClient()
+{
+    if (m_ended)
+        throw CancellationError();
+    std::erase_if(m_openedClients, [](const auto& weak) { return weak.expired(); });
+    auto client = m_clientFactory(m_serviceName);
+    m_openedClients.push_back(client);
+    return client;
+}
+
+void TindrelXPCAdapter::end()
+{
+    m_ended = true;
+    logInfo(adapterLog(), u"vell_xpc end", {{"clients", qint64(m_openedClients.size())}});
+    for (const auto& weak : std::exchange(m_openedClients, {}))
+        if (const auto client = weak.lock())
+            client->invalidateAndWait();
+    m_client = nullptr;
+    m_prepared = false;
+    if (m_chunkFileLane)
+        m_chunkFileLane->stop();
+}
+
 void TindrelXPCAdapter::dropClient()
 {
     if (auto client = std::exchange(m_client, nullptr))
@@ -89,7 +112,7 @@ Task<void> TindrelXPCAdapter::prepareIn(std::shared_ptr<TindrelXPCAdapter> self)
             self->m_prepared = false;
         }
     }
-    auto fresh = self->m_clientFactory(self->m_serviceName);
+    auto fresh = self->openClient();
     logInfo(adapterLog(), u"vell_xpc prepare_begin");
     std::exception_ptr failure;
     try {
@@ -101,6 +124,10 @@ Task<void> TindrelXPCAdapter::prepareIn(std::shared_ptr<TindrelXPCAdapter> self)
         logError(adapterLog(), u"vell_xpc prepare_failed", {{"error", errorDescription(failure)}});
         fresh->invalidate();
         std::rethrow_exception(failure);
+    }
+    if (self->m_ended) {
+        fresh->invalidate();
+        throw CancellationError();
     }
     // A client another call stored meanwhile is closed rather than left running.
     if (self->m_client && self->m_client != fresh)

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vz {
 
@@ -56,6 +57,9 @@ public:
     Task<void> cancel(QUuid cancellationID) override;
     Task<void> unloadForInteractiveRuntimeRetirement() override;
     Task<bool> isReady() override;
+    // Closes every client still open, stored or still preparing, waiting for each connection to fail its
+    // calls, and ends the chunk file lane.
+    void end() override;
 
     const QString& serviceName() const { return m_serviceName; }
     bool isPrepared() const { return m_prepared; }
@@ -72,6 +76,8 @@ private:
     static Task<void> cancelIn(std::shared_ptr<TindrelXPCAdapter> self, QUuid cancellationID);
     static Task<void> unloadIn(std::shared_ptr<TindrelXPCAdapter> self);
     static Task<bool> isReadyIn(std::shared_ptr<TindrelXPCAdapter> self);
+    // A new client, remembered until it goes so that end() reaches it; throws once ended.
+    std::shared_ptr<TindrelXPCClientProtocol> openClient();
     // Drops the stored client and closes it, so its service process really goes away.
     void dropClient();
     void settle(const QUuid& cancellationID);
@@ -80,6 +86,9 @@ private:
     QString m_serviceName;
     ClientFactory m_clientFactory;
     std::shared_ptr<TindrelXPCClientProtocol> m_client;
+    // Every client made, including one a suspended preparation holds before it is stored.
+    std::vector<std::weak_ptr<TindrelXPCClientProtocol>> m_openedClients;
+    bool m_ended = false;
     bool m_prepared = false;
     QSet<QUuid> m_activeSynthesisRequestIDs;
     QSet<QUuid> m_requestedCancellations;

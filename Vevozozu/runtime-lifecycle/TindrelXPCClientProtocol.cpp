@@ -19,6 +19,7 @@ public:
     Task<bool> cancel(QUuid requestID) override { return m_client->cancel(requestID); }
     Task<void> retire(QString reason) override { return m_client->retire(std::move(reason)); }
     void invalidate() override { m_client->invalidate(); }
+    void invalidateAndWait() override { m_client->invalidateAndWait(); }
 
 private:
     std::shared_ptr<TindrelXPCClient> m_client;

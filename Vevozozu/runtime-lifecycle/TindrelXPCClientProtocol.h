@@ -24,6 +24,8 @@ public:
     virtual Task<void> retire(QString reason) = 0;
     // Closes the connection; the service process ends once it has no connection left.
     virtual void invalidate() = 0;
+    // Closes it and returns once no outstanding call can resume its caller any more.
+    virtual void invalidateAndWait() { invalidate(); }
 };
 
 // The production client over the service connection.

@@ -298,6 +298,14 @@ Task<void> TTSService::shutdownInteractiveRuntime()
     return d->shutdownInteractiveRuntime();
 }
 
+void TTSService::endEngines()
+{
+    const TTSEngineAdapterResolver& engines = d->engineAdapterResolver;
+    for (const auto* adapter : {&engines.chatterboxTurbo4Bit, &engines.pocketTTS, &engines.tindrel})
+        if (*adapter)
+            (*adapter)->end();
+}
+
 Task<bool> TTSService::resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch)
 {
     return d->resetInteractiveWorkers(std::move(backendID), epoch);

@@ -133,6 +133,9 @@ public:
     Task<bool> retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
                                         InteractiveRuntimeEpoch epoch);
     Task<void> shutdownInteractiveRuntime();
+    // At the end of its owner, while the main loop still exists: every engine closes its connections and
+    // returns once none can resume anything on the loop. The engines then refuse further work.
+    void endEngines();
     Task<bool> resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch);
     Task<void> retireRuntimeOfOtherBackend(QString keepingBackendID);
 

@@ -92,6 +92,11 @@ ServiceConnection::ServiceConnection(QString serviceName, QString executablePath
 ServiceConnection::~ServiceConnection()
 {
     invalidate();
+    waitUntilEnded();
+}
+
+void ServiceConnection::waitUntilEnded()
+{
     std::unique_lock guard(m_state->lock);
     if (!m_state->resumed || m_state->readerThread == std::this_thread::get_id())
         return;

@@ -42,6 +42,9 @@ public:
     void send(quint16 opcode, IpcValues arguments, ReplyHandler onReply, ErrorHandler onError);
     // Closes the connection; outstanding calls fail through their error handlers.
     void invalidate();
+    // Returns once the connection has ended and its handlers have all run (at once when it never
+    // started). Never from one of its handlers.
+    void waitUntilEnded();
 
     // The service's process identifier, 0 until it has started.
     qint64 processID() const;

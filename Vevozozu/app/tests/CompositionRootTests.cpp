@@ -32,6 +32,7 @@
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "shared-identity/EngineIdentifiers.h"
+#include "tindrel-native-support/KestrineIdentity.h"
 
 #include <QDir>
 #include <QFile>
@@ -337,6 +338,60 @@ TEST_F(CompositionRootTest, AReadStartedWhileTheStateGoesEndsAsCancelled)
     endTheStateWhileItsCallIsHeld(live, *store);
     ASSERT_TRUE(serveUntil([&] { return start.isDone(); }));
     EXPECT_EQ(cancelled, true);
+}
+
+// A speech service that takes its calls and never answers: it marks its start and the end of its
+// connection. The variable that points the engine at it is put back afterwards.
+struct SilentSpeechService {
+    QString started, sawTheEnd;
+    QByteArray variable = KestrineIdentity::executableOverrideVariable().toLatin1();
+    explicit SilentSpeechService(const QDir& dir)
+        : started(dir.filePath(QStringLiteral("service-started"))),
+          sawTheEnd(dir.filePath(QStringLiteral("service-saw-the-end")))
+    {
+        const QString program = dir.filePath(QStringLiteral("silent-service"));
+        QFile file(program);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\ntouch '%1'\ncat <&3 >/dev/null\ntouch '%2'\n")
+                       .arg(started, sawTheEnd)
+                       .toUtf8());
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv(variable.constData(), program.toUtf8());
+    }
+    ~SilentSpeechService() { qunsetenv(variable.constData()); }
+};
+
+Task<void> keepFailure(Task<void> work, std::optional<QString>* failure)
+{
+    try {
+        co_await std::move(work);
+    } catch (...) {
+        *failure = errorDescription(std::current_exception());
+    }
+}
+
+// Ending the state while the engine still waits for its service's answer to the preparation closes the
+// connection then and there: the preparation ends on the loop that still exists, and no answer arriving
+// later can resume it on a loop that has gone.
+TEST_F(CompositionRootTest, AnEnginePreparationInFlightEndsWithTheState)
+{
+    SilentSpeechService service{QDir(dir.path())};
+    std::optional<LiveAppState> live(makeLiveAppState(presenter, environment()));
+    std::optional<QString> failure;
+    auto preparing =
+        spawn(loop, keepFailure(live->speechService->prepareBackend(QString(EngineIdentifier::tindrel),
+                                                                    QStringLiteral("af_sarah"), 1),
+                                &failure));
+    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(service.started); }));
+    ASSERT_FALSE(preparing.isDone());
+
+    live.reset();
+    EXPECT_TRUE(serveUntil([&] { return preparing.isDone(); }, 20000))
+        << "the preparation still waits on a connection the state no longer reaches";
+    EXPECT_TRUE(failure.has_value()) << "a preparation the service never answered did not succeed";
+    EXPECT_TRUE(serveUntil([&] { return QFileInfo::exists(service.sawTheEnd); }, 20000))
+        << "the service was never told that the application has gone";
 }
 
 // A saved Playlist read that comes next plays its saved audio instead of being synthesised again.

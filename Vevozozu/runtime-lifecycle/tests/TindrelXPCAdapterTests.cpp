@@ -50,12 +50,14 @@ struct Script {
     bool prepareFails = false;
     bool holdReply = false;
     WaiterList<> replyGate;
+    bool holdPrepare = false;
+    WaiterList<> prepareGate;
     bool cancelFinds = true;
     bool cancelledInService = false; // an acknowledged cancel makes the service answer with an error
     std::optional<QString> synthError;
     TindrelXPCSynthesisResult reply;
     int clientsMade = 0, statusCalls = 0, prepareCalls = 0, synthCalls = 0, cancelCalls = 0, retireCalls = 0,
-        invalidations = 0;
+        invalidations = 0, waitedEnds = 0;
     QString lastVoice, lastLanguage;
 };
 
@@ -72,6 +74,8 @@ struct ScriptedClient final : TindrelXPCClientProtocol {
     Task<void> prepare() override
     {
         ++script.prepareCalls;
+        if (script.holdPrepare)
+            co_await script.prepareGate.wait();
         if (script.prepareFails)
             throw TindrelXPCFailure(TindrelXPCError::unavailable("no payload"));
         co_return;
@@ -103,6 +107,11 @@ struct ScriptedClient final : TindrelXPCClientProtocol {
         co_return;
     }
     void invalidate() override { ++script.invalidations; }
+    void invalidateAndWait() override
+    {
+        ++script.waitedEnds;
+        invalidate();
+    }
 };
 
 std::shared_ptr<const KokoroVoiceCatalog> testCatalog()
@@ -361,6 +370,30 @@ TEST_F(AdapterTest, ReadinessUnloadAndReplacement)
     EXPECT_EQ(script.retireCalls, 1);
     EXPECT_FALSE(adapter->isPrepared());
     EXPECT_EQ(LogCapture::count("vell_xpc unload_retirement_requested"), 1);
+}
+
+// The end reaches a client that is still preparing, and nothing opens or is stored after it: the
+// preparation answered late and each later call ends as cancelled.
+TEST_F(AdapterTest, EndClosesClientsStillPreparingAndRefusesLaterWork)
+{
+    ASSERT_TRUE(synthesizeNow(request()).chunk);
+    script.readiness = QStringLiteral("unloaded"); // the next synthesis replaces the stored client
+    script.holdPrepare = true;
+    const auto held = start(request());
+    executor.runUntilIdle();
+    ASSERT_EQ(script.clientsMade, 2);
+    ASSERT_FALSE(held->chunk || held->error);
+
+    adapter->end();
+    EXPECT_EQ(script.waitedEnds, 1) << "the replaced client has gone; the preparing one is ended";
+    EXPECT_FALSE(adapter->isPrepared());
+    script.prepareGate.resumeAll();
+    executor.runUntilIdle();
+    EXPECT_TRUE(held->isCancellation());
+    EXPECT_FALSE(adapter->isPrepared()) << "a preparation answered after the end is not stored";
+
+    EXPECT_TRUE(synthesizeNow(request()).isCancellation());
+    EXPECT_EQ(script.clientsMade, 2) << "no client is opened after the end";
 }
 
 TEST_F(AdapterTest, DefaultVoiceRequestFailsWithTheContractError)

@@ -178,6 +178,13 @@ TEST(ServiceConnection, InvalidateFailsOutstandingCallsAndTheServiceExits)
     Call slow;
     slow.send(connection, 2, {qint64(10000)});
     connection.invalidate();
+    // The owner's wait returns only once the call has failed and the end has been reported.
+    connection.waitUntilEnded();
+    EXPECT_EQ(slow.completions.load(), 1);
+    {
+        std::lock_guard guard(probe.lock);
+        EXPECT_EQ(probe.invalidations, 1);
+    }
     Outcome outcome = slow.wait();
     ASSERT_TRUE(outcome.error.has_value());
     EXPECT_EQ(*outcome.error,
