@@ -305,10 +305,12 @@ LiveAppState::~LiveAppState()
     voiceWorkerReset.reset();
     playlist.reset(); // the Playlist's operations then go with the playback, before the state
     playback.reset();
-    // Store calls still on their lane resume on the main loop, which outlives this state but not
-    // necessarily the lane's last holder: the lane ends here.
+    // Store and recorder calls still on their lanes resume on the main loop, which outlives this state but
+    // not necessarily the lanes' last holders: the lanes end here.
     if (state && state->services().storeLane)
         state->services().storeLane->stop();
+    if (state && state->services().developerPlaybackFlightRecorder)
+        state->services().developerPlaybackFlightRecorder->stop();
 }
 
 LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> conflictPresenter,

@@ -65,6 +65,10 @@ public:
         return m_lane->run([this, fn = std::move(fn)]() mutable { return fn(*this); });
     }
 
+    // Ends the recorder's thread while the executors its callers resume on still exist: the running
+    // operation finishes, waiting and later ones are answered as not run.
+    void stop() { m_lane->stop(); }
+
     // Recording.
     void startAppSession(bool recordingBeganMidLaunch);
     void finishAppSession();

@@ -52,10 +52,6 @@ struct ExperimentsLiveTest : ::testing::Test, CompositionFixture {
     }
     ~ExperimentsLiveTest() override
     {
-        // The recorder's lane resumes its callers on the loop: everything queued there ends first.
-        auto settling =
-            spawn(loop, live->playback->flightRecorder().refreshDeveloperPlaybackFlightRecorderSummary());
-        EXPECT_TRUE(serveUntil([&] { return settling.isDone(); }));
         delete pane;
         live.reset();
         loop.runUntilIdle();

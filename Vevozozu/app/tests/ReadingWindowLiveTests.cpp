@@ -123,6 +123,20 @@ TEST_F(ReadingWindowLiveTest, TheSidePaneOpensAtItsMinimumDragsWiderAndKeepsItsW
     ASSERT_TRUE(standard->doubleValue(hugeReadingSidePane::widthKey));
     EXPECT_NEAR(*standard->doubleValue(hugeReadingSidePane::widthKey), 870, 1);
 
+    // A narrower window takes the room from the reader down to its 380 points, then from the pane down to
+    // its minimum; wider again, the pane has its kept width back.
+    const QSize size = window()->size();
+    const auto paneWidthAt = [&](QSize at, double expected) {
+        window()->resize(at);
+        return serveInRealTimeUntil([&] { return std::abs(pane->width() - expected) < 1; }, 5000);
+    };
+    // Without a compositor the surface fills the window: 24 points of margin each side, 8 either side of
+    // the divider, the divider and the reader's 380.
+    EXPECT_TRUE(paneWidthAt({1200, size.height()}, 1200 - 48 - 16 - 1 - 380)) << pane->width();
+    EXPECT_TRUE(paneWidthAt({1000, size.height()}, hugeReadingSidePane::minimumWidth)) << pane->width();
+    EXPECT_TRUE(paneWidthAt(size, 870)) << pane->width();
+    EXPECT_NEAR(*standard->doubleValue(hugeReadingSidePane::widthKey), 870, 1) << "resizing writes nothing";
+
     // The Playlist's own close button closes the pane; the next pane opens at the kept width.
     click(item("playlistCloseButton"));
     ASSERT_TRUE(serveInRealTimeUntil([&] { return !session().selectedSidePane(); }, 5000));
@@ -139,6 +153,8 @@ TEST_F(ReadingWindowLiveTest, TheSidePaneOpensAtItsMinimumDragsWiderAndKeepsItsW
     session().showSidePane(HugeReadingSidePane::experiments);
     ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("experimentsPane"); }, 10000));
     EXPECT_NEAR(item("readNowHugeReadingSidePane")->width(), 900, 0.5);
+    serveInRealTimeUntil([] { return false; }, 200);
+    shoot("reading-window-experiments-pane");
     session().showSidePane(HugeReadingSidePane::playbackStatistics);
     ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("closePlaybackStatisticsButton"); }, 10000));
     click(item("closePlaybackStatisticsButton"));

@@ -1,6 +1,7 @@
 #pragma once
-// Finding and clicking the items of the program's shown windows by objectName, as the program tests over a
-// desktop of their own do.
+// Finding and clicking the items of the program's windows by objectName, as the program tests over a
+// desktop of their own do. A view's root is a visual child of the window's content item, not necessarily
+// an object child, so the search follows the visual tree.
 
 #include <QGuiApplication>
 #include <QQuickItem>

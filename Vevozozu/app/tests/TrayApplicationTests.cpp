@@ -166,6 +166,20 @@ TEST_F(TrayApplicationTest, OpenWorkspaceDuringAReadShowsItsText)
     EXPECT_TRUE(rig.quitFromMenu(10000));
 }
 
+TEST_F(TrayApplicationTest, ExperimentsChosenInThePopoverShowsItsPaneInTheLargeView)
+{
+    TrayApplicationRig& rig = *started;
+    const QImage idle = grabScreen();
+    ASSERT_TRUE(rig.activateTrayIcon());
+    const QImage popover = waitForScreenChange(idle, 0.05);
+    ASSERT_NE(rig.choosePopoverAction(MenuBarPopoverAction::experiments), 0);
+    const QImage shown = waitForScreenChange(popover, 0.1);
+    EXPECT_GE(changedShare(popover, shown), 0.1) << "the large view did not open";
+    waitUntil([] { return false; }, 600);
+    save(grabScreen(), "app-experiments-from-popover.png");
+    EXPECT_TRUE(rig.quitFromMenu(10000));
+}
+
 // A desktop shortcut's command while the program is not running: the command becomes the program, which
 // reads the clipboard once it has started.
 TEST(DesktopCommandTest, WithNothingRunningTheCommandStartsTheProgramWhichRunsItOnceStarted)

@@ -23,6 +23,7 @@ Item {
     property Component sidePane: null
     // The divider's model (HugeReadingSidePaneSplitController): the pane's width, kept and limited.
     property var sidePaneSplit: null
+    onSidePaneSplitChanged: if (sidePaneSplit) sidePaneSplit.layout(main.width - 16)
     readonly property real sidePaneWidth: sidePaneSplit ? sidePaneSplit.sidePaneWidth : 720
     // The reader and the pane share the content width with the divider's 1 point between them, 8 points
     // of space either side of it.
@@ -48,8 +49,9 @@ Item {
             id: main
             anchors.fill: parent
             anchors.margins: 24
-            onWidthChanged: if (view.sidePaneSplit) view.sidePaneSplit.layout(view.splitWidth)
-            Component.onCompleted: if (view.sidePaneSplit) view.sidePaneSplit.layout(view.splitWidth)
+            // From the width itself: the split's binding may not have followed it yet.
+            onWidthChanged: if (view.sidePaneSplit) view.sidePaneSplit.layout(width - 16)
+            Component.onCompleted: if (view.sidePaneSplit) view.sidePaneSplit.layout(width - 16)
             enabled: !view.player.isShowingStopConfirmation
             Loader {
                 objectName: "readNowHugeReadingContent"

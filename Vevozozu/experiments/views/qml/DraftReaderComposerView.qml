@@ -4,7 +4,7 @@ import Vevozozu.PlayerViews
 
 // The Draft Reader card's content: the presets and saved drafts beside (or, where the pane is narrow,
 // above) the title, the text, the state label, the actions and the status line. Its two confirmations are
-// drawn over the whole pane by the pane's view.
+// drawn over the whole pane by the pane's view, which also has the drafts listed again when it shows.
 Column {
     id: composer
     objectName: "draftReaderComposer"
@@ -14,8 +14,6 @@ Column {
     readonly property bool stacksList: width < 190 + 29 + 260
     width: parent ? parent.width : 0
     spacing: 14
-
-    Component.onCompleted: model.shown()
 
     component SourceRow: Rectangle {
         id: row
@@ -213,6 +211,7 @@ Column {
                     onClicked: moreMenu.popup(more, 0, more.height)
                     Menu {
                         id: moreMenu
+                        font.pixelSize: 13
                         MenuItem {
                             objectName: "draftReaderSaveAs"
                             text: "Save As\u2026"

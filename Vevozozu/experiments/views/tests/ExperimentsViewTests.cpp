@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace vz::test {
 namespace {
@@ -86,9 +87,7 @@ struct ExperimentsView : ::testing::Test, GuiFirst, ExperimentsFixture {
     // Scrolls the pane so the item's top is at the top of the window.
     void scrollTo(const QString& name)
     {
-        // Positioners lay out at the next frame: the item's place is known only after it.
         settle();
-        QTest::qWait(100);
         QQuickItem* scroll = item(QStringLiteral("experimentsScroll"));
         QQuickItem* target = item(name);
         ASSERT_TRUE(scroll && target);
@@ -107,10 +106,13 @@ struct ExperimentsView : ::testing::Test, GuiFirst, ExperimentsFixture {
         QDir().mkpath(treePath(EXPERIMENTS_SCREENSHOT_DIR));
         ASSERT_TRUE(image.save(treePath(EXPERIMENTS_SCREENSHOT_DIR "/") + file));
     }
+    // The loop's work, then the window laid out again (positioners place their items at polish).
     void settle()
     {
         loop.runUntilIdle();
         QCoreApplication::processEvents();
+        if (window)
+            QQuickTest::qWaitForPolish(window.get());
     }
     QString text(const QString& name) { return item(name)->property("text").toString(); }
 };
@@ -238,6 +240,9 @@ TEST_F(ExperimentsView, DraftReaderComposerScreenshot)
     show(640, 900);
     scrollTo(QStringLiteral("experimentsDraftReaderCard"));
     grab(QStringLiteral("experiments-composer.png"));
+    click(QStringLiteral("draftReaderMore"));
+    grab(QStringLiteral("experiments-composer-menu.png"));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
     window->resize(340, 900);
     root->setSize(QSizeF(340, 900));
     scrollTo(QStringLiteral("draftReaderSources"));
