@@ -10,6 +10,7 @@
 #include "Vevozozu/app/LiveTransportNeighbors.h"
 #include "Vevozozu/app/QtShellPlatform.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/app/tests/OwnXServerMain.h"
 #include "Vevozozu/app/tests/ShownItems.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
 #include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
@@ -109,11 +110,5 @@ TEST_F(ExperimentsFromPopoverTest, ThePopoversExperimentsRowShowsThePaneBesideTh
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    vz::testing::XvfbServer display(QStringLiteral("1440x900x24"));
-    display.exportToQt();
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
-    QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+    return vz::test::runTestsOnOwnXServer(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include "Vevozozu/app/QtShellPlatform.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/ComposedViewTestSupport.h"
+#include "Vevozozu/app/tests/OwnXServerMain.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
 #include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
@@ -188,11 +189,5 @@ TEST_F(VoicePickerFromPopoverTest, TheLargeViewsToolbarOpensThePickerAndSaysWhyN
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    vz::testing::XvfbServer display(QStringLiteral("1440x900x24"));
-    display.exportToQt();
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
-    QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+    return vz::test::runTestsOnOwnXServer(argc, argv);
 }
