@@ -4,6 +4,7 @@
 // Target: well under a millisecond, as the player updates several times a second.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/queue-timeline/lookahead/tests/support/StateQueueLookaheadHost.h"
 #include "platform/async/ManualExecutor.h"

@@ -40,7 +40,6 @@
 #include "Vevozozu/app-state/groups/Statistics.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
-#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 
@@ -52,6 +51,8 @@
 namespace vz {
 
 class RuntimeUnloadBinding;
+// Only the playing timeline's owners see its bookkeeping; they include it themselves.
+class Timeline;
 class PronunciationEditorBinding;
 
 class AppState : public QObject {

@@ -1,5 +1,6 @@
 #include "Vevozozu/app/LiveTimelineHost.h"
 
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/text-inspection/TextInspectionHighlight.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 

@@ -1,6 +1,7 @@
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/history/PlaylistAudioManifest.h"
 #include "platform/core/ExternalFile.h"
 #include "platform/core/ExternalJson.h"

@@ -1,6 +1,7 @@
 // Removing, clearing and reordering the Playlist, undo and redo, and the live queue and saved replay
 // audio kept in step with those edits.
 
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 
 #include "Vevozozu/playlist-app/PlaylistStoreCall.h"

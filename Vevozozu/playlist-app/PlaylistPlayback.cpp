@@ -1,5 +1,6 @@
 // Playing a Playlist item, the queue items of its segments, and saved replay audio attached to them.
 
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 
 #include "Vevozozu/chunking/ReadNowChunker.h"

@@ -1,5 +1,6 @@
 // Starting items on the coordinator, the event dispatcher, seeking and moving along the timeline.
 
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 
 #include "Vevozozu/app-state/AppState.h"

@@ -1,6 +1,7 @@
 #include "Vevozozu/read-actions/ReadActionTiming.h"
 
 #include "Vevozozu/app-state/derived/PreviousPlaybackDiagnostics.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "platform/async/Async.h"
 #include "platform/log/Log.h"
 

@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/derived/PlayerClock.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 
 #include <cmath>
 
@@ -57,7 +58,7 @@ std::optional<QueueItem> SentenceStepping::steppedItem() const
 
 const ReadNowSentenceStops& SentenceStepping::stops(const QueueItem& item) const
 {
-    return m_state->timeline().readNowSentenceStopsCache.stops(item.id, stopChunks(item));
+    return m_stopsCache.stops(item.id, stopChunks(item));
 }
 
 std::optional<PendingSentenceStepTarget>

@@ -4,6 +4,7 @@
 // session reports real positions, so quick presses walk sentence by sentence.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/chunking/ReadNowSentenceStops.h"
 
 #include <QPointer>
 
@@ -59,6 +60,8 @@ private:
 
     QPointer<AppState> m_state;
     SentenceStepHost* m_host;
+    // Stops are found once per item and chunk set; stepping asks for them on every press and refresh.
+    mutable ReadNowSentenceStopsCache m_stopsCache;
 };
 
 } // namespace vz

@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PreviousPlaybackDiagnostics.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "platform/log/Log.h"
 

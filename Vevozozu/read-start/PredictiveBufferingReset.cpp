@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-start/ReadStartHost.h"
 
 namespace vz::PredictiveBufferingReset {

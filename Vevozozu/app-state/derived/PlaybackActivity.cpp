@@ -1,6 +1,7 @@
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 
 namespace vz::PlaybackActivity {
 

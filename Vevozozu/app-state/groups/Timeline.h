@@ -5,7 +5,6 @@
 
 #include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
-#include "Vevozozu/chunking/ReadNowSentenceStops.h"
 #include "platform/async/Task.h"
 
 #include <QHash>
@@ -30,7 +29,6 @@ public:
     std::optional<QUuid> activeTimelineSeekHandoffID;
     bool activeTimelineSeekPreservesPause = false;
     std::optional<PendingSentenceStepTarget> pendingSentenceStepTarget;
-    ReadNowSentenceStopsCache readNowSentenceStopsCache;
     TaskHandle<> pendingTimelineNavigationTask;
     bool restoresIdlePlaylistPlayerAfterTimelineCleanup = false;
     QSet<QUuid> voiceInvalidatedQueueItemIDs;

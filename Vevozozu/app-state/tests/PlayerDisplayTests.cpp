@@ -1,6 +1,7 @@
 // The player's derived texts, labels and symbols, the pronunciation marks and the approximate flags.
 
 #include "AppStateFixture.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 
 #include "Vevozozu/app-state/derived/ClockText.h"
 #include "Vevozozu/app-state/derived/PronunciationMarks.h"

@@ -1,6 +1,7 @@
 // The scrub preview's resume point, the player's chunk progress and clock, and the real-time factor.
 
 #include "AppStateFixture.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 
 #include "Vevozozu/app-state/derived/PlayerClock.h"
 #include "Vevozozu/app-state/derived/ScrubPreview.h"

@@ -1,3 +1,4 @@
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatisticsViewHost.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"

@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/player-chrome/controls/ReadNowPlayerChromeInteractionRegions.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayCompactFrames.h"

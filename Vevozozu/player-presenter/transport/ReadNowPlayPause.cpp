@@ -1,5 +1,6 @@
 // Play and pause: the one toggle every play/pause control ends in, the two halves of a pause and the resume.
 
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 
 #include "Vevozozu/app-state/AppState.h"

@@ -1,6 +1,7 @@
 // Stop and close: the request, its confirmation, the stop through the coordinator with its once-only
 // finish, the explicit stop that rewinds the Playlist, and the waiters that let it finish first.
 
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 
 #include "Vevozozu/app-state/AppState.h"

@@ -1,5 +1,6 @@
 // Planning a batch of the next item's missing chunks, synthesising it, and applying what came back.
 
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 
 #include "Vevozozu/app-state/AppState.h"

@@ -1,6 +1,7 @@
 // Read start over the real timeline: its reads reach the coordinator one after another, with their
 // replay-audio cache files, and the chunks that come back land in the cache.
 
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/queue-timeline/tests/TimelineFixture.h"
 #include "Vevozozu/read-start/ReadStart.h"

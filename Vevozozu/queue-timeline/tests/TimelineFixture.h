@@ -4,6 +4,7 @@
 // part by sending events through the handlers it kept.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/tests/TimelineItems.h"
 #include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
 #include "Vevozozu/read-start/SupportCaptureRegistry.h"

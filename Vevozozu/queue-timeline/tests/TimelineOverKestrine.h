@@ -4,6 +4,7 @@
 // the locked Kokoro reads that tests and benches queue on it.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/playback-coordinator/tests/EndToEndRig.h"
 #include "Vevozozu/queue-timeline/tests/TimelineItems.h"
 #include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"

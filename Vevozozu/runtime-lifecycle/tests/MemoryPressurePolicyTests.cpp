@@ -1,3 +1,4 @@
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeMemoryPressure.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The background half of a paused read's change: History first, then the rewrite, then the seek back.
 
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 
 #include "Vevozozu/app-state/AppState.h"

@@ -2,6 +2,7 @@
 // 60/120 ms cadence on the wall clock and the audio timeline, pause and reset.
 
 #include "TransportFixture.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 
 #include "Vevozozu/app-state/derived/PlayerClock.h"
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"

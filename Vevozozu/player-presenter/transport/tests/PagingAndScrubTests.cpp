@@ -1,6 +1,7 @@
 // The mini strip's pages at lane widths, and the scrubber's begin, move and release on the timeline and idle.
 
 #include "TransportFixture.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 
 #include <functional>
 #include <limits>

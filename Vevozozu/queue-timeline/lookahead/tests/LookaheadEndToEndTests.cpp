@@ -3,6 +3,7 @@
 // sample rate and word timing, as chunks synthesised during playback are.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/playback-coordinator/tests/EndToEndRig.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/queue-timeline/lookahead/tests/support/StateQueueLookaheadHost.h"

@@ -1,3 +1,4 @@
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/lookahead/tests/LookaheadFixture.h"
 
 namespace vz::test {

@@ -2,6 +2,7 @@
 // timeline, coordinator, speech service and a kestrine process with the default payload, rendered on a
 // clocked headless output.
 
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/tests/CoordinatorDecorators.h"
 #include "Vevozozu/queue-timeline/tests/TimelineOverKestrine.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"

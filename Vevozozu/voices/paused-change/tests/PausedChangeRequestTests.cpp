@@ -1,6 +1,7 @@
 // The request of a paused read's change: its refusals, what an accepted change switches at once, the word
 // it resumes from, and the rollback after a failed History save.
 
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/voices/paused-change/tests/PausedChangeFixture.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 

@@ -1,5 +1,7 @@
 #include "Vevozozu/queue-timeline/lookahead/tests/support/QueueTimelineAssembly.h"
 
+#include "Vevozozu/app-state/groups/Timeline.h"
+
 namespace vz {
 
 void TimelineQueueLookaheadHost::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
